@@ -22,9 +22,12 @@ libboost-regex-dev
 libboost-thread-dev
 libboost-date-time-dev
 libssl-dev
+libcurl4-openssl-dev
 zlib1g-dev
 qpdf
 poppler-utils
+python3
+openssl
 "
 
 missing=""
