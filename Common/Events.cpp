@@ -105,7 +105,7 @@ iEventHandler::~iEventHandler() {
         try {
             source->RemoveHandler(*this);
         } catch (const std::exception&) {
-            // As for a source.
+            // The partner is unlinked as far as it can be; go on with the others.
         }
     }
 }

@@ -1,5 +1,6 @@
-// StringRef: a non-owning view of a run of bytes, with comparison, search, slicing, trimming
-// and splitting. StringRefTokenizer walks the tokens of a view.
+// StringRef: a non-owning view of a run of bytes, with comparison, search, slicing, trimming,
+// splitting, number parsing, UTF-8 stepping and decoders into buffer streams.
+// StringRefTokenizer walks the tokens of a view.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace qel {
+
+class iBufferStream;
+class iStringStream;
 
 // A pointer and a length; the bytes are not owned, need not be terminated and may hold zero
 // bytes. A view is normal when its pointer is null exactly when its length is 0; the
@@ -113,6 +117,57 @@ public:
     // The text after the first `start` and before the next `end`, trimmed of `trim`.
     StringRef ExtractBetween(StringRef start, StringRef end, StringRef trim) const;
 
+    // Numbers and booleans. Each answers whether it succeeded and writes `out` only then
+    // (ConsumeDouble aside); on failure the view is unchanged. Blank is the space byte, white
+    // space the bytes 9 to 13 and 32.
+    // The whole view as a decimal number: blanks and zeros may lead (a lone "0" reads 0, but
+    // nothing after them fails), the digits end at a blank or at the end.
+    bool ParseUInt32(std::uint32_t& out) const;
+    // In place: the run of decimal digits at the front, validated as ParseUInt32 does; on
+    // success the view is advanced past the whole run.
+    bool ConsumeUInt32(std::uint32_t& out);
+    // The first blank-delimited token as at most 8 significant hexadecimal digits; an all-blank
+    // view reads 0.
+    bool ParseHex32(std::uint32_t& out) const;
+    // The whole view (at most 32 bytes, not empty) as a C integer in automatic base ("0x"
+    // hexadecimal, leading "0" octal, else decimal; leading white space and a sign allowed).
+    bool ToLong(std::int32_t& out) const;
+    // The whole view (at most 30 bytes) as hexadecimal digits without prefix.
+    bool ParseHexValue(std::uint32_t& out) const;
+    // The whole view (at most 511 bytes, not empty) as a C real number.
+    bool ToDouble(double& out) const;
+    // In place: the real number at the front (at most 63 bytes are looked at), which must not
+    // begin with white space; on success the view is advanced past it. When the view does not
+    // begin with white space but no number starts it, `out` becomes 0.
+    bool ConsumeDouble(double& out);
+    // The text up to the first blank after dropping blanks at both ends: "true" or "t" (true),
+    // "false" or "f" (false), in any case.
+    bool ParseBool(bool& out) const;
+
+    // UTF-8 stepping. Invalid lead or continuation bytes raise Uni::UnicodeException; a
+    // sequence cut off by the end of the view reads as the code point 0 and drops nothing.
+    // In place: the code point at the front, whose bytes are dropped (0 for an empty view).
+    std::uint32_t PopCodePoint();
+    // The same, writing the code point to `out`; returns the bytes dropped.
+    std::uint32_t PopCodePoint(std::uint32_t& out);
+    // In place: the code point that ends the view, whose bytes are dropped (0 for an empty
+    // view). Stray continuation bytes after the code point are dropped with it.
+    std::uint32_t PopBackCodePoint();
+    // Decodes code points from the front until n + 1 are decoded, the view is used up or a
+    // sequence is cut off: (last code point decoded, bytes of all decoded code points).
+    std::pair<std::uint32_t, std::uint32_t> PeekCodePoint(std::uint32_t n) const;
+    // Equality of two UTF-8 texts under simple lower-case mapping of each code point, for texts
+    // of equal byte length. From a sequence that is cut off or invalid on either side, the rest
+    // of both texts is compared byte by byte.
+    bool EqualsIgnoreCase(StringRef other) const;
+
+    // Appends the UTF-8 text of the view with every code point replaced by map(code point) to
+    // the stream and returns the bytes appended. A view that ends inside a sequence raises
+    // Common::Exception "string not valid utf8" (the stream then holds the bytes before it).
+    StringRef MapCodePoints(iBufferStream& stream, std::uint32_t (*map)(std::uint32_t)) const;
+    StringRef ToLowerUtf8(iBufferStream& stream) const;
+    StringRef ToUpperUtf8(iBufferStream& stream) const;
+
 private:
     // The bytes from pos (at most the length) to the end, as a normal view; unlike Substr it
     // takes positions of any size.
@@ -133,6 +188,17 @@ bool operator<(StringRef a, StringRef b);
 inline bool operator>(StringRef a, StringRef b) {
     return b < a;
 }
+
+// Decoders that write into a caller's stream.
+// The bytes of strict base64 text (RFC 4648 alphabet; "=" only at the end, optional; no white
+// space), appended to the stream; returns them as a view of the stream's storage. Raises
+// Common::Exception "Invalid base64 data!" for a length that leaves one character over and
+// "Invalid Base64 character: ..." for a byte outside the alphabet.
+StringRef Base64Decoded(StringRef text, iBufferStream& stream);
+// The text with every "%" and two hexadecimal digits replaced by the byte they give, appended
+// to the stream; returns the stream's whole contents. A malformed escape leaves the stream as
+// it was and gives the empty view.
+StringRef PercentDecode(StringRef text, iStringStream& stream);
 
 // Walks the tokens of a text between separators, each trimmed of the bytes of a trim set.
 class StringRefTokenizer {

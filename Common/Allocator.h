@@ -1,0 +1,66 @@
+// The allocator interface, the allocator over the C library's malloc, and copying a byte string
+// into memory from any allocator.
+#pragma once
+
+#include <cstdint>
+
+#include "Common/StringRef.h"
+
+namespace qel {
+
+// A source of memory pieces. Sizes are byte counts. The tracked forms carry two opaque words a
+// caller may pass for memory tracking; by default they forward to the plain forms.
+class BasicAllocator {
+public:
+    virtual ~BasicAllocator() = default;
+
+    virtual void* AllocateTracked(std::uint32_t size, std::uintptr_t tracking1,
+                                  std::uintptr_t tracking2);
+    virtual void FreeTracked(void* pointer, std::uintptr_t tracking1, std::uintptr_t tracking2);
+    virtual void* ReallocateTracked(void* pointer, std::uint32_t old_size, std::uint32_t new_size,
+                                    std::uintptr_t tracking1, std::uintptr_t tracking2);
+
+    virtual void* Allocate(std::uint32_t size) = 0;
+    virtual void Free(void* pointer) = 0;
+    // By default: a new piece of new_size bytes receives the first min(old_size, new_size)
+    // bytes of the old one, which is then freed. When no new piece can be had, returns null and
+    // keeps the old piece.
+    virtual void* Reallocate(void* pointer, std::uint32_t old_size, std::uint32_t new_size);
+
+protected:
+    BasicAllocator() = default;
+    BasicAllocator(const BasicAllocator&) = default;
+    BasicAllocator& operator=(const BasicAllocator&) = default;
+};
+
+// Passes everything to malloc, free and realloc; reports exhaustion as they do, by a null
+// pointer. Stateless, so usable from any thread.
+class Mallocator final : public BasicAllocator {
+public:
+    // The process-wide instance, built on first use.
+    static Mallocator& Instance();
+
+    void* AllocateTracked(std::uint32_t size, std::uintptr_t tracking1,
+                          std::uintptr_t tracking2) override;
+    void FreeTracked(void* pointer, std::uintptr_t tracking1, std::uintptr_t tracking2) override;
+    void* ReallocateTracked(void* pointer, std::uint32_t old_size, std::uint32_t new_size,
+                            std::uintptr_t tracking1, std::uintptr_t tracking2) override;
+
+    void* Allocate(std::uint32_t size) override;
+    void Free(void* pointer) override;
+    // realloc; the old size is not needed.
+    void* Reallocate(void* pointer, std::uint32_t old_size, std::uint32_t new_size) override;
+
+private:
+    // The tracking hooks of the tracked forms: the place where memory tracking would record
+    // pieces. Nothing is tracked.
+    static void NoteAllocation(void*, std::uint32_t, std::uintptr_t, std::uintptr_t) {}
+    static void NoteFree(void*, std::uintptr_t, std::uintptr_t) {}
+};
+
+// A copy of text in memory from allocator: length + 1 bytes, the last one zero; the view covers
+// the copied bytes without the zero. An empty text gives the empty view and allocates nothing.
+// Raises Common::BadAllocException when the allocator gives no memory.
+StringRef CopyStringToAllocator(BasicAllocator& allocator, StringRef text);
+
+}  // namespace qel

@@ -1,0 +1,182 @@
+#include "Filters/PDFNumberText.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Common/NumberText.h"
+#include "Common/Warning.h"
+
+namespace qel {
+
+namespace {
+
+// Values from here on are not written as integers: above 2^51 the doubles no longer hold every
+// fraction the caller may have meant.
+constexpr double kLowestWholeValue = -2251799813685248.0;   // -2^51
+constexpr double kWholeValueLimit = 2251799813685247.0;     // 2^51 - 1, excluded
+constexpr int kFewestIntegerDigits = -37;
+constexpr int kMostIntegerDigits = 41;
+constexpr int kSignificantDigits = 6;
+// Half a unit of the sixth significant digit of a mantissa in [1, 10).
+constexpr double kRounding = 0.000005;
+
+// 10^0 to 10^42: enough for every scale whose integer digit count can lie in range.
+constexpr double kPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
+    1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29,
+    1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42};
+
+// Writes "0.0", the text of every value that cannot be written, and returns its length.
+std::uint32_t WriteUnwritable(char* text) {
+    std::memcpy(text, "0.0", 3);
+    return 3;
+}
+
+// Writes a value that is not written whole into text (room for 64 bytes) and returns the length.
+std::uint32_t WriteScaled(double x, char* text) {
+    if (!std::isfinite(x)) {
+        return WriteUnwritable(text);
+    }
+    const double a = std::fabs(x);
+    int e = static_cast<int>(std::floor(std::log10(a)));
+    // The rounding below raises e by at most one. What passes keeps e within -39 to 40.
+    if (e + 1 < kFewestIntegerDigits - 1 || e + 1 > kMostIntegerDigits) {
+        return WriteUnwritable(text);
+    }
+    double c = (e >= 0 ? a / kPowersOfTen[e] : a * kPowersOfTen[-e]) + kRounding;
+    if (c >= 10) {
+        ++e;
+        c /= 10;
+    }
+    const int integer_digits = e + 1;
+    if (integer_digits < kFewestIntegerDigits || integer_digits > kMostIntegerDigits) {
+        return WriteUnwritable(text);
+    }
+
+    char digits[kSignificantDigits];
+    int last_nonzero = 0;  // 1-based position of the last digit that is not 0
+    for (int i = 0; i < kSignificantDigits; ++i) {
+        int d = static_cast<int>(c);
+        if (d > 9) {
+            d = 9;
+        }
+        digits[i] = static_cast<char>('0' + d);
+        if (d != 0) {
+            last_nonzero = i + 1;
+        }
+        c = (c - d) * 10;
+    }
+
+    std::uint32_t n = 0;
+    if (x < 0) {
+        text[n++] = '-';
+    }
+    if (integer_digits > 5) {
+        std::memcpy(text + n, digits, kSignificantDigits);
+        n += kSignificantDigits;
+        for (int i = 0; i < e - 5; ++i) {
+            text[n++] = '0';
+        }
+        text[n++] = '.';
+        text[n++] = '0';
+    } else if (integer_digits <= 0) {
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int i = 0; i < -e - 1; ++i) {
+            text[n++] = '0';
+        }
+        std::memcpy(text + n, digits, last_nonzero);
+        n += last_nonzero;
+    } else {
+        std::memcpy(text + n, digits, integer_digits);
+        n += integer_digits;
+        text[n++] = '.';
+        if (last_nonzero > integer_digits) {
+            std::memcpy(text + n, digits + integer_digits, last_nonzero - integer_digits);
+            n += last_nonzero - integer_digits;
+        } else {
+            text[n++] = '0';
+        }
+    }
+    return n;
+}
+
+// Writes an integral value within the whole-value range and returns the length.
+std::uint32_t WriteWhole(double x, char* text) {
+    const std::int64_t v = static_cast<std::int64_t>(x);
+    std::uint32_t n = 0;
+    if (v < 0) {
+        text[n++] = '-';
+    }
+    const std::uint64_t magnitude =
+        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    return n + static_cast<std::uint32_t>(std::strlen(UInt64ToText(magnitude, text + n, 10)));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+const char* FormatReal(double x, char* buffer, std::uint32_t length) {
+    char text[64];
+    const std::uint32_t n = x == std::floor(x) && x >= kLowestWholeValue && x < kWholeValueLimit
+                                ? WriteWhole(x, text)
+                                : WriteScaled(x, text);
+    if (n + 1 > length) {
+        return nullptr;
+    }
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+    return buffer;
+}
+
+bool LexNumber(const char* text, double& value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    while (*p == '+' || *p == '-') {
+        ++p;
+    }
+
+    // Up to nine digits fit an unsigned 32-bit value; the rest go in one by one in double
+    // precision.
+    std::uint32_t head = 0;
+    int digits = 0;
+    while (digits < 9 && IsDigit(*p)) {
+        head = head * 10 + static_cast<std::uint32_t>(*p - '0');
+        ++p;
+        ++digits;
+    }
+    double number = head;
+    for (; IsDigit(*p); ++p) {
+        if (++digits > 38) {
+            Common::ReportWarning("false", LINE_HERE, "Filters/PDFNumberText", "LexNumber",
+                                  "Bad number");
+            value = 0;
+            return false;
+        }
+        number = number * 10 + (*p - '0');
+    }
+
+    const bool has_fraction = *p == '.';
+    if (has_fraction) {
+        double scale = 1;
+        for (++p; IsDigit(*p); ++p) {
+            scale *= 0.1;
+            number += (*p - '0') * scale;
+        }
+    }
+    if (*p != '\0') {
+        value = 0;
+        return false;
+    }
+
+    value = negative ? -number : number;
+    if (!has_fraction && number > (negative ? 2147483648.0 : 2147483647.0)) {
+        Common::ReportWarning("false", LINE_HERE, "Filters/PDFNumberText", "LexNumber",
+                              "Bad integer");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qel
