@@ -83,7 +83,7 @@ StringRef CopyStringToAllocator(BasicAllocator& allocator, StringRef text) {
     const bool fits = length < std::numeric_limits<std::uint32_t>::max();
     char* const copy = fits ? static_cast<char*>(allocator.Allocate(length + 1)) : nullptr;
     if (copy == nullptr) {
-        throw Common::BadAllocException("copy != 0", 0, "Common/Allocator",
+        throw Common::BadAllocException("copy != 0", 86, "Common/Allocator",
                                         "CopyStringToAllocator", "Bad Allocation",
                                         fits ? length + 1 : length);
     }

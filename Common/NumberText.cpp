@@ -120,9 +120,10 @@ char* UInt64ToText(std::uint64_t value, char* buffer, std::uint32_t radix) {
 
 std::uint32_t ParseLongPrefix(const char* text, std::int32_t& out) {
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 0);
-    out = static_cast<std::int32_t>(std::clamp<long>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    // Converted in 64 bits on every build; the low 32 bits are kept, which is what the
+    // StringRef parsers give for values outside the signed 32-bit range.
+    const long long value = std::strtoll(text, &end, 0);
+    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
     return static_cast<std::uint32_t>(end - text);
 }
 

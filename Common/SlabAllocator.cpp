@@ -20,7 +20,7 @@ SlabAllocator::SlabAllocator(SlabPool& pool) : m_pool(&pool), m_slab_size(pool.G
 
 void* SlabAllocator::Allocate(std::uint32_t n) {
     if (n > kLargestRequest) {
-        throw Common::BadAllocException("n <= kLargestRequest", 0, "Common/SlabAllocator",
+        throw Common::BadAllocException("n <= kLargestRequest", 23, "Common/SlabAllocator",
                                         "Allocate", "Bad Allocation", n);
     }
     const std::uint32_t m = (n + 7) & ~7u;
@@ -33,7 +33,7 @@ void* SlabAllocator::Allocate(std::uint32_t n) {
                 m + Slab::SlabSize() > m_slab_size ? m + Slab::SlabSize() : m_slab_size;
             void* const block = std::malloc(bytes);
             if (block == nullptr) {
-                throw Common::BadAllocException("block != 0", 0, "Common/SlabAllocator",
+                throw Common::BadAllocException("block != 0", 36, "Common/SlabAllocator",
                                                 "Allocate", "Bad Allocation", bytes);
             }
             m_current = ::new (block) Slab{m_current, bytes, Slab::SlabSize()};

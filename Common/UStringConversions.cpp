@@ -73,48 +73,11 @@ bool IsNameEscape(const Unicode* units, std::uint32_t count, std::uint32_t i) {
                                   "UString does not represent a name");
 }
 
-// TEMPORARY until StringRef::ParseHex32 lands.
-bool TemporaryParseHex32(StringRef v, std::uint32_t& out) {
-    if (v.IsEmpty())
-        return false;
-    std::uint32_t i = 0;
-    while (i < v.Length() && v.Data()[i] == ' ')
-        ++i;
-    if (i == v.Length()) {
-        out = 0;
-        return true;
-    }
-    std::uint32_t end = i;
-    while (end < v.Length() && v.Data()[end] != ' ')
-        ++end;
-    while (i < end && v.Data()[i] == '0')
-        ++i;
-    if (i == end) {
-        out = 0;
-        return true;
-    }
-    if (end - i > 8)
-        return false;
-    std::uint32_t value = 0;
-    for (; i < end; ++i) {
-        const char c = v.Data()[i];
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-        if (d < 0)
-            return false;
-        value = value * 16 + static_cast<std::uint32_t>(d);
-    }
-    out = value;
-    return true;
-}
-
 // The byte of the escape whose two digit units begin at `digits`.
 char ReadNameEscape(const Unicode* digits) {
     const char text[2] = {static_cast<char>(digits[0] & 0xFF), static_cast<char>(digits[1] & 0xFF)};
     std::uint32_t value = 0;
-    if (!TemporaryParseHex32(StringRef(text, 2), value) || value == 0) {
+    if (!StringRef(text, 2).ParseHex32(value) || value == 0) {
         ThrowBadNameEncoding();
     }
     return static_cast<char>(value);

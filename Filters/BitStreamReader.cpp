@@ -26,7 +26,7 @@ std::uint32_t BitStreamReader::GetSample() {
     while (missing != 0) {
         const int next = Get();
         if (next < 0) {
-            throw Common::FormatException("false", 28, "Filters/BitStreamReader", "GetSample",
+            throw Common::FormatException("false", 29, "Filters/BitStreamReader", "GetSample",
                                           "BitsPerSample per sample is not valid.");
         }
         m_byte = static_cast<std::uint32_t>(next);
@@ -44,7 +44,7 @@ std::uint32_t BitStreamReader::GetSample() {
 
 void BitStreamReader::SetWidth(std::uint32_t width) {
     if (width < 1 || width > 32) {
-        throw Common::FormatException("width >= 1 && width <= 32", 48, "Filters/BitStreamReader",
+        throw Common::FormatException("width >= 1 && width <= 32", 47, "Filters/BitStreamReader",
                                       "SetWidth", "BitsPerSample per sample is not valid.");
     }
     m_width = width;

@@ -12,8 +12,8 @@ namespace {
 
 [[noreturn]] void ThrowSeekFailed() {
     throw Common::FormatException(
-        "offset <= (mp_buf_end - mp_buf_begin) && new_pos<=mp_buf_end && mp_buf_begin<=new_pos",
-        LINE_HERE, "Filters/ExtBufInputFilter", "Seek", "seek failed");
+        "offset <= (mp_buf_end - mp_buf_begin) && new_pos<=mp_buf_end && mp_buf_begin<=new_pos", 15,
+        "Filters/ExtBufInputFilter", "Seek", "seek failed");
 }
 
 // The first `length` bytes of the buffer, at most all of them; none without a buffer.
@@ -30,9 +30,8 @@ std::uint32_t WindowLength(const RefCountedPtr<RefCountedLargeBuffer>& buffer) {
         return 0;
     }
     if (buffer->Size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw Common::FormatException("size <= 0xFFFFFFFF", LINE_HERE,
-                                      "Filters/ExtBufInputFilter", "ExtSharedBufInputFilter",
-                                      "buffer too large for one window");
+        throw Common::FormatException("size <= 0xFFFFFFFF", 33, "Filters/ExtBufInputFilter",
+                                      "ExtSharedBufInputFilter", "buffer too large for one window");
     }
     return static_cast<std::uint32_t>(buffer->Size());
 }
@@ -55,9 +54,8 @@ std::uint64_t ExtBufInputFilter::Consume(std::uint64_t n) {
 
 std::uint64_t ExtBufInputFilter::SetCount(std::uint64_t n) {
     if (n >= std::numeric_limits<std::size_t>::max()) {
-        throw Common::FormatException("new_count < Size_Max", LINE_HERE,
-                                      "Filters/ExtBufInputFilter", "SetCount",
-                                      "Count out of range");
+        throw Common::FormatException("new_count < Size_Max", 57, "Filters/ExtBufInputFilter",
+                                      "SetCount", "Count out of range");
     }
     const std::uint64_t previous = BufFilter::SetCount(n);
     // The limit and the count move together: what was counted again may be delivered again.
@@ -120,8 +118,7 @@ ExtSharedBufInputFilter::ExtSharedBufInputFilter(RefCountedPtr<RefCountedBuffer>
 
 ExtSharedBufInputFilter::ExtSharedBufInputFilter(RefCountedPtr<RefCountedLargeBuffer> buffer)
     : ExtSharedBufInputFilter(RefCountedPtr<RefCountedObject>(buffer),
-                              buffer ? buffer->Data() : nullptr,
-                              WindowLength(buffer)) {}
+                              buffer ? buffer->Data() : nullptr, WindowLength(buffer)) {}
 
 ExtSharedBufInputFilter::ExtSharedBufInputFilter(RefCountedPtr<RefCountedObject> holder,
                                                  const std::uint8_t* data, std::uint32_t length)

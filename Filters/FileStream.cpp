@@ -25,7 +25,9 @@ int SeekFileStream(std::FILE* stream, std::int64_t offset, int whence) {
     return fseeko64(stream, static_cast<off64_t>(offset), whence);
 }
 
-std::int64_t TellFileStream(std::FILE* stream) { return ftello64(stream); }
+std::int64_t TellFileStream(std::FILE* stream) {
+    return ftello64(stream);
+}
 
 int TruncateFileStream(std::FILE* stream, std::uint64_t size) {
     if (size > static_cast<std::uint64_t>(std::numeric_limits<off64_t>::max())) {

@@ -21,9 +21,13 @@ void Filter::AttachFilter(std::unique_ptr<Filter> filter) {
     m_attached = std::move(filter);
 }
 
-std::unique_ptr<Filter> Filter::ReleaseAttachedFilter() { return std::move(m_attached); }
+std::unique_ptr<Filter> Filter::ReleaseAttachedFilter() {
+    return std::move(m_attached);
+}
 
-Filter* Filter::GetAttachedFilter() { return m_attached.get(); }
+Filter* Filter::GetAttachedFilter() {
+    return m_attached.get();
+}
 
 Filter* Filter::GetLastAttachedFilter() {
     Filter* last = this;
@@ -33,32 +37,38 @@ Filter* Filter::GetLastAttachedFilter() {
     return last;
 }
 
-const char* Filter::GetDecodeName() const { return GetName(); }
+const char* Filter::GetDecodeName() const {
+    return GetName();
+}
 
 void Filter::SetReadLimit(std::uint64_t) {}
 
-bool Filter::CanSeek() const { return false; }
+bool Filter::CanSeek() const {
+    return false;
+}
 
 void Filter::Seek(std::int64_t, SeekOrigin) {
-    throw Common::FormatException("false", LINE_HERE, "Filters/Filter", "Seek",
+    throw Common::FormatException("false", 51, "Filters/Filter", "Seek",
                                   "Seek is not supported by this filter");
 }
 
 std::int64_t Filter::Tell() {
-    throw Common::FormatException("false", LINE_HERE, "Filters/Filter", "Tell",
+    throw Common::FormatException("false", 56, "Filters/Filter", "Tell",
                                   "Tell is not supported by this filter");
 }
 
 std::unique_ptr<Filter> Filter::CreateInputIterator() {
-    throw Common::FormatException("false", LINE_HERE, "Filters/Filter", "CreateInputIterator",
+    throw Common::FormatException("false", 61, "Filters/Filter", "CreateInputIterator",
                                   "CreateInputIterator() is not supported by this filter (\"%s\")",
                                   GetName());
 }
 
-UString Filter::GetFilePath() const { return UString(); }
+UString Filter::GetFilePath() const {
+    return UString();
+}
 
 std::uint64_t Filter::Truncate(std::uint64_t) {
-    throw Common::FormatException("false", LINE_HERE, "Filters/Filter", "Truncate",
+    throw Common::FormatException("false", 71, "Filters/Filter", "Truncate",
                                   "Truncate() is not supported by this filter");
 }
 
@@ -74,10 +84,12 @@ std::uint64_t Filter::GetStreamSize() {
     return static_cast<std::uint64_t>(size);
 }
 
-bool Filter::CanSetReadMode() const { return false; }
+bool Filter::CanSetReadMode() const {
+    return false;
+}
 
 void Filter::SetReadMode(bool) {
-    throw Common::FormatException("false", LINE_HERE, "Filters/Filter", "SetReadMode",
+    throw Common::FormatException("false", 92, "Filters/Filter", "SetReadMode",
                                   "Not supported call");
 }
 
@@ -100,8 +112,8 @@ std::uint64_t GetFilterSize(Filter& filter) {
 
 std::size_t VerifyMemSized(std::uint64_t n) {
     if (n > std::numeric_limits<std::size_t>::max()) {
-        throw Common::FormatException("num <= Size_Max", LINE_HERE, "Filters/Filter",
-                                      "VerifyMemSized", "stream out of range");
+        throw Common::FormatException("num <= Size_Max", 115, "Filters/Filter", "VerifyMemSized",
+                                      "stream out of range");
     }
     return static_cast<std::size_t>(n);
 }

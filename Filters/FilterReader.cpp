@@ -32,7 +32,9 @@ void FilterRWBase::AttachFilter(Filter* filter) {
     m_current = m_start = m_end = nullptr;
 }
 
-void FilterRWBase::Clear() { AttachFilter(nullptr); }
+void FilterRWBase::Clear() {
+    AttachFilter(nullptr);
+}
 
 std::uint32_t FilterRWBase::FillBuffer() {
     if (m_filter == nullptr) {

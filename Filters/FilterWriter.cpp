@@ -7,6 +7,7 @@
 #include "Common/Exception.h"
 #include "Common/MemCopy.h"
 #include "Common/NumberText.h"
+#include "Common/SignedNumberText.h"
 #include "Filters/PDFNumberText.h"
 
 namespace qel {
@@ -52,7 +53,10 @@ void FilterWriter::WriteBase64(const void* bytes, std::size_t length) {
     WriteString(Base64Encode(bytes, length));
 }
 
-void FilterWriter::WriteInt(std::int32_t value) { WriteInt64(value); }
+void FilterWriter::WriteInt(std::int32_t value) {
+    char text[12];
+    WriteCString(IntToText(value, text, 10));
+}
 
 void FilterWriter::WriteUInt(std::uint32_t value) {
     char text[12];
@@ -60,11 +64,8 @@ void FilterWriter::WriteUInt(std::uint32_t value) {
 }
 
 void FilterWriter::WriteInt64(std::int64_t value) {
-    if (value < 0) {
-        WriteUChar('-');
-    }
-    WriteUInt64(value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                          : static_cast<std::uint64_t>(value));
+    char text[21];
+    WriteCString(Int64ToText(value, text, 10));
 }
 
 void FilterWriter::WriteUInt64(std::uint64_t value) {
@@ -119,7 +120,7 @@ void FilterWriter::FlushBuffer() {
 }
 
 void FilterWriter::ThrowCorrupt(const char* function) {
-    throw Common::FormatException("false", LINE_HERE, "Filters/FilterWriter", function,
+    throw Common::FormatException("false", 123, "Filters/FilterWriter", function,
                                   "Output stream is corrupt");
 }
 

@@ -20,7 +20,9 @@ FlateDecode::FlateDecode(std::unique_ptr<Filter> source, std::uint32_t buffer_si
     }
 }
 
-FlateDecode::~FlateDecode() { inflateEnd(&m_stream); }
+FlateDecode::~FlateDecode() {
+    inflateEnd(&m_stream);
+}
 
 std::uint32_t FlateDecode::Process() {
     if (m_finished || m_buf_size == 0) {

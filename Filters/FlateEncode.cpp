@@ -23,7 +23,9 @@ int EffectiveLevel(std::int32_t level) {
 
 }  // namespace
 
-std::int32_t FlateEncode::GetDefaultCompressionLevel() { return g_default_compression_level; }
+std::int32_t FlateEncode::GetDefaultCompressionLevel() {
+    return g_default_compression_level;
+}
 
 FlateEncode::FlateEncode(std::unique_ptr<Filter> sink, std::int32_t level,
                          std::uint32_t buffer_size, bool raw, bool /*rgb*/)
@@ -38,7 +40,9 @@ FlateEncode::FlateEncode(std::unique_ptr<Filter> sink, std::int32_t level,
     }
 }
 
-FlateEncode::~FlateEncode() { deflateEnd(m_stream.get()); }
+FlateEncode::~FlateEncode() {
+    deflateEnd(m_stream.get());
+}
 
 std::uint32_t FlateEncode::Process() {
     if (m_finished) {
@@ -56,13 +60,13 @@ std::uint32_t FlateEncode::Process() {
         stream.next_out = sink->Begin();
         stream.avail_out = room;
         if (deflate(&stream, Z_NO_FLUSH) != Z_OK) {
-            throw Common::FormatException("false", 56, "Filters/FlateEncode", "Process",
+            throw Common::FormatException("false", 63, "Filters/FlateEncode", "Process",
                                           "Error encoding a Flate stream");
         }
         sink->Consume(room - stream.avail_out);
     }
     if (stream.avail_in != 0) {
-        throw Common::FormatException("avail_out != 0", 62, "Filters/FlateEncode", "Process",
+        throw Common::FormatException("avail_out != 0", 69, "Filters/FlateEncode", "Process",
                                       "The attached stream is corrupt");
     }
     return m_buf_size;
@@ -83,7 +87,7 @@ void FlateEncode::Flush() {
     do {
         const std::uint32_t room = sink != nullptr ? sink->Size() : 0;
         if (room == 0) {
-            throw Common::FormatException("avail_out != 0", 83, "Filters/FlateEncode", "Flush",
+            throw Common::FormatException("avail_out != 0", 90, "Filters/FlateEncode", "Flush",
                                           "The attached stream is corrupt");
         }
         stream.next_out = sink->Begin();
@@ -92,7 +96,7 @@ void FlateEncode::Flush() {
         sink->Consume(room - stream.avail_out);
     } while (result == Z_OK);
     if (result != Z_STREAM_END) {
-        throw Common::FormatException("result == Z_STREAM_END", 93, "Filters/FlateEncode", "Flush",
+        throw Common::FormatException("result == Z_STREAM_END", 99, "Filters/FlateEncode", "Flush",
                                       "Error encoding a Flate stream");
     }
     m_finished = true;

@@ -15,8 +15,8 @@ namespace qel {
 namespace Filters {
 
 // The buffer size is the capacity while the filter is an output filter and the data length once
-// it is an input filter. Bytes that become data without being written (capacity of a new filter,
-// gaps left by seeking past the end) read as zero. One buffer holds at most kMaxBlockBytes;
+// it is an input filter. Bytes that were never written (the buffer of a new filter, room added by
+// growth, data cut by Truncate) read as zero. One buffer holds at most kMaxBlockBytes;
 // growth beyond that, or a failed allocation, raises Common::BadAllocException and leaves the
 // filter as it was.
 class MemoryFilter : public BufFilter {
@@ -43,8 +43,9 @@ public:
     // An input filter over the data from its beginning: sharing the bytes of an input filter, a
     // copy of the data of an output filter (later writes do not show through).
     std::unique_ptr<Filter> CreateInputIterator() override;
-    // Cuts the data of an output filter, or extends it with zero bytes; returns the position,
-    // cut to the new size. The position is restored afterwards.
+    // Cuts the data of an output filter to new_size bytes, or extends them with zero bytes.
+    // Returns the position cut to the new size when cutting, else the new size; the position
+    // itself stays.
     std::uint64_t Truncate(std::uint64_t new_size) override;
     std::uint64_t GetStreamSize() override;
     bool CanSetReadMode() const override { return true; }
@@ -66,11 +67,10 @@ public:
     void Resize(std::uint32_t new_capacity);
 
 private:
+    // Resize() to a capacity that may be beyond one block, which raises.
+    void Reallocate(std::uint64_t capacity);
     // Window size for a window at mp_window: the bytes up to the buffer end, cut to the limit.
     std::uint32_t WindowSizeAtPosition() const;
-    // Makes data of the never-written bytes from the data size up to `offset` (within the
-    // buffer): they read as zero.
-    void ZeroGapUpTo(std::uint64_t offset);
 
     RefCountedPtr<RefCountedBuffer> m_shared;
     // Bytes a window may hold; all bits set means no limit.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Common/NumberText.h"
+#include "Common/SignedNumberText.h"
 #include "Common/Warning.h"
 
 namespace qel {
@@ -12,8 +12,8 @@ namespace {
 
 // Values from here on are not written as integers: above 2^51 the doubles no longer hold every
 // fraction the caller may have meant.
-constexpr double kLowestWholeValue = -2251799813685248.0;   // -2^51
-constexpr double kWholeValueLimit = 2251799813685247.0;     // 2^51 - 1, excluded
+constexpr double kLowestWholeValue = -2251799813685248.0;  // -2^51
+constexpr double kWholeValueLimit = 2251799813685247.0;    // 2^51 - 1, excluded
 constexpr int kFewestIntegerDigits = -37;
 constexpr int kMostIntegerDigits = 41;
 constexpr int kSignificantDigits = 6;
@@ -21,10 +21,10 @@ constexpr int kSignificantDigits = 6;
 constexpr double kRounding = 0.000005;
 
 // 10^0 to 10^42: enough for every scale whose integer digit count can lie in range.
-constexpr double kPowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
-    1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29,
-    1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42};
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                   1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32,
+                                   1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42};
 
 // Writes "0.0", the text of every value that cannot be written, and returns its length.
 std::uint32_t WriteUnwritable(char* text) {
@@ -103,17 +103,13 @@ std::uint32_t WriteScaled(double x, char* text) {
 
 // Writes an integral value within the whole-value range and returns the length.
 std::uint32_t WriteWhole(double x, char* text) {
-    const std::int64_t v = static_cast<std::int64_t>(x);
-    std::uint32_t n = 0;
-    if (v < 0) {
-        text[n++] = '-';
-    }
-    const std::uint64_t magnitude =
-        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    return n + static_cast<std::uint32_t>(std::strlen(UInt64ToText(magnitude, text + n, 10)));
+    return static_cast<std::uint32_t>(
+        std::strlen(Int64ToText(static_cast<std::int64_t>(x), text, 10)));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -149,8 +145,7 @@ bool LexNumber(const char* text, double& value) {
     double number = head;
     for (; IsDigit(*p); ++p) {
         if (++digits > 38) {
-            Common::ReportWarning("false", LINE_HERE, "Filters/PDFNumberText", "LexNumber",
-                                  "Bad number");
+            Common::ReportWarning("false", 148, "Filters/PDFNumberText", "LexNumber", "Bad number");
             value = 0;
             return false;
         }
@@ -172,8 +167,7 @@ bool LexNumber(const char* text, double& value) {
 
     value = negative ? -number : number;
     if (!has_fraction && number > (negative ? 2147483648.0 : 2147483647.0)) {
-        Common::ReportWarning("false", LINE_HERE, "Filters/PDFNumberText", "LexNumber",
-                              "Bad integer");
+        Common::ReportWarning("false", 170, "Filters/PDFNumberText", "LexNumber", "Bad integer");
         return false;
     }
     return true;

@@ -54,8 +54,8 @@ PredictorRow::PredictorRow(std::int32_t columns, std::int32_t colors,
     const std::uint64_t row_bits = pixel_bits * static_cast<std::uint64_t>(columns);
     if (!valid_parameters || row_bits > 0xFFFFFFFFu) {
         throw Common::FormatException(
-            "columns >= 1 && 1 <= colors <= 256 && 1 <= bpc <= 32 && row_bits <= 0xFFFFFFFF",
-            60, file, function,
+            "columns >= 1 && 1 <= colors <= 256 && 1 <= bpc <= 32 && row_bits <= 0xFFFFFFFF", 56,
+            file, function,
             "Predictor parameters are out of range (Columns %d, Colors %d, BitsPerComponent %d)",
             columns, colors, bits_per_component);
     }

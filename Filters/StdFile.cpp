@@ -43,8 +43,7 @@ std::unique_ptr<StdFile> StdFile::StdFileFromUTF8Path(StringRef utf8_path, OpenM
         new StdFile(Utf8Path(), utf8_path.ToString(), mode, buffer_size));
 }
 
-StdFile::StdFile(Utf8Path, const std::string& utf8_path, OpenMode mode,
-                 std::uint32_t buffer_size)
+StdFile::StdFile(Utf8Path, const std::string& utf8_path, OpenMode mode, std::uint32_t buffer_size)
     : BufFilter(nullptr, buffer_size, mode == e_read_mode),
       m_mode(mode),
       m_original_stream_open_mode(mode) {
@@ -87,8 +86,8 @@ void StdFile::InitL(const std::string& utf8_path) {
 
     if (m_mode == e_append_mode) {
         if (m_stream == nullptr) {
-            throw Common::FormatException("m_stream != NULL", 131, "Filters/StdFile", "InitL",
-                                          "%s", SystemErrorText(open_error).c_str());
+            throw Common::FormatException("m_stream != NULL", 131, "Filters/StdFile", "InitL", "%s",
+                                          SystemErrorText(open_error).c_str());
         }
         if (SeekFileStream(m_stream, 0, SEEK_END) != 0) {
             throw Common::FormatException("QEL_SEEK(m_stream, 0, SEEK_END) == 0", 135,
@@ -100,9 +99,8 @@ void StdFile::InitL(const std::string& utf8_path) {
         m_write_pos = m_pos;
         SetCount(m_pos);
     } else if (m_stream == nullptr) {
-        throw Common::FormatException("m_stream != NULL", 144, "Filters/StdFile", "InitL",
-                                      "%s: %s", SystemErrorText(open_error).c_str(),
-                                      fname.c_str());
+        throw Common::FormatException("m_stream != NULL", 144, "Filters/StdFile", "InitL", "%s: %s",
+                                      SystemErrorText(open_error).c_str(), fname.c_str());
     }
 }
 
@@ -112,7 +110,9 @@ std::uint64_t StdFile::Consume(std::uint64_t n) {
     return BufFilter::Consume(n);
 }
 
-std::uint32_t StdFile::Process() { return m_is_input ? DataRead() : DataWrite(); }
+std::uint32_t StdFile::Process() {
+    return m_is_input ? DataRead() : DataWrite();
+}
 
 std::uint32_t StdFile::DataRead() {
     if (m_read_limit == 0) {
@@ -255,8 +255,7 @@ std::uint64_t StdFile::Truncate(std::uint64_t new_size) {
 }
 
 bool StdFile::CanSetReadMode() const {
-    return m_original_stream_open_mode == e_append_mode ||
-           m_original_stream_open_mode == e_rw_mode;
+    return m_original_stream_open_mode == e_append_mode || m_original_stream_open_mode == e_rw_mode;
 }
 
 void StdFile::SetReadMode(bool read) {
@@ -287,7 +286,9 @@ void StdFile::SetReadMode(bool read) {
     std::rewind(m_stream);
 }
 
-std::string StdFile::PathForMessage() const { return m_fname.ConvertToUtf8(); }
+std::string StdFile::PathForMessage() const {
+    return m_fname.ConvertToUtf8();
+}
 
 }  // namespace Filters
 }  // namespace qel

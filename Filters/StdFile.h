@@ -29,7 +29,7 @@ public:
     // buffer_size bytes; raises when it cannot be opened.
     StdFile(const UString& path, OpenMode mode, std::uint32_t buffer_size);
     static std::unique_ptr<StdFile> StdFileFromUTF8Path(StringRef utf8_path, OpenMode mode,
-                                                         std::uint32_t buffer_size);
+                                                        std::uint32_t buffer_size);
     // Over the caller's stream, which the filter never closes; `path` is only reported.
     StdFile(std::FILE* stream, const UString& path, OpenMode mode, std::uint32_t buffer_size);
     // Shares the other's stream (closed when the last filter sharing it goes), its read limit,

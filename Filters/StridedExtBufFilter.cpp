@@ -52,8 +52,8 @@ std::uint64_t StridedExtBufFilter::Count() {
 
 std::uint64_t StridedExtBufFilter::SetCount(std::uint64_t n) {
     const std::uint64_t previous = Count();
-    m_count_adjustment += static_cast<std::int64_t>(VerifyMemSized(n)) -
-                          static_cast<std::int64_t>(previous);
+    m_count_adjustment +=
+        static_cast<std::int64_t>(VerifyMemSized(n)) - static_cast<std::int64_t>(previous);
     return previous;
 }
 

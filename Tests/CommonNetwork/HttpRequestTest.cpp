@@ -1,153 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "Common/Exception.h"
 #include "Common/Network/HttpRequest.h"
+#include "Tests/CommonNetwork/LocalHttpServer.h"
 
 namespace qel {
 namespace {
 
-// Answers on 127.0.0.1 over HTTP and, with a certificate made for 127.0.0.1, over HTTPS.
-// Prints the two ports once both listen.
-const char* const kServerScript = R"PY(
-import http.server, ssl, sys, threading, time
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def reply(self, status, body=b"", headers=()):
-        self.send_response(status)
-        for name, value in headers:
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
-
-    def answer(self):
-        length = int(self.headers.get("Content-Length", 0))
-        body = self.rfile.read(length) if length else b""
-        path = self.path
-        if path == "/ok":
-            self.reply(200, b"hello", [("X-Test", "yes")])
-        elif path == "/empty":
-            self.reply(200)
-        elif path == "/missing":
-            self.reply(404, b"not here")
-        elif path == "/redirect":
-            self.reply(301, b"", [("Location", "/ok")])
-        elif path == "/loop":
-            self.reply(302, b"", [("Location", "/loop")])
-        elif path == "/echo":
-            lines = [self.command] + ["%s: %s" % item for item in self.headers.items()]
-            self.reply(200, ("\n".join(lines) + "\n\n").encode() + body)
-        elif path == "/chunked":
-            self.send_response(200)
-            self.send_header("Transfer-Encoding", "chunked")
-            self.end_headers()
-            for part in (b"chunk-one ", b"chunk-two"):
-                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
-            self.wfile.write(b"0\r\n\r\n")
-        elif path == "/stall":
-            time.sleep(60)
-        else:
-            self.reply(400)
-
-    do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = answer
-
-def serve(server):
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-
-plain = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-secure = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-secure.socket = context.wrap_socket(secure.socket, server_side=True)
-serve(plain)
-serve(secure)
-print(plain.server_address[1], secure.server_address[1], flush=True)
-threading.Event().wait()
-)PY";
-
 class HttpRequestTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Requests to the local server must never go through a proxy of the environment.
-        setenv("no_proxy", "127.0.0.1,localhost", 1);
-        char pattern[] = "/tmp/http-request-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            return;
-        }
-        s_folder = pattern;
-        s_certificate = s_folder + "/cert.pem";
-        const std::string key = s_folder + "/key.pem";
-        const std::string script = s_folder + "/server.py";
-        std::ofstream(script) << kServerScript;
-        const std::string make_certificate =
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-            "-subj /CN=127.0.0.1"
-            " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-            key + " -out " + s_certificate + " >/dev/null 2>&1";
-        if (std::system(make_certificate.c_str()) != 0) {
-            return;
-        }
-        int pipe_ends[2];
-        if (pipe(pipe_ends) != 0) {
-            return;
-        }
-        s_server = fork();
-        if (s_server == 0) {
-            dup2(pipe_ends[1], STDOUT_FILENO);
-            close(pipe_ends[0]);
-            close(pipe_ends[1]);
-            execlp("python3", "python3", script.c_str(), s_certificate.c_str(), key.c_str(),
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipe_ends[1]);
-        FILE* ports = fdopen(pipe_ends[0], "r");
-        if (ports != nullptr) {
-            if (std::fscanf(ports, "%d %d", &s_http_port, &s_https_port) != 2) {
-                s_http_port = s_https_port = 0;
-            }
-            std::fclose(ports);
-        }
+    static void SetUpTestSuite() { s_server.Start(); }
+    static void TearDownTestSuite() { s_server.Stop(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_server.IsRunning()) << "the local test server did not start";
     }
 
-    static void TearDownTestSuite() {
-        if (s_server > 0) {
-            kill(s_server, SIGTERM);
-            waitpid(s_server, nullptr, 0);
-        }
-        if (!s_folder.empty()) {
-            std::filesystem::remove_all(s_folder);
-        }
-    }
-
-    void SetUp() override { ASSERT_NE(0, s_http_port) << "the local test server did not start"; }
-
-    static std::string Http(const char* path) {
-        return "http://127.0.0.1:" + std::to_string(s_http_port) + path;
-    }
+    static std::string Http(const char* path) { return s_server.Http(path); }
     static std::string Https(const char* host, const char* path) {
-        return "https://" + std::string(host) + ":" + std::to_string(s_https_port) + path;
+        return s_server.Https(host, path);
     }
 
     static NetworkResponse Send(std::int32_t method, const std::string& url,
@@ -164,25 +39,8 @@ protected:
         return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize());
     }
 
-    static inline std::string s_folder;
-    static inline std::string s_certificate;
-    static inline pid_t s_server = 0;
-    static inline int s_http_port = 0;
-    static inline int s_https_port = 0;
+    static inline LocalHttpServer s_server;
 };
-
-// A port on 127.0.0.1 on which nothing listens.
-int ClosedPort() {
-    const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(socket_fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(socket_fd);
-    return ntohs(address.sin_port);
-}
 
 std::string RuntimeErrorOf(void (*action)(const std::string&), const std::string& url) {
     try {
@@ -310,7 +168,7 @@ TEST_F(HttpRequestTest, HttpsVerifiesTheCertificateAndTheHostName) {
     BuildRequest(request, NetworkRequest::e_get, Https("127.0.0.1", "/ok"), "", "", "", {}, "");
     EXPECT_THROW(Request(request), std::runtime_error) << "untrusted certificate accepted";
 
-    request.m_certificate_file = s_certificate;
+    request.m_certificate_file = s_server.CertificateFile();
     const NetworkResponse response = Request(request);
     EXPECT_EQ(200, response.m_status);
     EXPECT_EQ("hello", response.m_body);

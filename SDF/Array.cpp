@@ -1,0 +1,123 @@
+#include "SDF/Array.h"
+
+#include <memory>
+
+#include "Common/Exception.h"
+#include "SDF/ContainerPlacement.h"
+#include "SDF/ObjVisitor.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/Array";
+constexpr const char* kDifferentDocuments = "Objects cannot belong to different documents";
+
+void DisposeElement(Obj* element) {
+    if (element != nullptr && !element->IsIndirect()) {
+        DeleteDirectObj(element);
+    }
+}
+
+}  // namespace
+
+Array::Array(std::uint32_t capacity) {
+    m_elements.reserve(capacity);
+}
+
+Array::~Array() {
+    Clear();
+}
+
+void Array::Clear() {
+    for (Obj* element : m_elements) {
+        DisposeElement(element);
+    }
+    m_elements.clear();
+}
+
+void Array::Accept(ObjVisitor& visitor) {
+    visitor.VisitArray(*this);
+}
+
+Obj* Array::Clone() const {
+    auto copy = std::make_unique<Array>(Size());
+    for (const Obj* element : m_elements) {
+        copy->m_elements.push_back(element->Clone());
+    }
+    return copy.release();
+}
+
+std::uint32_t Array::Size() const {
+    return static_cast<std::uint32_t>(m_elements.size());
+}
+
+Obj* Array::GetAt(std::uint32_t index) const {
+    if (index >= Size()) {
+        throw Common::FormatException("index<size()", 58, kFile, "GetAt",
+                                      "Array::GetAt - Index is out of range");
+    }
+    return m_elements[index];
+}
+
+Obj* Array::Insert(std::uint32_t pos, Obj* value) {
+    if (value == nullptr) {
+        throw Common::FormatException("obj", 66, kFile, "Insert", "Obj can't be NULL (0)");
+    }
+    PlaceIntoContainer(*this, *value, kDifferentDocuments, "Insert", kFile);
+    if (pos < Size()) {
+        m_elements.insert(m_elements.begin() + pos, value);
+    } else {
+        m_elements.push_back(value);
+    }
+    SetDirty(true, nullptr);
+    return value;
+}
+
+Obj* Array::PushBack(Obj* value) {
+    return Insert(kNotFound, value);
+}
+
+Obj* Array::PushFront(Obj* value) {
+    return Insert(0, value);
+}
+
+void Array::EraseAt(std::uint32_t index) {
+    if (index >= Size()) {
+        return;
+    }
+    DisposeElement(m_elements[index]);
+    m_elements.erase(m_elements.begin() + index);
+    SetDirty(true, nullptr);
+}
+
+void Array::Replace(std::uint32_t pos, Obj* value) {
+    if (value == nullptr) {
+        throw Common::FormatException("obj", 97, kFile, "Replace", "Obj can't be NULL (0)");
+    }
+    PlaceIntoContainer(*this, *value, kDifferentDocuments, "Replace", kFile);
+    if (pos >= Size()) {
+        throw Common::FormatException("pos < size()", 101, kFile, "Replace",
+                                      "Array::Replace: Index is out of range");
+    }
+    Obj*& element = m_elements[pos];
+    if (element == value) {
+        return;
+    }
+    DisposeElement(element);
+    element = value;
+    SetDirty(true, nullptr);
+}
+
+std::uint32_t Array::GetObjIndex(const Obj* value) const {
+    for (std::uint32_t i = 0; i < Size(); ++i) {
+        if (m_elements[i] == value) {
+            return i;
+        }
+    }
+    return kNotFound;
+}
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,48 @@
+// The array kind: a sequence of objects, each a direct object the array owns or an indirect
+// object it references. Elements are never none.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "SDF/Container.h"
+
+namespace qel {
+namespace SDF {
+
+class Array : public Container {
+public:
+    Array() = default;
+    // Empty, with room reserved for `capacity` elements.
+    explicit Array(std::uint32_t capacity);
+    // Disposes of every direct element (the shared null only loses its owner).
+    ~Array() override;
+
+    Type GetType() const override { return e_array; }
+    void Accept(ObjVisitor& visitor) override;
+    // Each element cloned in order: direct elements are copied deeply, references stay.
+    Obj* Clone() const override;
+    bool IsContainer() const override { return true; }
+    std::uint32_t Size() const override;
+    bool IsArray() const override { return true; }
+    Obj* GetAt(std::uint32_t index) const override;
+    Obj* Insert(std::uint32_t pos, Obj* value) override;
+    Obj* PushBack(Obj* value) override;
+    // Nothing happens for an index past the end.
+    void EraseAt(std::uint32_t index) override;
+    using Obj::Replace;
+    void Replace(std::uint32_t pos, Obj* value) override;
+    std::uint32_t GetObjIndex(const Obj* value) const override;
+
+    // Inserts at position 0; gives `value`.
+    virtual Obj* PushFront(Obj* value);
+
+    // Removes every element as the destructor does; marks nothing.
+    void Clear();
+
+private:
+    std::vector<Obj*> m_elements;
+};
+
+}  // namespace SDF
+}  // namespace qel

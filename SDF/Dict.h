@@ -1,0 +1,56 @@
+// The dictionary kind: entries of an owned key name and a value (a direct object the dictionary
+// owns or an indirect object it references), unique by key text and kept in key order.
+#pragma once
+
+#include <cstdint>
+
+#include "SDF/Container.h"
+#include "SDF/DictIterator.h"
+
+namespace qel {
+namespace SDF {
+
+class Dict : public Container {
+public:
+    Dict() = default;
+    // Disposes of every key and every direct value (the shared null only loses its owner).
+    ~Dict() override;
+
+    Type GetType() const override { return e_dict; }
+    void Accept(ObjVisitor& visitor) override;
+    // Each value and key cloned, in key order: direct values are copied deeply, references stay.
+    Obj* Clone() const override;
+    bool IsContainer() const override { return true; }
+    std::uint32_t Size() const override;
+    DictIterator DictBegin() override;
+    DictIterator DictBegin() const override;
+    DictIterator DictEnd() override;
+    DictIterator DictEnd() const override;
+    bool IsDict() const override { return true; }
+    DictIterator Find(const Name& key) const override;
+    Obj* FindObj(const Name& key) const override;
+    DictIterator Get(const Name& key) const override;
+    DictIterator Put(const Name& key, Obj* value) override;
+    // Nothing happens for a missing key.
+    void Erase(const Name& key) override;
+    void Erase(DictIterator pos) override;
+    using Obj::Replace;
+    void Replace(DictIterator pos, Obj* value) override;
+    DictIterator Rename(DictIterator pos, StringRef new_key) override;
+    DictIterator Rename(StringRef old_key, StringRef new_key) override;
+
+    // Removes every entry as the destructor does; marks nothing.
+    void Clear();
+
+private:
+    // The object interface hands out positions for change from its const queries too.
+    DictMap& Entries() const { return const_cast<DictMap&>(m_entries); }
+    DictIterator Position(DictMap::iterator pos) const;
+    // Disposes of the key and a direct value of an entry and removes it.
+    void EraseEntry(DictMap::iterator pos);
+
+    DictMap m_entries;
+};
+
+}  // namespace SDF
+}  // namespace qel

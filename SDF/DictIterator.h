@@ -1,0 +1,42 @@
+// A position in a dictionary: one entry (its key and value) or the end. Entries come in key
+// order; a position stays valid until its entry is erased.
+#pragma once
+
+#include <map>
+
+#include "SDF/Obj.h"
+
+namespace qel {
+namespace SDF {
+
+// The entries of a dictionary: owned key names (ordered by their texts) and their values.
+using DictMap = std::map<Name*, Obj*, Obj::NameCompare>;
+
+class DictIterator {
+public:
+    DictIterator(DictMap::iterator pos, DictMap::iterator end) : m_pos(pos), m_end(end) {}
+
+    // The key and the value of the entry; not to be asked at the end.
+    Name* Key() const { return m_pos->first; }
+    Obj* Value() const { return m_pos->second; }
+    // Moves to the next entry in key order; nothing at the end.
+    void Next() {
+        if (m_pos != m_end) {
+            ++m_pos;
+        }
+    }
+    // False at the end.
+    bool HasNext() const { return m_pos != m_end; }
+
+    DictMap::iterator GetPosition() const { return m_pos; }
+
+    bool operator==(const DictIterator& other) const { return m_pos == other.m_pos; }
+    bool operator!=(const DictIterator& other) const { return m_pos != other.m_pos; }
+
+private:
+    DictMap::iterator m_pos;
+    DictMap::iterator m_end;
+};
+
+}  // namespace SDF
+}  // namespace qel

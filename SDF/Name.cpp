@@ -1,0 +1,120 @@
+#include "SDF/Name.h"
+
+#include <cstring>
+
+#include "SDF/ObjVisitor.h"
+#include "SDF/PredefinedNames.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+std::uint32_t TextLength(const char* text) {
+    return text != nullptr ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
+}
+
+}  // namespace
+
+Name::Name(PredefinedNameId id) : m_text(PredefinedNameTable::GetText(id)) {}
+
+Name::Name(const char* text) {
+    LookupPredefined(*this, text, TextLength(text));
+}
+
+Name::Name(const char* text, std::uint32_t length) {
+    LookupPredefined(*this, text, length);
+}
+
+Name::Name(StringRef text) {
+    LookupPredefined(*this, text.Data(), text.Length());
+}
+
+Name::Name(const Name& other) : Obj() {
+    LookupPredefined(*this, other.m_text, TextLength(other.m_text));
+}
+
+Name::~Name() {
+    if (OwnsText()) {
+        delete[] m_text;
+    }
+}
+
+std::unique_ptr<Name> Name::NewName(const char* text) {
+    return std::make_unique<Name>(text);
+}
+
+const char* Name::FindPredefinedSlot(const char* text, std::uint32_t length) {
+    if (length == 0 || length > PredefinedNameTable::kMaxTextLength) {
+        return nullptr;
+    }
+    const std::uint32_t slot = PredefinedNameTable::Hash(text, length);
+    if (slot >= PredefinedNameTable::kEntryCount) {
+        return nullptr;
+    }
+    // An entry with the empty text never matches: the text is at least one byte long.
+    const char* entry = PredefinedNameTable::GetText(slot);
+    if (std::memcmp(entry, text, length) != 0 || entry[length] != 0) {
+        return nullptr;
+    }
+    return entry;
+}
+
+void Name::LookupPredefined(Name& name, const char* text, std::uint32_t length) {
+    const char* entry = FindPredefinedSlot(text, length);
+    if (entry != nullptr) {
+        name.m_text = entry;
+        return;
+    }
+    char* copy = new char[static_cast<std::size_t>(length) + 1];
+    if (length != 0) {
+        std::memcpy(copy, text, length);
+    }
+    copy[length] = 0;
+    name.m_text = copy;
+}
+
+bool Name::OwnsText() const {
+    return m_text != nullptr && !PredefinedNameTable::Contains(m_text);
+}
+
+void Name::Accept(ObjVisitor& visitor) {
+    visitor.VisitName(*this);
+}
+
+Obj* Name::Clone() const {
+    return new Name(*this);
+}
+
+void Name::SetName(const char* text) {
+    // The new text may be the old one itself, so the old copy is released only afterwards.
+    const char* previous = OwnsText() ? m_text : nullptr;
+    LookupPredefined(*this, text, TextLength(text));
+    delete[] previous;
+    SetDirty(true, nullptr);
+}
+
+std::string Name::GetAsPDFText() const {
+    std::string text;
+    for (const char* c = m_text; *c != 0; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte < 0x80) {
+            text.push_back(static_cast<char>(byte));
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return text;
+}
+
+bool Obj::NameCompare::operator()(const Name* a, const Name* b) const {
+    return std::strcmp(a->GetName(), b->GetName()) < 0;
+}
+
+bool NameEquals(const Name& a, const Name& b) {
+    return std::strcmp(a.GetName(), b.GetName()) == 0;
+}
+
+}  // namespace SDF
+}  // namespace qel

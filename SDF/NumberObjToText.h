@@ -1,0 +1,17 @@
+// The text of a PDF number object, as forms and XFDF code write it.
+#pragma once
+
+#include <string>
+
+namespace qel {
+
+namespace SDF {
+class Obj;
+}
+
+// The value of a number object (through a reference, of the number it refers to) in general
+// notation with 6 significant digits ("612", "0.25", "1.23457e+06"); "0" for none and for any
+// other kind.
+std::string NumberObjToText(const SDF::Obj* object);
+
+}  // namespace qel
