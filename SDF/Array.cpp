@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kFile = "SDF/Array";
 constexpr const char* kDifferentDocuments = "Objects cannot belong to different documents";
 
-void DisposeElement(Obj* element) {
-    if (element != nullptr && !element->IsIndirect()) {
-        DeleteDirectObj(element);
-    }
-}
-
 }  // namespace
 
 Array::Array(std::uint32_t capacity) {
@@ -32,7 +26,7 @@ Array::~Array() {
 
 void Array::Clear() {
     for (Obj* element : m_elements) {
-        DisposeElement(element);
+        DisposeOfChild(element);
     }
     m_elements.clear();
 }
@@ -55,7 +49,7 @@ std::uint32_t Array::Size() const {
 
 Obj* Array::GetAt(std::uint32_t index) const {
     if (index >= Size()) {
-        throw Common::FormatException("index<size()", 58, kFile, "GetAt",
+        throw Common::FormatException("index<size()", 52, kFile, "GetAt",
                                       "Array::GetAt - Index is out of range");
     }
     return m_elements[index];
@@ -63,7 +57,7 @@ Obj* Array::GetAt(std::uint32_t index) const {
 
 Obj* Array::Insert(std::uint32_t pos, Obj* value) {
     if (value == nullptr) {
-        throw Common::FormatException("obj", 66, kFile, "Insert", "Obj can't be NULL (0)");
+        throw Common::FormatException("obj", 60, kFile, "Insert", "Obj can't be NULL (0)");
     }
     PlaceIntoContainer(*this, *value, kDifferentDocuments, "Insert", kFile);
     if (pos < Size()) {
@@ -87,25 +81,25 @@ void Array::EraseAt(std::uint32_t index) {
     if (index >= Size()) {
         return;
     }
-    DisposeElement(m_elements[index]);
+    DisposeOfChild(m_elements[index]);
     m_elements.erase(m_elements.begin() + index);
     SetDirty(true, nullptr);
 }
 
 void Array::Replace(std::uint32_t pos, Obj* value) {
     if (value == nullptr) {
-        throw Common::FormatException("obj", 97, kFile, "Replace", "Obj can't be NULL (0)");
+        throw Common::FormatException("obj", 91, kFile, "Replace", "Obj can't be NULL (0)");
     }
     PlaceIntoContainer(*this, *value, kDifferentDocuments, "Replace", kFile);
     if (pos >= Size()) {
-        throw Common::FormatException("pos < size()", 101, kFile, "Replace",
+        throw Common::FormatException("pos < size()", 95, kFile, "Replace",
                                       "Array::Replace: Index is out of range");
     }
     Obj*& element = m_elements[pos];
     if (element == value) {
         return;
     }
-    DisposeElement(element);
+    DisposeOfChild(element);
     element = value;
     SetDirty(true, nullptr);
 }

@@ -60,8 +60,8 @@ std::unique_ptr<Str> NewString(const char* text) {
 }  // namespace
 
 Obj* Obj::NewNullForContainer() const {
-    // The document's shared null serves containers of a document; objects outside any document
-    // get a null of their own.
+    // A null of the container's own. The containers of a document are to share the document's
+    // null instead, which comes with the document's object table.
     return new Null();
 }
 

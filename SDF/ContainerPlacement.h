@@ -1,5 +1,6 @@
 // How objects go into containers: the checks and the owner hand-down shared by the array and
-// dictionary operations, and a holder for values not yet placed.
+// dictionary operations, how a container drops a child, and a holder for values not yet
+// placed.
 #pragma once
 
 #include <memory>
@@ -16,14 +17,17 @@ namespace SDF {
 void PlaceIntoContainer(Obj& container, Obj& value, const char* different_documents,
                         const char* function, const char* file);
 
-// Disposes of a value that was made but not placed: a direct object goes by DeleteDirectObj, a
-// reference is left alone.
-struct UnplacedObjDeleter {
-    void operator()(Obj* obj) const {
-        if (!obj->IsIndirect()) {
-            DeleteDirectObj(obj);
-        }
+// How a container drops a child: a direct object goes by DeleteDirectObj, a reference (and
+// none) is left alone.
+inline void DisposeOfChild(Obj* obj) {
+    if (obj != nullptr && !obj->IsIndirect()) {
+        DeleteDirectObj(obj);
     }
+}
+
+// Holds a value that was made but not yet placed, and drops it as a container would.
+struct UnplacedObjDeleter {
+    void operator()(Obj* obj) const { DisposeOfChild(obj); }
 };
 using UnplacedObj = std::unique_ptr<Obj, UnplacedObjDeleter>;
 

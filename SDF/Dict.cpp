@@ -35,9 +35,7 @@ Dict::~Dict() {
 void Dict::Clear() {
     for (const auto& entry : m_entries) {
         DeleteDirectObj(entry.first);
-        if (entry.second != nullptr && !entry.second->IsIndirect()) {
-            DeleteDirectObj(entry.second);
-        }
+        DisposeOfChild(entry.second);
     }
     m_entries.clear();
 }
@@ -47,9 +45,7 @@ void Dict::EraseEntry(DictMap::iterator pos) {
     Obj* value = pos->second;
     m_entries.erase(pos);
     DeleteDirectObj(key);
-    if (value != nullptr && !value->IsIndirect()) {
-        DeleteDirectObj(value);
-    }
+    DisposeOfChild(value);
 }
 
 DictIterator Dict::Position(DictMap::iterator pos) const {
@@ -108,7 +104,7 @@ Obj* Dict::FindObj(const Name& key) const {
 DictIterator Dict::Get(const Name& key) const {
     const DictMap::iterator pos = Entries().find(&key);
     if (pos == Entries().end()) {
-        throw Common::FormatException("false", 111, kFile, "Get",
+        throw Common::FormatException("false", 107, kFile, "Get",
                                       "The dictionary does not contain required key: %s",
                                       key.GetName());
     }
@@ -117,7 +113,7 @@ DictIterator Dict::Get(const Name& key) const {
 
 DictIterator Dict::Put(const Name& key, Obj* value) {
     if (value == nullptr) {
-        throw Common::FormatException("obj", 120, kFile, "Put", "The value can't be NULL (0)");
+        throw Common::FormatException("obj", 116, kFile, "Put", "The value can't be NULL (0)");
     }
     auto own_key = std::make_unique<Name>(key);
     own_key->SetOwner(m_owner);
@@ -147,7 +143,7 @@ void Dict::Erase(const Name& key) {
 void Dict::Erase(DictIterator pos) {
     if (pos.GetPosition() == m_entries.end()) {
         throw Common::FormatException(
-            "pos != end()", 151, kFile, "Erase",
+            "pos != end()", 145, kFile, "Erase",
             "Invalid iterator to erase. Please call HasNext to verify the iterator.");
     }
     EraseEntry(pos.GetPosition());
@@ -156,18 +152,18 @@ void Dict::Erase(DictIterator pos) {
 
 void Dict::Replace(DictIterator pos, Obj* value) {
     if (value == nullptr) {
-        throw Common::FormatException("obj", 160, kFile, "Replace", "The value can't be NULL (0)");
+        throw Common::FormatException("obj", 155, kFile, "Replace", "The value can't be NULL (0)");
     }
     if (pos.GetPosition() == m_entries.end()) {
         throw Common::FormatException(
-            "pos != end()", 165, kFile, "Replace",
+            "pos != end()", 158, kFile, "Replace",
             "Invalid iterator to replace. Please call HasNext to verify the iterator.");
     }
     PlaceIntoContainer(*this, *value, "Objects can't belong to different documents", "Replace",
                        kFile);
     Obj*& slot = pos.GetPosition()->second;
-    if (slot != value && !slot->IsIndirect()) {
-        DeleteDirectObj(slot);
+    if (slot != value) {
+        DisposeOfChild(slot);
     }
     slot = value;
     SetDirty(true, value);
@@ -180,7 +176,7 @@ DictIterator Dict::Rename(DictIterator pos, StringRef new_key) {
     }
     if (pos.GetPosition() == m_entries.end()) {
         throw Common::FormatException(
-            "pos != end()", 185, kFile, "Rename",
+            "pos != end()", 178, kFile, "Rename",
             "Invalid iterator to rename. Please call HasNext to verify the iterator.");
     }
     key->SetOwner(m_owner);

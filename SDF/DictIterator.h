@@ -28,12 +28,13 @@ public:
     // False at the end.
     bool HasNext() const { return m_pos != m_end; }
 
-    DictMap::iterator GetPosition() const { return m_pos; }
-
     bool operator==(const DictIterator& other) const { return m_pos == other.m_pos; }
     bool operator!=(const DictIterator& other) const { return m_pos != other.m_pos; }
 
 private:
+    friend class Dict;
+    DictMap::iterator GetPosition() const { return m_pos; }
+
     DictMap::iterator m_pos;
     DictMap::iterator m_end;
 };

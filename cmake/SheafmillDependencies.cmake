@@ -7,6 +7,13 @@ find_package(Boost 1.74 REQUIRED COMPONENTS thread)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+
+# The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
+# include <lzma/LzmaDec.h>.
+find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)
+add_library(LzmaSdkDecoder STATIC ${LZMA_SDK_INCLUDE_DIR}/lzma/LzmaDec.c)
+target_compile_options(LzmaSdkDecoder PRIVATE -w)
 
 if(SHEAFMILL_TESTS)
     find_package(GTest REQUIRED)

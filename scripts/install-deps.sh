@@ -1,7 +1,18 @@
 #!/bin/sh
 # Installs every Debian package that building and testing sheafmill needs.
+# With --i386 it also installs what the 32-bit x86 build needs: GCC's multilib (-m32) and the
+# i386 multiarch version of every architecture-dependent -dev package below (all of them are
+# Multi-Arch: same, so they install beside the amd64 ones; header-only "all" packages serve both).
 # Safe to run again: packages already present are left alone.
 set -eu
+
+I386=0
+for arg in "$@"; do
+    case "$arg" in
+        --i386) I386=1 ;;
+        *) echo "usage: $0 [--i386]" >&2; exit 2 ;;
+    esac
+done
 
 PACKAGES="
 build-essential
@@ -24,22 +35,13 @@ libboost-date-time-dev
 libssl-dev
 libcurl4-openssl-dev
 zlib1g-dev
+lzma-dev
+libbrotli-dev
 qpdf
 poppler-utils
 python3
 openssl
 "
-
-missing=""
-for p in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
-done
-
-if [ -z "$missing" ]; then
-    exit 0
-fi
 
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
@@ -47,7 +49,40 @@ else
     SUDO="sudo"
 fi
 
-echo "Installing:$missing"
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+# Installs those of the given packages that are not installed yet.
+install_missing() {
+    missing=""
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $p"
+        fi
+    done
+    if [ -z "$missing" ]; then
+        return 0
+    fi
+    echo "Installing:$missing"
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    # shellcheck disable=SC2086
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
 # shellcheck disable=SC2086
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+install_missing $PACKAGES
+
+if [ "$I386" -eq 1 ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $SUDO dpkg --add-architecture i386
+    fi
+    I386_PACKAGES="g++-multilib"
+    for p in $PACKAGES; do
+        case "$p" in
+            *-dev)
+                if [ "$(dpkg-query -W -f='${Architecture}' "$p")" != all ]; then
+                    I386_PACKAGES="$I386_PACKAGES $p:i386"
+                fi
+                ;;
+        esac
+    done
+    # shellcheck disable=SC2086
+    install_missing $I386_PACKAGES
+fi

@@ -60,7 +60,8 @@ TEST(ContainerFunctionsTest, PutFunctionsStoreAndGiveTheNewValue) {
     const std::uint8_t bytes[] = {0, 1, 2};
     EXPECT_EQ(3u, dict.PutBytes("Bytes", bytes, 3)->Size());
     EXPECT_EQ(2u, dict.PutBytesForKeyId(e_O, bytes, 2)->Size());
-    EXPECT_EQ("\xFE\xFF\x4E\x2D", BytesOf(*dict.PutText("Text", UString(StringRef("\xE4\xB8\xAD")))));
+    EXPECT_EQ("\xFE\xFF\x4E\x2D",
+              BytesOf(*dict.PutText("Text", UString(StringRef("\xE4\xB8\xAD")))));
     EXPECT_EQ("Title", BytesOf(*dict.PutTextForKeyId(e_Title, UString(StringRef("Title")))));
     dict.PutNull("Null");
     EXPECT_TRUE(dict.Get(Name("Null")).Value()->IsNull());
@@ -200,9 +201,8 @@ TEST(ContainerFunctionsTest, ForEachValueSettersRewriteTheVisitedPlace) {
     Dict dict;
     dict.PutName("F", "Single");
     const Obj::DictPutter putter(dict, Name("F"));
-    Obj::ForEachValue(putter, [](Obj*, std::uint32_t, const Obj::ValueSetter& set) {
-        set(new Number(1));
-    });
+    Obj::ForEachValue(putter,
+                      [](Obj*, std::uint32_t, const Obj::ValueSetter& set) { set(new Number(1)); });
     EXPECT_EQ(1, dict.FindObj(Name("F"))->GetNumber());
 
     Array* array = dict.PutArray("F");

@@ -195,8 +195,8 @@ TEST(ObjTest, ClonesAreFreeStandingCopies) {
     EXPECT_EQ(nullptr, dynamic_cast<OriginalStringNumber*>(number.get()));
 
     RecordingEntry entry(3, new Array());
-    Str* string = entry.GetDirectObj(false)->PushBackString(
-        reinterpret_cast<const std::uint8_t*>("abc"), 3);
+    Str* string =
+        entry.GetDirectObj(false)->PushBackString(reinterpret_cast<const std::uint8_t*>("abc"), 3);
     const std::unique_ptr<Obj> copy(string->Clone());
     EXPECT_EQ(nullptr, copy->GetIndirectObj());
     EXPECT_EQ(3u, copy->Size());

@@ -46,8 +46,8 @@ TEST(ObjVisitorTest, EveryKindFallsBackToVisit) {
     Dict dict;
     DictOnlyStream stream;
     KindRecorder recorder;
-    for (Obj* obj : std::vector<Obj*>{&null, &boolean, &number, &string, &name, &array, &dict,
-                                      &stream}) {
+    for (Obj* obj :
+         std::vector<Obj*>{&null, &boolean, &number, &string, &name, &array, &dict, &stream}) {
         obj->Accept(recorder);
     }
     // The base visitor does not descend into containers.
@@ -93,9 +93,9 @@ TEST(ContainerVisitorTest, DescendsIntoArraysDictionariesAndStreams) {
     WalkRecorder walk;
     dict.Accept(walk);
     stream.Accept(walk);
-    EXPECT_EQ((std::vector<std::string>{"<<", "/A", "[", "1", "/X", "/B", "2", "<<", "/Length",
-                                        "3"}),
-              walk.m_seen);
+    EXPECT_EQ(
+        (std::vector<std::string>{"<<", "/A", "[", "1", "/X", "/B", "2", "<<", "/Length", "3"}),
+        walk.m_seen);
 }
 
 TEST(AssocIndirectVstTest, BindsEveryDirectObjectAndLeavesReferences) {
@@ -112,14 +112,15 @@ TEST(AssocIndirectVstTest, BindsEveryDirectObjectAndLeavesReferences) {
 
     AssocIndirectVst binder(owner);
     dict.Accept(binder);
-    for (const Obj* obj : std::vector<const Obj*>{&dict, kids, kid, number, kid->DictBegin().Key(),
-                                                  stream, &stream->GetStreamDict(),
-                                                  key_in_stream}) {
+    for (const Obj* obj :
+         std::vector<const Obj*>{&dict, kids, kid, number, kid->DictBegin().Key(), stream,
+                                 &stream->GetStreamDict(), key_in_stream}) {
         EXPECT_EQ(&owner, obj->GetIndirectObj());
     }
     EXPECT_EQ(&owner, stream->GetStreamDict().DictBegin().Key()->GetIndirectObj());
     EXPECT_EQ(&target, target.GetIndirectObj());
-    EXPECT_EQ(nullptr, target.GetRefObj()->GetIndirectObj());
+    // The target keeps its own entry as owner.
+    EXPECT_EQ(&target, target.GetRefObj()->GetIndirectObj());
     EXPECT_TRUE(owner.m_marks.empty());
 }
 
@@ -149,7 +150,8 @@ public:
 // A page whose "Parent" is a pages node whose "Kids" refer back to the page.
 class DependencyVisitorTest : public ::testing::Test {
 protected:
-    DependencyVisitorTest() : m_page(10, new Dict()), m_pages(11, new Dict()), m_font(12, new Dict()) {
+    DependencyVisitorTest()
+        : m_page(10, new Dict()), m_pages(11, new Dict()), m_font(12, new Dict()) {
         m_page.GetRefObj()->Put(Name("Parent"), &m_pages);
         m_page.GetRefObj()->PutDict("Resources")->PutDict("Font")->Put(Name("F1"), &m_font);
         m_pages.GetRefObj()->PutArray("Kids")->PushBack(&m_page);

@@ -14,8 +14,8 @@ namespace {
 
 // The listed names whose hash gives an entry other than their own: a name made from their text
 // holds a copy, a name made from their key identifier refers to the entry.
-const std::set<std::string> kNamesOutsideTheirSlot = {"IRT",    "QEL",         "Qel3dK9",
-                                                      "VORTIQ", "VortiqDummy", "_korvane_default_AP"};
+const std::set<std::string> kNamesOutsideTheirSlot = {
+    "IRT", "QEL", "Qel3dK9", "VORTIQ", "VortiqDummy", "_korvane_default_AP"};
 
 TEST(PredefinedNameTableTest, EveryNameIsFoundAtItsEntryExceptTheSixOutsideTheirSlot) {
     std::uint32_t names = 0;

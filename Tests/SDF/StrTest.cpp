@@ -60,7 +60,10 @@ TEST(StrTest, DecodesPDFTextStrings) {
             EXPECT_EQ(c.units[i], text.GetAt(i)) << i;
         }
     }
-    EXPECT_EQ("\xE2\x80\xA2" "a", FromBytes({0x80, 0x61}).GetAsPDFText());
+    EXPECT_EQ(
+        "\xE2\x80\xA2"
+        "a",
+        FromBytes({0x80, 0x61}).GetAsPDFText());
 }
 
 TEST(StrTest, EncodesTextAsPDFDocEncodingOrUTF16) {

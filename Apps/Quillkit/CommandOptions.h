@@ -1,0 +1,95 @@
+// CommandOptions: everything the command line asked for, handed by value to every command
+// routine, and the message callback through which every message of the program goes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qel {
+
+// The kinds of message the callback receives.
+enum MessageKind : std::int32_t {
+    e_error_message = 1,   // a failure
+    e_info_message = 2,    // help, parameter echo, progress, document information
+    e_input_request = 3,   // the callback returns one line typed by the user
+    e_file_written = 4,    // the text is the path of a written file
+};
+
+// Receives a message kind, its zero-terminated text and the record's callback data; returns
+// the line read for e_input_request, else null.
+using MessageCallbackFn = const char* (*)(std::int32_t kind, const char* text, void* data);
+
+// One permission of the output's security settings as "enable" and "disable" named it.
+struct PermissionChoice {
+    bool m_named = false;    // the letter appeared in "enable" or "disable"
+    bool m_granted = false;  // the permission is allowed
+};
+
+// The permission letters, in the order of CommandOptions::m_permissions: all permissions,
+// printing, changing the document, content copying or extraction, commenting, filling of form
+// fields, content extraction for accessibility, document assembly, high-quality printing.
+constexpr char kPermissionLetters[] = "apmcofxsh";
+constexpr std::size_t kPermissionCount = sizeof(kPermissionLetters) - 1;
+
+// The defaults are those a run starts with; main installs the console callback. Byte strings
+// hold the command-line bytes unchanged (UTF-8); wide strings hold Unicode code points.
+struct CommandOptions {
+    bool m_get_title = false;
+    bool m_set_title = false;
+    std::string m_title;
+    bool m_get_author = false;
+    bool m_set_author = false;
+    std::string m_author;
+    bool m_get_subject = false;
+    bool m_set_subject = false;
+    std::string m_subject;
+    bool m_get_keywords = false;
+    bool m_set_keywords = false;
+    std::string m_keywords;
+    bool m_get_creator = false;
+    bool m_set_creator = false;
+    std::string m_creator;
+    bool m_get_producer = false;
+    bool m_set_producer = false;
+    std::string m_producer;
+    bool m_get_page_count = false;
+    // No output given to a command that saves its inputs: outputs replace their inputs.
+    bool m_in_place = false;
+    // Null silences the program.
+    MessageCallbackFn m_message_callback = nullptr;
+    void* m_callback_data = nullptr;
+    std::int32_t m_verbosity = 1;
+    // 8 after an output sub-folder could not be made; the status of a run an exception ends.
+    std::int32_t m_exit_code = 0;
+    bool m_subfolders = false;
+    // The output file (merge) or output folder (the other commands), absolute once the command
+    // line is read.
+    std::string m_output_path;
+    std::int32_t m_digits = 1;
+    std::int32_t m_size_limit_kb = -1;
+    std::int32_t m_page_number = 0;
+    bool m_reverse = false;
+    bool m_linearize = false;
+    bool m_no_prompt = false;
+    bool m_splice = false;
+    std::wstring m_extension = L".pdf";
+    // The password of the job being processed.
+    std::string m_job_password;
+    // Tried on encrypted inputs.
+    std::string m_pass;
+    std::string m_user_pass;
+    bool m_user_pass_given = false;
+    bool m_aes = false;
+    std::string m_owner_pass;
+    bool m_owner_pass_given = false;
+    std::array<PermissionChoice, kPermissionCount> m_permissions;
+    bool m_keep_bookmarks = true;
+};
+
+// Hands the text to the record's callback; nothing happens when the callback is null. Returns
+// what the callback returned.
+const char* SendMessage(const CommandOptions& options, MessageKind kind, const std::string& text);
+
+}  // namespace qel
