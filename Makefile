@@ -2,10 +2,16 @@
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps demo test release testbuild clean format
+.PHONY: deps demo test release testbuild deps32 test32 release32 testbuild32 clean format
+
+# The 32-bit x86 build: GCC -m32 against the i386 multiarch libraries.
+TOOLCHAIN32 := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i386-linux-gnu.cmake
 
 deps:
 	./scripts/install-deps.sh
+
+deps32:
+	./scripts/install-deps.sh --i386
 
 release: deps
 	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
@@ -20,6 +26,18 @@ testbuild: deps
 
 test: testbuild
 	cd build/test && ctest -j $(JOBS) --output-on-failure
+
+release32: deps32
+	cmake -S . -B build/release32 $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TOOLCHAIN32)
+	cmake --build build/release32 -j $(JOBS) --target sheafmill
+
+# The sanitizers stay off here: the 64-bit test build runs them.
+testbuild32: deps32
+	cmake -S . -B build/test32 $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug $(TOOLCHAIN32)
+	cmake --build build/test32 -j $(JOBS)
+
+test32: testbuild32
+	cd build/test32 && ctest -j $(JOBS) --output-on-failure
 
 format:
 	find Apps Common Tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -35,25 +35,8 @@ bool IsTokenEnd(int byte) {
     return HasCharClass(static_cast<std::uint8_t>(byte), e_char_token_end);
 }
 
-int HexValue(int byte) {
-    if (byte >= '0' && byte <= '9') {
-        return byte - '0';
-    }
-    if (byte >= 'A' && byte <= 'F') {
-        return byte - 'A' + 10;
-    }
-    if (byte >= 'a' && byte <= 'f') {
-        return byte - 'a' + 10;
-    }
-    return -1;
-}
-
 bool IsOctalDigit(int byte) {
     return byte >= '0' && byte <= '7';
-}
-
-bool StartsNumber(std::uint8_t byte) {
-    return byte == '+' || byte == '-' || byte == '.' || (byte >= '0' && byte <= '9');
 }
 
 }  // namespace
@@ -159,9 +142,9 @@ bool Parser::GetObj() {
         return LexLiteralString();
     }
     if (first == ')') {
-        throw Common::FormatException("false", 150, kFile, "GetObj", "')' is not matched");
+        throw Common::FormatException("false", 145, kFile, "GetObj", "')' is not matched");
     }
-    if (StartsNumber(first)) {
+    if (StartsNumberToken(first)) {
         return LexNum();
     }
     if (first == '/') {
@@ -215,7 +198,7 @@ bool Parser::LexLiteralString() {
     for (;;) {
         int byte = m_stream.Get();
         if (byte == -1) {
-            throw Common::FormatException("false", 193, kFile, "LexLiteralString",
+            throw Common::FormatException("false", 201, kFile, "LexLiteralString",
                                           "Corrupt string");
         }
         if (byte == '\r') {
@@ -233,7 +216,7 @@ bool Parser::LexLiteralString() {
             byte = m_stream.Get();
             switch (byte) {
                 case -1:
-                    throw Common::FormatException("false", 210, kFile, "LexLiteralString",
+                    throw Common::FormatException("false", 219, kFile, "LexLiteralString",
                                                   "Corrupt string");
                 case 'n':
                     byte = '\n';
@@ -283,19 +266,20 @@ bool Parser::LexHexString() {
         if (high == '>') {
             break;
         }
-        if (HexValue(high) < 0) {
-            throw Common::FormatException("false", 258, kFile, "LexHexString", "Bad String");
+        if (HexDigitValue(high) < 0) {
+            throw Common::FormatException("false", 270, kFile, "LexHexString", "Bad String");
         }
         SkipWhitespaceAndComments();
         const int low = m_stream.Get();
         if (low == '>') {
-            m_token.PushBack(static_cast<std::uint8_t>(HexValue(high) << 4));
+            m_token.PushBack(static_cast<std::uint8_t>(HexDigitValue(high) << 4));
             break;
         }
-        if (HexValue(low) < 0) {
-            throw Common::FormatException("false", 267, kFile, "LexHexString", "Bad String");
+        if (HexDigitValue(low) < 0) {
+            throw Common::FormatException("false", 279, kFile, "LexHexString", "Bad String");
         }
-        m_token.PushBack(static_cast<std::uint8_t>((HexValue(high) << 4) | HexValue(low)));
+        m_token.PushBack(
+            static_cast<std::uint8_t>((HexDigitValue(high) << 4) | HexDigitValue(low)));
     }
     PushString();
     return true;
@@ -303,7 +287,7 @@ bool Parser::LexHexString() {
 
 void Parser::EnterContainer(const char* function) {
     if (++m_max_nesting >= gl_max_levels) {
-        throw Common::FormatException("++m_max_nesting < gl_max_levels", 277, kFile, function,
+        throw Common::FormatException("++m_max_nesting < gl_max_levels", 290, kFile, function,
                                       "Exceeds maximum nesting level");
     }
 }
@@ -312,12 +296,15 @@ bool Parser::LexArray() {
     EnterContainer("LexArray");
     const std::uint32_t first = GetStackSize();
     bool closed = true;
-    while (!GetObj()) {
+    for (;;) {
+        if (GetObj()) {
+            continue;
+        }
         if (m_token[0] == ']') {
             break;
         }
         if (!ContainerOperator(GetToken())) {
-            Common::ReportWarning("false", 292, kFile, "LexArray", "Bad arr");
+            Common::ReportWarning("false", 307, kFile, "LexArray", "Bad arr");
             closed = false;
             break;
         }
@@ -332,16 +319,19 @@ bool Parser::LexDict() {
     m_stream.Get();
     const std::uint32_t first = GetStackSize();
     bool closed = true;
-    while (!GetObj()) {
+    for (;;) {
+        if (GetObj()) {
+            continue;
+        }
         if (m_token[0] == '>') {
             if (m_stream.Get() != '>') {
-                throw ParseException("m_stream.Get() == '>'", 310, kFile, "LexDict",
+                throw ParseException("m_stream.Get() == '>'", 328, kFile, "LexDict",
                                      "'<<' is not matched");
             }
             break;
         }
         if (!ContainerOperator(GetToken())) {
-            Common::ReportWarning("false", 316, kFile, "LexDict", "Bad dict");
+            Common::ReportWarning("false", 334, kFile, "LexDict", "Bad dict");
             closed = false;
             break;
         }
@@ -355,7 +345,7 @@ void Parser::ReplaceByArray(std::uint32_t first) {
     // A hook may have popped entries the array had not pushed.
     const std::int64_t size = static_cast<std::int64_t>(GetStackSize()) - first;
     if (size < 0) {
-        throw Common::FormatException("sz >= 0", 331, kFile, "LexArray", "Incorrect array size");
+        throw Common::FormatException("sz >= 0", 348, kFile, "LexArray", "Incorrect array size");
     }
     auto array = std::make_unique<Array>(static_cast<std::uint32_t>(size));
     // Each element leaves the stack's ownership as soon as the array holds it.
@@ -371,11 +361,11 @@ void Parser::ReplaceByArray(std::uint32_t first) {
 void Parser::ReplaceByDict(std::uint32_t first) {
     const std::int64_t count = static_cast<std::int64_t>(GetStackSize()) - first;
     if (count < 0) {
-        throw ParseException("num_keys_plus_num_values>=0", 349, kFile, "LexDict",
+        throw ParseException("num_keys_plus_num_values>=0", 364, kFile, "LexDict",
                              "The number of key and value elements must not be negative.");
     }
     if (count % 2 != 0) {
-        Common::ReportWarning("false", 353, kFile, "LexDict", "Bad dict");
+        Common::ReportWarning("false", 368, kFile, "LexDict", "Bad dict");
         PopOperand();
     }
     const std::uint32_t end = GetStackSize();
@@ -388,7 +378,7 @@ void Parser::ReplaceByDict(std::uint32_t first) {
             throw ParseException(
                 "!m_operand_stack[stack_size - 2]->IsIndirect() && "
                 "m_operand_stack[stack_size - 2]->IsName()",
-                362, kFile, "LexDict", "Bad key");
+                378, kFile, "LexDict", "Bad key");
         }
     }
     // Pairs go in in input order and a repeated key replaces the earlier value, so that the

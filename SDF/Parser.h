@@ -98,8 +98,9 @@ public:
     // Finds the header in the first 4096 bytes and leaves the input just behind it.
     void SkipHeader();
     // Scans tokens up to "obj" (or the end, or a cross-reference keyword) and returns the
-    // keyword; `older` and `newer` are where the last two numbers before it began, -1 when no
-    // such numbers came right before it.
+    // keyword. `older` and `newer` are the input positions before the last two numbers that
+    // came right before it (-1 where none did); at "startxref", "trailer" and "xref" both are
+    // the position before that keyword.
     const char* ScanToObjHeader(std::int64_t& older, std::int64_t& newer);
     // One token of that scan: false at the keywords that end it.
     bool ScanObjHeaderStep(std::int64_t& older, std::int64_t& newer);
@@ -122,12 +123,15 @@ public:
     void PopOperand();
     // Every entry, as PopOperand.
     void PopAll();
-    // Materialises entry i in place (the stack still owns the result) and returns it.
+    // Materialises entry i in place (the stack still owns the result) and returns it; none
+    // for an entry without value and for an index outside the stack.
     Obj* GetObjAt(std::int32_t i);
     // Materialises the top entry and removes it: the caller owns the object. None for an
     // empty stack.
     Obj* PopObj();
-    // Pushes an object the stack owns (or refers to, for an indirect or shared object).
+    // Pushes an object the stack then owns (or refers to, for an indirect or shared object);
+    // when the stack cannot grow the object is dropped as a popped one would be. None pushes
+    // an entry without value.
     void PushObj(Obj* obj);
     void PushLazyNull();
     // Pushes a name; a text of the predefined-name table is kept by pointer, any other text

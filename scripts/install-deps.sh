@@ -32,6 +32,9 @@ libboost-filesystem-dev
 libboost-regex-dev
 libboost-thread-dev
 libboost-date-time-dev
+libexempi-dev
+poppler-data
+fonts-urw-base35
 libssl-dev
 libcurl4-openssl-dev
 zlib1g-dev

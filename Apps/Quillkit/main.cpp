@@ -1,8 +1,19 @@
-#include <cstdio>
+#include <cstdint>
 
-#include "Apps/Quillkit/Version.h"
+#include "Apps/Quillkit/CommandLine.h"
+#include "Apps/Quillkit/CommandOptions.h"
+#include "Apps/Quillkit/ConsoleMessages.h"
+#include "PDF/Initialize.h"
 
-int main() {
-    std::fputs(qel::kSheafmillVersionText, stdout);
-    return 0;
+int main(int argc, char** argv) {
+    qel::CommandOptions defaults;
+    defaults.m_message_callback = qel::MessageCallback;
+
+    std::int32_t status = 0;
+    {
+        qel::CommandOptions options = defaults;
+        status = qel::RunCommandLine(argc, argv, options);
+    }
+    qel::PDF::Terminate(0);
+    return status;
 }

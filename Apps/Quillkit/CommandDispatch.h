@@ -1,0 +1,25 @@
+// The choice of the one command a run carries out, and running it on the job list.
+#pragma once
+
+#include <cstdint>
+
+#include <boost/program_options.hpp>
+
+#include "Apps/Quillkit/CommandOptions.h"
+#include "Apps/Quillkit/InputJobs.h"
+
+namespace qel {
+
+enum class Command { e_merge, e_split, e_remove, e_insert, e_none };
+
+// The first of merge, split, remove and insert given on the command line.
+Command ChooseCommand(const boost::program_options::variables_map& values);
+
+// Runs the command on the jobs with a copy of `options` (split sets m_job_password of the
+// runner's record before each job). Returns the exit status: 0, or 1 for a bad "bybookmarks"
+// value and for remove when some entry had no page list.
+std::int32_t DispatchCommand(Command command, const boost::program_options::variables_map& values,
+                             const InputJobList& jobs, bool entry_without_page_list,
+                             CommandOptions& options);
+
+}  // namespace qel

@@ -1,0 +1,21 @@
+// The insert and remove commands: each job's document is changed and saved to its output base
+// + m_extension.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Apps/Quillkit/CommandOptions.h"
+#include "Apps/Quillkit/InputJobs.h"
+
+namespace qel {
+
+// Puts every page of the document at insert_path before page `page` of each input, or after
+// it when `after` is set; a page outside the input's pages stands for its last page.
+void InsertDocument(const InputJobList& jobs, CommandOptions options,
+                    const std::wstring& insert_path, const std::string& insert_password,
+                    std::int32_t page, bool after);
+// Deletes the pages each job's page list names.
+void RemovePages(const InputJobList& jobs, CommandOptions options);
+
+}  // namespace qel

@@ -1,0 +1,129 @@
+#include "PDF/Initialize.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <locale>
+#include <mutex>
+#include <stdexcept>
+
+#include "Common/Exception.h"
+#include "Common/UnicodeConverters.h"
+#include "PDF/ColorManagementStandIn.h"
+#include "PDF/FontSystemStandIn.h"
+#include "PDF/FreeTypeStandIn.h"
+#include "PDF/Internals.h"
+#include "PDF/LibraryInstance.h"
+#include "PDF/OpenSSLProviders.h"
+#include "PDF/SecurityStandIn.h"
+#include "PDF/Settings.h"
+#include "PDF/TextEditingStandIn.h"
+#include "PDF/XMPToolkit.h"
+#include "SDF/TempFile.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+constexpr const char* kFile = "PDF/Korvane";
+// Where a user whose locale settings are broken finds help.
+constexpr const char* kLocaleHelpAddress = "https://www.quenlo.com/sheafmill/help/locale";
+
+// Both guarded by the initialisation mutex.
+bool g_initialized = false;
+bool g_initializing = false;
+
+// It lives as long as the process, so that no thread ever waits on a destroyed mutex.
+std::recursive_mutex& GetInitializationMutex() {
+    static std::recursive_mutex* mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+// Restores the initialising flag when Initialize leaves, normally or by an exception.
+class InitializingScope {
+public:
+    InitializingScope() : m_saved(g_initializing) { g_initializing = true; }
+    ~InitializingScope() { g_initializing = m_saved; }
+    InitializingScope(const InitializingScope&) = delete;
+    InitializingScope& operator=(const InitializingScope&) = delete;
+
+private:
+    bool m_saved;
+};
+
+void CheckLocale() {
+    try {
+        const std::locale environment("");
+    } catch (const std::runtime_error& error) {
+        throw Common::FormatException(
+            "localesConfiguredCorrectly", 611, kFile, "Initialize",
+            "An error was detected with your environment's locale configuration. Please refer to "
+            "%s for more information. Received exception: %s",
+            kLocaleHelpAddress, error.what());
+    }
+}
+
+void InitOpenSSL() {
+    if (!LoadOpenSSLProviders()) {
+        throw Common::FormatException("load_legacy_and_default_provider()", 422, kFile,
+                                      "InitOpenSSL", "Failed to load providers");
+    }
+}
+
+}  // namespace
+
+void Initialize() {
+    CheckLocale();
+    Settings::FirstUse();
+    const std::lock_guard<std::recursive_mutex> lock(GetInitializationMutex());
+    const InitializingScope initializing;
+    if (g_initialized) {
+        return;
+    }
+    std::setlocale(LC_ALL, "C");
+    InitInternals();
+    InitOpenSSL();
+    InitUnicodeConverters();
+    GetLibraryInstance(2);
+    FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
+    FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetGlobalFreeTypeMutex());
+    InitFontTables();
+    g_initialized = true;
+    InitXMPToolkit();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    ProbeTempFolder();
+    RemoveStaleTempFiles();
+    Settings::LoadFontListFromSearchPaths();
+    Settings::StartFontConfigFromSearchPaths();
+    FT::GetFreeTypeLibrary()->GetWebFontProvider();
+    CMS::InitColorManagement(0);
+    ResetSigningCache(0);
+    mvdInit();
+}
+
+void Terminate(std::int32_t level) {
+    const std::lock_guard<std::recursive_mutex> lock(GetInitializationMutex());
+    if (!g_initialized || level > 0) {
+        return;
+    }
+    SDF::ReleaseSecurityManager();
+    ReleaseBase14FontCache();
+    ClearFontNameMap();
+    GetLibraryInstance(1);
+    FT::ReleaseFreeTypeLibrary();
+    FreeFontTables();
+    ClearFontLoadingTables();
+    ReleaseInternals();
+    ReleaseOpenSSLProviders();
+    TerminateXMPToolkit();
+    ReleaseFontConfig();
+    g_initialized = false;
+}
+
+bool IsInitialized() {
+    const std::lock_guard<std::recursive_mutex> lock(GetInitializationMutex());
+    return g_initialized && !g_initializing;
+}
+
+}  // namespace PDF
+}  // namespace qel

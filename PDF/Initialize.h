@@ -1,0 +1,25 @@
+// Starting and stopping the library: Initialize brings up every process-wide service in a fixed
+// order, Terminate releases them again. Both run under the initialisation mutex, which is
+// recursive, lives as long as the process and comes before the internals mutex in lock order.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+namespace PDF {
+
+// Starts the library; a call while it is initialised does nothing. Raises Common::Exception when
+// the environment's locale is not usable ("localesConfiguredCorrectly", before anything else
+// happens) or the OpenSSL providers do not load ("Failed to load providers"), XMPError when the
+// XMP toolkit does not start, and what a failing step raises otherwise. After a failure what
+// already ran stays in place.
+void Initialize();
+// With level 0 or below releases what Initialize started; a positive level, or a library that is
+// not initialised, changes nothing.
+void Terminate(std::int32_t level);
+// True when Initialize has finished and Terminate has not run since; false for code that
+// Initialize runs.
+bool IsInitialized();
+
+}  // namespace PDF
+}  // namespace qel

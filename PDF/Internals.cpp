@@ -1,0 +1,56 @@
+#include "PDF/Internals.h"
+
+#include <cstdlib>
+
+#include "PDF/ClientInfoFetcher.h"
+#include "PDF/ColorManagementStandIn.h"
+#include "PDF/ResourcesDoc.h"
+#include "PDF/Settings.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// Held while the internals are torn down; after the internals mutex.
+std::mutex& GetReleaseMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+std::recursive_mutex& GetInternalsMutex() {
+    static std::recursive_mutex* mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+void InitInternals() {
+    const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
+    if (IsResourcesDocOpen()) {
+        return;
+    }
+    std::srand(1);
+    Settings::CreateInstanceIfNone();
+    Color::DeviceColorSpaces::Instance();
+    iClientInfoFetcher*& platform = GetClientInfoFetcher();
+    if (platform == nullptr) {
+        platform = new LinuxInfoFetcher;
+    }
+    GetResourcesDoc();
+    CMS::GetInstance();
+}
+
+void ReleaseInternals() {
+    const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
+    const std::lock_guard<std::mutex> release_lock(GetReleaseMutex());
+    CMS::ReleaseInstance();
+    ReleaseResourcesDoc();
+    Settings::ReleaseInstance();
+    Color::DeviceColorSpaces::Release();
+    iClientInfoFetcher*& platform = GetClientInfoFetcher();
+    delete platform;
+    platform = nullptr;
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,69 @@
+// Temporary files: the folder they live in (a sub-folder of the temporary folder, "vortiq" unless
+// the start-up probe chose another), their unique names ("Qel-", the process tag, "-", a random
+// UUID and an optional extension), opening the file behind a record, removing what processes
+// that have ended left behind, and the start-up check that the folder can be written.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Common/UString.h"
+#include "Filters/Filter.h"
+
+namespace qel {
+
+// The record behind one temporary file. One record is used by one thread at a time; its mutex
+// guards only the cached reader.
+struct TempFile {
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    // With m_remove_on_destroy set, tries CloseAndRemove up to 3 times.
+    ~TempFile();
+
+    // Drops the cached reader and closes the stream; then removes the file when the record has
+    // a name. False when the removal fails (a missing file is no failure).
+    bool CloseAndRemove();
+
+    std::mutex m_mutex;
+    std::unique_ptr<Filters::Filter> m_cached_reader;
+    std::FILE* m_stream = nullptr;
+    UString m_path;        // empty until the record is named
+    UString m_error_text;  // why the last copy of the file elsewhere failed
+    bool m_remove_on_destroy = true;
+};
+
+// The name of the temporary-files folder (one path component, UTF-8); "vortiq" until the probe
+// stores another.
+std::string GetTempFilePrefixName();
+void SetTempFilePrefixName(const UString& name);
+
+// Where the temporary folder comes from: the runtime's settings install their reader before
+// `main`. Without one (a program without the runtime's settings) the folder is empty, and names
+// are made relative to the current folder.
+using TempFolderSource = UString (*)();
+void SetTempFolderSource(TempFolderSource source);
+// The temporary folder of the settings, through the installed source.
+UString GetTempFolder();
+
+// Names the record once (a later call keeps the first name, whatever extension it passes) and
+// returns its path. `extension` may be null; one holding any of * / \ ? < > : " is ignored with
+// a warning. Creates the temporary-files folder (mode 0700) when it is missing.
+const UString& GetTempFilePath(TempFile& file, const char* extension);
+// Names the record when needed and opens its file ("w+b": created or emptied) unless a stream is
+// open. Raises Common::Exception when the file cannot be opened.
+void OpenTempFile(TempFile& file);
+
+// Removes, inside the temporary-files folder, the entries named prefix + "-" + process id + "-"
+// + digits + "-" + anything whose process no longer runs. Symbolic links are never followed:
+// a folder that is a link is left alone, and an entry that is a link is removed itself.
+void RemoveAllWithPrefix(const std::string& prefix);
+// RemoveAllWithPrefix("Vortiq"), then RemoveAllWithPrefix("Qel").
+void RemoveStaleTempFiles();
+// Chooses the folder name at start-up: the first of "vortiq", "vortiq2" .. "vortiq19" that is a
+// real folder owned by the current user (made with mode 0700 when missing) and takes a file.
+void ProbeTempFolder();
+
+}  // namespace qel

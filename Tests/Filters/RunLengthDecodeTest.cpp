@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Filters/RunLengthDecode.h"
+#include "Tests/Filters/WarningRecorder.h"
+#include "Tests/Filters/WindowedTestFilters.h"
+
+namespace qel {
+namespace Filters {
+namespace {
+
+using Testing::Bytes;
+using Testing::ReadAll;
+using Testing::WarningRecorder;
+using Testing::WindowedSource;
+
+Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 256) {
+    RunLengthDecode decoder(std::make_unique<WindowedSource>(encoded, window), buffer_size);
+    return ReadAll(decoder);
+}
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+TEST(RunLengthDecodeTest, DecodesLiteralAndRepeatRuns) {
+    Bytes long_literal{127};
+    for (int i = 0; i < 128; ++i) {
+        long_literal.push_back(static_cast<std::uint8_t>(i));
+    }
+    struct Case {
+        Bytes encoded;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {{2, 'a', 'b', 'c', 254, 'x', 128}, Text("abcxxx")},
+        {{2, 'a', 'b', 'c', 254, 'x'}, Text("abcxxx")},
+        {{255, 'y'}, Text("yy")},
+        {{129, 'z', 128}, Bytes(128, 'z')},
+        {long_literal, Bytes(long_literal.begin() + 1, long_literal.end())},
+        // The source ends inside a literal run, or before the byte to repeat.
+        {{5, 'a', 'b'}, Text("ab")},
+        {{0, 'q', 200}, Text("q")},
+        {{}, {}},
+        {{128, 'q'}, {}},
+    };
+    const WarningRecorder warnings;
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Decode(cases[i].encoded), cases[i].expected);
+    }
+    EXPECT_TRUE(warnings.Get().empty());
+}
+
+TEST(RunLengthDecodeTest, RunsStraddleWindowsAndBuffers) {
+    const Bytes encoded{3, 'a', 'b', 'c', 'd', 253, '-', 0, 'e', 131, '!', 128};
+    const Bytes expected = Text("abcd----e" + std::string(126, '!'));
+    for (const std::uint32_t window : {1u, 2u, 5u}) {
+        for (const std::uint32_t buffer : {1u, 3u, 256u}) {
+            SCOPED_TRACE(testing::Message() << window << " " << buffer);
+            EXPECT_EQ(Decode(encoded, window, buffer), expected);
+        }
+    }
+}
+
+TEST(RunLengthDecodeTest, LeavesTheBytesAfterTheEndMarkerInTheSource) {
+    auto source = std::make_unique<WindowedSource>(Bytes{1, 'o', 'k', 128, 'r', 's'}, 3);
+    WindowedSource& raw = *source;
+    RunLengthDecode decoder(std::move(source), 256);
+    EXPECT_STREQ(decoder.GetName(), "RunLengthDecode");
+    EXPECT_EQ(ReadAll(decoder), Text("ok"));
+    decoder.Flush();
+    EXPECT_EQ(raw.Unread(), Text("rs"));
+}
+
+}  // namespace
+}  // namespace Filters
+}  // namespace qel

@@ -1,0 +1,97 @@
+// Input entries of the command line: names, passwords after "|", page lists after ",".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Apps/Quillkit/InputEntries.h"
+#include "Apps/Quillkit/WideText.h"
+#include "QuillkitTestSupport.h"
+
+namespace qel {
+namespace {
+using testing_support::MessageRecorder;
+using testing_support::ScratchFolder;
+
+class InputEntriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_options.m_output_path = m_folder.Path();
+        m_options.m_verbosity = 0;
+        m_recorder.Attach(m_options);
+    }
+
+    std::int32_t Expand(const std::vector<std::string>& entries, bool merge = false) {
+        return ExpandInputEntries(entries, merge, m_options, m_jobs, m_entry_without_page_list);
+    }
+    // (file name, password, page list) of every job, in order.
+    std::vector<std::vector<std::string>> Jobs() const {
+        std::vector<std::vector<std::string>> jobs;
+        for (const InputJob& job : m_jobs) {
+            jobs.push_back({WideToUtf8(job.m_input_path).substr(m_folder.Path().size() + 1),
+                            job.m_password, job.m_page_list});
+        }
+        return jobs;
+    }
+    using JobList = std::vector<std::vector<std::string>>;
+
+    ScratchFolder m_folder;
+    CommandOptions m_options;
+    MessageRecorder m_recorder;
+    InputJobList m_jobs;
+    bool m_entry_without_page_list = false;
+};
+
+TEST_F(InputEntriesTest, PasswordCarriesOverToLaterEntries) {
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) {
+        m_folder.Touch(name);
+    }
+    ASSERT_EQ(0, Expand({"a.pdf|pw", "b.pdf,3", "c.pdf|other,w,1-3", "d"}));
+    // The first "," ends the name and password; the page list is everything after it.
+    EXPECT_EQ((JobList{{"a.pdf", "pw", "1x"},
+                       {"b.pdf", "pw", "3"},
+                       {"c.pdf", "other", "w,1-3"},
+                       {"d.pdf", "other", "1x"}}),
+              Jobs());
+    EXPECT_TRUE(m_entry_without_page_list);
+}
+
+TEST_F(InputEntriesTest, ExistingNameWithBarKeepsIt) {
+    m_folder.Touch("a|b.pdf");
+    m_folder.Touch("x|y.pdf");
+    ASSERT_EQ(0, Expand({"a|b.pdf,1", "x|y,2"}));
+    EXPECT_EQ((JobList{{"a|b.pdf", "", "1"}, {"x|y.pdf", "", "2"}}), Jobs());
+    EXPECT_FALSE(m_entry_without_page_list);
+}
+
+TEST_F(InputEntriesTest, MergeDefaultsAndFolders) {
+    m_options.m_subfolders = true;
+    m_folder.Touch("in/sub/y.pdf");
+    m_folder.Touch("a.pdf");
+    m_options.m_output_path = m_folder.At("out");
+    ASSERT_EQ(0, Expand({"a.pdf", "in|pw"}, true));
+    EXPECT_EQ((JobList{{"a.pdf", "", "-"}, {"in/sub/y.pdf", "pw", "-"}}), Jobs());
+    EXPECT_EQ(m_folder.At("out/y"), WideToUtf8(m_jobs.back().m_output_base));
+}
+
+TEST_F(InputEntriesTest, EntryNamingNothingStopsTheExpansion) {
+    m_folder.Touch("a.pdf");
+    m_options.m_verbosity = 1;
+    EXPECT_EQ(4, Expand({"missing|pw", "a.pdf"}));
+    EXPECT_TRUE(m_jobs.empty());
+    EXPECT_EQ("Error: Bad input filename: missing.pdf\n\n", m_recorder.ConsoleText());
+}
+
+TEST_F(InputEntriesTest, SplitNameAndPassword) {
+    m_folder.Touch("keep|me");
+    std::string password = "earlier";
+    EXPECT_EQ(L"plain.pdf", SplitNameAndPassword(L"plain.pdf", m_options, password));
+    EXPECT_EQ("earlier", password);
+    EXPECT_EQ(L"keep|me", SplitNameAndPassword(L"keep|me", m_options, password));
+    EXPECT_EQ("earlier", password);
+    EXPECT_EQ(L"x.pdf", SplitNameAndPassword(L"x.pdf|p\u00E4ss|2", m_options, password));
+    EXPECT_EQ("p\xC3\xA4ss|2", password);
+}
+
+}  // namespace
+}  // namespace qel
