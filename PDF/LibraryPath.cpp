@@ -25,7 +25,7 @@ UString FindLibraryFolderInMaps(const std::string& maps_file) {
             continue;
         }
         char path[4096];
-        if (std::sscanf(line.c_str(), "%*x-%*x %*s %*lx %*x:%*x %*u %4095s", path) != 1) {
+        if (std::sscanf(line.c_str(), "%*x-%*x %*s %*x %*x:%*x %*u %4095s", path) != 1) {
             continue;
         }
         const StringRef mapped(path);

@@ -20,9 +20,8 @@ namespace {
 // the first character that is no digit, no digits give 0), kept within 32 bits.
 std::int32_t ReadDepth(const char* text) {
     const long value = std::strtol(text, nullptr, 10);
-    return static_cast<std::int32_t>(
-        std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(),
-                         std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<long>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t RunSplit(const po::variables_map& values, const InputJobList& jobs,
@@ -35,7 +34,8 @@ std::int32_t RunSplit(const po::variables_map& values, const InputJobList& jobs,
         const std::string depths = values["bybookmarks"].as<std::string>();
         const std::size_t comma = depths.find(',');
         first_depth = ReadDepth(depths.c_str());
-        last_depth = comma == std::string::npos ? first_depth : ReadDepth(depths.c_str() + comma + 1);
+        last_depth =
+            comma == std::string::npos ? first_depth : ReadDepth(depths.c_str() + comma + 1);
         if (first_depth < 1 || last_depth < 1) {
             SendMessage(options, e_error_message,
                         depths +
@@ -50,8 +50,7 @@ std::int32_t RunSplit(const po::variables_map& values, const InputJobList& jobs,
         if (by_size) {
             SplitBySize(options.m_size_limit_kb, job.m_input_path, job.m_output_base, options);
         } else if (by_bookmarks) {
-            SplitByBookmarks(job.m_input_path, first_depth, last_depth, job.m_output_base,
-                             options);
+            SplitByBookmarks(job.m_input_path, first_depth, last_depth, job.m_output_base, options);
         } else {
             SplitByPageSets(job.m_input_path, job.m_page_list, job.m_output_base, options);
         }

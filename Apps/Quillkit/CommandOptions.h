@@ -11,10 +11,10 @@ namespace qel {
 
 // The kinds of message the callback receives.
 enum MessageKind : std::int32_t {
-    e_error_message = 1,   // a failure
-    e_info_message = 2,    // help, parameter echo, progress, document information
-    e_input_request = 3,   // the callback returns one line typed by the user
-    e_file_written = 4,    // the text is the path of a written file
+    e_error_message = 1,  // a failure
+    e_info_message = 2,   // help, parameter echo, progress, document information
+    e_input_request = 3,  // the callback returns one line typed by the user
+    e_file_written = 4,   // the text is the path of a written file
 };
 
 // Receives a message kind, its zero-terminated text and the record's callback data; returns

@@ -4,8 +4,8 @@
 #include <exception>
 #include <filesystem>
 #include <set>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "Apps/Quillkit/WideText.h"
 #include "Common/FileSystem.h"
@@ -95,10 +95,9 @@ void AddInputFile(InputJobList& jobs, const std::wstring& path, const std::wstri
     }
 
     if (!sub_path.empty()) {
-        output_folder =
-            MakeAbsolutePath(StringRef(options.m_output_path + WideToUtf8(sub_path)))
-                .AsStringRef()
-                .ToString();
+        output_folder = MakeAbsolutePath(StringRef(options.m_output_path + WideToUtf8(sub_path)))
+                            .AsStringRef()
+                            .ToString();
         const fs::path native(output_folder);
         if (!fs::exists(fs::status(native))) {
             std::error_code error;
@@ -129,8 +128,7 @@ void AddInputFile(InputJobList& jobs, const std::wstring& path, const std::wstri
 
 void ProcessFolderTree(InputJobList& jobs, const std::wstring& folder, std::wstring sub_path,
                        const std::wstring& root, const std::string& page_list,
-                       const std::string& password, CommandOptions& options,
-                       bool keep_structure) {
+                       const std::string& password, CommandOptions& options, bool keep_structure) {
     FolderWalk walk{jobs, root, page_list, password, options, keep_structure, {}};
     walk.entered.insert(fs::canonical(fs::path(WideToUtf8(folder))));
     WalkFolder(walk, folder, std::move(sub_path));

@@ -45,7 +45,6 @@ void AddInputFile(InputJobList& jobs, const std::wstring& path, const std::wstri
 // at one entry is reported with the entry's name and the walk goes on.
 void ProcessFolderTree(InputJobList& jobs, const std::wstring& folder, std::wstring sub_path,
                        const std::wstring& root, const std::string& page_list,
-                       const std::string& password, CommandOptions& options,
-                       bool keep_structure);
+                       const std::string& password, CommandOptions& options, bool keep_structure);
 
 }  // namespace qel

@@ -42,13 +42,47 @@ protected:
 
 TEST_F(CommandLineTest, FillsTheRecordFromTheOptions) {
     m_folder.Touch("a.pdf");
-    ASSERT_EQ(0, Run({"--subfolders", "--digits", "3", "--byfilesize", "500", "--noprompt",
-                      "--splice", "-l", "--reverse", "--nobookmarks", "-p", "pw", "-u", "user",
-                      "-w", "owner", "--AES", "--settitle", "T\xC3\xBC", "--setauthor", "A",
-                      "--setsubject", "S", "--setkeywords", "K", "--setcreator", "C",
-                      "--setproducer", "P", "--gettitle", "--getauthor", "--getsubject",
-                      "--getkeywords", "--getcreator", "--getproducer", "--getpagecount",
-                      "--verb", "3", "--extension", ".pdf", "a.pdf"}));
+    ASSERT_EQ(0, Run({"--subfolders",
+                      "--digits",
+                      "3",
+                      "--byfilesize",
+                      "500",
+                      "--noprompt",
+                      "--splice",
+                      "-l",
+                      "--reverse",
+                      "--nobookmarks",
+                      "-p",
+                      "pw",
+                      "-u",
+                      "user",
+                      "-w",
+                      "owner",
+                      "--AES",
+                      "--settitle",
+                      "T\xC3\xBC",
+                      "--setauthor",
+                      "A",
+                      "--setsubject",
+                      "S",
+                      "--setkeywords",
+                      "K",
+                      "--setcreator",
+                      "C",
+                      "--setproducer",
+                      "P",
+                      "--gettitle",
+                      "--getauthor",
+                      "--getsubject",
+                      "--getkeywords",
+                      "--getcreator",
+                      "--getproducer",
+                      "--getpagecount",
+                      "--verb",
+                      "3",
+                      "--extension",
+                      ".pdf",
+                      "a.pdf"}));
     EXPECT_TRUE(m_options.m_subfolders);
     EXPECT_EQ(3, m_options.m_digits);
     EXPECT_EQ(500, m_options.m_size_limit_kb);
@@ -87,10 +121,35 @@ TEST_F(CommandLineTest, FillsTheRecordFromTheOptions) {
 
 TEST_F(CommandLineTest, EchoesInTableOrder) {
     m_folder.Touch("a.pdf");
-    ASSERT_EQ(0, Run({"--verb", "2", "-o", "out\xC3\xBC", "--getpagecount", "-d", "x", "-e", "p",
-                      "--setproducer", "P", "--settitle", "T", "--splice", "--extension", ".pdf",
-                      "-w", "o", "--AES", "-u", "u", "-p", "p", "--noprompt", "--digits", "2",
-                      "--subfolders", "-s", "a.pdf"}));
+    ASSERT_EQ(0, Run({"--verb",
+                      "2",
+                      "-o",
+                      "out\xC3\xBC",
+                      "--getpagecount",
+                      "-d",
+                      "x",
+                      "-e",
+                      "p",
+                      "--setproducer",
+                      "P",
+                      "--settitle",
+                      "T",
+                      "--splice",
+                      "--extension",
+                      ".pdf",
+                      "-w",
+                      "o",
+                      "--AES",
+                      "-u",
+                      "u",
+                      "-p",
+                      "p",
+                      "--noprompt",
+                      "--digits",
+                      "2",
+                      "--subfolders",
+                      "-s",
+                      "a.pdf"}));
     ASSERT_LE(1u, m_recorder.Messages().size());
     EXPECT_EQ(e_info_message, m_recorder.Messages()[0].first);
     EXPECT_EQ(
@@ -182,9 +241,8 @@ TEST_F(CommandLineTest, FailureAfterFailedSubFolderReturnsItsExitCode) {
     fs::create_symlink("loop", m_folder.At("loop"));
     EXPECT_EQ(8, Run({"-s", "--subfolders", "-o", "out", "in", "loop"}));
     const std::string text = m_recorder.ConsoleText();
-    EXPECT_NE(std::string::npos,
-              text.find("Error: Failed to create the output sub-directory: " +
-                        m_folder.At("out/a") + "\n"))
+    EXPECT_NE(std::string::npos, text.find("Error: Failed to create the output sub-directory: " +
+                                           m_folder.At("out/a") + "\n"))
         << text;
     EXPECT_EQ(8, m_options.m_exit_code);
 }

@@ -39,8 +39,7 @@ TEST_F(ConsoleMessagesTest, WritesByKind) {
     EXPECT_EQ(nullptr, MessageCallback(2, "more", nullptr));
     EXPECT_EQ(nullptr, MessageCallback(4, "/out/written.pdf", nullptr));
     EXPECT_EQ(nullptr, MessageCallback(7, "unknown", nullptr));
-    EXPECT_EQ("Error: No input files specified.\nPlease enter the password: more",
-              m_output.str());
+    EXPECT_EQ("Error: No input files specified.\nPlease enter the password: more", m_output.str());
 }
 
 TEST_F(ConsoleMessagesTest, InputRequestReadsOneLine) {

@@ -31,8 +31,7 @@ protected:
     }
     void Walk(const std::string& folder, bool keep_structure = true) {
         const std::wstring root = Utf8ToWide(m_folder.At(folder));
-        ProcessFolderTree(m_jobs, root, std::wstring(), root, "-", "pw", m_options,
-                          keep_structure);
+        ProcessFolderTree(m_jobs, root, std::wstring(), root, "-", "pw", m_options, keep_structure);
     }
     // (input path, output base) of every job, relative to the scratch folder, sorted.
     std::vector<std::pair<std::string, std::string>> Jobs() const {
@@ -178,8 +177,8 @@ TEST_F(InputJobsTest, WalkFollowsLinksButEntersNoFolderTwice) {
     m_options.m_subfolders = true;
     m_folder.Touch("in/a/y.pdf");
     m_folder.Touch("elsewhere/w.pdf");
-    fs::create_symlink(m_folder.At("in"), m_folder.At("in/a/up"));      // a loop to the root
-    fs::create_symlink(m_folder.At("in/a"), m_folder.At("in/again"));   // a second way to a
+    fs::create_symlink(m_folder.At("in"), m_folder.At("in/a/up"));        // a loop to the root
+    fs::create_symlink(m_folder.At("in/a"), m_folder.At("in/again"));     // a second way to a
     fs::create_symlink(m_folder.At("elsewhere"), m_folder.At("in/ext"));  // outside the root
     Walk("in");
     // Each folder is walked once, whichever of its paths came first.

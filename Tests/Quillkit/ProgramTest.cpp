@@ -189,14 +189,18 @@ TEST_F(ProgramTest, MessagesAndExitStatuses) {
         {{"--verb", "0", "-s", "missing.pdf"}, "", 4},
         // The valid entry before the bad one runs no command either.
         {{"-s", "a.pdf", "missing"},
-         "Processing... \n{dir}/a.pdf\nError: Bad input filename: missing.pdf\n\n", 4},
+         "Processing... \n{dir}/a.pdf\nError: Bad input filename: missing.pdf\n\n",
+         4},
         {{"-s", "*.pdf"},
-         "Processing... \nError: wildcard path {dir}/*.pdf did not evaluate to any files\n", 4},
+         "Processing... \nError: wildcard path {dir}/*.pdf did not evaluate to any files\n",
+         4},
         {{"-s", "a.txt"}, "Processing... \nError: No files with the extension .pdf found.\n", 9},
         {{"-s", "-o", "existing_file", "a.pdf"},
-         "Processing... \nError: File: {dir}/existing_file is not a directory.\n", 3},
+         "Processing... \nError: File: {dir}/existing_file is not a directory.\n",
+         3},
         {{"-m", "-o", "existing_file/out.pdf", "a.pdf"},
-         "Processing... \nError: File: {dir}/existing_file/out.pdf is not a directory.\n", 3},
+         "Processing... \nError: File: {dir}/existing_file/out.pdf is not a directory.\n",
+         3},
         {{"-s", "--bybookmarks", "0", "a.pdf"},
          "Processing... \n{dir}/a.pdf\n"
          "Error: 0 is not a valid value for --bybookmarks.  A positive number\n"
@@ -227,9 +231,11 @@ TEST_F(ProgramTest, MessagesAndExitStatuses) {
 }
 
 TEST_F(ProgramTest, ParseErrorsEndWithStatusOne) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--s", "a.pdf"}, {"--nosuchoption"}, {"--digits=x", "a.pdf"},
-          {"--subfolders=3", "a.pdf"}, {"a.pdf", "-o"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--s", "a.pdf"},
+                                                      {"--nosuchoption"},
+                                                      {"--digits=x", "a.pdf"},
+                                                      {"--subfolders=3", "a.pdf"},
+                                                      {"a.pdf", "-o"}}) {
         const ProgramResult result = Run(arguments);
         EXPECT_EQ(1, result.status) << ::testing::PrintToString(arguments);
         EXPECT_EQ(0u, result.output.rfind("Error: ", 0)) << result.output;
@@ -238,8 +244,8 @@ TEST_F(ProgramTest, ParseErrorsEndWithStatusOne) {
 }
 
 TEST_F(ProgramTest, PasswordsAreNeverPrinted) {
-    const ProgramResult result = Run({"--verb", "5", "-p", "s3cr3t-pass", "-u", "s3cr3t-user",
-                                      "-w", "s3cr3t-owner", "a.pdf|s3cr3t-entry,1", "b.pdf"});
+    const ProgramResult result = Run({"--verb", "5", "-p", "s3cr3t-pass", "-u", "s3cr3t-user", "-w",
+                                      "s3cr3t-owner", "a.pdf|s3cr3t-entry,1", "b.pdf"});
     EXPECT_EQ(0, result.status);
     EXPECT_EQ(std::string::npos, result.output.find("s3cr3t")) << result.output;
     EXPECT_NE(std::string::npos, result.output.find("'pass' parameter: ********\n"));

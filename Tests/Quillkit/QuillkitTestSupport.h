@@ -36,9 +36,7 @@ private:
 class MessageRecorder {
 public:
     void Attach(CommandOptions& options);
-    const std::vector<std::pair<std::int32_t, std::string>>& Messages() const {
-        return m_messages;
-    }
+    const std::vector<std::pair<std::int32_t, std::string>>& Messages() const { return m_messages; }
     // The messages as the console would print them: kind 1 as "Error: " + text + line end,
     // kind 2 as it is, other kinds not at all.
     std::string ConsoleText() const;

@@ -1,0 +1,156 @@
+#include "PDF/ResourcesDoc.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Filters/ExtBufInputFilter.h"
+#include "Filters/FilterReader.h"
+#include "PDF/EmbeddedResources.h"
+#include "PDF/FlateBlob.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+std::string ReadAll(Filters::Filter& filter) {
+    Filters::FilterReader reader(&filter);
+    std::string bytes;
+    char chunk[1000];
+    for (std::uint32_t n; (n = reader.Read(chunk, sizeof(chunk))) != 0;) {
+        bytes.append(chunk, n);
+    }
+    return bytes;
+}
+
+std::string EmbeddedBytes() {
+    const EmbeddedData resources = GetEmbeddedResources();
+    return std::string(reinterpret_cast<const char*>(resources.data), resources.length);
+}
+
+std::string Inflate(const std::string& packed) {
+    auto decoder = OpenFlateBlob(reinterpret_cast<const std::uint8_t*>(packed.data()),
+                                 static_cast<std::uint32_t>(packed.size()));
+    return ReadAll(*decoder);
+}
+
+// The names of a dictionary of indirect references "/Key N 0 R ..." in the trailer, in order.
+std::vector<std::string> TrailerDictionaryKeys(const std::string& pdf, const std::string& key) {
+    const std::size_t trailer = pdf.rfind("trailer");
+    const std::size_t begin = pdf.find("/" + key + " << ", trailer);
+    const std::size_t end = pdf.find(">>", begin);
+    std::vector<std::string> keys;
+    if (begin == std::string::npos || end == std::string::npos) {
+        return keys;
+    }
+    const std::string body = pdf.substr(begin, end - begin);
+    const std::regex entry("/([^ /<>]+) \\d+ 0 R");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        keys.push_back((*it)[1]);
+    }
+    return keys;
+}
+
+// The decoded data of the stream that the trailer dictionary `key` lists under `name`.
+std::string DecodedStream(const std::string& pdf, const std::string& key, const std::string& name) {
+    const std::size_t trailer = pdf.rfind("trailer");
+    const std::size_t dict = pdf.find("/" + key + " << ", trailer);
+    std::smatch reference;
+    const std::string tail = pdf.substr(dict);
+    if (!std::regex_search(tail, reference, std::regex("/" + name + " (\\d+) 0 R"))) {
+        return "";
+    }
+    const std::size_t object = pdf.find("\n" + reference[1].str() + " 0 obj\n");
+    std::smatch length;
+    const std::string header = pdf.substr(object, 300);
+    if (!std::regex_search(header, length, std::regex("/Length (\\d+) >>\nstream\n"))) {
+        return "";
+    }
+    const std::size_t data = object + length.position(0) + length.length(0);
+    return Inflate(pdf.substr(data, std::stoul(length[1].str())));
+}
+
+TEST(EmbeddedResources, IsAPdfFileWithClassicCrossReferenceTable) {
+    const std::string pdf = EmbeddedBytes();
+    ASSERT_GT(pdf.size(), 1000u);
+    EXPECT_EQ(0u, pdf.find("%PDF-1.7\n"));
+    EXPECT_NE(std::string::npos, pdf.find("\nxref\n0 "));
+    EXPECT_EQ(pdf.size() - 6, pdf.rfind("%%EOF\n"));
+    EXPECT_EQ(std::string::npos, pdf.find("/Encrypt"));
+}
+
+TEST(EmbeddedResources, TrailerListsCMapsFontsAndScriptLibrary) {
+    const std::string pdf = EmbeddedBytes();
+    const std::vector<std::string> cmaps = TrailerDictionaryKeys(pdf, "C");
+    ASSERT_EQ(121u, cmaps.size());
+    EXPECT_EQ("83pv-RKSJ-H", cmaps.front());
+    EXPECT_EQ("Adobe-Japan1-UCS2", cmaps[30]);
+    EXPECT_EQ("Identity-H", cmaps[83]);
+    EXPECT_EQ("V", cmaps.back());
+    EXPECT_EQ((std::vector<std::string>{"Courier", "Courier-Bold", "Courier-BoldOblique",
+                                        "Courier-Oblique", "Helvetica", "Helvetica-Bold",
+                                        "Helvetica-BoldOblique", "Helvetica-Oblique", "Symbol",
+                                        "Times-Bold", "Times-BoldItalic", "Times-Italic",
+                                        "Times-Roman", "ZapfDingbats"}),
+              TrailerDictionaryKeys(pdf, "F"));
+    EXPECT_EQ((std::vector<std::string>{"compiled.js"}), TrailerDictionaryKeys(pdf, "JS"));
+}
+
+TEST(EmbeddedResources, StreamsInflateToCMapsAndFontPrograms) {
+    const std::string pdf = EmbeddedBytes();
+    const std::string cmap = DecodedStream(pdf, "C", "Identity-H");
+    EXPECT_EQ(0u, cmap.find("%!PS-Adobe-3.0 Resource-CMap"));
+    EXPECT_NE(std::string::npos, cmap.find("/CMapName /Identity-H def"));
+    const std::string font = DecodedStream(pdf, "F", "Helvetica");
+    EXPECT_EQ(0u, font.find("%!PS-AdobeFont-1.0"));
+    EXPECT_NE(std::string::npos, font.find("cleartomark"));
+}
+
+TEST(ResourcesDoc, OpensTheEmbeddedBytesOnceAndAgainAfterRelease) {
+    ReleaseResourcesDoc();
+    EXPECT_FALSE(IsResourcesDocOpen());
+    ResourcesDocument* first = GetResourcesDoc();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, GetResourcesDoc());
+    // The document reads the program's bytes in place.
+    EXPECT_EQ(GetEmbeddedResources().data, first->GetInputFilter().Begin());
+    EXPECT_EQ(EmbeddedBytes(), ReadAll(first->GetInputFilter()));
+
+    ReleaseResourcesDoc();
+    EXPECT_FALSE(IsResourcesDocOpen());
+    ResourcesDocument* second = GetResourcesDoc();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(EmbeddedBytes(), ReadAll(second->GetInputFilter()));
+    ReleaseResourcesDoc();
+}
+
+TEST(ResourcesDoc, OpenWithANullFilterLeavesNoDocument) {
+    GetResourcesDoc();
+    EXPECT_EQ(nullptr, OpenResourcesDoc(nullptr));
+    EXPECT_FALSE(IsResourcesDocOpen());
+    const std::string text = "%PDF-1.7 other";
+    ResourcesDocument* other =
+        OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(StringRef(text)));
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(text, ReadAll(other->GetInputFilter()));
+    ReleaseResourcesDoc();
+}
+
+TEST(FlateBlob, InflatesCompiledInBytes) {
+    const std::string data(10000, 'q');
+    uLongf packed_size = compressBound(data.size());
+    std::string packed(packed_size, '\0');
+    ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                             reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    packed.resize(packed_size);
+    EXPECT_EQ(data, Inflate(packed));
+    EXPECT_EQ("", Inflate(""));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
