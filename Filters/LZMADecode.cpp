@@ -2,7 +2,6 @@
 
 #include <lzma/LzmaDec.h>
 
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -65,11 +64,7 @@ std::uint32_t LZMADecode::Process() {
     }
     Filter* const source = GetAttachedFilter();
     if (!m_decoder) {
-        if (source == nullptr) {
-            throw Common::FormatException("avail >= 5", 61, "Filters/LZMADecode", "Process",
-                                          "Not enough data to get lzma properties");
-        }
-        CreateDecoder(*source);
+        CreateDecoder(source);
     }
     if (m_buf_size == 0) {
         return 0;
@@ -77,25 +72,31 @@ std::uint32_t LZMADecode::Process() {
     // Input the decoder keeps for itself (a few bytes at a window's end) produce nothing, so
     // the next window is offered until output comes or no input is left.
     for (;;) {
-        const SizeT available = source->Size();
+        // Without a source (released after the first read) the decoder still hands out what it
+        // holds.
+        const SizeT available = source != nullptr ? source->Size() : 0;
+        // Never null: the decoder copies from it even when it holds no bytes.
+        static const Byte kNoInput = 0;
+        const Byte* const input = available != 0 ? source->Begin() : &kNoInput;
         SizeT consumed = available;
         SizeT produced = m_buf_size;
         ELzmaStatus status;
-        const SRes result =
-            LzmaDec_DecodeToBuf(&m_decoder->decoder, mp_buf_begin, &produced, source->Begin(),
-                                &consumed, LZMA_FINISH_ANY, &status);
+        const SRes result = LzmaDec_DecodeToBuf(&m_decoder->decoder, mp_buf_begin, &produced, input,
+                                                &consumed, LZMA_FINISH_ANY, &status);
         if (result != SZ_OK) {
             m_failed = true;
             RaiseDecodingError();
         }
-        source->Consume(consumed);
+        if (consumed != 0) {
+            source->Consume(consumed);
+        }
         if (produced != 0 || consumed == 0) {
             return static_cast<std::uint32_t>(produced);
         }
     }
 }
 
-void LZMADecode::CreateDecoder(Filter& source) {
+void LZMADecode::CreateDecoder(Filter* source) {
     auto state = std::make_unique<DecoderState>();
     state->interface.routines.Alloc = AllocateForDecoder;
     state->interface.routines.Free = FreeForDecoder;
@@ -103,7 +104,7 @@ void LZMADecode::CreateDecoder(Filter& source) {
     LzmaDec_Construct(&state->decoder);
     // The property bytes are gathered across windows, so that a source of small windows reads
     // like any other.
-    FilterReader reader(&source);
+    FilterReader reader(source);
     const std::uint32_t read = reader.Read(state->properties, LZMA_PROPS_SIZE);
     reader.Flush();
     if (read < LZMA_PROPS_SIZE) {

@@ -34,8 +34,8 @@ public:
 private:
     struct DecoderState;
 
-    // Reads the property bytes from the source and sets the decoder up.
-    void CreateDecoder(Filter& source);
+    // Reads the property bytes from source (may be null) and sets the decoder up.
+    void CreateDecoder(Filter* source);
 
     std::unique_ptr<DecoderState> m_decoder;
     BasicAllocator& m_allocator;

@@ -82,6 +82,9 @@ void Initialize() {
     }
     std::setlocale(LC_ALL, "C");
     InitInternals();
+    // Settings that the internal start made anew (after a terminate) are filled here, before
+    // their cache folder is read; for filled settings this does nothing.
+    Settings::FirstUse();
     InitOpenSSL();
     InitUnicodeConverters();
     GetLibraryInstance(2);

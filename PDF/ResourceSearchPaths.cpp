@@ -1,6 +1,5 @@
 #include "PDF/ResourceSearchPaths.h"
 
-
 #include "Common/Path.h"
 
 namespace qel {

@@ -69,8 +69,7 @@ Settings::Settings() {
         const UString library_folder = GetLibraryPath();
         if (!library_folder.IsEmpty() &&
             library_folder.ConvertToUtf8().find(folder.marker) != std::string::npos) {
-            m_search_paths.Add(library_folder +
-                               UString(folder.relative_path, -1, e_ascii_bytes));
+            m_search_paths.Add(library_folder + UString(folder.relative_path, -1, e_ascii_bytes));
         }
     }
 }

@@ -11,8 +11,7 @@ namespace PDF {
 // The toolkit's error: its error code and a message.
 class XMPError : public std::runtime_error {
 public:
-    XMPError(std::int32_t id, const std::string& message)
-        : std::runtime_error(message), m_id(id) {}
+    XMPError(std::int32_t id, const std::string& message) : std::runtime_error(message), m_id(id) {}
     std::int32_t GetID() const { return m_id; }
     const char* GetErrMsg() const { return what(); }
 

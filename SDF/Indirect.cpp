@@ -1,5 +1,6 @@
 #include "SDF/Indirect.h"
 
+#include <mutex>
 #include <utility>
 
 #include "Common/Exception.h"
@@ -7,9 +8,12 @@
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "SDF/AssocIndirectVst.h"
+#include "SDF/CacheInvalidator.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Null.h"
 #include "SDF/ObjVisitor.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
 
 namespace qel {
 namespace SDF {
@@ -28,27 +32,107 @@ Indirect::Indirect(DocImpl* doc, Obj* value, std::uint64_t offset, std::uint32_t
     }
 }
 
-Indirect::~Indirect() = default;
+Indirect::Indirect(DocImpl* doc, Obj* value, std::uint64_t offset, std::uint32_t obj_num,
+                   std::uint16_t gen_num, std::uint8_t flags, bool make_modified)
+    : Indirect(doc, value, offset, obj_num, gen_num, flags) {
+    if (make_modified) {
+        m_flags |= kModifiedFlag | kChangedFlag;
+        if (m_doc != nullptr) {
+            m_doc->GetXRef().MarkModified(this);
+        }
+    }
+}
+
+Indirect::~Indirect() {
+    if (m_doc == nullptr || IsSharedObj()) {
+        return;
+    }
+    m_doc->GetCacheInvalidator().DropObject(*this);
+    m_doc->GetXRef().UnmarkModified(this);
+}
 
 Obj* Indirect::GetRefObj() const {
+    if (m_doc == nullptr) {
+        if (m_ref == nullptr) {
+            if (!IsFree()) {
+                // An entry of no document has no file to load its value from.
+                throw Common::FormatException("m_obj_parser.get() != NULL", 46, "SDF/SDFDocImpl",
+                                              "LoadObj", "Document is not attached to a file");
+            }
+            Common::ReportWarning("false", 38, "SDF/Indirect", "GetRefObj",
+                                  "Corrupt PDF. Attempt to load a free object");
+            Null* null = new Null();
+            null->SetOwner(const_cast<Indirect*>(this));
+            m_ref = null;
+        }
+        return m_ref;
+    }
+    const std::lock_guard<std::recursive_mutex> lock(m_doc->GetLoadingMutex());
     if (m_ref != nullptr) {
         return m_ref;
     }
     if (IsFree()) {
         Common::ReportWarning("false", 38, "SDF/Indirect", "GetRefObj",
                               "Corrupt PDF. Attempt to load a free object");
-        Null* null = new Null();
-        null->SetOwner(const_cast<Indirect*>(this));
-        m_ref = null;
+        m_ref = m_doc->GetSharedNull();
         return m_ref;
     }
-    // An entry of no document has no file to load its value from.
-    throw Common::FormatException("m_obj_parser.get() != NULL", 46, "SDF/SDFDocImpl", "LoadObj",
-                                  "Document is not attached to a file");
+    m_doc->LoadObj(*const_cast<Indirect*>(this));
+    return m_ref;
+}
+
+void Indirect::Unload() {
+    if (m_doc == nullptr) {
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> lock(m_doc->GetLoadingMutex());
+    // An unloaded edit would be lost: a modified value stays until it is saved.
+    if (m_ref == nullptr || IsDirty() || IsSharedObj()) {
+        return;
+    }
+    if (m_ref->GetDoc() != nullptr) {
+        const std::lock_guard<std::recursive_mutex> resources(m_doc->GetResourceMutex());
+        m_doc->RemoveCachedResource(*m_ref);
+    }
+    m_doc->GetCacheInvalidator().DropObject(*m_ref);
+    DeleteDirectObj(m_ref);
+    m_ref = nullptr;
+}
+
+void Indirect::TakeValue(std::unique_ptr<Obj>& holder, bool associate) {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (m_doc != nullptr) {
+        lock = std::unique_lock<std::recursive_mutex>(m_doc->GetLoadingMutex());
+    }
+    Obj* value = holder.release();
+    if (associate) {
+        Bind(value);
+    } else {
+        m_ref = value;
+    }
+}
+
+void Indirect::Bind(Obj* value) {
+    if (m_ref != value) {
+        DeleteDirectObj(m_ref);
+        m_ref = value;
+    }
+    if (value != nullptr) {
+        AssocIndirectVst binder(*this);
+        value->Accept(binder);
+    }
+}
+
+void Indirect::SetState(State state) {
+    m_flags = (m_flags & ~kStateMask) | state;
 }
 
 void Indirect::Accept(ObjVisitor& visitor) {
     visitor.VisitIndirect(*this);
+}
+
+SDFDoc* Indirect::GetDoc() const {
+    return m_doc != nullptr ? m_doc->GetHandle() : nullptr;
 }
 
 Obj* Indirect::Clone() const {
@@ -56,11 +140,19 @@ Obj* Indirect::Clone() const {
 }
 
 Obj* Indirect::GetDirectObj(bool load) {
-    return load ? GetRefObj() : m_ref;
+    const Indirect& self = *this;
+    return const_cast<Obj*>(self.GetDirectObj(load));
 }
 
 const Obj* Indirect::GetDirectObj(bool load) const {
-    return load ? GetRefObj() : m_ref;
+    if (m_doc == nullptr) {
+        return load ? GetRefObj() : m_ref;
+    }
+    const std::lock_guard<std::recursive_mutex> lock(m_doc->GetLoadingMutex());
+    if (m_ref == nullptr && load) {
+        return GetRefObj();
+    }
+    return m_ref;
 }
 
 std::uint16_t Indirect::GetGenNum() const {
@@ -75,12 +167,25 @@ void Indirect::SetMark(bool mark) {
     }
 }
 
-void Indirect::SetDirty(bool dirty, Obj*) {
-    if (dirty) {
-        m_flags |= kModifiedFlag | kChangedFlag;
-    } else {
+void Indirect::SetDirty(bool dirty, Obj* changed) {
+    if (!dirty) {
         m_flags &= ~kModifiedFlag;
+        if (m_doc != nullptr) {
+            m_doc->GetXRef().UnmarkModified(this);
+        }
+        return;
     }
+    if (m_doc != nullptr) {
+        if ((m_flags & kModifiedFlag) == 0) {
+            m_doc->GetXRef().MarkModified(this);
+        }
+        m_doc->GetCacheInvalidator().RecordChange(*this, changed);
+    }
+    m_flags |= kModifiedFlag | kChangedFlag;
+}
+
+bool Indirect::IsSharedObj() const {
+    return m_doc != nullptr && m_doc->GetSharedNullEntry() == this;
 }
 
 Obj::Type Indirect::GetType() const {
@@ -263,5 +368,13 @@ void Indirect::SetStreamData(const std::uint8_t* data, std::size_t length,
 std::uint32_t Indirect::GetObjIndex(const Obj* value) const {
     return GetRefObj()->GetObjIndex(value);
 }
+
+DummyPage::DummyPage(DocImpl& doc)
+    : Indirect(&doc, nullptr, 0, doc.GetXRef().GetSize(), 0, e_free, true) {}
+
+void DummyPage::SetDirty(bool, Obj*) {
+    ThrowUnsupported("SetDirty");
+}
+
 }  // namespace SDF
 }  // namespace qel

@@ -1,16 +1,15 @@
 // The indirect object: one entry of a document's object table, with its number, generation,
-// place in the file, state and the value it refers to. The entry answers the identity
-// questions itself and forwards every question about the value to the referenced object.
-// Inside a container an indirect object stands as a reference; containers never own it.
-//
-// This declares what the object kinds, containers and visitors rely on. Loading a value from
-// the file, the document's record of modified entries and the unloading of values belong to
-// the object table.
+// place in the file, state and the value it refers to. The value is parsed from the file on the
+// first access that needs it (under the document's loading mutex) and kept until the entry is
+// unloaded or destroyed. The entry answers the identity questions itself and forwards every
+// question about the value to the referenced object. Inside a container an indirect object
+// stands as a reference; containers never own it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "SDF/Obj.h"
@@ -35,21 +34,53 @@ public:
     static constexpr std::uint32_t kMarkFlag = 0x8;
     // Changed since the last undo increment; set with the modified flag.
     static constexpr std::uint32_t kChangedFlag = 0x10;
+    // The offset of a placeholder whose place in the file is not known yet.
+    static constexpr std::uint64_t kUnknownOffset = ~static_cast<std::uint64_t>(0);
 
     // An entry of `doc`'s table (none: an entry of no document) with the given flags, not
     // marked modified. A given value becomes the referenced object, and every direct object in
     // it names this entry as its owner.
     Indirect(DocImpl* doc, Obj* value, std::uint64_t offset, std::uint32_t obj_num,
              std::uint16_t gen_num, std::uint8_t flags);
-    // Leaves the referenced object alone: whoever deletes entries deals with the values first.
+    // The same; with make_modified the modified and changed bits are set and the entry is
+    // added to the document's set of modified entries.
+    Indirect(DocImpl* doc, Obj* value, std::uint64_t offset, std::uint32_t obj_num,
+             std::uint16_t gen_num, std::uint8_t flags, bool make_modified);
+    // Tells the document's cache invalidator that the entry goes and takes it out of the set of
+    // modified entries. The referenced object is left alone: whoever deletes entries deals with
+    // the values first.
     ~Indirect() override;
 
-    // The referenced object, loaded on demand; never none. A free entry refers to a null.
+    // The referenced object, loaded on demand; never none. A free entry refers to the
+    // document's shared null (a null of its own without a document).
     Obj* GetRefObj() const;
+    // Drops the loaded value so that the next access parses it again. A modified value is
+    // kept, so that no edit is lost; the document's shared null entry is never unloaded.
+    void Unload();
+    // Takes the object out of the holder and makes it the referenced object; with `associate`
+    // the current value is released first and every direct object in the new one names this
+    // entry as its owner.
+    void TakeValue(std::unique_ptr<Obj>& holder, bool associate);
+
+    // The document implementation of the table that holds the entry, or none.
+    DocImpl* GetDocImpl() const { return m_doc; }
+    State GetState() const { return static_cast<State>(m_flags & kStateMask); }
+    // Changes the state bits only.
+    void SetState(State state);
+    void SetOffset(std::uint64_t offset) { m_offset = offset; }
+    void SetObjNum(std::uint32_t obj_num) { m_obj_num = obj_num; }
+    // The generation field as stored: for a compressed entry the index inside its object
+    // stream.
+    std::uint16_t GetGenField() const { return m_gen_num; }
+    void SetGenField(std::uint16_t gen_num) { m_gen_num = gen_num; }
+    // The changed-since-the-last-undo-increment bit, which only the writer clears.
+    bool IsChanged() const { return (m_flags & kChangedFlag) != 0; }
+    void ClearChanged() { m_flags &= ~kChangedFlag; }
 
     // Operations answered by the entry itself.
     Type GetType() const override;
     void Accept(ObjVisitor& visitor) override;
+    SDFDoc* GetDoc() const override;
     // The entry itself: an indirect object is never copied.
     Obj* Clone() const override;
     Obj* GetDirectObj(bool load) override;
@@ -67,6 +98,8 @@ public:
     bool IsLoaded() const override { return m_ref != nullptr; }
     void SetDirty(bool dirty, Obj* changed) override;
     bool IsDirty() const override { return (m_flags & kModifiedFlag) != 0; }
+    // True only for the document's shared null entry.
+    bool IsSharedObj() const override;
 
     // Operations forwarded to the referenced object.
     bool IsBool() const override;
@@ -118,7 +151,13 @@ public:
     std::uint32_t GetObjIndex(const Obj* value) const override;
 
 private:
-    // The value, owned by the entry; none until loaded.
+    friend class DocImpl;
+
+    // Releases the current value (unless it is `value`), stores `value` and makes every direct
+    // object in it name this entry as its owner. The caller holds the loading mutex.
+    void Bind(Obj* value);
+
+    // The value, owned by the entry (except the document's shared null); none until loaded.
     mutable Obj* m_ref;
     DocImpl* m_doc;
     std::uint64_t m_offset;
@@ -126,6 +165,22 @@ private:
     std::uint16_t m_gen_num;
     std::uint32_t m_flags;
 };
+
+// The standing for a page that the page tree cannot give: an entry numbered after the last
+// entry of the table, free and marked modified until the page code gives it a blank page.
+// Marking it dirty is refused.
+class DummyPage : public Indirect {
+public:
+    explicit DummyPage(DocImpl& doc);
+
+    void SetDirty(bool dirty, Obj* changed) override;
+    bool IsDummyPage() const override { return true; }
+};
+
+// Unloads every indirect object reachable from `obj` through dictionaries, streams and arrays,
+// each visited once (`visited` holds the objects met); free entries are not entered. Raises
+// "Exceeds maximum nesting level" for a graph deeper than the tokenizer's nesting limit.
+void UnloadObjGraph(Obj* obj, std::set<Obj*>& visited);
 
 }  // namespace SDF
 }  // namespace qel

@@ -155,8 +155,8 @@ const UString& GetTempFilePath(TempFile& file, const char* extension) {
     path.Append(StringRef(name));
     if (extension != nullptr) {
         if (StringRef(extension).ContainsAnyOf(kIllegalExtensionCharacters)) {
-            Common::ReportWarning("!extension.ContainsAnyOf(kIllegalExtensionCharacters)", 64, kFile,
-                                  "GetTempFilePath",
+            Common::ReportWarning("!extension.ContainsAnyOf(kIllegalExtensionCharacters)", 64,
+                                  kFile, "GetTempFilePath",
                                   "provided extension contained illegal characters, so it will "
                                   "be ignored");
         } else {
@@ -199,8 +199,7 @@ void RemoveAllWithPrefix(const std::string& prefix) {
         return;
     }
     const std::regex pattern(prefix + "-(\\d+)-(\\d+)-.*");
-    for (const auto& entry :
-         std::filesystem::directory_iterator(folder.AsStringRef().ToString())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.AsStringRef().ToString())) {
         const std::string name = entry.path().filename().string();
         std::smatch match;
         if (!std::regex_match(name, match, pattern)) {

@@ -34,8 +34,7 @@ const std::string kFoldedText =
     "6tKkHA7]e&+Co&\"Bm\n+'.+EqL-F<G[=AU,D\n/ARfXhARlomAS,k$A\nM*r_!!\"-FATD]3B6%\n"
     "p5E-!QQFDl(@zzASu\n#~>";
 const std::string kPlainText(
-    "Decoders deliver what they decoded before.\0\0\0\0 Zero groups, too!\0\0\0\0\0\0\0\0end",
-    75);
+    "Decoders deliver what they decoded before.\0\0\0\0 Zero groups, too!\0\0\0\0\0\0\0\0end", 75);
 
 TEST(ASCII85DecodeTest, DecodesGroupsAndEndMarkers) {
     struct Case {

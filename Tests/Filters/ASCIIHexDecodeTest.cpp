@@ -41,7 +41,10 @@ TEST(ASCIIHexDecodeTest, DecodesPairsUntilTheFirstOtherByte) {
         {"", ""},
         {">", ""},
         // NUL ends the data; BS and VT are white space.
-        {std::string("41\0" "42", 5), "\x41"},
+        {std::string("41\0"
+                     "42",
+                     5),
+         "\x41"},
         {"4\b1\v42\r\n>", "AB"},
         {"4 1\t4\f2", "AB"},
     };

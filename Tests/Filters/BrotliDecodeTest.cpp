@@ -26,8 +26,7 @@ Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096,
-             std::uint32_t buffer_size = 65536) {
+Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 65536) {
     BrotliDecode decoder(std::make_unique<WindowedSource>(encoded, window), buffer_size);
     return ReadAll(decoder);
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "Common/Allocator.h"
 #include "Common/Exception.h"
@@ -28,8 +28,7 @@ Bytes WithoutSizeField(const std::uint8_t (&made_by_xz)[N]) {
     return stream;
 }
 
-Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096,
-             std::uint32_t buffer_size = 16384) {
+Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 16384) {
     LZMADecode decoder(std::make_unique<WindowedSource>(encoded, window), buffer_size);
     return ReadAll(decoder);
 }
@@ -75,8 +74,8 @@ private:
 };
 
 TEST(LZMADecodeTest, DecodesDataMadeByXzWithoutItsSizeField) {
-    EXPECT_EQ(Decode(WithoutSizeField(Testing::kHelloLzma)), Bytes({'H', 'e', 'l', 'l', 'o', ',',
-                                                                    ' ', 'L', 'Z', 'M', 'A', '!'}));
+    EXPECT_EQ(Decode(WithoutSizeField(Testing::kHelloLzma)),
+              Bytes({'H', 'e', 'l', 'l', 'o', ',', ' ', 'L', 'Z', 'M', 'A', '!'}));
     const Bytes pattern = WithoutSizeField(Testing::kPatternLzma);
     for (const std::uint32_t window : {1u, 7u, 4096u}) {
         for (const std::uint32_t buffer : {1u, 1000u, 16384u}) {
@@ -128,6 +127,9 @@ TEST(LZMADecodeTest, TooFewPropertyBytesRaise) {
         EXPECT_EQ(e.GetCondition(), "avail >= 5");
         EXPECT_EQ(e.GetFunction(), "Process");
     }
+    LZMADecode unattached(nullptr, 16384);
+    EXPECT_STREQ(Raised([&] { unattached.Size(); }).GetMessage(),
+                 "Not enough data to get lzma properties");
 }
 
 TEST(LZMADecodeTest, UnusablePropertiesAndCorruptDataRaise) {
@@ -153,9 +155,9 @@ TEST(LZMADecodeTest, FailedDecoderRaisesAgain) {
 TEST(LZMADecodeTest, TakesItsMemoryFromTheGivenAllocator) {
     CountingAllocator allocator;
     {
-        LZMADecode decoder(std::make_unique<WindowedSource>(
-                               WithoutSizeField(Testing::kHelloLzma), 4096),
-                           16384, &allocator);
+        LZMADecode decoder(
+            std::make_unique<WindowedSource>(WithoutSizeField(Testing::kHelloLzma), 4096), 16384,
+            &allocator);
         EXPECT_EQ(ReadAll(decoder).size(), 12u);
         EXPECT_GT(allocator.allocated, 0);
     }

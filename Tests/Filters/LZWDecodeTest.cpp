@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,8 +98,7 @@ std::vector<std::uint32_t> EncodeCodes(const Bytes& data) {
 
 Bytes Decode(const Bytes& encoded, int early_change = 1, std::uint32_t window = 4096,
              std::uint32_t buffer_size = 256) {
-    LZWDecode decoder(std::make_unique<WindowedSource>(encoded, window), early_change,
-                      buffer_size);
+    LZWDecode decoder(std::make_unique<WindowedSource>(encoded, window), early_change, buffer_size);
     return ReadAll(decoder);
 }
 
@@ -202,8 +202,7 @@ TEST(LZWDecodeTest, FullTableWithoutClearCodeIsResetAfterOneWarning) {
     const WarningRecorder warnings;
     EXPECT_EQ(Decode(PackCodes(codes, 1)), expected);
     ASSERT_EQ(warnings.Get().size(), 1u);
-    EXPECT_EQ(warnings.Get()[0].message,
-              "Unexpected clear-table code encountered in LZW stream");
+    EXPECT_EQ(warnings.Get()[0].message, "Unexpected clear-table code encountered in LZW stream");
 }
 
 TEST(LZWDecodeTest, DamagedDataStayWithinTheDecodersBounds) {

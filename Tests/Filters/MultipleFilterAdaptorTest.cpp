@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -88,8 +89,8 @@ TEST(MultipleFilterAdaptorTest, SeeksAcrossItsFilters) {
     EXPECT_EQ(adaptor->Tell(), 30);
     EXPECT_EQ(adaptor->Size(), 0u);
 
-    for (const std::int64_t offset : {std::int64_t(31), std::int64_t(-1),
-                                      std::numeric_limits<std::int64_t>::max()}) {
+    for (const std::int64_t offset :
+         {std::int64_t(31), std::int64_t(-1), std::numeric_limits<std::int64_t>::max()}) {
         SCOPED_TRACE(offset);
         const Common::Exception e = Raised([&] { adaptor->Seek(offset, Filter::e_begin); });
         EXPECT_STREQ(e.GetMessage(), "invalid seek");

@@ -42,7 +42,8 @@ const Bytes kData = [] {
 }();
 
 std::unique_ptr<Filter> Base() {
-    return std::make_unique<ExtBufInputFilter>(kData.data(), static_cast<std::uint32_t>(kData.size()));
+    return std::make_unique<ExtBufInputFilter>(kData.data(),
+                                               static_cast<std::uint32_t>(kData.size()));
 }
 
 // A span filter that counts the Truncate calls of itself and its iterators, and whose
@@ -118,9 +119,9 @@ TEST(ThreadSafeFilterTest, RefusesABaseThatIsNoSeekableInput) {
     EXPECT_STREQ(e.GetMessage(), "Provided filter is not a seekable input filter");
     EXPECT_EQ(e.GetCondition(), "m_base_filter->CanSeek() && m_base_filter->IsInputFilter()");
     EXPECT_EQ(e.GetFunction(), "ThreadSafeFilter");
-    EXPECT_THROW(ThreadSafeFilter(std::make_unique<MemoryFilter>(64, false),
-                                  RefCountedPtr<FilterPool>()),
-                 Common::Exception);
+    EXPECT_THROW(
+        ThreadSafeFilter(std::make_unique<MemoryFilter>(64, false), RefCountedPtr<FilterPool>()),
+        Common::Exception);
 }
 
 TEST(ThreadSafeFilterTest, ReadLimitCountsTheCurrentWindow) {
@@ -155,9 +156,11 @@ TEST(ThreadSafeFilterTest, CopiesReadOnTheirOwnThreads) {
             Bytes& out = results[i];
             std::uint8_t piece[1000];
             const std::uint32_t step = 97 + 300 * static_cast<std::uint32_t>(i);
+            bool sought_back = false;
             while (std::uint32_t n = reader.Read(piece, step)) {
                 out.insert(out.end(), piece, piece + n);
-                if (out.size() >= 10000 && out.size() < 10000 + step) {
+                if (!sought_back && out.size() >= 10000) {
+                    sought_back = true;
                     reader.Flush();
                     copy.Seek(-static_cast<std::int64_t>(out.size()), Filter::e_cur);
                     out.clear();
@@ -210,8 +213,8 @@ TEST(FilterPoolTest, HandsOutReleasedFiltersBeforeMakingNewOnes) {
     int truncations = 0;
     RefCountedPtr<FilterPool> pool(new FilterPool);
     EXPECT_STREQ(pool->GetTypeName(), "FilterPool");
-    Filter* const base = pool->AddFilter(std::make_unique<RecordingFilter>(1, &destroyed,
-                                                                           &truncations));
+    Filter* const base =
+        pool->AddFilter(std::make_unique<RecordingFilter>(1, &destroyed, &truncations));
     Filter* const iterator = pool->AcquireFilter(*base);
     EXPECT_NE(iterator, base);
     pool->ReleaseFilter(iterator);

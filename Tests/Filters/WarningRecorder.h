@@ -36,8 +36,8 @@ private:
         static std::vector<RecordedWarning> warnings;
         return warnings;
     }
-    static void Record(const char* condition, std::int32_t, const char* file,
-                       const char* function, const char* message) {
+    static void Record(const char* condition, std::int32_t, const char* file, const char* function,
+                       const char* message) {
         Warnings().push_back({condition, file, function, message});
     }
 };

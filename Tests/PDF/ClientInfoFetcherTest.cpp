@@ -15,9 +15,9 @@ TEST(LinuxInfoFetcher, TemporaryAndCacheFoldersFollowTmpdir) {
         std::optional<std::string> tmpdir;
         const char* expected;
     };
-    for (const Case& c : {Case{std::nullopt, "/tmp/"}, Case{std::string("/var/scratch"),
-                                                              "/var/scratch"},
-                          Case{std::string(""), ""}}) {
+    for (const Case& c :
+         {Case{std::nullopt, "/tmp/"}, Case{std::string("/var/scratch"), "/var/scratch"},
+          Case{std::string(""), ""}}) {
         const ScopedEnvironmentVariable tmpdir("TMPDIR", c.tmpdir);
         EXPECT_EQ(c.expected, platform.GetTempPath().ConvertToUtf8());
         EXPECT_EQ(c.expected, platform.GetCachePath().ConvertToUtf8());

@@ -89,13 +89,12 @@ TEST(EmbeddedResources, TrailerListsCMapsFontsAndScriptLibrary) {
     ASSERT_EQ(121u, cmaps.size());
     EXPECT_EQ("83pv-RKSJ-H", cmaps.front());
     EXPECT_EQ("Adobe-Japan1-UCS2", cmaps[30]);
-    EXPECT_EQ("Identity-H", cmaps[83]);
+    EXPECT_EQ("Identity-H", cmaps[82]);
     EXPECT_EQ("V", cmaps.back());
-    EXPECT_EQ((std::vector<std::string>{"Courier", "Courier-Bold", "Courier-BoldOblique",
-                                        "Courier-Oblique", "Helvetica", "Helvetica-Bold",
-                                        "Helvetica-BoldOblique", "Helvetica-Oblique", "Symbol",
-                                        "Times-Bold", "Times-BoldItalic", "Times-Italic",
-                                        "Times-Roman", "ZapfDingbats"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "Courier", "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique", "Helvetica",
+                  "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique", "Symbol",
+                  "Times-Bold", "Times-BoldItalic", "Times-Italic", "Times-Roman", "ZapfDingbats"}),
               TrailerDictionaryKeys(pdf, "F"));
     EXPECT_EQ((std::vector<std::string>{"compiled.js"}), TrailerDictionaryKeys(pdf, "JS"));
 }

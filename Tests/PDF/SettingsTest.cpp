@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PDF/ClientInfoFetcher.h"
 #include "PDF/ResourceSearchPaths.h"
 #include "RuntimeTestSupport.h"
 
@@ -68,6 +69,10 @@ protected:
     void SetUp() override {
         Settings::ReleaseInstance();
         Settings::CreateInstanceIfNone();
+        iClientInfoFetcher*& platform = GetClientInfoFetcher();
+        if (platform == nullptr) {
+            platform = new LinuxInfoFetcher;
+        }
     }
     void TearDown() override { Settings::ReleaseInstance(); }
 };

@@ -78,11 +78,11 @@ protected:
 TEST_F(TempFileTest, NameHoldsProcessTagAndVersion4Uuid) {
     TempFile file;
     const std::string path = PathOf(file, ".temp");
-    const std::regex form(std::regex_replace(Folder(), std::regex("[.^$|()\\[\\]{}*+?\\\\]"),
-                                             "\\$&") +
-                          "/Qel-" + GetProcessTag() +
-                          "-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"
-                          "\\.temp");
+    const std::regex form(
+        std::regex_replace(Folder(), std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") + "/Qel-" +
+        GetProcessTag() +
+        "-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"
+        "\\.temp");
     EXPECT_TRUE(std::regex_match(path, form)) << path;
     // The folder is made private to the user.
     struct stat status;

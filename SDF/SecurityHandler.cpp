@@ -1,0 +1,9 @@
+#include "SDF/SecurityHandler.h"
+
+namespace qel {
+namespace SDF {
+
+SecurityHandler::~SecurityHandler() = default;
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,186 @@
+#include "PDF/Initialize.h"
+
+#include <gtest/gtest.h>
+#include <openssl/provider.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "PDF/ClientInfoFetcher.h"
+#include "PDF/ColorManagementStandIn.h"
+#include "PDF/FontSystemStandIn.h"
+#include "PDF/FreeTypeStandIn.h"
+#include "PDF/ResourcesDoc.h"
+#include "PDF/Settings.h"
+#include "PDF/TextEditingStandIn.h"
+#include "RuntimeTestSupport.h"
+#include "SDF/TempFile.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test starts with the library terminated, no settings object and a fresh TMPDIR.
+class InitializeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Terminate(0);
+        Settings::ReleaseInstance();
+        SetTempFilePrefixName(UString(StringRef("vortiq")));
+        m_tmpdir.emplace("TMPDIR", m_folder.Path());
+    }
+    void TearDown() override {
+        Common::SetWarningObserver(nullptr);
+        Terminate(0);
+        SetTempFilePrefixName(UString(StringRef("vortiq")));
+    }
+
+    ScopedTempFolder m_folder;
+    std::optional<ScopedEnvironmentVariable> m_tmpdir;
+};
+
+TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
+    EXPECT_FALSE(IsInitialized());
+    Initialize();
+    EXPECT_TRUE(IsInitialized());
+    EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
+    EXPECT_EQ(m_folder.Path(), Settings::GetTempFolder().ConvertToUtf8());
+    EXPECT_TRUE(IsResourcesDocOpen());
+    EXPECT_NE(nullptr, CMS::GetInstance());
+    EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "legacy"));
+    EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "default"));
+    EXPECT_TRUE(AreFontTablesBuilt());
+    EXPECT_TRUE(HasFontConfigSetupStarted());
+    std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetFreeTypeLibrary();
+    ASSERT_TRUE(library);
+    EXPECT_EQ(m_folder.Path(), library->GetCacheFolder().ConvertToUtf8());
+    EXPECT_EQ(&FT::GetGlobalFreeTypeMutex(), library->GetExternalMutex());
+    EXPECT_NE(nullptr, library->GetLibraryInstance());
+    const std::int32_t use_level = GetTextEditingUseLevel();
+    EXPECT_GE(use_level, 1);
+
+    // A second start and a positive terminate level change nothing.
+    Initialize();
+    Terminate(1);
+    EXPECT_TRUE(IsInitialized());
+    EXPECT_EQ(library, FT::GetFreeTypeLibrary());
+    EXPECT_EQ(use_level, GetTextEditingUseLevel());
+
+    const std::weak_ptr<FT::FreeTypeLibrary> released = library;
+    library.reset();
+    Terminate(0);
+    EXPECT_FALSE(IsInitialized());
+    EXPECT_FALSE(FT::GetFreeTypeLibrary());
+    EXPECT_EQ(nullptr, Settings::GetInstance());
+    EXPECT_FALSE(IsResourcesDocOpen());
+    EXPECT_EQ(nullptr, Color::DeviceColorSpaces::Current());
+    EXPECT_EQ(nullptr, GetClientInfoFetcher());
+    EXPECT_FALSE(AreFontTablesBuilt());
+    EXPECT_FALSE(OSSL_PROVIDER_available(nullptr, "legacy"));
+    Terminate(0);
+    EXPECT_FALSE(IsInitialized());
+
+    // Everything comes back, the settings' folders filled again from the environment.
+    const ScopedTempFolder other;
+    const ScopedEnvironmentVariable tmpdir("TMPDIR", other.Path());
+    Initialize();
+    EXPECT_TRUE(IsInitialized());
+    EXPECT_EQ(other.Path(), Settings::GetTempFolder().ConvertToUtf8());
+    EXPECT_EQ(other.Path(), Settings::GetCacheFolder().ConvertToUtf8());
+    EXPECT_TRUE(IsResourcesDocOpen());
+    EXPECT_NE(nullptr, GetClientInfoFetcher());
+    ASSERT_TRUE(FT::GetFreeTypeLibrary());
+    EXPECT_EQ(other.Path(), FT::GetFreeTypeLibrary()->GetCacheFolder().ConvertToUtf8());
+    EXPECT_TRUE(released.expired());
+    Terminate(0);
+}
+
+TEST_F(InitializeTest, TerminateWithoutInitializeDoesNothing) {
+    Terminate(0);
+    Terminate(-5);
+    EXPECT_FALSE(IsInitialized());
+    EXPECT_FALSE(FT::GetFreeTypeLibrary());
+}
+
+TEST_F(InitializeTest, BrokenLocaleFailsBeforeAnythingElse) {
+    const ScopedEnvironmentVariable locale("LC_ALL", std::string("xx_NOWHERE.UTF-8"));
+    try {
+        Initialize();
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_EQ("localesConfiguredCorrectly", e.GetCondition());
+        EXPECT_EQ(611, e.GetLine());
+        EXPECT_EQ("Korvane", e.GetFileName());  // the last component of "PDF/Korvane"
+        EXPECT_EQ("Initialize", e.GetFunction());
+        const std::string message = e.GetMessage();
+        EXPECT_EQ(0u, message.find("An error was detected with your environment's locale "
+                                   "configuration. Please refer to "))
+            << message;
+        EXPECT_NE(std::string::npos, message.find(" for more information. Received exception: "))
+            << message;
+    }
+    EXPECT_FALSE(IsInitialized());
+    EXPECT_EQ(nullptr, Settings::GetInstance());
+    EXPECT_FALSE(FT::GetFreeTypeLibrary());
+}
+
+std::vector<bool> g_initialized_during_warnings;
+
+void RecordInitializedState(const char*, std::int32_t, const char*, const char*, const char*) {
+    g_initialized_during_warnings.push_back(IsInitialized());
+}
+
+TEST_F(InitializeTest, IsInitializedIsFalseForCodeThatInitializeRuns) {
+    // With TMPDIR naming a file, the stale-file removal in Initialize warns; the warning
+    // observer asks IsInitialized from inside Initialize.
+    WriteTextFile(m_folder.At("file"), "");
+    const ScopedEnvironmentVariable tmpdir("TMPDIR", m_folder.At("file"));
+    g_initialized_during_warnings.clear();
+    Common::SetWarningObserver(&RecordInitializedState);
+    Initialize();
+    Common::SetWarningObserver(nullptr);
+    ASSERT_FALSE(g_initialized_during_warnings.empty());
+    for (const bool initialized : g_initialized_during_warnings) {
+        EXPECT_FALSE(initialized);
+    }
+    EXPECT_TRUE(IsInitialized());
+    EXPECT_EQ("vortiq", GetTempFilePrefixName());
+}
+
+TEST_F(InitializeTest, ProbesTheTemporaryFolderAndRemovesStaleFiles) {
+    WriteTextFile(m_folder.At("vortiq"), "a plain file");
+    fs::create_directory(m_folder.At("vortiq2"));
+    const std::string stale =
+        m_folder.At("vortiq2/Qel-" + std::to_string(EndedProcessId()) + "-1700000000-stale.temp");
+    const std::string live =
+        m_folder.At("vortiq2/Qel-" + std::to_string(getpid()) + "-1700000000-live.temp");
+    WriteTextFile(stale, "x");
+    WriteTextFile(live, "x");
+
+    Initialize();
+    EXPECT_EQ("vortiq2", GetTempFilePrefixName());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder.At("vortiq2"))) {
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("probe"));
+        ++entries;
+    }
+    EXPECT_EQ(1u, entries);
+
+    TempFile file;
+    EXPECT_EQ(0u, GetTempFilePath(file, nullptr).ConvertToUtf8().find(m_folder.At("vortiq2/")));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
