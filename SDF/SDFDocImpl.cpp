@@ -1,16 +1,237 @@
+// The document implementation: construction and teardown, the input and the object table
+// operations (look-up, adding, swapping and binding entries, loading).
 #include "SDF/SDFDocImpl.h"
 
+#include <cstring>
+#include <memory>
+
+#include "Common/Exception.h"
+#include "Common/RecursiveSharedMutex.h"
+#include "Filters/Filter.h"
+#include "Filters/MultipleFilterAdaptor.h"
+#include "SDF/Dict.h"
 #include "SDF/Null.h"
+#include "SDF/ObjParser.h"
+#include "SDF/ObjVisitor.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SecurityHandler.h"
+#include "SDF/TempFile.h"
 
 namespace qel {
 namespace SDF {
 
-DocImpl::DocImpl() : m_shared_null(std::make_unique<Null>(true)) {}
+namespace {
 
-DocImpl::~DocImpl() = default;
+constexpr const char* kFile = "SDF/SDFDocImpl";
+
+}  // namespace
+
+DocImpl::DocImpl(SDFDoc& handle)
+    : m_handle(handle),
+      m_shared_null(std::make_unique<Null>(true)),
+      m_shared_null_entry(this, nullptr, 0, 0, 0, Indirect::e_in_use),
+      m_private_dict(std::make_unique<Dict>()),
+      m_disk_caching(IsDiskCachingEnabledByDefault()) {
+    GetLock();
+    SetEntryValue(m_shared_null_entry, m_shared_null.get());
+}
+
+DocImpl::~DocImpl() {
+    m_private_dict.reset();
+    m_obj_parser.reset();
+    m_xref.Clear();
+}
 
 void DocImpl::SetHeaderText(StringRef text) {
     m_header_text = text.IsEmpty() ? std::string() : std::string(text.Data(), text.Length());
+}
+
+void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
+    m_obj_parser.reset();
+    m_input = std::move(input);
+    if (m_input != nullptr && m_input->CanSeek()) {
+        m_obj_parser = std::make_unique<ObjParser>(this, m_input.get());
+    }
+}
+
+bool DocImpl::IsInputFilter(const Filters::Filter* filter) const {
+    if (m_input == nullptr) {
+        return filter == nullptr;
+    }
+    if (std::strcmp(m_input->GetName(), "MultipleFilterAdaptor") == 0) {
+        const auto& adaptor = static_cast<const Filters::MultipleFilterAdaptor&>(*m_input);
+        for (std::uint32_t i = 0; i < adaptor.GetFilterCount(); ++i) {
+            if (adaptor.GetFilter(i) == filter) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return filter == m_input.get();
+}
+
+Indirect* DocImpl::GetObj(std::uint32_t obj_num) {
+    if (obj_num < m_xref.GetSize() && m_xref.GetEntry(obj_num) != nullptr) {
+        return m_xref.GetEntry(obj_num);
+    }
+    if (m_xref.IsEmpty()) {
+        throw Common::FormatException("!m_xref.empty()", 76, kFile, "GetObj", "Corrupt PDF");
+    }
+    return &m_shared_null_entry;
+}
+
+Indirect* DocImpl::AddObj(Obj* obj) {
+    m_xref.FlushPending();
+    if (obj != nullptr && obj != m_shared_null.get()) {
+        const SDFDoc* doc = obj->GetDoc();
+        if (doc == &m_handle) {
+            return obj->GetIndirectObj();
+        }
+        if (doc != nullptr) {
+            throw Common::FormatException("is_doc_null || d == NULL", 94, kFile, "AddObj",
+                                          "The object belongs to a different document");
+        }
+    }
+    if (!m_xref.IsEmpty() && m_xref.GetEntry(0) != nullptr) {
+        const std::uint64_t head = m_xref.GetEntry(0)->GetOffset();
+        if (head > 0 && head < m_xref.GetSize()) {
+            const Indirect* slot = m_xref.GetEntry(static_cast<std::uint32_t>(head));
+            if (slot == nullptr || slot->IsFree()) {
+                return ReuseFreeEntry(static_cast<std::uint32_t>(head), obj);
+            }
+        }
+    }
+    // The entry goes into the table before it takes the value, so that a failed append leaves
+    // the value as it was.
+    auto entry = std::make_unique<Indirect>(this, nullptr, 0, m_xref.GetSize(), 0,
+                                            Indirect::e_in_use);
+    m_xref.Append(entry.get());
+    Indirect* added = entry.release();
+    if (obj != nullptr) {
+        AssocObjWithEntry(*added, obj);
+    }
+    added->SetDirty(true, nullptr);
+    return added;
+}
+
+Indirect* DocImpl::ReuseFreeEntry(std::uint32_t h, Obj* obj) {
+    Indirect** slot = m_xref.GetEntrySlot(h);
+    if (*slot == nullptr) {
+        *slot = new Indirect(this, nullptr, 0, h, 0, Indirect::e_in_use, true);
+    } else {
+        (*slot)->SetObjNum(h);
+    }
+    Indirect& entry = **slot;
+    m_xref.GetEntry(0)->SetOffset(entry.GetOffset());
+    // A free entry may still hold what it was given before it was freed; it goes now.
+    AssocObjWithEntry(entry, obj);
+    entry.SetGenField(static_cast<std::uint16_t>(entry.GetGenField() + 1));
+    entry.SetState(Indirect::e_in_use);
+    entry.SetDirty(true, nullptr);
+    entry.SetOffset(0);
+    return &entry;
+}
+
+void DocImpl::Swap(std::uint32_t first, std::uint32_t second) {
+    Indirect* one = GetObj(first);
+    Indirect* other = GetObj(second);
+    if (one == &m_shared_null_entry || other == &m_shared_null_entry || one->IsFree() ||
+        other->IsFree()) {
+        throw Common::FormatException(
+            "ind1 && ind2 && ind1->IsIndirect() && ind2->IsIndirect() && !ind1->IsFree() && "
+            "!ind2->IsFree()",
+            146, kFile, "Swap", "Swap operation failed.");
+    }
+    if (one == other) {
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    Obj* one_value = one->GetDirectObj(false);
+    Obj* other_value = other->GetDirectObj(false);
+    const Indirect::State one_state = one->GetState();
+    const Indirect::State other_state = other->GetState();
+    const std::uint64_t one_offset = one->GetOffset();
+    const std::uint64_t other_offset = other->GetOffset();
+    // The generation field of a compressed entry is its index in the object stream: it is
+    // part of the place the value is read from and moves with it.
+    const bool move_generations =
+        one_state == Indirect::e_compressed || other_state == Indirect::e_compressed;
+    const std::uint16_t one_gen = one->GetGenField();
+    const std::uint16_t other_gen = other->GetGenField();
+    DetachEntryValue(*one);
+    DetachEntryValue(*other);
+    const auto take = [&](Indirect& entry, Obj* value, Indirect::State state,
+                          std::uint64_t offset, std::uint16_t gen) {
+        if (value != nullptr) {
+            AssocObjWithEntry(entry, value);
+            return;
+        }
+        entry.SetState(state);
+        entry.SetOffset(offset);
+        if (move_generations) {
+            entry.SetGenField(gen);
+        }
+    };
+    take(*one, other_value, other_state, other_offset, other_gen);
+    take(*other, one_value, one_state, one_offset, one_gen);
+    one->SetDirty(true, nullptr);
+    other->SetDirty(true, nullptr);
+}
+
+void DocImpl::AssocObjWithEntry(Indirect& entry, Obj* obj) {
+    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    entry.Bind(obj);
+}
+
+void DocImpl::DetachEntryValue(Indirect& entry) {
+    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    entry.m_ref = nullptr;
+}
+
+void DocImpl::SetEntryValue(Indirect& entry, Obj* obj) {
+    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    entry.m_ref = obj;
+}
+
+void DocImpl::ClearAllMarks() {
+    for (std::uint32_t i = 0; i < m_xref.GetSize(); ++i) {
+        if (Indirect* entry = m_xref.GetEntry(i)) {
+            entry->SetMark(false);
+        }
+    }
+}
+
+void DocImpl::VisitAllObjects(ObjVisitor& visitor) {
+    for (std::uint32_t i = 1; i < m_xref.GetSize(); ++i) {
+        Indirect* entry = m_xref.GetEntry(i);
+        if (entry != nullptr && !entry->IsFree()) {
+            entry->GetRefObj();
+            entry->Accept(visitor);
+        }
+    }
+}
+
+void DocImpl::LoadObj(Indirect& entry) {
+    if (entry.IsFree()) {
+        throw Common::FormatException("obj.IsFree() == false", 211, kFile, "LoadObj",
+                                      "Attempt to load a free object");
+    }
+    if (m_obj_parser == nullptr) {
+        throw Common::FormatException("m_obj_parser.get() != NULL", 215, kFile, "LoadObj",
+                                      "Document is not attached to a file");
+    }
+    m_obj_parser->GetObj(entry);
+}
+
+Common::RecursiveSharedMutex& DocImpl::GetLock() {
+    if (m_lock == nullptr) {
+        m_lock = std::make_unique<Common::RecursiveSharedMutex>();
+    }
+    return *m_lock;
+}
+
+void DocImpl::RemoveCachedResource(Obj&) {
+    // No shared resource is cached from objects yet.
 }
 
 }  // namespace SDF

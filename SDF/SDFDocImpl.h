@@ -1,37 +1,209 @@
-// The low-level document implementation, as far as the tokenizer reads for it: the document's
-// shared null and the header text found at open. The object table, the trailer, the input and
-// the security handler join it with the document services.
+// The low-level document implementation: the object table with its entries, the shared null,
+// the input filter and the object parser that loads entries on demand, the security handlers,
+// the locks, the private dictionary and the temporary data file of new stream data. The opening
+// of a file and the saving add their own members.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Common/StringRef.h"
+#include "SDF/CacheInvalidator.h"
+#include "SDF/Indirect.h"
+#include "SDF/XRefTable.h"
 
 namespace qel {
+
+class UString;
+struct TempFile;
+
+namespace Common {
+class RecursiveSharedMutex;
+}
+
+namespace Filters {
+class Filter;
+class MappedFile;
+class StdFile;
+}  // namespace Filters
+
 namespace SDF {
 
+class Dict;
 class Null;
+class ObjParser;
+class ObjVisitor;
+class SDFDoc;
+class SecurityHandler;
+struct DocLockGuard;
+
+// The numbers of the encryption dictionary that choose and set up a security handler.
+struct SecHdlrNumbers {
+    std::int32_t m_r = 0;
+    std::int32_t m_v = 0;
+    std::int32_t m_length = 0;
+};
 
 class DocImpl {
 public:
-    // Makes the shared null.
-    DocImpl();
+    // A document of `handle` without input and with an empty table: its lock, private
+    // dictionary, shared null and shared null entry, cache invalidator and disk-caching flag
+    // (copied from the process-wide setting) are made.
+    explicit DocImpl(SDFDoc& handle);
     DocImpl(const DocImpl&) = delete;
     DocImpl& operator=(const DocImpl&) = delete;
-    // Deletes the shared null.
+    // Releases the private dictionary, the parser, then every entry with its value, then the
+    // rest.
     ~DocImpl();
 
-    // The null that any number of containers of this document may hold and none deletes.
+    SDFDoc* GetHandle() const { return &m_handle; }
+
+    // The null that any number of containers of this document may hold and none deletes, and
+    // the in-use entry that refers to it (what a reference to a missing object reads as).
     Null* GetSharedNull() const { return m_shared_null.get(); }
+    Indirect* GetSharedNullEntry() { return &m_shared_null_entry; }
 
     // The header found at open ("%PDF-1.7").
     void SetHeaderText(StringRef text);
     const std::string& GetHeaderText() const { return m_header_text; }
+    // Set when the rebuild took the trailer from a cross-reference stream.
+    bool IsTrailerFromStream() const { return m_trailer_from_stream; }
+    void SetTrailerFromStream(bool from_stream) { m_trailer_from_stream = from_stream; }
+
+    // The input. Attaching takes the filter over and replaces the object parser by one over
+    // it (none for an input that cannot seek); the previous parser and input go.
+    void AttachInputFilter(std::unique_ptr<Filters::Filter> input);
+    Filters::Filter* GetInputFilter() const { return m_input.get(); }
+    ObjParser* GetObjParser() const { return m_obj_parser.get(); }
+    // Whether `filter` is the document's own input (for an input that is a multiple-filter
+    // adaptor: one of its filters); with no input, whether `filter` is none.
+    bool IsInputFilter(const Filters::Filter* filter) const;
+
+    // The object table.
+    XRefTable& GetXRef() { return m_xref; }
+    // The place of entry 0, which holds the trailer; none for a table without entries.
+    Indirect** GetTrailerEntry() { return m_xref.GetEntrySlot(0); }
+    // The entry of an object number; the shared null entry for a number without one. Raises
+    // "Corrupt PDF" for an empty table.
+    Indirect* GetObj(std::uint32_t obj_num);
+    // Makes `obj` (or none) the value of a new entry, reusing the head of the free list when
+    // it is a free or empty slot; gives the entry. An object of this document is not added
+    // again: its indirect object is given. Raises for an object of another document.
+    Indirect* AddObj(Obj* obj);
+    // Exchanges what two in-use entries hold, so that references to one resolve to what the
+    // other held. Raises "Swap operation failed." for a missing, direct or free entry.
+    void Swap(std::uint32_t first, std::uint32_t second);
+    // Binding values to entries, under the loading mutex. Assoc releases the entry's value,
+    // stores `obj` and makes it and its direct descendants name the entry as their owner;
+    // Detach forgets the value (the caller owns it now); SetEntryValue only stores the pointer.
+    void AssocObjWithEntry(Indirect& entry, Obj* obj);
+    void DetachEntryValue(Indirect& entry);
+    void SetEntryValue(Indirect& entry, Obj* obj);
+    // Clears the traversal mark of every entry.
+    void ClearAllMarks();
+    // Loads every in-use and compressed entry from 1 on and lets it accept the visitor;
+    // entries the visitor appends are visited too.
+    void VisitAllObjects(ObjVisitor& visitor);
+    // Parses the value of the entry from the input and binds it. Raises for a free entry and
+    // for a document without input. The caller holds the loading mutex.
+    void LoadObj(Indirect& entry);
+
+    // The trailer's "Root"; raises "Doc root not found".
+    Obj* GetRoot();
+    // The trailer's "Encrypt" dictionary, its "Filter" name and its "R", "V" and "Length"
+    // numbers; false (outputs possibly partly filled) when there is none or it is malformed.
+    bool GetDocSecHdlrInfo(Obj*& encrypt, std::string& filter, SecHdlrNumbers& numbers);
+    // A new file identifier: the MD5 digest of the table size, this document's identity, the
+    // time and 80 random bytes.
+    void MakeFileID(std::uint8_t out[16]);
+
+    // The current security handler (none: not encrypted) and the copy that decrypts what is
+    // read from the input (none: the input is not encrypted).
+    SecurityHandler* GetSecurityHandler() const { return m_security_handler.get(); }
+    void SetSecurityHandler(std::unique_ptr<SecurityHandler> handler);
+    SecurityHandler* GetInputSecurityHandler() const { return m_input_security_handler.get(); }
+    void SetInputSecurityHandler(std::unique_ptr<SecurityHandler> handler);
+    // Whether the next save must be a full one: the handler changed, the encryption was
+    // removed, or the content was redacted.
+    bool IsFullSaveRequired() const;
+    // Whether anything changed since the last save.
+    bool IsModified() const;
+    // After a save: the input handler becomes a copy of the current one, both unmodified.
+    void SnapshotSecurityHandler();
+
+    // The locks, in the order they are taken: document lock, loading mutex, resource mutex.
+    std::recursive_mutex& GetLoadingMutex() { return m_loading_mutex; }
+    std::recursive_mutex& GetResourceMutex() { return m_resource_mutex; }
+    // The reader/writer lock, made on first use.
+    Common::RecursiveSharedMutex& GetLock();
+    // Fills the guard and takes the shared side of the document's lock (none: no document).
+    static void LockGuardShared(DocLockGuard& guard, DocImpl* doc);
+    // Takes the exclusive side within the time limit (0: a try) and raises the exclusive lock
+    // depth; false when it could not be had.
+    bool TryLockExclusive(DocLockGuard& guard, std::int32_t milliseconds);
+    // Releases what the guard holds, then runs its follow-up when asked for.
+    static void LockGuardRelease(DocLockGuard& guard);
+    std::int32_t GetExclusiveLockDepth() const { return m_exclusive_lock_depth; }
+
+    CacheInvalidator& GetCacheInvalidator() { return m_cache_invalidator; }
+    // Removes the shared resources made from `obj` from the document's cache. The caller holds
+    // the resource mutex.
+    void RemoveCachedResource(Obj& obj);
+
+    // The direct dictionary that is never written: "Font" (the fonts this document made, by
+    // cache key) and "QEL_REDACTED" (content was redacted).
+    Dict& GetPrivateDict() { return *m_private_dict; }
+    // A new direct copy of the object's shape: references become the shared null, a stream
+    // becomes its dictionary.
+    Obj* CopyWithoutReferences(const Obj& obj);
+
+    // A mapped-file input.
+    static std::unique_ptr<Filters::MappedFile> OpenMappedFile(const UString& path);
+    // The mapped file behind a filter (the first filter of a multiple-filter adaptor), or none.
+    static Filters::MappedFile* FindMappedFile(Filters::Filter* filter);
+    // Around a save into the file the document reads: drop the mappings, or map the file at
+    // its new length. Both then move the input to 0 and re-attach the parser's reader.
+    void ReleaseFileMapping();
+    void RemapFile(std::uint64_t new_length);
+
+    // Whether new stream data go to the temporary data file (else they stay in memory).
+    bool IsDiskCachingEnabled() const { return m_disk_caching; }
+    // The process-wide setting that documents copy when they are made.
+    static bool IsDiskCachingEnabledByDefault();
+    // A writer on the temporary data file (the caller owns it); the file is made on first use.
+    std::unique_ptr<Filters::StdFile> OpenTempStdFile();
+    // A reader on the temporary data file with a position of its own.
+    std::unique_ptr<Filters::Filter> OpenTempReader();
 
 private:
+    // AddObj on the free-list head h: the slot's entry (made when the slot is empty) becomes
+    // in use with the next generation and holds `obj`.
+    Indirect* ReuseFreeEntry(std::uint32_t h, Obj* obj);
+    TempFile& GetTempDataFile();
+    // Moves the input to 0 and lets the parser read it from there.
+    void ReattachInput();
+    Obj* CopyShape(const Obj& obj, std::int32_t depth);
+
+    SDFDoc& m_handle;
+    bool m_trailer_from_stream = false;
     std::unique_ptr<Null> m_shared_null;
+    CacheInvalidator m_cache_invalidator;
+    std::recursive_mutex m_resource_mutex;
+    std::recursive_mutex m_loading_mutex;
+    std::unique_ptr<Common::RecursiveSharedMutex> m_lock;
+    XRefTable m_xref;
+    Indirect m_shared_null_entry;
+    std::unique_ptr<Dict> m_private_dict;
+    std::unique_ptr<TempFile> m_temp_data_file;
+    std::unique_ptr<Filters::Filter> m_input;
+    std::unique_ptr<ObjParser> m_obj_parser;
+    std::unique_ptr<SecurityHandler> m_input_security_handler;
+    std::unique_ptr<SecurityHandler> m_security_handler;
     std::string m_header_text;
+    std::int32_t m_exclusive_lock_depth = 0;
+    bool m_disk_caching;
 };
 
 }  // namespace SDF

@@ -97,8 +97,12 @@ std::int32_t ProcessIdOf(const std::string& digits) {
 }  // namespace
 
 TempFile::~TempFile() {
-    if (m_remove_on_destroy) {
-        for (int attempt = 0; attempt < 3 && !CloseAndRemove(); ++attempt) {
+    if (!m_remove_on_destroy) {
+        return;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CloseAndRemove()) {
+            break;
         }
     }
 }

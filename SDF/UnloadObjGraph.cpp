@@ -51,6 +51,8 @@ void Stream::UnloadIndirectLength() {
     if (length != nullptr && length->IsIndirect()) {
         std::set<Obj*> visited;
         UnloadObjGraph(length, visited);
+        // The walk leaves simple values loaded; the length itself must be read again.
+        static_cast<Indirect*>(length)->Unload();
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -131,8 +133,12 @@ void SetOption(CURL* handle, CURLoption option, tValue value) {
     }
 }
 
+// libcurl takes a long; where long is 32 bits wide, longer time-outs are cut to its largest
+// value (about 24 days) instead of wrapping to a negative number, which libcurl refuses.
 long TimeoutMs(std::uint32_t value, std::uint32_t fallback) {
-    return static_cast<long>(value != 0 ? value : fallback);
+    const std::uint64_t ms = value != 0 ? value : fallback;
+    return static_cast<long>(
+        std::min<std::uint64_t>(ms, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
 }
 
 NetworkResponse PerformRequest(const NetworkRequest& request) {

@@ -163,6 +163,17 @@ TEST_F(HttpRequestTest, RequestGivesUpOnAStalledServer) {
     EXPECT_THROW(Request(request), std::runtime_error);
 }
 
+TEST_F(HttpRequestTest, RequestTakesTheLongestTimeOuts) {
+    // They exceed a 32-bit long, which the 32-bit build must not hand on as a negative value.
+    NetworkRequest request;
+    BuildRequest(request, NetworkRequest::e_get, Http("/ok"), "", "", "", {}, "");
+    request.m_connect_timeout_ms = 0xFFFFFFFFu;
+    request.m_transfer_timeout_ms = 0xFFFFFFFFu;
+    const NetworkResponse response = Request(request);
+    EXPECT_EQ(200, response.m_status);
+    EXPECT_EQ("hello", response.m_body);
+}
+
 TEST_F(HttpRequestTest, HttpsVerifiesTheCertificateAndTheHostName) {
     NetworkRequest request;
     BuildRequest(request, NetworkRequest::e_get, Https("127.0.0.1", "/ok"), "", "", "", {}, "");

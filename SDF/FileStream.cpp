@@ -1,0 +1,240 @@
+#include "SDF/FileStream.h"
+
+#include <cstring>
+#include <limits>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "Filters/ExtBufInputFilter.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "SDF/CharClass.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SecurityHandler.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/FileStream";
+
+bool IsWhiteSpace(int byte) {
+    return byte >= 0 && HasCharClass(static_cast<std::uint8_t>(byte), e_char_whitespace);
+}
+
+// Skips white space and comments ("%" up to and including the next LF or CR, or to the end),
+// counting the bytes taken in `pos`.
+void SkipWhiteSpaceAndComments(Filters::FilterReader& reader, std::uint64_t& pos) {
+    for (;;) {
+        const int byte = reader.Peek();
+        if (IsWhiteSpace(byte)) {
+            reader.Get();
+            ++pos;
+        } else if (byte == '%') {
+            int taken;
+            do {
+                taken = reader.Get();
+                if (taken >= 0) {
+                    ++pos;
+                }
+            } while (taken >= 0 && taken != '\n' && taken != '\r');
+        } else {
+            return;
+        }
+    }
+}
+
+// Takes the bytes of `text` as long as they match, each compared before it is taken; true
+// when all matched.
+bool TakeMatching(Filters::FilterReader& reader, const char* text, std::uint64_t& pos) {
+    for (; *text != '\0'; ++text) {
+        if (reader.Peek() != static_cast<std::uint8_t>(*text)) {
+            return false;
+        }
+        reader.Get();
+        ++pos;
+    }
+    return true;
+}
+
+// "Length" as an unsigned size: negative and NaN values give 0, values beyond the size type
+// its largest value.
+std::size_t ToSize(double value) {
+    if (!(value > 0)) {
+        return 0;
+    }
+    if (value >= static_cast<double>(std::numeric_limits<std::size_t>::max())) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return static_cast<std::size_t>(value);
+}
+
+bool HasFilters(const Dict& dict) {
+    const Obj* filter = dict.FindObj(Name(e_Filter));
+    return filter != nullptr && (filter->IsName() || (filter->IsArray() && filter->Size() > 0));
+}
+
+}  // namespace
+
+FileStream::FileStream(Dict* dict, std::uint64_t data_offset, std::uint32_t obj_num,
+                       std::uint16_t gen_num, DocImpl* source_doc)
+    : m_dict(dict),
+      m_source_doc(source_doc),
+      m_data_offset(data_offset),
+      m_obj_num(obj_num),
+      m_gen_num(gen_num) {}
+
+FileStream::~FileStream() {
+    DeleteDirectObj(m_dict);
+}
+
+Obj* FileStream::Clone() const {
+    return const_cast<Indirect*>(GetIndirectObj());
+}
+
+DocImpl* FileStream::GetDocImpl() const {
+    return m_owner != nullptr ? m_owner->GetDocImpl() : m_source_doc;
+}
+
+std::size_t FileStream::GetRawStreamLength() const {
+    const Obj* length = m_dict->FindObj(Name(e_Length));
+    if (length != nullptr && length->IsNumber()) {
+        return ToSize(length->GetNumber());
+    }
+    GetRawStream(false);
+    return m_raw_length;
+}
+
+std::unique_ptr<Filters::Filter> FileStream::GetRawStream(bool decrypt) const {
+    if (m_in_memory) {
+        return std::make_unique<Filters::ExtSharedBufInputFilter>(m_memory_data);
+    }
+    DocImpl* doc = GetDocImpl();
+    if (doc == nullptr) {
+        throw Common::FormatException("d", 126, kFile, "GetRawStream", "Stm -> NULL doc");
+    }
+    std::unique_ptr<Filters::Filter> source;
+    if (m_new) {
+        source = doc->OpenTempReader();
+    } else if (doc->GetInputFilter() != nullptr) {
+        source = doc->GetInputFilter()->CreateInputIterator();
+    } else {
+        throw Common::FormatException("input", 134, kFile, "GetRawStream",
+                                      "Document is not attached to a file");
+    }
+    source->Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
+
+    std::size_t length = 0;
+    bool zero_ok = false;
+    const Obj* length_obj = m_dict->FindObj(Name(e_Length));
+    if (length_obj != nullptr && length_obj->IsNumber()) {
+        length = ToSize(length_obj->GetNumber());
+        zero_ok = length == 0;
+    }
+    if (!m_new && (HasFilters(*m_dict) || length == 0)) {
+        try {
+            const std::unique_ptr<Filters::Filter> checker = source->CreateInputIterator();
+            if (length == 0 || !CheckStmLength(*checker, length)) {
+                checker->Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
+                length = CalcStmLength(*checker, zero_ok);
+            }
+        } catch (const Common::Exception&) {
+            m_raw_length = length;
+        }
+    }
+    source->SetReadLimit(length);
+
+    SecurityHandler* handler = doc->GetInputSecurityHandler();
+    if (decrypt && !m_new && handler != nullptr) {
+        return handler->CreateDecryptFilter(std::move(source), m_obj_num, m_gen_num);
+    }
+    return source;
+}
+
+bool FileStream::CheckStmLength(Filters::Filter& reader, std::size_t length) const {
+    if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) -
+                     m_data_offset) {
+        return false;
+    }
+    reader.Seek(static_cast<std::int64_t>(m_data_offset + length), Filters::Filter::e_begin);
+    Filters::FilterReader cursor(&reader);
+    std::uint64_t pos = 0;
+    SkipWhiteSpaceAndComments(cursor, pos);
+    char keyword[9];
+    return cursor.Read(keyword, sizeof(keyword)) == sizeof(keyword) &&
+           std::memcmp(keyword, "endstream", sizeof(keyword)) == 0;
+}
+
+std::size_t FileStream::CalcStmLength(Filters::Filter& reader, bool allow_eof) const {
+    if (m_raw_length != 0) {
+        return m_raw_length;
+    }
+    Common::ReportWarning("false", 188, kFile, "CalcStmLength", "Bad stream");
+    Filters::FilterReader cursor(&reader);
+    // Bytes taken since the first data byte, and how many of the last of them were white space.
+    std::uint64_t pos = 0;
+    std::uint64_t white_space = 0;
+    for (;;) {
+        const int byte = cursor.Get();
+        if (byte < 0) {
+            if (allow_eof) {
+                return 0;
+            }
+            throw Common::FormatException("byte != EOF", 203, kFile, "CalcStmLength",
+                                          "Unexpected end of stream");
+        }
+        ++pos;
+        if (byte == 'e' && TakeMatching(cursor, "ndstream", pos)) {
+            const std::uint64_t end = pos;
+            SkipWhiteSpaceAndComments(cursor, pos);
+            // Six bytes are looked at without being taken: a mismatch resumes the scan there.
+            cursor.Flush();
+            const std::int64_t resume = reader.Tell();
+            char keyword[6];
+            if (cursor.Read(keyword, sizeof(keyword)) == sizeof(keyword) &&
+                std::memcmp(keyword, "endobj", sizeof(keyword)) == 0) {
+                m_raw_length = static_cast<std::size_t>(end - white_space - 9);
+                return m_raw_length;
+            }
+            cursor.Flush();
+            reader.Seek(resume, Filters::Filter::e_begin);
+            white_space = 0;
+            continue;
+        }
+        white_space = IsWhiteSpace(byte) ? white_space + 1 : 0;
+    }
+}
+
+void FileStream::SetStreamData(const std::uint8_t* data, std::size_t length,
+                               std::unique_ptr<Filters::Filter> encoder) {
+    Indirect* owner = m_owner;
+    if (owner == nullptr || owner->GetDoc() == nullptr) {
+        throw Common::FormatException("m_owner", 232, kFile, "SetStreamData",
+                                      "The stream belongs to no document");
+    }
+    std::unique_ptr<Dict> no_dict;
+    owner->GetDoc()->CreateIndirectHelper(nullptr, data, length, encoder, no_dict, owner);
+}
+
+void FileStream::SetNewDataOffset(std::uint64_t data_offset) {
+    m_data_offset = data_offset;
+    m_new = true;
+    m_raw_length = 0;
+    m_memory_data.Reset();
+    m_in_memory = false;
+}
+
+void FileStream::SetNewDataInMemory(RefCountedPtr<RefCountedBuffer> data) {
+    m_new = true;
+    m_raw_length = 0;
+    m_memory_data = std::move(data);
+    m_in_memory = true;
+}
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,81 @@
+// The stream read from a file or given new data by the program. A stream read from a file keeps
+// only where its bytes start in the document's input and reads them through a fresh reader on
+// every request, checking "Length" against the "endstream" that must follow and scanning for the
+// real end when it is wrong. New data live in the document's temporary data file or in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "Common/RefCountedBuffer.h"
+#include "Common/RefCountedPtr.h"
+#include "SDF/Stream.h"
+
+namespace qel {
+namespace SDF {
+
+class DocImpl;
+class SDFDoc;
+
+class FileStream : public Stream {
+public:
+    // A stream over `dict` (taken over) whose raw bytes start at `data_offset` of the input of
+    // the document that holds it, decrypted with the number and generation of the object it
+    // was read from. `source_doc` is the document an ownerless stream reads from (the older
+    // cross-reference streams); a stream held by an indirect object reads from its document.
+    FileStream(Dict* dict, std::uint64_t data_offset, std::uint32_t obj_num,
+               std::uint16_t gen_num, DocImpl* source_doc = nullptr);
+    // Disposes of the dictionary; new data left in the temporary file stay there.
+    ~FileStream() override;
+
+    Dict& GetStreamDict() const override { return *m_dict; }
+    // The indirect object that holds the stream: a stream is never copied as a value.
+    Obj* Clone() const override;
+    bool IsNewStream() const override { return m_new; }
+    // "Length" when it is a number (also after a repair); else the length the raw data were
+    // found to have.
+    std::size_t GetRawStreamLength() const override;
+    // A new filter over the raw bytes, positioned at the first one and ending after the checked
+    // length; with `decrypt`, data read from an encrypted input come decrypted.
+    std::unique_ptr<Filters::Filter> GetRawStream(bool decrypt) const override;
+    std::unique_ptr<Filters::Filter> GetDecodedStream(bool skip_last) const override;
+    // Replaces the data through the document of the holding indirect object.
+    void SetStreamData(const std::uint8_t* data, std::size_t length,
+                       std::unique_ptr<Filters::Filter> encoder) override;
+
+    // The length the last length check settled on (the scanned length of a repair, or
+    // "Length" when the check failed); 0 while none was needed. The raw data GetRawStream
+    // delivers end after this many bytes when it differs from "Length".
+    std::size_t GetCheckedRawLength() const { return m_raw_length; }
+    std::uint64_t GetDataOffset() const { return m_data_offset; }
+
+    // Finds the end of the raw data by scanning `reader` (positioned at the first data byte)
+    // for "endstream" followed by "endobj", unless a length was settled before; stores and
+    // gives it. At the end of the input: 0 with `allow_eof`, else "Unexpected end of stream".
+    std::size_t CalcStmLength(Filters::Filter& reader, bool allow_eof) const;
+    // Whether "endstream" follows the data when they are `length` bytes long.
+    bool CheckStmLength(Filters::Filter& reader, std::size_t length) const;
+
+private:
+    friend class SDFDoc;
+
+    DocImpl* GetDocImpl() const;
+    // The stream now holds new data: at `data_offset` of the temporary data file, or, once
+    // they are handed over, the bytes in memory.
+    void SetNewDataOffset(std::uint64_t data_offset);
+    void SetNewDataInMemory(RefCountedPtr<RefCountedBuffer> data);
+
+    Dict* m_dict;
+    DocImpl* m_source_doc;
+    std::uint64_t m_data_offset;
+    std::uint32_t m_obj_num;
+    std::uint16_t m_gen_num;
+    bool m_new = false;
+    mutable std::size_t m_raw_length = 0;
+    RefCountedPtr<RefCountedBuffer> m_memory_data;
+    bool m_in_memory = false;
+};
+
+}  // namespace SDF
+}  // namespace qel
