@@ -15,10 +15,11 @@
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
 #include "PDF/OpenSSLProviders.h"
-#include "PDF/SecurityStandIn.h"
 #include "PDF/Settings.h"
+#include "PDF/SigningCacheStandIn.h"
 #include "PDF/TextEditingStandIn.h"
 #include "PDF/XMPToolkit.h"
+#include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"
 
 namespace qel {
@@ -109,7 +110,7 @@ void Terminate(std::int32_t level) {
     if (!g_initialized || level > 0) {
         return;
     }
-    SDF::ReleaseSecurityManager();
+    SDF::SecurityManager::DestroyInstance();
     ReleaseBase14FontCache();
     ClearFontNameMap();
     GetLibraryInstance(1);

@@ -80,8 +80,7 @@ void Rect::Attach(SDF::Obj* array) {
         return;
     }
     m_attached = array;
-    const SDF::Obj* items[4] = {array->GetAt(0), array->GetAt(1), array->GetAt(2),
-                                array->GetAt(3)};
+    const SDF::Obj* items[4] = {array->GetAt(0), array->GetAt(1), array->GetAt(2), array->GetAt(3)};
     bool found_null = false;
     m_x1 = ReadCoordinate(*items[0], found_null);
     m_y1 = ReadCoordinate(*items[1], found_null);

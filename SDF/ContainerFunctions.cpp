@@ -11,10 +11,12 @@
 #include "SDF/Bool.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/Dict.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/Obj.h"
+#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {
@@ -60,8 +62,11 @@ std::unique_ptr<Str> NewString(const char* text) {
 }  // namespace
 
 Obj* Obj::NewNullForContainer() const {
-    // A null of the container's own. The containers of a document are to share the document's
-    // null instead, which comes with the document's object table.
+    // The containers of a document share its null; a container of no document gets its own.
+    const Indirect* owner = GetIndirectObj();
+    if (owner != nullptr && owner->GetDocImpl() != nullptr) {
+        return owner->GetDocImpl()->GetSharedNull();
+    }
     return new Null();
 }
 

@@ -15,6 +15,8 @@ namespace SDF {
 
 class CryptHandler : public SecurityHandler {
 public:
+    ~CryptHandler() override;
+
     // Forwarded to the parent.
     void OnAuthorizationFailed() override;
     bool RequestCredentials(std::uint32_t permission) override;
@@ -30,9 +32,10 @@ public:
     const StdSecurityHandler::Key& GetKey() const { return m_key; }
 
 protected:
-    CryptHandler(std::int32_t v, std::int32_t key_len, const std::uint8_t* key);
-    CryptHandler(const CryptHandler& other);
-    ~CryptHandler() override;
+    // `key_bytes` bytes of `key` (none: zero) start the key.
+    CryptHandler(std::int32_t v, std::int32_t key_len, const std::uint8_t* key,
+                 std::uint32_t key_bytes);
+    CryptHandler(const CryptHandler& other) = default;
 
     // The parent, else the "parent != nullptr" exception.
     StdSecurityHandler& Parent() const;
@@ -129,6 +132,13 @@ public:
 private:
     std::int32_t m_revision;
 };
+
+// RC4 under an object key, as the V2 crypt handler and the standard handler of revisions 2 to 4
+// apply it: strings in place, streams through an RC4 filter. Encrypting equals decrypting.
+void RC4ProcessString(FlexVector<std::uint8_t>& bytes, const std::uint8_t* key,
+                      std::uint32_t key_len);
+std::unique_ptr<Filters::Filter> MakeRC4Filter(std::unique_ptr<Filters::Filter> source,
+                                               const std::uint8_t* key, std::uint32_t key_len);
 
 }  // namespace SDF
 }  // namespace qel

@@ -32,9 +32,12 @@ class DictIterator;
 class Indirect;
 class Name;
 class Number;
+class ObjHasher;
 class ObjVisitor;
 class SDFDoc;
 class Str;
+struct ObjCompareOptions;
+struct ObjIgnoreSet;
 
 class Obj {
 public:
@@ -69,6 +72,19 @@ public:
     virtual SDFDoc* GetDoc() const;
     // A new free-standing copy (an indirect object gives itself).
     virtual Obj* Clone() const = 0;
+    // Identity: the same object, or an indirect object and the loaded object it refers to (an
+    // indirect object that is not loaded equals only itself).
+    virtual bool IsEqual(const Obj* other) const;
+    // Structural equality: same kinds and content, numbers within the options' tolerance,
+    // strings also as the same text in another encoding, streams by their decoded data. An
+    // object met again counts as equal. Without following references two references are
+    // equal when their object numbers are.
+    virtual bool IsEqualDeep(const Obj* other, bool follow_references,
+                             ObjCompareOptions& options) const;
+    // As IsEqualDeep, passing over container entries whose value is in `ignore` and recording
+    // the pairs found equal in the options.
+    virtual bool IsEqualValue(const Obj* other, const ObjIgnoreSet& ignore,
+                              bool follow_references, ObjCompareOptions& options) const;
     // The object itself; an indirect object gives the object it refers to (loading it when
     // `load` is set, else none while it is not loaded).
     virtual Obj* GetDirectObj(bool load);
@@ -167,6 +183,15 @@ public:
     virtual void ClearDirty();
     virtual bool IsDirty() const;
 
+    // The hash of the object and everything it holds directly (references inside contribute
+    // their object numbers); an indirect object hashes the object it refers to, loading it.
+    virtual std::uint32_t GetHash() const;
+    // The hash of the object without its children.
+    virtual std::uint32_t GetHashShallow() const;
+    // Feed the object's shallow or deep form into a running hash.
+    virtual void HashShallow(ObjHasher& hasher) const;
+    virtual void HashDeep(ObjHasher& hasher) const;
+
     // True for the document's shared null (and its indirect object), which containers never
     // delete.
     virtual bool IsSharedObj() const;
@@ -238,6 +263,11 @@ public:
     Array* AsArray();
     // Whether Find gives an entry for the key.
     bool HasKey(StringRef key) const;
+    // The object at a path of "/"-separated dictionary keys and array indices below this
+    // container ("Resources/Font/F1", "Kids/0"), or none; references on the way are followed.
+    // The empty path gives this object. Raises the unsupported-operation exception on an
+    // object that is not a container.
+    Obj* FindObjWithPath(const char* path) const;
     // The first key of the "N" dictionary of `dict` that is not "Off": the "on" state of a
     // widget's appearance states. None without "N" or without such a key.
     static Name* GetOnStateName(Obj* dict);

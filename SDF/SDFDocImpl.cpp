@@ -26,8 +26,12 @@ constexpr const char* kFile = "SDF/SDFDocImpl";
 
 }  // namespace
 
-DocImpl::DocImpl(SDFDoc& handle)
-    : m_handle(handle),
+DocImpl::DocImpl(SDFDoc& handle) : DocImpl() {
+    m_handle = &handle;
+}
+
+DocImpl::DocImpl()
+    : m_handle(nullptr),
       m_shared_null(std::make_unique<Null>(true)),
       m_shared_null_entry(this, nullptr, 0, 0, 0, Indirect::e_in_use),
       m_private_dict(std::make_unique<Dict>()),
@@ -83,11 +87,12 @@ Indirect* DocImpl::GetObj(std::uint32_t obj_num) {
 Indirect* DocImpl::AddObj(Obj* obj) {
     m_xref.FlushPending();
     if (obj != nullptr && obj != m_shared_null.get()) {
-        const SDFDoc* doc = obj->GetDoc();
-        if (doc == &m_handle) {
-            return obj->GetIndirectObj();
+        Indirect* owner = obj->GetIndirectObj();
+        const DocImpl* doc = owner != nullptr ? owner->GetDocImpl() : nullptr;
+        if (doc == this) {
+            return owner;
         }
-        if (doc != nullptr) {
+        if (doc != nullptr || obj->GetDoc() != nullptr) {
             throw Common::FormatException("is_doc_null || d == NULL", 94, kFile, "AddObj",
                                           "The object belongs to a different document");
         }

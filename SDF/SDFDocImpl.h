@@ -52,13 +52,17 @@ public:
     // dictionary, shared null and shared null entry, cache invalidator and disk-caching flag
     // (copied from the process-wide setting) are made.
     explicit DocImpl(SDFDoc& handle);
+    // The same for a document implementation that no handle holds (the tokenizer's tests read
+    // for one).
+    DocImpl();
     DocImpl(const DocImpl&) = delete;
     DocImpl& operator=(const DocImpl&) = delete;
     // Releases the private dictionary, the parser, then every entry with its value, then the
     // rest.
     ~DocImpl();
 
-    SDFDoc* GetHandle() const { return &m_handle; }
+    // The handle that holds this implementation; none for one made without a handle.
+    SDFDoc* GetHandle() const { return m_handle; }
 
     // The null that any number of containers of this document may hold and none deletes, and
     // the in-use entry that refers to it (what a reference to a missing object reads as).
@@ -186,7 +190,7 @@ private:
     void ReattachInput();
     Obj* CopyShape(const Obj& obj, std::int32_t depth);
 
-    SDFDoc& m_handle;
+    SDFDoc* m_handle;
     bool m_trailer_from_stream = false;
     std::unique_ptr<Null> m_shared_null;
     CacheInvalidator m_cache_invalidator;

@@ -21,14 +21,6 @@ namespace SDF {
 class Obj;
 class SDFDoc;
 
-// What the encryption dictionary says before a handler is made for it: the revision, the
-// algorithm version and the key length in bits.
-struct EncryptionParams {
-    std::int32_t m_revision;
-    std::int32_t m_version;
-    std::int32_t m_length_bits;
-};
-
 class SecurityHandler {
 public:
     // The permission codes of every handler and of the command line.

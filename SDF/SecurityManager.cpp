@@ -5,6 +5,7 @@
 
 #include "Common/Exception.h"
 #include "SDF/DefaultSecurityHandler.h"
+#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace SDF {
@@ -58,8 +59,11 @@ void SecurityManager::DestroyInstance() {
 std::unique_ptr<SecurityHandler> SecurityManager::StdSecurityHandlerFactory(
     const std::string& filter_name, std::int32_t length_bits, std::int32_t version,
     void* /*custom_data*/) {
-    const EncryptionParams params{GuessRevision(version), version, length_bits};
-    return std::make_unique<DefaultSecurityHandler>(params, filter_name);
+    SecHdlrNumbers numbers;
+    numbers.m_r = GuessRevision(version);
+    numbers.m_v = version;
+    numbers.m_length = length_bits;
+    return std::make_unique<DefaultSecurityHandler>(numbers, filter_name);
 }
 
 void SecurityManager::RegisterSecurityHandler(const std::string& filter_name,
@@ -69,7 +73,7 @@ void SecurityManager::RegisterSecurityHandler(const std::string& filter_name,
 }
 
 std::unique_ptr<SecurityHandler> SecurityManager::GetSecurityHandler(
-    const std::string& filter_name, const EncryptionParams& params, void* custom_data,
+    const std::string& filter_name, const SecHdlrNumbers& numbers, void* custom_data,
     bool standard_only) const {
     const auto found = m_registrations.find(filter_name);
     if (found == m_registrations.end()) {
@@ -80,7 +84,7 @@ std::unique_ptr<SecurityHandler> SecurityManager::GetSecurityHandler(
     if (standard_only && factory != &StdSecurityHandlerFactory) {
         return nullptr;
     }
-    return factory(filter_name, params.m_length_bits, params.m_version, custom_data);
+    return factory(filter_name, numbers.m_length, numbers.m_v, custom_data);
 }
 
 }  // namespace SDF

@@ -12,6 +12,8 @@
 namespace qel {
 namespace SDF {
 
+struct SecHdlrNumbers;
+
 class SecurityManager {
 public:
     // Makes a handler for (filter name, key length in bits, V, custom data), or none.
@@ -39,10 +41,10 @@ public:
     // Replaces a registration of the same name.
     void RegisterSecurityHandler(const std::string& filter_name, Registration registration);
 
-    // A new handler for the filter name. Throws when the name is not registered; gives none when
+    // A new handler for the filter name, given /R, /V and /Length of the dictionary. Throws when the name is not registered; gives none when
     // `standard_only` is set and the registration's factory is not the standard one.
     std::unique_ptr<SecurityHandler> GetSecurityHandler(const std::string& filter_name,
-                                                        const EncryptionParams& params,
+                                                        const SecHdlrNumbers& numbers,
                                                         void* custom_data,
                                                         bool standard_only) const;
 

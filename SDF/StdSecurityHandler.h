@@ -24,6 +24,7 @@ namespace SDF {
 
 class CryptHandler;
 class NoneCryptHandler;
+struct SecHdlrNumbers;
 
 class StdSecurityHandler : public SecurityHandler {
 public:
@@ -51,9 +52,9 @@ public:
     explicit StdSecurityHandler(std::int32_t kind);
     // Kind 4.
     StdSecurityHandler();
-    // The handler for a dictionary that is about to be read: V and R from the record, the key
-    // length from its bits.
-    StdSecurityHandler(const EncryptionParams& params, std::string filter_name);
+    // The handler for a dictionary that is about to be read: R and V from the numbers, the key
+    // length from their length in bits.
+    StdSecurityHandler(const SecHdlrNumbers& numbers, std::string filter_name);
     // Copies every setting and clones the crypt handlers; the copy is marked modified.
     StdSecurityHandler(const StdSecurityHandler& other);
     ~StdSecurityHandler() override;
@@ -118,6 +119,10 @@ public:
     // key of the given revision and key length goes to `key`.
     bool AuthorizeWithPasswords(std::int32_t revision, std::int32_t key_len, Key& key);
 
+    // pad32(p): the first 32 bytes of the password, completed from the padding string of
+    // ISO 32000-1 Algorithm 2.
+    static void PadPassword(const Bytes& password, std::uint8_t* out);
+
     // Key and value derivations of revisions 2 to 4.
     static void ComputeFileKeyR4(const Bytes& password, const Bytes& file_id,
                                  const std::uint8_t* o, std::int32_t permissions,
@@ -165,6 +170,11 @@ protected:
     void SetBothPasswords(const Bytes& password);
 
 private:
+    // The P bit of permissions 3 to 10; 0 for other codes.
+    static std::uint32_t PermissionBit(std::uint32_t permission);
+    // Authorize(e_doc_open): through the crypt handlers that take part in opening, or with the
+    // handler's own key.
+    bool AuthorizeOpen();
     // Reads /CF, /StrF and /StmF into crypt handlers.
     void ReadCryptFilters(SDFDoc& doc, Obj& encrypt_dict);
     // Makes the crypt handler for a /CF entry.
@@ -173,6 +183,9 @@ private:
     void WritePasswordEntries(Obj& dict);
     // Writes /CF, /StmF and /StrF and makes the one crypt handler they name.
     void WriteCryptFilters(SDFDoc& doc, Obj& dict);
+    // Raises "Invalid key length" unless the key length suits the handler's own key (1 to 16
+    // bytes up to revision 4).
+    void CheckKeyLength(const char* function) const;
     // Whether V says that crypt filters apply.
     bool HasCryptFilters() const { return m_v == 4 || m_v == 5; }
     // The crypt handler for strings or streams, or none when the handler works as RC4 itself.

@@ -52,15 +52,6 @@ struct SecretBlock {
     ~SecretBlock() { OPENSSL_cleanse(m_bytes, N); }
 };
 
-// pad32(p): the first 32 bytes of p, completed from the padding string.
-void Pad32(const StdSecurityHandler::Bytes& password, std::uint8_t* out) {
-    const std::uint32_t used = std::min<std::uint32_t>(password.GetCount(), 32);
-    if (used > 0) {
-        std::memcpy(out, password.GetData(), used);
-    }
-    std::memcpy(out + used, kPadding, 32 - used);
-}
-
 // The key bytes that a key length allows within a buffer of `limit` bytes.
 std::uint32_t KeyBytes(std::int32_t key_len, std::uint32_t limit) {
     if (key_len <= 0) {
@@ -226,6 +217,14 @@ void ComputeEntryR6(const StdSecurityHandler::Bytes& password,
 
 }  // namespace
 
+void StdSecurityHandler::PadPassword(const Bytes& password, std::uint8_t* out) {
+    const std::uint32_t used = std::min<std::uint32_t>(password.GetCount(), 32);
+    if (used > 0) {
+        std::memcpy(out, password.GetData(), used);
+    }
+    std::memcpy(out + used, kPadding, 32 - used);
+}
+
 void StdSecurityHandler::ComputeFileKeyR4(const Bytes& password, const Bytes& file_id,
                                           const std::uint8_t* o, std::int32_t permissions,
                                           std::int32_t revision, std::int32_t key_len,
@@ -233,7 +232,7 @@ void StdSecurityHandler::ComputeFileKeyR4(const Bytes& password, const Bytes& fi
     const bool skip_metadata = revision >= 4 && !encrypt_metadata;
     SecretBuffer input(32 + 32 + 4 + file_id.GetCount() + (skip_metadata ? 4 : 0));
     std::uint8_t* next = input.Data();
-    Pad32(password, next);
+    PadPassword(password, next);
     std::memcpy(next + 32, o, 32);
     PutLittleEndian32(next + 64, static_cast<std::uint32_t>(permissions));
     next += 68;
@@ -307,7 +306,7 @@ void StdSecurityHandler::ComputeOwnerEntry(const Bytes& owner_password, std::int
                                            std::int32_t key_len, const std::uint8_t* in,
                                            std::uint8_t* out) {
     SecretBlock<32> padded;
-    Pad32(owner_password, padded.m_bytes);
+    PadPassword(owner_password, padded.m_bytes);
     SecretBlock<16> owner_key;
     Crypto::Md5Digest::Digest(padded.m_bytes, 32, owner_key.m_bytes);
     const std::uint32_t n = KeyBytes(key_len, 16);
@@ -376,7 +375,7 @@ bool StdSecurityHandler::CheckOwnerPassword(const Bytes& owner_password,
     if (matches) {
         file_key = key;
         SecretBlock<32> padded;
-        Pad32(owner_password, padded.m_bytes);
+        PadPassword(owner_password, padded.m_bytes);
         if (owner_password.IsEmpty() ||
             CRYPTO_memcmp(padded.m_bytes, candidate.GetData(), 32) == 0) {
             has_owner_password = false;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Common/Exception.h"
+#include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

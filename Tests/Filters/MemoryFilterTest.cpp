@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -265,6 +266,15 @@ TEST(MemoryFilterTest, TruncateBeyondOneBlockFailsAndKeepsTheFilter) {
     EXPECT_THROW(filter.Truncate(0x100000000ull), Common::Exception);
     EXPECT_EQ(filter.Count(), 10u);
     EXPECT_EQ(filter.Tell(), 10);
+    if (sizeof(std::size_t) < sizeof(std::uint64_t)) {
+        // Where sizes are 32 bits wide, the size type's own check refuses first.
+        const Common::Exception e = Raised([&] { filter.Truncate(0x100000000ull); });
+        EXPECT_STREQ(e.GetMessage(),
+                     "MemoryFilter cannot support buffers of greater than 2^32 bytes on this "
+                     "platform");
+        EXPECT_EQ(e.GetCondition(), "new_size <= (UInt64)(size_t(-1))");
+        EXPECT_EQ(e.GetFunction(), "Truncate");
+    }
 }
 
 TEST(MemoryFilterTest, TruncateOfAnInputFilterFails) {

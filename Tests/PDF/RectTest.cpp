@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -34,8 +35,8 @@ struct SeenWarnings {
 };
 SeenWarnings g_warnings;
 
-void RecordWarning(const char* condition, std::int32_t line, const char* file,
-                   const char* function, const char* message) {
+void RecordWarning(const char* condition, std::int32_t line, const char* file, const char* function,
+                   const char* message) {
     ++g_warnings.count;
     g_warnings.condition = condition;
     g_warnings.line = line;
@@ -54,12 +55,10 @@ protected:
     void TearDown() override { Common::SetWarningObserver(nullptr); }
 };
 
-SDF::Array NumberArray(std::initializer_list<double> values) {
-    SDF::Array array;
+void PushNumbers(SDF::Array& array, std::initializer_list<double> values) {
     for (const double value : values) {
         array.PushBackNumber(value);
     }
-    return array;
 }
 
 // Runs `action`, which must raise a Common::Exception, and gives its message.
@@ -75,7 +74,8 @@ std::string MessageOf(tAction&& action) {
 }
 
 TEST(RectCopy, CopyKeepsTheArrayFromCoordinatesAndAssignDoNot) {
-    SDF::Array array = NumberArray({1, 2, 3, 4});
+    SDF::Array array;
+    PushNumbers(array, {1, 2, 3, 4});
     Rect attached;
     attached.Attach(&array);
 
@@ -134,10 +134,10 @@ TEST(RectIntersect, TableOfCases) {
         {Rect(0, 0, 10, 10), Rect(10, 10, 20, 20), false, Rect(0, 0, 0, 0)},  // shared corner
         {Rect(0, 0, 10, 10), Rect(5, 5, 20, 20), true, Rect(5, 5, 10, 10)},
         {Rect(0, 0, 10, 10), Rect(20, 20, 30, 30), false, Rect(0, 0, 0, 0)},
-        {Rect(10, 10, 0, 0), Rect(5, 5, 20, 20), true, Rect(5, 5, 10, 10)},   // reversed a
-        {Rect(0, 0, 10, 10), Rect(8, 12, 2, -3), true, Rect(2, 0, 8, 10)},    // reversed b
-        {Rect(0, 0, 10, 10), Rect(2, 2, 3, 3), true, Rect(2, 2, 3, 3)},       // inside
-        {Rect(0, 0, 10, 10), Rect(0, 11, 10, 20), false, Rect(0, 0, 0, 0)},   // above
+        {Rect(10, 10, 0, 0), Rect(5, 5, 20, 20), true, Rect(5, 5, 10, 10)},  // reversed a
+        {Rect(0, 0, 10, 10), Rect(8, 12, 2, -3), true, Rect(2, 0, 8, 10)},   // reversed b
+        {Rect(0, 0, 10, 10), Rect(2, 2, 3, 3), true, Rect(2, 2, 3, 3)},      // inside
+        {Rect(0, 0, 10, 10), Rect(0, 11, 10, 20), false, Rect(0, 0, 0, 0)},  // above
     };
     for (const Case& c : cases) {
         Rect result(7, 7, 7, 7);
@@ -146,8 +146,7 @@ TEST(RectIntersect, TableOfCases) {
         // The arguments are taken in normalised copies and left alone.
         Rect swapped(7, 7, 7, 7);
         EXPECT_EQ(c.overlaps, swapped.Intersect(c.b, c.a));
-        ExpectCoords(swapped, c.expected.m_x1, c.expected.m_y1, c.expected.m_x2,
-                     c.expected.m_y2);
+        ExpectCoords(swapped, c.expected.m_x1, c.expected.m_y1, c.expected.m_x2, c.expected.m_y2);
     }
     const Rect reversed(10, 10, 0, 0);
     Rect result;
@@ -156,7 +155,8 @@ TEST(RectIntersect, TableOfCases) {
 }
 
 TEST(RectIntersect, InPlaceAndKeepsTheAttachedArray) {
-    SDF::Array array = NumberArray({0, 0, 10, 10});
+    SDF::Array array;
+    PushNumbers(array, {0, 0, 10, 10});
     Rect r;
     r.Attach(&array);
     EXPECT_TRUE(r.Intersect(r, Rect(5, -5, 20, 5)));
@@ -240,7 +240,8 @@ TEST(RectTransform, GivesTheNormalisedBoxOfTheMappedCorners) {
     EXPECT_NEAR(20, turned.Width(), 1e-12);
     EXPECT_NEAR(10, turned.Height(), 1e-12);
 
-    SDF::Array array = NumberArray({10, 10, 0, 0});
+    SDF::Array array;
+    PushNumbers(array, {10, 10, 0, 0});
     Rect attached;
     attached.Attach(&array);
     const Rect same = attached.Transform(Matrix2D());
@@ -277,7 +278,8 @@ TEST(RectToIntBounds, TableOfCases) {
 }
 
 TEST_F(RectWarnings, AttachReadsTheFirstFourItems) {
-    SDF::Array array = NumberArray({1, 2, 3, 4, 5});
+    SDF::Array array;
+    PushNumbers(array, {1, 2, 3, 4, 5});
     Rect r;
     r.Attach(&array);
     ExpectCoords(r, 1, 2, 3, 4);
@@ -309,7 +311,8 @@ TEST_F(RectWarnings, AttachReadsReferencesToNumbersAndToFreeObjects) {
     SDF::Number seven(7);
     SDF::Indirect number_ref(nullptr, &seven, 0, 3, 0, SDF::Indirect::e_in_use);
     SDF::Indirect free_ref(nullptr, nullptr, 0, 4, 0, SDF::Indirect::e_free);
-    SDF::Array array = NumberArray({1, 2});
+    SDF::Array array;
+    PushNumbers(array, {1, 2});
     array.PushBack(&number_ref);
     array.PushBack(&free_ref);
     Rect r(9, 9, 9, 9);
@@ -320,7 +323,8 @@ TEST_F(RectWarnings, AttachReadsReferencesToNumbersAndToFreeObjects) {
 }
 
 TEST_F(RectWarnings, AttachFailsOnANonNumberAfterTheItemsBeforeIt) {
-    SDF::Array array = NumberArray({1, 2});
+    SDF::Array array;
+    PushNumbers(array, {1, 2});
     array.PushBackName("A", 1);
     array.PushBackNumber(5);
     Rect r(9, 9, 9, 9);
@@ -343,7 +347,8 @@ TEST_F(RectWarnings, AttachFailsOnAShortArrayWithTheCoordinatesUnchanged) {
 }
 
 TEST_F(RectWarnings, AttachWithoutAnArrayClearsAndKeepsTheRecordedArray) {
-    SDF::Array array = NumberArray({1, 2, 3, 4});
+    SDF::Array array;
+    PushNumbers(array, {1, 2, 3, 4});
     Rect r;
     r.Attach(&array);
     r.Attach(nullptr);

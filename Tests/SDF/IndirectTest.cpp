@@ -5,9 +5,19 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "Common/RecursiveSharedMutex.h"
 #include "Common/Warning.h"
+#include "DocTestSupport.h"
 #include "ObjTestSupport.h"
+#include "ParserTestSupport.h"
 #include "SDF/Array.h"
+#include "SDF/DocLockGuard.h"
+#include "SDF/FileStream.h"
+#include "SDF/Null.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
@@ -19,6 +29,8 @@ namespace {
 
 using testing::CaughtException;
 using testing::RecordingEntry;
+using testing::TestPDF;
+using testing::WarningLog;
 
 std::vector<std::string> g_warnings;
 
@@ -103,6 +115,252 @@ TEST(IndirectTest, MarksAndDirtyFlags) {
     EXPECT_TRUE(entry.IsDirty());
     entry.ClearDirty();
     EXPECT_FALSE(entry.IsDirty());
+}
+
+
+TEST(IndirectTest, LoadsItsValueOnTheFirstAccessOnly) {
+    TestPDF pdf;
+    Indirect& entry = pdf.Define(5, "5 0 obj 42 endobj");
+    pdf.Open();
+    EXPECT_EQ(nullptr, entry.GetDirectObj(false));
+    EXPECT_FALSE(entry.IsLoaded());
+    EXPECT_EQ(42, entry.GetNumber());
+    const Obj* loaded = entry.GetDirectObj(false);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(loaded, entry.GetRefObj());
+    EXPECT_EQ(&entry, loaded->GetIndirectObj());
+    EXPECT_EQ(&pdf.Doc(), entry.GetDoc());
+    EXPECT_FALSE(entry.IsDirty());
+
+    Indirect& other = pdf.Define(6, "6 0 obj (x) endobj");
+    pdf.Open();
+    EXPECT_TRUE(other.GetDirectObj(true)->IsString());
+}
+
+TEST(IndirectTest, AFreeEntryOfADocumentReadsAsItsSharedNull) {
+    TestPDF pdf;
+    Indirect& entry = pdf.AddEntry(3, 0, Indirect::e_free);
+    WarningLog warnings;
+    EXPECT_EQ(Obj::e_null, entry.GetType());
+    EXPECT_EQ(pdf.Impl().GetSharedNull(), entry.GetDirectObj(false));
+    EXPECT_TRUE(entry.IsLoaded());
+    EXPECT_TRUE(entry.IsFree());
+    EXPECT_EQ(std::vector<std::string>{"Corrupt PDF. Attempt to load a free object"},
+              warnings.Get());
+}
+
+TEST(IndirectTest, AFailedLoadLeavesTheEntryUnloaded) {
+    TestPDF pdf;
+    Indirect& entry = pdf.Define(4, "4 0 xbj 1 endobj");
+    pdf.Open();
+    EXPECT_STREQ("Object header not found",
+                 CaughtException([&] { entry.GetType(); }).GetMessage());
+    EXPECT_FALSE(entry.IsLoaded());
+    // The next access tries again.
+    EXPECT_STREQ("Object header not found",
+                 CaughtException([&] { entry.GetRefObj(); }).GetMessage());
+}
+
+TEST(IndirectTest, DirtyMarksGoIntoTheModifiedSetOnce) {
+    TestPDF pdf;
+    Indirect& entry = pdf.AddEntry(2, 0);
+    XRefTable& table = pdf.Impl().GetXRef();
+    EXPECT_EQ(0u, table.GetModifiedCount());
+    entry.SetDirty(true, nullptr);
+    entry.SetDirty(true, nullptr);
+    EXPECT_EQ(1u, table.GetModifiedCount());
+    EXPECT_TRUE(entry.IsDirty() && entry.IsChanged());
+    entry.SetDirty(false, nullptr);
+    EXPECT_FALSE(entry.IsDirty());
+    EXPECT_TRUE(entry.IsChanged());
+    EXPECT_EQ(0u, table.GetModifiedCount());
+    entry.SetDirty(true, nullptr);
+    EXPECT_EQ(1u, table.GetModifiedCount());
+
+    // The marking constructor puts an entry into the set at once.
+    Indirect marked(&pdf.Impl(), nullptr, 0, 9, 0, Indirect::e_in_use, true);
+    EXPECT_TRUE(marked.IsDirty() && marked.IsChanged());
+    EXPECT_EQ(2u, table.GetModifiedCount());
+}
+
+TEST(IndirectTest, ADestroyedEntryLeavesTheModifiedSet) {
+    TestPDF pdf;
+    XRefTable& table = pdf.Impl().GetXRef();
+    {
+        Indirect entry(&pdf.Impl(), nullptr, 0, 7, 0, Indirect::e_in_use, true);
+        EXPECT_EQ(1u, table.GetModifiedCount());
+    }
+    EXPECT_EQ(0u, table.GetModifiedCount());
+    std::vector<Indirect*> visited;
+    table.ForEachModified([&](Indirect* entry) { visited.push_back(entry); });
+    EXPECT_TRUE(visited.empty());
+}
+
+TEST(IndirectTest, UnloadParsesAgainButKeepsEdits) {
+    TestPDF pdf;
+    Indirect& entry = pdf.Define(5, "5 0 obj << /A 1 >> endobj");
+    pdf.Open();
+    const Obj* first = entry.GetRefObj();
+    entry.Unload();
+    EXPECT_FALSE(entry.IsLoaded());
+    EXPECT_EQ(1, entry.FindObj(Name("A"))->GetNumber());
+    EXPECT_NE(nullptr, first);
+
+    // An edited value is never dropped: the edit would be lost.
+    entry.PutNumber("A", 2);
+    entry.Unload();
+    EXPECT_TRUE(entry.IsLoaded());
+    EXPECT_EQ(2, entry.FindObj(Name("A"))->GetNumber());
+}
+
+TEST(IndirectTest, UnloadLeavesTheSharedNullAndTheTrailerAlone) {
+    TestPDF pdf;
+    Null* shared = pdf.Impl().GetSharedNull();
+    Indirect* entry = pdf.Impl().AddObj(shared);
+    EXPECT_EQ(shared, entry->GetDirectObj(false));
+    entry->ClearDirty();
+    entry->Unload();
+    EXPECT_FALSE(entry->IsLoaded());
+    EXPECT_TRUE(shared->IsSharedObj());
+    EXPECT_EQ(nullptr, shared->GetIndirectObj());
+
+    Indirect* shared_entry = pdf.Impl().GetSharedNullEntry();
+    EXPECT_TRUE(shared_entry->IsSharedObj());
+    shared_entry->Unload();
+    EXPECT_EQ(shared, shared_entry->GetDirectObj(false));
+
+    // Entry 0 is free and holds the trailer, which cannot be parsed again.
+    Indirect* trailer = pdf.Impl().GetXRef().GetEntry(0);
+    trailer->Unload();
+    EXPECT_TRUE(trailer->IsDict());
+}
+
+TEST(IndirectTest, UnloadObjGraphUnloadsWhatIsReachable) {
+    TestPDF pdf;
+    Indirect& root = pdf.Define(1, "1 0 obj << /Kids [2 0 R 3 0 R] /Self 1 0 R >> endobj");
+    Indirect& kid = pdf.Define(2, "2 0 obj << /Parent 1 0 R >> endobj");
+    Indirect& number = pdf.Define(3, "3 0 obj 7 endobj");
+    Indirect& free_entry = pdf.AddEntry(4, 0, Indirect::e_free);
+    pdf.Open();
+    root.GetRefObj();
+    kid.GetRefObj();
+    number.GetRefObj();
+    free_entry.GetRefObj();
+    root.PutCopy("Free", free_entry);
+    root.ClearDirty();
+
+    std::set<Obj*> visited;
+    UnloadObjGraph(&root, visited);
+    EXPECT_FALSE(root.IsLoaded());
+    EXPECT_FALSE(kid.IsLoaded());
+    // A simple value reached through an indirect object stays; a free entry is not entered.
+    EXPECT_TRUE(number.IsLoaded());
+    EXPECT_TRUE(free_entry.IsLoaded());
+}
+
+TEST(IndirectTest, UnloadObjGraphIsBoundedInDepth) {
+    TestPDF pdf;
+    Indirect* entry = pdf.Impl().AddObj(new Array());
+    Obj* inner = entry;
+    for (int i = 0; i < gl_max_levels; ++i) {
+        inner = inner->PushBackArray();
+    }
+    std::set<Obj*> visited;
+    EXPECT_STREQ("Exceeds maximum nesting level",
+                 CaughtException([&] { UnloadObjGraph(entry, visited); }).GetMessage());
+}
+
+TEST(IndirectTest, UnloadIndirectLengthReadsTheLengthAgain) {
+    TestPDF pdf;
+    Indirect& stream = pdf.Define(1, "1 0 obj << /Length 2 0 R >>stream\nabc\nendstream endobj");
+    Indirect& length = pdf.Define(2, "2 0 obj 3 endobj");
+    pdf.Open();
+    ASSERT_TRUE(stream.IsStream());
+    EXPECT_EQ(3u, stream.GetRawStreamLength());
+    EXPECT_TRUE(length.IsLoaded());
+    static_cast<Stream*>(stream.GetRefObj())->UnloadIndirectLength();
+    EXPECT_FALSE(length.IsLoaded());
+    EXPECT_TRUE(stream.IsLoaded());
+}
+
+TEST(IndirectTest, TakeValueBindsOrOnlyStores) {
+    TestPDF pdf;
+    Indirect& entry = pdf.AddEntry(3, 0);
+    std::unique_ptr<Obj> holder = std::make_unique<Dict>();
+    Obj* dict = holder.get();
+    entry.TakeValue(holder, true);
+    EXPECT_EQ(nullptr, holder);
+    EXPECT_EQ(dict, entry.GetDirectObj(false));
+    EXPECT_EQ(&entry, dict->GetIndirectObj());
+}
+
+TEST(IndirectTest, ADummyPageStandsAfterTheTable) {
+    TestPDF pdf;
+    pdf.AddEntry(4, 0);
+    XRefTable& table = pdf.Impl().GetXRef();
+    {
+        DummyPage page(pdf.Impl());
+        EXPECT_EQ(5u, page.GetObjNum());
+        EXPECT_TRUE(page.IsFree() && page.IsDirty() && page.IsChanged() && page.IsDummyPage());
+        EXPECT_EQ(1u, table.GetModifiedCount());
+        EXPECT_STREQ("SetDirty() can't be invoked on Obj of this type.",
+                     CaughtException([&] { page.SetDirty(true, nullptr); }).GetMessage());
+    }
+    EXPECT_EQ(0u, table.GetModifiedCount());
+}
+
+TEST(IndirectTest, ContainersOfADocumentHoldItsSharedNull) {
+    TestPDF pdf;
+    Indirect* entry = pdf.Impl().AddObj(new Dict());
+    entry->PutNull("N");
+    Array* array = entry->PutArray("A");
+    array->PushBackNull();
+    Null* shared = pdf.Impl().GetSharedNull();
+    EXPECT_EQ(shared, entry->Get(Name("N")).Value());
+    EXPECT_EQ(shared, array->GetAt(0));
+    Dict loose;
+    loose.PutNull("N");
+    EXPECT_NE(shared, loose.Get(Name("N")).Value());
+}
+
+TEST(IndirectTest, LockDocumentWithRetriesTakesTheExclusiveLock) {
+    TestPDF pdf;
+    DocImpl& impl = pdf.Impl();
+    struct FollowUp : iDocLockFollowUp {
+        void FollowUp() override { ++m_runs; }
+        int m_runs = 0;
+    } follow_up;
+    {
+        DocLockGuard guard = LockDocumentWithRetries(pdf.Doc(), nullptr);
+        EXPECT_TRUE(guard.m_locked && guard.m_exclusive);
+        EXPECT_EQ(1, impl.GetExclusiveLockDepth());
+        guard.m_follow_up = &follow_up;
+        guard.m_run_follow_up = true;
+    }
+    EXPECT_EQ(0, impl.GetExclusiveLockDepth());
+    EXPECT_EQ(1, follow_up.m_runs);
+
+    // Held by another thread: the retries go on until the work is cancelled.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        DocLockGuard guard;
+        DocImpl::LockGuardShared(guard, &impl);
+        held = true;
+        while (!release) {
+            std::this_thread::yield();
+        }
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    int checks = 0;
+    DocLockGuard refused = LockDocumentWithRetries(pdf.Doc(), [&] { return ++checks == 3; });
+    EXPECT_FALSE(refused.m_locked);
+    EXPECT_EQ(3, checks);
+    EXPECT_EQ(0, impl.GetExclusiveLockDepth());
+    release = true;
+    holder.join();
 }
 
 }  // namespace

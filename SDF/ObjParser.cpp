@@ -1,0 +1,154 @@
+#include "SDF/ObjParser.h"
+
+#include <cstring>
+#include <memory>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "Filters/Filter.h"
+#include "SDF/Dict.h"
+#include "SDF/FileStream.h"
+#include "SDF/Indirect.h"
+#include "SDF/Number.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SecurityHandler.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/ObjParser";
+
+}  // namespace
+
+ObjParser::ObjParser(DocImpl* doc, Filters::Filter* input) : Parser(doc, input) {}
+
+ObjParser::~ObjParser() = default;
+
+bool ObjParser::ContainerOperator(const char* keyword) {
+    if (std::strcmp(keyword, "R") != 0) {
+        return false;
+    }
+    const std::int32_t stack_size = static_cast<std::int32_t>(GetStackSize());
+    if (stack_size < 2) {
+        throw Common::FormatException("stack_size>=2", 41, kFile, "ContainerOperator",
+                                      "Reference expects two arguments");
+    }
+    const std::int32_t obj_num = GetIntAt(stack_size - 2);
+    GetNonNegativeIntAt(stack_size - 1);
+    PopOperand();
+    PopOperand();
+    if (obj_num < 0) {
+        PushObj(MakeNullObj());
+    } else {
+        PushObj(mp_doc->GetObj(static_cast<std::uint32_t>(obj_num)));
+    }
+    return true;
+}
+
+void ObjParser::OnString(FlexVector<std::uint8_t>& bytes) {
+    if (SecurityHandler* handler = mp_doc->GetInputSecurityHandler()) {
+        handler->DecryptString(bytes, static_cast<std::uint32_t>(m_obj_num), m_gen_num);
+    }
+}
+
+void ObjParser::ReadToKeyword() {
+    PopAll();
+    m_max_nesting = 0;
+    while (Parser::GetObj()) {
+    }
+}
+
+void ObjParser::GetObj(Indirect& entry) {
+    switch (entry.GetState()) {
+        case Indirect::e_in_use:
+            GetInUseObj(entry);
+            return;
+        case Indirect::e_compressed: {
+            const std::uint64_t obj_stm_num = entry.GetOffset();
+            if (obj_stm_num >= mp_doc->GetXRef().GetSize()) {
+                throw Common::FormatException("cs_obj_num < mp_doc->m_xref.size()", 77, kFile,
+                                              "GetObj", "Bad obj stream");
+            }
+            Indirect* obj_stm = mp_doc->GetXRef().GetEntry(static_cast<std::uint32_t>(obj_stm_num));
+            // The state is tested first, so that an object stream said to lie in an object
+            // stream is never loaded from one.
+            if (obj_stm == nullptr || obj_stm->GetState() != Indirect::e_in_use ||
+                !obj_stm->IsStream()) {
+                throw Common::FormatException(
+                    "ind_obj_stm && ind_obj_stm->GetField1() == 1 && ind_obj_stm->IsStream()", 85,
+                    kFile, "GetObj", "Bad obj stream");
+            }
+            LoadCompressedObject(entry, *obj_stm);
+            return;
+        }
+        default:
+            throw Common::FormatException("false", 92, kFile, "GetObj", "Unknown object type");
+    }
+}
+
+void ObjParser::GetInUseObj(Indirect& entry) {
+    m_stream.Flush();
+    m_stream.GetFilter()->Seek(static_cast<std::int64_t>(entry.GetOffset()),
+                               Filters::Filter::e_begin);
+    ReadToKeyword();
+    if (std::strncmp(GetToken(), "obj", 3) != 0) {
+        throw Common::FormatException("false", 103, kFile, "GetObj", "Object header not found");
+    }
+    if (GetStackSize() != 2) {
+        throw Common::FormatException("m_operand_stack.size() == 2", 107, kFile, "GetObj",
+                                      "Operator obj expects two arguments");
+    }
+    m_obj_num = GetPositiveIntAt(0);
+    m_gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(1));
+    if (static_cast<std::uint32_t>(m_obj_num) != entry.GetObjNum() ||
+        m_gen_num != entry.GetGenNum()) {
+        Common::ReportWarning(
+            "m_obj_num == indirect_obj.GetObjNum() && m_gen_num == indirect_obj.GetGenNum()",
+            115, kFile, "GetObj", "Object numbers don't match");
+    }
+    ReadToKeyword();
+    if (std::strncmp(GetToken(), "stream", 6) == 0) {
+        // The rest of the keyword's line: up to an LF, or a CR and a directly following LF.
+        for (int byte = m_stream.Peek(); byte > 0; byte = m_stream.Peek()) {
+            m_stream.Get();
+            if (byte == '\n') {
+                break;
+            }
+            if (byte == '\r') {
+                if (m_stream.Peek() == '\n') {
+                    m_stream.Get();
+                }
+                break;
+            }
+        }
+        if (GetStackSize() != 1 || !GetObjAt(0)->IsDict()) {
+            throw Common::FormatException(
+                "m_operand_stack.size() == 1 && m_operand_stack.BackRef()->IsDict()", 135, kFile,
+                "GetObj", "Stream expects a dictionary as an argument");
+        }
+        const std::uint64_t data_offset = static_cast<std::uint64_t>(m_stream.Tell());
+        std::unique_ptr<Dict> dict(static_cast<Dict*>(PopObj()));
+        auto stream = std::make_unique<FileStream>(dict.get(), data_offset,
+                                                   static_cast<std::uint32_t>(m_obj_num),
+                                                   m_gen_num);
+        dict.release();
+        PushObj(stream.release());
+    }
+    if (GetStackSize() == 0) {
+        PushLazyNull();
+    }
+    Obj* value = GetObjAt(0);
+    m_operand_stack[0].m_type = OperandEntry::eNone;
+    mp_doc->AssocObjWithEntry(entry, value);
+}
+
+void KeepOriginalStringObjParser::PushOperand(double value) {
+    const std::uint32_t length = m_token.GetCount() > 0 ? m_token.GetCount() - 1 : 0;
+    PushObj(new OriginalStringNumber(
+        value, StringRef(reinterpret_cast<const char*>(m_token.GetData()), length)));
+}
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,62 @@
+// The object parser of a document: loads one table entry from the document's input. It reads
+// the definition at the entry's offset ("n g obj", the value, then "endobj" or a stream), turns
+// "n g R" inside arrays and dictionaries into the document's indirect objects, decrypts each
+// string with the number and generation of the definition it belongs to, and makes a
+// file-backed stream for stream definitions. One parser exists per document input; it is used
+// only under the document's loading mutex.
+#pragma once
+
+#include <cstdint>
+
+#include "SDF/Parser.h"
+
+namespace qel {
+namespace SDF {
+
+class Indirect;
+
+class ObjParser : public Parser {
+public:
+    ObjParser(DocImpl* doc, Filters::Filter* input);
+    ~ObjParser() override;
+
+    // "R": the indirect object of the number below the generation (the shared null entry for
+    // a number without entry, a null for a negative number).
+    bool ContainerOperator(const char* keyword) override;
+    // Decrypts the bytes with the document's input security handler, when there is one.
+    void OnString(FlexVector<std::uint8_t>& bytes) override;
+
+    using Parser::GetObj;
+    // Parses the entry's value and binds it to the entry; an entry of an object stream is
+    // loaded through LoadCompressedObject.
+    void GetObj(Indirect& entry);
+    // Loads `entry`, which lies in the object stream held by `obj_stm`.
+    virtual void LoadCompressedObject(Indirect& entry, Indirect& obj_stm);
+
+    // Reads from `input` from now on (after the document's input was remapped).
+    void AttachInput(Filters::Filter* input) { m_stream.AttachFilter(input); }
+
+protected:
+    // Pops every operand and reads token groups up to the next keyword.
+    void ReadToKeyword();
+
+    // The number and generation of the definition being read.
+    std::int32_t m_obj_num = 0;
+    std::uint16_t m_gen_num = 0;
+
+private:
+    void GetInUseObj(Indirect& entry);
+};
+
+// The object parser that keeps the text each number had in the file, so that numbers read from
+// the input can be written back byte for byte.
+class KeepOriginalStringObjParser : public ObjParser {
+public:
+    using ObjParser::ObjParser;
+
+    // Pushes a number that keeps its token text.
+    void PushOperand(double value) override;
+};
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,174 @@
+// The passwords of the standard security handler and the authorisation that tests them.
+#include <openssl/crypto.h>
+
+#include <cstring>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Common/PDFDocEncoding.h"
+#include "Common/UString.h"
+#include "Common/Warning.h"
+#include "SDF/CryptHandler.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/StdSecurityHandler.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/StdSecurityHandler";
+
+// Replaces the bytes of a password, wiping the old ones.
+void AssignPassword(StdSecurityHandler::Bytes& target, const std::uint8_t* bytes,
+                    std::uint32_t count) {
+    OPENSSL_cleanse(target.GetData(), target.GetCount());
+    target.Resize(0);
+    target.Append(bytes, bytes + count);
+}
+
+void WarnPasswordGetter(std::int32_t line, const char* function) {
+    Common::ReportWarning("NOT_GUARANTEED_TO_RETURN_CORRECT_RESULT", line, kFile, function,
+                          "This function has no guarantee that result returned is correct.");
+}
+
+std::string PasswordText(const StdSecurityHandler::Bytes& password) {
+    return std::string(reinterpret_cast<const char*>(password.GetData()), password.GetCount());
+}
+
+}  // namespace
+
+bool StdSecurityHandler::ProcessPassword(std::int32_t revision, const UString& password,
+                                         Bytes& out) {
+    AssignPassword(out, nullptr, 0);
+    if (password.IsEmpty()) {
+        return true;
+    }
+    if (revision < 5) {
+        const std::uint32_t length = password.GetLength();
+        out.Reserve(length);
+        for (std::uint32_t k = 0; k < length; ++k) {
+            const std::int32_t byte = UnicodeToPDFDocEncoding(password.GetAt(k));
+            if (byte < 0) {
+                AssignPassword(out, nullptr, 0);
+                return false;
+            }
+            out.PushBack(static_cast<std::uint8_t>(byte));
+        }
+        return true;
+    }
+    if (revision > 6) {
+        return false;
+    }
+    if (revision == 5) {
+        Common::ReportWarning(
+            "secHandlerRevision <= 4 || secHandlerRevision >= 6", 61, kFile, "ProcessPassword",
+            "SecurityHandler v5 should not be used. This value has been deprecated from the "
+            "specifications.");
+    }
+    std::string utf8 = password.ConvertToUtf8();
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    out.Append(bytes, bytes + utf8.size());
+    OPENSSL_cleanse(&utf8[0], utf8.size());
+    return true;
+}
+
+void StdSecurityHandler::InitPassword(const UString& password) {
+    const bool passwords_ok = ProcessPassword(m_revision, password, m_user_password) &&
+                              ProcessPassword(m_revision, password, m_owner_password);
+    if (!passwords_ok) {
+        throw Common::FormatException(
+            "passwords_ok", 81, kFile, "InitPassword",
+            "Passwords for SecurityHandler v4 or earlier must be compatible with PDFDoc encoding");
+    }
+}
+
+void StdSecurityHandler::ChangeUserPassword(const std::uint8_t* bytes, std::uint32_t count) {
+    if (bytes == nullptr) {
+        return;
+    }
+    AssignPassword(m_user_password, bytes, count);
+    SetModified(true);
+}
+
+void StdSecurityHandler::ChangeMasterPassword(const std::uint8_t* bytes, std::uint32_t count) {
+    if (bytes == nullptr) {
+        return;
+    }
+    AssignPassword(m_owner_password, bytes, count);
+    SetModified(true);
+}
+
+std::string StdSecurityHandler::GetUserPassword() const {
+    WarnPasswordGetter(105, "GetUserPassword");
+    return PasswordText(m_user_password);
+}
+
+std::int32_t StdSecurityHandler::GetUserPasswordSize() const {
+    WarnPasswordGetter(110, "GetUserPasswordSize");
+    return static_cast<std::int32_t>(m_user_password.GetCount());
+}
+
+std::string StdSecurityHandler::GetMasterPassword() const {
+    WarnPasswordGetter(115, "GetMasterPassword");
+    return PasswordText(m_owner_password);
+}
+
+std::int32_t StdSecurityHandler::GetMasterPasswordSize() const {
+    WarnPasswordGetter(120, "GetMasterPasswordSize");
+    return static_cast<std::int32_t>(m_owner_password.GetCount());
+}
+
+void StdSecurityHandler::SetBothPasswords(const Bytes& password) {
+    AssignPassword(m_user_password, password.GetData(), password.GetCount());
+    AssignPassword(m_owner_password, password.GetData(), password.GetCount());
+}
+
+bool StdSecurityHandler::Authorize(std::uint32_t permission) {
+    if (permission == e_owner) {
+        return m_owner_access;
+    }
+    if (permission == e_doc_open) {
+        return AuthorizeOpen();
+    }
+    const std::uint32_t bit = PermissionBit(permission);
+    return bit != 0 && (static_cast<std::uint32_t>(m_values.m_permissions) & bit) != 0;
+}
+
+bool StdSecurityHandler::AuthorizeOpen() {
+    if (HasCryptFilters() && !m_crypt_filters.empty()) {
+        const Obj* filters = m_encrypt_dict != nullptr ? m_encrypt_dict->FindObj(Name(e_CF)) : nullptr;
+        for (const auto& entry : m_crypt_filters) {
+            const Obj* filter_dict =
+                ObjIsDict(filters) ? filters->FindObj(Name(StringRef(entry.first))) : nullptr;
+            const Obj* event =
+                ObjIsDict(filter_dict) ? filter_dict->FindObj(Name(e_AuthEvent)) : nullptr;
+            if (ObjIsName(event) && std::strcmp(event->GetName(), "DocOpen") != 0) {
+                continue;
+            }
+            if (!entry.second->Authorize(e_doc_open)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Revisions 2 to 4, and a version 4 or 5 dictionary without crypt filters: the handler's own
+    // key, so that a wrong password never opens.
+    CheckKeyLength("Authorize");
+    return AuthorizeWithPasswords(m_revision, m_key_len, m_file_key);
+}
+
+bool StdSecurityHandler::AuthorizeWithPasswords(std::int32_t revision, std::int32_t key_len,
+                                                Key& key) {
+    if (CheckOwnerPassword(m_owner_password, m_values, revision, key_len, m_has_owner_password,
+                           key)) {
+        m_owner_access = true;
+        return true;
+    }
+    m_owner_access = false;
+    return CheckUserPassword(m_user_password, m_values, revision, key_len, key);
+}
+
+}  // namespace SDF
+}  // namespace qel
