@@ -10,6 +10,7 @@
 #include "Common/SecureRandom.h"
 #include "Crypto/AES.h"
 #include "Crypto/RC4.h"
+#include "Filters/Filter.h"
 #include "Filters/AESDecryptFilter.h"
 #include "Filters/AESEncryptFilter.h"
 #include "Filters/CryptoFilter.h"

@@ -28,9 +28,6 @@ public:
     // The standard handler's copy gives its cloned crypt handlers the new parent.
     void SetParent(StdSecurityHandler* parent) { m_parent = parent; }
 
-    // The key given at creation or derived by Authorize.
-    const StdSecurityHandler::Key& GetKey() const { return m_key; }
-
 protected:
     // `key_bytes` bytes of `key` (none: zero) start the key.
     CryptHandler(std::int32_t v, std::int32_t key_len, const std::uint8_t* key,

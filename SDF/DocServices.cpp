@@ -99,7 +99,8 @@ void DocImpl::MakeFileID(std::uint8_t out[16]) {
     std::uint8_t block[256] = {};
     const auto now = static_cast<std::uint32_t>(std::time(nullptr));
     PutLittleEndian32(block, m_xref.GetSize());
-    PutLittleEndian32(block + 4, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this)));
+    PutLittleEndian32(block + 4,
+                      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this)));
     PutLittleEndian32(block + 8, now);
     GenerateSecureRandomBytes(block + 12, 80);
     PutLittleEndian32(block + 92, now);
@@ -157,8 +158,8 @@ Obj* DocImpl::CopyWithoutReferences(const Obj& obj) {
 
 Obj* DocImpl::CopyShape(const Obj& obj, std::int32_t depth) {
     if (depth >= gl_max_levels) {
-        throw Common::FormatException("depth < max_levels", 167, kFile,
-                                      "CopyWithoutReferences", "Exceeds maximum nesting level");
+        throw Common::FormatException("depth < max_levels", 167, kFile, "CopyWithoutReferences",
+                                      "Exceeds maximum nesting level");
     }
     const auto copy_of = [&](const Obj& child) -> Obj* {
         return child.IsIndirect() ? m_shared_null.get() : CopyShape(child, depth + 1);

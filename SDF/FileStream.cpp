@@ -157,8 +157,8 @@ std::unique_ptr<Filters::Filter> FileStream::GetRawStream(bool decrypt) const {
 }
 
 bool FileStream::CheckStmLength(Filters::Filter& reader, std::size_t length) const {
-    if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) -
-                     m_data_offset) {
+    if (length >
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - m_data_offset) {
         return false;
     }
     reader.Seek(static_cast<std::int64_t>(m_data_offset + length), Filters::Filter::e_begin);

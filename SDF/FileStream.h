@@ -24,8 +24,8 @@ public:
     // the document that holds it, decrypted with the number and generation of the object it
     // was read from. `source_doc` is the document an ownerless stream reads from (the older
     // cross-reference streams); a stream held by an indirect object reads from its document.
-    FileStream(Dict* dict, std::uint64_t data_offset, std::uint32_t obj_num,
-               std::uint16_t gen_num, DocImpl* source_doc = nullptr);
+    FileStream(Dict* dict, std::uint64_t data_offset, std::uint32_t obj_num, std::uint16_t gen_num,
+               DocImpl* source_doc = nullptr);
     // Disposes of the dictionary; new data left in the temporary file stay there.
     ~FileStream() override;
 

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/PDFNumberText.h"
+#include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -48,9 +50,10 @@ void HashStreamShallow(const Obj& stream, ObjHasher& hasher) {
         return;
     }
     Filters::FilterReader reader(raw.get());
-    std::uint8_t piece[kStreamPiece];
-    while (const std::uint32_t n = reader.Read(piece, kStreamPiece)) {
-        hasher.Feed(piece, n);
+    // On the heap: hashing recurses, and its frames stay small.
+    std::vector<std::uint8_t> piece(kStreamPiece);
+    while (const std::uint32_t n = reader.Read(piece.data(), kStreamPiece)) {
+        hasher.Feed(piece.data(), n);
     }
 }
 

@@ -105,8 +105,8 @@ void ObjParser::GetInUseObj(Indirect& entry) {
     if (static_cast<std::uint32_t>(m_obj_num) != entry.GetObjNum() ||
         m_gen_num != entry.GetGenNum()) {
         Common::ReportWarning(
-            "m_obj_num == indirect_obj.GetObjNum() && m_gen_num == indirect_obj.GetGenNum()",
-            115, kFile, "GetObj", "Object numbers don't match");
+            "m_obj_num == indirect_obj.GetObjNum() && m_gen_num == indirect_obj.GetGenNum()", 115,
+            kFile, "GetObj", "Object numbers don't match");
     }
     ReadToKeyword();
     if (std::strncmp(GetToken(), "stream", 6) == 0) {
@@ -130,9 +130,8 @@ void ObjParser::GetInUseObj(Indirect& entry) {
         }
         const std::uint64_t data_offset = static_cast<std::uint64_t>(m_stream.Tell());
         std::unique_ptr<Dict> dict(static_cast<Dict*>(PopObj()));
-        auto stream = std::make_unique<FileStream>(dict.get(), data_offset,
-                                                   static_cast<std::uint32_t>(m_obj_num),
-                                                   m_gen_num);
+        auto stream = std::make_unique<FileStream>(
+            dict.get(), data_offset, static_cast<std::uint32_t>(m_obj_num), m_gen_num);
         dict.release();
         PushObj(stream.release());
     }

@@ -65,8 +65,7 @@ Obj* SDFDoc::CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const
         resources->PutDictForKeyId(e_Font);
         fonts = resources->FindObj(Name(e_Font));
         if (fonts == nullptr) {
-            throw Common::FormatException("res_iter != resource_dict->DictEnd()", 64,
-                                          "SDF/SDFDoc",
+            throw Common::FormatException("res_iter != resource_dict->DictEnd()", 64, "SDF/SDFDoc",
                                           "CreateAndAddReplacementFontDictToResourceDict",
                                           "Could not put Font dict into Resources");
         }

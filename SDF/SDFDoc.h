@@ -59,8 +59,8 @@ public:
     // makes a new indirect stream over the dictionary from `dict`, or, with `obj_to_update`,
     // replaces that stream's data. Sets "Filter" and "Length"; gives the indirect object.
     // The chain (or the target, without an encoder) is left in `encoder` for the caller.
-    Obj* CreateIndirectHelper(Filters::Filter* source, const std::uint8_t* data,
-                              std::size_t length, std::unique_ptr<Filters::Filter>& encoder,
+    Obj* CreateIndirectHelper(Filters::Filter* source, const std::uint8_t* data, std::size_t length,
+                              std::unique_ptr<Filters::Filter>& encoder,
                               std::unique_ptr<Dict>& dict, Obj* obj_to_update);
 
     // The process-wide setting that new and opened documents copy: new stream data go to a

@@ -108,8 +108,8 @@ Indirect* DocImpl::AddObj(Obj* obj) {
     }
     // The entry goes into the table before it takes the value, so that a failed append leaves
     // the value as it was.
-    auto entry = std::make_unique<Indirect>(this, nullptr, 0, m_xref.GetSize(), 0,
-                                            Indirect::e_in_use);
+    auto entry =
+        std::make_unique<Indirect>(this, nullptr, 0, m_xref.GetSize(), 0, Indirect::e_in_use);
     m_xref.Append(entry.get());
     Indirect* added = entry.release();
     if (obj != nullptr) {
@@ -165,8 +165,8 @@ void DocImpl::Swap(std::uint32_t first, std::uint32_t second) {
     const std::uint16_t other_gen = other->GetGenField();
     DetachEntryValue(*one);
     DetachEntryValue(*other);
-    const auto take = [&](Indirect& entry, Obj* value, Indirect::State state,
-                          std::uint64_t offset, std::uint16_t gen) {
+    const auto take = [&](Indirect& entry, Obj* value, Indirect::State state, std::uint64_t offset,
+                          std::uint16_t gen) {
         if (value != nullptr) {
             AssocObjWithEntry(entry, value);
             return;

@@ -13,6 +13,7 @@
 
 #include "Common/Exception.h"
 #include "Common/SecureRandom.h"
+#include "Filters/Filter.h"
 #include "SDF/Array.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/CryptHandler.h"

@@ -107,9 +107,6 @@ public:
     void SetPermission(std::uint32_t permission, bool allow);
     std::int32_t GetPermissionFlags() const { return m_values.m_permissions; }
     std::int32_t GetRevision() const { return m_revision; }
-    // The file key set by authorisation or by FillEncryptDict (V below 4; crypt handlers hold
-    // their own).
-    const Key& GetFileKey() const { return m_file_key; }
     // Whether the string or the stream crypt handler, or the stream crypt handler, is AES.
     bool UsesAES() const;
     bool IsAESHandler() const;
@@ -172,6 +169,8 @@ protected:
 private:
     // The P bit of permissions 3 to 10; 0 for other codes.
     static std::uint32_t PermissionBit(std::uint32_t permission);
+    // Permissions 3 to 10 by the P bits of the handler's revision.
+    bool IsPermitted(std::uint32_t permission) const;
     // Authorize(e_doc_open): through the crypt handlers that take part in opening, or with the
     // handler's own key.
     bool AuthorizeOpen();

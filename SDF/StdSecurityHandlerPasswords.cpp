@@ -132,8 +132,38 @@ bool StdSecurityHandler::Authorize(std::uint32_t permission) {
     if (permission == e_doc_open) {
         return AuthorizeOpen();
     }
+    return IsPermitted(permission);
+}
+
+bool StdSecurityHandler::IsPermitted(std::uint32_t permission) const {
+    const auto flags = static_cast<std::uint32_t>(m_values.m_permissions);
+    const auto is_set = [flags](int bit_number) { return ((flags >> (bit_number - 1)) & 1u) != 0; };
+    if (m_revision == 2) {
+        // Revision 2 defines bits 3 to 6 only; the later permissions follow the bit that
+        // governed them before (ISO 32000-1 Table 22).
+        switch (permission) {
+            case e_doc_modify:
+            case e_assemble_doc:
+                return is_set(4);
+            case e_print:
+            case e_print_high:
+                return is_set(3);
+            case e_extract_content:
+            case e_access_support:
+                return is_set(5);
+            case e_mod_annot:
+            case e_fill_forms:
+                return is_set(6);
+            default:
+                return false;
+        }
+    }
     const std::uint32_t bit = PermissionBit(permission);
-    return bit != 0 && (static_cast<std::uint32_t>(m_values.m_permissions) & bit) != 0;
+    // Bit 12 only refines printing, which bit 3 allows.
+    if (permission == e_print_high && !is_set(3)) {
+        return false;
+    }
+    return bit != 0 && (flags & bit) != 0;
 }
 
 bool StdSecurityHandler::AuthorizeOpen() {

@@ -65,8 +65,11 @@ install_missing() {
     fi
     echo "Installing:$missing"
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    # --no-remove: a package that cannot be installed beside another (an i386 package that is
+    # not Multi-Arch: same) stops the script instead of replacing what is there.
     # shellcheck disable=SC2086
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        --no-remove $missing
 }
 
 # shellcheck disable=SC2086

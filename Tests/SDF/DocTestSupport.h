@@ -115,8 +115,7 @@ public:
     Obj* FillEncryptDict(SDFDoc&) override { return nullptr; }
     void Initialize(SDFDoc&, Obj&, void*) override {}
     std::unique_ptr<Filters::Filter> CreateEncryptFilter(std::unique_ptr<Filters::Filter> source,
-                                                         std::uint32_t,
-                                                         std::uint16_t) override {
+                                                         std::uint32_t, std::uint16_t) override {
         return source;
     }
     std::unique_ptr<Filters::Filter> CreateDecryptFilter(std::unique_ptr<Filters::Filter> source,

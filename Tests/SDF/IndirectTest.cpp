@@ -15,11 +15,11 @@
 #include "ObjTestSupport.h"
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
+#include "SDF/Dict.h"
 #include "SDF/DocLockGuard.h"
 #include "SDF/FileStream.h"
-#include "SDF/Null.h"
-#include "SDF/Dict.h"
 #include "SDF/Name.h"
+#include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/Str.h"
 
@@ -117,7 +117,6 @@ TEST(IndirectTest, MarksAndDirtyFlags) {
     EXPECT_FALSE(entry.IsDirty());
 }
 
-
 TEST(IndirectTest, LoadsItsValueOnTheFirstAccessOnly) {
     TestPDF pdf;
     Indirect& entry = pdf.Define(5, "5 0 obj 42 endobj");
@@ -153,8 +152,7 @@ TEST(IndirectTest, AFailedLoadLeavesTheEntryUnloaded) {
     TestPDF pdf;
     Indirect& entry = pdf.Define(4, "4 0 xbj 1 endobj");
     pdf.Open();
-    EXPECT_STREQ("Object header not found",
-                 CaughtException([&] { entry.GetType(); }).GetMessage());
+    EXPECT_STREQ("Object header not found", CaughtException([&] { entry.GetType(); }).GetMessage());
     EXPECT_FALSE(entry.IsLoaded());
     // The next access tries again.
     EXPECT_STREQ("Object header not found",
@@ -326,7 +324,7 @@ TEST(IndirectTest, ContainersOfADocumentHoldItsSharedNull) {
 TEST(IndirectTest, LockDocumentWithRetriesTakesTheExclusiveLock) {
     TestPDF pdf;
     DocImpl& impl = pdf.Impl();
-    struct FollowUp : iDocLockFollowUp {
+    struct CountingFollowUp : iDocLockFollowUp {
         void FollowUp() override { ++m_runs; }
         int m_runs = 0;
     } follow_up;

@@ -65,9 +65,9 @@ TEST(XRefTableTest, RefusesToGrowPastThePDFLimit) {
     EXPECT_EQ(XRefTable::kMaxSize, table.GetSize());
     const Common::Exception thrown =
         CaughtException([&] { table.Resize(XRefTable::kMaxSize + 1); });
-    EXPECT_STREQ("Resize", thrown.GetFunction());
+    EXPECT_EQ("Resize", thrown.GetFunction());
     EXPECT_EQ(XRefTable::kMaxSize, table.GetSize());
-    EXPECT_STREQ("Resize", CaughtException([&] { pdf.Impl().AddObj(nullptr); }).GetFunction());
+    EXPECT_EQ("Resize", CaughtException([&] { pdf.Impl().AddObj(nullptr); }).GetFunction());
     table.Resize(3);
     EXPECT_EQ(3u, table.GetSize());
 }
