@@ -22,6 +22,7 @@ public:
     void Accept(ObjVisitor& visitor) override;
     // Each element cloned in order: direct elements are copied deeply, references stay.
     Obj* Clone() const override;
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsContainer() const override { return true; }
     std::uint32_t Size() const override;
     bool IsArray() const override { return true; }

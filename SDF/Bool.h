@@ -13,6 +13,7 @@ public:
     Type GetType() const override { return e_bool; }
     void Accept(ObjVisitor& visitor) override;
     Obj* Clone() const override;
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsBool() const override { return true; }
     bool GetBool() const override { return m_value; }
     // Marks dirty, before storing, only when the value changes.

@@ -10,10 +10,10 @@
 #include "Common/SecureRandom.h"
 #include "Crypto/AES.h"
 #include "Crypto/RC4.h"
-#include "Filters/Filter.h"
 #include "Filters/AESDecryptFilter.h"
 #include "Filters/AESEncryptFilter.h"
 #include "Filters/CryptoFilter.h"
+#include "Filters/Filter.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -164,22 +164,20 @@ void NoneCryptHandler::Initialize(SDFDoc& /*doc*/, Obj& /*encrypt_dict*/, void* 
 }
 
 std::unique_ptr<Filters::Filter> NoneCryptHandler::CreateEncryptFilter(
-    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/,
-    std::uint16_t /*gen_num*/) {
+    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/, std::uint16_t /*gen_num*/) {
     return source;
 }
 
 std::unique_ptr<Filters::Filter> NoneCryptHandler::CreateDecryptFilter(
-    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/,
-    std::uint16_t /*gen_num*/) {
+    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/, std::uint16_t /*gen_num*/) {
     return source;
 }
 
-void NoneCryptHandler::EncryptString(FlexVector<std::uint8_t>& /*bytes*/,
-                                     std::uint32_t /*obj_num*/, std::uint16_t /*gen_num*/) {}
+void NoneCryptHandler::EncryptString(FlexVector<std::uint8_t>& /*bytes*/, std::uint32_t /*obj_num*/,
+                                     std::uint16_t /*gen_num*/) {}
 
-void NoneCryptHandler::DecryptString(FlexVector<std::uint8_t>& /*bytes*/,
-                                     std::uint32_t /*obj_num*/, std::uint16_t /*gen_num*/) {}
+void NoneCryptHandler::DecryptString(FlexVector<std::uint8_t>& /*bytes*/, std::uint32_t /*obj_num*/,
+                                     std::uint16_t /*gen_num*/) {}
 
 std::unique_ptr<SecurityHandler> NoneCryptHandler::Clone() const {
     return std::make_unique<NoneCryptHandler>(*this);
@@ -196,16 +194,16 @@ bool V2CryptHandler::Authorize(std::uint32_t /*permission*/) {
 void V2CryptHandler::Initialize(SDFDoc& /*doc*/, Obj& encrypt_dict, void* parent) {
     InitializeKeyLength(encrypt_dict, parent);
     if (m_key_len < 5 || m_key_len > 16) {
-        throw Common::FormatException("m_key_len >= 5 && m_key_len <= 16", 186, kFile,
-                                      "Initialize", "Invalid key length");
+        throw Common::FormatException("m_key_len >= 5 && m_key_len <= 16", 186, kFile, "Initialize",
+                                      "Invalid key length");
     }
 }
 
 std::unique_ptr<Filters::Filter> V2CryptHandler::CreateEncryptFilter(
     std::unique_ptr<Filters::Filter> source, std::uint32_t obj_num, std::uint16_t gen_num) {
     std::uint8_t key[16];
-    const std::uint32_t key_len = StdSecurityHandler::ComputeObjectKey(
-        obj_num, gen_num, m_key.data(), m_key_len, false, key);
+    const std::uint32_t key_len =
+        StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, false, key);
     std::unique_ptr<Filters::Filter> filter = MakeRC4Filter(std::move(source), key, key_len);
     OPENSSL_cleanse(key, sizeof(key));
     return filter;
@@ -219,8 +217,8 @@ std::unique_ptr<Filters::Filter> V2CryptHandler::CreateDecryptFilter(
 void V2CryptHandler::EncryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,
                                    std::uint16_t gen_num) {
     std::uint8_t key[16];
-    const std::uint32_t key_len = StdSecurityHandler::ComputeObjectKey(
-        obj_num, gen_num, m_key.data(), m_key_len, false, key);
+    const std::uint32_t key_len =
+        StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, false, key);
     RC4ProcessString(bytes, key, key_len);
     OPENSSL_cleanse(key, sizeof(key));
 }
@@ -303,14 +301,12 @@ void AESV3CryptHandler::Initialize(SDFDoc& /*doc*/, Obj& encrypt_dict, void* par
 }
 
 std::unique_ptr<Filters::Filter> AESV3CryptHandler::CreateEncryptFilter(
-    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/,
-    std::uint16_t /*gen_num*/) {
+    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/, std::uint16_t /*gen_num*/) {
     return std::make_unique<Filters::AESEncryptFilter>(std::move(source), m_key.data(), 32);
 }
 
 std::unique_ptr<Filters::Filter> AESV3CryptHandler::CreateDecryptFilter(
-    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/,
-    std::uint16_t /*gen_num*/) {
+    std::unique_ptr<Filters::Filter> source, std::uint32_t /*obj_num*/, std::uint16_t /*gen_num*/) {
     return std::make_unique<Filters::AESDecryptFilter>(std::move(source), m_key.data(), 32);
 }
 

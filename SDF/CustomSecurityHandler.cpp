@@ -93,15 +93,15 @@ std::unique_ptr<Filters::Filter> VortiqCustomCryptHandler::CreateDecryptFilter(
     return MakeRC4Filter(std::move(scrambled), m_key.data(), 32);
 }
 
-void VortiqCustomCryptHandler::EncryptString(FlexVector<std::uint8_t>& bytes,
-                                             std::uint32_t obj_num, std::uint16_t gen_num) {
+void VortiqCustomCryptHandler::EncryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,
+                                             std::uint16_t gen_num) {
     ReadThrough(bytes, [&](std::unique_ptr<Filters::Filter> memory) {
         return CreateEncryptFilter(std::move(memory), obj_num, gen_num);
     });
 }
 
-void VortiqCustomCryptHandler::DecryptString(FlexVector<std::uint8_t>& bytes,
-                                             std::uint32_t obj_num, std::uint16_t gen_num) {
+void VortiqCustomCryptHandler::DecryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,
+                                             std::uint16_t gen_num) {
     if (bytes.GetCount() < 32 || bytes.GetCount() % 16 != 0) {
         return;
     }

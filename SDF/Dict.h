@@ -20,6 +20,7 @@ public:
     void Accept(ObjVisitor& visitor) override;
     // Each value and key cloned, in key order: direct values are copied deeply, references stay.
     Obj* Clone() const override;
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsContainer() const override { return true; }
     std::uint32_t Size() const override;
     DictIterator DictBegin() override;

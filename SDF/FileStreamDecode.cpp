@@ -1,14 +1,13 @@
 // The decoded data of a stream: the decode filters named by "Filter" stacked over the raw data.
-#include "SDF/FileStream.h"
-
 #include "Filters/Filter.h"
+#include "SDF/DecodeChain.h"
+#include "SDF/FileStream.h"
 
 namespace qel {
 namespace SDF {
 
-std::unique_ptr<Filters::Filter> FileStream::GetDecodedStream(bool) const {
-    // The decode chain is not available yet.
-    ThrowUnsupported("GetDecodedStream");
+std::unique_ptr<Filters::Filter> FileStream::GetDecodedStream(bool skip_last) const {
+    return GetDecodedStreamHlp(*this, skip_last);
 }
 
 }  // namespace SDF

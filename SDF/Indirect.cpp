@@ -86,8 +86,10 @@ void Indirect::Unload() {
         return;
     }
     const std::lock_guard<std::recursive_mutex> lock(m_doc->GetLoadingMutex());
-    // An unloaded edit would be lost: a modified value stays until it is saved.
-    if (m_ref == nullptr || IsDirty() || IsSharedObj()) {
+    // An unloaded edit would be lost: a modified value stays until it is saved. A free entry
+    // has nothing to parse again (entry 0 holds the trailer), and the shared null entry must
+    // keep referring to the shared null.
+    if (m_ref == nullptr || IsDirty() || IsFree() || IsSharedObj()) {
         return;
     }
     if (m_ref->GetDoc() != nullptr) {

@@ -55,7 +55,7 @@ public:
     // document's shared null (a null of its own without a document).
     Obj* GetRefObj() const;
     // Drops the loaded value so that the next access parses it again. A modified value is
-    // kept, so that no edit is lost; the document's shared null entry is never unloaded.
+    // kept, so that no edit is lost; free entries and the shared null entry keep their values.
     void Unload();
     // Takes the object out of the holder and makes it the referenced object; with `associate`
     // the current value is released first and every direct object in the new one names this

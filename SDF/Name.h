@@ -38,6 +38,7 @@ public:
     Type GetType() const override { return e_name; }
     void Accept(ObjVisitor& visitor) override;
     Obj* Clone() const override;
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsName() const override { return true; }
     // The text, zero-terminated.
     const char* GetName() const override { return m_text; }

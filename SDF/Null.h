@@ -21,6 +21,7 @@ public:
     void Accept(ObjVisitor& visitor) override;
     // A new null with the shared flag clear, also for the shared null.
     Obj* Clone() const override;
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsNull() const override { return true; }
     bool IsSharedObj() const override { return m_shared; }
 

@@ -18,6 +18,7 @@ public:
     void Accept(ObjVisitor& visitor) override;
     // A plain number with the same value.
     Obj* Clone() const override;
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsNumber() const override { return true; }
     double GetNumber() const override { return m_value; }
     // Stores, then marks dirty, unless the value is equal to the stored one (a NaN on either

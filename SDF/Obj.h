@@ -21,7 +21,8 @@ class UString;
 
 namespace Filters {
 class Filter;
-}
+class FilterWriter;
+}  // namespace Filters
 
 namespace SDF {
 
@@ -34,6 +35,7 @@ class Name;
 class Number;
 class ObjHasher;
 class ObjVisitor;
+struct ObjWriteContext;
 class SDFDoc;
 class Str;
 struct ObjCompareOptions;
@@ -72,6 +74,10 @@ public:
     virtual SDFDoc* GetDoc() const;
     // A new free-standing copy (an indirect object gives itself).
     virtual Obj* Clone() const = 0;
+    // Writes the object in PDF syntax, with no separator before or after it; `context` (may be
+    // none) comes from the file writer for one save. Every kind writes itself; the base raises
+    // the unsupported-operation exception.
+    virtual void Write(Filters::FilterWriter& writer, const ObjWriteContext* context);
     // Identity: the same object, or an indirect object and the loaded object it refers to (an
     // indirect object that is not loaded equals only itself).
     virtual bool IsEqual(const Obj* other) const;

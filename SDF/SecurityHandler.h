@@ -25,16 +25,16 @@ class SecurityHandler {
 public:
     // The permission codes of every handler and of the command line.
     enum Permission : std::uint32_t {
-        e_owner = 1,              // owner (master) access
-        e_doc_open = 2,           // open the document
-        e_doc_modify = 3,         // modify the contents
-        e_print = 4,              // print
-        e_print_high = 5,         // print at high quality
-        e_extract_content = 6,    // copy or extract text and graphics
-        e_mod_annot = 7,          // add or change annotations
-        e_fill_forms = 8,         // fill form fields
-        e_access_support = 9,     // extract for accessibility
-        e_assemble_doc = 10,      // insert, rotate and delete pages
+        e_owner = 1,            // owner (master) access
+        e_doc_open = 2,         // open the document
+        e_doc_modify = 3,       // modify the contents
+        e_print = 4,            // print
+        e_print_high = 5,       // print at high quality
+        e_extract_content = 6,  // copy or extract text and graphics
+        e_mod_annot = 7,        // add or change annotations
+        e_fill_forms = 8,       // fill form fields
+        e_access_support = 9,   // extract for accessibility
+        e_assemble_doc = 10,    // insert, rotate and delete pages
     };
 
     virtual ~SecurityHandler();

@@ -39,7 +39,8 @@ std::int32_t GuessRevision(std::int32_t version) {
 }  // namespace
 
 SecurityManager::SecurityManager() {
-    m_registrations.emplace("Standard", Registration{"Standard Security", &StdSecurityHandlerFactory});
+    m_registrations.emplace("Standard",
+                            Registration{"Standard Security", &StdSecurityHandlerFactory});
 }
 
 SecurityManager& SecurityManager::Instance() {
@@ -72,9 +73,10 @@ void SecurityManager::RegisterSecurityHandler(const std::string& filter_name,
     m_registrations.emplace(filter_name, std::move(registration));
 }
 
-std::unique_ptr<SecurityHandler> SecurityManager::GetSecurityHandler(
-    const std::string& filter_name, const SecHdlrNumbers& numbers, void* custom_data,
-    bool standard_only) const {
+std::unique_ptr<SecurityHandler> SecurityManager::GetSecurityHandler(const std::string& filter_name,
+                                                                     const SecHdlrNumbers& numbers,
+                                                                     void* custom_data,
+                                                                     bool standard_only) const {
     const auto found = m_registrations.find(filter_name);
     if (found == m_registrations.end()) {
         throw Common::FormatException("false", 74, "SDF/SecurityManager", "GetSecurityHandler",

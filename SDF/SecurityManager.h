@@ -18,8 +18,8 @@ class SecurityManager {
 public:
     // Makes a handler for (filter name, key length in bits, V, custom data), or none.
     using Factory = std::unique_ptr<SecurityHandler> (*)(const std::string& filter_name,
-                                                          std::int32_t length_bits,
-                                                          std::int32_t version, void* custom_data);
+                                                         std::int32_t length_bits,
+                                                         std::int32_t version, void* custom_data);
 
     struct Registration {
         std::string m_display_name;
@@ -41,8 +41,9 @@ public:
     // Replaces a registration of the same name.
     void RegisterSecurityHandler(const std::string& filter_name, Registration registration);
 
-    // A new handler for the filter name, given /R, /V and /Length of the dictionary. Throws when the name is not registered; gives none when
-    // `standard_only` is set and the registration's factory is not the standard one.
+    // A new handler for the filter name, given /R, /V and /Length of the dictionary. Throws when
+    // the name is not registered; gives none when `standard_only` is set and the registration's
+    // factory is not the standard one.
     std::unique_ptr<SecurityHandler> GetSecurityHandler(const std::string& filter_name,
                                                         const SecHdlrNumbers& numbers,
                                                         void* custom_data,

@@ -49,9 +49,8 @@ KindSettings SettingsOfKind(std::int32_t kind) {
         case 4:
             return {5, 32, 6};
         default:
-            throw Common::FormatException("kind >= 1 && kind <= 4", 45, kFile,
-                                          "StdSecurityHandler", "Invalid encryption kind %d",
-                                          static_cast<int>(kind));
+            throw Common::FormatException("kind >= 1 && kind <= 4", 45, kFile, "StdSecurityHandler",
+                                          "Invalid encryption kind %d", static_cast<int>(kind));
     }
 }
 
@@ -391,16 +390,20 @@ Obj* StdSecurityHandler::FillEncryptDict(SDFDoc& doc) {
 }
 
 void StdSecurityHandler::WritePasswordEntries(Obj& dict) {
-    // Revision 5 is read only: a handler of revision 5 writes revision 6.
-    if (m_revision == 5) {
+    // The crypt filter written for V 4 (AES-128) and V 5 (AES-256) fixes revision and key
+    // length; revision 5 is read only, so a handler that read it writes revision 6.
+    if (m_v == 4) {
+        m_revision = 4;
+        m_key_len = 16;
+    } else if (m_v == 5 || m_revision == 5) {
         m_revision = 6;
+        m_key_len = 32;
     }
     const Bytes& owner_password = m_owner_password.IsEmpty() ? m_user_password : m_owner_password;
     if (m_revision == 6) {
         GenerateSecureRandomBytes(m_file_key.data(), 32);
         ComputeUserEntryR6(m_user_password, m_file_key, m_values.m_u, m_values.m_ue);
-        ComputeOwnerEntryR6(owner_password, m_file_key, m_values.m_u, m_values.m_o,
-                            m_values.m_oe);
+        ComputeOwnerEntryR6(owner_password, m_file_key, m_values.m_u, m_values.m_o, m_values.m_oe);
         ComputePermsEntry(m_values.m_permissions, m_values.m_encrypt_metadata, m_file_key,
                           m_values.m_perms);
         dict.PutBytesForKeyId(e_UE, m_values.m_ue, 32);
@@ -453,8 +456,7 @@ void StdSecurityHandler::WriteCryptFilters(SDFDoc& doc, Obj& dict) {
 
 void StdSecurityHandler::CheckKeyLength(const char* function) const {
     if (m_key_len <= 0) {
-        throw Common::FormatException("m_key_len > 0", 428, kFile, function,
-                                      "Invalid key length");
+        throw Common::FormatException("m_key_len > 0", 428, kFile, function, "Invalid key length");
     }
     if (m_revision <= 4 && m_key_len > 16) {
         throw Common::FormatException("m_key_len <= 16", 432, kFile, function,

@@ -121,10 +121,9 @@ public:
     static void PadPassword(const Bytes& password, std::uint8_t* out);
 
     // Key and value derivations of revisions 2 to 4.
-    static void ComputeFileKeyR4(const Bytes& password, const Bytes& file_id,
-                                 const std::uint8_t* o, std::int32_t permissions,
-                                 std::int32_t revision, std::int32_t key_len,
-                                 bool encrypt_metadata, Key& file_key);
+    static void ComputeFileKeyR4(const Bytes& password, const Bytes& file_id, const std::uint8_t* o,
+                                 std::int32_t permissions, std::int32_t revision,
+                                 std::int32_t key_len, bool encrypt_metadata, Key& file_key);
     // Writes the object key and returns its length (at most 16).
     static std::uint32_t ComputeObjectKey(std::uint32_t obj_num, std::uint16_t gen_num,
                                           const std::uint8_t* file_key, std::int32_t key_len,
@@ -151,8 +150,8 @@ public:
                                   const std::uint8_t* start, const std::uint8_t* u,
                                   std::uint8_t* out);
     // U (48 bytes) and UE (32 bytes); O (48 bytes) and OE (32 bytes); Perms (16 bytes).
-    static void ComputeUserEntryR6(const Bytes& user_password, const Key& file_key,
-                                   std::uint8_t* u, std::uint8_t* ue);
+    static void ComputeUserEntryR6(const Bytes& user_password, const Key& file_key, std::uint8_t* u,
+                                   std::uint8_t* ue);
     static void ComputeOwnerEntryR6(const Bytes& owner_password, const Key& file_key,
                                     const std::uint8_t* u, std::uint8_t* o, std::uint8_t* oe);
     static void ComputePermsEntry(std::int32_t permissions, bool encrypt_metadata,

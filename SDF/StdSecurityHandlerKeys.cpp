@@ -116,8 +116,8 @@ void PasswordHash(const std::uint8_t* password, std::uint32_t length, const std:
 }
 
 // ISO 32000-2 Algorithm 2.B; `u` is none for the user values.
-void HashAlgorithm2B(const std::uint8_t* password, std::uint32_t length,
-                     const std::uint8_t* start, const std::uint8_t* u, std::uint8_t* out) {
+void HashAlgorithm2B(const std::uint8_t* password, std::uint32_t length, const std::uint8_t* start,
+                     const std::uint8_t* u, std::uint8_t* out) {
     length = std::min(length, kMaxR6PasswordBytes);
     const std::uint32_t u_len = u != nullptr ? 48 : 0;
     SecretBlock<64> k;
@@ -323,9 +323,9 @@ void StdSecurityHandler::ComputeOwnerEntry(const Bytes& owner_password, std::int
     RC4TwentyPasses(owner_key.m_bytes, n, out, 32);
 }
 
-bool StdSecurityHandler::CheckUserPassword(const Bytes& user_password,
-                                           const EncryptValues& values, std::int32_t revision,
-                                           std::int32_t key_len, Key& file_key) {
+bool StdSecurityHandler::CheckUserPassword(const Bytes& user_password, const EncryptValues& values,
+                                           std::int32_t revision, std::int32_t key_len,
+                                           Key& file_key) {
     if (revision == 5 || revision == 6) {
         bool same_password = false;
         return RecoverFileKeyR6(R6Mode::e_owner_then_user, user_password, values, revision == 6,
@@ -352,8 +352,8 @@ bool StdSecurityHandler::CheckOwnerPassword(const Bytes& owner_password,
                                             Key& file_key) {
     if (revision == 5 || revision == 6) {
         bool same_password = false;
-        if (!RecoverFileKeyR6(R6Mode::e_owner_only, owner_password, values, revision == 6,
-                              file_key, same_password)) {
+        if (!RecoverFileKeyR6(R6Mode::e_owner_only, owner_password, values, revision == 6, file_key,
+                              same_password)) {
             return false;
         }
         if (same_password) {

@@ -168,7 +168,8 @@ bool StdSecurityHandler::IsPermitted(std::uint32_t permission) const {
 
 bool StdSecurityHandler::AuthorizeOpen() {
     if (HasCryptFilters() && !m_crypt_filters.empty()) {
-        const Obj* filters = m_encrypt_dict != nullptr ? m_encrypt_dict->FindObj(Name(e_CF)) : nullptr;
+        const Obj* filters =
+            m_encrypt_dict != nullptr ? m_encrypt_dict->FindObj(Name(e_CF)) : nullptr;
         for (const auto& entry : m_crypt_filters) {
             const Obj* filter_dict =
                 ObjIsDict(filters) ? filters->FindObj(Name(StringRef(entry.first))) : nullptr;

@@ -24,6 +24,7 @@ public:
     Type GetType() const override { return e_string; }
     void Accept(ObjVisitor& visitor) override;
     Obj* Clone() const override;
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsString() const override { return true; }
     // The number of bytes.
     std::uint32_t Size() const override { return m_bytes.GetCount(); }

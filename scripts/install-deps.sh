@@ -38,6 +38,7 @@ fonts-urw-base35
 libssl-dev
 libcurl4-openssl-dev
 zlib1g-dev
+libpng-dev
 lzma-dev
 libbrotli-dev
 qpdf

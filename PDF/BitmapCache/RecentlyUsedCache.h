@@ -83,6 +83,8 @@ public:
     const std::string& GetRecordFile() const { return m_record_file; }
     const std::string& GetLockFile() const { return m_lock_file; }
     const std::list<Entry>& GetEntries() const { return m_entries; }
+    // The record list for the folder scan, which drops entries whose files are gone.
+    std::list<Entry>& GetMutableEntries() { return m_entries; }
     std::int64_t GetTotalBytes() const { return m_total_bytes; }
 
 private:

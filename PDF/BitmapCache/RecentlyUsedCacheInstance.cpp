@@ -20,13 +20,6 @@ constexpr const char* kFile = "PDF/BitmapCache/RecentlyUsedCache";
 std::atomic<bool> g_disk_caching_enabled{true};
 std::unique_ptr<RecentlyUsedCache> g_cache;
 
-// The list of the cache, to be changed by the operations of the cache's owner.
-// RecentlyUsedCache hands its list out read-only; the object itself is never const, so changing
-// the list through that reference is sound. To go once the record list gives write access.
-std::list<RecentlyUsedCache::Entry>& EntriesOf(RecentlyUsedCache& cache) {
-    return const_cast<std::list<RecentlyUsedCache::Entry>&>(cache.GetEntries());
-}
-
 void RemoveEntriesNamed(std::list<RecentlyUsedCache::Entry>& entries, const std::string& name) {
     entries.remove_if([&name](const RecentlyUsedCache::Entry& entry) {
         return entry.m_name.ConvertToUtf8() == name;
@@ -80,7 +73,7 @@ void ScanCacheFolder(RecentlyUsedCache& cache) {
     if (!fs::exists(cache.GetRecordFile(), error)) {
         return;
     }
-    std::list<RecentlyUsedCache::Entry>& entries = EntriesOf(cache);
+    std::list<RecentlyUsedCache::Entry>& entries = cache.GetMutableEntries();
     std::set<std::string> unmatched;
     for (const RecentlyUsedCache::Entry& entry : entries) {
         unmatched.insert(entry.m_name.ConvertToUtf8());

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <memory>
 #include <string>
 
 #include "Common/Exception.h"
@@ -13,6 +12,7 @@
 #include "SDF/Array.h"
 #include "SDF/Indirect.h"
 #include "SDF/Number.h"
+#include "SDF/Obj.h"
 
 namespace qel {
 namespace PDF {
@@ -25,6 +25,7 @@ void ExpectCoords(const Rect& r, double x1, double y1, double x2, double y2) {
     EXPECT_DOUBLE_EQ(y2, r.m_y2);
 }
 
+// The warnings of the rectangle code (other code may warn too).
 struct SeenWarnings {
     int count = 0;
     std::string condition;
@@ -37,6 +38,9 @@ SeenWarnings g_warnings;
 
 void RecordWarning(const char* condition, std::int32_t line, const char* file, const char* function,
                    const char* message) {
+    if (std::string(file) != "PDF/Rect") {
+        return;
+    }
     ++g_warnings.count;
     g_warnings.condition = condition;
     g_warnings.line = line;
@@ -320,6 +324,8 @@ TEST_F(RectWarnings, AttachReadsReferencesToNumbersAndToFreeObjects) {
     // A reference to a free object stands for null.
     ExpectCoords(r, 1, 2, 7, 0);
     EXPECT_EQ(1, g_warnings.count);
+    // The entry of no document made a null of its own for its value.
+    SDF::DeleteDirectObj(free_ref.GetDirectObj(false));
 }
 
 TEST_F(RectWarnings, AttachFailsOnANonNumberAfterTheItemsBeforeIt) {

@@ -19,6 +19,7 @@
 #include "SDF/Number.h"
 #include "SDF/ObjHasher.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {
@@ -88,7 +89,7 @@ TEST(ObjCompareTest, NumbersAreEqualWithinTheTolerance) {
         double tolerance;
         bool equal;
     } cases[] = {
-        {1, 1.0005, 0.001, true}, {1, 1.002, 0.001, false}, {1, 1, 0, false},
+        {1, 1.0005, 0.001, true},   {1, 1.002, 0.001, false}, {1, 1, 0, false},
         {-3, -3.0001, 0.001, true}, {0, -0.0, 0.001, true},
     };
     for (const auto& c : cases) {
@@ -160,11 +161,14 @@ TEST(ObjCompareTest, ReferencesCompareByNumberUnlessFollowed) {
 }
 
 TEST(ObjCompareTest, CyclesAndObjectsAlreadyMetCountAsEqual) {
-    // Two pages whose parents list them; the first page also points back to its parent.
-    RecordingEntry parent_a(1, new Dict());
-    RecordingEntry parent_b(2, new Dict());
-    RecordingEntry page_a(3, DictWithNumber("A", 1).release());
-    RecordingEntry page_b(4, DictWithNumber("A", 1).release());
+    // Two pages whose parents list them; the first page also points back to its parent. The
+    // document releases the values before the entries, so references may form cycles.
+    SDFDoc doc;
+    DocImpl& impl = *doc.GetImpl();
+    Indirect& parent_a = *impl.AddObj(new Dict());
+    Indirect& parent_b = *impl.AddObj(new Dict());
+    Indirect& page_a = *impl.AddObj(DictWithNumber("A", 1).release());
+    Indirect& page_b = *impl.AddObj(DictWithNumber("A", 1).release());
     page_a.Put(Name("Parent"), &parent_a);
     parent_a.PutArray("Kids")->PushBack(&page_a);
     parent_b.PutArray("Kids")->PushBack(&page_b);
@@ -236,7 +240,7 @@ TEST(ObjCompareTest, IsEqualValueRecordsAndReusesEqualPairs) {
     // A recorded pair is equal without looking at it again.
     b->PutNumber("A", 2);
     EXPECT_TRUE(a->IsEqualValue(b.get(), ObjIgnoreSet(), false, options));
-    EXPECT_FALSE(a->IsEqualValue(b.get(), ObjIgnoreSet(), false, ObjCompareOptions(0.001)));
+    EXPECT_FALSE(ValueEqual(*a, *b, false));
 
     // Free references: equal exactly when both are free with the same number.
     RecordingEntry free_a(3, nullptr, nullptr, Indirect::e_free);
@@ -313,9 +317,9 @@ TEST(ObjHashTest, FeedsKindTokensAndContent) {
     Dict dict;
     dict.PutNumber("A", 1);
     dict.PutArray("K")->PushBackNumber(2);
-    EXPECT_EQ(ExpectedHash({Word(5), Word(3), "A", Word(2), "1", Word(3), "K", Word(6), Word(2),
-                            "2"}),
-              dict.GetHash());
+    EXPECT_EQ(
+        ExpectedHash({Word(5), Word(3), "A", Word(2), "1", Word(3), "K", Word(6), Word(2), "2"}),
+        dict.GetHash());
     EXPECT_EQ(ExpectedHash({Word(5)}), dict.GetHashShallow());
 
     Array one;

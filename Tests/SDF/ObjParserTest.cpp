@@ -15,6 +15,7 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
+#include "SDF/OriginalNumberSource.h"
 
 namespace qel {
 namespace SDF {
@@ -188,6 +189,34 @@ TEST(ObjParserTest, TheKeepOriginalParserKeepsNumberTexts) {
                                         number->GetOriginalText().Length()));
     }
     EXPECT_EQ(-12, array->GetAt(1)->GetNumber());
+}
+
+TEST(ObjParserTest, TheOriginalNumberSourceFindsNumberTextsAgain) {
+    TestPDF pdf;
+    pdf.Write("%PDF-1.7\n");
+    Indirect& entry = pdf.Define(3, "3 0 obj << /A 0.500 /B [-00012 7] /C 2 >> endobj");
+    Indirect& other = pdf.Define(4, "4 0 obj 1.50 endobj");
+    pdf.Open();
+    auto& a = static_cast<Number&>(*entry.FindObj(Name("A")));
+    auto& b = static_cast<Number&>(*entry.FindObj(Name("B"))->GetAt(0));
+    auto& c = static_cast<Number&>(*entry.FindObj(Name("C")));
+    c.SetNumber(3);
+    OriginalNumberSource source;
+    std::string text;
+    EXPECT_TRUE(source.GetOriginalNumberString(a, text));
+    EXPECT_EQ("0.500", text);
+    EXPECT_TRUE(source.GetOriginalNumberString(b, text));
+    EXPECT_EQ("-00012", text);
+    // A number changed since it was read is written from its value.
+    EXPECT_FALSE(source.GetOriginalNumberString(c, text));
+    EXPECT_TRUE(source.GetOriginalNumberString(static_cast<Number&>(*other.GetRefObj()), text));
+    EXPECT_EQ("1.50", text);
+
+    // Numbers that did not come from the file have no text of their own.
+    Number loose(1);
+    EXPECT_FALSE(source.GetOriginalNumberString(loose, text));
+    Indirect* added = pdf.Impl().AddObj(new Number(2));
+    EXPECT_FALSE(source.GetOriginalNumberString(static_cast<Number&>(*added->GetRefObj()), text));
 }
 
 }  // namespace

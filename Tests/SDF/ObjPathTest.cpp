@@ -132,9 +132,10 @@ TEST(ObjPathTest, FollowEndsWithNoneOnAMismatch) {
     EXPECT_EQ(nullptr, DirectPath::Follow({missing, first}, page.get()));
     EXPECT_EQ(nullptr, DirectPath::Follow({key}, nullptr));
     const DirectPath::Step past_end{Obj::e_array, "", 2};
-    EXPECT_STREQ(
-        "Array::GetAt - Index is out of range",
-        CaughtException([&] { DirectPath::Follow({key, past_end}, page.get()); }).GetMessage());
+    EXPECT_STREQ("Array::GetAt - Index is out of range",
+                 CaughtException([&] {
+                     DirectPath::Follow({key, past_end}, page.get());
+                 }).GetMessage());
 
     // A free reference on the way ends the walk without loading it.
     RecordingEntry free_entry(9, nullptr, nullptr, Indirect::e_free);

@@ -38,7 +38,8 @@ namespace SDF {
 namespace testing {
 
 constexpr const char* kTitle = "Hello encrypted world, with a title long enough for AES";
-constexpr const char* kContent = "BT /F1 12 Tf 20 100 Td (Page content of the encrypted file) Tj ET";
+constexpr const char* kContent =
+    "BT /F1 12 Tf 20 100 Td (Page content of the encrypted file) Tj ET";
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -121,12 +122,11 @@ inline std::string AssemblePdf(const std::vector<std::string>& objects,
 // dictionary (object 5); `title` and `content` are the PDF texts of the two strings, `stream`
 // the content stream's stored bytes.
 inline std::vector<std::string> PageObjects(const std::string& title, const std::string& stream) {
-    return {"<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
-            "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
-                "\nendstream",
-            "<< /Title " + title + " >>"};
+    return {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
+        "<< /Title " + title + " >>"};
 }
 
 inline std::string PlainPdf() {
@@ -169,11 +169,14 @@ public:
     }
     std::string Trailer() const { return m_text.substr(m_text.rfind("trailer")); }
 
-    UnplacedObj EncryptDict() const { return ParseObject(Object(Reference(Trailer(), "/Encrypt"))); }
+    UnplacedObj EncryptDict() const {
+        return ParseObject(Object(Reference(Trailer(), "/Encrypt")));
+    }
     std::vector<std::uint8_t> FirstId() const {
         const std::string trailer = Trailer();
         const std::size_t begin = trailer.find("/ID [");
-        UnplacedObj ids = ParseObject(trailer.substr(begin + 4, trailer.find(']', begin) - begin - 3));
+        UnplacedObj ids =
+            ParseObject(trailer.substr(begin + 4, trailer.find(']', begin) - begin - 3));
         return BytesOfString(*ids->GetAt(0));
     }
     std::uint32_t InfoNumber() const { return Reference(Trailer(), "/Info"); }
@@ -183,10 +186,10 @@ public:
         return BytesOfString(*info->FindObj(Name(e_Title)));
     }
     std::uint32_t ContentNumber() const {
-        return Reference(Object(Reference(Object(Reference(Object(Reference(Trailer(), "/Root")),
-                                                           "/Pages")),
-                                          "/Kids \\[")),
-                         "/Contents");
+        return Reference(
+            Object(Reference(Object(Reference(Object(Reference(Trailer(), "/Root")), "/Pages")),
+                             "/Kids \\[")),
+            "/Contents");
     }
     // The stored bytes of the content stream.
     std::vector<std::uint8_t> Content() const {

@@ -15,6 +15,7 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
+#include "SDF/ObjMarkGuard.h"
 #include "SDF/ObjVisitor.h"
 
 namespace qel {
@@ -392,6 +393,23 @@ TEST(XRefTableTest, IsInputFilterKnowsTheDocumentsInput) {
     EXPECT_FALSE(pdf.Impl().IsInputFilter(nullptr));
     EXPECT_EQ(nullptr, DocImpl::FindMappedFile(input));
     EXPECT_NE(nullptr, pdf.Impl().GetObjParser());
+}
+
+TEST(XRefTableTest, AMarkGuardUndoesTheMarksOfARepair) {
+    TestPDF pdf;
+    Indirect& clean = pdf.AddEntry(2, 0);
+    Indirect& edited = pdf.AddEntry(3, 0);
+    edited.SetDirty(true, nullptr);
+    {
+        ObjMarkGuard clean_guard(&clean);
+        ObjMarkGuard edited_guard(&edited);
+        ObjMarkGuard no_entry(nullptr);
+        clean.SetDirty(true, nullptr);
+        edited.SetDirty(true, nullptr);
+    }
+    EXPECT_FALSE(clean.IsDirty() || clean.IsChanged());
+    EXPECT_TRUE(edited.IsDirty() && edited.IsChanged());
+    EXPECT_EQ(1u, pdf.Impl().GetXRef().GetModifiedCount());
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include "SDF/ObjStmParser.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "Filters/Filter.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/ObjParser";
+
+// Object numbers a reference inside an object stream may make the table grow to.
+constexpr std::uint32_t kMaxGrownObjNum = 1048575;
+
+// First beyond any real data: keeps First + offset clear of overflow.
+constexpr double kMaxFirst = 9007199254740992.0;
+
+[[noreturn]] void ThrowCorruptObject(const char* condition, std::int32_t line,
+                                     const char* function) {
+    throw Common::FormatException(condition, line, kFile, function,
+                                  "Compressed object is corrupt");
+}
+
+// The object stream as the indirect object that holds it (itself when it has none).
+const Obj& StreamKey(const Obj& obj_stm) {
+    const Indirect* holder = obj_stm.GetIndirectObj();
+    return holder != nullptr ? *holder : obj_stm;
+}
+
+// Truncated toward zero; negative values and NaN give 0.
+std::uint64_t TruncateFirst(double value) {
+    if (!(value > 0)) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(std::fmin(value, kMaxFirst));
+}
+
+// Truncated toward zero and saturated to 32 bits (NaN gives 0).
+std::int32_t TruncateCount(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(std::fmax(std::fmin(value, 2147483647.0), -2147483648.0));
+}
+
+}  // namespace
+
+ObjStmParser::ObjStmParser(const Obj& obj_stm, DocImpl& doc, bool grow_table)
+    : Parser(&doc), m_grow_table(grow_table) {
+    const Obj* n_obj = obj_stm.FindObj(Name(e_N));
+    const Obj* first_obj = obj_stm.FindObj(Name(e_First));
+    std::set<const Obj*> visited;
+    if (HasObjectStreamCycle(n_obj, obj_stm, doc, visited) || !ObjIsNumber(n_obj) ||
+        HasObjectStreamCycle(first_obj, obj_stm, doc, visited) || !ObjIsNumber(first_obj)) {
+        throw Common::FormatException(
+            "!HasObjectStreamCycle(n_obj, compressed_obj, doc, pr) && Obj::IsNumber(n_obj) && "
+            "!HasObjectStreamCycle(first_obj, compressed_obj, doc, pr) && "
+            "Obj::IsNumber(first_obj)",
+            70, kFile, "ObjStmParser", "Compressed object stream is corrupt");
+    }
+    const std::int32_t n = TruncateCount(n_obj->GetNumber());
+    m_first = TruncateFirst(first_obj->GetNumber());
+    m_decoded = obj_stm.GetDecodedStream();
+    m_stream.AttachFilter(m_decoded.get());
+    for (std::int32_t i = 0; i < n; ++i) {
+        m_max_nesting = 0;
+        if (!GetObj() || !GetObj()) {
+            ThrowCorruptObject("GetObj()", 83, "ObjStmParser");
+        }
+        if (GetStackSize() != 2) {
+            ThrowCorruptObject("m_operand_stack.size()==2", 86, "ObjStmParser");
+        }
+        const std::int32_t obj_num = GetNonNegativeIntAt(0);
+        const std::int32_t offset = GetNonNegativeIntAt(1);
+        m_pairs.PushBack(static_cast<std::uint32_t>(obj_num));
+        m_pairs.PushBack(static_cast<std::uint32_t>(offset));
+        PopAll();
+    }
+    m_pair_cursor = 0;
+    SkipTo(m_first);
+}
+
+ObjStmParser::~ObjStmParser() = default;
+
+void ObjStmParser::SkipTo(std::uint64_t position) {
+    std::uint64_t consumed = m_stream.Count();
+    std::uint8_t scratch[256];
+    while (consumed < position) {
+        const std::uint64_t left = position - consumed;
+        const std::uint32_t n = m_stream.Read(
+            scratch, left < sizeof(scratch) ? static_cast<std::uint32_t>(left) : sizeof(scratch));
+        if (n == 0) {
+            return;
+        }
+        consumed += n;
+    }
+}
+
+Obj* ObjStmParser::GetNextObj() {
+    if (m_pair_cursor >= GetPairCount()) {
+        ThrowCorruptObject("m_pair_cursor < m_pairs.size()", 115, "GetNextObj");
+    }
+    const std::uint64_t target = m_first + GetPairOffset(m_pair_cursor);
+    if (target < m_stream.Count()) {
+        Common::ReportWarning("offset >= 0", 119, kFile, "GetNextObj",
+                              "Invalid object offset in compressed object stream");
+        return nullptr;
+    }
+    SkipTo(target);
+    PopAll();
+    m_max_nesting = 0;
+    if (!GetObj()) {
+        ThrowCorruptObject("GetObj()", 127, "GetNextObj");
+    }
+    ++m_pair_cursor;
+    if (GetStackSize() != 1) {
+        ThrowCorruptObject("m_operand_stack.size()==1", 131, "GetNextObj");
+    }
+    return PopObj();
+}
+
+void ObjStmParser::RestartAtPair(const Obj& obj_stm, std::uint32_t pair) {
+    std::unique_ptr<Filters::Filter> decoded = obj_stm.GetDecodedStream();
+    PopAll();
+    m_stream.AttachFilter(decoded.get());
+    m_decoded = std::move(decoded);
+    m_pair_cursor = 0;
+    SkipTo(m_first);
+    m_pair_cursor = pair;
+}
+
+bool ObjStmParser::ContainerOperator(const char* keyword) {
+    const std::int32_t size = static_cast<std::int32_t>(GetStackSize());
+    if (std::strcmp(keyword, "R") != 0 || size < 2 || IsReferenceAt(size - 1) ||
+        IsReferenceAt(size - 2)) {
+        Common::ReportWarning("false", 149, kFile, "ContainerOperator", "Bad ObjStm");
+        return false;
+    }
+    const std::uint32_t obj_num = static_cast<std::uint32_t>(GetNonNegativeIntAt(size - 2));
+    const std::uint16_t gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(size - 1));
+    PopOperand();
+    PopOperand();
+    if (m_grow_table) {
+        XRefResize(*mp_doc, obj_num);
+        Indirect*& slot = *mp_doc->GetXRef().GetEntrySlot(obj_num);
+        if (slot == nullptr) {
+            slot = new Indirect(mp_doc, nullptr, Indirect::kUnknownOffset, obj_num, gen_num,
+                                Indirect::e_in_use, true);
+        }
+    }
+    Indirect* entry = mp_doc->GetObj(obj_num);
+    if (entry != nullptr) {
+        PushObj(entry);
+    } else {
+        PushLazyNull();
+    }
+    return true;
+}
+
+void ObjStmParser::OnString(FlexVector<std::uint8_t>&) {}
+
+bool ObjStmParser::IsReferenceAt(std::int32_t i) {
+    const Obj* operand = GetObjAt(i);
+    return operand != nullptr && operand->IsIndirect();
+}
+
+void XRefResize(DocImpl& doc, std::uint32_t obj_num) {
+    XRefTable& table = doc.GetXRef();
+    if (obj_num < table.GetSize()) {
+        return;
+    }
+    if (obj_num > kMaxGrownObjNum) {
+        throw Common::FormatException("obj_num<1048576", 186, kFile, "XRefResize",
+                                      "Bad obj num");
+    }
+    table.Resize(obj_num + 1);
+}
+
+bool HasObjectStreamCycle(const Obj* value, const Obj& obj_stm, DocImpl& doc,
+                          std::set<const Obj*>& visited) {
+    if (value == nullptr || !value->IsIndirect()) {
+        return false;
+    }
+    const Indirect& entry = *value->GetIndirectObj();
+    if (entry.GetState() != Indirect::e_compressed) {
+        return false;
+    }
+    const Obj* key = &StreamKey(obj_stm);
+    if (visited.count(key) != 0) {
+        return true;
+    }
+    if (visited.size() >= static_cast<std::size_t>(gl_max_levels)) {
+        throw Common::FormatException("visited.size() < gl_max_levels", 207, kFile,
+                                      "HasObjectStreamCycle", "Exceeds maximum nesting level");
+    }
+    visited.insert(key);
+    bool cycle = false;
+    const std::uint64_t container_num = entry.GetOffset();
+    if (container_num < doc.GetXRef().GetSize()) {
+        // Only an in-use stream can hold compressed objects; looking into anything else would
+        // load it, and loading a compressed container would go through an object stream again.
+        const Indirect& container = *doc.GetObj(static_cast<std::uint32_t>(container_num));
+        if (container.GetState() == Indirect::e_in_use && container.IsStream()) {
+            cycle =
+                HasObjectStreamCycle(container.FindObj(Name(e_N)), container, doc, visited) ||
+                HasObjectStreamCycle(container.FindObj(Name(e_First)), container, doc, visited);
+        }
+    }
+    visited.erase(key);
+    return cycle;
+}
+
+void LoadCompressedObjects(DocImpl& doc, Indirect& obj_stm) {
+    const std::unique_ptr<ObjStmParser> parser =
+        std::make_unique<ObjStmParser>(obj_stm, doc, false);
+    const std::uint32_t stream_num = obj_stm.GetObjNum();
+    XRefTable& table = doc.GetXRef();
+    for (std::uint32_t i = 0; i < parser->GetPairCount(); ++i) {
+        parser->SetPairIndex(i);
+        const std::uint32_t obj_num = parser->GetPairObjNum(i);
+        if (obj_num == 0) {
+            continue;
+        }
+        if (obj_num >= table.GetSize()) {
+            throw Common::FormatException("objnum<UInt32(mp_doc->m_xref.size())", 236, kFile,
+                                          "LoadCompressedObjects", "Bad obj stream");
+        }
+        Indirect* entry = table.GetEntry(obj_num);
+        if (entry == nullptr) {
+            throw Common::FormatException("false", 241, kFile, "LoadCompressedObjects",
+                                          "Bad obj stream");
+        }
+        // Objects loaded or edited before stay; a pair for an object that lives elsewhere now
+        // is stale.
+        if (entry->IsLoaded() || entry->GetState() != Indirect::e_compressed ||
+            entry->GetOffset() != stream_num) {
+            continue;
+        }
+        Obj* value = parser->GetNextObj();
+        if (value == nullptr) {
+            parser->RestartAtPair(obj_stm, i);
+            value = parser->GetNextObj();
+        }
+        if (value != nullptr) {
+            doc.AssocObjWithEntry(*entry, value);
+            entry->SetGenField(0);
+        }
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel
