@@ -73,13 +73,13 @@ std::unique_ptr<Filter> CreateCryptResult(std::unique_ptr<Filter>& input, const 
     if (doc != nullptr && doc->GetInputSecurityHandler() != nullptr) {
         return stream->GetRawStream(false);
     }
-    Common::ReportWarning("sec_hdlr", 73, kFile, "StreamCreateDecodeFilter", "Bad Crypt stm");
+    Common::ReportWarning("sec_hdlr", 76, kFile, "StreamCreateDecodeFilter", "Bad Crypt stm");
     return std::move(input);
 }
 
 // The decoders whose filters are not part of the library yet.
 [[noreturn]] void ThrowNotSupported(const char* name) {
-    throw Common::FormatException("false", 80, kFile, "StreamCreateDecodeFilter",
+    throw Common::FormatException("false", 82, kFile, "StreamCreateDecodeFilter",
                                   "Decoding %s data is not supported yet", name);
 }
 
@@ -96,11 +96,11 @@ std::unique_ptr<Filter> GetDecodedStreamHlp(const Obj& stream, bool skip_last) {
         const std::uint32_t count = filters->Size();
         // Every filter of the chain adds a level to each read and to the chain's deletion.
         if (count >= static_cast<std::uint32_t>(gl_max_levels)) {
-            throw Common::FormatException("filter_spec_sz < gl_max_levels", 98, kFile,
+            throw Common::FormatException("filter_spec_sz < gl_max_levels", 99, kFile,
                                           "GetDecodedStreamHlp", "Exceeds maximum nesting level");
         }
         if (parms != nullptr && parms->Size() != count) {
-            Common::ReportWarning("decode_param->Size() == filter_spec_sz", 102, kFile,
+            Common::ReportWarning("decode_param->Size() == filter_spec_sz", 103, kFile,
                                   "GetDecodedStreamHlp",
                                   "Decode parameters do not match filter list");
         }
@@ -130,7 +130,8 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& name, const Obj* par
     if (NameIs(text, "FlateDecode", "Fl")) {
         std::unique_ptr<Filter> flate =
             std::make_unique<Filters::FlateDecode>(std::move(input), kFlateBufferSize);
-        return dict != nullptr ? StreamCreatePredictorFilter(*dict, std::move(flate)) : std::move(flate);
+        return dict != nullptr ? StreamCreatePredictorFilter(*dict, std::move(flate))
+                               : std::move(flate);
     }
     if (NameIs(text, "_qelLZMA")) {
         return std::make_unique<Filters::LZMADecode>(std::move(input), kLZMABufferSize);
@@ -152,9 +153,10 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& name, const Obj* par
     }
     if (NameIs(text, "LZWDecode", "LZW")) {
         const std::int32_t early_change = dict != nullptr ? IntParam(*dict, e_EarlyChange, 1) : 1;
-        std::unique_ptr<Filter> lzw = std::make_unique<Filters::LZWDecode>(
-            std::move(input), early_change, kSmallBufferSize);
-        return dict != nullptr ? StreamCreatePredictorFilter(*dict, std::move(lzw)) : std::move(lzw);
+        std::unique_ptr<Filter> lzw =
+            std::make_unique<Filters::LZWDecode>(std::move(input), early_change, kSmallBufferSize);
+        return dict != nullptr ? StreamCreatePredictorFilter(*dict, std::move(lzw))
+                               : std::move(lzw);
     }
     if (NameIs(text, "JBIG2Decode")) {
         ThrowNotSupported("JBIG2Decode");
@@ -169,7 +171,7 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& name, const Obj* par
         const Img::PNGImage image(input);
         return image.GetDecodedData();
     }
-    throw Common::FormatException("false", 165, kFile, "StreamCreateDecodeFilter",
+    throw Common::FormatException("false", 174, kFile, "StreamCreateDecodeFilter",
                                   "Unknown filter");
 }
 
@@ -191,10 +193,10 @@ std::unique_ptr<Filter> StreamCreatePredictorFilter(const Obj& parms,
                                                               bits_per_component);
     }
     if (predictor >= 10 && predictor <= 15) {
-        return std::make_unique<Filters::PNGPredictorDecode>(
-            std::move(input), columns, colors, bits_per_component, kSmallBufferSize);
+        return std::make_unique<Filters::PNGPredictorDecode>(std::move(input), columns, colors,
+                                                             bits_per_component, kSmallBufferSize);
     }
-    throw Common::FormatException("false", 190, kFile, "StreamCreatePredictorFilter",
+    throw Common::FormatException("false", 199, kFile, "StreamCreatePredictorFilter",
                                   "Unknown predictor function.");
 }
 

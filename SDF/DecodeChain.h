@@ -31,8 +31,8 @@ std::unique_ptr<Filters::Filter> StreamCreateDecodeFilter(const Obj& name, const
 // The predictor filter over `input` that the "Predictor" of `parms` asks for; the input itself
 // when there is none or it is below 2. Raises "Unknown predictor function." for 3 to 9 and for
 // values above 15.
-std::unique_ptr<Filters::Filter> StreamCreatePredictorFilter(const Obj& parms,
-                                                             std::unique_ptr<Filters::Filter> input);
+std::unique_ptr<Filters::Filter> StreamCreatePredictorFilter(
+    const Obj& parms, std::unique_ptr<Filters::Filter> input);
 
 }  // namespace SDF
 }  // namespace qel

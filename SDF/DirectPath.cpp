@@ -20,8 +20,7 @@ bool IsFreeReference(const Obj& obj) {
 // Depth first in container order, with the path as the stack of the steps taken.
 class DirectPathSearch {
 public:
-    DirectPathSearch(const Obj& target, DirectPath::Steps& path)
-        : m_target(target), m_path(path) {}
+    DirectPathSearch(const Obj& target, DirectPath::Steps& path) : m_target(target), m_path(path) {}
 
     bool Search(const Obj& obj) {
         if (obj.IsIndirect()) {
@@ -31,7 +30,7 @@ public:
             return true;
         }
         if (m_path.size() >= static_cast<std::size_t>(gl_max_levels)) {
-            throw Common::FormatException("depth < gl_max_levels", 36, kFile, "FindDirectPath",
+            throw Common::FormatException("depth < gl_max_levels", 33, kFile, "FindDirectPath",
                                           "Exceeds maximum nesting level");
         }
         if (obj.IsDict() || obj.IsStream()) {
@@ -66,7 +65,7 @@ void FindDirectPath(Obj& holder, const Obj& target, DirectPath::Steps& path) {
     path.clear();
     DirectPathSearch search(target, path);
     if (!search.Search(*value)) {
-        throw Common::FormatException("v.m_done", 69, kFile, "FindDirectPath",
+        throw Common::FormatException("v.m_done", 68, kFile, "FindDirectPath",
                                       "Could not locate the object within its parent indirect "
                                       "object");
     }

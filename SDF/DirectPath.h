@@ -28,9 +28,9 @@ struct DirectPath {
     static Obj* Follow(const Steps& path, Obj* start);
 };
 
-// Replaces the content of `path` by the steps from the value of `holder` (an indirect object, whose value is
-// loaded when needed, or that value itself) to `target`, found by identity. References inside
-// the value are not entered: raises "Could not locate the object within its parent indirect
+// Replaces the content of `path` by the steps from the value of `holder` (an indirect object, whose
+// value is loaded when needed, or that value itself) to `target`, found by identity. References
+// inside the value are not entered: raises "Could not locate the object within its parent indirect
 // object" when the target is not directly inside.
 void FindDirectPath(Obj& holder, const Obj& target, DirectPath::Steps& path);
 

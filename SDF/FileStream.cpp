@@ -198,7 +198,7 @@ std::size_t FileStream::CalcStmLength(Filters::Filter& reader, bool allow_eof) c
             char keyword[6];
             if (cursor.Read(keyword, sizeof(keyword)) == sizeof(keyword) &&
                 std::memcmp(keyword, "endobj", sizeof(keyword)) == 0) {
-                m_raw_length = static_cast<std::size_t>(end - white_space - 9);
+                m_raw_length = Filters::VerifyMemSized(end - white_space - 9);
                 return m_raw_length;
             }
             cursor.Flush();

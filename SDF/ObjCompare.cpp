@@ -369,8 +369,7 @@ bool Obj::IsEqual(const Obj* other) const {
     return other != nullptr && other->IsIndirect() && other->IsEqual(this);
 }
 
-bool Obj::IsEqualDeep(const Obj* other, bool follow_references,
-                      ObjCompareOptions& options) const {
+bool Obj::IsEqualDeep(const Obj* other, bool follow_references, ObjCompareOptions& options) const {
     DeepComparison comparison(follow_references, options.m_tolerance);
     return comparison.Equal(this, other, 0);
 }

@@ -101,7 +101,7 @@ void HashEntries(const Obj& dict, ObjHasher& hasher, std::int32_t depth);
 // held to the tokenizer's limit, and so is this walk.
 void HashDeepForm(const Obj& obj, ObjHasher& hasher, std::int32_t depth) {
     if (depth >= gl_max_levels) {
-        throw Common::FormatException("depth < gl_max_levels", 94, "SDF/ObjHash", "HashDeep",
+        throw Common::FormatException("depth < gl_max_levels", 104, "SDF/ObjHash", "HashDeep",
                                       "Exceeds maximum nesting level");
     }
     if (obj.IsIndirect()) {

@@ -15,7 +15,7 @@ void ObjHasher::Feed(const void* bytes, std::size_t length) {
     if (m_state == nullptr) {
         m_state = XXH32_createState();
         if (m_state == nullptr) {
-            throw Common::BadAllocException("m_state != NULL", 17, "SDF/ObjHasher", "Feed",
+            throw Common::BadAllocException("m_state != NULL", 18, "SDF/ObjHasher", "Feed",
                                             "Bad Allocation");
         }
         XXH32_reset(m_state, kSeed);

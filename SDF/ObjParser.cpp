@@ -9,7 +9,6 @@
 #include "SDF/Dict.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
-#include "SDF/Number.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SecurityHandler.h"
 
@@ -141,12 +140,6 @@ void ObjParser::GetInUseObj(Indirect& entry) {
     Obj* value = GetObjAt(0);
     m_operand_stack[0].m_type = OperandEntry::eNone;
     mp_doc->AssocObjWithEntry(entry, value);
-}
-
-void KeepOriginalStringObjParser::PushOperand(double value) {
-    const std::uint32_t length = m_token.GetCount() > 0 ? m_token.GetCount() - 1 : 0;
-    PushObj(new OriginalStringNumber(
-        value, StringRef(reinterpret_cast<const char*>(m_token.GetData()), length)));
 }
 
 }  // namespace SDF

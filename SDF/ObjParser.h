@@ -48,15 +48,5 @@ private:
     void GetInUseObj(Indirect& entry);
 };
 
-// The object parser that keeps the text each number had in the file, so that numbers read from
-// the input can be written back byte for byte.
-class KeepOriginalStringObjParser : public ObjParser {
-public:
-    using ObjParser::ObjParser;
-
-    // Pushes a number that keeps its token text.
-    void PushOperand(double value) override;
-};
-
 }  // namespace SDF
 }  // namespace qel

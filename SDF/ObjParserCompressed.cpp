@@ -2,12 +2,15 @@
 #include "Common/Exception.h"
 #include "SDF/Indirect.h"
 #include "SDF/ObjParser.h"
+#include "SDF/ObjStmParser.h"
+#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace SDF {
 
-void ObjParser::LoadCompressedObject(Indirect& entry, Indirect&) {
-    // Object streams cannot be read yet, so nothing binds the entry.
+void ObjParser::LoadCompressedObject(Indirect& entry, Indirect& obj_stm) {
+    // Every object of the stream that is not loaded yet is loaded in one pass.
+    LoadCompressedObjects(*mp_doc, obj_stm);
     if (!entry.IsLoaded()) {
         throw Common::FormatException("indirect_obj.IsLoaded()", 17, "SDF/ObjParser",
                                       "LoadCompressedObject", "Bad obj stream");

@@ -6,6 +6,7 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -27,14 +28,25 @@ constexpr double kMaxFirst = 9007199254740992.0;
 
 [[noreturn]] void ThrowCorruptObject(const char* condition, std::int32_t line,
                                      const char* function) {
-    throw Common::FormatException(condition, line, kFile, function,
-                                  "Compressed object is corrupt");
+    throw Common::FormatException(condition, line, kFile, function, "Compressed object is corrupt");
 }
 
 // The object stream as the indirect object that holds it (itself when it has none).
 const Obj& StreamKey(const Obj& obj_stm) {
     const Indirect* holder = obj_stm.GetIndirectObj();
     return holder != nullptr ? *holder : obj_stm;
+}
+
+// The value of the stream dictionary's entry as stored, or none. A reference is not looked at:
+// resolving it may load an object of this very object stream.
+const Obj* StoredValue(const Obj& obj_stm, PredefinedNameId key) {
+    const Name name(key);
+    for (DictIterator pos = obj_stm.DictBegin(); pos.HasNext(); pos.Next()) {
+        if (NameEquals(*pos.Key(), name)) {
+            return pos.Value();
+        }
+    }
+    return nullptr;
 }
 
 // Truncated toward zero; negative values and NaN give 0.
@@ -57,8 +69,8 @@ std::int32_t TruncateCount(double value) {
 
 ObjStmParser::ObjStmParser(const Obj& obj_stm, DocImpl& doc, bool grow_table)
     : Parser(&doc), m_grow_table(grow_table) {
-    const Obj* n_obj = obj_stm.FindObj(Name(e_N));
-    const Obj* first_obj = obj_stm.FindObj(Name(e_First));
+    const Obj* n_obj = StoredValue(obj_stm, e_N);
+    const Obj* first_obj = StoredValue(obj_stm, e_First);
     std::set<const Obj*> visited;
     if (HasObjectStreamCycle(n_obj, obj_stm, doc, visited) || !ObjIsNumber(n_obj) ||
         HasObjectStreamCycle(first_obj, obj_stm, doc, visited) || !ObjIsNumber(first_obj)) {
@@ -66,7 +78,7 @@ ObjStmParser::ObjStmParser(const Obj& obj_stm, DocImpl& doc, bool grow_table)
             "!HasObjectStreamCycle(n_obj, compressed_obj, doc, pr) && Obj::IsNumber(n_obj) && "
             "!HasObjectStreamCycle(first_obj, compressed_obj, doc, pr) && "
             "Obj::IsNumber(first_obj)",
-            70, kFile, "ObjStmParser", "Compressed object stream is corrupt");
+            77, kFile, "ObjStmParser", "Compressed object stream is corrupt");
     }
     const std::int32_t n = TruncateCount(n_obj->GetNumber());
     m_first = TruncateFirst(first_obj->GetNumber());
@@ -75,10 +87,10 @@ ObjStmParser::ObjStmParser(const Obj& obj_stm, DocImpl& doc, bool grow_table)
     for (std::int32_t i = 0; i < n; ++i) {
         m_max_nesting = 0;
         if (!GetObj() || !GetObj()) {
-            ThrowCorruptObject("GetObj()", 83, "ObjStmParser");
+            ThrowCorruptObject("GetObj()", 90, "ObjStmParser");
         }
         if (GetStackSize() != 2) {
-            ThrowCorruptObject("m_operand_stack.size()==2", 86, "ObjStmParser");
+            ThrowCorruptObject("m_operand_stack.size()==2", 93, "ObjStmParser");
         }
         const std::int32_t obj_num = GetNonNegativeIntAt(0);
         const std::int32_t offset = GetNonNegativeIntAt(1);
@@ -108,11 +120,11 @@ void ObjStmParser::SkipTo(std::uint64_t position) {
 
 Obj* ObjStmParser::GetNextObj() {
     if (m_pair_cursor >= GetPairCount()) {
-        ThrowCorruptObject("m_pair_cursor < m_pairs.size()", 115, "GetNextObj");
+        ThrowCorruptObject("m_pair_cursor < m_pairs.size()", 123, "GetNextObj");
     }
     const std::uint64_t target = m_first + GetPairOffset(m_pair_cursor);
     if (target < m_stream.Count()) {
-        Common::ReportWarning("offset >= 0", 119, kFile, "GetNextObj",
+        Common::ReportWarning("offset >= 0", 127, kFile, "GetNextObj",
                               "Invalid object offset in compressed object stream");
         return nullptr;
     }
@@ -120,11 +132,11 @@ Obj* ObjStmParser::GetNextObj() {
     PopAll();
     m_max_nesting = 0;
     if (!GetObj()) {
-        ThrowCorruptObject("GetObj()", 127, "GetNextObj");
+        ThrowCorruptObject("GetObj()", 135, "GetNextObj");
     }
     ++m_pair_cursor;
     if (GetStackSize() != 1) {
-        ThrowCorruptObject("m_operand_stack.size()==1", 131, "GetNextObj");
+        ThrowCorruptObject("m_operand_stack.size()==1", 139, "GetNextObj");
     }
     return PopObj();
 }
@@ -143,7 +155,7 @@ bool ObjStmParser::ContainerOperator(const char* keyword) {
     const std::int32_t size = static_cast<std::int32_t>(GetStackSize());
     if (std::strcmp(keyword, "R") != 0 || size < 2 || IsReferenceAt(size - 1) ||
         IsReferenceAt(size - 2)) {
-        Common::ReportWarning("false", 149, kFile, "ContainerOperator", "Bad ObjStm");
+        Common::ReportWarning("false", 158, kFile, "ContainerOperator", "Bad ObjStm");
         return false;
     }
     const std::uint32_t obj_num = static_cast<std::uint32_t>(GetNonNegativeIntAt(size - 2));
@@ -180,8 +192,7 @@ void XRefResize(DocImpl& doc, std::uint32_t obj_num) {
         return;
     }
     if (obj_num > kMaxGrownObjNum) {
-        throw Common::FormatException("obj_num<1048576", 186, kFile, "XRefResize",
-                                      "Bad obj num");
+        throw Common::FormatException("obj_num<1048576", 195, kFile, "XRefResize", "Bad obj num");
     }
     table.Resize(obj_num + 1);
 }
@@ -200,7 +211,7 @@ bool HasObjectStreamCycle(const Obj* value, const Obj& obj_stm, DocImpl& doc,
         return true;
     }
     if (visited.size() >= static_cast<std::size_t>(gl_max_levels)) {
-        throw Common::FormatException("visited.size() < gl_max_levels", 207, kFile,
+        throw Common::FormatException("visited.size() < gl_max_levels", 214, kFile,
                                       "HasObjectStreamCycle", "Exceeds maximum nesting level");
     }
     visited.insert(key);
@@ -211,9 +222,8 @@ bool HasObjectStreamCycle(const Obj* value, const Obj& obj_stm, DocImpl& doc,
         // load it, and loading a compressed container would go through an object stream again.
         const Indirect& container = *doc.GetObj(static_cast<std::uint32_t>(container_num));
         if (container.GetState() == Indirect::e_in_use && container.IsStream()) {
-            cycle =
-                HasObjectStreamCycle(container.FindObj(Name(e_N)), container, doc, visited) ||
-                HasObjectStreamCycle(container.FindObj(Name(e_First)), container, doc, visited);
+            cycle = HasObjectStreamCycle(StoredValue(container, e_N), container, doc, visited) ||
+                    HasObjectStreamCycle(StoredValue(container, e_First), container, doc, visited);
         }
     }
     visited.erase(key);
@@ -232,12 +242,12 @@ void LoadCompressedObjects(DocImpl& doc, Indirect& obj_stm) {
             continue;
         }
         if (obj_num >= table.GetSize()) {
-            throw Common::FormatException("objnum<UInt32(mp_doc->m_xref.size())", 236, kFile,
+            throw Common::FormatException("objnum<UInt32(mp_doc->m_xref.size())", 245, kFile,
                                           "LoadCompressedObjects", "Bad obj stream");
         }
         Indirect* entry = table.GetEntry(obj_num);
         if (entry == nullptr) {
-            throw Common::FormatException("false", 241, kFile, "LoadCompressedObjects",
+            throw Common::FormatException("false", 250, kFile, "LoadCompressedObjects",
                                           "Bad obj stream");
         }
         // Objects loaded or edited before stay; a pair for an object that lives elsewhere now

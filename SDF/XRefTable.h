@@ -45,6 +45,8 @@ public:
     // Makes the table exactly n slots long: new slots are empty, cut entries are not deleted.
     // Raises for n above kMaxSize.
     void Resize(std::uint32_t n);
+    // Makes room for n slots without changing the size.
+    void Reserve(std::uint32_t n) { m_xref.Reserve(n); }
     // Releases every entry's loaded value without loading anything, deletes every entry and
     // empties the table and the modified set.
     void Clear();

@@ -1,4 +1,4 @@
-#include "SDF/ObjParser.h"
+#include "SDF/KeepOriginalParsers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
-#include "SDF/OriginalNumberSource.h"
+#include "SDF/OriginalNumberReader.h"
 
 namespace qel {
 namespace SDF {
@@ -191,7 +191,7 @@ TEST(ObjParserTest, TheKeepOriginalParserKeepsNumberTexts) {
     EXPECT_EQ(-12, array->GetAt(1)->GetNumber());
 }
 
-TEST(ObjParserTest, TheOriginalNumberSourceFindsNumberTextsAgain) {
+TEST(ObjParserTest, TheOriginalNumberReaderFindsNumberTextsAgain) {
     TestPDF pdf;
     pdf.Write("%PDF-1.7\n");
     Indirect& entry = pdf.Define(3, "3 0 obj << /A 0.500 /B [-00012 7] /C 2 >> endobj");
@@ -201,7 +201,7 @@ TEST(ObjParserTest, TheOriginalNumberSourceFindsNumberTextsAgain) {
     auto& b = static_cast<Number&>(*entry.FindObj(Name("B"))->GetAt(0));
     auto& c = static_cast<Number&>(*entry.FindObj(Name("C")));
     c.SetNumber(3);
-    OriginalNumberSource source;
+    OriginalNumberReader source;
     std::string text;
     EXPECT_TRUE(source.GetOriginalNumberString(a, text));
     EXPECT_EQ("0.500", text);

@@ -1,12 +1,14 @@
-// The source of the original text of numbers for a save that writes numbers back as they stood
-// in the input file ("0.50" stays "0.50"): the indirect object holding a number is parsed again
-// from the file with a parser that keeps number texts, and the number is found at the same place
-// in that copy. One source serves one save; it keeps the copy of the last object asked about, so
+// The original text of numbers for a save that writes numbers back as they stood in the input
+// file ("0.50" stays "0.50"): the indirect object holding a number is parsed again from the file
+// with a parser that keeps number texts, and the number is found at the same place in that copy.
+// One reader serves one save; it keeps the copy of the last object asked about, so
 // that consecutive numbers of one object cost one parse.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "SDF/ObjWriteContext.h"
 
 namespace qel {
 namespace Filters {
@@ -18,18 +20,17 @@ namespace SDF {
 class DocImpl;
 class Indirect;
 class KeepOriginalStringObjParser;
-class Obj;
 
-class OriginalNumberSource {
+class OriginalNumberReader : public OriginalNumberSource {
 public:
-    OriginalNumberSource();
-    OriginalNumberSource(const OriginalNumberSource&) = delete;
-    OriginalNumberSource& operator=(const OriginalNumberSource&) = delete;
-    ~OriginalNumberSource();
+    OriginalNumberReader();
+    OriginalNumberReader(const OriginalNumberReader&) = delete;
+    OriginalNumberReader& operator=(const OriginalNumberReader&) = delete;
+    ~OriginalNumberReader() override;
 
     // True and the text the number had in the file; false for a number that was not read from
     // the file or whose text cannot be found again (failures are reported as warnings).
-    bool GetOriginalNumberString(const Obj& number, std::string& text);
+    bool GetOriginalNumberString(const Number& number, std::string& text) override;
 
 private:
     // Replaces the cached copy by a new parse of `holder` from its document's input.

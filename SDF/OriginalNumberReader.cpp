@@ -1,4 +1,4 @@
-#include "SDF/OriginalNumberSource.h"
+#include "SDF/OriginalNumberReader.h"
 
 #include <mutex>
 
@@ -9,7 +9,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Number.h"
 #include "SDF/ObjCompare.h"
-#include "SDF/ObjParser.h"
+#include "SDF/KeepOriginalParsers.h"
 #include "SDF/SDFDocImpl.h"
 
 namespace qel {
@@ -22,13 +22,13 @@ constexpr double kNumberTolerance = 0.006;
 
 }  // namespace
 
-OriginalNumberSource::OriginalNumberSource() = default;
+OriginalNumberReader::OriginalNumberReader() = default;
 
-OriginalNumberSource::~OriginalNumberSource() {
+OriginalNumberReader::~OriginalNumberReader() {
     DropCopy();
 }
 
-void OriginalNumberSource::DropCopy() {
+void OriginalNumberReader::DropCopy() {
     if (m_copy != nullptr) {
         DeleteDirectObj(m_copy->GetDirectObj(false));
         m_copy.reset();
@@ -36,7 +36,7 @@ void OriginalNumberSource::DropCopy() {
     m_key = nullptr;
 }
 
-bool OriginalNumberSource::GetOriginalNumberString(const Obj& number, std::string& text) {
+bool OriginalNumberReader::GetOriginalNumberString(const Number& number, std::string& text) {
     try {
         const Indirect* holder = number.GetIndirectObj();
         if (holder == nullptr || !holder->IsIndirect() || holder->GetOffset() == 0 ||
@@ -58,13 +58,13 @@ bool OriginalNumberSource::GetOriginalNumberString(const Obj& number, std::strin
         text.assign(original_text.DataOrEmpty(), original_text.Length());
         return true;
     } catch (const Common::Exception& e) {
-        Common::ReportWarning(e.GetCondition().c_str(), 0, "SDF/OriginalNumberSource",
+        Common::ReportWarning(e.GetCondition().c_str(), 0, "SDF/OriginalNumberReader",
                               "GetOriginalNumberString", e.GetMessage());
         return false;
     }
 }
 
-void OriginalNumberSource::LoadCopy(const Indirect& holder) {
+void OriginalNumberReader::LoadCopy(const Indirect& holder) {
     DropCopy();
     DocImpl* doc = holder.GetDocImpl();
     m_copy = std::make_unique<Indirect>(doc, nullptr, holder.GetOffset(), holder.GetObjNum(),

@@ -1,0 +1,52 @@
+#include "SDF/KeepOriginalParsers.h"
+
+#include "Common/Exception.h"
+#include "SDF/Indirect.h"
+#include "SDF/Number.h"
+#include "SDF/SDFDocImpl.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+// A number holding `value` and the token text (without its terminating zero byte).
+Obj* NewOriginalNumber(double value, const FlexVector<std::uint8_t>& token) {
+    const std::uint32_t length = token.GetCount() > 0 ? token.GetCount() - 1 : 0;
+    return new OriginalStringNumber(
+        value, StringRef(reinterpret_cast<const char*>(token.GetData()), length));
+}
+
+}  // namespace
+
+void KeepOriginalStringObjParser::PushOperand(double value) {
+    PushObj(NewOriginalNumber(value, m_token));
+}
+
+void KeepOriginalStringObjParser::LoadCompressedObject(Indirect& entry, Indirect& obj_stm) {
+    KeepOriginalStringObjStmParser parser(obj_stm, *mp_doc, false);
+    for (std::uint32_t pair = 0; pair < parser.GetPairCount(); ++pair) {
+        if (parser.GetPairObjNum(pair) != entry.GetObjNum()) {
+            continue;
+        }
+        parser.SetPairIndex(pair);
+        // None when the object would lie before what was read already (reported).
+        Obj* value = parser.GetNextObj();
+        if (value == nullptr) {
+            entry.SetState(Indirect::e_free);
+            continue;
+        }
+        mp_doc->AssocObjWithEntry(entry, value);
+        return;
+    }
+    throw Common::FormatException("false", 41, "SDF/KeepOriginalStringObjParser",
+                                  "LoadCompressedObject",
+                                  "Could not locate expected object in object stream");
+}
+
+void KeepOriginalStringObjStmParser::PushOperand(double value) {
+    PushObj(NewOriginalNumber(value, m_token));
+}
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,46 @@
+// Walks of the object graph along indirect references that mark what a document still uses,
+// and the freeing of one object in the object table.
+#pragma once
+
+#include <deque>
+
+#include "SDF/ContainerVisitor.h"
+
+namespace qel {
+namespace SDF {
+
+class DocImpl;
+class Indirect;
+
+// Marks every indirect object it meets and queues it for its value to be walked. A reference to
+// a free object (other than object 0) is reported and made an in-use null, so that a saved file
+// has no dangling reference.
+class MarkReferencedVst : public ContainerVisitor {
+public:
+    void VisitIndirect(Indirect& obj) override;
+
+    // Takes the queued objects in order, loads each value and walks it, until none is left.
+    // An object that fails to load or walk with the library's own exception is skipped.
+    void Drain();
+
+private:
+    std::deque<Indirect*> m_work;
+};
+
+// Marks every object reachable from the trailer (entry 0); every other mark is cleared first.
+void MarkReferencedObjects(DocImpl& doc);
+
+// Frees one object: its value is released, it is marked changed and its number is pushed on the
+// head of the free list. The generation does not change.
+void FreeObject(DocImpl& doc, Indirect& entry);
+
+// Deletes the entry's loaded value (shared objects are left alone); the entry keeps no value
+// afterwards.
+void ReleaseEntryValue(DocImpl& doc, Indirect& entry);
+
+// Gives a free entry the null value and makes it in use, marked changed and marked, so that the
+// references to it stay valid and read as null.
+void MakeInUseNull(DocImpl& doc, Indirect& entry);
+
+}  // namespace SDF
+}  // namespace qel
