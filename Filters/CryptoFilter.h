@@ -14,8 +14,7 @@ namespace Filters {
 class CryptoFilter : public BufFilter {
 public:
     // Takes ownership of source and runs the RC4 key schedule of the key bytes.
-    CryptoFilter(std::unique_ptr<Filter> source, const std::uint8_t* key,
-                 std::uint32_t key_length);
+    CryptoFilter(std::unique_ptr<Filter> source, const std::uint8_t* key, std::uint32_t key_length);
 
     const char* GetName() const override { return "CryptoFilter"; }
     void SetReadLimit(std::uint64_t limit) override;

@@ -1,9 +1,11 @@
 #include "Filters/ExtBufInputFilter.h"
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "Common/Exception.h"
+#include "Filters/SeekBase.h"
 
 namespace qel {
 namespace Filters {
@@ -71,25 +73,15 @@ void ExtBufInputFilter::SetReadLimit(std::uint64_t limit) {
 
 void ExtBufInputFilter::Seek(std::int64_t offset, SeekOrigin origin) {
     const std::int64_t length = mp_buf_end - mp_buf_begin;
-    std::int64_t base;
-    switch (origin) {
-        case e_begin:
-            base = 0;
-            break;
-        case e_cur:
-            base = mp_window - mp_buf_begin;
-            break;
-        case e_end:
-            base = length;
-            break;
-        default:
-            ThrowSeekFailed();
-    }
-    // The offset is bounded before it is added, so that the sum cannot overflow.
-    if (offset > length || offset < -length || base + offset < 0 || base + offset > length) {
+    const std::optional<std::int64_t> base = SeekBase(origin, mp_window - mp_buf_begin, length);
+    if (!base) {
         ThrowSeekFailed();
     }
-    const std::int64_t target = base + offset;
+    // The offset is bounded before it is added, so that the sum cannot overflow.
+    if (offset > length || offset < -length || *base + offset < 0 || *base + offset > length) {
+        ThrowSeekFailed();
+    }
+    const std::int64_t target = *base + offset;
     m_count = 0;
     mp_window = mp_buf_begin + target;
     const std::size_t left = static_cast<std::size_t>(length - target);

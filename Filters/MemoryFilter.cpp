@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
 #include "Common/MemCopy.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "Filters/SeekBase.h"
 
 namespace qel {
 namespace Filters {
@@ -33,6 +35,15 @@ RefCountedPtr<RefCountedBuffer> AllocateShared(std::uint64_t size) {
 [[noreturn]] void ThrowSeekFailed(const char* condition) {
     throw Common::FormatException(condition, 34, "Filters/MemoryFilter", "Seek",
                                   "File seek failed");
+}
+
+// The base of a seek from `origin`; an origin of none of the three raises.
+std::int64_t SeekBaseOrThrow(Filter::SeekOrigin origin, std::int64_t current, std::int64_t end) {
+    const std::optional<std::int64_t> base = SeekBase(origin, current, end);
+    if (!base) {
+        ThrowSeekFailed("mp_buf_begin<=new_pos");
+    }
+    return *base;
 }
 
 }  // namespace
@@ -98,19 +109,7 @@ void MemoryFilter::Seek(std::int64_t offset, SeekOrigin origin) {
     std::int64_t base;
     if (m_is_input) {
         const std::int64_t length = mp_buf_end - mp_buf_begin;
-        switch (origin) {
-            case e_begin:
-                base = 0;
-                break;
-            case e_cur:
-                base = mp_window - mp_buf_begin;
-                break;
-            case e_end:
-                base = length;
-                break;
-            default:
-                ThrowSeekFailed("mp_buf_begin<=new_pos");
-        }
+        base = SeekBaseOrThrow(origin, mp_window - mp_buf_begin, length);
         // Bounds are compared before adding, so that no offset can overflow the sum.
         if (offset > length - base) {
             ThrowSeekFailed("new_pos<=mp_buf_end");
@@ -120,19 +119,7 @@ void MemoryFilter::Seek(std::int64_t offset, SeekOrigin origin) {
         }
         mp_window = mp_buf_begin + (base + offset);
     } else {
-        switch (origin) {
-            case e_begin:
-                base = 0;
-                break;
-            case e_cur:
-                base = static_cast<std::int64_t>(m_write_offset);
-                break;
-            case e_end:
-                base = m_data_size;
-                break;
-            default:
-                ThrowSeekFailed("mp_buf_begin<=new_pos");
-        }
+        base = SeekBaseOrThrow(origin, static_cast<std::int64_t>(m_write_offset), m_data_size);
         if (offset < -base) {
             ThrowSeekFailed("mp_buf_begin<=new_pos");
         }

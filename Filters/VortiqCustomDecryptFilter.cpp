@@ -19,8 +19,7 @@ std::uint32_t WordAlignedSize(std::uint32_t buffer_size) {
 }  // namespace
 
 VortiqCustomDecryptFilter::VortiqCustomDecryptFilter(std::unique_ptr<Filter> source,
-                                                     std::uint32_t value,
-                                                     std::uint32_t buffer_size)
+                                                     std::uint32_t value, std::uint32_t buffer_size)
     : BufFilter(std::move(source), WordAlignedSize(buffer_size), true),
       m_key_word(value ^ GetKeyConstant()) {}
 

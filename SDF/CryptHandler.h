@@ -34,7 +34,7 @@ protected:
                  std::uint32_t key_bytes);
     CryptHandler(const CryptHandler& other) = default;
 
-    // The parent, else the "parent != nullptr" exception.
+    // The parent; raises when there is none (the handler was never initialised).
     StdSecurityHandler& Parent() const;
     // Records the parent and reads the top-level /Length into the key length.
     void InitializeKeyLength(Obj& encrypt_dict, void* parent);

@@ -32,6 +32,10 @@ public:
     Dict& GetStreamDict() const override { return *m_dict; }
     // The indirect object that holds the stream: a stream is never copied as a value.
     Obj* Clone() const override;
+    // The dictionary, then "stream", the raw data (encrypted for the output when the document
+    // has a security handler) and "endstream", with /Length set to the bytes written; the
+    // stream then refers to those bytes at the writer's position.
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsNewStream() const override { return m_new; }
     // "Length" when it is a number (also after a repair); else the length the raw data were
     // found to have.

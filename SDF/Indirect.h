@@ -83,6 +83,8 @@ public:
     SDFDoc* GetDoc() const override;
     // The entry itself: an indirect object is never copied.
     Obj* Clone() const override;
+    // A reference: the object number, the generation and "R".
+    void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     Obj* GetDirectObj(bool load) override;
     const Obj* GetDirectObj(bool load) const override;
     Indirect* GetIndirectObj() override { return this; }

@@ -141,11 +141,15 @@ void Str::Write(Filters::FilterWriter& writer, const ObjWriteContext*) {
     DocImpl* const impl = doc != nullptr ? doc->GetImpl() : nullptr;
     if (impl != nullptr) {
         SecurityHandler* const handler = impl->GetSecurityHandler();
-        if (handler != nullptr) {
+        if (handler != nullptr && impl->IsStringEncryptionOn()) {
             // The string keeps its plain bytes: a copy is encrypted.
             FlexVector<std::uint8_t> encrypted(m_bytes);
             handler->EncryptString(encrypted, GetObjNum(), GetGenNum());
             WriteHexStringForm(writer, encrypted.GetData(), encrypted.GetCount());
+            return;
+        }
+        if (impl->IsHexStringsOn()) {
+            WriteHexStringForm(writer, m_bytes.GetData(), m_bytes.GetCount());
             return;
         }
     }
@@ -182,6 +186,13 @@ void Dict::Write(Filters::FilterWriter& writer, const ObjWriteContext* context) 
         entry.second->Write(writer, context);
     }
     writer.WriteString(">>");
+}
+
+void Indirect::Write(Filters::FilterWriter& writer, const ObjWriteContext*) {
+    writer.WriteUInt(GetObjNum());
+    writer.WriteUChar(' ');
+    writer.WriteUInt16(GetGenNum());
+    writer.WriteString(" R");
 }
 
 }  // namespace SDF

@@ -7,9 +7,9 @@
 #include "Filters/Filter.h"
 #include "SDF/DirectPath.h"
 #include "SDF/Indirect.h"
+#include "SDF/KeepOriginalParsers.h"
 #include "SDF/Number.h"
 #include "SDF/ObjCompare.h"
-#include "SDF/KeepOriginalParsers.h"
 #include "SDF/SDFDocImpl.h"
 
 namespace qel {

@@ -137,6 +137,14 @@ public:
     // After a save: the input handler becomes a copy of the current one, both unmodified.
     void SnapshotSecurityHandler();
 
+    // Save switches of the object output, set by the file writer: strings are encrypted by the
+    // security handler (on from the start; off while the objects of an object stream are
+    // written), and unencrypted strings are written in hexadecimal form (off from the start).
+    bool IsStringEncryptionOn() const { return m_encrypt_strings; }
+    void SetStringEncryption(bool on) { m_encrypt_strings = on; }
+    bool IsHexStringsOn() const { return m_hex_strings; }
+    void SetHexStrings(bool on) { m_hex_strings = on; }
+
     // The locks, in the order they are taken: document lock, loading mutex, resource mutex.
     std::recursive_mutex& GetLoadingMutex() { return m_loading_mutex; }
     std::recursive_mutex& GetResourceMutex() { return m_resource_mutex; }
@@ -207,6 +215,8 @@ private:
     std::unique_ptr<SecurityHandler> m_security_handler;
     std::string m_header_text;
     std::int32_t m_exclusive_lock_depth = 0;
+    bool m_encrypt_strings = true;
+    bool m_hex_strings = false;
     bool m_disk_caching;
 };
 

@@ -15,30 +15,13 @@ import os
 import subprocess
 import sys
 
-AGE_LIMIT = (7, 0)
+from unicode_tables import DEFAULT_DATA_FOLDER, code_points_assigned_by_limit, data_lines, write_rows
+
 CASE_BLOCK_BITS = 7
 DECOMPOSITION_BLOCK_BITS = 8
 LIGATURE_CLASS = 1
 PRESENTATION_FORM_CLASS = 2
 PRESENTATION_FORM_BLOCKS = ((0xFB50, 0xFDFF), (0xFE70, 0xFEFF))
-
-
-def data_lines(path):
-    with open(path, encoding="utf-8") as data:
-        for line in data:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                yield [field.strip() for field in line.split(";")]
-
-
-def code_points_assigned_by_limit(folder):
-    assigned = set()
-    for code_range, age in data_lines(os.path.join(folder, "DerivedAge.txt")):
-        if tuple(int(part) for part in age.split(".")) > AGE_LIMIT:
-            continue
-        first, _, last = code_range.partition("..")
-        assigned.update(range(int(first, 16), int(last or first, 16) + 1))
-    return assigned
 
 
 def read_character_data(folder):
@@ -65,11 +48,6 @@ def read_character_data(folder):
         assert code_point <= 0xFFFF and all(unit <= 0xFFFF for unit in units)
         decompositions[code_point] = (kind, units)
     return upper, lower, decompositions
-
-
-def write_rows(out, items, per_row, item_format):
-    for i in range(0, len(items), per_row):
-        out.write("    " + " ".join(item_format % item for item in items[i:i + per_row]) + "\n")
 
 
 def two_stage(values, block_bits, empty):
@@ -187,7 +165,7 @@ def write_decomposition_header(path, decompositions):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+    folder = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DATA_FOLDER
     upper, lower, decompositions = read_character_data(folder)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     case_path = os.path.join(root, "Common", "CaseMappingTables.h")

@@ -9,25 +9,7 @@ that the data gives it, and every pair maps both ways. Input: Debian's unicode-d
 import os
 import sys
 
-AGE_LIMIT = (7, 0)
-
-
-def data_lines(path):
-    with open(path, encoding="utf-8") as data:
-        for line in data:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                yield [field.strip() for field in line.split(";")]
-
-
-def code_points_assigned_by_limit(folder):
-    assigned = set()
-    for code_range, age in data_lines(os.path.join(folder, "DerivedAge.txt")):
-        if tuple(int(part) for part in age.split(".")) > AGE_LIMIT:
-            continue
-        first, _, last = code_range.partition("..")
-        assigned.update(range(int(first, 16), int(last or first, 16) + 1))
-    return assigned
+from unicode_tables import DEFAULT_DATA_FOLDER, code_points_assigned_by_limit, data_lines, write_rows
 
 
 def mirror_pairs(folder):
@@ -43,7 +25,7 @@ def mirror_pairs(folder):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+    folder = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DATA_FOLDER
     pairs = mirror_pairs(folder)
     entries = sorted([pair for pair in pairs] + [(b, a) for a, b in pairs])
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -57,9 +39,7 @@ def main():
         out.write("struct MirroredCodePointEntry {\n")
         out.write("    std::uint16_t code_point;\n    std::uint16_t mirrored;\n};\n\n")
         out.write("constexpr MirroredCodePointEntry kMirroredCodePoints[] = {\n")
-        for i in range(0, len(entries), 5):
-            row = entries[i:i + 5]
-            out.write("    " + " ".join("{0x%04X, 0x%04X}," % entry for entry in row) + "\n")
+        write_rows(out, entries, 5, "{0x%04X, 0x%04X},")
         out.write("};\n\n}  // namespace qel\n")
 
 

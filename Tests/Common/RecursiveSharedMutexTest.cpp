@@ -7,11 +7,13 @@
 
 #include "Common/Exception.h"
 #include "Common/RecursiveSharedMutex.h"
+#include "Tests/Common/RaisedException.h"
 
 namespace qel {
 namespace {
 
 using Common::RecursiveSharedMutex;
+using qel::Testing::Raised;
 
 const char kReadOnlyMessage[] =
     "Calling PDFDoc.Lock() is not allowed when owning a read lock obtained by calling "
@@ -54,18 +56,6 @@ void WaitUntilReadersAreRefused(RecursiveSharedMutex& mutex, const std::atomic<b
             std::this_thread::yield();
         }
     });
-}
-
-// The exception that `action` raises on the calling thread.
-template <class Action>
-Common::Exception RaisedBy(Action action) {
-    try {
-        action();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return Common::Exception("", 0, "", "", "");
 }
 
 TEST(RecursiveSharedMutex, NestedReadsHoldTheUnderlyingLockOnce) {
@@ -171,7 +161,7 @@ TEST(RecursiveSharedMutex, LastUnlockOfWriterThatReadsKeepsReading) {
     mutex.unlock();
     EXPECT_TRUE(OtherThreadCanRead(mutex));
     EXPECT_FALSE(OtherThreadCanWrite(mutex));
-    Common::Exception e = RaisedBy([&] { mutex.unlock(); });
+    Common::Exception e = Raised([&] { mutex.unlock(); });
     EXPECT_STREQ("This thread does not have an exclusive lock.", e.GetMessage());
     mutex.unlock_shared();
     EXPECT_TRUE(OtherThreadCanWrite(mutex));
@@ -180,7 +170,7 @@ TEST(RecursiveSharedMutex, LastUnlockOfWriterThatReadsKeepsReading) {
 TEST(RecursiveSharedMutex, ReaderAskingForExclusiveLockIsRefused) {
     RecursiveSharedMutex mutex;
     mutex.lock_shared();
-    Common::Exception e = RaisedBy([&] { mutex.timed_lock(1000); });
+    Common::Exception e = Raised([&] { mutex.timed_lock(1000); });
     EXPECT_STREQ(kReadOnlyMessage, e.GetMessage());
     EXPECT_EQ("m_lock_count->m_read_count==0", e.GetCondition());
     EXPECT_EQ(119, e.GetLine());
@@ -195,13 +185,13 @@ TEST(RecursiveSharedMutex, ReaderAskingForExclusiveLockIsRefused) {
 TEST(RecursiveSharedMutex, ReleaseWithoutAcquisitionRaises) {
     RecursiveSharedMutex mutex;
     OnOtherThread([&] {
-        Common::Exception read = RaisedBy([&] { mutex.unlock_shared(); });
+        Common::Exception read = Raised([&] { mutex.unlock_shared(); });
         EXPECT_STREQ("This thread does not have a read lock.", read.GetMessage());
         EXPECT_EQ("m_lock_count.get() && m_lock_count->m_read_count", read.GetCondition());
         EXPECT_EQ(98, read.GetLine());
         EXPECT_EQ("unlock_shared", read.GetFunction());
 
-        Common::Exception write = RaisedBy([&] { mutex.unlock(); });
+        Common::Exception write = Raised([&] { mutex.unlock(); });
         EXPECT_STREQ("This thread does not have an exclusive lock.", write.GetMessage());
         EXPECT_EQ("m_lock_count.get() && m_lock_count->m_write_count", write.GetCondition());
         EXPECT_EQ(77, write.GetLine());

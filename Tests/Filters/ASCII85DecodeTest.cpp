@@ -15,18 +15,15 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::BytesOf;
+using Testing::DecodeAll;
 using Testing::ReadAll;
 using Testing::WarningRecorder;
 using Testing::WindowedSource;
 
-Bytes ToBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
 Bytes Decode(const std::string& text, std::uint32_t window = 4096,
              std::uint32_t buffer_size = 256) {
-    ASCII85Decode decoder(std::make_unique<WindowedSource>(ToBytes(text), window), buffer_size);
-    return ReadAll(decoder);
+    return DecodeAll<ASCII85Decode>(BytesOf(text), window, buffer_size);
 }
 
 // Base-85 text of this sentence, folded into lines, with "z" for its aligned zero groups.
@@ -67,7 +64,7 @@ TEST(ASCII85DecodeTest, DecodesGroupsAndEndMarkers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const WarningRecorder warnings;
-        EXPECT_EQ(Decode(c.text), ToBytes(c.expected));
+        EXPECT_EQ(Decode(c.text), BytesOf(c.expected));
         EXPECT_EQ(warnings.Get().size(), c.warnings);
     }
 }
@@ -87,20 +84,20 @@ TEST(ASCII85DecodeTest, GroupsStraddleWindowsAndBuffers) {
     for (const std::uint32_t window : {1u, 2u, 7u, 4096u}) {
         for (const std::uint32_t buffer : {1u, 3u, 256u}) {
             SCOPED_TRACE(testing::Message() << window << " " << buffer);
-            EXPECT_EQ(Decode(kFoldedText, window, buffer), ToBytes(kPlainText));
+            EXPECT_EQ(Decode(kFoldedText, window, buffer), BytesOf(kPlainText));
         }
     }
     EXPECT_TRUE(warnings.Get().empty());
 }
 
 TEST(ASCII85DecodeTest, LeavesTheBytesAfterTheEndInTheSource) {
-    auto source = std::make_unique<WindowedSource>(ToBytes("87cURDZ~>rest"), 4);
+    auto source = std::make_unique<WindowedSource>(BytesOf("87cURDZ~>rest"), 4);
     WindowedSource& raw = *source;
     ASCII85Decode decoder(std::move(source), 256);
-    EXPECT_EQ(ReadAll(decoder), ToBytes("Hello"));
+    EXPECT_EQ(ReadAll(decoder), BytesOf("Hello"));
     EXPECT_EQ(decoder.Size(), 0u);
     decoder.Flush();
-    EXPECT_EQ(raw.Unread(), ToBytes("rest"));
+    EXPECT_EQ(raw.Unread(), BytesOf("rest"));
 }
 
 TEST(ASCII85DecodeTest, IteratorDecodesFromTheSourcesPosition) {
@@ -108,8 +105,8 @@ TEST(ASCII85DecodeTest, IteratorDecodesFromTheSourcesPosition) {
     ASCII85Decode decoder(std::make_unique<ExtBufInputFilter>(StringRef(text.data(), 9)), 256);
     EXPECT_STREQ(decoder.GetName(), "ASCII85Decode");
     const std::unique_ptr<Filter> iterator = decoder.CreateInputIterator();
-    EXPECT_EQ(ReadAll(*iterator), ToBytes("Hello"));
-    EXPECT_EQ(ReadAll(decoder), ToBytes("Hello"));
+    EXPECT_EQ(ReadAll(*iterator), BytesOf("Hello"));
+    EXPECT_EQ(ReadAll(decoder), BytesOf("Hello"));
 
     const WarningRecorder warnings;
     ASCII85Decode unattached(nullptr, 16);

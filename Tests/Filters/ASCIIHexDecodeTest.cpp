@@ -13,18 +13,15 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::BytesOf;
+using Testing::DecodeAll;
 using Testing::ReadAll;
 using Testing::WarningRecorder;
 using Testing::WindowedSource;
 
-Bytes ToBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
 Bytes Decode(const std::string& text, std::uint32_t window = 4096,
              std::uint32_t buffer_size = 256) {
-    ASCIIHexDecode decoder(std::make_unique<WindowedSource>(ToBytes(text), window), buffer_size);
-    return ReadAll(decoder);
+    return DecodeAll<ASCIIHexDecode>(BytesOf(text), window, buffer_size);
 }
 
 TEST(ASCIIHexDecodeTest, DecodesPairsUntilTheFirstOtherByte) {
@@ -51,7 +48,7 @@ TEST(ASCIIHexDecodeTest, DecodesPairsUntilTheFirstOtherByte) {
     const WarningRecorder warnings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Decode(c.text), ToBytes(c.expected));
+        EXPECT_EQ(Decode(c.text), BytesOf(c.expected));
     }
     EXPECT_TRUE(warnings.Get().empty());
 }
@@ -61,19 +58,19 @@ TEST(ASCIIHexDecodeTest, PairsStraddleWindowsAndBuffers) {
     for (const std::uint32_t window : {1u, 2u, 5u}) {
         for (const std::uint32_t buffer : {1u, 2u, 256u}) {
             SCOPED_TRACE(testing::Message() << window << " " << buffer);
-            EXPECT_EQ(Decode(text, window, buffer), ToBytes("Hello, world "));
+            EXPECT_EQ(Decode(text, window, buffer), BytesOf("Hello, world "));
         }
     }
 }
 
 TEST(ASCIIHexDecodeTest, ConsumesTheEndMarkerOnly) {
-    auto source = std::make_unique<WindowedSource>(ToBytes("41>rest"), 2);
+    auto source = std::make_unique<WindowedSource>(BytesOf("41>rest"), 2);
     WindowedSource& raw = *source;
     ASCIIHexDecode decoder(std::move(source), 256);
     EXPECT_STREQ(decoder.GetName(), "ASCIIHexDecode");
-    EXPECT_EQ(ReadAll(decoder), ToBytes("A"));
+    EXPECT_EQ(ReadAll(decoder), BytesOf("A"));
     decoder.Flush();
-    EXPECT_EQ(raw.Unread(), ToBytes("rest"));
+    EXPECT_EQ(raw.Unread(), BytesOf("rest"));
 }
 
 }  // namespace

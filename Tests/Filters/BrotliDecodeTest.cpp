@@ -15,25 +15,22 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::BytesOf;
+using Testing::DecodeAll;
 using Testing::ReadAll;
 using Testing::WarningRecorder;
 using Testing::WindowedSource;
 
+Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 65536) {
+    return DecodeAll<BrotliDecode>(encoded, window, buffer_size);
+}
+
 const Bytes kHello(Testing::kHelloBrotli, std::end(Testing::kHelloBrotli));
 const Bytes kPattern(Testing::kPatternBrotli, std::end(Testing::kPatternBrotli));
 
-Bytes Text(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 65536) {
-    BrotliDecode decoder(std::make_unique<WindowedSource>(encoded, window), buffer_size);
-    return ReadAll(decoder);
-}
-
 TEST(BrotliDecodeTest, DecodesAcrossWindowsAndBuffers) {
     const WarningRecorder warnings;
-    EXPECT_EQ(Decode(kHello), Text("Hello, Brotli!"));
+    EXPECT_EQ(Decode(kHello), BytesOf("Hello, Brotli!"));
     for (const std::uint32_t window : {1u, 100u, 65536u}) {
         for (const std::uint32_t buffer : {1u, 1000u, 65536u}) {
             SCOPED_TRACE(testing::Message() << window << " " << buffer);
@@ -60,7 +57,7 @@ TEST(BrotliDecodeTest, CorruptMetaBlockHeaderEndsTheDataAfterOneWarning) {
     corrupt.back() = 0x0E;
     const WarningRecorder warnings;
     BrotliDecode decoder(std::make_unique<WindowedSource>(corrupt, 17), 65536);
-    EXPECT_EQ(ReadAll(decoder), Text("Hello, Brotli!"));
+    EXPECT_EQ(ReadAll(decoder), BytesOf("Hello, Brotli!"));
     EXPECT_EQ(decoder.Size(), 0u);
     ASSERT_EQ(warnings.Get().size(), 1u);
     EXPECT_EQ(warnings.Get()[0].message.rfind("Brotli error.", 0), 0u);
@@ -76,8 +73,8 @@ TEST(BrotliDecodeTest, LeavesTheBytesAfterTheStreamInTheSource) {
     WindowedSource& raw = *source;
     BrotliDecode decoder(std::move(source), 65536);
     EXPECT_STREQ(decoder.GetName(), "BrotliDecode");
-    EXPECT_EQ(ReadAll(decoder), Text("Hello, Brotli!"));
-    EXPECT_EQ(raw.Unread(), Text("tail"));
+    EXPECT_EQ(ReadAll(decoder), BytesOf("Hello, Brotli!"));
+    EXPECT_EQ(raw.Unread(), BytesOf("tail"));
 }
 
 }  // namespace

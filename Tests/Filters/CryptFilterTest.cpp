@@ -56,8 +56,8 @@ Bytes OpenSSLCipher(const EVP_CIPHER* cipher, bool encrypt, const Bytes& key, co
     EXPECT_EQ(1, EVP_CipherInit_ex(context, cipher, nullptr, key.data(),
                                    iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0));
     EVP_CIPHER_CTX_set_padding(context, pad ? 1 : 0);
-    EXPECT_EQ(1, EVP_CipherUpdate(context, out.data(), &length, in.data(),
-                                  static_cast<int>(in.size())));
+    EXPECT_EQ(
+        1, EVP_CipherUpdate(context, out.data(), &length, in.data(), static_cast<int>(in.size())));
     EXPECT_EQ(1, EVP_CipherFinal_ex(context, out.data() + length, &final_length));
     EVP_CIPHER_CTX_free(context);
     out.resize(static_cast<std::size_t>(length + final_length));
@@ -211,13 +211,21 @@ TEST(CryptFilterTest, AESDecryptReportsDamagedStreamsAndGoesOn) {
     Bytes partial = RandomBytes(20, 11);
     partial[19] = 0;
     const Case cases[] = {
-        {"last byte 17", OpenSSLAesStream(kKey16, kIV, bad_padding, false), Bytes(),
+        {"last byte 17",
+         OpenSSLAesStream(kKey16, kIV, bad_padding, false),
+         Bytes(),
          {"Incorrect number of padding bytes."}},
-        {"not whole blocks", Concat(kIV, partial), partial,
+        {"not whole blocks",
+         Concat(kIV, partial),
+         partial,
          {"AESDecryptFilter: Stream length not divisible by 16."}},
-        {"IV only", kIV, Bytes(),
+        {"IV only",
+         kIV,
+         Bytes(),
          {"AESDecryptFilter: Stream length not divisible by 16.", "next_out-1 < mp_buf_begin"}},
-        {"empty", Bytes(), Bytes(),
+        {"empty",
+         Bytes(),
+         Bytes(),
          {"AESDecryptFilter: Stream length not divisible by 16.", "next_out-1 < mp_buf_begin"}},
     };
     for (const Case& c : cases) {
@@ -250,8 +258,7 @@ TEST(CryptFilterTest, IteratorCopiesContinueWhereTheSourceStands) {
     const Bytes plain = RandomBytes(3000, 13);
     // RC4: the copy misses the window this filter has pulled (the first 1024 bytes).
     const Bytes rc4_data = Rc4WithFilter(kKey16, plain, 4096);
-    CryptoFilter rc4(std::make_unique<ExtBufInputFilter>(rc4_data.data(), 3000), kKey16.data(),
-                     16);
+    CryptoFilter rc4(std::make_unique<ExtBufInputFilter>(rc4_data.data(), 3000), kKey16.data(), 16);
     ASSERT_NE(0u, rc4.Size());
     rc4.Consume(10);
     std::unique_ptr<Filter> rc4_copy = rc4.CreateInputIterator();
@@ -261,9 +268,8 @@ TEST(CryptFilterTest, IteratorCopiesContinueWhereTheSourceStands) {
 
     // AES: the copy takes the held-back block along, so it resumes after the first window.
     const Bytes stream = OpenSSLAesStream(kKey16, kIV, plain);
-    AESDecryptFilter aes(std::make_unique<ExtBufInputFilter>(stream.data(),
-                                                             static_cast<std::uint32_t>(
-                                                                 stream.size())),
+    AESDecryptFilter aes(std::make_unique<ExtBufInputFilter>(
+                             stream.data(), static_cast<std::uint32_t>(stream.size())),
                          kKey16.data(), 16);
     ASSERT_EQ(1008u, aes.Size());
     aes.Consume(8);
@@ -277,17 +283,15 @@ TEST(CryptFilterTest, ReadLimitIsPassedToTheSource) {
     Bytes plain = RandomBytes(100, 14);
     plain[31] = 3;
     const Bytes rc4_data = Rc4WithFilter(kKey16, plain, 4096);
-    CryptoFilter rc4(std::make_unique<ExtBufInputFilter>(rc4_data.data(), 100), kKey16.data(),
-                     16);
+    CryptoFilter rc4(std::make_unique<ExtBufInputFilter>(rc4_data.data(), 100), kKey16.data(), 16);
     rc4.SetReadLimit(5);
     EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 5), ReadAll(rc4));
 
     // An AES stream cut after IV and two blocks: the second block is taken as the last, its
     // last byte as the padding count.
     const Bytes stream = OpenSSLAesStream(kKey16, kIV, plain);
-    AESDecryptFilter aes(std::make_unique<ExtBufInputFilter>(stream.data(),
-                                                             static_cast<std::uint32_t>(
-                                                                 stream.size())),
+    AESDecryptFilter aes(std::make_unique<ExtBufInputFilter>(
+                             stream.data(), static_cast<std::uint32_t>(stream.size())),
                          kKey16.data(), 16);
     aes.SetReadLimit(32);
     EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 29), ReadAll(aes));

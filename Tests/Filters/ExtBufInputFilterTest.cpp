@@ -10,12 +10,14 @@
 #include "Common/Exception.h"
 #include "Common/RefCountedBuffer.h"
 #include "Filters/FilterReader.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 
 namespace qel {
 namespace Filters {
 namespace {
 
+using qel::Testing::Raised;
 using Testing::Bytes;
 using Testing::ReadAll;
 
@@ -25,18 +27,6 @@ Bytes Sequence(std::size_t n) {
         bytes[i] = static_cast<std::uint8_t>(i * 3 + 2);
     }
     return bytes;
-}
-
-// The exception that `call` raises.
-template <class tCall>
-Common::Exception Raised(tCall call) {
-    try {
-        call();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception";
-    return Common::Exception("", 0, "", "", "");
 }
 
 TEST(ExtBufInputFilterTest, DeliversTheSpanAsOneWindow) {

@@ -52,17 +52,5 @@ protected:
     std::string m_folder;
 };
 
-// Runs f and returns the library exception it raised; fails the test when it raises none.
-template <class F>
-Common::Exception CatchException(F f) {
-    try {
-        f();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception was raised";
-    return Common::Exception("", 0, "", "", "");
-}
-
 }  // namespace Filters
 }  // namespace qel

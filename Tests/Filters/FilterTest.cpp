@@ -11,10 +11,13 @@
 #include "Common/Exception.h"
 #include "Filters/BufFilter.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "Tests/Common/RaisedException.h"
 
 namespace qel {
 namespace Filters {
 namespace {
+
+using qel::Testing::Raised;
 
 // A buffered filter that counts its Process() calls, returns a fixed window size from them and
 // records its destruction.
@@ -69,18 +72,6 @@ public:
     int iterators = 0;
     bool iterator_destroyed = false;
 };
-
-// Runs `call`, which must raise, and returns the exception.
-template <class tCall>
-Common::Exception Raised(tCall call) {
-    try {
-        call();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception";
-    return Common::Exception("", 0, "", "", "");
-}
 
 TEST(BufFilterTest, InputAtEndCallsProcessOnEveryAccess) {
     ProbeFilter filter(true, 32);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 #include "Common/Allocator.h"
 #include "Common/Exception.h"
 #include "Filters/LZMADecode.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/CompressedSamples.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 
@@ -16,9 +16,15 @@ namespace qel {
 namespace Filters {
 namespace {
 
+using qel::Testing::Raised;
 using Testing::Bytes;
+using Testing::DecodeAll;
 using Testing::ReadAll;
 using Testing::WindowedSource;
+
+Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 16384) {
+    return DecodeAll<LZMADecode>(encoded, window, buffer_size);
+}
 
 // The stream format the filter reads: the samples without their 8-byte size field.
 template <std::size_t N>
@@ -26,21 +32,6 @@ Bytes WithoutSizeField(const std::uint8_t (&made_by_xz)[N]) {
     Bytes stream(made_by_xz, made_by_xz + 5);
     stream.insert(stream.end(), made_by_xz + 13, made_by_xz + N);
     return stream;
-}
-
-Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 16384) {
-    LZMADecode decoder(std::make_unique<WindowedSource>(encoded, window), buffer_size);
-    return ReadAll(decoder);
-}
-
-Common::Exception Raised(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return Common::Exception("", 0, "", "", "");
 }
 
 void ExpectDecodingError(const Bytes& encoded) {

@@ -18,9 +18,16 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::BytesOf;
+using Testing::DecodeAll;
 using Testing::ReadAll;
 using Testing::WarningRecorder;
 using Testing::WindowedSource;
+
+Bytes Decode(const Bytes& encoded, int early_change = 1, std::uint32_t window = 4096,
+             std::uint32_t buffer_size = 256) {
+    return DecodeAll<LZWDecode>(encoded, window, early_change, buffer_size);
+}
 
 constexpr std::uint32_t kClear = 256;
 constexpr std::uint32_t kEnd = 257;
@@ -96,16 +103,6 @@ std::vector<std::uint32_t> EncodeCodes(const Bytes& data) {
     return codes;
 }
 
-Bytes Decode(const Bytes& encoded, int early_change = 1, std::uint32_t window = 4096,
-             std::uint32_t buffer_size = 256) {
-    LZWDecode decoder(std::make_unique<WindowedSource>(encoded, window), early_change, buffer_size);
-    return ReadAll(decoder);
-}
-
-Bytes Text(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
 // Text-like data with random bytes mixed in, so that the table fills several times.
 Bytes SampleData(std::size_t size) {
     std::mt19937 random(7);
@@ -134,7 +131,7 @@ TEST(LZWDecodeTest, DecodesKnownCodeSequences) {
     const WarningRecorder warnings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(Decode(PackCodes(c.codes, 1)), Text(c.expected));
+        EXPECT_EQ(Decode(PackCodes(c.codes, 1)), BytesOf(c.expected));
     }
     EXPECT_TRUE(warnings.Get().empty());
 }
@@ -178,7 +175,7 @@ TEST(LZWDecodeTest, EarlyChangeWidensTheCodesOneCodeEarlier) {
 
 TEST(LZWDecodeTest, CodeBeyondTheNextFreeCodeEndsTheData) {
     const WarningRecorder warnings;
-    EXPECT_EQ(Decode(PackCodes({kClear, 'A', 'B', 300, 'C', kEnd}, 1)), Text("AB"));
+    EXPECT_EQ(Decode(PackCodes({kClear, 'A', 'B', 300, 'C', kEnd}, 1)), BytesOf("AB"));
     ASSERT_EQ(warnings.Get().size(), 1u);
     EXPECT_EQ(warnings.Get()[0].message, "Unexpected code encountered in LZW stream");
     EXPECT_EQ(warnings.Get()[0].condition, "false");

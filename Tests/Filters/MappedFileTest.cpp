@@ -14,12 +14,15 @@
 
 #include "Filters/FilterReader.h"
 #include "Filters/MappedFile.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/FileFilterFixture.h"
 #include "Tests/Filters/MappedFileData.h"
 
 namespace qel {
 namespace Filters {
 namespace {
+
+using qel::Testing::Raised;
 
 class MappedFileTest : public FileFilterFixture {
 protected:
@@ -92,7 +95,7 @@ TEST_F(MappedFileTest, SeeksWithinTheFileOnly) {
           {1, Filter::e_end},
           {INT64_MAX, Filter::e_cur},
           {INT64_MIN, Filter::e_cur}}) {
-        const Common::Exception e = CatchException([&] { file->Seek(offset, origin); });
+        const Common::Exception e = Raised([&] { file->Seek(offset, origin); });
         EXPECT_STREQ("File seek failed", e.GetMessage());
         EXPECT_EQ("tmp_offset >= 0 && tmp_offset <= static_cast<Int64>(m_entire_file_size)",
                   e.GetCondition());
@@ -111,13 +114,13 @@ TEST_F(MappedFileTest, EmptyFileEndsAtOnce) {
 
 TEST_F(MappedFileTest, FoldersAndMissingFilesAreRefused) {
     const Common::Exception folder =
-        CatchException([&] { MappedFile file(U(m_folder), StdFile::e_read_mode); });
+        Raised([&] { MappedFile file(U(m_folder), StdFile::e_read_mode); });
     EXPECT_EQ("MappingManager expected file but got a folder: " + m_folder, folder.GetMessage());
     EXPECT_EQ("!PathOps::IsDirectory(filename)", folder.GetCondition());
     EXPECT_EQ("Init", folder.GetFunction());
 
     const Common::Exception missing =
-        CatchException([&] { MappedFile file(U(At("missing")), StdFile::e_read_mode); });
+        Raised([&] { MappedFile file(U(At("missing")), StdFile::e_read_mode); });
     EXPECT_EQ("MappingManager file not found: " + At("missing"), missing.GetMessage());
     EXPECT_EQ("PathOps::Exists(filename)", missing.GetCondition());
 }
@@ -132,8 +135,7 @@ TEST_F(MappedFileTest, EntryThatCannotBeOpenedNamesThePathAndTheCause) {
     ASSERT_LT(path.size(), sizeof(address.sun_path));
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     ASSERT_EQ(0, bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-    const Common::Exception e =
-        CatchException([&] { MappedFile file(U(path), StdFile::e_read_mode); });
+    const Common::Exception e = Raised([&] { MappedFile file(U(path), StdFile::e_read_mode); });
     close(socket_fd);
     const std::string message = e.GetMessage();
     EXPECT_EQ(0u, message.find("Error opening file: " + path + "\n"));
@@ -173,7 +175,7 @@ TEST_F(MappedFileTest, SetFileSizeIsCutToTheSizeOnDisk) {
     file->SetFileSize(1000);
     EXPECT_EQ(1000u, file->GetStreamSize());
     EXPECT_EQ(LargeFileBytes(0, 1000), ReadBytes(*file, 2000));
-    CatchException([&] { file->Seek(1001, Filter::e_begin); });
+    Raised([&] { file->Seek(1001, Filter::e_begin); });
 
     file->SetFileSize(kLargeFileSize + 100);
     file->Seek(0, Filter::e_end);
@@ -256,9 +258,8 @@ TEST_F(MappedFileTest, ReadOnlyOperationsOnly) {
     EXPECT_TRUE(file.CanSeek());
     EXPECT_FALSE(file.CanSetReadMode());
     EXPECT_STREQ("Truncate() is not supported by this filter",
-                 CatchException([&] { file.Truncate(1); }).GetMessage());
-    EXPECT_STREQ("Not supported call",
-                 CatchException([&] { file.SetReadMode(true); }).GetMessage());
+                 Raised([&] { file.Truncate(1); }).GetMessage());
+    EXPECT_STREQ("Not supported call", Raised([&] { file.SetReadMode(true); }).GetMessage());
     file.Flush();
     EXPECT_EQ("abc", ReadBytes(file, 10));
     // A writable manager opens its handles for update; the filter still only reads.

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "Filters/MappingManager.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/FileFilterFixture.h"
 #include "Tests/Filters/MappedFileData.h"
 
 namespace qel {
 namespace Filters {
 namespace {
+
+using qel::Testing::Raised;
 
 class MappingManagerTest : public FileFilterFixture {
 protected:
@@ -40,12 +43,11 @@ TEST_F(MappingManagerTest, ReadsStopAtChunkBoundariesAndAtTheEnd) {
 }
 
 TEST_F(MappingManagerTest, ChunksBeyondTheFileAreRefused) {
-    const Common::Exception e =
-        CatchException([&] { Read(3 * MappingManager::kMaxChunkSize, 10); });
+    const Common::Exception e = Raised([&] { Read(3 * MappingManager::kMaxChunkSize, 10); });
     EXPECT_STREQ("Cannot access file at this offset!", e.GetMessage());
     EXPECT_EQ("chunk_index <= m_entire_file_size/kMaxChunkSize", e.GetCondition());
     EXPECT_EQ("GetMapping", e.GetFunction());
-    CatchException([&] { Read(~std::uint64_t(0), 10); });
+    Raised([&] { Read(~std::uint64_t(0), 10); });
     // The failed reads left no reader counted: the manager still changes its slots.
     EXPECT_EQ(100u, m_manager.SetFileSize(100));
     EXPECT_EQ(LargeFileBytes(0, 100), Read(0, 1000));
@@ -63,7 +65,7 @@ TEST_F(MappingManagerTest, SizeChangesAndReopening) {
 
 TEST_F(MappingManagerTest, ClosedManagerRefusesReads) {
     m_manager.Close();
-    const Common::Exception e = CatchException([&] { Read(0, 10); });
+    const Common::Exception e = Raised([&] { Read(0, 10); });
     EXPECT_STREQ("File is closed, cannot access data", e.GetMessage());
     EXPECT_EQ("m_is_open", e.GetCondition());
 }
@@ -71,7 +73,7 @@ TEST_F(MappingManagerTest, ClosedManagerRefusesReads) {
 TEST_F(MappingManagerTest, FileRemovedBeforeMeasuringIsALibraryError) {
     m_manager.CloseAllMappings();
     std::filesystem::remove(At("large"));
-    const Common::Exception e = CatchException([&] { m_manager.GetFileSize(); });
+    const Common::Exception e = Raised([&] { m_manager.GetFileSize(); });
     EXPECT_EQ("UpdateSize", e.GetFunction());
 }
 

@@ -11,12 +11,14 @@
 #include "Common/ExceptionKinds.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 
 namespace qel {
 namespace Filters {
 namespace {
 
+using qel::Testing::Raised;
 using Testing::Bytes;
 using Testing::ReadAll;
 
@@ -38,18 +40,6 @@ void Write(MemoryFilter& filter, const Bytes& bytes) {
 // The free space of an output filter's current window: capacity minus the write position.
 std::uint32_t FreeSpace(MemoryFilter& filter) {
     return filter.Size();
-}
-
-// The exception that `call` raises.
-template <class tCall>
-Common::Exception Raised(tCall call) {
-    try {
-        call();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception";
-    return Common::Exception("", 0, "", "", "");
 }
 
 TEST(MemoryFilterTest, CapacityStartsAt64AndDoubles) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -11,25 +10,17 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/MultipleFilterAdaptor.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 
 namespace qel {
 namespace Filters {
 namespace {
 
+using qel::Testing::Raised;
 using Testing::Bytes;
 using Testing::ReadAll;
 using Testing::WriteAll;
-
-Common::Exception Raised(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return Common::Exception("", 0, "", "", "");
-}
 
 // 60 bytes, "abc..." repeated; the adaptors below cut it into pieces.
 const std::string kData = [] {

@@ -13,17 +13,14 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::BytesOf;
+using Testing::DecodeAll;
 using Testing::ReadAll;
 using Testing::WarningRecorder;
 using Testing::WindowedSource;
 
 Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 256) {
-    RunLengthDecode decoder(std::make_unique<WindowedSource>(encoded, window), buffer_size);
-    return ReadAll(decoder);
-}
-
-Bytes Text(const std::string& text) {
-    return Bytes(text.begin(), text.end());
+    return DecodeAll<RunLengthDecode>(encoded, window, buffer_size);
 }
 
 TEST(RunLengthDecodeTest, DecodesLiteralAndRepeatRuns) {
@@ -36,14 +33,14 @@ TEST(RunLengthDecodeTest, DecodesLiteralAndRepeatRuns) {
         Bytes expected;
     };
     const Case cases[] = {
-        {{2, 'a', 'b', 'c', 254, 'x', 128}, Text("abcxxx")},
-        {{2, 'a', 'b', 'c', 254, 'x'}, Text("abcxxx")},
-        {{255, 'y'}, Text("yy")},
+        {{2, 'a', 'b', 'c', 254, 'x', 128}, BytesOf("abcxxx")},
+        {{2, 'a', 'b', 'c', 254, 'x'}, BytesOf("abcxxx")},
+        {{255, 'y'}, BytesOf("yy")},
         {{129, 'z', 128}, Bytes(128, 'z')},
         {long_literal, Bytes(long_literal.begin() + 1, long_literal.end())},
         // The source ends inside a literal run, or before the byte to repeat.
-        {{5, 'a', 'b'}, Text("ab")},
-        {{0, 'q', 200}, Text("q")},
+        {{5, 'a', 'b'}, BytesOf("ab")},
+        {{0, 'q', 200}, BytesOf("q")},
         {{}, {}},
         {{128, 'q'}, {}},
     };
@@ -57,7 +54,7 @@ TEST(RunLengthDecodeTest, DecodesLiteralAndRepeatRuns) {
 
 TEST(RunLengthDecodeTest, RunsStraddleWindowsAndBuffers) {
     const Bytes encoded{3, 'a', 'b', 'c', 'd', 253, '-', 0, 'e', 131, '!', 128};
-    const Bytes expected = Text("abcd----e" + std::string(126, '!'));
+    const Bytes expected = BytesOf("abcd----e" + std::string(126, '!'));
     for (const std::uint32_t window : {1u, 2u, 5u}) {
         for (const std::uint32_t buffer : {1u, 3u, 256u}) {
             SCOPED_TRACE(testing::Message() << window << " " << buffer);
@@ -71,9 +68,9 @@ TEST(RunLengthDecodeTest, LeavesTheBytesAfterTheEndMarkerInTheSource) {
     WindowedSource& raw = *source;
     RunLengthDecode decoder(std::move(source), 256);
     EXPECT_STREQ(decoder.GetName(), "RunLengthDecode");
-    EXPECT_EQ(ReadAll(decoder), Text("ok"));
+    EXPECT_EQ(ReadAll(decoder), BytesOf("ok"));
     decoder.Flush();
-    EXPECT_EQ(raw.Unread(), Text("rs"));
+    EXPECT_EQ(raw.Unread(), BytesOf("rs"));
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/StdFile.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/FileFilterFixture.h"
 
 namespace qel {
 namespace Filters {
 namespace {
+
+using qel::Testing::Raised;
 
 class StdFileTest : public FileFilterFixture {
 protected:
@@ -42,20 +45,19 @@ protected:
 TEST_F(StdFileTest, OpeningFailuresNameTheSystemErrorAndThePath) {
     const std::string missing = At("missing.pdf");
     for (StdFile::OpenMode mode : {StdFile::e_read_mode, StdFile::e_rw_mode}) {
-        const Common::Exception e = CatchException([&] { StdFile file(U(missing), mode, 64); });
+        const Common::Exception e = Raised([&] { StdFile file(U(missing), mode, 64); });
         EXPECT_EQ(std::strerror(ENOENT) + std::string(": ") + missing, e.GetMessage());
         EXPECT_EQ("m_stream != NULL", e.GetCondition());
         EXPECT_EQ("InitL", e.GetFunction());
     }
     // Append mode gives the error text alone.
     const Common::Exception append =
-        CatchException([&] { StdFile file(U(At("no-folder/x")), StdFile::e_append_mode, 64); });
+        Raised([&] { StdFile file(U(At("no-folder/x")), StdFile::e_append_mode, 64); });
     EXPECT_STREQ(std::strerror(ENOENT), append.GetMessage());
     EXPECT_FALSE(std::filesystem::exists(missing));
 
-    EXPECT_STREQ(
-        "Filename was not specified",
-        CatchException([] { StdFile file(UString(), StdFile::e_read_mode, 64); }).GetMessage());
+    EXPECT_STREQ("Filename was not specified",
+                 Raised([] { StdFile file(UString(), StdFile::e_read_mode, 64); }).GetMessage());
 }
 
 TEST_F(StdFileTest, PathWithZeroByteOpensNothing) {
@@ -64,7 +66,7 @@ TEST_F(StdFileTest, PathWithZeroByteOpensNothing) {
     UString path = U(At("kept"));
     path.PushBack(0);
     path.Append(U("x"));
-    CatchException([&] { StdFile file(path, StdFile::e_write_mode, 64); });
+    Raised([&] { StdFile file(path, StdFile::e_write_mode, 64); });
     EXPECT_EQ("contents", ReadFile(At("kept")));
 }
 
@@ -134,10 +136,10 @@ TEST_F(StdFileTest, FailedSeekKeepsThePosition) {
     WriteFile(At("f"), Digits(1000));
     StdFile file(U(At("f")), StdFile::e_read_mode, 64);
     EXPECT_EQ("0123456789", ReadBytes(file, 10));
-    const Common::Exception e = CatchException([&] { file.Seek(-20, Filter::e_cur); });
+    const Common::Exception e = Raised([&] { file.Seek(-20, Filter::e_cur); });
     EXPECT_EQ("File seek failed. " + At("f") + ", size=54, origin=1, offset=-20", e.GetMessage());
     EXPECT_EQ("Seek", e.GetFunction());
-    CatchException([&] { file.Seek(INT64_MAX, Filter::e_cur); });
+    Raised([&] { file.Seek(INT64_MAX, Filter::e_cur); });
     EXPECT_EQ(10, file.Tell());
     EXPECT_EQ("0123", ReadBytes(file, 4));
 }
@@ -163,7 +165,7 @@ TEST_F(StdFileTest, SeekOnOutputWritesPendingBytesOnce) {
 
     // A seek that fails after the pending bytes went out must not write them again.
     BufferBytes(file, "12");
-    CatchException([&] { file.Seek(-1, Filter::e_begin); });
+    Raised([&] { file.Seek(-1, Filter::e_begin); });
     WriteBytes(file, "3");
     EXPECT_EQ("abXY123", ReadFile(At("out")));
 }
@@ -187,7 +189,7 @@ TEST_F(StdFileTest, TruncateKeepsThePositionInsideTheNewSize) {
     EXPECT_EQ(100u, std::filesystem::file_size(At("f")));
 
     StdFile input(U(At("f")), StdFile::e_read_mode, 64);
-    const Common::Exception e = CatchException([&] { input.Truncate(10); });
+    const Common::Exception e = Raised([&] { input.Truncate(10); });
     EXPECT_STREQ("Cannot truncate a read-only filter", e.GetMessage());
     EXPECT_EQ("!m_is_input", e.GetCondition());
 }
@@ -233,11 +235,11 @@ TEST_F(StdFileTest, AppendModeReadsBackWhatItWrote) {
 TEST_F(StdFileTest, WriteAndReadModesCannotSwitch) {
     StdFile output(U(At("f")), StdFile::e_write_mode, 64);
     EXPECT_FALSE(output.CanSetReadMode());
-    const Common::Exception e = CatchException([&] { output.SetReadMode(true); });
+    const Common::Exception e = Raised([&] { output.SetReadMode(true); });
     EXPECT_STREQ("This file stream cannot switch read/write modes", e.GetMessage());
     StdFile input(U(At("f")), StdFile::e_read_mode, 64);
     EXPECT_FALSE(input.CanSetReadMode());
-    CatchException([&] { input.SetReadMode(false); });
+    Raised([&] { input.SetReadMode(false); });
 }
 
 TEST_F(StdFileTest, InputIteratorsShareTheStreamAndReadIndependently) {
@@ -274,7 +276,7 @@ TEST_F(StdFileTest, OutputIteratorReopensThePath) {
     std::FILE* stream = std::tmpfile();
     ASSERT_NE(nullptr, stream);
     StdFile unnamed(stream, UString(), StdFile::e_write_mode, 64);
-    const Common::Exception e = CatchException([&] { unnamed.CreateInputIterator(); });
+    const Common::Exception e = Raised([&] { unnamed.CreateInputIterator(); });
     EXPECT_STREQ("CreateInputIterator is not supported by this filter", e.GetMessage());
     EXPECT_EQ("!m_fname.Empty()", e.GetCondition());
     std::fclose(stream);
@@ -294,7 +296,7 @@ TEST_F(StdFileTest, FailedWritesAreReported) {
     StdFile file(U("/dev/full"), StdFile::e_write_mode, 64);
     FilterWriter writer(&file);
     writer.WriteString("x");
-    const Common::Exception e = CatchException([&] { writer.Flush(); });
+    const Common::Exception e = Raised([&] { writer.Flush(); });
     EXPECT_STREQ("Error writing to the file", e.GetMessage());
 }
 

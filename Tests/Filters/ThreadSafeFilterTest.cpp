@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -13,24 +12,16 @@
 #include "Filters/FilterReader.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/ThreadSafeFilter.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 
 namespace qel {
 namespace Filters {
 namespace {
 
+using qel::Testing::Raised;
 using Testing::Bytes;
 using Testing::ReadAll;
-
-Common::Exception Raised(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Common::Exception& e) {
-        return e;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return Common::Exception("", 0, "", "", "");
-}
 
 // 20000 bytes, so that reading takes several 4096-byte refills.
 const Bytes kData = [] {

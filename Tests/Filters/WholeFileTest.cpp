@@ -4,11 +4,14 @@
 #include <string>
 
 #include "Filters/WholeFile.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/FileFilterFixture.h"
 
 namespace qel {
 namespace Filters {
 namespace {
+
+using qel::Testing::Raised;
 
 class WholeFileTest : public FileFilterFixture {
 protected:
@@ -34,8 +37,7 @@ TEST_F(WholeFileTest, MissingFileLeavesTheBufferAlone) {
     WriteFile(At("f"), "kept");
     AlignedBuffer<16> buffer;
     FileIntoBufferChecked(U(At("f")), buffer);
-    const Common::Exception e =
-        CatchException([&] { FileIntoBufferChecked(U(At("missing")), buffer); });
+    const Common::Exception e = Raised([&] { FileIntoBufferChecked(U(At("missing")), buffer); });
     EXPECT_STREQ("file does not exist", e.GetMessage());
     EXPECT_EQ("FileIntoBufferChecked", e.GetFunction());
     EXPECT_EQ("kept", Contents(buffer));

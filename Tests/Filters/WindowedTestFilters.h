@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,19 @@ inline Bytes ReadAll(Filter& filter) {
         filter.Consume(n);
     }
     return out;
+}
+
+// The bytes of the text.
+inline Bytes BytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// Reads to its end a decoder of type Decoder over a WindowedSource of the encoded bytes;
+// `args` are the decoder's arguments after its source.
+template <typename Decoder, typename... Args>
+Bytes DecodeAll(const Bytes& encoded, std::uint32_t window, Args... args) {
+    Decoder decoder(std::make_unique<WindowedSource>(encoded, window), args...);
+    return ReadAll(decoder);
 }
 
 // Writes the bytes into the filter through its window, without flushing.

@@ -1,4 +1,4 @@
-#include "SDF/KeepOriginalParsers.h"
+#include "SDF/ObjParser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/FileStream.h"
+#include "SDF/KeepOriginalParsers.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
@@ -217,6 +218,34 @@ TEST(ObjParserTest, TheOriginalNumberReaderFindsNumberTextsAgain) {
     EXPECT_FALSE(source.GetOriginalNumberString(loose, text));
     Indirect* added = pdf.Impl().AddObj(new Number(2));
     EXPECT_FALSE(source.GetOriginalNumberString(static_cast<Number&>(*added->GetRefObj()), text));
+}
+
+TEST(ObjParserTest, CompressedEntriesLoadWithTheirObjectStream) {
+    TestPDF pdf;
+    pdf.Write("%PDF-1.7\n");
+    pdf.Define(5,
+               "5 0 obj << /Type /ObjStm /N 2 /First 10 /Length 17 >>stream\n"
+               "10 0 11 4 (a) 042\nendstream\nendobj\n");
+    Indirect& first = pdf.AddEntry(10, 5, Indirect::e_compressed, 0);
+    Indirect& second = pdf.AddEntry(11, 5, Indirect::e_compressed, 1);
+    Indirect& missing = pdf.AddEntry(12, 5, Indirect::e_compressed, 2);
+    pdf.Open();
+    EXPECT_EQ("a", BytesOf(*first.GetRefObj()));
+    // The whole object stream was read at once.
+    EXPECT_TRUE(second.IsLoaded());
+    EXPECT_EQ(42, second.GetNumber());
+    EXPECT_STREQ("Bad obj stream", CaughtException([&] { missing.GetRefObj(); }).GetMessage());
+
+    // The keep-original parser reads one object of the stream again with its number texts.
+    OriginalNumberReader source;
+    std::string text;
+    EXPECT_TRUE(source.GetOriginalNumberString(static_cast<Number&>(*second.GetRefObj()), text));
+    EXPECT_EQ("042", text);
+
+    Indirect copy(&pdf.Impl(), nullptr, 5, 12, 2, Indirect::e_compressed);
+    KeepOriginalStringObjParser parser(&pdf.Impl(), pdf.Impl().GetInputFilter());
+    EXPECT_STREQ("Could not locate expected object in object stream",
+                 CaughtException([&] { parser.GetObj(copy); }).GetMessage());
 }
 
 }  // namespace

@@ -5,19 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "Common/Exception.h"
+#include "Common/FlexVector.h"
 #include "DocTestSupport.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
+#include "ParserTestSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Bool.h"
 #include "SDF/Dict.h"
+#include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/ObjWriteContext.h"
 #include "SDF/OriginalNumberReader.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/StdSecurityHandler.h"
 #include "SDF/Str.h"
+#include "Tests/Filters/WindowedTestFilters.h"
 
 namespace qel {
 namespace SDF {
@@ -174,6 +183,219 @@ TEST(ObjWriteTest, NumbersKeepTheirOriginalTextOnlyWhenAskedAndFound) {
     off.m_original_numbers = &source;
     EXPECT_EQ("[0.5 2.5 -3]", Written(array, &off));
     EXPECT_EQ("[0.5 2.5 -3]", Written(array));
+}
+
+TEST(ObjWriteTest, ReferencesWriteNumberGenerationAndR) {
+    testing::TestPDF pdf;
+    Indirect& kid = pdf.AddEntry(4, 0);
+    Indirect& other = pdf.AddEntry(12, 0, Indirect::e_in_use, 3);
+    Dict node;
+    node.PutNumber("Count", 3);
+    node.PutArray("Kids")->PushBack(&kid);
+    node.PutName("Type", "Pages");
+    EXPECT_EQ("<</Count 3/Kids[4 0 R]/Type/Pages>>", Written(node));
+    node.Put(Name("Parent"), &other);
+    EXPECT_EQ("<</Count 3/Kids[4 0 R]/Parent 12 3 R/Type/Pages>>", Written(node));
+    // Writing a reference does not load the object it refers to.
+    EXPECT_FALSE(kid.IsLoaded());
+}
+
+// A document holding an indirect dictionary with a string, for the string forms.
+class ObjWriteStringTest : public ::testing::Test {
+protected:
+    ObjWriteStringTest() {
+        Obj* dict = m_pdf.Impl().AddObj(new Dict());
+        m_string = dict->PutString("S", "a(b");
+        m_obj_num = dict->GetObjNum();
+    }
+
+    testing::TestPDF m_pdf;
+    Obj* m_string;
+    std::uint32_t m_obj_num;
+};
+
+TEST_F(ObjWriteStringTest, EncryptedByTheWritingHandlerAsHexadecimal) {
+    EXPECT_EQ("(a\\(b)", Written(*m_string));
+    m_pdf.Impl().SetHexStrings(true);
+    EXPECT_EQ("<612862>", Written(*m_string));
+
+    auto handler = std::make_unique<StdSecurityHandler>(2);
+    handler->FillEncryptDict(m_pdf.Doc());
+    FlexVector<std::uint8_t> expected;
+    expected.Append(m_string->GetBuffer(), m_string->GetBuffer() + 3);
+    handler->EncryptString(expected, m_obj_num, 0);
+    std::string hex = "<";
+    for (std::uint32_t i = 0; i < expected.GetCount(); ++i) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        hex += kDigits[expected.GetData()[i] >> 4];
+        hex += kDigits[expected.GetData()[i] & 15];
+    }
+    hex += ">";
+    m_pdf.Impl().SetSecurityHandler(std::move(handler));
+    EXPECT_EQ(hex, Written(*m_string));
+    // The string keeps its plain bytes.
+    EXPECT_EQ("a(b", std::string(reinterpret_cast<const char*>(m_string->GetBuffer()), 3));
+
+    // Objects of an object stream: no encryption, the hex-strings switch still applies.
+    m_pdf.Impl().SetStringEncryption(false);
+    EXPECT_EQ("<612862>", Written(*m_string));
+    m_pdf.Impl().SetHexStrings(false);
+    EXPECT_EQ("(a\\(b)", Written(*m_string));
+}
+
+std::string Text(const std::uint8_t* bytes, std::size_t length) {
+    return std::string(reinterpret_cast<const char*>(bytes), length);
+}
+
+// The parts of a written stream: the dictionary, and the data between "stream" LF and LF
+// "endstream".
+struct WrittenStream {
+    std::string dict;
+    std::string data;
+    std::size_t data_offset = 0;
+};
+
+WrittenStream WriteStream(Obj& stream) {
+    const std::string text = Written(stream);
+    WrittenStream parts;
+    const std::size_t head = text.find("\rstream\n");
+    EXPECT_NE(std::string::npos, head) << text;
+    EXPECT_EQ("\nendstream", text.substr(text.size() - 10));
+    parts.dict = text.substr(0, head);
+    parts.data_offset = head + 8;
+    parts.data = text.substr(parts.data_offset, text.size() - 10 - parts.data_offset);
+    return parts;
+}
+
+// What the handler decrypts the data of object `obj_num` to.
+std::string Decrypted(SecurityHandler& handler, const std::string& data, std::uint32_t obj_num) {
+    std::unique_ptr<Filters::Filter> filter = handler.CreateDecryptFilter(
+        std::make_unique<Filters::ExtBufInputFilter>(StringRef(data)), obj_num, 0);
+    return testing::ReadAll(*filter);
+}
+
+// A handler of `kind` (1 and 2 RC4, 3 AES-128, 4 AES-256) set up for writing `pdf`.
+std::unique_ptr<StdSecurityHandler> WritingHandler(testing::TestPDF& pdf, std::int32_t kind) {
+    auto handler = std::make_unique<StdSecurityHandler>(kind);
+    handler->FillEncryptDict(pdf.Doc());
+    return handler;
+}
+
+const std::string kPlain100 = [] {
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += static_cast<char>('A' + i % 26);
+    }
+    return text;
+}();
+
+TEST(ObjWriteStreamTest, NewStreamIsWrittenAndThenRefersToTheWrittenData) {
+    testing::TestPDF pdf;
+    Obj* stream = pdf.Doc().CreateIndirectStream(reinterpret_cast<const std::uint8_t*>("hello"), 5);
+    FileStream& value = static_cast<FileStream&>(*stream->GetDirectObj(true));
+    EXPECT_EQ("<</Length 5>>\rstream\nhello\nendstream", Written(value));
+    EXPECT_FALSE(value.IsNewStream());
+    EXPECT_EQ(21u, value.GetDataOffset());
+}
+
+TEST(ObjWriteStreamTest, RepairedLengthIsTheLengthWritten) {
+    testing::TestPDF pdf;
+    pdf.Write("%PDF-1.7\n");
+    Indirect& entry = pdf.Define(1,
+                                 "1 0 obj\n<</Filter/FlateDecode/Length 5>>stream\r\n"
+                                 "0123456789ABCDEFGHIJ\r\nendstream\nendobj\n");
+    pdf.Open();
+    testing::WarningLog warnings;
+    const WrittenStream plain = WriteStream(*entry.GetRefObj());
+    EXPECT_EQ("<</Filter/FlateDecode/Length 20>>", plain.dict);
+    EXPECT_EQ("0123456789ABCDEFGHIJ", plain.data);
+    EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Get());
+}
+
+TEST(ObjWriteStreamTest, NewAESEncryptionGrowsTheLengthToWholeBlocksPlusIV) {
+    for (const std::int32_t kind : {3, 4}) {
+        testing::TestPDF pdf;
+        Obj* stream = pdf.Doc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>(kPlain100.data()), 100);
+        std::unique_ptr<StdSecurityHandler> handler = WritingHandler(pdf, kind);
+        std::unique_ptr<SecurityHandler> reader = handler->Clone();
+        pdf.Impl().SetSecurityHandler(std::move(handler));
+        Obj& value = *stream->GetDirectObj(true);
+        const WrittenStream written = WriteStream(value);
+        EXPECT_EQ("<</Length 128>>", written.dict) << kind;
+        EXPECT_EQ(128u, written.data.size()) << kind;
+        EXPECT_EQ(kPlain100, Decrypted(*reader, written.data, stream->GetObjNum())) << kind;
+        EXPECT_EQ(128, value.FindObj(Name("Length"))->GetNumber());
+    }
+}
+
+TEST(ObjWriteStreamTest, RepairedLengthIsUsedWhenEncryptingAgain) {
+    for (const std::int32_t kind : {2, 3}) {
+        testing::TestPDF pdf;
+        pdf.Write("%PDF-1.7\n");
+        Indirect& entry = pdf.Define(1,
+                                     "1 0 obj\n<</Filter/FlateDecode/Length 5>>stream\r\n"
+                                     "0123456789ABCDEFGHIJ\r\nendstream\nendobj\n");
+        pdf.Open();
+        std::unique_ptr<StdSecurityHandler> handler = WritingHandler(pdf, kind);
+        std::unique_ptr<SecurityHandler> reader = handler->Clone();
+        pdf.Impl().SetSecurityHandler(std::move(handler));
+        const WrittenStream written = WriteStream(*entry.GetRefObj());
+        // RC4 keeps the 20 bytes; AES gives 16 + 16 + 16.
+        const std::size_t length = kind == 2 ? 20 : 48;
+        EXPECT_EQ("<</Filter/FlateDecode/Length " + std::to_string(length) + ">>", written.dict);
+        EXPECT_EQ(length, written.data.size());
+        EXPECT_EQ("0123456789ABCDEFGHIJ", Decrypted(*reader, written.data, 1));
+    }
+}
+
+TEST(ObjWriteStreamTest, AESInputIsWrittenWithTheDecryptedLength) {
+    // The input: object 1 holds 100 bytes encrypted under AES-128.
+    testing::TestPDF source;
+    std::unique_ptr<StdSecurityHandler> handler = WritingHandler(source, 3);
+    const std::string encrypted = testing::ReadAll(*handler->CreateEncryptFilter(
+        std::make_unique<Filters::ExtBufInputFilter>(StringRef(kPlain100)), 1, 0));
+    ASSERT_EQ(128u, encrypted.size());
+
+    for (const bool encrypt_again : {false, true}) {
+        testing::TestPDF pdf;
+        pdf.Write("%PDF-1.7\n");
+        Indirect& entry =
+            pdf.Define(1, "1 0 obj\n<</Length 128>>stream\n" + encrypted + "\nendstream\nendobj\n");
+        pdf.Open();
+        pdf.Impl().SetInputSecurityHandler(handler->Clone());
+        if (encrypt_again) {
+            pdf.Impl().SetSecurityHandler(handler->Clone());
+        }
+        const WrittenStream written = WriteStream(*entry.GetRefObj());
+        if (encrypt_again) {
+            EXPECT_EQ("<</Length 128>>", written.dict);
+            EXPECT_EQ(kPlain100, Decrypted(*handler, written.data, 1));
+            EXPECT_NE(encrypted, written.data);
+        } else {
+            EXPECT_EQ("<</Length 100>>", written.dict);
+            EXPECT_EQ(kPlain100, written.data);
+        }
+    }
+}
+
+TEST(ObjWriteStreamTest, AFailedWriteLeavesTheStreamOnItsData) {
+    testing::TestPDF pdf;
+    Obj* stream = pdf.Doc().CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(kPlain100.data()), 100);
+    pdf.Impl().SetSecurityHandler(WritingHandler(pdf, 3));
+    Obj& value = *stream->GetDirectObj(true);
+    Filters::Testing::WindowedSink sink(16, 40);
+    Filters::FilterWriter writer(&sink);
+    try {
+        value.Write(writer, nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("Output stream is corrupt", e.GetMessage());
+    }
+    EXPECT_TRUE(value.IsNewStream());
+    EXPECT_EQ(100, value.FindObj(Name("Length"))->GetNumber());
+    EXPECT_EQ(kPlain100, testing::ReadAll(*value.GetRawStream(false)));
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// PDF-syntax output of a stream: its dictionary, then "stream", the raw data (decrypted from the
+// input, encrypted again for the output) and "endstream". /Length is kept equal to the number of
+// data bytes written, also when the input's /Length was wrong and had to be repaired and when
+// AES encryption changes the size of the data.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FilterWriter.h"
+#include "SDF/Dict.h"
+#include "SDF/FileStream.h"
+#include "SDF/Name.h"
+#include "SDF/Number.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SecurityHandler.h"
+#include "SDF/StdSecurityHandler.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr std::uint64_t kAESBlock = 16;
+
+// Whether the handler is a standard one whose streams are encrypted with AES.
+bool IsAESStreamHandler(const SecurityHandler* handler) {
+    const auto* standard = dynamic_cast<const StdSecurityHandler*>(handler);
+    return standard != nullptr && standard->IsAESHandler();
+}
+
+// A direct /Length number is changed in place; an absent, indirect or other value is replaced
+// by a new direct number.
+void SetLength(Dict& dict, std::uint64_t length) {
+    const Name key(e_Length);
+    const DictIterator entry = dict.Find(key);
+    if (entry != dict.DictEnd() && !entry.Value()->IsIndirect() && entry.Value()->IsNumber()) {
+        entry.Value()->SetNumber(static_cast<double>(length));
+        return;
+    }
+    dict.Put(key, new Number(static_cast<double>(length)));
+}
+
+bool HasNumericLength(const Dict& dict) {
+    const Obj* length = dict.FindObj(Name(e_Length));
+    return length != nullptr && length->IsNumber();
+}
+
+// The number of bytes the filter delivers to its end.
+std::uint64_t CountBytes(Filters::Filter& filter) {
+    std::uint64_t count = 0;
+    while (const std::uint32_t n = filter.Size()) {
+        filter.Consume(n);
+        count += n;
+    }
+    return count;
+}
+
+}  // namespace
+
+void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* context) {
+    DocImpl* const doc = GetDocImpl();
+    SecurityHandler* const reading = doc != nullptr ? doc->GetInputSecurityHandler() : nullptr;
+    SecurityHandler* const writing = doc != nullptr ? doc->GetSecurityHandler() : nullptr;
+    const bool old_aes = !m_new && IsAESStreamHandler(reading);
+    const bool new_aes = IsAESStreamHandler(writing);
+
+    // The raw data are opened before the dictionary is written: opening checks /Length and
+    // repairs it when it is wrong, and the data written are as long as the length it settles on.
+    std::unique_ptr<Filters::Filter> data = GetRawStream(true);
+    const std::uint64_t raw_length = m_raw_length != 0 ? m_raw_length : GetRawStreamLength();
+
+    // Only AES changes the size of the data, so the length changes when AES is on one side only.
+    const bool length_changes = old_aes != new_aes;
+    std::uint64_t new_length = raw_length;
+    if (length_changes) {
+        if (new_aes) {
+            // The initialisation vector and padding up to the next whole block.
+            new_length = raw_length / kAESBlock * kAESBlock + 2 * kAESBlock;
+        } else {
+            new_length = CountBytes(*GetRawStream(true));
+        }
+        SetLength(*m_dict, new_length);
+    } else if (m_raw_length != 0 || !HasNumericLength(*m_dict)) {
+        SetLength(*m_dict, raw_length);
+    }
+    m_dict->Write(writer, context);
+    if (length_changes) {
+        // Until the data are written, /Length describes the data the stream still refers to.
+        SetLength(*m_dict, raw_length);
+    }
+    writer.WriteUChar('\r');
+    writer.WriteString("stream\n");
+    writer.FlushBuffer();
+    const std::int64_t start = writer.GetFilter()->Tell();
+
+    // Encrypted output is encrypted with the numbers the stream is written under.
+    const std::uint32_t obj_num = writing != nullptr ? GetObjNum() : m_obj_num;
+    const std::uint16_t gen_num = writing != nullptr ? GetGenNum() : m_gen_num;
+    if (writing != nullptr) {
+        data = writing->CreateEncryptFilter(std::move(data), obj_num, gen_num);
+    }
+    Filters::FilterReader reader(data.get());
+    writer.WriteFilter(reader);
+    writer.WriteString("\nendstream");
+    if (length_changes) {
+        SetLength(*m_dict, new_length);
+    }
+
+    // From now on the raw data are the bytes just written, whose /Length is exact. They are
+    // recorded only now, so that a failed write leaves the stream reading its old data.
+    m_data_offset = static_cast<std::uint64_t>(start);
+    m_obj_num = obj_num;
+    m_gen_num = gen_num;
+    m_new = false;
+    m_raw_length = 0;
+    m_memory_data.Reset();
+    m_in_memory = false;
+}
+
+}  // namespace SDF
+}  // namespace qel
