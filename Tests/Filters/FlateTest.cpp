@@ -5,13 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <string>
-#include <vector>
 
 #include "Common/Exception.h"
-#include "Common/Warning.h"
 #include "Filters/FlateDecode.h"
 #include "Filters/FlateEncode.h"
+#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 
 namespace qel {
@@ -20,30 +18,14 @@ namespace {
 
 using Testing::Bytes;
 using Testing::ReadAll;
+using Testing::WarningRecorder;
 using Testing::WindowedSink;
 using Testing::WindowedSource;
 using Testing::WriteAll;
 
-struct Warning {
-    std::string condition;
-    std::string file;
-    std::string function;
-    std::string message;
-};
-std::vector<Warning> g_warnings;
-
-void RecordWarning(const char* condition, std::int32_t, const char* file, const char* function,
-                   const char* message) {
-    g_warnings.push_back({condition, file, function, message});
-}
-
 class FlateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_warnings.clear();
-        Common::SetWarningObserver(RecordWarning);
-    }
-    void TearDown() override { Common::SetWarningObserver(nullptr); }
+    WarningRecorder m_warnings;
 
     // Text-like data that compresses well, with random bytes mixed in.
     static Bytes SampleData(std::size_t size) {
@@ -133,7 +115,7 @@ TEST_F(FlateTest, RoundTripsAcrossWindowAndBufferSizes) {
         EXPECT_EQ(data, Decode(encoded, c.window, c.buffer));
         EXPECT_EQ(data, ZlibInflatePrefix(encoded));
     }
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(m_warnings.Get().empty());
 }
 
 TEST_F(FlateTest, DecodesZlibStreamsAndRawDeflateData) {
@@ -141,7 +123,7 @@ TEST_F(FlateTest, DecodesZlibStreamsAndRawDeflateData) {
     EXPECT_EQ(data, Decode(ZlibCompress(data, 9)));
     EXPECT_EQ(data, Decode(ZlibCompress(data, 0)));
     EXPECT_EQ(data, Decode(ZlibCompress(data, 6, -MAX_WBITS), 4096, 4096, true));
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(m_warnings.Get().empty());
 }
 
 TEST_F(FlateTest, EncodesRawDeflateData) {
@@ -155,7 +137,7 @@ TEST_F(FlateTest, EmptySourceGivesEmptyStreamWithoutWarning) {
     EXPECT_TRUE(Decode({}).empty());
     FlateDecode detached(nullptr, 4096);
     EXPECT_EQ(0u, detached.Size());
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(m_warnings.Get().empty());
 }
 
 TEST_F(FlateTest, LeavesBytesAfterTheStreamInTheSource) {
@@ -170,7 +152,7 @@ TEST_F(FlateTest, LeavesBytesAfterTheStreamInTheSource) {
         EXPECT_EQ(data, ReadAll(decoder));
         EXPECT_EQ(trailing, raw.Unread()) << "window " << window;
     }
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(m_warnings.Get().empty());
 }
 
 TEST_F(FlateTest, TruncatedStreamDeliversWhatZlibCanDecodeQuietly) {
@@ -182,7 +164,7 @@ TEST_F(FlateTest, TruncatedStreamDeliversWhatZlibCanDecodeQuietly) {
         EXPECT_EQ(expected, Decode(prefix, 4096)) << "cut at " << cut;
         EXPECT_EQ(expected, Decode(prefix, 3, 7)) << "cut at " << cut;
     }
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(m_warnings.Get().empty());
 }
 
 TEST_F(FlateTest, CorruptDataEndWithOneWarningAfterTheBytesDecodedBefore) {
@@ -212,13 +194,13 @@ TEST_F(FlateTest, CorruptDataEndWithOneWarningAfterTheBytesDecodedBefore) {
                           {"later block", bad_later_block, ZlibInflatePrefix(bad_later_block)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_warnings.clear();
+        m_warnings.Clear();
         const Bytes decoded = Decode(c.encoded);
         EXPECT_EQ(c.expected, decoded);
-        ASSERT_EQ(1u, g_warnings.size());
-        EXPECT_EQ("Flate stream is corrupt.", g_warnings[0].message);
-        EXPECT_EQ("result == Z_OK", g_warnings[0].condition);
-        EXPECT_EQ("Filters/FlateDecode", g_warnings[0].file);
+        ASSERT_EQ(1u, m_warnings.Get().size());
+        EXPECT_EQ("Flate stream is corrupt.", m_warnings.Get()[0].message);
+        EXPECT_EQ("result == Z_OK", m_warnings.Get()[0].condition);
+        EXPECT_EQ("Filters/FlateDecode", m_warnings.Get()[0].file);
     }
     // The later block case must really have decoded something before the damage.
     EXPECT_FALSE(cases[3].expected.empty());
@@ -240,8 +222,8 @@ TEST_F(FlateTest, PresetDictionaryStreamIsReportedAsCorrupt) {
     deflateEnd(&stream);
 
     EXPECT_TRUE(Decode(out).empty());
-    ASSERT_EQ(1u, g_warnings.size());
-    EXPECT_EQ("Flate stream is corrupt.", g_warnings[0].message);
+    ASSERT_EQ(1u, m_warnings.Get().size());
+    EXPECT_EQ("Flate stream is corrupt.", m_warnings.Get()[0].message);
 }
 
 TEST_F(FlateTest, BufferFilledExactlyAtTheEndIsDeliveredBeforeTheEnd) {

@@ -30,6 +30,8 @@ public:
     WarningRecorder& operator=(const WarningRecorder&) = delete;
 
     const std::vector<RecordedWarning>& Get() const { return Warnings(); }
+    // Forgets the warnings recorded so far.
+    void Clear() { Warnings().clear(); }
 
 private:
     static std::vector<RecordedWarning>& Warnings() {

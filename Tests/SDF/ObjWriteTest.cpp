@@ -200,6 +200,15 @@ TEST(ObjWriteTest, ReferencesWriteNumberGenerationAndR) {
     EXPECT_FALSE(kid.IsLoaded());
 }
 
+// A handler of `kind` (1 and 2 RC4, 3 AES-128, 4 AES-256) set up for writing `pdf`.
+std::unique_ptr<StdSecurityHandler> WritingHandler(testing::TestPDF& pdf, std::int32_t kind) {
+    auto handler = std::make_unique<StdSecurityHandler>(kind);
+    // New settings: the dictionary and the keys are made anew.
+    handler->SetModified(true);
+    handler->FillEncryptDict(pdf.Doc());
+    return handler;
+}
+
 // A document holding an indirect dictionary with a string, for the string forms.
 class ObjWriteStringTest : public ::testing::Test {
 protected:
@@ -219,8 +228,7 @@ TEST_F(ObjWriteStringTest, EncryptedByTheWritingHandlerAsHexadecimal) {
     m_pdf.Impl().SetHexStrings(true);
     EXPECT_EQ("<612862>", Written(*m_string));
 
-    auto handler = std::make_unique<StdSecurityHandler>(2);
-    handler->FillEncryptDict(m_pdf.Doc());
+    std::unique_ptr<StdSecurityHandler> handler = WritingHandler(m_pdf, 2);
     FlexVector<std::uint8_t> expected;
     expected.Append(m_string->GetBuffer(), m_string->GetBuffer() + 3);
     handler->EncryptString(expected, m_obj_num, 0);
@@ -241,10 +249,6 @@ TEST_F(ObjWriteStringTest, EncryptedByTheWritingHandlerAsHexadecimal) {
     EXPECT_EQ("<612862>", Written(*m_string));
     m_pdf.Impl().SetHexStrings(false);
     EXPECT_EQ("(a\\(b)", Written(*m_string));
-}
-
-std::string Text(const std::uint8_t* bytes, std::size_t length) {
-    return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
 // The parts of a written stream: the dictionary, and the data between "stream" LF and LF
@@ -274,12 +278,6 @@ std::string Decrypted(SecurityHandler& handler, const std::string& data, std::ui
     return testing::ReadAll(*filter);
 }
 
-// A handler of `kind` (1 and 2 RC4, 3 AES-128, 4 AES-256) set up for writing `pdf`.
-std::unique_ptr<StdSecurityHandler> WritingHandler(testing::TestPDF& pdf, std::int32_t kind) {
-    auto handler = std::make_unique<StdSecurityHandler>(kind);
-    handler->FillEncryptDict(pdf.Doc());
-    return handler;
-}
 
 const std::string kPlain100 = [] {
     std::string text;
@@ -379,13 +377,20 @@ TEST(ObjWriteStreamTest, AESInputIsWrittenWithTheDecryptedLength) {
     }
 }
 
+// A sink that takes at most `capacity` bytes and knows its position after a flush.
+class BoundedSink : public Filters::Testing::WindowedSink {
+public:
+    using WindowedSink::WindowedSink;
+    std::int64_t Tell() override { return static_cast<std::int64_t>(Written().size()); }
+};
+
 TEST(ObjWriteStreamTest, AFailedWriteLeavesTheStreamOnItsData) {
     testing::TestPDF pdf;
     Obj* stream = pdf.Doc().CreateIndirectStream(
         reinterpret_cast<const std::uint8_t*>(kPlain100.data()), 100);
     pdf.Impl().SetSecurityHandler(WritingHandler(pdf, 3));
     Obj& value = *stream->GetDirectObj(true);
-    Filters::Testing::WindowedSink sink(16, 40);
+    BoundedSink sink(16, 40);
     Filters::FilterWriter writer(&sink);
     try {
         value.Write(writer, nullptr);

@@ -132,7 +132,8 @@ TEST(ObjectStreamTest, NAndFirstMustBeNumbersOutsideTheStream) {
         EXPECT_STREQ("Compressed object stream is corrupt", e.GetMessage());
         EXPECT_EQ("ObjStmParser", e.GetFunction());
     }
-    for (const char* n : {"/Three", "(3)", "99 0 R"}) {
+    // "4 0 R" is the object stream itself.
+    for (const char* n : {"/Three", "(3)", "99 0 R", "4 0 R"}) {
         ObjStmFile file(n, "4", "10 0 3", {10});
         file.PDF().Open();
         EXPECT_STREQ(
