@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Common/Warning.h"
+#include "Filters/ByteFlags.h"
 
 namespace qel {
 namespace Filters {
@@ -10,17 +11,8 @@ namespace Filters {
 namespace {
 
 // NUL, TAB, LF, FF, CR and SPACE.
-struct WhiteSpaceTable {
-    std::uint8_t flags[256] = {};
-    WhiteSpaceTable() {
-        for (const int c : {0, 9, 10, 12, 13, 32}) {
-            flags[c] = 1;
-        }
-    }
-};
-
 const std::uint8_t* WhiteSpace() {
-    static const WhiteSpaceTable table;
+    static const ByteFlags table{0, 9, 10, 12, 13, 32};
     return table.flags;
 }
 

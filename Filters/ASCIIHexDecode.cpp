@@ -2,23 +2,16 @@
 
 #include <utility>
 
+#include "Filters/ByteFlags.h"
+
 namespace qel {
 namespace Filters {
 
 namespace {
 
 // BS, TAB, LF, VT, FF, CR and SPACE.
-struct WhiteSpaceTable {
-    std::uint8_t flags[256] = {};
-    WhiteSpaceTable() {
-        for (const int c : {8, 9, 10, 11, 12, 13, 32}) {
-            flags[c] = 1;
-        }
-    }
-};
-
 const std::uint8_t* WhiteSpace() {
-    static const WhiteSpaceTable table;
+    static const ByteFlags table{8, 9, 10, 11, 12, 13, 32};
     return table.flags;
 }
 

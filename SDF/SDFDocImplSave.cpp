@@ -12,10 +12,12 @@
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "SDF/Array.h"
+#include "SDF/DetachedSecurityHandler.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
+#include "SDF/ObjectStreamWriter.h"
 #include "SDF/PredefinedNameId.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
@@ -34,30 +36,6 @@ constexpr const char* kFunction = "SaveToStreamImpl";
 
 // The second header line: CR, "%", four bytes above 127, CR, LF.
 constexpr std::uint8_t kBinaryComment[] = {'\r', '%', 0xE2, 0xE3, 0xCF, 0xD3, '\r', '\n'};
-
-// Takes the security handler out of the document for as long as it lives, so that what is
-// written meanwhile is not encrypted, and puts it back.
-class DetachedSecurityHandler {
-public:
-    explicit DetachedSecurityHandler(DocImpl& doc) : m_doc(doc) {
-        if (doc.GetSecurityHandler() != nullptr) {
-            m_handler = doc.GetSecurityHandler()->Clone();
-            m_handler->SetModified(doc.GetSecurityHandler()->IsModified());
-            doc.SetSecurityHandler(nullptr);
-        }
-    }
-    DetachedSecurityHandler(const DetachedSecurityHandler&) = delete;
-    DetachedSecurityHandler& operator=(const DetachedSecurityHandler&) = delete;
-    ~DetachedSecurityHandler() {
-        if (m_handler != nullptr) {
-            m_doc.SetSecurityHandler(std::move(m_handler));
-        }
-    }
-
-private:
-    DocImpl& m_doc;
-    std::unique_ptr<SecurityHandler> m_handler;
-};
 
 // The name of a stream's /Type, or none.
 const char* StreamTypeName(Obj& value) {
@@ -210,6 +188,7 @@ public:
         return m_max_gen;
     }
 
+    std::set<std::uint32_t>& Members() { return m_members; }
     bool WroteAnything() const { return m_wrote_anything; }
     void SetWroteAnything(bool wrote) { m_wrote_anything = wrote; }
 
@@ -366,6 +345,10 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
     }
     Indirect* const metadata = PrepareMetadata(doc);
     save.SetSpecialEntries(encrypt, metadata);
+    // A linearized layout would prepare its own object order here; a plain document has none.
+    if (!save.IsIncremental() && save.UsesStreams() && (flags & SaveFlags::e_linear_layout) == 0) {
+        CompressObjects(doc, save.Members());
+    }
 
     Filters::FilterWriter writer(&output);
     const std::uint64_t start = GetWriterPosition(writer);

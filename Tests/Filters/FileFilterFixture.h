@@ -1,5 +1,5 @@
 // A fresh temporary folder for each test of the file filters, with helpers that make and read
-// the files the tests use, and a catcher that hands a library exception to the test.
+// the files the tests use and read bytes through a filter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,9 @@
 #include <iterator>
 #include <string>
 
-#include "Common/Exception.h"
 #include "Common/UString.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
 
 namespace qel {
 namespace Filters {
@@ -47,6 +48,14 @@ protected:
             text[i] = static_cast<char>('0' + i % 10);
         }
         return text;
+    }
+    // Reads up to n bytes through a fresh cursor and commits them to the filter.
+    static std::string ReadBytes(Filter& filter, std::uint32_t n) {
+        std::string bytes(n, '\0');
+        FilterReader reader(&filter);
+        bytes.resize(reader.Read(bytes.data(), n));
+        reader.Flush();
+        return bytes;
     }
 
     std::string m_folder;

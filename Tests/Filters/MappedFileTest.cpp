@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "Filters/FilterReader.h"
 #include "Filters/MappedFile.h"
 #include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/FileFilterFixture.h"
@@ -29,14 +28,6 @@ protected:
     std::unique_ptr<MappedFile> OpenLargeFile() {
         WriteLargeFile(At("large.pdf"));
         return std::make_unique<MappedFile>(U(At("large.pdf")), StdFile::e_read_mode);
-    }
-
-    static std::string ReadBytes(Filter& filter, std::uint32_t n) {
-        std::string bytes(n, '\0');
-        FilterReader reader(&filter);
-        bytes.resize(reader.Read(bytes.data(), n));
-        reader.Flush();
-        return bytes;
     }
 };
 

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "Common/Warning.h"
+#include "Tests/Filters/WarningRecorder.h"
 
 namespace qel {
 namespace {
@@ -81,19 +80,19 @@ TEST(FormatRealTest, NullWhenTheTextDoesNotFit) {
     EXPECT_EQ(FormatReal(12345, buffer, 5), nullptr);
 }
 
-std::vector<std::string> g_warnings;
-void RecordWarning(const char* condition, std::int32_t, const char* file, const char* function,
-                   const char* message) {
-    g_warnings.push_back(std::string(condition) + "|" + file + "|" + function + "|" + message);
-}
-
 class LexNumberTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_warnings.clear();
-        Common::SetWarningObserver(&RecordWarning);
+    // The warnings reported so far, each as "condition|file|function|message".
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> warnings;
+        for (const Filters::Testing::RecordedWarning& w : m_recorder.Get()) {
+            warnings.push_back(w.condition + "|" + w.file + "|" + w.function + "|" + w.message);
+        }
+        return warnings;
     }
-    void TearDown() override { Common::SetWarningObserver(nullptr); }
+
+private:
+    Filters::Testing::WarningRecorder m_recorder;
 };
 
 TEST_F(LexNumberTest, AcceptsWholeNumberTexts) {
@@ -123,7 +122,7 @@ TEST_F(LexNumberTest, AcceptsWholeNumberTexts) {
         EXPECT_TRUE(LexNumber(c.text, value));
         EXPECT_DOUBLE_EQ(value, c.value);
     }
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(LexNumberTest, RefusesTextsThatAreNotOneNumber) {
@@ -133,7 +132,7 @@ TEST_F(LexNumberTest, RefusesTextsThatAreNotOneNumber) {
         EXPECT_FALSE(LexNumber(text, value));
         EXPECT_EQ(value, 0);
     }
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(LexNumberTest, IntegersOutsideTheSigned32BitRangeAreReported) {
@@ -142,7 +141,7 @@ TEST_F(LexNumberTest, IntegersOutsideTheSigned32BitRangeAreReported) {
     EXPECT_EQ(value, 2147483648.0);
     EXPECT_FALSE(LexNumber("-2147483649", value));
     EXPECT_EQ(value, -2147483649.0);
-    EXPECT_EQ(g_warnings, (std::vector<std::string>{
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{
                               "false|Filters/PDFNumberText|LexNumber|Bad integer",
                               "false|Filters/PDFNumberText|LexNumber|Bad integer",
                           }));
@@ -152,13 +151,13 @@ TEST_F(LexNumberTest, ThirtyNineIntegerDigitsAreTooMany) {
     const std::string thirty_eight(38, '9');
     double value = 0;
     EXPECT_TRUE(LexNumber((thirty_eight + ".0").c_str(), value));
-    EXPECT_TRUE(g_warnings.empty());
+    EXPECT_TRUE(Warnings().empty());
 
     const std::string thirty_nine(39, '1');
     value = -1;
     EXPECT_FALSE(LexNumber(thirty_nine.c_str(), value));
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(g_warnings,
+    EXPECT_EQ(Warnings(),
               (std::vector<std::string>{"false|Filters/PDFNumberText|LexNumber|Bad number"}));
 }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/StdFile.h"
 #include "Tests/Common/RaisedException.h"
@@ -20,14 +19,6 @@ using qel::Testing::Raised;
 
 class StdFileTest : public FileFilterFixture {
 protected:
-    // Reads up to n bytes through a fresh cursor and commits them to the filter.
-    static std::string ReadBytes(Filter& filter, std::uint32_t n) {
-        std::string bytes(n, '\0');
-        FilterReader reader(&filter);
-        bytes.resize(reader.Read(bytes.data(), n));
-        reader.Flush();
-        return bytes;
-    }
     // Writes the bytes and flushes the filter.
     static void WriteBytes(Filter& filter, const std::string& bytes) {
         FilterWriter writer(&filter);

@@ -11,6 +11,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
+#include "ObjTestSupport.h"
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Bool.h"
@@ -209,6 +210,12 @@ std::unique_ptr<StdSecurityHandler> WritingHandler(testing::TestPDF& pdf, std::i
     return handler;
 }
 
+TEST(ObjWriteTest, AKindWithoutOutputRaisesTheUnsupportedOperation) {
+    testing::DictOnlyStream stream;
+    const Common::Exception e = testing::CaughtException([&] { Written(stream); });
+    EXPECT_STREQ("Write() can't be invoked on Obj of this type.", e.GetMessage());
+}
+
 // A document holding an indirect dictionary with a string, for the string forms.
 class ObjWriteStringTest : public ::testing::Test {
 protected:
@@ -277,7 +284,6 @@ std::string Decrypted(SecurityHandler& handler, const std::string& data, std::ui
         std::make_unique<Filters::ExtBufInputFilter>(StringRef(data)), obj_num, 0);
     return testing::ReadAll(*filter);
 }
-
 
 const std::string kPlain100 = [] {
     std::string text;

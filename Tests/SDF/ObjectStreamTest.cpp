@@ -65,7 +65,9 @@ private:
 
 TEST(ObjectStreamTest, OneDecodeBindsEveryObjectOfTheStream) {
     ObjStmFile file("3", "15", "10 0 11 2 12 4 1 2 3", {10, 11, 12});
-    file.Load();
+    file.PDF().Open();
+    // Loading one object loads its siblings with it.
+    EXPECT_EQ(2, file.Entry(11).GetNumber());
     for (std::uint32_t obj_num : {10u, 11u, 12u}) {
         Indirect& entry = file.Entry(obj_num);
         ASSERT_TRUE(entry.IsLoaded()) << obj_num;
@@ -131,6 +133,10 @@ TEST(ObjectStreamTest, NAndFirstMustBeNumbersOutsideTheStream) {
             CaughtException([&] { ObjStmParser(file.Stream(), file.Impl(), false); });
         EXPECT_STREQ("Compressed object stream is corrupt", e.GetMessage());
         EXPECT_EQ("ObjStmParser", e.GetFunction());
+        // Loading object 10 opens the stream, which is refused instead of loading 10 again.
+        EXPECT_STREQ("Compressed object stream is corrupt",
+                     CaughtException([&] { file.Entry(10).GetRefObj(); }).GetMessage());
+        EXPECT_FALSE(file.Entry(10).IsLoaded());
     }
     // "4 0 R" is the object stream itself.
     for (const char* n : {"/Three", "(3)", "99 0 R", "4 0 R"}) {

@@ -109,7 +109,7 @@ TEST_F(XRefSectionTest, IncrementalTableListsRunsOfChangedEntries) {
     EXPECT_EQ(
         "xref\r5 2\r0000000140 00000 n\r\n0000000150 00000 n\r\n"
         "9 1\r0000000180 00000 n\r\n"
-        "trailer\r<</Size 10/Prev 40>>\rstartxref\r90\r",
+        "trailer\r<</Prev 40/Size 10>>\rstartxref\r90\r",
         Write(false, 50));
     EXPECT_FALSE(m_pdf.Impl().GetXRef().AnyModified());
     EXPECT_EQ(90u, m_state.m_prev_offset);

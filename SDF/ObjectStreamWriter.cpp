@@ -1,0 +1,208 @@
+#include "SDF/ObjectStreamWriter.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/FlateEncode.h"
+#include "Filters/MemoryFilter.h"
+#include "SDF/DetachedSecurityHandler.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/PredefinedNameId.h"
+#include "SDF/PredefinedNames.h"
+#include "SDF/Reachability.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/SDFDocImpl";
+// The page tree is walked no deeper than this.
+constexpr int kMaxPageTreeDepth = 256;
+constexpr std::uint32_t kFlateBufferSize = 4096;
+
+bool IsNameValue(Obj* value, PredefinedNameId name) {
+    return value != nullptr && value->IsName() &&
+           std::strcmp(value->GetName(), PredefinedNameTable::GetText(name)) == 0;
+}
+
+// The page objects of the tree under `node` in page-tree order; every node is entered once.
+void CollectPages(Obj* node, int depth, std::set<Indirect*>& seen, std::vector<Indirect*>& pages) {
+    if (node == nullptr || depth > kMaxPageTreeDepth || !node->IsDict()) {
+        return;
+    }
+    Indirect* const entry = node->GetIndirectObj();
+    if (entry != nullptr && !seen.insert(entry).second) {
+        return;
+    }
+    Obj* const kids = node->FindObj(Name(e_Kids));
+    if (kids == nullptr || !kids->IsArray() || IsNameValue(node->FindObj(Name(e_Type)), e_Page)) {
+        if (entry != nullptr) {
+            pages.push_back(entry);
+        }
+        return;
+    }
+    for (std::uint32_t i = 0; i < kids->Size(); ++i) {
+        CollectPages(kids->GetAt(i), depth + 1, seen, pages);
+    }
+}
+
+// Pages and signature widgets keep their own place in the file.
+void MarkPagesAndSignatureWidgets(const std::vector<Indirect*>& pages) {
+    for (Indirect* page : pages) {
+        page->SetMark(true);
+        Obj* const annots = page->FindObj(Name(e_Annots));
+        if (annots == nullptr || !annots->IsArray()) {
+            continue;
+        }
+        for (std::uint32_t i = 0; i < annots->Size(); ++i) {
+            Obj* const annot = annots->GetAt(i);
+            if (annot != nullptr && annot->IsIndirect() && !annot->IsNull() &&
+                IsNameValue(annot->FindObj(Name(e_Subtype)), e_Widget) &&
+                IsNameValue(annot->FindObj(Name(e_FT)), e_Sig)) {
+                annot->SetMark(true);
+            }
+        }
+    }
+}
+
+// Kinds that run into each other without a separator.
+bool NeedsSeparator(const Obj& value) {
+    return value.IsNumber() || value.IsNull() || value.IsBool() || value.IsName();
+}
+
+}  // namespace
+
+ObjStreamVisitor::ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members)
+    : m_doc(doc), m_members(members), m_groups(1) {}
+
+void ObjStreamVisitor::VisitIndirect(Indirect& obj) {
+    if (obj.GetObjNum() == 0) {
+        return;
+    }
+    if (obj.IsFree()) {
+        MakeInUseNull(m_doc, obj);
+        return;
+    }
+    if (obj.IsMarked()) {
+        return;
+    }
+    if (!obj.GetRefObj()->IsStream()) {
+        if (m_groups.back().size() >= kGroupLimit) {
+            m_groups.emplace_back();
+        }
+        m_groups.back().push_back(&obj);
+        m_members.insert(obj.GetObjNum());
+    }
+    obj.SetMark(true);
+    m_work.push_back(&obj);
+}
+
+void ObjStreamVisitor::Drain() {
+    while (!m_work.empty()) {
+        Indirect* const entry = m_work.front();
+        m_work.pop_front();
+        entry->GetRefObj()->Accept(*this);
+    }
+}
+
+void ObjStreamVisitor::StartGroup() {
+    if (!m_groups.back().empty()) {
+        m_groups.emplace_back();
+    }
+}
+
+Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n) {
+    if (n == 0) {
+        return nullptr;
+    }
+    std::string header;
+    header.reserve(10 * n);
+    Filters::MemoryFilter objects(static_cast<std::uint32_t>(30 * n), false);
+    {
+        // The object part is encrypted only as a whole, with the stream.
+        const DetachedSecurityHandler clear(doc);
+        Filters::FilterWriter writer(&objects);
+        bool previous_needs_separator = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Obj& value = *group[i]->GetRefObj();
+            const bool needs_separator = NeedsSeparator(value);
+            if (needs_separator && previous_needs_separator) {
+                writer.WriteUChar(' ');
+            }
+            writer.FlushBuffer();
+            header +=
+                std::to_string(group[i]->GetObjNum()) + " " + std::to_string(objects.Count()) + " ";
+            value.Write(writer, nullptr);
+            previous_needs_separator = needs_separator;
+        }
+        writer.Flush();
+    }
+    std::string data = header;
+    data.append(reinterpret_cast<const char*>(objects.GetBuffer()), objects.Count());
+
+    Obj* const stream = doc.GetHandle()->CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+        std::make_unique<Filters::FlateEncode>(
+            nullptr, Filters::FlateEncode::GetDefaultCompressionLevel(), kFlateBufferSize));
+    stream->PutNameIdForKeyId(e_Type, e_ObjStm);
+    stream->PutNumberForKeyId(e_N, static_cast<double>(n));
+    stream->PutNumberForKeyId(e_First, static_cast<double>(header.size()));
+    const std::uint32_t stream_num = stream->GetObjNum();
+    for (std::size_t i = 0; i < n; ++i) {
+        group[i]->SetState(Indirect::e_compressed);
+        group[i]->SetOffset(stream_num);
+        group[i]->SetGenField(static_cast<std::uint16_t>(i));
+    }
+    return stream;
+}
+
+void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
+    Obj* const catalog = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Root));
+    if (catalog == nullptr || !catalog->IsDict() || catalog->FindObj(Name(e_Pages)) == nullptr) {
+        Common::ReportWarning("false", 0, kFile, "CompressObjects",
+                              "The document does not contain the Root entry.");
+        return;
+    }
+    doc.ClearAllMarks();
+    ObjStreamVisitor visitor(doc, members);
+    try {
+        std::vector<Indirect*> pages;
+        std::set<Indirect*> seen;
+        CollectPages(catalog->FindObj(Name(e_Pages)), 0, seen, pages);
+        MarkPagesAndSignatureWidgets(pages);
+        for (const PredefinedNameId key :
+             {e_Outlines, e_StructTreeRoot, e_Names, e_Pages, e_PageLabels, e_Info}) {
+            Obj* const value = catalog->FindObj(Name(key));
+            if (value != nullptr) {
+                value->Accept(visitor);
+                visitor.Drain();
+            }
+        }
+        visitor.StartGroup();
+        for (Indirect* page : pages) {
+            page->GetRefObj()->Accept(visitor);
+            visitor.Drain();
+        }
+    } catch (const Common::Exception& e) {
+        Common::ReportWarning("false", 0, kFile, "CompressObjects", e.GetMessage());
+    }
+    doc.ClearAllMarks();
+    for (const std::vector<Indirect*>& group : visitor.Groups()) {
+        Obj* const stream = MakeObjectStream(doc, group, group.size());
+        if (stream != nullptr) {
+            members.insert(stream->GetObjNum());
+        }
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel

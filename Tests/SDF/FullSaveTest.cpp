@@ -1,0 +1,325 @@
+// The full save of documents made in memory, checked byte by byte and by qpdf and pdfinfo.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common/Warning.h"
+#include "DocTestSupport.h"
+#include "Filters/MemoryFilter.h"
+#include "SDF/Array.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Number.h"
+#include "SDF/Reachability.h"
+#include "SDF/SDFDocImplSave.h"
+#include "SDF/StdSecurityHandler.h"
+#include "SDF/Str.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+std::vector<std::string> g_warnings;
+
+// The exit code and the output of a shell command.
+int RunCommand(const std::string& command, std::string& output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buffer[1024];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, count);
+    }
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file of the temporary folder, removed with the object.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& bytes) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fullsave-XXXXXX").string();
+        if (mkdtemp(&pattern[0]) != nullptr) {
+            m_folder = pattern;
+        }
+        m_path = m_folder + "/saved.pdf";
+        std::ofstream(m_path, std::ios::binary) << bytes;
+    }
+    ~ScratchFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+};
+
+void RecordWarning(const char*, std::int32_t, const char*, const char*, const char* message) {
+    g_warnings.push_back(message);
+}
+
+// A one-page document: catalog 1, page tree 2, page 3, an information dictionary 4 and an
+// object 5 that nothing refers to.
+class FullSaveTest : public ::testing::Test {
+protected:
+    FullSaveTest() {
+        DocImpl& doc = m_pdf.Impl();
+        m_catalog = doc.AddObj(new Dict());
+        m_pages = doc.AddObj(new Dict());
+        m_page = doc.AddObj(new Dict());
+        m_info = doc.AddObj(new Dict());
+        m_orphan = doc.AddObj(new Number(42));
+        m_catalog->PutName("Type", "Catalog");
+        m_catalog->Put(Name("Pages"), m_pages);
+        m_pages->PutName("Type", "Pages");
+        m_pages->PutArray("Kids")->PushBack(m_page);
+        m_pages->PutNumber("Count", 1);
+        m_page->PutName("Type", "Page");
+        m_page->Put(Name("Parent"), m_pages);
+        m_page->PutRect("MediaBox", 0, 0, 612, 792);
+        m_info->PutString("Title", "Saved (in) memory");
+        m_pdf.Trailer().Put(Name("Root"), m_catalog);
+        m_pdf.Trailer().Put(Name("Info"), m_info);
+        Common::SetWarningObserver(&RecordWarning);
+        g_warnings.clear();
+    }
+    ~FullSaveTest() override { Common::SetWarningObserver(nullptr); }
+
+    std::string Save(std::uint32_t flags, const char* header = "%PDF-1.7") {
+        Filters::MemoryFilter memory(64, false);
+        SaveToStreamImpl(m_pdf.Impl(), m_state, memory, flags, nullptr, header, nullptr);
+        return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.Count());
+    }
+
+    // qpdf's verdict and pdfinfo's page count for the bytes.
+    void ExpectValidPdf(const std::string& bytes) {
+        const ScratchFile file(bytes);
+        std::string check;
+        EXPECT_EQ(0, RunCommand("qpdf --check " + file.Path(), check)) << check;
+        std::string info;
+        EXPECT_EQ(0, RunCommand("pdfinfo " + file.Path(), info)) << info;
+        EXPECT_NE(std::string::npos, info.find("Pages:           1\n")) << info;
+        EXPECT_NE(std::string::npos, info.find("Title:           Saved (in) memory\n")) << info;
+    }
+
+    testing::TestPDF m_pdf;
+    DocSaveState m_state;
+    Indirect* m_catalog;
+    Indirect* m_pages;
+    Indirect* m_page;
+    Indirect* m_info;
+    Indirect* m_orphan;
+};
+
+const std::string kBinaryLine("\r%\xE2\xE3\xCF\xD3\r\n");
+
+TEST_F(FullSaveTest, ClassicTableWithPdf14Syntax) {
+    const std::string bytes = Save(SaveFlags::e_pdf14_syntax, "%PDF-1.4");
+    EXPECT_EQ("%PDF-1.4" + kBinaryLine, bytes.substr(0, 16));
+    EXPECT_EQ("%%EOF\n", bytes.substr(bytes.size() - 6));
+    EXPECT_NE(std::string::npos, bytes.find("\n1 0 obj\r<</Pages 2 0 R/Type/Catalog>>\rendobj\r"));
+    EXPECT_NE(std::string::npos, bytes.find("xref\r0 6\r0000000000 65535 f\r\n"));
+    EXPECT_NE(std::string::npos, bytes.find("5 0 obj\r42\rendobj\r"));
+    EXPECT_EQ("%PDF-1.4", m_pdf.Impl().GetHeaderText());
+    EXPECT_FALSE(m_pdf.Impl().GetXRef().AnyModified());
+    // Every entry's offset is where its object starts.
+    for (std::uint32_t n = 1; n <= 5; ++n) {
+        const std::uint64_t offset = m_pdf.Impl().GetXRef().GetEntry(n)->GetOffset();
+        EXPECT_EQ(std::to_string(n) + " 0 obj", bytes.substr(offset, 7));
+    }
+    ExpectValidPdf(bytes);
+}
+
+TEST_F(FullSaveTest, CrossReferenceStreamByDefault) {
+    const std::string bytes = Save(0);
+    EXPECT_EQ("%PDF-1.7" + kBinaryLine, bytes.substr(0, 16));
+    EXPECT_EQ(std::string::npos, bytes.find("xref\r0 "));
+    EXPECT_NE(std::string::npos, bytes.find("/Type/XRef"));
+    EXPECT_NE(std::string::npos, bytes.find("/W[1 2 0]"));
+    EXPECT_TRUE(m_state.m_uses_xref_streams);
+    // The page tree (reached from the catalog's /Pages) went into object stream 6; the catalog,
+    // the page and the information dictionary stay on their own.
+    EXPECT_EQ(std::string::npos, bytes.find("2 0 obj"));
+    EXPECT_NE(std::string::npos, bytes.find("6 0 obj\r<</Filter/FlateDecode/First 4/Length"));
+    EXPECT_NE(std::string::npos, bytes.find("/N 1/Type/ObjStm>>"));
+    const Indirect* pages = m_pdf.Impl().GetXRef().GetEntry(2);
+    EXPECT_EQ(Indirect::e_compressed, pages->GetState());
+    EXPECT_EQ(6u, pages->GetOffset());
+    // The cross-reference stream took number 7 and is free again, off the free list.
+    const Indirect* stream = m_pdf.Impl().GetXRef().GetEntry(7);
+    ASSERT_NE(nullptr, stream);
+    EXPECT_TRUE(stream->IsFree());
+    EXPECT_EQ(0u, m_pdf.Impl().GetXRef().GetEntry(0)->GetOffset());
+    ExpectValidPdf(bytes);
+}
+
+TEST_F(FullSaveTest, GenerationOneWidensTheThirdField) {
+    m_orphan->SetGenField(1);
+    const std::string bytes = Save(0);
+    EXPECT_NE(std::string::npos, bytes.find("/W[1 2 1]"));
+    EXPECT_NE(std::string::npos, bytes.find("5 1 obj\r42\rendobj\r"));
+    ExpectValidPdf(bytes);
+}
+
+// Strings and streams are encrypted, the encryption dictionary is not; qpdf opens the result
+// with the user password, with and without object streams.
+TEST_F(FullSaveTest, EncryptedOutputPassesQpdf) {
+    for (const std::uint32_t flags : {SaveFlags::e_pdf14_syntax, 0u}) {
+        SCOPED_TRACE(flags);
+        auto handler = std::make_unique<StdSecurityHandler>(3);
+        handler->ChangeUserPassword(reinterpret_cast<const std::uint8_t*>("user"), 4);
+        handler->ChangeMasterPassword(reinterpret_cast<const std::uint8_t*>("owner"), 5);
+        m_pdf.Impl().SetSecurityHandler(std::move(handler));
+        const std::string bytes = Save(flags);
+        EXPECT_EQ(std::string::npos, bytes.find("Saved"));
+        EXPECT_NE(std::string::npos, bytes.find("/Filter/Standard"));
+        const ScratchFile file(bytes);
+        std::string check;
+        EXPECT_EQ(0, RunCommand("qpdf --check --password=user " + file.Path(), check)) << check;
+        std::string info;
+        EXPECT_EQ(0, RunCommand("pdfinfo -upw user " + file.Path(), info)) << info;
+        EXPECT_NE(std::string::npos, info.find("Title:           Saved (in) memory\n")) << info;
+    }
+}
+
+// 250 objects reached from the outline: object streams of 100, 100 and 50 objects, the last
+// joined by the page tree, which the catalog's /Pages reaches next.
+TEST_F(FullSaveTest, ObjectStreamsHoldAtMostOneHundredObjects) {
+    Obj* items = m_catalog->PutArray("Outlines");
+    for (int i = 0; i < 250; ++i) {
+        items->PushBack(m_pdf.Impl().AddObj(new Number(i)));
+    }
+    const std::string bytes = Save(0);
+    EXPECT_NE(std::string::npos, bytes.find("/N 100/Type/ObjStm"));
+    EXPECT_NE(std::string::npos, bytes.find("/N 51/Type/ObjStm"));
+    std::size_t streams = 0;
+    for (std::size_t at = bytes.find("/Type/ObjStm"); at != std::string::npos;
+         at = bytes.find("/Type/ObjStm", at + 1)) {
+        ++streams;
+    }
+    EXPECT_EQ(3u, streams);
+    EXPECT_NE(std::string::npos, bytes.find("/W[1 2 1]"));
+    ExpectValidPdf(bytes);
+}
+
+TEST_F(FullSaveTest, NewFileIdentifierIsTwoEqualStrings) {
+    Save(SaveFlags::e_pdf14_syntax);
+    Obj* ids = m_pdf.Trailer().FindObj(Name("ID"));
+    ASSERT_NE(nullptr, ids);
+    ASSERT_EQ(2u, ids->Size());
+    ASSERT_EQ(16u, ids->GetAt(0)->Size());
+    EXPECT_EQ(0, std::memcmp(ids->GetAt(0)->GetBuffer(), ids->GetAt(1)->GetBuffer(), 16));
+}
+
+TEST_F(FullSaveTest, RemovalOfUnusedObjectsFreesTheOrphan) {
+    const std::string bytes = Save(SaveFlags::e_prune_unused | SaveFlags::e_pdf14_syntax);
+    EXPECT_TRUE(m_orphan->IsFree());
+    EXPECT_EQ(5u, m_pdf.Impl().GetXRef().GetEntry(0)->GetOffset());
+    EXPECT_EQ(std::string::npos, bytes.find("5 0 obj"));
+    // Entry 0 heads the list with 5; 5 ends it. The information dictionary survives.
+    EXPECT_NE(std::string::npos, bytes.find("0000000005 65535 f\r\n"));
+    EXPECT_NE(std::string::npos, bytes.find("0000000000 00000 f\r\ntrailer"));
+    EXPECT_NE(std::string::npos, bytes.find("4 0 obj"));
+    ExpectValidPdf(bytes);
+}
+
+TEST_F(FullSaveTest, RemovalTurnsAReferenceToAFreeObjectIntoNull) {
+    m_page->Put(Name("Thumb"), m_orphan);
+    FreeObject(m_pdf.Impl(), *m_orphan);
+    g_warnings.clear();
+    const std::string bytes = Save(SaveFlags::e_prune_unused | SaveFlags::e_pdf14_syntax);
+    EXPECT_EQ(std::vector<std::string>{"Corrupt file: a reference to a free object encountered."},
+              g_warnings);
+    EXPECT_NE(std::string::npos, bytes.find("5 0 obj\rnull\rendobj\r"));
+}
+
+TEST(FreeObjectTest, PushesOnTheHeadOfTheFreeList) {
+    testing::TestPDF pdf;
+    std::vector<Indirect*> entries;
+    for (int n = 1; n <= 10; ++n) {
+        entries.push_back(pdf.Impl().AddObj(new Number(n)));
+    }
+    Indirect& head = *pdf.Impl().GetXRef().GetEntry(0);
+    head.SetOffset(0);
+    entries[6]->SetGenField(3);
+    FreeObject(pdf.Impl(), *entries[6]);
+    FreeObject(pdf.Impl(), *entries[8]);
+    EXPECT_EQ(9u, head.GetOffset());
+    EXPECT_EQ(7u, entries[8]->GetOffset());
+    EXPECT_EQ(0u, entries[6]->GetOffset());
+    EXPECT_TRUE(entries[6]->IsFree());
+    EXPECT_TRUE(entries[6]->IsDirty());
+    EXPECT_EQ(3, entries[6]->GetGenField());
+}
+
+TEST_F(FullSaveTest, TrailerOnlyEndsWithTheTrailer) {
+    const std::string bytes =
+        Save(SaveFlags::e_trailer_only | SaveFlags::e_pdf14_syntax, "%PDF-1.4");
+    EXPECT_EQ(std::string::npos, bytes.find("xref"));
+    const std::size_t trailer = bytes.rfind("trailer\r<<");
+    ASSERT_NE(std::string::npos, trailer);
+    EXPECT_EQ(">>\r%%EOF\n", bytes.substr(bytes.size() - 9));
+}
+
+// An object that cannot be read is reported with its number, counted and written as null.
+TEST(FullSaveLoadTest, UnreadableObjectIsWrittenAsNull) {
+    testing::TestPDF pdf;
+    pdf.Write("%PDF-1.4\n");
+    pdf.AddEntry(1, 5000);
+    pdf.Open();
+    pdf.Trailer().PutNumber("Custom", 1);
+    pdf.Impl().GetXRef().GetEntry(0)->SetDirty(true, nullptr);
+    Common::SetWarningObserver(&RecordWarning);
+    g_warnings.clear();
+    DocSaveState state;
+    Filters::MemoryFilter memory(64, false);
+    SaveToStreamImpl(pdf.Impl(), state, memory, SaveFlags::e_pdf14_syntax, nullptr, "%PDF-1.4",
+                     nullptr);
+    Common::SetWarningObserver(nullptr);
+    const std::string bytes(reinterpret_cast<const char*>(memory.GetBuffer()), memory.Count());
+    EXPECT_NE(std::string::npos, bytes.find("1 0 obj\rnull\rendobj\r"));
+    EXPECT_EQ(1u, state.m_lost_objects);
+    ASSERT_EQ(1u, g_warnings.size()) << (g_warnings.empty() ? "" : g_warnings[0]);
+    EXPECT_EQ(0u, g_warnings[0].find("Error loading the object. "));
+    EXPECT_NE(std::string::npos, g_warnings[0].find("(object 1)"));
+}
+
+TEST(FullSaveCopyTest, UnchangedDocumentIsCopiedByteForByte) {
+    testing::TestPDF pdf;
+    const std::string source =
+        "%PDF-1.3\n1 0 obj\n<< /Type /Catalog >>\nendobj\nxref\n0 2\n"
+        "0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< /Size 2 /Root 1 0 R >>\n"
+        "startxref\n44\n%%EOF\n";
+    pdf.Write(source);
+    pdf.AddEntry(1, 9);
+    pdf.Open();
+    pdf.Impl().GetXRef().ClearModified();
+    DocSaveState state;
+    Filters::MemoryFilter memory(64, false);
+    SaveToStreamImpl(pdf.Impl(), state, memory, 0, nullptr, "%PDF-1.7", nullptr);
+    EXPECT_EQ(source,
+              std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.Count()));
+
+    // An incremental save of the unchanged document writes nothing at all.
+    Filters::MemoryFilter appended(64, false);
+    SaveToStreamImpl(pdf.Impl(), state, appended, SaveFlags::e_incremental, nullptr, "%PDF-1.7",
+                     nullptr);
+    EXPECT_EQ(0u, appended.Count());
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
