@@ -201,6 +201,12 @@ TEST(ObjWriteTest, ReferencesWriteNumberGenerationAndR) {
     EXPECT_FALSE(kid.IsLoaded());
 }
 
+TEST(ObjWriteTest, AKindWithoutOutputRaisesTheUnsupportedOperation) {
+    testing::DictOnlyStream stream;
+    const Common::Exception e = testing::CaughtException([&] { Written(stream); });
+    EXPECT_STREQ("Write() can't be invoked on Obj of this type.", e.GetMessage());
+}
+
 // A handler of `kind` (1 and 2 RC4, 3 AES-128, 4 AES-256) set up for writing `pdf`.
 std::unique_ptr<StdSecurityHandler> WritingHandler(testing::TestPDF& pdf, std::int32_t kind) {
     auto handler = std::make_unique<StdSecurityHandler>(kind);
@@ -208,12 +214,6 @@ std::unique_ptr<StdSecurityHandler> WritingHandler(testing::TestPDF& pdf, std::i
     handler->SetModified(true);
     handler->FillEncryptDict(pdf.Doc());
     return handler;
-}
-
-TEST(ObjWriteTest, AKindWithoutOutputRaisesTheUnsupportedOperation) {
-    testing::DictOnlyStream stream;
-    const Common::Exception e = testing::CaughtException([&] { Written(stream); });
-    EXPECT_STREQ("Write() can't be invoked on Obj of this type.", e.GetMessage());
 }
 
 // A document holding an indirect dictionary with a string, for the string forms.
