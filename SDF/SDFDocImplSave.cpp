@@ -320,7 +320,7 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context) {
     XRefTable& table = doc.GetXRef();
-    if (table.IsEmpty() || table.GetEntry(0) == nullptr) {
+    if (table.IsEmpty() || table.GetEntry(0) == nullptr || doc.GetHandle() == nullptr) {
         throw Common::FormatException("false", 0, kFile, kFunction, "Corrupt PDF");
     }
     FullSave save(doc, state, flags, context);

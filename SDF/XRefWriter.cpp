@@ -49,6 +49,12 @@ void WritePadded(Filters::FilterWriter& writer, std::uint64_t value, int digits)
 }
 
 void WriteEntry(const Indirect& entry, std::uint64_t offset, Filters::FilterWriter& writer) {
+    // Ten digits are all an entry has room for: a longer number would break the 20-byte rows.
+    if (offset > 9999999999ull) {
+        throw Common::FormatException("offset <= 9999999999", 0, "SDF/XRefTable", "WriteEntry",
+                                      "Offset %llu does not fit a cross-reference table entry",
+                                      static_cast<unsigned long long>(offset));
+    }
     WritePadded(writer, offset, 10);
     writer.WriteUChar(' ');
     WritePadded(writer, entry.GetGenField(), 5);

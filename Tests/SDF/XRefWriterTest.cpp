@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common/Exception.h"
 #include "DocTestSupport.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
@@ -62,6 +63,13 @@ TEST(XRefWriterTest, ClassicEntriesAreTwentyBytes) {
         "0000001034 00002 n\r\n"
         "0000000009 65535 f\r\n",
         Contents(memory));
+}
+
+TEST(XRefWriterTest, ClassicEntryRefusesAnElevenDigitOffset) {
+    Indirect entry(nullptr, nullptr, 10000000000ull, 3, 0, Indirect::e_in_use);
+    Filters::MemoryFilter memory(64, false);
+    Filters::FilterWriter writer(&memory);
+    EXPECT_THROW(WriteFullEntry(entry, writer), Common::Exception);
 }
 
 // A table of plain numbers: the section is written after 100 bytes of earlier output.
