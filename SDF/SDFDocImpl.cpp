@@ -41,6 +41,11 @@ DocImpl::DocImpl()
 }
 
 DocImpl::~DocImpl() {
+    // Resources may still look at their source objects while they go.
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_resource_mutex);
+        m_resource_cache.clear();
+    }
     m_private_dict.reset();
     m_obj_parser.reset();
     m_xref.Clear();
@@ -233,10 +238,6 @@ Common::RecursiveSharedMutex& DocImpl::GetLock() {
         m_lock = std::make_unique<Common::RecursiveSharedMutex>();
     }
     return *m_lock;
-}
-
-void DocImpl::RemoveCachedResource(Obj&) {
-    // No shared resource is cached from objects yet.
 }
 
 }  // namespace SDF

@@ -5,18 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "Common/StringRef.h"
+#include "Common/UString.h"
 #include "SDF/CacheInvalidator.h"
 #include "SDF/Indirect.h"
+#include "SDF/ResourceHandle.h"
+#include "SDF/SDFDocImplSave.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
 
-class UString;
 struct TempFile;
 
 namespace Common {
@@ -37,6 +40,7 @@ class ObjParser;
 class ObjVisitor;
 class SDFDoc;
 class SecurityHandler;
+class SharedResource;
 struct DocLockGuard;
 
 // The numbers of the encryption dictionary that choose and set up a security handler.
@@ -160,9 +164,19 @@ public:
     std::int32_t GetExclusiveLockDepth() const { return m_exclusive_lock_depth; }
 
     CacheInvalidator& GetCacheInvalidator() { return m_cache_invalidator; }
-    // Removes the shared resources made from `obj` from the document's cache. The caller holds
-    // the resource mutex.
+    // The cache of shared resources by source object (an indirect source counts as its loaded
+    // value). FindCachedResource links the empty `handle` to the resource cached for `obj`
+    // (none: nothing), under the resource mutex. The others expect the caller to hold it:
+    // FindCachedResourceSlot gives the cache's own handle for `obj`, or none; CacheResource
+    // gives the cache's handle on the entry for `resource`'s source object, made when missing
+    // (none when the source is an indirect object without a loaded value); RemoveCachedResource
+    // drops the entries of `obj`.
+    void FindCachedResource(ResourceHandle& handle, Obj* obj);
+    ResourceHandle* FindCachedResourceSlot(Obj* obj);
+    ResourceHandle* CacheResource(SharedResource& resource);
     void RemoveCachedResource(Obj& obj);
+    // Above this many entries, a new one first evicts an entry no outside handle holds.
+    static constexpr std::size_t kResourceCacheLimit = 20;
 
     // The direct dictionary that is never written: "Font" (the fonts this document made, by
     // cache key) and "QEL_REDACTED" (content was redacted).
@@ -170,6 +184,15 @@ public:
     // A new direct copy of the object's shape: references become the shared null, a stream
     // becomes its dictionary.
     Obj* CopyWithoutReferences(const Obj& obj);
+
+    // What the saves remember about the file last read or written.
+    DocSaveState& GetSaveState() { return m_save_state; }
+    // The path the document belongs to, and the file its input reads (the same except after a
+    // save whose replacement of the target failed and left the document on the new copy).
+    const UString& GetFilePath() const { return m_file_path; }
+    const UString& GetSourcePath() const { return m_source_path; }
+    void SetFilePath(const UString& path);
+    void SetSourcePath(const UString& path) { m_source_path = path; }
 
     // A mapped-file input.
     static std::unique_ptr<Filters::MappedFile> OpenMappedFile(const UString& path);
@@ -203,6 +226,12 @@ private:
     std::unique_ptr<Null> m_shared_null;
     CacheInvalidator m_cache_invalidator;
     std::recursive_mutex m_resource_mutex;
+    struct CachedResource {
+        explicit CachedResource(SharedResource* resource) : handle(resource) {}
+        ResourceHandle handle;
+        std::int32_t uses = 1;
+    };
+    std::map<Obj*, CachedResource> m_resource_cache;
     std::recursive_mutex m_loading_mutex;
     std::unique_ptr<Common::RecursiveSharedMutex> m_lock;
     XRefTable m_xref;
@@ -214,6 +243,9 @@ private:
     std::unique_ptr<SecurityHandler> m_input_security_handler;
     std::unique_ptr<SecurityHandler> m_security_handler;
     std::string m_header_text;
+    DocSaveState m_save_state;
+    UString m_file_path;
+    UString m_source_path;
     std::int32_t m_exclusive_lock_depth = 0;
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;

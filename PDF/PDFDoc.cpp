@@ -1,0 +1,110 @@
+#include "PDF/PDFDoc.h"
+
+#include <string>
+#include <utility>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "Common/Warning.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDocSave.h"
+#include "SDF/SecurityHandler.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+constexpr const char* kFile = "PDF/PDFDoc";
+
+const char* HeaderFor(std::uint32_t flags) {
+    return (flags & SDF::SaveFlags::e_pdf14_syntax) != 0 ? "%PDF-1.4" : "%PDF-1.7";
+}
+
+// Gives the document a trailer whose "Root" is a catalog with an empty page tree.
+void InitNewDocument(SDF::DocImpl& impl) {
+    impl.GetXRef().Resize(1);
+    *impl.GetTrailerEntry() =
+        new SDF::Indirect(&impl, new SDF::Dict(), 0, 0, 65535, SDF::Indirect::e_free);
+    SDF::Indirect* const catalog = impl.AddObj(new SDF::Dict());
+    SDF::Indirect* const pages = impl.AddObj(new SDF::Dict());
+    catalog->PutName("Type", "Catalog");
+    catalog->Put(SDF::Name("Pages"), pages);
+    pages->PutName("Type", "Pages");
+    pages->PutArray("Kids");
+    pages->PutNumber("Count", 0);
+    impl.GetXRef().GetEntry(0)->GetRefObj()->Put(SDF::Name("Root"), catalog);
+}
+
+}  // namespace
+
+PDFDoc::PDFDoc() : mp_sdf_doc(new SDF::SDFDoc()) {
+    InitNewDocument(*mp_sdf_doc->GetImpl());
+}
+
+PDFDoc::PDFDoc(SDF::SDFDoc* doc) : mp_sdf_doc(doc) {
+    if (!mp_sdf_doc) {
+        throw Common::FormatException("mp_sdf_doc", 42, kFile, "PDFDoc",
+                                      "cannot create an empty PDFDoc");
+    }
+}
+
+PDFDoc::PDFDoc(const RefCountedPtr<SDF::SDFDoc>& doc) : PDFDoc(doc.Get()) {}
+
+PDFDoc::~PDFDoc() = default;
+
+SDF::SecurityHandler* PDFDoc::GetSecurityHandler() const {
+    return mp_sdf_doc->GetImpl()->GetSecurityHandler();
+}
+
+void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {
+    SDF::DocImpl& impl = *mp_sdf_doc->GetImpl();
+    if (handler != nullptr && handler.get() == impl.GetSecurityHandler()) {
+        // The document owns it already: give up the second claim on it.
+        handler.release();
+        return;
+    }
+    if (handler != nullptr) {
+        handler->SetModified(true);
+    }
+    impl.SetSecurityHandler(std::move(handler));
+}
+
+void PDFDoc::Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress) {
+    SDF::SaveToPath(*mp_sdf_doc, path, flags, progress, HeaderFor(flags));
+}
+
+void PDFDoc::Save(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
+                  SDF::SaveProgressMonitor* progress) {
+    SDF::SaveToBuffer(*mp_sdf_doc, out_buf, out_size, flags, progress, HeaderFor(flags));
+}
+
+SDF::Obj* PDFDoc::CreateIndirectDict() {
+    return mp_sdf_doc->GetImpl()->AddObj(new SDF::Dict());
+}
+
+void TryIfNotSkipAndSetSkipOnCatch(bool& skip, const std::function<void()>& step) {
+    if (skip) {
+        return;
+    }
+    std::string report;
+    try {
+        step();
+        return;
+    } catch (const Common::Exception& e) {
+        report = std::string("An error occurred during processing of logical structure:\n") +
+                 e.GetMessage();
+    } catch (...) {
+        report = "An unknown error occurred during processing of logical structure\n";
+    }
+    skip = true;
+    Common::ReportWarning("false", 0, kFile, "TryIfNotSkipAndSetSkipOnCatch", report.c_str());
+    Common::ReportWarning("false", 0, kFile, "TryIfNotSkipAndSetSkipOnCatch",
+                          "Structure copying will be disabled going forward");
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,64 @@
+// The document handle of the page and document API: one counted reference to a low-level
+// document, with saving under the right file header and the document's security handler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "Common/RefCountedPtr.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImplSave.h"
+
+namespace qel {
+
+class UString;
+
+namespace SDF {
+class Obj;
+class SecurityHandler;
+}  // namespace SDF
+
+namespace PDF {
+
+class PDFDoc {
+public:
+    // A new document with a catalog and an empty page tree.
+    PDFDoc();
+    // Another reference on `doc`; raises "cannot create an empty PDFDoc" for none.
+    explicit PDFDoc(SDF::SDFDoc* doc);
+    explicit PDFDoc(const RefCountedPtr<SDF::SDFDoc>& doc);
+    PDFDoc(const PDFDoc&) = delete;
+    PDFDoc& operator=(const PDFDoc&) = delete;
+    ~PDFDoc();
+
+    // The held low-level document (no new reference).
+    SDF::SDFDoc& GetSDFDoc() const { return *mp_sdf_doc; }
+
+    // The current security handler (none: not encrypted); the document keeps owning it.
+    SDF::SecurityHandler* GetSecurityHandler() const;
+    // Makes `handler` the document's handler, marked modified, and deletes the previous one;
+    // none removes the encryption. Setting the installed handler again changes nothing.
+    void SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler);
+
+    // Saves to a path, or into a memory buffer that the document keeps (valid until the next
+    // save), under "%PDF-1.4" when `flags` asks for PDF 1.4 syntax, else "%PDF-1.7".
+    void Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress);
+    void Save(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
+              SDF::SaveProgressMonitor* progress);
+
+    // A new empty dictionary added to the document as an indirect object.
+    SDF::Obj* CreateIndirectDict();
+
+private:
+    RefCountedPtr<SDF::SDFDoc> mp_sdf_doc;
+};
+
+// Runs one optional step of page import unless `skip` is set. When the step throws, `skip` is
+// set, the failure and "Structure copying will be disabled going forward" go to the warning
+// hook, and the call returns normally.
+void TryIfNotSkipAndSetSkipOnCatch(bool& skip, const std::function<void()>& step);
+
+}  // namespace PDF
+}  // namespace qel

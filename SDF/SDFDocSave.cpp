@@ -1,0 +1,271 @@
+#include "SDF/SDFDocSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/MappedFile.h"
+#include "Filters/MemoryFilter.h"
+#include "Filters/StdFile.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFile = "SDF/SDFDocSave";
+constexpr std::uint32_t kBufferSize = 65536;
+constexpr const char* kFileErrorPrefix =
+    "An error occurred while trying to save the file.\n\tThe file might be locked, corrupt, or "
+    "unavailable.\nDetailed error:\n\t";
+constexpr const char* kMemoryErrorPrefix =
+    "An error occurred while trying to save to memory buffer.\nDetailed error:\n\t";
+
+UString FromUtf8(const std::string& text) {
+    return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);
+}
+
+// The permission bits a file made by `open` with mode 0666 would get.
+mode_t DefaultFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// A new file in the folder of the file it is to replace, made exclusively (never through a
+// symbolic link) and removed again unless it is kept.
+class NewFileBeside {
+public:
+    explicit NewFileBeside(const fs::path& target) {
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        m_path = (folder / ("." + target.filename().string() + ".Qel-XXXXXX")).string();
+        const int fd = mkstemp(&m_path[0]);
+        if (fd < 0) {
+            const int error = errno;
+            m_path.clear();
+            throw Common::FormatException("fd >= 0", 61, kFile, "SaveToPath",
+                                          "Cannot create a new file beside %s: %s",
+                                          target.string().c_str(), std::strerror(error));
+        }
+        struct stat status;
+        const mode_t mode =
+            stat(target.c_str(), &status) == 0 ? (status.st_mode & 07777) : DefaultFileMode();
+        m_stream = fdopen(fd, "w+b");
+        if (m_stream == nullptr || fchmod(fd, mode) != 0) {
+            const int error = errno;
+            if (m_stream == nullptr) {
+                close(fd);
+            }
+            throw Common::FormatException("m_stream", 76, kFile, "SaveToPath", "Cannot open %s: %s",
+                                          m_path.c_str(), std::strerror(error));
+        }
+    }
+    NewFileBeside(const NewFileBeside&) = delete;
+    NewFileBeside& operator=(const NewFileBeside&) = delete;
+    ~NewFileBeside() {
+        if (m_stream != nullptr) {
+            std::fclose(m_stream);
+        }
+        if (!m_path.empty() && !m_keep) {
+            std::remove(m_path.c_str());
+        }
+    }
+
+    const std::string& Path() const { return m_path; }
+    std::FILE* Stream() const { return m_stream; }
+
+    // Puts everything written on disk and closes the file.
+    void Finish() {
+        std::FILE* const stream = m_stream;
+        m_stream = nullptr;
+        const bool written = std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+        const int error = errno;
+        if (std::fclose(stream) != 0 || !written) {
+            throw Common::FormatException("written", 101, kFile, "SaveToPath",
+                                          "Cannot write %s: %s", m_path.c_str(),
+                                          std::strerror(written ? errno : error));
+        }
+    }
+    // The file stays on disk when the object goes.
+    void Keep() { m_keep = true; }
+
+private:
+    std::string m_path;
+    std::FILE* m_stream = nullptr;
+    bool m_keep = false;
+};
+
+// Best effort: the rename that replaced a file reaches the disk with its folder.
+void SyncFolder(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Writes the whole document into a new file beside the target and renames it over the target
+// once it is complete, then re-attaches the document to it. The file the target names is never
+// touched before the new one is complete.
+void ReplaceFile(DocImpl& doc, const UString& upath, std::uint32_t flags,
+                 SaveProgressMonitor* progress, const char* header) {
+    const bool own_source =
+        doc.GetInputFilter() != nullptr && IsSameFile(upath, doc.GetSourcePath());
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    const fs::path given(upath.ConvertToUtf8());
+    std::error_code error;
+    fs::path target = fs::weakly_canonical(given, error);
+    if (error) {
+        target = given;
+    }
+
+    NewFileBeside file(target);
+    {
+        Filters::StdFile output(file.Stream(), FromUtf8(file.Path()),
+                                Filters::StdFile::e_write_mode, kBufferSize);
+        SaveToStreamImpl(doc, doc.GetSaveState(), output, flags, progress, header, nullptr);
+        output.Flush();
+    }
+    file.Finish();
+
+    if (std::rename(file.Path().c_str(), target.c_str()) != 0) {
+        const int rename_error = errno;
+        // The objects now lie at their offsets in the new file: the document reads on from that
+        // complete copy, which stays on disk, while its file path keeps naming the target.
+        const UString copy = FromUtf8(file.Path());
+        doc.AttachInputFilter(DocImpl::OpenMappedFile(copy));
+        file.Keep();
+        doc.SetSourcePath(copy);
+        doc.GetSaveState().m_last_path_save_flags = flags;
+        throw Common::FormatException("success", 166, kFile, "SaveToPath",
+                                      "Cannot replace %s with %s: %s", target.string().c_str(),
+                                      file.Path().c_str(), std::strerror(rename_error));
+    }
+    SyncFolder(target);
+    file.Keep();
+
+    doc.AttachInputFilter(DocImpl::OpenMappedFile(FromUtf8(target.string())));
+    doc.GetSaveState().m_last_path_save_flags = 0;
+    if (own_source && !doc.GetFilePath().IsEmpty()) {
+        doc.SetSourcePath(doc.GetFilePath());
+    } else {
+        doc.SetFilePath(upath);
+    }
+}
+
+// The incremental save is not available yet: a request for one writes the whole document.
+std::uint32_t FullSaveFlags(std::uint32_t flags) {
+    return flags & ~(SaveFlags::e_incremental | SaveFlags::e_incremental_data_only);
+}
+
+}  // namespace
+
+void DocImpl::SetFilePath(const UString& path) {
+    m_file_path = path;
+    m_source_path = path;
+}
+
+bool IsSameFile(const UString& target, const UString& source) {
+    if (target.IsEmpty() || source.IsEmpty()) {
+        return target.IsEmpty() && source.IsEmpty();
+    }
+    std::error_code error;
+    const bool same =
+        fs::equivalent(fs::path(target.ConvertToUtf8()), fs::path(source.ConvertToUtf8()), error);
+    return !error && same;
+}
+
+void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
+                SaveProgressMonitor* progress, const char* header) {
+    DocImpl& impl = *doc.GetImpl();
+    impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+    if (path.IsEmpty()) {
+        throw Common::FormatException("!upath.Empty()", 214, kFile, "SaveToPath",
+                                      "Cannot save to empty path");
+    }
+    try {
+        ReplaceFile(impl, path, FullSaveFlags(flags), progress, header);
+    } catch (const Common::Exception& e) {
+        throw Common::FormatException("false", 221, kFile, "SaveToPath", "%s%s", kFileErrorPrefix,
+                                      e.GetMessage());
+    } catch (const std::exception& e) {
+        throw Common::FormatException("false", 224, kFile, "SaveToPath", "%s%s", kFileErrorPrefix,
+                                      e.what());
+    } catch (...) {
+        throw Common::FormatException("false", 227, kFile, "SaveToPath",
+                                      "An unknown exception encountered during the file save.");
+    }
+}
+
+void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_size,
+                  std::uint32_t flags, SaveProgressMonitor* progress, const char* header) {
+    DocImpl& impl = *doc.GetImpl();
+    impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+    try {
+        Filters::Filter* const input = impl.GetInputFilter();
+        const std::uint64_t estimate = input != nullptr ? input->GetStreamSize() : 0;
+        if (estimate > std::uint64_t(std::size_t(-1))) {
+            throw Common::FormatException("buf_sz <= UInt64(size_t(-1))", 241, kFile,
+                                          "SaveToBuffer",
+                                          "File is too large to save to memory on a 32 bit system");
+        }
+        const std::uint64_t capacity =
+            std::min<std::uint64_t>(std::max<std::uint64_t>(estimate, kBufferSize), 0xFFFFFFFFu);
+        auto memory =
+            std::make_unique<Filters::MemoryFilter>(static_cast<std::uint32_t>(capacity), false);
+        SaveToStreamImpl(impl, impl.GetSaveState(), *memory, FullSaveFlags(flags), progress, header,
+                         nullptr);
+        memory->SetAsInputFilter();
+        const std::uint8_t* const bytes = memory->GetBuffer();
+        const std::uint64_t size = memory->GetStreamSize();
+        impl.AttachInputFilter(std::move(memory));
+        impl.GetSaveState().m_last_path_save_flags = 0;
+        out_buf = bytes;
+        out_size = static_cast<std::size_t>(size);
+    } catch (const std::exception& e) {
+        throw Common::FormatException("false", 259, kFile, "SaveToBuffer", "%s%s",
+                                      kMemoryErrorPrefix, e.what());
+    } catch (...) {
+        throw Common::FormatException("false", 262, kFile, "SaveToBuffer",
+                                      "An unknown exception was encountered during the file save.");
+    }
+}
+
+void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
+                  SaveProgressMonitor* progress, const char* header) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    SaveToBuffer(doc, bytes, size, flags, progress, header);
+    try {
+        Filters::FilterWriter writer(&output);
+        writer.WriteBuffer(bytes, size);
+        writer.Flush();
+    } catch (const std::exception& e) {
+        throw Common::FormatException("false", 277, kFile, "SaveToFilter", "%s%s", kFileErrorPrefix,
+                                      e.what());
+    } catch (...) {
+        throw Common::FormatException("false", 280, kFile, "SaveToFilter",
+                                      "An unknown exception encountered during the file save.");
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel

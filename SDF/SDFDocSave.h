@@ -1,0 +1,46 @@
+// The entry points of a save: to a file path, into a memory buffer, and into a caller's output
+// filter. Each writes the whole document and then re-attaches it to the bytes just written, so
+// that it goes on reading its objects from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "SDF/SDFDocImplSave.h"
+
+namespace qel {
+
+class UString;
+
+namespace Filters {
+class Filter;
+}
+
+namespace SDF {
+
+class SDFDoc;
+
+// Writes the document to `path`. The bytes go into a new file in the target's folder that
+// replaces the target only once it is complete and on disk; a failed save leaves the target as
+// it was. Afterwards the document reads from the written file and belongs to `path`. Raises
+// "Cannot save to empty path" for an empty path and any other failure with the prefix "An error
+// occurred while trying to save the file.".
+void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
+                SaveProgressMonitor* progress, const char* header);
+
+// Writes the document into a memory buffer that the document keeps as its new input: `out_buf`
+// and `out_size` receive its first byte and length, valid until the document's input is next
+// replaced (the next save) or the document goes. On failure the document keeps its input.
+void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_size,
+                  std::uint32_t flags, SaveProgressMonitor* progress, const char* header);
+
+// The memory save, then all its bytes copied into `output` (written and flushed, not owned).
+void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
+                  SaveProgressMonitor* progress, const char* header);
+
+// Whether two paths name the same existing file (by identity, whatever their text); when either
+// is empty, whether both are.
+bool IsSameFile(const UString& target, const UString& source);
+
+}  // namespace SDF
+}  // namespace qel

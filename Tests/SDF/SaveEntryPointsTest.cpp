@@ -1,0 +1,256 @@
+// The save entry points: to a path (a new file or the document's own), into memory and into a
+// filter; what a failed save leaves behind; the written files checked by qpdf.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "DocTestSupport.h"
+#include "Filters/MemoryFilter.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDocSave.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunCommand(const std::string& command, std::string& output) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buffer[1024];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, count);
+    }
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+UString U(const std::string& text) {
+    return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A one-page document made in memory and a scratch folder to save it in.
+class SaveEntryPointsTest : public ::testing::Test {
+protected:
+    SaveEntryPointsTest() {
+        std::string pattern = (fs::temp_directory_path() / "saveentry-XXXXXX").string();
+        if (mkdtemp(&pattern[0]) != nullptr) {
+            m_folder = pattern;
+        }
+        DocImpl& doc = m_pdf.Impl();
+        Indirect* catalog = doc.AddObj(new Dict());
+        Indirect* pages = doc.AddObj(new Dict());
+        m_page = doc.AddObj(new Dict());
+        m_info = doc.AddObj(new Dict());
+        catalog->PutName("Type", "Catalog");
+        catalog->Put(Name("Pages"), pages);
+        pages->PutName("Type", "Pages");
+        pages->PutArray("Kids")->PushBack(m_page);
+        pages->PutNumber("Count", 1);
+        m_page->PutName("Type", "Page");
+        m_page->Put(Name("Parent"), pages);
+        m_page->PutRect("MediaBox", 0, 0, 612, 792);
+        m_info->PutString("Title", "First");
+        m_pdf.Trailer().Put(Name("Root"), catalog);
+        m_pdf.Trailer().Put(Name("Info"), m_info);
+    }
+    ~SaveEntryPointsTest() override {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    void ExpectQpdfAccepts(const fs::path& path) {
+        std::string check;
+        EXPECT_EQ(0, RunCommand("qpdf --check " + path.string(), check)) << check;
+    }
+    // The document reads its objects where the written bytes hold them.
+    void ExpectPageAtItsOffset(const std::string& bytes) {
+        ASSERT_LT(m_page->GetOffset(), bytes.size());
+        EXPECT_EQ(0u, bytes.compare(m_page->GetOffset(), 8, "3 0 obj\r"));
+    }
+
+    testing::TestPDF m_pdf;
+    fs::path m_folder;
+    Indirect* m_page;
+    Indirect* m_info;
+};
+
+TEST_F(SaveEntryPointsTest, SaveToPathWritesFileAndBindsDocument) {
+    const fs::path target = m_folder / "out.pdf";
+    SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
+    const std::string bytes = ReadFile(target);
+    EXPECT_EQ(0u, bytes.find("%PDF-1.7\r%\xE2\xE3\xCF\xD3\r\n"));
+    ExpectQpdfAccepts(target);
+    ExpectPageAtItsOffset(bytes);
+    EXPECT_EQ(target.string(), m_pdf.Impl().GetFilePath().ConvertToUtf8());
+    EXPECT_EQ(target.string(), m_pdf.Impl().GetSourcePath().ConvertToUtf8());
+    EXPECT_EQ(std::string("MappedFile"), m_pdf.Impl().GetInputFilter()->GetName());
+    EXPECT_EQ(std::vector<std::string>{"out.pdf"}, FolderEntries(m_folder));
+}
+
+TEST_F(SaveEntryPointsTest, SaveOverOwnFileReplacesItSafely) {
+    const fs::path target = m_folder / "own.pdf";
+    SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
+    m_info->PutString("Title", "Second");
+    // The same file under another text counts as the document's own.
+    const fs::path link = m_folder / "link.pdf";
+    fs::create_symlink(target, link);
+    SaveToPath(m_pdf.Doc(), U(link.string()), 0, nullptr, "%PDF-1.7");
+    EXPECT_TRUE(fs::is_symlink(link));
+    const std::string bytes = ReadFile(target);
+    EXPECT_NE(std::string::npos, bytes.find("(Second)"));
+    ExpectQpdfAccepts(target);
+    ExpectPageAtItsOffset(bytes);
+    EXPECT_EQ(target.string(), m_pdf.Impl().GetFilePath().ConvertToUtf8());
+    std::vector<std::string> entries = FolderEntries(m_folder);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ((std::vector<std::string>{"link.pdf", "own.pdf"}), entries);
+}
+
+TEST_F(SaveEntryPointsTest, SaveToEmptyPathFails) {
+    try {
+        SaveToPath(m_pdf.Doc(), UString(), SaveFlags::e_strings_as_hex, nullptr, "%PDF-1.7");
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("Cannot save to empty path", e.GetMessage());
+    }
+    EXPECT_TRUE(m_pdf.Impl().IsHexStringsOn());
+    EXPECT_TRUE(m_pdf.Impl().GetFilePath().IsEmpty());
+}
+
+// A save that fails while it writes (the file-size limit stops it half-way) leaves the old file
+// byte for byte and nothing beside it; the document keeps its path.
+TEST_F(SaveEntryPointsTest, FailedWriteLeavesOldFileIntact) {
+    const fs::path target = m_folder / "old.pdf";
+    const std::string old_bytes = "old bytes that must survive";
+    WriteFile(target, old_bytes);
+    rlimit saved_limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved_limit));
+    const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    std::string message;
+    try {
+        SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
+    } catch (const Common::Exception& e) {
+        message = e.GetMessage();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, saved_handler);
+    EXPECT_EQ(0u, message.find("An error occurred while trying to save the file.\n")) << message;
+    EXPECT_EQ(old_bytes, ReadFile(target));
+    EXPECT_EQ(std::vector<std::string>{"old.pdf"}, FolderEntries(m_folder));
+    EXPECT_TRUE(m_pdf.Impl().GetFilePath().IsEmpty());
+}
+
+TEST_F(SaveEntryPointsTest, UnwritableTargetFolderFails) {
+    const fs::path target = m_folder / "missing" / "out.pdf";
+    try {
+        SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        const std::string message = e.GetMessage();
+        EXPECT_EQ(0u, message.find("An error occurred while trying to save the file.\n"));
+        EXPECT_NE(std::string::npos, message.find("Cannot create a new file beside"));
+    }
+    EXPECT_FALSE(fs::exists(target.parent_path()));
+}
+
+// When the complete new file cannot replace the target (here a folder), the document goes on
+// reading that complete copy, which stays on disk; its file path still names the target.
+TEST_F(SaveEntryPointsTest, FailedReplacementKeepsCompleteCopy) {
+    const fs::path target = m_folder / "folder.pdf";
+    fs::create_directories(target / "inside");
+    EXPECT_THROW(SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7"),
+                 Common::Exception);
+    EXPECT_TRUE(fs::is_directory(target));
+    const std::string copy = m_pdf.Impl().GetSourcePath().ConvertToUtf8();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(m_folder, fs::path(copy).parent_path());
+    ExpectQpdfAccepts(copy);
+    ExpectPageAtItsOffset(ReadFile(copy));
+    EXPECT_EQ(0u, m_pdf.Impl().GetSaveState().m_last_path_save_flags);
+}
+
+TEST_F(SaveEntryPointsTest, SaveToBufferKeepsBytesAsInput) {
+    const std::uint8_t* buffer = nullptr;
+    std::size_t size = 0;
+    SaveToBuffer(m_pdf.Doc(), buffer, size, SaveFlags::e_pdf14_syntax, nullptr, "%PDF-1.4");
+    ASSERT_NE(nullptr, buffer);
+    const std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    EXPECT_EQ(0u, bytes.find("%PDF-1.4\r"));
+    EXPECT_EQ(bytes.size() - 6, bytes.rfind("%%EOF\n"));
+    EXPECT_TRUE(m_pdf.Impl().IsInputFilter(m_pdf.Impl().GetInputFilter()));
+    EXPECT_EQ(std::string("MemoryFilter"), m_pdf.Impl().GetInputFilter()->GetName());
+    ExpectPageAtItsOffset(bytes);
+    const fs::path file = m_folder / "memory.pdf";
+    WriteFile(file, bytes);
+    ExpectQpdfAccepts(file);
+    EXPECT_TRUE(m_pdf.Impl().GetFilePath().IsEmpty());
+
+    // A second save gives new bytes that the document reads from now.
+    m_info->PutString("Title", "Second");
+    SaveToBuffer(m_pdf.Doc(), buffer, size, 0, nullptr, "%PDF-1.7");
+    const std::string second(reinterpret_cast<const char*>(buffer), size);
+    EXPECT_NE(std::string::npos, second.find("(Second)"));
+    ExpectPageAtItsOffset(second);
+}
+
+TEST_F(SaveEntryPointsTest, SaveToFilterCopiesTheWholeFile) {
+    Filters::MemoryFilter output(64, false);
+    SaveToFilter(m_pdf.Doc(), output, 0, nullptr, "%PDF-1.7");
+    const std::string bytes(reinterpret_cast<const char*>(output.GetBuffer()), output.Count());
+    EXPECT_EQ(0u, bytes.find("%PDF-1.7\r"));
+    const fs::path file = m_folder / "filter.pdf";
+    WriteFile(file, bytes);
+    ExpectQpdfAccepts(file);
+}
+
+TEST(SaveEntryPointsSameFileTest, ComparesFileIdentity) {
+    const fs::path folder = fs::temp_directory_path();
+    const std::string existing = (folder / ".").string();
+    EXPECT_TRUE(IsSameFile(UString(), UString()));
+    EXPECT_FALSE(IsSameFile(U(existing), UString()));
+    EXPECT_TRUE(IsSameFile(U(existing), U(folder.string())));
+    EXPECT_FALSE(IsSameFile(U((folder / "no-such-file-here").string()), U(existing)));
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
