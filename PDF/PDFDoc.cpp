@@ -7,10 +7,9 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "SDF/Dict.h"
-#include "SDF/Indirect.h"
-#include "SDF/Name.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFDocSave.h"
+#include "SDF/SDFLinarDoc.h"
 #include "SDF/SecurityHandler.h"
 
 namespace qel {
@@ -24,25 +23,13 @@ const char* HeaderFor(std::uint32_t flags) {
     return (flags & SDF::SaveFlags::e_pdf14_syntax) != 0 ? "%PDF-1.4" : "%PDF-1.7";
 }
 
-// Gives the document a trailer whose "Root" is a catalog with an empty page tree.
-void InitNewDocument(SDF::DocImpl& impl) {
-    impl.GetXRef().Resize(1);
-    *impl.GetTrailerEntry() =
-        new SDF::Indirect(&impl, new SDF::Dict(), 0, 0, 65535, SDF::Indirect::e_free);
-    SDF::Indirect* const catalog = impl.AddObj(new SDF::Dict());
-    SDF::Indirect* const pages = impl.AddObj(new SDF::Dict());
-    catalog->PutName("Type", "Catalog");
-    catalog->Put(SDF::Name("Pages"), pages);
-    pages->PutName("Type", "Pages");
-    pages->PutArray("Kids");
-    pages->PutNumber("Count", 0);
-    impl.GetXRef().GetEntry(0)->GetRefObj()->Put(SDF::Name("Root"), catalog);
-}
-
 }  // namespace
 
-PDFDoc::PDFDoc() : mp_sdf_doc(new SDF::SDFDoc()) {
-    InitNewDocument(*mp_sdf_doc->GetImpl());
+PDFDoc::PDFDoc() : mp_sdf_doc(SDF::SDFDoc::CreateNew()) {}
+
+PDFDoc::PDFDoc(const UString& path) : mp_sdf_doc(SDF::SDFLinarDoc::CreateFromPath(path)) {
+    // The document belongs to the file it was opened from: a save to that path replaces it.
+    mp_sdf_doc->GetImpl()->SetFilePath(path);
 }
 
 PDFDoc::PDFDoc(SDF::SDFDoc* doc) : mp_sdf_doc(doc) {

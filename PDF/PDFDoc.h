@@ -26,6 +26,8 @@ class PDFDoc {
 public:
     // A new document with a catalog and an empty page tree.
     PDFDoc();
+    // Opens the file at `path` (a mapped-file input); the document belongs to that path.
+    explicit PDFDoc(const UString& path);
     // Another reference on `doc`; raises "cannot create an empty PDFDoc" for none.
     explicit PDFDoc(SDF::SDFDoc* doc);
     explicit PDFDoc(const RefCountedPtr<SDF::SDFDoc>& doc);

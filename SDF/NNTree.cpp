@@ -249,7 +249,9 @@ void RebalanceTree(Obj& leaf, std::vector<Obj*>& nodes, std::vector<std::uint32_
     }
 }
 
+// The value is disposed of as a container would when the pair cannot be placed.
 void PutPair(Obj* root, const Obj& key, Obj* value, const char* key_name) {
+    UnplacedObj unplaced(value);
     const Name kids_key("Kids");
     const Name leaf_key(key_name);
     const Name limits_key("Limits");
@@ -260,7 +262,7 @@ void PutPair(Obj* root, const Obj& key, Obj* value, const char* key_name) {
     if (kids == nullptr && root->FindObj(leaf_key) == nullptr) {
         Array* names = root->PutArray(key_name);
         names->PushBack(key.Clone());
-        names->PushBack(value);
+        names->PushBack(unplaced.release());
         return;
     }
     // Nodes already on the path: a "Kids" array leading back to one of them is a loop.
@@ -278,12 +280,14 @@ void PutPair(Obj* root, const Obj& key, Obj* value, const char* key_name) {
                 ExtendLimits(*node, key);
             }
             InsertPair(*names, key, value);
+            unplaced.release();
             leaf = node;
             break;
         }
         const std::uint32_t n = kids->Size();
         if (n == 0) {
             AddLeafToKids(*kids, key, value, key_name);
+            unplaced.release();
             return;
         }
         std::uint32_t picked = n - 1;

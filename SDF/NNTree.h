@@ -32,7 +32,7 @@ NNTreeIterator FindImplByNumber(Obj* root, std::int32_t key);
 bool ContainsName(Obj* root, const std::uint8_t* key, std::uint32_t length);
 
 // Puts the pair into the tree (replacing the value of an equal key). The key is copied; the
-// value is stored as given.
+// value is stored as given; a direct value is disposed of when the pair cannot be placed.
 void PutNode(Obj* root, const std::uint8_t* key, std::uint32_t length, Obj* value);
 void PutNumberNode(Obj* root, std::int32_t key, Obj* value);
 

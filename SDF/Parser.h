@@ -177,9 +177,10 @@ protected:
     std::int32_t m_max_nesting = 0;
     ConformanceRecord* mp_conformance = nullptr;
 
-private:
     // Skips whitespace and comments; the next byte, not taken, or -1 at the end.
     int SkipWhitespaceAndComments();
+
+private:
     // Empties the token buffer.
     void ClearToken() { m_token.Resize(0); }
     // Appends the terminating zero byte.

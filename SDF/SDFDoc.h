@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Common/RefCountedObject.h"
+#include "Common/RefCountedPtr.h"
 #include "Common/StringRef.h"
 
 namespace qel {
@@ -19,14 +20,20 @@ class Filter;
 namespace SDF {
 
 class Dict;
+class SDFLinarDoc;
 class DocImpl;
 class Indirect;
 class Obj;
+struct XFADataStore;
 
 class SDFDoc : public RefCountedObject {
 public:
     // A document without input and with an empty object table.
     SDFDoc();
+    // Opens a document from the filter, which the document takes over; with `check_page_tree`
+    // a damaged page tree counts as a damaged file (the table is then rebuilt). Raises when
+    // the filter is missing or the file cannot be opened at all.
+    SDFDoc(std::unique_ptr<Filters::Filter> input, bool check_page_tree);
     ~SDFDoc() override;
 
     const char* GetTypeName() const override { return "SDFDoc"; }
@@ -36,6 +43,28 @@ public:
     Indirect* GetEntryOrNull(std::uint32_t obj_num) const;
     // The catalog (the trailer's "Root"); raises "Doc root not found".
     Obj* GetRoot() const;
+
+    // Opens a copy of `length` bytes.
+    static RefCountedPtr<SDFDoc> SDFDocFromBuffer(const std::uint8_t* bytes, std::uint32_t length,
+                                                  bool check_page_tree);
+    // A new minimal PDF: a catalog ("Version" 1.4) and an empty page tree.
+    static RefCountedPtr<SDFLinarDoc> CreateNew();
+
+    // Catalog entries; all but GetNamesEntry raise "Doc root not found" without a catalog.
+    // Whether the interactive form has a calculation order ("CO").
+    static bool HasCalculationOrder(SDFDoc& doc);
+    // The optional-content groups ("OCProperties" "OCGs") and the default configuration
+    // ("OCProperties" "D"), or none.
+    static Obj* GetOCGs(SDFDoc& doc);
+    static Obj* GetDefaultOCConfig(SDFDoc& doc);
+    // The entry of the catalog's "Names" dictionary under `key`, or none.
+    Obj* GetNamesEntry(const char* key) const;
+
+    // After an unlock: reads every "datasets" packet of the form's XFA array into the store,
+    // and regenerates the field appearances once when the form asks for it
+    // ("NeedAppearances" true).
+    void LoadXFADatasets(XFADataStore& store);
+    void RefreshNeedAppearances();
 
     // The font dictionary stored under a cache key in the private "Font" dictionary, or none;
     // storing replaces what the key held. Both make "Font" when it is missing.

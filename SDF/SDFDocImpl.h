@@ -13,9 +13,11 @@
 #include "Common/StringRef.h"
 #include "Common/UString.h"
 #include "SDF/CacheInvalidator.h"
+#include "SDF/FileLayout.h"
 #include "SDF/Indirect.h"
 #include "SDF/ResourceHandle.h"
 #include "SDF/SDFDocImplSave.h"
+#include "SDF/XFADataStore.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -79,6 +81,49 @@ public:
     // Set when the rebuild took the trailer from a cross-reference stream.
     bool IsTrailerFromStream() const { return m_trailer_from_stream; }
     void SetTrailerFromStream(bool from_stream) { m_trailer_from_stream = from_stream; }
+
+    // Opens a PDF from `input` into this document, which its handle already holds: the
+    // cross-reference data are read, the security handler is set up with the empty password
+    // and, with `check_page_tree`, the page tree is checked; when any of that fails the table
+    // is rebuilt by scanning the file and the document counts as repaired. An encrypted
+    // document whose empty password is refused opens locked.
+    void Open(std::unique_ptr<Filters::Filter> input, bool check_page_tree);
+    // What the cross-reference reader learnt about the file.
+    FileLayout& GetFileLayout() { return m_file_layout; }
+    // Set when the table was rebuilt by scanning the file: incremental saves are refused then.
+    bool HasRepairedXRef() const { return m_repaired; }
+    void SetRepairedXRef(bool repaired) { m_repaired = repaired; }
+    // Whether the input is a progressive download (fixed at construction).
+    bool IsProgressiveDownload() const { return m_progressive_download; }
+    // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
+    void RebuildXRef();
+
+    // Security at open and unlocking. InitSecurityHandler installs the handler named by the
+    // encryption dictionary when it authorises opening (with `standard_only`, only standard
+    // handlers, and a refusal gives false); InitStdSecurityHandler tries a password with a
+    // standard handler and raises "Document authorization failed." when it is refused. Both
+    // answer true for an unencrypted document.
+    bool InitSecurityHandler(void* custom_data, bool standard_only);
+    bool InitStdSecurityHandler(const UString& password);
+    bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
+                                        Obj& encrypt_dict);
+    // Whether the document is unencrypted or unlocked.
+    bool IsSecurityInitialized() const { return m_security_initialized; }
+    // Loads the form's XFA data once (not for a progressive download); errors are only
+    // reported.
+    void InitXFAData();
+    const XFADataStore& GetXFAData() const { return m_xfa_data; }
+
+    // Makes the trailer (entry 0) and the "Info" dictionary (entry 1) of a new document in an
+    // empty table.
+    void MakeNewDocumentObjects();
+
+    // Catalog repair: when the trailer has no "Root", the first in-use dictionary of type
+    // "Catalog" with a "Pages" dictionary becomes it.
+    void EnsureRoot();
+    // Before a save of a document whose handler leaves metadata unencrypted: "Crypt" goes in
+    // front of the metadata stream's filters; gives that stream, or none when nothing was done.
+    Obj* PrepareMetadataForSave();
 
     // The input. Attaching takes the filter over and replaces the object parser by one over
     // it (none for an input that cannot seek); the previous parser and input go.
@@ -165,12 +210,12 @@ public:
 
     CacheInvalidator& GetCacheInvalidator() { return m_cache_invalidator; }
     // The cache of shared resources by source object (an indirect source counts as its loaded
-    // value). FindCachedResource links the empty `handle` to the resource cached for `obj`
-    // (none: nothing), under the resource mutex. The others expect the caller to hold it:
-    // FindCachedResourceSlot gives the cache's own handle for `obj`, or none; CacheResource
-    // gives the cache's handle on the entry for `resource`'s source object, made when missing
-    // (none when the source is an indirect object without a loaded value); RemoveCachedResource
-    // drops the entries of `obj`.
+    // value). FindCachedResource, under the resource mutex, links `handle` (letting go of what
+    // it held) to the resource cached for `obj` when there is one. The others expect the caller
+    // to hold the resource mutex: FindCachedResourceSlot gives the cache's own handle for
+    // `obj`, or none; CacheResource gives the cache's handle on the entry for `resource`'s
+    // source object, made when missing (none when the source is an indirect object without a
+    // loaded value); RemoveCachedResource drops the entries of `obj`.
     void FindCachedResource(ResourceHandle& handle, Obj* obj);
     ResourceHandle* FindCachedResourceSlot(Obj* obj);
     ResourceHandle* CacheResource(SharedResource& resource);
@@ -217,6 +262,10 @@ private:
     // in use with the next generation and holds `obj`.
     Indirect* ReuseFreeEntry(std::uint32_t h, Obj* obj);
     TempFile& GetTempDataFile();
+    // Installs the handler and keeps a copy of it for what is read from the input.
+    void InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler);
+    // Fails the opening unless the catalog's page tree yields a first page.
+    void CheckPageTree();
     // Moves the input to 0 and lets the parser read it from there.
     void ReattachInput();
     Obj* CopyShape(const Obj& obj, std::int32_t depth);
@@ -247,6 +296,12 @@ private:
     UString m_file_path;
     UString m_source_path;
     std::int32_t m_exclusive_lock_depth = 0;
+    FileLayout m_file_layout;
+    bool m_repaired = false;
+    bool m_progressive_download = false;
+    bool m_security_initialized = true;
+    bool m_xfa_data_loaded = false;
+    XFADataStore m_xfa_data;
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;
     bool m_disk_caching;

@@ -162,7 +162,9 @@ void ReplaceFile(DocImpl& doc, const UString& upath, std::uint32_t flags,
     SyncFolder(target);
     file.Keep();
 
+    // Re-attached to bytes just written, the document is no longer a repaired one.
     doc.AttachInputFilter(DocImpl::OpenMappedFile(FromUtf8(target.string())));
+    doc.SetRepairedXRef(false);
     doc.GetSaveState().m_last_path_save_flags = 0;
     if (own_source && !doc.GetFilePath().IsEmpty()) {
         doc.SetSourcePath(doc.GetFilePath());
@@ -237,6 +239,7 @@ void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_si
         const std::uint8_t* const bytes = memory->GetBuffer();
         const std::uint64_t size = memory->GetStreamSize();
         impl.AttachInputFilter(std::move(memory));
+        impl.SetRepairedXRef(false);
         impl.GetSaveState().m_last_path_save_flags = 0;
         out_buf = bytes;
         out_size = static_cast<std::size_t>(size);

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "Common/UString.h"
 #include "DocTestSupport.h"
 #include "Filters/MemoryFilter.h"
+#include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -112,6 +114,7 @@ protected:
 
 TEST_F(SaveEntryPointsTest, SaveToPathWritesFileAndBindsDocument) {
     const fs::path target = m_folder / "out.pdf";
+    m_pdf.Impl().SetRepairedXRef(true);
     SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
     const std::string bytes = ReadFile(target);
     EXPECT_EQ(0u, bytes.find("%PDF-1.7\r%\xE2\xE3\xCF\xD3\r\n"));
@@ -120,6 +123,7 @@ TEST_F(SaveEntryPointsTest, SaveToPathWritesFileAndBindsDocument) {
     EXPECT_EQ(target.string(), m_pdf.Impl().GetFilePath().ConvertToUtf8());
     EXPECT_EQ(target.string(), m_pdf.Impl().GetSourcePath().ConvertToUtf8());
     EXPECT_EQ(std::string("MappedFile"), m_pdf.Impl().GetInputFilter()->GetName());
+    EXPECT_FALSE(m_pdf.Impl().HasRepairedXRef());
     EXPECT_EQ(std::vector<std::string>{"out.pdf"}, FolderEntries(m_folder));
 }
 

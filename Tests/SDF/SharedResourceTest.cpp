@@ -17,18 +17,21 @@ namespace qel {
 namespace SDF {
 namespace {
 
-// A resource that counts its deletions.
+// A resource that counts its deletions. It keeps its document, as its source may be unloaded
+// while handles still hold it.
 class CountedResource : public SharedResource {
 public:
-    CountedResource(Obj* source, int& deletions) : m_source(source), m_deletions(deletions) {}
+    CountedResource(Obj* source, int& deletions)
+        : m_source(source),
+          m_doc(source != nullptr ? source->GetDoc() : nullptr),
+          m_deletions(deletions) {}
     ~CountedResource() override { ++m_deletions; }
     Obj* GetSDFObj() const override { return m_source; }
-    SDFDoc* GetSDFDoc() const override {
-        return m_source != nullptr ? m_source->GetDoc() : nullptr;
-    }
+    SDFDoc* GetSDFDoc() const override { return m_doc; }
 
 private:
     Obj* m_source;
+    SDFDoc* m_doc;
     int& m_deletions;
 };
 
@@ -127,6 +130,18 @@ TEST_F(ResourceCacheTest, AttachThenFindThroughReferenceOrValueShareTheResource)
     ResourceHandle gone;
     m_pdf.Impl().FindCachedResource(gone, source);
     EXPECT_EQ(nullptr, gone.GetResource());
+}
+
+TEST_F(ResourceCacheTest, UnloadingTheSourceDropsItsEntry) {
+    Indirect* source = NewSource();
+    m_pdf.Impl().GetXRef().ClearModified();
+    ResourceHandle handle;
+    ASSERT_TRUE(handle.AttachCached(*new CountedResource(source->GetRefObj(), m_deletions)));
+    source->Unload();
+    EXPECT_EQ(0, m_deletions);  // still held outside the cache
+    EXPECT_EQ(nullptr, m_pdf.Impl().FindCachedResourceSlot(source));
+    handle.Release();
+    EXPECT_EQ(1, m_deletions);
 }
 
 TEST_F(ResourceCacheTest, AFreeStandingSourceIsNotCached) {

@@ -1,0 +1,44 @@
+// The visibility of optional content (ISO 32000, section 8.11): optional-content groups and
+// membership dictionaries evaluated against the on/off states of the groups.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+namespace qel {
+namespace SDF {
+class Obj;
+}
+
+namespace PDF {
+namespace OCG {
+
+// The states of the groups as the content reader keeps them: group object (its identity) to
+// on (true) or off. A group without a state is off.
+using GroupStates = std::map<const SDF::Obj*, bool>;
+
+// The visibility policy ("P") of a membership dictionary.
+enum VisibilityPolicy : std::int32_t {
+    e_AllOn = 0,
+    e_AnyOn = 1,
+    e_AnyOff = 2,
+    e_AllOff = 3,
+};
+
+// Whether `obj` is a dictionary, not a free entry, and itself an element of the document's
+// "OCGs" array.
+bool IsListedOCG(SDF::Obj* obj);
+// "P" of the membership dictionary; AnyOn when it is absent, not a name or unknown.
+VisibilityPolicy GetVisibilityPolicy(SDF::Obj& membership);
+// Evaluates a visibility expression ("VE"): false when it cannot be evaluated (then `result`
+// means nothing).
+bool EvalVisibilityExpression(SDF::Obj* expression, const GroupStates& states, bool& result);
+// Whether content under the membership dictionary is visible.
+bool IsOCMDVisible(SDF::Obj& membership, const GroupStates& states);
+// For a membership dictionary, or a listed group that has a state: sets `visible` and gives
+// the object; otherwise none, and `visible` is left as it was.
+SDF::Obj* GetOCVisibility(const GroupStates& states, SDF::Obj* obj, bool& visible);
+
+}  // namespace OCG
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,224 @@
+// The security handler at open and the unlocking of a document, and what follows a successful
+// unlock: the XFA data and the one-time refresh of the field appearances.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "Common/Warning.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "SDF/ContainerPlacement.h"
+#include "SDF/CustomSecurityHandler.h"
+#include "SDF/DefaultSecurityHandler.h"
+#include "SDF/DictIterator.h"
+#include "SDF/FormsStandIn.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SecurityManager.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/SDFDocImpl";
+constexpr const char kCustomFilterPrefix[] = "QEL_Custom";
+
+bool IsCustomFilter(const std::string& filter) {
+    return filter.compare(0, sizeof(kCustomFilterPrefix) - 1, kCustomFilterPrefix) == 0;
+}
+
+// The encryption dictionary, its filter name and the numbers that set its handler up; false
+// when the trailer has none. A malformed dictionary raises.
+bool ReadEncryptionInfo(DocImpl& doc, Obj*& encrypt, std::string& filter, SecHdlrNumbers& numbers) {
+    if (doc.GetDocSecHdlrInfo(encrypt, filter, numbers)) {
+        return true;
+    }
+    Indirect* trailer = doc.GetXRef().IsEmpty() ? nullptr : doc.GetXRef().GetEntry(0);
+    Obj* found = trailer != nullptr ? trailer->FindObj(Name(e_Encrypt)) : nullptr;
+    if (found == nullptr) {
+        return false;
+    }
+    if (!found->IsDict()) {
+        throw Common::FormatException("out_encrypt_dict->IsDict()", 47, kFile, "GetDocSecHdlrInfo",
+                                      "Encrypt must be a dict.");
+    }
+    throw Common::FormatException("GetDocSecHdlrInfo(encrypt, filter, numbers)", 50, kFile,
+                                  "GetDocSecHdlrInfo", "The encryption dictionary is malformed");
+}
+
+// The catalog seen without raising: none when the trailer has no "Root" dictionary.
+Obj* FindCatalog(SDFDoc& doc) {
+    Indirect* trailer = doc.GetEntryOrNull(0);
+    Obj* root = trailer != nullptr ? trailer->FindObj(Name(e_Root)) : nullptr;
+    return ObjIsDict(root) ? root : nullptr;
+}
+
+// Regenerates the appearances with the widgets' own appearances out of the way; they come
+// back when the refresh fails.
+bool RefreshWithoutAppearances(SDFDoc& doc, Obj& form) {
+    std::vector<std::pair<Obj*, UnplacedObj>> hidden;
+    ForEachFieldWidgetWithAppearance(form, [&hidden](Obj& widget) {
+        hidden.emplace_back(&widget, UnplacedObj(widget.FindObj(Name(e_AP))->Clone()));
+        widget.Erase(Name(e_AP));
+    });
+    try {
+        IMPL_QEL_PDFDocRefreshFieldAppearances(doc);
+        return true;
+    } catch (...) {
+        for (auto& [widget, appearance] : hidden) {
+            widget->Put(Name(e_AP), appearance.release());
+        }
+        return false;
+    }
+}
+
+}  // namespace
+
+bool DocImpl::InitSecurityHandler(void* custom_data, bool standard_only) {
+    Obj* encrypt = nullptr;
+    std::string filter;
+    SecHdlrNumbers numbers;
+    if (!ReadEncryptionInfo(*this, encrypt, filter, numbers)) {
+        m_security_initialized = true;
+        return true;
+    }
+    std::unique_ptr<SecurityHandler> handler =
+        SecurityManager::Instance().GetSecurityHandler(filter, numbers, custom_data, standard_only);
+    if (handler == nullptr) {
+        return false;
+    }
+    if (standard_only && filter != "Standard" && !IsCustomFilter(filter)) {
+        return false;
+    }
+    handler->Initialize(*m_handle, *encrypt, custom_data);
+    if (!handler->GetPermission(SecurityHandler::e_doc_open)) {
+        if (standard_only) {
+            return false;
+        }
+        throw Common::FormatException("auth_ok", 120, kFile, "InitSecurityHandler",
+                                      "Document authorization failed.");
+    }
+    InstallSecurityHandler(std::move(handler));
+    return true;
+}
+
+bool DocImpl::InitStdSecurityHandler(const UString& password) {
+    Obj* encrypt = nullptr;
+    std::string filter;
+    SecHdlrNumbers numbers;
+    if (!ReadEncryptionInfo(*this, encrypt, filter, numbers)) {
+        return true;
+    }
+    if (filter == "Standard") {
+        auto handler = std::make_unique<DefaultSecurityHandler>(numbers, filter);
+        handler->SetPasswordText(password);
+        return InitStdSecurityHandlerInternal(std::move(handler), *encrypt);
+    }
+    if (!IsCustomFilter(filter)) {
+        throw Common::FormatException(
+            "filter == \"Standard\"", 146, kFile, "InitStdSecurityHandler",
+            "Not a standard security handler. The custom filter needs to be registered.");
+    }
+    std::unique_ptr<SecurityHandler> served =
+        SecurityManager::Instance().GetSecurityHandler(filter, numbers, nullptr, false);
+    if (served == nullptr) {
+        return false;
+    }
+    Obj* version = encrypt->FindObj(Name(e_V));
+    if (version == nullptr || !version->IsNumber() || !(version->GetNumber() >= 0) ||
+        version->GetNumber() > 4294967295.0) {
+        throw Common::FormatException("Obj::IsNumber(obj)", 160, kFile, "InitStdSecurityHandler",
+                                      "Invalid Vortiq Custom security handler.");
+    }
+    auto handler = std::make_unique<VortiqCustomSecurityHandler>(
+        static_cast<std::uint32_t>(version->GetNumber()), password);
+    served.reset();
+    return InitStdSecurityHandlerInternal(std::move(handler), *encrypt);
+}
+
+bool DocImpl::InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
+                                             Obj& encrypt_dict) {
+    handler->Initialize(*m_handle, encrypt_dict, nullptr);
+    if (!handler->GetPermission(SecurityHandler::e_doc_open)) {
+        throw Common::FormatException("handler->GetPermission(SecurityHandler::e_doc_open)", 176,
+                                      kFile, "InitStdSecurityHandlerInternal",
+                                      "Document authorization failed.");
+    }
+    InstallSecurityHandler(std::move(handler));
+    return true;
+}
+
+void DocImpl::InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
+    std::unique_ptr<SecurityHandler> input_handler = handler->Clone();
+    input_handler->SetModified(false);
+    SetSecurityHandler(std::move(handler));
+    SetInputSecurityHandler(std::move(input_handler));
+    m_security_initialized = true;
+}
+
+void DocImpl::InitXFAData() {
+    if (m_xfa_data_loaded || m_progressive_download) {
+        return;
+    }
+    try {
+        m_handle->LoadXFADatasets(m_xfa_data);
+    } catch (const Common::Exception& e) {
+        Common::ReportWarning("false", 200, kFile, "InitXFAData", e.GetFullText().c_str());
+    }
+    m_xfa_data_loaded = true;
+}
+
+void SDFDoc::LoadXFADatasets(XFADataStore& store) {
+    Obj* catalog = FindCatalog(*this);
+    Obj* form = catalog != nullptr ? catalog->FindObj(Name(e_AcroForm)) : nullptr;
+    Obj* xfa = ObjIsDict(form) ? form->FindObj(Name(e_XFA)) : nullptr;
+    if (!ObjIsArray(xfa)) {
+        return;
+    }
+    for (std::uint32_t i = 0; i + 1 < xfa->Size(); ++i) {
+        Obj* name = xfa->GetAt(i);
+        Obj* packet = xfa->GetAt(i + 1);
+        if (ObjIsString(name) && name->GetAsPDFText() == "datasets" && ObjIsStream(packet)) {
+            std::unique_ptr<Filters::Filter> decoded = packet->GetDecodedStream();
+            Filters::FilterReader reader(decoded.get());
+            PDF::ReadXFADatasets(*this, reader, store);
+        }
+    }
+}
+
+void SDFDoc::RefreshNeedAppearances() {
+    Obj* catalog = FindCatalog(*this);
+    Obj* form = catalog != nullptr ? catalog->FindObj(Name(e_AcroForm)) : nullptr;
+    if (!ObjIsDict(form)) {
+        return;
+    }
+    Obj* need_appearances = form->FindObj(Name(e_NeedAppearances));
+    if (need_appearances == nullptr || !need_appearances->IsBool() ||
+        !need_appearances->GetBool()) {
+        return;
+    }
+    bool refreshed = false;
+    try {
+        IMPL_QEL_PDFDocRefreshFieldAppearances(*this);
+        refreshed = true;
+    } catch (...) {
+        try {
+            refreshed = RefreshWithoutAppearances(*this, *form);
+        } catch (...) {
+            // The second attempt never fails the unlock.
+        }
+    }
+    // Without a refresh the flag stays, so that a viewer still regenerates the appearances.
+    if (refreshed) {
+        form->PutBoolForKeyId(e_NeedAppearances, false);
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,34 @@
+// The low-level document that the program opens and creates: the document that can also be
+// saved linearized. Opened from a path or a buffer it has its page tree checked at open and
+// its catalog repaired.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/RefCountedPtr.h"
+#include "SDF/SDFDoc.h"
+
+namespace qel {
+
+class UString;
+
+namespace SDF {
+
+class SDFLinarDoc : public SDFDoc {
+public:
+    // A new document: the trailer and the "Info" dictionary.
+    SDFLinarDoc();
+    // Opens a document from the filter, which the document takes over.
+    SDFLinarDoc(std::unique_ptr<Filters::Filter> input, bool check_page_tree);
+
+    // Opens a copy of `length` bytes with the page-tree check, then repairs the catalog.
+    static RefCountedPtr<SDFLinarDoc> CreateFromBuffer(const std::uint8_t* bytes,
+                                                       std::uint32_t length);
+    // Opens the file at `path` through a mapped-file input, as the program opens every input:
+    // with the page-tree check, then the catalog repair.
+    static RefCountedPtr<SDFLinarDoc> CreateFromPath(const UString& path);
+};
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,262 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFLinarDoc.h"
+#include "TestPdfBuilder.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+using testing::AddMinimalDocument;
+using testing::ObjectSummary;
+using testing::OpenDoc;
+using testing::TestPdfBuilder;
+using testing::WarningRecorder;
+
+// A file without cross-reference data: opening it rebuilds the table.
+class XRefRebuildTest : public ::testing::Test {
+protected:
+    DocImpl& Rebuild(const std::string& bytes) {
+        m_doc = OpenDoc(bytes, false);
+        EXPECT_TRUE(m_doc->GetImpl()->HasRepairedXRef());
+        return *m_doc->GetImpl();
+    }
+    Indirect* Entry(std::uint32_t obj_num) {
+        XRefTable& table = m_doc->GetImpl()->GetXRef();
+        return obj_num < table.GetSize() ? table.GetEntry(obj_num) : nullptr;
+    }
+    Obj& Trailer() { return *Entry(0)->GetRefObj(); }
+    std::string Text(std::uint32_t obj_num) { return Entry(obj_num)->GetRefObj()->GetAsPDFText(); }
+
+    TestPdfBuilder m_pdf;
+    RefCountedPtr<SDFDoc> m_doc;
+};
+
+TEST_F(XRefRebuildTest, EntriesPointAtTheFirstDigitOfTheirHeaders) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.Append("trailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    ASSERT_EQ(5u, impl.GetXRef().GetSize());
+    for (std::uint32_t obj_num = 1; obj_num <= 4; ++obj_num) {
+        EXPECT_EQ(m_pdf.OffsetOf(obj_num), Entry(obj_num)->GetOffset()) << obj_num;
+        EXPECT_EQ(Indirect::e_in_use, Entry(obj_num)->GetState());
+        EXPECT_TRUE(Entry(obj_num)->IsDirty());
+    }
+    // Plain objects load lazily; streams keep the value the scan built.
+    EXPECT_FALSE(Entry(3)->IsLoaded());
+    EXPECT_TRUE(Entry(4)->IsLoaded());
+    EXPECT_TRUE(Entry(0)->IsFree());
+    EXPECT_EQ(65535, Entry(0)->GetGenField());
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+    EXPECT_FALSE(impl.IsTrailerFromStream());
+}
+
+TEST_F(XRefRebuildTest, TheLaterDefinitionOfANumberWins) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.AddObject(5, "(first)");
+    const std::uint64_t later = m_pdf.AddObject(5, "(second)", 3);
+    m_pdf.Append("trailer << /Root 1 0 R >>");
+    Rebuild(m_pdf.Bytes());
+    EXPECT_EQ(later, Entry(5)->GetOffset());
+    EXPECT_EQ(3, Entry(5)->GetGenNum());
+    EXPECT_EQ("second", Text(5));
+}
+
+TEST_F(XRefRebuildTest, StreamLengthsAreMeasured) {
+    const std::string data(20, 'd');
+    struct Case {
+        const char* name;
+        std::string stream;
+        double length;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {"LF", "stream\n" + data + "\nendstream\nendobj\n", 20, data},
+        {"CRLF", "stream\r\n" + data + "\r\nendstream\r\nendobj\r\n", 20, data},
+        {"CRLF without endobj", "stream\r\n" + data + "\r\nendstream\n", 21, data + "\r"},
+        {"empty", "stream\nendstream\nendobj\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        TestPdfBuilder pdf;
+        AddMinimalDocument(pdf);
+        pdf.Append("5 0 obj\n<< /Length 100 >>\n" + c.stream);
+        pdf.Append("6 0 obj (after) endobj\ntrailer << /Root 1 0 R >>\n");
+        m_doc = OpenDoc(pdf.Bytes(), false);
+        Indirect* stream = Entry(5);
+        ASSERT_NE(nullptr, stream) << c.name;
+        EXPECT_EQ(c.length, stream->FindObj(Name(e_Length))->GetNumber()) << c.name;
+        std::unique_ptr<Filters::Filter> raw = stream->GetRawStream(false);
+        EXPECT_EQ(c.raw, testing::ReadFilter(*raw)) << c.name;
+        EXPECT_EQ("after", Text(6)) << c.name;
+    }
+}
+
+TEST_F(XRefRebuildTest, UndefinedNumbersBecomeFree) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.AddObject(5, "[9 4 R]");
+    m_pdf.AddObject(8, "(eight)");
+    m_pdf.Append("trailer << /Root 1 0 R >>");
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    ASSERT_EQ(10u, impl.GetXRef().GetSize());
+    // Referenced but never defined.
+    EXPECT_TRUE(Entry(9)->IsFree());
+    EXPECT_EQ(0u, Entry(9)->GetOffset());
+    EXPECT_EQ(4, Entry(9)->GetGenNum());
+    // Neither defined nor referenced.
+    for (std::uint32_t obj_num : {6u, 7u}) {
+        EXPECT_TRUE(Entry(obj_num)->IsFree()) << obj_num;
+        EXPECT_EQ(1, Entry(obj_num)->GetGenNum()) << obj_num;
+        EXPECT_TRUE(Entry(obj_num)->IsDirty()) << obj_num;
+    }
+    EXPECT_TRUE(Entry(5)->GetRefObj()->GetAt(0)->IsNull());
+}
+
+TEST_F(XRefRebuildTest, ALaterTrailerReplacesTheFirstOnlyWithoutPrev) {
+    struct Case {
+        const char* second;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"<< /Root 1 0 R /Which (second) /Prev 10 >>", "first"},
+        {"<< /Root 1 0 R /Which (second) >>", "second"},
+    };
+    for (const Case& c : cases) {
+        TestPdfBuilder pdf;
+        AddMinimalDocument(pdf);
+        pdf.Append("trailer << /Root 1 0 R /Which (first) >>\n");
+        pdf.AddObject(5, "(five)");
+        pdf.Append(std::string("trailer ") + c.second + "\n");
+        m_doc = OpenDoc(pdf.Bytes(), false);
+        EXPECT_EQ(c.kept, Trailer().FindObj(Name("Which"))->GetAsPDFText()) << c.second;
+        EXPECT_EQ("five", Text(5));
+    }
+}
+
+TEST_F(XRefRebuildTest, ACrossReferenceStreamBecomesTheTrailer) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.AddStream(7, "/Type /XRef /Size 8 /W [1 1 1] /Root 1 0 R", "garbage rows");
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    EXPECT_TRUE(impl.IsTrailerFromStream());
+    EXPECT_TRUE(Trailer().IsStream());
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+    // The stream gets no entry of its own.
+    EXPECT_TRUE(Entry(7)->IsFree());
+}
+
+TEST_F(XRefRebuildTest, ObjectStreamsTakeOverNumbersUntilAPlainDefinitionFollows) {
+    struct Case {
+        const char* name;
+        bool plain_before;
+        bool trailer_between;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain before", true, false, "compressed"},
+        {"plain after, unpacked at the end", false, false, "compressed"},
+        {"plain after the unpacking", false, true, "plain"},
+    };
+    for (const Case& c : cases) {
+        TestPdfBuilder pdf;
+        AddMinimalDocument(pdf);
+        if (c.plain_before) {
+            pdf.AddObject(5, "(plain)");
+        }
+        pdf.AddObjectStream(10, {{5, "(compressed)"}, {6, "[7 0 R]"}});
+        if (c.trailer_between) {
+            pdf.Append("trailer << /Root 1 0 R >>\n");
+        }
+        if (!c.plain_before) {
+            pdf.AddObject(5, "(plain)");
+        }
+        pdf.Append("trailer << /Root 1 0 R >>\n");
+        m_doc = OpenDoc(pdf.Bytes(), false);
+        EXPECT_EQ(c.expected, Text(5)) << c.name;
+        // A reference inside the object stream to a number nothing defines ends up free.
+        EXPECT_TRUE(Entry(7)->IsFree()) << c.name;
+        EXPECT_EQ(Indirect::e_compressed, Entry(6)->GetState()) << c.name;
+        EXPECT_EQ(10u, Entry(6)->GetOffset()) << c.name;
+    }
+}
+
+TEST_F(XRefRebuildTest, DamagedObjectsAreSkippedAndDamagedStructureEndsTheScan) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.AddObject(2000000000, "(too large)");
+    m_pdf.AddObject(5, "<< /A ) >>");
+    // A reference as an object's value is a value, not an operator.
+    m_pdf.AddObject(6, "4 0 R");
+    m_pdf.AddObject(7, "(seven)");
+    m_pdf.Append("trailer << /Root 1 0 R >>\n");
+    m_pdf.AddObject(8, "1 2 foo");
+    m_pdf.AddObject(9, "(never reached)");
+    WarningRecorder warnings;
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    EXPECT_TRUE(warnings.Has("Unexpected operator encountered"));
+    EXPECT_EQ(9u, impl.GetXRef().GetSize());
+    EXPECT_TRUE(Entry(5)->IsFree());
+    EXPECT_EQ(Indirect::e_in_use, Entry(6)->GetState());
+    EXPECT_EQ("seven", Text(7));
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+}
+
+TEST_F(XRefRebuildTest, ObjectNumberZeroEndsTheScan) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.Append("trailer << /Root 1 0 R >>\n");
+    m_pdf.AddObject(0, "(zero)");
+    m_pdf.AddObject(5, "(five)");
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    EXPECT_EQ(5u, impl.GetXRef().GetSize());
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+}
+
+TEST_F(XRefRebuildTest, AFileWithoutTrailerFindsItsCatalog) {
+    m_pdf.AddObject(1, "<< /Type /Catalog >>");
+    AddMinimalDocument(m_pdf);
+    RefCountedPtr<SDFLinarDoc> doc = testing::OpenLinarDoc(m_pdf.Bytes());
+    m_doc = doc;
+    EXPECT_TRUE(doc->GetImpl()->HasRepairedXRef());
+    ASSERT_TRUE(Trailer().IsDict());
+    // The later definition of 1 is the catalog with "Pages".
+    EXPECT_EQ(Entry(1), Trailer().FindObj(Name(e_Root)));
+    EXPECT_EQ(Entry(2), doc->GetRoot()->FindObj(Name(e_Pages)));
+
+    // A catalog without "Pages" is not taken.
+    TestPdfBuilder no_pages;
+    no_pages.AddObject(1, "<< /Type /Catalog >>");
+    no_pages.AddObject(2, "<< /Type /Catalog /Pages 3 0 R >>");
+    no_pages.AddObject(3, "<< /Type /Pages /Kids [] /Count 0 >>");
+    m_doc = testing::OpenLinarDoc(no_pages.Bytes());
+    EXPECT_EQ(Entry(2), Trailer().FindObj(Name(e_Root)));
+}
+
+TEST_F(XRefRebuildTest, AStreamWithoutEndstreamEndsTheScan) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.Append("trailer << /Root 1 0 R >>\n5 0 obj << >> stream\nno end");
+    WarningRecorder warnings;
+    DocImpl& impl = Rebuild(m_pdf.Bytes());
+    EXPECT_TRUE(warnings.Has("Unexpected end of stream"));
+    EXPECT_EQ(6u, impl.GetXRef().GetSize());
+    EXPECT_TRUE(Entry(5)->IsFree());
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+}
+
+TEST_F(XRefRebuildTest, AClassicTableIsSkippedToItsTrailer) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.WriteXRefTable("/Root 1 0 R /Which (table)");
+    // The startxref value is damaged, so the file is rebuilt.
+    std::string bytes = m_pdf.Bytes();
+    bytes.replace(bytes.rfind("startxref\n") + 10, 1, "9");
+    Rebuild(bytes);
+    EXPECT_EQ("table", Trailer().FindObj(Name("Which"))->GetAsPDFText());
+    EXPECT_EQ(m_pdf.OffsetOf(4), Entry(4)->GetOffset());
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
