@@ -34,12 +34,12 @@ Exception::Exception(const char* condition, std::int32_t line, const char* file,
       m_line(line),
       m_extra(extra) {
     const std::string line_text = std::to_string(line);
-    const char* const labels[] = {"Message: ",       "Conditional expression: ", "Version      : ",
-                                  "Platform     : ", "Architecture : ",          "Filename     : ",
-                                  "Function     : ", "Linenumber   : "};
-    const std::string values[] = {m_message,           m_condition,           kLibraryVersion,
-                                  GetPlatformName(),   GetArchitectureName(), m_file_name,
-                                  m_function,          line_text};
+    const char* const labels[] = {
+        "Message: ",       "Conditional expression: ", "Version      : ", "Platform     : ",
+        "Architecture : ", "Filename     : ",          "Function     : ", "Linenumber   : "};
+    const std::string values[] = {
+        m_message,   m_condition, kLibraryVersion, GetPlatformName(), GetArchitectureName(),
+        m_file_name, m_function,  line_text};
     m_full_text = "Exception: ";
     for (int i = 0; i < 8; ++i) {
         m_full_text += "\n\t ";
@@ -49,7 +49,9 @@ Exception::Exception(const char* condition, std::int32_t line, const char* file,
     m_full_text += '\n';
 }
 
-std::ostream& operator<<(std::ostream& out, const Exception& e) { return out << e.what(); }
+std::ostream& operator<<(std::ostream& out, const Exception& e) {
+    return out << e.what();
+}
 
 std::string VFormatText(const char* format, va_list args) {
     std::string text;

@@ -3,11 +3,11 @@
 
 #include "Common/Exception.h"
 
-#define QEL_EXCEPTION_KIND(Kind, TypeName)                                          \
-    class Kind : public ::qel::Common::Exception {                                  \
-    public:                                                                         \
-        using ::qel::Common::Exception::Exception;                                  \
-        const char* GetTypeName() const override { return TypeName; }               \
+#define QEL_EXCEPTION_KIND(Kind, TypeName)                            \
+    class Kind : public ::qel::Common::Exception {                    \
+    public:                                                           \
+        using ::qel::Common::Exception::Exception;                    \
+        const char* GetTypeName() const override { return TypeName; } \
     }
 
 namespace qel {

@@ -25,9 +25,13 @@ struct ArchitectureRecord {
 
 }  // namespace
 
-const char* GetPlatformName() { return "Linux"; }
+const char* GetPlatformName() {
+    return "Linux";
+}
 
-std::int32_t GetPlatformCode() { return 6; }
+std::int32_t GetPlatformCode() {
+    return 6;
+}
 
 const char* ArchitectureNameOf(std::int32_t code) {
     switch (code) {

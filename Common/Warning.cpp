@@ -9,8 +9,8 @@ namespace {
 std::atomic<WarningObserver> g_observer{nullptr};
 }
 
-void ReportWarning(const char* condition, std::int32_t line, const char* file,
-                   const char* function, const char* message) {
+void ReportWarning(const char* condition, std::int32_t line, const char* file, const char* function,
+                   const char* message) {
     if (WarningObserver observer = g_observer.load(std::memory_order_acquire)) {
         observer(condition, line, file, function, message);
     }

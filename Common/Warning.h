@@ -6,8 +6,8 @@
 namespace qel {
 namespace Common {
 
-void ReportWarning(const char* condition, std::int32_t line, const char* file,
-                   const char* function, const char* message);
+void ReportWarning(const char* condition, std::int32_t line, const char* file, const char* function,
+                   const char* message);
 
 // The error handler installed in Little CMS (context, error code, text): forwards the text to
 // ReportWarning with empty condition, file and function and line 0.

@@ -47,6 +47,27 @@ SDF::SecurityHandler* PDFDoc::GetSecurityHandler() const {
     return mp_sdf_doc->GetImpl()->GetSecurityHandler();
 }
 
+bool PDFDoc::InitSecurityHandler(void* custom_data) {
+    if (!mp_sdf_doc->GetImpl()->InitSecurityHandler(custom_data, false)) {
+        return false;
+    }
+    FinishUnlock();
+    return true;
+}
+
+bool PDFDoc::InitStdSecurityHandler(const UString& password) {
+    if (!mp_sdf_doc->GetImpl()->InitStdSecurityHandler(password)) {
+        return false;
+    }
+    FinishUnlock();
+    return true;
+}
+
+void PDFDoc::FinishUnlock() {
+    mp_sdf_doc->GetImpl()->InitXFAData();
+    mp_sdf_doc->RefreshNeedAppearances();
+}
+
 void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {
     SDF::DocImpl& impl = *mp_sdf_doc->GetImpl();
     if (handler != nullptr && handler.get() == impl.GetSecurityHandler()) {

@@ -43,6 +43,11 @@ public:
     // Makes `handler` the document's handler, marked modified, and deletes the previous one;
     // none removes the encryption. Setting the installed handler again changes nothing.
     void SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler);
+    // Unlocks the document with the handler its encryption dictionary names (`custom_data` for
+    // custom handlers), or with a standard handler and `password`. On success the XFA data are
+    // loaded and the field appearances refreshed when the form asks for it; false when refused.
+    bool InitSecurityHandler(void* custom_data = nullptr);
+    bool InitStdSecurityHandler(const UString& password);
 
     // Saves to a path, or into a memory buffer that the document keeps (valid until the next
     // save), under "%PDF-1.4" when `flags` asks for PDF 1.4 syntax, else "%PDF-1.7".
@@ -54,6 +59,9 @@ public:
     SDF::Obj* CreateIndirectDict();
 
 private:
+    // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.
+    void FinishUnlock();
+
     RefCountedPtr<SDF::SDFDoc> mp_sdf_doc;
 };
 

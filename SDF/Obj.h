@@ -89,8 +89,8 @@ public:
                              ObjCompareOptions& options) const;
     // As IsEqualDeep, passing over container entries whose value is in `ignore` and recording
     // the pairs found equal in the options.
-    virtual bool IsEqualValue(const Obj* other, const ObjIgnoreSet& ignore,
-                              bool follow_references, ObjCompareOptions& options) const;
+    virtual bool IsEqualValue(const Obj* other, const ObjIgnoreSet& ignore, bool follow_references,
+                              ObjCompareOptions& options) const;
     // The object itself; an indirect object gives the object it refers to (loading it when
     // `load` is set, else none while it is not loaded).
     virtual Obj* GetDirectObj(bool load);

@@ -109,6 +109,32 @@ TEST(PDFDocTest, OpenedDocumentSavesOverItsOwnFile) {
     fs::remove_all(folder);
 }
 
+// Unlocking through the handle: an encrypted file made by qpdf opens locked and unlocks with
+// its user password; an unencrypted file needs no password.
+TEST(PDFDocTest, EncryptedFileUnlocksWithItsPassword) {
+    std::string pattern = (fs::temp_directory_path() / "pdfdoc-XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
+    const fs::path folder(pattern);
+    const std::string plain = (folder / "plain.pdf").string();
+    const std::string locked = (folder / "locked.pdf").string();
+    std::string output;
+    ASSERT_EQ(0, RunCommand("qpdf --empty " + plain, output)) << output;
+    ASSERT_EQ(0, RunCommand("qpdf --encrypt secret owner 256 -- " + plain + " " + locked, output))
+        << output;
+
+    PDFDoc open(U(plain));
+    EXPECT_TRUE(open.InitSecurityHandler());
+
+    PDFDoc doc(U(locked));
+    EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+    EXPECT_THROW(doc.InitStdSecurityHandler(U("wrong")), Common::Exception);
+    EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+    EXPECT_TRUE(doc.InitStdSecurityHandler(U("secret")));
+    EXPECT_TRUE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+    EXPECT_NE(nullptr, doc.GetSDFDoc().GetRoot());
+    fs::remove_all(folder);
+}
+
 TEST(PDFDocTest, NullLowLevelDocumentIsRefused) {
     try {
         PDFDoc doc(static_cast<SDF::SDFDoc*>(nullptr));
