@@ -1,7 +1,6 @@
 // The document handle: new documents, shared low-level documents, the file header of a save, the
 // security handler, and the guard of optional import steps.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,26 +19,15 @@
 #include "PDF/PDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/StdSecurityHandler.h"
+#include "Tests/Common/RunCommand.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
-namespace fs = std::filesystem;
+using Testing::RunCommand;
 
-int RunCommand(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char buffer[1024];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, count);
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+namespace fs = std::filesystem;
 
 std::string SaveToMemory(PDFDoc& doc, std::uint32_t flags) {
     const std::uint8_t* bytes = nullptr;

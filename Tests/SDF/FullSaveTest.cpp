@@ -1,6 +1,5 @@
 // The full save of documents made in memory, checked byte by byte and by qpdf and pdfinfo.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,27 +22,15 @@
 #include "SDF/SDFDocImplSave.h"
 #include "SDF/StdSecurityHandler.h"
 #include "SDF/Str.h"
+#include "Tests/Common/RunCommand.h"
 
 namespace qel {
 namespace SDF {
 namespace {
 
-std::vector<std::string> g_warnings;
+using Testing::RunCommand;
 
-// The exit code and the output of a shell command.
-int RunCommand(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char buffer[1024];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, count);
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+std::vector<std::string> g_warnings;
 
 // A file of the temporary folder, removed with the object.
 class ScratchFile {

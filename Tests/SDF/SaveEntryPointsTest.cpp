@@ -2,7 +2,6 @@
 // filter; what a failed save leaves behind; the written files checked by qpdf.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
@@ -24,26 +23,15 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDocSave.h"
+#include "Tests/Common/RunCommand.h"
 
 namespace qel {
 namespace SDF {
 namespace {
 
-namespace fs = std::filesystem;
+using Testing::RunCommand;
 
-int RunCommand(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    char buffer[1024];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, count);
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
