@@ -7,6 +7,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "SDF/Dict.h"
+#include "SDF/Name.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
@@ -61,6 +62,11 @@ bool PDFDoc::InitStdSecurityHandler(const UString& password) {
     }
     FinishUnlock();
     return true;
+}
+
+SDF::Obj* PDFDoc::GetAcroForm(PDFDoc& doc) {
+    SDF::Obj* form = doc.GetSDFDoc().GetRoot()->FindObj(SDF::Name(SDF::e_AcroForm));
+    return SDF::ObjIsDict(form) ? form : nullptr;
 }
 
 void PDFDoc::FinishUnlock() {

@@ -49,6 +49,10 @@ public:
     bool InitSecurityHandler(void* custom_data = nullptr);
     bool InitStdSecurityHandler(const UString& password);
 
+    // The catalog's interactive form when it is a dictionary, else none; raises "Doc root not
+    // found" for a document without catalog.
+    static SDF::Obj* GetAcroForm(PDFDoc& doc);
+
     // Saves to a path, or into a memory buffer that the document keeps (valid until the next
     // save), under "%PDF-1.4" when `flags` asks for PDF 1.4 syntax, else "%PDF-1.7".
     void Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress);

@@ -112,6 +112,11 @@ TEST(PDFDocTest, EncryptedFileUnlocksWithItsPassword) {
 
     PDFDoc open(U(plain));
     EXPECT_TRUE(open.InitSecurityHandler());
+    EXPECT_EQ(nullptr, PDFDoc::GetAcroForm(open));
+    open.GetSDFDoc().GetRoot()->PutName("AcroForm", "NotADictionary");
+    EXPECT_EQ(nullptr, PDFDoc::GetAcroForm(open));
+    SDF::Obj* const form = open.GetSDFDoc().GetRoot()->PutDict("AcroForm");
+    EXPECT_EQ(form, PDFDoc::GetAcroForm(open));
 
     PDFDoc doc(U(locked));
     EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
