@@ -17,6 +17,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "PDF/PDFDoc.h"
+#include "SDF/Dict.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/StdSecurityHandler.h"
 #include "Tests/Common/RunCommand.h"
