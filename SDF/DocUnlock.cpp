@@ -159,7 +159,24 @@ void DocImpl::InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
     input_handler->SetModified(false);
     SetSecurityHandler(std::move(handler));
     SetInputSecurityHandler(std::move(input_handler));
+    const bool was_locked = !m_security_initialized;
     m_security_initialized = true;
+    if (was_locked) {
+        UnloadObjectsReadWhileLocked();
+    }
+}
+
+void DocImpl::UnloadObjectsReadWhileLocked() {
+    // Objects read before the document was unlocked hold their strings as stored, encrypted:
+    // unloaded, they are read again through the decryption handler on their next use. Edited
+    // values stay (Unload keeps them); entry 0 holds the trailer, which is not encrypted.
+    const std::lock_guard<std::recursive_mutex> lock(GetLoadingMutex());
+    XRefTable& table = GetXRef();
+    for (std::uint32_t number = 1; number < table.GetSize(); ++number) {
+        if (Indirect* entry = table.GetEntry(number)) {
+            entry->Unload();
+        }
+    }
 }
 
 void DocImpl::InitXFAData() {

@@ -107,6 +107,8 @@ public:
     bool InitStdSecurityHandler(const UString& password);
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                         Obj& encrypt_dict);
+    // After an unlock: unloads the objects that were read while the document was locked.
+    void UnloadObjectsReadWhileLocked();
     // Whether the document is unencrypted or unlocked.
     bool IsSecurityInitialized() const { return m_security_initialized; }
     // Loads the form's XFA data once (not for a progressive download); errors are only

@@ -18,6 +18,7 @@
 #include "Common/Warning.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Dict.h"
+#include "SDF/Name.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/StdSecurityHandler.h"
 #include "Tests/Common/RunCommand.h"
@@ -98,18 +99,20 @@ TEST(PDFDocTest, OpenedDocumentSavesOverItsOwnFile) {
     fs::remove_all(folder);
 }
 
-// Unlocking through the handle: an encrypted file made by qpdf opens locked and unlocks with
-// its user password; an unencrypted file needs no password.
-TEST(PDFDocTest, EncryptedFileUnlocksWithItsPassword) {
+// Unlocking through the handle: files encrypted by qpdf with every standard revision open
+// locked and unlock with the user or the owner password, never with a wrong one; an
+// unencrypted file needs no password.
+TEST(PDFDocTest, EncryptedFilesUnlockWithTheirPasswords) {
     std::string pattern = (fs::temp_directory_path() / "pdfdoc-XXXXXX").string();
     ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
     const fs::path folder(pattern);
     const std::string plain = (folder / "plain.pdf").string();
-    const std::string locked = (folder / "locked.pdf").string();
+    {
+        PDFDoc made;
+        made.GetSDFDoc().GetRoot()->PutString("Lang", "en-GB");
+        made.Save(U(plain), 0, nullptr);
+    }
     std::string output;
-    ASSERT_EQ(0, RunCommand("qpdf --empty " + plain, output)) << output;
-    ASSERT_EQ(0, RunCommand("qpdf --encrypt secret owner 256 -- " + plain + " " + locked, output))
-        << output;
 
     PDFDoc open(U(plain));
     EXPECT_TRUE(open.InitSecurityHandler());
@@ -119,13 +122,27 @@ TEST(PDFDocTest, EncryptedFileUnlocksWithItsPassword) {
     SDF::Obj* const form = open.GetSDFDoc().GetRoot()->PutDict("AcroForm");
     EXPECT_EQ(form, PDFDoc::GetAcroForm(open));
 
-    PDFDoc doc(U(locked));
-    EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
-    EXPECT_THROW(doc.InitStdSecurityHandler(U("wrong")), Common::Exception);
-    EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
-    EXPECT_TRUE(doc.InitStdSecurityHandler(U("secret")));
-    EXPECT_TRUE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
-    EXPECT_NE(nullptr, doc.GetSDFDoc().GetRoot());
+    const char* const kinds[] = {"40", "128 --use-aes=n", "128 --use-aes=y", "256 --force-R5",
+                                 "256"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string locked = (folder / "locked.pdf").string();
+        ASSERT_EQ(0, RunCommand(std::string("qpdf --allow-weak-crypto --encrypt secret master ") +
+                                    kind + " -- " + plain + " " + locked,
+                                output))
+            << output;
+        for (const char* password : {"secret", "master"}) {
+            PDFDoc doc(U(locked));
+            EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+            EXPECT_THROW(doc.InitStdSecurityHandler(U("wrong")), Common::Exception);
+            EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+            EXPECT_TRUE(doc.InitStdSecurityHandler(U(password))) << password;
+            EXPECT_TRUE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+            SDF::Obj* const lang = doc.GetSDFDoc().GetRoot()->FindObj(SDF::Name("Lang"));
+            ASSERT_NE(nullptr, lang);
+            EXPECT_EQ("en-GB", lang->GetAsPDFText());
+        }
+    }
     fs::remove_all(folder);
 }
 
