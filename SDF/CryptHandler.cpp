@@ -86,16 +86,33 @@ void AESDecryptString(FlexVector<std::uint8_t>& bytes, const std::uint8_t* key,
 
 }  // namespace
 
-void RC4ProcessString(FlexVector<std::uint8_t>& bytes, const std::uint8_t* key,
-                      std::uint32_t key_len) {
-    Crypto::RC4::State state;
-    Crypto::RC4::Init(state, key, key_len);
-    Crypto::RC4::Process(state, bytes.GetData(), bytes.GetData(), bytes.GetCount());
-}
-
 std::unique_ptr<Filters::Filter> MakeRC4Filter(std::unique_ptr<Filters::Filter> source,
                                                const std::uint8_t* key, std::uint32_t key_len) {
     return std::make_unique<Filters::CryptoFilter>(std::move(source), key, key_len);
+}
+
+void RC4ProcessObjectString(FlexVector<std::uint8_t>& bytes, const std::uint8_t* file_key,
+                            std::int32_t file_key_len, std::uint32_t obj_num,
+                            std::uint16_t gen_num) {
+    std::uint8_t key[16];
+    const std::uint32_t key_len =
+        StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, file_key, file_key_len, false, key);
+    Crypto::RC4::State state;
+    Crypto::RC4::Init(state, key, key_len);
+    Crypto::RC4::Process(state, bytes.GetData(), bytes.GetData(), bytes.GetCount());
+    OPENSSL_cleanse(key, sizeof(key));
+}
+
+std::unique_ptr<Filters::Filter> MakeObjectRC4Filter(std::unique_ptr<Filters::Filter> source,
+                                                     const std::uint8_t* file_key,
+                                                     std::int32_t file_key_len,
+                                                     std::uint32_t obj_num, std::uint16_t gen_num) {
+    std::uint8_t key[16];
+    const std::uint32_t key_len =
+        StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, file_key, file_key_len, false, key);
+    std::unique_ptr<Filters::Filter> filter = MakeRC4Filter(std::move(source), key, key_len);
+    OPENSSL_cleanse(key, sizeof(key));
+    return filter;
 }
 
 // The crypt handler base.
@@ -201,12 +218,7 @@ void V2CryptHandler::Initialize(SDFDoc& /*doc*/, Obj& encrypt_dict, void* parent
 
 std::unique_ptr<Filters::Filter> V2CryptHandler::CreateEncryptFilter(
     std::unique_ptr<Filters::Filter> source, std::uint32_t obj_num, std::uint16_t gen_num) {
-    std::uint8_t key[16];
-    const std::uint32_t key_len =
-        StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, false, key);
-    std::unique_ptr<Filters::Filter> filter = MakeRC4Filter(std::move(source), key, key_len);
-    OPENSSL_cleanse(key, sizeof(key));
-    return filter;
+    return MakeObjectRC4Filter(std::move(source), m_key.data(), m_key_len, obj_num, gen_num);
 }
 
 std::unique_ptr<Filters::Filter> V2CryptHandler::CreateDecryptFilter(
@@ -216,11 +228,7 @@ std::unique_ptr<Filters::Filter> V2CryptHandler::CreateDecryptFilter(
 
 void V2CryptHandler::EncryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,
                                    std::uint16_t gen_num) {
-    std::uint8_t key[16];
-    const std::uint32_t key_len =
-        StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, false, key);
-    RC4ProcessString(bytes, key, key_len);
-    OPENSSL_cleanse(key, sizeof(key));
+    RC4ProcessObjectString(bytes, m_key.data(), m_key_len, obj_num, gen_num);
 }
 
 void V2CryptHandler::DecryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,

@@ -130,12 +130,19 @@ private:
     std::int32_t m_revision;
 };
 
-// RC4 under an object key, as the V2 crypt handler and the standard handler of revisions 2 to 4
-// apply it: strings in place, streams through an RC4 filter. Encrypting equals decrypting.
-void RC4ProcessString(FlexVector<std::uint8_t>& bytes, const std::uint8_t* key,
-                      std::uint32_t key_len);
+// An RC4 filter over `source` under `key` as it is.
 std::unique_ptr<Filters::Filter> MakeRC4Filter(std::unique_ptr<Filters::Filter> source,
                                                const std::uint8_t* key, std::uint32_t key_len);
+// RC4 under the object key of (obj_num, gen_num) made from `file_key`, as the V2 crypt handler
+// and the standard handler of revisions 2 to 4 apply it: strings in place, streams through an
+// RC4 filter. Encrypting equals decrypting; the object key is wiped after use.
+void RC4ProcessObjectString(FlexVector<std::uint8_t>& bytes, const std::uint8_t* file_key,
+                            std::int32_t file_key_len, std::uint32_t obj_num,
+                            std::uint16_t gen_num);
+std::unique_ptr<Filters::Filter> MakeObjectRC4Filter(std::unique_ptr<Filters::Filter> source,
+                                                     const std::uint8_t* file_key,
+                                                     std::int32_t file_key_len,
+                                                     std::uint32_t obj_num, std::uint16_t gen_num);
 
 }  // namespace SDF
 }  // namespace qel

@@ -49,6 +49,7 @@ void NNTreeIterator::Clear() {
     m_pos.clear();
     m_arr.clear();
     m_names.clear();
+    m_walked.clear();
 }
 
 void NNTreeIterator::Push(std::int32_t pos, Obj* array, bool is_leaf) {
@@ -62,6 +63,7 @@ void NNTreeIterator::Push(std::int32_t pos, Obj* array, bool is_leaf) {
 }
 
 void NNTreeIterator::Pop() {
+    m_walked.insert(m_arr.back());
     m_pos.pop_back();
     m_arr.pop_back();
     m_names.pop_back();
@@ -79,9 +81,12 @@ bool NNTreeIterator::Descend() {
             array = child->FindObj(leaf_key);
         }
         // A node without its array, with an array that is not one, or one that leads back to
-        // an array already on the path holds nothing to visit.
+        // an array already on the path or already walked (a node shared by several parents of
+        // a crafted tree) holds nothing to visit: each array is walked once, so a walk of any
+        // file's tree takes linear time.
         if (array == nullptr || !array->IsArray() ||
-            std::find(m_arr.begin(), m_arr.end(), array) != m_arr.end()) {
+            std::find(m_arr.begin(), m_arr.end(), array) != m_arr.end() ||
+            m_walked.count(array) != 0) {
             return false;
         }
         Push(0, array, is_leaf);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
     void Pop();
 
     std::string m_key_name = "Names";
+    // The arrays whose walk the iteration has finished.
+    std::set<const Obj*> m_walked;
 };
 
 }  // namespace SDF

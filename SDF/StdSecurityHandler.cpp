@@ -464,11 +464,6 @@ void StdSecurityHandler::CheckKeyLength(const char* function) const {
     }
 }
 
-std::uint32_t StdSecurityHandler::OwnObjectKey(std::uint32_t obj_num, std::uint16_t gen_num,
-                                               std::uint8_t* object_key) const {
-    return ComputeObjectKey(obj_num, gen_num, m_file_key.data(), m_key_len, false, object_key);
-}
-
 std::unique_ptr<Filters::Filter> StdSecurityHandler::CreateEncryptFilter(
     std::unique_ptr<Filters::Filter> source, std::uint32_t obj_num, std::uint16_t gen_num) {
     if (HasCryptFilters()) {
@@ -476,11 +471,7 @@ std::unique_ptr<Filters::Filter> StdSecurityHandler::CreateEncryptFilter(
                    ? m_stream_handler->CreateEncryptFilter(std::move(source), obj_num, gen_num)
                    : std::move(source);
     }
-    std::uint8_t key[16];
-    const std::uint32_t key_len = OwnObjectKey(obj_num, gen_num, key);
-    std::unique_ptr<Filters::Filter> filter = MakeRC4Filter(std::move(source), key, key_len);
-    OPENSSL_cleanse(key, sizeof(key));
-    return filter;
+    return MakeObjectRC4Filter(std::move(source), m_file_key.data(), m_key_len, obj_num, gen_num);
 }
 
 std::unique_ptr<Filters::Filter> StdSecurityHandler::CreateDecryptFilter(
@@ -490,11 +481,7 @@ std::unique_ptr<Filters::Filter> StdSecurityHandler::CreateDecryptFilter(
                    ? m_stream_handler->CreateDecryptFilter(std::move(source), obj_num, gen_num)
                    : std::move(source);
     }
-    std::uint8_t key[16];
-    const std::uint32_t key_len = OwnObjectKey(obj_num, gen_num, key);
-    std::unique_ptr<Filters::Filter> filter = MakeRC4Filter(std::move(source), key, key_len);
-    OPENSSL_cleanse(key, sizeof(key));
-    return filter;
+    return MakeObjectRC4Filter(std::move(source), m_file_key.data(), m_key_len, obj_num, gen_num);
 }
 
 void StdSecurityHandler::EncryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,
@@ -505,10 +492,7 @@ void StdSecurityHandler::EncryptString(FlexVector<std::uint8_t>& bytes, std::uin
         }
         return;
     }
-    std::uint8_t key[16];
-    const std::uint32_t key_len = OwnObjectKey(obj_num, gen_num, key);
-    RC4ProcessString(bytes, key, key_len);
-    OPENSSL_cleanse(key, sizeof(key));
+    RC4ProcessObjectString(bytes, m_file_key.data(), m_key_len, obj_num, gen_num);
 }
 
 void StdSecurityHandler::DecryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,
@@ -519,10 +503,7 @@ void StdSecurityHandler::DecryptString(FlexVector<std::uint8_t>& bytes, std::uin
         }
         return;
     }
-    std::uint8_t key[16];
-    const std::uint32_t key_len = OwnObjectKey(obj_num, gen_num, key);
-    RC4ProcessString(bytes, key, key_len);
-    OPENSSL_cleanse(key, sizeof(key));
+    RC4ProcessObjectString(bytes, m_file_key.data(), m_key_len, obj_num, gen_num);
 }
 
 }  // namespace SDF

@@ -189,9 +189,6 @@ private:
     // The crypt handler for strings or streams, or none when the handler works as RC4 itself.
     CryptHandler* StringHandler() const;
     CryptHandler* StreamHandler() const;
-    // The RC4 object key of this handler's own file key.
-    std::uint32_t OwnObjectKey(std::uint32_t obj_num, std::uint16_t gen_num,
-                               std::uint8_t* object_key) const;
 
     Obj* m_encrypt_dict = nullptr;  // not owned: it belongs to the document
     std::int32_t m_revision;

@@ -255,6 +255,24 @@ namespace qel {
 namespace SDF {
 namespace {
 
+// A crafted tree whose "Kids" name one node twice: the shared node is walked once, so a walk
+// stays linear however often nodes are shared.
+TEST(NameTreeTest, IterationWalksASharedNodeOnce) {
+    testing::TreeDoc doc;
+    Obj* const leaf = doc.NewDict();
+    Obj* const names = doc.NewArray();
+    leaf->Put(Name("Names"), names);
+    names->PushBackString(testing::Bytes("a"), 1);
+    names->PushBackNumber(1);
+    Obj* const kids = doc.NewArray();
+    doc.Root()->Put(Name("Kids"), kids);
+    kids->PushBack(leaf);
+    kids->PushBack(leaf);
+    EXPECT_EQ(
+        std::vector<std::string>{"a"},
+        testing::IteratedKeys(doc.Root(), "Names", [](Obj* key) { return testing::KeyText(key); }));
+}
+
 // The ID tree of a structure tree root: an element found by its ID comes with its "K" entry;
 // a missing ID, a missing tree or an argument that is no dictionary give an empty binding.
 TEST(NameTreeTest, IDTreeLookupBindsTheElementWithItsKids) {
