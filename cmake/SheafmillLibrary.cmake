@@ -1,8 +1,14 @@
-# One static library per source folder: every .cpp directly in the folder belongs to it.
+# One static library per source folder: every .cpp directly in the folder belongs to it, and so
+# does every .cpp of the sub-folders named after SUBDIRS (parts of one subsystem whose files depend
+# on each other both ways, such as the document's structure tree and its page import).
 # Headers are included by their path from the repository root ("Common/Exception.h").
 function(sheafmill_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(subdir IN LISTS ARG_SUBDIRS)
+        file(GLOB subdir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)
+        list(APPEND sources ${subdir_sources})
+    endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
