@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/PDFDocInfo.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -52,6 +53,21 @@ public:
     // The catalog's interactive form when it is a dictionary, else none; raises "Doc root not
     // found" for a document without catalog.
     static SDF::Obj* GetAcroForm(PDFDoc& doc);
+
+    // Catalog accessors of the form and page code (PDF/PDFDocCatalog.cpp). The form of a
+    // low-level document as above; the form only when the document's bytes are all there; the
+    // catalog's "Pages" (raises without one); its "Count" (1 when missing); the page count of
+    // this document; the catalog's "StructTreeRoot" or none.
+    static SDF::Obj* GetAcroForm(SDF::SDFDoc& doc);
+    static SDF::Obj* GetAcroFormIfComplete(SDF::SDFDoc& doc);
+    static SDF::Obj* GetPagesDict(SDF::SDFDoc& doc);
+    static std::int32_t GetPageTreeCount(SDF::SDFDoc& doc);
+    std::int32_t CountPages();
+    static SDF::Obj* GetStructTreeRoot(SDF::SDFDoc& doc);
+    // The document information entries on the trailer (PDF/PDFDocInfo.cpp).
+    PDFDocInfo GetDocInfo();
+    // Detaches a widget annotation from the form's field tree, one level deep.
+    static void RemoveWidgetFromForm(SDF::SDFDoc& doc, SDF::Obj* annot);
 
     // Saves to a path, or into a memory buffer that the document keeps (valid until the next
     // save), under "%PDF-1.4" when `flags` asks for PDF 1.4 syntax, else "%PDF-1.7".
