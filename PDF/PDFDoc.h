@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/Page.h"
+#include "PDF/PageIterator.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -16,6 +18,7 @@ namespace qel {
 class UString;
 
 namespace SDF {
+class DocImpl;
 class Obj;
 class SecurityHandler;
 }  // namespace SDF
@@ -62,12 +65,35 @@ public:
     // A new empty dictionary added to the document as an indirect object.
     SDF::Obj* CreateIndirectDict();
 
+    // Pages (definitions in PDFDocPages.cpp). The page-tree root (the catalog's "Pages"
+    // dictionary, or none) and its "Count" (1 when missing; 0 without a tree); CountPages is
+    // the page count the commands use.
+    SDF::Obj* GetPagesDict() const;
+    std::int32_t GetPageTreeCount() const;
+    std::int32_t CountPages() const;
+    // Iterators on the first page (past the end when the count is 0), on page n (past the end
+    // when there is none) and past the last page.
+    PageIterator PageBegin() const;
+    PageIterator GetPageIterator(std::int32_t n) const;
+    PageIterator PageEnd() const;
+    // Page n (from 1) through the page-number cache; raises "The page does not exist".
+    // GetPageChecked is page 1.
+    Page GetPage(std::int32_t n) const;
+    Page GetPageChecked() const;
+    // The page-number cache of a document: given a number above 0 and no page, finds the page;
+    // given a page, finds its number. True when the other half was found and written.
+    static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.
     void FinishUnlock();
 
     RefCountedPtr<SDF::SDFDoc> mp_sdf_doc;
 };
+
+// Page n (from 1) of a low-level document through its page-number cache; raises "The page
+// does not exist".
+Page GetPage(SDF::SDFDoc& doc, std::int32_t n);
 
 // Runs one optional step of page import unless `skip` is set. When the step throws, `skip` is
 // set, the failure and "Structure copying will be disabled going forward" go to the warning

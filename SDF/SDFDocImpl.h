@@ -259,6 +259,17 @@ public:
     // A reader on the temporary data file with a position of its own.
     std::unique_ptr<Filters::Filter> OpenTempReader();
 
+    // Page-tree support kept for the page layer. The dummy page stands for page-tree kids that
+    // cannot be used: one per document, made on first use under the loading mutex, valued a
+    // blank US Letter page, never in the table. The page-number cache is the page layer's own
+    // state, held here under its own mutex and released first when the document goes.
+    Indirect& GetDummyPage();
+    struct PageCache {
+        virtual ~PageCache() = default;
+    };
+    std::mutex& GetPageCacheMutex() { return m_page_cache_mutex; }
+    std::unique_ptr<PageCache>& GetPageCache() { return m_page_cache; }
+
 private:
     // AddObj on the free-list head h: the slot's entry (made when the slot is empty) becomes
     // in use with the next generation and holds `obj`.
@@ -307,6 +318,10 @@ private:
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;
     bool m_disk_caching;
+    // Page-tree support (GetDummyPage, GetPageCache).
+    std::unique_ptr<DummyPage> m_dummy_page;
+    std::mutex m_page_cache_mutex;
+    std::unique_ptr<PageCache> m_page_cache;
 };
 
 }  // namespace SDF
