@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/Bookmark.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -61,6 +62,16 @@ public:
 
     // A new empty dictionary added to the document as an indirect object.
     SDF::Obj* CreateIndirectDict();
+
+    // The outline and the named destinations (PDF/PDFDocOutline.cpp).
+    // The first top-level outline item, or the empty handle when the catalog's "Outlines" has
+    // no live dictionary under "First". Each call checks the outline for loops again
+    // (SDF/OutlineLoopGuard.h), so that walks through the handles end.
+    Bookmark GetFirstBookmark();
+    // Registers a named destination in `catalog`: a name key in the "Dests" dictionary, a
+    // string key in the "Dests" name tree under "Names" (each made when missing); a key of any
+    // other kind is ignored.
+    static void AddNamedDest(SDF::Obj& catalog, SDF::Obj* key, SDF::Obj* value);
 
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.

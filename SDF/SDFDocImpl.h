@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "Common/StringRef.h"
@@ -259,6 +260,11 @@ public:
     // A reader on the temporary data file with a position of its own.
     std::unique_ptr<Filters::Filter> OpenTempReader();
 
+    // The outline loop guard: the outline items whose "First" or "Next" link is treated as
+    // absent, refilled by WasSeenBefore each time the first outline item is asked for.
+    std::set<const Obj*>& GetOutlineFirstCuts() { return m_outline_first_cuts; }
+    std::set<const Obj*>& GetOutlineNextCuts() { return m_outline_next_cuts; }
+
 private:
     // AddObj on the free-list head h: the slot's entry (made when the slot is empty) becomes
     // in use with the next generation and holds `obj`.
@@ -307,6 +313,8 @@ private:
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;
     bool m_disk_caching;
+    std::set<const Obj*> m_outline_first_cuts;
+    std::set<const Obj*> m_outline_next_cuts;
 };
 
 }  // namespace SDF
