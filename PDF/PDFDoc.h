@@ -10,6 +10,7 @@
 #include "Common/RefCountedPtr.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
+#include "PDF/Bookmark.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -83,6 +84,15 @@ public:
     // The page-number cache of a document: given a number above 0 and no page, finds the page;
     // given a page, finds its number. True when the other half was found and written.
     static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+    // The outline and the named destinations (PDF/PDFDocOutline.cpp).
+    // The first top-level outline item, or the empty handle when the catalog's "Outlines" has
+    // no live dictionary under "First". Each call checks the outline for loops again
+    // (SDF/OutlineLoopGuard.h), so that walks through the handles end.
+    Bookmark GetFirstBookmark();
+    // Registers a named destination in `catalog`: a name key in the "Dests" dictionary, a
+    // string key in the "Dests" name tree under "Names" (each made when missing); a key of any
+    // other kind is ignored.
+    static void AddNamedDest(SDF::Obj& catalog, SDF::Obj* key, SDF::Obj* value);
 
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.

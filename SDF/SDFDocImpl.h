@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "Common/StringRef.h"
@@ -269,6 +270,10 @@ public:
     };
     std::mutex& GetPageCacheMutex() { return m_page_cache_mutex; }
     std::unique_ptr<PageCache>& GetPageCache() { return m_page_cache; }
+    // The outline loop guard: the outline items whose "First" or "Next" link is treated as
+    // absent, refilled by WasSeenBefore each time the first outline item is asked for.
+    std::set<const Obj*>& GetOutlineFirstCuts() { return m_outline_first_cuts; }
+    std::set<const Obj*>& GetOutlineNextCuts() { return m_outline_next_cuts; }
 
 private:
     // AddObj on the free-list head h: the slot's entry (made when the slot is empty) becomes
@@ -322,6 +327,8 @@ private:
     std::unique_ptr<DummyPage> m_dummy_page;
     std::mutex m_page_cache_mutex;
     std::unique_ptr<PageCache> m_page_cache;
+    std::set<const Obj*> m_outline_first_cuts;
+    std::set<const Obj*> m_outline_next_cuts;
 };
 
 }  // namespace SDF
