@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/RefCountedPtr.h"
 #include "SDF/SDFDoc.h"
@@ -15,7 +16,10 @@ namespace qel {
 
 class UString;
 
+class PageStructProcessor;
+
 namespace SDF {
+class ImportObjClonerBase;
 class Obj;
 class SecurityHandler;
 }  // namespace SDF
@@ -61,6 +65,14 @@ public:
 
     // A new empty dictionary added to the document as an indirect object.
     SDF::Obj* CreateIndirectDict();
+
+    // Page import: joins the structure that `processor` collected and `copies` copied to the
+    // target's structure tree (PDF/Struct/StructTreeImport.h). `insert_pos` is the page
+    // number the pages go to (2147483647 appends); `class_copies` are the copies of the
+    // processor's used-class values in its key order.
+    static void ImportStructTree(PDFDoc& target, PageStructProcessor& processor,
+                                 const SDF::ImportObjClonerBase& copies, std::int32_t insert_pos,
+                                 const std::vector<SDF::Obj*>& class_copies);
 
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.
