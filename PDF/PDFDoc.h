@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/RefCountedPtr.h"
 #include "PDF/Page.h"
@@ -18,8 +19,11 @@ namespace qel {
 
 class UString;
 
+class PageStructProcessor;
+
 namespace SDF {
 class DocImpl;
+class ImportObjClonerBase;
 class Obj;
 class SecurityHandler;
 }  // namespace SDF
@@ -93,6 +97,13 @@ public:
     // string key in the "Dests" name tree under "Names" (each made when missing); a key of any
     // other kind is ignored.
     static void AddNamedDest(SDF::Obj& catalog, SDF::Obj* key, SDF::Obj* value);
+    // Page import: joins the structure that `processor` collected and `copies` copied to the
+    // target's structure tree (PDF/Struct/StructTreeImport.h). `insert_pos` is the page
+    // number the pages go to (2147483647 appends); `class_copies` are the copies of the
+    // processor's used-class values in its key order.
+    static void ImportStructTree(PDFDoc& target, PageStructProcessor& processor,
+                                 const SDF::ImportObjClonerBase& copies, std::int32_t insert_pos,
+                                 const std::vector<SDF::Obj*>& class_copies);
 
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.

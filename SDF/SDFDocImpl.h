@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Common/StringRef.h"
 #include "Common/UString.h"
@@ -17,6 +18,7 @@
 #include "SDF/FileLayout.h"
 #include "SDF/Indirect.h"
 #include "SDF/ResourceHandle.h"
+#include "SDF/SDFDocImplImportObj.h"
 #include "SDF/SDFDocImplSave.h"
 #include "SDF/XFADataStore.h"
 #include "SDF/XRefTable.h"
@@ -165,6 +167,17 @@ public:
     // Parses the value of the entry from the input and binds it. Raises for a free entry and
     // for a document without input. The caller holds the loading mutex.
     void LoadObj(Indirect& entry);
+
+    // Copying objects of another document into this one (SDF/SDFDocImplImportObj.cpp).
+    // ImportObjHelper copies the objects of `list`, all of `src_doc`, with `cloner` and gives
+    // one new indirect object per element, in order. ImportObjs does so with a fresh cloner
+    // that skips the objects of `skip_set` (none: nothing); the source is the last element's
+    // document. ImportObj copies one object deeply, or with `deep_copy` false shallowly
+    // (references inside become the shared null), as a new indirect object.
+    std::vector<Obj*> ImportObjHelper(const std::vector<Obj*>& list, ImportObjClonerBase& cloner,
+                                      const SDFDoc* src_doc);
+    std::vector<Obj*> ImportObjs(const std::vector<Obj*>& list, const ObjSet* skip_set);
+    Indirect* ImportObj(Obj* obj, bool deep_copy = true);
 
     // The trailer's "Root"; raises "Doc root not found".
     Obj* GetRoot();
