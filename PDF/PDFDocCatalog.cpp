@@ -1,5 +1,5 @@
-// Catalog accessors of the document handle: the interactive form, the page-tree root and its
-// page count, the structure-tree root, and the removal of a widget from the form.
+// Catalog accessors of the document handle for the form code: the interactive form, the
+// structure-tree root, and the removal of a widget from the form.
 #include <cstdint>
 #include <cstring>
 
@@ -21,19 +21,6 @@ SDF::Obj* PDFDoc::GetAcroFormIfComplete(SDF::SDFDoc& doc) {
     // A document that is still being downloaded keeps no record of the bytes received here,
     // so its form is not complete.
     return doc.GetImpl()->IsProgressiveDownload() ? nullptr : GetAcroForm(doc);
-}
-
-SDF::Obj* PDFDoc::GetPagesDict(SDF::SDFDoc& doc) {
-    return doc.GetRoot()->Get(SDF::Name("Pages")).Value();
-}
-
-std::int32_t PDFDoc::GetPageTreeCount(SDF::SDFDoc& doc) {
-    const SDF::Obj* count = GetPagesDict(doc)->FindObj(SDF::Name(SDF::e_Count));
-    return count != nullptr ? static_cast<std::int32_t>(count->GetNumber()) : 1;
-}
-
-std::int32_t PDFDoc::CountPages() {
-    return GetPageTreeCount(*mp_sdf_doc);
 }
 
 SDF::Obj* PDFDoc::GetStructTreeRoot(SDF::SDFDoc& doc) {
