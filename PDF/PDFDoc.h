@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/Bookmark.h"
 #include "PDF/PDFDocInfo.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/Bookmark.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -100,6 +100,12 @@ public:
     // The page-number cache of a document: given a number above 0 and no page, finds the page;
     // given a page, finds its number. True when the other half was found and written.
     static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+    // Page insertion and removal (PDF/PageInsert.cpp, PDF/PageRemove.cpp): before the page
+    // `where` points at, or at the end when it is past the end; removal of the page `where`
+    // points at.
+    void PageInsert(PageIterator& where, const Page& page);
+    void PagePushBack(const Page& page);
+    void PageRemove(const PageIterator& where);
     // The outline and the named destinations (PDF/PDFDocOutline.cpp).
     // The first top-level outline item, or the empty handle when the catalog's "Outlines" has
     // no live dictionary under "First". Each call checks the outline for loops again
