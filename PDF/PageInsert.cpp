@@ -9,7 +9,6 @@
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
-#include "PDF/Field.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageCreate.h"
 #include "PDF/PageImportStandIn.h"
@@ -142,29 +141,31 @@ std::int32_t MoveLaterKids(SDF::Obj* node, SDF::Obj* sibling) {
     SDF::Obj* kids = node->FindObj(SDF::Name("Kids"));
     SDF::Obj* new_kids = sibling->FindObj(SDF::Name("Kids"));
     std::int32_t moved = 0;
-    for (std::uint32_t remaining = kids->Size() - kKeptKids; remaining > 0; --remaining) {
-        SDF::Obj* entry = kids->GetAt(kKeptKids);
+    const std::uint32_t total = kids->Size();
+    for (std::uint32_t i = kKeptKids; i < total; ++i) {
+        SDF::Obj* entry = kids->GetAt(i);
         if (IsUsableDict(entry)) {
             for (const char* key : kSplitKeys) {
                 if (entry->FindObj(SDF::Name(key)) != nullptr) {
                     continue;
                 }
-                SDF::Obj* holder = entry;
-                if (const SDF::Obj* value = FindInheritableAttribute(holder, key)) {
-                    entry->PutCopy(key, *value);
+                for (const SDF::Obj* ancestor : ParentChain(entry)) {
+                    if (const SDF::Obj* value = ancestor->FindObj(SDF::Name(key))) {
+                        entry->PutCopy(key, *value);
+                        break;
+                    }
                 }
             }
         }
         moved += PagesOfKid(entry);
-        if (entry->IsIndirect()) {
-            new_kids->PushBack(entry);
-        } else {
-            new_kids->PushBack(entry->Clone());
+        SDF::Obj* placed = new_kids->PushBack(entry->IsIndirect() ? entry : entry->Clone());
+        if (IsUsableDict(placed)) {
+            placed->Put(SDF::Name("Parent"), sibling);
         }
-        kids->EraseAt(kKeptKids);
-        if (IsUsableDict(entry)) {
-            new_kids->GetAt(new_kids->Size() - 1)->Put(SDF::Name("Parent"), sibling);
-        }
+    }
+    // Erased from the back, so that a long array is not shifted once per moved kid.
+    for (std::uint32_t i = total; i-- > kKeptKids;) {
+        kids->EraseAt(i);
     }
     return moved;
 }
