@@ -5,7 +5,7 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
-#include "PDF/TruncatedNumber.h"
+#include "PDF/IntegerPart.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -81,7 +81,7 @@ SDF::Obj* IMPL_QEL_BookmarkGetNext(SDF::Obj* item) {
 std::int32_t IMPL_QEL_BookmarkGetOpenCount(SDF::Obj* item) {
     SDF::Obj* count =
         CheckedItem(item, 70, "IMPL_QEL_BookmarkGetOpenCount").FindObj(SDF::Name(SDF::e_Count));
-    return count != nullptr ? TruncateToInt32(count->GetNumber()) : 0;
+    return count != nullptr ? IntegerPart(count->GetNumber()) : 0;
 }
 
 UString Bookmark::GetTitle() const {
@@ -109,7 +109,7 @@ void IMPL_QEL_BookmarkSetAction(SDF::Obj* item, SDF::Obj* action) {
 std::int32_t IMPL_QEL_BookmarkGetFlags(SDF::Obj* item) {
     SDF::Obj* flags =
         CheckedItem(item, 110, "IMPL_QEL_BookmarkGetFlags").FindObj(SDF::Name(SDF::e_F));
-    return flags != nullptr ? TruncateToInt32(flags->GetNumber()) : 0;
+    return flags != nullptr ? IntegerPart(flags->GetNumber()) : 0;
 }
 
 void IMPL_QEL_BookmarkSetFlags(SDF::Obj* item, std::int32_t flags) {
@@ -204,7 +204,7 @@ void Bookmark::UpdateCount(SDF::Obj* item, std::int32_t amount) {
         if (count == nullptr) {
             return;
         }
-        const std::int64_t old_count = TruncateToInt32(count->GetNumber());
+        const std::int64_t old_count = IntegerPart(count->GetNumber());
         const std::int64_t new_count = old_count >= 0 ? old_count + amount : old_count - amount;
         if (new_count != 0) {
             item->PutNumberForKeyId(SDF::e_Count, static_cast<double>(new_count));
