@@ -28,17 +28,34 @@ SDF::Obj& CheckedItem(SDF::Obj* item, std::int32_t line, const char* function) {
     return *item;
 }
 
-// The checks every link operation makes before it changes anything. An item is never linked
-// to itself, which would make the tree a loop.
+// Whether `candidate` is `item` or one of the items above it through "Parent".
+bool IsSelfOrAncestor(const SDF::Obj& candidate, SDF::Obj* item) {
+    const SDF::Obj* identity = SDF::OutlineItemIdentity(candidate);
+    std::set<const SDF::Obj*> climbed;
+    for (; item != nullptr && climbed.insert(SDF::OutlineItemIdentity(*item)).second;
+         item = item->FindObj(SDF::Name(SDF::e_Parent))) {
+        if (SDF::OutlineItemIdentity(*item) == identity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The checks every link operation makes before it changes anything. Linking an item under
+// itself or under one of its own descendants would turn the tree into a loop, so that is
+// refused too.
 void CheckLinkable(SDF::Obj* item, SDF::Obj* new_item, std::int32_t line, const char* function) {
-    if (new_item == nullptr || item == nullptr || !item->IsIndirect() ||
-        SDF::OutlineItemIdentity(*new_item) == SDF::OutlineItemIdentity(*item)) {
+    if (new_item == nullptr || item == nullptr || !item->IsIndirect()) {
         throw Common::FormatException("new_node && mp_obj && mp_obj->IsIndirect()", line, kFile,
                                       function, "Invalid Bookmark");
     }
     if (new_item->Find(SDF::Name(SDF::e_Parent)) != new_item->DictEnd()) {
         throw Common::FormatException("itr == new_node->DictEnd()", line + 4, kFile, function,
                                       "Bookmark is linked to the bookmark tree");
+    }
+    if (IsSelfOrAncestor(*new_item, item)) {
+        throw Common::FormatException("!IsSelfOrAncestor(new_node, mp_obj)", line + 8, kFile,
+                                      function, "Invalid Bookmark");
     }
 }
 

@@ -161,9 +161,12 @@ TEST(BookmarkLinking, RefusesWithoutChangingAnything) {
               Raised([&] { IMPL_QEL_BookmarkAddNext(item, nullptr); }).GetMessage());
     EXPECT_EQ(std::string("Invalid Bookmark"),
               Raised([&] { IMPL_QEL_BookmarkAddChild(nullptr, fresh); }).GetMessage());
-    // Linking an item to itself would make the tree a loop.
+    // Linking an item under itself or under its own descendant would make the tree a loop.
     EXPECT_EQ(std::string("Invalid Bookmark"),
               Raised([&] { IMPL_QEL_BookmarkAddChild(fresh, fresh); }).GetMessage());
+    SDF::Obj* grandchild = IMPL_QEL_BookmarkAddChild(item, U("grandchild"));
+    EXPECT_EQ(std::string("Invalid Bookmark"),
+              Raised([&] { IMPL_QEL_BookmarkAddChild(grandchild, root); }).GetMessage());
     // Next to an item outside the tree there is no parent to link into.
     Raised([&] { IMPL_QEL_BookmarkAddNext(loose, fresh); });
     Raised([&] { IMPL_QEL_BookmarkAddPrev(loose, fresh); });
@@ -177,8 +180,9 @@ TEST(BookmarkLinking, RefusesWithoutChangingAnything) {
               Raised([&] { IMPL_QEL_BookmarkAddChild(direct, U("x")); }).GetMessage());
     EXPECT_EQ(std::string("Invalid Bookmark"),
               Raised([&] { Bookmark().AddNewNext(U("x")); }).GetMessage());
-    EXPECT_EQ((Strings{"item"}), WalkTitles(doc.GetFirstBookmark()));
-    EXPECT_EQ("1", CountText(root));
+    EXPECT_EQ((Strings{"item", ".grandchild"}), WalkTitles(doc.GetFirstBookmark()));
+    EXPECT_EQ("2", CountText(root));
+    EXPECT_FALSE(root->HasKey("Parent"));
 }
 
 TEST(BookmarkHandle, EmptyHandleRaisesInvalidBookmark) {
