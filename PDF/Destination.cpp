@@ -90,7 +90,7 @@ bool IMPL_QEL_DestinationIsValid(SDF::Obj* dest) {
         }
         return dest->GetAt(1)->IsName();
     } catch (const Common::Exception& e) {
-        Common::ReportWarning("false", 80, kFile, "IMPL_QEL_DestinationIsValid", e.what());
+        Common::ReportWarning("false", 80, kFile, "IMPL_QEL_DestinationIsValid", e.GetMessage());
         return false;
     }
 }

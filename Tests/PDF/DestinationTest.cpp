@@ -108,6 +108,9 @@ TEST(DestinationIsValid, TableOfDestinationShapes) {
         EXPECT_EQ(c.valid, dest.IsValid());
         EXPECT_EQ(c.valid, IMPL_QEL_DestinationIsValid(dest.GetSDFObj()));
         EXPECT_EQ(c.warns ? 2u : 0u, warnings.Get().size());
+        if (c.warns) {
+            EXPECT_EQ("GetAt() can't be invoked on Obj of this type.", warnings.Get()[0]);
+        }
     }
     RefCountedPtr<SDF::SDFDoc> doc = OpenWithPages();
     EXPECT_FALSE(Destination().IsValid());
