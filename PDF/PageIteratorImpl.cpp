@@ -280,8 +280,15 @@ void PageIteratorImpl::decrement() {
                                       "Invalid decrement operation");
     }
     if (m_page_number == 0) {
-        m_page_number = TreeCountOf(m_page.mp_leaf_node, mp_root);
-        m_page.mp_leaf_node = Find(mp_root, m_page_number);
+        const std::int32_t count = TreeCountOf(m_page.mp_leaf_node, mp_root);
+        SDF::Obj* last = Find(mp_root, count);
+        if (last == nullptr) {
+            // A count beyond the pages there are: no page stands at that number.
+            SetPastEnd(mp_root);
+            throw Common::FormatException("false", 270, kFile, "decrement",
+                                          "Invalid decrement operation");
+        }
+        SetPage(last, count);
         return;
     }
     // A failed step leaves the iterator where it was.

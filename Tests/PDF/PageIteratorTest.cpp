@@ -211,6 +211,10 @@ TEST(PageIteratorTest, CountBoundsTheWalk) {
     objects[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 40 >>";
     PDFDoc too_large(OpenPdf(objects));
     EXPECT_EQ("a b c d", WalkNames(too_large.PageBegin(), too_large.PageEnd()));
+    // No page 40 to step back to: the iterator stays past the end.
+    PageIterator end = too_large.PageEnd();
+    EXPECT_EQ("Invalid decrement operation", MessageOf([&] { end.GetImpl().decrement(); }));
+    EXPECT_TRUE(end.Equals(too_large.PageEnd()));
     objects[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 0 >>";
     PDFDoc empty(OpenPdf(objects));
     EXPECT_TRUE(empty.PageBegin().Equals(empty.PageEnd()));
