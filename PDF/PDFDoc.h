@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/RefCountedPtr.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
+#include "PDF/Bookmark.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -17,8 +19,11 @@ namespace qel {
 
 class UString;
 
+class PageStructProcessor;
+
 namespace SDF {
 class DocImpl;
+class ImportObjClonerBase;
 class Obj;
 class SecurityHandler;
 }  // namespace SDF
@@ -83,6 +88,22 @@ public:
     // The page-number cache of a document: given a number above 0 and no page, finds the page;
     // given a page, finds its number. True when the other half was found and written.
     static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+    // The outline and the named destinations (PDF/PDFDocOutline.cpp).
+    // The first top-level outline item, or the empty handle when the catalog's "Outlines" has
+    // no live dictionary under "First". Each call checks the outline for loops again
+    // (SDF/OutlineLoopGuard.h), so that walks through the handles end.
+    Bookmark GetFirstBookmark();
+    // Registers a named destination in `catalog`: a name key in the "Dests" dictionary, a
+    // string key in the "Dests" name tree under "Names" (each made when missing); a key of any
+    // other kind is ignored.
+    static void AddNamedDest(SDF::Obj& catalog, SDF::Obj* key, SDF::Obj* value);
+    // Page import: joins the structure that `processor` collected and `copies` copied to the
+    // target's structure tree (PDF/Struct/StructTreeImport.h). `insert_pos` is the page
+    // number the pages go to (2147483647 appends); `class_copies` are the copies of the
+    // processor's used-class values in its key order.
+    static void ImportStructTree(PDFDoc& target, PageStructProcessor& processor,
+                                 const SDF::ImportObjClonerBase& copies, std::int32_t insert_pos,
+                                 const std::vector<SDF::Obj*>& class_copies);
 
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Common/StringRef.h"
 #include "Common/UString.h"
@@ -16,6 +18,7 @@
 #include "SDF/FileLayout.h"
 #include "SDF/Indirect.h"
 #include "SDF/ResourceHandle.h"
+#include "SDF/SDFDocImplImportObj.h"
 #include "SDF/SDFDocImplSave.h"
 #include "SDF/XFADataStore.h"
 #include "SDF/XRefTable.h"
@@ -165,6 +168,17 @@ public:
     // for a document without input. The caller holds the loading mutex.
     void LoadObj(Indirect& entry);
 
+    // Copying objects of another document into this one (SDF/SDFDocImplImportObj.cpp).
+    // ImportObjHelper copies the objects of `list`, all of `src_doc`, with `cloner` and gives
+    // one new indirect object per element, in order. ImportObjs does so with a fresh cloner
+    // that skips the objects of `skip_set` (none: nothing); the source is the last element's
+    // document. ImportObj copies one object deeply, or with `deep_copy` false shallowly
+    // (references inside become the shared null), as a new indirect object.
+    std::vector<Obj*> ImportObjHelper(const std::vector<Obj*>& list, ImportObjClonerBase& cloner,
+                                      const SDFDoc* src_doc);
+    std::vector<Obj*> ImportObjs(const std::vector<Obj*>& list, const ObjSet* skip_set);
+    Indirect* ImportObj(Obj* obj, bool deep_copy = true);
+
     // The trailer's "Root"; raises "Doc root not found".
     Obj* GetRoot();
     // The trailer's "Encrypt" dictionary, its "Filter" name and its "R", "V" and "Length"
@@ -269,6 +283,10 @@ public:
     };
     std::mutex& GetPageCacheMutex() { return m_page_cache_mutex; }
     std::unique_ptr<PageCache>& GetPageCache() { return m_page_cache; }
+    // The outline loop guard: the outline items whose "First" or "Next" link is treated as
+    // absent, refilled by WasSeenBefore each time the first outline item is asked for.
+    std::set<const Obj*>& GetOutlineFirstCuts() { return m_outline_first_cuts; }
+    std::set<const Obj*>& GetOutlineNextCuts() { return m_outline_next_cuts; }
 
 private:
     // AddObj on the free-list head h: the slot's entry (made when the slot is empty) becomes
@@ -322,6 +340,8 @@ private:
     std::unique_ptr<DummyPage> m_dummy_page;
     std::mutex m_page_cache_mutex;
     std::unique_ptr<PageCache> m_page_cache;
+    std::set<const Obj*> m_outline_first_cuts;
+    std::set<const Obj*> m_outline_next_cuts;
 };
 
 }  // namespace SDF
