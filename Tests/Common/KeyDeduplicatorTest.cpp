@@ -24,9 +24,10 @@ TEST(KeyDeduplicatorTest, StringKeysGetTheFirstFreeCounterSuffix) {
         // Candidates come from the key first given, never from an earlier candidate.
         {"F1_1", {"F1_1"}, "F1_1_1", {"F1_1", "F1_1_1"}},
         {"", {"", "_1"}, "_2", {"", "_1", "_2"}},
-        {"Red", {"Red", "Red_1", "Red_2", "Red_3", "Red_4", "Red_5", "Red_6", "Red_7", "Red_8",
-                 "Red_9"},
-         "Red_10", {}},
+        {"Red",
+         {"Red", "Red_1", "Red_2", "Red_3", "Red_4", "Red_5", "Red_6", "Red_7", "Red_8", "Red_9"},
+         "Red_10",
+         {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> asked;

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "Filters/Filter.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Struct/PageStructProcessor.h"
 #include "PDF/Struct/StructTreeLookup.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
-#include "SDF/Name.h"
 #include "SDF/NNTree.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
@@ -81,16 +82,23 @@ public:
     PDFDoc& Doc() { return m_doc; }
     SDF::Obj* Root() { return m_root; }
 
-    // A page whose "StructParents" key names an array of `elements` in the parent tree.
-    SDF::Obj* NewPage(std::int32_t key, std::initializer_list<SDF::Obj*> elements) {
-        SDF::Obj* page = NewDict(m_doc);
-        page->PutName("Type", "Page");
-        page->PutNumber("StructParents", key);
+    SDF::Obj* ParentTree() { return m_parent_tree; }
+
+    // Parent-tree entry `key`: a new indirect array of `elements`.
+    SDF::Obj* NewParentTreeArray(std::int32_t key, std::initializer_list<SDF::Obj*> elements) {
         SDF::Obj* array = m_doc.GetSDFDoc().CreateIndirectArray();
         for (SDF::Obj* element : elements) {
             array->PushBack(element);
         }
         SDF::NNTree::PutNumberNode(m_parent_tree, key, array);
+        return array;
+    }
+    // A page whose "StructParents" key names an array of `elements` in the parent tree.
+    SDF::Obj* NewPage(std::int32_t key, std::initializer_list<SDF::Obj*> elements) {
+        SDF::Obj* page = NewDict(m_doc);
+        page->PutName("Type", "Page");
+        page->PutNumber("StructParents", key);
+        NewParentTreeArray(key, elements);
         return page;
     }
     // An annotation on `page` whose "StructParent" key names `element`.
