@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/Bookmark.h"
+#include "PDF/PDFDocInfo.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/Bookmark.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -61,6 +62,17 @@ public:
     // found" for a document without catalog.
     static SDF::Obj* GetAcroForm(PDFDoc& doc);
 
+    // Catalog accessors of the form code (PDF/PDFDocCatalog.cpp). The form of a low-level
+    // document as above; the form only when the document's bytes are all there; the catalog's
+    // "StructTreeRoot" or none.
+    static SDF::Obj* GetAcroForm(SDF::SDFDoc& doc);
+    static SDF::Obj* GetAcroFormIfComplete(SDF::SDFDoc& doc);
+    static SDF::Obj* GetStructTreeRoot(SDF::SDFDoc& doc);
+    // The document information entries on the trailer (PDF/PDFDocInfo.cpp).
+    PDFDocInfo GetDocInfo();
+    // Detaches a widget annotation from the form's field tree, one level deep.
+    static void RemoveWidgetFromForm(SDF::SDFDoc& doc, SDF::Obj* annot);
+
     // Saves to a path, or into a memory buffer that the document keeps (valid until the next
     // save), under "%PDF-1.4" when `flags` asks for PDF 1.4 syntax, else "%PDF-1.7".
     void Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress);
@@ -88,6 +100,12 @@ public:
     // The page-number cache of a document: given a number above 0 and no page, finds the page;
     // given a page, finds its number. True when the other half was found and written.
     static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+    // Page insertion and removal (PDF/PageInsert.cpp, PDF/PageRemove.cpp): before the page
+    // `where` points at, or at the end when it is past the end; removal of the page `where`
+    // points at.
+    void PageInsert(PageIterator& where, const Page& page);
+    void PagePushBack(const Page& page);
+    void PageRemove(const PageIterator& where);
     // The outline and the named destinations (PDF/PDFDocOutline.cpp).
     // The first top-level outline item, or the empty handle when the catalog's "Outlines" has
     // no live dictionary under "First". Each call checks the outline for loops again
