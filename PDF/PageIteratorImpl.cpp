@@ -6,7 +6,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/IntegerPart.h"
-#include "PDF/PageCreateStandIn.h"
+#include "PDF/PageCreate.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
