@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
-#include "PDF/Bookmark.h"
-#include "PDF/ImportMaps.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
+#include "PDF/Bookmark.h"
+#include "PDF/ImportMaps.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
