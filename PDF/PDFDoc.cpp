@@ -88,12 +88,12 @@ void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {
 }
 
 void PDFDoc::Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress) {
-    SDF::SaveToPath(*mp_sdf_doc, path, flags, progress, HeaderFor(flags));
+    mp_sdf_doc->Save(path, flags, progress, HeaderFor(flags));
 }
 
 void PDFDoc::Save(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
                   SDF::SaveProgressMonitor* progress) {
-    SDF::SaveToBuffer(*mp_sdf_doc, out_buf, out_size, flags, progress, HeaderFor(flags));
+    mp_sdf_doc->SaveToMemory(out_buf, out_size, flags, progress, HeaderFor(flags));
 }
 
 SDF::Obj* PDFDoc::CreateIndirectDict() {

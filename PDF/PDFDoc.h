@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/Page.h"
+#include "PDF/PageIterator.h"
+#include "PDF/Bookmark.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -15,7 +19,11 @@ namespace qel {
 
 class UString;
 
+class PageStructProcessor;
+
 namespace SDF {
+class DocImpl;
+class ImportObjClonerBase;
 class Obj;
 class SecurityHandler;
 }  // namespace SDF
@@ -62,12 +70,51 @@ public:
     // A new empty dictionary added to the document as an indirect object.
     SDF::Obj* CreateIndirectDict();
 
+    // Pages (definitions in PDFDocPages.cpp). The page-tree root (the catalog's "Pages"
+    // dictionary, or none) and its "Count" (1 when missing; 0 without a tree); CountPages is
+    // the page count the commands use.
+    SDF::Obj* GetPagesDict() const;
+    std::int32_t GetPageTreeCount() const;
+    std::int32_t CountPages() const;
+    // Iterators on the first page (past the end when the count is 0), on page n (past the end
+    // when there is none) and past the last page.
+    PageIterator PageBegin() const;
+    PageIterator GetPageIterator(std::int32_t n) const;
+    PageIterator PageEnd() const;
+    // Page n (from 1) through the page-number cache; raises "The page does not exist".
+    // GetPageChecked is page 1.
+    Page GetPage(std::int32_t n) const;
+    Page GetPageChecked() const;
+    // The page-number cache of a document: given a number above 0 and no page, finds the page;
+    // given a page, finds its number. True when the other half was found and written.
+    static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+    // The outline and the named destinations (PDF/PDFDocOutline.cpp).
+    // The first top-level outline item, or the empty handle when the catalog's "Outlines" has
+    // no live dictionary under "First". Each call checks the outline for loops again
+    // (SDF/OutlineLoopGuard.h), so that walks through the handles end.
+    Bookmark GetFirstBookmark();
+    // Registers a named destination in `catalog`: a name key in the "Dests" dictionary, a
+    // string key in the "Dests" name tree under "Names" (each made when missing); a key of any
+    // other kind is ignored.
+    static void AddNamedDest(SDF::Obj& catalog, SDF::Obj* key, SDF::Obj* value);
+    // Page import: joins the structure that `processor` collected and `copies` copied to the
+    // target's structure tree (PDF/Struct/StructTreeImport.h). `insert_pos` is the page
+    // number the pages go to (2147483647 appends); `class_copies` are the copies of the
+    // processor's used-class values in its key order.
+    static void ImportStructTree(PDFDoc& target, PageStructProcessor& processor,
+                                 const SDF::ImportObjClonerBase& copies, std::int32_t insert_pos,
+                                 const std::vector<SDF::Obj*>& class_copies);
+
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.
     void FinishUnlock();
 
     RefCountedPtr<SDF::SDFDoc> mp_sdf_doc;
 };
+
+// Page n (from 1) of a low-level document through its page-number cache; raises "The page
+// does not exist".
+Page GetPage(SDF::SDFDoc& doc, std::int32_t n);
 
 // Runs one optional step of page import unless `skip` is set. When the step throws, `skip` is
 // set, the failure and "Structure copying will be disabled going forward" go to the warning

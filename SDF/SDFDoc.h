@@ -13,6 +13,8 @@
 #include "Common/StringRef.h"
 
 namespace qel {
+class UString;
+
 namespace Filters {
 class Filter;
 }
@@ -21,6 +23,7 @@ namespace SDF {
 
 class Dict;
 class SDFLinarDoc;
+class SaveProgressMonitor;
 class DocImpl;
 class Indirect;
 class Obj;
@@ -37,6 +40,14 @@ public:
     ~SDFDoc() override;
 
     const char* GetTypeName() const override { return "SDFDoc"; }
+
+    // The saves to a path and into a memory buffer the document keeps (the file writer's full
+    // save); a document that can be saved linearized honours the linearize flag.
+    virtual void Save(const UString& path, std::uint32_t flags, SaveProgressMonitor* progress,
+                      const char* header);
+    virtual void SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size,
+                              std::uint32_t flags, SaveProgressMonitor* progress,
+                              const char* header);
     DocImpl* GetImpl() const { return m_impl.get(); }
 
     // The entry of an object number, or none at or above the table size.
@@ -74,6 +85,10 @@ public:
     // dictionary of `resources` under `name`, making "Font" when missing; none when either
     // argument is none.
     Obj* CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name);
+
+    // A copy of `obj` (of another document) as a new indirect object of this document: deep,
+    // or with `deep_copy` false with the references inside replaced by null.
+    Indirect* ImportObj(Obj* obj, bool deep_copy);
 
     // A new empty indirect array.
     Obj* CreateIndirectArray();

@@ -22,6 +22,7 @@
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
+#include "SDF/SaveRollback.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/Str.h"
 #include "SDF/XRefTable.h"
@@ -300,6 +301,10 @@ private:
     std::set<std::uint32_t> m_members;
 };
 
+// Everything a full save or an update writes, once it is known that the document needs writing.
+void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::Filter& output,
+                   std::uint32_t flags, SaveProgressMonitor* progress, StringRef header);
+
 }  // namespace
 
 void WriteIndirectObject(Filters::FilterWriter& writer, Indirect& entry, bool load,
@@ -335,6 +340,22 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
             return;
         }
     }
+    // A save that fails part-way leaves the entries as they were: they keep pointing into the
+    // input the document still reads, not into the unfinished output.
+    SaveRollback rollback(doc, state);
+    try {
+        WriteDocument(doc, state, save, output, flags, progress, header);
+    } catch (...) {
+        rollback.Restore();
+        throw;
+    }
+}
+
+namespace {
+
+void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::Filter& output,
+                   std::uint32_t flags, SaveProgressMonitor* progress, StringRef header) {
+    XRefTable& table = doc.GetXRef();
     table.FlushPending();
 
     // Font fix-up has nothing to do until fonts are made by this library.
@@ -378,6 +399,8 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
     }
     doc.SnapshotSecurityHandler();
 }
+
+}  // namespace
 
 }  // namespace SDF
 }  // namespace qel

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Common/StringRef.h"
 #include "SDF/XRefWriter.h"
 
 namespace qel {
+
+struct TempFile;
 
 namespace Filters {
 class Filter;
@@ -50,6 +53,8 @@ struct DocSaveState {
     // How many objects the saves so far wrote as null (or dropped) because they could not be
     // read.
     std::uint32_t m_lost_objects = 0;
+    // The temporary file the last SaveToTempFile wrote, which the document reads; none before.
+    std::shared_ptr<TempFile> m_temp_file;
 };
 
 // Writes the document on `output`: a full rewrite, or an update appended to what the output

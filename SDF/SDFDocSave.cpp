@@ -22,6 +22,7 @@
 #include "Filters/StdFile.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
+#include "SDF/TempFile.h"
 
 namespace qel {
 namespace SDF {
@@ -122,11 +123,10 @@ void SyncFolder(const fs::path& file) {
     }
 }
 
-// Writes the whole document into a new file beside the target and renames it over the target
-// once it is complete, then re-attaches the document to it. The file the target names is never
-// touched before the new one is complete.
-void ReplaceFile(DocImpl& doc, const UString& upath, std::uint32_t flags,
-                 SaveProgressMonitor* progress, const char* header) {
+}  // namespace
+
+void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
+                     const DocumentWriter& write) {
     const bool own_source =
         doc.GetInputFilter() != nullptr && IsSameFile(upath, doc.GetSourcePath());
     // A symbolic link stays a link: the file it points to is the one replaced.
@@ -141,7 +141,7 @@ void ReplaceFile(DocImpl& doc, const UString& upath, std::uint32_t flags,
     {
         Filters::StdFile output(file.Stream(), FromUtf8(file.Path()),
                                 Filters::StdFile::e_write_mode, kBufferSize);
-        SaveToStreamImpl(doc, doc.GetSaveState(), output, flags, progress, header, nullptr);
+        write(output);
         output.Flush();
     }
     file.Finish();
@@ -173,12 +173,24 @@ void ReplaceFile(DocImpl& doc, const UString& upath, std::uint32_t flags,
     }
 }
 
+namespace {
+
 // The incremental save is not available yet: a request for one writes the whole document.
 std::uint32_t FullSaveFlags(std::uint32_t flags) {
     return flags & ~(SaveFlags::e_incremental | SaveFlags::e_incremental_data_only);
 }
 
 }  // namespace
+
+void SDFDoc::Save(const UString& path, std::uint32_t flags, SaveProgressMonitor* progress,
+                  const char* header) {
+    SaveToPath(*this, path, flags, progress, header);
+}
+
+void SDFDoc::SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
+                          SaveProgressMonitor* progress, const char* header) {
+    SaveToBuffer(*this, out_buf, out_size, flags, progress, header);
+}
 
 void DocImpl::SetFilePath(const UString& path) {
     m_file_path = path;
@@ -203,8 +215,12 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
         throw Common::FormatException("!upath.Empty()", 214, kFile, "SaveToPath",
                                       "Cannot save to empty path");
     }
+    const std::uint32_t full_flags = FullSaveFlags(flags);
     try {
-        ReplaceFile(impl, path, FullSaveFlags(flags), progress, header);
+        ReplaceFileWith(impl, path, full_flags, [&](Filters::Filter& output) {
+            SaveToStreamImpl(impl, impl.GetSaveState(), output, full_flags, progress, header,
+                             nullptr);
+        });
     } catch (const Common::Exception& e) {
         throw Common::FormatException("false", 221, kFile, "SaveToPath", "%s%s", kFileErrorPrefix,
                                       e.GetMessage());
@@ -266,6 +282,36 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                                       e.what());
     } catch (...) {
         throw Common::FormatException("false", 280, kFile, "SaveToFilter",
+                                      "An unknown exception encountered during the file save.");
+    }
+}
+
+void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progress,
+                    const char* header) {
+    DocImpl& impl = *doc.GetImpl();
+    impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+    try {
+        // Always a new file: the document may be reading the one it was saved into before.
+        auto file = std::make_shared<TempFile>();
+        OpenTempFile(*file);
+        {
+            Filters::StdFile output(file->m_stream, file->m_path, Filters::StdFile::e_write_mode,
+                                    kBufferSize);
+            SaveToStreamImpl(impl, impl.GetSaveState(), output, FullSaveFlags(flags), progress,
+                             header, nullptr);
+            output.Flush();
+        }
+        impl.AttachInputFilter(DocImpl::OpenMappedFile(file->m_path));
+        impl.SetRepairedXRef(false);
+        impl.GetSaveState().m_last_path_save_flags = 0;
+        impl.SetFilePath(file->m_path);
+        // The file read before (if any) is removed now that nothing reads it.
+        impl.GetSaveState().m_temp_file = std::move(file);
+    } catch (const std::exception& e) {
+        throw Common::FormatException("false", 0, kFile, "SaveToTempFile", "%s%s", kFileErrorPrefix,
+                                      e.what());
+    } catch (...) {
+        throw Common::FormatException("false", 0, kFile, "SaveToTempFile",
                                       "An unknown exception encountered during the file save.");
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "SDF/SDFDocImplSave.h"
 
@@ -18,6 +19,7 @@ class Filter;
 
 namespace SDF {
 
+class DocImpl;
 class SDFDoc;
 
 // Writes the document to `path`. The bytes go into a new file in the target's folder that
@@ -37,6 +39,21 @@ void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_si
 // The memory save, then all its bytes copied into `output` (written and flushed, not owned).
 void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                   SaveProgressMonitor* progress, const char* header);
+
+// Saves into a new temporary file, which then stays with the document: the document reads from
+// it and belongs to its path. The temporary file the document read before is removed once the
+// new one is complete; a failed save leaves the document on what it read.
+void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progress,
+                    const char* header);
+
+// Puts the document's bytes, as `write` produces them on an output, into a new file beside the
+// target (made exclusively, never through a symbolic link), which replaces the target by rename
+// once it is complete and on disk; then the document reads from it and belongs to `path`. A
+// failure before the rename leaves the target untouched and removes the new file; a failed
+// rename leaves the document on the complete new file (its source path), which stays.
+using DocumentWriter = std::function<void(Filters::Filter& output)>;
+void ReplaceFileWith(DocImpl& doc, const UString& path, std::uint32_t flags,
+                     const DocumentWriter& write);
 
 // Whether two paths name the same existing file (by identity, whatever their text); when either
 // is empty, whether both are.

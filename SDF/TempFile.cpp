@@ -182,7 +182,8 @@ void OpenTempFile(TempFile& file) {
     }
     // "w+b", with the file private to the user: open(2) gives the mode, fdopen the stream.
     const std::string path = file.m_path.ConvertToUtf8();
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Never through a symbolic link: a link placed under the name is refused.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     std::FILE* stream = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
     if (stream == nullptr) {
         if (fd >= 0) {

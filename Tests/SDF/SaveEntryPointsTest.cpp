@@ -23,6 +23,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDocSave.h"
+#include "SDF/SaveLock.h"
 #include "Tests/Common/RunCommand.h"
 
 namespace qel {
@@ -232,6 +233,47 @@ TEST_F(SaveEntryPointsTest, SaveToFilterCopiesTheWholeFile) {
     const fs::path file = m_folder / "filter.pdf";
     WriteFile(file, bytes);
     ExpectQpdfAccepts(file);
+}
+
+// Each save into a temporary file writes a new one that the document then reads and belongs to;
+// the one it read before goes once the new one is complete.
+TEST_F(SaveEntryPointsTest, SaveToTempFileMovesDocumentToNewFile) {
+    SaveToTempFile(m_pdf.Doc(), 0, nullptr, "%PDF-1.7");
+    const std::string first = m_pdf.Impl().GetFilePath().ConvertToUtf8();
+    ASSERT_TRUE(fs::exists(first));
+    EXPECT_EQ(0u, fs::path(first).filename().string().find("Qel-"));
+    EXPECT_EQ(first, m_pdf.Impl().GetSourcePath().ConvertToUtf8());
+    EXPECT_EQ(std::string("MappedFile"), m_pdf.Impl().GetInputFilter()->GetName());
+    ExpectPageAtItsOffset(ReadFile(first));
+
+    m_info->PutString("Title", "Second");
+    SaveToTempFile(m_pdf.Doc(), 0, nullptr, "%PDF-1.7");
+    const std::string second = m_pdf.Impl().GetFilePath().ConvertToUtf8();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(fs::exists(first));
+    const std::string bytes = ReadFile(second);
+    EXPECT_NE(std::string::npos, bytes.find("(Second)"));
+    ExpectPageAtItsOffset(bytes);
+    ExpectQpdfAccepts(second);
+}
+
+// The lock opens an existing target without cutting it, leaves a missing one to the save, and
+// fails for a target that cannot be opened for writing.
+TEST_F(SaveEntryPointsTest, SaveLockNeverTruncatesTarget) {
+    const fs::path existing = m_folder / "kept.pdf";
+    WriteFile(existing, "kept bytes");
+    {
+        const SaveLock lock(U(existing.string()), true);
+        EXPECT_TRUE(lock.IsOwnSource());
+        EXPECT_EQ(existing.string(), lock.GetPath().ConvertToUtf8());
+    }
+    EXPECT_EQ("kept bytes", ReadFile(existing));
+    const fs::path missing = m_folder / "missing.pdf";
+    { const SaveLock lock(U(missing.string()), false); }
+    EXPECT_FALSE(fs::exists(missing));
+    const fs::path folder = m_folder / "folder.pdf";
+    fs::create_directories(folder);
+    EXPECT_THROW(SaveLock(U(folder.string()), false), Common::Exception);
 }
 
 TEST(SaveEntryPointsSameFileTest, ComparesFileIdentity) {

@@ -1,0 +1,72 @@
+#include "SDF/SaveRollback.h"
+
+#include "SDF/Reachability.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
+
+namespace qel {
+namespace SDF {
+
+SaveRollback::SaveRollback(DocImpl& doc, DocSaveState& state)
+    : m_doc(doc),
+      m_state(state),
+      m_xref(state.m_xref),
+      m_uses_xref_streams(state.m_uses_xref_streams),
+      m_header(doc.GetHeaderText()) {
+    XRefTable& table = doc.GetXRef();
+    table.FlushPending();
+    m_size = table.GetSize();
+    m_entries.reserve(m_size);
+    for (std::uint32_t i = 0; i < m_size; ++i) {
+        Indirect* const entry = table.GetEntry(i);
+        if (entry == nullptr) {
+            continue;
+        }
+        const Obj* const value = entry->IsLoaded() ? entry->GetRefObj() : nullptr;
+        m_entries.push_back({entry, value, entry->GetOffset(), entry->GetGenField(),
+                             entry->GetState(), entry->IsDirty()});
+    }
+}
+
+void SaveRollback::Restore() noexcept {
+    try {
+        XRefTable& table = m_doc.GetXRef();
+        table.FlushPending();
+        for (std::uint32_t i = m_size; i < table.GetSize(); ++i) {
+            Indirect* const entry = table.GetEntry(i);
+            if (entry != nullptr) {
+                ReleaseEntryValue(m_doc, *entry);
+                delete entry;
+            }
+        }
+        if (table.GetSize() > m_size) {
+            table.Resize(m_size);
+        }
+        for (const EntryState& saved : m_entries) {
+            Indirect& entry = *saved.entry;
+            if (table.GetEntry(entry.GetObjNum()) != &entry) {
+                continue;
+            }
+            const Obj* const value = entry.IsLoaded() ? entry.GetRefObj() : nullptr;
+            entry.SetOffset(saved.offset);
+            entry.SetGenField(saved.gen);
+            entry.SetState(saved.state);
+            if (saved.dirty) {
+                entry.SetDirty(true, nullptr);
+            } else {
+                entry.SetDirty(false, nullptr);
+                if (value != saved.value) {
+                    entry.Unload();
+                }
+            }
+        }
+        m_state.m_xref = m_xref;
+        m_state.m_uses_xref_streams = m_uses_xref_streams;
+        m_doc.SetHeaderText(m_header);
+    } catch (...) {
+        // Best effort: the failure of the save itself is what the caller reports.
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel

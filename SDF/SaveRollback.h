@@ -1,0 +1,52 @@
+// What a save changes on a document's entries, recorded before anything is written, so that a
+// save that fails part-way can put the entries back: their places in the file the document
+// still reads, their states, generations and change marks, and the size of the table. Without
+// that, the entries of a failed save would point into output that was never finished.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SDF/Indirect.h"
+#include "SDF/XRefWriter.h"
+
+namespace qel {
+namespace SDF {
+
+class DocImpl;
+struct DocSaveState;
+
+class SaveRollback {
+public:
+    SaveRollback(DocImpl& doc, DocSaveState& state);
+    SaveRollback(const SaveRollback&) = delete;
+    SaveRollback& operator=(const SaveRollback&) = delete;
+
+    // Puts back what was recorded. Entries the save added are deleted; an entry whose value the
+    // save released or replaced is unloaded, so that it is read again from the document's input
+    // (a value the document held only in memory cannot come back: the save released it only
+    // when nothing referred to it any more). Never raises.
+    void Restore() noexcept;
+
+private:
+    struct EntryState {
+        Indirect* entry;
+        const Obj* value;  // compared only, never followed
+        std::uint64_t offset;
+        std::uint16_t gen;
+        Indirect::State state;
+        bool dirty;
+    };
+
+    DocImpl& m_doc;
+    DocSaveState& m_state;
+    XRefSectionState m_xref;
+    bool m_uses_xref_streams;
+    std::string m_header;
+    std::uint32_t m_size;
+    std::vector<EntryState> m_entries;
+};
+
+}  // namespace SDF
+}  // namespace qel
