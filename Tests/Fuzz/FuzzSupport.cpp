@@ -1,5 +1,6 @@
 #include "Tests/Fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,21 +21,25 @@ namespace qel {
 namespace Fuzz {
 namespace {
 
-// Decoded bytes read from one stream at most.
-constexpr std::uint64_t kMaxDecodedBytes = 8u << 20;
+// Decoded bytes read from one stream, and from all streams of a document, at most: a small
+// input may legitimately expand to gigabytes, and reading those is work, not a finding.
+constexpr std::uint64_t kMaxStreamBytes = 8u << 20;
+constexpr std::uint64_t kMaxDocumentBytes = 64u << 20;
 
-// Reads what the filter yields, up to kMaxDecodedBytes.
-void Drain(Filters::Filter& filter) {
+// Reads what the filter yields, up to kMaxStreamBytes and what is left of `budget`, which
+// shrinks by what was read.
+void Drain(Filters::Filter& filter, std::uint64_t& budget) {
     Filters::FilterReader reader(&filter);
     std::vector<std::uint8_t> chunk(16384);
     std::uint64_t total = 0;
-    while (total < kMaxDecodedBytes) {
+    while (total < kMaxStreamBytes && budget > 0) {
         const std::uint32_t got =
             reader.Read(chunk.data(), static_cast<std::uint32_t>(chunk.size()));
         if (got == 0) {
             break;
         }
         total += got;
+        budget -= std::min<std::uint64_t>(budget, got);
     }
 }
 
@@ -130,9 +135,13 @@ std::uint32_t WalkObjects(SDF::SDFDoc& doc) {
 }
 
 void DecodeStreams(SDF::SDFDoc& doc) {
+    std::uint64_t budget = kMaxDocumentBytes;
     const std::uint32_t size = doc.GetImpl()->GetXRef().GetSize();
     for (std::uint32_t n = 1; n < size; ++n) {
         const SDF::Obj* value = LoadEntry(doc, n);
+        if (budget == 0) {
+            return;
+        }
         if (value == nullptr || !value->IsStream()) {
             continue;
         }
@@ -141,7 +150,7 @@ void DecodeStreams(SDF::SDFDoc& doc) {
                 std::unique_ptr<Filters::Filter> filter =
                     decoded ? value->GetDecodedStream() : value->GetRawStream(true);
                 if (filter != nullptr) {
-                    Drain(*filter);
+                    Drain(*filter, budget);
                 }
             } catch (const Common::Exception&) {
             }

@@ -22,8 +22,9 @@ RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t si
 // number of entries that loaded.
 std::uint32_t WalkObjects(SDF::SDFDoc& doc);
 
-// Reads every stream of the table raw and through its whole decode chain, each up to a bound of
-// decoded bytes (a tiny input may legitimately expand to gigabytes).
+// Reads every stream of the table raw and through its whole decode chain, up to a bound of
+// decoded bytes per stream and per document (a tiny input may legitimately expand to
+// gigabytes).
 void DecodeStreams(SDF::SDFDoc& doc);
 
 // The full save into memory (`flags` of SaveFlags) and a new document opened over a copy of the
