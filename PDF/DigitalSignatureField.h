@@ -38,7 +38,9 @@ public:
         : m_fields(std::move(fields)) {}
 
     bool HasNext() const { return m_index < m_fields.size(); }
-    DigitalSignatureField Current() const { return DigitalSignatureField(Field(m_fields[m_index])); }
+    DigitalSignatureField Current() const {
+        return DigitalSignatureField(Field(m_fields[m_index]));
+    }
     void Next() { ++m_index; }
 
 private:
