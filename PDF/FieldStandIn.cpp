@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "PDF/Page.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -26,14 +27,14 @@ bool Field::IsValid() const {
 }
 
 Field::Type Field::GetType() const {
-    const SDF::Obj* type = FindInheritableAttribute(mp_node, "FT");
+    const SDF::Obj* type = FindInheritedAttribute(mp_node, "FT");
     if (type == nullptr) {
         throw Common::FormatException("ft", 112, kFile, "GetType",
                                       "Required field attribute (/FT) not found");
     }
     const char* name = SDF::ObjIsName(type) ? type->GetName() : "";
     if (std::strcmp(name, "Btn") == 0) {
-        const SDF::Obj* flags = FindInheritableAttribute(mp_node, "Ff");
+        const SDF::Obj* flags = FindInheritedAttribute(mp_node, "Ff");
         const double value = flags != nullptr && flags->IsNumber() ? flags->GetNumber() : 0;
         const std::uint32_t bits =
             value >= 0 && value < 4294967296.0 ? static_cast<std::uint32_t>(value) : 0;
@@ -52,7 +53,7 @@ Field::Type Field::GetType() const {
 }
 
 bool Field::FindInheritableFT(SDF::Obj* node) {
-    return FindInheritableAttribute(node, "FT") != nullptr;
+    return FindInheritedAttribute(node, "FT") != nullptr;
 }
 
 SDF::Obj* Field::GetActualField(SDF::Obj* node) {
@@ -64,20 +65,6 @@ SDF::Obj* Field::GetActualField(SDF::Obj* node) {
     }
     SDF::Obj* parent = node->FindObj(SDF::Name("Parent"));
     return SDF::ObjIsDict(parent) ? parent : nullptr;
-}
-
-SDF::Obj* FindInheritableAttribute(SDF::Obj* node, const char* key) {
-    std::set<const SDF::Obj*> visited;
-    for (SDF::Obj* current = node; SDF::ObjIsDict(current);
-         current = current->FindObj(SDF::Name("Parent"))) {
-        if (!visited.insert(current->GetDirectObj(true)).second) {
-            return nullptr;
-        }
-        if (SDF::Obj* value = current->FindObj(SDF::Name(key))) {
-            return value;
-        }
-    }
-    return nullptr;
 }
 
 void ForEachFieldNode(SDF::SDFDoc& doc, const std::function<void(SDF::Obj& node)>& visit) {

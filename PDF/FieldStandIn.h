@@ -43,9 +43,6 @@ private:
     SDF::Obj* mp_node;
 };
 
-// The value of `key` on `node` or its nearest ancestor through "Parent"; none when absent.
-SDF::Obj* FindInheritableAttribute(SDF::Obj* node, const char* key);
-
 // Calls `visit` for every node of the form's "Fields" and their "Kids", depth first; free and
 // non-dictionary entries are passed over, and so is a node met a second time.
 void ForEachFieldNode(SDF::SDFDoc& doc, const std::function<void(SDF::Obj& node)>& visit);

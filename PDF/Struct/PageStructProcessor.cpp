@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "Common/Warning.h"
-#include "PDF/FieldStandIn.h"
+#include "PDF/Page.h"
 #include "PDF/Struct/SElement.h"
 #include "PDF/Struct/StructTreeLookup.h"
 #include "SDF/DictIterator.h"
@@ -125,7 +125,7 @@ void PageStructProcessor::ProcessPage(SDF::Obj* page) {
     ProcessStructParents(*page);
     m_visited.insert(page);
     ProcessPageAnnotations(*page);
-    SDF::Obj* resources = PDF::FindInheritableAttribute(page, "Resources");
+    SDF::Obj* resources = PDF::FindInheritedAttribute(page, "Resources");
     SDF::Obj* xobjects = FindDict(resources, "XObject");
     if (xobjects == nullptr) {
         return;
