@@ -6,8 +6,8 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "PDF/Action.h"
-#include "SDF/DictIterator.h"
 #include "SDF/NNTree.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 
