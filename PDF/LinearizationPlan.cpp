@@ -357,8 +357,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
         page_runs.emplace_back(&page, m_context.counter - start);
     }
     for (Indirect* shared : m_plan->shared_objects) {
-        if (SDF::lindetail::PlaceOrDefer(m_context.counter, *shared, m_doc, Groups(m_g2),
-                                         m_context.states)) {
+        if (SDF::lindetail::NumberOrGroup(m_context, *shared, Groups(m_g2))) {
             m_shared_taken.push_back(shared);
         }
     }
@@ -369,8 +368,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
         Obj* node = page->FindObj(SDF::Name("Parent"));
         while (node != nullptr && node->IsIndirect() && nodes_seen.insert(node).second) {
             if (!node->IsMarked()) {
-                SDF::lindetail::PlaceOrDefer(m_context.counter, *node, m_doc, Groups(m_g3),
-                                             m_context.states);
+                SDF::lindetail::NumberOrGroup(m_context, *node->GetIndirectObj(), Groups(m_g3));
             }
             node = node->FindObj(SDF::Name("Parent"));
         }
@@ -379,8 +377,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
         m_plan->has_thumbs = true;
         m_plan->first_thumb = m_context.counter;
         for (Indirect* obj : m_plan->thumb_list) {
-            SDF::lindetail::PlaceOrDefer(m_context.counter, *obj, m_doc, Groups(m_g3),
-                                         m_context.states);
+            SDF::lindetail::NumberOrGroup(m_context, *obj, Groups(m_g3));
         }
     }
     if (!m_use_outlines) {

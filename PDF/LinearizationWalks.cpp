@@ -45,6 +45,19 @@ bool IsPageTreeNode(Obj& obj) {
     return NameIs(type, "Page") || NameIs(type, "Pages");
 }
 
+bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups) {
+    if (groups != nullptr && obj.GetObjNum() == context.counter && !obj.IsStream() &&
+        !IsSignatureWidget(obj)) {
+        if (groups->empty() || groups->back().size() >= kDeferredBlockSize) {
+            groups->emplace_back();
+        }
+        groups->back().push_back(&obj);
+        obj.SetMark(true);
+        return false;
+    }
+    return PlaceOrDefer(context.counter, obj, context.doc, groups, context.states);
+}
+
 WalkContext::WalkContext(DocImpl& document)
     : doc(document), states(document.GetXRef().GetSize() + 20, e_unseen) {}
 
@@ -97,7 +110,7 @@ void ObjLinVisitor::VisitIndirect(Indirect& obj) {
         return;
     }
     if (n >= m_context.counter) {
-        PlaceOrDefer(m_context.counter, obj, m_context.doc, m_groups, m_context.states);
+        NumberOrGroup(m_context, obj, m_groups);
     }
     m_context.State(obj.GetObjNum()) = e_seen;
     m_work.push_back(&obj);
@@ -137,7 +150,7 @@ void RemainingObjLinearizer::VisitIndirect(Indirect& obj) {
         return;
     }
     if (m_grouped.count(&obj) == 0) {
-        PlaceOrDefer(m_context.counter, obj, m_context.doc, m_groups, m_context.states);
+        NumberOrGroup(m_context, obj, m_groups);
     }
     obj.SetMark(true);
     m_work.push_back(&obj);

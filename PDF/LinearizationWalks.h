@@ -94,6 +94,12 @@ private:
     std::deque<Indirect*> m_work;
 };
 
+// Numbers the object at the cursor or defers it to `groups` (PlaceOrDefer), except that with a
+// group list an object that may go into an object stream is grouped even when it already sits
+// at the cursor: a walk's groups then hold all of its non-stream objects. True when the object
+// took a number.
+bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups);
+
 // Whether the object is a dictionary of /Type /Page or /Pages.
 bool IsPageTreeNode(Obj& obj);
 

@@ -128,7 +128,12 @@ void FileStream::WriteKeepingData(Filters::FilterWriter& writer, const ObjWriteC
     const std::uint64_t raw_length = m_raw_length;
     RefCountedPtr<RefCountedBuffer> memory_data = m_memory_data;
     const bool in_memory = m_in_memory;
+    const bool had_length = HasNumericLength(*m_dict);
+    const double length = had_length ? m_dict->FindObj(Name(e_Length))->GetNumber() : 0;
     Write(writer, context);
+    if (had_length) {
+        SetLength(*m_dict, static_cast<std::uint64_t>(length));
+    }
     m_data_offset = data_offset;
     m_obj_num = obj_num;
     m_gen_num = gen_num;
