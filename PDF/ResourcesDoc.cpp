@@ -1,5 +1,6 @@
 #include "PDF/ResourcesDoc.h"
 
+#include "Common/RefCountedPtr.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/EmbeddedResources.h"
 
@@ -7,36 +8,33 @@ namespace qel {
 namespace PDF {
 namespace {
 
-std::unique_ptr<ResourcesDocument> g_resources_doc;
+RefCountedPtr<SDF::SDFDoc> g_resources_doc;
 
 }  // namespace
 
-ResourcesDocument::ResourcesDocument(std::unique_ptr<Filters::Filter> input)
-    : m_input(std::move(input)) {}
-
-ResourcesDocument* GetResourcesDoc() {
+SDF::SDFDoc* GetResourcesDoc() {
     if (g_resources_doc) {
-        return g_resources_doc.get();
+        return g_resources_doc.Get();
     }
     const EmbeddedData bytes = GetEmbeddedResources();
     return OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(bytes.data, bytes.length));
 }
 
-ResourcesDocument* OpenResourcesDoc(std::unique_ptr<Filters::Filter> filter) {
-    g_resources_doc.reset();
+SDF::SDFDoc* OpenResourcesDoc(std::unique_ptr<Filters::Filter> filter) {
+    g_resources_doc = RefCountedPtr<SDF::SDFDoc>();
     if (!filter) {
         return nullptr;
     }
-    g_resources_doc = std::make_unique<ResourcesDocument>(std::move(filter));
-    return g_resources_doc.get();
+    g_resources_doc = RefCountedPtr<SDF::SDFDoc>(new SDF::SDFDoc(std::move(filter), false));
+    return g_resources_doc.Get();
 }
 
 void ReleaseResourcesDoc() {
-    g_resources_doc.reset();
+    g_resources_doc = RefCountedPtr<SDF::SDFDoc>();
 }
 
 bool IsResourcesDocOpen() {
-    return g_resources_doc != nullptr;
+    return static_cast<bool>(g_resources_doc);
 }
 
 }  // namespace PDF

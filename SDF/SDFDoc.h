@@ -86,6 +86,10 @@ public:
     // argument is none.
     Obj* CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name);
 
+    // A copy of `obj` (of another document) as a new indirect object of this document: deep,
+    // or with `deep_copy` false with the references inside replaced by null.
+    Indirect* ImportObj(Obj* obj, bool deep_copy);
+
     // A new empty indirect array.
     Obj* CreateIndirectArray();
     // A new indirect stream holding `length` bytes, or the bytes `source` yields, encoded

@@ -41,6 +41,8 @@ DocImpl::DocImpl()
 }
 
 DocImpl::~DocImpl() {
+    // The page-number cache refers to entries and to the cache invalidator.
+    m_page_cache.reset();
     // Resources may still look at their source objects while they go.
     {
         const std::lock_guard<std::recursive_mutex> lock(m_resource_mutex);
@@ -49,6 +51,9 @@ DocImpl::~DocImpl() {
     m_private_dict.reset();
     m_obj_parser.reset();
     m_xref.Clear();
+    if (m_dummy_page != nullptr) {
+        DeleteDirectObj(m_dummy_page->GetDirectObj(false));
+    }
 }
 
 void DocImpl::SetHeaderText(StringRef text) {

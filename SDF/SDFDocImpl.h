@@ -8,14 +8,18 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Common/StringRef.h"
 #include "Common/UString.h"
 #include "SDF/CacheInvalidator.h"
 #include "SDF/FileLayout.h"
+#include "SDF/PendingFieldValues.h"
 #include "SDF/Indirect.h"
 #include "SDF/ResourceHandle.h"
+#include "SDF/SDFDocImplImportObj.h"
 #include "SDF/SDFDocImplSave.h"
 #include "SDF/XFADataStore.h"
 #include "SDF/XRefTable.h"
@@ -115,6 +119,8 @@ public:
     // reported.
     void InitXFAData();
     const XFADataStore& GetXFAData() const { return m_xfa_data; }
+    // Form field values read from XFA data and not yet applied (SDF/PendingFieldValues.h).
+    PendingFieldValues& GetPendingFieldValues() { return m_pending_field_values; }
 
     // Makes the trailer (entry 0) and the "Info" dictionary (entry 1) of a new document in an
     // empty table.
@@ -164,6 +170,17 @@ public:
     // Parses the value of the entry from the input and binds it. Raises for a free entry and
     // for a document without input. The caller holds the loading mutex.
     void LoadObj(Indirect& entry);
+
+    // Copying objects of another document into this one (SDF/SDFDocImplImportObj.cpp).
+    // ImportObjHelper copies the objects of `list`, all of `src_doc`, with `cloner` and gives
+    // one new indirect object per element, in order. ImportObjs does so with a fresh cloner
+    // that skips the objects of `skip_set` (none: nothing); the source is the last element's
+    // document. ImportObj copies one object deeply, or with `deep_copy` false shallowly
+    // (references inside become the shared null), as a new indirect object.
+    std::vector<Obj*> ImportObjHelper(const std::vector<Obj*>& list, ImportObjClonerBase& cloner,
+                                      const SDFDoc* src_doc);
+    std::vector<Obj*> ImportObjs(const std::vector<Obj*>& list, const ObjSet* skip_set);
+    Indirect* ImportObj(Obj* obj, bool deep_copy = true);
 
     // The trailer's "Root"; raises "Doc root not found".
     Obj* GetRoot();
@@ -259,6 +276,21 @@ public:
     // A reader on the temporary data file with a position of its own.
     std::unique_ptr<Filters::Filter> OpenTempReader();
 
+    // Page-tree support kept for the page layer. The dummy page stands for page-tree kids that
+    // cannot be used: one per document, made on first use under the loading mutex, valued a
+    // blank US Letter page, never in the table. The page-number cache is the page layer's own
+    // state, held here under its own mutex and released first when the document goes.
+    Indirect& GetDummyPage();
+    struct PageCache {
+        virtual ~PageCache() = default;
+    };
+    std::mutex& GetPageCacheMutex() { return m_page_cache_mutex; }
+    std::unique_ptr<PageCache>& GetPageCache() { return m_page_cache; }
+    // The outline loop guard: the outline items whose "First" or "Next" link is treated as
+    // absent, refilled by WasSeenBefore each time the first outline item is asked for.
+    std::set<const Obj*>& GetOutlineFirstCuts() { return m_outline_first_cuts; }
+    std::set<const Obj*>& GetOutlineNextCuts() { return m_outline_next_cuts; }
+
 private:
     // AddObj on the free-list head h: the slot's entry (made when the slot is empty) becomes
     // in use with the next generation and holds `obj`.
@@ -304,9 +336,16 @@ private:
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     XFADataStore m_xfa_data;
+    PendingFieldValues m_pending_field_values;
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;
     bool m_disk_caching;
+    // Page-tree support (GetDummyPage, GetPageCache).
+    std::unique_ptr<DummyPage> m_dummy_page;
+    std::mutex m_page_cache_mutex;
+    std::unique_ptr<PageCache> m_page_cache;
+    std::set<const Obj*> m_outline_first_cuts;
+    std::set<const Obj*> m_outline_next_cuts;
 };
 
 }  // namespace SDF

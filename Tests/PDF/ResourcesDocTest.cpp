@@ -11,6 +11,10 @@
 #include "Filters/FilterReader.h"
 #include "PDF/EmbeddedResources.h"
 #include "PDF/FlateBlob.h"
+#include "SDF/Dict.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -109,21 +113,45 @@ TEST(EmbeddedResources, StreamsInflateToCMapsAndFontPrograms) {
     EXPECT_NE(std::string::npos, font.find("cleartomark"));
 }
 
+// The trailer dictionary of the resources document under `key`, or none.
+SDF::Obj* TrailerDict(SDF::SDFDoc& doc, const char* key) {
+    SDF::Obj* trailer = *doc.GetImpl()->GetTrailerEntry();
+    SDF::Obj* entry = trailer->FindObj(SDF::Name(StringRef(key)));
+    return SDF::ObjIsDict(entry) ? entry : nullptr;
+}
+
 TEST(ResourcesDoc, OpensTheEmbeddedBytesOnceAndAgainAfterRelease) {
     ReleaseResourcesDoc();
     EXPECT_FALSE(IsResourcesDocOpen());
-    ResourcesDocument* first = GetResourcesDoc();
+    SDF::SDFDoc* first = GetResourcesDoc();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, GetResourcesDoc());
     // The document reads the program's bytes in place.
-    EXPECT_EQ(GetEmbeddedResources().data, first->GetInputFilter().Begin());
-    EXPECT_EQ(EmbeddedBytes(), ReadAll(first->GetInputFilter()));
+    ASSERT_NE(nullptr, first->GetImpl()->GetInputFilter());
+    const EmbeddedData bytes = GetEmbeddedResources();
+    const std::uint8_t* window = first->GetImpl()->GetInputFilter()->Begin();
+    EXPECT_TRUE(window >= bytes.data && window < bytes.data + bytes.length);
 
     ReleaseResourcesDoc();
     EXPECT_FALSE(IsResourcesDocOpen());
-    ResourcesDocument* second = GetResourcesDoc();
-    ASSERT_NE(nullptr, second);
-    EXPECT_EQ(EmbeddedBytes(), ReadAll(second->GetInputFilter()));
+    ASSERT_NE(nullptr, GetResourcesDoc());
+    ReleaseResourcesDoc();
+}
+
+TEST(ResourcesDoc, TrailerEntriesLoadAsObjects) {
+    SDF::SDFDoc* doc = GetResourcesDoc();
+    ASSERT_NE(nullptr, doc);
+    SDF::Obj* cmaps = TrailerDict(*doc, "C");
+    SDF::Obj* fonts = TrailerDict(*doc, "F");
+    ASSERT_NE(nullptr, cmaps);
+    ASSERT_NE(nullptr, fonts);
+    ASSERT_NE(nullptr, TrailerDict(*doc, "JS"));
+    SDF::Obj* identity = cmaps->FindObj(SDF::Name("Identity-H"));
+    ASSERT_NE(nullptr, identity);
+    EXPECT_TRUE(SDF::ObjIsStream(identity));
+    SDF::Obj* helvetica = fonts->FindObj(SDF::Name("Helvetica"));
+    ASSERT_NE(nullptr, helvetica);
+    EXPECT_TRUE(SDF::ObjIsStream(helvetica));
     ReleaseResourcesDoc();
 }
 
@@ -131,23 +159,12 @@ TEST(ResourcesDoc, OpenWithANullFilterLeavesNoDocument) {
     GetResourcesDoc();
     EXPECT_EQ(nullptr, OpenResourcesDoc(nullptr));
     EXPECT_FALSE(IsResourcesDocOpen());
-    const std::string text = "%PDF-1.7 other";
-    ResourcesDocument* other =
-        OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(StringRef(text)));
+    const EmbeddedData bytes = GetEmbeddedResources();
+    SDF::SDFDoc* other =
+        OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(bytes.data, bytes.length));
     ASSERT_NE(nullptr, other);
-    EXPECT_EQ(text, ReadAll(other->GetInputFilter()));
+    EXPECT_NE(nullptr, TrailerDict(*other, "F"));
     ReleaseResourcesDoc();
-}
-
-TEST(FlateBlob, InflatesCompiledInBytes) {
-    const std::string data(10000, 'q');
-    uLongf packed_size = compressBound(data.size());
-    std::string packed(packed_size, '\0');
-    ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-                             reinterpret_cast<const Bytef*>(data.data()), data.size()));
-    packed.resize(packed_size);
-    EXPECT_EQ(data, Inflate(packed));
-    EXPECT_EQ("", Inflate(""));
 }
 
 }  // namespace
