@@ -12,6 +12,7 @@
 #include "PDF/LinearizationPages.h"
 #include "PDF/LinearizationShared.h"
 #include "PDF/LinearizationWalks.h"
+#include "PDF/Page.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -94,7 +95,7 @@ void LoadEveryObject(SDF::DocImpl& doc, WalkContext& context) {
 void PushInheritedAttributes(SDF::DocImpl& doc, const std::vector<Indirect*>& pages) {
     for (Indirect* page : pages) {
         if (page->FindObj(SDF::Name("Resources")) == nullptr) {
-            Obj* const inherited = FindInheritedAttribute(*page, "Resources");
+            Obj* const inherited = FindInheritedAttribute(page, "Resources");
             if (inherited != nullptr) {
                 page->PutCopy("Resources", *inherited);
             } else {
@@ -102,7 +103,7 @@ void PushInheritedAttributes(SDF::DocImpl& doc, const std::vector<Indirect*>& pa
             }
         }
         if (page->FindObj(SDF::Name("MediaBox")) == nullptr) {
-            Obj* const inherited = FindInheritedAttribute(*page, "MediaBox");
+            Obj* const inherited = FindInheritedAttribute(page, "MediaBox");
             if (inherited != nullptr) {
                 page->PutCopy("MediaBox", *inherited);
             } else {
@@ -111,7 +112,7 @@ void PushInheritedAttributes(SDF::DocImpl& doc, const std::vector<Indirect*>& pa
         }
         for (const char* key : {"CropBox", "Rotate"}) {
             if (page->FindObj(SDF::Name(key)) == nullptr) {
-                Obj* const inherited = FindInheritedAttribute(*page, key);
+                Obj* const inherited = FindInheritedAttribute(page, key);
                 if (inherited != nullptr) {
                     page->PutCopy(key, *inherited);
                 }
