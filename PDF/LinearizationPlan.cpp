@@ -467,14 +467,20 @@ void Linearizer::Renumber() {
     }
     streams.insert(streams.end(), first_streams.begin(), first_streams.end());
 
-    // Entries that no walk reached are dropped with their values.
+    // Entries that no walk reached are dropped with their values. All the values go first:
+    // one of them may refer to another dropped entry, which must still exist while the value
+    // is taken apart.
     const std::set<Indirect*> kept(order.begin(), order.end());
+    std::vector<Indirect*> dropped;
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
         Indirect* const entry = table.GetEntry(n);
         if (entry != nullptr && kept.count(entry) == 0) {
             SDF::ReleaseEntryValue(m_doc, *entry);
-            delete entry;
+            dropped.push_back(entry);
         }
+    }
+    for (Indirect* entry : dropped) {
+        delete entry;
     }
     const std::uint32_t total = static_cast<std::uint32_t>(order.size());
     table.Resize(total);

@@ -30,7 +30,7 @@ bool ObjParser::ContainerOperator(const char* keyword) {
         return false;
     }
     const std::int32_t stack_size = static_cast<std::int32_t>(GetStackSize());
-    if (stack_size < 2) {
+    if (GetContainerOperandCount() < 2) {
         throw Common::FormatException("stack_size>=2", 41, kFile, "ContainerOperator",
                                       "Reference expects two arguments");
     }

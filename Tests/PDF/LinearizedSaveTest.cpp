@@ -10,6 +10,7 @@
 #include "Common/Exception.h"
 #include "LinearizationTestSupport.h"
 #include "SDF/SDFDocImplSave.h"
+#include "SDF/SDFLinarDoc.h"
 #include "SDF/StdSecurityHandler.h"
 
 namespace qel {
@@ -119,6 +120,25 @@ TEST_P(LinearizedSaveTest, EncryptedWithAes) {
         EXPECT_EQ(std::string::npos, bytes.find("Secret"));
         EXPECT_NE(std::string::npos, bytes.find("/Filter/Standard"));
         ExpectValidLinearizedFile(path, 2, "user");
+    }
+}
+
+// A rebuilt file whose catalog reaches a page-tree node with a broken "Kids" entry, and an
+// object that refers to a number nothing defines: the entries the save drops keep existing
+// until every dropped value is taken apart.
+TEST_P(LinearizedSaveTest, DroppedEntriesOfARebuiltFile) {
+    RegisterLinearizedSave();
+    const std::string bytes =
+        "%PDF-1.7\n1 0 obj<</Pages 8 0 R/Type/Catalog>>5 0 obj<</ 9 0 R>>8 0 obj<</Kids[9]>>obj";
+    RefCountedPtr<SDF::SDFLinarDoc> doc =
+        SDF::SDFLinarDoc::CreateFromBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           static_cast<std::uint32_t>(bytes.size()));
+    const std::uint8_t* out = nullptr;
+    std::size_t size = 0;
+    try {
+        doc->SaveToMemory(out, size, GetParam(), nullptr, "%PDF-1.7");
+    } catch (const Common::Exception& e) {
+        ADD_FAILURE() << e.GetMessage();
     }
 }
 
