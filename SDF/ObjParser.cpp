@@ -60,6 +60,13 @@ void ObjParser::ReadToKeyword() {
 }
 
 void ObjParser::GetObj(Indirect& entry) {
+    // What a load leaves on the stack (the rest of a damaged definition) may refer to entries;
+    // the stack is emptied after every load, finished or failed, so that no operand outlives
+    // an entry it refers to.
+    struct StackEmptier {
+        ObjParser& parser;
+        ~StackEmptier() { parser.PopAll(); }
+    } emptier{*this};
     switch (entry.GetState()) {
         case Indirect::e_in_use:
             GetInUseObj(entry);

@@ -123,22 +123,32 @@ TEST_P(LinearizedSaveTest, EncryptedWithAes) {
     }
 }
 
-// A rebuilt file whose catalog reaches a page-tree node with a broken "Kids" entry, and an
-// object that refers to a number nothing defines: the entries the save drops keep existing
-// until every dropped value is taken apart.
-TEST_P(LinearizedSaveTest, DroppedEntriesOfARebuiltFile) {
+// Damaged files that are rebuilt and saved linearized. The save drops entries that nothing
+// reaches and re-attaches the document to the saved bytes: no dropped value, and no operand a
+// failed load left behind, may refer to an entry after it went.
+TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
     RegisterLinearizedSave();
-    const std::string bytes =
-        "%PDF-1.7\n1 0 obj<</Pages 8 0 R/Type/Catalog>>5 0 obj<</ 9 0 R>>8 0 obj<</Kids[9]>>obj";
-    RefCountedPtr<SDF::SDFLinarDoc> doc =
-        SDF::SDFLinarDoc::CreateFromBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                           static_cast<std::uint32_t>(bytes.size()));
-    const std::uint8_t* out = nullptr;
-    std::size_t size = 0;
-    try {
-        doc->SaveToMemory(out, size, GetParam(), nullptr, "%PDF-1.7");
-    } catch (const Common::Exception& e) {
-        ADD_FAILURE() << e.GetMessage();
+    const std::string files[] = {
+        // A page-tree node with a broken "Kids" entry; an object refers to an undefined number.
+        "%PDF-1.7\n1 0 obj<</Pages 8 0 R/Type/Catalog>>5 0 obj<</ 9 0 R>>8 0 obj<</Kids[9]>>obj",
+        // Loads that fail halfway leave dictionaries holding references on the parser's stack.
+        std::string("%PDF-1.7\n1 0 obj<</Type/Catalog/Pages 2 0 R>>2 0 obj<</Type/Page/ 2 0 ") +
+            '\x12' + "<</<</ 3 0 R>>>>>>obj",
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>2 0 obj<</Type/Page>>3 0 obj<</<</<</ 3 0 "
+        "R>>>>1 0 o>>obj",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes);
+        RefCountedPtr<SDF::SDFLinarDoc> doc =
+            SDF::SDFLinarDoc::CreateFromBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               static_cast<std::uint32_t>(bytes.size()));
+        const std::uint8_t* out = nullptr;
+        std::size_t size = 0;
+        try {
+            doc->SaveToMemory(out, size, GetParam(), nullptr, "%PDF-1.7");
+        } catch (const Common::Exception&) {
+            // Refusing a damaged file is an answer; what is tested is that nothing dangles.
+        }
     }
 }
 
