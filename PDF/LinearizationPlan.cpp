@@ -540,7 +540,15 @@ void Linearizer::Renumber() {
     m_plan->page_counts.insert(m_plan->page_counts.begin(), last_first + 1 - first_page);
     for (std::size_t i = 1; i < m_plan->page_records.size(); ++i) {
         LinearizationPageRecord& record = m_plan->page_records[i];
-        record.last = table.GetEntry(record.page->GetObjNum() + m_plan->page_counts[i] - 1);
+        // A damaged tree that lists a page twice makes a run count objects placed elsewhere;
+        // its last object would then lie beyond the table.
+        const std::uint64_t last =
+            static_cast<std::uint64_t>(record.page->GetObjNum()) + m_plan->page_counts[i];
+        if (m_plan->page_counts[i] == 0 || last > table.GetSize()) {
+            throw Common::FormatException("last_obj < xref.size()", 0, kFile, "LinearizeObjects",
+                                          "Linearization Failed.");
+        }
+        record.last = table.GetEntry(static_cast<std::uint32_t>(last - 1));
     }
 
     // The shared object hint table: the first page's section, then the shared objects that

@@ -136,6 +136,10 @@ TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
             '\x12' + "<</<</ 3 0 R>>>>>>obj",
         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>2 0 obj<</Type/Page>>3 0 obj<</<</<</ 3 0 "
         "R>>>>1 0 o>>obj",
+        // A page tree that reaches node 4 twice, through 2 and through 10.
+        "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\n2 0 obj\n<< /Kids [3 0 R 4 0 R] "
+        "/Count 7 >>\nendobj\n3 0 obj\n<< /Kids [10 0 R] /Count 3 >>\nendobj\n4 0 obj<</Kids [6 0 "
+        "R] /Count 3 >>10 0 obj\n<< /Count 3 /Kids [4 0 R 5 0 R] >>\nendobj",
     };
     for (const std::string& bytes : files) {
         SCOPED_TRACE(bytes);
