@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps demo test release testbuild deps32 test32 release32 testbuild32 clean format
+.PHONY: deps demo test release testbuild deps32 test32 release32 testbuild32 fuzzbuild fuzz clean format
 
 # The 32-bit x86 build: GCC -m32 against the i386 multiarch libraries.
 TOOLCHAIN32 := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i386-linux-gnu.cmake
@@ -38,6 +38,18 @@ testbuild32: deps32
 
 test32: testbuild32
 	cd build/test32 && ctest -j $(JOBS) --output-on-failure
+
+# The libFuzzer programs of Tests/Fuzz, built by clang with the sanitizers; `make fuzz` runs each
+# of them for FUZZ_SECONDS and fails on any finding.
+FUZZ_SECONDS ?= 60
+
+fuzzbuild: deps
+	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSHEAFMILL_FUZZ=ON -DSHEAFMILL_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+
+fuzz: fuzzbuild
+	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 format:
 	find Apps Common Tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -5,7 +5,7 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
-#include "PDF/TruncatedNumber.h"
+#include "PDF/IntegerPart.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -28,17 +28,34 @@ SDF::Obj& CheckedItem(SDF::Obj* item, std::int32_t line, const char* function) {
     return *item;
 }
 
-// The checks every link operation makes before it changes anything. An item is never linked
-// to itself, which would make the tree a loop.
+// Whether `candidate` is `item` or one of the items above it through "Parent".
+bool IsSelfOrAncestor(const SDF::Obj& candidate, SDF::Obj* item) {
+    const SDF::Obj* identity = SDF::OutlineItemIdentity(candidate);
+    std::set<const SDF::Obj*> climbed;
+    for (; item != nullptr && climbed.insert(SDF::OutlineItemIdentity(*item)).second;
+         item = item->FindObj(SDF::Name(SDF::e_Parent))) {
+        if (SDF::OutlineItemIdentity(*item) == identity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The checks every link operation makes before it changes anything. Linking an item under
+// itself or under one of its own descendants would turn the tree into a loop, so that is
+// refused too.
 void CheckLinkable(SDF::Obj* item, SDF::Obj* new_item, std::int32_t line, const char* function) {
-    if (new_item == nullptr || item == nullptr || !item->IsIndirect() ||
-        SDF::OutlineItemIdentity(*new_item) == SDF::OutlineItemIdentity(*item)) {
+    if (new_item == nullptr || item == nullptr || !item->IsIndirect()) {
         throw Common::FormatException("new_node && mp_obj && mp_obj->IsIndirect()", line, kFile,
                                       function, "Invalid Bookmark");
     }
     if (new_item->Find(SDF::Name(SDF::e_Parent)) != new_item->DictEnd()) {
         throw Common::FormatException("itr == new_node->DictEnd()", line + 4, kFile, function,
                                       "Bookmark is linked to the bookmark tree");
+    }
+    if (IsSelfOrAncestor(*new_item, item)) {
+        throw Common::FormatException("!IsSelfOrAncestor(new_node, mp_obj)", line + 8, kFile,
+                                      function, "Invalid Bookmark");
     }
 }
 
@@ -81,7 +98,7 @@ SDF::Obj* IMPL_QEL_BookmarkGetNext(SDF::Obj* item) {
 std::int32_t IMPL_QEL_BookmarkGetOpenCount(SDF::Obj* item) {
     SDF::Obj* count =
         CheckedItem(item, 70, "IMPL_QEL_BookmarkGetOpenCount").FindObj(SDF::Name(SDF::e_Count));
-    return count != nullptr ? TruncateToInt32(count->GetNumber()) : 0;
+    return count != nullptr ? IntegerPart(count->GetNumber()) : 0;
 }
 
 UString Bookmark::GetTitle() const {
@@ -109,7 +126,7 @@ void IMPL_QEL_BookmarkSetAction(SDF::Obj* item, SDF::Obj* action) {
 std::int32_t IMPL_QEL_BookmarkGetFlags(SDF::Obj* item) {
     SDF::Obj* flags =
         CheckedItem(item, 110, "IMPL_QEL_BookmarkGetFlags").FindObj(SDF::Name(SDF::e_F));
-    return flags != nullptr ? TruncateToInt32(flags->GetNumber()) : 0;
+    return flags != nullptr ? IntegerPart(flags->GetNumber()) : 0;
 }
 
 void IMPL_QEL_BookmarkSetFlags(SDF::Obj* item, std::int32_t flags) {
@@ -204,7 +221,7 @@ void Bookmark::UpdateCount(SDF::Obj* item, std::int32_t amount) {
         if (count == nullptr) {
             return;
         }
-        const std::int64_t old_count = TruncateToInt32(count->GetNumber());
+        const std::int64_t old_count = IntegerPart(count->GetNumber());
         const std::int64_t new_count = old_count >= 0 ? old_count + amount : old_count - amount;
         if (new_count != 0) {
             item->PutNumberForKeyId(SDF::e_Count, static_cast<double>(new_count));

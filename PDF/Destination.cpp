@@ -1,13 +1,16 @@
 #include "PDF/Destination.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "PDF/Action.h"
-#include "SDF/NNTree.h"
+#include "PDF/IntegerPart.h"
+#include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
+#include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 
@@ -87,7 +90,7 @@ bool IMPL_QEL_DestinationIsValid(SDF::Obj* dest) {
         }
         return dest->GetAt(1)->IsName();
     } catch (const Common::Exception& e) {
-        Common::ReportWarning("false", 80, kFile, "IMPL_QEL_DestinationIsValid", e.what());
+        Common::ReportWarning("false", 80, kFile, "IMPL_QEL_DestinationIsValid", e.GetMessage());
         return false;
     }
 }
@@ -111,6 +114,21 @@ Destination::FitType Destination::GetFitType() const {
         }
     }
     return e_Fit;
+}
+
+SDF::Obj* Destination::GetExplicitDestPage() const {
+    SDF::Obj* page = IMPL_QEL_DestinationGetExplicitDestObj(mp_obj)->GetAt(0);
+    if (page->IsFree() || !page->IsNumber()) {
+        return page;
+    }
+    // A 0-based page index: the page with number index + 1, when the document has it.
+    const std::int32_t index = IntegerPart(page->GetNumber());
+    SDF::SDFDoc* doc = page->GetDoc();
+    if (doc == nullptr || index < 0 || index == std::numeric_limits<std::int32_t>::max()) {
+        return page;
+    }
+    const PageIterator it = GetPageIterator(*doc, index + 1);
+    return it.Equals(PageEnd(*doc)) ? page : it.Current().GetSDFObj();
 }
 
 SDF::Obj* Destination::ResolveNamed(SDF::Obj* obj) {

@@ -1,5 +1,7 @@
 #include "PDF/DigitalSignatureField.h"
 
+#include <utility>
+
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "SDF/Name.h"
@@ -12,8 +14,7 @@ namespace {
 constexpr const char* kFile = "PDF/DigitalSignatureField";
 
 bool IsSignatureField(const Field& field) {
-    return field.IsValid() && Field::FindInheritableFT(field.GetSDFObj()) &&
-           field.GetType() == Field::e_signature;
+    return field.IsValid() && field.GetType() == Field::e_signature;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ DigitalSignatureField::DigitalSignatureField(const Field& field) {
             "Field argument to DigitalSignatureField constructor is not valid or not a Signature "
             "field");
     }
-    mp_field_dict_obj = Field::GetActualField(field.GetSDFObj());
+    mp_field_dict_obj = field.GetActualField().GetSDFObj();
     if (mp_field_dict_obj == nullptr || !mp_field_dict_obj->IsDict()) {
         throw Common::FormatException("mp_field_dict_obj && mp_field_dict_obj->IsDict()", 49, kFile,
                                       "DigitalSignatureField", "Field dictionary is invalid");
@@ -42,14 +43,24 @@ bool DigitalSignatureField::HasCryptographicSignature() const {
     return SDF::ObjIsDict(value) && value->FindObj(SDF::Name("Contents")) != nullptr;
 }
 
+DigitalSignatureFieldIterator::DigitalSignatureFieldIterator(FieldTreeIterator fields)
+    : m_fields(std::move(fields)) {
+    SkipToSignatureField();
+}
+
+void DigitalSignatureFieldIterator::Next() {
+    m_fields.Next();
+    SkipToSignatureField();
+}
+
+void DigitalSignatureFieldIterator::SkipToSignatureField() {
+    while (!m_fields.IsEnd() && !IsSignatureField(m_fields.Current())) {
+        m_fields.Next();
+    }
+}
+
 DigitalSignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc) {
-    std::vector<SDF::Obj*> fields;
-    ForEachFieldNode(doc, [&fields](SDF::Obj& node) {
-        if (Field::FindInheritableFT(&node) && Field(&node).GetType() == Field::e_signature) {
-            fields.push_back(&node);
-        }
-    });
-    return DigitalSignatureFieldIterator(std::move(fields));
+    return DigitalSignatureFieldIterator(FieldTreeIterator::Begin(doc));
 }
 
 }  // namespace PDF

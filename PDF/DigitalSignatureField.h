@@ -2,10 +2,8 @@
 // a cryptographic signature.
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
-#include "PDF/FieldStandIn.h"
+#include "PDF/Field.h"
+#include "PDF/FieldTreeIterator.h"
 
 namespace qel {
 
@@ -34,21 +32,20 @@ private:
 // The signature fields of a document's form, in the depth-first order of its field tree.
 class DigitalSignatureFieldIterator {
 public:
-    explicit DigitalSignatureFieldIterator(std::vector<SDF::Obj*> fields)
-        : m_fields(std::move(fields)) {}
+    // On the first signature field from `fields` on (at the end without any).
+    explicit DigitalSignatureFieldIterator(FieldTreeIterator fields);
 
-    bool HasNext() const { return m_index < m_fields.size(); }
-    DigitalSignatureField Current() const {
-        return DigitalSignatureField(Field(m_fields[m_index]));
-    }
-    void Next() { ++m_index; }
+    bool HasNext() const { return !m_fields.IsEnd(); }
+    // The handle of the current field; raises as the handle's constructor does.
+    DigitalSignatureField Current() const { return DigitalSignatureField(m_fields.Current()); }
+    void Next();
 
 private:
-    std::vector<SDF::Obj*> m_fields;
-    std::size_t m_index = 0;
+    void SkipToSignatureField();
+
+    FieldTreeIterator m_fields;
 };
 
-// Positioned on the first signature field (at the end without any).
 DigitalSignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc);
 
 }  // namespace PDF

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/Bookmark.h"
+#include "PDF/ImportMaps.h"
+#include "PDF/PDFDocInfo.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/Bookmark.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 
@@ -61,6 +63,17 @@ public:
     // found" for a document without catalog.
     static SDF::Obj* GetAcroForm(PDFDoc& doc);
 
+    // Catalog accessors of the form code (PDF/PDFDocCatalog.cpp). The form of a low-level
+    // document as above; the form only when the document's bytes are all there; the catalog's
+    // "StructTreeRoot" or none.
+    static SDF::Obj* GetAcroForm(SDF::SDFDoc& doc);
+    static SDF::Obj* GetAcroFormIfComplete(SDF::SDFDoc& doc);
+    static SDF::Obj* GetStructTreeRoot(SDF::SDFDoc& doc);
+    // The document information entries on the trailer (PDF/PDFDocInfo.cpp).
+    PDFDocInfo GetDocInfo();
+    // Detaches a widget annotation from the form's field tree, one level deep.
+    static void RemoveWidgetFromForm(SDF::SDFDoc& doc, SDF::Obj* annot);
+
     // Saves to a path, or into a memory buffer that the document keeps (valid until the next
     // save), under "%PDF-1.4" when `flags` asks for PDF 1.4 syntax, else "%PDF-1.7".
     void Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress);
@@ -88,6 +101,12 @@ public:
     // The page-number cache of a document: given a number above 0 and no page, finds the page;
     // given a page, finds its number. True when the other half was found and written.
     static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+    // Page insertion and removal (PDF/PageInsert.cpp, PDF/PageRemove.cpp): before the page
+    // `where` points at, or at the end when it is past the end; removal of the page `where`
+    // points at.
+    void PageInsert(PageIterator& where, const Page& page);
+    void PagePushBack(const Page& page);
+    void PageRemove(const PageIterator& where);
     // The outline and the named destinations (PDF/PDFDocOutline.cpp).
     // The first top-level outline item, or the empty handle when the catalog's "Outlines" has
     // no live dictionary under "First". Each call checks the outline for loops again
@@ -104,6 +123,44 @@ public:
     static void ImportStructTree(PDFDoc& target, PageStructProcessor& processor,
                                  const SDF::ImportObjClonerBase& copies, std::int32_t insert_pos,
                                  const std::vector<SDF::Obj*>& class_copies);
+
+    // Page import (PDF/PDFDocImport.cpp, PDF/PageImport.h, PDF/ImportFixAnnots.cpp,
+    // PDF/ImportDocumentMerges.cpp). The flags of an import: copy the outline items that lead
+    // to the imported pages (e_insert_goto_bookmark: only go-to items), keep the names of
+    // named destinations, leave the logical structure alone.
+    enum InsertFlag : std::uint32_t {
+        e_none = 0,
+        e_insert_bookmark = 1,
+        e_insert_goto_bookmark = 2,
+        e_keep_dest_names = 4,
+        e_no_struct_tree = 8,
+    };
+    // Copies `pages` (all of one other document) into this document, with the outline items
+    // that lead to them when `import_bookmarks` is set; gives the new pages in list order, not
+    // yet in the page tree.
+    std::vector<Page> ImportPagesToList(const std::vector<Page>& pages, bool import_bookmarks);
+    // The same into `target` with the given flags, for pages that go before page
+    // `insert_pos` (2147483647: at the end).
+    static std::vector<Page> ImportPages(SDF::SDFDoc& target, const std::vector<Page>& pages,
+                                         std::uint32_t flags, std::int32_t insert_pos);
+    // Puts a copy of each of the `key_count` field attributes found on `source` or inherited
+    // into the first node from `target_node` up its "Parent" chain that has "T", erasing the
+    // key from the nodes passed on the way. Keys the source lacks are left alone.
+    static void ImportFieldValue(const char* const* keys, std::uint32_t key_count, SDF::Obj* source,
+                                 SDF::Obj* target_node, SDF::SDFDoc& target);
+    // The destination of an imported page: a new indirect array of `new_page` and the fit
+    // type and numbers of `explicit_dest`; registered and given by a new name (with
+    // e_keep_dest_names) or string when `raw_dest` is one.
+    static SDF::Obj* RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
+                                        SDF::Obj* explicit_dest, SDF::Obj* new_page,
+                                        std::uint32_t flags);
+    // The copy of an outline item and its subtree limited to what leads to imported pages, or
+    // none; and the link of a new top-level item in front of or after the target's outline.
+    static SDF::Obj* ImportBookmarks(SDF::Obj* item, const ImportPageMap& page_map,
+                                     SDF::SDFDoc& target, std::uint32_t flags);
+    static void AppendOutlineRoot(SDF::SDFDoc& target, SDF::Obj* item, bool as_first);
+    // The name tree `name` under the catalog's "Names", made (indirect) when missing.
+    static SDF::Obj* GetOrCreateNameTree(SDF::SDFDoc& doc, const char* name);
 
 private:
     // The steps after a successful unlock: XFA data, then the NeedAppearances refresh.

@@ -6,7 +6,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/IntegerPart.h"
-#include "PDF/PageCreateStandIn.h"
+#include "PDF/PageCreate.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -280,8 +280,15 @@ void PageIteratorImpl::decrement() {
                                       "Invalid decrement operation");
     }
     if (m_page_number == 0) {
-        m_page_number = TreeCountOf(m_page.mp_leaf_node, mp_root);
-        m_page.mp_leaf_node = Find(mp_root, m_page_number);
+        const std::int32_t count = TreeCountOf(m_page.mp_leaf_node, mp_root);
+        SDF::Obj* last = Find(mp_root, count);
+        if (last == nullptr) {
+            // A count beyond the pages there are: no page stands at that number.
+            SetPastEnd(mp_root);
+            throw Common::FormatException("false", 270, kFile, "decrement",
+                                          "Invalid decrement operation");
+        }
+        SetPage(last, count);
         return;
     }
     // A failed step leaves the iterator where it was.

@@ -16,6 +16,7 @@
 #include "Common/UString.h"
 #include "SDF/CacheInvalidator.h"
 #include "SDF/FileLayout.h"
+#include "SDF/PendingFieldValues.h"
 #include "SDF/Indirect.h"
 #include "SDF/ResourceHandle.h"
 #include "SDF/SDFDocImplImportObj.h"
@@ -118,6 +119,8 @@ public:
     // reported.
     void InitXFAData();
     const XFADataStore& GetXFAData() const { return m_xfa_data; }
+    // Form field values read from XFA data and not yet applied (SDF/PendingFieldValues.h).
+    PendingFieldValues& GetPendingFieldValues() { return m_pending_field_values; }
 
     // Makes the trailer (entry 0) and the "Info" dictionary (entry 1) of a new document in an
     // empty table.
@@ -333,6 +336,7 @@ private:
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     XFADataStore m_xfa_data;
+    PendingFieldValues m_pending_field_values;
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;
     bool m_disk_caching;

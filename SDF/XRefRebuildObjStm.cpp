@@ -14,9 +14,6 @@ namespace {
 
 constexpr const char* kFile = "SDF/XRefRebuilder";
 
-// Object numbers that an object stream lists are bounded as the scan bounds numbers.
-constexpr std::uint32_t kMaxObjNum = 8388607;
-
 }  // namespace
 
 bool XRefRebuilderImpl::UnpackObjStreams(ObjStmSet& obj_streams, const char* function) {
@@ -42,7 +39,8 @@ void XRefRebuilderImpl::UnpackObjStream(Obj& obj_stream) {
         if (obj_num == 0 || obj_num == stream_num) {
             continue;
         }
-        if (obj_num > kMaxObjNum) {
+        // Object numbers that an object stream lists are bounded as the scan bounds numbers.
+        if (!IsObjNumInReach(obj_num)) {
             Common::ReportWarning("obj_num <= 8388607", 50, kFile, "UnpackObjStream",
                                   "Bad obj num");
             continue;

@@ -2,6 +2,7 @@
 // trailers and the finishing of the table.
 #include "SDF/XRefRebuilder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Common/Exception.h"
@@ -61,6 +62,9 @@ void XRefRebuilderImpl::Rebuild() {
             "m_stream_owner.get() && m_stream_owner->CanSeek() && m_stream_owner->IsInputFilter()",
             64, kFile, "Rebuild", "The input filter is not seekable");
     }
+    const std::uint64_t input_size = m_stream_owner->GetStreamSize();
+    m_max_obj_num = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kMaxObjNum, std::max<std::uint64_t>(65535, input_size * 8)));
     m_stream_owner->Seek(0, Filters::Filter::e_begin);
     m_stream.AttachFilter(m_stream_owner.get());
     SkipHeader();
@@ -201,10 +205,12 @@ void XRefRebuilderImpl::HandleStream(ObjStmSet& obj_streams, std::uint32_t obj_n
         SeekTo(position);
     }
     stream->PutNumberForKeyId(e_Length, static_cast<double>(length > 0 ? length : 0));
-    PopObj();
-
+    // A "Type" given by reference loads that object, which may raise: the stack keeps owning
+    // the stream until the type is known.
     Obj* type = stream->FindObj(Name(e_Type));
     const char* type_name = type != nullptr && type->IsName() ? type->GetName() : "";
+    PopObj();
+
     if (std::strcmp(type_name, "XRef") == 0) {
         if (FoundTrailer(obj_streams, stream)) {
             m_doc.SetTrailerFromStream(true);
@@ -343,11 +349,15 @@ void XRefRebuilderImpl::XRefResize(std::uint32_t obj_num) {
     if (obj_num < table.GetSize()) {
         return;
     }
-    if (obj_num > kMaxObjNum) {
+    if (!IsObjNumInReach(obj_num)) {
         throw Common::FormatException("obj_num <= 8388607", 344, kFile, "XRefResize",
                                       "Bad obj num");
     }
     table.Resize(obj_num + 1);
+}
+
+bool XRefRebuilderImpl::IsObjNumInReach(std::uint32_t obj_num) const {
+    return obj_num <= m_max_obj_num;
 }
 
 bool XRefRebuilderImpl::ContainerOperator(const char*) {
@@ -360,7 +370,9 @@ bool XRefRebuilderImpl::ContainerOperator(const char*) {
     const std::uint16_t gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(stack_size - 1));
     PopOperand();
     PopOperand();
-    if (obj_num == 0) {
+    // A reference to a number within the 8388607 limit that this input cannot plausibly hold
+    // reads as null, as one to object 0 does, instead of growing the table to it.
+    if (obj_num == 0 || (obj_num <= kMaxObjNum && !IsObjNumInReach(obj_num))) {
         PushObj(m_doc.GetSharedNull());
         return true;
     }

@@ -73,7 +73,15 @@ private:
     // Moves the input to `offset` of the scanned input.
     void SeekTo(std::int64_t offset);
 
+    // Whether the table may grow to hold `obj_num`: at most 8388607, and at most what the
+    // input's size can plausibly number (see m_max_obj_num).
+    bool IsObjNumInReach(std::uint32_t obj_num) const;
+
     DocImpl& m_doc;
+    // The largest object number the rebuilt table may take: eight per byte of input, at least
+    // 65535, at most 8388607. Without it a reference to a high number in a file of a few
+    // hundred bytes would fill the table with millions of free entries.
+    std::uint32_t m_max_obj_num = 0;
     // The scanned input: an iterator of the document's input, so that the document's own
     // reading position is not disturbed.
     std::unique_ptr<Filters::Filter> m_stream_owner;

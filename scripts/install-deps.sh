@@ -47,6 +47,13 @@ python3
 openssl
 "
 
+# The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so
+# they stay out of the i386 list below.
+FUZZ_PACKAGES="
+clang
+libclang-rt-dev
+"
+
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
 else
@@ -74,7 +81,7 @@ install_missing() {
 }
 
 # shellcheck disable=SC2086
-install_missing $PACKAGES
+install_missing $PACKAGES $FUZZ_PACKAGES
 
 if [ "$I386" -eq 1 ]; then
     if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -2,13 +2,16 @@
 // and the repairing iterator, erasing pages, and the guards against cycles.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
+#include "Common/UString.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/PageTreeFixture.h"
 
 namespace qel {
@@ -138,6 +141,23 @@ TEST(PageIteratorTest, RepairingIteratorReplacesUnusableKidsWithNewPages) {
     }
 }
 
+// A repaired tree is a sound one: an independent checker counts every page of it.
+TEST(PageIteratorTest, RepairedTreeSavesAsValidFile) {
+    PDFDoc doc(OpenPdf(DamagedKids()));
+    for (PageIterator it = RepairPageBegin(doc.GetSDFDoc()); !it.Equals(doc.PageEnd());) {
+        it.Next();
+    }
+    const std::string path = ::testing::TempDir() + "/page-tree-repaired.pdf";
+    doc.Save(UString(path.c_str(), static_cast<std::int32_t>(path.size()), e_utf8_text), 0,
+             nullptr);
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+    output.clear();
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --show-npages " + path, output));
+    EXPECT_EQ("6\n", output);
+    std::remove(path.c_str());
+}
+
 // Root [3 (node: a, empty node 8, b), 4 (empty node), 5 (node: c)], then page d.
 std::map<std::uint32_t, std::string> TreeWithEmptyNodes() {
     return {
@@ -211,6 +231,10 @@ TEST(PageIteratorTest, CountBoundsTheWalk) {
     objects[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 40 >>";
     PDFDoc too_large(OpenPdf(objects));
     EXPECT_EQ("a b c d", WalkNames(too_large.PageBegin(), too_large.PageEnd()));
+    // No page 40 to step back to: the iterator stays past the end.
+    PageIterator end = too_large.PageEnd();
+    EXPECT_EQ("Invalid decrement operation", MessageOf([&] { end.GetImpl().decrement(); }));
+    EXPECT_TRUE(end.Equals(too_large.PageEnd()));
     objects[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 0 >>";
     PDFDoc empty(OpenPdf(objects));
     EXPECT_TRUE(empty.PageBegin().Equals(empty.PageEnd()));

@@ -257,6 +257,42 @@ TEST_F(XRefRebuildTest, AClassicTableIsSkippedToItsTrailer) {
     EXPECT_EQ(m_pdf.OffsetOf(4), Entry(4)->GetOffset());
 }
 
+// A few hundred bytes cannot hold millions of objects: high numbers neither define entries nor
+// grow the table to them (a reference to such a number reads as null), so the rebuilt table
+// stays small and quick to make.
+TEST_F(XRefRebuildTest, NumbersBeyondTheInputsReachDoNotGrowTheTable) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.AddObject(5, "[4 0 R 6500000 0 R (kept)]");
+    m_pdf.AddObject(60000, "(within reach)");
+    m_pdf.AddObject(100000, "(beyond reach)");
+    m_pdf.Append("trailer << /Root 1 0 R >>\n");
+    ASSERT_LT(m_pdf.Bytes().size(), 8192u);
+    Rebuild(m_pdf.Bytes());
+    EXPECT_EQ(60001u, m_doc->GetImpl()->GetXRef().GetSize());
+    Obj* items = Entry(5)->GetRefObj();
+    ASSERT_EQ(3u, items->Size());
+    EXPECT_EQ(Entry(4), items->GetAt(0));
+    EXPECT_TRUE(items->GetAt(1)->IsNull());
+    EXPECT_EQ("kept", items->GetAt(2)->GetAsPDFText());
+    EXPECT_EQ("within reach", Text(60000));
+}
+
+// A stream whose "Type" is a reference to an object that cannot be loaded ends the scan; the
+// stream goes with the stack instead of leaking, and what was found before it stays.
+TEST_F(XRefRebuildTest, AStreamWhoseTypeCannotBeLoadedEndsTheScan) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.Append("trailer << /Root 1 0 R >>\n");
+    m_pdf.Append("5 0 obj <</Type 9 0 R>> stream\n(data) endstream\n");
+    m_pdf.AddObject(6, "(after)");
+    WarningRecorder warnings;
+    Rebuild(m_pdf.Bytes());
+    EXPECT_TRUE(warnings.Has("Corrupt PDF"));
+    EXPECT_EQ(10u, m_doc->GetImpl()->GetXRef().GetSize());
+    EXPECT_TRUE(Entry(5)->IsFree());
+    EXPECT_TRUE(Entry(6)->IsFree());
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+}
+
 }  // namespace
 }  // namespace SDF
 }  // namespace qel

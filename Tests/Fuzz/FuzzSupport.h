@@ -1,0 +1,36 @@
+// What the fuzz programs do with a document: open it from the fuzzer's bytes, read every object
+// of its table, decode its streams, and save it to memory. A damaged input may make any of these
+// raise the library's exception, which is an answer, not a finding: the helpers catch it and go
+// on with the next object. Anything else (a crash, a sanitizer report, a hang, runaway memory)
+// is left for the fuzzer to report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Common/RefCountedPtr.h"
+#include "SDF/SDFDoc.h"
+
+namespace qel {
+namespace Fuzz {
+
+// The document over a copy of the bytes, or none when they cannot be opened at all.
+RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t size,
+                                        bool check_page_tree);
+
+// Loads every entry of the table and reads every value below it (and the trailer's); gives the
+// number of entries that loaded.
+std::uint32_t WalkObjects(SDF::SDFDoc& doc);
+
+// Reads every stream of the table raw and through its whole decode chain, up to a bound of
+// decoded bytes per stream and per document (a tiny input may legitimately expand to
+// gigabytes).
+void DecodeStreams(SDF::SDFDoc& doc);
+
+// The full save into memory (`flags` of SaveFlags) and a new document opened over a copy of the
+// saved bytes; none when the save raised. A save that succeeded must give a file that opens
+// without repair: anything else aborts, so that the fuzzer reports it.
+RefCountedPtr<SDF::SDFDoc> SaveAndReopen(SDF::SDFDoc& doc, std::uint32_t flags);
+
+}  // namespace Fuzz
+}  // namespace qel

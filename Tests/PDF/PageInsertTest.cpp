@@ -1,0 +1,203 @@
+// Page insertion: appending and inserting, the split of long "Kids" arrays, the push-down of
+// inherited attributes, duplicated pages of the same document, and the failures.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "PDF/PageCreate.h"
+#include "PDF/PageInsert.h"
+#include "PDF/Rect.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDocImplImportObj.h"
+#include "Tests/Common/RunCommand.h"
+#include "Tests/PDF/PageTreeTestSupport.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using namespace testing;
+
+std::vector<int> Range(int first, int last) {
+    std::vector<int> numbers;
+    for (int i = first; i <= last; ++i) {
+        numbers.push_back(i);
+    }
+    return numbers;
+}
+
+TEST(PageInsertTest, EleventhAppendedPageSplitsTheRoot) {
+    PDFDoc doc;
+    SDF::Obj* old_root = doc.GetPagesDict();
+    for (int i = 1; i <= 11; ++i) {
+        doc.PagePushBack(Page(NumberedPage(doc, i)));
+    }
+    SDF::Obj* root = doc.GetPagesDict();
+    ASSERT_NE(old_root, root);
+    EXPECT_EQ(11, IntOf(root, "Count"));
+    SDF::Obj* kids = Entry(root, "Kids");
+    ASSERT_EQ(2u, kids->Size());
+    EXPECT_EQ(old_root, kids->GetAt(0));
+    EXPECT_EQ(5, IntOf(old_root, "Count"));
+    EXPECT_EQ(6, IntOf(kids->GetAt(1), "Count"));
+    EXPECT_EQ("Pages", std::string(Entry(kids->GetAt(1), "Type")->GetName()));
+    EXPECT_EQ(11, CheckTree(root, 10));
+    EXPECT_EQ(Range(1, 11), PageNumbers(doc));
+}
+
+TEST(PageInsertTest, ManyAppendsAndInsertsKeepTheTreeBalanced) {
+    PDFDoc doc;
+    for (int i = 1; i <= 1000; ++i) {
+        doc.PagePushBack(Page(NumberedPage(doc, i)));
+    }
+    EXPECT_EQ(1000, CheckTree(doc.GetPagesDict(), 10));
+    EXPECT_EQ(Range(1, 1000), PageNumbers(doc));
+    EXPECT_EQ(1000, doc.CountPages());
+
+    // Inserting before a page puts the new page right there, also after splits.
+    for (const int before : {1, 500, 1000}) {
+        PageIterator where = doc.GetPageIterator(before);
+        doc.PageInsert(where, Page(NumberedPage(doc, -before)));
+        const std::vector<int> numbers = PageNumbers(doc);
+        EXPECT_EQ(-before, numbers[before - 1]);
+    }
+    EXPECT_EQ(1003, CheckTree(doc.GetPagesDict(), 10));
+    EXPECT_EQ(-1000, IntOf(doc.GetPage(1000).GetSDFObj(), "N"));
+}
+
+TEST(PageInsertTest, InsertBeforeFirstPagePushesInheritedAttributesDown) {
+    PDFDoc doc;
+    FlatTree(doc, 2);
+    SDF::Obj* root = doc.GetPagesDict();
+    root->PutRect("MediaBox", 0, 0, 200, 300);
+    root->PutDict("Resources")->PutDict("Font");
+    root->PutNumber("Rotate", 90);
+    SDF::Obj* page = NumberedPage(doc, 0);
+    page->PutRect("MediaBox", 0, 0, 10, 10);
+    PageIterator where = doc.PageBegin();
+    doc.PageInsert(where, Page(page));
+
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), PageNumbers(doc));
+    for (const char* key : {"MediaBox", "Resources", "Rotate"}) {
+        EXPECT_FALSE(Has(root, key)) << key;
+    }
+    for (int n = 2; n <= 3; ++n) {
+        SDF::Obj* old_page = doc.GetPage(n).GetSDFObj();
+        EXPECT_EQ(300, Entry(old_page, "MediaBox")->GetAt(3)->GetNumber());
+        EXPECT_TRUE(Has(Entry(old_page, "Resources"), "Font"));
+        EXPECT_EQ(90, IntOf(old_page, "Rotate"));
+    }
+    EXPECT_EQ(10, Entry(page, "MediaBox")->GetAt(3)->GetNumber());
+    EXPECT_TRUE(Has(page, "Resources"));
+    EXPECT_FALSE(Has(page, "Rotate"));
+    EXPECT_EQ(3, CheckTree(root, 10));
+}
+
+TEST(PageInsertTest, LongFlatKidsArraySplitsAfterInsertion) {
+    PDFDoc doc;
+    const std::vector<SDF::Obj*> pages = FlatTree(doc, 70000);
+    PageIterator where = doc.GetPageIterator(70000);
+    SDF::Obj* page = NumberedPage(doc, 0);
+    doc.PageInsert(where, Page(page));
+    EXPECT_EQ(pages[69999], where.Current().GetSDFObj());
+    SDF::Obj* root = doc.GetPagesDict();
+    EXPECT_EQ(70001, IntOf(root, "Count"));
+    const SDF::Obj* halves = Entry(root, "Kids");
+    ASSERT_EQ(2u, halves->Size());
+    const SDF::Obj* moved = Entry(halves->GetAt(1), "Kids");
+    ASSERT_EQ(69996u, moved->Size());
+    EXPECT_EQ(page, moved->GetAt(69999 - 5));
+    EXPECT_EQ(pages[69999], moved->GetAt(69995));
+    EXPECT_EQ(70001, CheckTree(root, 70000));
+}
+
+TEST(PageInsertTest, PageOfTheSameTreeIsDuplicatedWithItsAnnotations) {
+    PDFDoc doc;
+    const std::vector<SDF::Obj*> pages = FlatTree(doc, 2);
+    SDF::Obj* annot = doc.CreateIndirectDict();
+    annot->PutName("Subtype", "Text");
+    annot->Put(SDF::Name("P"), pages[0]);
+    pages[0]->PutArray("Annots")->PushBack(annot);
+
+    doc.PagePushBack(Page(pages[0]));
+    EXPECT_EQ((std::vector<int>{1, 2, 1}), PageNumbers(doc));
+    SDF::Obj* copy = doc.GetPage(3).GetSDFObj();
+    EXPECT_NE(pages[0], copy);
+    SDF::Obj* copied_annot = Entry(copy, "Annots")->GetAt(0);
+    EXPECT_NE(annot, copied_annot);
+    EXPECT_EQ(pages[0], Entry(copied_annot, "P"));
+    EXPECT_EQ(annot, Entry(pages[0], "Annots")->GetAt(0));
+    EXPECT_EQ(doc.GetPagesDict(), Entry(pages[0], "Parent"));
+    EXPECT_EQ(3, CheckTree(doc.GetPagesDict(), 10));
+}
+
+TEST(PageInsertTest, FailuresLeaveTheTreeAsItWas) {
+    PDFDoc doc;
+    FlatTree(doc, 1);
+    PDFDoc other;
+    SDF::Obj* foreign = PageCreate(other.GetSDFDoc(), Rect(0, 0, 612, 792));
+    const auto error = [&](PageIterator where, SDF::Obj* page) {
+        try {
+            SDF::ImportObjClonerMap cloner(doc.GetSDFDoc().GetImpl());
+            IMPL_QEL_PDFDocPageInsert(doc.GetSDFDoc(), where, page, cloner);
+            return std::string("no error");
+        } catch (const Common::Exception& e) {
+            return std::string(e.GetMessage());
+        }
+    };
+    EXPECT_EQ("NULL page can't be added to the document", error(doc.PageEnd(), nullptr));
+    EXPECT_EQ("invalid iterator", error(PageIterator(), NumberedPage(doc, 2)));
+    EXPECT_EQ("An error occurred during Page import", error(doc.PageEnd(), foreign));
+    EXPECT_EQ((std::vector<int>{1}), PageNumbers(doc));
+}
+
+TEST(PageInsertTest, WrongCountIsReportedAndUpdatedByDifference) {
+    PDFDoc doc;
+    FlatTree(doc, 10);
+    SDF::Obj* old_root = doc.GetPagesDict();
+    old_root->PutNumber("Count", 6);
+    WarningRecorder warnings;
+    doc.PagePushBack(Page(NumberedPage(doc, 11)));
+    EXPECT_EQ((std::vector<std::string>{"Page tree Count entry is incorrect."}), warnings.Get());
+    SDF::Obj* root = doc.GetPagesDict();
+    EXPECT_EQ(7, IntOf(root, "Count"));
+    EXPECT_EQ(1, IntOf(old_root, "Count"));
+    EXPECT_EQ(6, IntOf(Entry(root, "Kids")->GetAt(1), "Count"));
+}
+
+TEST(PageInsertTest, SavedTreePassesQpdfCheck) {
+    PDFDoc doc;
+    for (int i = 1; i <= 150; ++i) {
+        doc.PagePushBack(Page(PageCreate(doc.GetSDFDoc(), Rect(0, 0, 100 + i, 200))));
+    }
+    PageIterator where = doc.GetPageIterator(77);
+    doc.PageInsert(where, Page(PageCreate(doc.GetSDFDoc(), Rect(0, 0, 50, 50))));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("insert-" + std::to_string(getpid()) + ".pdf");
+    const std::string text = path.string();
+    doc.Save(UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text), 0,
+             nullptr);
+    std::string output;
+    const int status = Testing::RunCommand("qpdf --check '" + text + "'", output);
+    std::string info;
+    Testing::RunCommand("pdfinfo -f 77 -l 78 '" + text + "'", info);
+    std::filesystem::remove(path);
+    if (status == 127) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    EXPECT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find("No syntax or stream encoding errors")) << output;
+    EXPECT_NE(std::string::npos, info.find("Pages:           151")) << info;
+    EXPECT_NE(std::string::npos, info.find("Page   77 size:  50 x 50 pts")) << info;
+    EXPECT_NE(std::string::npos, info.find("Page   78 size:  177 x 200 pts")) << info;
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,505 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz programs: small PDF files made here from nothing (classic
+and stream cross-references, object streams, incremental updates, every decode filter the
+library reads, RC4 encryption) and damaged variants of each (truncated, shifted offsets, lost
+tables, broken streams, cyclic and deep structures).
+
+Usage: make-fuzz-corpus.py OUTPUT_FOLDER
+"""
+
+import hashlib
+import os
+import struct
+import sys
+import zlib
+
+# ---------------------------------------------------------------------------------------------
+# Encoders for the stream filters.
+
+
+def ascii_hex(data):
+    return data.hex().upper().encode() + b">"
+
+
+def ascii85(data):
+    out = bytearray()
+    for i in range(0, len(data), 4):
+        chunk = data[i:i + 4]
+        padded = chunk + b"\0" * (4 - len(chunk))
+        value = struct.unpack(">I", padded)[0]
+        if value == 0 and len(chunk) == 4:
+            out += b"z"
+            continue
+        digits = []
+        for _ in range(5):
+            digits.append(33 + value % 85)
+            value //= 85
+        out += bytes(reversed(digits))[:len(chunk) + 1]
+    return bytes(out) + b"~>"
+
+
+def run_length(data):
+    out = bytearray()
+    i = 0
+    while i < len(data):
+        run = 1
+        while i + run < len(data) and run < 128 and data[i + run] == data[i]:
+            run += 1
+        if run > 1:
+            out += bytes([257 - run, data[i]])
+            i += run
+        else:
+            literal = data[i:i + 128]
+            out += bytes([len(literal) - 1]) + literal
+            i += len(literal)
+    return bytes(out) + b"\x80"
+
+
+def lzw(data, early_change=1):
+    """LZW with 9- to 12-bit codes, a clear code first and an end-of-data code last."""
+    table = {bytes([i]): i for i in range(256)}
+    next_code = 258
+    width = 9
+    bits = 0
+    count = 0
+    out = bytearray()
+
+    def put(code):
+        nonlocal bits, count
+        bits = (bits << width) | code
+        count += width
+        while count >= 8:
+            count -= 8
+            out.append((bits >> count) & 0xFF)
+
+    put(256)
+    current = b""
+    for byte in data:
+        candidate = current + bytes([byte])
+        if candidate in table:
+            current = candidate
+            continue
+        put(table[current])
+        table[candidate] = next_code
+        next_code += 1
+        if next_code + early_change > (1 << width):
+            if width == 12:
+                put(256)
+                table = {bytes([i]): i for i in range(256)}
+                next_code = 258
+                width = 9
+            else:
+                width += 1
+        current = bytes([byte])
+    if current:
+        put(table[current])
+    put(257)
+    if count:
+        out.append((bits << (8 - count)) & 0xFF)
+    return bytes(out)
+
+
+def png_predict(data, columns, kind):
+    """PNG prediction of rows of `columns` bytes (one colour of 8 bits): 1 Sub, 2 Up."""
+    out = bytearray()
+    previous = bytes(columns)
+    for i in range(0, len(data), columns):
+        row = data[i:i + columns].ljust(columns, b"\0")
+        out.append(kind)
+        for k in range(columns):
+            left = row[k - 1] if k else 0
+            out.append((row[k] - (left if kind == 1 else previous[k])) & 0xFF)
+        previous = row
+    return bytes(out)
+
+
+def tiff_predict(data, columns):
+    out = bytearray()
+    for i in range(0, len(data), columns):
+        row = data[i:i + columns]
+        out.append(row[0])
+        for k in range(1, len(row)):
+            out.append((row[k] - row[k - 1]) & 0xFF)
+    return bytes(out)
+
+
+# ---------------------------------------------------------------------------------------------
+# RC4 encryption of the standard security handler, revision 2 (40-bit key), empty user password.
+
+PAD = bytes.fromhex("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A")
+
+
+def rc4(key, data):
+    s = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+    i = j = 0
+    out = bytearray()
+    for byte in data:
+        i = (i + 1) & 0xFF
+        j = (j + s[i]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) & 0xFF])
+    return bytes(out)
+
+
+class Rc4Security:
+    def __init__(self, file_id):
+        self.file_id = file_id
+        self.permissions = -4
+        owner_key = hashlib.md5(PAD).digest()[:5]
+        self.owner = rc4(owner_key, PAD)
+        digest = hashlib.md5(PAD + self.owner + struct.pack("<i", self.permissions) + file_id)
+        self.key = digest.digest()[:5]
+        self.user = rc4(self.key, PAD)
+
+    def object_key(self, num, gen):
+        material = self.key + struct.pack("<I", num)[:3] + struct.pack("<H", gen)
+        return hashlib.md5(material).digest()[:10]
+
+    def encrypt(self, num, gen, data):
+        return rc4(self.object_key(num, gen), data)
+
+    def dictionary(self):
+        return (b"<< /Filter /Standard /V 1 /R 2 /Length 40 /P %d /O <%s> /U <%s> >>" %
+                (self.permissions, self.owner.hex().encode(), self.user.hex().encode()))
+
+
+# ---------------------------------------------------------------------------------------------
+# Files.
+
+
+def pdf_string(text):
+    return b"(" + text.replace(b"\\", b"\\\\").replace(b"(", b"\\(").replace(b")", b"\\)") + b")"
+
+
+class Pdf:
+    """Objects by number, written in order with a classic table or a cross-reference stream."""
+
+    def __init__(self, version=b"1.7"):
+        self.version = version
+        self.objects = {}
+        self.security = None
+
+    def add(self, num, body):
+        self.objects[num] = body
+
+    def stream(self, num, entries, data):
+        if self.security is not None:
+            data = self.security.encrypt(num, 0, data)
+        self.objects[num] = (b"<< " + entries + b" /Length %d >>\nstream\n" % len(data) + data +
+                             b"\nendstream")
+
+    def classic(self, trailer_extra=b""):
+        out = bytearray(b"%PDF-" + self.version + b"\n%\xe2\xe3\xcf\xd3\n")
+        size = max(self.objects) + 1
+        offsets = {}
+        for num in sorted(self.objects):
+            offsets[num] = len(out)
+            out += b"%d 0 obj\n" % num + self.objects[num] + b"\nendobj\n"
+        start = len(out)
+        out += b"xref\n0 %d\n0000000000 65535 f \n" % size
+        for num in range(1, size):
+            if num in offsets:
+                out += b"%010d 00000 n \n" % offsets[num]
+            else:
+                out += b"0000000000 65535 f \n"
+        out += b"trailer\n<< /Size %d /Root 1 0 R " % size + trailer_extra + b">>\n"
+        out += b"startxref\n%d\n%%%%EOF\n" % start
+        return bytes(out)
+
+    def with_streams(self, packed=(), predictor=True):
+        """A cross-reference stream; the objects in `packed` go into one object stream."""
+        out = bytearray(b"%PDF-" + self.version + b"\n%\xe2\xe3\xcf\xd3\n")
+        objstm_num = max(self.objects) + 1
+        xref_num = objstm_num + 1
+        entries = {}
+        packed = [n for n in packed if n in self.objects]
+        for num in sorted(self.objects):
+            if num in packed:
+                continue
+            entries[num] = (1, len(out), 0)
+            out += b"%d 0 obj\n" % num + self.objects[num] + b"\nendobj\n"
+        if packed:
+            header = bytearray()
+            body = bytearray()
+            for index, num in enumerate(packed):
+                header += b"%d %d " % (num, len(body))
+                body += self.objects[num] + b"\n"
+                entries[num] = (2, objstm_num, index)
+            data = zlib.compress(bytes(header) + bytes(body))
+            entries[objstm_num] = (1, len(out), 0)
+            out += (b"%d 0 obj\n<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d"
+                    b" >>\nstream\n" % (objstm_num, len(packed), len(header), len(data)) + data +
+                    b"\nendstream\nendobj\n")
+        entries[xref_num] = (1, len(out), 0)
+        rows = bytearray()
+        for num in range(xref_num + 1):
+            kind, field2, field3 = entries.get(num, (0, 0, 0xFFFF if num == 0 else 0))
+            rows += struct.pack(">BIH", kind, field2, field3)
+        if predictor:
+            data = zlib.compress(png_predict(bytes(rows), 7, 2))
+            parms = b" /DecodeParms << /Predictor 12 /Columns 7 >>"
+        else:
+            data = zlib.compress(bytes(rows))
+            parms = b""
+        start = len(out)
+        out += (b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 4 2] /Root 1 0 R /Filter /FlateDecode"
+                b"%s /Length %d >>\nstream\n" % (xref_num, xref_num + 1, parms, len(data)) + data +
+                b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % start)
+        return bytes(out)
+
+
+CONTENT = b"BT /F1 24 Tf 72 720 Td (Hello, fuzzer) Tj ET\n0 0 1 rg 72 72 200 100 re f\n"
+
+
+def pages_doc(page_count=1, version=b"1.7"):
+    """Catalog 1, page tree 2, font 3, pages from 10 on with their contents from 100 on."""
+    pdf = Pdf(version)
+    kids = b" ".join(b"%d 0 R" % (10 + i) for i in range(page_count))
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [%s] /Count %d /MediaBox [0 0 612 792] >>" %
+            (kids, page_count))
+    pdf.add(3, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    for i in range(page_count):
+        pdf.add(10 + i, b"<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 3 0 R >> >>"
+                b" /Contents %d 0 R /Rotate %d >>" % (100 + i, 90 * (i % 4)))
+        pdf.stream(100 + i, b"/Filter /FlateDecode", zlib.compress(CONTENT))
+    return pdf
+
+
+def filter_doc():
+    """One page whose content and extra streams use every decode filter and predictor."""
+    pdf = pages_doc()
+    raw = CONTENT * 3
+    image = bytes((x * 7 + y * 3) & 0xFF for y in range(16) for x in range(16))
+    streams = [
+        (b"/Filter /ASCIIHexDecode", ascii_hex(raw)),
+        (b"/Filter /AHx", ascii_hex(raw)),
+        (b"/Filter /ASCII85Decode", ascii85(raw)),
+        (b"/Filter /RunLengthDecode", run_length(raw + bytes(300))),
+        (b"/Filter /LZWDecode", lzw(raw * 20)),
+        (b"/Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>", lzw(raw, early_change=0)),
+        (b"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 16 >>",
+         zlib.compress(png_predict(image, 16, 2))),
+        (b"/Filter /FlateDecode /DecodeParms << /Predictor 11 /Columns 16 >>",
+         zlib.compress(png_predict(image, 16, 1))),
+        (b"/Filter /LZWDecode /DecodeParms << /Predictor 2 /Columns 16 >>",
+         lzw(tiff_predict(image, 16))),
+        (b"/Filter [/ASCIIHexDecode /FlateDecode]", ascii_hex(zlib.compress(raw))),
+        (b"/Filter [/ASCII85Decode /LZWDecode /RunLengthDecode]",
+         ascii85(lzw(run_length(raw)))),
+        (b"/Filter [/A85 /Fl] /DecodeParms [null << /Predictor 10 /Columns 8 >>]",
+         ascii85(zlib.compress(png_predict(image, 8, 2)))),
+        (b"/Filter /FlateDecode /DL 10000", zlib.compress(bytes(10000))),
+    ]
+    numbers = []
+    for index, (entries, data) in enumerate(streams):
+        num = 200 + index
+        pdf.stream(num, entries, data)
+        numbers.append(b"%d 0 R" % num)
+    pdf.add(4, b"[" + b" ".join(numbers) + b"]")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /Extra 4 0 R >>")
+    return pdf
+
+
+def nested_tree_doc():
+    """Seven pages in a three-level tree with inherited attributes and a name tree."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /Names << /Dests 30 0 R >> /PageMode /UseNone"
+            b" /Info 5 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R 4 0 R 16 0 R] /Count 7 /MediaBox [0 0 595 842]"
+            b" /Resources << /ProcSet [/PDF /Text] >> /Rotate 0 >>")
+    pdf.add(3, b"<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R 12 0 R] /Count 3"
+            b" /CropBox [10 10 585 832] /Rotate 180 >>")
+    pdf.add(4, b"<< /Type /Pages /Parent 2 0 R /Kids [13 0 R 6 0 R] /Count 3 >>")
+    pdf.add(6, b"<< /Type /Pages /Parent 4 0 R /Kids [14 0 R 15 0 R] /Count 2"
+            b" /MediaBox [0 0 300 300] >>")
+    for num, parent in ((10, 3), (11, 3), (12, 3), (13, 4), (14, 6), (15, 6), (16, 2)):
+        extra = b" /UserUnit 2 /BleedBox [0 0 100 100]" if num == 12 else b""
+        pdf.add(num, b"<< /Type /Page /Parent %d 0 R /Contents 20 0 R%s >>" % (parent, extra))
+    pdf.stream(20, b"", CONTENT)
+    pdf.add(30, b"<< /Kids [31 0 R] >>")
+    pdf.add(31, b"<< /Limits [(a) (z)] /Names [(a) [10 0 R /Fit] (m) [14 0 R /XYZ 0 0 1]"
+            b" (z) [16 0 R /FitH 100]] >>")
+    pdf.add(5, b"<< /Title %s /Producer (corpus) /CreationDate (D:20240101120000Z) >>" %
+            pdf_string(b"Seeds (nested) \\ tree"))
+    return pdf
+
+
+def syntax_doc():
+    """Objects in every syntactic form: escapes, hex strings, names with #, reals, comments."""
+    pdf = pages_doc()
+    pdf.add(4, b"<< /Str (a\\(b\\)c\\\\\\n\\r\\t\\b\\f\\101\\0612\nline\\\ncont) /Hex <48656C6C6F2>"
+            b" /Name#20with#23hash /N /Real -.5 /Int +17 /Big 2147483648 /Neg -2147483649"
+            b" /Exp 1.5e3 /Bool true /False false /Null null /Arr [1 2.0 (x) <> [] << >>]"
+            b" % a comment\n /Ref 1 0 R /Dict << /Nested << /Deep [[[[[1]]]]] >> >> >>")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /Syntax 4 0 R >>")
+    return pdf
+
+
+def incremental(base):
+    """A second revision appended to the classic file: a changed page and a new object."""
+    offset = len(base)
+    start_prev = int(base.rsplit(b"startxref\n", 1)[1].split(b"\n")[0])
+    update = bytearray()
+    page_off = offset + len(update)
+    update += (b"10 0 obj\n<< /Type /Page /Parent 2 0 R /Contents 100 0 R /Rotate 270"
+               b" /Annots [50 0 R] >>\nendobj\n")
+    annot_off = offset + len(update)
+    update += (b"50 0 obj\n<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (note)"
+               b" >>\nendobj\n")
+    start = offset + len(update)
+    update += (b"xref\n0 1\n0000000000 65535 f \n10 1\n%010d 00000 n \n50 1\n%010d 00000 n \n"
+               b"trailer\n<< /Size 101 /Root 1 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" %
+               (page_off, annot_off, start_prev, start))
+    return base + bytes(update)
+
+
+def encrypted_doc():
+    file_id = hashlib.md5(b"sheafmill corpus").digest()
+    pdf = Pdf(b"1.4")
+    pdf.security = Rc4Security(file_id)
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R] /Count 1 >>")
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 100 0 R >>")
+    pdf.stream(100, b"/Filter /FlateDecode", zlib.compress(CONTENT))
+    title = pdf.security.encrypt(5, 0, b"Secret title")
+    pdf.add(5, b"<< /Title <%s> >>" % title.hex().encode())
+    pdf.add(6, pdf.security.dictionary())
+    id_hex = file_id.hex().encode()
+    return pdf.classic(b"/Encrypt 6 0 R /Info 5 0 R /ID [<%s> <%s>] " % (id_hex, id_hex))
+
+
+# ---------------------------------------------------------------------------------------------
+# Damage.
+
+
+def damaged(name, data):
+    """Variants of one file, each with one kind of damage."""
+    out = {}
+    for percent in (97, 75, 50, 10):
+        out["%s-truncated-%d" % (name, percent)] = data[:len(data) * percent // 100]
+    if b"startxref" in data:
+        head, tail = data.rsplit(b"startxref\n", 1)
+        out[name + "-startxref-wrong"] = head + b"startxref\n" + b"%d\n%%%%EOF\n" % (len(head) // 2)
+        out[name + "-startxref-huge"] = head + b"startxref\n99999999999999999999\n%%EOF\n"
+        out[name + "-no-startxref"] = head
+    # Every object shifted by inserted bytes: the table's offsets no longer fit.
+    first = data.find(b" 0 obj")
+    line = data.rfind(b"\n", 0, first) + 1
+    out[name + "-shifted"] = data[:line] + b"% shifted by a comment line\n" * 3 + data[line:]
+    out[name + "-no-endobj"] = data.replace(b"endobj", b"", 3)
+    out[name + "-no-endstream"] = data.replace(b"endstream", b"endstrea", 1)
+    out[name + "-length-long"] = data.replace(b"/Length ", b"/Length 9", 1)
+    out[name + "-length-indirect"] = data.replace(b"/Length ", b"/Length 1 0 R /Old ", 1)
+    out[name + "-length-negative"] = data.replace(b"/Length ", b"/Length -", 1)
+    if b"xref\n0 " in data:
+        out[name + "-xref-count-huge"] = data.replace(b"xref\n0 ", b"xref\n0 4000000000", 1)
+        out[name + "-size-huge"] = data.replace(b"/Size ", b"/Size 99999999", 1)
+    out[name + "-w-huge"] = data.replace(b"/W [1 4 2]", b"/W [1 4000000 2]", 1)
+    out[name + "-w-zero"] = data.replace(b"/W [1 4 2]", b"/W [0 0 0]", 1)
+    out[name + "-first-huge"] = data.replace(b"/First ", b"/First 99999", 1)
+    out[name + "-objstm-n-huge"] = data.replace(b"/N ", b"/N 99999", 1)
+    # Some bytes of the middle flipped.
+    middle = bytearray(data)
+    for i in range(len(middle) // 3, len(middle) // 3 + 16):
+        middle[i] ^= 0x5A
+    out[name + "-flipped"] = bytes(middle)
+    return {k: v for k, v in out.items() if v != data}
+
+
+def structural_cases():
+    """Documents whose structure is hostile: cycles, deep nesting, self references."""
+    cases = {}
+    pdf = pages_doc(2)
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R 2 0 R 11 0 R] /Count 3 >>")
+    cases["tree-self-kid"] = pdf.classic()
+    pdf = pages_doc(2)
+    pdf.add(4, b"<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [4 0 R 10 0 R 11 0 R] /Count 3 >>")
+    cases["tree-cycle"] = pdf.classic()
+    pdf = pages_doc(2)
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R 10 0 R 11 0 R] /Count -5 >>")
+    cases["tree-repeated-kid"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.add(2, b"<< /Type /Pages /Kids 10 0 R /Count 1 >>")
+    cases["tree-kids-not-array"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.add(1, b"<< /Type /Catalog /Pages 1 0 R >>")
+    cases["catalog-pages-self"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.add(4, b"[" * 600 + b"]" * 600)
+    pdf.add(5, b"<< /A " * 300 + b">>" * 300)
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /Deep 4 0 R /DeepDict 5 0 R >>")
+    cases["deep-nesting"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.add(4, b"5 0 R")
+    pdf.add(5, b"4 0 R")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /Loop 4 0 R >>")
+    cases["reference-loop"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.add(100, b"<< /Length 100 0 R >>\nstream\n" + CONTENT + b"\nendstream")
+    cases["length-self-reference"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.stream(100, b"/Filter [" + b"/AHx " * 50 + b"]", CONTENT)
+    cases["long-filter-chain"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.stream(100, b"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 99999999"
+               b" /Colors 32 /BitsPerComponent 16 >>", zlib.compress(CONTENT))
+    cases["predictor-huge-row"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.stream(100, b"/Filter /FlateDecode", zlib.compress(bytes(4 << 20), 9))
+    cases["flate-bomb"] = pdf.classic()
+    pdf = pages_doc(1)
+    pdf.stream(100, b"/Filter /LZWDecode", bytes([0xFF]) * 64)
+    cases["lzw-garbage"] = pdf.classic()
+    # An object stream that holds itself, and one that holds the object stream of another.
+    pdf = pages_doc(1)
+    xref = pdf.with_streams(packed=(2, 3, 10))
+    cases["objstm-plain"] = xref
+    cases["objstm-self"] = xref.replace(b"/Type /ObjStm /N 3", b"/Type /ObjStm /N 3 /Extends 101 0 R")
+    # Two revisions whose /Prev point at each other.
+    base = pages_doc(1).classic()
+    updated = incremental(base)
+    last = int(updated.rsplit(b"startxref\n", 1)[1].split(b"\n")[0])
+    cases["prev-loop"] = updated.replace(b"/Prev %d" % int(base.rsplit(b"startxref\n", 1)[1]
+                                                           .split(b"\n")[0]),
+                                         b"/Prev %d" % last)
+    cases["header-only"] = b"%PDF-1.7\n"
+    cases["empty"] = b""
+    cases["objects-without-table"] = pages_doc(3).classic().split(b"xref\n")[0] + b"%%EOF\n"
+    return cases
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    files = {
+        "one-page": pages_doc(1).classic(),
+        "five-pages": pages_doc(5, b"1.4").classic(),
+        "filters": filter_doc().classic(),
+        "nested-tree": nested_tree_doc().classic(),
+        "syntax": syntax_doc().classic(),
+        "xref-stream": pages_doc(3).with_streams(packed=(1, 2, 3, 10, 11, 12)),
+        "xref-stream-plain": nested_tree_doc().with_streams(packed=(3, 4, 6, 30, 31),
+                                                             predictor=False),
+        "incremental": incremental(pages_doc(1).classic()),
+        "encrypted-rc4": encrypted_doc(),
+    }
+    seeds = dict(files)
+    for name, data in files.items():
+        seeds.update(damaged(name, data))
+    seeds.update(structural_cases())
+    for name, data in sorted(seeds.items()):
+        with open(os.path.join(folder, name + ".pdf"), "wb") as out:
+            out.write(data)
+    print("%d seed files in %s" % (len(seeds), folder))
+
+
+if __name__ == "__main__":
+    main()
