@@ -1,9 +1,8 @@
 #include "PDF/DigitalSignatureField.h"
 
-#include <utility>
-
 #include "Common/Exception.h"
 #include "Common/Warning.h"
+#include "PDF/FieldTreeIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -13,11 +12,11 @@ namespace {
 
 constexpr const char* kFile = "PDF/DigitalSignatureField";
 
+}  // namespace
+
 bool IsSignatureField(const Field& field) {
     return field.IsValid() && field.GetType() == Field::e_signature;
 }
-
-}  // namespace
 
 DigitalSignatureField::DigitalSignatureField(const Field& field) {
     if (!IsSignatureField(field)) {
@@ -43,33 +42,14 @@ bool DigitalSignatureField::HasCryptographicSignature() const {
     return SDF::ObjIsDict(value) && value->FindObj(SDF::Name("Contents")) != nullptr;
 }
 
-DigitalSignatureFieldIterator::DigitalSignatureFieldIterator(FieldTreeIterator fields)
-    : m_fields(std::move(fields)) {
-    SkipToSignatureField();
-}
-
-void DigitalSignatureFieldIterator::Next() {
-    m_fields.Next();
-    SkipToSignatureField();
-}
-
-void DigitalSignatureFieldIterator::SkipToSignatureField() {
-    while (!m_fields.IsEnd() && !IsSignatureField(m_fields.Current())) {
-        m_fields.Next();
-    }
-}
-
-DigitalSignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc) {
-    return DigitalSignatureFieldIterator(FieldTreeIterator::Begin(doc));
-}
-
 }  // namespace PDF
 
 bool IMPL_QEL_PDFDocHasCryptographicSignatures(SDF::SDFDoc& doc) {
-    for (PDF::DigitalSignatureFieldIterator it = PDF::GetDigitalSignatureFieldIterator(doc);
-         it.HasNext(); it.Next()) {
+    for (PDF::FieldTreeIterator fields = PDF::FieldTreeIterator::Begin(doc); !fields.IsEnd();
+         fields.Next()) {
         try {
-            if (it.Current().HasCryptographicSignature()) {
+            if (PDF::IsSignatureField(fields.Current()) &&
+                PDF::DigitalSignatureField(fields.Current()).HasCryptographicSignature()) {
                 return true;
             }
         } catch (const Common::Exception& e) {

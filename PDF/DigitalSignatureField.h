@@ -3,7 +3,6 @@
 #pragma once
 
 #include "PDF/Field.h"
-#include "PDF/FieldTreeIterator.h"
 
 namespace qel {
 
@@ -13,6 +12,9 @@ class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
+
+// A valid field (present, with an inheritable "FT") of the signature type.
+bool IsSignatureField(const Field& field);
 
 class DigitalSignatureField {
 public:
@@ -28,25 +30,6 @@ public:
 private:
     SDF::Obj* mp_field_dict_obj;
 };
-
-// The signature fields of a document's form, in the depth-first order of its field tree.
-class DigitalSignatureFieldIterator {
-public:
-    // On the first signature field from `fields` on (at the end without any).
-    explicit DigitalSignatureFieldIterator(FieldTreeIterator fields);
-
-    bool HasNext() const { return !m_fields.IsEnd(); }
-    // The handle of the current field; raises as the handle's constructor does.
-    DigitalSignatureField Current() const { return DigitalSignatureField(m_fields.Current()); }
-    void Next();
-
-private:
-    void SkipToSignatureField();
-
-    FieldTreeIterator m_fields;
-};
-
-DigitalSignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc);
 
 }  // namespace PDF
 

@@ -14,6 +14,7 @@
 #include "PDF/FreeTypeStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
+#include "PDF/LinearizedSave.h"
 #include "PDF/OpenSSLProviders.h"
 #include "PDF/Settings.h"
 #include "PDF/SigningCacheStandIn.h"
@@ -92,6 +93,7 @@ void Initialize() {
     FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
     FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetGlobalFreeTypeMutex());
     InitFontTables();
+    RegisterLinearizedSave();
     g_initialized = true;
     InitXMPToolkit();
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -36,6 +36,9 @@ public:
     // has a security handler) and "endstream", with /Length set to the bytes written; the
     // stream then refers to those bytes at the writer's position.
     void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
+    // Writes exactly what Write writes, but the stream keeps referring to its present data (the
+    // linearized save measures objects this way).
+    void WriteKeepingData(Filters::FilterWriter& writer, const ObjWriteContext* context);
     bool IsNewStream() const override { return m_new; }
     // "Length" when it is a number (also after a repair); else the length the raw data were
     // found to have.

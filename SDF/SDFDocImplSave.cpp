@@ -71,40 +71,6 @@ void CopySource(Filters::Filter& input, Filters::Filter& output) {
     output.Flush();
 }
 
-// The catalog entries a rewritten file must not keep, a new file identifier, and the encryption
-// dictionary. Gives the encryption dictionary's entry, or none.
-Indirect* PrepareDocument(DocImpl& doc) {
-    Obj& trailer = *doc.GetXRef().GetEntry(0)->GetRefObj();
-    SecurityHandler* const handler = doc.GetSecurityHandler();
-    if (trailer.FindObj(Name(e_ID)) == nullptr && handler == nullptr) {
-        std::uint8_t id[16];
-        doc.MakeFileID(id);
-        Array* const ids = trailer.PutArrayForKeyId(e_ID);
-        for (int copy = 0; copy < 2; ++copy) {
-            std::unique_ptr<Str> text = std::make_unique<Str>(id, sizeof id);
-            ids->PushBack(text.get());
-            text.release();
-        }
-    }
-    Obj* const root = trailer.FindObj(Name(e_Root));
-    if (root != nullptr && root->IsDict()) {
-        Obj* const preferences = root->FindObj(Name(e_ViewerPreferences));
-        if (preferences != nullptr && preferences->IsDict()) {
-            preferences->Erase(Name(e_Rights));
-        }
-        Obj* const perms = root->FindObj(Name(e_Perms));
-        if (perms != nullptr && perms->IsDict()) {
-            perms->Erase(Name(e_UR3));
-        }
-    }
-    if (handler == nullptr) {
-        trailer.Erase(Name(e_Encrypt));
-        return nullptr;
-    }
-    Obj* const encrypt = handler->FillEncryptDict(*doc.GetHandle());
-    return encrypt != nullptr ? encrypt->GetIndirectObj() : nullptr;
-}
-
 // With a handler that leaves metadata in clear: the catalog's /Metadata stream gets /Crypt as its
 // first filter. Gives the metadata entry, or none.
 Indirect* PrepareMetadata(DocImpl& doc) {
@@ -307,6 +273,38 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
 
 }  // namespace
 
+Indirect* PrepareDocumentForSave(DocImpl& doc) {
+    Obj& trailer = *doc.GetXRef().GetEntry(0)->GetRefObj();
+    SecurityHandler* const handler = doc.GetSecurityHandler();
+    if (trailer.FindObj(Name(e_ID)) == nullptr && handler == nullptr) {
+        std::uint8_t id[16];
+        doc.MakeFileID(id);
+        Array* const ids = trailer.PutArrayForKeyId(e_ID);
+        for (int copy = 0; copy < 2; ++copy) {
+            std::unique_ptr<Str> text = std::make_unique<Str>(id, sizeof id);
+            ids->PushBack(text.get());
+            text.release();
+        }
+    }
+    Obj* const root = trailer.FindObj(Name(e_Root));
+    if (root != nullptr && root->IsDict()) {
+        Obj* const preferences = root->FindObj(Name(e_ViewerPreferences));
+        if (preferences != nullptr && preferences->IsDict()) {
+            preferences->Erase(Name(e_Rights));
+        }
+        Obj* const perms = root->FindObj(Name(e_Perms));
+        if (perms != nullptr && perms->IsDict()) {
+            perms->Erase(Name(e_UR3));
+        }
+    }
+    if (handler == nullptr) {
+        trailer.Erase(Name(e_Encrypt));
+        return nullptr;
+    }
+    Obj* const encrypt = handler->FillEncryptDict(*doc.GetHandle());
+    return encrypt != nullptr ? encrypt->GetIndirectObj() : nullptr;
+}
+
 void WriteIndirectObject(Filters::FilterWriter& writer, Indirect& entry, bool load,
                          const ObjWriteContext* context) {
     writer.WriteUInt(entry.GetObjNum());
@@ -359,7 +357,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     table.FlushPending();
 
     // Font fix-up has nothing to do until fonts are made by this library.
-    Indirect* const encrypt = PrepareDocument(doc);
+    Indirect* const encrypt = PrepareDocumentForSave(doc);
     if (progress != nullptr) {
         progress->SetRange(0, table.GetSize());
         progress->SetStep(1);

@@ -64,6 +64,12 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context);
 
+// The preparation of every full rewrite: a new file identifier when the trailer has none and no
+// security handler is set, the catalog entries a rewritten file must not keep, and the
+// encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
+// encryption dictionary's entry, or none.
+Indirect* PrepareDocumentForSave(DocImpl& doc);
+
 // Writes one indirect object: "<num> <gen> obj" CR, the value (or "null" without one; with
 // `load` a value not in memory is loaded first), CR, "endobj", CR.
 void WriteIndirectObject(Filters::FilterWriter& writer, Indirect& entry, bool load,

@@ -3,6 +3,7 @@
 // its catalog repaired.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -28,6 +29,15 @@ public:
     // Opens the file at `path` through a mapped-file input, as the program opens every input:
     // with the page-tree check, then the catalog repair.
     static RefCountedPtr<SDFLinarDoc> CreateFromPath(const UString& path);
+
+    // With the linearize flag, the linearized save (first page first, hint tables, cross-reference
+    // streams or, with the PDF 1.4 flag, classic tables); otherwise the full save. A failure is
+    // raised as "An error occurred during linearization: " and the cause; a failed path save
+    // leaves the target as it was.
+    void Save(const UString& path, std::uint32_t flags, SaveProgressMonitor* progress,
+              const char* header) override;
+    void SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
+                      SaveProgressMonitor* progress, const char* header) override;
 };
 
 }  // namespace SDF

@@ -265,6 +265,15 @@ XRefFieldWidths GetXRefFieldWidths(std::uint64_t max_offset, std::uint64_t max_g
     return widths;
 }
 
+void WriteCompressedXRefLinearized(DocImpl& doc, Filters::FilterWriter& writer, std::uint32_t first,
+                                   std::uint32_t last, std::uint64_t max_offset,
+                                   std::uint64_t section_offset, std::uint64_t prev_offset,
+                                   Indirect& stream_entry) {
+    XRefSectionState unused;
+    WriteCompressedXRefImpl(doc, unused, writer, false, first, last, max_offset, 1, section_offset,
+                            prev_offset, stream_entry);
+}
+
 void WriteFullEntry(const Indirect& entry, Filters::FilterWriter& writer) {
     WriteEntry(entry, entry.GetOffset(), writer);
 }

@@ -52,5 +52,13 @@ void WriteXRefSection(DocImpl& doc, XRefSectionState& state, Filters::FilterWrit
                       bool trailer_only, std::uint64_t start, bool use_stream,
                       std::uint32_t max_gen, std::uint64_t max_obj_num);
 
+// One cross-reference stream of a linearized file for the entries first to last: never
+// incremental, generations (indices) in one byte; /Prev when `prev_offset` is not 0. The stream
+// object is written with its offset set to `section_offset`.
+void WriteCompressedXRefLinearized(DocImpl& doc, Filters::FilterWriter& writer, std::uint32_t first,
+                                   std::uint32_t last, std::uint64_t max_offset,
+                                   std::uint64_t section_offset, std::uint64_t prev_offset,
+                                   Indirect& stream_entry);
+
 }  // namespace SDF
 }  // namespace qel

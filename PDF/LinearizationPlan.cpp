@@ -1,0 +1,609 @@
+#include "PDF/LinearizationPlan.h"
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "Filters/Filter.h"
+#include "PDF/LinearizationPages.h"
+#include "PDF/LinearizationShared.h"
+#include "PDF/LinearizationWalks.h"
+#include "PDF/Page.h"
+#include "SDF/Array.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/LinearPlacement.h"
+#include "SDF/Name.h"
+#include "SDF/Null.h"
+#include "SDF/ObjectStreamWriter.h"
+#include "SDF/Reachability.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+using SDF::Indirect;
+using SDF::Obj;
+using SDF::lindetail::DeferredList;
+using SDF::lindetail::ObjLinVisitor;
+using SDF::lindetail::ResourceLinVisitor;
+using SDF::lindetail::WalkContext;
+
+constexpr const char* kFile = "SDF/SDFLinarDoc";
+constexpr double kPlaceholder = 2147483640;
+constexpr std::uint16_t kFreeGeneration = 65535;
+
+// References to free objects inside a value (its direct children only) become references to
+// in-use nulls.
+class ObjVst : public SDF::ContainerVisitor {
+public:
+    explicit ObjVst(WalkContext& context) : m_context(context) {}
+    void VisitIndirect(Indirect& obj) override {
+        if (obj.GetObjNum() != 0 && obj.IsFree() && m_context.IsTableEntry(obj)) {
+            m_context.MakeNull(obj);
+        }
+    }
+
+private:
+    WalkContext& m_context;
+};
+
+Obj* Trailer(SDF::DocImpl& doc) {
+    return doc.GetXRef().GetEntry(0)->GetRefObj();
+}
+
+Indirect* IndirectValue(Obj* dict, const char* key) {
+    Obj* const value = dict != nullptr ? dict->FindObj(SDF::Name(key)) : nullptr;
+    return value != nullptr && value->IsIndirect() ? value->GetIndirectObj() : nullptr;
+}
+
+// Step 2: every entry exists and every value is in memory; what cannot be read becomes null.
+void LoadEveryObject(SDF::DocImpl& doc, WalkContext& context) {
+    SDF::XRefTable& table = doc.GetXRef();
+    table.FlushPending();
+    for (std::uint32_t i = 0; i < table.GetSize(); ++i) {
+        Indirect** const slot = table.GetEntrySlot(i);
+        if (*slot == nullptr) {
+            *slot = new Indirect(&doc, nullptr, 0, i, kFreeGeneration, Indirect::e_free, true);
+            continue;
+        }
+        Indirect& entry = **slot;
+        if (entry.IsFree()) {
+            continue;
+        }
+        try {
+            ObjVst visitor(context);
+            entry.GetRefObj()->Accept(visitor);
+        } catch (const std::exception& e) {
+            const std::string message = std::string("Error loading the object. ") + e.what();
+            Common::ReportWarning("false", 0, kFile, "LinearizeObjects", message.c_str());
+            context.MakeNull(entry);
+        }
+    }
+}
+
+// Steps 4 and 5: every page carries its inheritable attributes itself; the page-tree nodes keep
+// none (a node's value would only be read through inheritance, which no page needs any more).
+void PushInheritedAttributes(SDF::DocImpl& doc, const std::vector<Indirect*>& pages) {
+    for (Indirect* page : pages) {
+        if (page->FindObj(SDF::Name("Resources")) == nullptr) {
+            Obj* const inherited = FindInheritedAttribute(page, "Resources");
+            if (inherited != nullptr) {
+                page->PutCopy("Resources", *inherited);
+            } else {
+                page->Put(SDF::Name("Resources"), doc.AddObj(new SDF::Dict()));
+            }
+        }
+        if (page->FindObj(SDF::Name("MediaBox")) == nullptr) {
+            Obj* const inherited = FindInheritedAttribute(page, "MediaBox");
+            if (inherited != nullptr) {
+                page->PutCopy("MediaBox", *inherited);
+            } else {
+                page->PutRect("MediaBox", 0, 0, 612, 792);
+            }
+        }
+        for (const char* key : {"CropBox", "Rotate"}) {
+            if (page->FindObj(SDF::Name(key)) == nullptr) {
+                Obj* const inherited = FindInheritedAttribute(page, key);
+                if (inherited != nullptr) {
+                    page->PutCopy(key, *inherited);
+                }
+            }
+        }
+    }
+    std::set<Obj*> cleared;
+    for (Indirect* page : pages) {
+        Obj* node = page->FindObj(SDF::Name("Parent"));
+        while (node != nullptr && node->IsDict() &&
+               cleared.insert(node->GetDirectObj(true)).second) {
+            for (const char* key : {"Resources", "MediaBox", "CropBox", "Rotate"}) {
+                node->Erase(SDF::Name(key));
+            }
+            node = node->FindObj(SDF::Name("Parent"));
+        }
+    }
+}
+
+// Starts a new group unless the last one is still empty; gives the index of the group that
+// receives what follows.
+std::size_t StartGroup(DeferredList& groups) {
+    if (groups.empty() || !groups.back().empty()) {
+        groups.emplace_back();
+    }
+    return groups.size() - 1;
+}
+
+std::size_t NonEmptyGroupCount(const DeferredList& groups, std::size_t from) {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < groups.size(); ++i) {
+        count += groups[i].empty() ? 0 : 1;
+    }
+    return count;
+}
+
+class Linearizer {
+public:
+    Linearizer(SDF::DocImpl& doc, bool stream_mode)
+        : m_doc(doc), m_stream_mode(stream_mode), m_context(doc), m_plan(new LinearizationInfo) {}
+
+    std::unique_ptr<LinearizationInfo> Run();
+
+private:
+    DeferredList* Groups(DeferredList& groups) { return m_stream_mode ? &groups : nullptr; }
+    void Walk(Obj* value, DeferredList* groups) {
+        m_context.ResetStates();
+        ObjLinVisitor(m_context, groups).Walk(value);
+    }
+    void WalkResources(Indirect& page, DeferredList* groups, int pass) {
+        Obj* const resources = page.FindObj(SDF::Name("Resources"));
+        if (resources != nullptr) {
+            m_context.ResetStates();
+            ResourceLinVisitor(m_context, groups, pass).Walk(resources);
+        }
+    }
+    // Everything of one page: annotations, article beads, resources without their heavy
+    // streams, contents, the heavy streams, then whatever else the page dictionary reaches.
+    void WalkPage(Indirect& page, DeferredList* groups) {
+        Walk(page.FindObj(SDF::Name("Annots")), groups);
+        Walk(page.FindObj(SDF::Name("B")), groups);
+        WalkResources(page, groups, 0);
+        Walk(page.FindObj(SDF::Name("Contents")), groups);
+        WalkResources(page, groups, 1);
+        Walk(page.GetRefObj(), groups);
+    }
+    void Place(Obj& obj) {
+        SDF::lindetail::PlaceObject(m_context.counter, obj, m_doc, m_context.states);
+    }
+    // The outline, from its root.
+    void WalkOutline(DeferredList& groups) {
+        Obj* const outlines = m_catalog->FindObj(SDF::Name("Outlines"));
+        if (outlines == nullptr) {
+            return;
+        }
+        m_outline_group = m_stream_mode ? StartGroup(groups) : 0;
+        m_plan->first_outline = m_context.counter;
+        Walk(outlines, Groups(groups));
+        m_plan->outline_count =
+            static_cast<std::int32_t>(m_context.counter - m_plan->first_outline);
+        m_first_outline_obj =
+            FirstOfWalk(m_plan->first_outline, groups, m_outline_group, m_outline_groups);
+        if (m_stream_mode) {
+            StartGroup(groups);
+        }
+    }
+    void WalkNamedDestinations(DeferredList& groups) {
+        Obj* const dests = m_catalog->FindObj(SDF::Name("Dests"));
+        Obj* const names = m_catalog->FindObj(SDF::Name("Names"));
+        Obj* const name_dests =
+            names != nullptr && names->IsDict() ? names->FindObj(SDF::Name("Dests")) : nullptr;
+        if (dests == nullptr && name_dests == nullptr) {
+            return;
+        }
+        m_dest_group = m_stream_mode ? StartGroup(groups) : 0;
+        m_plan->first_dest = m_context.counter;
+        Walk(dests, Groups(groups));
+        Walk(name_dests, Groups(groups));
+        m_plan->dest_count = static_cast<std::int32_t>(m_context.counter - m_plan->first_dest);
+        m_first_dest_obj = FirstOfWalk(m_plan->first_dest, groups, m_dest_group, m_dest_groups);
+        if (m_stream_mode) {
+            StartGroup(groups);
+        }
+    }
+    // The first object a walk placed: in stream mode the first member of the groups it filled
+    // (their count goes to `filled`), in table mode the first object it numbered; none when it
+    // placed nothing.
+    Indirect* FirstOfWalk(std::uint32_t first_number, const DeferredList& groups,
+                          std::size_t first_group, std::size_t& filled) {
+        if (m_stream_mode) {
+            filled = NonEmptyGroupCount(groups, first_group);
+            return filled > 0 ? groups[first_group].front()->GetIndirectObj() : nullptr;
+        }
+        return m_context.counter > first_number ? m_doc.GetXRef().GetEntry(first_number) : nullptr;
+    }
+    void Renumber();
+
+    SDF::DocImpl& m_doc;
+    const bool m_stream_mode;
+    WalkContext m_context;
+    std::unique_ptr<LinearizationInfo> m_plan;
+    Indirect* m_catalog = nullptr;
+    DeferredList m_g1, m_g2, m_g3;
+    bool m_use_outlines = false;
+    std::size_t m_outline_group = 0, m_outline_groups = 0;
+    std::size_t m_dest_group = 0, m_dest_groups = 0;
+    Indirect* m_first_outline_obj = nullptr;
+    Indirect* m_first_dest_obj = nullptr;
+    // Numbers before renumbering: the first page, the end of its section, the start of
+    // "everything else".
+    std::uint32_t m_first_page_num = 0, m_first_page_end = 0, m_rest_start = 0;
+    std::vector<Indirect*> m_shared_taken;
+    std::vector<Indirect*> m_pages;
+};
+
+std::unique_ptr<LinearizationInfo> Linearizer::Run() {
+    m_plan->compressed.clear();
+    LoadEveryObject(m_doc, m_context);
+    // The free list of the old file means nothing in the new one, and new objects must be
+    // appended, not put in place of free entries.
+    m_doc.GetXRef().GetEntry(0)->SetOffset(0);
+
+    m_pages = CollectPages(m_doc);
+    if (m_pages.empty()) {
+        throw Common::FormatException("itr != end", 0, kFile, "LinearizeObjects",
+                                      "The document contains no pages.");
+    }
+    PushInheritedAttributes(m_doc, m_pages);
+    if (m_stream_mode) {
+        m_g1.emplace_back();
+        m_g2.emplace_back();
+        m_g3.emplace_back();
+    }
+
+    Indirect* const lin_dict = m_doc.AddObj(new SDF::Dict());
+    lin_dict->PutNumber("Linearized", 1);
+    lin_dict->PutNumber("L", kPlaceholder);
+    SDF::Array* const h = lin_dict->PutArray("H");
+    h->PushBackNumber(kPlaceholder);
+    h->PushBackNumber(kPlaceholder);
+    lin_dict->PutNumber("O", kPlaceholder);
+    lin_dict->PutNumber("E", kPlaceholder);
+    lin_dict->PutNumber("N", static_cast<double>(m_pages.size()));
+    lin_dict->PutNumber("T", kPlaceholder);
+    m_plan->lin_dict = lin_dict;
+    m_doc.ClearAllMarks();
+    m_context.states.assign(m_doc.GetXRef().GetSize() + 20, SDF::lindetail::e_unseen);
+    m_context.counter = 1;
+
+    // Document-level objects: never in object streams, written before the first page.
+    Place(*lin_dict);
+    Obj* const root = Trailer(m_doc)->FindObj(SDF::Name("Root"));
+    m_catalog = root != nullptr ? root->GetIndirectObj() : nullptr;
+    if (m_catalog == nullptr || !m_catalog->IsDict()) {
+        throw Common::FormatException("false", 0, kFile, "LinearizeObjects", "Doc root not found");
+    }
+    m_plan->catalog = m_catalog;
+    Place(*m_catalog);
+    m_catalog->SetMark(true);
+    Walk(IndirectValue(m_catalog, "ViewerPreferences"), nullptr);
+    Obj* const page_mode = m_catalog->FindObj(SDF::Name("PageMode"));
+    m_use_outlines = page_mode != nullptr && page_mode->IsName() &&
+                     std::strcmp(page_mode->GetName(), "UseOutlines") == 0;
+    for (const char* key : {"PageMode", "OpenAction", "Names", "AcroForm"}) {
+        Indirect* const value = IndirectValue(m_catalog, key);
+        if (value != nullptr && !value->IsFree()) {
+            Place(*value);
+        }
+    }
+    Walk(Trailer(m_doc)->FindObj(SDF::Name("Encrypt")), nullptr);
+    if (m_stream_mode) {
+        // The cross-reference streams of the new file, numbered in the first-page section
+        // ahead of its object-stream members.
+        m_plan->main_xref_stream =
+            m_doc.GetHandle()->CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+        Place(*m_plan->main_xref_stream);
+        m_plan->first_xref_stream =
+            m_doc.GetHandle()->CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+        Place(*m_plan->first_xref_stream);
+    }
+    // The hint stream goes right before the first page, so that the first page's section is
+    // one run of numbers.
+    m_plan->hint_stream = m_doc.GetHandle()->CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+    Place(*m_plan->hint_stream);
+
+    Indirect& first_page = *m_pages.front();
+    m_plan->first_page = &first_page;
+    Place(first_page);
+    m_first_page_num = first_page.GetObjNum();
+    Indirect* const thumb = IndirectValue(&first_page, "Thumb");
+    if (thumb != nullptr) {
+        thumb->SetMark(true);
+    }
+    WalkPage(first_page, Groups(m_g1));
+    if (m_use_outlines) {
+        WalkOutline(m_g1);
+    }
+    if (thumb != nullptr) {
+        thumb->SetMark(false);
+    }
+    m_first_page_end = m_context.counter;
+
+    ObjSet first_page_set;
+    for (std::uint32_t n = m_first_page_num; n < m_first_page_end; ++n) {
+        first_page_set.insert(m_doc.GetXRef().GetEntry(n));
+    }
+    for (const auto& group : m_g1) {
+        for (Obj* member : group) {
+            first_page_set.insert(member->GetIndirectObj());
+        }
+    }
+
+    ClassifySharedObjects(m_context, m_pages, m_first_page_end, first_page_set, *m_plan);
+
+    // The other pages, each a run of numbers; their objects that no other page uses stay with
+    // them, outside object streams.
+    std::vector<std::pair<Indirect*, std::uint32_t>> page_runs;
+    for (std::size_t i = 1; i < m_pages.size(); ++i) {
+        Indirect& page = *m_pages[i];
+        Place(page);
+        const std::uint32_t start = page.GetObjNum();
+        WalkPage(page, nullptr);
+        page_runs.emplace_back(&page, m_context.counter - start);
+    }
+    for (Indirect* shared : m_plan->shared_objects) {
+        if (SDF::lindetail::NumberOrGroup(m_context, *shared, Groups(m_g2))) {
+            m_shared_taken.push_back(shared);
+        }
+    }
+    m_rest_start = m_context.counter;
+
+    std::set<Obj*> nodes_seen;
+    for (Indirect* page : m_pages) {
+        Obj* node = page->FindObj(SDF::Name("Parent"));
+        while (node != nullptr && node->IsIndirect() && nodes_seen.insert(node).second) {
+            if (!node->IsMarked()) {
+                SDF::lindetail::NumberOrGroup(m_context, *node->GetIndirectObj(), Groups(m_g3));
+            }
+            node = node->FindObj(SDF::Name("Parent"));
+        }
+    }
+    if (!m_plan->thumb_list.empty()) {
+        m_plan->has_thumbs = true;
+        m_plan->first_thumb = m_context.counter;
+        for (Indirect* obj : m_plan->thumb_list) {
+            SDF::lindetail::NumberOrGroup(m_context, *obj, Groups(m_g3));
+        }
+    }
+    if (!m_use_outlines) {
+        WalkOutline(m_g3);
+    }
+    WalkNamedDestinations(m_g3);
+    for (const char* key : {"Names", "Dests", "AcroForm", "StructTreeRoot"}) {
+        Walk(IndirectValue(m_catalog, key), Groups(m_g3));
+    }
+    m_doc.ClearAllMarks();
+    std::set<Obj*> grouped;
+    for (const DeferredList* list : {&m_g1, &m_g2, &m_g3}) {
+        for (const auto& group : *list) {
+            grouped.insert(group.begin(), group.end());
+        }
+    }
+    SDF::lindetail::RemainingObjLinearizer(m_context, Groups(m_g3), grouped).Walk(Trailer(m_doc));
+
+    for (const auto& run : page_runs) {
+        m_plan->page_records.push_back({run.first, nullptr});
+        m_plan->page_counts.push_back(run.second);
+    }
+    Renumber();
+    m_doc.ClearAllMarks();
+    lin_dict->PutNumber("O", first_page.GetObjNum());
+    return std::move(m_plan);
+}
+
+void Linearizer::Renumber() {
+    SDF::XRefTable& table = m_doc.GetXRef();
+    table.FlushPending();
+    const std::uint32_t count = m_context.counter;
+    auto placed = [&](std::uint32_t n) { return table.GetEntry(n); };
+
+    // The new table: main section, then the first-page section; object streams take the
+    // places reserved for them (none) once their members have their numbers.
+    std::vector<Indirect*> order;
+    order.push_back(table.GetEntry(0));
+    for (std::uint32_t n = m_first_page_end; n < m_rest_start; ++n) {
+        order.push_back(placed(n));
+    }
+    struct Reserved {
+        const std::vector<Obj*>* group;
+        std::uint32_t number;
+    };
+    std::vector<Reserved> streams;
+    std::vector<std::uint32_t> g1_streams;
+    std::vector<std::uint32_t> g2_streams;
+    for (const DeferredList* list : {&m_g2, &m_g3}) {
+        for (const auto& group : *list) {
+            if (!group.empty()) {
+                if (list == &m_g2) {
+                    g2_streams.push_back(static_cast<std::uint32_t>(order.size()));
+                }
+                streams.push_back({&group, static_cast<std::uint32_t>(order.size())});
+                order.push_back(nullptr);
+            }
+        }
+    }
+    for (std::uint32_t n = m_rest_start; n < count; ++n) {
+        order.push_back(placed(n));
+    }
+    for (const DeferredList* list : {&m_g2, &m_g3}) {
+        for (const auto& group : *list) {
+            for (Obj* member : group) {
+                order.push_back(member->GetIndirectObj());
+            }
+        }
+    }
+    const std::uint32_t first_section = static_cast<std::uint32_t>(order.size());
+    for (std::uint32_t n = 1; n < m_first_page_end; ++n) {
+        order.push_back(placed(n));
+    }
+    std::vector<Reserved> first_streams;
+    for (const auto& group : m_g1) {
+        if (!group.empty()) {
+            g1_streams.push_back(static_cast<std::uint32_t>(order.size()));
+            first_streams.push_back({&group, static_cast<std::uint32_t>(order.size())});
+            order.push_back(nullptr);
+        }
+    }
+    for (const auto& group : m_g1) {
+        for (Obj* member : group) {
+            order.push_back(member->GetIndirectObj());
+        }
+    }
+    streams.insert(streams.end(), first_streams.begin(), first_streams.end());
+
+    // Entries that no walk reached are dropped with their values.
+    const std::set<Indirect*> kept(order.begin(), order.end());
+    for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+        Indirect* const entry = table.GetEntry(n);
+        if (entry != nullptr && kept.count(entry) == 0) {
+            SDF::ReleaseEntryValue(m_doc, *entry);
+            delete entry;
+        }
+    }
+    const std::uint32_t total = static_cast<std::uint32_t>(order.size());
+    table.Resize(total);
+    for (std::uint32_t n = 0; n < total; ++n) {
+        *table.GetEntrySlot(n) = order[n];
+        if (order[n] == nullptr) {
+            continue;
+        }
+        order[n]->SetObjNum(n);
+        if (n != 0) {
+            order[n]->SetState(Indirect::e_in_use);
+            order[n]->SetGenField(0);
+            order[n]->SetDirty(true, nullptr);
+        }
+    }
+    Indirect& trailer_entry = *table.GetEntry(0);
+    trailer_entry.SetOffset(0);
+    for (const Reserved& reserved : streams) {
+        // The new stream is appended after the last entry, then moved into its place.
+        std::vector<Indirect*> members;
+        for (Obj* member : *reserved.group) {
+            members.push_back(member->GetIndirectObj());
+        }
+        Obj* const stream = SDF::MakeObjectStream(m_doc, members, members.size());
+        Indirect* const entry = stream->GetIndirectObj();
+        const std::uint32_t appended = entry->GetObjNum();
+        *table.GetEntrySlot(reserved.number) = entry;
+        *table.GetEntrySlot(appended) = nullptr;
+        table.Resize(total);
+        entry->SetObjNum(reserved.number);
+        entry->SetDirty(true, nullptr);
+        m_plan->compressed.insert(reserved.number);
+        for (Obj* member : *reserved.group) {
+            member->GetIndirectObj()->SetOffset(reserved.number);
+            m_plan->compressed.insert(member->GetObjNum());
+        }
+    }
+
+    // The plan in final numbers.
+    for (std::uint32_t n = first_section + 1; n < table.GetSize(); ++n) {
+        Indirect* const entry = table.GetEntry(n);
+        if (entry == m_plan->first_page) {
+            break;
+        }
+        if (entry != m_plan->hint_stream && entry != m_plan->main_xref_stream &&
+            entry != m_plan->first_xref_stream) {
+            m_plan->doc_level.push_back(entry);
+        }
+    }
+    const std::uint32_t first_page = m_plan->first_page->GetObjNum();
+    std::uint32_t last_first = first_section + m_first_page_end - 2;
+    if (!g1_streams.empty()) {
+        last_first = g1_streams.back();
+    }
+    m_plan->page_records.insert(m_plan->page_records.begin(),
+                                {m_plan->first_page, table.GetEntry(last_first)});
+    m_plan->page_counts.insert(m_plan->page_counts.begin(), last_first + 1 - first_page);
+    for (std::size_t i = 1; i < m_plan->page_records.size(); ++i) {
+        LinearizationPageRecord& record = m_plan->page_records[i];
+        record.last = table.GetEntry(record.page->GetObjNum() + m_plan->page_counts[i] - 1);
+    }
+
+    // The shared object hint table: the first page's section, then the shared objects that
+    // were numbered on their own, then the object streams of the other shared objects.
+    for (std::uint32_t n = first_page; n <= last_first; ++n) {
+        m_plan->shared_ids[table.GetEntry(n)] = static_cast<std::int32_t>(n - first_page);
+    }
+    const std::int32_t k = static_cast<std::int32_t>(last_first + 1 - first_page);
+    m_plan->shared_objects = m_shared_taken;
+    for (const std::uint32_t number : g2_streams) {
+        m_plan->shared_objects.push_back(table.GetEntry(number));
+    }
+    for (std::size_t i = 0; i < m_plan->shared_objects.size(); ++i) {
+        m_plan->shared_ids[m_plan->shared_objects[i]] = k + static_cast<std::int32_t>(i);
+    }
+    // Members of object streams stand for their streams in the pages' references.
+    auto container = [&](Indirect* obj) {
+        return obj->GetState() == Indirect::e_compressed
+                   ? table.GetEntry(static_cast<std::uint32_t>(obj->GetOffset()))
+                   : obj;
+    };
+    auto map_set = [&](ObjSet& set) {
+        ObjSet mapped;
+        for (Indirect* obj : set) {
+            mapped.insert(container(obj));
+        }
+        set.swap(mapped);
+    };
+    for (LinearizationPageRefs& refs : m_plan->page_refs) {
+        map_set(refs.own);
+    }
+    map_set(m_plan->common_current);
+    map_set(m_plan->common_group);
+
+    if (m_first_outline_obj != nullptr) {
+        m_plan->first_outline = container(m_first_outline_obj)->GetObjNum();
+        if (m_stream_mode) {
+            m_plan->outline_count = static_cast<std::int32_t>(m_outline_groups);
+        }
+    }
+    if (m_first_dest_obj != nullptr) {
+        m_plan->first_dest = container(m_first_dest_obj)->GetObjNum();
+        if (m_stream_mode) {
+            m_plan->dest_count = static_cast<std::int32_t>(m_dest_groups);
+        }
+    }
+    if (m_plan->has_thumbs) {
+        m_plan->first_thumb = m_plan->thumb_list.front()->GetObjNum();
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<LinearizationInfo> LinearizeObjects(SDF::DocImpl& doc, bool stream_mode) {
+    try {
+        return Linearizer(doc, stream_mode).Run();
+    } catch (...) {
+        // The numbering is half done: everything stays in memory, so that nothing is read again
+        // from the input at an offset that no longer belongs to it.
+        SDF::XRefTable& table = doc.GetXRef();
+        for (std::uint32_t n = 1; n < table.GetSize(); ++n) {
+            Indirect* const entry = table.GetEntry(n);
+            if (entry != nullptr && !entry->IsFree()) {
+                entry->SetDirty(true, nullptr);
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,173 @@
+#include "PDF/LinearizationWalks.h"
+
+#include <cstring>
+
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Null.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
+
+namespace qel {
+namespace SDF {
+namespace lindetail {
+
+namespace {
+
+bool NameIs(Obj* value, const char* text) {
+    return value != nullptr && value->IsName() && std::strcmp(value->GetName(), text) == 0;
+}
+
+// Images and font programs: the heavy streams of a page.
+bool IsHeavyStream(Indirect& obj) {
+    if (!obj.IsStream()) {
+        return false;
+    }
+    Obj* const subtype = obj.FindObj(Name("Subtype"));
+    if (subtype == nullptr) {
+        return obj.FindObj(Name("Length1")) != nullptr;
+    }
+    for (const char* name : {"Image", "Type1C", "CIDFontType0C", "OpenType"}) {
+        if (NameIs(subtype, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsPageTreeNode(Obj& obj) {
+    if (!obj.IsDict()) {
+        return false;
+    }
+    Obj* const type = obj.FindObj(Name("Type"));
+    return NameIs(type, "Page") || NameIs(type, "Pages");
+}
+
+bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups) {
+    if (groups != nullptr && obj.GetObjNum() == context.counter && !obj.IsStream() &&
+        !IsSignatureWidget(obj)) {
+        if (groups->empty() || groups->back().size() >= kDeferredBlockSize) {
+            groups->emplace_back();
+        }
+        groups->back().push_back(&obj);
+        obj.SetMark(true);
+        return false;
+    }
+    return PlaceOrDefer(context.counter, obj, context.doc, groups, context.states);
+}
+
+WalkContext::WalkContext(DocImpl& document)
+    : doc(document), states(document.GetXRef().GetSize() + 20, e_unseen) {}
+
+void WalkContext::ResetStates() {
+    for (std::uint8_t& state : states) {
+        if (state != e_page_node) {
+            state = e_unseen;
+        }
+    }
+}
+
+std::uint8_t& WalkContext::State(std::uint32_t obj_num) {
+    if (obj_num >= states.size()) {
+        states.resize(obj_num + 20, e_unseen);
+    }
+    return states[obj_num];
+}
+
+bool WalkContext::IsTableEntry(const Indirect& obj) const {
+    XRefTable& table = doc.GetXRef();
+    return obj.GetObjNum() < table.GetSize() && table.GetEntry(obj.GetObjNum()) == &obj;
+}
+
+void WalkContext::MakeNull(Indirect& obj) {
+    doc.AssocObjWithEntry(obj, new Null());
+    obj.SetState(Indirect::e_in_use);
+    obj.SetDirty(true, nullptr);
+}
+
+ObjLinVisitor::ObjLinVisitor(WalkContext& context, DeferredList* groups)
+    : m_context(context), m_groups(groups) {}
+
+bool ObjLinVisitor::HoldsBack(Indirect&) {
+    return false;
+}
+
+void ObjLinVisitor::VisitIndirect(Indirect& obj) {
+    const std::uint32_t n = obj.GetObjNum();
+    if (n == 0 || !m_context.IsTableEntry(obj) || m_context.State(n) != e_unseen) {
+        return;
+    }
+    if (obj.IsFree()) {
+        m_context.MakeNull(obj);
+    }
+    if (IsPageTreeNode(obj)) {
+        m_context.State(n) = e_page_node;
+        return;
+    }
+    if (obj.IsMarked() || HoldsBack(obj)) {
+        return;
+    }
+    if (n >= m_context.counter) {
+        NumberOrGroup(m_context, obj, m_groups);
+    }
+    m_context.State(obj.GetObjNum()) = e_seen;
+    m_work.push_back(&obj);
+}
+
+void ObjLinVisitor::Walk(Obj* value) {
+    if (value == nullptr) {
+        return;
+    }
+    value->Accept(*this);
+    while (!m_work.empty()) {
+        Indirect* const next = m_work.front();
+        m_work.pop_front();
+        next->GetRefObj()->Accept(*this);
+    }
+}
+
+ResourceLinVisitor::ResourceLinVisitor(WalkContext& context, DeferredList* groups, int pass)
+    : ObjLinVisitor(context, groups), m_pass(pass) {}
+
+bool ResourceLinVisitor::HoldsBack(Indirect& obj) {
+    return m_pass == 0 && IsHeavyStream(obj);
+}
+
+RemainingObjLinearizer::RemainingObjLinearizer(WalkContext& context, DeferredList* groups,
+                                               const std::set<Obj*>& grouped)
+    : m_context(context), m_groups(groups), m_grouped(grouped) {}
+
+void RemainingObjLinearizer::VisitIndirect(Indirect& obj) {
+    if (obj.GetObjNum() == 0 || !m_context.IsTableEntry(obj)) {
+        return;
+    }
+    if (obj.IsFree()) {
+        m_context.MakeNull(obj);
+    }
+    if (obj.IsMarked()) {
+        return;
+    }
+    if (m_grouped.count(&obj) == 0) {
+        NumberOrGroup(m_context, obj, m_groups);
+    }
+    obj.SetMark(true);
+    m_work.push_back(&obj);
+}
+
+void RemainingObjLinearizer::Walk(Obj* value) {
+    if (value == nullptr) {
+        return;
+    }
+    value->Accept(*this);
+    while (!m_work.empty()) {
+        Indirect* const next = m_work.front();
+        m_work.pop_front();
+        next->GetRefObj()->Accept(*this);
+    }
+}
+
+}  // namespace lindetail
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,108 @@
+// The walks of the object graph that hand out the object numbers of a linearized file: each
+// keeps a work list of the indirect objects it reached and visits their values in turn, and
+// numbers (or groups for object streams) what it reaches in the order it reaches it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "SDF/ContainerVisitor.h"
+#include "SDF/LinearPlacement.h"
+
+namespace qel {
+namespace SDF {
+
+class DocImpl;
+class Indirect;
+
+namespace lindetail {
+
+// States of an object number during one walk.
+enum WalkState : std::uint8_t {
+    e_unseen = 0,
+    e_seen = 1,
+    e_shared = 2,
+    e_page_node = 3,
+};
+
+// What the walks of one run share: the document, the next number to hand out and one state byte
+// per object number (moved with the objects as they are renumbered).
+struct WalkContext {
+    explicit WalkContext(DocImpl& doc);
+    // Sets every state but e_page_node back to e_unseen.
+    void ResetStates();
+    std::uint8_t& State(std::uint32_t obj_num);
+    // The entry of the table that `obj` is, or none for a reference outside the table.
+    bool IsTableEntry(const Indirect& obj) const;
+    // A free entry becomes an in-use null, marked modified, so that references to it stay valid.
+    void MakeNull(Indirect& obj);
+
+    DocImpl& doc;
+    std::uint32_t counter = 1;
+    SectionTags states;
+};
+
+// Numbers every object it reaches that has no place yet (or defers it to `groups`). Page-tree
+// nodes and pages are never entered; marked objects are neither numbered nor entered.
+class ObjLinVisitor : public ContainerVisitor {
+public:
+    ObjLinVisitor(WalkContext& context, DeferredList* groups);
+
+    void VisitIndirect(Indirect& obj) override;
+    // Visits `value` (an indirect object is reached like any reference), then the values of
+    // everything reached, until the work list is empty.
+    void Walk(Obj* value);
+
+protected:
+    // Whether the walk passes over the object without touching it.
+    virtual bool HoldsBack(Indirect& obj);
+
+    WalkContext& m_context;
+    DeferredList* m_groups;
+    std::deque<Indirect*> m_work;
+};
+
+// Walks a page's resources: in pass 0 images and font programs are held back, so that they are
+// numbered after the page's content, in pass 1.
+class ResourceLinVisitor : public ObjLinVisitor {
+public:
+    ResourceLinVisitor(WalkContext& context, DeferredList* groups, int pass);
+
+protected:
+    bool HoldsBack(Indirect& obj) override;
+
+private:
+    int m_pass;
+};
+
+// The last walk, from the trailer: everything still reachable gets a number (or a group) unless
+// it is already in one of the object-stream groups.
+class RemainingObjLinearizer : public ContainerVisitor {
+public:
+    RemainingObjLinearizer(WalkContext& context, DeferredList* groups,
+                           const std::set<Obj*>& grouped);
+
+    void VisitIndirect(Indirect& obj) override;
+    void Walk(Obj* value);
+
+private:
+    WalkContext& m_context;
+    DeferredList* m_groups;
+    const std::set<Obj*>& m_grouped;
+    std::deque<Indirect*> m_work;
+};
+
+// Numbers the object at the cursor or defers it to `groups` (PlaceOrDefer), except that with a
+// group list an object that may go into an object stream is grouped even when it already sits
+// at the cursor: a walk's groups then hold all of its non-stream objects. True when the object
+// took a number.
+bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups);
+
+// Whether the object is a dictionary of /Type /Page or /Pages.
+bool IsPageTreeNode(Obj& obj);
+
+}  // namespace lindetail
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,128 @@
+// The linearized saves of SDFLinarDoc: to a path (through the same safe replacement as the full
+// save) and into a memory buffer the document keeps.
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "Filters/MemoryFilter.h"
+#include "SDF/Dict.h"
+#include "SDF/LinearizedSaveHook.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDocSave.h"
+#include "SDF/SDFLinarDoc.h"
+#include "SDF/SaveLock.h"
+#include "SDF/XRefTable.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/SDFLinarDoc";
+constexpr std::uint32_t kMemoryStart = 0x10000;
+
+std::atomic<LinearizedWriter> g_writer{nullptr};
+
+// The preparation of every full rewrite, and the save's switches.
+void PrepareLinearizedSave(DocImpl& doc, std::uint32_t flags, SaveProgressMonitor* progress) {
+    doc.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+    PrepareDocumentForSave(doc);
+    if (progress != nullptr) {
+        progress->SetRange(0, doc.GetXRef().GetSize());
+        progress->SetStep(1);
+    }
+}
+
+void RunWriter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
+               SaveProgressMonitor* progress, const char* header) {
+    const LinearizedWriter writer = g_writer.load();
+    if (writer == nullptr) {
+        throw Common::FormatException("mp_linfo", 0, kFile, "SaveLinearized",
+                                      "Linearization Failed.");
+    }
+    writer(doc, output, progress, header, (flags & SaveFlags::e_pdf14_syntax) == 0);
+}
+
+[[noreturn]] void RaiseLinearizationError(const char* function) {
+    std::string text;
+    try {
+        throw;
+    } catch (const Common::Exception& e) {
+        text = e.GetMessage();
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        throw Common::FormatException("!exception_during_lin", 0, kFile, function,
+                                      "An unknown error occurred during linearization.");
+    }
+    throw Common::FormatException("!exception_during_lin", 0, kFile, function,
+                                  "An error occurred during linearization: %s", text.c_str());
+}
+
+}  // namespace
+
+void SetLinearizedWriter(LinearizedWriter writer) {
+    g_writer.store(writer);
+}
+
+LinearizedWriter GetLinearizedWriter() {
+    return g_writer.load();
+}
+
+void SDFLinarDoc::Save(const UString& path, std::uint32_t flags, SaveProgressMonitor* progress,
+                       const char* header) {
+    if ((flags & SaveFlags::e_linear_layout) == 0) {
+        SDFDoc::Save(path, flags, progress, header);
+        return;
+    }
+    DocImpl& doc = *GetImpl();
+    if (path.IsEmpty()) {
+        throw Common::FormatException("!upath.Empty()", 0, kFile, "Save",
+                                      "Cannot save to empty path");
+    }
+    // A full rewrite no longer holds what was redacted.
+    doc.GetPrivateDict().Erase(Name("QEL_REDACTED"));
+    try {
+        const bool own_source =
+            doc.GetInputFilter() != nullptr && IsSameFile(path, doc.GetSourcePath());
+        const SaveLock lock(path, own_source);
+        PrepareLinearizedSave(doc, flags, progress);
+        ReplaceFileWith(doc, path, flags, [&](Filters::Filter& output) {
+            RunWriter(*this, output, flags, progress, header);
+        });
+    } catch (...) {
+        RaiseLinearizationError("Save");
+    }
+}
+
+void SDFLinarDoc::SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size,
+                               std::uint32_t flags, SaveProgressMonitor* progress,
+                               const char* header) {
+    if ((flags & SaveFlags::e_linear_layout) == 0) {
+        SDFDoc::SaveToMemory(out_buf, out_size, flags, progress, header);
+        return;
+    }
+    DocImpl& doc = *GetImpl();
+    try {
+        PrepareLinearizedSave(doc, flags, progress);
+        auto memory = std::make_unique<Filters::MemoryFilter>(kMemoryStart, false);
+        RunWriter(*this, *memory, flags, progress, header);
+        memory->SetAsInputFilter();
+        const std::uint8_t* const bytes = memory->GetBuffer();
+        const std::size_t size = static_cast<std::size_t>(memory->GetStreamSize());
+        doc.AttachInputFilter(std::move(memory));
+        doc.SetRepairedXRef(false);
+        doc.GetSaveState().m_last_path_save_flags = 0;
+        out_buf = bytes;
+        out_size = size;
+    } catch (...) {
+        RaiseLinearizationError("SaveToMemory");
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel
