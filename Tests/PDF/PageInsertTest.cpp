@@ -154,8 +154,10 @@ TEST(PageInsertTest, FailuresLeaveTheTreeAsItWas) {
     };
     EXPECT_EQ("NULL page can't be added to the document", error(doc.PageEnd(), nullptr));
     EXPECT_EQ("invalid iterator", error(PageIterator(), NumberedPage(doc, 2)));
-    EXPECT_EQ("An error occurred during Page import", error(doc.PageEnd(), foreign));
     EXPECT_EQ((std::vector<int>{1}), PageNumbers(doc));
+    // A page of another document is imported first, then appended.
+    EXPECT_EQ("no error", error(doc.PageEnd(), foreign));
+    EXPECT_EQ((std::vector<int>{1, -999}), PageNumbers(doc));
 }
 
 TEST(PageInsertTest, WrongCountIsReportedAndUpdatedByDifference) {
