@@ -127,3 +127,94 @@ INSTANTIATE_TEST_SUITE_P(Modes, LinearizedSaveTest, ::testing::Values(kLinear, k
 }  // namespace
 }  // namespace PDF
 }  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// The trailers of a table-mode file: the first-page trailer names /Prev and ends with offset 0,
+// the main trailer holds only /Size and /ID, and the last "startxref" names the first-page
+// section. A source whose trailer was a cross-reference stream loses the stream's keys.
+TEST(LinearizedSaveTrailerTest, TrailersOfTheTwoSections) {
+    LinearizationDoc doc;
+    doc.AddPage("One");
+    doc.AddPage("Two");
+    const std::string plain = doc.Save("plain.pdf", 0);
+    PDFDoc opened(testing::U(plain));
+    ASSERT_TRUE(opened.GetSDFDoc().GetImpl()->GetXRef().GetEntry(0)->GetRefObj()->IsStream());
+    opened.Save(testing::U(plain), kLinearTables, nullptr);
+    const std::string bytes = ReadFile(plain);
+    ExpectValidLinearizedFile(plain, 2);
+
+    const std::size_t first_xref = bytes.find("xref\r");
+    const std::size_t first_trailer = bytes.find("trailer\r", first_xref);
+    const std::size_t first_end = bytes.find("startxref\r 0\r%%EOF\r", first_trailer);
+    ASSERT_NE(std::string::npos, first_end);
+    const std::string trailer = bytes.substr(first_trailer, first_end - first_trailer);
+    EXPECT_NE(std::string::npos, trailer.find("/Prev "));
+    for (const char* key :
+         {"/W", "/Index", "/Type", "/XRefStm", "/DecodeParms", "/Filter", "/Length"}) {
+        EXPECT_EQ(std::string::npos, trailer.find(key)) << key;
+    }
+    const std::size_t main_trailer = bytes.rfind("trailer\r<<");
+    const std::string main = bytes.substr(main_trailer);
+    EXPECT_TRUE(std::regex_search(main, std::regex("^trailer\r<</Size \\d+\r/ID \\["))) << main;
+    const std::string end = "]>>\rstartxref\r" + std::to_string(first_xref) + "\r%%EOF\r";
+    EXPECT_EQ(end, main.substr(main.size() - end.size()));
+
+    // Linearizing the linearized file again, now in stream mode.
+    PDFDoc again(testing::U(plain));
+    again.Save(testing::U(plain), kLinear, nullptr);
+    ExpectValidLinearizedFile(plain, 2);
+}
+
+// A document without pages cannot be linearized: the target stays as it was and the document
+// can still be saved in full.
+TEST(LinearizedSaveFailureTest, DocumentWithoutPages) {
+    LinearizationDoc doc;
+    const std::string target = doc.Path("kept.pdf");
+    std::ofstream(target, std::ios::binary) << "old bytes";
+    try {
+        doc.Doc().Save(testing::U(target), kLinear, nullptr);
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("An error occurred during linearization: The document contains no pages.",
+                     e.GetMessage());
+    }
+    EXPECT_EQ("old bytes", ReadFile(target));
+    EXPECT_EQ(std::vector<std::string>{"kept.pdf"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(doc.Path(""))) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }());
+    doc.Save("plain.pdf", SDF::SaveFlags::e_prune_unused);
+    std::string check;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + doc.Path("plain.pdf"), check)) << check;
+}
+
+// The memory save gives a linearized file that the document reads from; the redaction marker
+// is gone after a linearized path save.
+TEST(LinearizedSaveMemoryTest, MemoryAndRedactionMarker) {
+    LinearizationDoc doc;
+    doc.AddPage("Memory");
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.Doc().Save(bytes, size, kLinear, nullptr);
+    const std::string saved(reinterpret_cast<const char*>(bytes), size);
+    EXPECT_NE(std::string::npos, saved.find("/L " + std::to_string(size) + "/"));
+    const std::string path = doc.Path("memory.pdf");
+    std::ofstream(path, std::ios::binary) << saved;
+    ExpectValidLinearizedFile(path, 1);
+    EXPECT_EQ(std::string("MemoryFilter"), doc.Impl().GetInputFilter()->GetName());
+
+    doc.Impl().GetPrivateDict().PutBool("QEL_REDACTED", true);
+    doc.Save("redacted.pdf", kLinear);
+    EXPECT_EQ(nullptr, doc.Impl().GetPrivateDict().FindObj(SDF::Name("QEL_REDACTED")));
+    ExpectValidLinearizedFile(doc.Path("redacted.pdf"), 1);
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
