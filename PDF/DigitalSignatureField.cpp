@@ -26,7 +26,7 @@ DigitalSignatureField::DigitalSignatureField(const Field& field) {
             "Field argument to DigitalSignatureField constructor is not valid or not a Signature "
             "field");
     }
-    mp_field_dict_obj = Field::GetActualField(field.GetSDFObj());
+    mp_field_dict_obj = field.GetActualField().GetSDFObj();
     if (mp_field_dict_obj == nullptr || !mp_field_dict_obj->IsDict()) {
         throw Common::FormatException("mp_field_dict_obj && mp_field_dict_obj->IsDict()", 49, kFile,
                                       "DigitalSignatureField", "Field dictionary is invalid");

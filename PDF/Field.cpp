@@ -302,6 +302,18 @@ SDF::Obj* Field::GetWidgetFieldAttribute(SDF::Obj* widget, const char* key) {
     return FindInheritableAttribute(start, key);
 }
 
+SDF::Obj* Field::GetTriggerAction(Action::TriggerEvent trigger) const {
+    const SDF::Name parent_key("Parent");
+    std::unordered_set<const SDF::Obj*> visited;
+    for (SDF::Obj* node = mp_leaf_node; node != nullptr && visited.insert(node).second;
+         node = IsPresent(node) && node->IsDict() ? node->FindObj(parent_key) : nullptr) {
+        if (SDF::Obj* action = Action::GetTriggerAction(node, trigger)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<SDF::Obj*> Field::GetWidgets() const {
     std::vector<SDF::Obj*> widgets;
     if (!IsValid()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "PDF/Action.h"
 
 namespace qel {
 
@@ -113,6 +114,9 @@ public:
     // A field attribute seen from a widget: looked up inheritably from the widget when it has
     // "T", else from its "Parent" (none without one).
     static SDF::Obj* GetWidgetFieldAttribute(SDF::Obj* widget, const char* key);
+
+    // The action of an event trigger on this node, else on the nearest ancestor that has one.
+    SDF::Obj* GetTriggerAction(Action::TriggerEvent trigger) const;
 
     // The widget dictionaries of the node: itself when it is merged with its field, and the
     // kids without "T" (of the node, or of its parent when the node has no "T").

@@ -4,12 +4,13 @@
 #include <mutex>
 
 #include "Common/Warning.h"
-#include "PDF/FieldStandIn.h"
+#include "PDF/Page.h"
 #include "PDF/Struct/SElement.h"
 #include "PDF/Struct/StructTreeLookup.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/Parser.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -125,7 +126,7 @@ void PageStructProcessor::ProcessPage(SDF::Obj* page) {
     ProcessStructParents(*page);
     m_visited.insert(page);
     ProcessPageAnnotations(*page);
-    SDF::Obj* resources = PDF::FindInheritableAttribute(page, "Resources");
+    SDF::Obj* resources = PDF::FindInheritedAttribute(page, "Resources");
     SDF::Obj* xobjects = FindDict(resources, "XObject");
     if (xobjects == nullptr) {
         return;
@@ -243,7 +244,16 @@ bool PageStructProcessor::ProcessElementOnPath(const SElement& element, ObjSet& 
     if (!SDF::ObjIsDict(obj)) {
         return false;
     }
-    // An element met again on its own path (a "K" cycle) is not entered again.
+    // An element reached again through another parent keeps its answer; one met again on its
+    // own path (a "K" cycle) is not entered again, nor is a tree nested beyond the limit.
+    const ObjMap::const_iterator known = m_answers.find(obj);
+    if (known != m_answers.end()) {
+        return known->second != nullptr;
+    }
+    if (path.size() >= static_cast<std::size_t>(SDF::gl_max_levels)) {
+        Warn(250, "ProcessElement", "Structure tree exceeds maximum nesting level");
+        return false;
+    }
     if (!path.insert(obj).second) {
         return false;
     }
@@ -267,6 +277,7 @@ bool PageStructProcessor::ProcessElementOnPath(const SElement& element, ObjSet& 
         }
     }
     path.erase(obj);
+    m_answers.emplace(obj, belongs ? obj : nullptr);
     if (!belongs) {
         m_skip_objs.insert(obj);
         return false;

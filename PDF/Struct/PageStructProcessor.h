@@ -82,6 +82,9 @@ private:
     bool ProcessElementOnPath(const SElement& element, ObjSet& path);
     void RecordClasses(SDF::Obj& element);
     void RecordRoles(SDF::Obj& element);
+
+    // The elements already answered: each maps to itself when it belongs, else to none.
+    ObjMap m_answers;
 };
 
 }  // namespace qel

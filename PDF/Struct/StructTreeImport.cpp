@@ -9,6 +9,7 @@
 #include "Common/Exception.h"
 #include "Common/KeyDeduplicator.h"
 #include "Common/Warning.h"
+#include "PDF/IntegerPart.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Struct/PageStructProcessor.h"
 #include "PDF/Struct/SElement.h"
@@ -105,11 +106,7 @@ SDF::Obj* GetOrCreateClassMap(SDF::Obj& root) {
 std::int32_t GetParentTreeNextKey(SDF::Obj& root) {
     const SDF::Obj* next = root.FindObj(SDF::Name("ParentTreeNextKey"));
     if (next != nullptr && !IsFreeObj(next) && next->IsNumber()) {
-        const double value = next->GetNumber();
-        if (value >= 2147483647.0) {
-            return 2147483647;
-        }
-        return value > -2147483648.0 ? static_cast<std::int32_t>(value) : -2147483647 - 1;
+        return IntegerPart(next->GetNumber());
     }
     root.PutNumber("ParentTreeNextKey", 0);
     return 0;

@@ -188,6 +188,19 @@ TEST(FieldTest, MaxLenQuaddingAndDefaultAppearance) {
     EXPECT_EQ(nullptr, Field(widget).GetDefaultAppearance());
 }
 
+TEST(FieldTest, TriggerActionIsAskedUpTheParentChain) {
+    PDFDoc doc;
+    SDF::Obj* field = Node(doc, "f");
+    SDF::Obj* keystroke = field->PutDict("AA")->PutDict("K");
+    SDF::Obj* widget = AddKid(field, Node(doc));
+    SDF::Obj* activate = widget->PutDict("A");
+    EXPECT_EQ(keystroke, Field(widget).GetTriggerAction(Action::e_keystroke));
+    EXPECT_EQ(activate, Field(widget).GetTriggerAction(Action::e_activate));
+    EXPECT_EQ(nullptr, Field(field).GetTriggerAction(Action::e_activate));
+    field->Put(SDF::Name("Parent"), widget);
+    EXPECT_EQ(nullptr, Field(widget).GetTriggerAction(Action::e_format));
+}
+
 TEST(FieldTest, PendingValueOverridesTheFieldValue) {
     PDFDoc doc;
     SDF::Obj* a = Node(doc, "a");

@@ -7,6 +7,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/FieldTreeIterator.h"
+#include "PDF/SignatureFieldIterator.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDF/FormTestSupport.h"
 
@@ -54,6 +55,29 @@ TEST(FieldTreeIteratorTest, YieldsTerminalNodesDepthFirst) {
     EXPECT_EQ(w1, copy.Current().GetSDFObj());
     EXPECT_EQ(w2, copy.Next());
     EXPECT_TRUE(it == copy);
+}
+
+TEST(FieldTreeIteratorTest, SignatureWalkSkipsOtherFields) {
+    PDFDoc doc;
+    SDF::Obj* fields = Fields(doc);
+    fields->PushBack(Node(doc, "text"))->PutName("FT", "Tx");
+    SDF::Obj* first = fields->PushBack(Node(doc, "sig1"));
+    first->PutName("FT", "Sig");
+    fields->PushBack(Node(doc, "untyped"));
+    SDF::Obj* parent = fields->PushBack(Node(doc, "sig2"));
+    parent->PutName("FT", "Sig");
+    SDF::Obj* widget = AddKid(parent, Node(doc));
+
+    SignatureFieldIterator it =
+        SignatureFieldIterator::Begin(FieldTreeIterator::Begin(doc.GetSDFDoc()));
+    ASSERT_TRUE(it.Current().has_value());
+    EXPECT_EQ(first, it.Current()->GetSDFObj());
+    it.Next();
+    EXPECT_EQ(widget, it.GetFieldIterator().Current().GetSDFObj());
+    EXPECT_EQ(parent, it.Current()->GetSDFObj());
+    it.Next();
+    EXPECT_TRUE(it.IsEnd());
+    EXPECT_FALSE(it.Current().has_value());
 }
 
 TEST(FieldTreeIteratorTest, FindsFieldsByFullName) {

@@ -231,5 +231,31 @@ TEST_F(PageStructProcessorTest, CyclicKidsEndTheWalk) {
     EXPECT_EQ(processor.m_root_kids, std::vector<SDF::Obj*>{m_sect1});
 }
 
+TEST_F(PageStructProcessorTest, SharedKidsAndDeepNestingStayBounded) {
+    // Sixty levels whose elements list the same kid twice: each element is answered once.
+    SDF::Obj* top = NewElement(m_src.Doc(), "Div", m_sect1, nullptr);
+    SDF::Obj* level = top;
+    for (int i = 0; i < 60; ++i) {
+        SDF::Obj* kid = NewElement(m_src.Doc(), "Div", level, nullptr);
+        Entry(level, "K")->PushBack(kid);
+        level = kid;
+    }
+    level->PutArray("K")->PushBack(m_para1);
+    // A chain nested far beyond any real structure tree.
+    SDF::Obj* deep = NewElement(m_src.Doc(), "Div", m_src.Root(), nullptr);
+    for (int i = 0; i < 5000; ++i) {
+        deep = NewElement(m_src.Doc(), "Div", deep, nullptr);
+    }
+    deep->PutArray("K")->PushBack(m_para1);
+
+    WarningRecorder recorder;
+    PageStructProcessor processor(m_src.Doc().GetSDFDoc());
+    processor.ProcessPage(m_page1);
+    processor.CollectRootKids();
+    EXPECT_EQ(processor.m_root_kids, std::vector<SDF::Obj*>{m_sect1});
+    EXPECT_EQ(processor.m_skip_objs.count(top), 0u);
+    EXPECT_EQ(CountMessages(recorder, "Structure tree exceeds maximum nesting level"), 1u);
+}
+
 }  // namespace
 }  // namespace qel
