@@ -73,6 +73,28 @@ TEST_P(LinearizedSaveTest, PrivateAndSharedObjects) {
     ExpectValidLinearizedFile(doc.Save("mixed.pdf", GetParam()), 5);
 }
 
+// Pages that each use the same 1500 objects (besides their own): the pages share one common
+// reference set, and every page's hint entries still list all of them.
+TEST_P(LinearizedSaveTest, ManyObjectsCommonToPages) {
+    LinearizationDoc doc;
+    SDF::Indirect* common = doc.Impl().AddObj(new SDF::Dict());
+    SDF::Obj* list = common->PutArray("Items");
+    for (int i = 0; i < 1500; ++i) {
+        SDF::Indirect* item = doc.Impl().AddObj(new SDF::Dict());
+        item->PutNumber("N", i);
+        list->PushBack(item);
+    }
+    doc.AddPage("First");
+    for (int i = 0; i < 4; ++i) {
+        SDF::Indirect* page = doc.AddPage("Page " + std::to_string(i + 2));
+        page->Put(SDF::Name("PieceInfo"), common);
+        SDF::Indirect* own = doc.Impl().AddObj(new SDF::Dict());
+        own->PutNumber("Page", i);
+        page->Put(SDF::Name("Extra"), own);
+    }
+    ExpectValidLinearizedFile(doc.Save("common.pdf", GetParam()), 5);
+}
+
 TEST_P(LinearizedSaveTest, OutlineOpenedInUseOutlinesMode) {
     for (const bool use_outlines : {true, false}) {
         SCOPED_TRACE(use_outlines);
