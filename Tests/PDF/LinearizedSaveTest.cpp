@@ -126,6 +126,47 @@ TEST_P(LinearizedSaveTest, PagesWithThumbnails) {
     EXPECT_TRUE(std::regex_search(ReadFile(path), std::regex("/Length \\d+/S \\d+/T \\d+>>")));
 }
 
+// The prime: page runs (ten upright pages, then a rotated one) and the place of a thumbnail's
+// data, recorded in the linearization dictionary's private entries.
+TEST_P(LinearizedSaveTest, PrimeDescribesPagesAndThumbnails) {
+    LinearizationDoc doc;
+    SDF::Indirect* second = nullptr;
+    for (int i = 0; i < 11; ++i) {
+        SDF::Indirect* page =
+            doc.AddPage("Page " + std::to_string(i + 1), nullptr, i == 10 ? 90 : 0);
+        if (i == 1) {
+            second = page;
+        }
+    }
+    doc.AddThumbnail(*second);
+    second->FindObj(SDF::Name("Thumb"))->PutNumber("__qelPrimePg", 2);
+    doc.Catalog().Put(SDF::Name("__qelPrime"),
+                      doc.Doc().GetSDFDoc().CreateIndirectStream(nullptr, 0));
+    const std::string path = doc.Save("prime.pdf", GetParam());
+    ExpectValidLinearizedFile(path, 11);
+
+    const std::string bytes = ReadFile(path);
+    std::smatch entries;
+    ASSERT_TRUE(std::regex_search(
+        bytes, entries,
+        std::regex("/__qelPrSize (\\d+)/__qelPrStart (\\d+)/__qelPrTotalBytes (\\d+)>>")));
+    EXPECT_EQ(std::to_string(bytes.size()), entries[3].str());
+    const std::string json =
+        bytes.substr(std::stoul(entries[2].str()), std::stoul(entries[1].str()));
+    EXPECT_EQ(std::string::npos, json.find_first_of(" \n"));
+    EXPECT_EQ(0u, json.find("{\"pages\":[{\"i\":1,\"n\":10,\"w\":612,\"h\":792,\"mtx\":[")) << json;
+    EXPECT_NE(std::string::npos, json.find("{\"i\":11,\"n\":1,\"w\":792,\"h\":612,")) << json;
+    std::smatch thumb;
+    ASSERT_TRUE(
+        std::regex_search(json, thumb,
+                          std::regex("\"thumbs\":\\{\"2\":\\{\"start\":(\\d+),\"size\":(\\d+),"
+                                     "\"page_objnum\":(\\d+)\\}\\}\\}$")))
+        << json;
+    EXPECT_EQ(std::string("\x00\x80\xFF\x40", 4),
+              bytes.substr(std::stoul(thumb[1].str()), std::stoul(thumb[2].str())));
+    EXPECT_NE(std::string::npos, bytes.find("\r" + thumb[3].str() + " 0 obj\r<</Contents"));
+}
+
 TEST_P(LinearizedSaveTest, EncryptedWithAes) {
     for (const std::int32_t kind : {3, 4}) {
         SCOPED_TRACE(kind);
