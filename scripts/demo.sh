@@ -22,8 +22,8 @@ show() {
 echo "== merge a.pdf and b.pdf, pages interleaved"
 "$PROGRAM" -m --splice --settitle "Demo" a.pdf b.pdf -o merged.pdf
 show merged.pdf
-echo "== split merged.pdf into pages 1-2, 8-5 and pairs"
-"$PROGRAM" -s merged.pdf,1-2,8-5,2x -o split
+echo "== split merged.pdf into pages 1-3, 8-5 and pairs"
+"$PROGRAM" -s merged.pdf,1-3,8-5,2x -o split
 for f in split/*.pdf; do show "$f"; done
 echo "== split merged.pdf by its outline"
 rm -rf split && mkdir split
