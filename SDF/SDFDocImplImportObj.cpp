@@ -98,10 +98,10 @@ Obj* ImportObjClonerBase::ImportChild(const Obj* parent, Obj* obj, std::int32_t 
     if (obj->IsIndirect()) {
         return ImportIndirect(*obj->GetIndirectObj());
     }
-    return ImportDirect(parent, obj, depth);
+    return ImportDirect(obj, depth);
 }
 
-Obj* ImportObjClonerBase::ImportDirect(const Obj*, Obj* obj, std::int32_t depth) {
+Obj* ImportObjClonerBase::ImportDirect(Obj* obj, std::int32_t depth) {
     if (depth >= gl_max_levels) {
         throw Common::FormatException("depth < max_levels", 226, kFile, "Import",
                                       "Exceeds maximum nesting level");

@@ -54,7 +54,7 @@ public:
 private:
     Obj* ImportIndirect(Indirect& src);
     Obj* ImportStreamValue(Obj& stream, std::int32_t depth);
-    Obj* ImportDirect(const Obj* parent, Obj* obj, std::int32_t depth);
+    Obj* ImportDirect(Obj* obj, std::int32_t depth);
     Obj* ImportChild(const Obj* parent, Obj* obj, std::int32_t depth);
     void Record(Indirect& src, Indirect* copy);
     void PushPending(Indirect& copy);
