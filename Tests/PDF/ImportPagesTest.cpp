@@ -46,7 +46,7 @@ std::map<std::uint32_t, std::string> SourceObjects() {
          "<< /Type /Catalog /Pages 2 0 R /AcroForm 30 0 R /Outlines 40 0 R "
          "/Names << /Dests 50 0 R /JavaScript 55 0 R >> /PageLabels << /Nums [0 << /S /r >>] >> "
          "/OCProperties << /OCGs [60 0 R 61 0 R] /D << /ON [60 0 R] /OFF [61 0 R] "
-         "/Order [60 0 R 61 0 R] >> >> >>"},
+         "/Order [60 0 R 61 0 R] >> >> /StructTreeRoot 100 0 R >>"},
         {2,
          "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 300] "
          "/Resources 6 0 R /Rotate 90 >>"},
@@ -96,6 +96,12 @@ std::map<std::uint32_t, std::string> SourceObjects() {
         {70, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream"},
         {80, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>"},
         {90, "<< /S /JavaScript /JS (1) >>"},
+        {100,
+         "<< /Type /StructTreeRoot /K [101 0 R 103 0 R] /ParentTree 102 0 R "
+         "/ParentTreeNextKey 2 >>"},
+        {101, "<< /Type /StructElem /S /P /P 100 0 R /Pg 3 0 R /K 0 >>"},
+        {102, "<< /Nums [0 [101 0 R] 1 [103 0 R]] >>"},
+        {103, "<< /Type /StructElem /S /Figure /P 100 0 R /Pg 5 0 R /K 0 >>"},
     };
 }
 
@@ -155,7 +161,9 @@ TEST_F(ImportPages, NewPagesKeepAllowedKeysAndGetInheritedAttributes) {
     for (SDF::DictIterator pos = first->DictBegin(); pos.HasNext(); pos.Next()) {
         keys += std::string(pos.Key()->GetName()) + " ";
     }
-    EXPECT_EQ("Annots Contents MediaBox Resources Rotate Type __vortiq_tag ", keys);
+    // "StructParents" is given anew by the structure step; "B", "ID" and the private key stay
+    // behind.
+    EXPECT_EQ("Annots Contents MediaBox Resources Rotate StructParents Type __vortiq_tag ", keys);
     // Inherited values arrive as references to new indirect objects.
     for (const char* key : {"MediaBox", "Resources", "Rotate"}) {
         EXPECT_TRUE(first->FindObj(SDF::Name(key))->IsIndirect()) << key;
@@ -199,6 +207,10 @@ TEST_F(ImportPages, WidgetsJoinTheTargetForm) {
     SDF::Obj* name = Field("name");
     ASSERT_NE(nullptr, name);
     EXPECT_EQ("(hello)", WrittenValue(FindInheritableAttribute(name, "V")));
+    const std::vector<SDF::Obj*> widgets = PDF::Field(name).GetWidgets();
+    ASSERT_EQ(2u, widgets.size());
+    EXPECT_EQ(NewPage(0)->GetObjNum(), widgets[0]->FindObj(SDF::Name("P"))->GetObjNum());
+    EXPECT_EQ(NewPage(1)->GetObjNum(), widgets[1]->FindObj(SDF::Name("P"))->GetObjNum());
     // Every widget of the new pages is part of the target's field tree.
     std::string widget_pages;
     for (FieldTreeIterator it = FieldTreeIterator::Begin(*m_target); !it.IsEnd(); it.Next()) {
@@ -223,6 +235,26 @@ TEST_F(ImportPages, WidgetsJoinTheTargetForm) {
     EXPECT_FALSE(sig->HasKey("V"));
     EXPECT_EQ("80 0 R", testing::Written(*ObjNum(*m_source, 16)->FindObj(SDF::Name("V"))));
     EXPECT_EQ("3", Value(ObjNum(*m_source, 30), "SigFlags"));
+}
+
+// The element of page 1 joins the target's new structure tree for the new page; the element
+// of page 3 stays behind.
+TEST_F(ImportPages, StructureOfImportedPagesJoinsTheTarget) {
+    Import(PDFDoc::e_none, 2147483647);
+    SDF::Obj* root = m_target->GetRoot()->FindObj(SDF::Name("StructTreeRoot"));
+    ASSERT_NE(nullptr, root);
+    SDF::Obj* element = root->FindObjWithPath("K");
+    ASSERT_NE(nullptr, element);
+    if (element->IsArray()) {
+        ASSERT_EQ(1u, element->Size());
+        element = element->GetAt(0);
+    }
+    EXPECT_EQ("/P", Value(element, "S"));
+    EXPECT_EQ(NewPage(0)->GetObjNum(), element->FindObj(SDF::Name("Pg"))->GetObjNum());
+    EXPECT_EQ("true", Value(m_target->GetRoot(), "MarkInfo/Marked"));
+    // With the structure left alone nothing of it arrives.
+    Import(PDFDoc::e_no_struct_tree, 2147483647);
+    EXPECT_FALSE(m_target->GetRoot()->HasKey("StructTreeRoot"));
 }
 
 TEST_F(ImportPages, OnlyGroupsInUseTravel) {
