@@ -271,6 +271,11 @@ TEST_F(ImportPages, DocumentPartsTravel) {
     Import(PDFDoc::e_none, 2147483647);
     // The form font of the source replaces the target's font of the same name.
     EXPECT_EQ("/Helvetica", Value(m_target->GetRoot(), "AcroForm/DR/Font/Helv/BaseFont"));
+    // The calculated field "name" joins the calculation order.
+    SDF::Obj* order = m_target->GetRoot()->FindObjWithPath("AcroForm/CO");
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(1u, order->Size());
+    EXPECT_EQ("(name)", Value(order->GetAt(0), "T"));
     SDF::Obj* scripts = m_target->GetRoot()->FindObjWithPath("Names/JavaScript");
     ASSERT_NE(nullptr, scripts);
     EXPECT_EQ("(init)", Value(scripts, "Names/0"));
