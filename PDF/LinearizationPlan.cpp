@@ -395,7 +395,16 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
             grouped.insert(group.begin(), group.end());
         }
     }
+    Indirect* const prime = IndirectValue(m_catalog, "__qelPrime");
+    if (prime != nullptr && prime->IsStream()) {
+        for (const char* key : {"__qelPrStart", "__qelPrSize", "__qelPrTotalBytes"}) {
+            lin_dict->PutNumber(key, kPlaceholder);
+        }
+        m_plan->prime = prime;
+        Walk(prime, Groups(m_g1));
+    }
     SDF::lindetail::RemainingObjLinearizer(m_context, Groups(m_g3), grouped).Walk(Trailer(m_doc));
+    m_plan->pages = m_pages;
 
     for (const auto& run : page_runs) {
         m_plan->page_records.push_back({run.first, nullptr});

@@ -11,6 +11,7 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDocImplImportObj.h"
+#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/SDF/DocTestSupport.h"
 
 namespace qel {
@@ -178,6 +179,28 @@ TEST_F(ImportObjTest, StreamsKeepTheirBytesButNotLengthOrABrokenObjStmType) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(copies[0]->IsStream());
     EXPECT_EQ(copies[0]->GetOffset(), 0u);
+}
+
+TEST_F(ImportObjTest, StreamWhoseDataCannotBeReadBecomesANullWithAWarning) {
+    Indirect& stream = m_source.Define(1, "1 0 obj << /Length 4 >>stream\nabcd\nendstream endobj");
+    m_source.Open();
+    ASSERT_TRUE(stream.GetDirectObj(true)->IsStream());
+    Indirect* holder = NewSource();
+    holder->Put(Name("S"), &stream);
+    holder->PutNumber("Kept", 1);
+    m_source.Impl().AttachInputFilter(nullptr);
+
+    Filters::Testing::WarningRecorder recorder;
+    Indirect* copy = Target().ImportObj(holder);
+    Obj* stream_copy = StoredEntry(copy, "S");
+    ASSERT_NE(stream_copy, nullptr);
+    EXPECT_TRUE(stream_copy->IsIndirect());
+    EXPECT_TRUE(stream_copy->GetDirectObj(true)->IsNull());
+    EXPECT_EQ(Entry(copy, "Kept")->GetNumber(), 1);
+    ASSERT_EQ(recorder.Get().size(), 1u);
+    EXPECT_EQ(recorder.Get()[0].function, "Import");
+    EXPECT_NE(recorder.Get()[0].message.find("Document is not attached to a file"),
+              std::string::npos);
 }
 
 TEST_F(ImportObjTest, FreeObjectsBecomeIndirectNullsAndPlainValuesNewObjects) {
