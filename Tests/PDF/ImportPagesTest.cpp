@@ -15,6 +15,7 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
+#include "Common/Warning.h"
 #include "PDF/ElementBuilderStandIn.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
@@ -70,7 +71,9 @@ std::map<std::uint32_t, std::string> SourceObjects() {
         {13,
          "<< /Subtype /Widget /Parent 20 0 R /Rect [0 0 10 10] /P 3 0 R "
          "/AA << /C 90 0 R >> >>"},
-        {14, "<< /Subtype /Widget /Parent 20 0 R /Rect [0 0 10 10] /P 4 0 R >>"},
+        {14,
+         "<< /Subtype /Widget /Parent 20 0 R /Rect [0 0 10 10] /P 4 0 R "
+         "/AA << /U << /S /GoTo /D [3 0 R /FitV 5] >> >> >>"},
         {15,
          "<< /Subtype /Widget /FT /Btn /T (choice) /Rect [0 0 10 10] "
          "/AP << /N << /Yes 70 0 R /Off 70 0 R >> >> /AS /Yes /V /Yes >>"},
@@ -134,9 +137,10 @@ std::string Value(SDF::Obj* obj, const char* path) {
 
 class ImportPages : public ::testing::Test {
 protected:
-    void Import(std::uint32_t flags, std::int32_t insert_pos) {
+    void Import(std::uint32_t flags, std::int32_t insert_pos,
+                const std::map<std::uint32_t, std::string>& target = TargetObjects()) {
         m_source = OpenPdf(SourceObjects());
-        m_target = OpenPdf(TargetObjects());
+        m_target = OpenPdf(target);
         const std::vector<Page> pages = {Page(ObjNum(*m_source, 3)), Page(ObjNum(*m_source, 4))};
         m_new = PDFDoc::ImportPages(*m_target, pages, flags, insert_pos);
         ASSERT_EQ(2u, m_new.size());
@@ -255,6 +259,41 @@ TEST_F(ImportPages, StructureOfImportedPagesJoinsTheTarget) {
     // With the structure left alone nothing of it arrives.
     Import(PDFDoc::e_no_struct_tree, 2147483647);
     EXPECT_FALSE(m_target->GetRoot()->HasKey("StructTreeRoot"));
+}
+
+// A go-to additional action of a widget is rebuilt for the new page it leads to.
+TEST_F(ImportPages, WidgetActionsLeadToNewPages) {
+    Import(PDFDoc::e_none, 2147483647);
+    SDF::Obj* widget = NewPage(1)->FindObj(SDF::Name("Annots"))->GetAt(0);
+    EXPECT_EQ("/GoTo", Value(widget, "AA/U/S"));
+    EXPECT_EQ(NewPage(0)->GetObjNum(), widget->FindObjWithPath("AA/U/D/0")->GetObjNum());
+    EXPECT_EQ("/FitV", Value(widget, "AA/U/D/1"));
+    EXPECT_EQ("5", Value(widget, "AA/U/D/2"));
+}
+
+// A text field named like the imported check box refuses that widget only: it stays as copied,
+// outside the form, and the other widgets join.
+TEST_F(ImportPages, WidgetOfAClashingTypeStaysOutOfTheForm) {
+    std::map<std::uint32_t, std::string> target = TargetObjects();
+    target[4] = "<< /FT /Tx /T (choice) /Kids [6 0 R] >>";
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    Common::SetWarningObserver([](const char*, std::int32_t, const char*, const char*,
+                                  const char* message) { warnings.push_back(message); });
+    Import(PDFDoc::e_none, 2147483647, target);
+    Common::SetWarningObserver(nullptr);
+    bool named = false;
+    for (const std::string& warning : warnings) {
+        named = named || warning.find("The following field could not be created: choice") !=
+                             std::string::npos;
+    }
+    EXPECT_TRUE(named);
+    SDF::Obj* kids = ObjNum(*m_target, 4)->FindObj(SDF::Name("Kids"));
+    EXPECT_EQ(1u, kids->Size());
+    SDF::Obj* widget = NewPage(1)->FindObj(SDF::Name("Annots"))->GetAt(1);
+    EXPECT_EQ("/Widget", Value(widget, "Subtype"));
+    EXPECT_FALSE(widget->HasKey("Parent"));
+    EXPECT_NE(nullptr, Field("sig"));
 }
 
 TEST_F(ImportPages, OnlyGroupsInUseTravel) {
