@@ -46,7 +46,7 @@ std::map<std::uint32_t, std::string> SourceObjects() {
         {1,
          "<< /Type /Catalog /Pages 2 0 R /AcroForm 30 0 R /Outlines 40 0 R "
          "/Names << /Dests 50 0 R /JavaScript 55 0 R >> /PageLabels << /Nums [0 << /S /r >>] >> "
-         "/OCProperties << /OCGs [60 0 R 61 0 R] /D << /ON [60 0 R] /OFF [61 0 R] "
+         "/OCProperties << /OCGs [60 0 R 61 0 R 62 0 R] /D << /ON [60 0 R] /OFF [61 0 R] "
          "/Order [60 0 R 61 0 R] >> >> /StructTreeRoot 100 0 R >>"},
         {2,
          "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 300] "
@@ -57,7 +57,8 @@ std::map<std::uint32_t, std::string> SourceObjects() {
          "/PrivateKey 8 0 R >>"},
         {4,
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] "
-         "/Resources << /Properties << /oc1 60 0 R >> >> /Annots [14 0 R 15 0 R 16 0 R] >>"},
+         "/Resources << /Properties << /oc1 60 0 R >> >> /Annots [14 0 R 15 0 R 16 0 R 18 0 R 19 0 "
+         "R] >>"},
         {5,
          "<< /Type /Page /Parent 2 0 R /Resources << /Properties << /oc2 61 0 R >> >> "
          "/Annots [17 0 R] >>"},
@@ -79,6 +80,8 @@ std::map<std::uint32_t, std::string> SourceObjects() {
          "/AP << /N << /Yes 70 0 R /Off 70 0 R >> >> /AS /Yes /V /Yes >>"},
         {16, "<< /Subtype /Widget /FT /Sig /T (sig) /V 80 0 R /Rect [0 0 10 10] >>"},
         {17, "<< /Subtype /Link /Rect [0 0 10 10] /Dest [3 0 R /Fit] >>"},
+        {18, "<< /Subtype /Text /Rect [0 0 10 10] /Popup 19 0 R /OC 62 0 R >>"},
+        {19, "<< /Subtype /Popup /Rect [0 0 10 10] /Parent 18 0 R >>"},
         {20, "<< /FT /Tx /T (name) /Kids [13 0 R 14 0 R] /V (hello) /DA (/Helv 0 Tf 0 g) >>"},
         {30,
          "<< /Fields [20 0 R 15 0 R 16 0 R] /DR << /Font << /Helv 9 0 R >> >> /SigFlags 3 "
@@ -96,6 +99,7 @@ std::map<std::uint32_t, std::string> SourceObjects() {
         {56, "<< /S /JavaScript /JS (app.alert\\(1\\)) >>"},
         {60, "<< /Type /OCG /Name (used) >>"},
         {61, "<< /Type /OCG /Name (unused) >>"},
+        {62, "<< /Type /OCG /Name (annotation) >>"},
         {70, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream"},
         {80, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>"},
         {90, "<< /S /JavaScript /JS (1) >>"},
@@ -300,10 +304,23 @@ TEST_F(ImportPages, OnlyGroupsInUseTravel) {
     Import(PDFDoc::e_none, 2147483647);
     SDF::Obj* groups = m_target->GetRoot()->FindObjWithPath("OCProperties/OCGs");
     ASSERT_NE(nullptr, groups);
-    ASSERT_EQ(1u, groups->Size());
+    // The group of page 3 stays behind; the one an annotation's "OC" names travels.
+    ASSERT_EQ(2u, groups->Size());
     EXPECT_EQ("(used)", Value(groups->GetAt(0), "Name"));
+    EXPECT_EQ("(annotation)", Value(groups->GetAt(1), "Name"));
     EXPECT_EQ("[" + std::to_string(groups->GetAt(0)->GetObjNum()) + " 0 R]",
               WrittenValue(m_target->GetRoot()->FindObjWithPath("OCProperties/D/Order")));
+}
+
+// A markup annotation and its popup stay linked both ways in the copy.
+TEST_F(ImportPages, PopupStaysLinkedToItsAnnotation) {
+    Import(PDFDoc::e_none, 2147483647);
+    SDF::Obj* annots = NewPage(1)->FindObj(SDF::Name("Annots"));
+    ASSERT_EQ(5u, annots->Size());
+    SDF::Obj* text = annots->GetAt(3);
+    SDF::Obj* popup = annots->GetAt(4);
+    EXPECT_EQ(popup->GetObjNum(), text->FindObj(SDF::Name("Popup"))->GetObjNum());
+    EXPECT_EQ(text->GetObjNum(), popup->FindObj(SDF::Name("Parent"))->GetObjNum());
 }
 
 TEST_F(ImportPages, DocumentPartsTravel) {
