@@ -15,6 +15,7 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
+#include "Common/Warning.h"
 #include "PDF/ElementBuilderStandIn.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
@@ -45,8 +46,8 @@ std::map<std::uint32_t, std::string> SourceObjects() {
         {1,
          "<< /Type /Catalog /Pages 2 0 R /AcroForm 30 0 R /Outlines 40 0 R "
          "/Names << /Dests 50 0 R /JavaScript 55 0 R >> /PageLabels << /Nums [0 << /S /r >>] >> "
-         "/OCProperties << /OCGs [60 0 R 61 0 R] /D << /ON [60 0 R] /OFF [61 0 R] "
-         "/Order [60 0 R 61 0 R] >> >> >>"},
+         "/OCProperties << /OCGs [60 0 R 61 0 R 62 0 R] /D << /ON [60 0 R] /OFF [61 0 R] "
+         "/Order [60 0 R 61 0 R] >> >> /StructTreeRoot 100 0 R >>"},
         {2,
          "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 300] "
          "/Resources 6 0 R /Rotate 90 >>"},
@@ -56,7 +57,8 @@ std::map<std::uint32_t, std::string> SourceObjects() {
          "/PrivateKey 8 0 R >>"},
         {4,
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] "
-         "/Resources << /Properties << /oc1 60 0 R >> >> /Annots [14 0 R 15 0 R 16 0 R] >>"},
+         "/Resources << /Properties << /oc1 60 0 R >> >> /Annots [14 0 R 15 0 R 16 0 R 18 0 R 19 0 "
+         "R] >>"},
         {5,
          "<< /Type /Page /Parent 2 0 R /Resources << /Properties << /oc2 61 0 R >> >> "
          "/Annots [17 0 R] >>"},
@@ -70,12 +72,16 @@ std::map<std::uint32_t, std::string> SourceObjects() {
         {13,
          "<< /Subtype /Widget /Parent 20 0 R /Rect [0 0 10 10] /P 3 0 R "
          "/AA << /C 90 0 R >> >>"},
-        {14, "<< /Subtype /Widget /Parent 20 0 R /Rect [0 0 10 10] /P 4 0 R >>"},
+        {14,
+         "<< /Subtype /Widget /Parent 20 0 R /Rect [0 0 10 10] /P 4 0 R "
+         "/AA << /U << /S /GoTo /D [3 0 R /FitV 5] >> >> >>"},
         {15,
          "<< /Subtype /Widget /FT /Btn /T (choice) /Rect [0 0 10 10] "
          "/AP << /N << /Yes 70 0 R /Off 70 0 R >> >> /AS /Yes /V /Yes >>"},
         {16, "<< /Subtype /Widget /FT /Sig /T (sig) /V 80 0 R /Rect [0 0 10 10] >>"},
         {17, "<< /Subtype /Link /Rect [0 0 10 10] /Dest [3 0 R /Fit] >>"},
+        {18, "<< /Subtype /Text /Rect [0 0 10 10] /Popup 19 0 R /OC 62 0 R >>"},
+        {19, "<< /Subtype /Popup /Rect [0 0 10 10] /Parent 18 0 R >>"},
         {20, "<< /FT /Tx /T (name) /Kids [13 0 R 14 0 R] /V (hello) /DA (/Helv 0 Tf 0 g) >>"},
         {30,
          "<< /Fields [20 0 R 15 0 R 16 0 R] /DR << /Font << /Helv 9 0 R >> >> /SigFlags 3 "
@@ -93,9 +99,16 @@ std::map<std::uint32_t, std::string> SourceObjects() {
         {56, "<< /S /JavaScript /JS (app.alert\\(1\\)) >>"},
         {60, "<< /Type /OCG /Name (used) >>"},
         {61, "<< /Type /OCG /Name (unused) >>"},
+        {62, "<< /Type /OCG /Name (annotation) >>"},
         {70, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream"},
         {80, "<< /Type /Sig /Filter /Adobe.PPKLite /Contents <00> /ByteRange [0 0 0 0] >>"},
         {90, "<< /S /JavaScript /JS (1) >>"},
+        {100,
+         "<< /Type /StructTreeRoot /K [101 0 R 103 0 R] /ParentTree 102 0 R "
+         "/ParentTreeNextKey 2 >>"},
+        {101, "<< /Type /StructElem /S /P /P 100 0 R /Pg 3 0 R /K 0 >>"},
+        {102, "<< /Nums [0 [101 0 R] 1 [103 0 R]] >>"},
+        {103, "<< /Type /StructElem /S /Figure /P 100 0 R /Pg 5 0 R /K 0 >>"},
     };
 }
 
@@ -128,9 +141,10 @@ std::string Value(SDF::Obj* obj, const char* path) {
 
 class ImportPages : public ::testing::Test {
 protected:
-    void Import(std::uint32_t flags, std::int32_t insert_pos) {
+    void Import(std::uint32_t flags, std::int32_t insert_pos,
+                const std::map<std::uint32_t, std::string>& target = TargetObjects()) {
         m_source = OpenPdf(SourceObjects());
-        m_target = OpenPdf(TargetObjects());
+        m_target = OpenPdf(target);
         const std::vector<Page> pages = {Page(ObjNum(*m_source, 3)), Page(ObjNum(*m_source, 4))};
         m_new = PDFDoc::ImportPages(*m_target, pages, flags, insert_pos);
         ASSERT_EQ(2u, m_new.size());
@@ -155,7 +169,9 @@ TEST_F(ImportPages, NewPagesKeepAllowedKeysAndGetInheritedAttributes) {
     for (SDF::DictIterator pos = first->DictBegin(); pos.HasNext(); pos.Next()) {
         keys += std::string(pos.Key()->GetName()) + " ";
     }
-    EXPECT_EQ("Annots Contents MediaBox Resources Rotate Type __vortiq_tag ", keys);
+    // "StructParents" is given anew by the structure step; "B", "ID" and the private key stay
+    // behind.
+    EXPECT_EQ("Annots Contents MediaBox Resources Rotate StructParents Type __vortiq_tag ", keys);
     // Inherited values arrive as references to new indirect objects.
     for (const char* key : {"MediaBox", "Resources", "Rotate"}) {
         EXPECT_TRUE(first->FindObj(SDF::Name(key))->IsIndirect()) << key;
@@ -199,6 +215,10 @@ TEST_F(ImportPages, WidgetsJoinTheTargetForm) {
     SDF::Obj* name = Field("name");
     ASSERT_NE(nullptr, name);
     EXPECT_EQ("(hello)", WrittenValue(FindInheritableAttribute(name, "V")));
+    const std::vector<SDF::Obj*> widgets = PDF::Field(name).GetWidgets();
+    ASSERT_EQ(2u, widgets.size());
+    EXPECT_EQ(NewPage(0)->GetObjNum(), widgets[0]->FindObj(SDF::Name("P"))->GetObjNum());
+    EXPECT_EQ(NewPage(1)->GetObjNum(), widgets[1]->FindObj(SDF::Name("P"))->GetObjNum());
     // Every widget of the new pages is part of the target's field tree.
     std::string widget_pages;
     for (FieldTreeIterator it = FieldTreeIterator::Begin(*m_target); !it.IsEnd(); it.Next()) {
@@ -225,20 +245,93 @@ TEST_F(ImportPages, WidgetsJoinTheTargetForm) {
     EXPECT_EQ("3", Value(ObjNum(*m_source, 30), "SigFlags"));
 }
 
+// The element of page 1 joins the target's new structure tree for the new page; the element
+// of page 3 stays behind.
+TEST_F(ImportPages, StructureOfImportedPagesJoinsTheTarget) {
+    Import(PDFDoc::e_none, 2147483647);
+    SDF::Obj* root = m_target->GetRoot()->FindObj(SDF::Name("StructTreeRoot"));
+    ASSERT_NE(nullptr, root);
+    SDF::Obj* element = root->FindObjWithPath("K");
+    ASSERT_NE(nullptr, element);
+    if (element->IsArray()) {
+        ASSERT_EQ(1u, element->Size());
+        element = element->GetAt(0);
+    }
+    EXPECT_EQ("/P", Value(element, "S"));
+    EXPECT_EQ(NewPage(0)->GetObjNum(), element->FindObj(SDF::Name("Pg"))->GetObjNum());
+    EXPECT_EQ("true", Value(m_target->GetRoot(), "MarkInfo/Marked"));
+    // With the structure left alone nothing of it arrives.
+    Import(PDFDoc::e_no_struct_tree, 2147483647);
+    EXPECT_FALSE(m_target->GetRoot()->HasKey("StructTreeRoot"));
+}
+
+// A go-to additional action of a widget is rebuilt for the new page it leads to.
+TEST_F(ImportPages, WidgetActionsLeadToNewPages) {
+    Import(PDFDoc::e_none, 2147483647);
+    SDF::Obj* widget = NewPage(1)->FindObj(SDF::Name("Annots"))->GetAt(0);
+    EXPECT_EQ("/GoTo", Value(widget, "AA/U/S"));
+    EXPECT_EQ(NewPage(0)->GetObjNum(), widget->FindObjWithPath("AA/U/D/0")->GetObjNum());
+    EXPECT_EQ("/FitV", Value(widget, "AA/U/D/1"));
+    EXPECT_EQ("5", Value(widget, "AA/U/D/2"));
+}
+
+// A text field named like the imported check box refuses that widget only: it stays as copied,
+// outside the form, and the other widgets join.
+TEST_F(ImportPages, WidgetOfAClashingTypeStaysOutOfTheForm) {
+    std::map<std::uint32_t, std::string> target = TargetObjects();
+    target[4] = "<< /FT /Tx /T (choice) /Kids [6 0 R] >>";
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    Common::SetWarningObserver([](const char*, std::int32_t, const char*, const char*,
+                                  const char* message) { warnings.push_back(message); });
+    Import(PDFDoc::e_none, 2147483647, target);
+    Common::SetWarningObserver(nullptr);
+    bool named = false;
+    for (const std::string& warning : warnings) {
+        named = named || warning.find("The following field could not be created: choice") !=
+                             std::string::npos;
+    }
+    EXPECT_TRUE(named);
+    SDF::Obj* kids = ObjNum(*m_target, 4)->FindObj(SDF::Name("Kids"));
+    EXPECT_EQ(1u, kids->Size());
+    SDF::Obj* widget = NewPage(1)->FindObj(SDF::Name("Annots"))->GetAt(1);
+    EXPECT_EQ("/Widget", Value(widget, "Subtype"));
+    EXPECT_FALSE(widget->HasKey("Parent"));
+    EXPECT_NE(nullptr, Field("sig"));
+}
+
 TEST_F(ImportPages, OnlyGroupsInUseTravel) {
     Import(PDFDoc::e_none, 2147483647);
     SDF::Obj* groups = m_target->GetRoot()->FindObjWithPath("OCProperties/OCGs");
     ASSERT_NE(nullptr, groups);
-    ASSERT_EQ(1u, groups->Size());
+    // The group of page 3 stays behind; the one an annotation's "OC" names travels.
+    ASSERT_EQ(2u, groups->Size());
     EXPECT_EQ("(used)", Value(groups->GetAt(0), "Name"));
+    EXPECT_EQ("(annotation)", Value(groups->GetAt(1), "Name"));
     EXPECT_EQ("[" + std::to_string(groups->GetAt(0)->GetObjNum()) + " 0 R]",
               WrittenValue(m_target->GetRoot()->FindObjWithPath("OCProperties/D/Order")));
+}
+
+// A markup annotation and its popup stay linked both ways in the copy.
+TEST_F(ImportPages, PopupStaysLinkedToItsAnnotation) {
+    Import(PDFDoc::e_none, 2147483647);
+    SDF::Obj* annots = NewPage(1)->FindObj(SDF::Name("Annots"));
+    ASSERT_EQ(5u, annots->Size());
+    SDF::Obj* text = annots->GetAt(3);
+    SDF::Obj* popup = annots->GetAt(4);
+    EXPECT_EQ(popup->GetObjNum(), text->FindObj(SDF::Name("Popup"))->GetObjNum());
+    EXPECT_EQ(text->GetObjNum(), popup->FindObj(SDF::Name("Parent"))->GetObjNum());
 }
 
 TEST_F(ImportPages, DocumentPartsTravel) {
     Import(PDFDoc::e_none, 2147483647);
     // The form font of the source replaces the target's font of the same name.
     EXPECT_EQ("/Helvetica", Value(m_target->GetRoot(), "AcroForm/DR/Font/Helv/BaseFont"));
+    // The calculated field "name" joins the calculation order.
+    SDF::Obj* order = m_target->GetRoot()->FindObjWithPath("AcroForm/CO");
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(1u, order->Size());
+    EXPECT_EQ("(name)", Value(order->GetAt(0), "T"));
     SDF::Obj* scripts = m_target->GetRoot()->FindObjWithPath("Names/JavaScript");
     ASSERT_NE(nullptr, scripts);
     EXPECT_EQ("(init)", Value(scripts, "Names/0"));
