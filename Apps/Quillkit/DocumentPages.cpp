@@ -1,6 +1,5 @@
 #include "Apps/Quillkit/DocumentPages.h"
 
-#include "Apps/Quillkit/PageImportStandIn.h"
 #include "PDF/PageIterator.h"
 
 namespace qel {
@@ -19,8 +18,8 @@ std::vector<PDF::Page> CollectPages(PDF::PDFDoc& doc) {
 }
 
 std::vector<PDF::Page> ImportPages(PDF::PDFDoc& target, const std::vector<PDF::Page>& pages,
-                                   bool /*bookmarks*/) {
-    return ImportPagesStandIn(target, pages);
+                                   bool bookmarks) {
+    return target.ImportPagesToList(pages, bookmarks);
 }
 
 void AppendPage(PDF::PDFDoc& doc, const PDF::Page& page) {
