@@ -275,6 +275,16 @@ TEST_F(ImportPages, WidgetActionsLeadToNewPages) {
     EXPECT_EQ("5", Value(widget, "AA/U/D/2"));
 }
 
+// Without NoToggleToOff on the radio field the joining check box keeps its on-state name.
+TEST_F(ImportPages, OnStateKeepsItsNameWithoutNoToggleToOff) {
+    std::map<std::uint32_t, std::string> target = TargetObjects();
+    target[4] = "<< /FT /Btn /Ff 32768 /T (choice) /Kids [6 0 R] >>";
+    Import(PDFDoc::e_none, 2147483647, target);
+    SDF::Obj* kids = ObjNum(*m_target, 4)->FindObj(SDF::Name("Kids"));
+    ASSERT_EQ(2u, kids->Size());
+    EXPECT_TRUE(kids->GetAt(1)->FindObjWithPath("AP/N")->HasKey("Yes"));
+}
+
 // A text field named like the imported check box refuses that widget only: it stays as copied,
 // outside the form, and the other widgets join.
 TEST_F(ImportPages, WidgetOfAClashingTypeStaysOutOfTheForm) {
