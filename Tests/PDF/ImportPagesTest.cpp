@@ -379,6 +379,20 @@ TEST_F(ImportPages, OutlineItemsLeadingToImportedPages) {
     }
 }
 
+// An outline whose items lead back to their ancestors is imported once per item.
+TEST_F(ImportPages, CyclicOutlineEnds) {
+    std::map<std::uint32_t, std::string> source = SourceObjects();
+    source[43] =
+        "<< /Title (Chapter) /Parent 42 0 R /First 42 0 R /Last 42 0 R /Next 41 0 R "
+        "/A << /S /GoTo /D (chapter) >> >>";
+    m_source = OpenPdf(source);
+    m_target = OpenPdf(TargetObjects());
+    const std::vector<Page> copies = PDFDoc::ImportPages(*m_target, {Page(ObjNum(*m_source, 4))},
+                                                         PDFDoc::e_insert_bookmark, 2147483647);
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ("(To two)", Value(m_target->GetRoot(), "Outlines/First/Next/Title"));
+}
+
 TEST_F(ImportPages, FailuresAndEmptyInput) {
     m_source = OpenPdf(SourceObjects());
     EXPECT_TRUE(PDFDoc::ImportPages(*m_source, {}, 0, 1).empty());
