@@ -422,8 +422,8 @@ void Linearizer::Renumber() {
     const std::uint32_t count = m_context.counter;
     auto placed = [&](std::uint32_t n) { return table.GetEntry(n); };
 
-    // The new table: main section, then the first-page section; object streams take the
-    // places reserved for them (none) once their members have their numbers.
+    // The new table: main section, then the first-page section. The places of the object
+    // streams stay empty until their members have their numbers and the streams are made.
     std::vector<Indirect*> order;
     order.push_back(table.GetEntry(0));
     for (std::uint32_t n = m_first_page_end; n < m_rest_start; ++n) {

@@ -24,6 +24,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveRollback.h"
 #include "SDF/Stream.h"
 #include "SDF/XRefTable.h"
 #include "SDF/XRefWriter.h"
@@ -345,14 +346,21 @@ void LinearizedWriter::Run() {
     m_metadata = metadata != nullptr ? metadata->GetIndirectObj() : nullptr;
     PrepareTrailer();
     m_doc.SetHeaderText(m_header);
-    {
-        Filters::FilterWriter writer(&m_output);
-        FirstPass(writer);
-        WriteMainSection(writer);
+    // A write that fails leaves no stream referring to the unfinished output.
+    SDF::StreamDataRollback streams(m_doc);
+    try {
+        {
+            Filters::FilterWriter writer(&m_output);
+            FirstPass(writer);
+            WriteMainSection(writer);
+        }
+        PatchLinearizationDict();
+        PatchFirstPageSection();
+        m_output.Flush();
+    } catch (...) {
+        streams.Restore();
+        throw;
     }
-    PatchLinearizationDict();
-    PatchFirstPageSection();
-    m_output.Flush();
 
     // What the document now knows about the file it was written into.
     Indirect& trailer_entry = *Table().GetEntry(0);

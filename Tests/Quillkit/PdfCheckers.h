@@ -19,7 +19,8 @@ int NumberOfPages(const std::string& path, const std::string& password = "");
 std::string ShowEncryption(const std::string& path, const std::string& password);
 // The value of a pdfinfo field ("Title").
 std::string PdfInfoField(const std::string& path, const std::string& field);
-// The outline titles as qpdf lists them, depth first, separated by blanks.
+// The outline titles in the order of qpdf's JSON (an item's children before its own title),
+// separated by blanks.
 std::string OutlineTitles(const std::string& path);
 // Encrypts `in` into `out` with qpdf --encrypt; `key_options` is "40", "128 --use-aes=n",
 // "128 --use-aes=y" or "256", followed by any restriction options.

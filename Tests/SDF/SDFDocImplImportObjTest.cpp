@@ -280,6 +280,29 @@ TEST_F(ImportObjTest, ImportListErrors) {
     EXPECT_TRUE(Target().ImportObjs({}, nullptr).empty());
 }
 
+TEST_F(ImportObjTest, FailedCopyLeavesNoPendingObjects) {
+    // Direct arrays nested beyond the limit, behind two references copied first.
+    Indirect* holder = NewSource();
+    Indirect* first = NewSource();
+    Indirect* sibling = NewSource();
+    holder->Put(Name("A"), first);
+    holder->Put(Name("B"), sibling);
+    Obj* nested = holder->PutArray("Z");
+    for (int i = 0; i < 1100; ++i) {
+        nested = nested->PushBackArray();
+    }
+    ImportObjClonerSet cloner(&Target());
+    EXPECT_THROW(Target().ImportObjHelper({holder}, cloner, &m_source.Doc()), Common::Exception);
+    ASSERT_NE(cloner.GetImportedObj(sibling), nullptr);
+    EXPECT_EQ(cloner.GetImportedObj(sibling)->GetOffset(), 0u);
+    EXPECT_EQ(cloner.GetImportedObj(first)->GetOffset(), 0u);
+    EXPECT_EQ(cloner.GetImportedObj(holder)->GetOffset(), 0u);
+    // The cloner goes on with the next import.
+    const std::vector<Obj*> copies =
+        Target().ImportObjHelper({NewSource()}, cloner, &m_source.Doc());
+    EXPECT_EQ(copies.size(), 1u);
+}
+
 TEST_F(ImportObjTest, LongReferenceChainIsCopiedWithoutDeepRecursion) {
     constexpr std::uint32_t kLength = 100000;
     Indirect* head = NewSource();
