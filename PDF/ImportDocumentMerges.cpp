@@ -26,8 +26,6 @@ namespace PDF {
 
 namespace {
 
-constexpr std::uint32_t kOutlineGotoOnly = 2;
-constexpr std::uint32_t kKeepDestNames = 4;
 // Outline items nested deeper than this (only a damaged or hostile file has them) are not
 // imported.
 constexpr std::uint32_t kMaxOutlineDepth = 1000;
@@ -90,7 +88,7 @@ SDF::Obj* OutlineImport::RebuildGotoAction(SDF::Obj* action, bool& leads_to_page
     SDF::Obj* raw = action->IsDict() ? Lookup(action, "D") : action;
     SDF::Obj* new_dest = PDFDoc::RebuildDestination(
         m_target, raw, IMPL_QEL_DestinationGetExplicitDestObj(dest.GetSDFObj()), found->second,
-        m_flags | kKeepDestNames);
+        m_flags | PDFDoc::e_keep_dest_names);
     if (!Destination(Destination::ResolveNamed(new_dest)).IsValid()) {
         return nullptr;
     }
@@ -117,7 +115,7 @@ SDF::Obj* OutlineImport::Import(SDF::Obj* item, std::uint32_t depth) {
     }
     SDF::Obj* action = IMPL_QEL_BookmarkGetAction(item);
     if (action != nullptr && IMPL_QEL_ActionGetType(action) != Action::e_GoTo) {
-        if ((m_flags & kOutlineGotoOnly) == 0) {
+        if ((m_flags & PDFDoc::e_insert_goto_bookmark) == 0) {
             if (copy == nullptr) {
                 copy = NewItem();
             }
@@ -245,8 +243,8 @@ void MergeImportedOutline(SDF::SDFDoc& target, SDF::SDFDoc& source, const Import
     PDFDoc source_doc(&source);
     for (Bookmark item = source_doc.GetFirstBookmark();
          item.IsValid() && walked.insert(item.GetSDFObj()).second; item = item.GetNext()) {
-        SDF::Obj* copy =
-            PDFDoc::ImportBookmarks(item.GetSDFObj(), page_map, target, flags | kKeepDestNames);
+        SDF::Obj* copy = PDFDoc::ImportBookmarks(item.GetSDFObj(), page_map, target,
+                                                 flags | PDFDoc::e_keep_dest_names);
         if (!Bookmark(copy).IsValid()) {
             continue;
         }

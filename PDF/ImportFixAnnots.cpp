@@ -28,9 +28,6 @@ namespace qel {
 
 namespace {
 
-constexpr std::uint32_t kKeepDestNames = 4;
-constexpr std::uint32_t kNoToggleToOff = 1u << 14;
-
 SDF::Obj* Lookup(SDF::Obj* dict, const char* key) {
     return dict != nullptr ? dict->FindObj(SDF::Name(key)) : nullptr;
 }
@@ -157,12 +154,9 @@ void DeduplicateOnState(SDF::Obj* widget_copy, SDF::Obj* clashing_field,
 // Whether the type and "Ff" of the field node make on-state names clash: a radio button
 // with NoToggleToOff.
 bool IsNoToggleToOffRadio(SDF::Obj* field_node) {
-    if (PDF::Field(field_node).GetType() != PDF::Field::e_radio_button) {
-        return false;
-    }
-    SDF::Obj* flags = Inherited(field_node, "Ff");
-    return SDF::ObjIsNumber(flags) &&
-           (static_cast<std::uint32_t>(flags->GetNumber()) & kNoToggleToOff) != 0;
+    const PDF::Field field(field_node);
+    return field.GetType() == PDF::Field::e_radio_button &&
+           !field.GetFlag(PDF::Field::e_toggle_to_off);
 }
 
 // Whether the source widget's field is a signature field holding a signature; its value is
@@ -287,7 +281,8 @@ SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
         }
     }
     SDF::Obj* key = nullptr;
-    if (raw_dest != nullptr && raw_dest->IsName() && (flags & kKeepDestNames) != 0) {
+    if (raw_dest != nullptr && raw_dest->IsName() &&
+        (flags & PDF::PDFDoc::e_keep_dest_names) != 0) {
         key = target.GetImpl()->AddObj(new SDF::Name(raw_dest->GetName()));
     } else if (raw_dest != nullptr && raw_dest->IsString()) {
         key = target.GetImpl()->AddObj(new SDF::Str(raw_dest->GetBuffer(), raw_dest->Size()));

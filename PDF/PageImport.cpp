@@ -32,8 +32,6 @@ namespace qel {
 namespace {
 
 constexpr const char* kFile = "PDF/PDFDoc";
-constexpr std::uint32_t kKeepDestNames = 4;
-constexpr std::uint32_t kNoStructure = 8;
 
 // The page keys that a copied page keeps.
 const std::set<std::string> kCopiedPageKeys = {
@@ -67,7 +65,7 @@ public:
           m_cloner(cloner),
           m_flags(flags),
           m_insert_pos(insert_pos),
-          m_struct_skip((flags & kNoStructure) != 0) {}
+          m_struct_skip((flags & PDF::PDFDoc::e_no_struct_tree) != 0) {}
 
     std::vector<SDF::Obj*> Run();
 
@@ -313,8 +311,8 @@ void PageImport::FixPages(const std::vector<SDF::Obj*>& results) {
         results[i]->PutBool("__vortiq_tag", true);
         try {
             IMPL_QEL_PDFDocFixAnnots(m_target, results[i], m_pages[i].GetSDFObj(), &page_map,
-                                     m_flags | kKeepDestNames, m_annot_elems, m_struct_skip,
-                                     m_state_counts);
+                                     m_flags | PDF::PDFDoc::e_keep_dest_names, m_annot_elems,
+                                     m_struct_skip, m_state_counts);
         } catch (...) {
             Common::ReportWarning("false", 0, kFile, "ImportPages",
                                   "An exception occurred in FixAnnots");
@@ -323,7 +321,7 @@ void PageImport::FixPages(const std::vector<SDF::Obj*>& results) {
     PDF::MergeImportedFormResources(m_target, *m_source);
     PDF::MergeImportedCalculationOrder(m_target, *m_source);
     PDF::MergeImportedJavaScript(m_target, *m_source);
-    if ((m_flags & 3) != 0) {
+    if ((m_flags & (PDF::PDFDoc::e_insert_bookmark | PDF::PDFDoc::e_insert_goto_bookmark)) != 0) {
         PDF::MergeImportedOutline(m_target, *m_source, page_map, m_flags, m_insert_pos);
     }
 }

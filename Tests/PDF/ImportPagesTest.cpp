@@ -275,6 +275,16 @@ TEST_F(ImportPages, WidgetActionsLeadToNewPages) {
     EXPECT_EQ("5", Value(widget, "AA/U/D/2"));
 }
 
+// Without NoToggleToOff on the radio field the joining check box keeps its on-state name.
+TEST_F(ImportPages, OnStateKeepsItsNameWithoutNoToggleToOff) {
+    std::map<std::uint32_t, std::string> target = TargetObjects();
+    target[4] = "<< /FT /Btn /Ff 32768 /T (choice) /Kids [6 0 R] >>";
+    Import(PDFDoc::e_none, 2147483647, target);
+    SDF::Obj* kids = ObjNum(*m_target, 4)->FindObj(SDF::Name("Kids"));
+    ASSERT_EQ(2u, kids->Size());
+    EXPECT_TRUE(kids->GetAt(1)->FindObjWithPath("AP/N")->HasKey("Yes"));
+}
+
 // A text field named like the imported check box refuses that widget only: it stays as copied,
 // outside the form, and the other widgets join.
 TEST_F(ImportPages, WidgetOfAClashingTypeStaysOutOfTheForm) {
@@ -367,6 +377,20 @@ TEST_F(ImportPages, OutlineItemsLeadingToImportedPages) {
         EXPECT_EQ("(Chapter)", Value(to_three, "First/Title"));
         EXPECT_EQ("(chapter)", Value(to_three, "First/A/D"));
     }
+}
+
+// An outline whose items lead back to their ancestors is imported once per item.
+TEST_F(ImportPages, CyclicOutlineEnds) {
+    std::map<std::uint32_t, std::string> source = SourceObjects();
+    source[43] =
+        "<< /Title (Chapter) /Parent 42 0 R /First 42 0 R /Last 42 0 R /Next 41 0 R "
+        "/A << /S /GoTo /D (chapter) >> >>";
+    m_source = OpenPdf(source);
+    m_target = OpenPdf(TargetObjects());
+    const std::vector<Page> copies = PDFDoc::ImportPages(*m_target, {Page(ObjNum(*m_source, 4))},
+                                                         PDFDoc::e_insert_bookmark, 2147483647);
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ("(To two)", Value(m_target->GetRoot(), "Outlines/First/Next/Title"));
 }
 
 TEST_F(ImportPages, FailuresAndEmptyInput) {
