@@ -334,6 +334,8 @@ std::vector<SDF::Obj*> PageImport::Run() {
     if (m_source == &m_target) {
         throw Common::FormatException("mp_sdf_doc != src_doc", 0, kFile, "ImportPages", "Same doc");
     }
+    // The source's fonts are brought to their final form first, so the copies are complete.
+    m_source->GetImpl()->FinalizeFonts();
     m_oc_config = SDF::SDFDoc::GetDefaultOCConfig(*m_source);
     m_oc_groups = SDF::SDFDoc::GetOCGs(*m_source);
     if (SDF::ObjIsDict(m_oc_config) && SDF::ObjIsArray(m_oc_groups)) {
