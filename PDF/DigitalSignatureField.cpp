@@ -2,6 +2,7 @@
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
+#include "PDF/FieldTreeIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -11,12 +12,11 @@ namespace {
 
 constexpr const char* kFile = "PDF/DigitalSignatureField";
 
-bool IsSignatureField(const Field& field) {
-    return field.IsValid() && Field::FindInheritableFT(field.GetSDFObj()) &&
-           field.GetType() == Field::e_signature;
-}
-
 }  // namespace
+
+bool IsSignatureField(const Field& field) {
+    return field.IsValid() && field.GetType() == Field::e_signature;
+}
 
 DigitalSignatureField::DigitalSignatureField(const Field& field) {
     if (!IsSignatureField(field)) {
@@ -42,23 +42,14 @@ bool DigitalSignatureField::HasCryptographicSignature() const {
     return SDF::ObjIsDict(value) && value->FindObj(SDF::Name("Contents")) != nullptr;
 }
 
-DigitalSignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc) {
-    std::vector<SDF::Obj*> fields;
-    ForEachFieldNode(doc, [&fields](SDF::Obj& node) {
-        if (Field::FindInheritableFT(&node) && Field(&node).GetType() == Field::e_signature) {
-            fields.push_back(&node);
-        }
-    });
-    return DigitalSignatureFieldIterator(std::move(fields));
-}
-
 }  // namespace PDF
 
 bool IMPL_QEL_PDFDocHasCryptographicSignatures(SDF::SDFDoc& doc) {
-    for (PDF::DigitalSignatureFieldIterator it = PDF::GetDigitalSignatureFieldIterator(doc);
-         it.HasNext(); it.Next()) {
+    for (PDF::FieldTreeIterator fields = PDF::FieldTreeIterator::Begin(doc); !fields.IsEnd();
+         fields.Next()) {
         try {
-            if (it.Current().HasCryptographicSignature()) {
+            if (PDF::IsSignatureField(fields.Current()) &&
+                PDF::DigitalSignatureField(fields.Current()).HasCryptographicSignature()) {
                 return true;
             }
         } catch (const Common::Exception& e) {

@@ -2,10 +2,7 @@
 // a cryptographic signature.
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
-#include "PDF/FieldStandIn.h"
+#include "PDF/Field.h"
 
 namespace qel {
 
@@ -15,6 +12,9 @@ class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
+
+// A valid field (present, with an inheritable "FT") of the signature type.
+bool IsSignatureField(const Field& field);
 
 class DigitalSignatureField {
 public:
@@ -30,26 +30,6 @@ public:
 private:
     SDF::Obj* mp_field_dict_obj;
 };
-
-// The signature fields of a document's form, in the depth-first order of its field tree.
-class DigitalSignatureFieldIterator {
-public:
-    explicit DigitalSignatureFieldIterator(std::vector<SDF::Obj*> fields)
-        : m_fields(std::move(fields)) {}
-
-    bool HasNext() const { return m_index < m_fields.size(); }
-    DigitalSignatureField Current() const {
-        return DigitalSignatureField(Field(m_fields[m_index]));
-    }
-    void Next() { ++m_index; }
-
-private:
-    std::vector<SDF::Obj*> m_fields;
-    std::size_t m_index = 0;
-};
-
-// Positioned on the first signature field (at the end without any).
-DigitalSignatureFieldIterator GetDigitalSignatureFieldIterator(SDF::SDFDoc& doc);
 
 }  // namespace PDF
 

@@ -64,6 +64,17 @@ struct LinearizationInfo {
     std::uint32_t first_dest = 0;
     std::int32_t dest_count = 0;
 
+    // The prime stream (catalog entry "__qelPrime"), or none; the file offset of its data and
+    // their length (0 without a prime).
+    SDF::Indirect* prime = nullptr;
+    std::uint64_t prime_start = 0;
+    std::uint32_t prime_size = 0;
+    // Per thumbnail image: where its stream data begin inside its written form, and their
+    // length.
+    std::map<SDF::Indirect*, std::pair<std::uint64_t, std::uint64_t>> thumb_data;
+    // The pages in page order.
+    std::vector<SDF::Indirect*> pages;
+
     // The objects written between the linearization dictionary and the hint stream (the catalog
     // and what the document needs before the first page), in file order.
     std::vector<SDF::Indirect*> doc_level;

@@ -395,7 +395,16 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
             grouped.insert(group.begin(), group.end());
         }
     }
+    Indirect* const prime = IndirectValue(m_catalog, "__qelPrime");
+    if (prime != nullptr && prime->IsStream()) {
+        for (const char* key : {"__qelPrStart", "__qelPrSize", "__qelPrTotalBytes"}) {
+            lin_dict->PutNumber(key, kPlaceholder);
+        }
+        m_plan->prime = prime;
+        Walk(prime, Groups(m_g1));
+    }
     SDF::lindetail::RemainingObjLinearizer(m_context, Groups(m_g3), grouped).Walk(Trailer(m_doc));
+    m_plan->pages = m_pages;
 
     for (const auto& run : page_runs) {
         m_plan->page_records.push_back({run.first, nullptr});
@@ -413,8 +422,8 @@ void Linearizer::Renumber() {
     const std::uint32_t count = m_context.counter;
     auto placed = [&](std::uint32_t n) { return table.GetEntry(n); };
 
-    // The new table: main section, then the first-page section; object streams take the
-    // places reserved for them (none) once their members have their numbers.
+    // The new table: main section, then the first-page section. The places of the object
+    // streams stay empty until their members have their numbers and the streams are made.
     std::vector<Indirect*> order;
     order.push_back(table.GetEntry(0));
     for (std::uint32_t n = m_first_page_end; n < m_rest_start; ++n) {

@@ -12,6 +12,7 @@
 #include "PDF/LinearizationInfo.h"
 #include "PDF/LinearizationLengths.h"
 #include "PDF/LinearizationPlan.h"
+#include "PDF/LinearizationPrime.h"
 #include "SDF/Array.h"
 #include "SDF/DetachedSecurityHandler.h"
 #include "SDF/Dict.h"
@@ -23,6 +24,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveRollback.h"
 #include "SDF/Stream.h"
 #include "SDF/XRefTable.h"
 #include "SDF/XRefWriter.h"
@@ -143,7 +145,13 @@ void LinearizedWriter::EstimateAfterHint(std::uint64_t hint_position) {
             continue;
         }
         m_plan->offsets[k] = position;
-        m_plan->lengths[k] = Measure(*Table().GetEntry(k));
+        Indirect& entry = *Table().GetEntry(k);
+        if (&entry == m_plan->prime) {
+            entry.SetOffset(position);
+            m_plan->lengths[k] = CreatePDFPrimeJson(*m_plan, entry, m_plan->pages);
+        } else {
+            m_plan->lengths[k] = Measure(entry);
+        }
         position += m_plan->lengths[k];
     }
 }
@@ -210,9 +218,16 @@ void LinearizedWriter::FirstPass(Filters::FilterWriter& writer) {
     }
     m_first_page_end = Position(writer);
     for (std::uint32_t k = 1; k < m_first_section; ++k) {
-        if (!IsCompressed(k)) {
-            WriteObject(writer, *Table().GetEntry(k));
+        if (IsCompressed(k)) {
+            continue;
         }
+        Indirect& entry = *Table().GetEntry(k);
+        if (&entry == m_plan->prime) {
+            // The prime names the real places of the thumbnails written before it.
+            entry.SetOffset(Position(writer));
+            CreatePDFPrimeJson(*m_plan, entry, m_plan->pages);
+        }
+        WriteObject(writer, entry);
     }
 }
 
@@ -264,6 +279,11 @@ void LinearizedWriter::PatchLinearizationDict() {
     h->Replace(1u, new SDF::Number(static_cast<double>(m_hint_end - m_hint)));
     dict.PutNumber("E", static_cast<double>(m_first_page_end));
     dict.PutNumber("T", static_cast<double>(m_main_first_entry - 1));
+    if (m_plan->prime_size != 0) {
+        dict.PutNumber("__qelPrStart", static_cast<double>(m_plan->prime_start));
+        dict.PutNumber("__qelPrSize", m_plan->prime_size);
+        dict.PutNumber("__qelPrTotalBytes", static_cast<double>(m_length));
+    }
     std::string text = Decimal(dict.GetObjNum()) + " 0 obj\r<<";
     for (SDF::DictIterator pos = dict.DictBegin(); pos.HasNext(); pos.Next()) {
         text += "/" + std::string(pos.Key()->GetName()) + " ";
@@ -326,14 +346,21 @@ void LinearizedWriter::Run() {
     m_metadata = metadata != nullptr ? metadata->GetIndirectObj() : nullptr;
     PrepareTrailer();
     m_doc.SetHeaderText(m_header);
-    {
-        Filters::FilterWriter writer(&m_output);
-        FirstPass(writer);
-        WriteMainSection(writer);
+    // A write that fails leaves no stream referring to the unfinished output.
+    SDF::StreamDataRollback streams(m_doc);
+    try {
+        {
+            Filters::FilterWriter writer(&m_output);
+            FirstPass(writer);
+            WriteMainSection(writer);
+        }
+        PatchLinearizationDict();
+        PatchFirstPageSection();
+        m_output.Flush();
+    } catch (...) {
+        streams.Restore();
+        throw;
     }
-    PatchLinearizationDict();
-    PatchFirstPageSection();
-    m_output.Flush();
 
     // What the document now knows about the file it was written into.
     Indirect& trailer_entry = *Table().GetEntry(0);

@@ -1,8 +1,8 @@
 // Catalog accessors of the document handle for the form code: the interactive form, the
 // structure-tree root, and the removal of a widget from the form.
 #include <cstdint>
-#include <cstring>
 
+#include "PDF/AnnotStandIn.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -28,11 +28,7 @@ SDF::Obj* PDFDoc::GetStructTreeRoot(SDF::SDFDoc& doc) {
 }
 
 void PDFDoc::RemoveWidgetFromForm(SDF::SDFDoc& doc, SDF::Obj* annot) {
-    if (annot == nullptr || annot->IsFree() || !annot->IsDict()) {
-        return;
-    }
-    const SDF::Obj* subtype = annot->FindObj(SDF::Name(SDF::e_Subtype));
-    if (!SDF::ObjIsName(subtype) || std::strcmp(subtype->GetName(), "Widget") != 0) {
+    if (annot == nullptr || !Annot(annot).IsValid() || Annot(annot).GetType() != Annot::e_Widget) {
         return;
     }
     SDF::Obj* form = GetAcroForm(doc);

@@ -27,6 +27,21 @@ bool HasTypePage(const SDF::Obj& node) {
     return type != nullptr && type->IsName() && std::strcmp(type->GetName(), "Page") == 0;
 }
 
+// The kid at `index` when it is a live dictionary; none when it is missing, free, of another
+// kind or cannot be read (the callers stand a dummy or a new page in its place).
+SDF::Obj* UsableKid(std::uint32_t index, SDF::Obj& kids) {
+    try {
+        if (index < kids.Size()) {
+            SDF::Obj* kid = kids.GetAt(index);
+            if (kid != nullptr && !kid->IsFree() && kid->IsDict()) {
+                return kid;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
 // The node's "Kids" when it is an array, else none.
 SDF::Obj* KidsArray(const SDF::Obj& node) {
     SDF::Obj* kids = node.FindObj(SDF::Name(SDF::e_Kids));
@@ -94,15 +109,8 @@ std::int32_t PageIteratorImpl::GetKidsIndex(std::int32_t stack_idx) const {
 }
 
 SDF::Obj* PageIteratorImpl::GetKid(std::uint32_t index, SDF::Obj& parent, SDF::Obj& kids) {
-    try {
-        if (index < kids.Size()) {
-            SDF::Obj* kid = kids.GetAt(index);
-            if (kid != nullptr && !kid->IsFree() && kid->IsDict()) {
-                return kid;
-            }
-        }
-    } catch (const std::exception&) {
-        // An unreadable kid stands as the dummy page, like any other unusable one.
+    if (SDF::Obj* kid = UsableKid(index, kids)) {
+        return kid;
     }
     SDF::SDFDoc* doc = parent.GetDoc();
     return doc == nullptr ? nullptr : &doc->GetImpl()->GetDummyPage();
@@ -378,15 +386,8 @@ std::unique_ptr<iPageIteratorImpl> RepairPageIteratorImpl::Clone() const {
 }
 
 SDF::Obj* RepairPageIteratorImpl::GetKid(std::uint32_t index, SDF::Obj& parent, SDF::Obj& kids) {
-    try {
-        if (index < kids.Size()) {
-            SDF::Obj* kid = kids.GetAt(index);
-            if (kid != nullptr && !kid->IsFree() && kid->IsDict()) {
-                return kid;
-            }
-        }
-    } catch (const std::exception&) {
-        // An unreadable kid is replaced like any other unusable one.
+    if (SDF::Obj* kid = UsableKid(index, kids)) {
+        return kid;
     }
     SDF::SDFDoc* doc = parent.GetDoc();
     if (doc == nullptr || index >= kids.Size()) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "SDF/NNTreeBegin.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/Parser.h"
@@ -24,28 +25,6 @@ struct LabelEntry {
 
 bool IsUsable(const SDF::Obj* obj) {
     return obj != nullptr && !obj->IsFree();
-}
-
-// The keys below `node` in tree order. Nodes met again and levels beyond the nesting limit
-// are passed over.
-void CollectEntries(SDF::Obj* node, std::vector<LabelEntry>& entries,
-                    std::set<const SDF::Obj*>& seen, std::int32_t depth) {
-    if (!IsUsable(node) || !node->IsDict() || depth > SDF::gl_max_levels ||
-        !seen.insert(node).second) {
-        return;
-    }
-    SDF::Obj* nums = node->FindObj(SDF::Name("Nums"));
-    if (IsUsable(nums) && nums->IsArray()) {
-        for (std::uint32_t i = 0; i + 1 < nums->Size(); i += 2) {
-            entries.push_back({nums, i});
-        }
-    }
-    const SDF::Obj* kids = node->FindObj(SDF::Name("Kids"));
-    if (IsUsable(kids) && kids->IsArray()) {
-        for (std::uint32_t i = 0; i < kids->Size(); ++i) {
-            CollectEntries(kids->GetAt(i), entries, seen, depth + 1);
-        }
-    }
 }
 
 // Sets the "Limits" of `node` and its descendants to the smallest and greatest keys below
@@ -91,8 +70,9 @@ bool UpdateLimits(SDF::Obj* node, std::set<const SDF::Obj*>& seen, std::int32_t 
 
 void ShiftPageLabelsForRemovedPage(SDF::Obj& labels, std::int32_t removed_index) {
     std::vector<LabelEntry> entries;
-    std::set<const SDF::Obj*> seen;
-    CollectEntries(&labels, entries, seen, 0);
+    for (SDF::NNTreeIterator it = NNTreeBegin(&labels, false); !it.IsEnd(); it.Next()) {
+        entries.push_back({it.m_arr.back(), static_cast<std::uint32_t>(it.m_pos.back())});
+    }
 
     std::size_t after = 0;
     while (after < entries.size() &&

@@ -170,10 +170,17 @@ void DocImpl::UnloadObjectsReadWhileLocked() {
     // Objects read before the document was unlocked hold their strings as stored, encrypted:
     // unloaded, they are read again through the decryption handler on their next use. Edited
     // values stay (Unload keeps them); entry 0 holds the trailer, which is not encrypted.
+    // The encryption dictionary is never encrypted: read again, its strings would be
+    // "decrypted" into garbage and the next save would write them so.
     const std::lock_guard<std::recursive_mutex> lock(GetLoadingMutex());
     XRefTable& table = GetXRef();
+    Indirect* trailer = table.GetEntry(0);
+    const Obj* encrypt = trailer != nullptr ? trailer->FindObj(Name(e_Encrypt)) : nullptr;
+    const std::uint32_t encrypt_number =
+        encrypt != nullptr && encrypt->IsIndirect() ? encrypt->GetObjNum() : 0;
     for (std::uint32_t number = 1; number < table.GetSize(); ++number) {
-        if (Indirect* entry = table.GetEntry(number)) {
+        Indirect* entry = table.GetEntry(number);
+        if (entry != nullptr && number != encrypt_number) {
             entry->Unload();
         }
     }

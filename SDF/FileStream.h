@@ -39,6 +39,21 @@ public:
     // Writes exactly what Write writes, but the stream keeps referring to its present data (the
     // linearized save measures objects this way).
     void WriteKeepingData(Filters::FilterWriter& writer, const ObjWriteContext* context);
+    // Where the raw data are and the /Length that describes them: a save that fails after
+    // writing the stream puts this back, so that the stream does not refer to unfinished output.
+    struct DataSource {
+        std::uint64_t data_offset = 0;
+        std::uint32_t obj_num = 0;
+        std::uint16_t gen_num = 0;
+        bool is_new = false;
+        std::size_t raw_length = 0;
+        RefCountedPtr<RefCountedBuffer> memory_data;
+        bool in_memory = false;
+        bool has_length = false;
+        double length = 0;
+    };
+    DataSource GetDataSource() const;
+    void SetDataSource(const DataSource& source);
     bool IsNewStream() const override { return m_new; }
     // "Length" when it is a number (also after a repair); else the length the raw data were
     // found to have.

@@ -122,26 +122,36 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
 }
 
 void FileStream::WriteKeepingData(Filters::FilterWriter& writer, const ObjWriteContext* context) {
-    const std::uint64_t data_offset = m_data_offset;
-    const std::uint32_t obj_num = m_obj_num;
-    const std::uint16_t gen_num = m_gen_num;
-    const bool is_new = m_new;
-    const std::uint64_t raw_length = m_raw_length;
-    RefCountedPtr<RefCountedBuffer> memory_data = m_memory_data;
-    const bool in_memory = m_in_memory;
-    const bool had_length = HasNumericLength(*m_dict);
-    const double length = had_length ? m_dict->FindObj(Name(e_Length))->GetNumber() : 0;
+    const DataSource source = GetDataSource();
     Write(writer, context);
-    if (had_length) {
-        SetLength(*m_dict, length);
+    SetDataSource(source);
+}
+
+FileStream::DataSource FileStream::GetDataSource() const {
+    DataSource source;
+    source.data_offset = m_data_offset;
+    source.obj_num = m_obj_num;
+    source.gen_num = m_gen_num;
+    source.is_new = m_new;
+    source.raw_length = m_raw_length;
+    source.memory_data = m_memory_data;
+    source.in_memory = m_in_memory;
+    source.has_length = HasNumericLength(*m_dict);
+    source.length = source.has_length ? m_dict->FindObj(Name(e_Length))->GetNumber() : 0;
+    return source;
+}
+
+void FileStream::SetDataSource(const DataSource& source) {
+    m_data_offset = source.data_offset;
+    m_obj_num = source.obj_num;
+    m_gen_num = source.gen_num;
+    m_new = source.is_new;
+    m_raw_length = source.raw_length;
+    m_memory_data = source.memory_data;
+    m_in_memory = source.in_memory;
+    if (source.has_length) {
+        SetLength(*m_dict, source.length);
     }
-    m_data_offset = data_offset;
-    m_obj_num = obj_num;
-    m_gen_num = gen_num;
-    m_new = is_new;
-    m_raw_length = raw_length;
-    m_memory_data = std::move(memory_data);
-    m_in_memory = in_memory;
 }
 
 }  // namespace SDF

@@ -190,6 +190,10 @@ public:
     // A new file identifier: the MD5 digest of the table size, this document's identity, the
     // time and 80 random bytes.
     void MakeFileID(std::uint8_t out[16]);
+    // Completes the library's pending font work before the document is written or its objects
+    // are copied, so that fonts go out in their final form. The library keeps no pending font
+    // work yet (it creates and substitutes no fonts), so there is nothing to complete.
+    void FinalizeFonts() {}
 
     // The current security handler (none: not encrypted) and the copy that decrypts what is
     // read from the input (none: the input is not encrypted).

@@ -79,7 +79,12 @@ Indirect* ImportObjClonerBase::GetImportedObj(const Obj* src) const {
 }
 
 Obj* ImportObjClonerBase::Import(const Obj* parent, Obj* obj) {
-    return ImportChild(parent, obj, 0);
+    try {
+        return ImportChild(parent, obj, 0);
+    } catch (...) {
+        AbandonPending();
+        throw;
+    }
 }
 
 Obj* ImportObjClonerBase::ImportChild(const Obj* parent, Obj* obj, std::int32_t depth) {
@@ -93,10 +98,10 @@ Obj* ImportObjClonerBase::ImportChild(const Obj* parent, Obj* obj, std::int32_t 
     if (obj->IsIndirect()) {
         return ImportIndirect(*obj->GetIndirectObj());
     }
-    return ImportDirect(parent, obj, depth);
+    return ImportDirect(obj, depth);
 }
 
-Obj* ImportObjClonerBase::ImportDirect(const Obj*, Obj* obj, std::int32_t depth) {
+Obj* ImportObjClonerBase::ImportDirect(Obj* obj, std::int32_t depth) {
     if (depth >= gl_max_levels) {
         throw Common::FormatException("depth < max_levels", 226, kFile, "Import",
                                       "Exceeds maximum nesting level");
@@ -193,16 +198,29 @@ void ImportObjClonerBase::DrainPending() {
     while (m_pending_head != 0) {
         Indirect* copy = m_target->GetObj(m_pending_head);
         m_pending_head = static_cast<std::uint32_t>(copy->GetOffset());
-        const auto origin = m_origin.find(copy);
-        if (origin == m_origin.end()) {
-            throw Common::FormatException("itr != m_origin.end()", 330, kFile, "DrainPending",
-                                          "A pending object has no source");
+        copy->SetOffset(0);
+        try {
+            const auto origin = m_origin.find(copy);
+            if (origin == m_origin.end()) {
+                throw Common::FormatException("itr != m_origin.end()", 330, kFile, "DrainPending",
+                                              "A pending object has no source");
+            }
+            Obj* result = ImportChild(nullptr, origin->second->GetDirectObj(true), 0);
+            if (result != nullptr && result != copy->GetDirectObj(false)) {
+                m_target->DetachEntryValue(*copy);
+                m_target->AssocObjWithEntry(*copy, result);
+            }
+        } catch (...) {
+            AbandonPending();
+            throw;
         }
-        Obj* result = ImportChild(nullptr, origin->second->GetDirectObj(true), 0);
-        if (result != nullptr && result != copy->GetDirectObj(false)) {
-            m_target->DetachEntryValue(*copy);
-            m_target->AssocObjWithEntry(*copy, result);
-        }
+    }
+}
+
+void ImportObjClonerBase::AbandonPending() {
+    while (m_pending_head != 0) {
+        Indirect* copy = m_target->GetObj(m_pending_head);
+        m_pending_head = static_cast<std::uint32_t>(copy->GetOffset());
         copy->SetOffset(0);
     }
 }

@@ -43,6 +43,9 @@ public:
     Obj* Import(const Obj* parent, Obj* obj);
     // Copies the values of the pending new objects, last made first, until none is left.
     void DrainPending();
+    // After a failed copy: empties the pending list, resetting the offset fields it ran
+    // through; those objects keep no value.
+    void AbandonPending();
 
     // The new indirect object made for the indirect source object `src`; none when `src` is
     // direct or was not imported.
@@ -51,7 +54,7 @@ public:
 private:
     Obj* ImportIndirect(Indirect& src);
     Obj* ImportStreamValue(Obj& stream, std::int32_t depth);
-    Obj* ImportDirect(const Obj* parent, Obj* obj, std::int32_t depth);
+    Obj* ImportDirect(Obj* obj, std::int32_t depth);
     Obj* ImportChild(const Obj* parent, Obj* obj, std::int32_t depth);
     void Record(Indirect& src, Indirect* copy);
     void PushPending(Indirect& copy);

@@ -274,6 +274,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
 }  // namespace
 
 Indirect* PrepareDocumentForSave(DocImpl& doc) {
+    doc.FinalizeFonts();
     Obj& trailer = *doc.GetXRef().GetEntry(0)->GetRefObj();
     SecurityHandler* const handler = doc.GetSecurityHandler();
     if (trailer.FindObj(Name(e_ID)) == nullptr && handler == nullptr) {

@@ -7,12 +7,35 @@
 namespace qel {
 namespace SDF {
 
+StreamDataRollback::StreamDataRollback(DocImpl& doc) {
+    XRefTable& table = doc.GetXRef();
+    for (std::uint32_t i = 0; i < table.GetSize(); ++i) {
+        Indirect* const entry = table.GetEntry(i);
+        if (entry == nullptr || !entry->IsLoaded()) {
+            continue;
+        }
+        FileStream* const stream = dynamic_cast<FileStream*>(entry->GetRefObj());
+        if (stream != nullptr) {
+            m_streams.push_back({entry, stream, stream->GetDataSource()});
+        }
+    }
+}
+
+void StreamDataRollback::Restore() noexcept {
+    for (const Recorded& recorded : m_streams) {
+        if (recorded.entry->IsLoaded() && recorded.entry->GetRefObj() == recorded.stream) {
+            recorded.stream->SetDataSource(recorded.source);
+        }
+    }
+}
+
 SaveRollback::SaveRollback(DocImpl& doc, DocSaveState& state)
     : m_doc(doc),
       m_state(state),
       m_xref(state.m_xref),
       m_uses_xref_streams(state.m_uses_xref_streams),
-      m_header(doc.GetHeaderText()) {
+      m_header(doc.GetHeaderText()),
+      m_streams(doc) {
     XRefTable& table = doc.GetXRef();
     table.FlushPending();
     m_size = table.GetSize();
@@ -42,6 +65,7 @@ void SaveRollback::Restore() noexcept {
         if (table.GetSize() > m_size) {
             table.Resize(m_size);
         }
+        m_streams.Restore();
         for (const EntryState& saved : m_entries) {
             Indirect& entry = *saved.entry;
             if (table.GetEntry(entry.GetObjNum()) != &entry) {

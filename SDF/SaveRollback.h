@@ -1,6 +1,7 @@
 // What a save changes on a document's entries, recorded before anything is written, so that a
 // save that fails part-way can put the entries back: their places in the file the document
-// still reads, their states, generations and change marks, and the size of the table. Without
+// still reads, their states, generations and change marks, where their streams read their data,
+// and the size of the table. Without
 // that, the entries of a failed save would point into output that was never finished.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
 #include "SDF/XRefWriter.h"
 
@@ -16,6 +18,23 @@ namespace SDF {
 
 class DocImpl;
 struct DocSaveState;
+
+// Where the streams of the document's loaded entries read their data: writing a stream makes it
+// refer to the bytes just written, which a failed save never finishes.
+class StreamDataRollback {
+public:
+    explicit StreamDataRollback(DocImpl& doc);
+    // Streams still held by the entries they were recorded with read their old data again.
+    void Restore() noexcept;
+
+private:
+    struct Recorded {
+        Indirect* entry;
+        FileStream* stream;
+        FileStream::DataSource source;
+    };
+    std::vector<Recorded> m_streams;
+};
 
 class SaveRollback {
 public:
@@ -46,6 +65,7 @@ private:
     std::string m_header;
     std::uint32_t m_size;
     std::vector<EntryState> m_entries;
+    StreamDataRollback m_streams;
 };
 
 }  // namespace SDF

@@ -3,14 +3,17 @@
 # With --i386 it also installs what the 32-bit x86 build needs: GCC's multilib (-m32) and the
 # i386 multiarch version of every architecture-dependent -dev package below (all of them are
 # Multi-Arch: same, so they install beside the amd64 ones; header-only "all" packages serve both).
+# With --bench it also installs what bench/run-bench.sh compares and times with.
 # Safe to run again: packages already present are left alone.
 set -eu
 
 I386=0
+BENCH=0
 for arg in "$@"; do
     case "$arg" in
         --i386) I386=1 ;;
-        *) echo "usage: $0 [--i386]" >&2; exit 2 ;;
+        --bench) BENCH=1 ;;
+        *) echo "usage: $0 [--i386] [--bench]" >&2; exit 2 ;;
     esac
 done
 
@@ -99,4 +102,8 @@ if [ "$I386" -eq 1 ]; then
     done
     # shellcheck disable=SC2086
     install_missing $I386_PACKAGES
+fi
+
+if [ "$BENCH" -eq 1 ]; then
+    install_missing hyperfine mupdf-tools time
 fi

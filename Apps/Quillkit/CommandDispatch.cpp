@@ -16,6 +16,11 @@ namespace po = boost::program_options;
 
 namespace {
 
+// The status of a command that ran: 0 when every input was done, else 6.
+std::int32_t StatusOf(bool all_done) {
+    return all_done ? 0 : kSomeInputFailed;
+}
+
 // A decimal number by the rules of strtol (leading blanks and a sign allowed, reading stops at
 // the first character that is no digit, no digits give 0), kept within 32 bits.
 std::int32_t ReadDepth(const char* text) {
@@ -27,6 +32,13 @@ std::int32_t ReadDepth(const char* text) {
 std::int32_t RunSplit(const po::variables_map& values, const InputJobList& jobs,
                       CommandOptions& options) {
     const bool by_size = values.count("byfilesize") != 0;
+    if (by_size && options.m_size_limit_kb < 1) {
+        // The piece search needs a limit of at least one kilobyte.
+        SendMessage(options, e_error_message,
+                    std::to_string(options.m_size_limit_kb) +
+                        " is not a valid value for --byfilesize.  A positive number is required");
+        return 1;
+    }
     const bool by_bookmarks = !by_size && values.count("bybookmarks") != 0;
     std::int32_t first_depth = 0;
     std::int32_t last_depth = 0;
@@ -45,20 +57,25 @@ std::int32_t RunSplit(const po::variables_map& values, const InputJobList& jobs,
         }
     }
 
+    bool all_done = true;
     for (const InputJob& job : jobs) {
         options.m_job_password = job.m_password;
+        std::int32_t result = 0;
         if (by_size) {
-            SplitBySize(options.m_size_limit_kb, job.m_input_path, job.m_output_base, options);
+            result =
+                SplitBySize(options.m_size_limit_kb, job.m_input_path, job.m_output_base, options);
         } else if (by_bookmarks) {
-            SplitByBookmarks(job.m_input_path, first_depth, last_depth, job.m_output_base, options);
+            result = SplitByBookmarks(job.m_input_path, first_depth, last_depth, job.m_output_base,
+                                      options);
         } else {
-            SplitByPageSets(job.m_input_path, job.m_page_list, job.m_output_base, options);
+            result = SplitByPageSets(job.m_input_path, job.m_page_list, job.m_output_base, options);
         }
+        all_done = all_done && result == 0;
     }
-    return 0;
+    return StatusOf(all_done);
 }
 
-void RunInsert(const po::variables_map& values, const InputJobList& jobs,
+bool RunInsert(const po::variables_map& values, const InputJobList& jobs,
                const CommandOptions& options) {
     std::string password;
     const std::wstring document =
@@ -71,7 +88,7 @@ void RunInsert(const po::variables_map& values, const InputJobList& jobs,
     } else if (values.count("after") != 0) {
         page = values["after"].as<std::int32_t>();
     }
-    InsertDocument(jobs, options, document, password, page, after);
+    return InsertDocument(jobs, options, document, password, page, after);
 }
 
 }  // namespace
@@ -96,9 +113,10 @@ std::int32_t DispatchCommand(Command command, const po::variables_map& values,
                              const InputJobList& jobs, bool entry_without_page_list,
                              CommandOptions& options) {
     switch (command) {
-        case Command::e_merge:
-            MergeDocuments(jobs, options);
-            return 0;
+        case Command::e_merge: {
+            PDF::PDFDoc target;
+            return StatusOf(MergeDocuments(jobs, target, options));
+        }
         case Command::e_split:
             return RunSplit(values, jobs, options);
         case Command::e_remove:
@@ -108,11 +126,9 @@ std::int32_t DispatchCommand(Command command, const po::variables_map& values,
                             "remove.");
                 return 1;
             }
-            RemovePages(jobs, options);
-            return 0;
+            return StatusOf(RemovePages(jobs, options));
         case Command::e_insert:
-            RunInsert(values, jobs, options);
-            return 0;
+            return StatusOf(RunInsert(values, jobs, options));
         case Command::e_none:
             break;
     }

@@ -15,9 +15,13 @@ enum class Command { e_merge, e_split, e_remove, e_insert, e_none };
 // The first of merge, split, remove and insert given on the command line.
 Command ChooseCommand(const boost::program_options::variables_map& values);
 
+// The exit status of a command that ran when some input could not be opened, read or saved.
+constexpr std::int32_t kSomeInputFailed = 6;
+
 // Runs the command on the jobs with a copy of `options` (split sets m_job_password of the
-// runner's record before each job). Returns the exit status: 0, or 1 for a bad "bybookmarks"
-// value and for remove when some entry had no page list.
+// runner's record before each job). Returns the exit status: 0 when every job was done,
+// kSomeInputFailed when some input failed, 1 for a bad "bybookmarks" or "byfilesize" value and
+// for remove when some entry had no page list.
 std::int32_t DispatchCommand(Command command, const boost::program_options::variables_map& values,
                              const InputJobList& jobs, bool entry_without_page_list,
                              CommandOptions& options);

@@ -1,5 +1,6 @@
 // The insert and remove commands: each job's document is changed and saved to its output base
-// + m_extension.
+// + m_extension. Both stop at the first input that cannot be opened or saved; true when every
+// job was done.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,12 @@ namespace qel {
 
 // Puts every page of the document at insert_path before page `page` of each input, or after
 // it when `after` is set; a page outside the input's pages stands for its last page.
-void InsertDocument(const InputJobList& jobs, CommandOptions options,
+bool InsertDocument(const InputJobList& jobs, CommandOptions options,
                     const std::wstring& insert_path, const std::string& insert_password,
                     std::int32_t page, bool after);
-// Deletes the pages each job's page list names.
-void RemovePages(const InputJobList& jobs, CommandOptions options);
+
+// Deletes the pages each job's page list names; a document that would lose every page is not
+// saved.
+bool RemovePages(const InputJobList& jobs, CommandOptions options);
 
 }  // namespace qel

@@ -3,11 +3,14 @@
 
 #include "Apps/Quillkit/CommandOptions.h"
 #include "Apps/Quillkit/InputJobs.h"
+#include "PDF/PDFDoc.h"
 
 namespace qel {
 
-// Takes the chosen pages of every job, in job order, into one new document saved to
-// m_output_path.
-void MergeDocuments(const InputJobList& jobs, CommandOptions options);
+// Takes the chosen pages of every job, in job order (interleaved with m_splice, backwards with
+// m_reverse), into output_doc and saves it to m_output_path. All or nothing: the first input
+// that cannot be opened or read stops the merge before anything is written. True when the
+// output was written.
+bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc, CommandOptions options);
 
 }  // namespace qel

@@ -34,7 +34,8 @@ public:
     explicit PageStructProcessor(SDF::SDFDoc& src_doc);
 
     // Records one imported page with its annotations and the XObjects it uses; pages of other
-    // documents and pages seen before are ignored.
+    // documents and pages seen before are ignored. `page` is the page's indirect object, the
+    // object that "Pg" entries refer to.
     void ProcessPage(SDF::Obj* page);
     // One form XObject (or appearance stream) and the XObjects of its resources.
     void ProcessXObject(SDF::Obj* xobject);

@@ -38,14 +38,15 @@ SDF::Obj* GetOrCreateParentTree(SDF::Obj& root);
 SDF::Obj* GetOrCreateIDTree(SDF::Obj& root);
 SDF::Obj* GetOrCreateRoleMap(SDF::Obj& root);
 SDF::Obj* GetOrCreateClassMap(SDF::Obj& root);
-// "ParentTreeNextKey" as an integer (set to 0 when it is not a number). A parent tree whose
-// keys reach it or beyond makes it one above the greatest key.
+// "ParentTreeNextKey" as an integer (set to 0 when it is missing or not a number).
 std::int32_t GetParentTreeNextKey(SDF::Obj& root);
 
 // (value, owner): a structure element or an array of them, and the object that gets
 // "StructParent" or "StructParents" naming it (none: no owner).
 using ParentTreePair = std::pair<SDF::Obj*, SDF::Obj*>;
-// Gives each pair whose value is an indirect array or dictionary the next parent-tree key.
+// Gives each pair whose value is an indirect array or dictionary the next parent-tree key,
+// from "ParentTreeNextKey" on, or from one above the greatest key of the tree when the tree
+// already holds that key or beyond; then stores the next free key.
 void AddToParentTree(SDF::Obj& root, const std::vector<ParentTreePair>& pairs);
 void AddParentTreeEntry(SDF::Obj& root, SDF::Obj* value, SDF::Obj* owner);
 

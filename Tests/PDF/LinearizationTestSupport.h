@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "Common/UString.h"
@@ -134,9 +135,18 @@ private:
     SDF::Indirect* m_font;
 };
 
-// qpdf's linearization check, and pdfinfo's verdict.
+// qpdf's linearization check and pdfinfo's verdict; no placeholder left, /L the file's size,
+// and every object of generation 0.
 inline void ExpectValidLinearizedFile(const std::string& path, int pages,
                                       const std::string& password = "") {
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(std::string::npos, bytes.find("2147483640"));
+    EXPECT_NE(std::string::npos, bytes.find("/L " + std::to_string(bytes.size()) + "/"));
+    const std::regex header("(\\d+) (\\d+) obj");
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), header);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ("0", (*it)[2].str()) << (*it)[0].str();
+    }
     std::string check;
     const std::string pass = password.empty() ? "" : " --password=" + password;
     EXPECT_EQ(0, Testing::RunCommand("qpdf --check-linearization" + pass + " " + path, check))

@@ -24,15 +24,6 @@ using testing::ReadFile;
 constexpr std::uint32_t kLinear = SDF::SaveFlags::e_linear_layout;
 constexpr std::uint32_t kLinearTables = kLinear | SDF::SaveFlags::e_pdf14_syntax;
 
-// Every "n g obj" of the file has generation 0.
-void ExpectGenerationZero(const std::string& bytes) {
-    const std::regex header("(\\d+) (\\d+) obj");
-    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), header);
-         it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ("0", (*it)[2].str()) << (*it)[0].str();
-    }
-}
-
 class LinearizedSaveTest : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(LinearizedSaveTest, OnePage) {
@@ -40,10 +31,13 @@ TEST_P(LinearizedSaveTest, OnePage) {
     doc.AddPage("Hello");
     const std::string path = doc.Save("one.pdf", GetParam());
     ExpectValidLinearizedFile(path, 1);
+    // The linearization dictionary's region keeps its size: the rewritten dictionary, spaces,
+    // then one CR before the first-page cross-reference data.
     const std::string bytes = ReadFile(path);
-    EXPECT_EQ(std::string::npos, bytes.find("2147483640"));
-    EXPECT_NE(std::string::npos, bytes.find("/L " + std::to_string(bytes.size()) + "/"));
-    ExpectGenerationZero(bytes);
+    EXPECT_TRUE(std::regex_search(bytes, std::regex("^%PDF-1\\.[47]\r%\xE2\xE3\xCF\xD3\r\n"
+                                                    "\\d+ 0 obj\r<</E \\d+/H \\[ \\d+ \\d+ \\]"
+                                                    "/L \\d+/Linearized 1/N 1/O \\d+/T \\d+>>\r"
+                                                    "endobj\r +\r(xref\r|\\d+ 0 obj)")));
 }
 
 TEST_P(LinearizedSaveTest, TenPagesSharingAFont) {
@@ -72,6 +66,28 @@ TEST_P(LinearizedSaveTest, PrivateAndSharedObjects) {
     doc.AddPage("Fourth", font("Times-Roman"));
     doc.AddPage("Fifth");
     ExpectValidLinearizedFile(doc.Save("mixed.pdf", GetParam()), 5);
+}
+
+// Pages that each use the same 1500 objects (besides their own): the pages share one common
+// reference set, and every page's hint entries still list all of them.
+TEST_P(LinearizedSaveTest, ManyObjectsCommonToPages) {
+    LinearizationDoc doc;
+    SDF::Indirect* common = doc.Impl().AddObj(new SDF::Dict());
+    SDF::Obj* list = common->PutArray("Items");
+    for (int i = 0; i < 1500; ++i) {
+        SDF::Indirect* item = doc.Impl().AddObj(new SDF::Dict());
+        item->PutNumber("N", i);
+        list->PushBack(item);
+    }
+    doc.AddPage("First");
+    for (int i = 0; i < 4; ++i) {
+        SDF::Indirect* page = doc.AddPage("Page " + std::to_string(i + 2));
+        page->Put(SDF::Name("PieceInfo"), common);
+        SDF::Indirect* own = doc.Impl().AddObj(new SDF::Dict());
+        own->PutNumber("Page", i);
+        page->Put(SDF::Name("Extra"), own);
+    }
+    ExpectValidLinearizedFile(doc.Save("common.pdf", GetParam()), 5);
 }
 
 TEST_P(LinearizedSaveTest, OutlineOpenedInUseOutlinesMode) {
@@ -103,6 +119,47 @@ TEST_P(LinearizedSaveTest, PagesWithThumbnails) {
     ExpectValidLinearizedFile(path, 4);
     // The hint stream has a thumbnail table.
     EXPECT_TRUE(std::regex_search(ReadFile(path), std::regex("/Length \\d+/S \\d+/T \\d+>>")));
+}
+
+// The prime: page runs (ten upright pages, then a rotated one) and the place of a thumbnail's
+// data, recorded in the linearization dictionary's private entries.
+TEST_P(LinearizedSaveTest, PrimeDescribesPagesAndThumbnails) {
+    LinearizationDoc doc;
+    SDF::Indirect* second = nullptr;
+    for (int i = 0; i < 11; ++i) {
+        SDF::Indirect* page =
+            doc.AddPage("Page " + std::to_string(i + 1), nullptr, i == 10 ? 90 : 0);
+        if (i == 1) {
+            second = page;
+        }
+    }
+    doc.AddThumbnail(*second);
+    second->FindObj(SDF::Name("Thumb"))->PutNumber("__qelPrimePg", 2);
+    doc.Catalog().Put(SDF::Name("__qelPrime"),
+                      doc.Doc().GetSDFDoc().CreateIndirectStream(nullptr, 0));
+    const std::string path = doc.Save("prime.pdf", GetParam());
+    ExpectValidLinearizedFile(path, 11);
+
+    const std::string bytes = ReadFile(path);
+    std::smatch entries;
+    ASSERT_TRUE(std::regex_search(
+        bytes, entries,
+        std::regex("/__qelPrSize (\\d+)/__qelPrStart (\\d+)/__qelPrTotalBytes (\\d+)>>")));
+    EXPECT_EQ(std::to_string(bytes.size()), entries[3].str());
+    const std::string json =
+        bytes.substr(std::stoul(entries[2].str()), std::stoul(entries[1].str()));
+    EXPECT_EQ(std::string::npos, json.find_first_of(" \n"));
+    EXPECT_EQ(0u, json.find("{\"pages\":[{\"i\":1,\"n\":10,\"w\":612,\"h\":792,\"mtx\":[")) << json;
+    EXPECT_NE(std::string::npos, json.find("{\"i\":11,\"n\":1,\"w\":792,\"h\":612,")) << json;
+    std::smatch thumb;
+    ASSERT_TRUE(
+        std::regex_search(json, thumb,
+                          std::regex("\"thumbs\":\\{\"2\":\\{\"start\":(\\d+),\"size\":(\\d+),"
+                                     "\"page_objnum\":(\\d+)\\}\\}\\}$")))
+        << json;
+    EXPECT_EQ(std::string("\x00\x80\xFF\x40", 4),
+              bytes.substr(std::stoul(thumb[1].str()), std::stoul(thumb[2].str())));
+    EXPECT_NE(std::string::npos, bytes.find("\r" + thumb[3].str() + " 0 obj\r<</Contents"));
 }
 
 TEST_P(LinearizedSaveTest, EncryptedWithAes) {
@@ -157,6 +214,97 @@ TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LinearizedSaveTest, ::testing::Values(kLinear, kLinearTables));
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// The trailers of a table-mode file: the first-page trailer names /Prev and ends with offset 0,
+// the main trailer holds only /Size and /ID, and the last "startxref" names the first-page
+// section. A source whose trailer was a cross-reference stream loses the stream's keys.
+TEST(LinearizedSaveTrailerTest, TrailersOfTheTwoSections) {
+    LinearizationDoc doc;
+    doc.AddPage("One");
+    doc.AddPage("Two");
+    const std::string plain = doc.Save("plain.pdf", 0);
+    PDFDoc opened(testing::U(plain));
+    ASSERT_TRUE(opened.GetSDFDoc().GetImpl()->GetXRef().GetEntry(0)->GetRefObj()->IsStream());
+    opened.Save(testing::U(plain), kLinearTables, nullptr);
+    const std::string bytes = ReadFile(plain);
+    ExpectValidLinearizedFile(plain, 2);
+
+    const std::size_t first_xref = bytes.find("xref\r");
+    const std::size_t first_trailer = bytes.find("trailer\r", first_xref);
+    const std::size_t first_end = bytes.find("startxref\r 0\r%%EOF\r", first_trailer);
+    ASSERT_NE(std::string::npos, first_end);
+    const std::string trailer = bytes.substr(first_trailer, first_end - first_trailer);
+    EXPECT_NE(std::string::npos, trailer.find("/Prev "));
+    for (const char* key :
+         {"/W", "/Index", "/Type", "/XRefStm", "/DecodeParms", "/Filter", "/Length"}) {
+        EXPECT_EQ(std::string::npos, trailer.find(key)) << key;
+    }
+    const std::size_t main_trailer = bytes.rfind("trailer\r<<");
+    const std::string main = bytes.substr(main_trailer);
+    EXPECT_TRUE(std::regex_search(main, std::regex("^trailer\r<</Size \\d+\r/ID \\["))) << main;
+    const std::string end = "]>>\rstartxref\r" + std::to_string(first_xref) + "\r%%EOF\r";
+    EXPECT_EQ(end, main.substr(main.size() - end.size()));
+
+    // Linearizing the linearized file again, now in stream mode.
+    PDFDoc again(testing::U(plain));
+    again.Save(testing::U(plain), kLinear, nullptr);
+    ExpectValidLinearizedFile(plain, 2);
+}
+
+// A document without pages cannot be linearized: the target stays as it was and the document
+// can still be saved in full.
+TEST(LinearizedSaveFailureTest, DocumentWithoutPages) {
+    LinearizationDoc doc;
+    const std::string target = doc.Path("kept.pdf");
+    std::ofstream(target, std::ios::binary) << "old bytes";
+    try {
+        doc.Doc().Save(testing::U(target), kLinear, nullptr);
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("An error occurred during linearization: The document contains no pages.",
+                     e.GetMessage());
+    }
+    EXPECT_EQ("old bytes", ReadFile(target));
+    EXPECT_EQ(std::vector<std::string>{"kept.pdf"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(doc.Path(""))) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }());
+    doc.Save("plain.pdf", SDF::SaveFlags::e_prune_unused);
+    std::string check;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + doc.Path("plain.pdf"), check)) << check;
+}
+
+// The memory save gives a linearized file that the document reads from; the redaction marker
+// is gone after a linearized path save.
+TEST(LinearizedSaveMemoryTest, MemoryAndRedactionMarker) {
+    LinearizationDoc doc;
+    doc.AddPage("Memory");
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.Doc().Save(bytes, size, kLinear, nullptr);
+    const std::string saved(reinterpret_cast<const char*>(bytes), size);
+    EXPECT_NE(std::string::npos, saved.find("/L " + std::to_string(size) + "/"));
+    const std::string path = doc.Path("memory.pdf");
+    std::ofstream(path, std::ios::binary) << saved;
+    ExpectValidLinearizedFile(path, 1);
+    EXPECT_EQ(std::string("MemoryFilter"), doc.Impl().GetInputFilter()->GetName());
+
+    doc.Impl().GetPrivateDict().PutBool("QEL_REDACTED", true);
+    doc.Save("redacted.pdf", kLinear);
+    EXPECT_EQ(nullptr, doc.Impl().GetPrivateDict().FindObj(SDF::Name("QEL_REDACTED")));
+    ExpectValidLinearizedFile(doc.Path("redacted.pdf"), 1);
+}
 
 }  // namespace
 }  // namespace PDF

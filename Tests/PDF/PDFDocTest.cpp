@@ -141,6 +141,22 @@ TEST(PDFDocTest, EncryptedFilesUnlockWithTheirPasswords) {
             SDF::Obj* const lang = doc.GetSDFDoc().GetRoot()->FindObj(SDF::Name("Lang"));
             ASSERT_NE(nullptr, lang);
             EXPECT_EQ("en-GB", lang->GetAsPDFText());
+
+            // Saved again, the file keeps its encryption dictionary as stored, so both
+            // passwords still open it.
+            const std::string saved = (folder / "saved.pdf").string();
+            doc.Save(U(saved), SDF::SaveFlags::e_prune_unused, nullptr);
+            for (const char* again : {"secret", "master"}) {
+                EXPECT_EQ(0,
+                          RunCommand(std::string("qpdf --password=") + again + " --check " + saved,
+                                     output))
+                    << again << ": " << output;
+                PDFDoc reopened(U(saved));
+                EXPECT_TRUE(reopened.InitStdSecurityHandler(U(again))) << again;
+                SDF::Obj* const kept = reopened.GetSDFDoc().GetRoot()->FindObj(SDF::Name("Lang"));
+                ASSERT_NE(nullptr, kept);
+                EXPECT_EQ("en-GB", kept->GetAsPDFText());
+            }
         }
     }
     fs::remove_all(folder);

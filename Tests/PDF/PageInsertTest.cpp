@@ -13,6 +13,7 @@
 #include "PDF/PageCreate.h"
 #include "PDF/PageInsert.h"
 #include "PDF/Rect.h"
+#include "SDF/Number.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFDocImplImportObj.h"
 #include "Tests/Common/RunCommand.h"
@@ -153,8 +154,10 @@ TEST(PageInsertTest, FailuresLeaveTheTreeAsItWas) {
     };
     EXPECT_EQ("NULL page can't be added to the document", error(doc.PageEnd(), nullptr));
     EXPECT_EQ("invalid iterator", error(PageIterator(), NumberedPage(doc, 2)));
-    EXPECT_EQ("An error occurred during Page import", error(doc.PageEnd(), foreign));
     EXPECT_EQ((std::vector<int>{1}), PageNumbers(doc));
+    // A page of another document is imported first, then appended.
+    EXPECT_EQ("no error", error(doc.PageEnd(), foreign));
+    EXPECT_EQ((std::vector<int>{1, -999}), PageNumbers(doc));
 }
 
 TEST(PageInsertTest, WrongCountIsReportedAndUpdatedByDifference) {
@@ -169,6 +172,21 @@ TEST(PageInsertTest, WrongCountIsReportedAndUpdatedByDifference) {
     EXPECT_EQ(7, IntOf(root, "Count"));
     EXPECT_EQ(1, IntOf(old_root, "Count"));
     EXPECT_EQ(6, IntOf(Entry(root, "Kids")->GetAt(1), "Count"));
+}
+
+TEST(PageInsertTest, DummyPageIsReplacedByABlankPage) {
+    PDFDoc doc;
+    const std::vector<SDF::Obj*> pages = FlatTree(doc, 2);
+    Entry(doc.GetPagesDict(), "Kids")->Insert(1, new SDF::Number(7));
+    doc.GetPagesDict()->PutNumber("Count", 3);
+    EXPECT_EQ(pages[0], ReplaceDummyPage(doc.GetSDFDoc(), 1));
+    EXPECT_EQ(nullptr, ReplaceDummyPage(doc.GetSDFDoc(), 4));
+    SDF::Obj* blank = ReplaceDummyPage(doc.GetSDFDoc(), 2);
+    ASSERT_NE(nullptr, blank);
+    EXPECT_FALSE(blank->IsDummyPage());
+    EXPECT_EQ(blank, doc.GetPage(2).GetSDFObj());
+    EXPECT_EQ(792, Entry(blank, "MediaBox")->GetAt(3)->GetNumber());
+    EXPECT_EQ(3, CheckTree(doc.GetPagesDict(), 10));
 }
 
 TEST(PageInsertTest, SavedTreePassesQpdfCheck) {

@@ -7,6 +7,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/PageRemove.h"
+#include "SDF/NNTreeBegin.h"
 #include "SDF/Name.h"
 #include "Tests/PDF/PageTreeTestSupport.h"
 
@@ -137,6 +138,30 @@ TEST(PageLabelTest, LimitsFollowTheShiftedKeysAndDamageIsIgnored) {
     Entry(second, "Nums")->Replace(0, new SDF::Name("bad"));
     RemovePage(doc, 1);
     EXPECT_EQ(7, doc.CountPages());
+}
+
+TEST(PageLabelTest, TreeBeginSkipsLeavesWithoutPairs) {
+    PDFDoc doc;
+    SDF::Obj* tree = doc.CreateIndirectDict();
+    SDF::Obj* kids = tree->PutArray("Kids");
+    kids->PushBackDict()->PutArray("Kids");
+    kids->PushBackDict()->PutArray("Nums")->PushBackNumber(1);
+    LabelLeaf(kids->PushBackDict(), {{4, "first"}, {6, "second"}});
+    SDF::NNTreeIterator it = NNTreeBegin(tree, false);
+    ASSERT_FALSE(it.IsEnd());
+    EXPECT_EQ(4, it.Key()->GetNumber());
+    it.Next();
+    EXPECT_EQ("second", TextOf(Entry(it.Value(), "P")));
+    it.Next();
+    EXPECT_TRUE(it.IsEnd());
+
+    SDF::Obj* names = doc.CreateIndirectDict();
+    EXPECT_TRUE(NameTreeBegin(names).IsEnd());
+    SDF::Obj* pairs = names->PutArray("Names");
+    pairs->PushBackString(reinterpret_cast<const std::uint8_t*>("a"), 1);
+    pairs->PushBackNumber(1);
+    EXPECT_EQ(pairs->GetAt(0), NameTreeBegin(names).Key());
+    EXPECT_TRUE(NNTreeBegin(names, false).IsEnd());
 }
 
 }  // namespace

@@ -120,8 +120,9 @@ TEST_F(CommandLineTest, FillsTheRecordFromTheOptions) {
 }
 
 TEST_F(CommandLineTest, EchoesInTableOrder) {
+    // a.pdf holds no PDF: the command runs and reports the input as failed.
     m_folder.Touch("a.pdf");
-    ASSERT_EQ(0, Run({"--verb",
+    ASSERT_EQ(6, Run({"--verb",
                       "2",
                       "-o",
                       "out\xC3\xBC",
@@ -194,22 +195,23 @@ TEST_F(CommandLineTest, PermissionLettersEnableThenDisable) {
 }
 
 TEST_F(CommandLineTest, OutputLocationPerCommand) {
+    // a.pdf holds no PDF: each command runs and reports the input as failed.
     m_folder.Touch("a.pdf");
 
-    ASSERT_EQ(0, Run({"-s", "a.pdf"}));
+    ASSERT_EQ(6, Run({"-s", "a.pdf"}));
     EXPECT_FALSE(m_options.m_in_place);
     EXPECT_EQ(m_folder.Path(), m_options.m_output_path);
 
-    ASSERT_EQ(0, Run({"-r", "a.pdf,1"}));
+    ASSERT_EQ(6, Run({"-r", "a.pdf,1"}));
     EXPECT_TRUE(m_options.m_in_place);
 
-    ASSERT_EQ(0, Run({"-s", "-o", "new/folder", "a.pdf"}));
+    ASSERT_EQ(6, Run({"-s", "-o", "new/folder", "a.pdf"}));
     EXPECT_FALSE(m_options.m_in_place);
     EXPECT_EQ(m_folder.At("new/folder"), m_options.m_output_path);
     EXPECT_TRUE(fs::is_directory(m_folder.At("new/folder")));
 
     // Merge: the output is the file; its folder is made.
-    ASSERT_EQ(0, Run({"-m", "-o", "merged/out.pdf", "a.pdf"}));
+    ASSERT_EQ(6, Run({"-m", "-o", "merged/out.pdf", "a.pdf"}));
     EXPECT_EQ(m_folder.At("merged/out.pdf"), m_options.m_output_path);
     EXPECT_TRUE(fs::is_directory(m_folder.At("merged")));
     EXPECT_FALSE(fs::exists(m_folder.At("merged/out.pdf")));

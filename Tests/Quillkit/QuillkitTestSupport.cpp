@@ -63,11 +63,18 @@ const char* MessageRecorder::Record(std::int32_t kind, const char* text, void* d
     return nullptr;
 }
 
-ProgramResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
+ProgramResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                         const std::string& input) {
     int output_pipe[2];
-    if (pipe(output_pipe) != 0) {
+    int input_pipe[2];
+    if (pipe(output_pipe) != 0 || pipe(input_pipe) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // The input is small: it fits the pipe's buffer before the program reads it.
+    if (write(input_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        throw std::runtime_error("writing the program's input failed");
+    }
+    close(input_pipe[1]);
     std::vector<std::string> argv_texts{SHEAFMILL_PROGRAM};
     argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -78,16 +85,17 @@ ProgramResult RunProgram(const std::string& folder, const std::vector<std::strin
 
     const pid_t child = fork();
     if (child == 0) {
-        const int no_input = open("/dev/null", O_RDONLY);
-        if (no_input < 0 || dup2(no_input, STDIN_FILENO) < 0 ||
-            dup2(output_pipe[1], STDOUT_FILENO) < 0 || chdir(folder.c_str()) != 0) {
+        if (dup2(input_pipe[0], STDIN_FILENO) < 0 || dup2(output_pipe[1], STDOUT_FILENO) < 0 ||
+            chdir(folder.c_str()) != 0) {
             _exit(127);
         }
+        close(input_pipe[0]);
         close(output_pipe[0]);
         close(output_pipe[1]);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(input_pipe[0]);
     close(output_pipe[1]);
     if (child < 0) {
         close(output_pipe[0]);

@@ -52,8 +52,10 @@ struct ProgramResult {
     std::string output;  // standard output
 };
 
-// Runs the built sheafmill in `folder` with the arguments, standard input empty.
-ProgramResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
+// Runs the built sheafmill in `folder` with the arguments; standard input is a pipe holding
+// `input` (a few kilobytes at most).
+ProgramResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                         const std::string& input = "");
 
 }  // namespace testing_support
 }  // namespace qel

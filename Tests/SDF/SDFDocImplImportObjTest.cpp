@@ -11,6 +11,7 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDocImplImportObj.h"
+#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/SDF/DocTestSupport.h"
 
 namespace qel {
@@ -180,6 +181,28 @@ TEST_F(ImportObjTest, StreamsKeepTheirBytesButNotLengthOrABrokenObjStmType) {
     EXPECT_EQ(copies[0]->GetOffset(), 0u);
 }
 
+TEST_F(ImportObjTest, StreamWhoseDataCannotBeReadBecomesANullWithAWarning) {
+    Indirect& stream = m_source.Define(1, "1 0 obj << /Length 4 >>stream\nabcd\nendstream endobj");
+    m_source.Open();
+    ASSERT_TRUE(stream.GetDirectObj(true)->IsStream());
+    Indirect* holder = NewSource();
+    holder->Put(Name("S"), &stream);
+    holder->PutNumber("Kept", 1);
+    m_source.Impl().AttachInputFilter(nullptr);
+
+    Filters::Testing::WarningRecorder recorder;
+    Indirect* copy = Target().ImportObj(holder);
+    Obj* stream_copy = StoredEntry(copy, "S");
+    ASSERT_NE(stream_copy, nullptr);
+    EXPECT_TRUE(stream_copy->IsIndirect());
+    EXPECT_TRUE(stream_copy->GetDirectObj(true)->IsNull());
+    EXPECT_EQ(Entry(copy, "Kept")->GetNumber(), 1);
+    ASSERT_EQ(recorder.Get().size(), 1u);
+    EXPECT_EQ(recorder.Get()[0].function, "Import");
+    EXPECT_NE(recorder.Get()[0].message.find("Document is not attached to a file"),
+              std::string::npos);
+}
+
 TEST_F(ImportObjTest, FreeObjectsBecomeIndirectNullsAndPlainValuesNewObjects) {
     Indirect& free = m_source.AddEntry(5, 0, Indirect::e_free);
     Indirect* holder = NewSource();
@@ -255,6 +278,29 @@ TEST_F(ImportObjTest, ImportListErrors) {
         EXPECT_EQ(MessageOf(c.action), c.message) << c.name;
     }
     EXPECT_TRUE(Target().ImportObjs({}, nullptr).empty());
+}
+
+TEST_F(ImportObjTest, FailedCopyLeavesNoPendingObjects) {
+    // Direct arrays nested beyond the limit, behind two references copied first.
+    Indirect* holder = NewSource();
+    Indirect* first = NewSource();
+    Indirect* sibling = NewSource();
+    holder->Put(Name("A"), first);
+    holder->Put(Name("B"), sibling);
+    Obj* nested = holder->PutArray("Z");
+    for (int i = 0; i < 1100; ++i) {
+        nested = nested->PushBackArray();
+    }
+    ImportObjClonerSet cloner(&Target());
+    EXPECT_THROW(Target().ImportObjHelper({holder}, cloner, &m_source.Doc()), Common::Exception);
+    ASSERT_NE(cloner.GetImportedObj(sibling), nullptr);
+    EXPECT_EQ(cloner.GetImportedObj(sibling)->GetOffset(), 0u);
+    EXPECT_EQ(cloner.GetImportedObj(first)->GetOffset(), 0u);
+    EXPECT_EQ(cloner.GetImportedObj(holder)->GetOffset(), 0u);
+    // The cloner goes on with the next import.
+    const std::vector<Obj*> copies =
+        Target().ImportObjHelper({NewSource()}, cloner, &m_source.Doc());
+    EXPECT_EQ(copies.size(), 1u);
 }
 
 TEST_F(ImportObjTest, LongReferenceChainIsCopiedWithoutDeepRecursion) {

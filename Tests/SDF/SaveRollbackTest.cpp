@@ -16,6 +16,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImplSave.h"
 #include "SDF/SDFDocSave.h"
 #include "Tests/Common/RunCommand.h"
@@ -84,10 +85,15 @@ protected:
         for (int i = 0; i < 150; ++i) {
             list->PushBack(doc.AddObj(new Number(i)));
         }
+        const std::string content = "BT (kept) Tj ET";
+        m_stream = m_pdf.Doc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+        page->Put(Name("Contents"), m_stream);
         m_pdf.Trailer().Put(Name("Root"), catalog);
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
-        SaveToBuffer(m_pdf.Doc(), bytes, size, 0, nullptr, "%PDF-1.7");
+        // A longer first line than the later saves write: their offsets all differ from these.
+        SaveToBuffer(m_pdf.Doc(), bytes, size, 0, nullptr, "%PDF-1.7 first");
         m_first_size = size;
         m_changed = doc.GetXRef().GetEntry(40);
         m_changed->SetNumber(-1);
@@ -96,6 +102,7 @@ protected:
     testing::TestPDF m_pdf;
     std::size_t m_first_size = 0;
     Indirect* m_changed = nullptr;
+    Obj* m_stream = nullptr;
 };
 
 TEST_P(SaveRollbackTest, FailedSaveRestoresEntries) {
@@ -112,9 +119,13 @@ TEST_P(SaveRollbackTest, FailedSaveRestoresEntries) {
             SaveToStreamImpl(doc, doc.GetSaveState(), output, flags, nullptr, "%PDF-1.4", nullptr),
             Common::Exception);
         EXPECT_TRUE(before == Record(doc)) << "flags " << flags;
+        EXPECT_EQ("BT (kept) Tj ET", testing::ReadAll(*m_stream->GetDecodedStream()));
         EXPECT_EQ(header, doc.GetHeaderText());
         EXPECT_EQ(uses_streams, doc.GetSaveState().m_uses_xref_streams);
     }
+
+    // The stream still reads its own data, not the bytes of a failed output.
+    EXPECT_EQ("BT (kept) Tj ET", testing::ReadAll(*m_stream->GetDecodedStream()));
 
     // A later save writes every object, the changed one with its new value.
     const std::uint8_t* bytes = nullptr;

@@ -1,0 +1,41 @@
+#include "Apps/Quillkit/DocumentPages.h"
+
+#include "PDF/PageIterator.h"
+
+namespace qel {
+
+std::int32_t CountPages(PDF::PDFDoc& doc) {
+    return doc.CountPages();
+}
+
+std::vector<PDF::Page> CollectPages(PDF::PDFDoc& doc) {
+    std::vector<PDF::Page> pages;
+    const PDF::PageIterator end = doc.PageEnd();
+    for (PDF::PageIterator it = doc.PageBegin(); !it.Equals(end); it.Next()) {
+        pages.push_back(it.Current());
+    }
+    return pages;
+}
+
+std::vector<PDF::Page> ImportPages(PDF::PDFDoc& target, const std::vector<PDF::Page>& pages,
+                                   bool bookmarks) {
+    return target.ImportPagesToList(pages, bookmarks);
+}
+
+void AppendPage(PDF::PDFDoc& doc, const PDF::Page& page) {
+    doc.PagePushBack(page);
+}
+
+void InsertPage(PDF::PDFDoc& doc, std::int32_t number, bool after, const PDF::Page& page) {
+    PDF::PageIterator where = doc.GetPageIterator(number);
+    if (after) {
+        where.Next();
+    }
+    doc.PageInsert(where, page);
+}
+
+void RemovePage(PDF::PDFDoc& doc, std::int32_t number) {
+    doc.PageRemove(doc.GetPageIterator(number));
+}
+
+}  // namespace qel

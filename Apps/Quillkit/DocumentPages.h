@@ -1,0 +1,35 @@
+// The page operations of the document library that the commands use: counting, walking,
+// importing, appending, inserting and removing pages.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+
+namespace qel {
+
+// The page count of the page tree root ("Count"; 1 when missing, 0 for an empty tree).
+std::int32_t CountPages(PDF::PDFDoc& doc);
+
+// Every page of the document, first to last, as the page tree walk yields them.
+std::vector<PDF::Page> CollectPages(PDF::PDFDoc& doc);
+
+// The pages, all of one other document, copied into `target` with what they use (and the
+// outline items that lead to them when `bookmarks` is set); the new pages, in list order, are
+// not yet in target's page tree.
+std::vector<PDF::Page> ImportPages(PDF::PDFDoc& target, const std::vector<PDF::Page>& pages,
+                                   bool bookmarks);
+
+// Puts the page at the end of the page tree.
+void AppendPage(PDF::PDFDoc& doc, const PDF::Page& page);
+
+// Puts the page before page `number`, or after it when `after` is set (appending after the last
+// page). `number` lies between 1 and the page count.
+void InsertPage(PDF::PDFDoc& doc, std::int32_t number, bool after, const PDF::Page& page);
+
+// Takes page `number` (1 to the page count) out of the page tree.
+void RemovePage(PDF::PDFDoc& doc, std::int32_t number);
+
+}  // namespace qel

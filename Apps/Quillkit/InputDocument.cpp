@@ -1,0 +1,119 @@
+#include "Apps/Quillkit/InputDocument.h"
+
+#include <cstring>
+#include <exception>
+
+#include "Apps/Quillkit/ConsolePassword.h"
+#include "Apps/Quillkit/DocumentPages.h"
+#include "Apps/Quillkit/WideText.h"
+#include "Common/Exception.h"
+#include "Common/UString.h"
+
+namespace qel {
+namespace {
+
+constexpr int kPasswordTries = 3;
+
+// Whether the password (its bytes as the units) unlocks the document. A refused
+// password is a failed try; other failures of the security layer are raised.
+bool TryPassword(PDF::PDFDoc& doc, const std::string& password) {
+    try {
+        return doc.InitStdSecurityHandler(UString(password, e_ascii_bytes));
+    } catch (const Common::Exception& e) {
+        if (std::strcmp(e.GetMessage(), "Document authorization failed.") == 0) {
+            return false;
+        }
+        throw;
+    }
+}
+
+bool TryWithoutPassword(PDF::PDFDoc& doc) {
+    try {
+        return doc.InitSecurityHandler();
+    } catch (const Common::Exception& e) {
+        if (std::strcmp(e.GetMessage(), "Document authorization failed.") == 0) {
+            return false;
+        }
+        throw;
+    }
+}
+
+bool UnlockWithGivenPasswords(PDF::PDFDoc& doc, const std::string& password,
+                              const CommandOptions& options) {
+    if (!password.empty()) {
+        return TryPassword(doc, password) || TryPassword(doc, options.m_pass);
+    }
+    if (!options.m_pass.empty()) {
+        return TryPassword(doc, options.m_pass);
+    }
+    return TryWithoutPassword(doc);
+}
+
+bool UnlockAtTheConsole(PDF::PDFDoc& doc, const std::string& path_utf8, CommandOptions& options) {
+    SendMessage(options, e_info_message, "No correct password available for File:\n");
+    SendMessage(options, e_info_message, path_utf8 + "\n");
+    for (int attempt = 0; attempt < kPasswordTries; ++attempt) {
+        SendMessage(options, e_info_message, "Please enter the password: ");
+        options.m_pass = ReadConsolePassword();
+        if (TryPassword(doc, options.m_pass)) {
+            return true;
+        }
+        SendMessage(options, e_info_message, "Error: Wrong password.");
+    }
+    SendMessage(options, e_error_message, "Wrong password. Failed to open: " + path_utf8 + "\n");
+    return false;
+}
+
+// Unlocks the document and checks its pages; false after the reason was
+// reported.
+bool PrepareDocument(PDF::PDFDoc& doc, const std::string& path_utf8, const std::string& password,
+                     CommandOptions& options) {
+    if (!UnlockWithGivenPasswords(doc, password, options)) {
+        if (options.m_no_prompt) {
+            SendMessage(
+                options, e_error_message,
+                "A valid password is required to modify security settings on: " + path_utf8 + "\n");
+            return false;
+        }
+        if (!UnlockAtTheConsole(doc, path_utf8, options)) {
+            return false;
+        }
+    }
+    if (CountPages(doc) == 0) {
+        SendMessage(options, e_error_message,
+                    "Failed to open: " + path_utf8 + ".  It contains no pages.\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DocumentHolder OpenInputDocument(const std::wstring& path, const std::string& password,
+                                 CommandOptions options) {
+    const std::string path_utf8 = WideToUtf8(path);
+    try {
+        DocumentHolder doc = std::make_unique<PDF::PDFDoc>(UString(path));
+        if (!PrepareDocument(*doc, path_utf8, password, options)) {
+            ReleaseDocument(doc);
+        }
+        return doc;
+    } catch (const Common::Exception& e) {
+        // A document whose unlocking or counting failed is not handed on: it could
+        // not be decrypted, so nothing may be written from it.
+        SendMessage(options, e_error_message, "An error occurred while reading the document.\n");
+        if (options.m_verbosity > 1) {
+            SendMessage(options, e_error_message, e.GetMessage());
+        }
+    } catch (...) {
+        SendMessage(options, e_error_message,
+                    "An unknown error occurred while opening the document.\n");
+    }
+    return nullptr;
+}
+
+void ReleaseDocument(DocumentHolder& holder) {
+    holder.reset();
+}
+
+}  // namespace qel

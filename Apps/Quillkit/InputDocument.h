@@ -1,0 +1,25 @@
+// Opening the input of a job: the document is read, unlocked with the passwords at hand (or
+// typed at the console) and refused when it has no pages.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Apps/Quillkit/CommandOptions.h"
+#include "PDF/PDFDoc.h"
+
+namespace qel {
+
+// Empty, or the one open document it owns.
+using DocumentHolder = std::unique_ptr<PDF::PDFDoc>;
+
+// The opened and unlocked document, or an empty holder after the reason was reported: the
+// file cannot be read, no password opens it (three tries at the console unless m_no_prompt),
+// or it has no pages. A password typed at the console serves only this call.
+DocumentHolder OpenInputDocument(const std::wstring& path, const std::string& password,
+                                 CommandOptions options);
+
+// Releases the document, when there is one.
+void ReleaseDocument(DocumentHolder& holder);
+
+}  // namespace qel

@@ -1,0 +1,213 @@
+#include "Apps/Quillkit/OutputSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Apps/Quillkit/DocumentPages.h"
+#include "Apps/Quillkit/UserPasswordRecovery.h"
+#include "Apps/Quillkit/WideText.h"
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "PDF/PDFDocInfo.h"
+#include "SDF/StdSecurityHandler.h"
+
+namespace qel {
+namespace {
+
+using Handler = SDF::StdSecurityHandler;
+using SDF::SecurityHandler;
+
+// The handler's permissions in the letter order p, m, c, o, f, x, s, h (after
+// "a").
+constexpr std::array<std::uint32_t, kPermissionCount - 1> kPermissionKinds = {
+    SecurityHandler::e_print,           SecurityHandler::e_doc_modify,
+    SecurityHandler::e_extract_content, SecurityHandler::e_mod_annot,
+    SecurityHandler::e_fill_forms,      SecurityHandler::e_access_support,
+    SecurityHandler::e_assemble_doc,    SecurityHandler::e_print_high};
+
+// Kind of the new AES-128 handler of the "AES" option.
+constexpr std::int32_t kAes128Kind = 3;
+
+// Command-line text as a document text: UTF-8, or its bytes one character each
+// when it is not valid UTF-8.
+UString TextOfBytes(const std::string& bytes) {
+    try {
+        return UString(bytes, e_utf8_text);
+    } catch (const std::exception&) {
+        return UString(bytes, e_ascii_bytes);
+    }
+}
+
+const std::uint8_t* BytesOf(const std::string& text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
+
+// The real user password of a document opened with owner access, found by testing candidates
+// against the user entry alone: the password the handler holds, the empty one, and the one the
+// owner password unwraps (RC4 and AES-128). None when no candidate opens the document.
+std::optional<std::string> KnownUserPassword(PDF::PDFDoc& doc, const Handler& handler) {
+    static const std::string kNotAPassword(32, '\x01');
+    const std::string held = handler.GetUserPassword();
+    std::vector<std::string> candidates{held, std::string()};
+    if (std::optional<std::string> recovered = RecoverUserPassword(doc, held)) {
+        candidates.push_back(*recovered);
+    }
+    for (const std::string& candidate : candidates) {
+        Handler probe(handler);
+        probe.InitPassword(UString(candidate, e_ascii_bytes));
+        probe.ChangeMasterPassword(BytesOf(kNotAPassword),
+                                   static_cast<std::uint32_t>(kNotAPassword.size()));
+        if (probe.Authorize(SecurityHandler::e_doc_open)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+void SetPassword(Handler& handler, bool user, const std::string& password) {
+    const auto count = static_cast<std::uint32_t>(password.size());
+    if (user) {
+        handler.ChangeUserPassword(BytesOf(password), count);
+    } else {
+        handler.ChangeMasterPassword(BytesOf(password), count);
+    }
+}
+
+void ReportNoOwnerAccess(const CommandOptions& options, const std::wstring& output_path) {
+    SendMessage(
+        options, e_error_message,
+        "A valid password is required to modify security settings on: " + WideToUtf8(output_path));
+}
+
+}  // namespace
+
+void PrintDocumentInfo(PDF::PDFDoc& doc, const CommandOptions& options) {
+    PDF::PDFDocInfo info = doc.GetDocInfo();
+    std::string text;
+    const auto add = [&text](bool wanted, const char* label, const UString& value) {
+        if (wanted) {
+            text += std::string(label) + value.ConvertToAscii(false) + "\n";
+        }
+    };
+    add(options.m_get_title, "Title: ", info.GetTitle());
+    add(options.m_get_author, "Author: ", info.GetAuthor());
+    add(options.m_get_subject, "Subject: ", info.GetSubject());
+    add(options.m_get_keywords, "Keywords: ", info.GetKeywords());
+    add(options.m_get_creator, "Creator: ", info.GetCreator());
+    add(options.m_get_producer, "Producer: ", info.GetProducer());
+    if (options.m_get_page_count) {
+        text += "Number of Pages: " + std::to_string(CountPages(doc)) + "\n";
+    }
+    if (!text.empty()) {
+        SendMessage(options, e_info_message, text);
+    }
+}
+
+bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
+                         const std::wstring& output_path) {
+    SecurityHandler* current = doc.GetSecurityHandler();
+    Handler* old_handler = dynamic_cast<Handler*>(current);
+    std::optional<std::string> old_user_password;
+    const bool new_security = options.m_user_pass_given || options.m_owner_pass_given;
+    if (new_security && current != nullptr) {
+        // Only the owner may change the security of an encrypted document, and its
+        // user password must be kept as it is unless a new one is given.
+        if (!current->GetPermission(SecurityHandler::e_owner)) {
+            ReportNoOwnerAccess(options, output_path);
+            return false;
+        }
+        if (old_handler != nullptr) {
+            old_user_password = KnownUserPassword(doc, *old_handler);
+        }
+        if (!old_user_password && options.m_user_pass.empty()) {
+            ReportNoOwnerAccess(options, output_path);
+            return false;
+        }
+    }
+
+    PDF::PDFDocInfo info = doc.GetDocInfo();
+    if (options.m_set_title) {
+        info.SetTitle(TextOfBytes(options.m_title));
+    }
+    if (options.m_set_author) {
+        info.SetAuthor(TextOfBytes(options.m_author));
+    }
+    if (options.m_set_subject) {
+        info.SetSubject(TextOfBytes(options.m_subject));
+    }
+    if (options.m_set_keywords) {
+        info.SetKeywords(TextOfBytes(options.m_keywords));
+    }
+    if (options.m_set_creator) {
+        info.SetCreator(TextOfBytes(options.m_creator));
+    }
+    if (options.m_set_producer) {
+        info.SetProducer(TextOfBytes(options.m_producer));
+    }
+    if (!new_security) {
+        return true;
+    }
+
+    std::unique_ptr<SecurityHandler> replacement;
+    Handler* handler = nullptr;
+    if (old_handler != nullptr && (old_handler->UsesAES() || !options.m_aes)) {
+        handler = old_handler;
+        // The opened handler holds the password it was opened with in both places.
+        if (old_user_password) {
+            SetPassword(*handler, true, *old_user_password);
+        }
+    } else {
+        auto fresh =
+            options.m_aes ? std::make_unique<Handler>(kAes128Kind) : std::make_unique<Handler>();
+        if (old_handler != nullptr) {
+            if (old_user_password && !old_user_password->empty() && !options.m_user_pass_given) {
+                SetPassword(*fresh, true, *old_user_password);
+            }
+            if (old_handler->HasOwnerPassword() && !options.m_owner_pass_given) {
+                SetPassword(*fresh, false, old_handler->GetMasterPassword());
+            }
+        }
+        if (current != nullptr) {
+            for (std::size_t i = 0; i < kPermissionKinds.size(); ++i) {
+                fresh->SetPermission(kPermissionKinds[i],
+                                     current->GetPermission(kPermissionKinds[i]));
+            }
+        }
+        handler = fresh.get();
+        replacement = std::move(fresh);
+    }
+
+    if (!options.m_user_pass.empty()) {
+        SetPassword(*handler, true, options.m_user_pass);
+    }
+    if (!options.m_owner_pass.empty()) {
+        SetPassword(*handler, false, options.m_owner_pass);
+    } else if (replacement != nullptr && handler->GetMasterPasswordSize() == 0 &&
+               handler->GetUserPasswordSize() > 0) {
+        // Without an owner password the empty password would open the output with
+        // owner rights: the user password stands for both.
+        SetPassword(*handler, false, handler->GetUserPassword());
+    }
+
+    if (options.m_permissions[0].m_named) {
+        for (std::uint32_t kind : kPermissionKinds) {
+            handler->SetPermission(kind, options.m_permissions[0].m_granted);
+        }
+    }
+    for (std::size_t i = 1; i < kPermissionCount; ++i) {
+        if (options.m_permissions[i].m_named) {
+            handler->SetPermission(kPermissionKinds[i - 1], options.m_permissions[i].m_granted);
+        }
+    }
+    if (replacement != nullptr) {
+        doc.SetSecurityHandler(std::move(replacement));
+    } else {
+        handler->SetModified(true);
+    }
+    return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,54 @@
+#include "Apps/Quillkit/PageLists.h"
+
+#include "Apps/Quillkit/DocumentPages.h"
+
+namespace qel {
+namespace {
+
+// The pages of the numbers that exist in the walk; numbers beyond it are left out.
+std::vector<PDF::Page> PagesOf(const std::vector<std::int32_t>& numbers,
+                               const std::vector<PDF::Page>& walk) {
+    std::vector<PDF::Page> pages;
+    for (std::int32_t n : numbers) {
+        if (n >= 1 && static_cast<std::size_t>(n) <= walk.size()) {
+            pages.push_back(walk[static_cast<std::size_t>(n) - 1]);
+        }
+    }
+    return pages;
+}
+
+}  // namespace
+
+void ParsePages(const std::string& page_list, std::vector<PDF::Page>& pages, PDF::PDFDoc& doc) {
+    pages.clear();
+    const std::vector<PDF::Page> walk = CollectPages(doc);
+    std::vector<std::int32_t> numbers;
+    try {
+        ParsePageNumbers(page_list, numbers, CountPages(doc));
+    } catch (...) {
+        pages = PagesOf(numbers, walk);
+        throw;
+    }
+    pages = PagesOf(numbers, walk);
+}
+
+void ParsePages(const std::string& page_list, std::vector<PageSet>& page_sets, PDF::PDFDoc& doc,
+                std::int32_t digits) {
+    page_sets.clear();
+    const std::vector<PDF::Page> walk = CollectPages(doc);
+    std::vector<NumberedPageSet> sets;
+    const auto convert = [&] {
+        for (const NumberedPageSet& set : sets) {
+            page_sets.push_back({PagesOf(set.m_numbers, walk), set.m_name});
+        }
+    };
+    try {
+        ParsePageSetNumbers(page_list, sets, CountPages(doc), digits);
+    } catch (...) {
+        convert();
+        throw;
+    }
+    convert();
+}
+
+}  // namespace qel

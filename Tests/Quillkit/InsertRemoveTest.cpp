@@ -1,0 +1,105 @@
+// Black-box tests of insert and remove: each input is changed and saved, in place or into the
+// output folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PdfCheckers.h"
+#include "QuillkitTestSupport.h"
+#include "SamplePdf.h"
+
+namespace qel {
+namespace {
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+struct InsertCase {
+    std::vector<std::string> position;  // "--before N", "--after N" or nothing
+    std::string pages;
+};
+
+class InsertRemoveProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder.MakeFolder("out");
+        WriteSamplePdf(m_folder.At("five.pdf"), Pages("F", 5));
+        WriteSamplePdf(m_folder.At("two.pdf"), Pages("T", 2));
+    }
+
+    ProgramResult Sheafmill(const std::vector<std::string>& arguments) {
+        return RunProgram(m_folder.Path(), arguments);
+    }
+
+    ScratchFolder m_folder;
+};
+
+TEST_F(InsertRemoveProgram, InsertPositions) {
+    const InsertCase cases[] = {
+        {{"--before", "1"}, "T1 T2 F1 F2 F3 F4 F5"},
+        {{"--before", "3"}, "F1 F2 T1 T2 F3 F4 F5"},
+        {{"--after", "2"}, "F1 F2 T1 T2 F3 F4 F5"},
+        {{"--after", "5"}, "F1 F2 F3 F4 F5 T1 T2"},
+        {{}, "F1 F2 F3 F4 F5 T1 T2"},
+        // A page beyond the input stands for its last page: before it, not after.
+        {{"--before", "9"}, "F1 F2 F3 F4 T1 T2 F5"},
+        {{"--before", "3", "--after", "5"}, "F1 F2 T1 T2 F3 F4 F5"},
+    };
+    for (const InsertCase& c : cases) {
+        std::vector<std::string> arguments{"-i", "two.pdf"};
+        arguments.insert(arguments.end(), c.position.begin(), c.position.end());
+        arguments.insert(arguments.end(), {"five.pdf", "-o", "out"});
+        const ProgramResult result = Sheafmill(arguments);
+        const std::string context = ::testing::PrintToString(c.position) + "\n" + result.output;
+        EXPECT_EQ(0, result.status) << context;
+        EXPECT_EQ(c.pages, PageLabels(m_folder.At("out/five.pdf"))) << context;
+        EXPECT_TRUE(PassesQpdfCheck(m_folder.At("out/five.pdf"))) << context;
+    }
+}
+
+TEST_F(InsertRemoveProgram, EveryInputGetsItsOwnCopyOfTheInsertedPages) {
+    WriteSamplePdf(m_folder.At("three.pdf"), Pages("H", 3));
+    const ProgramResult result =
+        Sheafmill({"-i", "two.pdf", "--before", "2", "five.pdf", "three.pdf", "-o", "out"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("F1 T1 T2 F2 F3 F4 F5", PageLabels(m_folder.At("out/five.pdf")));
+    EXPECT_EQ("H1 T1 T2 H2 H3", PageLabels(m_folder.At("out/three.pdf")));
+}
+
+TEST_F(InsertRemoveProgram, RemoveListedPagesInPlace) {
+    const ProgramResult result = Sheafmill({"-r", "five.pdf,2,4,9"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("F1 F3 F5", PageLabels(m_folder.At("five.pdf")));
+    EXPECT_TRUE(PassesQpdfCheck(m_folder.At("five.pdf")));
+}
+
+TEST_F(InsertRemoveProgram, RemovingEveryPageWritesNothing) {
+    const ProgramResult result = Sheafmill({"--verb", "3", "-r", "two.pdf,-", "-o", "out"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_NE(std::string::npos,
+              result.output.find("File was not saved because all of its pages were deleted\n"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(m_folder.At("out/two.pdf")));
+}
+
+TEST_F(InsertRemoveProgram, InPlaceWithCapitalExtensionWritesTheLowerCaseName) {
+    fs::rename(m_folder.At("five.pdf"), m_folder.At("doc.PDF"));
+    const ProgramResult result = Sheafmill({"-r", "doc.PDF,1"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("F2 F3 F4 F5", PageLabels(m_folder.At("doc.pdf")));
+    EXPECT_EQ("F1 F2 F3 F4 F5", PageLabels(m_folder.At("doc.PDF")));
+}
+
+TEST_F(InsertRemoveProgram, TheFirstInputThatCannotBeOpenedEndsTheCommand) {
+    m_folder.Touch("broken.pdf");
+    WriteSamplePdf(m_folder.At("three.pdf"), Pages("H", 3));
+    const ProgramResult result =
+        Sheafmill({"-r", "five.pdf,1", "broken.pdf,1", "three.pdf,1", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_EQ("F2 F3 F4 F5", PageLabels(m_folder.At("out/five.pdf")));
+    EXPECT_FALSE(fs::exists(m_folder.At("out/three.pdf")));
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,106 @@
+// Black-box tests of opening inputs: passwords from the entry, from --pass and typed at the
+// console (through a pipe), and inputs that cannot be used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PdfCheckers.h"
+#include "QuillkitTestSupport.h"
+#include "SamplePdf.h"
+
+namespace qel {
+namespace {
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class OpenInputProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteSamplePdf(m_folder.At("plain.pdf"), Pages("P", 2));
+        EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("aes.pdf"), "secret", "boss", "256");
+        EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("rc4.pdf"), "secret", "boss", "40");
+    }
+
+    ProgramResult Merge(std::vector<std::string> arguments, const std::string& input = "") {
+        arguments.insert(arguments.begin(), "-m");
+        arguments.insert(arguments.end(), {"-o", "out.pdf"});
+        return RunProgram(m_folder.Path(), arguments, input);
+    }
+
+    ScratchFolder m_folder;
+};
+
+TEST_F(OpenInputProgram, PasswordsFromTheEntryOrThePassOption) {
+    const std::vector<std::vector<std::string>> ways = {{"aes.pdf|secret"},
+                                                        {"rc4.pdf|boss"},
+                                                        {"aes.pdf|wrong", "-p", "secret"},
+                                                        {"-p", "boss", "rc4.pdf"}};
+    for (const auto& way : ways) {
+        fs::remove(m_folder.At("out.pdf"));
+        const ProgramResult result = Merge(way);
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ(0u, Occurrences(result.output, "Please enter the password")) << result.output;
+        EXPECT_EQ("P1 P2", PageLabels(m_folder.At("out.pdf")));
+    }
+}
+
+TEST_F(OpenInputProgram, ThreeWrongTypedPasswordsGiveThreePrompts) {
+    const ProgramResult result = Merge({"aes.pdf"}, "one\ntwo\nthree\nsecret\n");
+    EXPECT_EQ(6, result.status);
+    const std::string path = m_folder.At("aes.pdf");
+    EXPECT_NE(std::string::npos,
+              result.output.find("No correct password available for File:\n" + path + "\n" +
+                                 "Please enter the password: Error: Wrong password."
+                                 "Please enter the password: Error: Wrong password."
+                                 "Please enter the password: Error: Wrong password."
+                                 "Error: Wrong password. Failed to open: " +
+                                 path + "\n"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(m_folder.At("out.pdf")));
+}
+
+TEST_F(OpenInputProgram, ATypedPasswordOpensTheFile) {
+    const ProgramResult result = Merge({"rc4.pdf"}, "nope\nsecret\n");
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ(2u, Occurrences(result.output, "Please enter the password: "));
+    EXPECT_EQ("P1 P2", PageLabels(m_folder.At("out.pdf")));
+}
+
+TEST_F(OpenInputProgram, NoPromptReadsNothing) {
+    const ProgramResult result = Merge({"--noprompt", "aes.pdf"}, "secret\n");
+    EXPECT_EQ(6, result.status);
+    EXPECT_EQ(0u, Occurrences(result.output, "Please enter the password"));
+    EXPECT_EQ(1u, Occurrences(result.output, "Error: "));
+    EXPECT_FALSE(fs::exists(m_folder.At("out.pdf")));
+}
+
+TEST_F(OpenInputProgram, UnusableInputsAreRefused) {
+    WriteSamplePdf(m_folder.At("empty.pdf"), Pages("E", 0));
+    ProgramResult result = Merge({"empty.pdf"});
+    EXPECT_EQ(6, result.status);
+    EXPECT_NE(std::string::npos,
+              result.output.find("Error: Failed to open: " + m_folder.At("empty.pdf") +
+                                 ".  It contains no pages.\n"))
+        << result.output;
+
+    m_folder.Touch("junk.pdf");
+    result = Merge({"--verb", "2", "junk.pdf"});
+    EXPECT_EQ(6, result.status);
+    EXPECT_NE(std::string::npos,
+              result.output.find("Error: An error occurred while reading the document.\n\n"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(m_folder.At("out.pdf")));
+}
+
+}  // namespace
+}  // namespace qel

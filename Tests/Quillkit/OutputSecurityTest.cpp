@@ -1,0 +1,142 @@
+// Black-box tests of the output settings: document information, passwords, AES and the
+// permission letters, read back with qpdf and pdfinfo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PdfCheckers.h"
+#include "QuillkitTestSupport.h"
+#include "SamplePdf.h"
+
+namespace qel {
+namespace {
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class OutputSecurityProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder.MakeFolder("out");
+        WriteSamplePdf(m_folder.At("plain.pdf"), Pages("P", 3));
+        // RC4 128-bit, user "u", owner "o", printing not allowed (P = -2056).
+        EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("rc4.pdf"), "u", "o",
+                        "128 --use-aes=n --print=none");
+    }
+
+    ProgramResult Sheafmill(const std::vector<std::string>& arguments) {
+        return RunProgram(m_folder.Path(), arguments);
+    }
+
+    std::string Out(const std::string& name) const { return m_folder.At("out/" + name); }
+
+    ScratchFolder m_folder;
+};
+
+TEST_F(OutputSecurityProgram, AUserPasswordEncryptsWithAes256OrAes128) {
+    ProgramResult result = Sheafmill({"-m", "plain.pdf", "-u", "x", "-o", "out/a.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    std::string shown = ShowEncryption(Out("a.pdf"), "x");
+    EXPECT_TRUE(Contains(shown, "R = 6\nP = -4\n")) << shown;
+    EXPECT_TRUE(Contains(shown, "stream encryption method: AESv3")) << shown;
+    // The user password is the owner password too: the empty password opens nothing.
+    EXPECT_TRUE(Contains(shown, "Supplied password is owner password")) << shown;
+    EXPECT_EQ(-1, NumberOfPages(Out("a.pdf")));
+    EXPECT_TRUE(PassesQpdfCheck(Out("a.pdf"), "x"));
+
+    result = Sheafmill({"-m", "plain.pdf", "-u", "x", "--AES", "-o", "out/b.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    shown = ShowEncryption(Out("b.pdf"), "x");
+    EXPECT_TRUE(Contains(shown, "R = 4\n")) << shown;
+    EXPECT_TRUE(Contains(shown, "stream encryption method: AESv2")) << shown;
+    EXPECT_EQ("P1 P2 P3", PageLabels(Out("b.pdf"), "x"));
+}
+
+TEST_F(OutputSecurityProgram, PermissionLettersSetTheirBits) {
+    struct PermissionCase {
+        std::vector<std::string> letters;
+        std::string p_line;
+    };
+    const PermissionCase cases[] = {
+        {{"-d", "c"}, "P = -20\n"},
+        {{"-d", "a", "-e", "p"}, "P = -3900\n"},
+        {{"-e", "a", "-d", "a"}, "P = -3904\n"},
+        {{"-e", "pc", "-d", "c"}, "P = -20\n"},
+        {{"-d", "PH"}, "P = -2056\n"},
+    };
+    for (const PermissionCase& c : cases) {
+        std::vector<std::string> arguments{"-m", "plain.pdf", "-w", "own", "-o", "out/p.pdf"};
+        arguments.insert(arguments.end(), c.letters.begin(), c.letters.end());
+        const ProgramResult result = Sheafmill(arguments);
+        ASSERT_EQ(0, result.status) << result.output;
+        const std::string shown = ShowEncryption(Out("p.pdf"), "own");
+        EXPECT_TRUE(Contains(shown, c.p_line)) << ::testing::PrintToString(c.letters) << shown;
+    }
+}
+
+TEST_F(OutputSecurityProgram, PermissionsWithoutAPasswordChangeNothing) {
+    const ProgramResult result = Sheafmill({"-m", "plain.pdf", "-d", "p", "-o", "out/n.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_TRUE(Contains(ShowEncryption(Out("n.pdf"), ""), "File is not encrypted"));
+}
+
+TEST_F(OutputSecurityProgram, AnRc4InputWithTheOwnerPasswordMovesToAesKeepingUserAndPermissions) {
+    const ProgramResult result =
+        Sheafmill({"-r", "rc4.pdf,3", "-p", "o", "-w", "new", "--AES", "-o", "out"});
+    ASSERT_EQ(0, result.status) << result.output;
+    const std::string shown = ShowEncryption(Out("rc4.pdf"), "new");
+    EXPECT_TRUE(Contains(shown, "R = 4\nP = -2056\nUser password = u\n")) << shown;
+    EXPECT_TRUE(Contains(shown, "Supplied password is owner password")) << shown;
+    EXPECT_TRUE(Contains(shown, "stream encryption method: AESv2")) << shown;
+    EXPECT_EQ("P1 P2", PageLabels(Out("rc4.pdf"), "u"));
+    EXPECT_TRUE(PassesQpdfCheck(Out("rc4.pdf"), "u"));
+}
+
+TEST_F(OutputSecurityProgram, AnRc4InputStaysRc4WithoutAesAndKeepsItsUserPassword) {
+    const ProgramResult result = Sheafmill({"-r", "rc4.pdf,1", "-p", "o", "-w", "w2", "-o", "out"});
+    ASSERT_EQ(0, result.status) << result.output;
+    const std::string shown = ShowEncryption(Out("rc4.pdf"), "w2");
+    EXPECT_TRUE(Contains(shown, "R = 3\nP = -2056\nUser password = u\n")) << shown;
+    EXPECT_EQ("P2 P3", PageLabels(Out("rc4.pdf"), "u"));
+}
+
+TEST_F(OutputSecurityProgram, ChangingSecurityNeedsOwnerAccess) {
+    const ProgramResult result = Sheafmill({"-r", "rc4.pdf,1", "-p", "u", "-w", "w2", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_TRUE(Contains(
+        result.output,
+        "Error: A valid password is required to modify security settings on: " + Out("rc4.pdf")))
+        << result.output;
+    EXPECT_FALSE(fs::exists(Out("rc4.pdf")));
+}
+
+TEST_F(OutputSecurityProgram, ATitleAloneKeepsTheEncryption) {
+    const ProgramResult result =
+        Sheafmill({"-r", "rc4.pdf,1", "-p", "u", "--settitle", "Kept", "-o", "out"});
+    ASSERT_EQ(0, result.status) << result.output;
+    const std::string shown = ShowEncryption(Out("rc4.pdf"), "u");
+    EXPECT_TRUE(Contains(shown, "R = 3\nP = -2056\nUser password = u\n")) << shown;
+}
+
+TEST_F(OutputSecurityProgram, InformationIsSetAndPrintedWithEscapes) {
+    ProgramResult result = Sheafmill(
+        {"-m", "plain.pdf", "--settitle", "Caf\xC3\xA9", "--setauthor", "Ada", "-o", "out/t.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("Caf\xC3\xA9", PdfInfoField(Out("t.pdf"), "Title"));
+    EXPECT_EQ("Ada", PdfInfoField(Out("t.pdf"), "Author"));
+
+    result = Sheafmill({"--gettitle", "--getauthor", "--getsubject", "--getpagecount", "-s",
+                        "out/t.pdf,1", "-o", "out"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_TRUE(
+        Contains(result.output, "Title: Caf\\U00E9\nAuthor: Ada\nSubject: \nNumber of Pages: 3\n"))
+        << result.output;
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,201 @@
+#include "SamplePdf.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace qel {
+namespace testing_support {
+namespace {
+
+// Objects numbered from 1 in the order they are added.
+class PdfText {
+public:
+    void Set(int number, const std::string& body) {
+        if (m_objects.size() < static_cast<std::size_t>(number)) {
+            m_objects.resize(static_cast<std::size_t>(number));
+        }
+        m_objects[static_cast<std::size_t>(number) - 1] = body;
+    }
+    std::string Finish(const std::string& trailer_extra) const {
+        std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+        std::vector<std::size_t> offsets;
+        for (std::size_t i = 0; i < m_objects.size(); ++i) {
+            offsets.push_back(pdf.size());
+            pdf += std::to_string(i + 1) + " 0 obj\n" + m_objects[i] + "\nendobj\n";
+        }
+        const std::size_t xref = pdf.size();
+        pdf += "xref\n0 " + std::to_string(m_objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (std::size_t offset : offsets) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+            pdf += line;
+        }
+        pdf += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R" +
+               trailer_extra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return pdf;
+    }
+
+private:
+    std::vector<std::string> m_objects;
+};
+
+std::string Ref(int number) {
+    return std::to_string(number) + " 0 R";
+}
+
+std::string Filler(int bytes, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (static_cast<int>(text.size()) < bytes) {
+        text += "% ";
+        for (int i = 0; i < 64; ++i) {
+            text += static_cast<char>('!' + random() % 90);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+SampleSpec Pages(const std::string& label, int count) {
+    SampleSpec spec;
+    spec.label = label;
+    spec.pages = count;
+    return spec;
+}
+
+std::string MakeSamplePdf(const SampleSpec& spec) {
+    PdfText pdf;
+    const int catalog = 1;
+    const int pages_root = 2;
+    const int font = 3;
+    std::vector<int> page_numbers;
+    std::vector<int> content_numbers;
+    int next = 4;
+    for (int i = 0; i < spec.pages; ++i) {
+        page_numbers.push_back(next++);
+        content_numbers.push_back(next++);
+    }
+    const int outline_root = spec.outline.empty() ? 0 : next++;
+    std::vector<int> item_numbers;
+    for (std::size_t i = 0; i < spec.outline.size(); ++i) {
+        item_numbers.push_back(next++);
+    }
+    const int field = spec.form_field ? next++ : 0;
+    const int link = spec.link ? next++ : 0;
+    const int info = spec.title.empty() ? 0 : next++;
+
+    std::string catalog_body = "<< /Type /Catalog /Pages " + Ref(pages_root);
+    if (outline_root != 0) {
+        catalog_body += " /Outlines " + Ref(outline_root);
+    }
+    if (field != 0) {
+        catalog_body += " /AcroForm << /Fields [" + Ref(field) + "] >>";
+    }
+    pdf.Set(catalog, catalog_body + " >>");
+
+    std::string kids;
+    for (int number : page_numbers) {
+        kids += Ref(number) + " ";
+    }
+    pdf.Set(pages_root, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                            std::to_string(spec.pages) + " /MediaBox [0 0 612 792] >>");
+    pdf.Set(font, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+
+    for (int i = 0; i < spec.pages; ++i) {
+        const std::string text = "BT /F1 36 Tf 72 700 Td (" + spec.label + std::to_string(i + 1) +
+                                 ") Tj ET\n" + Filler(spec.filler_bytes, static_cast<unsigned>(i));
+        std::string annots;
+        if (i == 0 && (field != 0 || link != 0)) {
+            annots = " /Annots [" + (field != 0 ? Ref(field) + " " : "") +
+                     (link != 0 ? Ref(link) : "") + "]";
+        }
+        pdf.Set(page_numbers[i], "<< /Type /Page /Parent " + Ref(pages_root) +
+                                     " /Resources << /Font << /F1 " + Ref(font) + " >> >>" +
+                                     " /Contents " + Ref(content_numbers[i]) + annots + " >>");
+        pdf.Set(content_numbers[i], "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" +
+                                        text + "\nendstream");
+    }
+
+    if (outline_root != 0) {
+        // Children of each parent (-1: the root), in list order.
+        const auto children = [&spec](int parent) {
+            std::vector<int> list;
+            for (std::size_t i = 0; i < spec.outline.size(); ++i) {
+                if (spec.outline[i].parent == parent) {
+                    list.push_back(static_cast<int>(i));
+                }
+            }
+            return list;
+        };
+        const auto links = [&](int parent) {
+            const std::vector<int> list = children(parent);
+            if (list.empty()) {
+                return std::string();
+            }
+            return " /First " + Ref(item_numbers[list.front()]) + " /Last " +
+                   Ref(item_numbers[list.back()]) + " /Count " + std::to_string(list.size());
+        };
+        pdf.Set(outline_root, "<< /Type /Outlines" + links(-1) + " >>");
+        for (int parent = -1; parent < static_cast<int>(spec.outline.size()); ++parent) {
+            const std::vector<int> list = children(parent);
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                const SampleOutlineItem& item = spec.outline[list[k]];
+                std::string body = "<< /Title (" + item.title + ") /Parent " +
+                                   Ref(parent < 0 ? outline_root : item_numbers[parent]);
+                if (k > 0) {
+                    body += " /Prev " + Ref(item_numbers[list[k - 1]]);
+                }
+                if (k + 1 < list.size()) {
+                    body += " /Next " + Ref(item_numbers[list[k + 1]]);
+                }
+                body += links(list[k]);
+                const std::string dest = "[" + Ref(page_numbers[item.page - 1]) + " /Fit]";
+                if (item.kind == "goto") {
+                    body += " /Dest " + dest;
+                } else if (item.kind == "action") {
+                    body += " /A << /S /GoTo /D " + dest + " >>";
+                } else if (item.kind == "uri") {
+                    body += " /A << /S /URI /URI (https://example.invalid/) >>";
+                } else if (item.kind == "javascript") {
+                    body += " /A << /S /JavaScript /JS (app.alert\\(1\\);) >>";
+                } else {
+                    throw std::invalid_argument("unknown outline item kind " + item.kind);
+                }
+                pdf.Set(item_numbers[list[k]], body + " >>");
+            }
+        }
+    }
+    if (field != 0) {
+        pdf.Set(field,
+                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /Rect [72 600 "
+                "272 630] /P " +
+                    Ref(page_numbers[0]) + " /F 4 >>");
+    }
+    if (link != 0) {
+        pdf.Set(link,
+                "<< /Type /Annot /Subtype /Link /Rect [72 500 272 530] /Border [0 0 0] "
+                "/Dest [" +
+                    Ref(page_numbers.back()) + " /Fit] >>");
+    }
+    std::string trailer_extra;
+    if (info != 0) {
+        pdf.Set(info, "<< /Title (" + spec.title + ") >>");
+        trailer_extra = " /Info " + Ref(info);
+    }
+    return pdf.Finish(trailer_extra);
+}
+
+void WriteSamplePdf(const std::string& path, const SampleSpec& spec) {
+    std::ofstream out(path, std::ios::binary);
+    out << MakeSamplePdf(spec);
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+}  // namespace testing_support
+}  // namespace qel

@@ -1,0 +1,37 @@
+// Small PDF files for the program's tests: pages that show their own label ("A1", "A2" ...),
+// with an outline, a form field, a link and a title when asked for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qel {
+namespace testing_support {
+
+struct SampleOutlineItem {
+    std::string title;
+    int page = 1;     // the page the item goes to (1-based)
+    int parent = -1;  // index of the parent item in the list; -1 for a top-level item
+    // "goto" (an explicit destination), "action" (a GoTo action), "uri" or "javascript"
+    std::string kind = "goto";
+};
+
+struct SampleSpec {
+    std::string label = "P";  // page n shows label + n
+    int pages = 1;
+    std::vector<SampleOutlineItem> outline;
+    bool form_field = false;  // a text field on page 1
+    bool link = false;        // a link on page 1 to the last page
+    std::string title;        // the information dictionary's "Title" (none when empty)
+    int filler_bytes = 0;     // bytes of hard-to-compress filler in each page's content
+};
+
+// A plain sample of `count` pages labelled label + number.
+SampleSpec Pages(const std::string& label, int count);
+
+// A complete PDF file with a classic cross-reference table.
+std::string MakeSamplePdf(const SampleSpec& spec);
+void WriteSamplePdf(const std::string& path, const SampleSpec& spec);
+
+}  // namespace testing_support
+}  // namespace qel
