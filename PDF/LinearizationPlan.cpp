@@ -162,21 +162,23 @@ private:
         m_context.ResetStates();
         ObjLinVisitor(m_context, groups).Walk(value);
     }
-    void WalkResources(Indirect& page, DeferredList* groups, int pass) {
-        Obj* const resources = page.FindObj(SDF::Name("Resources"));
-        if (resources != nullptr) {
-            m_context.ResetStates();
-            ResourceLinVisitor(m_context, groups, pass).Walk(resources);
-        }
-    }
     // Everything of one page: annotations, article beads, resources without their heavy
     // streams, contents, the heavy streams, then whatever else the page dictionary reaches.
     void WalkPage(Indirect& page, DeferredList* groups) {
         Walk(page.FindObj(SDF::Name("Annots")), groups);
         Walk(page.FindObj(SDF::Name("B")), groups);
-        WalkResources(page, groups, 0);
+        std::vector<Indirect*> heavy;
+        Obj* const resources = page.FindObj(SDF::Name("Resources"));
+        if (resources != nullptr) {
+            m_context.ResetStates();
+            ResourceLinVisitor(m_context, groups, heavy).Walk(resources);
+        }
         Walk(page.FindObj(SDF::Name("Contents")), groups);
-        WalkResources(page, groups, 1);
+        m_context.ResetStates();
+        ObjLinVisitor heavy_walk(m_context, groups);
+        for (Indirect* stream : heavy) {
+            heavy_walk.Walk(stream);
+        }
         Walk(page.GetRefObj(), groups);
     }
     void Place(Obj& obj) {

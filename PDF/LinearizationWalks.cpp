@@ -128,11 +128,16 @@ void ObjLinVisitor::Walk(Obj* value) {
     }
 }
 
-ResourceLinVisitor::ResourceLinVisitor(WalkContext& context, DeferredList* groups, int pass)
-    : ObjLinVisitor(context, groups), m_pass(pass) {}
+ResourceLinVisitor::ResourceLinVisitor(WalkContext& context, DeferredList* groups,
+                                       std::vector<Indirect*>& held_back)
+    : ObjLinVisitor(context, groups), m_held_back(held_back) {}
 
 bool ResourceLinVisitor::HoldsBack(Indirect& obj) {
-    return m_pass == 0 && IsHeavyStream(obj);
+    if (!IsHeavyStream(obj)) {
+        return false;
+    }
+    m_held_back.push_back(&obj);
+    return true;
 }
 
 RemainingObjLinearizer::RemainingObjLinearizer(WalkContext& context, DeferredList* groups,

@@ -64,17 +64,21 @@ protected:
     std::deque<Indirect*> m_work;
 };
 
-// Walks a page's resources: in pass 0 images and font programs are held back, so that they are
-// numbered after the page's content, in pass 1.
+// Walks a page's resources without their images and font programs: it passes over these heavy
+// streams and lists them in `held_back`, so that they (and what they reach) are numbered after
+// the page's content by walking the list itself. The list, not a second walk of the resources,
+// reaches them: in stream mode a resource dictionary that went into an object-stream group is
+// marked and no later walk enters it.
 class ResourceLinVisitor : public ObjLinVisitor {
 public:
-    ResourceLinVisitor(WalkContext& context, DeferredList* groups, int pass);
+    ResourceLinVisitor(WalkContext& context, DeferredList* groups,
+                       std::vector<Indirect*>& held_back);
 
 protected:
     bool HoldsBack(Indirect& obj) override;
 
 private:
-    int m_pass;
+    std::vector<Indirect*>& m_held_back;
 };
 
 // The last walk, from the trailer: everything still reachable gets a number (or a group) unless

@@ -68,6 +68,28 @@ TEST_P(LinearizedSaveTest, PrivateAndSharedObjects) {
     ExpectValidLinearizedFile(doc.Save("mixed.pdf", GetParam()), 5);
 }
 
+// The first page's font reaches its font program through a font descriptor: the program is
+// numbered after the page's content yet stays in the first page's section (/E), also when the
+// font and its descriptor go into an object stream.
+TEST_P(LinearizedSaveTest, FontProgramOfTheFirstPage) {
+    LinearizationDoc doc;
+    const std::uint8_t program[] = {0, 1, 0, 0, 0, 4, 0, 0};
+    SDF::Obj* file = doc.Doc().GetSDFDoc().CreateIndirectStream(program, sizeof program);
+    file->PutNumber("Length1", sizeof program);
+    SDF::Indirect* descriptor = doc.Impl().AddObj(new SDF::Dict());
+    descriptor->PutName("Type", "FontDescriptor");
+    descriptor->PutName("FontName", "Embedded");
+    descriptor->Put(SDF::Name("FontFile2"), file);
+    SDF::Indirect* font = doc.Impl().AddObj(new SDF::Dict());
+    font->PutName("Type", "Font");
+    font->PutName("Subtype", "TrueType");
+    font->PutName("BaseFont", "Embedded");
+    font->Put(SDF::Name("FontDescriptor"), descriptor);
+    doc.AddPage("First", font);
+    doc.AddPage("Second");
+    ExpectValidLinearizedFile(doc.Save("font-program.pdf", GetParam()), 2);
+}
+
 // Pages that each use the same 1500 objects (besides their own): the pages share one common
 // reference set, and every page's hint entries still list all of them.
 TEST_P(LinearizedSaveTest, ManyObjectsCommonToPages) {
