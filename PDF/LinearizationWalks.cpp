@@ -117,14 +117,18 @@ void ObjLinVisitor::VisitIndirect(Indirect& obj) {
 }
 
 void ObjLinVisitor::Walk(Obj* value) {
+    WalkQueued(*this, value, m_work);
+}
+
+void WalkQueued(ContainerVisitor& visitor, Obj* value, std::deque<Indirect*>& work) {
     if (value == nullptr) {
         return;
     }
-    value->Accept(*this);
-    while (!m_work.empty()) {
-        Indirect* const next = m_work.front();
-        m_work.pop_front();
-        next->GetRefObj()->Accept(*this);
+    value->Accept(visitor);
+    while (!work.empty()) {
+        Indirect* const next = work.front();
+        work.pop_front();
+        next->GetRefObj()->Accept(visitor);
     }
 }
 
@@ -162,15 +166,7 @@ void RemainingObjLinearizer::VisitIndirect(Indirect& obj) {
 }
 
 void RemainingObjLinearizer::Walk(Obj* value) {
-    if (value == nullptr) {
-        return;
-    }
-    value->Accept(*this);
-    while (!m_work.empty()) {
-        Indirect* const next = m_work.front();
-        m_work.pop_front();
-        next->GetRefObj()->Accept(*this);
-    }
+    WalkQueued(*this, value, m_work);
 }
 
 }  // namespace lindetail

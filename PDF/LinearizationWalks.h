@@ -107,6 +107,10 @@ bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups);
 // Whether the object is a dictionary of /Type /Page or /Pages.
 bool IsPageTreeNode(Obj& obj);
 
+// Visits `value` (none: nothing), then the value of each indirect object the visits put on
+// `work`, first queued first, until the queue is empty: the breadth-first order of the walks.
+void WalkQueued(ContainerVisitor& visitor, Obj* value, std::deque<Indirect*>& work);
+
 }  // namespace lindetail
 }  // namespace SDF
 }  // namespace qel
