@@ -126,6 +126,11 @@ bool XRefRebuilderImpl::HandleObject(ObjStmSet& obj_streams, std::int64_t offset
                                      std::int64_t& next_offset) {
     const std::int32_t top = static_cast<std::int32_t>(GetStackSize()) - 1;
     const std::uint32_t obj_num = static_cast<std::uint32_t>(GetPositiveIntAt(top - 1));
+    // A positive number below one half ("0.3 0 obj") rounds to 0, and entry 0 holds the
+    // trailer: such a header ends the scan as number 0 does.
+    if (obj_num == 0) {
+        throw Common::FormatException("obj_num > 0", 130, kFile, "Rebuild", "Bad obj num");
+    }
     const std::uint16_t gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(top));
     try {
         XRefResize(obj_num);

@@ -309,6 +309,19 @@ TEST_F(XRefRebuildTest, AReferenceReachingOutOfItsContainer) {
     }
 }
 
+// ".3 0 obj" has a positive number that rounds to 0: it ends the scan as number 0 does,
+// instead of making an object stream the value of entry 0, where the trailer then replaces
+// (and frees) it while the stream still waits to be unpacked.
+TEST_F(XRefRebuildTest, AnObjectNumberThatRoundsToZeroEndsTheScan) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.Append("trailer << /Root 1 0 R >>\n.3 0 obj<</Type/ObjStm>>stream\nendstream ");
+    m_pdf.Append("trailer<<>>\n");
+    WarningRecorder warnings;
+    Rebuild(m_pdf.Bytes());
+    EXPECT_TRUE(warnings.Has("Bad obj num"));
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+}
+
 }  // namespace
 }  // namespace SDF
 }  // namespace qel
