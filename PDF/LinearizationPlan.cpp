@@ -162,21 +162,23 @@ private:
         m_context.ResetStates();
         ObjLinVisitor(m_context, groups).Walk(value);
     }
-    void WalkResources(Indirect& page, DeferredList* groups, int pass) {
-        Obj* const resources = page.FindObj(SDF::Name("Resources"));
-        if (resources != nullptr) {
-            m_context.ResetStates();
-            ResourceLinVisitor(m_context, groups, pass).Walk(resources);
-        }
-    }
     // Everything of one page: annotations, article beads, resources without their heavy
     // streams, contents, the heavy streams, then whatever else the page dictionary reaches.
     void WalkPage(Indirect& page, DeferredList* groups) {
         Walk(page.FindObj(SDF::Name("Annots")), groups);
         Walk(page.FindObj(SDF::Name("B")), groups);
-        WalkResources(page, groups, 0);
+        std::vector<Indirect*> heavy;
+        Obj* const resources = page.FindObj(SDF::Name("Resources"));
+        if (resources != nullptr) {
+            m_context.ResetStates();
+            ResourceLinVisitor(m_context, groups, heavy).Walk(resources);
+        }
         Walk(page.FindObj(SDF::Name("Contents")), groups);
-        WalkResources(page, groups, 1);
+        m_context.ResetStates();
+        ObjLinVisitor heavy_walk(m_context, groups);
+        for (Indirect* stream : heavy) {
+            heavy_walk.Walk(stream);
+        }
         Walk(page.GetRefObj(), groups);
     }
     void Place(Obj& obj) { m_context.PlaceOrDefer(obj, nullptr); }
@@ -475,14 +477,20 @@ void Linearizer::Renumber() {
     }
     streams.insert(streams.end(), first_streams.begin(), first_streams.end());
 
-    // Entries that no walk reached are dropped with their values.
+    // Entries that no walk reached are dropped with their values. All the values go first:
+    // one of them may refer to another dropped entry, which must still exist while the value
+    // is taken apart.
     const std::set<Indirect*> kept(order.begin(), order.end());
+    std::vector<Indirect*> dropped;
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
         Indirect* const entry = table.GetEntry(n);
         if (entry != nullptr && kept.count(entry) == 0) {
             SDF::ReleaseEntryValue(m_doc, *entry);
-            delete entry;
+            dropped.push_back(entry);
         }
+    }
+    for (Indirect* entry : dropped) {
+        delete entry;
     }
     const std::uint32_t total = static_cast<std::uint32_t>(order.size());
     table.Resize(total);
@@ -542,7 +550,15 @@ void Linearizer::Renumber() {
     m_plan->page_counts.insert(m_plan->page_counts.begin(), last_first + 1 - first_page);
     for (std::size_t i = 1; i < m_plan->page_records.size(); ++i) {
         LinearizationPageRecord& record = m_plan->page_records[i];
-        record.last = table.GetEntry(record.page->GetObjNum() + m_plan->page_counts[i] - 1);
+        // A damaged tree that lists a page twice makes a run count objects placed elsewhere;
+        // its last object would then lie beyond the table.
+        const std::uint64_t last =
+            static_cast<std::uint64_t>(record.page->GetObjNum()) + m_plan->page_counts[i];
+        if (m_plan->page_counts[i] == 0 || last > table.GetSize()) {
+            throw Common::FormatException("last_obj < xref.size()", 0, kFile, "LinearizeObjects",
+                                          "Linearization Failed.");
+        }
+        record.last = table.GetEntry(static_cast<std::uint32_t>(last - 1));
     }
 
     // The shared object hint table: the first page's section, then the shared objects that

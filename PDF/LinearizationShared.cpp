@@ -94,17 +94,7 @@ public:
         }
     }
 
-    void Walk(Obj* value) {
-        if (value == nullptr) {
-            return;
-        }
-        value->Accept(*this);
-        while (!m_work.empty()) {
-            Indirect* const next = m_work.front();
-            m_work.pop_front();
-            next->GetRefObj()->Accept(*this);
-        }
-    }
+    void Walk(Obj* value) { SDF::lindetail::WalkQueued(*this, value, m_work); }
 
 private:
     Obj* Copy(Indirect& child) {

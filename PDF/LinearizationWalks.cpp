@@ -127,22 +127,31 @@ void ObjLinVisitor::VisitIndirect(Indirect& obj) {
 }
 
 void ObjLinVisitor::Walk(Obj* value) {
+    WalkQueued(*this, value, m_work);
+}
+
+void WalkQueued(ContainerVisitor& visitor, Obj* value, std::deque<Indirect*>& work) {
     if (value == nullptr) {
         return;
     }
-    value->Accept(*this);
-    while (!m_work.empty()) {
-        Indirect* const next = m_work.front();
-        m_work.pop_front();
-        next->GetRefObj()->Accept(*this);
+    value->Accept(visitor);
+    while (!work.empty()) {
+        Indirect* const next = work.front();
+        work.pop_front();
+        next->GetRefObj()->Accept(visitor);
     }
 }
 
-ResourceLinVisitor::ResourceLinVisitor(WalkContext& context, DeferredList* groups, int pass)
-    : ObjLinVisitor(context, groups), m_pass(pass) {}
+ResourceLinVisitor::ResourceLinVisitor(WalkContext& context, DeferredList* groups,
+                                       std::vector<Indirect*>& held_back)
+    : ObjLinVisitor(context, groups), m_held_back(held_back) {}
 
 bool ResourceLinVisitor::HoldsBack(Indirect& obj) {
-    return m_pass == 0 && IsHeavyStream(obj);
+    if (!IsHeavyStream(obj)) {
+        return false;
+    }
+    m_held_back.push_back(&obj);
+    return true;
 }
 
 RemainingObjLinearizer::RemainingObjLinearizer(WalkContext& context, DeferredList* groups,
@@ -167,15 +176,7 @@ void RemainingObjLinearizer::VisitIndirect(Indirect& obj) {
 }
 
 void RemainingObjLinearizer::Walk(Obj* value) {
-    if (value == nullptr) {
-        return;
-    }
-    value->Accept(*this);
-    while (!m_work.empty()) {
-        Indirect* const next = m_work.front();
-        m_work.pop_front();
-        next->GetRefObj()->Accept(*this);
-    }
+    WalkQueued(*this, value, m_work);
 }
 
 }  // namespace lindetail

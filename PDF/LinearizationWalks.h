@@ -68,17 +68,21 @@ protected:
     std::deque<Indirect*> m_work;
 };
 
-// Walks a page's resources: in pass 0 images and font programs are held back, so that they are
-// numbered after the page's content, in pass 1.
+// Walks a page's resources without their images and font programs: it passes over these heavy
+// streams and lists them in `held_back`, so that they (and what they reach) are numbered after
+// the page's content by walking the list itself. The list, not a second walk of the resources,
+// reaches them: in stream mode a resource dictionary that went into an object-stream group is
+// marked and no later walk enters it.
 class ResourceLinVisitor : public ObjLinVisitor {
 public:
-    ResourceLinVisitor(WalkContext& context, DeferredList* groups, int pass);
+    ResourceLinVisitor(WalkContext& context, DeferredList* groups,
+                       std::vector<Indirect*>& held_back);
 
 protected:
     bool HoldsBack(Indirect& obj) override;
 
 private:
-    int m_pass;
+    std::vector<Indirect*>& m_held_back;
 };
 
 // The last walk, from the trailer: everything still reachable gets a number (or a group) unless
@@ -106,6 +110,10 @@ bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups);
 
 // Whether the object is a dictionary of /Type /Page or /Pages.
 bool IsPageTreeNode(Obj& obj);
+
+// Visits `value` (none: nothing), then the value of each indirect object the visits put on
+// `work`, first queued first, until the queue is empty: the breadth-first order of the walks.
+void WalkQueued(ContainerVisitor& visitor, Obj* value, std::deque<Indirect*>& work);
 
 }  // namespace lindetail
 }  // namespace SDF

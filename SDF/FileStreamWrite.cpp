@@ -32,15 +32,16 @@ bool IsAESStreamHandler(const SecurityHandler* handler) {
 }
 
 // A direct /Length number is changed in place; an absent, indirect or other value is replaced
-// by a new direct number.
-void SetLength(Dict& dict, std::uint64_t length) {
+// by a new direct number. The length is a number as the file gave it, so that a restored value
+// that cannot be a length (a damaged file's negative /Length) comes back unchanged.
+void SetLength(Dict& dict, double length) {
     const Name key(e_Length);
     const DictIterator entry = dict.Find(key);
     if (entry != dict.DictEnd() && !entry.Value()->IsIndirect() && entry.Value()->IsNumber()) {
-        entry.Value()->SetNumber(static_cast<double>(length));
+        entry.Value()->SetNumber(length);
         return;
     }
-    dict.Put(key, new Number(static_cast<double>(length)));
+    dict.Put(key, new Number(length));
 }
 
 bool HasNumericLength(const Dict& dict) {
@@ -149,7 +150,7 @@ void FileStream::SetDataSource(const DataSource& source) {
     m_memory_data = source.memory_data;
     m_in_memory = source.in_memory;
     if (source.has_length) {
-        SetLength(*m_dict, static_cast<std::uint64_t>(source.length));
+        SetLength(*m_dict, source.length);
     }
 }
 

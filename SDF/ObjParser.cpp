@@ -30,7 +30,7 @@ bool ObjParser::ContainerOperator(const char* keyword) {
         return false;
     }
     const std::int32_t stack_size = static_cast<std::int32_t>(GetStackSize());
-    if (stack_size < 2) {
+    if (GetContainerOperandCount() < 2) {
         throw Common::FormatException("stack_size>=2", 41, kFile, "ContainerOperator",
                                       "Reference expects two arguments");
     }
@@ -60,6 +60,13 @@ void ObjParser::ReadToKeyword() {
 }
 
 void ObjParser::GetObj(Indirect& entry) {
+    // What a load leaves on the stack (the rest of a damaged definition) may refer to entries;
+    // the stack is emptied after every load, finished or failed, so that no operand outlives
+    // an entry it refers to.
+    struct StackEmptier {
+        ObjParser& parser;
+        ~StackEmptier() { parser.PopAll(); }
+    } emptier{*this};
     switch (entry.GetState()) {
         case Indirect::e_in_use:
             GetInUseObj(entry);

@@ -153,8 +153,8 @@ void ObjStmParser::RestartAtPair(const Obj& obj_stm, std::uint32_t pair) {
 
 bool ObjStmParser::ContainerOperator(const char* keyword) {
     const std::int32_t size = static_cast<std::int32_t>(GetStackSize());
-    if (std::strcmp(keyword, "R") != 0 || size < 2 || IsReferenceAt(size - 1) ||
-        IsReferenceAt(size - 2)) {
+    if (std::strcmp(keyword, "R") != 0 || GetContainerOperandCount() < 2 ||
+        IsReferenceAt(size - 1) || IsReferenceAt(size - 2)) {
         Common::ReportWarning("false", 158, kFile, "ContainerOperator", "Bad ObjStm");
         return false;
     }

@@ -285,6 +285,11 @@ bool Parser::LexHexString() {
     return true;
 }
 
+std::uint32_t Parser::GetContainerOperandCount() const {
+    const std::uint32_t size = GetStackSize();
+    return size > m_container_first ? size - m_container_first : 0;
+}
+
 void Parser::EnterContainer(const char* function) {
     if (++m_max_nesting >= gl_max_levels) {
         throw Common::FormatException("++m_max_nesting < gl_max_levels", 290, kFile, function,
@@ -295,6 +300,8 @@ void Parser::EnterContainer(const char* function) {
 bool Parser::LexArray() {
     EnterContainer("LexArray");
     const std::uint32_t first = GetStackSize();
+    const std::uint32_t outer_first = m_container_first;
+    m_container_first = first;
     bool closed = true;
     for (;;) {
         if (GetObj()) {
@@ -309,6 +316,7 @@ bool Parser::LexArray() {
             break;
         }
     }
+    m_container_first = outer_first;
     ReplaceByArray(first);
     --m_max_nesting;
     return closed;
@@ -318,6 +326,8 @@ bool Parser::LexDict() {
     EnterContainer("LexDict");
     m_stream.Get();
     const std::uint32_t first = GetStackSize();
+    const std::uint32_t outer_first = m_container_first;
+    m_container_first = first;
     bool closed = true;
     for (;;) {
         if (GetObj()) {
@@ -336,6 +346,7 @@ bool Parser::LexDict() {
             break;
         }
     }
+    m_container_first = outer_first;
     ReplaceByDict(first);
     --m_max_nesting;
     return closed;

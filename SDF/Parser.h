@@ -179,6 +179,10 @@ protected:
 
     // Skips whitespace and comments; the next byte, not taken, or -1 at the end.
     int SkipWhitespaceAndComments();
+    // The number of operands the innermost open array or dictionary has pushed: a keyword
+    // inside a container (a reference) takes its operands from these only, never from what
+    // stands before the container.
+    std::uint32_t GetContainerOperandCount() const;
 
 private:
     // Empties the token buffer.
@@ -198,6 +202,8 @@ private:
     // storage when the stack becomes empty.
     void DropFrom(std::uint32_t n);
     const OperandEntry* EntryAt(std::int32_t i) const;
+    // Where the innermost open container's operands begin on the stack.
+    std::uint32_t m_container_first = 0;
     bool IsNumberEntry(const OperandEntry& entry) const;
 };
 

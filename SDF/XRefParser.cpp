@@ -322,7 +322,7 @@ bool XRefParser::ContainerOperator(const char* keyword) {
                               "Unknown operator inside a container; read as a reference");
     }
     const std::uint32_t stack_size = GetStackSize();
-    if (stack_size < 2) {
+    if (GetContainerOperandCount() < 2) {
         throw Common::FormatException("stack_size>=2", 536, kFile, "ContainerOperator",
                                       "R takes 2 args");
     }

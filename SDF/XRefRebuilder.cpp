@@ -362,7 +362,7 @@ bool XRefRebuilderImpl::IsObjNumInReach(std::uint32_t obj_num) const {
 
 bool XRefRebuilderImpl::ContainerOperator(const char*) {
     const std::int32_t stack_size = static_cast<std::int32_t>(GetStackSize());
-    if (stack_size < 2) {
+    if (GetContainerOperandCount() < 2) {
         throw Common::FormatException("stack_size>=2", 353, kFile, "ContainerOperator",
                                       "Reference expects two arguments");
     }

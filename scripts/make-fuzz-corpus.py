@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz programs: small PDF files made here from nothing (classic
 and stream cross-references, object streams, incremental updates, every decode filter the
-library reads, RC4 encryption) and damaged variants of each (truncated, shifted offsets, lost
-tables, broken streams, cyclic and deep structures).
+library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
+variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
+structures).
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
 
 import hashlib
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 # ---------------------------------------------------------------------------------------------
@@ -474,6 +478,23 @@ def structural_cases():
     return cases
 
 
+def linearized(data):
+    """The file rewritten linearized by qpdf (an independent writer), or None without qpdf."""
+    if shutil.which("qpdf") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "in.pdf")
+        target = os.path.join(folder, "out.pdf")
+        with open(source, "wb") as out:
+            out.write(data)
+        # Exit code 3: written with warnings.
+        if subprocess.run(["qpdf", "--linearize", "--static-id", source, target],
+                          capture_output=True).returncode not in (0, 3):
+            return None
+        with open(target, "rb") as result:
+            return result.read()
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -491,6 +512,10 @@ def main():
         "incremental": incremental(pages_doc(1).classic()),
         "encrypted-rc4": encrypted_doc(),
     }
+    for name in ("five-pages", "nested-tree"):
+        data = linearized(files[name])
+        if data is not None:
+            files[name + "-linearized"] = data
     seeds = dict(files)
     for name, data in files.items():
         seeds.update(damaged(name, data))

@@ -14,7 +14,6 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDocImpl.h"
-#include "SDF/SDFDocSave.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -113,6 +112,17 @@ RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t si
     }
 }
 
+RefCountedPtr<SDF::SDFLinarDoc> OpenProgramDocument(const std::uint8_t* data, std::size_t size) {
+    if (size > 0xFFFFFFFFu) {
+        return RefCountedPtr<SDF::SDFLinarDoc>();
+    }
+    try {
+        return SDF::SDFLinarDoc::CreateFromBuffer(data, static_cast<std::uint32_t>(size));
+    } catch (const Common::Exception&) {
+        return RefCountedPtr<SDF::SDFLinarDoc>();
+    }
+}
+
 std::uint32_t WalkObjects(SDF::SDFDoc& doc) {
     std::uint32_t loaded = 0;
     const SDF::Obj* trailer = LoadEntry(doc, 0);
@@ -162,7 +172,7 @@ RefCountedPtr<SDF::SDFDoc> SaveAndReopen(SDF::SDFDoc& doc, std::uint32_t flags) 
     const std::uint8_t* bytes = nullptr;
     std::size_t length = 0;
     try {
-        SDF::SaveToBuffer(doc, bytes, length, flags, nullptr, "%PDF-1.7");
+        doc.SaveToMemory(bytes, length, flags, nullptr, "%PDF-1.7");
     } catch (const Common::Exception&) {
         return RefCountedPtr<SDF::SDFDoc>();
     }

@@ -10,6 +10,7 @@
 
 #include "Common/RefCountedPtr.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
 
 namespace qel {
 namespace Fuzz {
@@ -17,6 +18,9 @@ namespace Fuzz {
 // The document over a copy of the bytes, or none when they cannot be opened at all.
 RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t size,
                                         bool check_page_tree);
+
+// The same as the program opens its inputs: page tree checked, catalog repaired.
+RefCountedPtr<SDF::SDFLinarDoc> OpenProgramDocument(const std::uint8_t* data, std::size_t size);
 
 // Loads every entry of the table and reads every value below it (and the trailer's); gives the
 // number of entries that loaded.
@@ -27,9 +31,10 @@ std::uint32_t WalkObjects(SDF::SDFDoc& doc);
 // gigabytes).
 void DecodeStreams(SDF::SDFDoc& doc);
 
-// The full save into memory (`flags` of SaveFlags) and a new document opened over a copy of the
-// saved bytes; none when the save raised. A save that succeeded must give a file that opens
-// without repair: anything else aborts, so that the fuzzer reports it.
+// The document's save into memory (`flags` of SaveFlags; the linearized save needs a document
+// that can do it) and a new document opened over the saved bytes; none when the save raised. A save
+// that succeeded must give a file that opens without repair: anything else aborts, so that the
+// fuzzer reports it.
 RefCountedPtr<SDF::SDFDoc> SaveAndReopen(SDF::SDFDoc& doc, std::uint32_t flags);
 
 }  // namespace Fuzz

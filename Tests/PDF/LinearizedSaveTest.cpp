@@ -10,6 +10,7 @@
 #include "Common/Exception.h"
 #include "LinearizationTestSupport.h"
 #include "SDF/SDFDocImplSave.h"
+#include "SDF/SDFLinarDoc.h"
 #include "SDF/StdSecurityHandler.h"
 
 namespace qel {
@@ -65,6 +66,28 @@ TEST_P(LinearizedSaveTest, PrivateAndSharedObjects) {
     doc.AddPage("Fourth", font("Times-Roman"));
     doc.AddPage("Fifth");
     ExpectValidLinearizedFile(doc.Save("mixed.pdf", GetParam()), 5);
+}
+
+// The first page's font reaches its font program through a font descriptor: the program is
+// numbered after the page's content yet stays in the first page's section (/E), also when the
+// font and its descriptor go into an object stream.
+TEST_P(LinearizedSaveTest, FontProgramOfTheFirstPage) {
+    LinearizationDoc doc;
+    const std::uint8_t program[] = {0, 1, 0, 0, 0, 4, 0, 0};
+    SDF::Obj* file = doc.Doc().GetSDFDoc().CreateIndirectStream(program, sizeof program);
+    file->PutNumber("Length1", sizeof program);
+    SDF::Indirect* descriptor = doc.Impl().AddObj(new SDF::Dict());
+    descriptor->PutName("Type", "FontDescriptor");
+    descriptor->PutName("FontName", "Embedded");
+    descriptor->Put(SDF::Name("FontFile2"), file);
+    SDF::Indirect* font = doc.Impl().AddObj(new SDF::Dict());
+    font->PutName("Type", "Font");
+    font->PutName("Subtype", "TrueType");
+    font->PutName("BaseFont", "Embedded");
+    font->Put(SDF::Name("FontDescriptor"), descriptor);
+    doc.AddPage("First", font);
+    doc.AddPage("Second");
+    ExpectValidLinearizedFile(doc.Save("font-program.pdf", GetParam()), 2);
 }
 
 // Pages that each use the same 1500 objects (besides their own): the pages share one common
@@ -176,6 +199,39 @@ TEST_P(LinearizedSaveTest, EncryptedWithAes) {
         EXPECT_EQ(std::string::npos, bytes.find("Secret"));
         EXPECT_NE(std::string::npos, bytes.find("/Filter/Standard"));
         ExpectValidLinearizedFile(path, 2, "user");
+    }
+}
+
+// Damaged files that are rebuilt and saved linearized. The save drops entries that nothing
+// reaches and re-attaches the document to the saved bytes: no dropped value, and no operand a
+// failed load left behind, may refer to an entry after it went.
+TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
+    RegisterLinearizedSave();
+    const std::string files[] = {
+        // A page-tree node with a broken "Kids" entry; an object refers to an undefined number.
+        "%PDF-1.7\n1 0 obj<</Pages 8 0 R/Type/Catalog>>5 0 obj<</ 9 0 R>>8 0 obj<</Kids[9]>>obj",
+        // Loads that fail halfway leave dictionaries holding references on the parser's stack.
+        std::string("%PDF-1.7\n1 0 obj<</Type/Catalog/Pages 2 0 R>>2 0 obj<</Type/Page/ 2 0 ") +
+            '\x12' + "<</<</ 3 0 R>>>>>>obj",
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>2 0 obj<</Type/Page>>3 0 obj<</<</<</ 3 0 "
+        "R>>>>1 0 o>>obj",
+        // A page tree that reaches node 4 twice, through 2 and through 10.
+        "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\n2 0 obj\n<< /Kids [3 0 R 4 0 R] "
+        "/Count 7 >>\nendobj\n3 0 obj\n<< /Kids [10 0 R] /Count 3 >>\nendobj\n4 0 obj<</Kids [6 0 "
+        "R] /Count 3 >>10 0 obj\n<< /Count 3 /Kids [4 0 R 5 0 R] >>\nendobj",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes);
+        RefCountedPtr<SDF::SDFLinarDoc> doc =
+            SDF::SDFLinarDoc::CreateFromBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               static_cast<std::uint32_t>(bytes.size()));
+        const std::uint8_t* out = nullptr;
+        std::size_t size = 0;
+        try {
+            doc->SaveToMemory(out, size, GetParam(), nullptr, "%PDF-1.7");
+        } catch (const Common::Exception&) {
+            // Refusing a damaged file is an answer; what is tested is that nothing dangles.
+        }
     }
 }
 

@@ -316,6 +316,21 @@ TEST(ObjWriteStreamTest, RepairedLengthIsTheLengthWritten) {
     EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Get());
 }
 
+// Measuring a stream (the linearized save) leaves its /Length as the file gave it, also a
+// damaged negative one, which no unsigned length can hold.
+TEST(ObjWriteStreamTest, WritingKeepingTheDataRestoresANegativeLength) {
+    testing::TestPDF pdf;
+    pdf.Write("%PDF-1.7\n");
+    Indirect& entry = pdf.Define(1, "1 0 obj\n<</Length -72>>stream\nhello\nendstream\nendobj\n");
+    pdf.Open();
+    FileStream& stream = dynamic_cast<FileStream&>(*entry.GetRefObj());
+    Filters::MemoryFilter memory(64, false);
+    Filters::FilterWriter writer(&memory);
+    stream.WriteKeepingData(writer, nullptr);
+    writer.Flush();
+    EXPECT_EQ(-72, stream.FindObj(Name("Length"))->GetNumber());
+}
+
 TEST(ObjWriteStreamTest, NewAESEncryptionGrowsTheLengthToWholeBlocksPlusIV) {
     for (const std::int32_t kind : {3, 4}) {
         testing::TestPDF pdf;

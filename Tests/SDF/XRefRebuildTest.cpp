@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Exception.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -291,6 +292,21 @@ TEST_F(XRefRebuildTest, AStreamWhoseTypeCannotBeLoadedEndsTheScan) {
     EXPECT_TRUE(Entry(5)->IsFree());
     EXPECT_TRUE(Entry(6)->IsFree());
     EXPECT_EQ(Entry(1), m_doc->GetRoot());
+}
+
+// A reference inside an array whose number stands before the array ("2 [0 R]") takes an
+// operand that the array did not push; the document still opens and closes cleanly.
+TEST_F(XRefRebuildTest, AReferenceReachingOutOfItsContainer) {
+    const RefCountedPtr<SDFDoc> doc = OpenDoc("%PDF-1.7\n4 0 obj 2[0 R]obj", false);
+    EXPECT_TRUE(doc->GetImpl()->HasRepairedXRef());
+    XRefTable& table = doc->GetImpl()->GetXRef();
+    for (std::uint32_t n = 1; n < table.GetSize(); ++n) {
+        try {
+            const Obj* value = table.GetEntry(n)->GetDirectObj(true);
+            EXPECT_FALSE(value != nullptr && value->IsIndirect()) << n;
+        } catch (const Common::Exception&) {
+        }
+    }
 }
 
 }  // namespace
