@@ -37,6 +37,24 @@ int TruncateFileStream(std::FILE* stream, std::uint64_t size) {
     return ftruncate64(fileno(stream), static_cast<off64_t>(size));
 }
 
+bool ReadFileStreamAt(std::FILE* stream, void* buffer, std::size_t length, std::int64_t offset) {
+    std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
+    const int fd = fileno(stream);
+    while (length != 0) {
+        const ssize_t got = pread64(fd, out, length, static_cast<off64_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        out += got;
+        offset += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 OwnedFileStream::OwnedFileStream(OwnedFileStream&& other) noexcept
     : m_stream(std::exchange(other.m_stream, nullptr)) {}
 

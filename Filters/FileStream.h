@@ -2,6 +2,7 @@
 // with 64-bit offsets on every platform, and the owner that closes a stream opened by path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,9 @@ std::int64_t TellFileStream(std::FILE* stream);
 // Cuts or extends the file under the stream to `size` bytes; 0 on success. The stream's own
 // buffer is not flushed here.
 int TruncateFileStream(std::FILE* stream, std::uint64_t size);
+// Reads `length` bytes at `offset` of the file under the stream, without moving the stream or
+// using its buffer (bytes still in that buffer are not seen); true when all of them were read.
+bool ReadFileStreamAt(std::FILE* stream, void* buffer, std::size_t length, std::int64_t offset);
 
 // The only owner of a stream: closes it when destroyed or reset. Moves, never copies.
 class OwnedFileStream {

@@ -201,14 +201,8 @@ void MappingManager::CopyChunkImpl(std::uint8_t* buffer, const Mapping& mapping,
     const SpinLockGuard lock(*mapping.spin_lock);
     const std::int64_t target = static_cast<std::int64_t>(
         static_cast<std::uint64_t>(mapping.chunk_index) * kMaxChunkSize + offset);
-    std::size_t actually_read = 0;
-    // A stream at the end of the file is sought again, which clears its end mark.
-    if ((TellFileStream(mapping.stream) == target && !std::feof(mapping.stream)) ||
-        SeekFileStream(mapping.stream, target, SEEK_SET) == 0) {
-        actually_read = std::fread(buffer, length, 1, mapping.stream);
-    }
-    if (actually_read != 1) {
-        std::clearerr(mapping.stream);
+    // One positioned read: the chunk's stream is never moved and its buffer never used.
+    if (!ReadFileStreamAt(mapping.stream, buffer, length, target)) {
         throw Common::FormatException("actually_read == 1", 421, "Filters/MappingManager",
                                       "CopyChunkImpl", "File read failed");
     }

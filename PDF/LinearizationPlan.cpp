@@ -181,9 +181,7 @@ private:
         }
         Walk(page.GetRefObj(), groups);
     }
-    void Place(Obj& obj) {
-        SDF::lindetail::PlaceObject(m_context.counter, obj, m_doc, m_context.states);
-    }
+    void Place(Obj& obj) { m_context.PlaceOrDefer(obj, nullptr); }
     // The outline, from its root.
     void WalkOutline(DeferredList& groups) {
         Obj* const outlines = m_catalog->FindObj(SDF::Name("Outlines"));
@@ -282,6 +280,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     m_plan->lin_dict = lin_dict;
     m_doc.ClearAllMarks();
     m_context.states.assign(m_doc.GetXRef().GetSize() + 20, SDF::lindetail::e_unseen);
+    m_context.touched.clear();
     m_context.counter = 1;
 
     // Document-level objects: never in object streams, written before the first page.

@@ -55,25 +55,35 @@ bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups) {
         obj.SetMark(true);
         return false;
     }
-    return PlaceOrDefer(context.counter, obj, context.doc, groups, context.states);
+    return context.PlaceOrDefer(obj, groups);
 }
 
 WalkContext::WalkContext(DocImpl& document)
     : doc(document), states(document.GetXRef().GetSize() + 20, e_unseen) {}
 
 void WalkContext::ResetStates() {
-    for (std::uint8_t& state : states) {
+    for (const std::uint32_t obj_num : touched) {
+        std::uint8_t& state = states[obj_num];
         if (state != e_page_node) {
             state = e_unseen;
         }
     }
+    touched.clear();
 }
 
 std::uint8_t& WalkContext::State(std::uint32_t obj_num) {
     if (obj_num >= states.size()) {
         states.resize(obj_num + 20, e_unseen);
     }
+    touched.push_back(obj_num);
     return states[obj_num];
+}
+
+bool WalkContext::PlaceOrDefer(Obj& obj, DeferredList* groups) {
+    // Placing swaps the states of the object's number and the counter.
+    State(counter);
+    State(obj.GetObjNum());
+    return SDF::lindetail::PlaceOrDefer(counter, obj, doc, groups, states);
 }
 
 bool WalkContext::IsTableEntry(const Indirect& obj) const {

@@ -31,9 +31,12 @@ enum WalkState : std::uint8_t {
 // per object number (moved with the objects as they are renumbered).
 struct WalkContext {
     explicit WalkContext(DocImpl& doc);
-    // Sets every state but e_page_node back to e_unseen.
+    // Sets every state but e_page_node back to e_unseen. Only the states reached through State()
+    // and PlaceOrDefer() since the last reset can differ, so only those are looked at.
     void ResetStates();
     std::uint8_t& State(std::uint32_t obj_num);
+    // PlaceOrDefer at this context's counter, with the states moved along.
+    bool PlaceOrDefer(Obj& obj, DeferredList* groups);
     // The entry of the table that `obj` is, or none for a reference outside the table.
     bool IsTableEntry(const Indirect& obj) const;
     // A free entry becomes an in-use null, marked modified, so that references to it stay valid.
@@ -42,6 +45,7 @@ struct WalkContext {
     DocImpl& doc;
     std::uint32_t counter = 1;
     SectionTags states;
+    std::vector<std::uint32_t> touched;  // the numbers whose state may have changed since a reset
 };
 
 // Numbers every object it reaches that has no place yet (or defers it to `groups`). Page-tree

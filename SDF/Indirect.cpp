@@ -47,6 +47,9 @@ Indirect::~Indirect() {
     if (m_doc == nullptr || IsSharedObj()) {
         return;
     }
+    // Caches still see the entry change as it goes; taking it into the modified set only to drop
+    // it again on the next line would cost a hash insertion (and growth) per entry.
+    m_flags |= kModifiedFlag;
     m_doc->GetCacheInvalidator().DropObject(*this);
     m_doc->GetXRef().UnmarkModified(this);
 }
