@@ -9,6 +9,7 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
+#include "PDF/LinearizationNonPage.h"
 #include "PDF/LinearizationPages.h"
 #include "PDF/LinearizationShared.h"
 #include "PDF/LinearizationWalks.h"
@@ -297,11 +298,14 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     Obj* const page_mode = m_catalog->FindObj(SDF::Name("PageMode"));
     m_use_outlines = page_mode != nullptr && page_mode->IsName() &&
                      std::strcmp(page_mode->GetName(), "UseOutlines") == 0;
-    for (const char* key : {"PageMode", "OpenAction", "Names", "AcroForm"}) {
-        Indirect* const value = IndirectValue(m_catalog, key);
-        if (value != nullptr && !value->IsFree()) {
-            Place(*value);
-        }
+    // What the open-document entries reach goes before the first page, also when a page uses it
+    // too (a form's fields are its widgets): a checker counts it in no page's section.
+    for (const char* key : {"PageMode", "OpenAction", "Threads", "AcroForm"}) {
+        Walk(IndirectValue(m_catalog, key), nullptr);
+    }
+    Indirect* const names = IndirectValue(m_catalog, "Names");
+    if (names != nullptr && !names->IsFree()) {
+        Place(*names);
     }
     Walk(Trailer(m_doc)->FindObj(SDF::Name("Encrypt")), nullptr);
     if (m_stream_mode) {
@@ -348,6 +352,12 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
 
     ClassifySharedObjects(m_context, m_pages, m_first_page_end, first_page_set, *m_plan);
 
+    // Objects that the catalog or the trailer reach too belong to no other page: they are held
+    // back from the page walks and numbered with the rest, outside object streams (a stream's
+    // members count as used by all the pages any member is used by).
+    const std::vector<Indirect*> non_page =
+        CollectNonPageObjects(m_context, m_pages, *Trailer(m_doc), *m_catalog, first_page_set);
+
     // The other pages, each a run of numbers; their objects that no other page uses stay with
     // them, outside object streams.
     std::vector<std::pair<Indirect*, std::uint32_t>> page_runs;
@@ -364,6 +374,10 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
         }
     }
     m_rest_start = m_context.counter;
+    for (Indirect* obj : non_page) {
+        obj->SetMark(false);
+        Place(*obj);
+    }
 
     std::set<Obj*> nodes_seen;
     for (Indirect* page : m_pages) {

@@ -129,6 +129,56 @@ TEST_P(LinearizedSaveTest, OutlineOpenedInUseOutlinesMode) {
     }
 }
 
+// A form whose fields are widgets on the first two pages: everything the form reaches belongs to
+// the document-level part, not to the sections of the pages that show the widgets.
+TEST_P(LinearizedSaveTest, FormWithWidgetsOnTwoPages) {
+    LinearizationDoc doc;
+    SDF::Indirect* form = doc.Impl().AddObj(new SDF::Dict());
+    SDF::Obj* fields = form->PutArray("Fields");
+    form->PutDict("DR")->PutDict("Font")->Put(SDF::Name("Helv"), doc.Font());
+    for (int i = 0; i < 3; ++i) {
+        SDF::Indirect* page = doc.AddPage("Page " + std::to_string(i + 1));
+        if (i == 2) {
+            break;
+        }
+        const std::string look = "0 0 1 rg 0 0 100 20 re f";
+        SDF::Obj* appearance = doc.Doc().GetSDFDoc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>(look.data()), look.size());
+        appearance->PutName("Subtype", "Form");
+        appearance->PutRect("BBox", 0, 0, 100, 20);
+        SDF::Indirect* widget = doc.Impl().AddObj(new SDF::Dict());
+        widget->PutName("Type", "Annot");
+        widget->PutName("Subtype", "Widget");
+        widget->PutName("FT", "Tx");
+        widget->PutString("T", ("field" + std::to_string(i)).c_str());
+        widget->PutRect("Rect", 72, 600, 172, 620);
+        widget->Put(SDF::Name("P"), page);
+        widget->PutDict("AP")->Put(SDF::Name("N"), appearance);
+        page->PutArray("Annots")->PushBack(widget);
+        fields->PushBack(widget);
+    }
+    doc.Catalog().Put(SDF::Name("AcroForm"), form);
+    ExpectValidLinearizedFile(doc.Save("form.pdf", GetParam()), 3);
+}
+
+// An optional-content group that only the second page's content uses, listed by the catalog's
+// optional-content properties.
+TEST_P(LinearizedSaveTest, OptionalContentGroupOfTheSecondPage) {
+    LinearizationDoc doc;
+    SDF::Indirect* group = doc.Impl().AddObj(new SDF::Dict());
+    group->PutName("Type", "OCG");
+    group->PutString("Name", "Layer");
+    SDF::Indirect* properties = doc.Impl().AddObj(new SDF::Dict());
+    properties->PutArray("OCGs")->PushBack(group);
+    properties->PutDict("D")->PutArray("ON")->PushBack(group);
+    doc.Catalog().Put(SDF::Name("OCProperties"), properties);
+    doc.AddPage("First");
+    SDF::Indirect* second = doc.AddPage("Second");
+    second->FindObj(SDF::Name("Resources"))->PutDict("Properties")->Put(SDF::Name("L1"), group);
+    doc.AddPage("Third");
+    ExpectValidLinearizedFile(doc.Save("layers.pdf", GetParam()), 3);
+}
+
 TEST_P(LinearizedSaveTest, PagesWithThumbnails) {
     LinearizationDoc doc;
     for (int i = 0; i < 4; ++i) {
