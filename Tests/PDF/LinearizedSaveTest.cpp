@@ -161,22 +161,27 @@ TEST_P(LinearizedSaveTest, FormWithWidgetsOnTwoPages) {
     ExpectValidLinearizedFile(doc.Save("form.pdf", GetParam()), 3);
 }
 
-// An optional-content group that only the second page's content uses, listed by the catalog's
-// optional-content properties.
-TEST_P(LinearizedSaveTest, OptionalContentGroupOfTheSecondPage) {
+// Optional-content groups that each only one later page uses, listed by the catalog's
+// optional-content properties: they belong to no page's section, and go into no object stream
+// together (the stream would count as used by both pages).
+TEST_P(LinearizedSaveTest, OptionalContentGroupsOfLaterPages) {
     LinearizationDoc doc;
-    SDF::Indirect* group = doc.Impl().AddObj(new SDF::Dict());
-    group->PutName("Type", "OCG");
-    group->PutString("Name", "Layer");
     SDF::Indirect* properties = doc.Impl().AddObj(new SDF::Dict());
-    properties->PutArray("OCGs")->PushBack(group);
-    properties->PutDict("D")->PutArray("ON")->PushBack(group);
+    SDF::Obj* groups = properties->PutArray("OCGs");
+    SDF::Obj* on = properties->PutDict("D")->PutArray("ON");
     doc.Catalog().Put(SDF::Name("OCProperties"), properties);
     doc.AddPage("First");
-    SDF::Indirect* second = doc.AddPage("Second");
-    second->FindObj(SDF::Name("Resources"))->PutDict("Properties")->Put(SDF::Name("L1"), group);
-    doc.AddPage("Third");
-    ExpectValidLinearizedFile(doc.Save("layers.pdf", GetParam()), 3);
+    for (int i = 2; i <= 3; ++i) {
+        SDF::Indirect* group = doc.Impl().AddObj(new SDF::Dict());
+        group->PutName("Type", "OCG");
+        group->PutString("Name", ("Layer " + std::to_string(i)).c_str());
+        groups->PushBack(group);
+        on->PushBack(group);
+        SDF::Indirect* page = doc.AddPage("Page " + std::to_string(i));
+        page->FindObj(SDF::Name("Resources"))->PutDict("Properties")->Put(SDF::Name("L1"), group);
+    }
+    doc.AddPage("Fourth");
+    ExpectValidLinearizedFile(doc.Save("layers.pdf", GetParam()), 4);
 }
 
 TEST_P(LinearizedSaveTest, PagesWithThumbnails) {
