@@ -39,7 +39,6 @@ using SDF::Obj;
 
 constexpr const char* kFile = "SDF/SDFLinarDoc";
 constexpr const char* kBinaryComment = "\r%\xE2\xE3\xCF\xD3\r\n";
-constexpr const char* kPlaceholderText = "2147483640";
 constexpr const char* kFirstPageTrailerEnd = "startxref\r 0\r%%EOF\r";
 // Cross-reference keys of a trailer read from a cross-reference stream.
 const char* const kStreamTrailerKeys[] = {"W",           "Index",  "Type",  "XRefStm",

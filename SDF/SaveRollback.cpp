@@ -55,12 +55,15 @@ void SaveRollback::Restore() noexcept {
     try {
         XRefTable& table = m_doc.GetXRef();
         table.FlushPending();
+        // Entries the save added: every value goes before any entry, since a value may still
+        // refer to another added entry while it is released.
         for (std::uint32_t i = m_size; i < table.GetSize(); ++i) {
-            Indirect* const entry = table.GetEntry(i);
-            if (entry != nullptr) {
+            if (Indirect* const entry = table.GetEntry(i)) {
                 ReleaseEntryValue(m_doc, *entry);
-                delete entry;
             }
+        }
+        for (std::uint32_t i = m_size; i < table.GetSize(); ++i) {
+            delete table.GetEntry(i);
         }
         if (table.GetSize() > m_size) {
             table.Resize(m_size);

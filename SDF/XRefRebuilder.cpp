@@ -217,7 +217,15 @@ void XRefRebuilderImpl::HandleStream(ObjStmSet& obj_streams, std::uint32_t obj_n
     PopObj();
 
     if (std::strcmp(type_name, "XRef") == 0) {
-        if (FoundTrailer(obj_streams, stream)) {
+        // The trailer takes the stream only when it accepts it; until then it is ours to free.
+        bool is_trailer = false;
+        try {
+            is_trailer = FoundTrailer(obj_streams, stream);
+        } catch (...) {
+            DeleteDirectObj(stream);
+            throw;
+        }
+        if (is_trailer) {
             m_doc.SetTrailerFromStream(true);
             return;
         }

@@ -322,6 +322,20 @@ TEST_F(XRefRebuildTest, AnObjectNumberThatRoundsToZeroEndsTheScan) {
     EXPECT_EQ(Entry(1), m_doc->GetRoot());
 }
 
+// The first cross-reference stream becomes the trailer; the trailer step of the second fails
+// after the scan let go of it: the stream is freed there, not leaked (the leak check of the
+// sanitizer build sees it).
+TEST_F(XRefRebuildTest, CrossReferenceStreamsFoundByTheScanAreOwned) {
+    m_pdf.Append(
+        std::string("%PF-1.7to\n3 0 obj\n<< /Type /XRef >>\nstream\n\x9c"
+                    "endstreamj\n33 0 obj<</Type /XRef  /Prev 1 0 Rn>>\nstream\n"
+                    "endstream\n"));
+    try {
+        Rebuild(m_pdf.Bytes());
+    } catch (const Common::Exception&) {
+    }
+}
+
 }  // namespace
 }  // namespace SDF
 }  // namespace qel
