@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Common/UString.h"
-#include "Common/Warning.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "Tests/SDF/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -71,25 +71,7 @@ inline std::int32_t IntOf(const SDF::Obj* node, const char* key) {
     return value != nullptr ? static_cast<std::int32_t>(value->GetNumber()) : -999;
 }
 
-// Records the messages of the warning hook while it lives.
-class WarningRecorder {
-public:
-    WarningRecorder() {
-        Messages().clear();
-        Common::SetWarningObserver(&Record);
-    }
-    ~WarningRecorder() { Common::SetWarningObserver(nullptr); }
-    const std::vector<std::string>& Get() const { return Messages(); }
-
-private:
-    static std::vector<std::string>& Messages() {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-    static void Record(const char*, std::int32_t, const char*, const char*, const char* message) {
-        Messages().push_back(message);
-    }
-};
+using SDF::testing::WarningRecorder;
 
 }  // namespace testing
 }  // namespace PDF
