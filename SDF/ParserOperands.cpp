@@ -122,8 +122,11 @@ const OperandEntry* Parser::EntryAt(std::int32_t i) const {
 }
 
 bool Parser::IsNumberEntry(const OperandEntry& entry) const {
+    // A reference on the stack is never taken for a number: asking it would load the object it
+    // names while this one is being read, and a file can chain such loads without end.
     return entry.m_type == OperandEntry::eNumber ||
-           (entry.m_type == OperandEntry::eObject && entry.m_value.m_obj->IsNumber());
+           (entry.m_type == OperandEntry::eObject && !entry.m_value.m_obj->IsIndirect() &&
+            entry.m_value.m_obj->IsNumber());
 }
 
 bool Parser::IsTopName() const {
@@ -152,7 +155,7 @@ double Parser::GetNumberAt(std::int32_t i) const {
         return 0.0;
     }
     if (entry->m_type == OperandEntry::eObject) {
-        return entry->m_value.m_obj->GetNumber();
+        return IsNumberEntry(*entry) ? entry->m_value.m_obj->GetNumber() : 0.0;
     }
     return entry->m_type == OperandEntry::eNumber ? entry->m_value.m_number : 0.0;
 }
