@@ -1,5 +1,6 @@
 #include "PDF/LinearizationPlan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -495,6 +496,15 @@ void Linearizer::Renumber() {
     // one of them may refer to another dropped entry, which must still exist while the value
     // is taken apart.
     const std::set<Indirect*> kept(order.begin(), order.end());
+    // An entry the walks placed twice (a damaged file can reach one object by two routes that
+    // both number it) would sit in two slots of the table and be freed twice: refuse the plan
+    // before the table changes.
+    const std::size_t placed_count =
+        order.size() - static_cast<std::size_t>(std::count(order.begin(), order.end(), nullptr));
+    if (placed_count != kept.size() - kept.count(nullptr)) {
+        throw Common::FormatException("false", 0, kFile, "LinearizeObjects",
+                                      "Linearization Failed.");
+    }
     std::vector<Indirect*> dropped;
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
         Indirect* const entry = table.GetEntry(n);

@@ -274,6 +274,12 @@ TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
         "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\n2 0 obj\n<< /Kids [3 0 R 4 0 R] "
         "/Count 7 >>\nendobj\n3 0 obj\n<< /Kids [10 0 R] /Count 3 >>\nendobj\n4 0 obj<</Kids [6 0 "
         "R] /Count 3 >>10 0 obj\n<< /Count 3 /Kids [4 0 R 5 0 R] >>\nendobj",
+        // Walks that reach one object by two routes, which would put its entry in two slots.
+        std::string("%PDF-1.7EOF\n16 0 obj\n<<\x00"
+                    "/Pages 8 0 R/Type /Catalog >>\n1 0 obj\n<</Contents 19 0 R /\x05"
+                    " 22 0 R >>\n19 0 obj<<>>\n8 0 obj\n<< /Count 7 /Kids [ 9 0 R  ]/Pa >>\n9 0 "
+                    "obj<</Count 3/Kids [1 1 0 R ]/Pt 8 0 R/Ty >>\nobj ",
+                    203),
     };
     for (const std::string& bytes : files) {
         SCOPED_TRACE(bytes);
