@@ -173,6 +173,12 @@ void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
         return;
     }
     doc.ClearAllMarks();
+    // The encryption dictionary must be readable before anything is decrypted, so it never goes
+    // into an object stream, even when a damaged file refers to it from its other objects.
+    Obj* const encrypt = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Encrypt));
+    if (encrypt != nullptr && encrypt->IsIndirect()) {
+        encrypt->GetIndirectObj()->SetMark(true);
+    }
     ObjStreamVisitor visitor(doc, members);
     try {
         std::vector<Indirect*> pages;

@@ -21,6 +21,7 @@
 #include "SDF/Name.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/StdSecurityHandler.h"
+#include "SDF/XRefTable.h"
 #include "Tests/Common/RunCommand.h"
 
 namespace qel {
@@ -159,6 +160,42 @@ TEST(PDFDocTest, EncryptedFilesUnlockWithTheirPasswords) {
             }
         }
     }
+    fs::remove_all(folder);
+}
+
+// A damaged file may refer to its encryption dictionary from its other objects: the dictionary
+// still stays out of the object streams, which cannot be read before it.
+TEST(PDFDocTest, EncryptionDictionaryStaysOutOfObjectStreams) {
+    std::string pattern = (fs::temp_directory_path() / "pdfdoc-XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
+    const fs::path folder(pattern);
+    const std::string plain = (folder / "plain.pdf").string();
+    const std::string locked = (folder / "locked.pdf").string();
+    const std::string saved = (folder / "saved.pdf").string();
+    {
+        PDFDoc made;
+        made.Save(U(plain), 0, nullptr);
+    }
+    std::string output;
+    ASSERT_EQ(0, RunCommand("qpdf --allow-weak-crypto --encrypt '' '' 128 --use-aes=n -- " + plain +
+                                " " + locked,
+                            output))
+        << output;
+    {
+        PDFDoc doc(U(locked));
+        ASSERT_TRUE(doc.InitStdSecurityHandler(U("")));
+        SDF::SDFDoc& low = doc.GetSDFDoc();
+        SDF::Obj* const encrypt =
+            low.GetImpl()->GetXRef().GetEntry(0)->FindObj(SDF::Name("Encrypt"));
+        ASSERT_NE(nullptr, encrypt);
+        SDF::Obj* const names = doc.CreateIndirectDict();
+        names->Put(SDF::Name("Extra"), encrypt);
+        low.GetRoot()->Put(SDF::Name("Names"), names);
+        doc.Save(U(saved), 0, nullptr);
+    }
+    EXPECT_EQ(0, RunCommand("qpdf --check " + saved, output)) << output;
+    PDFDoc reopened(U(saved));
+    EXPECT_FALSE(reopened.GetSDFDoc().GetImpl()->HasRepairedXRef());
     fs::remove_all(folder);
 }
 
