@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -25,19 +24,11 @@ namespace SDF {
 namespace {
 
 using testing::CaughtException;
+using testing::Deflate;
 using testing::ReadAll;
 using testing::ShiftingSecurityHandler;
 using testing::TestPDF;
 using testing::WarningLog;
-
-std::string Deflate(const std::string& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
-             static_cast<uLong>(data.size()));
-    out.resize(size);
-    return out;
-}
 
 std::string Hex(const std::string& data) {
     static const char digits[] = "0123456789ABCDEF";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "Common/RefCountedBuffer.h"
 #include "Common/RefCountedPtr.h"
@@ -81,6 +82,16 @@ private:
     RefCountedPtr<SDFDoc> m_doc;
     std::string m_bytes;
 };
+
+// The bytes zlib-compressed, as a FlateDecode stream holds them.
+inline std::string Deflate(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+             static_cast<uLong>(data.size()));
+    out.resize(size);
+    return out;
+}
 
 // What a filter still yields.
 inline std::string ReadAll(Filters::Filter& filter) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <memory>
 #include <set>
 #include <string>
@@ -22,17 +20,9 @@ namespace SDF {
 namespace {
 
 using testing::CaughtException;
+using testing::Deflate;
 using testing::TestPDF;
 using testing::WarningLog;
-
-std::string Deflate(const std::string& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
-             static_cast<uLong>(data.size()));
-    out.resize(size);
-    return out;
-}
 
 // A document with object stream 4 (Flate-compressed) holding `data`, with the given "N" and
 // "First", and compressed entries in it for the listed object numbers.
