@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -16,8 +17,31 @@ namespace qel {
 namespace Filters {
 namespace Testing {
 
+namespace {
+
+// The folder of this process's files, removed with everything in it when the process ends.
+class TempFolder {
+public:
+    TempFolder()
+        : m_path(std::filesystem::path(::testing::TempDir()) /
+                 ("filters-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace
+
 std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "/filters-" + std::to_string(getpid()) + "-" + name;
+    static const TempFolder folder;
+    return (folder.Path() / name).string();
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {

@@ -14,7 +14,7 @@ namespace qel {
 namespace Filters {
 namespace Testing {
 
-// A path in the test's temporary folder, unique to this process.
+// A path in a temporary folder of this process, removed when the process ends.
 std::string TempPath(const std::string& name);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
