@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/ASCII85Decode.h"
 #include "Filters/ASCIIHexDecode.h"
+#include "Filters/CCITTFaxDecode.h"
+#include "Filters/DCTDecode.h"
 #include "Filters/Filter.h"
 #include "Filters/FlateDecode.h"
+#include "Filters/JBIG2Decode.h"
 #include "Filters/LZMADecode.h"
 #include "Filters/LZWDecode.h"
 #include "Filters/MemoryFilter.h"
@@ -60,6 +64,24 @@ std::int32_t IntParam(const Obj& parms, PredefinedNameId key, std::int32_t fallb
     return value != nullptr ? TruncateToInt(value->GetNumber()) : fallback;
 }
 
+bool BoolParam(const Obj& parms, PredefinedNameId key, bool fallback) {
+    const Obj* value = parms.FindObj(Name(key));
+    return value != nullptr ? value->GetBool() : fallback;
+}
+
+// The number under the key of the stream's own dictionary, truncated; none without a stream or
+// when the entry is absent or no number.
+std::optional<std::int32_t> StreamNumber(const Obj* stream, PredefinedNameId key) {
+    if (stream == nullptr || !stream->IsStream()) {
+        return std::nullopt;
+    }
+    const Obj* value = stream->FindObj(Name(key));
+    if (value == nullptr || !value->IsNumber()) {
+        return std::nullopt;
+    }
+    return TruncateToInt(value->GetNumber());
+}
+
 bool NameIs(const char* text, const char* name, const char* abbreviation = nullptr) {
     return std::strcmp(text, name) == 0 ||
            (abbreviation != nullptr && std::strcmp(text, abbreviation) == 0);
@@ -81,6 +103,65 @@ std::unique_ptr<Filter> CreateCryptResult(std::unique_ptr<Filter>& input, const 
 [[noreturn]] void ThrowNotSupported(const char* name) {
     throw Common::FormatException("false", 82, kFile, "StreamCreateDecodeFilter",
                                   "Decoding %s data is not supported yet", name);
+}
+
+std::unique_ptr<Filter> CreateCCITTFaxDecode(std::unique_ptr<Filter>& input, const Obj* dict,
+                                             const Obj* stream) {
+    std::int32_t columns = dict != nullptr ? IntParam(*dict, e_Columns, 1728) : 1728;
+    if (columns < 0) {
+        // The image's width stands in for a negative Columns larger than it.
+        const std::optional<std::int32_t> width = StreamNumber(stream, e_Width);
+        if (!width || *width <= columns || *width < 0) {
+            throw Common::FormatException("Columns >= 0", 113, kFile, "StreamCreateDecodeFilter",
+                                          "CCITTFaxDecode Columns is negative");
+        }
+        columns = *width;
+    }
+    if (columns % 8 != 0) {
+        Common::ReportWarning("(Columns % 8) == 0", 119, kFile, "StreamCreateDecodeFilter",
+                              "CCITTFaxDecode Columns not a multiple of 8");
+    }
+    std::int32_t rows = 0;
+    if (dict != nullptr && dict->FindObj(Name(e_Rows)) != nullptr) {
+        rows = IntParam(*dict, e_Rows, 0);
+        const std::optional<std::int32_t> height = StreamNumber(stream, e_Height);
+        if (height && *height > rows) {
+            rows = *height;
+        }
+    }
+    if (dict == nullptr) {
+        return std::make_unique<Filters::CCITTFaxDecode>(std::move(input), 0, false, false, columns,
+                                                         rows, true, false, 0);
+    }
+    return std::make_unique<Filters::CCITTFaxDecode>(
+        std::move(input), IntParam(*dict, e_K, 0), BoolParam(*dict, e_EndOfLine, false),
+        BoolParam(*dict, e_EncodedByteAlign, false), columns, rows,
+        BoolParam(*dict, e_EndOfBlock, true), BoolParam(*dict, e_BlackIs1, false),
+        IntParam(*dict, e_DamagedRowsBeforeError, 0));
+}
+
+// Set while the global segments of a JBIG2 stream are being decoded: a JBIG2 filter among their
+// own filters takes no globals, so that globals that name themselves cannot recurse.
+thread_local bool t_decoding_jbig2_globals = false;
+
+struct DecodingJBIG2Globals {
+    DecodingJBIG2Globals() { t_decoding_jbig2_globals = true; }
+    ~DecodingJBIG2Globals() { t_decoding_jbig2_globals = false; }
+    DecodingJBIG2Globals(const DecodingJBIG2Globals&) = delete;
+    DecodingJBIG2Globals& operator=(const DecodingJBIG2Globals&) = delete;
+};
+
+std::unique_ptr<Filter> CreateJBIG2Decode(std::unique_ptr<Filter>& input, const Obj* dict,
+                                          const Obj* stream) {
+    std::unique_ptr<Filter> globals;
+    const Obj* globals_stream = dict != nullptr ? dict->FindObj(Name(e_JBIG2Globals)) : nullptr;
+    if (globals_stream != nullptr && globals_stream->IsStream() && !t_decoding_jbig2_globals) {
+        const DecodingJBIG2Globals scope;
+        globals = globals_stream->GetDecodedStream();
+    }
+    return std::make_unique<Filters::JBIG2Decode>(std::move(input), std::move(globals),
+                                                  StreamNumber(stream, e_Width).value_or(0),
+                                                  StreamNumber(stream, e_Height).value_or(0));
 }
 
 }  // namespace
@@ -146,10 +227,12 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& name, const Obj* par
         return std::make_unique<Filters::RunLengthDecode>(std::move(input), kSmallBufferSize);
     }
     if (NameIs(text, "DCTDecode", "DCT")) {
-        ThrowNotSupported("DCTDecode");
+        const std::int32_t color_transform =
+            dict != nullptr ? IntParam(*dict, e_ColorTransform, -1) : -1;
+        return std::make_unique<Filters::DCTDecode>(std::move(input), color_transform);
     }
     if (NameIs(text, "CCITTFaxDecode", "CCF")) {
-        ThrowNotSupported("CCITTFaxDecode");
+        return CreateCCITTFaxDecode(input, dict, stream);
     }
     if (NameIs(text, "LZWDecode", "LZW")) {
         const std::int32_t early_change = dict != nullptr ? IntParam(*dict, e_EarlyChange, 1) : 1;
@@ -159,7 +242,7 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& name, const Obj* par
                                : std::move(lzw);
     }
     if (NameIs(text, "JBIG2Decode")) {
-        ThrowNotSupported("JBIG2Decode");
+        return CreateJBIG2Decode(input, dict, stream);
     }
     if (NameIs(text, "JPXDecode")) {
         ThrowNotSupported("JPXDecode");
