@@ -79,7 +79,8 @@ bool PrepareDocument(PDF::PDFDoc& doc, const std::string& path_utf8, const std::
             return false;
         }
     }
-    if (CountPages(doc) == 0) {
+    // A count that promises pages the walk cannot reach gives nothing to take either.
+    if (HasNoReachablePage(doc)) {
         SendMessage(options, e_error_message,
                     "Failed to open: " + path_utf8 + ".  It contains no pages.\n");
         return false;

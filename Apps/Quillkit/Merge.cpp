@@ -75,6 +75,15 @@ bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc, CommandOp
     if (!ImportGroups(jobs, output_doc, options, groups)) {
         return false;
     }
+    const bool no_page = std::all_of(groups.begin(), groups.end(),
+                                     [](const PageGroup& group) { return group.empty(); });
+    if (no_page) {
+        // An output without pages would look like a merge that was done.
+        SendMessage(options, e_error_message,
+                    "The page lists select no pages; nothing was written to " +
+                        options.m_output_path + "\n");
+        return false;
+    }
     if (options.m_reverse) {
         std::reverse(groups.begin(), groups.end());
     }

@@ -88,6 +88,20 @@ TEST_F(MergeProgram, ABadPageListIsReportedAndNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));
 }
 
+TEST_F(MergeProgram, PageListsThatSelectNoPageWriteNothing) {
+    for (const std::vector<std::string>& entries :
+         {std::vector<std::string>{"a3.pdf,9"}, {"a3.pdf,7-9", "b1.pdf,e"}}) {
+        const ProgramResult result = Merge(entries);
+        EXPECT_EQ(6, result.status) << result.output;
+        EXPECT_NE(std::string::npos,
+                  result.output.find("Error: The page lists select no pages; nothing was written "
+                                     "to " +
+                                     m_folder.At("out.pdf") + "\n"))
+            << result.output;
+        EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));
+    }
+}
+
 TEST_F(MergeProgram, OutlineLinksAndFieldsComeAlongUnlessBookmarksAreDropped) {
     SampleSpec spec = Pages("D", 4);
     spec.outline = {{"Intro", 1}, {"Part", 3}, {"Detail", 4, 1}};

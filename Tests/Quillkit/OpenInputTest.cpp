@@ -86,15 +86,30 @@ TEST_F(OpenInputProgram, NoPromptReadsNothing) {
 
 TEST_F(OpenInputProgram, UnusableInputsAreRefused) {
     WriteSamplePdf(m_folder.At("empty.pdf"), Pages("E", 0));
-    ProgramResult result = Merge({"empty.pdf"});
-    EXPECT_EQ(6, result.status);
-    EXPECT_NE(std::string::npos,
-              result.output.find("Error: Failed to open: " + m_folder.At("empty.pdf") +
-                                 ".  It contains no pages.\n"))
-        << result.output;
+    // Page trees whose counts promise pages that no walk reaches.
+    SampleSpec deep = Pages("D", 2);
+    deep.tree = SampleTree::e_too_deep;
+    WriteSamplePdf(m_folder.At("deep.pdf"), deep);
+    SampleSpec unreachable = Pages("U", 2);
+    unreachable.tree = SampleTree::e_unreachable;
+    WriteSamplePdf(m_folder.At("unreachable.pdf"), unreachable);
+    m_folder.MakeFolder("out");
+    for (const char* name : {"empty.pdf", "deep.pdf", "unreachable.pdf"}) {
+        const std::string refused =
+            "Error: Failed to open: " + m_folder.At(name) + ".  It contains no pages.\n";
+        ProgramResult result = Merge({name});
+        EXPECT_EQ(6, result.status) << name;
+        EXPECT_NE(std::string::npos, result.output.find(refused)) << result.output;
+        EXPECT_FALSE(fs::exists(m_folder.At("out.pdf"))) << name;
+
+        result = RunProgram(m_folder.Path(), {"-s", name, "-o", "out"});
+        EXPECT_EQ(6, result.status) << name;
+        EXPECT_NE(std::string::npos, result.output.find(refused)) << result.output;
+        EXPECT_TRUE(fs::is_empty(m_folder.At("out"))) << name;
+    }
 
     m_folder.Touch("junk.pdf");
-    result = Merge({"--verb", "2", "junk.pdf"});
+    ProgramResult result = Merge({"--verb", "2", "junk.pdf"});
     EXPECT_EQ(6, result.status);
     EXPECT_NE(std::string::npos,
               result.output.find("Error: An error occurred while reading the document.\n\n"))
