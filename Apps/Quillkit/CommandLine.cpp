@@ -97,12 +97,20 @@ std::int32_t RunSteps(int argc, const char* const* argv, CommandOptions& options
             options, jobs, entry_without_page_list)) {
         return status;
     }
+    // A file skipped because its output sub-folder could not be made was reported; the run
+    // cannot end as if every input was done.
+    const bool input_skipped = options.m_exit_code != 0;
     if (jobs.empty()) {
+        if (input_skipped) {
+            return kSomeInputFailed;
+        }
         SendMessage(options, e_error_message,
                     "No files with the extension " + WideToUtf8(options.m_extension) + " found.");
         return 9;
     }
-    return DispatchCommand(command, values, jobs, entry_without_page_list, options);
+    const std::int32_t status =
+        DispatchCommand(command, values, jobs, entry_without_page_list, options);
+    return status == 0 && input_skipped ? kSomeInputFailed : status;
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 namespace qel {
 
 // `argc` and `argv` as the process received them; `options` takes the parsed values. Every
-// message goes through the options' callback. Returns the exit status: 0 after a command, the
-// help, the version or no command; 1 for a command line that cannot be parsed, a bad
+// message goes through the options' callback. Returns the exit status: 0 after a command that
+// did every input, the help, the version or no command; 6 when some input failed or was
+// skipped for its output sub-folder; 1 for a command line that cannot be parsed, a bad
 // "bybookmarks" value, remove without page lists and other failures; 2 when the library cannot
 // start; 3 for an unusable output folder; 4 for an entry that names nothing; 5 for merge
 // without output; 9 without inputs; m_exit_code when it was set before a failure ended the
