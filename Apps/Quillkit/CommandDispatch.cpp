@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "Apps/Quillkit/InputEntries.h"
@@ -61,14 +62,21 @@ std::int32_t RunSplit(const po::variables_map& values, const InputJobList& jobs,
     for (const InputJob& job : jobs) {
         options.m_job_password = job.m_password;
         std::int32_t result = 0;
-        if (by_size) {
-            result =
-                SplitBySize(options.m_size_limit_kb, job.m_input_path, job.m_output_base, options);
-        } else if (by_bookmarks) {
-            result = SplitByBookmarks(job.m_input_path, first_depth, last_depth, job.m_output_base,
-                                      options);
-        } else {
-            result = SplitByPageSets(job.m_input_path, job.m_page_list, job.m_output_base, options);
+        try {
+            if (by_size) {
+                result = SplitBySize(options.m_size_limit_kb, job.m_input_path, job.m_output_base,
+                                     options);
+            } else if (by_bookmarks) {
+                result = SplitByBookmarks(job.m_input_path, first_depth, last_depth,
+                                          job.m_output_base, options);
+            } else {
+                result =
+                    SplitByPageSets(job.m_input_path, job.m_page_list, job.m_output_base, options);
+            }
+        } catch (const std::exception& error) {
+            // Measuring pieces and walking the outline end the run on an error; the runner's
+            // report of it names the file.
+            throw std::runtime_error(WithFilePath(error.what(), WideToUtf8(job.m_input_path)));
         }
         all_done = all_done && result == 0;
     }

@@ -92,4 +92,11 @@ struct CommandOptions {
 // what the callback returned.
 const char* SendMessage(const CommandOptions& options, MessageKind kind, const std::string& text);
 
+// Text that reports a failure of one file: `text`, then the file's path on a line of its own.
+std::string WithFilePath(const std::string& text, const std::string& path_utf8);
+
+// Sends WithFilePath(text, path_utf8) as an error.
+void SendFileError(const CommandOptions& options, const std::string& text,
+                   const std::string& path_utf8);
+
 }  // namespace qel

@@ -102,13 +102,13 @@ DocumentHolder OpenInputDocument(const std::wstring& path, const std::string& pa
     } catch (const Common::Exception& e) {
         // A document whose unlocking or counting failed is not handed on: it could
         // not be decrypted, so nothing may be written from it.
-        SendMessage(options, e_error_message, "An error occurred while reading the document.\n");
+        SendFileError(options, "An error occurred while reading the document.\n", path_utf8);
         if (options.m_verbosity > 1) {
             SendMessage(options, e_error_message, e.GetMessage());
         }
     } catch (...) {
-        SendMessage(options, e_error_message,
-                    "An unknown error occurred while opening the document.\n");
+        SendFileError(options, "An unknown error occurred while opening the document.\n",
+                      path_utf8);
     }
     return nullptr;
 }

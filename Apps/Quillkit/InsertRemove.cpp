@@ -8,6 +8,7 @@
 #include "Apps/Quillkit/OutputSettings.h"
 #include "Apps/Quillkit/PageNumbers.h"
 #include "Apps/Quillkit/SaveOutput.h"
+#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
 
 namespace qel {
@@ -36,7 +37,7 @@ bool InsertIntoJob(const InputJob& job, const std::vector<PDF::Page>& pages,
             ++k;
         }
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), WideToUtf8(job.m_input_path));
         return false;
     }
     return SaveOutputDocument(*input, OutputPathOf(job, options), options);
@@ -61,7 +62,7 @@ bool RemoveFromJob(const InputJob& job, const CommandOptions& options) {
             }
         }
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), WideToUtf8(job.m_input_path));
         return false;
     }
     if (CountPages(*input) == 0) {
@@ -88,7 +89,7 @@ bool InsertDocument(const InputJobList& jobs, CommandOptions options,
         pages = CollectPages(*inserted);
         PrintDocumentInfo(*inserted, options);
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), WideToUtf8(insert_path));
         return false;
     }
     for (const InputJob& job : jobs) {

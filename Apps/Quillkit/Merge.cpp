@@ -37,7 +37,7 @@ bool ImportGroups(const InputJobList& jobs, PDF::PDFDoc& output_doc, const Comma
                 ImportPages(output_doc, pages, options.m_keep_bookmarks);
             groups.emplace_back(imported.begin(), imported.end());
         } catch (const Common::Exception& e) {
-            SendMessage(options, e_error_message, e.GetMessage());
+            SendFileError(options, e.GetMessage(), WideToUtf8(job.m_input_path));
             return false;
         }
         ReleaseDocument(input);
@@ -90,7 +90,7 @@ bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc, CommandOp
     try {
         AppendGroups(output_doc, groups, options.m_splice);
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), options.m_output_path);
         return false;
     }
     return SaveOutputDocument(output_doc, Utf8ToWide(options.m_output_path), options);

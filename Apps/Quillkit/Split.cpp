@@ -105,7 +105,7 @@ std::int32_t SplitByPageSets(const std::wstring& input_path, const std::string& 
             }
         }
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), WideToUtf8(input_path));
         return kFailed;
     }
     ReleaseDocument(input);

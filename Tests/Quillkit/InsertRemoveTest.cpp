@@ -91,6 +91,25 @@ TEST_F(InsertRemoveProgram, InPlaceWithCapitalExtensionWritesTheLowerCaseName) {
     EXPECT_EQ("F1 F2 F3 F4 F5", PageLabels(m_folder.At("doc.PDF")));
 }
 
+TEST_F(InsertRemoveProgram, AMissingInsertDocumentIsNamedAndNothingIsTouched) {
+    const ProgramResult result = Sheafmill({"-i", "missing.pdf", "five.pdf", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_NE(std::string::npos,
+              result.output.find("Error: An error occurred while reading the document.\n"
+                                 "missing.pdf\n"))
+        << result.output;
+    EXPECT_TRUE(fs::is_empty(m_folder.At("out")));
+}
+
+TEST_F(InsertRemoveProgram, APageListErrorNamesItsFile) {
+    const ProgramResult result = Sheafmill({"-r", "five.pdf,2", "two.pdf,0-1", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-1\n" +
+                                                    m_folder.At("two.pdf") + "\n"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(m_folder.At("out/two.pdf")));
+}
+
 TEST_F(InsertRemoveProgram, TheFirstInputThatCannotBeOpenedEndsTheCommand) {
     m_folder.Touch("broken.pdf");
     WriteSamplePdf(m_folder.At("three.pdf"), Pages("H", 3));

@@ -81,9 +81,10 @@ TEST_F(MergeProgram, AnInputThatCannotBeOpenedStopsTheMergeBeforeWriting) {
 }
 
 TEST_F(MergeProgram, ABadPageListIsReportedAndNothingIsWritten) {
-    const ProgramResult result = Merge({"a3.pdf,0-2"});
+    const ProgramResult result = Merge({"a3.pdf,0-2", "b5.pdf"});
     EXPECT_EQ(6, result.status);
-    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-2\n"))
+    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-2\n" +
+                                                    m_folder.At("a3.pdf") + "\n"))
         << result.output;
     EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));
 }

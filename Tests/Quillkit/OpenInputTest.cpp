@@ -109,10 +109,13 @@ TEST_F(OpenInputProgram, UnusableInputsAreRefused) {
     }
 
     m_folder.Touch("junk.pdf");
-    ProgramResult result = Merge({"--verb", "2", "junk.pdf"});
+    // The file that failed is named under the message, also after other files' paths.
+    ProgramResult result = Merge({"--verb", "2", "junk.pdf", "plain.pdf"});
     EXPECT_EQ(6, result.status);
     EXPECT_NE(std::string::npos,
-              result.output.find("Error: An error occurred while reading the document.\n\n"))
+              result.output.find(m_folder.At("plain.pdf") +
+                                 "\nError: An error occurred while reading the document.\n" +
+                                 m_folder.At("junk.pdf") + "\nError: "))
         << result.output;
     EXPECT_FALSE(fs::exists(m_folder.At("out.pdf")));
 }
