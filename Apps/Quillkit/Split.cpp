@@ -198,6 +198,10 @@ std::uint64_t CopyPageRange(PDF::PDFDoc& doc, std::int32_t first, std::int32_t l
         all.begin() + static_cast<std::ptrdiff_t>(std::min(begin, end)),
         all.begin() + static_cast<std::ptrdiff_t>(end));
     std::unique_ptr<PDF::PDFDoc> piece = DocumentOfPages(pages, options);
+    // The information entries and the encryption of the real save count towards its size. A
+    // new document has no security of its own, so nothing refuses them and no output path is
+    // needed for a report.
+    ApplyOutputSettings(*piece, options, std::wstring());
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     piece->Save(bytes, size, OutputSaveFlags(options), nullptr);

@@ -30,7 +30,7 @@ std::int32_t SplitBySize(std::int32_t size_kb, const std::wstring& input_path,
                          const std::wstring& output_base, CommandOptions options);
 
 // The size in bytes of a document holding only pages first to last of `doc`, saved in memory
-// with the flags the real output would get.
+// with the output settings and the flags the real output would get.
 std::uint64_t CopyPageRange(PDF::PDFDoc& doc, std::int32_t first, std::int32_t last,
                             CommandOptions options);
 
