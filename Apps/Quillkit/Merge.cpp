@@ -9,7 +9,6 @@
 #include "Apps/Quillkit/OutputSettings.h"
 #include "Apps/Quillkit/PageLists.h"
 #include "Apps/Quillkit/SaveOutput.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
 
 namespace qel {
@@ -37,7 +36,7 @@ bool ImportGroups(const InputJobList& jobs, PDF::PDFDoc& output_doc, const Comma
                 ImportPages(output_doc, pages, options.m_keep_bookmarks);
             groups.emplace_back(imported.begin(), imported.end());
         } catch (const Common::Exception& e) {
-            SendFileError(options, e.GetMessage(), WideToUtf8(job.m_input_path));
+            SendFileError(options, e.GetMessage(), job.m_input_path);
             return false;
         }
         ReleaseDocument(input);
@@ -70,7 +69,8 @@ void AppendGroups(PDF::PDFDoc& output_doc, std::vector<PageGroup>& groups, bool 
 
 }  // namespace
 
-bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc, CommandOptions options) {
+bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc,
+                    const CommandOptions& options) {
     std::vector<PageGroup> groups;
     if (!ImportGroups(jobs, output_doc, options, groups)) {
         return false;
@@ -93,7 +93,7 @@ bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc, CommandOp
         SendFileError(options, e.GetMessage(), options.m_output_path);
         return false;
     }
-    return SaveOutputDocument(output_doc, Utf8ToWide(options.m_output_path), options);
+    return SaveOutputDocument(output_doc, options.m_output_path, options);
 }
 
 }  // namespace qel

@@ -8,7 +8,6 @@
 
 #include "Apps/Quillkit/DocumentPages.h"
 #include "Apps/Quillkit/UserPasswordRecovery.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
 #include "Common/SecureRandom.h"
 #include "Common/UString.h"
@@ -91,10 +90,9 @@ std::string RandomOwnerPassword() {
     return text;
 }
 
-void ReportNoOwnerAccess(const CommandOptions& options, const std::wstring& output_path) {
-    SendMessage(
-        options, e_error_message,
-        "A valid password is required to modify security settings on: " + WideToUtf8(output_path));
+void ReportNoOwnerAccess(const CommandOptions& options, const std::string& output_path) {
+    SendMessage(options, e_error_message,
+                "A valid password is required to modify security settings on: " + output_path);
 }
 
 }  // namespace
@@ -122,7 +120,7 @@ void PrintDocumentInfo(PDF::PDFDoc& doc, const CommandOptions& options) {
 }
 
 bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
-                         const std::wstring& output_path) {
+                         const std::string& output_path) {
     SecurityHandler* current = doc.GetSecurityHandler();
     Handler* old_handler = dynamic_cast<Handler*>(current);
     std::optional<std::string> old_user_password;

@@ -83,6 +83,20 @@ TEST_F(InsertRemoveProgram, RemovingEveryPageWritesNothing) {
     EXPECT_FALSE(fs::exists(m_folder.At("out/two.pdf")));
 }
 
+TEST_F(InsertRemoveProgram, ANonAsciiNameIsSavedOverInPlace) {
+    const std::string name = "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 five.pdf";
+    fs::rename(m_folder.At("five.pdf"), m_folder.At(name));
+    const ProgramResult result = Sheafmill({"-r", name + ",1-2"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("F3 F4 F5", PageLabels(m_folder.At(name)));
+    // Nothing beside it: the input was replaced, not written under another form of its name.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder.Path())) {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(2u, files);
+}
+
 TEST_F(InsertRemoveProgram, InPlaceWithCapitalExtensionWritesTheLowerCaseName) {
     fs::rename(m_folder.At("five.pdf"), m_folder.At("doc.PDF"));
     const ProgramResult result = Sheafmill({"-r", "doc.PDF,1"});

@@ -54,6 +54,23 @@ TEST_F(OpenInputProgram, PasswordsFromTheEntryOrThePassOption) {
     }
 }
 
+TEST_F(OpenInputProgram, EverySplitOpensItsInputWithItsJobsPassword) {
+    for (const char* way : {"--byfilesize", "--bybookmarks"}) {
+        fs::remove_all(m_folder.At("out"));
+        const ProgramResult result =
+            RunProgram(m_folder.Path(), {"-s", way, "1", "--noprompt", "aes.pdf|secret",
+                                         "rc4.pdf|boss", "plain.pdf", "-o", "out"});
+        EXPECT_EQ(0, result.status) << way << "\n" << result.output;
+        for (const char* name : {"aes", "rc4", "plain"}) {
+            bool written = false;
+            for (const auto& entry : fs::directory_iterator(m_folder.At("out"))) {
+                written = written || entry.path().filename().string().rfind(name, 0) == 0;
+            }
+            EXPECT_TRUE(written) << way << " " << name;
+        }
+    }
+}
+
 TEST_F(OpenInputProgram, ThreeWrongTypedPasswordsGiveThreePrompts) {
     const ProgramResult result = Merge({"aes.pdf"}, "one\ntwo\nthree\nsecret\n");
     EXPECT_EQ(6, result.status);
