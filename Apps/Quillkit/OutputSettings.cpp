@@ -8,8 +8,8 @@
 
 #include "Apps/Quillkit/DocumentPages.h"
 #include "Apps/Quillkit/UserPasswordRecovery.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
+#include "Common/SecureRandom.h"
 #include "Common/UString.h"
 #include "PDF/PDFDocInfo.h"
 #include "SDF/StdSecurityHandler.h"
@@ -76,10 +76,23 @@ void SetPassword(Handler& handler, bool user, const std::string& password) {
     }
 }
 
-void ReportNoOwnerAccess(const CommandOptions& options, const std::wstring& output_path) {
-    SendMessage(
-        options, e_error_message,
-        "A valid password is required to modify security settings on: " + WideToUtf8(output_path));
+// An owner password that nobody knows: 128 bits from the secure random source as hexadecimal
+// text, which every revision's password rules take as it is.
+std::string RandomOwnerPassword() {
+    std::array<std::uint8_t, 16> random{};
+    GenerateSecureRandomBytes(random.data(), static_cast<std::uint32_t>(random.size()));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t byte : random) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+void ReportNoOwnerAccess(const CommandOptions& options, const std::string& output_path) {
+    SendMessage(options, e_error_message,
+                "A valid password is required to modify security settings on: " + output_path);
 }
 
 }  // namespace
@@ -107,7 +120,7 @@ void PrintDocumentInfo(PDF::PDFDoc& doc, const CommandOptions& options) {
 }
 
 bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
-                         const std::wstring& output_path) {
+                         const std::string& output_path) {
     SecurityHandler* current = doc.GetSecurityHandler();
     Handler* old_handler = dynamic_cast<Handler*>(current);
     std::optional<std::string> old_user_password;
@@ -185,11 +198,15 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
     }
     if (!options.m_owner_pass.empty()) {
         SetPassword(*handler, false, options.m_owner_pass);
-    } else if (replacement != nullptr && handler->GetMasterPasswordSize() == 0 &&
-               handler->GetUserPasswordSize() > 0) {
-        // Without an owner password the empty password would open the output with
-        // owner rights: the user password stands for both.
-        SetPassword(*handler, false, handler->GetUserPassword());
+    } else if (handler->GetMasterPasswordSize() == 0) {
+        // Without an owner password the empty password would open the output with owner
+        // rights: a new handler's user password stands for both, and with an empty user
+        // password an owner password that nobody knows keeps the permissions binding.
+        if (handler->GetUserPasswordSize() == 0) {
+            SetPassword(*handler, false, RandomOwnerPassword());
+        } else if (replacement != nullptr) {
+            SetPassword(*handler, false, handler->GetUserPassword());
+        }
     }
 
     if (options.m_permissions[0].m_named) {

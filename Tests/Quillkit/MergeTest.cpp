@@ -81,11 +81,26 @@ TEST_F(MergeProgram, AnInputThatCannotBeOpenedStopsTheMergeBeforeWriting) {
 }
 
 TEST_F(MergeProgram, ABadPageListIsReportedAndNothingIsWritten) {
-    const ProgramResult result = Merge({"a3.pdf,0-2"});
+    const ProgramResult result = Merge({"a3.pdf,0-2", "b5.pdf"});
     EXPECT_EQ(6, result.status);
-    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-2\n"))
+    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-2\n" +
+                                                    m_folder.At("a3.pdf") + "\n"))
         << result.output;
     EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));
+}
+
+TEST_F(MergeProgram, PageListsThatSelectNoPageWriteNothing) {
+    for (const std::vector<std::string>& entries :
+         {std::vector<std::string>{"a3.pdf,9"}, {"a3.pdf,7-9", "b1.pdf,e"}}) {
+        const ProgramResult result = Merge(entries);
+        EXPECT_EQ(6, result.status) << result.output;
+        EXPECT_NE(std::string::npos,
+                  result.output.find("Error: The page lists select no pages; nothing was written "
+                                     "to " +
+                                     m_folder.At("out.pdf") + "\n"))
+            << result.output;
+        EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));
+    }
 }
 
 TEST_F(MergeProgram, OutlineLinksAndFieldsComeAlongUnlessBookmarksAreDropped) {

@@ -57,6 +57,32 @@ TEST_F(OutputSecurityProgram, AUserPasswordEncryptsWithAes256OrAes128) {
     EXPECT_EQ("P1 P2 P3", PageLabels(Out("b.pdf"), "x"));
 }
 
+TEST_F(OutputSecurityProgram, AnEmptyUserPasswordGetsAnOwnerPasswordNobodyKnows) {
+    struct EmptyUserCase {
+        std::vector<std::string> options;
+        std::string p_line;
+    };
+    const EmptyUserCase cases[] = {
+        {{"-u", ""}, "P = -4\n"},
+        {{"-u", "", "-d", "p"}, "P = -8\n"},
+        {{"-w", "", "-d", "c", "--AES"}, "P = -20\n"},
+    };
+    for (const EmptyUserCase& c : cases) {
+        std::vector<std::string> arguments{"-m", "plain.pdf", "-o", "out/e.pdf"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramResult result = Sheafmill(arguments);
+        ASSERT_EQ(0, result.status) << result.output;
+        // Anyone opens the output, but as its user: the restrictions hold.
+        const std::string shown = ShowEncryption(Out("e.pdf"), "");
+        EXPECT_TRUE(Contains(shown, c.p_line)) << ::testing::PrintToString(c.options) << shown;
+        EXPECT_TRUE(Contains(shown, "Supplied password is user password"))
+            << ::testing::PrintToString(c.options) << shown;
+        EXPECT_FALSE(Contains(shown, "Supplied password is owner password"))
+            << ::testing::PrintToString(c.options) << shown;
+        EXPECT_EQ("P1 P2 P3", PageLabels(Out("e.pdf")));
+    }
+}
+
 TEST_F(OutputSecurityProgram, PermissionLettersSetTheirBits) {
     struct PermissionCase {
         std::vector<std::string> letters;

@@ -139,6 +139,34 @@ TEST_F(SplitProgram, BySizeKeepsPiecesWithinTheLimitWhereAPageFits) {
     EXPECT_EQ(0u, outputs.front().rfind("big_1-", 0)) << outputs.front();
 }
 
+TEST_F(SplitProgram, BySizeMeasuresWithTheOutputSettings) {
+    // Small pages, so that a piece ends close to the limit and the settings' bytes matter.
+    SampleSpec spec = Pages("S", 40);
+    spec.filler_bytes = 1500;
+    WriteSamplePdf(m_folder.At("many.pdf"), spec);
+    // AES-128 keeps the many measurements quick; its bytes push a piece over the limit as well.
+    const std::vector<std::string> settings[] = {
+        {"-u", "x", "--AES", "--settitle", "A title long enough to count in the measurement"},
+        {"-w", "owner", "--AES", "--setauthor", "Ada"},
+    };
+    for (const std::vector<std::string>& setting : settings) {
+        fs::remove_all(m_folder.At("out"));
+        std::vector<std::string> arguments{"--byfilesize", "20", "many.pdf"};
+        arguments.insert(arguments.end(), setting.begin(), setting.end());
+        const ProgramResult result = Split(arguments);
+        ASSERT_EQ(0, result.status) << result.output;
+        int pages = 0;
+        for (const auto& entry : fs::directory_iterator(m_folder.At("out"))) {
+            const std::string path = entry.path().string();
+            EXPECT_LE(fs::file_size(entry.path()), 20u * 1024u)
+                << path << " " << ::testing::PrintToString(setting);
+            EXPECT_TRUE(PassesQpdfCheck(path, setting[1])) << path;
+            pages += NumberOfPages(path, setting[1]);
+        }
+        EXPECT_EQ(40, pages) << ::testing::PrintToString(setting);
+    }
+}
+
 TEST_F(SplitProgram, BySizeRefusesALimitBelowOneKilobyte) {
     for (const char* limit : {"0", "-5"}) {
         const ProgramResult result = Split({"--byfilesize", limit, "doc.pdf"});
