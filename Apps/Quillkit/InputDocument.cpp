@@ -1,11 +1,11 @@
 #include "Apps/Quillkit/InputDocument.h"
 
-#include <cstring>
 #include <exception>
 
 #include "Apps/Quillkit/ConsolePassword.h"
 #include "Apps/Quillkit/DocumentPages.h"
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 
 namespace qel {
@@ -18,22 +18,16 @@ constexpr int kPasswordTries = 3;
 bool TryPassword(PDF::PDFDoc& doc, const std::string& password) {
     try {
         return doc.InitStdSecurityHandler(UString(password, e_ascii_bytes));
-    } catch (const Common::Exception& e) {
-        if (std::strcmp(e.GetMessage(), "Document authorization failed.") == 0) {
-            return false;
-        }
-        throw;
+    } catch (const SDF::AuthorizationException&) {
+        return false;
     }
 }
 
 bool TryWithoutPassword(PDF::PDFDoc& doc) {
     try {
         return doc.InitSecurityHandler();
-    } catch (const Common::Exception& e) {
-        if (std::strcmp(e.GetMessage(), "Document authorization failed.") == 0) {
-            return false;
-        }
-        throw;
+    } catch (const SDF::AuthorizationException&) {
+        return false;
     }
 }
 

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "Apps/Quillkit/DocumentPages.h"
-#include "Apps/Quillkit/UserPasswordRecovery.h"
 #include "Common/Exception.h"
 #include "Common/SecureRandom.h"
 #include "Common/UString.h"
@@ -45,28 +44,6 @@ const std::uint8_t* BytesOf(const std::string& text) {
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-// The real user password of a document opened with owner access, found by testing candidates
-// against the user entry alone: the password the handler holds, the empty one, and the one the
-// owner password unwraps (RC4 and AES-128). None when no candidate opens the document.
-std::optional<std::string> KnownUserPassword(PDF::PDFDoc& doc, const Handler& handler) {
-    static const std::string kNotAPassword(32, '\x01');
-    const std::string held = handler.GetUserPassword();
-    std::vector<std::string> candidates{held, std::string()};
-    if (std::optional<std::string> recovered = RecoverUserPassword(doc, held)) {
-        candidates.push_back(*recovered);
-    }
-    for (const std::string& candidate : candidates) {
-        Handler probe(handler);
-        probe.InitPassword(UString(candidate, e_ascii_bytes));
-        probe.ChangeMasterPassword(BytesOf(kNotAPassword),
-                                   static_cast<std::uint32_t>(kNotAPassword.size()));
-        if (probe.Authorize(SecurityHandler::e_doc_open)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
 void SetPassword(Handler& handler, bool user, const std::string& password) {
     const auto count = static_cast<std::uint32_t>(password.size());
     if (user) {
@@ -93,6 +70,14 @@ std::string RandomOwnerPassword() {
 void ReportNoOwnerAccess(const CommandOptions& options, const std::string& output_path) {
     SendMessage(options, e_error_message,
                 "A valid password is required to modify security settings on: " + output_path);
+}
+
+// Owner access without the user password, which the output would lose.
+void ReportUnknownUserPassword(const CommandOptions& options, const std::string& output_path) {
+    ReportNoOwnerAccess(options, output_path);
+    SendMessage(options, e_error_message,
+                "The user password cannot be recovered with the owner password: give it, or a "
+                "new one, with -u.");
 }
 
 }  // namespace
@@ -125,6 +110,7 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
     Handler* old_handler = dynamic_cast<Handler*>(current);
     std::optional<std::string> old_user_password;
     const bool new_security = options.m_user_pass_given || options.m_owner_pass_given;
+    const bool keep_handler = old_handler != nullptr && (old_handler->UsesAES() || !options.m_aes);
     if (new_security && current != nullptr) {
         // Only the owner may change the security of an encrypted document, and its
         // user password must be kept as it is unless a new one is given.
@@ -133,10 +119,13 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
             return false;
         }
         if (old_handler != nullptr) {
-            old_user_password = KnownUserPassword(doc, *old_handler);
+            old_user_password = old_handler->RecoverUserPassword();
         }
-        if (!old_user_password && options.m_user_pass.empty()) {
-            ReportNoOwnerAccess(options, output_path);
+        // A kept AES-256 handler can keep the user entries, which the unknown user password
+        // still opens.
+        if (!old_user_password && options.m_user_pass.empty() &&
+            !(keep_handler && old_handler->KeepUserPasswordEntries())) {
+            ReportUnknownUserPassword(options, output_path);
             return false;
         }
     }
@@ -166,7 +155,7 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
 
     std::unique_ptr<SecurityHandler> replacement;
     Handler* handler = nullptr;
-    if (old_handler != nullptr && (old_handler->UsesAES() || !options.m_aes)) {
+    if (keep_handler) {
         handler = old_handler;
         // The opened handler holds the password it was opened with in both places.
         if (old_user_password) {

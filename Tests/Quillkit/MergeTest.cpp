@@ -123,6 +123,21 @@ TEST_F(MergeProgram, OutlineLinksAndFieldsComeAlongUnlessBookmarksAreDropped) {
     EXPECT_EQ("", OutlineTitles(m_folder.At("out.pdf")));
 }
 
+// The field's appearance is empty and asks to be rebuilt: the output asks so too, and a reader
+// shows the value.
+TEST_F(MergeProgram, AFormThatAsksForNewAppearancesKeepsItsValueVisible) {
+    SampleSpec spec = Pages("F", 2);
+    spec.form_field = true;
+    spec.need_appearances = true;
+    WriteSamplePdf(m_folder.At("form.pdf"), spec);
+    ASSERT_EQ("F1 Ada F2", PageLabels(m_folder.At("form.pdf")));
+
+    const ProgramResult result = Merge({"a2.pdf", "form.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("A1 A2 F1 Ada F2", PageLabels(m_folder.At("out.pdf")));
+    EXPECT_TRUE(PassesQpdfCheck(m_folder.At("out.pdf")));
+}
+
 TEST_F(MergeProgram, TheTitleOfEveryInputIsPrintedBeforeItsPagesAreTaken) {
     SampleSpec first = Pages("A", 1);
     first.title = "First";

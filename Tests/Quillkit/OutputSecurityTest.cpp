@@ -131,6 +131,58 @@ TEST_F(OutputSecurityProgram, AnRc4InputStaysRc4WithoutAesAndKeepsItsUserPasswor
     EXPECT_EQ("P2 P3", PageLabels(Out("rc4.pdf"), "u"));
 }
 
+// A new owner password for an input opened with its owner password: the output opens with the
+// old user password, whose entries AES-256 keeps, and its owner password is the new one.
+TEST_F(OutputSecurityProgram, ANewOwnerPasswordKeepsTheUserPasswordOfEveryKind) {
+    struct KindCase {
+        const char* key_options;
+        const char* revision_line;
+    };
+    const KindCase cases[] = {{"40", "R = 2\n"},
+                              {"128 --use-aes=n", "R = 3\n"},
+                              {"128 --use-aes=y", "R = 4\n"},
+                              {"256", "R = 6\n"}};
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.key_options);
+        EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("in.pdf"), "uu", "oo", c.key_options);
+        const ProgramResult result =
+            Sheafmill({"-r", "in.pdf|oo,1", "-w", "new", "-d", "c", "-o", "out"});
+        ASSERT_EQ(0, result.status) << result.output;
+        const std::string as_user = ShowEncryption(Out("in.pdf"), "uu");
+        EXPECT_TRUE(Contains(as_user, c.revision_line)) << as_user;
+        EXPECT_TRUE(Contains(as_user, "User password = uu\n")) << as_user;
+        EXPECT_TRUE(Contains(as_user, "extract for any purpose: not allowed")) << as_user;
+        EXPECT_FALSE(Contains(as_user, "Supplied password is owner password")) << as_user;
+        EXPECT_TRUE(
+            Contains(ShowEncryption(Out("in.pdf"), "new"), "Supplied password is owner password"));
+        EXPECT_TRUE(Contains(ShowEncryption(Out("in.pdf"), "oo"), "Incorrect password supplied"));
+        EXPECT_TRUE(RequiresPassword(Out("in.pdf")));
+        EXPECT_EQ("P2 P3", PageLabels(Out("in.pdf"), "uu"));
+        EXPECT_TRUE(PassesQpdfCheck(Out("in.pdf"), "uu"));
+    }
+}
+
+// Revision 5 is written as revision 6, which cannot keep its user entries: the user password
+// has to be given.
+TEST_F(OutputSecurityProgram, ARevision5InputNeedsItsUserPasswordGiven) {
+    EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("r5.pdf"), "uu", "oo", "256 --force-R5");
+    ProgramResult result = Sheafmill({"-r", "r5.pdf|oo,1", "-w", "new", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_TRUE(Contains(
+        result.output,
+        "Error: A valid password is required to modify security settings on: " + Out("r5.pdf") +
+            "\nError: The user password cannot be recovered with the owner password: give it, "
+            "or a new one, with -u.\n"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(Out("r5.pdf")));
+
+    result = Sheafmill({"-r", "r5.pdf|oo,1", "-w", "new", "-u", "uu", "-o", "out"});
+    ASSERT_EQ(0, result.status) << result.output;
+    const std::string shown = ShowEncryption(Out("r5.pdf"), "uu");
+    EXPECT_TRUE(Contains(shown, "R = 6\n")) << shown;
+    EXPECT_TRUE(Contains(shown, "User password = uu\n")) << shown;
+}
+
 TEST_F(OutputSecurityProgram, ChangingSecurityNeedsOwnerAccess) {
     const ProgramResult result = Sheafmill({"-r", "rc4.pdf,1", "-p", "u", "-w", "w2", "-o", "out"});
     EXPECT_EQ(6, result.status) << result.output;

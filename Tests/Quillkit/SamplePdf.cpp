@@ -85,6 +85,7 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         item_numbers.push_back(next++);
     }
     const int field = spec.form_field ? next++ : 0;
+    const int appearance = field != 0 && spec.need_appearances ? next++ : 0;
     const int link = spec.link ? next++ : 0;
     const int info = spec.title.empty() ? 0 : next++;
     constexpr int kTooDeepLevels = 1200;
@@ -103,7 +104,12 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         catalog_body += " /Outlines " + Ref(outline_root);
     }
     if (field != 0) {
-        catalog_body += " /AcroForm << /Fields [" + Ref(field) + "] >>";
+        catalog_body += " /AcroForm << /Fields [" + Ref(field) + "]";
+        if (appearance != 0) {
+            catalog_body += " /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " +
+                            Ref(font) + " >> >>";
+        }
+        catalog_body += " >>";
     }
     pdf.Set(catalog, catalog_body + " >>");
 
@@ -200,10 +206,17 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         }
     }
     if (field != 0) {
+        const std::string stale =
+            appearance != 0 ? " /DA (/Helv 12 Tf 0 g) /AP << /N " + Ref(appearance) + " >>" : "";
         pdf.Set(field,
                 "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /Rect [72 600 "
                 "272 630] /P " +
-                    Ref(page_numbers[0]) + " /F 4 >>");
+                    Ref(page_numbers[0]) + " /F 4" + stale + " >>");
+    }
+    if (appearance != 0) {
+        pdf.Set(appearance,
+                "<< /Type /XObject /Subtype /Form /BBox [0 0 200 30] /Length 0 >>\nstream\n\n"
+                "endstream");
     }
     if (link != 0) {
         pdf.Set(link,

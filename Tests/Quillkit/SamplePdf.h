@@ -32,6 +32,9 @@ struct SampleSpec {
     std::string title;        // the information dictionary's "Title" (none when empty)
     int filler_bytes = 0;     // bytes of hard-to-compress filler in each page's content
     SampleTree tree = SampleTree::e_flat;
+    // With form_field: the field's appearance is empty, and the form asks readers to rebuild
+    // it ("NeedAppearances" true), as LibreOffice and pdflatex forms do.
+    bool need_appearances = false;
 };
 
 // A plain sample of `count` pages labelled label + number.

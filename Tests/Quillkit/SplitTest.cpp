@@ -63,6 +63,18 @@ TEST_F(SplitProgram, PageSetsNameTheFiles) {
         Outputs());
 }
 
+// The field's appearance is empty and asks to be rebuilt: the piece asks so too, and a reader
+// shows the value.
+TEST_F(SplitProgram, AFormThatAsksForNewAppearancesKeepsItsValueVisible) {
+    SampleSpec spec = Pages("F", 2);
+    spec.form_field = true;
+    spec.need_appearances = true;
+    WriteSamplePdf(m_folder.At("form.pdf"), spec);
+    const ProgramResult result = Split({"form.pdf"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ((std::vector<std::string>{"form_1.pdf: F1 Ada", "form_2.pdf: F2"}), Outputs());
+}
+
 TEST_F(SplitProgram, DigitsAndReverse) {
     WriteSamplePdf(m_folder.At("three.pdf"), Pages("T", 3));
     ProgramResult result = Split({"--digits", "3", "three.pdf"});
