@@ -390,6 +390,13 @@ void CCITTFaxDecode::DecodeTwoDimensionalRow() {
                 break;
             }
             case e_end_of_line:
+                if (PeekBits(11) != 0) {
+                    // Seven 0 bits but no EOL: no code at all, which would end every row here
+                    // without reading a bit.
+                    MarkRowDamaged();
+                    row_ended = true;
+                    break;
+                }
                 // The current run reaches to the end of the row; the EOL stays for the next row.
                 a0 = m_columns;
                 break;

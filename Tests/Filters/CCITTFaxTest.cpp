@@ -265,6 +265,16 @@ TEST(CCITTFaxDecodeTest, HostileRunsStayInsideTheRow) {
     }
 }
 
+TEST(CCITTFaxDecodeTest, SevenZeroBitsThatAreNoEndOfLineEndTheData) {
+    // In the mode table seven 0 bits begin an EOL; followed by a 1 bit within eleven they are no
+    // code, and no row may end there without reading on.
+    WarningRecorder warnings;
+    Params p;
+    p.columns = 7;
+    EXPECT_EQ(DecodeRows(Bits("0000000 01 1 1 1"), p).size(), 1u);
+    EXPECT_EQ(warnings.Get().size(), 1u);
+}
+
 TEST(CCITTFaxEncodeTest, WhiteRowOnTheWhiteReferenceIsOneVerticalCode) {
     EXPECT_EQ(Encode(Bytes{0x00}, 8), Bytes{0x80});
     EXPECT_EQ(Encode(Bytes(3 * 216, 0x00), 1728), Bytes{0xE0});
