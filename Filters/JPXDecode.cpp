@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <utility>
 
 #include "Common/Exception.h"
@@ -18,7 +17,6 @@ namespace {
 
 constexpr const char* kFile = "Filters/JPXDecode";
 constexpr std::uint32_t kBundleCapacity = 32768;
-constexpr std::uint64_t kUnknownLength = std::numeric_limits<std::int64_t>::max();
 // The bytes kept for finding the colour specification in the header box (which comes before the
 // codestream, ICC profile included).
 constexpr std::size_t kMaxHeaderBytes = std::size_t{4} << 20;
@@ -55,6 +53,18 @@ std::int32_t ColourKind(const opj_image_t& image, bool jp2, const JP2Colour& col
         return 6;
     }
     return 0;
+}
+
+// Everything the filter still delivers, in a memory filter ready to be read.
+std::unique_ptr<MemoryFilter> CopyIntoMemory(Filter& source) {
+    auto memory = std::make_unique<MemoryFilter>(kBundleCapacity, false);
+    FilterWriter writer(memory.get());
+    FilterReader reader(&source);
+    writer.WriteFilter(reader);
+    reader.Flush();
+    writer.Flush();
+    memory->SetAsInputFilter();
+    return memory;
 }
 
 }  // namespace
@@ -127,14 +137,7 @@ void JPXDecoding::CheckSize() const {
     }
 }
 
-JPXSourceBundle::JPXSourceBundle(Filter& source)
-    : m_mem_filter(std::make_unique<MemoryFilter>(kBundleCapacity, false)) {
-    FilterWriter writer(m_mem_filter.get());
-    FilterReader reader(&source);
-    writer.WriteFilter(reader);
-    reader.Flush();
-    writer.Flush();
-    m_mem_filter->SetAsInputFilter();
+JPXSourceBundle::JPXSourceBundle(Filter& source) : m_mem_filter(CopyIntoMemory(source)) {
     m_input = std::make_unique<KorvaneJP2InputFilter>(m_mem_filter.get());
     const std::uint64_t size = Size();
     if (!HasJP2Signature(m_mem_filter->GetBuffer(), static_cast<std::uint32_t>(size))) {
@@ -160,12 +163,28 @@ bool JPXDecode::GetImagePropertiesWithOffset(Filter& filter, std::uint64_t offse
         filter.Consume(step);
         offset -= step;
     }
-    const std::uint32_t window = filter.Size();
-    const bool jp2 = HasJP2Signature(filter.Begin(), window);
-    KorvaneJP2SeqInputFilter input(&filter);
+    // OpenJPEG needs to know how many bytes there are (it checks box lengths against it): the
+    // rest of a seekable filter, else the rest of the data copied into memory.
+    Filter* source = &filter;
+    std::unique_ptr<MemoryFilter> copy;
+    std::uint64_t length = 0;
+    if (filter.CanSeek()) {
+        const std::uint64_t size = filter.GetStreamSize();
+        const std::int64_t position = filter.Tell();
+        length = position >= 0 && size >= static_cast<std::uint64_t>(position)
+                     ? size - static_cast<std::uint64_t>(position)
+                     : 0;
+    }
+    if (length == 0) {
+        copy = CopyIntoMemory(filter);
+        source = copy.get();
+        length = copy->GetStreamSize();
+    }
+    const std::uint32_t window = source->Size();
+    const bool jp2 = HasJP2Signature(source->Begin(), window);
+    KorvaneJP2SeqInputFilter input(source);
     input.KeepFirstBytes(kMaxHeaderBytes);
-    // The length is not known: as far as OpenJPEG may ask, the data go on.
-    JPXDecoding decoding(input, kUnknownLength, jp2, true);
+    JPXDecoding decoding(input, length, jp2, true);
     if (!decoding.ReadHeader()) {
         input.RethrowFilterError();
         return false;
