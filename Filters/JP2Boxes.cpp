@@ -38,8 +38,9 @@ bool ReadBox(const std::uint8_t* data, std::size_t at, std::size_t end, std::uin
     return true;
 }
 
-constexpr std::uint32_t kHeaderBox = 0x6A703268;  // "jp2h"
-constexpr std::uint32_t kColourBox = 0x636F6C72;  // "colr"
+constexpr std::uint32_t kHeaderBox = 0x6A703268;      // "jp2h"
+constexpr std::uint32_t kCodestreamBox = 0x6A703263;  // "jp2c"
+constexpr std::uint32_t kColourBox = 0x636F6C72;      // "colr"
 
 }  // namespace
 
@@ -72,6 +73,65 @@ JP2Colour FindJP2Colour(const std::uint8_t* data, std::size_t size) {
         at = box_end;
     }
     return colour;
+}
+
+bool FindCodestream(const std::uint8_t* data, std::size_t size, std::size_t& start,
+                    std::size_t& end) {
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0x4F) {
+        start = 0;
+        end = size;
+        return true;
+    }
+    std::size_t at = 0;
+    std::uint32_t type;
+    std::size_t contents;
+    std::size_t box_end;
+    while (ReadBox(data, at, size, type, contents, box_end)) {
+        if (type == kCodestreamBox) {
+            start = contents;
+            end = box_end;
+            return true;
+        }
+        at = box_end;
+    }
+    return false;
+}
+
+void ClampTilePartLengths(std::uint8_t* data, std::size_t size) {
+    std::size_t at;
+    std::size_t end;
+    if (!FindCodestream(data, size, at, end) || end - at < 2 || data[at] != 0xFF ||
+        data[at + 1] != 0x4F) {
+        return;
+    }
+    // The main header's marker segments, up to the first SOT.
+    at += 2;
+    while (end - at >= 4 && data[at] == 0xFF && data[at + 1] != 0x90) {
+        const std::size_t length = std::size_t{data[at + 2]} << 8 | data[at + 3];
+        if (length < 2 || length > end - at - 2) {
+            return;
+        }
+        at += 2 + length;
+    }
+    // The tile parts: SOT (FF90), Lsot, Isot, Psot (from the start of the SOT), TPsot, TNsot.
+    while (end - at >= 12 && data[at] == 0xFF && data[at + 1] == 0x90) {
+        const std::uint32_t length = Get32(data + at + 6);
+        if (length == 0) {
+            return;  // the last tile part, up to the end
+        }
+        if (length > end - at) {
+            const std::size_t rest = end - at;
+            data[at + 6] = static_cast<std::uint8_t>(rest >> 24);
+            data[at + 7] = static_cast<std::uint8_t>(rest >> 16);
+            data[at + 8] = static_cast<std::uint8_t>(rest >> 8);
+            data[at + 9] = static_cast<std::uint8_t>(rest);
+            return;
+        }
+        if (length < 12) {
+            return;
+        }
+        at += length;
+    }
 }
 
 std::int32_t ColourChannelsOf(const JP2Colour& colour, bool& rgb_profile) {

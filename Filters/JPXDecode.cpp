@@ -140,6 +140,7 @@ void JPXDecoding::CheckSize() const {
 JPXSourceBundle::JPXSourceBundle(Filter& source) : m_mem_filter(CopyIntoMemory(source)) {
     m_input = std::make_unique<KorvaneJP2InputFilter>(m_mem_filter.get());
     const std::uint64_t size = Size();
+    ClampTilePartLengths(m_mem_filter->GetBuffer(), static_cast<std::size_t>(size));
     if (!HasJP2Signature(m_mem_filter->GetBuffer(), static_cast<std::uint32_t>(size))) {
         return;
     }

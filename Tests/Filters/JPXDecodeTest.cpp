@@ -11,6 +11,7 @@
 #include "Filters/FilterReader.h"
 #include "Filters/JPXDecode.h"
 #include "Filters/JPXEncode.h"
+#include "Filters/Private/JP2Boxes.h"
 #include "Tests/Filters/ImageFixtures.h"
 #include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
@@ -268,6 +269,31 @@ TEST(JPXDecodeTest, TruncatedCodestreamStillGivesEveryRow) {
     const Bytes half(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() * 2 / 3));
     Testing::WarningRecorder warnings;
     EXPECT_EQ(ReadAll(*MakeDecoder(half, 3)).size(), 64u * 64 * 3);
+}
+
+TEST(JPXDecodeTest, TilePartLengthsBeyondTheDataAreCutToThem) {
+    const Bytes samples = Picture(40, 36, 3, 14);
+    for (const char* extension : {".j2k", ".jp2"}) {
+        Bytes file = OpjFile(samples, 40, 36, 3, extension);
+        std::size_t start;
+        std::size_t end;
+        ASSERT_TRUE(FindCodestream(file.data(), file.size(), start, end)) << extension;
+        std::size_t sot = start;
+        while (!(file[sot] == 0xFF && file[sot + 1] == 0x90)) {
+            ++sot;
+        }
+        // OpenJPEG would allocate the length given before reading the tile part.
+        file[sot + 6] = 0xE7;
+        file[sot + 7] = file[sot + 8] = file[sot + 9] = 0;
+        Bytes clamped = file;
+        ClampTilePartLengths(clamped.data(), clamped.size());
+        const std::size_t rest = end - sot;
+        EXPECT_EQ(clamped[sot + 6] << 24 | clamped[sot + 7] << 16 | clamped[sot + 8] << 8 |
+                      clamped[sot + 9],
+                  static_cast<int>(rest))
+            << extension;
+        EXPECT_EQ(ReadAll(*MakeDecoder(file, 3)), samples) << extension;
+    }
 }
 
 // The message of the exception the construction raises.
