@@ -189,6 +189,14 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     return pdf.Finish(trailer_extra);
 }
 
+std::string MakePdfFromObjects(const std::vector<std::string>& bodies) {
+    PdfText pdf;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        pdf.Set(static_cast<int>(i) + 1, bodies[i]);
+    }
+    return pdf.Finish("");
+}
+
 void WriteSamplePdf(const std::string& path, const SampleSpec& spec) {
     std::ofstream out(path, std::ios::binary);
     out << MakeSamplePdf(spec);

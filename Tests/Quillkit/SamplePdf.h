@@ -33,5 +33,9 @@ SampleSpec Pages(const std::string& label, int count);
 std::string MakeSamplePdf(const SampleSpec& spec);
 void WriteSamplePdf(const std::string& path, const SampleSpec& spec);
 
+// A complete PDF file of the objects given, numbered from 1 in their order, with a classic
+// cross-reference table and object 1 as the catalog: for files damaged on purpose.
+std::string MakePdfFromObjects(const std::vector<std::string>& bodies);
+
 }  // namespace testing_support
 }  // namespace qel

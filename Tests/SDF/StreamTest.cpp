@@ -59,11 +59,22 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
         {"a wrong Length and no end: Length stands", "/Filter /FlateDecode /Length 2", "abcdef",
          "ab", true},
         {"an empty filter array is no filter", "/Filter [] /Length 2", "abcdef", "ab", false},
+        {"no filters and a Length past the end: scanned", "/Length 9999999999",
+         "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
+        {"a Length beyond 64 bits: scanned", "/Length 99999999999999999999999",
+         "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
+        {"a filter and a Length past the end: scanned", "/Filter /AHx /Length 9999999999",
+         "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
+        {"a Length past the end and no end: the data end with the input", "/Length 10", "abcdef",
+         "abcdef", true},
     };
     for (const Case& c : cases) {
         TestPDF pdf;
         Indirect& entry = pdf.Define(1, "1 0 obj << " + c.dict + " >>stream\n" + c.rest);
         pdf.Open();
+        // Parsed first: what the parser reports (a /Length beyond 32 bits is a "Bad integer")
+        // is not the stream's.
+        entry.GetRefObj();
         WarningLog warnings;
         EXPECT_EQ(c.raw, RawData(entry)) << c.label;
         EXPECT_EQ(c.repaired, !warnings.Get().empty()) << c.label;
