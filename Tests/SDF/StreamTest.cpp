@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Filters/FlateDecode.h"
 #include "Filters/FlateEncode.h"
 #include "Filters/PNGPredictorEncode.h"
+#include "Filters/StdFile.h"
 #include "ObjTestSupport.h"
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
@@ -253,6 +255,10 @@ TEST_F(StreamDiskTest, NewDataGoToTheTemporaryDataFile) {
     EXPECT_EQ(3, first->FindObj(Name("Length"))->GetNumber());
     EXPECT_EQ("stream\rabc\rendstream\rstream\rde\rendstream\r",
               ReadAll(*pdf.Impl().OpenTempReader()));
+    // The file has no name: a crash leaves none of the data on disk, and nobody opens it.
+    const std::string path = pdf.Impl().OpenTempStdFile()->GetFilePath().ConvertToUtf8();
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path).parent_path())) << path;
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
 
     // Replaced data are appended; the old bytes stay where they were.
     first->SetStreamData(reinterpret_cast<const std::uint8_t*>("xyzw"), 4, nullptr);
