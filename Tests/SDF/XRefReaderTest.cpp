@@ -196,6 +196,32 @@ TEST(XRefReaderTest, JunkBeforeTheHeaderShiftsEveryOffset) {
     EXPECT_EQ(kMinimalSummary, ObjectSummary(*far));
 }
 
+// The open's own header rules, which differ from the rebuild's (ParserTest's SkipHeader cases):
+// a "%" that no letter follows lets the search go on at the very next byte, and a header text
+// may be 30 bytes long. A longer first match means no header: offsets count from 0.
+TEST(XRefReaderTest, TheOpenFindsTheHeaderByItsOwnRules) {
+    struct Case {
+        std::string before;
+        std::string header;
+        std::string text;
+        std::uint32_t offset;
+    };
+    const std::string long_letters = "%ABCDEFGHIJKLMNOPQRSTUVWXY";
+    for (const Case& c : {Case{"%", "%PDF-1.7\n", "%PDF-1.7", 1},
+                          Case{"", long_letters + "-1.7\n", long_letters + "-1.7", 0},
+                          Case{"", long_letters + "Z-1.7\n", "", 0}}) {
+        TestPdfBuilder pdf(c.header);
+        AddMinimalDocument(pdf);
+        pdf.WriteXRefTable("/Root 1 0 R");
+        RefCountedPtr<SDFDoc> doc = OpenDoc(c.before + pdf.Bytes());
+        DocImpl& impl = *doc->GetImpl();
+        EXPECT_FALSE(impl.HasRepairedXRef()) << c.header;
+        EXPECT_EQ(c.text, impl.GetHeaderText()) << c.header;
+        EXPECT_EQ(c.offset, impl.GetFileLayout().m_header_offset) << c.header;
+        EXPECT_EQ(kMinimalSummary, ObjectSummary(*doc)) << c.header;
+    }
+}
+
 TEST(XRefReaderTest, FilesWithoutAHeaderCannotBeOpened) {
     const std::string message = "PDF header not found. The file is not a valid PDF document.";
     EXPECT_EQ(message, MessageOf(std::string(5000, ' ') + MinimalPdf()));
