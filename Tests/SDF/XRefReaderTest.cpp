@@ -15,19 +15,24 @@
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/XRefParser.h"
-#include "TestPdfBuilder.h"
+#include "Tests/SDF/DocTestSupport.h"
+#include "Tests/SDF/QpdfSupport.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
 namespace {
 
-using testing::AddMinimalDocument;
 using testing::ObjectSummary;
-using testing::OpenDoc;
-using testing::OpenLinarDoc;
 using testing::StreamData;
-using testing::TestPdfBuilder;
-using testing::WarningRecorder;
+using TestSupport::AddMinimalDocument;
+using TestSupport::OpenDoc;
+using TestSupport::OpenLinarDoc;
+using TestSupport::TestPdfBuilder;
+using TestSupport::WarningRecorder;
 
 constexpr const char kMinimalSummary[] =
     "1:5/Catalog\n2:5/Pages\n3:5/Page\n4:7 [BT /F1 12 Tf (Hello) Tj ET]\n";
@@ -428,13 +433,13 @@ TEST_F(XRefStreamRowsTest, AnUnknownTypeIsReportedAndLeavesAModifiedEntry) {
 }
 
 TEST_F(XRefStreamRowsTest, BadRowsRaise) {
-    EXPECT_STREQ("Bad xref", testing::CaughtMessage([&] { Read("", 64, 1, 1, 0, 1); }).c_str());
+    EXPECT_STREQ("Bad xref", TestSupport::CaughtMessage([&] { Read("", 64, 1, 1, 0, 1); }).c_str());
     // Rows missing at the end of the data.
-    EXPECT_STREQ("Bad xref", testing::CaughtMessage([&] {
+    EXPECT_STREQ("Bad xref", TestSupport::CaughtMessage([&] {
                                  Read(std::string("\x01\x00", 2), 1, 2, 1, 0, 1);
                              }).c_str());
     EXPECT_STREQ("Bad xref",
-                 testing::CaughtMessage([&] { Read("", 1, 2, 1, 0xFFFFFFF0u, 0x20); }).c_str());
+                 TestSupport::CaughtMessage([&] { Read("", 1, 2, 1, 0xFFFFFFF0u, 0x20); }).c_str());
 }
 
 TEST(XRefReaderTest, IndexPairsFillOnlyTheirEntries) {
@@ -478,7 +483,7 @@ TEST(XRefReaderTest, FilesWrittenByQpdfOpen) {
         {"--linearize --object-streams=generate", true},
     };
     for (const Case& c : cases) {
-        const std::string bytes = testing::RunQpdf(MinimalPdf(), c.arguments);
+        const std::string bytes = testing::QpdfWrite(MinimalPdf(), c.arguments);
         ASSERT_FALSE(bytes.empty()) << c.arguments;
         RefCountedPtr<SDFDoc> doc = OpenDoc(bytes);
         EXPECT_FALSE(doc->GetImpl()->HasRepairedXRef()) << c.arguments;
@@ -490,7 +495,7 @@ TEST(XRefReaderTest, FilesWrittenByQpdfOpen) {
         EXPECT_EQ("BT /F1 12 Tf (Hello) Tj ET", StreamData(*page->FindObj(Name(e_Contents))))
             << c.arguments;
     }
-    const std::string empty = testing::RunQpdf("", "--empty");
+    const std::string empty = testing::QpdfWrite("", "--empty");
     ASSERT_FALSE(empty.empty());
     RefCountedPtr<SDFDoc> doc = OpenDoc(empty);
     EXPECT_FALSE(doc->GetImpl()->HasRepairedXRef());
