@@ -101,9 +101,10 @@ public:
     // The rules of a header search. The open (XRefParser::ReadHeader) and the rebuild
     // (SkipHeader) have always used different ones, and both are kept: they decide which damaged
     // files open and where their offsets count from. The open takes a header text of up to 30
-    // bytes and goes on at the byte after a "%" that no letter follows ("%%PDF-1.4" has its
-    // header at offset 1); the rebuild takes up to 20 bytes and passes over that byte with the
-    // "%" (so "%%PDF-1.4" has no header for it). Each caller also reads its own window of bytes.
+    // bytes, and after a "%" that no letter follows it looks on from the very next byte
+    // ("%%PDF-1.4" has its header at offset 1); the rebuild takes up to 20 bytes and passes over
+    // that next byte as well (so "%%PDF-1.4" has no header for it). Each caller also reads its
+    // own window of bytes.
     struct HeaderSearch {
         std::uint32_t m_max_length;
         bool m_skips_byte_after_lone_percent;
@@ -114,6 +115,7 @@ public:
     // longer than the search takes.
     static bool FindHeader(const std::uint8_t* bytes, std::uint32_t length,
                            const HeaderSearch& search, std::uint32_t& begin, std::uint32_t& end);
+
     // Scans tokens up to "obj" (or the end, or a cross-reference keyword) and returns the
     // keyword. `older` and `newer` are the input positions before the last two numbers that
     // came right before it (-1 where none did); at "startxref", "trailer" and "xref" both are
