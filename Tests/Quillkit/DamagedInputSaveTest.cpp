@@ -2,13 +2,16 @@
 // stream /Length past the end of the file must not survive into the output.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "PdfCheckers.h"
 #include "QuillkitTestSupport.h"
 #include "SamplePdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace {
@@ -31,8 +34,13 @@ std::string ContentStream(const std::string& label, const std::string& length = 
            " >>\nstream\n" + text + "\nendstream";
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+// Writes the objects, numbered from 1 in their order, as a file with a classic table.
+void WritePdf(const std::string& path, const std::vector<std::string>& objects) {
+    std::map<std::uint32_t, std::string> numbered;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        numbered[static_cast<std::uint32_t>(i + 1)] = objects[i];
+    }
+    std::ofstream(path, std::ios::binary) << TestSupport::MakePdf(numbered, "/Root 1 0 R");
 }
 
 class DamagedInputSave : public ::testing::Test {
@@ -57,14 +65,14 @@ struct CommandCase {
 
 // The root lists itself, and a node lists itself and the root: two real pages L1 and L2.
 TEST_F(DamagedInputSave, KidsThatCloseAPageTreeLoopAreDropped) {
-    WriteFile(m_folder.At("loop.pdf"),
-              MakePdfFromObjects({kCatalog,
-                                  "<< /Type /Pages /Kids [3 0 R 5 0 R 2 0 R] /Count 2 /MediaBox "
-                                  "[0 0 612 792] >>",
-                                  PageObject(2, 4), ContentStream("L1"),
-                                  "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 5 0 R 2 0 R] "
-                                  "/Count 1 >>",
-                                  PageObject(5, 8), kFont, ContentStream("L2")}));
+    WritePdf(m_folder.At("loop.pdf"),
+             {kCatalog,
+              "<< /Type /Pages /Kids [3 0 R 5 0 R 2 0 R] /Count 2 /MediaBox "
+              "[0 0 612 792] >>",
+              PageObject(2, 4), ContentStream("L1"),
+              "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 5 0 R 2 0 R] "
+              "/Count 1 >>",
+              PageObject(5, 8), kFont, ContentStream("L2")});
     ASSERT_FALSE(PassesQpdfCheck(m_folder.At("loop.pdf")));
     const std::vector<CommandCase> cases = {
         {{"-r", "loop.pdf,9", "-o", "out"}, "out/loop.pdf", "L1 L2"},
@@ -85,12 +93,11 @@ TEST_F(DamagedInputSave, KidsThatCloseAPageTreeLoopAreDropped) {
 // objects follow it in the file.
 TEST_F(DamagedInputSave, AStreamLengthPastTheEndOfTheFileIsWrittenTrue) {
     for (const std::string length : {"9999999999", "99999999999999999999999"}) {
-        WriteFile(m_folder.At("long.pdf"),
-                  MakePdfFromObjects({kCatalog,
-                                      "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox "
-                                      "[0 0 612 792] >>",
-                                      PageObject(2, 4), ContentStream("B1", length),
-                                      PageObject(2, 6), ContentStream("B2"), kFont}));
+        WritePdf(m_folder.At("long.pdf"), {kCatalog,
+                                           "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox "
+                                           "[0 0 612 792] >>",
+                                           PageObject(2, 4), ContentStream("B1", length),
+                                           PageObject(2, 6), ContentStream("B2"), kFont});
         const std::vector<CommandCase> cases = {
             {{"-r", "long.pdf,9", "-o", "out"}, "out/long.pdf", "B1 B2"},
             {{"-m", "long.pdf", "two.pdf", "-o", "merged.pdf"}, "merged.pdf", "B1 B2 T1 T2"},

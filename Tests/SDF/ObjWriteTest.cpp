@@ -28,6 +28,7 @@
 #include "SDF/StdSecurityHandler.h"
 #include "SDF/Str.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -309,11 +310,11 @@ TEST(ObjWriteStreamTest, RepairedLengthIsTheLengthWritten) {
                                  "1 0 obj\n<</Filter/FlateDecode/Length 5>>stream\r\n"
                                  "0123456789ABCDEFGHIJ\r\nendstream\nendobj\n");
     pdf.Open();
-    testing::WarningLog warnings;
+    TestSupport::WarningRecorder warnings;
     const WrittenStream plain = WriteStream(*entry.GetRefObj());
     EXPECT_EQ("<</Filter/FlateDecode/Length 20>>", plain.dict);
     EXPECT_EQ("0123456789ABCDEFGHIJ", plain.data);
-    EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Get());
+    EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Messages());
 }
 
 // A /Length beyond the end of the input would make the data swallow the rest of the file: the
@@ -336,7 +337,6 @@ TEST(ObjWriteStreamTest, ALengthPastTheEndOfTheInputIsWrittenAsTheTrueLength) {
         pdf.Write("%PDF-1.7\n");
         Indirect& entry = pdf.Define(1, "1 0 obj\n" + c.dict + "stream\nhello" + c.rest);
         pdf.Open();
-        testing::WarningLog warnings;
         const WrittenStream written = WriteStream(*entry.GetRefObj());
         EXPECT_EQ(c.written_dict, written.dict) << c.dict << c.rest;
         EXPECT_EQ("hello", written.data) << c.dict << c.rest;

@@ -18,6 +18,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/TempFile.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -26,7 +27,7 @@ namespace {
 using testing::CaughtException;
 using testing::ReadAll;
 using testing::TestPDF;
-using testing::WarningLog;
+using TestSupport::WarningRecorder;
 
 std::string RawData(const Obj& stream, bool decrypt = false) {
     return ReadAll(*stream.GetRawStream(decrypt));
@@ -77,11 +78,11 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
         // Parsed first: what the parser reports (a /Length beyond 32 bits is a "Bad integer")
         // is not the stream's.
         entry.GetRefObj();
-        WarningLog warnings;
+        WarningRecorder warnings;
         EXPECT_EQ(c.raw, RawData(entry)) << c.label;
-        EXPECT_EQ(c.repaired, !warnings.Get().empty()) << c.label;
+        EXPECT_EQ(c.repaired, !warnings.Messages().empty()) << c.label;
         if (c.repaired) {
-            EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Get()) << c.label;
+            EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Messages()) << c.label;
         }
         EXPECT_EQ(c.raw, RawData(entry)) << c.label;
     }
@@ -97,12 +98,12 @@ TEST(StreamTest, ARepairedLengthIsKeptBesideTheDictionarysLength) {
     FileStream& stream = AsFileStream(entry);
     EXPECT_EQ(0u, stream.GetCheckedRawLength());
     EXPECT_EQ(4u, entry.GetRawStreamLength());
-    WarningLog warnings;
+    WarningRecorder warnings;
     RawData(entry);
     EXPECT_EQ(5u, stream.GetCheckedRawLength());
     // Later reads use the repaired length without scanning again.
     EXPECT_EQ("abcde", RawData(entry));
-    EXPECT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ(1u, warnings.Messages().size());
     EXPECT_EQ(4u, entry.GetRawStreamLength());
     EXPECT_EQ(4, entry.FindObj(Name("Length"))->GetNumber());
 }
@@ -113,10 +114,10 @@ TEST(StreamTest, AnIndirectLengthCountsAsANumber) {
         1, "1 0 obj << /Filter /FlateDecode /Length 2 0 R >>stream\nabc\nendstream endobj\n");
     pdf.Define(2, "2 0 obj 3 endobj");
     pdf.Open();
-    WarningLog warnings;
+    WarningRecorder warnings;
     EXPECT_EQ("abc", RawData(entry));
     EXPECT_EQ(3u, entry.GetRawStreamLength());
-    EXPECT_TRUE(warnings.Get().empty());
+    EXPECT_TRUE(warnings.Messages().empty());
 }
 
 TEST(StreamTest, WithoutALengthTheRawLengthIsTheScannedOne) {
