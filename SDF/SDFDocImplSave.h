@@ -53,7 +53,9 @@ struct DocSaveState {
     // How many objects the saves so far wrote as null (or dropped) because they could not be
     // read.
     std::uint32_t m_lost_objects = 0;
-    // The temporary file the last SaveToTempFile wrote, which the document reads; none before.
+    // The document's own temporary file, which it reads: the one the last SaveToTempFile wrote,
+    // or the complete copy that a path save could not put in place of its target. Removed when
+    // the record goes; none before.
     std::shared_ptr<TempFile> m_temp_file;
 };
 
@@ -64,9 +66,9 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context);
 
-// The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer has none and no
-// security handler is set, the catalog entries a rewritten file must not keep, and the
-// encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
+// The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer
+// has none and no security handler is set, the catalog entries a rewritten file must not keep, and
+// the encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
 // encryption dictionary's entry, or none.
 Indirect* PrepareDocumentForSave(DocImpl& doc);
 
