@@ -1,5 +1,6 @@
 #include "Common/JsonDocument.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Common/JsonMemberNames.h"
@@ -10,11 +11,16 @@ namespace qel {
 
 namespace {
 
-// Passes the reader's events on to the document and refuses a container that would be nested
-// deeper than the limit (the parse then ends with rapidjson's termination error).
-class DepthLimitedHandler {
+// Passes the reader's events on to the document. Refuses a container that would be nested deeper
+// than the limit (the parse then ends with rapidjson's termination error) and a number too large
+// for a double: rapidjson reads some of them, such as 3e308, as an infinity, which no JSON text
+// can hold.
+class CheckingHandler {
 public:
-    explicit DepthLimitedHandler(rapidjson::Document& document) : m_document(document) {}
+    explicit CheckingHandler(rapidjson::Document& document) : m_document(document) {}
+
+    // Whether the parse was ended for a number beyond the range of doubles.
+    bool NumberTooBig() const { return m_number_too_big; }
 
     bool Null() { return m_document.Null(); }
     bool Bool(bool value) { return m_document.Bool(value); }
@@ -22,7 +28,13 @@ public:
     bool Uint(unsigned value) { return m_document.Uint(value); }
     bool Int64(std::int64_t value) { return m_document.Int64(value); }
     bool Uint64(std::uint64_t value) { return m_document.Uint64(value); }
-    bool Double(double value) { return m_document.Double(value); }
+    bool Double(double value) {
+        if (!std::isfinite(value)) {
+            m_number_too_big = true;
+            return false;
+        }
+        return m_document.Double(value);
+    }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
         return m_document.RawNumber(text, length, copy);
     }
@@ -48,6 +60,7 @@ private:
 
     rapidjson::Document& m_document;
     std::uint32_t m_depth = 0;
+    bool m_number_too_big = false;
 };
 
 JsonValueKind Describe(const rapidjson::Value& value, JsonValue& out) {
@@ -110,10 +123,14 @@ void JsonDocument::Parse(StringRef text) {
     const SmallString<256> terminated(text);
     rapidjson::ParseResult result;
     auto generator = [&](rapidjson::Document& target) {
-        DepthLimitedHandler handler(target);
+        CheckingHandler handler(target);
         rapidjson::StringStream stream(terminated.Data());
         rapidjson::Reader reader;
         result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+        if (handler.NumberTooBig()) {
+            // The termination's offset is the number's start, as for rapidjson's own refusal.
+            result.Set(rapidjson::kParseErrorNumberTooBig, result.Offset());
+        }
         return !result.IsError();
     };
     document.Populate(generator);

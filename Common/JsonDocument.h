@@ -35,8 +35,9 @@ struct JsonValue {
 };
 
 // Parsing never throws for bad input: the error's code text and byte offset are kept. Texts
-// are strict JSON (no comments, no NaN or infinity); nesting deeper than kMaxDepth levels is an
-// error ("Terminate parsing due to Handler error."), so that every walk over a parsed tree is
+// are strict JSON (no comments, no NaN or infinity); a number beyond the range of doubles is an
+// error ("Number too big to be stored in double."), and so is nesting deeper than kMaxDepth
+// levels ("Terminate parsing due to Handler error."), so that every walk over a parsed tree is
 // bounded. Lookups on a value of another kind, or beyond its end, answer kJsonNull or false.
 class JsonDocument {
 public:

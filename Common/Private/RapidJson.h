@@ -19,12 +19,33 @@ namespace JsonDetail {
 #define RAPIDJSON_ASSERT(x) \
     ((x) ? static_cast<void>(0) : ::qel::JsonDetail::ThrowRapidJsonCheckFailed(#x))
 
+// rapidjson 1.1.0 computes "null + n" when one of its internal stacks takes its first item (later
+// versions compare sizes instead). That is harmless on every compiler the build uses, but
+// clang's pointer-overflow check reports it, so rapidjson's own functions go without that check.
+// The standard headers that rapidjson uses come first, outside that region.
+#include <cassert>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 namespace qel {
 

@@ -36,6 +36,9 @@ TEST(JsonDocument, ParseErrorsCarryRapidjsonsTextsAndOffsets) {
         {"\"\\x\"", 1, "Invalid escape character in string."},
         {"\"abc", 4, "Missing a closing quotation mark in string."},
         {"1e400", 0, "Number too big to be stored in double."},
+        // rapidjson itself reads these as infinities.
+        {"3e308", 0, "Number too big to be stored in double."},
+        {"[1,-1.8e308]", 3, "Number too big to be stored in double."},
         {"1.", 2, "Miss fraction part in number."},
         {"1e", 2, "Miss exponent in number."},
         {"// no comments\n1", 0, "Invalid value."},
