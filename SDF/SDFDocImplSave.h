@@ -64,9 +64,9 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context);
 
-// The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer has none and no
-// security handler is set, the catalog entries a rewritten file must not keep, and the
-// encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
+// The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer
+// has none and no security handler is set, the catalog entries a rewritten file must not keep, and
+// the encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
 // encryption dictionary's entry, or none.
 Indirect* PrepareDocumentForSave(DocImpl& doc);
 

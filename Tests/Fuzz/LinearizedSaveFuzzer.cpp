@@ -4,15 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PDF/LinearizedSave.h"
 #include "SDF/SDFDocImplSave.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-
-// The program's start-up installs the linearized writer; only that part is needed here.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qel::PDF::RegisterLinearizedSave();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qel::RefCountedPtr<qel::SDF::SDFLinarDoc> doc = qel::Fuzz::OpenProgramDocument(data, size);

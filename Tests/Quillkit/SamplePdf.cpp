@@ -85,15 +85,31 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         item_numbers.push_back(next++);
     }
     const int field = spec.form_field ? next++ : 0;
+    const int appearance = field != 0 && spec.need_appearances ? next++ : 0;
     const int link = spec.link ? next++ : 0;
     const int info = spec.title.empty() ? 0 : next++;
+    constexpr int kTooDeepLevels = 1200;
+    std::vector<int> node_numbers;
+    if (spec.tree != SampleTree::e_flat) {
+        node_numbers.resize(spec.tree == SampleTree::e_too_deep ? kTooDeepLevels : 1);
+        for (int& number : node_numbers) {
+            number = next++;
+        }
+    }
+    // The node the pages name as their parent.
+    const int page_parent = spec.tree == SampleTree::e_too_deep ? node_numbers.back() : pages_root;
 
     std::string catalog_body = "<< /Type /Catalog /Pages " + Ref(pages_root);
     if (outline_root != 0) {
         catalog_body += " /Outlines " + Ref(outline_root);
     }
     if (field != 0) {
-        catalog_body += " /AcroForm << /Fields [" + Ref(field) + "] >>";
+        catalog_body += " /AcroForm << /Fields [" + Ref(field) + "]";
+        if (appearance != 0) {
+            catalog_body += " /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " +
+                            Ref(font) + " >> >>";
+        }
+        catalog_body += " >>";
     }
     pdf.Set(catalog, catalog_body + " >>");
 
@@ -101,8 +117,28 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     for (int number : page_numbers) {
         kids += Ref(number) + " ";
     }
-    pdf.Set(pages_root, "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                            std::to_string(spec.pages) + " /MediaBox [0 0 612 792] >>");
+    const std::string count = " /Count " + std::to_string(spec.pages);
+    switch (spec.tree) {
+        case SampleTree::e_flat:
+            break;
+        case SampleTree::e_too_deep:
+            for (std::size_t i = 0; i < node_numbers.size(); ++i) {
+                const int parent = i == 0 ? pages_root : node_numbers[i - 1];
+                const std::string node_kids =
+                    i + 1 < node_numbers.size() ? Ref(node_numbers[i + 1]) : kids;
+                pdf.Set(node_numbers[i], "<< /Type /Pages /Parent " + Ref(parent) + " /Kids [" +
+                                             node_kids + "]" + count + " >>");
+            }
+            kids = Ref(node_numbers.front());
+            break;
+        case SampleTree::e_unreachable:
+            pdf.Set(node_numbers.front(),
+                    "<< /Type /Pages /Parent " + Ref(pages_root) + " /Kids []" + count + " >>");
+            kids = Ref(node_numbers.front());
+            break;
+    }
+    pdf.Set(pages_root,
+            "<< /Type /Pages /Kids [" + kids + "]" + count + " /MediaBox [0 0 612 792] >>");
     pdf.Set(font, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
 
     for (int i = 0; i < spec.pages; ++i) {
@@ -113,7 +149,7 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
             annots = " /Annots [" + (field != 0 ? Ref(field) + " " : "") +
                      (link != 0 ? Ref(link) : "") + "]";
         }
-        pdf.Set(page_numbers[i], "<< /Type /Page /Parent " + Ref(pages_root) +
+        pdf.Set(page_numbers[i], "<< /Type /Page /Parent " + Ref(page_parent) +
                                      " /Resources << /Font << /F1 " + Ref(font) + " >> >>" +
                                      " /Contents " + Ref(content_numbers[i]) + annots + " >>");
         pdf.Set(content_numbers[i], "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" +
@@ -170,10 +206,17 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         }
     }
     if (field != 0) {
+        const std::string stale =
+            appearance != 0 ? " /DA (/Helv 12 Tf 0 g) /AP << /N " + Ref(appearance) + " >>" : "";
         pdf.Set(field,
                 "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /Rect [72 600 "
                 "272 630] /P " +
-                    Ref(page_numbers[0]) + " /F 4 >>");
+                    Ref(page_numbers[0]) + " /F 4" + stale + " >>");
+    }
+    if (appearance != 0) {
+        pdf.Set(appearance,
+                "<< /Type /XObject /Subtype /Form /BBox [0 0 200 30] /Length 0 >>\nstream\n\n"
+                "endstream");
     }
     if (link != 0) {
         pdf.Set(link,
