@@ -29,6 +29,8 @@ libbenchmark-dev
 libstb-dev
 libxxhash-dev
 liblcms2-dev
+liblcms2-utils
+libgs-common
 libboost-dev
 libboost-program-options-dev
 libboost-filesystem-dev
