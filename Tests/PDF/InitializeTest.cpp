@@ -15,6 +15,7 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "PDF/ClientInfoFetcher.h"
+#include "PDF/ColorManagementStandIn.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/FreeTypeStandIn.h"
 #include "PDF/ResourcesDoc.h"
