@@ -28,6 +28,7 @@ libgmock-dev
 libbenchmark-dev
 libstb-dev
 libxxhash-dev
+rapidjson-dev
 liblcms2-dev
 liblcms2-utils
 libgs-common
