@@ -3,7 +3,7 @@
 and stream cross-references, object streams, incremental updates, every decode filter the
 library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
-structures).
+structures), and three text seeds of the font request fuzzer.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -514,6 +514,16 @@ def linearized(data):
             return result.read()
 
 
+# Seeds of the font request fuzzer: a stored request as hexadecimal text, a font name and a
+# range list.
+TEXT_SEEDS = {
+    "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
+                        b"004e000000520000",
+    "font-name": b"ABCDEF+TimesNewRomanPS-BoldItalicMT",
+    "code-point-ranges": b"U+41-5B, U+61,U+4E00-A000",
+}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -543,7 +553,10 @@ def main():
     for name, data in sorted(seeds.items()):
         with open(os.path.join(folder, name + ".pdf"), "wb") as out:
             out.write(data)
-    print("%d seed files in %s" % (len(seeds), folder))
+    for name, data in sorted(TEXT_SEEDS.items()):
+        with open(os.path.join(folder, name + ".txt"), "wb") as out:
+            out.write(data)
+    print("%d seed files in %s" % (len(seeds) + len(TEXT_SEEDS), folder))
 
 
 if __name__ == "__main__":
