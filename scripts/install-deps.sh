@@ -28,7 +28,10 @@ libgmock-dev
 libbenchmark-dev
 libstb-dev
 libxxhash-dev
+rapidjson-dev
 liblcms2-dev
+liblcms2-utils
+libgs-common
 libboost-dev
 libboost-program-options-dev
 libboost-filesystem-dev
@@ -44,6 +47,7 @@ zlib1g-dev
 libpng-dev
 lzma-dev
 libbrotli-dev
+libfreetype-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libjbig2dec0-dev
@@ -54,6 +58,8 @@ libjpeg-turbo-progs
 qpdf
 poppler-utils
 python3
+python3-fonttools
+fonttools
 openssl
 clang-format
 "

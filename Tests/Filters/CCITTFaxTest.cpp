@@ -9,8 +9,8 @@
 #include "Filters/CCITTFaxDecode.h"
 #include "Filters/CCITTFaxEncode.h"
 #include "Tests/Filters/ImageFixtures.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Filters {
@@ -18,9 +18,9 @@ namespace {
 
 using Testing::Bytes;
 using Testing::ReadAll;
-using Testing::WarningRecorder;
 using Testing::WindowedSink;
 using Testing::WindowedSource;
+using TestSupport::WarningRecorder;
 
 // Bytes from code words written as '0' and '1' (blanks ignored), padded with 0 bits.
 Bytes Bits(const std::string& text) {

@@ -13,8 +13,8 @@
 #include "Filters/JPXEncode.h"
 #include "Filters/Private/JP2Boxes.h"
 #include "Tests/Filters/ImageFixtures.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Filters {
@@ -267,7 +267,7 @@ TEST(JPXDecodeTest, RowsEqualPdfimagesOnEveryFixture) {
 TEST(JPXDecodeTest, TruncatedCodestreamStillGivesEveryRow) {
     const Bytes file = OurJp2(Picture(64, 64, 3, 12), 64, 64, 3, 2);
     const Bytes half(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() * 2 / 3));
-    Testing::WarningRecorder warnings;
+    TestSupport::WarningRecorder warnings;
     EXPECT_EQ(ReadAll(*MakeDecoder(half, 3)).size(), 64u * 64 * 3);
 }
 
