@@ -10,11 +10,11 @@
 #include "Common/Exception.h"
 #include "Common/UnicodeConverters.h"
 #include "PDF/ColorManagementStandIn.h"
+#include "PDF/DocumentServices.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/FreeTypeStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
-#include "PDF/LinearizedSave.h"
 #include "PDF/OpenSSLProviders.h"
 #include "PDF/Settings.h"
 #include "PDF/SigningCacheStandIn.h"
@@ -93,7 +93,7 @@ void Initialize() {
     FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
     FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetGlobalFreeTypeMutex());
     InitFontTables();
-    RegisterLinearizedSave();
+    InstallDocumentServices();
     g_initialized = true;
     InitXMPToolkit();
     std::srand(static_cast<unsigned>(std::time(nullptr)));

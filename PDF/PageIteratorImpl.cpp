@@ -9,11 +9,11 @@
 #include "PDF/PageCreate.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/Parser.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -113,7 +113,7 @@ SDF::Obj* PageIteratorImpl::GetKid(std::uint32_t index, SDF::Obj& parent, SDF::O
         return kid;
     }
     SDF::SDFDoc* doc = parent.GetDoc();
-    return doc == nullptr ? nullptr : &doc->GetImpl()->GetDummyPage();
+    return doc == nullptr ? nullptr : &doc->GetDummyPage();
 }
 
 SDF::Obj* PageIteratorImpl::Find(SDF::Obj* root, std::int32_t n) {

@@ -23,7 +23,7 @@
 #include "SDF/Obj.h"
 #include "SDF/PNGImageStandIn.h"
 #include "SDF/Parser.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 
 namespace qel {

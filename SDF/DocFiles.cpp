@@ -10,9 +10,9 @@
 #include "Filters/MappedFile.h"
 #include "Filters/MultipleFilterAdaptor.h"
 #include "Filters/StdFile.h"
-#include "SDF/ObjParser.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/ObjParser.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/TempFile.h"
 
 namespace qel {

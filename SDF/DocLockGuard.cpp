@@ -6,8 +6,8 @@
 
 #include "Common/RecursiveSharedMutex.h"
 #include "Common/Task.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace SDF {

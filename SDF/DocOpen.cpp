@@ -13,11 +13,11 @@
 #include "Filters/MemoryFilter.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
-#include "SDF/ObjParser.h"
 #include "SDF/PageTreeStandIn.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/ObjParser.h"
+#include "SDF/Private/XRefParser.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/XRefParser.h"
 
 namespace qel {
 namespace SDF {

@@ -15,7 +15,7 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Parser.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/Stream.h"
 

@@ -17,8 +17,8 @@
 #include "SDF/FormsStandIn.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SecurityManager.h"
 
 namespace qel {

@@ -6,7 +6,7 @@
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 
 namespace qel {
 namespace SDF {

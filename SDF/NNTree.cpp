@@ -13,8 +13,8 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/Parser.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {

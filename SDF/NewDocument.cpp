@@ -13,7 +13,7 @@
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/Str.h"
 

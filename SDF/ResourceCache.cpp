@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "SDF/Obj.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SharedResource.h"
 
 namespace qel {

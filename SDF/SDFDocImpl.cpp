@@ -1,6 +1,6 @@
 // The document implementation: construction and teardown, the input and the object table
 // operations (look-up, adding, swapping and binding entries, loading).
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 
 #include <cstring>
 #include <memory>
@@ -11,8 +11,8 @@
 #include "Filters/MultipleFilterAdaptor.h"
 #include "SDF/Dict.h"
 #include "SDF/Null.h"
-#include "SDF/ObjParser.h"
 #include "SDF/ObjVisitor.h"
+#include "SDF/Private/ObjParser.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/TempFile.h"

@@ -1,4 +1,4 @@
-#include "SDF/SDFDocImplImportObj.h"
+#include "SDF/ImportObjCloner.h"
 
 #include <memory>
 
@@ -13,8 +13,8 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Parser.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace SDF {

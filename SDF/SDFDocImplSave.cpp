@@ -1,4 +1,5 @@
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/Private/DocImplSave.h"
+#include "SDF/WriteIndirectObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,9 +20,9 @@
 #include "SDF/Null.h"
 #include "SDF/ObjectStreamWriter.h"
 #include "SDF/PredefinedNameId.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SaveRollback.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/Str.h"

@@ -20,8 +20,8 @@
 #include "Filters/MappedFile.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/StdFile.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/TempFile.h"
 
 namespace qel {

@@ -11,10 +11,10 @@
 #include "SDF/Dict.h"
 #include "SDF/LinearizedSaveHook.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/SaveLock.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
-#include "SDF/SaveLock.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {

@@ -4,7 +4,7 @@
 #include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
 #include "Common/UString.h"
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveFlags.h"
 
 namespace qel {
 

@@ -8,7 +8,7 @@
 #include "Crypto/RC4.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/StdSecurityHandler.h"
 
 namespace qel {
@@ -38,7 +38,7 @@ std::string StripPadding(const std::array<std::uint8_t, kEntryBytes>& padded) {
 
 std::optional<std::string> RecoverUserPassword(PDF::PDFDoc& doc,
                                                const std::string& owner_password) {
-    SDF::Obj* trailer = (*doc.GetSDFDoc().GetImpl()->GetTrailerEntry())->GetRefObj();
+    SDF::Obj* trailer = doc.GetSDFDoc().GetTrailer();
     const SDF::Obj* encrypt = trailer->FindObj(SDF::Name("Encrypt"));
     if (encrypt == nullptr || !encrypt->IsDict()) {
         return std::nullopt;

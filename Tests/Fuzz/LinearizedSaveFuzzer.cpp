@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PDF/LinearizedSave.h"
-#include "SDF/SDFDocImplSave.h"
+#include "PDF/DocumentServices.h"
+#include "SDF/SaveFlags.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
-// The program's start-up installs the linearized writer; only that part is needed here.
+// The program's start-up installs the document services, which hold the linearized writer; only
+// that part of the start-up is needed here.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qel::PDF::RegisterLinearizedSave();
+    qel::PDF::InstallDocumentServices();
     return 0;
 }
 

@@ -15,7 +15,7 @@
 #include "PDF/PDFDoc.h"
 #include "SDF/Name.h"
 #include "SDF/OutlineLoopGuard.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "Tests/Common/RaisedException.h"
 #include "Tests/PDF/OutlineTestSupport.h"
 #include "Tests/SDF/TestPdfBuilder.h"
@@ -333,8 +333,8 @@ TEST(BookmarkLoopGuard, CutsLinksBackToItemsSeenBefore) {
         for (const std::string& message : warnings.Get()) {
             EXPECT_EQ("Bad bookmarks", message);
         }
-        EXPECT_EQ(c.first_cuts, CutNumbers(sdf->GetImpl()->GetOutlineFirstCuts()));
-        EXPECT_EQ(c.next_cuts, CutNumbers(sdf->GetImpl()->GetOutlineNextCuts()));
+        EXPECT_EQ(c.first_cuts, CutNumbers(sdf->GetOutlineFirstCuts()));
+        EXPECT_EQ(c.next_cuts, CutNumbers(sdf->GetOutlineNextCuts()));
         EXPECT_EQ(c.walk, WalkTitles(first));
     }
 }
@@ -344,9 +344,9 @@ TEST(BookmarkLoopGuard, NoFirstItemMeansNoCheck) {
         SCOPED_TRACE(root_first);
         RefCountedPtr<SDF::SDFDoc> sdf = OpenOutline({"/Next 6 0 R"}, root_first);
         PDFDoc doc(sdf);
-        sdf->GetImpl()->GetOutlineNextCuts().insert(sdf->GetEntryOrNull(6));
+        sdf->GetOutlineNextCuts().insert(sdf->GetEntryOrNull(6));
         EXPECT_FALSE(doc.GetFirstBookmark().IsValid());
-        EXPECT_EQ(1u, sdf->GetImpl()->GetOutlineNextCuts().size());
+        EXPECT_EQ(1u, sdf->GetOutlineNextCuts().size());
     }
     PDFDoc no_outline;
     EXPECT_EQ(Bookmark(), no_outline.GetFirstBookmark());

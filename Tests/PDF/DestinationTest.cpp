@@ -168,7 +168,7 @@ TEST(DestinationCreateXYZ, IndirectArrayOnIndirectPage) {
     EXPECT_EQ(5u, array->Size());
 
     // Direct pages are refused and nothing is made.
-    const std::uint32_t size = doc->GetImpl()->GetXRef().GetSize();
+    const std::uint32_t size = doc->GetXRef().GetSize();
     SDF::Obj* direct_page = Object(*doc, 1)->PutDict("DirectPage");
     for (SDF::Obj* bad : {direct_page, static_cast<SDF::Obj*>(nullptr)}) {
         EXPECT_EQ(std::string("Destinations cannot be created from direct pages"),
@@ -176,7 +176,7 @@ TEST(DestinationCreateXYZ, IndirectArrayOnIndirectPage) {
     }
     EXPECT_EQ(std::string("Destinations cannot be created from direct pages"),
               Raised([&] { IMPL_QEL_DestinationSetPage(array, direct_page); }).GetMessage());
-    EXPECT_EQ(size, doc->GetImpl()->GetXRef().GetSize());
+    EXPECT_EQ(size, doc->GetXRef().GetSize());
     EXPECT_EQ(Object(*doc, kFirstPage), array->GetAt(0));
 }
 

@@ -8,8 +8,8 @@
 #include "DocTestSupport.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "TestPdfBuilder.h"
 
 namespace qel {

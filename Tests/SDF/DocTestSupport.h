@@ -19,8 +19,8 @@
 #include "Filters/FilterReader.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SecurityHandler.h"
 
 namespace qel {

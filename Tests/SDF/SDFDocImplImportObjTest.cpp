@@ -8,9 +8,9 @@
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
-#include "SDF/SDFDocImplImportObj.h"
 #include "Tests/Filters/WarningRecorder.h"
 #include "Tests/SDF/DocTestSupport.h"
 

@@ -28,8 +28,8 @@
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 #include "Tests/SDF/ParserTestSupport.h"
 

@@ -25,8 +25,8 @@
 #include "Filters/FilterReader.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SDFLinarDoc.h"
 
 namespace qel {

@@ -11,10 +11,10 @@
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/XRefParser.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SDFLinarDoc.h"
-#include "SDF/XRefParser.h"
 #include "TestPdfBuilder.h"
 
 namespace qel {

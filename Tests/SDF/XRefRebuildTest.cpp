@@ -6,8 +6,8 @@
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SDFLinarDoc.h"
 #include "TestPdfBuilder.h"
 

@@ -5,7 +5,7 @@
 
 namespace qel {
 namespace SDF {
-class DocImpl;
+class SDFDoc;
 class Indirect;
 }  // namespace SDF
 
@@ -13,7 +13,7 @@ namespace PDF {
 
 // The indirect page objects in page-tree order, through the repairing page iterator (kids that
 // cannot be pages are replaced by blank pages as it walks).
-std::vector<SDF::Indirect*> CollectPages(SDF::DocImpl& doc);
+std::vector<SDF::Indirect*> CollectPages(SDF::SDFDoc& doc);
 
 }  // namespace PDF
 }  // namespace qel

@@ -14,13 +14,14 @@
 
 #include "Common/StringRef.h"
 #include "Common/UString.h"
-#include "SDF/CacheInvalidator.h"
-#include "SDF/FileLayout.h"
-#include "SDF/PendingFieldValues.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/Indirect.h"
+#include "SDF/PendingFieldValues.h"
+#include "SDF/Private/CacheInvalidator.h"
+#include "SDF/Private/DocImplSave.h"
+#include "SDF/Private/FileLayout.h"
 #include "SDF/ResourceHandle.h"
-#include "SDF/SDFDocImplImportObj.h"
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/XFADataStore.h"
 #include "SDF/XRefTable.h"
 
@@ -44,7 +45,6 @@ class Dict;
 class Null;
 class ObjParser;
 class ObjVisitor;
-class SDFDoc;
 class SecurityHandler;
 class SharedResource;
 struct DocLockGuard;
@@ -285,11 +285,8 @@ public:
     // blank US Letter page, never in the table. The page-number cache is the page layer's own
     // state, held here under its own mutex and released first when the document goes.
     Indirect& GetDummyPage();
-    struct PageCache {
-        virtual ~PageCache() = default;
-    };
     std::mutex& GetPageCacheMutex() { return m_page_cache_mutex; }
-    std::unique_ptr<PageCache>& GetPageCache() { return m_page_cache; }
+    std::unique_ptr<SDFDoc::PageCache>& GetPageCache() { return m_page_cache; }
     // The outline loop guard: the outline items whose "First" or "Next" link is treated as
     // absent, refilled by WasSeenBefore each time the first outline item is asked for.
     std::set<const Obj*>& GetOutlineFirstCuts() { return m_outline_first_cuts; }
@@ -347,7 +344,7 @@ private:
     // Page-tree support (GetDummyPage, GetPageCache).
     std::unique_ptr<DummyPage> m_dummy_page;
     std::mutex m_page_cache_mutex;
-    std::unique_ptr<PageCache> m_page_cache;
+    std::unique_ptr<SDFDoc::PageCache> m_page_cache;
     std::set<const Obj*> m_outline_first_cuts;
     std::set<const Obj*> m_outline_next_cuts;
 };

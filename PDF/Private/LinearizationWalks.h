@@ -14,8 +14,8 @@
 namespace qel {
 namespace SDF {
 
-class DocImpl;
 class Indirect;
+class SDFDoc;
 
 namespace lindetail {
 
@@ -30,7 +30,7 @@ enum WalkState : std::uint8_t {
 // What the walks of one run share: the document, the next number to hand out and one state byte
 // per object number (moved with the objects as they are renumbered).
 struct WalkContext {
-    explicit WalkContext(DocImpl& doc);
+    explicit WalkContext(SDFDoc& doc);
     // Sets every state but e_page_node back to e_unseen. Only the states reached through State()
     // and PlaceOrDefer() since the last reset can differ, so only those are looked at.
     void ResetStates();
@@ -42,7 +42,7 @@ struct WalkContext {
     // A free entry becomes an in-use null, marked modified, so that references to it stay valid.
     void MakeNull(Indirect& obj);
 
-    DocImpl& doc;
+    SDFDoc& doc;
     std::uint32_t counter = 1;
     SectionTags states;
     std::vector<std::uint32_t> touched;  // the numbers whose state may have changed since a reset

@@ -12,7 +12,6 @@ namespace qel {
 class Matrix2D;
 
 namespace SDF {
-class DocImpl;
 class Indirect;
 }  // namespace SDF
 

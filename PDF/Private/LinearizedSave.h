@@ -22,8 +22,5 @@ namespace PDF {
 void SaveLinearized(SDF::SDFDoc& doc, Filters::Filter& output, SDF::SaveProgressMonitor* progress,
                     const char* header, bool stream_mode);
 
-// Makes SaveLinearized the writer of SDFLinarDoc's linearized saves.
-void RegisterLinearizedSave();
-
 }  // namespace PDF
 }  // namespace qel

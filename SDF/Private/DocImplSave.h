@@ -1,11 +1,13 @@
 // The full save: the whole document (or an update appended to it) as PDF bytes on an output
-// filter, and the writing of one indirect object.
+// filter, and what the saves of a document remember between them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "Common/StringRef.h"
+#include "SDF/SaveFlags.h"
+#include "SDF/SaveProgressMonitor.h"
 #include "SDF/XRefWriter.h"
 
 namespace qel {
@@ -14,7 +16,6 @@ struct TempFile;
 
 namespace Filters {
 class Filter;
-class FilterWriter;
 }  // namespace Filters
 
 namespace SDF {
@@ -22,26 +23,6 @@ namespace SDF {
 class DocImpl;
 class Indirect;
 struct ObjWriteContext;
-
-// Save flags: one word passed through every save.
-struct SaveFlags {
-    static constexpr std::uint32_t e_incremental = 0x0001;
-    static constexpr std::uint32_t e_prune_unused = 0x0002;
-    static constexpr std::uint32_t e_strings_as_hex = 0x0004;
-    static constexpr std::uint32_t e_trailer_only = 0x0008;
-    static constexpr std::uint32_t e_linear_layout = 0x0010;
-    static constexpr std::uint32_t e_pdf14_syntax = 0x0020;
-    static constexpr std::uint32_t e_incremental_data_only = 0x8000;
-};
-
-// A caller's report of a save's progress.
-class SaveProgressMonitor {
-public:
-    virtual ~SaveProgressMonitor() = default;
-    virtual void SetRange(std::uint32_t first, std::uint32_t last) = 0;
-    virtual void SetStep(std::uint32_t step) = 0;
-    virtual void StepIt() = 0;
-};
 
 // What the saves of one document remember about the file they wrote or read.
 struct DocSaveState {
@@ -64,16 +45,11 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context);
 
-// The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer has none and no
-// security handler is set, the catalog entries a rewritten file must not keep, and the
-// encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
+// The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer
+// has none and no security handler is set, the catalog entries a rewritten file must not keep, and
+// the encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
 // encryption dictionary's entry, or none.
 Indirect* PrepareDocumentForSave(DocImpl& doc);
-
-// Writes one indirect object: "<num> <gen> obj" CR, the value (or "null" without one; with
-// `load` a value not in memory is loaded first), CR, "endobj", CR.
-void WriteIndirectObject(Filters::FilterWriter& writer, Indirect& entry, bool load,
-                         const ObjWriteContext* context);
 
 }  // namespace SDF
 }  // namespace qel

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "PDF/LinearizationInfo.h"
+#include "PDF/Private/LinearizationInfo.h"
 
 namespace qel {
 namespace SDF {
-class DocImpl;
+class SDFDoc;
 }
 
 namespace PDF {
@@ -18,7 +18,7 @@ namespace PDF {
 // Renumbers the document in place and gives the plan. Raises "The document contains no pages."
 // for a document without pages; any other failure leaves the document partly renumbered (every
 // entry then stays loaded and marked modified, so nothing is read again from the old input).
-std::unique_ptr<LinearizationInfo> LinearizeObjects(SDF::DocImpl& doc, bool stream_mode);
+std::unique_ptr<LinearizationInfo> LinearizeObjects(SDF::SDFDoc& doc, bool stream_mode);
 
 }  // namespace PDF
 }  // namespace qel

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PDF/LinearizationInfo.h"
+#include "PDF/Private/LinearizationInfo.h"
 
 namespace qel {
 namespace SDF {

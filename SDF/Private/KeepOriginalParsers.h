@@ -3,8 +3,8 @@
 // byte.
 #pragma once
 
-#include "SDF/ObjParser.h"
-#include "SDF/ObjStmParser.h"
+#include "SDF/Private/ObjParser.h"
+#include "SDF/Private/ObjStmParser.h"
 
 namespace qel {
 namespace SDF {
