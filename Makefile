@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps demo test release testbuild deps32 test32 release32 testbuild32 fuzzbuild fuzz clean format
+.PHONY: deps demo test release testbuild deps32 test32 release32 testbuild32 fuzzbuild fuzz clean format \
+	format-check
 
 # The 32-bit x86 build: GCC -m32 against the i386 multiarch libraries.
 TOOLCHAIN32 := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i386-linux-gnu.cmake
@@ -51,8 +52,17 @@ fuzzbuild: deps
 fuzz: fuzzbuild
 	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
+# Every C and C++ file of the tree that git tracks or would track (build output is ignored), so
+# that a new folder is covered without a change here. `make format` rewrites them after the
+# committed .clang-format; `make format-check` (run by CI) fails on any file that differs.
+CLANG_FORMAT ?= clang-format
+FORMAT_FILES = git ls-files -z --cached --others --exclude-standard '*.c' '*.cpp' '*.h'
+
 format:
-	find Apps Common Tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMAT_FILES) | xargs -0 $(CLANG_FORMAT) -i
+
+format-check: deps
+	$(FORMAT_FILES) | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 
 clean:
 	rm -rf build

@@ -48,6 +48,7 @@ qpdf
 poppler-utils
 python3
 openssl
+clang-format
 "
 
 # The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so

@@ -3,15 +3,20 @@
 # the seed corpus that scripts/make-fuzz-corpus.py writes; inputs the fuzzers find interesting
 # collect in BUILD/corpus/NAME. A crash, a sanitizer report, an input that runs longer than
 # 10 s or a process above 2 GB fails the run; the input that did it is left in BUILD/findings.
+# Everything a run writes stays below BUILD: the programs work in BUILD/work and keep their
+# temporary files in BUILD/tmp (the library's temporary folder comes from TMPDIR).
 # Usage: run-fuzzers.sh BUILD SECONDS
 set -eu
-build="$1"
+mkdir -p "$1"
+build="$(cd "$1" && pwd)"
 seconds="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 seeds="$build/corpus/seeds"
 rm -rf "$seeds"
 python3 "$here/make-fuzz-corpus.py" "$seeds"
-mkdir -p "$build/findings" "$build/logs"
+mkdir -p "$build/findings" "$build/logs" "$build/work" "$build/tmp"
+export TMPDIR="$build/tmp"
+cd "$build/work"
 
 pids=""
 names=""

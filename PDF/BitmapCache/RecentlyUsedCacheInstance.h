@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "PDF/BitmapCache/RecentlyUsedCache.h"
+#include "Common/BitmapCache/RecentlyUsedCache.h"
 
 namespace qel {
 

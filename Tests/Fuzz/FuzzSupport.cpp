@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "PDF/Initialize.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -97,10 +99,26 @@ const SDF::Obj* LoadEntry(SDF::SDFDoc& doc, std::uint32_t obj_num) {
     }
 }
 
+// The library's start, once per process; a failing start is no finding and aborts, since no
+// input could be judged without it.
+void StartLibraryOnce() {
+    static const bool started = [] {
+        try {
+            PDF::Initialize();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "The library does not start: %s\n", e.what());
+            std::abort();
+        }
+        return true;
+    }();
+    static_cast<void>(started);
+}
+
 }  // namespace
 
 RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t size,
                                         bool check_page_tree) {
+    StartLibraryOnce();
     if (size > 0xFFFFFFFFu) {
         return RefCountedPtr<SDF::SDFDoc>();
     }
@@ -113,6 +131,7 @@ RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t si
 }
 
 RefCountedPtr<SDF::SDFLinarDoc> OpenProgramDocument(const std::uint8_t* data, std::size_t size) {
+    StartLibraryOnce();
     if (size > 0xFFFFFFFFu) {
         return RefCountedPtr<SDF::SDFLinarDoc>();
     }

@@ -15,6 +15,10 @@
 namespace qel {
 namespace Fuzz {
 
+// Every helper that opens a document first starts the library once, as the program does, so that
+// the fuzz programs run with the program's settings and services: temporary files go into the
+// settings' temporary folder (from "TMPDIR"), never into the working folder.
+
 // The document over a copy of the bytes, or none when they cannot be opened at all.
 RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t size,
                                         bool check_page_tree);

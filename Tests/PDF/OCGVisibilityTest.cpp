@@ -1,4 +1,4 @@
-#include "PDF/OCGVisibility.h"
+#include "PDF/OCG/Visibility.h"
 
 #include <string>
 

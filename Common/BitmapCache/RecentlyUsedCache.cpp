@@ -1,4 +1,4 @@
-#include "PDF/BitmapCache/RecentlyUsedCache.h"
+#include "Common/BitmapCache/RecentlyUsedCache.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Common/BitmapCache/RecentlyUsedCache.h"
 #include "Common/StringRef.h"
 #include "Common/UString.h"
-#include "PDF/BitmapCache/RecentlyUsedCache.h"
 
 namespace qel {
 namespace {
