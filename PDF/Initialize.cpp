@@ -20,6 +20,7 @@
 #include "PDF/SigningCacheStandIn.h"
 #include "PDF/TextEditingStandIn.h"
 #include "PDF/XMPToolkit.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"
 
@@ -112,6 +113,7 @@ void Terminate(std::int32_t level) {
     if (!g_initialized || level > 0) {
         return;
     }
+    SDF::ClearDocumentServices();
     SDF::SecurityManager::DestroyInstance();
     ReleaseBase14FontCache();
     ClearFontNameMap();

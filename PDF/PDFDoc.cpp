@@ -6,6 +6,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
+#include "PDF/NeedAppearances.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -72,7 +73,7 @@ SDF::Obj* PDFDoc::GetAcroForm(PDFDoc& doc) {
 
 void PDFDoc::FinishUnlock() {
     mp_sdf_doc->InitXFAData();
-    mp_sdf_doc->RefreshNeedAppearances();
+    RefreshNeedAppearances(*mp_sdf_doc);
 }
 
 void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {

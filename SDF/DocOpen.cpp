@@ -12,8 +12,8 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/DictIterator.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
-#include "SDF/PageTreeStandIn.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/ObjParser.h"
 #include "SDF/Private/XRefParser.h"
@@ -93,8 +93,10 @@ void DocImpl::CheckPageTree() {
     const Indirect* trailer = m_xref.GetEntry(0);
     Obj* page_tree = ObjIsDict(pages) ? pages : nullptr;
     Obj* count = page_tree != nullptr ? page_tree->FindObj(Name(e_Count)) : nullptr;
-    if (!(count != nullptr && count->IsNumber() && count->GetNumber() == 0)) {
-        const Obj* first_page = FindFirstPage(*pages);
+    const auto find_first_page = GetDocumentServices().m_find_first_page;
+    if (find_first_page != nullptr &&
+        !(count != nullptr && count->IsNumber() && count->GetNumber() == 0)) {
+        const Obj* first_page = find_first_page(*m_handle);
         if (!(first_page != nullptr && first_page != trailer)) {
             throw Common::FormatException("first_page_ok && pitr->GetSDFObj() != trailer", 189,
                                           kFile, "DocImpl", "Invalid Page Tree");

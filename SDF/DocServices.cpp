@@ -12,6 +12,7 @@
 #include "SDF/Array.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Parser.h"
@@ -140,6 +141,13 @@ bool DocImpl::IsModified() const {
         }
     }
     return false;
+}
+
+void DocImpl::FinalizeFonts() {
+    const auto finalize_fonts = GetDocumentServices().m_finalize_fonts;
+    if (finalize_fonts != nullptr && m_handle != nullptr) {
+        finalize_fonts(*m_handle);
+    }
 }
 
 void DocImpl::SnapshotSecurityHandler() {

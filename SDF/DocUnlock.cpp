@@ -1,5 +1,5 @@
-// The security handler at open and the unlocking of a document, and what follows a successful
-// unlock: the XFA data and the one-time refresh of the field appearances.
+// The security handler at open and the unlocking of a document, and the XFA data that follow a
+// successful unlock.
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,11 +10,10 @@
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
-#include "SDF/ContainerPlacement.h"
 #include "SDF/CustomSecurityHandler.h"
 #include "SDF/DefaultSecurityHandler.h"
 #include "SDF/DictIterator.h"
-#include "SDF/FormsStandIn.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
@@ -57,25 +56,6 @@ Obj* FindCatalog(SDFDoc& doc) {
     Indirect* trailer = doc.GetEntryOrNull(0);
     Obj* root = trailer != nullptr ? trailer->FindObj(Name(e_Root)) : nullptr;
     return ObjIsDict(root) ? root : nullptr;
-}
-
-// Regenerates the appearances with the widgets' own appearances out of the way; they come
-// back when the refresh fails.
-bool RefreshWithoutAppearances(SDFDoc& doc, Obj& form) {
-    std::vector<std::pair<Obj*, UnplacedObj>> hidden;
-    ForEachFieldWidgetWithAppearance(form, [&hidden](Obj& widget) {
-        hidden.emplace_back(&widget, UnplacedObj(widget.FindObj(Name(e_AP))->Clone()));
-        widget.Erase(Name(e_AP));
-    });
-    try {
-        IMPL_QEL_PDFDocRefreshFieldAppearances(doc);
-        return true;
-    } catch (...) {
-        for (auto& [widget, appearance] : hidden) {
-            widget->Put(Name(e_AP), appearance.release());
-        }
-        return false;
-    }
 }
 
 }  // namespace
@@ -199,6 +179,10 @@ void DocImpl::InitXFAData() {
 }
 
 void SDFDoc::LoadXFADatasets(XFADataStore& store) {
+    const auto read_datasets = GetDocumentServices().m_read_xfa_datasets;
+    if (read_datasets == nullptr) {
+        return;
+    }
     Obj* catalog = FindCatalog(*this);
     Obj* form = catalog != nullptr ? catalog->FindObj(Name(e_AcroForm)) : nullptr;
     Obj* xfa = ObjIsDict(form) ? form->FindObj(Name(e_XFA)) : nullptr;
@@ -211,36 +195,8 @@ void SDFDoc::LoadXFADatasets(XFADataStore& store) {
         if (ObjIsString(name) && name->GetAsPDFText() == "datasets" && ObjIsStream(packet)) {
             std::unique_ptr<Filters::Filter> decoded = packet->GetDecodedStream();
             Filters::FilterReader reader(decoded.get());
-            PDF::ReadXFADatasets(*this, reader, store);
+            read_datasets(*this, reader, store);
         }
-    }
-}
-
-void SDFDoc::RefreshNeedAppearances() {
-    Obj* catalog = FindCatalog(*this);
-    Obj* form = catalog != nullptr ? catalog->FindObj(Name(e_AcroForm)) : nullptr;
-    if (!ObjIsDict(form)) {
-        return;
-    }
-    Obj* need_appearances = form->FindObj(Name(e_NeedAppearances));
-    if (need_appearances == nullptr || !need_appearances->IsBool() ||
-        !need_appearances->GetBool()) {
-        return;
-    }
-    bool refreshed = false;
-    try {
-        IMPL_QEL_PDFDocRefreshFieldAppearances(*this);
-        refreshed = true;
-    } catch (...) {
-        try {
-            refreshed = RefreshWithoutAppearances(*this, *form);
-        } catch (...) {
-            // The second attempt never fails the unlock.
-        }
-    }
-    // Without a refresh the flag stays, so that a viewer still regenerates the appearances.
-    if (refreshed) {
-        form->PutBoolForKeyId(e_NeedAppearances, false);
     }
 }
 

@@ -121,11 +121,9 @@ public:
     // The entry of the catalog's "Names" dictionary under `key`, or none.
     Obj* GetNamesEntry(const char* key) const;
 
-    // After an unlock: reads every "datasets" packet of the form's XFA array into the store,
-    // and regenerates the field appearances once when the form asks for it
-    // ("NeedAppearances" true).
+    // Reads every "datasets" packet of the form's XFA array into the store, in array order,
+    // through the XFA datasets reader of the document services (none read without one).
     void LoadXFADatasets(XFADataStore& store);
-    void RefreshNeedAppearances();
 
     // The direct dictionary that is never written: "Font" (the fonts this document made, by
     // cache key) and "QEL_REDACTED" (content was redacted).

@@ -191,9 +191,9 @@ public:
     // time and 80 random bytes.
     void MakeFileID(std::uint8_t out[16]);
     // Completes the library's pending font work before the document is written or its objects
-    // are copied, so that fonts go out in their final form. The library keeps no pending font
-    // work yet (it creates and substitutes no fonts), so there is nothing to complete.
-    void FinalizeFonts() {}
+    // are copied, so that fonts go out in their final form: the font pass of the document
+    // services (nothing without one, or for a document that no handle holds).
+    void FinalizeFonts();
 
     // The current security handler (none: not encrypted) and the copy that decrypts what is
     // read from the input (none: the input is not encrypted).
@@ -299,7 +299,9 @@ private:
     TempFile& GetTempDataFile();
     // Installs the handler and keeps a copy of it for what is read from the input.
     void InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler);
-    // Fails the opening unless the catalog's page tree yields a first page.
+    // Fails the opening unless the catalog has "Pages", no kid of the tree root is the
+    // trailer and, with the document services' page iteration, a tree whose "Count" is not 0
+    // yields a first page that is not the trailer.
     void CheckPageTree();
     // Moves the input to 0 and lets the parser read it from there.
     void ReattachInput();

@@ -1,4 +1,4 @@
-#include "SDF/PNGImageStandIn.h"
+#include "PDF/PNGImageStandIn.h"
 
 #include <png.h>
 

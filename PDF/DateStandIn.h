@@ -1,5 +1,5 @@
-// Stand-in for what a new document needs of the annotation dates until they exist: the current
-// time written into a string object as a PDF date.
+// Stand-in for the annotation dates (PDF/Annots) until they exist: the current time written into
+// a string object as a PDF date, as the document services give it to new documents.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "SDF/DateStandIn.h"
+#include "PDF/DateStandIn.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-// Stand-in for the PNG image of the image import: only what the stream decode chain needs to
-// turn a stream of the library's private "PNGCompress" encoding (a whole PNG file) back into
-// its rows of samples.
+// Stand-in for the PNG image of the image import (Image) until it exists: only what the stream
+// decode chain needs, through the document services, to turn a stream of the library's private
+// "PNGCompress" encoding (a whole PNG file) back into its rows of samples.
 #pragma once
 
 #include <cstdint>
