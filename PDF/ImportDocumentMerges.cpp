@@ -1,5 +1,6 @@
 #include "PDF/ImportDocumentMerges.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,6 +233,27 @@ void MergeImportedJavaScript(SDF::SDFDoc& target, SDF::SDFDoc& source) {
         }
     } catch (const Common::Exception& e) {
         ReportStepFailure("MergeJavaScript", e.what());
+    }
+}
+
+void MergeImportedNeedAppearances(SDF::SDFDoc& target, SDF::SDFDoc& source,
+                                  const std::vector<SDF::Obj*>& new_pages) {
+    SDF::Obj* target_form = FormOf(target);
+    const SDF::Obj* flag = Lookup(FormOf(source), "NeedAppearances");
+    if (target_form == nullptr || flag == nullptr || !flag->IsBool() || !flag->GetBool()) {
+        return;
+    }
+    for (SDF::Obj* page : new_pages) {
+        SDF::Obj* annots = Lookup(page, "Annots");
+        const std::uint32_t count = SDF::ObjIsArray(annots) ? annots->Size() : 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            SDF::Obj* annot = annots->GetAt(i);
+            const SDF::Obj* subtype = SDF::ObjIsDict(annot) ? Lookup(annot, "Subtype") : nullptr;
+            if (SDF::ObjIsName(subtype) && std::strcmp(subtype->GetName(), "Widget") == 0) {
+                target_form->PutBool("NeedAppearances", true);
+                return;
+            }
+        }
     }
 }
 

@@ -54,7 +54,8 @@ public:
     void SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler);
     // Unlocks the document with the handler its encryption dictionary names (`custom_data` for
     // custom handlers), or with a standard handler and `password`. On success the XFA data are
-    // loaded and the field appearances refreshed when the form asks for it; false when refused.
+    // loaded and the field appearances refreshed when the form asks for it. A refused open
+    // raises SDF::AuthorizationException.
     bool InitSecurityHandler(void* custom_data = nullptr);
     bool InitStdSecurityHandler(const UString& password);
 

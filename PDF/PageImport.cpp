@@ -320,6 +320,7 @@ void PageImport::FixPages(const std::vector<SDF::Obj*>& results) {
     PDF::MergeImportedFormResources(m_target, *m_source);
     PDF::MergeImportedCalculationOrder(m_target, *m_source);
     PDF::MergeImportedJavaScript(m_target, *m_source);
+    PDF::MergeImportedNeedAppearances(m_target, *m_source, results);
     if ((m_flags & (PDF::PDFDoc::e_insert_bookmark | PDF::PDFDoc::e_insert_goto_bookmark)) != 0) {
         PDF::MergeImportedOutline(m_target, *m_source, page_map, m_flags, m_insert_pos);
     }

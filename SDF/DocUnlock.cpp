@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
@@ -81,8 +82,8 @@ bool DocImpl::InitSecurityHandler(void* custom_data, bool standard_only) {
         if (standard_only) {
             return false;
         }
-        throw Common::FormatException("auth_ok", 120, kFile, "InitSecurityHandler",
-                                      "Document authorization failed.");
+        throw AuthorizationException("auth_ok", 120, kFile, "InitSecurityHandler",
+                                     "Document authorization failed.");
     }
     InstallSecurityHandler(std::move(handler));
     return true;
@@ -126,9 +127,9 @@ bool DocImpl::InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> ha
                                              Obj& encrypt_dict) {
     handler->Initialize(*m_handle, encrypt_dict, nullptr);
     if (!handler->GetPermission(SecurityHandler::e_doc_open)) {
-        throw Common::FormatException("handler->GetPermission(SecurityHandler::e_doc_open)", 176,
-                                      kFile, "InitStdSecurityHandlerInternal",
-                                      "Document authorization failed.");
+        throw AuthorizationException("handler->GetPermission(SecurityHandler::e_doc_open)", 176,
+                                     kFile, "InitStdSecurityHandlerInternal",
+                                     "Document authorization failed.");
     }
     InstallSecurityHandler(std::move(handler));
     return true;

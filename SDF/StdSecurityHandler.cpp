@@ -132,6 +132,8 @@ StdSecurityHandler::StdSecurityHandler(const StdSecurityHandler& other)
       m_revision(other.m_revision),
       m_values(other.m_values),
       m_has_owner_password(other.m_has_owner_password),
+      m_read_key_known(other.m_read_key_known),
+      m_keep_user_entries(other.m_keep_user_entries),
       m_user_password(other.m_user_password),
       m_owner_password(other.m_owner_password),
       m_file_key(other.m_file_key) {
@@ -401,8 +403,11 @@ void StdSecurityHandler::WritePasswordEntries(Obj& dict) {
     }
     const Bytes& owner_password = m_owner_password.IsEmpty() ? m_user_password : m_owner_password;
     if (m_revision == 6) {
-        GenerateSecureRandomBytes(m_file_key.data(), 32);
-        ComputeUserEntryR6(m_user_password, m_file_key, m_values.m_u, m_values.m_ue);
+        // Kept user entries keep the file key that they wrap.
+        if (!m_keep_user_entries) {
+            GenerateSecureRandomBytes(m_file_key.data(), 32);
+            ComputeUserEntryR6(m_user_password, m_file_key, m_values.m_u, m_values.m_ue);
+        }
         ComputeOwnerEntryR6(owner_password, m_file_key, m_values.m_u, m_values.m_o, m_values.m_oe);
         ComputePermsEntry(m_values.m_permissions, m_values.m_encrypt_metadata, m_file_key,
                           m_values.m_perms);

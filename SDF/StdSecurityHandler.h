@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Common/FlexVector.h"
@@ -45,7 +46,7 @@ public:
     };
 
     // How RecoverFileKeyR6 tests a password.
-    enum class R6Mode { e_owner_only, e_owner_then_user };
+    enum class R6Mode { e_owner_only, e_owner_then_user, e_user_only };
 
     // Kinds of new handlers: 1 RC4 40-bit (V 1, R 2), 2 RC4 128-bit (V 2, R 3), 3 AES-128 (V 4,
     // R 4), 4 AES-256 (V 5, R 6). Other kinds are refused.
@@ -102,6 +103,20 @@ public:
     bool HasUserPassword() const { return !m_user_password.IsEmpty(); }
     bool HasOwnerPassword() const { return m_has_owner_password; }
 
+    // The document's user password once the handler opened it, each candidate tested against
+    // the user entry alone: the password held, the empty password and, up to revision 4, the
+    // user password that O holds under the owner password held. None when it is none of them:
+    // O of revisions 5 and 6 holds no user password, so an open with the owner password cannot
+    // recover it.
+    std::optional<std::string> RecoverUserPassword() const;
+    // For a handler that opened a revision 6 dictionary: the dictionaries written from now on
+    // keep the U and UE read, and the file key they wrap, so that the document's user password
+    // (which RecoverUserPassword cannot give after an open with the owner password) still opens
+    // it; O, OE and Perms follow the owner password and the permissions held at the save. The
+    // handler is marked modified. False, and nothing changes, for other revisions or before a
+    // successful open. A new user password ends it.
+    bool KeepUserPasswordEntries();
+
     // Permissions 3 to 10 set or clear their P bit and mark the handler modified; other codes
     // change nothing.
     void SetPermission(std::uint32_t permission, bool allow);
@@ -135,6 +150,11 @@ public:
     // O from pad32(user password), or pad32(user password) from O (32 bytes each).
     static void ComputeOwnerEntry(const Bytes& owner_password, std::int32_t revision,
                                   std::int32_t key_len, const std::uint8_t* in, std::uint8_t* out);
+    // The user password that O (32 bytes) holds under the owner password, revisions 2 to 4:
+    // pad32(user password) from ComputeOwnerEntry, without the padding.
+    static void ComputeUserPasswordFromOwner(const Bytes& owner_password, std::int32_t revision,
+                                             std::int32_t key_len, const std::uint8_t* o,
+                                             Bytes& user_password);
     // The password tests of every revision; the file key is set on success.
     static bool CheckUserPassword(const Bytes& user_password, const EncryptValues& values,
                                   std::int32_t revision, std::int32_t key_len, Key& file_key);
@@ -157,7 +177,7 @@ public:
     static void ComputePermsEntry(std::int32_t permissions, bool encrypt_metadata,
                                   const Key& file_key, std::uint8_t* perms);
     // The password tests of revisions 5 (`r6` false) and 6; `same_password` tells that the
-    // password passed as owner and as user password.
+    // password passed as owner and as user password (never in e_user_only mode).
     static bool RecoverFileKeyR6(R6Mode mode, const Bytes& password, const EncryptValues& values,
                                  bool r6, Key& file_key, bool& same_password);
 
@@ -173,6 +193,12 @@ private:
     // Authorize(e_doc_open): through the crypt handlers that take part in opening, or with the
     // handler's own key.
     bool AuthorizeOpen();
+    // Whether `candidate` passes the user test alone, as opening would test it: on a copy of
+    // the handler, through the same crypt handlers.
+    bool PassesUserTestAlone(const Bytes& candidate) const;
+    // The key length that the password tests of revisions 2 to 4 use: that of the crypt
+    // handlers (the top-level /Length) under version 4, else the handler's own.
+    std::int32_t PasswordKeyLength() const;
     // Reads /CF, /StrF and /StmF into crypt handlers.
     void ReadCryptFilters(SDFDoc& doc, Obj& encrypt_dict);
     // Makes the crypt handler for a /CF entry.
@@ -198,6 +224,13 @@ private:
     std::map<std::string, std::unique_ptr<CryptHandler>> m_crypt_filters;
     std::unique_ptr<NoneCryptHandler> m_identity_handler;
     bool m_has_owner_password = false;
+    // Set on the copies that PassesUserTestAlone makes: the password tests try the user
+    // password against U alone. Never copied.
+    bool m_user_test_only = false;
+    // The file key of the revision 6 dictionary read is in m_file_key (after an open).
+    bool m_read_key_known = false;
+    // KeepUserPasswordEntries is in force.
+    bool m_keep_user_entries = false;
     Bytes m_user_password;
     Bytes m_owner_password;
     Key m_file_key = {};

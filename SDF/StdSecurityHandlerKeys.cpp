@@ -323,6 +323,22 @@ void StdSecurityHandler::ComputeOwnerEntry(const Bytes& owner_password, std::int
     RC4TwentyPasses(owner_key.m_bytes, n, out, 32);
 }
 
+void StdSecurityHandler::ComputeUserPasswordFromOwner(const Bytes& owner_password,
+                                                      std::int32_t revision, std::int32_t key_len,
+                                                      const std::uint8_t* o, Bytes& user_password) {
+    SecretBlock<32> padded;
+    ComputeOwnerEntry(owner_password, revision, key_len, o, padded.m_bytes);
+    // The shortest password whose padding completes the 32 bytes; every length that does gives
+    // the same pad32, which is all that revisions 2 to 4 read of a password.
+    std::uint32_t length = 0;
+    while (length < 32 && std::memcmp(padded.m_bytes + length, kPadding, 32 - length) != 0) {
+        ++length;
+    }
+    OPENSSL_cleanse(user_password.GetData(), user_password.GetCount());
+    user_password.Resize(0);
+    user_password.Append(padded.m_bytes, padded.m_bytes + length);
+}
+
 bool StdSecurityHandler::CheckUserPassword(const Bytes& user_password, const EncryptValues& values,
                                            std::int32_t revision, std::int32_t key_len,
                                            Key& file_key) {
@@ -432,13 +448,16 @@ bool StdSecurityHandler::RecoverFileKeyR6(R6Mode mode, const Bytes& password,
 
     SecretBlock<32> hash;
     SecretBlock<32> intermediate;
-    PasswordHash(bytes, length, values.m_o + 32, values.m_u, r6, hash.m_bytes);
-    const bool owner_matched = CRYPTO_memcmp(hash.m_bytes, values.m_o, 32) == 0;
-    if (owner_matched) {
-        PasswordHash(bytes, length, values.m_o + 40, values.m_u, r6, intermediate.m_bytes);
-        WrapFileKey(intermediate.m_bytes, values.m_oe, file_key.data(), false);
-    } else if (mode == R6Mode::e_owner_only) {
-        return false;
+    bool owner_matched = false;
+    if (mode != R6Mode::e_user_only) {
+        PasswordHash(bytes, length, values.m_o + 32, values.m_u, r6, hash.m_bytes);
+        owner_matched = CRYPTO_memcmp(hash.m_bytes, values.m_o, 32) == 0;
+        if (owner_matched) {
+            PasswordHash(bytes, length, values.m_o + 40, values.m_u, r6, intermediate.m_bytes);
+            WrapFileKey(intermediate.m_bytes, values.m_oe, file_key.data(), false);
+        } else if (mode == R6Mode::e_owner_only) {
+            return false;
+        }
     }
 
     PasswordHash(bytes, length, values.m_u + 32, nullptr, r6, hash.m_bytes);

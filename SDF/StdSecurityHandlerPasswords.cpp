@@ -2,7 +2,9 @@
 #include <openssl/crypto.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/PDFDocEncoding.h"
@@ -89,6 +91,7 @@ void StdSecurityHandler::ChangeUserPassword(const std::uint8_t* bytes, std::uint
         return;
     }
     AssignPassword(m_user_password, bytes, count);
+    m_keep_user_entries = false;
     SetModified(true);
 }
 
@@ -192,13 +195,72 @@ bool StdSecurityHandler::AuthorizeOpen() {
 
 bool StdSecurityHandler::AuthorizeWithPasswords(std::int32_t revision, std::int32_t key_len,
                                                 Key& key) {
-    if (CheckOwnerPassword(m_owner_password, m_values, revision, key_len, m_has_owner_password,
-                           key)) {
-        m_owner_access = true;
-        return true;
+    if (m_user_test_only) {
+        if (revision == 5 || revision == 6) {
+            bool same_password = false;
+            return RecoverFileKeyR6(R6Mode::e_user_only, m_user_password, m_values, revision == 6,
+                                    key, same_password);
+        }
+        return CheckUserPassword(m_user_password, m_values, revision, key_len, key);
     }
-    m_owner_access = false;
-    return CheckUserPassword(m_user_password, m_values, revision, key_len, key);
+    m_owner_access = CheckOwnerPassword(m_owner_password, m_values, revision, key_len,
+                                        m_has_owner_password, key);
+    const bool opened =
+        m_owner_access || CheckUserPassword(m_user_password, m_values, revision, key_len, key);
+    if (opened && revision == 6) {
+        // Every crypt filter of revision 6 holds the one file key: the handler keeps it too, so
+        // that a new dictionary can wrap it again (KeepUserPasswordEntries).
+        m_file_key = key;
+        m_read_key_known = true;
+    }
+    return opened;
+}
+
+bool StdSecurityHandler::PassesUserTestAlone(const Bytes& candidate) const {
+    StdSecurityHandler probe(*this);
+    probe.m_user_test_only = true;
+    AssignPassword(probe.m_user_password, candidate.GetData(), candidate.GetCount());
+    return probe.AuthorizeOpen();
+}
+
+std::int32_t StdSecurityHandler::PasswordKeyLength() const {
+    if (HasCryptFilters()) {
+        for (const CryptHandler* handler : {m_stream_handler, m_string_handler}) {
+            if (handler != nullptr && handler->KeyLength() > 0) {
+                return handler->KeyLength();
+            }
+        }
+    }
+    return m_key_len;
+}
+
+std::optional<std::string> StdSecurityHandler::RecoverUserPassword() const {
+    std::vector<Bytes> candidates(2);
+    candidates[0] = m_user_password;
+    if (m_revision >= 2 && m_revision <= 4) {
+        candidates.emplace_back();
+        ComputeUserPasswordFromOwner(m_owner_password, m_revision, PasswordKeyLength(),
+                                     m_values.m_o, candidates.back());
+    }
+    std::optional<std::string> found;
+    for (const Bytes& candidate : candidates) {
+        if (!found && PassesUserTestAlone(candidate)) {
+            found = PasswordText(candidate);
+        }
+    }
+    for (Bytes& candidate : candidates) {
+        OPENSSL_cleanse(candidate.GetData(), candidate.GetCount());
+    }
+    return found;
+}
+
+bool StdSecurityHandler::KeepUserPasswordEntries() {
+    if (m_revision != 6 || !m_read_key_known) {
+        return false;
+    }
+    m_keep_user_entries = true;
+    SetModified(true);
+    return true;
 }
 
 }  // namespace SDF

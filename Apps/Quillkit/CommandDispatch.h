@@ -7,6 +7,7 @@
 
 #include "Apps/Quillkit/CommandOptions.h"
 #include "Apps/Quillkit/InputJobs.h"
+#include "Apps/Quillkit/RunState.h"
 
 namespace qel {
 
@@ -18,12 +19,11 @@ Command ChooseCommand(const boost::program_options::variables_map& values);
 // The exit status of a command that ran when some input could not be opened, read or saved.
 constexpr std::int32_t kSomeInputFailed = 6;
 
-// Runs the command on the jobs with a copy of `options` (split sets m_job_password of the
-// runner's record before each job). Returns the exit status: 0 when every job was done,
-// kSomeInputFailed when some input failed, 1 for a bad "bybookmarks" or "byfilesize" value and
-// for remove when some entry had no page list.
+// Runs the command on the jobs. Returns 1 for a bad "bybookmarks" or "byfilesize" value and for
+// remove when some entry had no page list (no command runs then), else 0; an input that failed
+// is reported and recorded in `state`.
 std::int32_t DispatchCommand(Command command, const boost::program_options::variables_map& values,
                              const InputJobList& jobs, bool entry_without_page_list,
-                             CommandOptions& options);
+                             const CommandOptions& options, RunState& state);
 
 }  // namespace qel

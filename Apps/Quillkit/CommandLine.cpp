@@ -14,8 +14,8 @@
 #include "Apps/Quillkit/OptionTable.h"
 #include "Apps/Quillkit/OutputLocation.h"
 #include "Apps/Quillkit/ParameterEcho.h"
+#include "Apps/Quillkit/RunState.h"
 #include "Apps/Quillkit/Version.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/UString.h"
 #include "PDF/Initialize.h"
 
@@ -37,7 +37,7 @@ bool StartLibrary(const CommandOptions& options) {
     return false;
 }
 
-std::int32_t RunSteps(int argc, const char* const* argv, CommandOptions& options) {
+std::int32_t RunSteps(int argc, const char* const* argv, CommandOptions& options, RunState& state) {
     options.m_output_path = std::filesystem::current_path().string();
 
     const OptionTable table(options);
@@ -66,10 +66,11 @@ std::int32_t RunSteps(int argc, const char* const* argv, CommandOptions& options
     std::string echo;
     std::string output;
     if (values.count("output") != 0) {
-        const UString output_text(values["output"].as<std::string>(), e_utf8_text);
-        output = output_text.ConvertToUtf8();
+        // The path goes on as given; only its echo is converted.
+        output = values["output"].as<std::string>();
         if (options.m_verbosity > 1) {
-            echo += "'output' parameter: " + output_text.ConvertToAscii(false) + "\n";
+            echo +=
+                "'output' parameter: " + UString(output, e_utf8_text).ConvertToAscii(false) + "\n";
         }
     }
     if (values.count("version") != 0) {
@@ -94,28 +95,36 @@ std::int32_t RunSteps(int argc, const char* const* argv, CommandOptions& options
     bool entry_without_page_list = false;
     if (const std::int32_t status = ExpandInputEntries(
             values["input-file"].as<std::vector<std::string>>(), command == Command::e_merge,
-            options, jobs, entry_without_page_list)) {
+            options, state, jobs, entry_without_page_list)) {
         return status;
     }
     if (jobs.empty()) {
+        // Files skipped for their output sub-folder were found, and reported.
+        if (state.m_input_failed) {
+            return kSomeInputFailed;
+        }
         SendMessage(options, e_error_message,
-                    "No files with the extension " + WideToUtf8(options.m_extension) + " found.");
+                    "No files with the extension " + options.m_extension + " found.");
         return 9;
     }
-    return DispatchCommand(command, values, jobs, entry_without_page_list, options);
+    const std::int32_t status =
+        DispatchCommand(command, values, jobs, entry_without_page_list, options, state);
+    // A run cannot end as if every input was done when one failed or was skipped.
+    return status == 0 && state.m_input_failed ? kSomeInputFailed : status;
 }
 
 }  // namespace
 
 std::int32_t RunCommandLine(int argc, const char* const* argv, CommandOptions& options) {
+    RunState state;
     try {
-        return RunSteps(argc, argv, options);
+        return RunSteps(argc, argv, options, state);
     } catch (const std::exception& error) {
         SendMessage(options, e_error_message, error.what());
     } catch (...) {
         SendMessage(options, e_error_message, "An unknown error encountered.");
     }
-    return options.m_exit_code != 0 ? options.m_exit_code : 1;
+    return state.m_exit_code != 0 ? state.m_exit_code : 1;
 }
 
 }  // namespace qel

@@ -1,5 +1,6 @@
-// CommandOptions: everything the command line asked for, handed by value to every command
-// routine, and the message callback through which every message of the program goes.
+// CommandOptions: everything the command line asked for, the settings that every command
+// routine reads (by constant reference), and the message callback through which every message
+// of the program goes. What a run learns as it goes is its RunState.
 #pragma once
 
 #include <array>
@@ -33,8 +34,10 @@ struct PermissionChoice {
 constexpr char kPermissionLetters[] = "apmcofxsh";
 constexpr std::size_t kPermissionCount = sizeof(kPermissionLetters) - 1;
 
-// The defaults are those a run starts with; main installs the console callback. Byte strings
-// hold the command-line bytes unchanged (UTF-8); wide strings hold Unicode code points.
+// The defaults are those a run starts with; main installs the console callback. The command
+// runner fills the record from the command line and the output location; nothing changes it
+// once the commands run. Strings hold the command-line bytes unchanged (UTF-8); paths keep
+// that form up to the calls of the library.
 struct CommandOptions {
     bool m_get_title = false;
     bool m_set_title = false;
@@ -61,8 +64,6 @@ struct CommandOptions {
     MessageCallbackFn m_message_callback = nullptr;
     void* m_callback_data = nullptr;
     std::int32_t m_verbosity = 1;
-    // 8 after an output sub-folder could not be made; the status of a run an exception ends.
-    std::int32_t m_exit_code = 0;
     bool m_subfolders = false;
     // The output file (merge) or output folder (the other commands), absolute once the command
     // line is read.
@@ -74,9 +75,7 @@ struct CommandOptions {
     bool m_linearize = false;
     bool m_no_prompt = false;
     bool m_splice = false;
-    std::wstring m_extension = L".pdf";
-    // The password of the job being processed.
-    std::string m_job_password;
+    std::string m_extension = ".pdf";
     // Tried on encrypted inputs.
     std::string m_pass;
     std::string m_user_pass;
@@ -91,5 +90,12 @@ struct CommandOptions {
 // Hands the text to the record's callback; nothing happens when the callback is null. Returns
 // what the callback returned.
 const char* SendMessage(const CommandOptions& options, MessageKind kind, const std::string& text);
+
+// Text that reports a failure of one file: `text`, then the file's path on a line of its own.
+std::string WithFilePath(const std::string& text, const std::string& path_utf8);
+
+// Sends WithFilePath(text, path_utf8) as an error.
+void SendFileError(const CommandOptions& options, const std::string& text,
+                   const std::string& path_utf8);
 
 }  // namespace qel

@@ -8,6 +8,10 @@ std::int32_t CountPages(PDF::PDFDoc& doc) {
     return doc.CountPages();
 }
 
+bool HasNoReachablePage(PDF::PDFDoc& doc) {
+    return doc.PageBegin().Equals(doc.PageEnd());
+}
+
 std::vector<PDF::Page> CollectPages(PDF::PDFDoc& doc) {
     std::vector<PDF::Page> pages;
     const PDF::PageIterator end = doc.PageEnd();

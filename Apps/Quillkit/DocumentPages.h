@@ -13,6 +13,10 @@ namespace qel {
 // The page count of the page tree root ("Count"; 1 when missing, 0 for an empty tree).
 std::int32_t CountPages(PDF::PDFDoc& doc);
 
+// Whether the page tree walk finds no page at all: an empty tree, or one whose count promises
+// pages that the walk cannot reach (nested too deeply, or kids that are no pages).
+bool HasNoReachablePage(PDF::PDFDoc& doc);
+
 // Every page of the document, first to last, as the page tree walk yields them.
 std::vector<PDF::Page> CollectPages(PDF::PDFDoc& doc);
 

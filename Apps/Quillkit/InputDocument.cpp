@@ -1,12 +1,11 @@
 #include "Apps/Quillkit/InputDocument.h"
 
-#include <cstring>
 #include <exception>
 
 #include "Apps/Quillkit/ConsolePassword.h"
 #include "Apps/Quillkit/DocumentPages.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 
 namespace qel {
@@ -19,22 +18,16 @@ constexpr int kPasswordTries = 3;
 bool TryPassword(PDF::PDFDoc& doc, const std::string& password) {
     try {
         return doc.InitStdSecurityHandler(UString(password, e_ascii_bytes));
-    } catch (const Common::Exception& e) {
-        if (std::strcmp(e.GetMessage(), "Document authorization failed.") == 0) {
-            return false;
-        }
-        throw;
+    } catch (const SDF::AuthorizationException&) {
+        return false;
     }
 }
 
 bool TryWithoutPassword(PDF::PDFDoc& doc) {
     try {
         return doc.InitSecurityHandler();
-    } catch (const Common::Exception& e) {
-        if (std::strcmp(e.GetMessage(), "Document authorization failed.") == 0) {
-            return false;
-        }
-        throw;
+    } catch (const SDF::AuthorizationException&) {
+        return false;
     }
 }
 
@@ -49,39 +42,39 @@ bool UnlockWithGivenPasswords(PDF::PDFDoc& doc, const std::string& password,
     return TryWithoutPassword(doc);
 }
 
-bool UnlockAtTheConsole(PDF::PDFDoc& doc, const std::string& path_utf8, CommandOptions& options) {
+bool UnlockAtTheConsole(PDF::PDFDoc& doc, const std::string& path, const CommandOptions& options) {
     SendMessage(options, e_info_message, "No correct password available for File:\n");
-    SendMessage(options, e_info_message, path_utf8 + "\n");
+    SendMessage(options, e_info_message, path + "\n");
     for (int attempt = 0; attempt < kPasswordTries; ++attempt) {
         SendMessage(options, e_info_message, "Please enter the password: ");
-        options.m_pass = ReadConsolePassword();
-        if (TryPassword(doc, options.m_pass)) {
+        if (TryPassword(doc, ReadConsolePassword())) {
             return true;
         }
         SendMessage(options, e_info_message, "Error: Wrong password.");
     }
-    SendMessage(options, e_error_message, "Wrong password. Failed to open: " + path_utf8 + "\n");
+    SendMessage(options, e_error_message, "Wrong password. Failed to open: " + path + "\n");
     return false;
 }
 
 // Unlocks the document and checks its pages; false after the reason was
 // reported.
-bool PrepareDocument(PDF::PDFDoc& doc, const std::string& path_utf8, const std::string& password,
-                     CommandOptions& options) {
+bool PrepareDocument(PDF::PDFDoc& doc, const std::string& path, const std::string& password,
+                     const CommandOptions& options) {
     if (!UnlockWithGivenPasswords(doc, password, options)) {
         if (options.m_no_prompt) {
             SendMessage(
                 options, e_error_message,
-                "A valid password is required to modify security settings on: " + path_utf8 + "\n");
+                "A valid password is required to modify security settings on: " + path + "\n");
             return false;
         }
-        if (!UnlockAtTheConsole(doc, path_utf8, options)) {
+        if (!UnlockAtTheConsole(doc, path, options)) {
             return false;
         }
     }
-    if (CountPages(doc) == 0) {
+    // A count that promises pages the walk cannot reach gives nothing to take either.
+    if (HasNoReachablePage(doc)) {
         SendMessage(options, e_error_message,
-                    "Failed to open: " + path_utf8 + ".  It contains no pages.\n");
+                    "Failed to open: " + path + ".  It contains no pages.\n");
         return false;
     }
     return true;
@@ -89,25 +82,23 @@ bool PrepareDocument(PDF::PDFDoc& doc, const std::string& path_utf8, const std::
 
 }  // namespace
 
-DocumentHolder OpenInputDocument(const std::wstring& path, const std::string& password,
-                                 CommandOptions options) {
-    const std::string path_utf8 = WideToUtf8(path);
+DocumentHolder OpenInputDocument(const std::string& path, const std::string& password,
+                                 const CommandOptions& options) {
     try {
-        DocumentHolder doc = std::make_unique<PDF::PDFDoc>(UString(path));
-        if (!PrepareDocument(*doc, path_utf8, password, options)) {
+        DocumentHolder doc = std::make_unique<PDF::PDFDoc>(UString(path, e_utf8_text));
+        if (!PrepareDocument(*doc, path, password, options)) {
             ReleaseDocument(doc);
         }
         return doc;
     } catch (const Common::Exception& e) {
         // A document whose unlocking or counting failed is not handed on: it could
         // not be decrypted, so nothing may be written from it.
-        SendMessage(options, e_error_message, "An error occurred while reading the document.\n");
+        SendFileError(options, "An error occurred while reading the document.\n", path);
         if (options.m_verbosity > 1) {
             SendMessage(options, e_error_message, e.GetMessage());
         }
     } catch (...) {
-        SendMessage(options, e_error_message,
-                    "An unknown error occurred while opening the document.\n");
+        SendFileError(options, "An unknown error occurred while opening the document.\n", path);
     }
     return nullptr;
 }

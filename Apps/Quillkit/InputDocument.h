@@ -1,5 +1,5 @@
 // Opening the input of a job: the document is read, unlocked with the passwords at hand (or
-// typed at the console) and refused when it has no pages.
+// typed at the console) and refused when no page can be taken from it.
 #pragma once
 
 #include <memory>
@@ -13,11 +13,12 @@ namespace qel {
 // Empty, or the one open document it owns.
 using DocumentHolder = std::unique_ptr<PDF::PDFDoc>;
 
-// The opened and unlocked document, or an empty holder after the reason was reported: the
-// file cannot be read, no password opens it (three tries at the console unless m_no_prompt),
-// or it has no pages. A password typed at the console serves only this call.
-DocumentHolder OpenInputDocument(const std::wstring& path, const std::string& password,
-                                 CommandOptions options);
+// The opened and unlocked document at `path` (UTF-8), or an empty holder after the reason was
+// reported: the file cannot be read, no password opens it (three tries at the console unless
+// m_no_prompt), or the page tree walk finds no page in it. A password typed at the console
+// serves only this call.
+DocumentHolder OpenInputDocument(const std::string& path, const std::string& password,
+                                 const CommandOptions& options);
 
 // Releases the document, when there is one.
 void ReleaseDocument(DocumentHolder& holder);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "Apps/Quillkit/WideText.h"
 #include "Common/FileSystem.h"
 #include "Common/Path.h"
 #include "Common/StringRef.h"
@@ -13,16 +12,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // The name made absolute against the current folder, as UTF-8.
-std::string AbsolutePath(const std::wstring& name) {
-    return MakeAbsolutePath(StringRef(WideToUtf8(name))).AsStringRef().ToString();
+std::string AbsolutePath(const std::string& name) {
+    return MakeAbsolutePath(StringRef(name)).AsStringRef().ToString();
 }
 
 }  // namespace
 
-std::wstring SplitNameAndPassword(const std::wstring& name_part, const CommandOptions& options,
-                                  std::string& password) {
-    const std::size_t bar = name_part.find(L'|');
-    if (bar == std::wstring::npos) {
+std::string SplitNameAndPassword(const std::string& name_part, const CommandOptions& options,
+                                 std::string& password) {
+    const std::size_t bar = name_part.find('|');
+    if (bar == std::string::npos) {
         return name_part;
     }
     try {
@@ -33,12 +32,12 @@ std::wstring SplitNameAndPassword(const std::wstring& name_part, const CommandOp
     } catch (const fs::filesystem_error&) {
         // Split all the same.
     }
-    password = WideToUtf8(name_part.substr(bar + 1));
+    password = name_part.substr(bar + 1);
     return name_part.substr(0, bar);
 }
 
 std::int32_t ExpandInputEntries(const std::vector<std::string>& entries, bool merge,
-                                CommandOptions& options, InputJobList& jobs,
+                                const CommandOptions& options, RunState& state, InputJobList& jobs,
                                 bool& entry_without_page_list) {
     std::string password;
     for (const std::string& entry : entries) {
@@ -50,8 +49,7 @@ std::int32_t ExpandInputEntries(const std::vector<std::string>& entries, bool me
             page_list = merge ? "-" : "1x";
             entry_without_page_list = true;
         }
-        std::wstring name =
-            SplitNameAndPassword(Utf8ToWide(entry.substr(0, comma)), options, password);
+        std::string name = SplitNameAndPassword(entry.substr(0, comma), options, password);
 
         std::string path = AbsolutePath(name);
         if (!fs::exists(path)) {
@@ -64,19 +62,17 @@ std::int32_t ExpandInputEntries(const std::vector<std::string>& entries, bool me
                     SendMessage(options, e_error_message,
                                 "wildcard path " + path + " did not evaluate to any files");
                 } else if (options.m_verbosity > 0) {
-                    SendMessage(options, e_error_message,
-                                "Bad input filename: " + WideToUtf8(name) + "\n");
+                    SendMessage(options, e_error_message, "Bad input filename: " + name + "\n");
                 }
                 return 4;
             }
         }
 
-        const std::wstring wide_path = Utf8ToWide(path);
         if (fs::is_directory(path)) {
-            ProcessFolderTree(jobs, wide_path, std::wstring(), wide_path, page_list, password,
-                              options, !merge);
+            ProcessFolderTree(jobs, path, std::string(), path, page_list, password, options, state,
+                              !merge);
         } else {
-            AddInputFile(jobs, wide_path, std::wstring(), page_list, password, options);
+            AddInputFile(jobs, path, std::string(), page_list, password, options, state);
         }
     }
     return 0;

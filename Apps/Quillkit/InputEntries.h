@@ -8,23 +8,24 @@
 
 #include "Apps/Quillkit/CommandOptions.h"
 #include "Apps/Quillkit/InputJobs.h"
+#include "Apps/Quillkit/RunState.h"
 
 namespace qel {
 
 // The name of a name-and-password text. A text that names an existing entry as it is, or with
 // m_extension appended (both made absolute), is all name. Otherwise the text before the first
-// "|" is the name and `password` becomes the UTF-8 text after it; without "|", `password`
-// stays as it was.
-std::wstring SplitNameAndPassword(const std::wstring& name_part, const CommandOptions& options,
-                                  std::string& password);
+// "|" is the name and `password` becomes the text after it; without "|", `password` stays as
+// it was.
+std::string SplitNameAndPassword(const std::string& name_part, const CommandOptions& options,
+                                 std::string& password);
 
 // Turns the entries, in order, into jobs (folders are walked; `merge` keeps the walk from
 // making output sub-folders and gives entries without page list "-" instead of "1x"). A
 // password carries over to later entries that give none. Sets `entry_without_page_list` when
-// an entry has no ",". Returns 0, or 4 at the first entry that names nothing (no job is
-// useful then).
+// an entry has no ",". Files skipped for their output sub-folder are recorded in `state`.
+// Returns 0, or 4 at the first entry that names nothing (no job is useful then).
 std::int32_t ExpandInputEntries(const std::vector<std::string>& entries, bool merge,
-                                CommandOptions& options, InputJobList& jobs,
+                                const CommandOptions& options, RunState& state, InputJobList& jobs,
                                 bool& entry_without_page_list);
 
 }  // namespace qel

@@ -13,7 +13,7 @@
 namespace qel {
 namespace {
 
-std::wstring OutputPathOf(const InputJob& job, const CommandOptions& options) {
+std::string OutputPathOf(const InputJob& job, const CommandOptions& options) {
     return job.m_output_base + options.m_extension;
 }
 
@@ -36,7 +36,7 @@ bool InsertIntoJob(const InputJob& job, const std::vector<PDF::Page>& pages,
             ++k;
         }
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), job.m_input_path);
         return false;
     }
     return SaveOutputDocument(*input, OutputPathOf(job, options), options);
@@ -61,7 +61,7 @@ bool RemoveFromJob(const InputJob& job, const CommandOptions& options) {
             }
         }
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), job.m_input_path);
         return false;
     }
     if (CountPages(*input) == 0) {
@@ -76,8 +76,8 @@ bool RemoveFromJob(const InputJob& job, const CommandOptions& options) {
 
 }  // namespace
 
-bool InsertDocument(const InputJobList& jobs, CommandOptions options,
-                    const std::wstring& insert_path, const std::string& insert_password,
+bool InsertDocument(const InputJobList& jobs, const CommandOptions& options,
+                    const std::string& insert_path, const std::string& insert_password,
                     std::int32_t page, bool after) {
     DocumentHolder inserted = OpenInputDocument(insert_path, insert_password, options);
     if (!inserted) {
@@ -88,7 +88,7 @@ bool InsertDocument(const InputJobList& jobs, CommandOptions options,
         pages = CollectPages(*inserted);
         PrintDocumentInfo(*inserted, options);
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), insert_path);
         return false;
     }
     for (const InputJob& job : jobs) {
@@ -100,7 +100,7 @@ bool InsertDocument(const InputJobList& jobs, CommandOptions options,
     return true;
 }
 
-bool RemovePages(const InputJobList& jobs, CommandOptions options) {
+bool RemovePages(const InputJobList& jobs, const CommandOptions& options) {
     for (const InputJob& job : jobs) {
         if (!RemoveFromJob(job, options)) {
             return false;

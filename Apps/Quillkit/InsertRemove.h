@@ -13,12 +13,13 @@ namespace qel {
 
 // Puts every page of the document at insert_path before page `page` of each input, or after
 // it when `after` is set; a page outside the input's pages stands for its last page.
-bool InsertDocument(const InputJobList& jobs, CommandOptions options,
-                    const std::wstring& insert_path, const std::string& insert_password,
+// `insert_path` is UTF-8, as given.
+bool InsertDocument(const InputJobList& jobs, const CommandOptions& options,
+                    const std::string& insert_path, const std::string& insert_password,
                     std::int32_t page, bool after);
 
 // Deletes the pages each job's page list names; a document that would lose every page is not
 // saved.
-bool RemovePages(const InputJobList& jobs, CommandOptions options);
+bool RemovePages(const InputJobList& jobs, const CommandOptions& options);
 
 }  // namespace qel

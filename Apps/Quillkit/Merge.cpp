@@ -9,7 +9,6 @@
 #include "Apps/Quillkit/OutputSettings.h"
 #include "Apps/Quillkit/PageLists.h"
 #include "Apps/Quillkit/SaveOutput.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
 
 namespace qel {
@@ -37,7 +36,7 @@ bool ImportGroups(const InputJobList& jobs, PDF::PDFDoc& output_doc, const Comma
                 ImportPages(output_doc, pages, options.m_keep_bookmarks);
             groups.emplace_back(imported.begin(), imported.end());
         } catch (const Common::Exception& e) {
-            SendMessage(options, e_error_message, e.GetMessage());
+            SendFileError(options, e.GetMessage(), job.m_input_path);
             return false;
         }
         ReleaseDocument(input);
@@ -70,9 +69,19 @@ void AppendGroups(PDF::PDFDoc& output_doc, std::vector<PageGroup>& groups, bool 
 
 }  // namespace
 
-bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc, CommandOptions options) {
+bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc,
+                    const CommandOptions& options) {
     std::vector<PageGroup> groups;
     if (!ImportGroups(jobs, output_doc, options, groups)) {
+        return false;
+    }
+    const bool no_page = std::all_of(groups.begin(), groups.end(),
+                                     [](const PageGroup& group) { return group.empty(); });
+    if (no_page) {
+        // An output without pages would look like a merge that was done.
+        SendMessage(options, e_error_message,
+                    "The page lists select no pages; nothing was written to " +
+                        options.m_output_path + "\n");
         return false;
     }
     if (options.m_reverse) {
@@ -81,10 +90,10 @@ bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc, CommandOp
     try {
         AppendGroups(output_doc, groups, options.m_splice);
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), options.m_output_path);
         return false;
     }
-    return SaveOutputDocument(output_doc, Utf8ToWide(options.m_output_path), options);
+    return SaveOutputDocument(output_doc, options.m_output_path, options);
 }
 
 }  // namespace qel

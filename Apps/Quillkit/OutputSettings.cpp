@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "Apps/Quillkit/DocumentPages.h"
-#include "Apps/Quillkit/UserPasswordRecovery.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
+#include "Common/SecureRandom.h"
 #include "Common/UString.h"
 #include "PDF/PDFDocInfo.h"
 #include "SDF/StdSecurityHandler.h"
@@ -45,28 +44,6 @@ const std::uint8_t* BytesOf(const std::string& text) {
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-// The real user password of a document opened with owner access, found by testing candidates
-// against the user entry alone: the password the handler holds, the empty one, and the one the
-// owner password unwraps (RC4 and AES-128). None when no candidate opens the document.
-std::optional<std::string> KnownUserPassword(PDF::PDFDoc& doc, const Handler& handler) {
-    static const std::string kNotAPassword(32, '\x01');
-    const std::string held = handler.GetUserPassword();
-    std::vector<std::string> candidates{held, std::string()};
-    if (std::optional<std::string> recovered = RecoverUserPassword(doc, held)) {
-        candidates.push_back(*recovered);
-    }
-    for (const std::string& candidate : candidates) {
-        Handler probe(handler);
-        probe.InitPassword(UString(candidate, e_ascii_bytes));
-        probe.ChangeMasterPassword(BytesOf(kNotAPassword),
-                                   static_cast<std::uint32_t>(kNotAPassword.size()));
-        if (probe.Authorize(SecurityHandler::e_doc_open)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
 void SetPassword(Handler& handler, bool user, const std::string& password) {
     const auto count = static_cast<std::uint32_t>(password.size());
     if (user) {
@@ -76,10 +53,31 @@ void SetPassword(Handler& handler, bool user, const std::string& password) {
     }
 }
 
-void ReportNoOwnerAccess(const CommandOptions& options, const std::wstring& output_path) {
-    SendMessage(
-        options, e_error_message,
-        "A valid password is required to modify security settings on: " + WideToUtf8(output_path));
+// An owner password that nobody knows: 128 bits from the secure random source as hexadecimal
+// text, which every revision's password rules take as it is.
+std::string RandomOwnerPassword() {
+    std::array<std::uint8_t, 16> random{};
+    GenerateSecureRandomBytes(random.data(), static_cast<std::uint32_t>(random.size()));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t byte : random) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+void ReportNoOwnerAccess(const CommandOptions& options, const std::string& output_path) {
+    SendMessage(options, e_error_message,
+                "A valid password is required to modify security settings on: " + output_path);
+}
+
+// Owner access without the user password, which the output would lose.
+void ReportUnknownUserPassword(const CommandOptions& options, const std::string& output_path) {
+    ReportNoOwnerAccess(options, output_path);
+    SendMessage(options, e_error_message,
+                "The user password cannot be recovered with the owner password: give it, or a "
+                "new one, with -u.");
 }
 
 }  // namespace
@@ -107,11 +105,12 @@ void PrintDocumentInfo(PDF::PDFDoc& doc, const CommandOptions& options) {
 }
 
 bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
-                         const std::wstring& output_path) {
+                         const std::string& output_path) {
     SecurityHandler* current = doc.GetSecurityHandler();
     Handler* old_handler = dynamic_cast<Handler*>(current);
     std::optional<std::string> old_user_password;
     const bool new_security = options.m_user_pass_given || options.m_owner_pass_given;
+    const bool keep_handler = old_handler != nullptr && (old_handler->UsesAES() || !options.m_aes);
     if (new_security && current != nullptr) {
         // Only the owner may change the security of an encrypted document, and its
         // user password must be kept as it is unless a new one is given.
@@ -120,10 +119,13 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
             return false;
         }
         if (old_handler != nullptr) {
-            old_user_password = KnownUserPassword(doc, *old_handler);
+            old_user_password = old_handler->RecoverUserPassword();
         }
-        if (!old_user_password && options.m_user_pass.empty()) {
-            ReportNoOwnerAccess(options, output_path);
+        // A kept AES-256 handler can keep the user entries, which the unknown user password
+        // still opens.
+        if (!old_user_password && options.m_user_pass.empty() &&
+            !(keep_handler && old_handler->KeepUserPasswordEntries())) {
+            ReportUnknownUserPassword(options, output_path);
             return false;
         }
     }
@@ -153,7 +155,7 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
 
     std::unique_ptr<SecurityHandler> replacement;
     Handler* handler = nullptr;
-    if (old_handler != nullptr && (old_handler->UsesAES() || !options.m_aes)) {
+    if (keep_handler) {
         handler = old_handler;
         // The opened handler holds the password it was opened with in both places.
         if (old_user_password) {
@@ -185,11 +187,15 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
     }
     if (!options.m_owner_pass.empty()) {
         SetPassword(*handler, false, options.m_owner_pass);
-    } else if (replacement != nullptr && handler->GetMasterPasswordSize() == 0 &&
-               handler->GetUserPasswordSize() > 0) {
-        // Without an owner password the empty password would open the output with
-        // owner rights: the user password stands for both.
-        SetPassword(*handler, false, handler->GetUserPassword());
+    } else if (handler->GetMasterPasswordSize() == 0) {
+        // Without an owner password the empty password would open the output with owner
+        // rights: a new handler's user password stands for both, and with an empty user
+        // password an owner password that nobody knows keeps the permissions binding.
+        if (handler->GetUserPasswordSize() == 0) {
+            SetPassword(*handler, false, RandomOwnerPassword());
+        } else if (replacement != nullptr) {
+            SetPassword(*handler, false, handler->GetUserPassword());
+        }
     }
 
     if (options.m_permissions[0].m_named) {

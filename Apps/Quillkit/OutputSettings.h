@@ -14,11 +14,12 @@ namespace qel {
 void PrintDocumentInfo(PDF::PDFDoc& doc, const CommandOptions& options);
 
 // Sets the information entries and, when a new user or owner password is given, the security
-// handler. Changing the security of an encrypted document needs owner access and its real user
-// password (or a new one): otherwise "A valid password is required to modify security settings
-// on: " + output_path is reported, nothing changes and the result is false. Errors of the
-// document and security layers are raised.
+// handler. Changing the security of an encrypted document needs owner access, and its user
+// password must stay: recovered, replaced by a new one, or (AES-256, whose user password the
+// owner password cannot recover) kept in the user entries as they are. Otherwise "A valid
+// password is required to modify security settings on: " + output_path (UTF-8) is reported, nothing
+// changes and the result is false. Errors of the document and security layers are raised.
 bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
-                         const std::wstring& output_path);
+                         const std::string& output_path);
 
 }  // namespace qel

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "Apps/Quillkit/WideText.h"
 #include "Common/UString.h"
 
 namespace qel {
@@ -118,8 +117,9 @@ void ApplyParsedOptions(const boost::program_options::variables_map& values,
     }
     // Always present: the option has a default value.
     if (given("extension")) {
-        options.m_extension = Utf8ToWide(text("extension"));
-        add_echo("'extension' parameter: " + UString(options.m_extension).ConvertToAscii(false));
+        options.m_extension = text("extension");
+        add_echo("'extension' parameter: " +
+                 UString(options.m_extension, e_utf8_text).ConvertToAscii(false));
     }
     if (given("splice")) {
         options.m_splice = true;

@@ -1,7 +1,6 @@
 #include "Apps/Quillkit/SaveOutput.h"
 
 #include "Apps/Quillkit/OutputSettings.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "SDF/SaveFlags.h"
@@ -12,25 +11,24 @@ std::uint32_t OutputSaveFlags(const CommandOptions& options) {
     return options.m_linearize ? SDF::SaveFlags::e_linear_layout : SDF::SaveFlags::e_prune_unused;
 }
 
-bool SaveOutputDocument(PDF::PDFDoc& doc, const std::wstring& path, const CommandOptions& options) {
-    const std::string path_utf8 = WideToUtf8(path);
+bool SaveOutputDocument(PDF::PDFDoc& doc, const std::string& path, const CommandOptions& options) {
     try {
         if (!ApplyOutputSettings(doc, options, path)) {
             return false;
         }
-        doc.Save(UString(path), OutputSaveFlags(options), nullptr);
+        doc.Save(UString(path, e_utf8_text), OutputSaveFlags(options), nullptr);
     } catch (const Common::Exception& e) {
         SendMessage(options, e_error_message,
                     "An error occurred while writing the document.\nCould not save the file (" +
-                        path_utf8 + ")...\n");
+                        path + ")...\n");
         if (options.m_verbosity > 1) {
             SendMessage(options, e_error_message, e.GetMessage());
         }
         return false;
     }
-    SendMessage(options, e_file_written, path_utf8);
+    SendMessage(options, e_file_written, path);
     if (options.m_verbosity > 4) {
-        SendMessage(options, e_info_message, "File " + path_utf8 + " Created\n");
+        SendMessage(options, e_info_message, "File " + path + " Created\n");
     }
     return true;
 }

@@ -13,9 +13,9 @@ namespace qel {
 // leaves out objects nothing refers to.
 std::uint32_t OutputSaveFlags(const CommandOptions& options);
 
-// Applies the output settings to the document and saves it to `path`, then reports the file
-// as written (kind 4, and "File ... Created" above verbosity 4). A failure is reported with
-// "An error occurred while writing the document." and the path; the result is then false.
-bool SaveOutputDocument(PDF::PDFDoc& doc, const std::wstring& path, const CommandOptions& options);
+// Applies the output settings to the document and saves it to `path` (UTF-8), then reports the
+// file as written (kind 4, and "File ... Created" above verbosity 4). A failure is reported
+// with "An error occurred while writing the document." and the path; the result is then false.
+bool SaveOutputDocument(PDF::PDFDoc& doc, const std::string& path, const CommandOptions& options);
 
 }  // namespace qel

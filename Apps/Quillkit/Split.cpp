@@ -7,7 +7,6 @@
 #include "Apps/Quillkit/OutputSettings.h"
 #include "Apps/Quillkit/PageLists.h"
 #include "Apps/Quillkit/SaveOutput.h"
-#include "Apps/Quillkit/WideText.h"
 #include "Common/Exception.h"
 #include "PDF/Action.h"
 #include "PDF/Destination.h"
@@ -40,10 +39,13 @@ std::int32_t StartPageOf(const PDF::Bookmark& item) {
     return dest.IsValid() ? PDF::Page(dest.GetExplicitDestPage()).GetIndex() : 0;
 }
 
-void ClearInfoRequests(CommandOptions& options) {
-    options.m_get_title = options.m_get_author = options.m_get_subject = false;
-    options.m_get_keywords = options.m_get_creator = options.m_get_producer = false;
-    options.m_get_page_count = false;
+// The settings with no "get" option: the pieces print nothing.
+CommandOptions WithoutInfoRequests(const CommandOptions& options) {
+    CommandOptions quiet = options;
+    quiet.m_get_title = quiet.m_get_author = quiet.m_get_subject = false;
+    quiet.m_get_keywords = quiet.m_get_creator = quiet.m_get_producer = false;
+    quiet.m_get_page_count = false;
+    return quiet;
 }
 
 std::string PieceText(std::int32_t first, std::int32_t last) {
@@ -83,9 +85,9 @@ std::int32_t FindPieceEnd(PDF::PDFDoc& input, std::int32_t first, std::int32_t p
 
 }  // namespace
 
-std::int32_t SplitByPageSets(const std::wstring& input_path, const std::string& page_sets,
-                             const std::wstring& output_base, CommandOptions options) {
-    DocumentHolder input = OpenInputDocument(input_path, options.m_job_password, options);
+std::int32_t SplitByPageSets(const InputJob& job, const std::string& page_sets,
+                             const CommandOptions& options) {
+    DocumentHolder input = OpenInputDocument(job.m_input_path, job.m_password, options);
     if (!input) {
         return kFailed;
     }
@@ -99,13 +101,13 @@ std::int32_t SplitByPageSets(const std::wstring& input_path, const std::string& 
                 std::reverse(pages.begin(), pages.end());
             }
             std::unique_ptr<PDF::PDFDoc> piece = DocumentOfPages(pages, options);
-            if (!SaveOutputDocument(
-                    *piece, output_base + Utf8ToWide(set.m_name) + options.m_extension, options)) {
+            if (!SaveOutputDocument(*piece, job.m_output_base + set.m_name + options.m_extension,
+                                    options)) {
                 return kFailed;
             }
         }
     } catch (const Common::Exception& e) {
-        SendMessage(options, e_error_message, e.GetMessage());
+        SendFileError(options, e.GetMessage(), job.m_input_path);
         return kFailed;
     }
     ReleaseDocument(input);
@@ -156,10 +158,9 @@ std::string StartPagesToPageSets(const std::vector<std::int32_t>& start_pages,
     return text;
 }
 
-std::int32_t SplitByBookmarks(const std::wstring& input_path, std::int32_t min_depth,
-                              std::int32_t max_depth, const std::wstring& output_base,
-                              CommandOptions options) {
-    DocumentHolder input = OpenInputDocument(input_path, options.m_job_password, options);
+std::int32_t SplitByBookmarks(const InputJob& job, std::int32_t min_depth, std::int32_t max_depth,
+                              const CommandOptions& options) {
+    DocumentHolder input = OpenInputDocument(job.m_input_path, job.m_password, options);
     if (!input) {
         return kFailed;
     }
@@ -183,14 +184,14 @@ std::int32_t SplitByBookmarks(const std::wstring& input_path, std::int32_t min_d
     std::sort(start_pages.begin(), start_pages.end());
     start_pages.erase(std::unique(start_pages.begin(), start_pages.end()), start_pages.end());
 
-    const std::int32_t result = SplitByPageSets(
-        input_path, StartPagesToPageSets(start_pages, page_count), output_base, options);
+    const std::int32_t result =
+        SplitByPageSets(job, StartPagesToPageSets(start_pages, page_count), options);
     ReleaseDocument(input);
     return result;
 }
 
 std::uint64_t CopyPageRange(PDF::PDFDoc& doc, std::int32_t first, std::int32_t last,
-                            CommandOptions options) {
+                            const CommandOptions& options) {
     const std::vector<PDF::Page> all = CollectPages(doc);
     const auto begin = static_cast<std::size_t>(std::max(first, 1)) - 1;
     const std::size_t end = std::min(static_cast<std::size_t>(std::max(last, 0)), all.size());
@@ -198,20 +199,23 @@ std::uint64_t CopyPageRange(PDF::PDFDoc& doc, std::int32_t first, std::int32_t l
         all.begin() + static_cast<std::ptrdiff_t>(std::min(begin, end)),
         all.begin() + static_cast<std::ptrdiff_t>(end));
     std::unique_ptr<PDF::PDFDoc> piece = DocumentOfPages(pages, options);
+    // The information entries and the encryption of the real save count towards its size. A
+    // new document has no security of its own, so nothing refuses them and no output path is
+    // needed for a report.
+    ApplyOutputSettings(*piece, options, std::string());
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     piece->Save(bytes, size, OutputSaveFlags(options), nullptr);
     return size;
 }
 
-std::int32_t SplitBySize(std::int32_t size_kb, const std::wstring& input_path,
-                         const std::wstring& output_base, CommandOptions options) {
-    DocumentHolder input = OpenInputDocument(input_path, options.m_job_password, options);
+std::int32_t SplitBySize(std::int32_t size_kb, const InputJob& job, const CommandOptions& options) {
+    DocumentHolder input = OpenInputDocument(job.m_input_path, job.m_password, options);
     if (!input) {
         return kFailed;
     }
     PrintDocumentInfo(*input, options);
-    ClearInfoRequests(options);
+    const CommandOptions pieces = WithoutInfoRequests(options);
     const std::int32_t page_count = CountPages(*input);
     if (page_count < 1) {
         return 0;
@@ -219,9 +223,8 @@ std::int32_t SplitBySize(std::int32_t size_kb, const std::wstring& input_path,
     const std::uint64_t limit = static_cast<std::uint64_t>(std::max(size_kb, 0)) * 1024u;
     const std::int32_t step = std::max(size_kb, 0) / 20 + 1;
     for (std::int32_t first = 1; first <= page_count;) {
-        const std::int32_t last = FindPieceEnd(*input, first, page_count, step, limit, options);
-        if (const std::int32_t result =
-                SplitByPageSets(input_path, PieceText(first, last), output_base, options)) {
+        const std::int32_t last = FindPieceEnd(*input, first, page_count, step, limit, pieces);
+        if (const std::int32_t result = SplitByPageSets(job, PieceText(first, last), pieces)) {
             return result;
         }
         if (last >= page_count) {

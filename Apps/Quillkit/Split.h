@@ -8,31 +8,32 @@
 #include <vector>
 
 #include "Apps/Quillkit/CommandOptions.h"
+#include "Apps/Quillkit/InputJobs.h"
 #include "PDF/Bookmark.h"
 #include "PDF/PDFDoc.h"
 
 namespace qel {
 
-// Pieces from the page-set text; each is saved to output_base + set name + m_extension. The
-// input is opened with m_job_password.
-std::int32_t SplitByPageSets(const std::wstring& input_path, const std::string& page_sets,
-                             const std::wstring& output_base, CommandOptions options);
+// Every routine opens the job's input with the job's password (each time it opens it) and
+// names its pieces after the job's output base.
+
+// Pieces from the page-set text; each is saved to the output base + set name + m_extension.
+std::int32_t SplitByPageSets(const InputJob& job, const std::string& page_sets,
+                             const CommandOptions& options);
 
 // Pieces that begin at the pages the outline items of depths min_depth to max_depth (both at
 // least 1) go to, and at page 1.
-std::int32_t SplitByBookmarks(const std::wstring& input_path, std::int32_t min_depth,
-                              std::int32_t max_depth, const std::wstring& output_base,
-                              CommandOptions options);
+std::int32_t SplitByBookmarks(const InputJob& job, std::int32_t min_depth, std::int32_t max_depth,
+                              const CommandOptions& options);
 
 // Pieces of consecutive pages that stay within size_kb kilobytes (a page larger than that makes
 // a piece of its own). size_kb is at least 0.
-std::int32_t SplitBySize(std::int32_t size_kb, const std::wstring& input_path,
-                         const std::wstring& output_base, CommandOptions options);
+std::int32_t SplitBySize(std::int32_t size_kb, const InputJob& job, const CommandOptions& options);
 
 // The size in bytes of a document holding only pages first to last of `doc`, saved in memory
-// with the flags the real output would get.
+// with the output settings and the flags the real output would get.
 std::uint64_t CopyPageRange(PDF::PDFDoc& doc, std::int32_t first, std::int32_t last,
-                            CommandOptions options);
+                            const CommandOptions& options);
 
 // The outline items at depths min_depth to max_depth in the subtree of `item` (at `depth`)
 // whose action goes to a page of the document, children before their parent. Items already in

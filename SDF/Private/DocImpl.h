@@ -104,9 +104,9 @@ public:
 
     // Security at open and unlocking. InitSecurityHandler installs the handler named by the
     // encryption dictionary when it authorises opening (with `standard_only`, only standard
-    // handlers, and a refusal gives false); InitStdSecurityHandler tries a password with a
-    // standard handler and raises "Document authorization failed." when it is refused. Both
-    // answer true for an unencrypted document.
+    // handlers); InitStdSecurityHandler tries a password with a standard handler. A refusal
+    // raises AuthorizationException ("Document authorization failed."), but gives false to
+    // InitSecurityHandler with `standard_only`. Both answer true for an unencrypted document.
     bool InitSecurityHandler(void* custom_data, bool standard_only);
     bool InitStdSecurityHandler(const UString& password);
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,

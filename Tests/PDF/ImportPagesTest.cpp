@@ -350,6 +350,33 @@ TEST_F(ImportPages, DocumentPartsTravel) {
     EXPECT_EQ("1", Value(m_target->GetRoot(), "Outlines/Count"));
 }
 
+// A source form whose field appearances were not regenerated ("NeedAppearances" true) passes
+// the flag on with the widgets it brings; pages without widgets, and a source form without the
+// flag, leave the target's form as it was.
+TEST(ImportNeedAppearances, TheFlagTravelsWithWidgets) {
+    struct Case {
+        const char* flag;  // the source form's entry
+        std::uint32_t page;
+        const char* expected;
+    };
+    const Case cases[] = {{" /NeedAppearances true", 3, "true"},
+                          {" /NeedAppearances true", 5, "none"},
+                          {" /NeedAppearances false", 3, "none"},
+                          {" /NeedAppearances (true)", 3, "none"},
+                          {"", 4, "none"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " page " + std::to_string(c.page));
+        std::map<std::uint32_t, std::string> source_objects = SourceObjects();
+        source_objects[30] = "<< /Fields [20 0 R 15 0 R 16 0 R]" + std::string(c.flag) + " >>";
+        RefCountedPtr<SDF::SDFDoc> source = OpenPdf(source_objects);
+        RefCountedPtr<SDF::SDFDoc> target = OpenPdf(TargetObjects());
+        ASSERT_EQ(1u, PDFDoc::ImportPages(*target, {Page(ObjNum(*source, c.page))}, PDFDoc::e_none,
+                                          2147483647)
+                          .size());
+        EXPECT_EQ(c.expected, Value(target->GetRoot(), "AcroForm/NeedAppearances"));
+    }
+}
+
 TEST_F(ImportPages, OutlineItemsLeadingToImportedPages) {
     struct Case {
         std::int32_t insert_pos;

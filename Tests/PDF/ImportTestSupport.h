@@ -12,7 +12,6 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
-#include "Tests/SDF/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {

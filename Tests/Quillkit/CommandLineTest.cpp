@@ -10,6 +10,7 @@
 #include "Apps/Quillkit/CommandOptions.h"
 #include "PDF/Initialize.h"
 #include "QuillkitTestSupport.h"
+#include "SamplePdf.h"
 
 namespace qel {
 namespace {
@@ -234,6 +235,28 @@ TEST_F(CommandLineTest, NullCallbackSilencesWithoutChangingTheStatus) {
     PDF::Terminate(0);
 }
 
+TEST_F(CommandLineTest, AFileSkippedForItsSubFolderFailsTheRun) {
+    m_folder.MakeFolder("out");
+    m_folder.MakeFolder("in");
+    testing_support::WriteSamplePdf(m_folder.At("in/x.pdf"), testing_support::Pages("X", 1));
+    m_folder.Touch("in/a/y.pdf");
+    // The walk's output sub-folder out/a cannot be made: a dangling link holds its name.
+    fs::create_symlink(m_folder.At("nowhere/a"), m_folder.At("out/a"));
+    const std::string failed =
+        "Error: Failed to create the output sub-directory: " + m_folder.At("out/a") + "\n";
+
+    EXPECT_EQ(6, Run({"-s", "--subfolders", "-o", "out", "in"}));
+    EXPECT_NE(std::string::npos, m_recorder.ConsoleText().find(failed)) << m_recorder.ConsoleText();
+    EXPECT_TRUE(fs::exists(m_folder.At("out/x_1.pdf")));
+
+    // Every file skipped: the failure stands, not a claim that no file was found.
+    fs::remove(m_folder.At("in/x.pdf"));
+    EXPECT_EQ(6, Run({"-s", "--subfolders", "-o", "out", "in"}));
+    EXPECT_NE(std::string::npos, m_recorder.ConsoleText().find(failed)) << m_recorder.ConsoleText();
+    EXPECT_EQ(std::string::npos, m_recorder.ConsoleText().find("No files with the extension"))
+        << m_recorder.ConsoleText();
+}
+
 TEST_F(CommandLineTest, FailureAfterFailedSubFolderReturnsItsExitCode) {
     m_folder.MakeFolder("out");
     m_folder.Touch("in/a/x.pdf");
@@ -246,7 +269,6 @@ TEST_F(CommandLineTest, FailureAfterFailedSubFolderReturnsItsExitCode) {
     EXPECT_NE(std::string::npos, text.find("Error: Failed to create the output sub-directory: " +
                                            m_folder.At("out/a") + "\n"))
         << text;
-    EXPECT_EQ(8, m_options.m_exit_code);
 }
 
 }  // namespace

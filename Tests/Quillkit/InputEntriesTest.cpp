@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Apps/Quillkit/InputEntries.h"
-#include "Apps/Quillkit/WideText.h"
 #include "QuillkitTestSupport.h"
 
 namespace qel {
@@ -22,14 +21,15 @@ protected:
     }
 
     std::int32_t Expand(const std::vector<std::string>& entries, bool merge = false) {
-        return ExpandInputEntries(entries, merge, m_options, m_jobs, m_entry_without_page_list);
+        return ExpandInputEntries(entries, merge, m_options, m_state, m_jobs,
+                                  m_entry_without_page_list);
     }
     // (file name, password, page list) of every job, in order.
     std::vector<std::vector<std::string>> Jobs() const {
         std::vector<std::vector<std::string>> jobs;
         for (const InputJob& job : m_jobs) {
-            jobs.push_back({WideToUtf8(job.m_input_path).substr(m_folder.Path().size() + 1),
-                            job.m_password, job.m_page_list});
+            jobs.push_back({job.m_input_path.substr(m_folder.Path().size() + 1), job.m_password,
+                            job.m_page_list});
         }
         return jobs;
     }
@@ -37,6 +37,7 @@ protected:
 
     ScratchFolder m_folder;
     CommandOptions m_options;
+    RunState m_state;
     MessageRecorder m_recorder;
     InputJobList m_jobs;
     bool m_entry_without_page_list = false;
@@ -71,7 +72,7 @@ TEST_F(InputEntriesTest, MergeDefaultsAndFolders) {
     m_options.m_output_path = m_folder.At("out");
     ASSERT_EQ(0, Expand({"a.pdf", "in|pw"}, true));
     EXPECT_EQ((JobList{{"a.pdf", "", "-"}, {"in/sub/y.pdf", "pw", "-"}}), Jobs());
-    EXPECT_EQ(m_folder.At("out/y"), WideToUtf8(m_jobs.back().m_output_base));
+    EXPECT_EQ(m_folder.At("out/y"), m_jobs.back().m_output_base);
 }
 
 TEST_F(InputEntriesTest, EntryNamingNothingStopsTheExpansion) {
@@ -85,11 +86,11 @@ TEST_F(InputEntriesTest, EntryNamingNothingStopsTheExpansion) {
 TEST_F(InputEntriesTest, SplitNameAndPassword) {
     m_folder.Touch("keep|me");
     std::string password = "earlier";
-    EXPECT_EQ(L"plain.pdf", SplitNameAndPassword(L"plain.pdf", m_options, password));
+    EXPECT_EQ("plain.pdf", SplitNameAndPassword("plain.pdf", m_options, password));
     EXPECT_EQ("earlier", password);
-    EXPECT_EQ(L"keep|me", SplitNameAndPassword(L"keep|me", m_options, password));
+    EXPECT_EQ("keep|me", SplitNameAndPassword("keep|me", m_options, password));
     EXPECT_EQ("earlier", password);
-    EXPECT_EQ(L"x.pdf", SplitNameAndPassword(L"x.pdf|p\u00E4ss|2", m_options, password));
+    EXPECT_EQ("x.pdf", SplitNameAndPassword("x.pdf|p\xC3\xA4ss|2", m_options, password));
     EXPECT_EQ("p\xC3\xA4ss|2", password);
 }
 

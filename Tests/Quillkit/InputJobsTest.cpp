@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Apps/Quillkit/InputJobs.h"
-#include "Apps/Quillkit/WideText.h"
 #include "QuillkitTestSupport.h"
 
 namespace qel {
@@ -27,19 +26,19 @@ protected:
     }
 
     void Add(const std::string& path, const std::string& sub_path = std::string()) {
-        AddInputFile(m_jobs, Utf8ToWide(path), Utf8ToWide(sub_path), "1-2", "pw", m_options);
+        AddInputFile(m_jobs, path, sub_path, "1-2", "pw", m_options, m_state);
     }
     void Walk(const std::string& folder, bool keep_structure = true) {
-        const std::wstring root = Utf8ToWide(m_folder.At(folder));
-        ProcessFolderTree(m_jobs, root, std::wstring(), root, "-", "pw", m_options, keep_structure);
+        const std::string root = m_folder.At(folder);
+        ProcessFolderTree(m_jobs, root, std::string(), root, "-", "pw", m_options, m_state,
+                          keep_structure);
     }
     // (input path, output base) of every job, relative to the scratch folder, sorted.
     std::vector<std::pair<std::string, std::string>> Jobs() const {
         std::vector<std::pair<std::string, std::string>> jobs;
         const std::size_t prefix = m_folder.Path().size() + 1;
         for (const InputJob& job : m_jobs) {
-            jobs.emplace_back(WideToUtf8(job.m_input_path).substr(prefix),
-                              WideToUtf8(job.m_output_base).substr(prefix));
+            jobs.emplace_back(job.m_input_path.substr(prefix), job.m_output_base.substr(prefix));
         }
         std::sort(jobs.begin(), jobs.end());
         return jobs;
@@ -49,14 +48,15 @@ protected:
 
     ScratchFolder m_folder;
     CommandOptions m_options;
+    RunState m_state;
     MessageRecorder m_recorder;
     InputJobList m_jobs;
 };
 
 TEST_F(InputJobsTest, ToLowerInPlaceChangesOnlyAsciiLetters) {
-    std::wstring text = L"Report.PDF \u00C4\u0130Z@[";
+    std::string text = "Report.PDF \xC3\x84\xC4\xB0Z@[";
     ToLowerInPlace(text);
-    EXPECT_EQ(L"report.pdf \u00C4\u0130z@[", text);
+    EXPECT_EQ("report.pdf \xC3\x84\xC4\xB0z@[", text);
 }
 
 TEST_F(InputJobsTest, ExtensionFilter) {
@@ -68,7 +68,7 @@ TEST_F(InputJobsTest, ExtensionFilter) {
 
     // The option itself is not lower-cased: in capitals it matches no file.
     m_jobs.clear();
-    m_options.m_extension = L".PDF";
+    m_options.m_extension = ".PDF";
     Add(m_folder.At("Report.PDF"));
     EXPECT_TRUE(m_jobs.empty());
     EXPECT_TRUE(m_recorder.Messages().empty());
@@ -78,8 +78,8 @@ TEST_F(InputJobsTest, JobCarriesPasswordAndPageList) {
     m_folder.Touch("in/report.pdf");
     Add(m_folder.At("in/report.pdf"));
     ASSERT_EQ(1u, m_jobs.size());
-    EXPECT_EQ(Utf8ToWide(m_folder.At("in/report.pdf")), m_jobs.front().m_input_path);
-    EXPECT_EQ(Utf8ToWide(m_folder.At("out/report")), m_jobs.front().m_output_base);
+    EXPECT_EQ(m_folder.At("in/report.pdf"), m_jobs.front().m_input_path);
+    EXPECT_EQ(m_folder.At("out/report"), m_jobs.front().m_output_base);
     EXPECT_EQ("pw", m_jobs.front().m_password);
     EXPECT_EQ("1-2", m_jobs.front().m_page_list);
 }
@@ -120,7 +120,8 @@ TEST_F(InputJobsTest, SubPathMakesTheOutputSubFolder) {
     m_folder.Touch("z.pdf");
     Add(m_folder.At("z.pdf"), "/file");
     EXPECT_EQ((JobList{{"z.pdf", "out/file/z"}}), Jobs());
-    EXPECT_EQ(0, m_options.m_exit_code);
+    EXPECT_EQ(0, m_state.m_exit_code);
+    EXPECT_FALSE(m_state.m_input_failed);
 }
 
 TEST_F(InputJobsTest, FailedSubFolderSetsExitCodeAndAddsNoJob) {
@@ -128,7 +129,8 @@ TEST_F(InputJobsTest, FailedSubFolderSetsExitCodeAndAddsNoJob) {
     fs::create_symlink(m_folder.At("nowhere/a"), m_folder.At("out/a"));
     Add(m_folder.At("y.pdf"), "/a");
     EXPECT_TRUE(m_jobs.empty());
-    EXPECT_EQ(8, m_options.m_exit_code);
+    EXPECT_EQ(8, m_state.m_exit_code);
+    EXPECT_TRUE(m_state.m_input_failed);
     EXPECT_EQ("Error: Failed to create the output sub-directory: " + m_folder.At("out/a") + "\n",
               m_recorder.ConsoleText());
 }

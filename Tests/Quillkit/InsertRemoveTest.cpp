@@ -83,12 +83,45 @@ TEST_F(InsertRemoveProgram, RemovingEveryPageWritesNothing) {
     EXPECT_FALSE(fs::exists(m_folder.At("out/two.pdf")));
 }
 
+TEST_F(InsertRemoveProgram, ANonAsciiNameIsSavedOverInPlace) {
+    const std::string name = "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 five.pdf";
+    fs::rename(m_folder.At("five.pdf"), m_folder.At(name));
+    const ProgramResult result = Sheafmill({"-r", name + ",1-2"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("F3 F4 F5", PageLabels(m_folder.At(name)));
+    // Nothing beside it: the input was replaced, not written under another form of its name.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder.Path())) {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(2u, files);
+}
+
 TEST_F(InsertRemoveProgram, InPlaceWithCapitalExtensionWritesTheLowerCaseName) {
     fs::rename(m_folder.At("five.pdf"), m_folder.At("doc.PDF"));
     const ProgramResult result = Sheafmill({"-r", "doc.PDF,1"});
     EXPECT_EQ(0, result.status) << result.output;
     EXPECT_EQ("F2 F3 F4 F5", PageLabels(m_folder.At("doc.pdf")));
     EXPECT_EQ("F1 F2 F3 F4 F5", PageLabels(m_folder.At("doc.PDF")));
+}
+
+TEST_F(InsertRemoveProgram, AMissingInsertDocumentIsNamedAndNothingIsTouched) {
+    const ProgramResult result = Sheafmill({"-i", "missing.pdf", "five.pdf", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_NE(std::string::npos,
+              result.output.find("Error: An error occurred while reading the document.\n"
+                                 "missing.pdf\n"))
+        << result.output;
+    EXPECT_TRUE(fs::is_empty(m_folder.At("out")));
+}
+
+TEST_F(InsertRemoveProgram, APageListErrorNamesItsFile) {
+    const ProgramResult result = Sheafmill({"-r", "five.pdf,2", "two.pdf,0-1", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-1\n" +
+                                                    m_folder.At("two.pdf") + "\n"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(m_folder.At("out/two.pdf")));
 }
 
 TEST_F(InsertRemoveProgram, TheFirstInputThatCannotBeOpenedEndsTheCommand) {

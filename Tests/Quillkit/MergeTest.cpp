@@ -81,11 +81,26 @@ TEST_F(MergeProgram, AnInputThatCannotBeOpenedStopsTheMergeBeforeWriting) {
 }
 
 TEST_F(MergeProgram, ABadPageListIsReportedAndNothingIsWritten) {
-    const ProgramResult result = Merge({"a3.pdf,0-2"});
+    const ProgramResult result = Merge({"a3.pdf,0-2", "b5.pdf"});
     EXPECT_EQ(6, result.status);
-    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-2\n"))
+    EXPECT_NE(std::string::npos, result.output.find("Error: Incorrect Syntax for Pagelist 0-2\n" +
+                                                    m_folder.At("a3.pdf") + "\n"))
         << result.output;
     EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));
+}
+
+TEST_F(MergeProgram, PageListsThatSelectNoPageWriteNothing) {
+    for (const std::vector<std::string>& entries :
+         {std::vector<std::string>{"a3.pdf,9"}, {"a3.pdf,7-9", "b1.pdf,e"}}) {
+        const ProgramResult result = Merge(entries);
+        EXPECT_EQ(6, result.status) << result.output;
+        EXPECT_NE(std::string::npos,
+                  result.output.find("Error: The page lists select no pages; nothing was written "
+                                     "to " +
+                                     m_folder.At("out.pdf") + "\n"))
+            << result.output;
+        EXPECT_FALSE(std::filesystem::exists(m_folder.At("out.pdf")));
+    }
 }
 
 TEST_F(MergeProgram, OutlineLinksAndFieldsComeAlongUnlessBookmarksAreDropped) {
@@ -106,6 +121,21 @@ TEST_F(MergeProgram, OutlineLinksAndFieldsComeAlongUnlessBookmarksAreDropped) {
     ASSERT_EQ(0, result.status) << result.output;
     EXPECT_EQ("D3 D4", PageLabels(m_folder.At("out.pdf")));
     EXPECT_EQ("", OutlineTitles(m_folder.At("out.pdf")));
+}
+
+// The field's appearance is empty and asks to be rebuilt: the output asks so too, and a reader
+// shows the value.
+TEST_F(MergeProgram, AFormThatAsksForNewAppearancesKeepsItsValueVisible) {
+    SampleSpec spec = Pages("F", 2);
+    spec.form_field = true;
+    spec.need_appearances = true;
+    WriteSamplePdf(m_folder.At("form.pdf"), spec);
+    ASSERT_EQ("F1 Ada F2", PageLabels(m_folder.At("form.pdf")));
+
+    const ProgramResult result = Merge({"a2.pdf", "form.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("A1 A2 F1 Ada F2", PageLabels(m_folder.At("out.pdf")));
+    EXPECT_TRUE(PassesQpdfCheck(m_folder.At("out.pdf")));
 }
 
 TEST_F(MergeProgram, TheTitleOfEveryInputIsPrintedBeforeItsPagesAreTaken) {

@@ -54,6 +54,23 @@ TEST_F(OpenInputProgram, PasswordsFromTheEntryOrThePassOption) {
     }
 }
 
+TEST_F(OpenInputProgram, EverySplitOpensItsInputWithItsJobsPassword) {
+    for (const char* way : {"--byfilesize", "--bybookmarks"}) {
+        fs::remove_all(m_folder.At("out"));
+        const ProgramResult result =
+            RunProgram(m_folder.Path(), {"-s", way, "1", "--noprompt", "aes.pdf|secret",
+                                         "rc4.pdf|boss", "plain.pdf", "-o", "out"});
+        EXPECT_EQ(0, result.status) << way << "\n" << result.output;
+        for (const char* name : {"aes", "rc4", "plain"}) {
+            bool written = false;
+            for (const auto& entry : fs::directory_iterator(m_folder.At("out"))) {
+                written = written || entry.path().filename().string().rfind(name, 0) == 0;
+            }
+            EXPECT_TRUE(written) << way << " " << name;
+        }
+    }
+}
+
 TEST_F(OpenInputProgram, ThreeWrongTypedPasswordsGiveThreePrompts) {
     const ProgramResult result = Merge({"aes.pdf"}, "one\ntwo\nthree\nsecret\n");
     EXPECT_EQ(6, result.status);
@@ -86,18 +103,36 @@ TEST_F(OpenInputProgram, NoPromptReadsNothing) {
 
 TEST_F(OpenInputProgram, UnusableInputsAreRefused) {
     WriteSamplePdf(m_folder.At("empty.pdf"), Pages("E", 0));
-    ProgramResult result = Merge({"empty.pdf"});
-    EXPECT_EQ(6, result.status);
-    EXPECT_NE(std::string::npos,
-              result.output.find("Error: Failed to open: " + m_folder.At("empty.pdf") +
-                                 ".  It contains no pages.\n"))
-        << result.output;
+    // Page trees whose counts promise pages that no walk reaches.
+    SampleSpec deep = Pages("D", 2);
+    deep.tree = SampleTree::e_too_deep;
+    WriteSamplePdf(m_folder.At("deep.pdf"), deep);
+    SampleSpec unreachable = Pages("U", 2);
+    unreachable.tree = SampleTree::e_unreachable;
+    WriteSamplePdf(m_folder.At("unreachable.pdf"), unreachable);
+    m_folder.MakeFolder("out");
+    for (const char* name : {"empty.pdf", "deep.pdf", "unreachable.pdf"}) {
+        const std::string refused =
+            "Error: Failed to open: " + m_folder.At(name) + ".  It contains no pages.\n";
+        ProgramResult result = Merge({name});
+        EXPECT_EQ(6, result.status) << name;
+        EXPECT_NE(std::string::npos, result.output.find(refused)) << result.output;
+        EXPECT_FALSE(fs::exists(m_folder.At("out.pdf"))) << name;
+
+        result = RunProgram(m_folder.Path(), {"-s", name, "-o", "out"});
+        EXPECT_EQ(6, result.status) << name;
+        EXPECT_NE(std::string::npos, result.output.find(refused)) << result.output;
+        EXPECT_TRUE(fs::is_empty(m_folder.At("out"))) << name;
+    }
 
     m_folder.Touch("junk.pdf");
-    result = Merge({"--verb", "2", "junk.pdf"});
+    // The file that failed is named under the message, also after other files' paths.
+    ProgramResult result = Merge({"--verb", "2", "junk.pdf", "plain.pdf"});
     EXPECT_EQ(6, result.status);
     EXPECT_NE(std::string::npos,
-              result.output.find("Error: An error occurred while reading the document.\n\n"))
+              result.output.find(m_folder.At("plain.pdf") +
+                                 "\nError: An error occurred while reading the document.\n" +
+                                 m_folder.At("junk.pdf") + "\nError: "))
         << result.output;
     EXPECT_FALSE(fs::exists(m_folder.At("out.pdf")));
 }

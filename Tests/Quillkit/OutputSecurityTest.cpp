@@ -57,6 +57,32 @@ TEST_F(OutputSecurityProgram, AUserPasswordEncryptsWithAes256OrAes128) {
     EXPECT_EQ("P1 P2 P3", PageLabels(Out("b.pdf"), "x"));
 }
 
+TEST_F(OutputSecurityProgram, AnEmptyUserPasswordGetsAnOwnerPasswordNobodyKnows) {
+    struct EmptyUserCase {
+        std::vector<std::string> options;
+        std::string p_line;
+    };
+    const EmptyUserCase cases[] = {
+        {{"-u", ""}, "P = -4\n"},
+        {{"-u", "", "-d", "p"}, "P = -8\n"},
+        {{"-w", "", "-d", "c", "--AES"}, "P = -20\n"},
+    };
+    for (const EmptyUserCase& c : cases) {
+        std::vector<std::string> arguments{"-m", "plain.pdf", "-o", "out/e.pdf"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramResult result = Sheafmill(arguments);
+        ASSERT_EQ(0, result.status) << result.output;
+        // Anyone opens the output, but as its user: the restrictions hold.
+        const std::string shown = ShowEncryption(Out("e.pdf"), "");
+        EXPECT_TRUE(Contains(shown, c.p_line)) << ::testing::PrintToString(c.options) << shown;
+        EXPECT_TRUE(Contains(shown, "Supplied password is user password"))
+            << ::testing::PrintToString(c.options) << shown;
+        EXPECT_FALSE(Contains(shown, "Supplied password is owner password"))
+            << ::testing::PrintToString(c.options) << shown;
+        EXPECT_EQ("P1 P2 P3", PageLabels(Out("e.pdf")));
+    }
+}
+
 TEST_F(OutputSecurityProgram, PermissionLettersSetTheirBits) {
     struct PermissionCase {
         std::vector<std::string> letters;
@@ -103,6 +129,58 @@ TEST_F(OutputSecurityProgram, AnRc4InputStaysRc4WithoutAesAndKeepsItsUserPasswor
     const std::string shown = ShowEncryption(Out("rc4.pdf"), "w2");
     EXPECT_TRUE(Contains(shown, "R = 3\nP = -2056\nUser password = u\n")) << shown;
     EXPECT_EQ("P2 P3", PageLabels(Out("rc4.pdf"), "u"));
+}
+
+// A new owner password for an input opened with its owner password: the output opens with the
+// old user password, whose entries AES-256 keeps, and its owner password is the new one.
+TEST_F(OutputSecurityProgram, ANewOwnerPasswordKeepsTheUserPasswordOfEveryKind) {
+    struct KindCase {
+        const char* key_options;
+        const char* revision_line;
+    };
+    const KindCase cases[] = {{"40", "R = 2\n"},
+                              {"128 --use-aes=n", "R = 3\n"},
+                              {"128 --use-aes=y", "R = 4\n"},
+                              {"256", "R = 6\n"}};
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.key_options);
+        EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("in.pdf"), "uu", "oo", c.key_options);
+        const ProgramResult result =
+            Sheafmill({"-r", "in.pdf|oo,1", "-w", "new", "-d", "c", "-o", "out"});
+        ASSERT_EQ(0, result.status) << result.output;
+        const std::string as_user = ShowEncryption(Out("in.pdf"), "uu");
+        EXPECT_TRUE(Contains(as_user, c.revision_line)) << as_user;
+        EXPECT_TRUE(Contains(as_user, "User password = uu\n")) << as_user;
+        EXPECT_TRUE(Contains(as_user, "extract for any purpose: not allowed")) << as_user;
+        EXPECT_FALSE(Contains(as_user, "Supplied password is owner password")) << as_user;
+        EXPECT_TRUE(
+            Contains(ShowEncryption(Out("in.pdf"), "new"), "Supplied password is owner password"));
+        EXPECT_TRUE(Contains(ShowEncryption(Out("in.pdf"), "oo"), "Incorrect password supplied"));
+        EXPECT_TRUE(RequiresPassword(Out("in.pdf")));
+        EXPECT_EQ("P2 P3", PageLabels(Out("in.pdf"), "uu"));
+        EXPECT_TRUE(PassesQpdfCheck(Out("in.pdf"), "uu"));
+    }
+}
+
+// Revision 5 is written as revision 6, which cannot keep its user entries: the user password
+// has to be given.
+TEST_F(OutputSecurityProgram, ARevision5InputNeedsItsUserPasswordGiven) {
+    EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("r5.pdf"), "uu", "oo", "256 --force-R5");
+    ProgramResult result = Sheafmill({"-r", "r5.pdf|oo,1", "-w", "new", "-o", "out"});
+    EXPECT_EQ(6, result.status) << result.output;
+    EXPECT_TRUE(Contains(
+        result.output,
+        "Error: A valid password is required to modify security settings on: " + Out("r5.pdf") +
+            "\nError: The user password cannot be recovered with the owner password: give it, "
+            "or a new one, with -u.\n"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(Out("r5.pdf")));
+
+    result = Sheafmill({"-r", "r5.pdf|oo,1", "-w", "new", "-u", "uu", "-o", "out"});
+    ASSERT_EQ(0, result.status) << result.output;
+    const std::string shown = ShowEncryption(Out("r5.pdf"), "uu");
+    EXPECT_TRUE(Contains(shown, "R = 6\n")) << shown;
+    EXPECT_TRUE(Contains(shown, "User password = uu\n")) << shown;
 }
 
 TEST_F(OutputSecurityProgram, ChangingSecurityNeedsOwnerAccess) {

@@ -67,6 +67,12 @@ std::string ShowEncryption(const std::string& path, const std::string& password)
     return Output("qpdf --show-encryption" + PasswordOption(password) + " " + Quoted(path));
 }
 
+bool RequiresPassword(const std::string& path) {
+    int status = -1;
+    Output("qpdf --requires-password " + Quoted(path), &status);
+    return status == 0;
+}
+
 std::string PdfInfoField(const std::string& path, const std::string& field) {
     std::istringstream lines(Output("pdfinfo " + Quoted(path)));
     for (std::string line; std::getline(lines, line);) {

@@ -17,6 +17,8 @@ bool PassesLinearizationCheck(const std::string& path);
 int NumberOfPages(const std::string& path, const std::string& password = "");
 // What qpdf --show-encryption prints with the password.
 std::string ShowEncryption(const std::string& path, const std::string& password);
+// qpdf --requires-password: the file cannot be opened without a password.
+bool RequiresPassword(const std::string& path);
 // The value of a pdfinfo field ("Title").
 std::string PdfInfoField(const std::string& path, const std::string& field);
 // The outline titles in the order of qpdf's JSON (an item's children before its own title),

@@ -1,44 +1,30 @@
 #include "SamplePdf.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
+
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace testing_support {
 namespace {
 
-// Objects numbered from 1 in the order they are added.
-class PdfText {
+// The objects by number, for MakePdf.
+class PdfObjects {
 public:
     void Set(int number, const std::string& body) {
-        if (m_objects.size() < static_cast<std::size_t>(number)) {
-            m_objects.resize(static_cast<std::size_t>(number));
-        }
-        m_objects[static_cast<std::size_t>(number) - 1] = body;
+        m_objects[static_cast<std::uint32_t>(number)] = body;
     }
     std::string Finish(const std::string& trailer_extra) const {
-        std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<std::size_t> offsets;
-        for (std::size_t i = 0; i < m_objects.size(); ++i) {
-            offsets.push_back(pdf.size());
-            pdf += std::to_string(i + 1) + " 0 obj\n" + m_objects[i] + "\nendobj\n";
-        }
-        const std::size_t xref = pdf.size();
-        pdf += "xref\n0 " + std::to_string(m_objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (std::size_t offset : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            pdf += line;
-        }
-        pdf += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R" +
-               trailer_extra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return pdf;
+        return TestSupport::MakePdf(m_objects, "/Root 1 0 R" + trailer_extra,
+                                    TestSupport::kBinaryPdfHeader);
     }
 
 private:
-    std::vector<std::string> m_objects;
+    std::map<std::uint32_t, std::string> m_objects;
 };
 
 std::string Ref(int number) {
@@ -68,7 +54,7 @@ SampleSpec Pages(const std::string& label, int count) {
 }
 
 std::string MakeSamplePdf(const SampleSpec& spec) {
-    PdfText pdf;
+    PdfObjects pdf;
     const int catalog = 1;
     const int pages_root = 2;
     const int font = 3;
@@ -85,15 +71,31 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         item_numbers.push_back(next++);
     }
     const int field = spec.form_field ? next++ : 0;
+    const int appearance = field != 0 && spec.need_appearances ? next++ : 0;
     const int link = spec.link ? next++ : 0;
     const int info = spec.title.empty() ? 0 : next++;
+    constexpr int kTooDeepLevels = 1200;
+    std::vector<int> node_numbers;
+    if (spec.tree != SampleTree::e_flat) {
+        node_numbers.resize(spec.tree == SampleTree::e_too_deep ? kTooDeepLevels : 1);
+        for (int& number : node_numbers) {
+            number = next++;
+        }
+    }
+    // The node the pages name as their parent.
+    const int page_parent = spec.tree == SampleTree::e_too_deep ? node_numbers.back() : pages_root;
 
     std::string catalog_body = "<< /Type /Catalog /Pages " + Ref(pages_root);
     if (outline_root != 0) {
         catalog_body += " /Outlines " + Ref(outline_root);
     }
     if (field != 0) {
-        catalog_body += " /AcroForm << /Fields [" + Ref(field) + "] >>";
+        catalog_body += " /AcroForm << /Fields [" + Ref(field) + "]";
+        if (appearance != 0) {
+            catalog_body += " /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " +
+                            Ref(font) + " >> >>";
+        }
+        catalog_body += " >>";
     }
     pdf.Set(catalog, catalog_body + " >>");
 
@@ -101,8 +103,28 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     for (int number : page_numbers) {
         kids += Ref(number) + " ";
     }
-    pdf.Set(pages_root, "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                            std::to_string(spec.pages) + " /MediaBox [0 0 612 792] >>");
+    const std::string count = " /Count " + std::to_string(spec.pages);
+    switch (spec.tree) {
+        case SampleTree::e_flat:
+            break;
+        case SampleTree::e_too_deep:
+            for (std::size_t i = 0; i < node_numbers.size(); ++i) {
+                const int parent = i == 0 ? pages_root : node_numbers[i - 1];
+                const std::string node_kids =
+                    i + 1 < node_numbers.size() ? Ref(node_numbers[i + 1]) : kids;
+                pdf.Set(node_numbers[i], "<< /Type /Pages /Parent " + Ref(parent) + " /Kids [" +
+                                             node_kids + "]" + count + " >>");
+            }
+            kids = Ref(node_numbers.front());
+            break;
+        case SampleTree::e_unreachable:
+            pdf.Set(node_numbers.front(),
+                    "<< /Type /Pages /Parent " + Ref(pages_root) + " /Kids []" + count + " >>");
+            kids = Ref(node_numbers.front());
+            break;
+    }
+    pdf.Set(pages_root,
+            "<< /Type /Pages /Kids [" + kids + "]" + count + " /MediaBox [0 0 612 792] >>");
     pdf.Set(font, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
 
     for (int i = 0; i < spec.pages; ++i) {
@@ -113,7 +135,7 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
             annots = " /Annots [" + (field != 0 ? Ref(field) + " " : "") +
                      (link != 0 ? Ref(link) : "") + "]";
         }
-        pdf.Set(page_numbers[i], "<< /Type /Page /Parent " + Ref(pages_root) +
+        pdf.Set(page_numbers[i], "<< /Type /Page /Parent " + Ref(page_parent) +
                                      " /Resources << /Font << /F1 " + Ref(font) + " >> >>" +
                                      " /Contents " + Ref(content_numbers[i]) + annots + " >>");
         pdf.Set(content_numbers[i], "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" +
@@ -170,10 +192,17 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         }
     }
     if (field != 0) {
+        const std::string stale =
+            appearance != 0 ? " /DA (/Helv 12 Tf 0 g) /AP << /N " + Ref(appearance) + " >>" : "";
         pdf.Set(field,
                 "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /Rect [72 600 "
                 "272 630] /P " +
-                    Ref(page_numbers[0]) + " /F 4 >>");
+                    Ref(page_numbers[0]) + " /F 4" + stale + " >>");
+    }
+    if (appearance != 0) {
+        pdf.Set(appearance,
+                "<< /Type /XObject /Subtype /Form /BBox [0 0 200 30] /Length 0 >>\nstream\n\n"
+                "endstream");
     }
     if (link != 0) {
         pdf.Set(link,

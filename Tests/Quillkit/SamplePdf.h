@@ -16,6 +16,13 @@ struct SampleOutlineItem {
     std::string kind = "goto";
 };
 
+// How the pages hang in the page tree.
+enum class SampleTree {
+    e_flat,         // every page a kid of the root
+    e_too_deep,     // below a chain of 1,200 single-kid nodes, deeper than a page walk follows
+    e_unreachable,  // the root's one kid is a node without kids; the counts still promise pages
+};
+
 struct SampleSpec {
     std::string label = "P";  // page n shows label + n
     int pages = 1;
@@ -24,6 +31,10 @@ struct SampleSpec {
     bool link = false;        // a link on page 1 to the last page
     std::string title;        // the information dictionary's "Title" (none when empty)
     int filler_bytes = 0;     // bytes of hard-to-compress filler in each page's content
+    SampleTree tree = SampleTree::e_flat;
+    // With form_field: the field's appearance is empty, and the form asks readers to rebuild
+    // it ("NeedAppearances" true), as LibreOffice and pdflatex forms do.
+    bool need_appearances = false;
 };
 
 // A plain sample of `count` pages labelled label + number.

@@ -63,6 +63,18 @@ TEST_F(SplitProgram, PageSetsNameTheFiles) {
         Outputs());
 }
 
+// The field's appearance is empty and asks to be rebuilt: the piece asks so too, and a reader
+// shows the value.
+TEST_F(SplitProgram, AFormThatAsksForNewAppearancesKeepsItsValueVisible) {
+    SampleSpec spec = Pages("F", 2);
+    spec.form_field = true;
+    spec.need_appearances = true;
+    WriteSamplePdf(m_folder.At("form.pdf"), spec);
+    const ProgramResult result = Split({"form.pdf"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ((std::vector<std::string>{"form_1.pdf: F1 Ada", "form_2.pdf: F2"}), Outputs());
+}
+
 TEST_F(SplitProgram, DigitsAndReverse) {
     WriteSamplePdf(m_folder.At("three.pdf"), Pages("T", 3));
     ProgramResult result = Split({"--digits", "3", "three.pdf"});
@@ -137,6 +149,34 @@ TEST_F(SplitProgram, BySizeKeepsPiecesWithinTheLimitWhereAPageFits) {
     EXPECT_EQ(10, pages);
     // The pieces follow each other: the first begins at page 1, the last ends at page 10.
     EXPECT_EQ(0u, outputs.front().rfind("big_1-", 0)) << outputs.front();
+}
+
+TEST_F(SplitProgram, BySizeMeasuresWithTheOutputSettings) {
+    // Small pages, so that a piece ends close to the limit and the settings' bytes matter.
+    SampleSpec spec = Pages("S", 40);
+    spec.filler_bytes = 1500;
+    WriteSamplePdf(m_folder.At("many.pdf"), spec);
+    // AES-128 keeps the many measurements quick; its bytes push a piece over the limit as well.
+    const std::vector<std::string> settings[] = {
+        {"-u", "x", "--AES", "--settitle", "A title long enough to count in the measurement"},
+        {"-w", "owner", "--AES", "--setauthor", "Ada"},
+    };
+    for (const std::vector<std::string>& setting : settings) {
+        fs::remove_all(m_folder.At("out"));
+        std::vector<std::string> arguments{"--byfilesize", "20", "many.pdf"};
+        arguments.insert(arguments.end(), setting.begin(), setting.end());
+        const ProgramResult result = Split(arguments);
+        ASSERT_EQ(0, result.status) << result.output;
+        int pages = 0;
+        for (const auto& entry : fs::directory_iterator(m_folder.At("out"))) {
+            const std::string path = entry.path().string();
+            EXPECT_LE(fs::file_size(entry.path()), 20u * 1024u)
+                << path << " " << ::testing::PrintToString(setting);
+            EXPECT_TRUE(PassesQpdfCheck(path, setting[1])) << path;
+            pages += NumberOfPages(path, setting[1]);
+        }
+        EXPECT_EQ(40, pages) << ::testing::PrintToString(setting);
+    }
 }
 
 TEST_F(SplitProgram, BySizeRefusesALimitBelowOneKilobyte) {

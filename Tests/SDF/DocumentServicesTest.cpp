@@ -27,19 +27,22 @@
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
 #include "SDF/XFADataStore.h"
+#include "Tests/SDF/DocTestSupport.h"
 #include "Tests/SDF/DocumentServicesTestSupport.h"
-#include "Tests/SDF/TestPdfBuilder.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace SDF {
 namespace {
 
-using testing::AddMinimalDocument;
-using testing::CaughtMessage;
-using testing::OpenDoc;
-using testing::ReadFilter;
+using testing::ReadAll;
 using testing::ScopedDocumentServices;
-using testing::TestPdfBuilder;
+using TestSupport::AddMinimalDocument;
+using TestSupport::CaughtMessage;
+using TestSupport::OpenDoc;
+using TestSupport::TestPdfBuilder;
 
 std::string MinimalPdf() {
     TestPdfBuilder pdf;
@@ -87,7 +90,7 @@ void CountFontPass(SDFDoc& doc) {
 }
 
 std::unique_ptr<Filters::Filter> DecodeAsRows(std::unique_ptr<Filters::Filter>& input) {
-    g_calls.inputs.push_back(ReadFilter(*input));
+    g_calls.inputs.push_back(ReadAll(*input));
     auto rows = std::make_unique<Filters::MemoryFilter>(4, false);
     Filters::FilterWriter writer(rows.get());
     writer.WriteString("rows");
@@ -214,7 +217,7 @@ TEST_F(DocumentServicesTest, PNGCompressDataGoToTheInstalledDecoder) {
         std::unique_ptr<Filters::Filter> input = std::make_unique<Filters::ExtBufInputFilter>(
             reinterpret_cast<const std::uint8_t*>(png.data()),
             static_cast<std::uint32_t>(png.size()));
-        return ReadFilter(*StreamCreateDecodeFilter(Name("PNGCompress"), nullptr, input, nullptr));
+        return ReadAll(*StreamCreateDecodeFilter(Name("PNGCompress"), nullptr, input, nullptr));
     };
     EXPECT_EQ("Decoding PNGCompress data is not supported yet", CaughtMessage(decode));
     DocumentServices services;
