@@ -4,16 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PDF/DocumentServices.h"
 #include "SDF/SaveFlags.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-
-// The program's start-up installs the document services, which hold the linearized writer; only
-// that part of the start-up is needed here.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qel::PDF::InstallDocumentServices();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qel::RefCountedPtr<qel::SDF::SDFLinarDoc> doc = qel::Fuzz::OpenProgramDocument(data, size);
