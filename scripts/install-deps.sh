@@ -28,6 +28,7 @@ libgmock-dev
 libbenchmark-dev
 libstb-dev
 libxxhash-dev
+rapidjson-dev
 liblcms2-dev
 libboost-dev
 libboost-program-options-dev

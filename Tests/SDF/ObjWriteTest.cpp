@@ -200,6 +200,15 @@ TEST(ObjWriteTest, ReferencesWriteNumberGenerationAndR) {
     EXPECT_EQ("<</Count 3/Kids[4 0 R]/Parent 12 3 R/Type/Pages>>", Written(node));
     // Writing a reference does not load the object it refers to.
     EXPECT_FALSE(kid.IsLoaded());
+
+    // A reference to a free object (deleted by an update) or to a missing one is a reference to
+    // null: written with its number it would name whatever takes that number later.
+    Indirect& deleted = pdf.AddEntry(7, 0, Indirect::e_free, 1);
+    Array refs;
+    refs.PushBack(&deleted);
+    refs.PushBack(pdf.Impl().GetObj(30));
+    refs.PushBack(&kid);
+    EXPECT_EQ("[null null 4 0 R]", Written(refs));
 }
 
 TEST(ObjWriteTest, AKindWithoutOutputRaisesTheUnsupportedOperation) {
