@@ -67,9 +67,10 @@ public:
     Obj* GetTrailer() const;
     // The catalog (the trailer's "Root"); raises "Doc root not found".
     Obj* GetRoot() const;
-    // Makes `obj` (or none) the value of a new indirect object, reusing the head of the free
-    // list when it is a free or empty slot, and gives it. An object of this document is not
-    // added again: its indirect object is given. Raises for an object of another document.
+    // Makes `obj` (or none) the value of a new indirect object numbered after the last entry
+    // (free numbers are never reused; the generation is 0) and gives it. An object of this
+    // document is not added again: its indirect object is given. Raises for an object of
+    // another document.
     Indirect* AddObj(Obj* obj);
     // Releases what the entry holds and makes `obj` its value, owned by the entry.
     void AssocObjWithEntry(Indirect& entry, Obj* obj);
