@@ -1,6 +1,7 @@
-// Document-level questions answered from the catalog: the form's calculation order, the
-// optional-content properties, the name dictionary, the recovery of a lost "Root" and the
-// metadata stream of an encrypted document whose metadata stays readable.
+// The catalog of the document: the trailer's "Root", the document-level questions answered from
+// it (the form's calculation order, the optional-content properties, the name dictionary), the
+// recovery of a lost "Root" and the metadata stream of an encrypted document whose metadata
+// stays readable.
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,8 @@ namespace qel {
 namespace SDF {
 
 namespace {
+
+constexpr const char* kFile = "SDF/SDFDocImpl";
 
 bool IsCatalog(Obj& obj) {
     if (!obj.IsDict()) {
@@ -111,6 +114,21 @@ Obj* DocImpl::PrepareMetadataForSave() {
         filters->Insert(0, new Name(e_Crypt));
     }
     return metadata;
+}
+
+Obj* DocImpl::GetRoot() {
+    Obj* root = nullptr;
+    Indirect* trailer = m_xref.IsEmpty() ? nullptr : m_xref.GetEntry(0);
+    if (trailer != nullptr) {
+        Obj* value = trailer->GetRefObj();
+        if (value->IsDict() || value->IsStream()) {
+            root = value->FindObj(Name(e_Root));
+        }
+    }
+    if (root == nullptr) {
+        throw Common::FormatException("root", 57, kFile, "GetRoot", "Doc root not found");
+    }
+    return root;
 }
 
 }  // namespace SDF

@@ -1,5 +1,6 @@
-// The files of a document besides its objects: a mapped-file input and its handling around
-// saves, and the temporary data file that keeps new stream data out of memory.
+// The files of a document besides its objects: the path it belongs to, a mapped-file input and
+// its handling around saves, and the temporary data file that keeps new stream data out of
+// memory.
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -103,6 +104,11 @@ std::unique_ptr<Filters::Filter> DocImpl::OpenTempReader() {
                         "additional file handles. Detailed ") +
             e.what());
     }
+}
+
+void DocImpl::SetFilePath(const UString& path) {
+    m_file_path = path;
+    m_source_path = path;
 }
 
 }  // namespace SDF

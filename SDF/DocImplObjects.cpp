@@ -1,21 +1,21 @@
-// The document implementation: construction and teardown, the input and the object table
-// operations (look-up, adding, swapping and binding entries, loading).
+// The object table of the document implementation: look-up, adding, swapping and binding
+// entries, loading them, visiting them all, and copies of an object's shape without its
+// references.
 #include "SDF/Private/DocImpl.h"
 
-#include <cstring>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "Common/Exception.h"
-#include "Common/RecursiveSharedMutex.h"
-#include "Filters/Filter.h"
-#include "Filters/MultipleFilterAdaptor.h"
+#include "SDF/Array.h"
+#include "SDF/ContainerPlacement.h"
 #include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Null.h"
 #include "SDF/ObjVisitor.h"
+#include "SDF/Parser.h"
 #include "SDF/Private/ObjParser.h"
-#include "SDF/SDFDoc.h"
-#include "SDF/SecurityHandler.h"
-#include "SDF/TempFile.h"
 
 namespace qel {
 namespace SDF {
@@ -25,64 +25,6 @@ namespace {
 constexpr const char* kFile = "SDF/SDFDocImpl";
 
 }  // namespace
-
-DocImpl::DocImpl(SDFDoc& handle) : DocImpl() {
-    m_handle = &handle;
-}
-
-DocImpl::DocImpl()
-    : m_handle(nullptr),
-      m_shared_null(std::make_unique<Null>(true)),
-      m_shared_null_entry(this, nullptr, 0, 0, 0, Indirect::e_in_use),
-      m_private_dict(std::make_unique<Dict>()),
-      m_disk_caching(IsDiskCachingEnabledByDefault()) {
-    GetLock();
-    SetEntryValue(m_shared_null_entry, m_shared_null.get());
-}
-
-DocImpl::~DocImpl() {
-    // The page-number cache refers to entries and to the cache invalidator.
-    m_page_cache.reset();
-    // Resources may still look at their source objects while they go.
-    {
-        const std::lock_guard<std::recursive_mutex> lock(m_resource_mutex);
-        m_resource_cache.clear();
-    }
-    m_private_dict.reset();
-    m_obj_parser.reset();
-    m_xref.Clear();
-    if (m_dummy_page != nullptr) {
-        DeleteDirectObj(m_dummy_page->GetDirectObj(false));
-    }
-}
-
-void DocImpl::SetHeaderText(StringRef text) {
-    m_header_text = text.IsEmpty() ? std::string() : std::string(text.Data(), text.Length());
-}
-
-void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
-    m_obj_parser.reset();
-    m_input = std::move(input);
-    if (m_input != nullptr && m_input->CanSeek()) {
-        m_obj_parser = std::make_unique<ObjParser>(this, m_input.get());
-    }
-}
-
-bool DocImpl::IsInputFilter(const Filters::Filter* filter) const {
-    if (m_input == nullptr) {
-        return filter == nullptr;
-    }
-    if (std::strcmp(m_input->GetName(), "MultipleFilterAdaptor") == 0) {
-        const auto& adaptor = static_cast<const Filters::MultipleFilterAdaptor&>(*m_input);
-        for (std::uint32_t i = 0; i < adaptor.GetFilterCount(); ++i) {
-            if (adaptor.GetFilter(i) == filter) {
-                return true;
-            }
-        }
-        return false;
-    }
-    return filter == m_input.get();
-}
 
 Indirect* DocImpl::GetObj(std::uint32_t obj_num) {
     if (obj_num < m_xref.GetSize() && m_xref.GetEntry(obj_num) != nullptr) {
@@ -214,11 +156,37 @@ void DocImpl::LoadObj(Indirect& entry) {
     m_obj_parser->GetObj(entry);
 }
 
-Common::RecursiveSharedMutex& DocImpl::GetLock() {
-    if (m_lock == nullptr) {
-        m_lock = std::make_unique<Common::RecursiveSharedMutex>();
+Obj* DocImpl::CopyWithoutReferences(const Obj& obj) {
+    return CopyShape(*obj.GetDirectObj(true), 0);
+}
+
+Obj* DocImpl::CopyShape(const Obj& obj, std::int32_t depth) {
+    if (depth >= gl_max_levels) {
+        throw Common::FormatException("depth < max_levels", 167, kFile, "CopyWithoutReferences",
+                                      "Exceeds maximum nesting level");
     }
-    return *m_lock;
+    const auto copy_of = [&](const Obj& child) -> Obj* {
+        return child.IsIndirect() ? m_shared_null.get() : CopyShape(child, depth + 1);
+    };
+    if (obj.IsArray()) {
+        auto copy = std::make_unique<Array>(obj.Size());
+        for (std::uint32_t i = 0; i < obj.Size(); ++i) {
+            UnplacedObj element(copy_of(*obj.GetAt(i)));
+            copy->PushBack(element.get());
+            element.release();
+        }
+        return copy.release();
+    }
+    if (obj.IsDict() || obj.IsStream()) {
+        auto copy = std::make_unique<Dict>();
+        for (DictIterator pos = obj.DictBegin(); pos.HasNext(); pos.Next()) {
+            UnplacedObj value(copy_of(*pos.Value()));
+            copy->Put(*pos.Key(), value.get());
+            value.release();
+        }
+        return copy.release();
+    }
+    return obj.Clone();
 }
 
 }  // namespace SDF

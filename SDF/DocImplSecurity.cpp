@@ -1,20 +1,18 @@
-// The security handler at open and the unlocking of a document, and the XFA data that follow a
-// successful unlock.
+// The security of the document implementation: the encryption information of the trailer, the
+// security handler at open and the unlocking of a document, and the handler and its saved copy.
+#include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
+#include "Common/IntegerPart.h"
 #include "Common/UString.h"
-#include "Common/Warning.h"
-#include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "SDF/CustomSecurityHandler.h"
 #include "SDF/DefaultSecurityHandler.h"
 #include "SDF/DictIterator.h"
-#include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
@@ -50,13 +48,6 @@ bool ReadEncryptionInfo(DocImpl& doc, Obj*& encrypt, std::string& filter, SecHdl
     }
     throw Common::FormatException("GetDocSecHdlrInfo(encrypt, filter, numbers)", 50, kFile,
                                   "GetDocSecHdlrInfo", "The encryption dictionary is malformed");
-}
-
-// The catalog seen without raising: none when the trailer has no "Root" dictionary.
-Obj* FindCatalog(SDFDoc& doc) {
-    Indirect* trailer = doc.GetEntryOrNull(0);
-    Obj* root = trailer != nullptr ? trailer->FindObj(Name(e_Root)) : nullptr;
-    return ObjIsDict(root) ? root : nullptr;
 }
 
 }  // namespace
@@ -167,38 +158,52 @@ void DocImpl::UnloadObjectsReadWhileLocked() {
     }
 }
 
-void DocImpl::InitXFAData() {
-    if (m_xfa_data_loaded || m_progressive_download) {
-        return;
-    }
+bool DocImpl::GetDocSecHdlrInfo(Obj*& encrypt, std::string& filter, SecHdlrNumbers& numbers) {
     try {
-        m_handle->LoadXFADatasets(m_xfa_data);
-    } catch (const Common::Exception& e) {
-        Common::ReportWarning("false", 200, kFile, "InitXFAData", e.GetFullText().c_str());
+        Indirect* trailer = m_xref.IsEmpty() ? nullptr : m_xref.GetEntry(0);
+        Obj* found = trailer != nullptr ? trailer->FindObj(Name(e_Encrypt)) : nullptr;
+        if (found == nullptr) {
+            return false;
+        }
+        encrypt = found;
+        if (!encrypt->IsDict()) {
+            throw Common::FormatException("out_encrypt_dict->IsDict()", 75, kFile,
+                                          "GetDocSecHdlrInfo", "Encrypt must be a dict.");
+        }
+        filter = encrypt->Get(Name(e_Filter)).Value()->GetName();
+        numbers.m_v = 0;
+        numbers.m_length = 40;
+        if (Obj* v = encrypt->FindObj(Name(e_V))) {
+            numbers.m_v = IntegerPart(v->GetNumber());
+        }
+        if (Obj* length = encrypt->FindObj(Name(e_Length))) {
+            numbers.m_length = IntegerPart(length->GetNumber());
+        }
+        if (Obj* r = encrypt->FindObj(Name(e_R))) {
+            numbers.m_r = IntegerPart(std::nearbyint(r->GetNumber()));
+        }
+        return true;
+    } catch (const Common::Exception&) {
+        return false;
     }
-    m_xfa_data_loaded = true;
 }
 
-void SDFDoc::LoadXFADatasets(XFADataStore& store) {
-    const auto read_datasets = GetDocumentServices().m_read_xfa_datasets;
-    if (read_datasets == nullptr) {
+void DocImpl::SetSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
+    m_security_handler = std::move(handler);
+}
+
+void DocImpl::SetInputSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
+    m_input_security_handler = std::move(handler);
+}
+
+void DocImpl::SnapshotSecurityHandler() {
+    if (m_security_handler == nullptr) {
+        m_input_security_handler.reset();
         return;
     }
-    Obj* catalog = FindCatalog(*this);
-    Obj* form = catalog != nullptr ? catalog->FindObj(Name(e_AcroForm)) : nullptr;
-    Obj* xfa = ObjIsDict(form) ? form->FindObj(Name(e_XFA)) : nullptr;
-    if (!ObjIsArray(xfa)) {
-        return;
-    }
-    for (std::uint32_t i = 0; i + 1 < xfa->Size(); ++i) {
-        Obj* name = xfa->GetAt(i);
-        Obj* packet = xfa->GetAt(i + 1);
-        if (ObjIsString(name) && name->GetAsPDFText() == "datasets" && ObjIsStream(packet)) {
-            std::unique_ptr<Filters::Filter> decoded = packet->GetDecodedStream();
-            Filters::FilterReader reader(decoded.get());
-            read_datasets(*this, reader, store);
-        }
-    }
+    m_input_security_handler = m_security_handler->Clone();
+    m_security_handler->SetModified(false);
+    m_input_security_handler->SetModified(false);
 }
 
 }  // namespace SDF

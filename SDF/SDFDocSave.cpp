@@ -203,11 +203,6 @@ void SDFDoc::SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size, s
     SaveToBuffer(*this, out_buf, out_size, flags, progress, header);
 }
 
-void DocImpl::SetFilePath(const UString& path) {
-    m_file_path = path;
-    m_source_path = path;
-}
-
 bool IsSameFile(const UString& target, const UString& source) {
     if (target.IsEmpty() || source.IsEmpty()) {
         return target.IsEmpty() && source.IsEmpty();
