@@ -90,10 +90,10 @@ public:
     // Security. The current handler (none: not encrypted; the document owns it); setting one
     // deletes the previous handler. InitSecurityHandler installs the handler named by the
     // encryption dictionary when it authorises opening (with `standard_only`, only standard
-    // handlers, and a refusal gives false); InitStdSecurityHandler tries a password with a
-    // standard handler and raises "Document authorization failed." when it is refused. Both
-    // answer true for an unencrypted document. IsSecurityInitialized: unencrypted or
-    // unlocked.
+    // handlers); InitStdSecurityHandler tries a password with a standard handler. A refusal
+    // raises AuthorizationException ("Document authorization failed."), but gives false to
+    // InitSecurityHandler with `standard_only`. Both answer true for an unencrypted document.
+    // IsSecurityInitialized: unencrypted or unlocked.
     SecurityHandler* GetSecurityHandler() const;
     void SetSecurityHandler(std::unique_ptr<SecurityHandler> handler);
     bool InitSecurityHandler(void* custom_data, bool standard_only);
