@@ -30,6 +30,8 @@ libstb-dev
 libxxhash-dev
 rapidjson-dev
 liblcms2-dev
+liblcms2-utils
+libgs-common
 libboost-dev
 libboost-program-options-dev
 libboost-filesystem-dev

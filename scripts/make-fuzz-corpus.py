@@ -478,6 +478,25 @@ def structural_cases():
     return cases
 
 
+def colour_doc():
+    """Colour spaces of every family name and exponential, stitching and identity functions."""
+    pdf = pages_doc()
+    pdf.add(20, b"[/ICCBased 21 0 R]")
+    pdf.stream(21, b"/N 3", bytes(128))
+    pdf.add(22, b"[/Indexed /DeviceRGB 1 <000000FFFFFF>]")
+    pdf.add(23, b"[/Separation /Spot /DeviceCMYK 30 0 R]")
+    pdf.add(24, b"[/DeviceN [/Cyan /Spot] /DeviceCMYK 32 0 R]")
+    pdf.add(25, b"<< /CS /CalRGB /Other /Lab >>")
+    pdf.add(30, b"<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0.5 0 0.25] /N 1 >>")
+    pdf.add(31, b"<< /FunctionType 2 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /N 2.2 >>")
+    pdf.add(32, b"<< /FunctionType 3 /Domain [0 1] /Functions [30 0 R 31 0 R] /Bounds [0.5]"
+            b" /Encode [0 1 1 0] >>")
+    pdf.add(33, b"/Identity")
+    pdf.add(34, b"<< /FunctionType 3 /Domain [0 1] /Functions [32 0 R 32 0 R 32 0 R]"
+            b" /Bounds [0.25 0.25] /Encode [0 1 0 1 0 1] >>")
+    return pdf
+
+
 def linearized(data):
     """The file rewritten linearized by qpdf (an independent writer), or None without qpdf."""
     if shutil.which("qpdf") is None:
@@ -511,6 +530,7 @@ def main():
                                                              predictor=False),
         "incremental": incremental(pages_doc(1).classic()),
         "encrypted-rc4": encrypted_doc(),
+        "colour": colour_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])
