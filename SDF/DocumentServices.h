@@ -60,8 +60,9 @@ struct DocumentServices {
     void (*m_write_current_date)(Obj& string_obj) = nullptr;
 
     // The pre-save font pass: completes the pending font work of the document's fonts before
-    // the document is written (every full save) or its objects are copied (page import).
-    // Not installed: there is no pending font work, and nothing is done.
+    // the document is written (every save that writes the objects, the linearized one
+    // included) or its objects are copied (page import). Not installed: there is no pending
+    // font work, and nothing is done.
     void (*m_finalize_fonts)(SDFDoc& doc) = nullptr;
 
     // Decodes the library's private "PNGCompress" encoding (a whole PNG file, which the holder
