@@ -8,13 +8,11 @@
 #include <locale>
 #include <sstream>
 
+#include "Common/AsciiDigits.h"
+
 namespace qel {
 
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The decimals that give a non-zero finite value 16 significant digits in fixed notation.
 std::int32_t ChosenDecimals(double value) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Common/AsciiDigits.h"
 #include "Common/BufferStream.h"
 #include "Common/CaseMapping.h"
 #include "Common/Exception.h"
@@ -27,26 +28,8 @@ constexpr std::uint32_t kTransformBatch = 16;
 constexpr char kUInt32Limit[] = "4294967296";
 constexpr std::uint32_t kUInt32Digits = 10;
 
-bool IsDigit(char byte) {
-    return byte >= '0' && byte <= '9';
-}
-
 bool IsWhiteSpace(unsigned char byte) {
     return byte == ' ' || (byte >= 9 && byte <= 13);
-}
-
-// -1 for a byte that is no hexadecimal digit.
-int HexDigitValue(char byte) {
-    if (IsDigit(byte)) {
-        return byte - '0';
-    }
-    if (byte >= 'a' && byte <= 'f') {
-        return byte - 'a' + 10;
-    }
-    if (byte >= 'A' && byte <= 'F') {
-        return byte - 'A' + 10;
-    }
-    return -1;
 }
 
 // The decimal number of ParseUInt32 (its run of digits ends at a blank or at the end).

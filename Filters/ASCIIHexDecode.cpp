@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Common/AsciiDigits.h"
 #include "Filters/ByteFlags.h"
 
 namespace qel {
@@ -13,19 +14,6 @@ namespace {
 const std::uint8_t* WhiteSpace() {
     static const ByteFlags table{8, 9, 10, 11, 12, 13, 32};
     return table.flags;
-}
-
-int DigitValue(int c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -53,7 +41,7 @@ std::uint32_t ASCIIHexDecode::Process() {
 }
 
 int ASCIIHexDecode::NextDigit() {
-    const int value = DigitValue(m_reader.SkipChars(WhiteSpace()));
+    const int value = HexDigitValue(m_reader.SkipChars(WhiteSpace()));
     m_reader.Get();
     if (value < 0) {
         m_finished = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Common/AsciiDigits.h"
 #include "Common/SignedNumberText.h"
 #include "Common/Warning.h"
 
@@ -105,10 +106,6 @@ std::uint32_t WriteScaled(double x, char* text) {
 std::uint32_t WriteWhole(double x, char* text) {
     return static_cast<std::uint32_t>(
         std::strlen(Int64ToText(static_cast<std::int64_t>(x), text, 10)));
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Common/UString.h"
-#include "PDF/IntegerPart.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Common/Warning.h"
 #include "PDF/Action.h"
-#include "PDF/IntegerPart.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
 #include "SDF/NNTree.h"

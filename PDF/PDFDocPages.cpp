@@ -9,7 +9,7 @@
 
 #include "Common/Exception.h"
 #include "Common/FlexVector.h"
-#include "PDF/IntegerPart.h"
+#include "Common/IntegerPart.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/CacheIdentifier.h"
 #include "SDF/Name.h"

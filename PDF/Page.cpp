@@ -4,8 +4,8 @@
 #include <set>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Common/Warning.h"
-#include "PDF/IntegerPart.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "PDF/IntegerPart.h"
+#include "Common/IntegerPart.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"

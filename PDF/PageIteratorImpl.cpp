@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "Common/Exception.h"
-#include "PDF/IntegerPart.h"
+#include "Common/IntegerPart.h"
 #include "PDF/PageCreate.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
+#include "Common/IntegerPart.h"
 #include "Common/Tolerance.h"
 #include "Common/Warning.h"
 #include "PDF/NumberList.h"
@@ -19,33 +19,19 @@ namespace {
 // The tolerance of IsEqualTol, per edge, exclusive.
 constexpr double kEqualTolerance = 0.006;
 
-// An integer-valued double as a signed 32-bit value, clamped to the range; NaN gives 0.
-std::int32_t SaturateToInt32(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 std::int32_t SaturatedDifference(std::int32_t a, std::int32_t b) {
-    return SaturateToInt32(static_cast<double>(static_cast<std::int64_t>(a) - b));
+    return IntegerPart(static_cast<double>(static_cast<std::int64_t>(a) - b));
 }
 
 // The left (or bottom) edge in whole units: the nearest integer (ties to even) to 2 v - 1,
 // halved with truncation toward zero.
 std::int32_t LowIntEdge(double v) {
-    return SaturateToInt32(std::trunc(std::nearbyint(2 * v - 1) / 2));
+    return IntegerPart(std::trunc(std::nearbyint(2 * v - 1) / 2));
 }
 
 // The right (or top) edge in whole units: the nearest integer (ties to even) to v + 0.5.
 std::int32_t HighIntEdge(double v) {
-    return SaturateToInt32(std::nearbyint(v + 0.5));
+    return IntegerPart(std::nearbyint(v + 0.5));
 }
 
 // The coordinate of one item of a rectangle array: 0 for a null (which includes a reference

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "Common/AsciiDigits.h"
+
 namespace qel {
 namespace SDF {
 
@@ -30,22 +32,7 @@ inline bool HasCharClass(std::uint8_t byte, CharClassFlag flag) {
 
 // A byte that begins a number token: a sign, "." or a digit.
 inline bool StartsNumberToken(int byte) {
-    return byte == '+' || byte == '-' || byte == '.' || (byte >= '0' && byte <= '9');
-}
-
-// The value of a hexadecimal digit of either case; -1 for any other byte and for -1 (the end
-// of the input).
-inline int HexDigitValue(int byte) {
-    if (byte >= '0' && byte <= '9') {
-        return byte - '0';
-    }
-    if (byte >= 'A' && byte <= 'F') {
-        return byte - 'A' + 10;
-    }
-    if (byte >= 'a' && byte <= 'f') {
-        return byte - 'a' + 10;
-    }
-    return -1;
+    return byte == '+' || byte == '-' || byte == '.' || IsDigit(byte);
 }
 
 }  // namespace SDF

@@ -1,12 +1,11 @@
 #include "SDF/DecodeChain.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Common/Warning.h"
 #include "Filters/ASCII85Decode.h"
 #include "Filters/ASCIIHexDecode.h"
@@ -39,25 +38,11 @@ constexpr std::uint32_t kFlateBufferSize = 4096;
 constexpr std::uint32_t kLZMABufferSize = 16384;
 constexpr std::uint32_t kSmallBufferSize = 256;
 
-// Truncated toward zero, saturated to 32 bits (NaN gives 0).
-std::int32_t TruncateToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value <= std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    if (value >= std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 // The number under the key, truncated; the default when the key is absent. A value of another
 // kind raises the unsupported-operation exception.
 std::int32_t IntParam(const Obj& parms, PredefinedNameId key, std::int32_t fallback) {
     const Obj* value = parms.FindObj(Name(key));
-    return value != nullptr ? TruncateToInt(value->GetNumber()) : fallback;
+    return value != nullptr ? IntegerPart(value->GetNumber()) : fallback;
 }
 
 bool NameIs(const char* text, const char* name, const char* abbreviation = nullptr) {
@@ -181,7 +166,7 @@ std::unique_ptr<Filter> StreamCreatePredictorFilter(const Obj& parms,
     if (predictor_obj == nullptr) {
         return input;
     }
-    const std::int32_t predictor = TruncateToInt(predictor_obj->GetNumber());
+    const std::int32_t predictor = IntegerPart(predictor_obj->GetNumber());
     if (predictor < 2) {
         return input;
     }

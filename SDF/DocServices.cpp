@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <memory>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Common/SecureRandom.h"
 #include "Crypto/MD5.h"
 #include "SDF/Array.h"
@@ -26,21 +26,6 @@ namespace {
 
 constexpr const char* kFile = "SDF/SDFDocImpl";
 constexpr const char* kRedactedKey = "QEL_REDACTED";
-
-// A number of the encryption dictionary as a 32-bit integer, cut towards zero and kept within
-// range (NaN gives 0).
-std::int32_t TruncatedInt(double value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value <= std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    if (value >= std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 void PutLittleEndian32(std::uint8_t* out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -81,13 +66,13 @@ bool DocImpl::GetDocSecHdlrInfo(Obj*& encrypt, std::string& filter, SecHdlrNumbe
         numbers.m_v = 0;
         numbers.m_length = 40;
         if (Obj* v = encrypt->FindObj(Name(e_V))) {
-            numbers.m_v = TruncatedInt(v->GetNumber());
+            numbers.m_v = IntegerPart(v->GetNumber());
         }
         if (Obj* length = encrypt->FindObj(Name(e_Length))) {
-            numbers.m_length = TruncatedInt(length->GetNumber());
+            numbers.m_length = IntegerPart(length->GetNumber());
         }
         if (Obj* r = encrypt->FindObj(Name(e_R))) {
-            numbers.m_r = TruncatedInt(std::nearbyint(r->GetNumber()));
+            numbers.m_r = IntegerPart(std::nearbyint(r->GetNumber()));
         }
         return true;
     } catch (const Common::Exception&) {

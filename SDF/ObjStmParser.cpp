@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "SDF/DictIterator.h"
@@ -57,14 +58,6 @@ std::uint64_t TruncateFirst(double value) {
     return static_cast<std::uint64_t>(std::fmin(value, kMaxFirst));
 }
 
-// Truncated toward zero and saturated to 32 bits (NaN gives 0).
-std::int32_t TruncateCount(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(std::fmax(std::fmin(value, 2147483647.0), -2147483648.0));
-}
-
 }  // namespace
 
 ObjStmParser::ObjStmParser(const Obj& obj_stm, DocImpl& doc, bool grow_table)
@@ -80,7 +73,7 @@ ObjStmParser::ObjStmParser(const Obj& obj_stm, DocImpl& doc, bool grow_table)
             "Obj::IsNumber(first_obj)",
             77, kFile, "ObjStmParser", "Compressed object stream is corrupt");
     }
-    const std::int32_t n = TruncateCount(n_obj->GetNumber());
+    const std::int32_t n = IntegerPart(n_obj->GetNumber());
     m_first = TruncateFirst(first_obj->GetNumber());
     m_decoded = obj_stm.GetDecodedStream();
     m_stream.AttachFilter(m_decoded.get());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common/AsciiDigits.h"
 #include "Common/FlexVector.h"
 #include "Filters/FilterWriter.h"
 #include "SDF/Array.h"
@@ -32,10 +33,6 @@ void WriteHexStringForm(Filters::FilterWriter& writer, const std::uint8_t* bytes
     writer.WriteUChar('<');
     writer.WriteHexBytes(bytes, length);
     writer.WriteUChar('>');
-}
-
-bool IsDigit(std::uint8_t byte) {
-    return byte >= '0' && byte <= '9';
 }
 
 // "\" and the byte in octal: three digits when the byte is 0x40 or more or a digit follows,

@@ -97,6 +97,25 @@ public:
     const char* SkipToKeyword();
     // Finds the header in the first 4096 bytes and leaves the input just behind it.
     void SkipHeader();
+
+    // The rules of a header search. The open (XRefParser::ReadHeader) and the rebuild
+    // (SkipHeader) have always used different ones, and both are kept: they decide which damaged
+    // files open and where their offsets count from. The open takes a header text of up to 30
+    // bytes, and after a "%" that no letter follows it looks on from the very next byte
+    // ("%%PDF-1.4" has its header at offset 1); the rebuild takes up to 20 bytes and passes over
+    // that next byte as well (so "%%PDF-1.4" has no header for it). Each caller also reads its
+    // own window of bytes.
+    struct HeaderSearch {
+        std::uint32_t m_max_length;
+        bool m_skips_byte_after_lone_percent;
+    };
+    // Looks in `bytes` for "%", letters, "-", digits, ".", digits and one byte more that is no
+    // digit, all inside the bytes. Gives true with the text from "%" through the last digit of
+    // the first match at [begin, end); false when nothing matches or when the first match is
+    // longer than the search takes.
+    static bool FindHeader(const std::uint8_t* bytes, std::uint32_t length,
+                           const HeaderSearch& search, std::uint32_t& begin, std::uint32_t& end);
+
     // Scans tokens up to "obj" (or the end, or a cross-reference keyword) and returns the
     // keyword. `older` and `newer` are the input positions before the last two numbers that
     // came right before it (-1 where none did); at "startxref", "trailer" and "xref" both are

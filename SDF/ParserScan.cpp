@@ -1,6 +1,5 @@
 // The scans over damaged files: finding the header and the next object header.
-#include <cctype>
-
+#include "Common/AsciiDigits.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "SDF/CharClass.h"
@@ -12,92 +11,84 @@ namespace SDF {
 
 namespace {
 
+// The rebuild looks for the header in this many bytes from where the input stands.
 constexpr std::uint32_t kHeaderSearchBytes = 4096;
-constexpr std::uint32_t kMaxHeaderLength = 20;
+constexpr Parser::HeaderSearch kRebuildHeaderSearch{20, true};
 
-bool IsLetter(std::uint8_t byte) {
-    return std::isalpha(byte) != 0;
+// The letters of the C locale, whatever locale the process has set.
+bool IsLetter(int byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
-bool IsDigit(std::uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
-
-// Steps over a run of bytes of the class from `i`; the index of the first other byte.
-template <class tTest>
-std::uint32_t SkipRun(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t i,
-                      tTest test) {
-    while (i < length && test(bytes[i])) {
-        ++i;
-    }
-    return i;
-}
-
-// Looks for "%", letters, "-", digits, ".", digits and a byte that is not a digit, from `i`.
-// On a match gives true with `end` just behind the last digit; otherwise `end` is where the
-// search goes on.
+// Matches "%", letters, "-", digits, ".", digits and one byte more at `i` (the "%"). On a match
+// gives true with `end` just behind the last digit; otherwise `end` is the byte where the
+// candidate broke off.
 bool MatchHeaderAt(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t i,
                    std::uint32_t& end) {
     std::uint32_t j = i + 1;
-    if (j >= length || !IsLetter(bytes[j])) {
-        end = j + 1;
+    const auto run = [&](bool (*test)(int)) {
+        const std::uint32_t begin = j;
+        while (j < length && test(bytes[j])) {
+            ++j;
+        }
+        return j > begin;
+    };
+    const auto take = [&](char byte) {
+        if (j < length && bytes[j] == byte) {
+            ++j;
+            return true;
+        }
         return false;
-    }
-    j = SkipRun(bytes, length, j, IsLetter);
-    if (j >= length || bytes[j] != '-') {
-        end = j;
-        return false;
-    }
-    ++j;
-    if (j >= length || !IsDigit(bytes[j])) {
-        end = j;
-        return false;
-    }
-    j = SkipRun(bytes, length, j, IsDigit);
-    if (j >= length || bytes[j] != '.') {
-        end = j;
-        return false;
-    }
-    ++j;
-    if (j >= length || !IsDigit(bytes[j])) {
-        end = j;
-        return false;
-    }
-    j = SkipRun(bytes, length, j, IsDigit);
+    };
+    const bool matched =
+        run(IsLetter) && take('-') && run(IsDigit) && take('.') && run(IsDigit) && j < length;
     end = j;
-    return j < length;
+    return matched;
 }
 
 }  // namespace
 
-void Parser::SkipHeader() {
-    std::uint8_t bytes[kHeaderSearchBytes];
-    const std::uint32_t length = m_stream.Read(bytes, kHeaderSearchBytes);
+bool Parser::FindHeader(const std::uint8_t* bytes, std::uint32_t length, const HeaderSearch& search,
+                        std::uint32_t& begin, std::uint32_t& end) {
     std::uint32_t i = 0;
     while (i < length) {
         if (bytes[i] != '%') {
             ++i;
             continue;
         }
-        std::uint32_t end = 0;
-        if (!MatchHeaderAt(bytes, length, i, end)) {
-            i = end;
-            continue;
+        std::uint32_t stop = 0;
+        if (MatchHeaderAt(bytes, length, i, stop)) {
+            if (stop - i > search.m_max_length) {
+                return false;
+            }
+            begin = i;
+            end = stop;
+            return true;
         }
-        if (end - i > kMaxHeaderLength) {
-            break;
-        }
-        if (mp_doc != nullptr) {
-            mp_doc->SetHeaderText(StringRef(reinterpret_cast<const char*>(bytes + i), end - i));
-        }
-        // The bytes read were consumed from where reading began.
-        m_stream.Flush();
-        Filters::Filter* filter = m_stream.GetFilter();
-        filter->Seek(filter->Tell() - length + end, Filters::Filter::e_begin);
-        return;
+        // A candidate that broke off right after its "%" stopped at the byte behind it.
+        const bool lone_percent = stop == i + 1;
+        i = lone_percent && search.m_skips_byte_after_lone_percent ? stop + 1 : stop;
     }
-    throw Common::FormatException("false", 99, "SDF/Parser", "SkipHeader",
-                                  "PDF header not found. The file is not a valid PDF document.");
+    return false;
+}
+
+void Parser::SkipHeader() {
+    std::uint8_t bytes[kHeaderSearchBytes];
+    const std::uint32_t length = m_stream.Read(bytes, kHeaderSearchBytes);
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    if (!FindHeader(bytes, length, kRebuildHeaderSearch, begin, end)) {
+        throw Common::FormatException(
+            "false", 99, "SDF/Parser", "SkipHeader",
+            "PDF header not found. The file is not a valid PDF document.");
+    }
+    if (mp_doc != nullptr) {
+        mp_doc->SetHeaderText(StringRef(reinterpret_cast<const char*>(bytes + begin), end - begin));
+    }
+    // The bytes read were consumed from where reading began.
+    m_stream.Flush();
+    Filters::Filter* filter = m_stream.GetFilter();
+    filter->Seek(filter->Tell() - length + end, Filters::Filter::e_begin);
 }
 
 const char* Parser::ScanToObjHeader(std::int64_t& older, std::int64_t& newer) {

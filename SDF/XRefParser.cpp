@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Common/AsciiDigits.h"
 #include "Common/Exception.h"
 #include "Common/HashTableProbing.h"
 #include "Common/StringRef.h"
@@ -25,8 +26,7 @@ constexpr const char* kFile = "SDF/XRefParser";
 
 // The header is looked for in the first bytes of the file only.
 constexpr std::uint32_t kHeaderBytes = 1024;
-// A header text of this length or more is no header.
-constexpr std::uint32_t kMaxHeaderLength = 31;
+constexpr Parser::HeaderSearch kOpenHeaderSearch{30, false};
 // The first object number after the header has at most this many digits.
 constexpr std::uint32_t kMaxObjNumDigits = 15;
 // The tail of the file is searched for "startxref" in chunks of this size.
@@ -34,40 +34,6 @@ constexpr std::int64_t kChunkSize = 16384;
 constexpr std::uint32_t kStartXRefLength = 9;
 // The bytes at an entry's offset that must begin with its number.
 constexpr std::uint32_t kNumberCheckBytes = 15;
-
-bool IsLetter(std::uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-}
-
-bool IsDigit(std::uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
-
-// Matches "%", letters, "-", digits, ".", digits at `i`. On a match gives true with `end` just
-// behind the last digit; otherwise `end` is the byte where the candidate broke off. A digit run
-// that reaches the end of the bytes is no match.
-bool MatchHeader(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t i,
-                 std::uint32_t& end) {
-    std::uint32_t j = i + 1;
-    const auto run = [&](bool (*test)(std::uint8_t)) {
-        const std::uint32_t begin = j;
-        while (j < length && test(bytes[j])) {
-            ++j;
-        }
-        return j > begin;
-    };
-    const auto take = [&](char byte) {
-        if (j < length && bytes[j] == byte) {
-            ++j;
-            return true;
-        }
-        return false;
-    };
-    const bool matched =
-        run(IsLetter) && take('-') && run(IsDigit) && take('.') && run(IsDigit) && j < length;
-    end = j;
-    return matched;
-}
 
 // The low 32 bits of the offsets of the sections read; the all-ones key, which the set cannot
 // hold, is kept aside.
@@ -212,40 +178,29 @@ std::uint32_t XRefParser::ReadHeader() {
     SeekTo(0);
     std::uint8_t bytes[kHeaderBytes];
     const std::uint32_t length = m_stream.Read(bytes, kHeaderBytes);
-    std::uint32_t i = 0;
-    while (i < length) {
-        if (bytes[i] != '%') {
-            ++i;
-            continue;
-        }
-        std::uint32_t end = 0;
-        if (!MatchHeader(bytes, length, i, end)) {
-            i = end;
-            continue;
-        }
-        if (end - i >= kMaxHeaderLength) {
-            return 0;
-        }
-        mp_doc->SetHeaderText(StringRef(reinterpret_cast<const char*>(bytes + i), end - i));
-        // The first object number: comments are passed over, the first digit run counts.
-        std::int64_t first_obj_num = 0;
-        for (std::uint32_t j = end; j < length; ++j) {
-            if (bytes[j] == '%') {
-                while (j + 1 < length && bytes[j + 1] != '\r' && bytes[j + 1] != '\n') {
-                    ++j;
-                }
-            } else if (IsDigit(bytes[j])) {
-                for (std::uint32_t k = 0; k < kMaxObjNumDigits && j < length && IsDigit(bytes[j]);
-                     ++k, ++j) {
-                    first_obj_num = first_obj_num * 10 + (bytes[j] - '0');
-                }
-                break;
-            }
-        }
-        mp_doc->GetFileLayout().m_first_obj_num = first_obj_num;
-        return i;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    if (!FindHeader(bytes, length, kOpenHeaderSearch, begin, end)) {
+        return 0;
     }
-    return 0;
+    mp_doc->SetHeaderText(StringRef(reinterpret_cast<const char*>(bytes + begin), end - begin));
+    // The first object number: comments are passed over, the first digit run counts.
+    std::int64_t first_obj_num = 0;
+    for (std::uint32_t j = end; j < length; ++j) {
+        if (bytes[j] == '%') {
+            while (j + 1 < length && bytes[j + 1] != '\r' && bytes[j + 1] != '\n') {
+                ++j;
+            }
+        } else if (IsDigit(bytes[j])) {
+            for (std::uint32_t k = 0; k < kMaxObjNumDigits && j < length && IsDigit(bytes[j]);
+                 ++k, ++j) {
+                first_obj_num = first_obj_num * 10 + (bytes[j] - '0');
+            }
+            break;
+        }
+    }
+    mp_doc->GetFileLayout().m_first_obj_num = first_obj_num;
+    return begin;
 }
 
 std::uint64_t XRefParser::FindXRefOffset() {

@@ -21,6 +21,16 @@ constexpr ErrorLines kMergeLines{412, 447};
 constexpr ErrorLines kSplitLines{538, 571};
 constexpr ErrorLines kRemoveLines{652, 679};
 
+// The merge and remove grammars differ only in where they raise their errors and in what a
+// single number beyond the page count gives: the merge drops it, the remove keeps it (its caller
+// passes over the numbers beyond the last page).
+struct NumberGrammar {
+    ErrorLines lines;
+    bool keeps_numbers_beyond_count;
+};
+constexpr NumberGrammar kMergeGrammar{kMergeLines, false};
+constexpr NumberGrammar kRemoveGrammar{kRemoveLines, true};
+
 [[noreturn]] void ThrowPageError(const ErrorLines& lines, const std::string& token) {
     throw Common::FormatException("(page_num>0)", lines.page, kFile, kFunction,
                                   "Incorrect Syntax for Pagelist %s", token.c_str());
@@ -159,6 +169,46 @@ std::vector<std::int32_t> AllNumbers(std::int32_t page_count) {
     return numbers;
 }
 
+// The numbers one token of the merge or remove grammar names, in the merge order: a descending
+// range counts down. A single number beyond the page count is kept only where the grammar says
+// so; a range ends at the last page, so that a written bound of two billion cannot fill memory.
+std::vector<std::int32_t> TokenNumbers(const std::string& token, std::int32_t page_count,
+                                       const NumberGrammar& grammar) {
+    std::vector<std::int32_t> numbers;
+    switch (Classify(token)) {
+        case TokenKind::e_even:
+            numbers = EveryOther(2, page_count);
+            break;
+        case TokenKind::e_odd:
+            numbers = EveryOther(1, page_count);
+            break;
+        case TokenKind::e_number: {
+            const std::int32_t n = ReadNumber(token);
+            if (n < 1) {
+                ThrowPageError(grammar.lines, token);
+            }
+            if (n <= page_count || grammar.keeps_numbers_beyond_count) {
+                numbers.push_back(n);
+            }
+            break;
+        }
+        case TokenKind::e_all:
+            numbers = AllNumbers(page_count);
+            break;
+        case TokenKind::e_range: {
+            const Range range = ReadRange(token, page_count, grammar.lines);
+            if (range.yields) {
+                numbers = CountedNumbers(range, page_count);
+                if (range.descending) {
+                    std::reverse(numbers.begin(), numbers.end());
+                }
+            }
+            break;
+        }
+    }
+    return numbers;
+}
+
 }  // namespace
 
 std::string FormatPageNumber(std::int32_t number, std::int32_t width) {
@@ -177,38 +227,7 @@ void ParsePageNumbers(const std::string& page_list, std::vector<std::int32_t>& n
                       std::int32_t page_count) {
     numbers.clear();
     for (const std::string& token : SplitTokens(page_list)) {
-        std::vector<std::int32_t> added;
-        switch (Classify(token)) {
-            case TokenKind::e_even:
-                added = EveryOther(2, page_count);
-                break;
-            case TokenKind::e_odd:
-                added = EveryOther(1, page_count);
-                break;
-            case TokenKind::e_number: {
-                const std::int32_t n = ReadNumber(token);
-                if (n < 1) {
-                    ThrowPageError(kMergeLines, token);
-                }
-                if (n <= page_count) {
-                    added.push_back(n);
-                }
-                break;
-            }
-            case TokenKind::e_all:
-                added = AllNumbers(page_count);
-                break;
-            case TokenKind::e_range: {
-                const Range range = ReadRange(token, page_count, kMergeLines);
-                if (range.yields) {
-                    added = CountedNumbers(range, page_count);
-                    if (range.descending) {
-                        std::reverse(added.begin(), added.end());
-                    }
-                }
-                break;
-            }
-        }
+        const std::vector<std::int32_t> added = TokenNumbers(token, page_count, kMergeGrammar);
         numbers.insert(numbers.end(), added.begin(), added.end());
     }
 }
@@ -283,35 +302,7 @@ void ParsePages(const std::string& page_list, std::set<std::int32_t>& page_numbe
                 std::int32_t page_count) {
     page_numbers.clear();
     for (const std::string& token : SplitTokens(page_list)) {
-        std::vector<std::int32_t> added;
-        switch (Classify(token)) {
-            case TokenKind::e_even:
-                added = EveryOther(2, page_count);
-                break;
-            case TokenKind::e_odd:
-                added = EveryOther(1, page_count);
-                break;
-            case TokenKind::e_number: {
-                const std::int32_t n = ReadNumber(token);
-                if (n < 1) {
-                    ThrowPageError(kRemoveLines, token);
-                }
-                added.push_back(n);
-                break;
-            }
-            case TokenKind::e_all:
-                added = AllNumbers(page_count);
-                break;
-            case TokenKind::e_range: {
-                const Range range = ReadRange(token, page_count, kRemoveLines);
-                if (range.yields) {
-                    // A range ends at the last page: numbers beyond it remove nothing, and a
-                    // written bound of two billion must not fill memory.
-                    added = CountedNumbers(range, page_count);
-                }
-                break;
-            }
-        }
+        const std::vector<std::int32_t> added = TokenNumbers(token, page_count, kRemoveGrammar);
         page_numbers.insert(added.begin(), added.end());
     }
 }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Common/KeyDeduplicator.h"
 #include "Common/Warning.h"
-#include "PDF/IntegerPart.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Struct/PageStructProcessor.h"
 #include "PDF/Struct/SElement.h"

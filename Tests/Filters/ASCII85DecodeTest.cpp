@@ -7,8 +7,8 @@
 
 #include "Filters/ASCII85Decode.h"
 #include "Filters/ExtBufInputFilter.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Filters {
@@ -18,8 +18,8 @@ using Testing::Bytes;
 using Testing::BytesOf;
 using Testing::DecodeAll;
 using Testing::ReadAll;
-using Testing::WarningRecorder;
 using Testing::WindowedSource;
+using TestSupport::WarningRecorder;
 
 Bytes Decode(const std::string& text, std::uint32_t window = 4096,
              std::uint32_t buffer_size = 256) {

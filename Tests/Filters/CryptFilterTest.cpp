@@ -14,8 +14,8 @@
 #include "Filters/CryptoFilter.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/VortiqCustomDecryptFilter.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Filters {
@@ -23,8 +23,8 @@ namespace {
 
 using Testing::Bytes;
 using Testing::ReadAll;
-using Testing::WarningRecorder;
 using Testing::WindowedSource;
+using TestSupport::WarningRecorder;
 
 Bytes RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 generator(seed);
@@ -85,14 +85,6 @@ Bytes Rc4WithFilter(const Bytes& key, const Bytes& data, std::uint32_t window) {
     CryptoFilter filter(std::make_unique<WindowedSource>(data, window), key.data(),
                         static_cast<std::uint32_t>(key.size()));
     return ReadAll(filter);
-}
-
-std::vector<std::string> Messages(const WarningRecorder& recorder) {
-    std::vector<std::string> messages;
-    for (const auto& warning : recorder.Get()) {
-        messages.push_back(warning.message);
-    }
-    return messages;
 }
 
 const Bytes kKey16 = RandomBytes(16, 1);
@@ -231,7 +223,7 @@ TEST(CryptFilterTest, AESDecryptReportsDamagedStreamsAndGoesOn) {
     for (const Case& c : cases) {
         WarningRecorder recorder;
         EXPECT_EQ(c.expected, AesDecryptWithFilter(kKey16, c.stream, 7)) << c.what;
-        EXPECT_EQ(c.warnings, Messages(recorder)) << c.what;
+        EXPECT_EQ(c.warnings, recorder.Messages()) << c.what;
         for (const auto& warning : recorder.Get()) {
             EXPECT_EQ("Filters/AESDecryptFilter", warning.file);
             EXPECT_EQ("Process", warning.function);

@@ -9,8 +9,8 @@
 #include "Common/Exception.h"
 #include "Filters/FlateDecode.h"
 #include "Filters/FlateEncode.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Filters {
@@ -18,10 +18,10 @@ namespace {
 
 using Testing::Bytes;
 using Testing::ReadAll;
-using Testing::WarningRecorder;
 using Testing::WindowedSink;
 using Testing::WindowedSource;
 using Testing::WriteAll;
+using TestSupport::WarningRecorder;
 
 class FlateTest : public ::testing::Test {
 protected:

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Filters/LZWDecode.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Filters {
@@ -21,8 +21,8 @@ using Testing::Bytes;
 using Testing::BytesOf;
 using Testing::DecodeAll;
 using Testing::ReadAll;
-using Testing::WarningRecorder;
 using Testing::WindowedSource;
+using TestSupport::WarningRecorder;
 
 Bytes Decode(const Bytes& encoded, int early_change = 1, std::uint32_t window = 4096,
              std::uint32_t buffer_size = 256) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Tests/Filters/WarningRecorder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace {
@@ -85,14 +85,14 @@ protected:
     // The warnings reported so far, each as "condition|file|function|message".
     std::vector<std::string> Warnings() const {
         std::vector<std::string> warnings;
-        for (const Filters::Testing::RecordedWarning& w : m_recorder.Get()) {
+        for (const TestSupport::RecordedWarning& w : m_recorder.Get()) {
             warnings.push_back(w.condition + "|" + w.file + "|" + w.function + "|" + w.message);
         }
         return warnings;
     }
 
 private:
-    Filters::Testing::WarningRecorder m_recorder;
+    TestSupport::WarningRecorder m_recorder;
 };
 
 TEST_F(LexNumberTest, AcceptsWholeNumberTexts) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Filters/RunLengthDecode.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Filters {
@@ -16,8 +16,8 @@ using Testing::Bytes;
 using Testing::BytesOf;
 using Testing::DecodeAll;
 using Testing::ReadAll;
-using Testing::WarningRecorder;
 using Testing::WindowedSource;
+using TestSupport::WarningRecorder;
 
 Bytes Decode(const Bytes& encoded, std::uint32_t window = 4096, std::uint32_t buffer_size = 256) {
     return DecodeAll<RunLengthDecode>(encoded, window, buffer_size);

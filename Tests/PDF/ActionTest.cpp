@@ -17,7 +17,9 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/Str.h"
 #include "Tests/Common/RaisedException.h"
-#include "Tests/SDF/TestPdfBuilder.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -28,7 +30,7 @@ using Testing::Raised;
 
 // Catalog 1 with named destinations, pages 2 (tree) and 3, 4, and the objects from 10 on.
 RefCountedPtr<SDF::SDFDoc> OpenWithObjects(const std::vector<std::string>& objects) {
-    SDF::testing::TestPdfBuilder pdf;
+    TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1,
                   "<< /Type /Catalog /Pages 2 0 R /Dests << /here [4 0 R /Fit] >> /Names << "
                   "/Dests << /Names [(there) [3 0 R /FitH 5]] >> >> >>");
@@ -39,7 +41,7 @@ RefCountedPtr<SDF::SDFDoc> OpenWithObjects(const std::vector<std::string>& objec
         pdf.AddObject(static_cast<std::uint32_t>(10 + i), objects[i]);
     }
     pdf.WriteXRefTable("/Root 1 0 R");
-    return SDF::testing::OpenDoc(pdf.Bytes());
+    return TestSupport::OpenDoc(pdf.Bytes());
 }
 
 TEST(ActionGetType, ByNameOrDestinationKind) {
@@ -63,10 +65,10 @@ TEST(ActionGetType, ByNameOrDestinationKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         RefCountedPtr<SDF::SDFDoc> doc = OpenWithObjects({c.action});
-        SDF::testing::WarningRecorder warnings;
+        TestSupport::WarningRecorder warnings;
         EXPECT_EQ(c.type, Action(doc->GetEntryOrNull(10)).GetType());
         EXPECT_EQ(c.warns ? std::vector<std::string>{"Bad Action"} : std::vector<std::string>{},
-                  warnings.Get());
+                  warnings.Messages());
     }
     const Common::Exception e = Raised([] { Action().GetType(); });
     EXPECT_EQ(std::string("Invalid Action"), e.GetMessage());

@@ -18,7 +18,9 @@
 #include "SDF/SDFDocImpl.h"
 #include "Tests/Common/RaisedException.h"
 #include "Tests/PDF/OutlineTestSupport.h"
-#include "Tests/SDF/TestPdfBuilder.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -262,7 +264,7 @@ TEST(BookmarkEntries, ActionTitleFlagsAndColor) {
 // as the dictionaries' link entries.
 RefCountedPtr<SDF::SDFDoc> OpenOutline(const std::vector<std::string>& items,
                                        const std::string& root_first = "6 0 R") {
-    SDF::testing::TestPdfBuilder pdf;
+    TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>");
     pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
@@ -272,7 +274,7 @@ RefCountedPtr<SDF::SDFDoc> OpenOutline(const std::vector<std::string>& items,
                       "<< /Title (" + std::to_string(6 + i) + ") " + items[i] + " >>");
     }
     pdf.WriteXRefTable("/Root 1 0 R");
-    return SDF::testing::OpenDoc(pdf.Bytes());
+    return TestSupport::OpenDoc(pdf.Bytes());
 }
 
 struct LoopCase {
@@ -326,11 +328,11 @@ TEST(BookmarkLoopGuard, CutsLinksBackToItemsSeenBefore) {
         SCOPED_TRACE(c.what);
         RefCountedPtr<SDF::SDFDoc> sdf = OpenOutline(c.items);
         PDFDoc doc(sdf);
-        SDF::testing::WarningRecorder warnings;
+        TestSupport::WarningRecorder warnings;
         const Bookmark first = doc.GetFirstBookmark();
         ASSERT_TRUE(first.IsValid());
-        EXPECT_EQ(c.warnings, warnings.Get().size());
-        for (const std::string& message : warnings.Get()) {
+        EXPECT_EQ(c.warnings, warnings.Messages().size());
+        for (const std::string& message : warnings.Messages()) {
             EXPECT_EQ("Bad bookmarks", message);
         }
         EXPECT_EQ(c.first_cuts, CutNumbers(sdf->GetImpl()->GetOutlineFirstCuts()));
@@ -366,9 +368,9 @@ TEST(BookmarkLoopGuard, WalksDeepOutlineWithoutRecursion) {
     }
     // The deepest item leads back to the top.
     parent->Put(Name(SDF::e_First), first);
-    SDF::testing::WarningRecorder warnings;
+    TestSupport::WarningRecorder warnings;
     EXPECT_EQ(first, doc.GetFirstBookmark().GetSDFObj());
-    EXPECT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ(1u, warnings.Messages().size());
     EXPECT_FALSE(Bookmark(parent).HasChildren());
     EXPECT_EQ(nullptr, Bookmark(parent).GetFirstChild().GetSDFObj());
 }

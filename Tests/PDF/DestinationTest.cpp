@@ -15,9 +15,12 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 #include "Tests/Common/RaisedException.h"
-#include "Tests/SDF/TestPdfBuilder.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -33,7 +36,7 @@ constexpr std::uint32_t kFirstPage = 3;
 // the entries `catalog_entries`; further objects from 21 on.
 RefCountedPtr<SDF::SDFDoc> OpenWithPages(const std::string& catalog_entries = "",
                                          const std::vector<std::string>& objects = {}) {
-    SDF::testing::TestPdfBuilder pdf;
+    TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R " + catalog_entries + " >>");
     std::string kids;
     for (std::uint32_t i = 0; i < kPages; ++i) {
@@ -45,7 +48,7 @@ RefCountedPtr<SDF::SDFDoc> OpenWithPages(const std::string& catalog_entries = ""
         pdf.AddObject(static_cast<std::uint32_t>(20 + i), objects[i]);
     }
     pdf.WriteXRefTable("/Root 1 0 R");
-    return SDF::testing::OpenDoc(pdf.Bytes());
+    return TestSupport::OpenDoc(pdf.Bytes());
 }
 
 SDF::Obj* Object(SDF::SDFDoc& doc, std::uint32_t number) {
@@ -103,13 +106,13 @@ TEST(DestinationIsValid, TableOfDestinationShapes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dest);
         RefCountedPtr<SDF::SDFDoc> doc = OpenWithPages("", {c.dest});
-        SDF::testing::WarningRecorder warnings;
+        TestSupport::WarningRecorder warnings;
         const Destination dest(Object(*doc, 20));
         EXPECT_EQ(c.valid, dest.IsValid());
         EXPECT_EQ(c.valid, IMPL_QEL_DestinationIsValid(dest.GetSDFObj()));
-        EXPECT_EQ(c.warns ? 2u : 0u, warnings.Get().size());
+        EXPECT_EQ(c.warns ? 2u : 0u, warnings.Messages().size());
         if (c.warns) {
-            EXPECT_EQ("GetAt() can't be invoked on Obj of this type.", warnings.Get()[0]);
+            EXPECT_EQ("GetAt() can't be invoked on Obj of this type.", warnings.Messages()[0]);
         }
     }
     RefCountedPtr<SDF::SDFDoc> doc = OpenWithPages();

@@ -7,8 +7,8 @@
 #include "Common/Exception.h"
 #include "PDF/DigitalSignatureField.h"
 #include "SDF/Indirect.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/PDF/StructTestSupport.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -111,7 +111,7 @@ TEST_F(DigitalSignatureFieldTest, DocumentTestPassesOverFieldsThatFail) {
     NewField("Tx");
     EXPECT_FALSE(IMPL_QEL_PDFDocHasCryptographicSignatures(m_doc.GetSDFDoc()));
 
-    Filters::Testing::WarningRecorder recorder;
+    TestSupport::WarningRecorder recorder;
     NewField("Sig")->Put(SDF::Name("V"), NewSignature(true));
     EXPECT_TRUE(IMPL_QEL_PDFDocHasCryptographicSignatures(m_doc.GetSDFDoc()));
     ASSERT_EQ(recorder.Get().size(), 1u);

@@ -143,7 +143,7 @@ TEST(FieldCreateTest, NameClashes) {
         EXPECT_TRUE(joined);
         EXPECT_EQ(
             (std::vector<std::string>{"An existing field with the same name has a different type"}),
-            warnings.Get());
+            warnings.Messages());
         EXPECT_EQ(1, IntOf(check, "Ff"));
         EXPECT_EQ(Field::e_check_box, Field(check).GetType());
     }

@@ -98,7 +98,7 @@ TEST(FieldTreeIteratorTest, PartialNameLookupGivesDeepestNodeAndRemainder) {
         doc.GetSDFDoc().GetRoot()->Put(SDF::Name("AcroForm"), doc.CreateIndirectDict());
         EXPECT_EQ(nullptr, FindFieldName(doc.GetSDFDoc(), U("a"), remainder));
         EXPECT_EQ((std::vector<std::string>{"AcroForm missing required Fields entry"}),
-                  warnings.Get());
+                  warnings.Messages());
     }
     SDF::Obj* fields = Fields(doc);
     SDF::Obj* a = fields->PushBack(Node(doc, "a"));

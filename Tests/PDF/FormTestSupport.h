@@ -13,7 +13,7 @@
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "Tests/SDF/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -71,7 +71,7 @@ inline std::int32_t IntOf(const SDF::Obj* node, const char* key) {
     return value != nullptr ? static_cast<std::int32_t>(value->GetNumber()) : -999;
 }
 
-using SDF::testing::WarningRecorder;
+using TestSupport::WarningRecorder;
 
 }  // namespace testing
 }  // namespace PDF

@@ -8,6 +8,8 @@
 #include "PDF/RefCountingVisitor.h"
 #include "SDF/Name.h"
 #include "Tests/PDF/ImportTestSupport.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -20,7 +22,7 @@ using testing::WrittenValue;
 // copied default configuration and 21 the copied "OCGs" array [10 0 R 11 0 R].
 RefCountedPtr<SDF::SDFDoc> MergeTarget(const std::string& catalog_extra,
                                        const std::string& imported_config) {
-    SDF::testing::TestPdfBuilder pdf;
+    TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R " + catalog_extra + " >>");
     pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>");
@@ -30,7 +32,7 @@ RefCountedPtr<SDF::SDFDoc> MergeTarget(const std::string& catalog_extra,
     pdf.AddObject(20, imported_config);
     pdf.AddObject(21, "[10 0 R 11 0 R]");
     pdf.WriteXRefTable("/Root 1 0 R");
-    RefCountedPtr<SDF::SDFDoc> doc = SDF::testing::OpenDoc(pdf.Bytes());
+    RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
     OCG::MergeImportedOCProperties(*doc, *ObjNum(*doc, 20), *ObjNum(*doc, 21));
     return doc;
 }
@@ -91,7 +93,7 @@ TEST(ImportOptionalContent, GroupsAndListsAppendToTheTargets) {
 // Three references to the counted object 5 give 3, and the walk never enters it (the group
 // refers to object 6, which is not reached otherwise). A cycle through 3 and 4 ends.
 TEST(ImportOptionalContent, CountingVisitorCountsWithoutEnteringCountedObjects) {
-    SDF::testing::TestPdfBuilder pdf;
+    TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.AddObject(2, "<< /Type /Pages /Kids [] /Count 0 >>");
     pdf.AddObject(3, "<< /A 5 0 R /B [5 0 R 4 0 R] /N 7 0 R >>");
@@ -100,7 +102,7 @@ TEST(ImportOptionalContent, CountingVisitorCountsWithoutEnteringCountedObjects) 
     pdf.AddObject(6, "<< /Type /OCG >>");
     pdf.AddObject(7, "<< /Type /OCG >>");
     pdf.WriteXRefTable("/Root 1 0 R");
-    RefCountedPtr<SDF::SDFDoc> doc = SDF::testing::OpenDoc(pdf.Bytes());
+    RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
     auto* five = ObjNum(*doc, 5)->GetIndirectObj();
     auto* six = ObjNum(*doc, 6)->GetIndirectObj();
     auto* seven = ObjNum(*doc, 7)->GetIndirectObj();

@@ -11,6 +11,8 @@
 #include "SDF/Name.h"
 #include "SDF/SDFLinarDoc.h"
 #include "Tests/PDF/ImportTestSupport.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -47,7 +49,7 @@ TEST(ImportPageUtilities, MaskedExtentCoversImageAndMask) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask_entry);
-        SDF::testing::TestPdfBuilder pdf;
+        TestSupport::TestPdfBuilder pdf;
         pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.AddObject(2, "<< /Type /Pages /Kids [] /Count 0 >>");
         pdf.AddObject(
@@ -56,7 +58,7 @@ TEST(ImportPageUtilities, MaskedExtentCoversImageAndMask) {
         pdf.AddObject(5, "<< /Subtype /Image /Width 5 /Height 10 >>");
         pdf.AddObject(6, "<< /Subtype /Image /Width 30 /Height 10 >>");
         pdf.WriteXRefTable("/Root 1 0 R");
-        RefCountedPtr<SDF::SDFDoc> doc = SDF::testing::OpenDoc(pdf.Bytes());
+        RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
         std::int32_t width = -1;
         std::int32_t height = -1;
         EXPECT_EQ(c.result, Image(ObjNum(*doc, 3)).GetMaskedExtent(width, height));

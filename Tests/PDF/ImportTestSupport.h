@@ -13,7 +13,6 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/XRefTable.h"
-#include "Tests/SDF/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {

@@ -8,14 +8,15 @@
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
-#include "Tests/SDF/TestPdfBuilder.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
 namespace OCG {
 namespace {
 
-using SDF::testing::TestPdfBuilder;
+using TestSupport::TestPdfBuilder;
 
 // Groups A (3, on) and B (4, off) are listed in the catalog; C (5) is not. Each test object
 // (a membership dictionary or an expression) is object 10 and later.
@@ -34,7 +35,7 @@ protected:
             pdf.AddObject(10 + i, objects[i]);
         }
         pdf.WriteXRefTable("/Root 1 0 R");
-        m_doc = SDF::testing::OpenDoc(pdf.Bytes());
+        m_doc = TestSupport::OpenDoc(pdf.Bytes());
         m_states = {{Obj(3), true}, {Obj(4), false}, {Obj(5), true}};
     }
     SDF::Obj* Obj(std::uint32_t obj_num) { return m_doc->GetImpl()->GetXRef().GetEntry(obj_num); }

@@ -16,13 +16,14 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDF/PageTreeFixture.h"
+#include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
-using testing::MessageOf;
 using testing::OpenPdf;
+using TestSupport::CaughtMessage;
 
 std::vector<std::string> g_warnings;
 
@@ -106,7 +107,7 @@ TEST(PageAttributesTest, MissingAttributesGiveDefaults) {
     const Page page = PageOf(doc);
     ExpectRect(page.GetMediaBox(), 0, 0, 612, 792);
     EXPECT_EQ(nullptr, page.GetMediaBox().GetAttachedArray());
-    EXPECT_EQ("Page resources not found.", MessageOf([&] { page.GetResourceDict(); }));
+    EXPECT_EQ("Page resources not found.", CaughtMessage([&] { page.GetResourceDict(); }));
     EXPECT_EQ(0u, page.GetNumAnnots());
     // Unusable page objects answer the defaults and raise nothing.
     const Page none;
@@ -280,7 +281,7 @@ TEST(PageAttributesTest, BoundingBoxReaders) {
     EXPECT_EQ(nullptr, shading.GetAttachedArray());
     ExpectRect(GetPatternBBox(doc->GetEntryOrNull(6)), 0, 0, 8, 8);
     EXPECT_EQ("GetBBox() can't be applied to this type of pattern.",
-              MessageOf([&] { GetPatternBBox(doc->GetEntryOrNull(7)); }));
+              CaughtMessage([&] { GetPatternBBox(doc->GetEntryOrNull(7)); }));
 }
 
 }  // namespace

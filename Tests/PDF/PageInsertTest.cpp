@@ -167,7 +167,8 @@ TEST(PageInsertTest, WrongCountIsReportedAndUpdatedByDifference) {
     old_root->PutNumber("Count", 6);
     WarningRecorder warnings;
     doc.PagePushBack(Page(NumberedPage(doc, 11)));
-    EXPECT_EQ((std::vector<std::string>{"Page tree Count entry is incorrect."}), warnings.Get());
+    EXPECT_EQ((std::vector<std::string>{"Page tree Count entry is incorrect."}),
+              warnings.Messages());
     SDF::Obj* root = doc.GetPagesDict();
     EXPECT_EQ(7, IntOf(root, "Count"));
     EXPECT_EQ(1, IntOf(old_root, "Count"));

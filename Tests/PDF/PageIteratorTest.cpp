@@ -13,16 +13,17 @@
 #include "SDF/Obj.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/PageTreeFixture.h"
+#include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
-using testing::MessageOf;
 using testing::OpenPdf;
 using testing::PageName;
 using testing::PageText;
 using testing::WalkNames;
+using TestSupport::CaughtMessage;
 
 // Root 2 with kids [3 (node: 5, 6), 4 (page), 7 (node: 8 (node: 9))]: pages a b c d.
 std::map<std::uint32_t, std::string> NestedTree() {
@@ -87,10 +88,10 @@ TEST(PageIteratorTest, RootThatIsAPageIsAOnePageDocument) {
                         {2, "<< /Type /Page /Name /only /MediaBox [0 0 100 100] >>"}}));
     EXPECT_EQ("only", WalkNames(doc.PageBegin(), doc.PageEnd()));
     EXPECT_EQ(0, doc.PageBegin().GetImpl().GetDepth());
-    EXPECT_EQ("Page root is not valid.", MessageOf([&] { doc.GetPageIterator(2); }));
+    EXPECT_EQ("Page root is not valid.", CaughtMessage([&] { doc.GetPageIterator(2); }));
     PDFDoc broken(
         OpenPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Count 1 >>"}}));
-    EXPECT_EQ("Page root is not valid.", MessageOf([&] { broken.PageBegin(); }));
+    EXPECT_EQ("Page root is not valid.", CaughtMessage([&] { broken.PageBegin(); }));
 }
 
 // Kids that are null, free, an integer and a reference beyond the table.
@@ -197,15 +198,15 @@ TEST(PageIteratorTest, AdvanceAndDecrementLimits) {
     EXPECT_EQ("c", PageName(it.Current().GetSDFObj()));
     // Stepping back from page 1 fails and leaves the iterator on page 1.
     PageIterator first = doc.PageBegin();
-    EXPECT_EQ("Invalid decrement operation", MessageOf([&] { first.GetImpl().decrement(); }));
+    EXPECT_EQ("Invalid decrement operation", CaughtMessage([&] { first.GetImpl().decrement(); }));
     EXPECT_EQ(1, first.GetImpl().GetPageNumber());
     first.Next();
     EXPECT_EQ("b", PageName(first.Current().GetSDFObj()));
     // Past the end there is nothing to step forward to.
     PageIterator end = doc.PageEnd();
-    EXPECT_EQ("Invalid increment operation", MessageOf([&] { end.Next(); }));
+    EXPECT_EQ("Invalid increment operation", CaughtMessage([&] { end.Next(); }));
     EXPECT_EQ("Invalid index in Kids index stack.",
-              MessageOf([&] { doc.PageBegin().GetImpl().GetKidsIndex(2); }));
+              CaughtMessage([&] { doc.PageBegin().GetImpl().GetKidsIndex(2); }));
 }
 
 TEST(PageIteratorTest, CopiesWalkOnTheirOwn) {
@@ -233,7 +234,7 @@ TEST(PageIteratorTest, CountBoundsTheWalk) {
     EXPECT_EQ("a b c d", WalkNames(too_large.PageBegin(), too_large.PageEnd()));
     // No page 40 to step back to: the iterator stays past the end.
     PageIterator end = too_large.PageEnd();
-    EXPECT_EQ("Invalid decrement operation", MessageOf([&] { end.GetImpl().decrement(); }));
+    EXPECT_EQ("Invalid decrement operation", CaughtMessage([&] { end.GetImpl().decrement(); }));
     EXPECT_TRUE(end.Equals(too_large.PageEnd()));
     objects[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 0 >>";
     PDFDoc empty(OpenPdf(objects));

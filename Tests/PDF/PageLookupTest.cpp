@@ -13,15 +13,16 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "Tests/PDF/PageTreeFixture.h"
+#include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
-using testing::MessageOf;
 using testing::OpenPdf;
 using testing::PageName;
 using testing::PageText;
+using TestSupport::CaughtMessage;
 
 // Root [3 (node: a, b), c, 4 (node: d, e)].
 std::map<std::uint32_t, std::string> FivePages() {
@@ -53,7 +54,7 @@ TEST(PageLookupTest, PagesAndNumbersAnswerEachOther) {
     EXPECT_EQ(doc.GetPage(1).GetSDFObj(), doc.GetPageChecked().GetSDFObj());
     EXPECT_EQ(5, doc.CountPages());
     for (const std::int32_t missing : {0, -1, 6}) {
-        EXPECT_EQ("The page does not exist", MessageOf([&] { doc.GetPage(missing); }));
+        EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(missing); }));
     }
     EXPECT_EQ(0, Page().GetIndex());
 }
@@ -81,7 +82,7 @@ TEST(PageLookupTest, EditsOfThePageTreeRenumberPages) {
     PageIterator it = doc.GetPageIterator(2);
     it.GetImpl().ErasePage();
     EXPECT_EQ("b", PageName(doc.GetPage(2).GetSDFObj()));
-    EXPECT_EQ("The page does not exist", MessageOf([&] { doc.GetPage(5); }));
+    EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(5); }));
 }
 
 TEST(PageLookupTest, MissingOrZeroCountFindsNoPageByNumber) {
@@ -90,7 +91,7 @@ TEST(PageLookupTest, MissingOrZeroCountFindsNoPageByNumber) {
         PDFDoc doc(OpenPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
                             {2, std::string("<< /Type /Pages /Kids [3 0 R] ") + count + " >>"},
                             {3, PageText(2, "a")}}));
-        EXPECT_EQ("The page does not exist", MessageOf([&] { doc.GetPage(1); }));
+        EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(1); }));
     }
     // Iteration still yields the page when /Count is missing.
     PDFDoc doc(OpenPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
@@ -110,7 +111,7 @@ TEST(PageLookupTest, DocumentWithoutPageTreeHasNoPages) {
     PDFDoc doc(OpenPdf({{1, "<< /Type /Catalog >>"}}));
     EXPECT_EQ(0, doc.CountPages());
     EXPECT_TRUE(doc.PageBegin().Equals(doc.PageEnd()));
-    EXPECT_EQ("The page does not exist", MessageOf([&] { doc.GetPage(1); }));
+    EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(1); }));
 }
 
 TEST(PageLookupTest, HugeCountDoesNotSizeTheList) {
@@ -118,7 +119,7 @@ TEST(PageLookupTest, HugeCountDoesNotSizeTheList) {
                         {2, "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>"},
                         {3, PageText(2, "a")}}));
     EXPECT_EQ("a", PageName(doc.GetPage(1).GetSDFObj()));
-    EXPECT_EQ("The page does not exist", MessageOf([&] { doc.GetPage(1999999999); }));
+    EXPECT_EQ("The page does not exist", CaughtMessage([&] { doc.GetPage(1999999999); }));
 }
 
 TEST(PageLookupTest, ThreadsShareTheCache) {

@@ -7,17 +7,17 @@
 
 #include "PDF/Struct/PageStructProcessor.h"
 #include "PDF/Struct/SElement.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/PDF/StructTestSupport.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace {
 
-using Filters::Testing::WarningRecorder;
 using PDF::Testing::Entry;
 using PDF::Testing::NewDict;
 using PDF::Testing::NewElement;
 using PDF::Testing::StructSource;
+using TestSupport::WarningRecorder;
 
 std::size_t CountMessages(const WarningRecorder& recorder, const std::string& message) {
     std::size_t count = 0;

@@ -8,8 +8,8 @@
 #include "PDF/Struct/SElement.h"
 #include "PDF/Struct/StructTreeImport.h"
 #include "SDF/Number.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/PDF/StructTestSupport.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -306,7 +306,7 @@ TEST_F(StructTreeImportTest, NothingHappensWithoutImportedElements) {
     EXPECT_EQ(Entry(Catalog(m_target), "MarkInfo"), nullptr);
 
     // One element without a copy: reported, nothing inserted.
-    Filters::Testing::WarningRecorder recorder;
+    TestSupport::WarningRecorder recorder;
     PageStructProcessor missing(m_src.Doc().GetSDFDoc());
     missing.m_root_kids.push_back(NewDict(m_src.Doc()));
     PDFDoc::ImportStructTree(m_target, missing, cloner, 1, {});

@@ -1,44 +1,30 @@
 #include "SamplePdf.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
+
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace testing_support {
 namespace {
 
-// Objects numbered from 1 in the order they are added.
-class PdfText {
+// The objects by number, for MakePdf.
+class PdfObjects {
 public:
     void Set(int number, const std::string& body) {
-        if (m_objects.size() < static_cast<std::size_t>(number)) {
-            m_objects.resize(static_cast<std::size_t>(number));
-        }
-        m_objects[static_cast<std::size_t>(number) - 1] = body;
+        m_objects[static_cast<std::uint32_t>(number)] = body;
     }
     std::string Finish(const std::string& trailer_extra) const {
-        std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<std::size_t> offsets;
-        for (std::size_t i = 0; i < m_objects.size(); ++i) {
-            offsets.push_back(pdf.size());
-            pdf += std::to_string(i + 1) + " 0 obj\n" + m_objects[i] + "\nendobj\n";
-        }
-        const std::size_t xref = pdf.size();
-        pdf += "xref\n0 " + std::to_string(m_objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (std::size_t offset : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            pdf += line;
-        }
-        pdf += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R" +
-               trailer_extra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return pdf;
+        return TestSupport::MakePdf(m_objects, "/Root 1 0 R" + trailer_extra,
+                                    TestSupport::kBinaryPdfHeader);
     }
 
 private:
-    std::vector<std::string> m_objects;
+    std::map<std::uint32_t, std::string> m_objects;
 };
 
 std::string Ref(int number) {
@@ -68,7 +54,7 @@ SampleSpec Pages(const std::string& label, int count) {
 }
 
 std::string MakeSamplePdf(const SampleSpec& spec) {
-    PdfText pdf;
+    PdfObjects pdf;
     const int catalog = 1;
     const int pages_root = 2;
     const int font = 3;

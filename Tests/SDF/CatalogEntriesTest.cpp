@@ -5,20 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include "DocTestSupport.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
-#include "TestPdfBuilder.h"
+#include "Tests/SDF/DocTestSupport.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace SDF {
 namespace {
 
-using testing::CaughtMessage;
-using testing::OpenDoc;
-using testing::TestPdfBuilder;
+using TestSupport::CaughtMessage;
+using TestSupport::OpenDoc;
+using TestSupport::TestPdfBuilder;
 
 // A document whose catalog (1) has the given entries; object 2 is an empty page tree, the
 // further objects follow.

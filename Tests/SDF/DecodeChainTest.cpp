@@ -18,6 +18,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -28,7 +29,7 @@ using testing::Deflate;
 using testing::ReadAll;
 using testing::ShiftingSecurityHandler;
 using testing::TestPDF;
-using testing::WarningLog;
+using TestSupport::WarningRecorder;
 
 std::string Hex(const std::string& data) {
     static const char digits[] = "0123456789ABCDEF";
@@ -102,18 +103,18 @@ TEST(DecodeChainTest, ParametersArePairedWithTheFilterList) {
     {
         StreamFile file("/Filter [/AHx /Fl] /DecodeParms [null << /Predictor 12 /Columns 5 >>]",
                         Hex(Deflate(kRows)));
-        WarningLog warnings;
+        WarningRecorder warnings;
         EXPECT_EQ(kDecodedRows, file.Decoded());
-        EXPECT_TRUE(warnings.Get().empty());
+        EXPECT_TRUE(warnings.Messages().empty());
     }
     {
         // A dictionary next to a list: no parameters for any filter, and a warning.
         StreamFile file("/Filter [/A85 /Fl] /DecodeParms << /Predictor 12 >>",
                         ASCII85(Deflate("parameters")));
-        WarningLog warnings;
+        WarningRecorder warnings;
         EXPECT_EQ("parameters", file.Decoded());
         EXPECT_EQ(std::vector<std::string>{"Decode parameters do not match filter list"},
-                  warnings.Get());
+                  warnings.Messages());
     }
     {
         // A list next to a single name: the name gets no parameters.
@@ -123,9 +124,9 @@ TEST(DecodeChainTest, ParametersArePairedWithTheFilterList) {
     {
         // A shorter list leaves the remaining filters without parameters.
         StreamFile file("/Filter [/AHx /Fl] /DecodeParms [null]", Hex(Deflate(kRows)));
-        WarningLog warnings;
+        WarningRecorder warnings;
         EXPECT_EQ(kRows, file.Decoded());
-        EXPECT_EQ(1u, warnings.Get().size());
+        EXPECT_EQ(1u, warnings.Messages().size());
     }
     {
         StreamFile file("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 5 >>",
@@ -279,9 +280,9 @@ TEST(DecodeChainTest, CryptReadsTheDataWithoutDecryption) {
     EXPECT_EQ("plain", shifted.Decoded());
 
     StreamFile unencrypted("/Filter [/Crypt /AHx]", Hex("plain"));
-    WarningLog warnings;
+    WarningRecorder warnings;
     EXPECT_EQ("plain", unencrypted.Decoded());
-    EXPECT_EQ(std::vector<std::string>{"Bad Crypt stm"}, warnings.Get());
+    EXPECT_EQ(std::vector<std::string>{"Bad Crypt stm"}, warnings.Messages());
 }
 
 // A PNG file of 8-bit RGB rows written by libpng.

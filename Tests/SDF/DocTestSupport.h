@@ -1,7 +1,8 @@
 // Test support for the object table, the object parser and the streams: a document over an
 // in-memory file that a test writes definition by definition, with table entries made directly
-// at the offsets the definitions were written at, and a security handler that "decrypts" by
-// subtracting a key made of the object number and generation from every byte.
+// at the offsets the definitions were written at, a security handler that "decrypts" by
+// subtracting a key made of the object number and generation from every byte, and the readings
+// of a document that tests compare (what a filter yields, a summary of every object).
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "Filters/FilterReader.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
+#include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SecurityHandler.h"
@@ -97,10 +99,41 @@ inline std::string Deflate(const std::string& data) {
 inline std::string ReadAll(Filters::Filter& filter) {
     Filters::FilterReader reader(&filter);
     std::string bytes;
-    for (int byte = reader.Get(); byte >= 0; byte = reader.Get()) {
-        bytes.push_back(static_cast<char>(byte));
+    char block[512];
+    for (std::uint32_t n = reader.Read(block, sizeof(block)); n > 0;
+         n = reader.Read(block, sizeof(block))) {
+        bytes.append(block, n);
     }
     return bytes;
+}
+
+// The decoded data of a stream object.
+inline std::string StreamData(Obj& stream) {
+    std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
+    return ReadAll(*decoded);
+}
+
+// One line per object that is not free, in number order: its number, kind, "Type" and, for a
+// stream, its data; so that two readings of a file can be compared.
+inline std::string ObjectSummary(SDFDoc& doc) {
+    std::string summary;
+    XRefTable& table = doc.GetImpl()->GetXRef();
+    for (std::uint32_t obj_num = 1; obj_num < table.GetSize(); ++obj_num) {
+        Indirect* entry = table.GetEntry(obj_num);
+        if (entry == nullptr || entry->IsFree()) {
+            continue;
+        }
+        summary += std::to_string(obj_num) + ":" + std::to_string(entry->GetType());
+        if (entry->IsDict()) {
+            Obj* type = entry->FindObj(Name(e_Type));
+            summary += type != nullptr && type->IsName() ? std::string("/") + type->GetName() : "";
+        }
+        if (entry->IsStream()) {
+            summary += " [" + StreamData(*entry) + "]";
+        }
+        summary += "\n";
+    }
+    return summary;
 }
 
 // Decrypts by subtracting (number + generation) from every byte.

@@ -22,6 +22,7 @@
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/Str.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -30,7 +31,7 @@ namespace {
 using testing::CaughtException;
 using testing::RecordingEntry;
 using testing::TestPDF;
-using testing::WarningLog;
+using TestSupport::WarningRecorder;
 
 std::vector<std::string> g_warnings;
 
@@ -139,13 +140,13 @@ TEST(IndirectTest, LoadsItsValueOnTheFirstAccessOnly) {
 TEST(IndirectTest, AFreeEntryOfADocumentReadsAsItsSharedNull) {
     TestPDF pdf;
     Indirect& entry = pdf.AddEntry(3, 0, Indirect::e_free);
-    WarningLog warnings;
+    WarningRecorder warnings;
     EXPECT_EQ(Obj::e_null, entry.GetType());
     EXPECT_EQ(pdf.Impl().GetSharedNull(), entry.GetDirectObj(false));
     EXPECT_TRUE(entry.IsLoaded());
     EXPECT_TRUE(entry.IsFree());
     EXPECT_EQ(std::vector<std::string>{"Corrupt PDF. Attempt to load a free object"},
-              warnings.Get());
+              warnings.Messages());
 }
 
 TEST(IndirectTest, AFailedLoadLeavesTheEntryUnloaded) {

@@ -17,6 +17,7 @@
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/OriginalNumberReader.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -25,7 +26,7 @@ namespace {
 using testing::BytesOf;
 using testing::CaughtException;
 using testing::TestPDF;
-using testing::WarningLog;
+using TestSupport::WarningRecorder;
 
 TEST(ObjParserTest, LoadsTheDefinitionAtTheEntrysOffset) {
     struct Case {
@@ -71,14 +72,14 @@ TEST(ObjParserTest, MismatchedNumbersAreReportedAndTheDefinitionUsed) {
     Indirect& other_generation = pdf.AddEntry(7, offset, Indirect::e_in_use, 1);
     pdf.Open();
     {
-        WarningLog warnings;
+        WarningRecorder warnings;
         EXPECT_EQ(42, five.GetNumber());
-        EXPECT_TRUE(warnings.Get().empty());
+        EXPECT_TRUE(warnings.Messages().empty());
     }
     for (Indirect* entry : {&six, &other_generation}) {
-        WarningLog warnings;
+        WarningRecorder warnings;
         EXPECT_EQ(42, entry->GetNumber());
-        EXPECT_EQ(std::vector<std::string>{"Object numbers don't match"}, warnings.Get());
+        EXPECT_EQ(std::vector<std::string>{"Object numbers don't match"}, warnings.Messages());
     }
 }
 

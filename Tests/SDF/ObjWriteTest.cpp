@@ -28,6 +28,7 @@
 #include "SDF/StdSecurityHandler.h"
 #include "SDF/Str.h"
 #include "Tests/Filters/WindowedTestFilters.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -309,11 +310,11 @@ TEST(ObjWriteStreamTest, RepairedLengthIsTheLengthWritten) {
                                  "1 0 obj\n<</Filter/FlateDecode/Length 5>>stream\r\n"
                                  "0123456789ABCDEFGHIJ\r\nendstream\nendobj\n");
     pdf.Open();
-    testing::WarningLog warnings;
+    TestSupport::WarningRecorder warnings;
     const WrittenStream plain = WriteStream(*entry.GetRefObj());
     EXPECT_EQ("<</Filter/FlateDecode/Length 20>>", plain.dict);
     EXPECT_EQ("0123456789ABCDEFGHIJ", plain.data);
-    EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Get());
+    EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Messages());
 }
 
 // Measuring a stream (the linearized save) leaves its /Length as the file gave it, also a

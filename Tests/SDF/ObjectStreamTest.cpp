@@ -14,6 +14,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -22,7 +23,7 @@ namespace {
 using testing::CaughtException;
 using testing::Deflate;
 using testing::TestPDF;
-using testing::WarningLog;
+using TestSupport::WarningRecorder;
 
 // A document with object stream 4 (Flate-compressed) holding `data`, with the given "N" and
 // "First", and compressed entries in it for the listed object numbers.
@@ -70,13 +71,13 @@ TEST(ObjectStreamTest, OneDecodeBindsEveryObjectOfTheStream) {
 TEST(ObjectStreamTest, ObjectsBehindTheReadingPositionRestartTheDecoding) {
     ObjStmFile file("2", "10", "10 4 11 0 111 [1 0 R]", {10, 11});
     file.PDF().Define(1, "1 0 obj (one) endobj ");
-    WarningLog warnings;
+    WarningRecorder warnings;
     file.Load();
     ASSERT_TRUE(file.Entry(10).IsArray());
     EXPECT_EQ(&file.Entry(1), file.Entry(10).GetAt(0));
     EXPECT_EQ(111, file.Entry(11).GetNumber());
     EXPECT_EQ(std::vector<std::string>{"Invalid object offset in compressed object stream"},
-              warnings.Get());
+              warnings.Messages());
 }
 
 TEST(ObjectStreamTest, LoadedAndStaleEntriesAreLeftAlone) {
@@ -224,10 +225,11 @@ TEST(ObjectStreamTest, ObjectsAreSingleTokenGroups) {
     EXPECT_EQ(5, first->GetNumber());
     const std::unique_ptr<Obj> string(parser.GetNextObj());
     EXPECT_TRUE(string->IsString());
-    WarningLog warnings;
+    WarningRecorder warnings;
     const std::unique_ptr<Obj> dict(parser.GetNextObj());
     // The keyword closes the dictionary, and its odd entry is dropped.
-    EXPECT_EQ((std::vector<std::string>{"Bad ObjStm", "Bad dict", "Bad dict"}), warnings.Get());
+    EXPECT_EQ((std::vector<std::string>{"Bad ObjStm", "Bad dict", "Bad dict"}),
+              warnings.Messages());
     ASSERT_TRUE(dict->IsDict());
     EXPECT_EQ(1u, dict->Size());
     EXPECT_EQ(1, dict->FindObj(Name("A"))->GetNumber());

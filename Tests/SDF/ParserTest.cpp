@@ -15,6 +15,7 @@
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDocImpl.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -24,7 +25,7 @@ using testing::BytesOf;
 using testing::TextParser;
 using testing::Thrown;
 using testing::ThrownBy;
-using testing::WarningLog;
+using TestSupport::WarningRecorder;
 
 // Reads one token group that must push an object and hands the object to the caller.
 std::unique_ptr<Obj> ReadOne(Parser& parser) {
@@ -197,11 +198,11 @@ TEST(ParserTest, ArraysKeepInputOrder) {
 }
 
 TEST(ParserTest, ArrayClosedByTheEndOfInput) {
-    WarningLog warnings;
+    WarningRecorder warnings;
     TextParser parser("[1 2");
     EXPECT_FALSE(parser.GetObj());
     EXPECT_STREQ("", parser.GetToken());
-    EXPECT_EQ(std::vector<std::string>{"Bad arr"}, warnings.Get());
+    EXPECT_EQ(std::vector<std::string>{"Bad arr"}, warnings.Messages());
     ASSERT_EQ(1u, parser.GetStackSize());
     std::unique_ptr<Obj> array(parser.PopObj());
     ASSERT_EQ(2u, array->Size());
@@ -210,17 +211,17 @@ TEST(ParserTest, ArrayClosedByTheEndOfInput) {
 }
 
 TEST(ParserTest, ArrayClosedByAKeywordLeavesTheKeyword) {
-    WarningLog warnings;
+    WarningRecorder warnings;
     TextParser parser("[1 2 endobj");
     EXPECT_FALSE(parser.GetObj());
     EXPECT_STREQ("endobj", parser.GetToken());
-    EXPECT_EQ(std::vector<std::string>{"Bad arr"}, warnings.Get());
+    EXPECT_EQ(std::vector<std::string>{"Bad arr"}, warnings.Messages());
     std::unique_ptr<Obj> array(parser.PopObj());
     EXPECT_EQ(2u, array->Size());
 }
 
 TEST(ParserTest, ContainerOperatorKeepsContainersOpen) {
-    WarningLog warnings;
+    WarningRecorder warnings;
     RefParser parser("[1 0 R 5] << /K 12 3 R >>");
     std::unique_ptr<Obj> array = ReadOne(parser);
     ASSERT_EQ(2u, array->Size());
@@ -228,7 +229,7 @@ TEST(ParserTest, ContainerOperatorKeepsContainersOpen) {
     EXPECT_EQ(5, array->GetAt(1)->GetNumber());
     std::unique_ptr<Obj> dict = ReadOne(parser);
     EXPECT_EQ(12003, dict->FindObj(Name("K"))->GetNumber());
-    EXPECT_TRUE(warnings.Get().empty());
+    EXPECT_TRUE(warnings.Messages().empty());
 }
 
 TEST(ParserTest, HooksThatPopTooMuchMakeContainersFail) {
@@ -284,18 +285,18 @@ TEST(ParserTest, RepeatedKeysKeepTheLastValue) {
 }
 
 TEST(ParserTest, OddDictionaryDropsTheDanglingKey) {
-    WarningLog warnings;
+    WarningRecorder warnings;
     std::unique_ptr<Obj> dict = ReadOne("<< /A 1 /B >>");
-    EXPECT_EQ(std::vector<std::string>{"Bad dict"}, warnings.Get());
+    EXPECT_EQ(std::vector<std::string>{"Bad dict"}, warnings.Messages());
     EXPECT_EQ(1u, dict->Size());
     EXPECT_EQ(1, dict->FindObj(Name("A"))->GetNumber());
 }
 
 TEST(ParserTest, DictionaryClosedByAKeywordLosesIt) {
-    WarningLog warnings;
+    WarningRecorder warnings;
     TextParser parser("<< /A 1 foo >>");
     std::unique_ptr<Obj> dict = ReadOne(parser);
-    EXPECT_EQ(std::vector<std::string>{"Bad dict"}, warnings.Get());
+    EXPECT_EQ(std::vector<std::string>{"Bad dict"}, warnings.Messages());
     EXPECT_EQ(1u, dict->Size());
     EXPECT_FALSE(parser.GetObj());
     EXPECT_STREQ(">", parser.GetToken());

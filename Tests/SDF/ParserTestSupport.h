@@ -1,17 +1,14 @@
 // Test support for the tokenizer tests: a parser over bytes held by the test (in one window or
-// in windows of a chosen size), the warnings reported while it reads, and caught exceptions with
-// their kind.
+// in windows of a chosen size), and caught exceptions with their kind.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Common/Exception.h"
-#include "Common/Warning.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "SDF/Obj.h"
 #include "SDF/Parser.h"
@@ -48,27 +45,6 @@ public:
 private:
     std::string m_text;
     std::unique_ptr<Filters::Filter> m_input;
-};
-
-// Collects the messages of the warnings reported while it exists.
-class WarningLog {
-public:
-    WarningLog() {
-        Messages().clear();
-        Common::SetWarningObserver(&Record);
-    }
-    ~WarningLog() { Common::SetWarningObserver(nullptr); }
-
-    const std::vector<std::string>& Get() const { return Messages(); }
-
-private:
-    static std::vector<std::string>& Messages() {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-    static void Record(const char*, std::int32_t, const char*, const char*, const char* message) {
-        Messages().push_back(message);
-    }
 };
 
 // What an action threw: the message, the condition, the function and the kind's type name.

@@ -11,8 +11,8 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDocImplImportObj.h"
-#include "Tests/Filters/WarningRecorder.h"
 #include "Tests/SDF/DocTestSupport.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -190,7 +190,7 @@ TEST_F(ImportObjTest, StreamWhoseDataCannotBeReadBecomesANullWithAWarning) {
     holder->PutNumber("Kept", 1);
     m_source.Impl().AttachInputFilter(nullptr);
 
-    Filters::Testing::WarningRecorder recorder;
+    TestSupport::WarningRecorder recorder;
     Indirect* copy = Target().ImportObj(holder);
     Obj* stream_copy = StoredEntry(copy, "S");
     ASSERT_NE(stream_copy, nullptr);

@@ -6,13 +6,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -21,7 +20,6 @@
 
 #include "Common/UString.h"
 #include "Filters/ExtBufInputFilter.h"
-#include "Filters/FilterReader.h"
 #include "SDF/Array.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/DefaultSecurityHandler.h"
@@ -31,7 +29,10 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
+#include "Tests/SDF/DocTestSupport.h"
 #include "Tests/SDF/ParserTestSupport.h"
+#include "Tests/SDF/QpdfSupport.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace SDF {
@@ -72,65 +73,25 @@ private:
     std::string m_path;
 };
 
-// qpdf's exit code for the arguments (shell words); 0 success, 3 success with warnings.
-inline int RunQpdf(const std::string& arguments) {
-    const std::string command = "qpdf " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// What qpdf prints for the arguments.
-inline std::string QpdfOutputText(const std::string& arguments) {
-    const std::string command = "qpdf " + arguments + " 2>&1";
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return text;
-    }
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        text.append(buffer, count);
-    }
-    pclose(pipe);
-    return text;
-}
-
-// A PDF file from object texts (numbered from 1) and the rest of the trailer dictionary, with
-// a correct cross-reference table.
-inline std::string AssemblePdf(const std::vector<std::string>& objects,
-                               const std::string& trailer_entries) {
-    std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof(line), "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R /Info 5 0 R " +
-           trailer_entries + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 // The five objects of a one-page file: catalog, pages, page, its content and the /Info
-// dictionary (object 5); `title` and `content` are the PDF texts of the two strings, `stream`
-// the content stream's stored bytes.
-inline std::vector<std::string> PageObjects(const std::string& title, const std::string& stream) {
-    return {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
-        "<< /Title " + title + " >>"};
+// dictionary (object 5); `title` is the PDF text of the title string, `stream` the content
+// stream's stored bytes.
+inline std::map<std::uint32_t, std::string> PageObjects(const std::string& title,
+                                                        const std::string& stream) {
+    return {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+            {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>"},
+            {4, "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                    "\nendstream"},
+            {5, "<< /Title " + title + " >>"}};
 }
+
+// The trailer entries of a file of PageObjects, before the encryption entries.
+constexpr const char* kPageTrailer = "/Root 1 0 R /Info 5 0 R ";
 
 inline std::string PlainPdf() {
-    return AssemblePdf(PageObjects(std::string("(") + kTitle + ")", kContent), "");
+    return TestSupport::MakePdf(PageObjects(std::string("(") + kTitle + ")", kContent),
+                                kPageTrailer, TestSupport::kBinaryPdfHeader);
 }
 
 // An object parsed from text without references, owned by the caller.
@@ -265,14 +226,6 @@ inline FlexVector<std::uint8_t> Vector(const std::vector<std::uint8_t>& bytes) {
 
 inline FlexVector<std::uint8_t> Vector(const std::string& text) {
     return FlexVector<std::uint8_t>(StringRef(text));
-}
-
-// Everything a filter yields.
-inline std::string ReadAll(Filters::Filter& filter) {
-    Filters::FilterReader reader(&filter);
-    FlexVector<std::uint8_t> bytes;
-    Filters::ReadFilterToVector(reader, bytes, 1024);
-    return Text(bytes);
 }
 
 // The bytes through a handler's decrypt (or encrypt) filter for one object.

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "Crypto/AES.h"
 #include "SDF/CryptHandler.h"
 #include "SDF/DefaultSecurityHandler.h"
 #include "Tests/SDF/SecurityTestSupport.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -39,14 +42,14 @@ TEST(StdSecurityHandlerPasswords, ProcessPasswordByRevision) {
     EXPECT_TRUE(StdSecurityHandler::ProcessPassword(2, UString(), out));
     EXPECT_TRUE(out.IsEmpty());
 
-    testing::WarningLog warnings;
+    TestSupport::WarningRecorder warnings;
     EXPECT_TRUE(StdSecurityHandler::ProcessPassword(5, greek, out));
     EXPECT_EQ("\xCE\xA9", testing::Text(out));
-    ASSERT_EQ(1u, warnings.Get().size());
+    ASSERT_EQ(1u, warnings.Messages().size());
     EXPECT_EQ(
         "SecurityHandler v5 should not be used. This value has been deprecated from the "
         "specifications.",
-        warnings.Get()[0]);
+        warnings.Messages()[0]);
 }
 
 TEST(StdSecurityHandlerPasswords, InitPasswordNeedsPDFDocEncodingUpToRevision4) {
@@ -332,13 +335,16 @@ TEST(StdSecurityHandlerFillEncryptDict, QpdfOpensWhatWeEncrypt) {
                                       testing::kContent + std::strlen(testing::kContent)),
             4, true);
         UnplacedObj title_string(new Str(title.GetData(), title.GetCount()));
-        std::vector<std::string> objects =
+        std::map<std::uint32_t, std::string> objects =
             testing::PageObjects(testing::PdfSyntax(*title_string), content);
-        objects.push_back(testing::PdfSyntax(*written.dict->GetDirectObj(true)));
+        objects[6] = testing::PdfSyntax(*written.dict->GetDirectObj(true));
         const std::string ids = testing::PdfSyntax(*written.doc.Trailer().FindObj(Name(e_ID)));
         testing::ScratchFolder folder;
         const std::string path = folder.File("ours.pdf");
-        testing::WriteFile(path, testing::AssemblePdf(objects, "/Encrypt 6 0 R /ID " + ids));
+        testing::WriteFile(
+            path, TestSupport::MakePdf(
+                      objects, std::string(testing::kPageTrailer) + "/Encrypt 6 0 R /ID " + ids,
+                      TestSupport::kBinaryPdfHeader));
 
         for (const char* password : {"user", "owner"}) {
             SCOPED_TRACE(password);

@@ -16,6 +16,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/TempFile.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -24,7 +25,7 @@ namespace {
 using testing::CaughtException;
 using testing::ReadAll;
 using testing::TestPDF;
-using testing::WarningLog;
+using TestSupport::WarningRecorder;
 
 std::string RawData(const Obj& stream, bool decrypt = false) {
     return ReadAll(*stream.GetRawStream(decrypt));
@@ -64,11 +65,11 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
         TestPDF pdf;
         Indirect& entry = pdf.Define(1, "1 0 obj << " + c.dict + " >>stream\n" + c.rest);
         pdf.Open();
-        WarningLog warnings;
+        WarningRecorder warnings;
         EXPECT_EQ(c.raw, RawData(entry)) << c.label;
-        EXPECT_EQ(c.repaired, !warnings.Get().empty()) << c.label;
+        EXPECT_EQ(c.repaired, !warnings.Messages().empty()) << c.label;
         if (c.repaired) {
-            EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Get()) << c.label;
+            EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Messages()) << c.label;
         }
         EXPECT_EQ(c.raw, RawData(entry)) << c.label;
     }
@@ -84,12 +85,12 @@ TEST(StreamTest, ARepairedLengthIsKeptBesideTheDictionarysLength) {
     FileStream& stream = AsFileStream(entry);
     EXPECT_EQ(0u, stream.GetCheckedRawLength());
     EXPECT_EQ(4u, entry.GetRawStreamLength());
-    WarningLog warnings;
+    WarningRecorder warnings;
     RawData(entry);
     EXPECT_EQ(5u, stream.GetCheckedRawLength());
     // Later reads use the repaired length without scanning again.
     EXPECT_EQ("abcde", RawData(entry));
-    EXPECT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ(1u, warnings.Messages().size());
     EXPECT_EQ(4u, entry.GetRawStreamLength());
     EXPECT_EQ(4, entry.FindObj(Name("Length"))->GetNumber());
 }
@@ -100,10 +101,10 @@ TEST(StreamTest, AnIndirectLengthCountsAsANumber) {
         1, "1 0 obj << /Filter /FlateDecode /Length 2 0 R >>stream\nabc\nendstream endobj\n");
     pdf.Define(2, "2 0 obj 3 endobj");
     pdf.Open();
-    WarningLog warnings;
+    WarningRecorder warnings;
     EXPECT_EQ("abc", RawData(entry));
     EXPECT_EQ(3u, entry.GetRawStreamLength());
-    EXPECT_TRUE(warnings.Get().empty());
+    EXPECT_TRUE(warnings.Messages().empty());
 }
 
 TEST(StreamTest, WithoutALengthTheRawLengthIsTheScannedOne) {

@@ -15,19 +15,24 @@
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/XRefParser.h"
-#include "TestPdfBuilder.h"
+#include "Tests/SDF/DocTestSupport.h"
+#include "Tests/SDF/QpdfSupport.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
 namespace {
 
-using testing::AddMinimalDocument;
 using testing::ObjectSummary;
-using testing::OpenDoc;
-using testing::OpenLinarDoc;
 using testing::StreamData;
-using testing::TestPdfBuilder;
-using testing::WarningRecorder;
+using TestSupport::AddMinimalDocument;
+using TestSupport::OpenDoc;
+using TestSupport::OpenLinarDoc;
+using TestSupport::TestPdfBuilder;
+using TestSupport::WarningRecorder;
 
 constexpr const char kMinimalSummary[] =
     "1:5/Catalog\n2:5/Pages\n3:5/Page\n4:7 [BT /F1 12 Tf (Hello) Tj ET]\n";
@@ -194,6 +199,32 @@ TEST(XRefReaderTest, JunkBeforeTheHeaderShiftsEveryOffset) {
     RefCountedPtr<SDFDoc> far = OpenDoc(std::string(2000, '#') + "\n" + MinimalPdf());
     EXPECT_TRUE(far->GetImpl()->HasRepairedXRef());
     EXPECT_EQ(kMinimalSummary, ObjectSummary(*far));
+}
+
+// The open's own header rules, which differ from the rebuild's (ParserTest's SkipHeader cases):
+// a "%" that no letter follows lets the search go on at the very next byte, and a header text
+// may be 30 bytes long. A longer first match means no header: offsets count from 0.
+TEST(XRefReaderTest, TheOpenFindsTheHeaderByItsOwnRules) {
+    struct Case {
+        std::string before;
+        std::string header;
+        std::string text;
+        std::uint32_t offset;
+    };
+    const std::string long_letters = "%ABCDEFGHIJKLMNOPQRSTUVWXY";
+    for (const Case& c : {Case{"%", "%PDF-1.7\n", "%PDF-1.7", 1},
+                          Case{"", long_letters + "-1.7\n", long_letters + "-1.7", 0},
+                          Case{"", long_letters + "Z-1.7\n", "", 0}}) {
+        TestPdfBuilder pdf(c.header);
+        AddMinimalDocument(pdf);
+        pdf.WriteXRefTable("/Root 1 0 R");
+        RefCountedPtr<SDFDoc> doc = OpenDoc(c.before + pdf.Bytes());
+        DocImpl& impl = *doc->GetImpl();
+        EXPECT_FALSE(impl.HasRepairedXRef()) << c.header;
+        EXPECT_EQ(c.text, impl.GetHeaderText()) << c.header;
+        EXPECT_EQ(c.offset, impl.GetFileLayout().m_header_offset) << c.header;
+        EXPECT_EQ(kMinimalSummary, ObjectSummary(*doc)) << c.header;
+    }
 }
 
 TEST(XRefReaderTest, FilesWithoutAHeaderCannotBeOpened) {
@@ -402,13 +433,13 @@ TEST_F(XRefStreamRowsTest, AnUnknownTypeIsReportedAndLeavesAModifiedEntry) {
 }
 
 TEST_F(XRefStreamRowsTest, BadRowsRaise) {
-    EXPECT_STREQ("Bad xref", testing::CaughtMessage([&] { Read("", 64, 1, 1, 0, 1); }).c_str());
+    EXPECT_STREQ("Bad xref", TestSupport::CaughtMessage([&] { Read("", 64, 1, 1, 0, 1); }).c_str());
     // Rows missing at the end of the data.
-    EXPECT_STREQ("Bad xref", testing::CaughtMessage([&] {
+    EXPECT_STREQ("Bad xref", TestSupport::CaughtMessage([&] {
                                  Read(std::string("\x01\x00", 2), 1, 2, 1, 0, 1);
                              }).c_str());
     EXPECT_STREQ("Bad xref",
-                 testing::CaughtMessage([&] { Read("", 1, 2, 1, 0xFFFFFFF0u, 0x20); }).c_str());
+                 TestSupport::CaughtMessage([&] { Read("", 1, 2, 1, 0xFFFFFFF0u, 0x20); }).c_str());
 }
 
 TEST(XRefReaderTest, IndexPairsFillOnlyTheirEntries) {
@@ -452,7 +483,7 @@ TEST(XRefReaderTest, FilesWrittenByQpdfOpen) {
         {"--linearize --object-streams=generate", true},
     };
     for (const Case& c : cases) {
-        const std::string bytes = testing::RunQpdf(MinimalPdf(), c.arguments);
+        const std::string bytes = testing::QpdfWrite(MinimalPdf(), c.arguments);
         ASSERT_FALSE(bytes.empty()) << c.arguments;
         RefCountedPtr<SDFDoc> doc = OpenDoc(bytes);
         EXPECT_FALSE(doc->GetImpl()->HasRepairedXRef()) << c.arguments;
@@ -464,7 +495,7 @@ TEST(XRefReaderTest, FilesWrittenByQpdfOpen) {
         EXPECT_EQ("BT /F1 12 Tf (Hello) Tj ET", StreamData(*page->FindObj(Name(e_Contents))))
             << c.arguments;
     }
-    const std::string empty = testing::RunQpdf("", "--empty");
+    const std::string empty = testing::QpdfWrite("", "--empty");
     ASSERT_FALSE(empty.empty());
     RefCountedPtr<SDFDoc> doc = OpenDoc(empty);
     EXPECT_FALSE(doc->GetImpl()->HasRepairedXRef());

@@ -9,17 +9,20 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
 #include "SDF/SDFLinarDoc.h"
-#include "TestPdfBuilder.h"
+#include "Tests/SDF/DocTestSupport.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
 namespace {
 
-using testing::AddMinimalDocument;
 using testing::ObjectSummary;
-using testing::OpenDoc;
-using testing::TestPdfBuilder;
-using testing::WarningRecorder;
+using TestSupport::AddMinimalDocument;
+using TestSupport::OpenDoc;
+using TestSupport::TestPdfBuilder;
+using TestSupport::WarningRecorder;
 
 // A file without cross-reference data: opening it rebuilds the table.
 class XRefRebuildTest : public ::testing::Test {
@@ -94,7 +97,7 @@ TEST_F(XRefRebuildTest, StreamLengthsAreMeasured) {
         ASSERT_NE(nullptr, stream) << c.name;
         EXPECT_EQ(c.length, stream->FindObj(Name(e_Length))->GetNumber()) << c.name;
         std::unique_ptr<Filters::Filter> raw = stream->GetRawStream(false);
-        EXPECT_EQ(c.raw, testing::ReadFilter(*raw)) << c.name;
+        EXPECT_EQ(c.raw, testing::ReadAll(*raw)) << c.name;
         EXPECT_EQ("after", Text(6)) << c.name;
     }
 }
@@ -219,7 +222,7 @@ TEST_F(XRefRebuildTest, ObjectNumberZeroEndsTheScan) {
 TEST_F(XRefRebuildTest, AFileWithoutTrailerFindsItsCatalog) {
     m_pdf.AddObject(1, "<< /Type /Catalog >>");
     AddMinimalDocument(m_pdf);
-    RefCountedPtr<SDFLinarDoc> doc = testing::OpenLinarDoc(m_pdf.Bytes());
+    RefCountedPtr<SDFLinarDoc> doc = TestSupport::OpenLinarDoc(m_pdf.Bytes());
     m_doc = doc;
     EXPECT_TRUE(doc->GetImpl()->HasRepairedXRef());
     ASSERT_TRUE(Trailer().IsDict());
@@ -232,7 +235,7 @@ TEST_F(XRefRebuildTest, AFileWithoutTrailerFindsItsCatalog) {
     no_pages.AddObject(1, "<< /Type /Catalog >>");
     no_pages.AddObject(2, "<< /Type /Catalog /Pages 3 0 R >>");
     no_pages.AddObject(3, "<< /Type /Pages /Kids [] /Count 0 >>");
-    m_doc = testing::OpenLinarDoc(no_pages.Bytes());
+    m_doc = TestSupport::OpenLinarDoc(no_pages.Bytes());
     EXPECT_EQ(Entry(2), Trailer().FindObj(Name(e_Root)));
 }
 

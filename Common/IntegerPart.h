@@ -5,7 +5,6 @@
 #include <cstdint>
 
 namespace qel {
-namespace PDF {
 
 // Truncates towards 0; values beyond the range give its nearest end, a NaN gives 0.
 inline std::int32_t IntegerPart(double value) {
@@ -21,5 +20,4 @@ inline std::int32_t IntegerPart(double value) {
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace PDF
 }  // namespace qel
