@@ -30,11 +30,11 @@ private:
 
 class WorkerVarInnerDict final : public WorkerVarInner {
 public:
-    WorkerVarDict* GetMutableDict() override { return &m_entries; }
-    const WorkerVarDict* GetDict() const override { return &m_entries; }
+    WorkerVarEntries* GetMutableDict() override { return &m_entries; }
+    const WorkerVarEntries* GetDict() const override { return &m_entries; }
 
 private:
-    WorkerVarDict m_entries;
+    WorkerVarEntries m_entries;
 };
 
 class WorkerVarInnerArray final : public WorkerVarInner {
@@ -218,11 +218,11 @@ std::uint32_t WorkerVar::GetBlobSize() const {
     return m_inner ? m_inner->GetBlobSize() : 0;
 }
 
-const WorkerVarDict* WorkerVar::Dict() const {
+const WorkerVarEntries* WorkerVar::Dict() const {
     return m_inner ? m_inner->GetDict() : nullptr;
 }
 
-WorkerVarDict* WorkerVar::MutableDict() {
+WorkerVarEntries* WorkerVar::MutableDict() {
     return m_inner ? m_inner->GetMutableDict() : nullptr;
 }
 
@@ -235,17 +235,17 @@ WorkerVarArray* WorkerVar::MutableArray() {
 }
 
 std::uint32_t WorkerVar::DictSize() const {
-    const WorkerVarDict* dict = Dict();
+    const WorkerVarEntries* dict = Dict();
     return dict != nullptr ? static_cast<std::uint32_t>(dict->size()) : 0;
 }
 
 bool WorkerVar::DictContains(const WorkerVar& key) const {
-    const WorkerVarDict* dict = Dict();
+    const WorkerVarEntries* dict = Dict();
     return dict != nullptr && dict->find(key) != dict->end();
 }
 
 WorkerVar WorkerVar::DictGet(const WorkerVar& key) const {
-    const WorkerVarDict* dict = Dict();
+    const WorkerVarEntries* dict = Dict();
     if (dict == nullptr) {
         return WorkerVar();
     }
@@ -262,7 +262,7 @@ bool WorkerVar::DictHasName(StringRef name) const {
 }
 
 void WorkerVar::DictEraseByName(StringRef name) {
-    WorkerVarDict* dict = MutableDict();
+    WorkerVarEntries* dict = MutableDict();
     if (dict != nullptr) {
         dict->erase(FromStringRef(name));
     }
@@ -270,7 +270,7 @@ void WorkerVar::DictEraseByName(StringRef name) {
 
 WorkerVar WorkerVar::DictKeys() const {
     WorkerVar keys = MakeArray();
-    const WorkerVarDict* dict = Dict();
+    const WorkerVarEntries* dict = Dict();
     if (dict != nullptr) {
         WorkerVarArray& elements = *keys.MutableArray();
         elements.Reserve(static_cast<std::uint32_t>(dict->size()));
@@ -281,10 +281,10 @@ WorkerVar WorkerVar::DictKeys() const {
     return keys;
 }
 
-std::pair<WorkerVarDict::const_iterator, WorkerVarDict::const_iterator> WorkerVar::DictRange()
+std::pair<WorkerVarEntries::const_iterator, WorkerVarEntries::const_iterator> WorkerVar::DictRange()
     const {
-    static const WorkerVarDict kNoEntries;
-    const WorkerVarDict* dict = Dict();
+    static const WorkerVarEntries kNoEntries;
+    const WorkerVarEntries* dict = Dict();
     if (dict == nullptr) {
         dict = &kNoEntries;
     }

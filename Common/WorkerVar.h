@@ -22,7 +22,7 @@ struct WorkerVarLess {
 };
 
 // The entries of a dictionary, unique and ordered under WorkerVar::Less.
-using WorkerVarDict = std::map<WorkerVar, WorkerVar, WorkerVarLess>;
+using WorkerVarEntries = std::map<WorkerVar, WorkerVar, WorkerVarLess>;
 // The elements of an array.
 using WorkerVarArray = FlexVector<WorkerVar>;
 
@@ -32,8 +32,8 @@ class WorkerVarInner : public RefCountedObject {
 public:
     const char* GetTypeName() const override { return "WorkerVarInner"; }
 
-    virtual WorkerVarDict* GetMutableDict() { return nullptr; }
-    virtual const WorkerVarDict* GetDict() const { return nullptr; }
+    virtual WorkerVarEntries* GetMutableDict() { return nullptr; }
+    virtual const WorkerVarEntries* GetDict() const { return nullptr; }
     virtual WorkerVarArray* GetMutableArray() { return nullptr; }
     virtual const WorkerVarArray* GetArray() const { return nullptr; }
     virtual const void* GetBlobData() const { return nullptr; }
@@ -125,7 +125,7 @@ public:
     WorkerVar DictKeys() const;
     // The entries in key order (an empty range for a value that is not a dictionary); valid
     // until the dictionary changes.
-    std::pair<WorkerVarDict::const_iterator, WorkerVarDict::const_iterator> DictRange() const;
+    std::pair<WorkerVarEntries::const_iterator, WorkerVarEntries::const_iterator> DictRange() const;
 
     // Array operations; on any other value they do nothing and give 0.
     std::uint32_t ArraySize() const;
@@ -158,8 +158,8 @@ private:
     // Replaces inner object, kind and id by a new inner object and a new id.
     void Reset(RefCountedPtr<WorkerVarInner> inner, Kind kind);
     // The content of a dictionary or array value, else null.
-    const WorkerVarDict* Dict() const;
-    WorkerVarDict* MutableDict();
+    const WorkerVarEntries* Dict() const;
+    WorkerVarEntries* MutableDict();
     const WorkerVarArray* Array() const;
     WorkerVarArray* MutableArray();
 

@@ -46,6 +46,9 @@ public:
         }
     }
 
+    // Walks `value` and everything it reaches.
+    void Walk(Obj* value) { SDF::lindetail::WalkQueued(*this, value, m_work); }
+
     const ObjSet& Seen() const { return m_seen; }
     const std::vector<Indirect*>& Found() const { return m_found; }
 
@@ -77,6 +80,13 @@ std::vector<Indirect*> CollectNonPageObjects(WalkContext& context,
         }
     }
     return held;
+}
+
+std::vector<Indirect*> CollectUnplacedObjects(WalkContext& context, Obj* value) {
+    const ObjSet none;
+    Reach reach(context, none);
+    reach.Walk(value);
+    return reach.Found();
 }
 
 }  // namespace PDF

@@ -28,5 +28,10 @@ std::vector<SDF::Indirect*> CollectNonPageObjects(SDF::lindetail::WalkContext& c
                                                   SDF::Obj& trailer, SDF::Obj& catalog,
                                                   const ObjSet& first_page_set);
 
+// The objects that `value` reaches (never through a page-tree node) that have no number yet and
+// are not marked, each once, in the order reached.
+std::vector<SDF::Indirect*> CollectUnplacedObjects(SDF::lindetail::WalkContext& context,
+                                                   SDF::Obj* value);
+
 }  // namespace PDF
 }  // namespace qel

@@ -190,6 +190,9 @@ private:
         if (outlines == nullptr) {
             return;
         }
+        for (Indirect* obj : m_outline_objects) {
+            obj->SetMark(false);
+        }
         m_outline_group = m_stream_mode ? StartGroup(groups) : 0;
         m_plan->first_outline = m_context.counter;
         Walk(outlines, Groups(groups));
@@ -241,6 +244,8 @@ private:
     bool m_use_outlines = false;
     std::size_t m_outline_group = 0, m_outline_groups = 0;
     std::size_t m_dest_group = 0, m_dest_groups = 0;
+    // What the outline reaches, held back (marked) from every other walk until the outline's.
+    std::vector<Indirect*> m_outline_objects;
     Indirect* m_first_outline_obj = nullptr;
     Indirect* m_first_dest_obj = nullptr;
     // Numbers before renumbering: the first page, the end of its section, the start of
@@ -295,14 +300,22 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     m_plan->catalog = m_catalog;
     Place(*m_catalog);
     m_catalog->SetMark(true);
-    Walk(IndirectValue(m_catalog, "ViewerPreferences"), nullptr);
     Obj* const page_mode = m_catalog->FindObj(SDF::Name("PageMode"));
     m_use_outlines = page_mode != nullptr && page_mode->IsName() &&
                      std::strcmp(page_mode->GetName(), "UseOutlines") == 0;
-    // What the open-document entries reach goes before the first page, also when a page uses it
-    // too (a form's fields are its widgets): a checker counts it in no page's section.
-    for (const char* key : {"PageMode", "OpenAction", "Threads", "AcroForm"}) {
-        Walk(IndirectValue(m_catalog, key), nullptr);
+    // Whatever the outline reaches is the outline's, also when a page or an open-document entry
+    // uses it too (a link's action that an outline item shares): a checker counts it in no page's
+    // section and in no page's shared objects.
+    m_outline_objects =
+        CollectUnplacedObjects(m_context, m_catalog->FindObj(SDF::Name("Outlines")));
+    for (Indirect* obj : m_outline_objects) {
+        obj->SetMark(true);
+    }
+    // What the open-document entries reach, given directly in the catalog or by reference, goes
+    // before the first page, also when a page uses it too (a form's fields are its widgets): a
+    // checker counts it in no page's section.
+    for (const char* key : {"ViewerPreferences", "PageMode", "OpenAction", "Threads", "AcroForm"}) {
+        Walk(m_catalog->FindObj(SDF::Name(key)), nullptr);
     }
     Indirect* const names = IndirectValue(m_catalog, "Names");
     if (names != nullptr && !names->IsFree()) {

@@ -1,9 +1,12 @@
 #include "PDF/LinearizationPrime.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/JsonSerializer.h"
 #include "Common/Matrix2D.h"
 #include "Common/NumberText.h"
 #include "Filters/MemoryFilter.h"
@@ -21,8 +24,18 @@ namespace {
 
 constexpr std::uint32_t kSerialisedStart = 0x4000;
 
-std::string Number(double value) {
-    return FormatDouble(value == 0 ? 0.0 : value, -1);
+// A number as the prime has always written it: 15 significant digits without trailing zeros
+// (FormatDouble), a whole number without a fraction, -0 as 0. A whole number goes in as an
+// integer, any other as the double its text reads as, whose shortest text the JSON writer gives.
+void PutNumber(KeyValueSerializerBase& json, StringRef key, double value) {
+    const std::string text = FormatDouble(value == 0 ? 0.0 : value, -1);
+    char* end = nullptr;
+    const long long whole = std::strtoll(text.c_str(), &end, 10);
+    if (*end == '\0' && whole != LLONG_MAX && whole != LLONG_MIN) {
+        json.PutInt64(key, whole);
+    } else {
+        json.PutDouble(key, std::strtod(text.c_str(), nullptr));
+    }
 }
 
 // x1, y1, width and height of the rectangle in 1/432 units, rounded half to even.
@@ -57,18 +70,24 @@ std::int32_t GetPageNumberOf(SDF::Indirect& page) {
     return Page(&page).GetIndex();
 }
 
-void WritePrimePageRun(std::string& json, std::int32_t first, std::int32_t count, const Matrix2D& m,
-                       double width, double height) {
-    json += "{\"i\":" + std::to_string(first) + ",\"n\":" + std::to_string(count) +
-            ",\"w\":" + Number(width) + ",\"h\":" + Number(height) + ",\"mtx\":[" + Number(m.m_a) +
-            "," + Number(m.m_b) + "," + Number(m.m_c) + "," + Number(m.m_d) + "," + Number(m.m_h) +
-            "," + Number(m.m_v) + "]}";
+void WritePrimePageRun(KeyValueSerializerBase& json, std::int32_t first, std::int32_t count,
+                       const Matrix2D& m, double width, double height) {
+    json.BeginObject(StringRef());
+    json.PutInt32("i", first);
+    json.PutInt32("n", count);
+    PutNumber(json, "w", width);
+    PutNumber(json, "h", height);
+    json.BeginArray("mtx");
+    for (const double entry : {m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v}) {
+        PutNumber(json, StringRef(), entry);
+    }
+    json.EndArray();
+    json.EndObject();
 }
 
-void WritePrimePages(const std::vector<SDF::Indirect*>& pages, std::string& json) {
-    json += "\"pages\":[";
+void WritePrimePages(const std::vector<SDF::Indirect*>& pages, KeyValueSerializerBase& json) {
+    json.BeginArray("pages");
     bool open = false;
-    bool first_run = true;
     std::int32_t run_first = 0;
     std::int32_t run_last = 0;
     Matrix2D run_matrix;
@@ -92,12 +111,8 @@ void WritePrimePages(const std::vector<SDF::Indirect*>& pages, std::string& json
         const bool same = open && std::equal(units, units + 8, previous);
         if (!same) {
             if (open) {
-                if (!first_run) {
-                    json += ",";
-                }
                 WritePrimePageRun(json, run_first, run_last - run_first + 1, run_matrix, run_width,
                                   run_height);
-                first_run = false;
             }
             open = true;
             run_first = n;
@@ -109,23 +124,20 @@ void WritePrimePages(const std::vector<SDF::Indirect*>& pages, std::string& json
         std::copy(units, units + 8, previous);
     }
     if (open) {
-        if (!first_run) {
-            json += ",";
-        }
         WritePrimePageRun(json, run_first, run_last - run_first + 1, run_matrix, run_width,
                           run_height);
     }
-    json += "]";
+    json.EndArray();
 }
 
 std::uint32_t CreatePDFPrimeJson(LinearizationInfo& plan, SDF::Indirect& prime,
                                  const std::vector<SDF::Indirect*>& pages) {
-    std::string json = "{";
+    // The plain writer puts no white space anywhere.
+    JsonSerializer json(false, false, true);
     WritePrimePages(pages, json);
-    json += ",\"thumbs\":{";
+    json.BeginObject("thumbs");
     std::size_t record = 0;
     std::int32_t counter = 1;
-    bool first_member = true;
     for (SDF::Indirect* thumb : plan.thumb_list) {
         SDF::Obj* const page_entry = thumb->FindObj(SDF::Name("__qelPrimePg"));
         if (page_entry == nullptr || !page_entry->IsNumber()) {
@@ -151,19 +163,16 @@ std::uint32_t CreatePDFPrimeJson(LinearizationInfo& plan, SDF::Indirect& prime,
                 "pages_object_itr != pages_object_end", 0, "SDF/SDFLinarDoc", "CreatePDFPrimeJson",
                 "Failed to save viewer optimized PDF. There was a page data mismatch.");
         }
-        if (!first_member) {
-            json += ",";
-        }
-        first_member = false;
-        json += "\"" + std::to_string(p) +
-                "\":{\"start\":" + std::to_string(thumb->GetOffset() + data.first) +
-                ",\"size\":" + std::to_string(data.second) +
-                ",\"page_objnum\":" + std::to_string(plan.page_records[record].page->GetObjNum()) +
-                "}";
+        json.BeginObjectAt(p);
+        json.PutUInt64("start", thumb->GetOffset() + data.first);
+        json.PutUInt64("size", data.second);
+        json.PutUInt32("page_objnum", plan.page_records[record].page->GetObjNum());
+        json.EndObject();
     }
-    json += "}}";
+    json.EndObject();
 
-    prime.SetStreamData(reinterpret_cast<const std::uint8_t*>(json.data()), json.size(), nullptr);
+    const StringRef text = json.GetText();
+    prime.SetStreamData(reinterpret_cast<const std::uint8_t*>(text.Data()), text.Length(), nullptr);
     prime.Erase(SDF::Name("Filter"));
     const std::pair<std::uint64_t, std::uint64_t> data = FindStreamData(prime);
     plan.prime_start = prime.GetOffset() + data.first;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace qel {
+class KeyValueSerializerBase;
 class Matrix2D;
 
 namespace SDF {
@@ -23,11 +23,11 @@ struct LinearizationInfo;
 // The page's number from 1 in its document's page tree; 0 when it is not found.
 std::int32_t GetPageNumberOf(SDF::Indirect& page);
 
-// Appends "pages":[...]: one run per group of consecutive pages whose visible box and unit
+// Writes the array "pages": one run per group of consecutive pages whose visible box and unit
 // square under the crop-box matrix agree (in 1/432 units).
-void WritePrimePages(const std::vector<SDF::Indirect*>& pages, std::string& json);
-// Appends one run {"i":first,"n":count,"w":width,"h":height,"mtx":[a,b,c,d,h,v]}.
-void WritePrimePageRun(std::string& json, std::int32_t first, std::int32_t count,
+void WritePrimePages(const std::vector<SDF::Indirect*>& pages, KeyValueSerializerBase& json);
+// Writes one run {"i":first,"n":count,"w":width,"h":height,"mtx":[a,b,c,d,h,v]} into the array.
+void WritePrimePageRun(KeyValueSerializerBase& json, std::int32_t first, std::int32_t count,
                        const Matrix2D& matrix, double width, double height);
 
 // Builds the JSON (pages and thumbnails at their recorded offsets), stores it as the prime's

@@ -83,7 +83,8 @@ public:
     SDFDoc* GetDoc() const override;
     // The entry itself: an indirect object is never copied.
     Obj* Clone() const override;
-    // A reference: the object number, the generation and "R".
+    // A reference: the object number, the generation and "R"; "null" for a free entry and for
+    // the shared null entry of a missing object.
     void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     Obj* GetDirectObj(bool load) override;
     const Obj* GetDirectObj(bool load) const override;

@@ -186,6 +186,12 @@ void Dict::Write(Filters::FilterWriter& writer, const ObjWriteContext* context) 
 }
 
 void Indirect::Write(Filters::FilterWriter& writer, const ObjWriteContext*) {
+    // A reference to a free or missing object is a reference to null; written with its number
+    // it would name whatever object a later update or reader puts under that number.
+    if (IsFree() || IsSharedObj()) {
+        writer.WriteString("null");
+        return;
+    }
     writer.WriteUInt(GetObjNum());
     writer.WriteUChar(' ');
     writer.WriteUInt16(GetGenNum());

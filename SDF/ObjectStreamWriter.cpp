@@ -95,7 +95,9 @@ void ObjStreamVisitor::VisitIndirect(Indirect& obj) {
     if (obj.IsMarked()) {
         return;
     }
-    if (!obj.GetRefObj()->IsStream()) {
+    // An object in an object stream has generation 0: one of a later generation keeps its own
+    // place, so that the references to it stay right.
+    if (!obj.GetRefObj()->IsStream() && obj.GetGenNum() == 0) {
         if (m_groups.back().size() >= kGroupLimit) {
             m_groups.emplace_back();
         }

@@ -17,7 +17,8 @@ class Indirect;
 class Obj;
 
 // Collects the objects it reaches into groups for object streams. Pages, signature widgets and
-// objects already reached are marked and left alone; streams are walked but never grouped.
+// objects already reached are marked and left alone; streams and objects of a generation above 0
+// are walked but never grouped.
 class ObjStreamVisitor : public ContainerVisitor {
 public:
     static constexpr std::size_t kGroupLimit = 100;
@@ -43,8 +44,9 @@ private:
 // until then still become object streams.
 void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members);
 
-// A new object stream (/Type /ObjStm, Flate-encoded) of the first n objects of the group, whose
-// entries become compressed entries pointing into it; none for n = 0.
+// A new object stream (/Type /ObjStm, Flate-encoded, numbered after the last entry with
+// generation 0) of the first n objects of the group, whose entries become compressed entries
+// pointing into it; none for n = 0.
 Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n);
 
 }  // namespace SDF

@@ -107,17 +107,11 @@ Indirect* DocImpl::AddObj(Obj* obj) {
                                           "The object belongs to a different document");
         }
     }
-    if (!m_xref.IsEmpty() && m_xref.GetEntry(0) != nullptr) {
-        const std::uint64_t head = m_xref.GetEntry(0)->GetOffset();
-        if (head > 0 && head < m_xref.GetSize()) {
-            const Indirect* slot = m_xref.GetEntry(static_cast<std::uint32_t>(head));
-            if (slot == nullptr || slot->IsFree()) {
-                return ReuseFreeEntry(static_cast<std::uint32_t>(head), obj);
-            }
-        }
-    }
-    // The entry goes into the table before it takes the value, so that a failed append leaves
-    // the value as it was.
+    // A new object always takes a new number after the last entry, never a free one: the
+    // document may still refer to a free number (a damaged file, an update that deleted an
+    // object), and those references must keep reading as null instead of turning into
+    // references to the new object. The entry goes into the table before it takes the value, so
+    // that a failed append leaves the value as it was.
     auto entry =
         std::make_unique<Indirect>(this, nullptr, 0, m_xref.GetSize(), 0, Indirect::e_in_use);
     m_xref.Append(entry.get());
@@ -127,24 +121,6 @@ Indirect* DocImpl::AddObj(Obj* obj) {
     }
     added->SetDirty(true, nullptr);
     return added;
-}
-
-Indirect* DocImpl::ReuseFreeEntry(std::uint32_t h, Obj* obj) {
-    Indirect** slot = m_xref.GetEntrySlot(h);
-    if (*slot == nullptr) {
-        *slot = new Indirect(this, nullptr, 0, h, 0, Indirect::e_in_use, true);
-    } else {
-        (*slot)->SetObjNum(h);
-    }
-    Indirect& entry = **slot;
-    m_xref.GetEntry(0)->SetOffset(entry.GetOffset());
-    // A free entry may still hold what it was given before it was freed; it goes now.
-    AssocObjWithEntry(entry, obj);
-    entry.SetGenField(static_cast<std::uint16_t>(entry.GetGenField() + 1));
-    entry.SetState(Indirect::e_in_use);
-    entry.SetDirty(true, nullptr);
-    entry.SetOffset(0);
-    return &entry;
 }
 
 void DocImpl::Swap(std::uint32_t first, std::uint32_t second) {

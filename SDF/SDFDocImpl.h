@@ -149,8 +149,9 @@ public:
     // The entry of an object number; the shared null entry for a number without one. Raises
     // "Corrupt PDF" for an empty table.
     Indirect* GetObj(std::uint32_t obj_num);
-    // Makes `obj` (or none) the value of a new entry, reusing the head of the free list when
-    // it is a free or empty slot; gives the entry. An object of this document is not added
+    // Makes `obj` (or none) the value of a new entry numbered after the last one (free numbers
+    // are never reused, so that no reference to a free object comes to name the new one, and
+    // the new entry has generation 0); gives the entry. An object of this document is not added
     // again: its indirect object is given. Raises for an object of another document.
     Indirect* AddObj(Obj* obj);
     // Exchanges what two in-use entries hold, so that references to one resolve to what the
@@ -296,9 +297,6 @@ public:
     std::set<const Obj*>& GetOutlineNextCuts() { return m_outline_next_cuts; }
 
 private:
-    // AddObj on the free-list head h: the slot's entry (made when the slot is empty) becomes
-    // in use with the next generation and holds `obj`.
-    Indirect* ReuseFreeEntry(std::uint32_t h, Obj* obj);
     TempFile& GetTempDataFile();
     // Installs the handler and keeps a copy of it for what is read from the input.
     void InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler);

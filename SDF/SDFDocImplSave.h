@@ -53,7 +53,9 @@ struct DocSaveState {
     // How many objects the saves so far wrote as null (or dropped) because they could not be
     // read.
     std::uint32_t m_lost_objects = 0;
-    // The temporary file the last SaveToTempFile wrote, which the document reads; none before.
+    // The document's own temporary file, which it reads: the one the last SaveToTempFile wrote,
+    // or the complete copy that a path save could not put in place of its target. Removed when
+    // the record goes; none before.
     std::shared_ptr<TempFile> m_temp_file;
 };
 

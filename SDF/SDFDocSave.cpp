@@ -71,9 +71,13 @@ public:
         m_stream = fdopen(fd, "w+b");
         if (m_stream == nullptr || fchmod(fd, mode) != 0) {
             const int error = errno;
+            // No destructor runs for an object whose construction fails: the file goes here.
             if (m_stream == nullptr) {
                 close(fd);
+            } else {
+                std::fclose(m_stream);
             }
+            std::remove(m_path.c_str());
             throw Common::FormatException("m_stream", 76, kFile, "SaveToPath", "Cannot open %s: %s",
                                           m_path.c_str(), std::strerror(error));
         }
@@ -149,10 +153,15 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
     if (std::rename(file.Path().c_str(), target.c_str()) != 0) {
         const int rename_error = errno;
         // The objects now lie at their offsets in the new file: the document reads on from that
-        // complete copy, which stays on disk, while its file path keeps naming the target.
+        // complete copy while its file path keeps naming the target. The copy is the document's
+        // own temporary file from now on, removed once nothing reads it (when the document goes
+        // or a later save moves it elsewhere), so that the failed save leaves nothing behind.
         const UString copy = FromUtf8(file.Path());
         doc.AttachInputFilter(DocImpl::OpenMappedFile(copy));
+        auto record = std::make_shared<TempFile>();
+        record->m_path = copy;
         file.Keep();
+        doc.GetSaveState().m_temp_file = std::move(record);
         doc.SetSourcePath(copy);
         doc.GetSaveState().m_last_path_save_flags = flags;
         throw Common::FormatException("success", 166, kFile, "SaveToPath",
@@ -162,8 +171,10 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
     SyncFolder(target);
     file.Keep();
 
-    // Re-attached to bytes just written, the document is no longer a repaired one.
+    // Re-attached to bytes just written, the document is no longer a repaired one, and a
+    // temporary file it read before is removed.
     doc.AttachInputFilter(DocImpl::OpenMappedFile(FromUtf8(target.string())));
+    doc.GetSaveState().m_temp_file.reset();
     doc.SetRepairedXRef(false);
     doc.GetSaveState().m_last_path_save_flags = 0;
     if (own_source && !doc.GetFilePath().IsEmpty()) {

@@ -50,7 +50,8 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
 // target (made exclusively, never through a symbolic link), which replaces the target by rename
 // once it is complete and on disk; then the document reads from it and belongs to `path`. A
 // failure before the rename leaves the target untouched and removes the new file; a failed
-// rename leaves the document on the complete new file (its source path), which stays.
+// rename (a target that is a folder) leaves the document on the complete new file (its source
+// path), which becomes the document's temporary file and is removed with it.
 using DocumentWriter = std::function<void(Filters::Filter& output)>;
 void ReplaceFileWith(DocImpl& doc, const UString& path, std::uint32_t flags,
                      const DocumentWriter& write);

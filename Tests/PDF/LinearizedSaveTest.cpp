@@ -161,6 +161,74 @@ TEST_P(LinearizedSaveTest, FormWithWidgetsOnTwoPages) {
     ExpectValidLinearizedFile(doc.Save("form.pdf", GetParam()), 3);
 }
 
+// Four pages whose link annotations (each with a popup) share one action and one appearance
+// stream. The hint tables must list for every page exactly the shared objects that a checker
+// computes: also when an outline item uses the same action (the action is then the outline's,
+// no page's), and when a form given directly in the catalog uses the same appearance and font
+// (they are then the open document's).
+TEST_P(LinearizedSaveTest, PagesSharingALinkActionAndAppearance) {
+    enum Extra { e_none, e_outline, e_outline_opened, e_direct_form };
+    for (const Extra extra : {e_none, e_outline, e_outline_opened, e_direct_form}) {
+        SCOPED_TRACE(extra);
+        LinearizationDoc doc;
+        SDF::Indirect* action = doc.Impl().AddObj(new SDF::Dict());
+        action->PutName("S", "URI");
+        action->PutString("URI", "https://example.org/");
+        const std::string look = "0 0 1 RG 0 0 100 20 re S";
+        SDF::Obj* appearance = doc.Doc().GetSDFDoc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>(look.data()), look.size());
+        appearance->PutName("Subtype", "Form");
+        appearance->PutRect("BBox", 0, 0, 100, 20);
+        std::vector<SDF::Indirect*> pages;
+        for (int i = 0; i < 4; ++i) {
+            SDF::Indirect* page = doc.AddPage("Page " + std::to_string(i + 1));
+            pages.push_back(page);
+            SDF::Indirect* link = doc.Impl().AddObj(new SDF::Dict());
+            link->PutName("Type", "Annot");
+            link->PutName("Subtype", "Link");
+            link->PutRect("Rect", 72, 600, 172, 620);
+            link->Put(SDF::Name("A"), action);
+            link->PutDict("AP")->Put(SDF::Name("N"), appearance);
+            link->Put(SDF::Name("P"), page);
+            SDF::Indirect* popup = doc.Impl().AddObj(new SDF::Dict());
+            popup->PutName("Type", "Annot");
+            popup->PutName("Subtype", "Popup");
+            popup->PutRect("Rect", 100, 500, 300, 600);
+            popup->Put(SDF::Name("Parent"), link);
+            popup->Put(SDF::Name("P"), page);
+            link->Put(SDF::Name("Popup"), popup);
+            SDF::Obj* annots = page->PutArray("Annots");
+            annots->PushBack(link);
+            annots->PushBack(popup);
+        }
+        if (extra == e_outline || extra == e_outline_opened) {
+            doc.AddOutline(pages);
+            SDF::Obj* first =
+                doc.Catalog().FindObj(SDF::Name("Outlines"))->FindObj(SDF::Name("First"));
+            first->Erase(SDF::Name("Dest"));
+            first->Put(SDF::Name("A"), action);
+            if (extra == e_outline_opened) {
+                doc.Catalog().PutName("PageMode", "UseOutlines");
+            }
+        }
+        if (extra == e_direct_form) {
+            SDF::Indirect* widget = doc.Impl().AddObj(new SDF::Dict());
+            widget->PutName("Type", "Annot");
+            widget->PutName("Subtype", "Widget");
+            widget->PutName("FT", "Tx");
+            widget->PutString("T", "field");
+            widget->PutRect("Rect", 72, 500, 172, 520);
+            widget->Put(SDF::Name("P"), pages[1]);
+            widget->PutDict("AP")->Put(SDF::Name("N"), appearance);
+            pages[1]->FindObj(SDF::Name("Annots"))->PushBack(widget);
+            SDF::Obj* form = doc.Catalog().PutDict("AcroForm");
+            form->PutArray("Fields")->PushBack(widget);
+            form->PutDict("DR")->PutDict("Font")->Put(SDF::Name("Helv"), doc.Font());
+        }
+        ExpectValidLinearizedFile(doc.Save("links.pdf", GetParam()), 4);
+    }
+}
+
 // Optional-content groups that each only one later page uses, listed by the catalog's
 // optional-content properties: they belong to no page's section, and go into no object stream
 // together (the stream would count as used by both pages).

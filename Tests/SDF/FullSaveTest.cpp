@@ -233,6 +233,62 @@ TEST_F(FullSaveTest, RemovalTurnsAReferenceToAFreeObjectIntoNull) {
     EXPECT_NE(std::string::npos, bytes.find("5 0 obj\rnull\rendobj\r"));
 }
 
+// An update deleted object 5 (its number heads the free list with next generation 1), the
+// catalog still refers to it, and the page labels are of generation 1. Object streams take new
+// numbers of generation 0, the generation-1 object keeps its own place and the dangling
+// reference reads as null: with removal of unused objects through an in-use null, without it
+// written as null.
+TEST_F(FullSaveTest, ObjectStreamsTakeNewNumbersAndDanglingReferencesStayNull) {
+    for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(SaveFlags::e_prune_unused)}) {
+        SCOPED_TRACE(flags);
+        testing::TestPDF pdf;
+        DocImpl& doc = pdf.Impl();
+        Indirect* catalog = doc.AddObj(new Dict());
+        Indirect* pages = doc.AddObj(new Dict());
+        Indirect* page = doc.AddObj(new Dict());
+        Indirect* labels = doc.AddObj(new Dict());
+        Indirect* deleted = doc.AddObj(new Dict());
+        catalog->PutName("Type", "Catalog");
+        catalog->Put(Name("Pages"), pages);
+        catalog->Put(Name("PageLabels"), labels);
+        catalog->Put(Name("Outlines"), deleted);
+        pages->PutName("Type", "Pages");
+        pages->PutArray("Kids")->PushBack(page);
+        pages->PutNumber("Count", 1);
+        page->PutName("Type", "Page");
+        page->Put(Name("Parent"), pages);
+        page->PutRect("MediaBox", 0, 0, 612, 792);
+        labels->PutArray("Nums");
+        labels->SetGenField(1);
+        deleted->SetGenField(1);
+        FreeObject(doc, *deleted);
+        pdf.Trailer().Put(Name("Root"), catalog);
+
+        DocSaveState state;
+        Filters::MemoryFilter memory(64, false);
+        SaveToStreamImpl(doc, state, memory, flags, nullptr, "%PDF-1.7", nullptr);
+        const std::string bytes(reinterpret_cast<const char*>(memory.GetBuffer()), memory.Count());
+
+        EXPECT_NE(std::string::npos, bytes.find("6 0 obj\r<</Filter/FlateDecode/First 4/Length"));
+        EXPECT_EQ(Indirect::e_compressed, pages->GetState());
+        EXPECT_EQ(6u, pages->GetOffset());
+        EXPECT_NE(std::string::npos, bytes.find("4 1 obj\r<</Nums[]>>\rendobj\r"));
+        if (flags == 0) {
+            EXPECT_NE(std::string::npos, bytes.find("/Outlines null"));
+            EXPECT_TRUE(deleted->IsFree());
+        } else {
+            EXPECT_NE(std::string::npos, bytes.find("/Outlines 5 1 R"));
+            EXPECT_NE(std::string::npos, bytes.find("5 1 obj\rnull\rendobj\r"));
+        }
+        const ScratchFile file(bytes);
+        std::string check;
+        EXPECT_EQ(0, RunCommand("qpdf --check " + file.Path(), check)) << check;
+        std::string count;
+        EXPECT_EQ(0, RunCommand("qpdf --show-npages " + file.Path(), count)) << count;
+        EXPECT_EQ("1\n", count);
+    }
+}
+
 TEST(FreeObjectTest, PushesOnTheHeadOfTheFreeList) {
     testing::TestPDF pdf;
     std::vector<Indirect*> entries;

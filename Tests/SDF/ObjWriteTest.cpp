@@ -200,6 +200,15 @@ TEST(ObjWriteTest, ReferencesWriteNumberGenerationAndR) {
     EXPECT_EQ("<</Count 3/Kids[4 0 R]/Parent 12 3 R/Type/Pages>>", Written(node));
     // Writing a reference does not load the object it refers to.
     EXPECT_FALSE(kid.IsLoaded());
+
+    // A reference to a free object (deleted by an update) or to a missing one is a reference to
+    // null: written with its number it would name whatever takes that number later.
+    Indirect& deleted = pdf.AddEntry(7, 0, Indirect::e_free, 1);
+    Array refs;
+    refs.PushBack(&deleted);
+    refs.PushBack(pdf.Impl().GetObj(30));
+    refs.PushBack(&kid);
+    EXPECT_EQ("[null null 4 0 R]", Written(refs));
 }
 
 TEST(ObjWriteTest, AKindWithoutOutputRaisesTheUnsupportedOperation) {
@@ -315,6 +324,32 @@ TEST(ObjWriteStreamTest, RepairedLengthIsTheLengthWritten) {
     EXPECT_EQ("<</Filter/FlateDecode/Length 20>>", plain.dict);
     EXPECT_EQ("0123456789ABCDEFGHIJ", plain.data);
     EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Messages());
+}
+
+// A /Length beyond the end of the input would make the data swallow the rest of the file: the
+// data end at their "endstream", or with the input, and /Length says how many were written.
+TEST(ObjWriteStreamTest, ALengthPastTheEndOfTheInputIsWrittenAsTheTrueLength) {
+    struct Case {
+        std::string dict;
+        std::string rest;
+        std::string written_dict;
+    };
+    const std::vector<Case> cases = {
+        {"<</Length 9999999999>>", "\nendstream\nendobj\n2 0 obj\n(after)\nendobj\n",
+         "<</Length 5>>"},
+        {"<</Length 99999999999999999999999>>", "\nendstream\nendobj\n", "<</Length 5>>"},
+        {"<</Filter/AHx/Length 9999999999>>", "\nendstream\nendobj\n", "<</Filter/AHx/Length 5>>"},
+        {"<</Length 9999999999>>", "", "<</Length 5>>"},
+    };
+    for (const Case& c : cases) {
+        testing::TestPDF pdf;
+        pdf.Write("%PDF-1.7\n");
+        Indirect& entry = pdf.Define(1, "1 0 obj\n" + c.dict + "stream\nhello" + c.rest);
+        pdf.Open();
+        const WrittenStream written = WriteStream(*entry.GetRefObj());
+        EXPECT_EQ(c.written_dict, written.dict) << c.dict << c.rest;
+        EXPECT_EQ("hello", written.data) << c.dict << c.rest;
+    }
 }
 
 // Measuring a stream (the linearized save) leaves its /Length as the file gave it, also a

@@ -186,8 +186,10 @@ TEST_F(SaveEntryPointsTest, UnwritableTargetFolderFails) {
 }
 
 // When the complete new file cannot replace the target (here a folder), the document goes on
-// reading that complete copy, which stays on disk; its file path still names the target.
-TEST_F(SaveEntryPointsTest, FailedReplacementKeepsCompleteCopy) {
+// reading that complete copy; its file path still names the target. The copy is the document's
+// temporary file: the next save that puts the document elsewhere removes it (and so does the
+// end of the document), so that nothing of the failed save stays beside the target.
+TEST_F(SaveEntryPointsTest, FailedReplacementLeavesNothingBehind) {
     const fs::path target = m_folder / "folder.pdf";
     fs::create_directories(target / "inside");
     EXPECT_THROW(SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7"),
@@ -199,6 +201,13 @@ TEST_F(SaveEntryPointsTest, FailedReplacementKeepsCompleteCopy) {
     ExpectQpdfAccepts(copy);
     ExpectPageAtItsOffset(ReadFile(copy));
     EXPECT_EQ(0u, m_pdf.Impl().GetSaveState().m_last_path_save_flags);
+
+    const fs::path good = m_folder / "good.pdf";
+    SaveToPath(m_pdf.Doc(), U(good.string()), 0, nullptr, "%PDF-1.7");
+    ExpectQpdfAccepts(good);
+    std::vector<std::string> entries = FolderEntries(m_folder);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ((std::vector<std::string>{"folder.pdf", "good.pdf"}), entries);
 }
 
 TEST_F(SaveEntryPointsTest, SaveToBufferKeepsBytesAsInput) {

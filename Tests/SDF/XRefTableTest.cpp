@@ -130,33 +130,31 @@ TEST(XRefTableTest, AddObjAppendsAndBinds) {
     EXPECT_FALSE(empty->IsLoaded());
 }
 
-TEST(XRefTableTest, AddObjReusesTheHeadOfTheFreeList) {
+TEST(XRefTableTest, AddObjNeverReusesAFreeNumber) {
     TestPDF pdf;
     DocImpl& impl = pdf.Impl();
     Indirect& head = *impl.GetXRef().GetEntry(0);
     head.SetOffset(5);
-    Indirect& free_entry = pdf.AddEntry(5, 7, Indirect::e_free, 65535);
+    // Object 5 was deleted by an update (its next generation is 1), and a dictionary still
+    // refers to it.
+    Indirect& free_entry = pdf.AddEntry(5, 0, Indirect::e_free, 1);
     pdf.AddEntry(8, 0);
+    Dict catalog;
+    catalog.Put(Name("Outlines"), &free_entry);
+
     Number* number = new Number(3);
-    Indirect* reused = impl.AddObj(number);
-    EXPECT_EQ(&free_entry, reused);
-    EXPECT_EQ(5u, reused->GetObjNum());
-    EXPECT_EQ(0u, reused->GetGenNum());
-    EXPECT_FALSE(reused->IsFree());
-    EXPECT_EQ(0u, reused->GetOffset());
-    EXPECT_TRUE(reused->IsDirty());
-    EXPECT_EQ(number, reused->GetDirectObj(false));
-    EXPECT_EQ(7u, head.GetOffset());
+    Indirect* added = impl.AddObj(number);
+    EXPECT_EQ(9u, added->GetObjNum());
+    EXPECT_EQ(0u, added->GetGenNum());
+    EXPECT_TRUE(added->IsDirty());
+    EXPECT_EQ(number, added->GetDirectObj(false));
+    EXPECT_EQ(10u, impl.AddObj(nullptr)->GetObjNum());
 
-    // The head names an empty slot: an entry is made there, with generation 1.
-    Indirect* made = impl.AddObj(nullptr);
-    EXPECT_EQ(7u, made->GetObjNum());
-    EXPECT_EQ(1u, made->GetGenNum());
-    EXPECT_EQ(made, impl.GetObj(7));
-    EXPECT_EQ(0u, head.GetOffset());
-
-    // With the list empty, objects are appended.
-    EXPECT_EQ(9u, impl.AddObj(nullptr)->GetObjNum());
+    // The free entry and the free list stay as they were; the reference still reads as null.
+    EXPECT_EQ(&free_entry, impl.GetObj(5));
+    EXPECT_TRUE(free_entry.IsFree());
+    EXPECT_EQ(5u, head.GetOffset());
+    EXPECT_EQ(nullptr, catalog.FindObj(Name("Outlines")));
 }
 
 TEST(XRefTableTest, AddObjOfTheSharedNullKeepsItAlive) {

@@ -1,0 +1,10 @@
+#include "Common/NullKeyValueSerializer.h"
+
+namespace qel {
+
+NullKeyValueSerializer& NullKeyValueSerializer::GetShared() {
+    static NullKeyValueSerializer shared;
+    return shared;
+}
+
+}  // namespace qel
