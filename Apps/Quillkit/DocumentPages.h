@@ -18,7 +18,7 @@ void MendPageTree(PDF::PDFDoc& doc);
 std::int32_t CountPages(PDF::PDFDoc& doc);
 
 // Whether the page tree walk finds no page at all: an empty tree, or one whose count promises
-// pages that the walk cannot reach (nested too deeply, or kids that are no pages).
+// pages that the walk cannot reach (kids that are no pages, or no array of kids).
 bool HasNoReachablePage(PDF::PDFDoc& doc);
 
 // Every page of the document, first to last, as the page tree walk yields them.
