@@ -1,24 +1,8 @@
-// Stand-ins for what the start-up needs of colour management until the colour subsystem exists:
-// the process-wide colour-management engine for a mode, and the shared device colour spaces.
+// Stand-in for what the start-up needs of the colour subsystem until the device-space table
+// exists: the shared device colour spaces.
 #pragma once
 
-#include <cstdint>
-
 namespace qel {
-namespace CMS {
-
-// The engine of mode 0 (Little CMS); it holds nothing yet.
-class LittleCMS {};
-
-// Under the colour-management mutex, stores the mode and makes its engine (GetInstance).
-void InitColorManagement(std::int32_t mode);
-// The engine of the stored mode, made when missing: mode 0 a LittleCMS; mode 1 none (null).
-LittleCMS* GetInstance();
-// Deletes the engine and clears the pointer.
-void ReleaseInstance();
-
-}  // namespace CMS
-
 namespace PDF {
 namespace Color {
 

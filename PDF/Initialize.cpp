@@ -7,9 +7,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "CMS/ColorManagement.h"
 #include "Common/Exception.h"
 #include "Common/UnicodeConverters.h"
-#include "PDF/ColorManagementStandIn.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/FreeTypeStandIn.h"
 #include "PDF/Internals.h"

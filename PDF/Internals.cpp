@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "CMS/ColorManagement.h"
 #include "PDF/ClientInfoFetcher.h"
 #include "PDF/ColorManagementStandIn.h"
 #include "PDF/ResourcesDoc.h"
@@ -37,7 +38,7 @@ void InitInternals() {
         platform = new LinuxInfoFetcher;
     }
     GetResourcesDoc();
-    CMS::GetInstance();
+    CMS::UpdateInstance();
 }
 
 void ReleaseInternals() {

@@ -6,6 +6,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
+#include "PDF/PageTreeLoops.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDocImpl.h"
@@ -88,11 +89,13 @@ void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {
 }
 
 void PDFDoc::Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress) {
+    DropPageTreeLoops(*mp_sdf_doc);
     mp_sdf_doc->Save(path, flags, progress, HeaderFor(flags));
 }
 
 void PDFDoc::Save(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
                   SDF::SaveProgressMonitor* progress) {
+    DropPageTreeLoops(*mp_sdf_doc);
     mp_sdf_doc->SaveToMemory(out_buf, out_size, flags, progress, HeaderFor(flags));
 }
 

@@ -10,6 +10,7 @@
 #include "Filters/MappedFile.h"
 #include "Filters/MultipleFilterAdaptor.h"
 #include "Filters/StdFile.h"
+#include "Filters/ThreadSafeFilter.h"
 #include "SDF/ObjParser.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocImpl.h"
@@ -21,6 +22,7 @@ namespace SDF {
 namespace {
 
 constexpr std::uint32_t kTempWriterBufferSize = 65536;
+constexpr std::uint32_t kTempReaderBufferSize = 16384;
 
 std::atomic<bool> g_disk_caching{true};
 
@@ -82,8 +84,9 @@ TempFile& DocImpl::GetTempDataFile() {
 
 std::unique_ptr<Filters::StdFile> DocImpl::OpenTempStdFile() {
     TempFile& file = GetTempDataFile();
-    // Opening drops the mapped view, which no longer shows what is written.
-    OpenTempFile(file);
+    // The data (decrypted content among them) never get a name on disk. Opening drops the
+    // cached reader, which no longer knows the size of what is written.
+    OpenUnlinkedTempFile(file);
     return std::make_unique<Filters::StdFile>(file.m_stream, file.m_path,
                                               Filters::StdFile::e_rw_mode, kTempWriterBufferSize);
 }
@@ -92,9 +95,17 @@ std::unique_ptr<Filters::Filter> DocImpl::OpenTempReader() {
     TempFile& file = GetTempDataFile();
     try {
         const std::lock_guard<std::mutex> lock(file.m_mutex);
+        if (file.m_stream == nullptr) {
+            throw std::runtime_error("the temporary data file is not open");
+        }
         if (file.m_cached_reader == nullptr) {
-            file.m_cached_reader =
-                std::make_unique<Filters::MappedFile>(file.m_path, Filters::StdFile::e_read_mode);
+            // The file has no name: it is read through the stream it is written through, and
+            // readers on several threads take turns on it.
+            file.m_cached_reader = std::make_unique<Filters::ThreadSafeFilter>(
+                std::make_unique<Filters::StdFile>(file.m_stream, file.m_path,
+                                                   Filters::StdFile::e_read_mode,
+                                                   kTempReaderBufferSize),
+                RefCountedPtr<Filters::FilterPool>());
         }
         return file.m_cached_reader->CreateInputIterator();
     } catch (const std::exception& e) {

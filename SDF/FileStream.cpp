@@ -74,6 +74,16 @@ std::size_t ToSize(double value) {
     return static_cast<std::size_t>(value);
 }
 
+// The number of bytes from `offset` to the end of the input; the input is left at `offset`.
+std::uint64_t BytesFrom(Filters::Filter& input, std::uint64_t offset) {
+    input.Seek(0, Filters::Filter::e_end);
+    const std::int64_t end = input.Tell();
+    input.Seek(static_cast<std::int64_t>(offset), Filters::Filter::e_begin);
+    return end > 0 && static_cast<std::uint64_t>(end) > offset
+               ? static_cast<std::uint64_t>(end) - offset
+               : 0;
+}
+
 bool HasFilters(const Dict& dict) {
     const Obj* filter = dict.FindObj(Name(e_Filter));
     return filter != nullptr && (filter->IsName() || (filter->IsArray() && filter->Size() > 0));
@@ -111,7 +121,14 @@ std::size_t FileStream::GetRawStreamLength() const {
 }
 
 std::unique_ptr<Filters::Filter> FileStream::GetRawStream(bool decrypt) const {
+    std::uint64_t length = 0;
+    return OpenRawData(decrypt, length);
+}
+
+std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
+                                                         std::uint64_t& delivered) const {
     if (m_in_memory) {
+        delivered = m_memory_data ? m_memory_data->Size() : 0;
         return std::make_unique<Filters::ExtSharedBufInputFilter>(m_memory_data);
     }
     DocImpl* doc = GetDocImpl();
@@ -136,18 +153,31 @@ std::unique_ptr<Filters::Filter> FileStream::GetRawStream(bool decrypt) const {
         length = ToSize(length_obj->GetNumber());
         zero_ok = length == 0;
     }
-    if (!m_new && (HasFilters(*m_dict) || length == 0)) {
-        try {
-            const std::unique_ptr<Filters::Filter> checker = source->CreateInputIterator();
-            if (length == 0 || !CheckStmLength(*checker, length)) {
-                checker->Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
-                length = CalcStmLength(*checker, zero_ok);
+    if (!m_new) {
+        // A "Length" beyond the end of the input cannot be right, filters or not: taken as it
+        // is, the data would run to the end of the file. Such a stream ends at its "endstream".
+        const std::uint64_t available = BytesFrom(*source, m_data_offset);
+        const bool past_end = length > available;
+        if (HasFilters(*m_dict) || length == 0 || past_end) {
+            try {
+                const std::unique_ptr<Filters::Filter> checker = source->CreateInputIterator();
+                if (length == 0 || past_end || !CheckStmLength(*checker, length)) {
+                    checker->Seek(static_cast<std::int64_t>(m_data_offset),
+                                  Filters::Filter::e_begin);
+                    length = CalcStmLength(*checker, zero_ok);
+                }
+            } catch (const Common::Exception&) {
+                m_raw_length = length;
             }
-        } catch (const Common::Exception&) {
+        }
+        if (length > available) {
+            // No "endstream" was found either: the data end with the input.
+            length = static_cast<std::size_t>(available);
             m_raw_length = length;
         }
     }
     source->SetReadLimit(length);
+    delivered = length;
 
     SecurityHandler* handler = doc->GetInputSecurityHandler();
     if (decrypt && !m_new && handler != nullptr) {

@@ -59,7 +59,8 @@ public:
     // found to have.
     std::size_t GetRawStreamLength() const override;
     // A new filter over the raw bytes, positioned at the first one and ending after the checked
-    // length; with `decrypt`, data read from an encrypted input come decrypted.
+    // length; with `decrypt`, data read from an encrypted input come decrypted. A "Length"
+    // beyond the end of the input is checked like a wrong one, also without filters.
     std::unique_ptr<Filters::Filter> GetRawStream(bool decrypt) const override;
     std::unique_ptr<Filters::Filter> GetDecodedStream(bool skip_last) const override;
     // Replaces the data through the document of the holding indirect object.
@@ -83,6 +84,9 @@ private:
     friend class SDFDoc;
 
     DocImpl* GetDocImpl() const;
+    // GetRawStream, also giving the number of raw bytes the filter delivers: the checked
+    // length, cut to the end of the input.
+    std::unique_ptr<Filters::Filter> OpenRawData(bool decrypt, std::uint64_t& length) const;
     // The stream now holds new data: at `data_offset` of the temporary data file, or, once
     // they are handed over, the bytes in memory.
     void SetNewDataOffset(std::uint64_t data_offset);

@@ -49,6 +49,13 @@ bool HasNumericLength(const Dict& dict) {
     return length != nullptr && length->IsNumber();
 }
 
+// Whether /Length is a number equal to `length`.
+bool HasLength(const Dict& dict, std::uint64_t length) {
+    const Obj* value = dict.FindObj(Name(e_Length));
+    return value != nullptr && value->IsNumber() &&
+           value->GetNumber() == static_cast<double>(length);
+}
+
 // The number of bytes the filter delivers to its end.
 std::uint64_t CountBytes(Filters::Filter& filter) {
     std::uint64_t count = 0;
@@ -70,8 +77,8 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
 
     // The raw data are opened before the dictionary is written: opening checks /Length and
     // repairs it when it is wrong, and the data written are as long as the length it settles on.
-    std::unique_ptr<Filters::Filter> data = GetRawStream(true);
-    const std::uint64_t raw_length = m_raw_length != 0 ? m_raw_length : GetRawStreamLength();
+    std::uint64_t raw_length = 0;
+    std::unique_ptr<Filters::Filter> data = OpenRawData(true, raw_length);
 
     // Only AES changes the size of the data, so the length changes when AES is on one side only.
     const bool length_changes = old_aes != new_aes;
@@ -84,7 +91,7 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
             new_length = CountBytes(*GetRawStream(true));
         }
         SetLength(*m_dict, new_length);
-    } else if (m_raw_length != 0 || !HasNumericLength(*m_dict)) {
+    } else if (!HasLength(*m_dict, raw_length)) {
         SetLength(*m_dict, raw_length);
     }
     m_dict->Write(writer, context);

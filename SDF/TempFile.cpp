@@ -11,6 +11,7 @@
 #include <charconv>
 #include <filesystem>
 #include <regex>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/FileSystem.h"
@@ -31,8 +32,19 @@ constexpr const char* kIllegalExtensionCharacters = "*/\\?<>:\"";
 constexpr int kCandidateLimit = 20;  // the candidates are the base name, then base2 .. base19
 
 struct FolderName {
+    FolderName() = default;
+    FolderName(const FolderName&) = delete;
+    FolderName& operator=(const FolderName&) = delete;
+    // The private folders made for this process go at exit, when nothing is left in them.
+    ~FolderName() {
+        for (const std::string& folder : private_folders) {
+            rmdir(folder.c_str());
+        }
+    }
+
     std::mutex mutex;
     std::string name = "vortiq";
+    std::vector<std::string> private_folders;  // paths, for the removal at exit
 };
 
 FolderName& GetFolderNameRecord() {
@@ -64,6 +76,85 @@ void CreateTempFilesFolder(const Path& folder) {
     parent.RemoveFileName();
     CreateDirectories(parent.AsStringRef());
     mkdir(folder.AsStringRef().DataOrEmpty(), 0700);
+}
+
+// Makes a new folder private to the user in the temporary folder, named `base`, "-" and six
+// random characters (mkdtemp), and makes it the temporary-files folder for the rest of the
+// process. False when it cannot be made.
+bool UsePrivateFolder(const std::string& base) {
+    Path pattern = Path::FromUString(GetTempFolder());
+    pattern.Append(StringRef(base + "-XXXXXX"));
+    std::string folder = pattern.AsStringRef().ToString();
+    if (mkdtemp(&folder[0]) == nullptr) {
+        return false;
+    }
+    const std::string name = GetFileName(StringRef(folder)).ToString();
+    FolderName& record = GetFolderNameRecord();
+    const std::lock_guard<std::mutex> lock(record.mutex);
+    record.private_folders.push_back(folder);
+    record.name = name;
+    return true;
+}
+
+// The temporary-files folder, made (mode 0700) when missing. A folder that is not the user's
+// own is never used: a new private folder takes its place. When that cannot be made either,
+// the folder is given as it is, and opening a file in it fails.
+Path UsableTempFilesFolder() {
+    Path folder = TempFilesFolder();
+    CreateTempFilesFolder(folder);
+    if (!IsOwnFolder(folder.AsStringRef()) && UsePrivateFolder(GetTempFilePrefixName())) {
+        folder = TempFilesFolder();
+    }
+    return folder;
+}
+
+// Opens the file at `path` with `flags`, mode 0600, only inside a real folder (not a link) of
+// the user's own, and never through a link; with `unlink` its name is removed again at once.
+// The folder is checked on the descriptor the file is opened through, so it cannot be swapped
+// in between. -1 when any step fails.
+int OpenInOwnFolder(const std::string& path, int flags, bool unlink) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder_fd < 0) {
+        return -1;
+    }
+    struct stat status;
+    int fd = -1;
+    if (fstat(folder_fd, &status) == 0 && status.st_uid == geteuid()) {
+        fd = openat(folder_fd, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 && unlink && unlinkat(folder_fd, name.c_str(), 0) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    close(folder_fd);
+    return fd;
+}
+
+// Names the record when needed and opens its file as OpenInOwnFolder does, keeping the stream.
+void OpenRecordFile(TempFile& file, int flags, bool unlink) {
+    {
+        const std::lock_guard<std::mutex> lock(file.m_mutex);
+        file.m_cached_reader.reset();
+    }
+    GetTempFilePath(file, nullptr);
+    if (file.m_stream != nullptr) {
+        return;
+    }
+    const int fd = OpenInOwnFolder(file.m_path.ConvertToUtf8(), flags, unlink);
+    std::FILE* stream = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+    if (stream == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        throw Common::FormatException("m_stream != NULL", 120, kFile, "OpenTempFile",
+                                      "Could not open a temporary file. Make sure to close "
+                                      "unused documents.");
+    }
+    file.m_stream = stream;
 }
 
 // A random version-4 UUID in its 36-character text form.
@@ -153,8 +244,7 @@ const UString& GetTempFilePath(TempFile& file, const char* extension) {
     if (!file.m_path.IsEmpty()) {
         return file.m_path;
     }
-    Path path = TempFilesFolder();
-    CreateTempFilesFolder(path);
+    Path path = UsableTempFilesFolder();
     const std::string name = std::string("Qel-") + GetProcessTag() + "-" + RandomUuidText();
     path.Append(StringRef(name));
     if (extension != nullptr) {
@@ -172,28 +262,11 @@ const UString& GetTempFilePath(TempFile& file, const char* extension) {
 }
 
 void OpenTempFile(TempFile& file) {
-    {
-        const std::lock_guard<std::mutex> lock(file.m_mutex);
-        file.m_cached_reader.reset();
-    }
-    GetTempFilePath(file, nullptr);
-    if (file.m_stream != nullptr) {
-        return;
-    }
-    // "w+b", with the file private to the user: open(2) gives the mode, fdopen the stream.
-    const std::string path = file.m_path.ConvertToUtf8();
-    // Never through a symbolic link: a link placed under the name is refused.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    std::FILE* stream = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
-    if (stream == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        throw Common::FormatException("m_stream != NULL", 120, kFile, "OpenTempFile",
-                                      "Could not open a temporary file. Make sure to close "
-                                      "unused documents.");
-    }
-    file.m_stream = stream;
+    OpenRecordFile(file, O_RDWR | O_CREAT | O_TRUNC, false);
+}
+
+void OpenUnlinkedTempFile(TempFile& file) {
+    OpenRecordFile(file, O_RDWR | O_CREAT | O_EXCL, true);
 }
 
 void RemoveAllWithPrefix(const std::string& prefix) {
@@ -255,6 +328,7 @@ void ProbeTempFolder() {
         candidate = base + std::to_string(counter);
         folder.ReplaceFileName(StringRef(candidate));
     }
+    UsePrivateFolder(base);
 }
 
 }  // namespace qel

@@ -50,11 +50,20 @@ UString GetTempFolder();
 
 // Names the record once (a later call keeps the first name, whatever extension it passes) and
 // returns its path. `extension` may be null; one holding any of * / \ ? < > : " is ignored with
-// a warning. Creates the temporary-files folder (mode 0700) when it is missing.
+// a warning. Creates the temporary-files folder (mode 0700) when it is missing; when it is not
+// a folder of the user's own, a new private folder (the folder name, "-" and six random
+// characters, made with mkdtemp) becomes the temporary-files folder for the rest of the process;
+// it is removed at exit when it is empty.
 const UString& GetTempFilePath(TempFile& file, const char* extension);
-// Names the record when needed and opens its file ("w+b": created or emptied) unless a stream is
-// open. Raises Common::Exception when the file cannot be opened.
+// Names the record when needed and opens its file (created or emptied, mode 0600, for reading
+// and writing) unless a stream is open. The file is opened once, only in a folder of the user's
+// own and never through a symbolic link; the record keeps the stream. Raises Common::Exception
+// when the file cannot be opened.
 void OpenTempFile(TempFile& file);
+// The same for data that must not outlive the process: the file is created and its name
+// removed at once, so that it lives only as the record's open stream. Nobody can open it by
+// name, and a crash leaves nothing on disk. The record keeps the name it was made under.
+void OpenUnlinkedTempFile(TempFile& file);
 
 // Removes, inside the temporary-files folder, the entries named prefix + "-" + process id + "-"
 // + digits + "-" + anything whose process no longer runs. Symbolic links are never followed:
@@ -63,7 +72,8 @@ void RemoveAllWithPrefix(const std::string& prefix);
 // RemoveAllWithPrefix("Vortiq"), then RemoveAllWithPrefix("Qel").
 void RemoveStaleTempFiles();
 // Chooses the folder name at start-up: the first of "vortiq", "vortiq2" .. "vortiq19" that is a
-// real folder owned by the current user (made with mode 0700 when missing) and takes a file.
+// real folder owned by the current user (made with mode 0700 when missing) and takes a file;
+// when none is, a new private folder as GetTempFilePath makes one.
 void ProbeTempFolder();
 
 }  // namespace qel

@@ -30,6 +30,8 @@ libstb-dev
 libxxhash-dev
 rapidjson-dev
 liblcms2-dev
+liblcms2-utils
+libgs-common
 libboost-dev
 libboost-program-options-dev
 libboost-filesystem-dev
@@ -45,9 +47,12 @@ zlib1g-dev
 libpng-dev
 lzma-dev
 libbrotli-dev
+libfreetype-dev
 qpdf
 poppler-utils
 python3
+python3-fonttools
+fonttools
 openssl
 clang-format
 "

@@ -3,7 +3,7 @@
 and stream cross-references, object streams, incremental updates, every decode filter the
 library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
-structures).
+structures), and three text seeds of the font request fuzzer.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -478,6 +478,25 @@ def structural_cases():
     return cases
 
 
+def colour_doc():
+    """Colour spaces of every family name and exponential, stitching and identity functions."""
+    pdf = pages_doc()
+    pdf.add(20, b"[/ICCBased 21 0 R]")
+    pdf.stream(21, b"/N 3", bytes(128))
+    pdf.add(22, b"[/Indexed /DeviceRGB 1 <000000FFFFFF>]")
+    pdf.add(23, b"[/Separation /Spot /DeviceCMYK 30 0 R]")
+    pdf.add(24, b"[/DeviceN [/Cyan /Spot] /DeviceCMYK 32 0 R]")
+    pdf.add(25, b"<< /CS /CalRGB /Other /Lab >>")
+    pdf.add(30, b"<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0.5 0 0.25] /N 1 >>")
+    pdf.add(31, b"<< /FunctionType 2 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /N 2.2 >>")
+    pdf.add(32, b"<< /FunctionType 3 /Domain [0 1] /Functions [30 0 R 31 0 R] /Bounds [0.5]"
+            b" /Encode [0 1 1 0] >>")
+    pdf.add(33, b"/Identity")
+    pdf.add(34, b"<< /FunctionType 3 /Domain [0 1] /Functions [32 0 R 32 0 R 32 0 R]"
+            b" /Bounds [0.25 0.25] /Encode [0 1 0 1 0 1] >>")
+    return pdf
+
+
 def linearized(data):
     """The file rewritten linearized by qpdf (an independent writer), or None without qpdf."""
     if shutil.which("qpdf") is None:
@@ -493,6 +512,16 @@ def linearized(data):
             return None
         with open(target, "rb") as result:
             return result.read()
+
+
+# Seeds of the font request fuzzer: a stored request as hexadecimal text, a font name and a
+# range list.
+TEXT_SEEDS = {
+    "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
+                        b"004e000000520000",
+    "font-name": b"ABCDEF+TimesNewRomanPS-BoldItalicMT",
+    "code-point-ranges": b"U+41-5B, U+61,U+4E00-A000",
+}
 
 
 def main():
@@ -511,6 +540,7 @@ def main():
                                                              predictor=False),
         "incremental": incremental(pages_doc(1).classic()),
         "encrypted-rc4": encrypted_doc(),
+        "colour": colour_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])
@@ -523,7 +553,10 @@ def main():
     for name, data in sorted(seeds.items()):
         with open(os.path.join(folder, name + ".pdf"), "wb") as out:
             out.write(data)
-    print("%d seed files in %s" % (len(seeds), folder))
+    for name, data in sorted(TEXT_SEEDS.items()):
+        with open(os.path.join(folder, name + ".txt"), "wb") as out:
+            out.write(data)
+    print("%d seed files in %s" % (len(seeds) + len(TEXT_SEEDS), folder))
 
 
 if __name__ == "__main__":

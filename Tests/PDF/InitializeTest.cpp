@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CMS/ColorManagement.h"
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "PDF/ClientInfoFetcher.h"
@@ -55,7 +56,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
     EXPECT_EQ(m_folder.Path(), Settings::GetTempFolder().ConvertToUtf8());
     EXPECT_TRUE(IsResourcesDocOpen());
-    EXPECT_NE(nullptr, CMS::GetInstance());
+    EXPECT_NE(nullptr, CMS::GetInstanceLocked());
     EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "legacy"));
     EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "default"));
     EXPECT_TRUE(AreFontTablesBuilt());

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
+#include "Filters/FlateDecode.h"
 #include "PDF/EmbeddedResources.h"
-#include "PDF/FlateBlob.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -36,9 +37,11 @@ std::string EmbeddedBytes() {
 }
 
 std::string Inflate(const std::string& packed) {
-    auto decoder = OpenFlateBlob(reinterpret_cast<const std::uint8_t*>(packed.data()),
-                                 static_cast<std::uint32_t>(packed.size()));
-    return ReadAll(*decoder);
+    auto source = std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(packed.data()),
+        static_cast<std::uint32_t>(packed.size()));
+    Filters::FlateDecode decoder(std::move(source), 4096);
+    return ReadAll(decoder);
 }
 
 // The names of a dictionary of indirect references "/Key N 0 R ..." in the trailer, in order.

@@ -50,6 +50,12 @@ bool PassesQpdfCheck(const std::string& path, const std::string& password) {
     return status == 0 || status == 3;
 }
 
+bool PassesQpdfCheckWithoutWarnings(const std::string& path) {
+    int status = -1;
+    Output("qpdf --check " + Quoted(path), &status);
+    return status == 0;
+}
+
 bool PassesLinearizationCheck(const std::string& path) {
     int status = -1;
     const std::string text = Output("qpdf --check-linearization " + Quoted(path), &status);

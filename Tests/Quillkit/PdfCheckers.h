@@ -13,6 +13,8 @@ std::string PageLabels(const std::string& path, const std::string& password = ""
 
 // qpdf --check passes without errors (warnings allowed).
 bool PassesQpdfCheck(const std::string& path, const std::string& password = "");
+// qpdf --check finds neither errors nor warnings (a wrong stream length is only a warning).
+bool PassesQpdfCheckWithoutWarnings(const std::string& path);
 bool PassesLinearizationCheck(const std::string& path);
 int NumberOfPages(const std::string& path, const std::string& password = "");
 // What qpdf --show-encryption prints with the password.

@@ -326,6 +326,32 @@ TEST(ObjWriteStreamTest, RepairedLengthIsTheLengthWritten) {
     EXPECT_EQ(std::vector<std::string>{"Bad stream"}, warnings.Messages());
 }
 
+// A /Length beyond the end of the input would make the data swallow the rest of the file: the
+// data end at their "endstream", or with the input, and /Length says how many were written.
+TEST(ObjWriteStreamTest, ALengthPastTheEndOfTheInputIsWrittenAsTheTrueLength) {
+    struct Case {
+        std::string dict;
+        std::string rest;
+        std::string written_dict;
+    };
+    const std::vector<Case> cases = {
+        {"<</Length 9999999999>>", "\nendstream\nendobj\n2 0 obj\n(after)\nendobj\n",
+         "<</Length 5>>"},
+        {"<</Length 99999999999999999999999>>", "\nendstream\nendobj\n", "<</Length 5>>"},
+        {"<</Filter/AHx/Length 9999999999>>", "\nendstream\nendobj\n", "<</Filter/AHx/Length 5>>"},
+        {"<</Length 9999999999>>", "", "<</Length 5>>"},
+    };
+    for (const Case& c : cases) {
+        testing::TestPDF pdf;
+        pdf.Write("%PDF-1.7\n");
+        Indirect& entry = pdf.Define(1, "1 0 obj\n" + c.dict + "stream\nhello" + c.rest);
+        pdf.Open();
+        const WrittenStream written = WriteStream(*entry.GetRefObj());
+        EXPECT_EQ(c.written_dict, written.dict) << c.dict << c.rest;
+        EXPECT_EQ("hello", written.data) << c.dict << c.rest;
+    }
+}
+
 // Measuring a stream (the linearized save) leaves its /Length as the file gave it, also a
 // damaged negative one, which no unsigned length can hold.
 TEST(ObjWriteStreamTest, WritingKeepingTheDataRestoresANegativeLength) {

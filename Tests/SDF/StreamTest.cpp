@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Filters/FlateDecode.h"
 #include "Filters/FlateEncode.h"
 #include "Filters/PNGPredictorEncode.h"
+#include "Filters/StdFile.h"
 #include "ObjTestSupport.h"
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
@@ -60,11 +62,22 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
         {"a wrong Length and no end: Length stands", "/Filter /FlateDecode /Length 2", "abcdef",
          "ab", true},
         {"an empty filter array is no filter", "/Filter [] /Length 2", "abcdef", "ab", false},
+        {"no filters and a Length past the end: scanned", "/Length 9999999999",
+         "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
+        {"a Length beyond 64 bits: scanned", "/Length 99999999999999999999999",
+         "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
+        {"a filter and a Length past the end: scanned", "/Filter /AHx /Length 9999999999",
+         "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
+        {"a Length past the end and no end: the data end with the input", "/Length 10", "abcdef",
+         "abcdef", true},
     };
     for (const Case& c : cases) {
         TestPDF pdf;
         Indirect& entry = pdf.Define(1, "1 0 obj << " + c.dict + " >>stream\n" + c.rest);
         pdf.Open();
+        // Parsed first: what the parser reports (a /Length beyond 32 bits is a "Bad integer")
+        // is not the stream's.
+        entry.GetRefObj();
         WarningRecorder warnings;
         EXPECT_EQ(c.raw, RawData(entry)) << c.label;
         EXPECT_EQ(c.repaired, !warnings.Messages().empty()) << c.label;
@@ -243,6 +256,10 @@ TEST_F(StreamDiskTest, NewDataGoToTheTemporaryDataFile) {
     EXPECT_EQ(3, first->FindObj(Name("Length"))->GetNumber());
     EXPECT_EQ("stream\rabc\rendstream\rstream\rde\rendstream\r",
               ReadAll(*pdf.Impl().OpenTempReader()));
+    // The file has no name: a crash leaves none of the data on disk, and nobody opens it.
+    const std::string path = pdf.Impl().OpenTempStdFile()->GetFilePath().ConvertToUtf8();
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path).parent_path())) << path;
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
 
     // Replaced data are appended; the old bytes stay where they were.
     first->SetStreamData(reinterpret_cast<const std::uint8_t*>("xyzw"), 4, nullptr);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -46,6 +48,18 @@ pid_t EndedProcessId() {
 
 void WriteFile(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
+}
+
+// The name of a private folder made for the temporary files: "vortiq-" and six characters.
+bool IsPrivateFolderName(const std::string& name) {
+    return std::regex_match(name, std::regex("vortiq-[A-Za-z0-9]{6}"));
+}
+
+// A real folder of the user's own that only the user can enter.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == geteuid() && (status.st_mode & 0777u) == 0700u;
 }
 
 class TempFileTest : public ::testing::Test {
@@ -306,7 +320,7 @@ TEST_F(TempFileTest, ProbePassesOverEntriesThatAreNotOwnFolders) {
     EXPECT_TRUE(fs::is_empty(g_temp_folder + "/own"));
 }
 
-TEST_F(TempFileTest, ProbeTriesNineteenNamesThenKeepsTheBaseName) {
+TEST_F(TempFileTest, ProbeTriesNineteenNamesThenMakesAPrivateFolder) {
     WriteFile(g_temp_folder + "/vortiq", "");
     for (int i = 2; i <= 18; ++i) {
         WriteFile(g_temp_folder + "/vortiq" + std::to_string(i), "");
@@ -319,8 +333,104 @@ TEST_F(TempFileTest, ProbeTriesNineteenNamesThenKeepsTheBaseName) {
     fs::remove_all(g_temp_folder + "/vortiq19");
     WriteFile(g_temp_folder + "/vortiq19", "");
     ProbeTempFolder();
-    EXPECT_EQ("vortiq", GetTempFilePrefixName());
+    EXPECT_TRUE(IsPrivateFolderName(GetTempFilePrefixName())) << GetTempFilePrefixName();
+    EXPECT_TRUE(IsPrivateFolder(g_temp_folder + "/" + GetTempFilePrefixName()));
     EXPECT_FALSE(fs::exists(g_temp_folder + "/vortiq20"));
+}
+
+// The folder the temporary files go to is a real folder of the user's own: a link in its place
+// (or, when the test may change owners, a folder of another user) is passed over for a new
+// private folder, and nothing is put into what was there.
+TEST_F(TempFileTest, AFolderThatIsNotTheUsersOwnIsNeverUsed) {
+    const std::string elsewhere = g_temp_folder + "/elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_directory_symlink(elsewhere, Folder());
+    std::vector<std::string> replaced = {"a link"};
+    if (geteuid() == 0) {
+        replaced.push_back("a folder of another user");
+    }
+    for (const std::string& what : replaced) {
+        if (what != "a link") {
+            fs::remove(Folder());
+            fs::create_directory(Folder());
+            ASSERT_EQ(0, chown(Folder().c_str(), 65534, 65534));
+        }
+        SetTempFilePrefixName(UString(StringRef("vortiq")));
+        TempFile file;
+        OpenUnlinkedTempFile(file);
+        const fs::path folder = fs::path(file.m_path.ConvertToUtf8()).parent_path();
+        EXPECT_EQ(g_temp_folder, folder.parent_path().string()) << what;
+        EXPECT_TRUE(IsPrivateFolderName(folder.filename().string())) << what << ": " << folder;
+        EXPECT_TRUE(IsPrivateFolder(folder.string())) << what << ": " << folder;
+        EXPECT_EQ(folder.filename().string(), GetTempFilePrefixName()) << what;
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << what;
+        EXPECT_TRUE(fs::is_empty(Folder())) << what;
+    }
+}
+
+// A record named before its folder or its name was replaced by a link opens nothing through it.
+TEST_F(TempFileTest, OpeningNeverFollowsALink) {
+    const std::string outside = g_temp_folder + "/outside";
+    fs::create_directory(outside);
+    for (const bool link_is_the_folder : {true, false}) {
+        TempFile file;
+        const std::string path = PathOf(file, nullptr);
+        if (link_is_the_folder) {
+            fs::rename(Folder(), g_temp_folder + "/moved");
+            fs::create_directory_symlink(outside, Folder());
+        } else {
+            fs::create_symlink(outside + "/target", path);
+        }
+        EXPECT_THROW(OpenTempFile(file), Common::Exception) << link_is_the_folder;
+        EXPECT_THROW(OpenUnlinkedTempFile(file), Common::Exception) << link_is_the_folder;
+        EXPECT_EQ(nullptr, file.m_stream);
+        EXPECT_TRUE(fs::is_empty(outside));
+        if (link_is_the_folder) {
+            fs::remove(Folder());
+            fs::rename(g_temp_folder + "/moved", Folder());
+        } else {
+            fs::remove(path);
+        }
+    }
+}
+
+// Data that must not outlive the process never have a name on disk: the folder stays empty
+// while the stream reads back what was written.
+TEST_F(TempFileTest, AnUnlinkedFileLivesOnlyAsItsStream) {
+    TempFile file;
+    OpenUnlinkedTempFile(file);
+    ASSERT_NE(nullptr, file.m_stream);
+    EXPECT_FALSE(file.m_path.IsEmpty());
+    EXPECT_FALSE(fs::exists(file.m_path.ConvertToUtf8()));
+    EXPECT_TRUE(fs::is_empty(Folder()));
+    std::fputs("secret", file.m_stream);
+    std::fflush(file.m_stream);
+    std::rewind(file.m_stream);
+    char read[7] = {};
+    EXPECT_EQ(6u, std::fread(read, 1, 6, file.m_stream));
+    EXPECT_STREQ("secret", read);
+    EXPECT_TRUE(fs::is_empty(Folder()));
+    EXPECT_TRUE(file.CloseAndRemove());
+}
+
+// The private folder made in place of a foreign one goes when the process ends.
+TEST_F(TempFileTest, APrivateFolderGoesAtExit) {
+    WriteFile(Folder(), "a plain file");
+    const pid_t child = fork();
+    if (child == 0) {
+        TempFile file;
+        OpenUnlinkedTempFile(file);
+        file.CloseAndRemove();
+        std::exit(IsPrivateFolderName(GetTempFilePrefixName()) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(g_temp_folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::vector<std::string>{"vortiq"}, left);
 }
 
 TEST_F(TempFileTest, ProbeWithAnEmptyNameDoesNothing) {

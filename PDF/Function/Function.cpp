@@ -1,0 +1,40 @@
+#include "PDF/Function/Function.h"
+
+#include "Common/Exception.h"
+#include "PDF/Function/FunctionFactory.h"
+
+namespace qel {
+namespace PDF {
+
+Function::Function(SDF::Obj* obj) : SDF::ResourceHandle(FunctionFactory::Create(obj).release()) {}
+
+const FunctionImpl& Function::Checked(const char* function) const {
+    const FunctionImpl* const impl = GetImpl();
+    if (impl == nullptr) {
+        throw Common::FormatException("mp_impl", 40, "PDF/Function", function, "NULL Function");
+    }
+    return *impl;
+}
+
+FunctionImpl::Type Function::GetType() const {
+    return Checked("GetType").GetType();
+}
+
+std::int32_t Function::GetInputCardinality() const {
+    return Checked("GetInputCardinality").GetInputCardinality();
+}
+
+std::int32_t Function::GetOutputCardinality() const {
+    return Checked("GetOutputCardinality").GetOutputCardinality();
+}
+
+void Function::Eval(const double* in, double* out) const {
+    Checked("Eval").Eval(in, out);
+}
+
+SDF::Obj* Function::GetSDFObj() const {
+    return Checked("GetSDFObj").GetSDFObj();
+}
+
+}  // namespace PDF
+}  // namespace qel

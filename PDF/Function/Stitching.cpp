@@ -1,0 +1,86 @@
+#include "PDF/Function/Stitching.h"
+
+#include "Common/Exception.h"
+#include "Common/Tolerance.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+
+namespace qel {
+namespace PDF {
+namespace Funct {
+namespace {
+
+constexpr const char* kFile = "PDF/Function/Stitching";
+
+}  // namespace
+
+Stitching::Stitching(SDF::Obj* obj, FunctionFactory::Nesting& nesting) : FunctionImpl(obj) {
+    if (m_input_sz != 1) {
+        throw Common::FormatException("m_input_sz==1", 37, kFile, "Stitching",
+                                      "Stitching function expects a single input value");
+    }
+    const SDF::Obj& functions = *obj->Get(SDF::Name("Functions")).Value();
+    const std::int64_t k = functions.IsArray() ? functions.Size() : 0;
+    m_functions.reserve(static_cast<std::size_t>(k));
+    for (std::int64_t i = 0; i < k; ++i) {
+        m_functions.emplace_back(
+            FunctionFactory::Create(functions.GetAt(static_cast<std::uint32_t>(i)), nesting)
+                .release());
+        const FunctionImpl& function = *m_functions.back().GetImpl();
+        if (i == 0 && !m_clip_to_range) {
+            m_output_sz = function.GetOutputCardinality();
+        }
+        // The first function is checked as well: evaluation hands every one a single input and
+        // the caller's room for m_output_sz outputs.
+        if (function.GetInputCardinality() != 1 || function.GetOutputCardinality() != m_output_sz) {
+            throw Common::FormatException(
+                "m_functions[i].GetInputCardinality()==1 && "
+                "m_functions[i].GetOutputCardinality()==m_output_sz",
+                58, kFile, "Stitching", "Stitching functions must have the same cardinality");
+        }
+    }
+    const SDF::Obj* const bounds = obj->Get(SDF::Name("Bounds")).Value();
+    if (!bounds->IsArray() || bounds->Size() != k - 1) {
+        throw Common::FormatException("arr->IsArray() && arr->Size() == k-1", 66, kFile,
+                                      "Stitching", "Invalid size of Stitching Bounds array");
+    }
+    m_bounds.push_back(m_domain[0]);
+    for (const double bound : ReadNumbers(*bounds)) {
+        m_bounds.push_back(bound);
+    }
+    m_bounds.push_back(m_domain[1]);
+    const SDF::Obj* const encode = obj->Get(SDF::Name("Encode")).Value();
+    if (!encode->IsArray() || encode->Size() != 2 * k) {
+        throw Common::FormatException("arr->IsArray() && arr->Size() == k2", 78, kFile, "Stitching",
+                                      "Invalid size of Stitching Encode array");
+    }
+    m_encode = ReadNumbers(*encode);
+}
+
+void Stitching::Eval(const double* in, double* out) const {
+    const std::size_t k = m_functions.size();
+    double x = in[0];
+    if (x < m_bounds[0]) {
+        x = m_bounds[0];
+    } else if (x > m_bounds[k]) {
+        x = m_bounds[k];
+    }
+    std::size_t i = 0;
+    if (k > 1 && !(x < m_bounds[1])) {
+        i = 1;
+        while (i + 1 < k && !(x < m_bounds[i + 1])) {
+            ++i;
+        }
+    }
+    const double lo = m_bounds[i];
+    const double hi = m_bounds[i + 1];
+    double t = m_encode[2 * i];
+    if (!AreAlmostEqual(lo, hi)) {
+        t += (x - lo) / (hi - lo) * (m_encode[2 * i + 1] - m_encode[2 * i]);
+    }
+    m_functions[i].Eval(&t, out);
+}
+
+}  // namespace Funct
+}  // namespace PDF
+}  // namespace qel
