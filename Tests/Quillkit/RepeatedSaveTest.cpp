@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_F(RepeatedSaveProgram, MergeThenRemoveTwice) {
-    for (const std::string& linearize : {"", "-l"}) {
+    for (const std::string linearize : {"", "-l"}) {
         SCOPED_TRACE(linearize);
         std::vector<Step> steps = {
             {{"-m", "outline.pdf", "outline.pdf", "-o", "out/merged.pdf"},
