@@ -47,9 +47,12 @@ zlib1g-dev
 libpng-dev
 lzma-dev
 libbrotli-dev
+libfreetype-dev
 qpdf
 poppler-utils
 python3
+python3-fonttools
+fonttools
 openssl
 clang-format
 "

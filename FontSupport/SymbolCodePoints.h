@@ -1,0 +1,18 @@
+// The Unicode characters behind the private-use code points at which symbol-font characters are
+// placed.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+namespace FontSupport {
+
+// The character that a symbol font draws at a private-use code point of its remap block; other
+// code points are given back unchanged. Bits 8 to 11 choose the font: 0x1 Wingdings3, 0x2
+// Webdings, 0xD Symbol, 0xE Wingdings1, 0xF Wingdings2 (any other value: unchanged). A code
+// point above 0xFF outside U+E001 to U+F8FF is unchanged too; otherwise the low byte is looked
+// up in the font's table, and a code without a character gives 0xF000. Safe from any thread.
+std::uint32_t UnmapSymbolCodePoint(std::uint32_t code_point);
+
+}  // namespace FontSupport
+}  // namespace qel
