@@ -1,9 +1,10 @@
-#include "PDF/LinearizationNonPage.h"
+#include "PDF/Private/LinearizationNonPage.h"
 
 #include <cstring>
 #include <deque>
 
-#include "PDF/LinearizationWalks.h"
+#include "PDF/Private/LinearizationWalks.h"
+#include "SDF/ContainerVisitor.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

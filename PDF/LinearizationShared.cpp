@@ -1,4 +1,4 @@
-#include "PDF/LinearizationShared.h"
+#include "PDF/Private/LinearizationShared.h"
 
 #include <algorithm>
 #include <deque>
@@ -8,13 +8,12 @@
 #include <string>
 
 #include "Filters/FilterReader.h"
-#include "PDF/LinearizationWalks.h"
+#include "PDF/Private/LinearizationWalks.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Stream.h"
 
 namespace qel {
@@ -30,7 +29,7 @@ using SDF::lindetail::WalkContext;
 constexpr std::size_t kCommonSetThreshold = 1000;
 
 // A new indirect stream holding the same (decrypted, still encoded) data and dictionary.
-Indirect* CopyStream(SDF::DocImpl& doc, Indirect& source) {
+Indirect* CopyStream(SDF::SDFDoc& doc, Indirect& source) {
     std::unique_ptr<Filters::Filter> raw = source.GetRawStream(true);
     std::string bytes;
     if (raw != nullptr) {
@@ -39,8 +38,8 @@ Indirect* CopyStream(SDF::DocImpl& doc, Indirect& source) {
             bytes.push_back(static_cast<char>(byte));
         }
     }
-    Obj* const copy = doc.GetHandle()->CreateIndirectStream(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    Obj* const copy =
+        doc.CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     for (SDF::DictIterator pos = source.DictBegin(); pos.HasNext(); pos.Next()) {
         const std::string key = pos.Key()->GetName();
         if (key != "Length") {

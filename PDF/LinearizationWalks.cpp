@@ -1,4 +1,4 @@
-#include "PDF/LinearizationWalks.h"
+#include "PDF/Private/LinearizationWalks.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/Stream.h"
 #include "SDF/XRefTable.h"
 
@@ -89,7 +89,7 @@ bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups) {
     return context.PlaceOrDefer(obj, groups);
 }
 
-WalkContext::WalkContext(DocImpl& document)
+WalkContext::WalkContext(SDFDoc& document)
     : doc(document), states(document.GetXRef().GetSize() + 20, e_unseen) {}
 
 void WalkContext::ResetStates() {
@@ -114,7 +114,7 @@ bool WalkContext::PlaceOrDefer(Obj& obj, DeferredList* groups) {
     // Placing swaps the states of the object's number and the counter.
     State(counter);
     State(obj.GetObjNum());
-    return SDF::lindetail::PlaceOrDefer(counter, obj, doc, groups, states);
+    return SDF::lindetail::PlaceOrDefer(counter, obj, *doc.GetImpl(), groups, states);
 }
 
 bool WalkContext::IsTableEntry(const Indirect& obj) const {

@@ -9,10 +9,10 @@
 #include "PDF/PageCreate.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -108,7 +108,7 @@ SDF::Obj* PageIteratorImpl::GetKid(std::uint32_t index, SDF::Obj& parent, SDF::O
         return kid;
     }
     SDF::SDFDoc* doc = parent.GetDoc();
-    return doc == nullptr ? nullptr : &doc->GetImpl()->GetDummyPage();
+    return doc == nullptr ? nullptr : &doc->GetDummyPage();
 }
 
 void PageIteratorImpl::PushPos(std::int32_t kid_index, SDF::Obj* node) {

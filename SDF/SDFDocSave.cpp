@@ -20,8 +20,8 @@
 #include "Filters/MappedFile.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/StdFile.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/TempFile.h"
 
 namespace qel {
@@ -229,11 +229,6 @@ void SDFDoc::Save(const UString& path, std::uint32_t flags, SaveProgressMonitor*
 void SDFDoc::SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
                           SaveProgressMonitor* progress, const char* header) {
     SaveToBuffer(*this, out_buf, out_size, flags, progress, header);
-}
-
-void DocImpl::SetFilePath(const UString& path) {
-    m_file_path = path;
-    m_source_path = path;
 }
 
 bool IsSameFile(const UString& target, const UString& source) {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveFlags.h"
+#include "SDF/SaveProgressMonitor.h"
 
 namespace qel {
 

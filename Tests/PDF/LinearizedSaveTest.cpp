@@ -11,9 +11,10 @@
 
 #include "Common/Exception.h"
 #include "LinearizationTestSupport.h"
-#include "SDF/SDFDocImplSave.h"
 #include "SDF/SDFLinarDoc.h"
+#include "SDF/SaveFlags.h"
 #include "SDF/StdSecurityHandler.h"
+#include "SDF/XRefTable.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -333,7 +334,7 @@ TEST_P(LinearizedSaveTest, EncryptedWithAes) {
 // reaches and re-attaches the document to the saved bytes: no dropped value, and no operand a
 // failed load left behind, may refer to an entry after it went.
 TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
-    RegisterLinearizedSave();
+    InstallDocumentServices();
     const std::string files[] = {
         // A page-tree node with a broken "Kids" entry; an object refers to an undefined number.
         "%PDF-1.7\n1 0 obj<</Pages 8 0 R/Type/Catalog>>5 0 obj<</ 9 0 R>>8 0 obj<</Kids[9]>>obj",
@@ -396,7 +397,7 @@ std::string ThreePages(const std::map<std::uint32_t, std::string>& extra,
 // object that a truncation left unreadable), while an array's null elements count. (Missing
 // objects that page import turns into null objects are the program's test.)
 TEST_P(LinearizedSaveTest, HintsOfOddInputsMatchTheWrittenSections) {
-    RegisterLinearizedSave();
+    InstallDocumentServices();
     const std::string self_parent = ThreePages(
         {{3, "/Annots [9 0 R 10 0 R]"}, {5, "/Annots [9 0 R]"}},
         {{9,
@@ -445,7 +446,7 @@ TEST(LinearizedSaveTrailerTest, TrailersOfTheTwoSections) {
     doc.AddPage("Two");
     const std::string plain = doc.Save("plain.pdf", 0);
     PDFDoc opened(testing::U(plain));
-    ASSERT_TRUE(opened.GetSDFDoc().GetImpl()->GetXRef().GetEntry(0)->GetRefObj()->IsStream());
+    ASSERT_TRUE(opened.GetSDFDoc().GetXRef().GetEntry(0)->GetRefObj()->IsStream());
     opened.Save(testing::U(plain), kLinearTables, nullptr);
     const std::string bytes = ReadFile(plain);
     ExpectValidLinearizedFile(plain, 2);

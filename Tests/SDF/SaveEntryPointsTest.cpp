@@ -26,8 +26,8 @@
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/SaveLock.h"
 #include "SDF/SDFDocSave.h"
-#include "SDF/SaveLock.h"
 #include "Tests/Common/RunCommand.h"
 
 namespace qel {
