@@ -15,6 +15,7 @@
 #include "Filters/Filter.h"
 #include "Filters/FlateDecode.h"
 #include "Filters/JBIG2Decode.h"
+#include "Filters/JPXDecode.h"
 #include "Filters/LZMADecode.h"
 #include "Filters/LZWDecode.h"
 #include "Filters/MemoryFilter.h"
@@ -84,7 +85,7 @@ std::unique_ptr<Filter> CreateCryptResult(std::unique_ptr<Filter>& input, const 
     return std::move(input);
 }
 
-// The decoders whose filters are not part of the library yet.
+// A decoding that needs a service of the libraries above which is not installed.
 [[noreturn]] void ThrowNotSupported(const char* name) {
     throw Common::FormatException("false", 82, kFile, "StreamCreateDecodeFilter",
                                   "Decoding %s data is not supported yet", name);
@@ -147,6 +148,31 @@ std::unique_ptr<Filter> CreateJBIG2Decode(std::unique_ptr<Filter>& input, const 
     return std::make_unique<Filters::JBIG2Decode>(std::move(input), std::move(globals),
                                                   StreamNumber(stream, e_Width).value_or(0),
                                                   StreamNumber(stream, e_Height).value_or(0));
+}
+
+// The JPX decoder with what the image tells of its colour: the component count of its colour
+// space (unknown, -1, without a stream or when the service is not installed), its
+// BitsPerComponent, and whether samples of fewer bits are to be widened to 8: they are when
+// BitsPerComponent is given and not 8, except for an Indexed image without Decode (its samples
+// are indexes).
+std::unique_ptr<Filter> CreateJPXDecode(std::unique_ptr<Filter>& input, const Obj* stream) {
+    if (stream == nullptr || !stream->IsStream()) {
+        return std::make_unique<Filters::JPXDecode>(std::move(input), -1, false, 8, false);
+    }
+    ImageColorSpaceInfo colour;
+    if (const auto get_color_space = GetDocumentServices().m_get_image_color_space) {
+        // The lookup takes the image as the image handles do, changeable; it only reads it.
+        colour = get_color_space(const_cast<Obj&>(*stream));
+    }
+    const Obj* bits = stream->FindObj(Name(e_BitsPerComponent));
+    const bool bits_given = bits != nullptr && bits->IsNumber();
+    const std::int32_t bits_per_component = bits_given ? IntegerPart(bits->GetNumber()) : 8;
+    bool scale = bits_given && bits_per_component != 8;
+    if (scale && colour.m_indexed) {
+        scale = stream->FindObj(Name(e_Decode)) != nullptr;
+    }
+    return std::make_unique<Filters::JPXDecode>(std::move(input), colour.m_components, false,
+                                                bits_per_component, scale);
 }
 
 }  // namespace
@@ -230,7 +256,7 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& name, const Obj* par
         return CreateJBIG2Decode(input, dict, stream);
     }
     if (NameIs(text, "JPXDecode")) {
-        ThrowNotSupported("JPXDecode");
+        return CreateJPXDecode(input, stream);
     }
     if (NameIs(text, "Crypt")) {
         return CreateCryptResult(input, stream);

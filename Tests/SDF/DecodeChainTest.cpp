@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "DocTestSupport.h"
+#include "DocumentServicesTestSupport.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "Filters/FilterReader.h"
+#include "Filters/JPXEncode.h"
 #include "ObjTestSupport.h"
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "Tests/Common/RunCommand.h"
@@ -168,6 +172,7 @@ TEST(DecodeChainTest, EachNameMakesItsDecoder) {
         {"DCT", "DCTDecode"},           {"CCITTFaxDecode", "CCITTFaxDecode"},
         {"CCF", "CCITTFaxDecode"},      {"JBIG2Decode", "JBIG2Decode"},
     };
+    // (JPXDecode reads its data when it is made: the JPX tests below.)
     for (const auto& c : cases) {
         std::unique_ptr<Filters::Filter> input = Source("x");
         const std::unique_ptr<Filters::Filter> made =
@@ -183,16 +188,6 @@ TEST(DecodeChainTest, EachNameMakesItsDecoder) {
         EXPECT_STREQ("Unknown filter", e.GetMessage()) << name;
         EXPECT_EQ("StreamCreateDecodeFilter", e.GetFunction());
     }
-    // The PDF filters whose decoders are still missing are named as such.
-    for (const char* name : {"JPXDecode"}) {
-        std::unique_ptr<Filters::Filter> input = Source("x");
-        const std::string message =
-            CaughtException([&] {
-                StreamCreateDecodeFilter(Name(name), nullptr, input, nullptr);
-            }).GetMessage();
-        EXPECT_NE(std::string::npos, message.find("is not supported yet")) << name;
-    }
-
     std::unique_ptr<Filters::Filter> input = Source("x");
     EXPECT_STREQ("GetName() can't be invoked on Obj of this type.",
                  CaughtException([&] {
@@ -313,6 +308,85 @@ TEST(DecodeChainTest, JBIG2TakesItsGlobalsAndTheImageSize) {
         region, nullptr, looping);
     EXPECT_STREQ("An error occurred while decoding JBIG2 stream",
                  CaughtException([&] { loop.Decoded(); }).GetMessage());
+}
+
+// The image colour the JPX test's lookup service answers, and the image it was asked about.
+ImageColorSpaceInfo g_image_colour;
+const Obj* g_image_asked = nullptr;
+
+ImageColorSpaceInfo LookUpImageColour(Obj& image) {
+    g_image_asked = &image;
+    return g_image_colour;
+}
+
+// What a file written by a command holds; the file is removed.
+std::string CommandOutput(const std::string& command, const std::string& path) {
+    std::string output;
+    EXPECT_EQ(0, qel::Testing::RunCommand(command, output)) << output;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return bytes;
+}
+
+TEST(DecodeChainTest, JPXTakesTheComponentsOfTheImagesColourSpace) {
+    std::string grey;
+    for (int i = 0; i < 40 * 36; ++i) {
+        grey += static_cast<char>(i * 7);
+    }
+    Filters::ExtBufInputFilter rows(reinterpret_cast<const std::uint8_t*>(grey.data()),
+                                    static_cast<std::uint32_t>(grey.size()));
+    Filters::FilterReader reader(&rows);
+    const std::string jp2 = ReadAll(*Filters::JPXEncodeRows(reader, 40, 36, 40, 1, 1, true));
+    std::string grey_as_rgb;
+    for (const char v : grey) {
+        grey_as_rgb += std::string(3, v);
+    }
+
+    // Without the lookup the components are unknown, and the composed image comes as RGB; with
+    // it, the one grey component of the image's colour space.
+    StreamFile file("/Filter /JPXDecode /Width 40 /Height 36", jp2);
+    EXPECT_EQ(grey_as_rgb, file.Decoded());
+    std::unique_ptr<Filters::Filter> input = Source(jp2);
+    EXPECT_EQ(grey_as_rgb,
+              ReadAll(*StreamCreateDecodeFilter(Name("JPXDecode"), nullptr, input, nullptr)));
+    DocumentServices services;
+    services.m_get_image_color_space = &LookUpImageColour;
+    const testing::ScopedDocumentServices installed(services);
+    g_image_colour = {1, false};
+    EXPECT_EQ(grey, file.Decoded());
+    EXPECT_EQ(&file.Stream(), g_image_asked);
+
+    // 4-bit samples are widened to 8 bits when BitsPerComponent says 4, except the indexes of an
+    // Indexed image without Decode.
+    const std::string raw_path = ::testing::TempDir() + "/decode-chain-4-bits.raw";
+    const std::string j2k_path = ::testing::TempDir() + "/decode-chain-4-bits.j2k";
+    std::string samples;
+    for (int i = 0; i < 40 * 36; ++i) {
+        samples += static_cast<char>(i % 16);
+    }
+    std::ofstream(raw_path, std::ios::binary) << samples;
+    const std::string j2k = CommandOutput(
+        "opj_compress -i " + raw_path + " -o " + j2k_path + " -F 40,36,1,4,u -n 2", j2k_path);
+    std::remove(raw_path.c_str());
+    std::string widened;
+    for (const char v : samples) {
+        widened += static_cast<char>(16 * (v + 1) - 1);
+    }
+    const struct {
+        const char* entries;
+        bool indexed;
+        const std::string& decoded;
+    } cases[] = {
+        {"/BitsPerComponent 4", false, widened},
+        {"/BitsPerComponent 4", true, samples},
+        {"/BitsPerComponent 4 /Decode [0 15]", true, widened},
+    };
+    for (const auto& c : cases) {
+        g_image_colour = {1, c.indexed};
+        StreamFile four_bits(std::string("/Filter /JPXDecode ") + c.entries, j2k);
+        EXPECT_EQ(c.decoded, four_bits.Decoded()) << c.entries << " " << c.indexed;
+    }
 }
 
 TEST(DecodeChainTest, UnknownNamesFailTheWholeChain) {
