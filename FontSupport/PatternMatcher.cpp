@@ -2,13 +2,20 @@
 #include "FontSupport/PatternMatcher.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace qel {
 namespace FontSupport {
 
 namespace {
+// A match that runs past the regular-expression library's complexity bound (runs of "*" against
+// a long name) counts as no match rather than an error of the lookup.
 bool FullMatch(const boost::regex& expression, StringRef name) {
-    return boost::regex_match(name.Data(), name.Data() + name.Length(), expression);
+    try {
+        return boost::regex_match(name.Data(), name.Data() + name.Length(), expression);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 }  // namespace
 

@@ -52,6 +52,15 @@ TEST(WildcardPatternMatcher, MatchesLooselyAndStrictly) {
     }
 }
 
+TEST(WildcardPatternMatcher, RunawayMatchIsNoMatch) {
+    std::string wildcard;
+    for (int i = 0; i < 30; ++i) {
+        wildcard += "*a";
+    }
+    const WildcardPatternMatcher matcher(wildcard + "b");
+    EXPECT_FALSE(matcher.Matches(std::string(5000, 'a')));
+}
+
 TEST(WildcardPatternMatcher, ExpressionsAndWildcardRoundTrip) {
     EXPECT_EQ(CompileWildcard("Times?New*", false, true).str(), "Times.New.*");
     EXPECT_EQ(CompileWildcard("Times?New*", true, true).str(), "Times New *");
