@@ -516,7 +516,7 @@ def linearized(data):
 
 # Seeds of the font request fuzzer (a stored request as hexadecimal text, a font name and a
 # range list) and of the font list fuzzer (a font list with a child, remapped ranges and every
-# kind of pattern).
+# kind of pattern, and a web font CSS file).
 TEXT_SEEDS = {
     "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
                         b"004e000000520000",
@@ -531,6 +531,10 @@ TEXT_SEEDS = {
                  b'{"type": "String", "match": "Wingdings 2", "target": "w"}, '
                  b'{"type": "None", "target": "w"}, {"type": "Wildcard", "match": "*", '
                  b'"target": "r"}]}',
+    "font-css": b"/* latin */\n@font-face {\n  font-family: 'Roboto';\n  font-style: italic;\n"
+                b"  font-weight: 700;\n  unicode-range: U+20-80;\n  symbol-range: U+F020-F080;\n"
+                b"  src: url(r.woff2) format('woff2'), url(r.ttf.brotli) format('brotli truetype'),"
+                b" url(r.ttf) format('truetype');\n}\n",
 }
 
 

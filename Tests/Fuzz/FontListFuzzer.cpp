@@ -1,11 +1,13 @@
 // Reads the input as a JSON font list, builds its font matcher and matches requests against
-// it: the input's first line as a family name, and a few fixed names and styles.
+// it (the input's first line as a family name, and a few fixed names and styles); reads it as
+// a web font CSS file too and scores its faces.
 #include <cstddef>
 #include <cstdint>
 
 #include "Common/Exception.h"
 #include "Common/WorkerVarJson.h"
 #include "FontSupport/FontMatcher.h"
+#include "FontSupport/WebFontCss.h"
 
 namespace {
 
@@ -34,10 +36,23 @@ void MatchStyles(const FontMatcher& matcher, StringRef family) {
     }
 }
 
+void ReadCss(StringRef text) {
+    qel::FontSupport::WebFontCss css;
+    css.Parse(text);
+    FontRequest request;
+    request.SetFamilyName("Franklin Gothic");
+    request.AddCoverageFromText("A\xE4\xB8\x80");
+    css.ExcludesRequest(request.GetCoverage());
+    for (const qel::FontSupport::WebFontFace& face : css.GetFaces()) {
+        face.Score(request);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const StringRef text(reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size));
+    ReadCss(text);
     try {
         FontMatcher matcher(qel::ParseJsonToWorkerVar(text));
         StringRef name = text.SplitFirst('\n').first;
