@@ -35,6 +35,7 @@ namespace {
 using SDF::Indirect;
 using SDF::Obj;
 using SDF::lindetail::DeferredList;
+using SDF::lindetail::FindPresentValue;
 using SDF::lindetail::ObjLinVisitor;
 using SDF::lindetail::ResourceLinVisitor;
 using SDF::lindetail::WalkContext;
@@ -167,15 +168,15 @@ private:
     // Everything of one page: annotations, article beads, resources without their heavy
     // streams, contents, the heavy streams, then whatever else the page dictionary reaches.
     void WalkPage(Indirect& page, DeferredList* groups) {
-        Walk(page.FindObj(SDF::Name("Annots")), groups);
-        Walk(page.FindObj(SDF::Name("B")), groups);
+        Walk(FindPresentValue(page, "Annots"), groups);
+        Walk(FindPresentValue(page, "B"), groups);
         std::vector<Indirect*> heavy;
-        Obj* const resources = page.FindObj(SDF::Name("Resources"));
+        Obj* const resources = FindPresentValue(page, "Resources");
         if (resources != nullptr) {
             m_context.ResetStates();
             ResourceLinVisitor(m_context, groups, heavy).Walk(resources);
         }
-        Walk(page.FindObj(SDF::Name("Contents")), groups);
+        Walk(FindPresentValue(page, "Contents"), groups);
         m_context.ResetStates();
         ObjLinVisitor heavy_walk(m_context, groups);
         for (Indirect* stream : heavy) {
@@ -186,7 +187,7 @@ private:
     void Place(Obj& obj) { m_context.PlaceOrDefer(obj, nullptr); }
     // The outline, from its root.
     void WalkOutline(DeferredList& groups) {
-        Obj* const outlines = m_catalog->FindObj(SDF::Name("Outlines"));
+        Obj* const outlines = FindPresentValue(*m_catalog, "Outlines");
         if (outlines == nullptr) {
             return;
         }
@@ -306,8 +307,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     // Whatever the outline reaches is the outline's, also when a page or an open-document entry
     // uses it too (a link's action that an outline item shares): a checker counts it in no page's
     // section and in no page's shared objects.
-    m_outline_objects =
-        CollectUnplacedObjects(m_context, m_catalog->FindObj(SDF::Name("Outlines")));
+    m_outline_objects = CollectUnplacedObjects(m_context, FindPresentValue(*m_catalog, "Outlines"));
     for (Indirect* obj : m_outline_objects) {
         obj->SetMark(true);
     }
@@ -315,7 +315,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     // before the first page, also when a page uses it too (a form's fields are its widgets): a
     // checker counts it in no page's section.
     for (const char* key : {"ViewerPreferences", "PageMode", "OpenAction", "Threads", "AcroForm"}) {
-        Walk(m_catalog->FindObj(SDF::Name(key)), nullptr);
+        Walk(FindPresentValue(*m_catalog, key), nullptr);
     }
     Indirect* const names = IndirectValue(m_catalog, "Names");
     if (names != nullptr && !names->IsFree()) {

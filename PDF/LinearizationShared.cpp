@@ -113,7 +113,7 @@ private:
     std::deque<Indirect*> m_work;
 };
 
-class SharedObjects : public SDF::ContainerVisitor {
+class SharedObjects : public SDF::lindetail::PresentEntriesVisitor {
 public:
     SharedObjects(WalkContext& context, std::uint32_t first_number, const ObjSet& first_page_set,
                   LinearizationInfo& plan)
@@ -122,12 +122,12 @@ public:
           m_first_page_set(first_page_set),
           m_plan(plan) {}
 
-    // Walks page `index`'s dictionary entries.
+    // Walks page `index`'s present dictionary entries.
     void WalkPage(std::size_t index, Indirect& page) {
         m_page = index;
         Obj& dict = *page.GetRefObj();
         for (SDF::DictIterator pos = dict.DictBegin(); pos.HasNext(); pos.Next()) {
-            if (pos.Value() == nullptr) {
+            if (SDF::lindetail::IsAbsentValue(pos.Value())) {
                 continue;
             }
             pos.Value()->Accept(*this);
@@ -144,6 +144,11 @@ public:
         if (n == 0 || !m_context.IsTableEntry(obj)) {
             return;
         }
+        // Another page (the first page too, which its own section holds) is never entered: what
+        // it uses is not this page's.
+        if (SDF::lindetail::IsPageTreeNode(obj)) {
+            return;
+        }
         ObjSet& own = m_plan.page_refs[m_page].own;
         if (m_first_page_set.count(&obj) != 0 || m_shared.count(&obj) != 0) {
             if (own.insert(&obj).second) {
@@ -155,10 +160,9 @@ public:
             m_context.MakeNull(obj);
             return;
         }
-        // Page-tree nodes, marked objects (the catalog, thumbnails, object-stream members of
-        // the first page) and the document-level objects placed before the first page are no
-        // page's objects.
-        if (SDF::lindetail::IsPageTreeNode(obj) || obj.IsMarked() || n < m_first_number) {
+        // Marked objects (the catalog, thumbnails, object-stream members of the first page) and
+        // the document-level objects placed before the first page are no page's objects.
+        if (obj.IsMarked() || n < m_first_number) {
             return;
         }
         std::uint8_t& state = m_context.State(n);

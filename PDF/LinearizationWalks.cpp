@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/SDFDocImpl.h"
+#include "SDF/Stream.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -36,6 +39,34 @@ bool IsHeavyStream(Indirect& obj) {
 }
 
 }  // namespace
+
+bool IsAbsentValue(Obj* value) {
+    return value == nullptr || value->IsNull();
+}
+
+Obj* FindPresentValue(Obj& dict, const char* key) {
+    Obj* const value = dict.FindObj(Name(key));
+    return IsAbsentValue(value) ? nullptr : value;
+}
+
+void PresentEntriesVisitor::VisitDict(Dict& obj) {
+    VisitContainer(obj);
+    VisitPresentEntries(obj);
+}
+
+void PresentEntriesVisitor::VisitStream(Stream& obj) {
+    VisitContainer(obj);
+    VisitPresentEntries(obj.GetStreamDict());
+}
+
+void PresentEntriesVisitor::VisitPresentEntries(Dict& dict) {
+    for (DictIterator pos = dict.DictBegin(); pos.HasNext(); pos.Next()) {
+        pos.Key()->Accept(*this);
+        if (!IsAbsentValue(pos.Value())) {
+            pos.Value()->Accept(*this);
+        }
+    }
+}
 
 bool IsPageTreeNode(Obj& obj) {
     if (!obj.IsDict()) {

@@ -48,9 +48,29 @@ struct WalkContext {
     std::vector<std::uint32_t> touched;  // the numbers whose state may have changed since a reset
 };
 
+// Whether a dictionary value stands for no entry: none, null, or a reference to an object whose
+// value is null (a missing or unreadable object). Readers treat such an entry as absent, and so
+// does a checker of linearized files when it works out which page uses an object; an array's
+// null elements do count.
+bool IsAbsentValue(Obj* value);
+// The value of `key` in the dictionary, or none when it stands for no entry.
+Obj* FindPresentValue(Obj& dict, const char* key);
+
+// A container visitor that passes over the dictionary values that stand for no entry: the walks
+// that give objects to pages do not reach an object through them. (An object reached only so
+// keeps a place of its own with the objects no page uses.)
+class PresentEntriesVisitor : public ContainerVisitor {
+public:
+    void VisitDict(Dict& obj) override;
+    void VisitStream(Stream& obj) override;
+
+private:
+    void VisitPresentEntries(Dict& dict);
+};
+
 // Numbers every object it reaches that has no place yet (or defers it to `groups`). Page-tree
 // nodes and pages are never entered; marked objects are neither numbered nor entered.
-class ObjLinVisitor : public ContainerVisitor {
+class ObjLinVisitor : public PresentEntriesVisitor {
 public:
     ObjLinVisitor(WalkContext& context, DeferredList* groups);
 
