@@ -57,6 +57,12 @@ protected:
     RefCountedPtr<SDF::SDFDoc> m_doc;
 };
 
+// The text of a stream object of the dictionary entries and the data.
+inline std::string StreamText(const std::string& entries, const std::string& data) {
+    return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
 // Expects each component within `tolerance`.
 inline void ExpectNear(const std::vector<double>& expected, const ColorComponents& actual,
                        double tolerance) {
