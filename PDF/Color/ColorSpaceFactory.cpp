@@ -5,9 +5,13 @@
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Color/DeviceCMYK.h"
 #include "PDF/Color/DeviceGray.h"
+#include "PDF/Color/DeviceN.h"
 #include "PDF/Color/DeviceRGB.h"
 #include "PDF/Color/ICC.h"
+#include "PDF/Color/Indexed.h"
 #include "PDF/Color/Lab.h"
+#include "PDF/Color/Pattern.h"
+#include "PDF/Color/Separation.h"
 
 namespace qel {
 namespace PDF {
@@ -33,6 +37,14 @@ std::unique_ptr<ColorSpaceImpl> ColorSpaceImpl::Create(SDF::Obj* obj, std::int32
             return std::make_unique<Lab>(obj);
         case ColorSpace::e_icc:
             return std::make_unique<ICC>(obj, depth);
+        case ColorSpace::e_indexed:
+            return std::make_unique<Indexed>(obj, depth);
+        case ColorSpace::e_pattern:
+            return std::make_unique<Pattern>(obj, depth);
+        case ColorSpace::e_separation:
+            return std::make_unique<Separation>(obj, depth);
+        case ColorSpace::e_device_n:
+            return std::make_unique<DeviceN>(obj, depth);
         default:
             break;
     }

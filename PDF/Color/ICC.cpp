@@ -7,11 +7,10 @@
 #include "CMS/ColorManagement.h"
 #include "Common/Exception.h"
 #include "Common/Warning.h"
-#include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "PDF/Color/DeviceCMYK.h"
 #include "PDF/Color/DeviceGray.h"
 #include "PDF/Color/DeviceRGB.h"
+#include "PDF/Color/StreamBytes.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -25,19 +24,6 @@ constexpr const char* kFile = "PDF/Color/ICC";
 [[noreturn]] void ThrowMalformed(const char* condition, std::int32_t line, const char* function) {
     throw Common::FormatException(condition, line, kFile, function,
                                   "ICCBased color profile is malformed");
-}
-
-// The decoded bytes of a stream.
-std::string DecodedBytes(const SDF::Obj& stream) {
-    std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
-    std::string bytes;
-    char buffer[4096];
-    for (std::uint32_t count = reader.Read(buffer, sizeof buffer); count > 0;
-         count = reader.Read(buffer, sizeof buffer)) {
-        bytes.append(buffer, count);
-    }
-    return bytes;
 }
 
 struct Signature {
@@ -100,7 +86,7 @@ void ICC::NumCompsFromProfileHeader() {
     if (!stream->IsStream()) {
         ThrowMalformed("dict->IsStream()", 120, "NumCompsFromProfileHeader");
     }
-    const std::string header = DecodedBytes(*stream).substr(0, 40);
+    const std::string header = DecodedStreamBytes(*stream).substr(0, 40);
     if (header.size() < 40 || header.compare(36, 4, "acsp") != 0) {
         ThrowMalformed(
             "file_signature[0] == 0x61 && file_signature[1] == 0x63 && file_signature[2] == "
@@ -166,7 +152,7 @@ const CMS::ColorProfile* ICC::LoadProfile() const {
     if (!stream->IsStream()) {
         return nullptr;
     }
-    const std::string bytes = DecodedBytes(*stream);
+    const std::string bytes = DecodedStreamBytes(*stream);
     m_profile =
         engine->CreateProfile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (m_profile == nullptr) {

@@ -45,6 +45,10 @@ protected:
 
     void Open(std::map<std::uint32_t, std::string> objects) {
         objects[1] = "<< /Type /Catalog >>";
+        // Spaces of earlier documents may still be alive in the test: their documents stay.
+        if (m_doc) {
+            m_earlier.push_back(m_doc);
+        }
         m_doc = TestSupport::OpenDoc(TestSupport::MakePdf(objects, "/Root 1 0 R"), false);
     }
     SDF::Obj* Object(std::uint32_t number) { return m_doc->GetEntryOrNull(number); }
@@ -55,6 +59,7 @@ protected:
     }
 
     RefCountedPtr<SDF::SDFDoc> m_doc;
+    std::vector<RefCountedPtr<SDF::SDFDoc>> m_earlier;
 };
 
 // The text of a stream object of the dictionary entries and the data.
