@@ -4,9 +4,9 @@
 #include "Common/Warning.h"
 #include "PDF/EnumNameTables.h"
 #include "SDF/Dict.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -35,7 +35,7 @@ SDF::Obj* NewGotoAction(SDF::SDFDoc* doc, std::int32_t line, const char* functio
         throw Common::FormatException("dest->GetDoc()", line, kFile, function,
                                       "The Destination is not valid");
     }
-    SDF::Obj* action = doc->GetImpl()->AddObj(new SDF::Dict());
+    SDF::Obj* action = doc->AddObj(new SDF::Dict());
     action->PutNameIdForKeyId(SDF::e_S, SDF::e_GoTo);
     return action;
 }

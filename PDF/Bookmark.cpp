@@ -12,7 +12,6 @@
 #include "SDF/Name.h"
 #include "SDF/OutlineLoopGuard.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -72,7 +71,7 @@ SDF::Obj* NewTitledItem(SDF::Obj* anchor, const UString& title, std::int32_t lin
         throw Common::FormatException("mp_obj && mp_obj->IsIndirect()", line, kFile, function,
                                       "Invalid Bookmark");
     }
-    SDF::Obj* item = anchor->GetDoc()->GetImpl()->AddObj(new SDF::Dict());
+    SDF::Obj* item = anchor->GetDoc()->AddObj(new SDF::Dict());
     item->PutTextForKeyId(SDF::e_Title, title);
     return item;
 }

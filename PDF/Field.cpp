@@ -10,7 +10,6 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -227,7 +226,7 @@ SDF::Obj* Field::GetDefaultValue() const {
 
 SDF::Obj* Field::GetValue() const {
     if (mp_leaf_node != nullptr && mp_leaf_node->GetDoc() != nullptr &&
-        !mp_leaf_node->GetDoc()->GetImpl()->GetPendingFieldValues().empty()) {
+        !mp_leaf_node->GetDoc()->GetPendingFieldValues().empty()) {
         if (SDF::Obj* pending = GetPendingValue()) {
             return pending;
         }
@@ -244,8 +243,7 @@ SDF::Obj* Field::GetPendingValue() const {
     if (mp_leaf_node == nullptr || mp_leaf_node->GetDoc() == nullptr) {
         return nullptr;
     }
-    const SDF::PendingFieldValues& pending =
-        mp_leaf_node->GetDoc()->GetImpl()->GetPendingFieldValues();
+    const SDF::PendingFieldValues& pending = mp_leaf_node->GetDoc()->GetPendingFieldValues();
     if (pending.empty()) {
         return nullptr;
     }

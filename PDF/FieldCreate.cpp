@@ -13,10 +13,10 @@
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -37,7 +37,7 @@ constexpr const char* kMergeKeys[] = {"T",   "V",  "FT", "DV", "MaxLen", "Ff", "
 constexpr const char* kTypeNames[] = {"Btn", "Btn", "Btn", "Tx", "Ch", "Sig"};
 
 SDF::Obj* NewIndirectDict(SDF::SDFDoc& doc) {
-    return doc.GetImpl()->AddObj(new SDF::Dict());
+    return doc.AddObj(new SDF::Dict());
 }
 
 // The form's "Fields" array; raises "corrupt forms" when the document has none.

@@ -20,7 +20,6 @@
 #include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -54,7 +53,7 @@ public:
 
 private:
     SDF::Obj* NewItem() {
-        SDF::Obj* item = m_target.GetImpl()->AddObj(new SDF::Dict());
+        SDF::Obj* item = m_target.AddObj(new SDF::Dict());
         item->PutEmptyString("Title");
         return item;
     }
@@ -120,7 +119,7 @@ SDF::Obj* OutlineImport::Import(SDF::Obj* item, std::uint32_t depth) {
             if (copy == nullptr) {
                 copy = NewItem();
             }
-            IMPL_QEL_BookmarkSetAction(copy, m_target.GetImpl()->ImportObj(action));
+            IMPL_QEL_BookmarkSetAction(copy, m_target.ImportObj(action));
         }
     } else if (action != nullptr) {
         bool leads_to_page = false;
@@ -182,7 +181,7 @@ void MergeImportedFormResources(SDF::SDFDoc& target, SDF::SDFDoc& source) {
                 values.push_back(entry.Value());
             }
         }
-        const std::vector<SDF::Obj*> copies = target.GetImpl()->ImportObjs(values, nullptr);
+        const std::vector<SDF::Obj*> copies = target.ImportObjs(values, nullptr);
         for (std::size_t i = 0; i < copies.size(); ++i) {
             target_category->Put(*keys[i], copies[i]);
         }
@@ -229,7 +228,7 @@ void MergeImportedJavaScript(SDF::SDFDoc& target, SDF::SDFDoc& source) {
         SDF::NNTree::FindImpl(it, visited, scripts, nullptr);
         for (; !it.IsEnd(); it.Next()) {
             SDF::Obj* key = it.Key();
-            SDF::Obj* copy = target.GetImpl()->ImportObj(it.Value());
+            SDF::Obj* copy = target.ImportObj(it.Value());
             SDF::NNTree::PutNode(target_scripts, key->GetBuffer(), key->Size(), copy);
         }
     } catch (const Common::Exception& e) {
@@ -298,7 +297,7 @@ void PDFDoc::AppendOutlineRoot(SDF::SDFDoc& target, SDF::Obj* item, bool as_firs
             return;
         }
     } else {
-        outline = target.GetImpl()->AddObj(new SDF::Dict());
+        outline = target.AddObj(new SDF::Dict());
         catalog->Put(SDF::Name("Outlines"), outline);
     }
     outline->Put(SDF::Name("First"), item);
@@ -312,12 +311,12 @@ SDF::Obj* PDFDoc::GetOrCreateNameTree(SDF::SDFDoc& doc, const char* name) {
     SDF::Obj* catalog = doc.GetRoot();
     SDF::Obj* names = Lookup(catalog, "Names");
     if (!SDF::ObjIsDict(names)) {
-        names = doc.GetImpl()->AddObj(new SDF::Dict());
+        names = doc.AddObj(new SDF::Dict());
         catalog->Put(SDF::Name("Names"), names);
     }
     SDF::Obj* tree = Lookup(names, name);
     if (!SDF::ObjIsDict(tree)) {
-        tree = doc.GetImpl()->AddObj(new SDF::Dict());
+        tree = doc.AddObj(new SDF::Dict());
         tree->PutArray("Names");
         names->Put(SDF::Name(name), tree);
     }

@@ -21,7 +21,6 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {
@@ -226,7 +225,7 @@ void MergeWidget(SDF::SDFDoc& target, SDF::Obj* new_page, SDF::Obj* src_widget,
         }
         for (const char* key : {"DA", "Q"}) {
             if (SDF::Obj* value = Inherited(src_widget, key)) {
-                field_node->Put(SDF::Name(key), target.GetImpl()->ImportObj(value));
+                field_node->Put(SDF::Name(key), target.ImportObj(value));
             }
         }
         Lookup(new_page, "Annots")->Replace(index, field_node);
@@ -255,7 +254,7 @@ void PDFDoc::ImportFieldValue(const char* const* keys, std::uint32_t key_count, 
         if (value == nullptr) {
             continue;
         }
-        SDF::Obj* copy = target.GetImpl()->ImportObj(value);
+        SDF::Obj* copy = target.ImportObj(value);
         const SDF::Name key(keys[k]);
         std::set<const SDF::Obj*> passed;
         for (SDF::Obj* node = target_node; SDF::ObjIsDict(node) && passed.insert(node).second;
@@ -283,9 +282,9 @@ SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
     SDF::Obj* key = nullptr;
     if (raw_dest != nullptr && raw_dest->IsName() &&
         (flags & PDF::PDFDoc::e_keep_dest_names) != 0) {
-        key = target.GetImpl()->AddObj(new SDF::Name(raw_dest->GetName()));
+        key = target.AddObj(new SDF::Name(raw_dest->GetName()));
     } else if (raw_dest != nullptr && raw_dest->IsString()) {
-        key = target.GetImpl()->AddObj(new SDF::Str(raw_dest->GetBuffer(), raw_dest->Size()));
+        key = target.AddObj(new SDF::Str(raw_dest->GetBuffer(), raw_dest->Size()));
     }
     if (key == nullptr) {
         return array;

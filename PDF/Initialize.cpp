@@ -10,16 +10,17 @@
 #include "CMS/ColorManagement.h"
 #include "Common/Exception.h"
 #include "Common/UnicodeConverters.h"
+#include "PDF/DocumentServices.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/FreeTypeStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
-#include "PDF/LinearizedSave.h"
 #include "PDF/OpenSSLProviders.h"
 #include "PDF/Settings.h"
 #include "PDF/SigningCacheStandIn.h"
 #include "PDF/TextEditingStandIn.h"
 #include "PDF/XMPToolkit.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"
 
@@ -93,7 +94,7 @@ void Initialize() {
     FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
     FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetGlobalFreeTypeMutex());
     InitFontTables();
-    RegisterLinearizedSave();
+    InstallDocumentServices();
     g_initialized = true;
     InitXMPToolkit();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -112,6 +113,7 @@ void Terminate(std::int32_t level) {
     if (!g_initialized || level > 0) {
         return;
     }
+    SDF::ClearDocumentServices();
     SDF::SecurityManager::DestroyInstance();
     ReleaseBase14FontCache();
     ClearFontNameMap();

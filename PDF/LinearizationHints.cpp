@@ -1,4 +1,4 @@
-#include "PDF/LinearizationHints.h"
+#include "PDF/Private/LinearizationHints.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "Filters/BitStreamWriter.h"
 #include "Filters/FlateEncode.h"
 #include "Filters/MemoryFilter.h"
-#include "PDF/LinearizationInfo.h"
+#include "PDF/Private/LinearizationInfo.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 

@@ -1,4 +1,4 @@
-#include "PDF/LinearizationLengths.h"
+#include "PDF/Private/LinearizationLengths.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "Filters/FilterWriter.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/WriteIndirectObject.h"
 #include "SDF/XRefWriter.h"
 
 namespace qel {

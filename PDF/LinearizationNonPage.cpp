@@ -1,9 +1,9 @@
-#include "PDF/LinearizationNonPage.h"
+#include "PDF/Private/LinearizationNonPage.h"
 
 #include <cstring>
 #include <deque>
 
-#include "PDF/LinearizationWalks.h"
+#include "PDF/Private/LinearizationWalks.h"
 #include "SDF/ContainerVisitor.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
@@ -20,7 +20,7 @@ using SDF::lindetail::WalkContext;
 
 // Collects the objects it reaches that have no number yet, are not marked and are not in the
 // first page's set, each once; it enters what it collects and passes over page-tree nodes.
-class Reach : public SDF::ContainerVisitor {
+class Reach : public SDF::lindetail::PresentEntriesVisitor {
 public:
     Reach(WalkContext& context, const ObjSet& first_page_set)
         : m_context(context), m_first_page_set(first_page_set) {}
@@ -36,10 +36,10 @@ public:
         m_work.push_back(&obj);
     }
 
-    // Walks every value of `dict` but the one under `skipped` (none: all).
+    // Walks every present value of `dict` but the one under `skipped` (none: all).
     void WalkValues(Obj& dict, const char* skipped) {
         for (SDF::DictIterator pos = dict.DictBegin(); pos.HasNext(); pos.Next()) {
-            if (pos.Value() != nullptr &&
+            if (!SDF::lindetail::IsAbsentValue(pos.Value()) &&
                 (skipped == nullptr || std::strcmp(pos.Key()->GetName(), skipped) != 0)) {
                 SDF::lindetail::WalkQueued(*this, pos.Value(), m_work);
             }

@@ -1,4 +1,4 @@
-#include "PDF/LinearizationPlan.h"
+#include "PDF/Private/LinearizationPlan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,11 +10,11 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
-#include "PDF/LinearizationNonPage.h"
-#include "PDF/LinearizationPages.h"
-#include "PDF/LinearizationShared.h"
-#include "PDF/LinearizationWalks.h"
 #include "PDF/Page.h"
+#include "PDF/Private/LinearizationNonPage.h"
+#include "PDF/Private/LinearizationPages.h"
+#include "PDF/Private/LinearizationShared.h"
+#include "PDF/Private/LinearizationWalks.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -24,7 +24,6 @@
 #include "SDF/ObjectStreamWriter.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -35,6 +34,7 @@ namespace {
 using SDF::Indirect;
 using SDF::Obj;
 using SDF::lindetail::DeferredList;
+using SDF::lindetail::FindPresentValue;
 using SDF::lindetail::ObjLinVisitor;
 using SDF::lindetail::ResourceLinVisitor;
 using SDF::lindetail::WalkContext;
@@ -58,7 +58,7 @@ private:
     WalkContext& m_context;
 };
 
-Obj* Trailer(SDF::DocImpl& doc) {
+Obj* Trailer(SDF::SDFDoc& doc) {
     return doc.GetXRef().GetEntry(0)->GetRefObj();
 }
 
@@ -68,13 +68,14 @@ Indirect* IndirectValue(Obj* dict, const char* key) {
 }
 
 // Step 2: every entry exists and every value is in memory; what cannot be read becomes null.
-void LoadEveryObject(SDF::DocImpl& doc, WalkContext& context) {
+void LoadEveryObject(SDF::SDFDoc& doc, WalkContext& context) {
     SDF::XRefTable& table = doc.GetXRef();
     table.FlushPending();
     for (std::uint32_t i = 0; i < table.GetSize(); ++i) {
         Indirect** const slot = table.GetEntrySlot(i);
         if (*slot == nullptr) {
-            *slot = new Indirect(&doc, nullptr, 0, i, kFreeGeneration, Indirect::e_free, true);
+            *slot =
+                new Indirect(doc.GetImpl(), nullptr, 0, i, kFreeGeneration, Indirect::e_free, true);
             continue;
         }
         Indirect& entry = **slot;
@@ -94,7 +95,7 @@ void LoadEveryObject(SDF::DocImpl& doc, WalkContext& context) {
 
 // Steps 4 and 5: every page carries its inheritable attributes itself; the page-tree nodes keep
 // none (a node's value would only be read through inheritance, which no page needs any more).
-void PushInheritedAttributes(SDF::DocImpl& doc, const std::vector<Indirect*>& pages) {
+void PushInheritedAttributes(SDF::SDFDoc& doc, const std::vector<Indirect*>& pages) {
     for (Indirect* page : pages) {
         if (page->FindObj(SDF::Name("Resources")) == nullptr) {
             Obj* const inherited = FindInheritedAttribute(page, "Resources");
@@ -153,7 +154,7 @@ std::size_t NonEmptyGroupCount(const DeferredList& groups, std::size_t from) {
 
 class Linearizer {
 public:
-    Linearizer(SDF::DocImpl& doc, bool stream_mode)
+    Linearizer(SDF::SDFDoc& doc, bool stream_mode)
         : m_doc(doc), m_stream_mode(stream_mode), m_context(doc), m_plan(new LinearizationInfo) {}
 
     std::unique_ptr<LinearizationInfo> Run();
@@ -167,15 +168,15 @@ private:
     // Everything of one page: annotations, article beads, resources without their heavy
     // streams, contents, the heavy streams, then whatever else the page dictionary reaches.
     void WalkPage(Indirect& page, DeferredList* groups) {
-        Walk(page.FindObj(SDF::Name("Annots")), groups);
-        Walk(page.FindObj(SDF::Name("B")), groups);
+        Walk(FindPresentValue(page, "Annots"), groups);
+        Walk(FindPresentValue(page, "B"), groups);
         std::vector<Indirect*> heavy;
-        Obj* const resources = page.FindObj(SDF::Name("Resources"));
+        Obj* const resources = FindPresentValue(page, "Resources");
         if (resources != nullptr) {
             m_context.ResetStates();
             ResourceLinVisitor(m_context, groups, heavy).Walk(resources);
         }
-        Walk(page.FindObj(SDF::Name("Contents")), groups);
+        Walk(FindPresentValue(page, "Contents"), groups);
         m_context.ResetStates();
         ObjLinVisitor heavy_walk(m_context, groups);
         for (Indirect* stream : heavy) {
@@ -186,7 +187,7 @@ private:
     void Place(Obj& obj) { m_context.PlaceOrDefer(obj, nullptr); }
     // The outline, from its root.
     void WalkOutline(DeferredList& groups) {
-        Obj* const outlines = m_catalog->FindObj(SDF::Name("Outlines"));
+        Obj* const outlines = FindPresentValue(*m_catalog, "Outlines");
         if (outlines == nullptr) {
             return;
         }
@@ -235,7 +236,7 @@ private:
     }
     void Renumber();
 
-    SDF::DocImpl& m_doc;
+    SDF::SDFDoc& m_doc;
     const bool m_stream_mode;
     WalkContext m_context;
     std::unique_ptr<LinearizationInfo> m_plan;
@@ -306,8 +307,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     // Whatever the outline reaches is the outline's, also when a page or an open-document entry
     // uses it too (a link's action that an outline item shares): a checker counts it in no page's
     // section and in no page's shared objects.
-    m_outline_objects =
-        CollectUnplacedObjects(m_context, m_catalog->FindObj(SDF::Name("Outlines")));
+    m_outline_objects = CollectUnplacedObjects(m_context, FindPresentValue(*m_catalog, "Outlines"));
     for (Indirect* obj : m_outline_objects) {
         obj->SetMark(true);
     }
@@ -315,7 +315,7 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     // before the first page, also when a page uses it too (a form's fields are its widgets): a
     // checker counts it in no page's section.
     for (const char* key : {"ViewerPreferences", "PageMode", "OpenAction", "Threads", "AcroForm"}) {
-        Walk(m_catalog->FindObj(SDF::Name(key)), nullptr);
+        Walk(FindPresentValue(*m_catalog, key), nullptr);
     }
     Indirect* const names = IndirectValue(m_catalog, "Names");
     if (names != nullptr && !names->IsFree()) {
@@ -325,16 +325,14 @@ std::unique_ptr<LinearizationInfo> Linearizer::Run() {
     if (m_stream_mode) {
         // The cross-reference streams of the new file, numbered in the first-page section
         // ahead of its object-stream members.
-        m_plan->main_xref_stream =
-            m_doc.GetHandle()->CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+        m_plan->main_xref_stream = m_doc.CreateIndirectStream(nullptr, 0)->GetIndirectObj();
         Place(*m_plan->main_xref_stream);
-        m_plan->first_xref_stream =
-            m_doc.GetHandle()->CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+        m_plan->first_xref_stream = m_doc.CreateIndirectStream(nullptr, 0)->GetIndirectObj();
         Place(*m_plan->first_xref_stream);
     }
     // The hint stream goes right before the first page, so that the first page's section is
     // one run of numbers.
-    m_plan->hint_stream = m_doc.GetHandle()->CreateIndirectStream(nullptr, 0)->GetIndirectObj();
+    m_plan->hint_stream = m_doc.CreateIndirectStream(nullptr, 0)->GetIndirectObj();
     Place(*m_plan->hint_stream);
 
     Indirect& first_page = *m_pages.front();
@@ -522,7 +520,7 @@ void Linearizer::Renumber() {
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
         Indirect* const entry = table.GetEntry(n);
         if (entry != nullptr && kept.count(entry) == 0) {
-            SDF::ReleaseEntryValue(m_doc, *entry);
+            SDF::ReleaseEntryValue(*m_doc.GetImpl(), *entry);
             dropped.push_back(entry);
         }
     }
@@ -551,7 +549,7 @@ void Linearizer::Renumber() {
         for (Obj* member : *reserved.group) {
             members.push_back(member->GetIndirectObj());
         }
-        Obj* const stream = SDF::MakeObjectStream(m_doc, members, members.size());
+        Obj* const stream = SDF::MakeObjectStream(*m_doc.GetImpl(), members, members.size());
         Indirect* const entry = stream->GetIndirectObj();
         const std::uint32_t appended = entry->GetObjNum();
         *table.GetEntrySlot(reserved.number) = entry;
@@ -649,7 +647,7 @@ void Linearizer::Renumber() {
 
 }  // namespace
 
-std::unique_ptr<LinearizationInfo> LinearizeObjects(SDF::DocImpl& doc, bool stream_mode) {
+std::unique_ptr<LinearizationInfo> LinearizeObjects(SDF::SDFDoc& doc, bool stream_mode) {
     try {
         return Linearizer(doc, stream_mode).Run();
     } catch (...) {

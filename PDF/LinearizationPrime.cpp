@@ -1,4 +1,4 @@
-#include "PDF/LinearizationPrime.h"
+#include "PDF/Private/LinearizationPrime.h"
 
 #include <climits>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "Common/Matrix2D.h"
 #include "Common/NumberText.h"
 #include "Filters/MemoryFilter.h"
-#include "PDF/LinearizationInfo.h"
-#include "PDF/LinearizationLengths.h"
 #include "PDF/Page.h"
+#include "PDF/Private/LinearizationInfo.h"
+#include "PDF/Private/LinearizationLengths.h"
 #include "PDF/Rect.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

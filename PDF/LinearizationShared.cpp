@@ -1,4 +1,4 @@
-#include "PDF/LinearizationShared.h"
+#include "PDF/Private/LinearizationShared.h"
 
 #include <algorithm>
 #include <deque>
@@ -8,13 +8,12 @@
 #include <string>
 
 #include "Filters/FilterReader.h"
-#include "PDF/LinearizationWalks.h"
+#include "PDF/Private/LinearizationWalks.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Stream.h"
 
 namespace qel {
@@ -30,7 +29,7 @@ using SDF::lindetail::WalkContext;
 constexpr std::size_t kCommonSetThreshold = 1000;
 
 // A new indirect stream holding the same (decrypted, still encoded) data and dictionary.
-Indirect* CopyStream(SDF::DocImpl& doc, Indirect& source) {
+Indirect* CopyStream(SDF::SDFDoc& doc, Indirect& source) {
     std::unique_ptr<Filters::Filter> raw = source.GetRawStream(true);
     std::string bytes;
     if (raw != nullptr) {
@@ -39,8 +38,8 @@ Indirect* CopyStream(SDF::DocImpl& doc, Indirect& source) {
             bytes.push_back(static_cast<char>(byte));
         }
     }
-    Obj* const copy = doc.GetHandle()->CreateIndirectStream(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    Obj* const copy =
+        doc.CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     for (SDF::DictIterator pos = source.DictBegin(); pos.HasNext(); pos.Next()) {
         const std::string key = pos.Key()->GetName();
         if (key != "Length") {
@@ -113,7 +112,7 @@ private:
     std::deque<Indirect*> m_work;
 };
 
-class SharedObjects : public SDF::ContainerVisitor {
+class SharedObjects : public SDF::lindetail::PresentEntriesVisitor {
 public:
     SharedObjects(WalkContext& context, std::uint32_t first_number, const ObjSet& first_page_set,
                   LinearizationInfo& plan)
@@ -122,12 +121,12 @@ public:
           m_first_page_set(first_page_set),
           m_plan(plan) {}
 
-    // Walks page `index`'s dictionary entries.
+    // Walks page `index`'s present dictionary entries.
     void WalkPage(std::size_t index, Indirect& page) {
         m_page = index;
         Obj& dict = *page.GetRefObj();
         for (SDF::DictIterator pos = dict.DictBegin(); pos.HasNext(); pos.Next()) {
-            if (pos.Value() == nullptr) {
+            if (SDF::lindetail::IsAbsentValue(pos.Value())) {
                 continue;
             }
             pos.Value()->Accept(*this);
@@ -144,6 +143,11 @@ public:
         if (n == 0 || !m_context.IsTableEntry(obj)) {
             return;
         }
+        // Another page (the first page too, which its own section holds) is never entered: what
+        // it uses is not this page's.
+        if (SDF::lindetail::IsPageTreeNode(obj)) {
+            return;
+        }
         ObjSet& own = m_plan.page_refs[m_page].own;
         if (m_first_page_set.count(&obj) != 0 || m_shared.count(&obj) != 0) {
             if (own.insert(&obj).second) {
@@ -155,10 +159,9 @@ public:
             m_context.MakeNull(obj);
             return;
         }
-        // Page-tree nodes, marked objects (the catalog, thumbnails, object-stream members of
-        // the first page) and the document-level objects placed before the first page are no
-        // page's objects.
-        if (SDF::lindetail::IsPageTreeNode(obj) || obj.IsMarked() || n < m_first_number) {
+        // Marked objects (the catalog, thumbnails, object-stream members of the first page) and
+        // the document-level objects placed before the first page are no page's objects.
+        if (obj.IsMarked() || n < m_first_number) {
             return;
         }
         std::uint8_t& state = m_context.State(n);

@@ -1,11 +1,14 @@
-#include "PDF/LinearizationWalks.h"
+#include "PDF/Private/LinearizationWalks.h"
 
 #include <cstring>
 
+#include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/Stream.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -37,6 +40,34 @@ bool IsHeavyStream(Indirect& obj) {
 
 }  // namespace
 
+bool IsAbsentValue(Obj* value) {
+    return value == nullptr || value->IsNull();
+}
+
+Obj* FindPresentValue(Obj& dict, const char* key) {
+    Obj* const value = dict.FindObj(Name(key));
+    return IsAbsentValue(value) ? nullptr : value;
+}
+
+void PresentEntriesVisitor::VisitDict(Dict& obj) {
+    VisitContainer(obj);
+    VisitPresentEntries(obj);
+}
+
+void PresentEntriesVisitor::VisitStream(Stream& obj) {
+    VisitContainer(obj);
+    VisitPresentEntries(obj.GetStreamDict());
+}
+
+void PresentEntriesVisitor::VisitPresentEntries(Dict& dict) {
+    for (DictIterator pos = dict.DictBegin(); pos.HasNext(); pos.Next()) {
+        pos.Key()->Accept(*this);
+        if (!IsAbsentValue(pos.Value())) {
+            pos.Value()->Accept(*this);
+        }
+    }
+}
+
 bool IsPageTreeNode(Obj& obj) {
     if (!obj.IsDict()) {
         return false;
@@ -58,7 +89,7 @@ bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups) {
     return context.PlaceOrDefer(obj, groups);
 }
 
-WalkContext::WalkContext(DocImpl& document)
+WalkContext::WalkContext(SDFDoc& document)
     : doc(document), states(document.GetXRef().GetSize() + 20, e_unseen) {}
 
 void WalkContext::ResetStates() {
@@ -83,7 +114,7 @@ bool WalkContext::PlaceOrDefer(Obj& obj, DeferredList* groups) {
     // Placing swaps the states of the object's number and the counter.
     State(counter);
     State(obj.GetObjNum());
-    return SDF::lindetail::PlaceOrDefer(counter, obj, doc, groups, states);
+    return SDF::lindetail::PlaceOrDefer(counter, obj, *doc.GetImpl(), groups, states);
 }
 
 bool WalkContext::IsTableEntry(const Indirect& obj) const {

@@ -1,4 +1,4 @@
-#include "PDF/LinearizedSave.h"
+#include "PDF/Private/LinearizedSave.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,24 +8,23 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterWriter.h"
-#include "PDF/LinearizationHints.h"
-#include "PDF/LinearizationInfo.h"
-#include "PDF/LinearizationLengths.h"
-#include "PDF/LinearizationPlan.h"
-#include "PDF/LinearizationPrime.h"
+#include "PDF/Private/LinearizationHints.h"
+#include "PDF/Private/LinearizationInfo.h"
+#include "PDF/Private/LinearizationLengths.h"
+#include "PDF/Private/LinearizationPlan.h"
+#include "PDF/Private/LinearizationPrime.h"
 #include "SDF/Array.h"
 #include "SDF/DetachedSecurityHandler.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
-#include "SDF/LinearizedSaveHook.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveFlags.h"
 #include "SDF/SaveRollback.h"
 #include "SDF/Stream.h"
+#include "SDF/WriteIndirectObject.h"
 #include "SDF/XRefTable.h"
 #include "SDF/XRefWriter.h"
 
@@ -52,7 +51,11 @@ class LinearizedWriter {
 public:
     LinearizedWriter(SDF::SDFDoc& doc, Filters::Filter& output, const char* header,
                      bool stream_mode)
-        : m_doc(*doc.GetImpl()), m_output(output), m_header(header), m_stream_mode(stream_mode) {}
+        : m_doc(doc),
+          m_impl(*doc.GetImpl()),
+          m_output(output),
+          m_header(header),
+          m_stream_mode(stream_mode) {}
 
     void Run();
 
@@ -67,7 +70,7 @@ private:
     }
     std::uint32_t Measure(Indirect& entry) {
         if (WrittenInClear(entry)) {
-            const SDF::DetachedSecurityHandler clear(m_doc);
+            const SDF::DetachedSecurityHandler clear(m_impl);
             return ObjLength(entry);
         }
         return ObjLength(entry);
@@ -76,7 +79,7 @@ private:
     void WriteObject(Filters::FilterWriter& writer, Indirect& entry) {
         entry.SetOffset(SDF::GetWriterPosition(writer));
         if (WrittenInClear(entry)) {
-            const SDF::DetachedSecurityHandler clear(m_doc);
+            const SDF::DetachedSecurityHandler clear(m_impl);
             SDF::WriteIndirectObject(writer, entry, true, nullptr);
         } else {
             SDF::WriteIndirectObject(writer, entry, true, nullptr);
@@ -92,7 +95,9 @@ private:
     // Writes `text` at `position` and fills with `pad` up to `end`.
     void Overwrite(std::uint64_t position, const std::string& text, std::uint64_t end, char pad);
 
-    SDF::DocImpl& m_doc;
+    SDF::SDFDoc& m_doc;
+    // The implementation, for the writer functions of the low-level library.
+    SDF::DocImpl& m_impl;
     Filters::Filter& m_output;
     const char* m_header;
     const bool m_stream_mode;
@@ -191,7 +196,7 @@ void LinearizedWriter::FirstPass(Filters::FilterWriter& writer) {
     }
     Trailer().PutNumber("Prev", 2147483640);
     {
-        const SDF::DetachedSecurityHandler clear(m_doc);
+        const SDF::DetachedSecurityHandler clear(m_impl);
         Trailer().Write(writer, nullptr);
     }
     writer.WriteUChar('\r');
@@ -234,9 +239,9 @@ void LinearizedWriter::WriteMainSection(Filters::FilterWriter& writer) {
     m_main = Position(writer);
     if (m_stream_mode) {
         m_main_first_entry = m_main;
-        const SDF::DetachedSecurityHandler clear(m_doc);
-        SDF::WriteCompressedXRefLinearized(m_doc, writer, 0, m_first_section - 1, m_main, m_main, 0,
-                                           *m_plan->main_xref_stream);
+        const SDF::DetachedSecurityHandler clear(m_impl);
+        SDF::WriteCompressedXRefLinearized(m_impl, writer, 0, m_first_section - 1, m_main, m_main,
+                                           0, *m_plan->main_xref_stream);
     } else {
         writer.WriteString("xref\r0 " + Decimal(m_first_section) + "\r");
         m_main_first_entry = Position(writer);
@@ -247,7 +252,7 @@ void LinearizedWriter::WriteMainSection(Filters::FilterWriter& writer) {
     writer.WriteString("trailer\r<</Size " + Decimal(m_first_section));
     Obj* const id = Trailer().FindObj(SDF::Name("ID"));
     if (id != nullptr && id->IsArray()) {
-        const SDF::DetachedSecurityHandler clear(m_doc);
+        const SDF::DetachedSecurityHandler clear(m_impl);
         writer.WriteString("\r/ID ");
         id->GetDirectObj(true)->Write(writer, nullptr);
     }
@@ -307,8 +312,8 @@ void LinearizedWriter::PatchFirstPageSection() {
     {
         Filters::FilterWriter writer(&m_output);
         if (m_stream_mode) {
-            const SDF::DetachedSecurityHandler clear(m_doc);
-            SDF::WriteCompressedXRefLinearized(m_doc, writer, m_first_section, n - 1, m_main,
+            const SDF::DetachedSecurityHandler clear(m_impl);
+            SDF::WriteCompressedXRefLinearized(m_impl, writer, m_first_section, n - 1, m_main,
                                                m_first_xref, m_main, *m_plan->first_xref_stream);
         } else {
             for (std::uint32_t k = m_first_section; k < n; ++k) {
@@ -316,7 +321,7 @@ void LinearizedWriter::PatchFirstPageSection() {
             }
             writer.WriteString("trailer\r");
             Trailer().PutNumber("Prev", static_cast<double>(m_main));
-            const SDF::DetachedSecurityHandler clear(m_doc);
+            const SDF::DetachedSecurityHandler clear(m_impl);
             Trailer().Write(writer, nullptr);
             writer.WriteUChar('\r');
         }
@@ -346,7 +351,7 @@ void LinearizedWriter::Run() {
     PrepareTrailer();
     m_doc.SetHeaderText(m_header);
     // A write that fails leaves no stream referring to the unfinished output.
-    SDF::StreamDataRollback streams(m_doc);
+    SDF::StreamDataRollback streams(m_impl);
     try {
         {
             Filters::FilterWriter writer(&m_output);
@@ -365,9 +370,7 @@ void LinearizedWriter::Run() {
     Indirect& trailer_entry = *Table().GetEntry(0);
     trailer_entry.SetOffset(0);
     Trailer().Erase(SDF::Name("Prev"));
-    SDF::DocSaveState& state = m_doc.GetSaveState();
-    state.m_uses_xref_streams = m_stream_mode;
-    state.m_xref.m_prev_offset = m_first_xref;
+    m_doc.RecordWrittenSections(m_stream_mode, m_first_xref);
     for (std::uint32_t k = 0; k < Table().GetSize(); ++k) {
         Table().GetEntry(k)->ClearChanged();
     }
@@ -375,20 +378,11 @@ void LinearizedWriter::Run() {
     m_doc.SnapshotSecurityHandler();
 }
 
-void WriteThroughHook(SDF::SDFDoc& doc, Filters::Filter& output, SDF::SaveProgressMonitor* progress,
-                      const char* header, bool stream_mode) {
-    SaveLinearized(doc, output, progress, header, stream_mode);
-}
-
 }  // namespace
 
 void SaveLinearized(SDF::SDFDoc& doc, Filters::Filter& output, SDF::SaveProgressMonitor*,
                     const char* header, bool stream_mode) {
     LinearizedWriter(doc, output, header, stream_mode).Run();
-}
-
-void RegisterLinearizedSave() {
-    SDF::SetLinearizedWriter(&WriteThroughHook);
 }
 
 }  // namespace PDF

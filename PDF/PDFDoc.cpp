@@ -6,10 +6,12 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
+#include "PDF/NeedAppearances.h"
 #include "PDF/PageTreeLoops.h"
 #include "SDF/Dict.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SecurityHandler.h"
@@ -31,7 +33,7 @@ PDFDoc::PDFDoc() : mp_sdf_doc(SDF::SDFDoc::CreateNew()) {}
 
 PDFDoc::PDFDoc(const UString& path) : mp_sdf_doc(SDF::SDFLinarDoc::CreateFromPath(path)) {
     // The document belongs to the file it was opened from: a save to that path replaces it.
-    mp_sdf_doc->GetImpl()->SetFilePath(path);
+    mp_sdf_doc->SetFilePath(path);
 }
 
 PDFDoc::PDFDoc(SDF::SDFDoc* doc) : mp_sdf_doc(doc) {
@@ -46,11 +48,11 @@ PDFDoc::PDFDoc(const RefCountedPtr<SDF::SDFDoc>& doc) : PDFDoc(doc.Get()) {}
 PDFDoc::~PDFDoc() = default;
 
 SDF::SecurityHandler* PDFDoc::GetSecurityHandler() const {
-    return mp_sdf_doc->GetImpl()->GetSecurityHandler();
+    return mp_sdf_doc->GetSecurityHandler();
 }
 
 bool PDFDoc::InitSecurityHandler(void* custom_data) {
-    if (!mp_sdf_doc->GetImpl()->InitSecurityHandler(custom_data, false)) {
+    if (!mp_sdf_doc->InitSecurityHandler(custom_data, false)) {
         return false;
     }
     FinishUnlock();
@@ -58,7 +60,7 @@ bool PDFDoc::InitSecurityHandler(void* custom_data) {
 }
 
 bool PDFDoc::InitStdSecurityHandler(const UString& password) {
-    if (!mp_sdf_doc->GetImpl()->InitStdSecurityHandler(password)) {
+    if (!mp_sdf_doc->InitStdSecurityHandler(password)) {
         return false;
     }
     FinishUnlock();
@@ -71,12 +73,12 @@ SDF::Obj* PDFDoc::GetAcroForm(PDFDoc& doc) {
 }
 
 void PDFDoc::FinishUnlock() {
-    mp_sdf_doc->GetImpl()->InitXFAData();
-    mp_sdf_doc->RefreshNeedAppearances();
+    mp_sdf_doc->InitXFAData();
+    RefreshNeedAppearances(*mp_sdf_doc);
 }
 
 void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {
-    SDF::DocImpl& impl = *mp_sdf_doc->GetImpl();
+    SDF::SDFDoc& impl = *mp_sdf_doc;
     if (handler != nullptr && handler.get() == impl.GetSecurityHandler()) {
         // The document owns it already: give up the second claim on it.
         handler.release();
@@ -100,7 +102,7 @@ void PDFDoc::Save(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint
 }
 
 SDF::Obj* PDFDoc::CreateIndirectDict() {
-    return mp_sdf_doc->GetImpl()->AddObj(new SDF::Dict());
+    return mp_sdf_doc->AddObj(new SDF::Dict());
 }
 
 void TryIfNotSkipAndSetSkipOnCatch(bool& skip, const std::function<void()>& step) {

@@ -15,7 +15,7 @@
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveFlags.h"
 
 namespace qel {
 
@@ -24,7 +24,6 @@ class UString;
 class PageStructProcessor;
 
 namespace SDF {
-class DocImpl;
 class ImportObjClonerBase;
 class Obj;
 class SecurityHandler;
@@ -102,7 +101,7 @@ public:
     Page GetPageChecked() const;
     // The page-number cache of a document: given a number above 0 and no page, finds the page;
     // given a page, finds its number. True when the other half was found and written.
-    static bool LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number);
+    static bool LookupPage(SDF::SDFDoc& doc, SDF::Obj*& page, std::int32_t& number);
     // Page insertion and removal (PDF/PageInsert.cpp, PDF/PageRemove.cpp): before the page
     // `where` points at, or at the end when it is past the end; removal of the page `where`
     // points at.

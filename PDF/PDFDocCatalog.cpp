@@ -7,7 +7,7 @@
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -20,7 +20,7 @@ SDF::Obj* PDFDoc::GetAcroForm(SDF::SDFDoc& doc) {
 SDF::Obj* PDFDoc::GetAcroFormIfComplete(SDF::SDFDoc& doc) {
     // A document that is still being downloaded keeps no record of the bytes received here,
     // so its form is not complete.
-    return doc.GetImpl()->IsProgressiveDownload() ? nullptr : GetAcroForm(doc);
+    return doc.IsProgressiveDownload() ? nullptr : GetAcroForm(doc);
 }
 
 SDF::Obj* PDFDoc::GetStructTreeRoot(SDF::SDFDoc& doc) {

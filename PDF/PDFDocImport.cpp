@@ -3,8 +3,8 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageImport.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImplImportObj.h"
 
 namespace qel {
 namespace PDF {

@@ -6,7 +6,6 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {
@@ -41,7 +40,7 @@ SDF::Obj* GetOrCreateInfoString(SDF::Obj* trailer, const char* key) {
     SDF::Obj* info = trailer->FindObj(SDF::Name(SDF::e_Info));
     if (info == nullptr || info->IsFree() || !info->IsDict()) {
         // A missing (or unusable) information dictionary is made anew.
-        info = trailer->GetDoc()->GetImpl()->AddObj(new SDF::Dict());
+        info = trailer->GetDoc()->AddObj(new SDF::Dict());
         trailer->Put(SDF::Name(SDF::e_Info), info);
     }
     entry = info->FindObj(SDF::Name(key));
@@ -65,8 +64,7 @@ void PDFDocInfo::SetText(const char* key, const UString& text) {
 }
 
 PDFDocInfo PDFDoc::GetDocInfo() {
-    SDF::Indirect** entry = mp_sdf_doc->GetImpl()->GetTrailerEntry();
-    return PDFDocInfo(entry != nullptr && *entry != nullptr ? (*entry)->GetRefObj() : nullptr);
+    return PDFDocInfo(mp_sdf_doc->GetTrailer());
 }
 
 }  // namespace PDF

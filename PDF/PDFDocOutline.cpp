@@ -2,10 +2,11 @@
 #include "PDF/PDFDoc.h"
 
 #include "SDF/Dict.h"
+#include "SDF/Indirect.h"
 #include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/OutlineLoopGuard.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -20,7 +21,7 @@ SDF::Obj* FindOrMakeDict(SDF::Obj& dict, SDF::PredefinedNameId key, void (*make)
     if (SDF::ObjIsDict(found)) {
         return found;
     }
-    SDF::Obj* made = dict.GetDoc()->GetImpl()->AddObj(new SDF::Dict());
+    SDF::Obj* made = dict.GetDoc()->AddObj(new SDF::Dict());
     make(*made);
     dict.Put(SDF::Name(key), made);
     return made;

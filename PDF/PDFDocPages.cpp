@@ -15,22 +15,22 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
 
 namespace qel {
 namespace PDF {
 
 namespace {
 
-struct PageNumberCache : SDF::DocImpl::PageCache {
+struct PageNumberCache : SDF::SDFDoc::PageCache {
     std::unique_ptr<SDF::SkipPagesCacheIdentifier> mp_identifier;
     std::map<SDF::Obj*, std::int32_t> m_number_of_page;
     FlexVector<SDF::Obj*> m_page_list;
     PageIterator m_walker;
 };
 
-PageNumberCache& CacheOf(SDF::DocImpl& doc) {
-    std::unique_ptr<SDF::DocImpl::PageCache>& slot = doc.GetPageCache();
+PageNumberCache& CacheOf(SDF::SDFDoc& doc) {
+    std::unique_ptr<SDF::SDFDoc::PageCache>& slot = doc.GetPageCache();
     if (slot == nullptr) {
         slot = std::make_unique<PageNumberCache>();
     }
@@ -65,7 +65,7 @@ bool AnswerFromCache(PageNumberCache& cache, SDF::Obj*& page, std::int32_t& numb
 
 }  // namespace
 
-bool PDFDoc::LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number) {
+bool PDFDoc::LookupPage(SDF::SDFDoc& doc, SDF::Obj*& page, std::int32_t& number) {
     if (page == nullptr && number <= 0) {
         return false;
     }
@@ -79,9 +79,8 @@ bool PDFDoc::LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number
     } else if (AnswerFromCache(cache, page, number)) {
         return true;
     }
-    SDF::SDFDoc* handle = doc.GetHandle();
-    SDF::Obj* catalog = handle == nullptr ? nullptr : FindCatalog(*handle);
-    SDF::Obj* root = catalog == nullptr ? nullptr : PDF::GetPagesDict(*handle);
+    SDF::Obj* catalog = FindCatalog(doc);
+    SDF::Obj* root = catalog == nullptr ? nullptr : PDF::GetPagesDict(doc);
     if (root == nullptr) {
         return false;
     }
@@ -137,7 +136,7 @@ bool PDFDoc::LookupPage(SDF::DocImpl& doc, SDF::Obj*& page, std::int32_t& number
 Page GetPage(SDF::SDFDoc& doc, std::int32_t n) {
     SDF::Obj* page_obj = nullptr;
     std::int32_t number = n;
-    PDFDoc::LookupPage(*doc.GetImpl(), page_obj, number);
+    PDFDoc::LookupPage(doc, page_obj, number);
     if (page_obj == nullptr) {
         throw Common::FormatException("page_obj != 0", 134, "PDF/PDFDocPages", "GetPage",
                                       "The page does not exist");

@@ -262,7 +262,7 @@ std::int32_t Page::GetIndex() const {
     }
     SDF::Obj* page = mp_leaf_node;
     std::int32_t number = 0;
-    return PDFDoc::LookupPage(*doc->GetImpl(), page, number) ? number : 0;
+    return PDFDoc::LookupPage(*doc, page, number) ? number : 0;
 }
 
 std::int32_t GetAnnotPageRotation(const SDF::Obj* annot) {

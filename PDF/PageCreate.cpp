@@ -6,12 +6,11 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 
 SDF::Obj* PageCreate(SDF::SDFDoc& doc, const PDF::Rect& media_box) {
-    SDF::Obj* page = doc.GetImpl()->AddObj(new SDF::Dict());
+    SDF::Obj* page = doc.AddObj(new SDF::Dict());
     page->PutName("Type", "Page");
     double x1 = 0;
     double y1 = 0;

@@ -21,11 +21,10 @@
 #include "PDF/Struct/PageStructProcessor.h"
 #include "SDF/Bool.h"
 #include "SDF/Dict.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/SDFDocImplImportObj.h"
 
 namespace qel {
 
@@ -258,7 +257,7 @@ void PageImport::CopyAll() {
     m_cloner.SetSkipMap(&m_skip_map);
     m_cloner.SetSkipSet(&m_global_skip);
     try {
-        SDF::DocImpl& target = *m_target.GetImpl();
+        SDF::SDFDoc& target = m_target;
         m_import_list = target.ImportObjHelper(m_import_list, m_cloner, m_source);
         m_root_kids = target.ImportObjHelper(m_root_kids, m_cloner, m_source);
         m_used_classes = target.ImportObjHelper(m_used_classes, m_cloner, m_source);
@@ -295,7 +294,7 @@ std::vector<SDF::Obj*> PageImport::CollectResults() {
             new_page->Put(SDF::Name(key), *next++);
         }
         if (!listed.insert(new_page).second && new_page->HasKey("Parent")) {
-            new_page = m_target.GetImpl()->AddObj(new_page->GetDirectObj(true)->Clone());
+            new_page = m_target.AddObj(new_page->GetDirectObj(true)->Clone());
         }
         results.push_back(new_page);
     }
@@ -336,7 +335,7 @@ std::vector<SDF::Obj*> PageImport::Run() {
         throw Common::FormatException("mp_sdf_doc != src_doc", 0, kFile, "ImportPages", "Same doc");
     }
     // The source's fonts are brought to their final form first, so the copies are complete.
-    m_source->GetImpl()->FinalizeFonts();
+    m_source->FinalizeFonts();
     m_oc_config = SDF::SDFDoc::GetDefaultOCConfig(*m_source);
     m_oc_groups = SDF::SDFDoc::GetOCGs(*m_source);
     if (SDF::ObjIsDict(m_oc_config) && SDF::ObjIsArray(m_oc_groups)) {

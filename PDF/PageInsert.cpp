@@ -18,11 +18,11 @@
 #include "PDF/Rect.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
+#include "SDF/ImportObjCloner.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/SDFDocImplImportObj.h"
 
 namespace qel {
 namespace PDF {
@@ -196,7 +196,7 @@ void SplitKids(SDF::SDFDoc& doc, const iPageIteratorImpl& path, SDF::Obj* node,
     std::set<const SDF::Obj*> split;
     while (IsUsableDict(node) && split.insert(node).second &&
            SDF::ObjIsArray(node->FindObj(kids_key)) && node->FindObj(kids_key)->Size() > kMaxKids) {
-        SDF::Obj* sibling = doc.GetImpl()->AddObj(new SDF::Dict());
+        SDF::Obj* sibling = doc.AddObj(new SDF::Dict());
         sibling->PutArray("Kids");
         sibling->PutName("Type", "Pages");
         const std::int32_t moved = MoveLaterKids(node, sibling);
@@ -212,7 +212,7 @@ void SplitKids(SDF::SDFDoc& doc, const iPageIteratorImpl& path, SDF::Obj* node,
         SDF::Obj* parent = nullptr;
         std::int32_t index = 0;
         if (level <= 0) {
-            parent = doc.GetImpl()->AddObj(new SDF::Dict());
+            parent = doc.AddObj(new SDF::Dict());
             parent->PutArray("Kids")->PushBack(node);
             parent->PutNumber("Count", count);
             parent->PutName("Type", "Pages");
@@ -245,7 +245,7 @@ void SplitKids(SDF::SDFDoc& doc, const iPageIteratorImpl& path, SDF::Obj* node,
 SDF::Obj* PreparePageOfDocument(SDF::SDFDoc& doc, SDF::Obj* page) {
     SDF::Obj* prepared = page;
     if (page->FindObj(SDF::Name("Parent")) != nullptr) {
-        prepared = doc.GetImpl()->AddObj(page->GetDirectObj(true)->Clone());
+        prepared = doc.AddObj(page->GetDirectObj(true)->Clone());
         if (prepared->FindObj(SDF::Name("Annots")) != nullptr) {
             SDF::ObjSet pages;
             const PageIterator end = PageEnd(doc);
@@ -253,7 +253,7 @@ SDF::Obj* PreparePageOfDocument(SDF::SDFDoc& doc, SDF::Obj* page) {
                 pages.insert(it.Current().GetSDFObj());
             }
             const std::vector<SDF::Obj*> copies =
-                doc.GetImpl()->ImportObjs({prepared->FindObj(SDF::Name("Annots"))}, &pages);
+                doc.ImportObjs({prepared->FindObj(SDF::Name("Annots"))}, &pages);
             prepared->Put(SDF::Name("Annots"), copies.front());
         }
     } else {

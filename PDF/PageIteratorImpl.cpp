@@ -2,18 +2,17 @@
 
 #include <cstring>
 #include <exception>
-#include <set>
+#include <unordered_set>
 
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "PDF/PageCreate.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "SDF/Parser.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -60,10 +59,6 @@ std::int32_t TreeCountOf(const SDF::Obj* leaf, const SDF::Obj* root) {
     }
     const SDF::Obj* count = root == nullptr ? nullptr : root->FindObj(SDF::Name(SDF::e_Count));
     return SDF::ObjIsNumber(count) ? IntegerPart(count->GetNumber()) : 1;
-}
-
-bool CanDescend(const std::vector<PagePos>& chain) {
-    return chain.size() + 1 < static_cast<std::size_t>(SDF::gl_max_levels);
 }
 
 }  // namespace
@@ -113,11 +108,29 @@ SDF::Obj* PageIteratorImpl::GetKid(std::uint32_t index, SDF::Obj& parent, SDF::O
         return kid;
     }
     SDF::SDFDoc* doc = parent.GetDoc();
-    return doc == nullptr ? nullptr : &doc->GetImpl()->GetDummyPage();
+    return doc == nullptr ? nullptr : &doc->GetDummyPage();
+}
+
+void PageIteratorImpl::PushPos(std::int32_t kid_index, SDF::Obj* node) {
+    m_page_pos.push_back({kid_index, node});
+    m_chain_nodes.insert(node);
+}
+
+void PageIteratorImpl::PopPos() {
+    m_chain_nodes.erase(m_page_pos.back().mp_node);
+    m_page_pos.pop_back();
+}
+
+void PageIteratorImpl::SetChain(const std::vector<PagePos>& chain) {
+    m_page_pos = chain;
+    m_chain_nodes.clear();
+    for (const PagePos& pos : m_page_pos) {
+        m_chain_nodes.insert(pos.mp_node);
+    }
 }
 
 SDF::Obj* PageIteratorImpl::Find(SDF::Obj* root, std::int32_t n) {
-    m_page_pos.clear();
+    SetChain({});
     if (n <= 0 || root == nullptr) {
         return nullptr;
     }
@@ -140,14 +153,15 @@ SDF::Obj* PageIteratorImpl::Find(SDF::Obj* root, std::int32_t n) {
         }
         SDF::Obj* kid = GetKid(static_cast<std::uint32_t>(n - 1), *root, *root_kids);
         if (SDF::ObjIsDict(kid) && IsPageDict(*kid)) {
-            m_page_pos.push_back({n - 1, root});
+            PushPos(n - 1, root);
             return kid;
         }
     }
-    // The walk trusts the counts of intermediate nodes and counts pages one by one.
+    // The walk trusts the counts of intermediate nodes and counts pages one by one. It goes
+    // down one path, which enters a node once at most.
     std::int64_t total = 0;
     SDF::Obj* node = root;
-    std::set<const SDF::Obj*> entered{root};
+    std::unordered_set<const SDF::Obj*> entered{root};
     for (;;) {
         SDF::Obj* kids = KidsArray(*node);
         const std::int32_t size = KidsSize(kids);
@@ -159,7 +173,7 @@ SDF::Obj* PageIteratorImpl::Find(SDF::Obj* root, std::int32_t n) {
             }
             if (IsPageDict(*kid)) {
                 if (++total == n) {
-                    m_page_pos.push_back({j, node});
+                    PushPos(j, node);
                     return kid;
                 }
                 continue;
@@ -171,8 +185,8 @@ SDF::Obj* PageIteratorImpl::Find(SDF::Obj* root, std::int32_t n) {
             const std::int64_t last = total + IntegerPart(kid_count->GetNumber());
             if (n > last) {
                 total = last;
-            } else if (CanDescend(m_page_pos) && entered.insert(kid).second) {
-                m_page_pos.push_back({j, node});
+            } else if (entered.insert(kid).second) {
+                PushPos(j, node);
                 next = kid;
             }
         }
@@ -196,10 +210,8 @@ void PageIteratorImpl::SetPage(SDF::Obj* page, std::int32_t n) {
 }
 
 SDF::Obj* PageIteratorImpl::FindNextLeaf() {
-    std::set<const SDF::Obj*> entered;
-    for (const PagePos& pos : m_page_pos) {
-        entered.insert(pos.mp_node);
-    }
+    // The nodes this step left without a page (the chain's own nodes are m_chain_nodes).
+    std::unordered_set<const SDF::Obj*> left;
     ++m_page_pos.back().m_kid_index;
     while (!m_page_pos.empty()) {
         PagePos& last = m_page_pos.back();
@@ -211,8 +223,8 @@ SDF::Obj* PageIteratorImpl::FindNextLeaf() {
             if (kind == 1) {
                 return kid;
             }
-            if (kind == 2 && CanDescend(m_page_pos) && entered.insert(kid).second) {
-                m_page_pos.push_back({0, kid});
+            if (kind == 2 && m_chain_nodes.count(kid) == 0 && left.count(kid) == 0) {
+                PushPos(0, kid);
             } else {
                 ++last.m_kid_index;
             }
@@ -221,7 +233,8 @@ SDF::Obj* PageIteratorImpl::FindNextLeaf() {
         if (m_page_pos.size() == 1) {
             return nullptr;
         }
-        m_page_pos.pop_back();
+        left.insert(last.mp_node);
+        PopPos();
         ++m_page_pos.back().m_kid_index;
     }
     return nullptr;
@@ -231,10 +244,7 @@ SDF::Obj* PageIteratorImpl::FindPrevLeaf() {
     if (m_page_pos.empty()) {
         return nullptr;
     }
-    std::set<const SDF::Obj*> entered;
-    for (const PagePos& pos : m_page_pos) {
-        entered.insert(pos.mp_node);
-    }
+    std::unordered_set<const SDF::Obj*> left;
     --m_page_pos.back().m_kid_index;
     while (!m_page_pos.empty()) {
         PagePos& last = m_page_pos.back();
@@ -242,7 +252,8 @@ SDF::Obj* PageIteratorImpl::FindPrevLeaf() {
             if (m_page_pos.size() == 1) {
                 return nullptr;
             }
-            m_page_pos.pop_back();
+            left.insert(last.mp_node);
+            PopPos();
             --m_page_pos.back().m_kid_index;
             continue;
         }
@@ -258,8 +269,8 @@ SDF::Obj* PageIteratorImpl::FindPrevLeaf() {
         if (kind == 1) {
             return kid;
         }
-        if (kind == 2 && CanDescend(m_page_pos) && entered.insert(kid).second) {
-            m_page_pos.push_back({KidsSize(KidsArray(*kid)) - 1, kid});
+        if (kind == 2 && m_chain_nodes.count(kid) == 0 && left.count(kid) == 0) {
+            PushPos(KidsSize(KidsArray(*kid)) - 1, kid);
         } else {
             --last.m_kid_index;
         }
@@ -303,7 +314,7 @@ void PageIteratorImpl::decrement() {
     const std::vector<PagePos> before = m_page_pos;
     SDF::Obj* prev = FindPrevLeaf();
     if (prev == nullptr || ClassifyNode(*prev) != 1) {
-        m_page_pos = before;
+        SetChain(before);
         throw Common::FormatException("false", 277, kFile, "decrement",
                                       "Invalid decrement operation");
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "PDF/Page.h"
@@ -97,9 +98,17 @@ protected:
 private:
     // The leaf after or before the current one along the chain, or none. Within one step an
     // intermediate node is entered once at most: a node met again is on the chain (a "Kids"
-    // cycle) or was left without a page, and is passed over like a skipped kid.
+    // cycle) or was left without a page, and is passed over like a skipped kid. The chain may
+    // be as deep as the tree; a step costs what it visits, not the depth.
     SDF::Obj* FindNextLeaf();
     SDF::Obj* FindPrevLeaf();
+    // The chain edits that keep m_chain_nodes equal to the nodes of m_page_pos.
+    void PushPos(std::int32_t kid_index, SDF::Obj* node);
+    void PopPos();
+    void SetChain(const std::vector<PagePos>& chain);
+
+    // The nodes of the chain, all different (a node on it is never entered again).
+    std::unordered_set<const SDF::Obj*> m_chain_nodes;
 };
 
 // Mends the tree while it walks: an unusable kid is replaced by a new blank US Letter page

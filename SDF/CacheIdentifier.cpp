@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "SDF/CacheInvalidator.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/CacheInvalidator.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Stream.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "SDF/CacheInvalidator.h"
+#include "SDF/Private/CacheInvalidator.h"
 
 #include <algorithm>
 #include <exception>
@@ -9,8 +9,8 @@
 #include "SDF/CacheIdentifier.h"
 #include "SDF/DocLockGuard.h"
 #include "SDF/Indirect.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace SDF {

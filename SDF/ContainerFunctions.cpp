@@ -16,7 +16,7 @@
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/Obj.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {

@@ -17,12 +17,12 @@
 #include "Filters/PNGPredictorDecode.h"
 #include "Filters/RunLengthDecode.h"
 #include "Filters/TIFFPredictorDecode.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "SDF/PNGImageStandIn.h"
 #include "SDF/Parser.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 
 namespace qel {
@@ -153,8 +153,11 @@ std::unique_ptr<Filter> StreamCreateDecodeFilter(const Obj& name, const Obj* par
         return CreateCryptResult(input, stream);
     }
     if (NameIs(text, "PNGCompress")) {
-        const Img::PNGImage image(input);
-        return image.GetDecodedData();
+        const auto decode_png = GetDocumentServices().m_decode_png;
+        if (decode_png == nullptr) {
+            ThrowNotSupported("PNGCompress");
+        }
+        return decode_png(input);
     }
     throw Common::FormatException("false", 174, kFile, "StreamCreateDecodeFilter",
                                   "Unknown filter");

@@ -3,31 +3,20 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SecurityHandler.h"
 
 namespace qel {
 namespace SDF {
 
+class DocImpl;
+
 class DetachedSecurityHandler {
 public:
-    explicit DetachedSecurityHandler(DocImpl& doc) : m_doc(doc) {
-        if (doc.GetSecurityHandler() != nullptr) {
-            // The document offers no release of its handler: a copy in the same state stands in.
-            m_handler = doc.GetSecurityHandler()->Clone();
-            m_handler->SetModified(doc.GetSecurityHandler()->IsModified());
-            doc.SetSecurityHandler(nullptr);
-        }
-    }
+    explicit DetachedSecurityHandler(DocImpl& doc);
     DetachedSecurityHandler(const DetachedSecurityHandler&) = delete;
     DetachedSecurityHandler& operator=(const DetachedSecurityHandler&) = delete;
-    ~DetachedSecurityHandler() {
-        if (m_handler != nullptr) {
-            m_doc.SetSecurityHandler(std::move(m_handler));
-        }
-    }
+    ~DetachedSecurityHandler();
 
 private:
     DocImpl& m_doc;

@@ -14,7 +14,7 @@
 #include "SDF/FileStream.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/StdSecurityHandler.h"
 

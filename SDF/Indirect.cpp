@@ -8,11 +8,11 @@
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "SDF/AssocIndirectVst.h"
-#include "SDF/CacheInvalidator.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Null.h"
 #include "SDF/ObjVisitor.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/CacheInvalidator.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {

@@ -1,9 +1,9 @@
-#include "SDF/KeepOriginalParsers.h"
+#include "SDF/Private/KeepOriginalParsers.h"
 
 #include "Common/Exception.h"
 #include "SDF/Indirect.h"
 #include "SDF/Number.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 
 namespace qel {
 namespace SDF {

@@ -7,7 +7,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/PredefinedNameId.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {

@@ -13,8 +13,8 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/Parser.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {
@@ -413,23 +413,6 @@ NNTreeIterator FindImplByNumber(Obj* root, std::int32_t key) {
 
 bool ContainsName(Obj* root, const std::uint8_t* key, std::uint32_t length) {
     return !FindImplByName(root, key, length).IsEnd();
-}
-
-PDF::Struct::StructElementBinding FindIDTreeValue(Obj* dict, const std::uint8_t* key,
-                                                  std::uint32_t length) {
-    PDF::Struct::StructElementBinding binding;
-    if (dict == nullptr || !dict->IsDict()) {
-        return binding;
-    }
-    Obj* const tree = dict->FindObj(Name(e_IDTree));
-    if (tree == nullptr) {
-        return binding;
-    }
-    const NNTreeIterator it = FindImplByName(tree, key, length);
-    if (!it.IsEnd()) {
-        PDF::Struct::BindStructElement(binding, it.Value());
-    }
-    return binding;
 }
 
 void PutNode(Obj* root, const std::uint8_t* key, std::uint32_t length, Obj* value) {

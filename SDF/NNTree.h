@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "SDF/NNTreeIterator.h"
-#include "SDF/StructElementBinding.h"
 
 namespace qel {
 namespace SDF {
@@ -31,11 +30,6 @@ Obj* FindImpl(NNTreeIterator& it, VisitedNodes& visited, Obj* node, const Obj* k
 NNTreeIterator FindImplByName(Obj* root, const std::uint8_t* key, std::uint32_t length);
 NNTreeIterator FindImplByNumber(Obj* root, std::int32_t key);
 bool ContainsName(Obj* root, const std::uint8_t* key, std::uint32_t length);
-// The structure element stored under `key` in the name tree of `dict`'s "IDTree" entry, bound
-// with its kids; an empty binding when the key is absent, `dict` is not a dictionary or it has
-// no "IDTree".
-PDF::Struct::StructElementBinding FindIDTreeValue(Obj* dict, const std::uint8_t* key,
-                                                  std::uint32_t length);
 
 // Puts the pair into the tree (replacing the value of an equal key). The key is copied; the
 // value is stored as given; a direct value is disposed of when the pair cannot be placed.

@@ -8,12 +8,12 @@
 #include "Filters/MappedFile.h"
 #include "Filters/PDFNumberText.h"
 #include "SDF/ContainerPlacement.h"
-#include "SDF/DateStandIn.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/Str.h"
 
@@ -56,7 +56,9 @@ void DocImpl::MakeNewDocumentObjects() {
                                  FormatReal(kLibraryVersionNumber, version, sizeof(version));
     info->PutStringForKeyId(e_Producer, producer.c_str());
     Str* modified = info->PutStringForKeyId(e_ModDate, "");
-    PDF::Date::Now().Attach(*modified);
+    if (const auto write_date = GetDocumentServices().m_write_current_date) {
+        write_date(*modified);
+    }
     info->PutCopyForKeyId(e_CreationDate, *modified);
 }
 

@@ -1,4 +1,4 @@
-#include "SDF/ObjParser.h"
+#include "SDF/Private/ObjParser.h"
 
 #include <cstring>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "SDF/Dict.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 
 namespace qel {

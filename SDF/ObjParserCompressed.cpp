@@ -1,9 +1,9 @@
 // Loading an entry that lies in an object stream.
 #include "Common/Exception.h"
 #include "SDF/Indirect.h"
-#include "SDF/ObjParser.h"
-#include "SDF/ObjStmParser.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/ObjParser.h"
+#include "SDF/Private/ObjStmParser.h"
 
 namespace qel {
 namespace SDF {

@@ -1,4 +1,4 @@
-#include "SDF/ObjStmParser.h"
+#include "SDF/Private/ObjStmParser.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {

@@ -15,8 +15,8 @@
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/ObjWriteContext.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/Str.h"
 

@@ -14,9 +14,9 @@
 #include "SDF/Name.h"
 #include "SDF/PredefinedNameId.h"
 #include "SDF/PredefinedNames.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {

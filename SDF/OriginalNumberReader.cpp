@@ -1,4 +1,4 @@
-#include "SDF/OriginalNumberReader.h"
+#include "SDF/Private/OriginalNumberReader.h"
 
 #include <mutex>
 
@@ -7,10 +7,10 @@
 #include "Filters/Filter.h"
 #include "SDF/DirectPath.h"
 #include "SDF/Indirect.h"
-#include "SDF/KeepOriginalParsers.h"
 #include "SDF/Number.h"
 #include "SDF/ObjCompare.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/KeepOriginalParsers.h"
 
 namespace qel {
 namespace SDF {

@@ -15,7 +15,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {

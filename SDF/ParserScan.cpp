@@ -4,7 +4,7 @@
 #include "Filters/Filter.h"
 #include "SDF/CharClass.h"
 #include "SDF/Parser.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 
 namespace qel {
 namespace SDF {

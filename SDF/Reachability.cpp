@@ -4,7 +4,7 @@
 #include "Common/Warning.h"
 #include "SDF/Indirect.h"
 #include "SDF/Null.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "SDF/Obj.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SharedResource.h"
 
 namespace qel {

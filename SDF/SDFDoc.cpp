@@ -1,13 +1,15 @@
 #include "SDF/SDFDoc.h"
 
 #include <memory>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "SDF/Array.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/SecurityHandler.h"
 
 namespace qel {
 namespace SDF {
@@ -30,13 +32,137 @@ SDFDoc::SDFDoc() : m_impl(std::make_unique<DocImpl>(*this)) {}
 
 SDFDoc::~SDFDoc() = default;
 
+XRefTable& SDFDoc::GetXRef() const {
+    return m_impl->GetXRef();
+}
+
 Indirect* SDFDoc::GetEntryOrNull(std::uint32_t obj_num) const {
     XRefTable& table = m_impl->GetXRef();
     return obj_num < table.GetSize() ? table.GetEntry(obj_num) : nullptr;
 }
 
+Obj* SDFDoc::GetTrailer() const {
+    Indirect** trailer = m_impl->GetTrailerEntry();
+    return trailer != nullptr && *trailer != nullptr ? (*trailer)->GetRefObj() : nullptr;
+}
+
 Obj* SDFDoc::GetRoot() const {
     return m_impl->GetRoot();
+}
+
+Indirect* SDFDoc::AddObj(Obj* obj) {
+    return m_impl->AddObj(obj);
+}
+
+void SDFDoc::AssocObjWithEntry(Indirect& entry, Obj* obj) {
+    m_impl->AssocObjWithEntry(entry, obj);
+}
+
+void SDFDoc::ClearAllMarks() {
+    m_impl->ClearAllMarks();
+}
+
+bool SDFDoc::HasRepairedXRef() const {
+    return m_impl->HasRepairedXRef();
+}
+
+bool SDFDoc::IsProgressiveDownload() const {
+    return m_impl->IsProgressiveDownload();
+}
+
+Filters::Filter* SDFDoc::GetInputFilter() const {
+    return m_impl->GetInputFilter();
+}
+
+const UString& SDFDoc::GetFilePath() const {
+    return m_impl->GetFilePath();
+}
+
+void SDFDoc::SetFilePath(const UString& path) {
+    m_impl->SetFilePath(path);
+}
+
+SecurityHandler* SDFDoc::GetSecurityHandler() const {
+    return m_impl->GetSecurityHandler();
+}
+
+void SDFDoc::SetSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
+    m_impl->SetSecurityHandler(std::move(handler));
+}
+
+bool SDFDoc::InitSecurityHandler(void* custom_data, bool standard_only) {
+    return m_impl->InitSecurityHandler(custom_data, standard_only);
+}
+
+bool SDFDoc::InitStdSecurityHandler(const UString& password) {
+    return m_impl->InitStdSecurityHandler(password);
+}
+
+bool SDFDoc::IsSecurityInitialized() const {
+    return m_impl->IsSecurityInitialized();
+}
+
+void SDFDoc::InitXFAData() {
+    m_impl->InitXFAData();
+}
+
+PendingFieldValues& SDFDoc::GetPendingFieldValues() {
+    return m_impl->GetPendingFieldValues();
+}
+
+std::vector<Obj*> SDFDoc::ImportObjHelper(const std::vector<Obj*>& list,
+                                          ImportObjClonerBase& cloner, const SDFDoc* src_doc) {
+    return m_impl->ImportObjHelper(list, cloner, src_doc);
+}
+
+std::vector<Obj*> SDFDoc::ImportObjs(const std::vector<Obj*>& list, const ObjSet* skip_set) {
+    return m_impl->ImportObjs(list, skip_set);
+}
+
+void SDFDoc::FinalizeFonts() {
+    m_impl->FinalizeFonts();
+}
+
+void SDFDoc::SetHeaderText(StringRef text) {
+    m_impl->SetHeaderText(text);
+}
+
+Obj* SDFDoc::PrepareMetadataForSave() {
+    return m_impl->PrepareMetadataForSave();
+}
+
+void SDFDoc::SnapshotSecurityHandler() {
+    m_impl->SnapshotSecurityHandler();
+}
+
+void SDFDoc::RecordWrittenSections(bool uses_xref_streams, std::uint64_t last_section_offset) {
+    DocSaveState& state = m_impl->GetSaveState();
+    state.m_uses_xref_streams = uses_xref_streams;
+    state.m_xref.m_prev_offset = last_section_offset;
+}
+
+Indirect& SDFDoc::GetDummyPage() {
+    return m_impl->GetDummyPage();
+}
+
+std::mutex& SDFDoc::GetPageCacheMutex() {
+    return m_impl->GetPageCacheMutex();
+}
+
+std::unique_ptr<SDFDoc::PageCache>& SDFDoc::GetPageCache() {
+    return m_impl->GetPageCache();
+}
+
+std::set<const Obj*>& SDFDoc::GetOutlineFirstCuts() {
+    return m_impl->GetOutlineFirstCuts();
+}
+
+std::set<const Obj*>& SDFDoc::GetOutlineNextCuts() {
+    return m_impl->GetOutlineNextCuts();
+}
+
+Dict& SDFDoc::GetPrivateDict() {
+    return m_impl->GetPrivateDict();
 }
 
 Obj* SDFDoc::FindPrivateFont(StringRef key) {

@@ -7,10 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "Common/RefCountedObject.h"
 #include "Common/RefCountedPtr.h"
 #include "Common/StringRef.h"
+#include "SDF/ImportObjCloner.h"
+#include "SDF/PendingFieldValues.h"
 
 namespace qel {
 class UString;
@@ -27,6 +32,8 @@ class SaveProgressMonitor;
 class DocImpl;
 class Indirect;
 class Obj;
+class SecurityHandler;
+class XRefTable;
 struct XFADataStore;
 
 class SDFDoc : public RefCountedObject {
@@ -48,12 +55,56 @@ public:
     virtual void SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size,
                               std::uint32_t flags, SaveProgressMonitor* progress,
                               const char* header);
+    // The implementation, whose interface is private to this library; other code passes it on
+    // to the functions of this library that take it.
     DocImpl* GetImpl() const { return m_impl.get(); }
 
+    // The object table.
+    XRefTable& GetXRef() const;
     // The entry of an object number, or none at or above the table size.
     Indirect* GetEntryOrNull(std::uint32_t obj_num) const;
+    // The trailer (the value of entry 0), or none for a table without entries.
+    Obj* GetTrailer() const;
     // The catalog (the trailer's "Root"); raises "Doc root not found".
     Obj* GetRoot() const;
+    // Makes `obj` (or none) the value of a new indirect object numbered after the last entry
+    // (free numbers are never reused; the generation is 0) and gives it. An object of this
+    // document is not added again: its indirect object is given. Raises for an object of
+    // another document.
+    Indirect* AddObj(Obj* obj);
+    // Releases what the entry holds and makes `obj` its value, owned by the entry.
+    void AssocObjWithEntry(Indirect& entry, Obj* obj);
+    // Clears the traversal mark of every entry.
+    void ClearAllMarks();
+
+    // What the opening found: the table was rebuilt by scanning the file (incremental saves
+    // are refused then); the input is a progressive download; the input filter (none for a
+    // new document).
+    bool HasRepairedXRef() const;
+    bool IsProgressiveDownload() const;
+    Filters::Filter* GetInputFilter() const;
+    // The path the document belongs to: a save to it replaces the file the document reads.
+    const UString& GetFilePath() const;
+    void SetFilePath(const UString& path);
+
+    // Security. The current handler (none: not encrypted; the document owns it); setting one
+    // deletes the previous handler. InitSecurityHandler installs the handler named by the
+    // encryption dictionary when it authorises opening (with `standard_only`, only standard
+    // handlers); InitStdSecurityHandler tries a password with a standard handler. A refusal
+    // raises AuthorizationException ("Document authorization failed."), but gives false to
+    // InitSecurityHandler with `standard_only`. Both answer true for an unencrypted document.
+    // IsSecurityInitialized: unencrypted or unlocked.
+    SecurityHandler* GetSecurityHandler() const;
+    void SetSecurityHandler(std::unique_ptr<SecurityHandler> handler);
+    bool InitSecurityHandler(void* custom_data, bool standard_only);
+    bool InitStdSecurityHandler(const UString& password);
+    bool IsSecurityInitialized() const;
+
+    // The form data the document keeps: loads the XFA data once (not for a progressive
+    // download; errors are only reported), and the field values read from XFA data and not yet
+    // applied.
+    void InitXFAData();
+    PendingFieldValues& GetPendingFieldValues();
 
     // Opens a copy of `length` bytes.
     static RefCountedPtr<SDFDoc> SDFDocFromBuffer(const std::uint8_t* bytes, std::uint32_t length,
@@ -71,12 +122,13 @@ public:
     // The entry of the catalog's "Names" dictionary under `key`, or none.
     Obj* GetNamesEntry(const char* key) const;
 
-    // After an unlock: reads every "datasets" packet of the form's XFA array into the store,
-    // and regenerates the field appearances once when the form asks for it
-    // ("NeedAppearances" true).
+    // Reads every "datasets" packet of the form's XFA array into the store, in array order,
+    // through the XFA datasets reader of the document services (none read without one).
     void LoadXFADatasets(XFADataStore& store);
-    void RefreshNeedAppearances();
 
+    // The direct dictionary that is never written: "Font" (the fonts this document made, by
+    // cache key) and "QEL_REDACTED" (content was redacted).
+    Dict& GetPrivateDict();
     // The font dictionary stored under a cache key in the private "Font" dictionary, or none;
     // storing replaces what the key held. Both make "Font" when it is missing.
     Obj* FindPrivateFont(StringRef key);
@@ -86,9 +138,15 @@ public:
     // argument is none.
     Obj* CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name);
 
-    // A copy of `obj` (of another document) as a new indirect object of this document: deep,
-    // or with `deep_copy` false with the references inside replaced by null.
-    Indirect* ImportObj(Obj* obj, bool deep_copy);
+    // Copying objects of another document into this one. ImportObj copies `obj` as a new
+    // indirect object: deep, or with `deep_copy` false with the references inside replaced by
+    // null. ImportObjHelper copies the objects of `list`, all of `src_doc`, with `cloner` and
+    // gives one new indirect object per element, in order; ImportObjs does so with a fresh
+    // cloner that skips the objects of `skip_set` (none: nothing).
+    Indirect* ImportObj(Obj* obj, bool deep_copy = true);
+    std::vector<Obj*> ImportObjHelper(const std::vector<Obj*>& list, ImportObjClonerBase& cloner,
+                                      const SDFDoc* src_doc);
+    std::vector<Obj*> ImportObjs(const std::vector<Obj*>& list, const ObjSet* skip_set);
 
     // A new empty indirect array.
     Obj* CreateIndirectArray();
@@ -110,6 +168,37 @@ public:
     // The process-wide setting that new and opened documents copy: new stream data go to a
     // temporary file (on by default) or stay in memory.
     static void EnableDiskCaching(bool enable);
+
+    // The pre-save font pass: completes the library's pending font work before the document is
+    // written or its objects are copied, so that fonts go out in their final form (the font
+    // pass of the document services; nothing without one).
+    void FinalizeFonts();
+
+    // For a writer of whole files outside this library (the linearized save): the header line
+    // it writes ("%PDF-1.7"); the metadata stream made ready to be written in the clear when the
+    // handler leaves metadata unencrypted (none when nothing was done); after a successful
+    // save, the security handler's state taken as saved, and what the next incremental save
+    // appends to: whether the file has cross-reference streams and the offset of its last
+    // section.
+    void SetHeaderText(StringRef text);
+    Obj* PrepareMetadataForSave();
+    void SnapshotSecurityHandler();
+    void RecordWrittenSections(bool uses_xref_streams, std::uint64_t last_section_offset);
+
+    // What the page layer keeps with the document. The dummy page stands for page-tree kids
+    // that cannot be used: one per document, made on first use, valued a blank US Letter page,
+    // never in the table. The page-number cache is the page layer's own state, held under its
+    // own mutex and released first when the document goes. The outline loop guard's cuts
+    // (SDF/OutlineLoopGuard.h): the outline items whose "First" or "Next" link is treated as
+    // absent.
+    struct PageCache {
+        virtual ~PageCache() = default;
+    };
+    Indirect& GetDummyPage();
+    std::mutex& GetPageCacheMutex();
+    std::unique_ptr<PageCache>& GetPageCache();
+    std::set<const Obj*>& GetOutlineFirstCuts();
+    std::set<const Obj*>& GetOutlineNextCuts();
 
 private:
     std::unique_ptr<DocImpl> m_impl;

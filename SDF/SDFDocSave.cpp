@@ -20,8 +20,8 @@
 #include "Filters/MappedFile.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/StdFile.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/TempFile.h"
 
 namespace qel {
@@ -50,6 +50,29 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
+// Gives the new file the owner and group of the file it replaces, as far as the user may: only
+// root gives a file away, and a user gives it only a group they belong to. Whether both were
+// kept; otherwise the file stays the user's, with what could be kept.
+bool KeepOwnerAndGroup(int fd, const struct stat& target) {
+    return fchown(fd, target.st_uid, target.st_gid) == 0 ||
+           fchown(fd, static_cast<uid_t>(-1), target.st_gid) == 0;
+}
+
+// Raises, before anything is written, when the user may not write the file that `target` names:
+// a rename replaces a file on the folder's permission alone, which must not let anybody replace a
+// file they could not have written. The system's own answer for the process's effective user
+// decides, as it would for opening the file to write: so root, whom the permission bits do not
+// bind, may replace a read-only file, and a file on a read-only mount or marked immutable is
+// refused to everyone. Nothing for a target that does not exist yet.
+void RefuseUnwritableTarget(const fs::path& target) {
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) {
+        return;
+    }
+    const int error = errno;
+    throw Common::FormatException("success", 72, kFile, "SaveToPath", "%s: \"%s\"",
+                                  std::strerror(error), target.string().c_str());
+}
+
 // A new file in the folder of the file it is to replace, made exclusively (never through a
 // symbolic link) and removed again unless it is kept.
 class NewFileBeside {
@@ -66,8 +89,12 @@ public:
                                           target.string().c_str(), std::strerror(error));
         }
         struct stat status;
-        const mode_t mode =
-            stat(target.c_str(), &status) == 0 ? (status.st_mode & 07777) : DefaultFileMode();
+        const bool replacing = stat(target.c_str(), &status) == 0;
+        const mode_t mode = replacing ? (status.st_mode & 07777) : DefaultFileMode();
+        // The owner and group go first: giving a file away clears its set-ID bits.
+        if (replacing) {
+            KeepOwnerAndGroup(fd, status);
+        }
         m_stream = fdopen(fd, "w+b");
         if (m_stream == nullptr || fchmod(fd, mode) != 0) {
             const int error = errno;
@@ -141,6 +168,7 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
         target = given;
     }
 
+    RefuseUnwritableTarget(target);
     NewFileBeside file(target);
     {
         Filters::StdFile output(file.Stream(), FromUtf8(file.Path()),
@@ -201,11 +229,6 @@ void SDFDoc::Save(const UString& path, std::uint32_t flags, SaveProgressMonitor*
 void SDFDoc::SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
                           SaveProgressMonitor* progress, const char* header) {
     SaveToBuffer(*this, out_buf, out_size, flags, progress, header);
-}
-
-void DocImpl::SetFilePath(const UString& path) {
-    m_file_path = path;
-    m_source_path = path;
 }
 
 bool IsSameFile(const UString& target, const UString& source) {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveFlags.h"
+#include "SDF/SaveProgressMonitor.h"
 
 namespace qel {
 
@@ -48,10 +49,13 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
 
 // Puts the document's bytes, as `write` produces them on an output, into a new file beside the
 // target (made exclusively, never through a symbolic link), which replaces the target by rename
-// once it is complete and on disk; then the document reads from it and belongs to `path`. A
-// failure before the rename leaves the target untouched and removes the new file; a failed
-// rename (a target that is a folder) leaves the document on the complete new file (its source
-// path), which becomes the document's temporary file and is removed with it.
+// once it is complete and on disk; then the document reads from it and belongs to `path`. The
+// new file takes the permission bits of the file it replaces, and its owner and group as far as
+// the user may give them; a target the user may not write is refused before anything is written
+// (raises with the system's error text and the path). A failure before the rename leaves the
+// target untouched and removes the new file; a failed rename (a target that is a folder) leaves
+// the document on the complete new file (its source path), which becomes the document's
+// temporary file and is removed with it.
 using DocumentWriter = std::function<void(Filters::Filter& output)>;
 void ReplaceFileWith(DocImpl& doc, const UString& path, std::uint32_t flags,
                      const DocumentWriter& write);

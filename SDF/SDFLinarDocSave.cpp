@@ -1,6 +1,5 @@
 // The linearized saves of SDFLinarDoc: to a path (through the same safe replacement as the full
 // save) and into a memory buffer the document keeps.
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <string>
@@ -9,12 +8,12 @@
 #include "Common/UString.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/Dict.h"
-#include "SDF/LinearizedSaveHook.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/SaveLock.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
-#include "SDF/SaveLock.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -24,8 +23,6 @@ namespace {
 
 constexpr const char* kFile = "SDF/SDFLinarDoc";
 constexpr std::uint32_t kMemoryStart = 0x10000;
-
-std::atomic<LinearizedWriter> g_writer{nullptr};
 
 // The preparation of every full rewrite, and the save's switches.
 void PrepareLinearizedSave(DocImpl& doc, std::uint32_t flags, SaveProgressMonitor* progress) {
@@ -39,7 +36,7 @@ void PrepareLinearizedSave(DocImpl& doc, std::uint32_t flags, SaveProgressMonito
 
 void RunWriter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                SaveProgressMonitor* progress, const char* header) {
-    const LinearizedWriter writer = g_writer.load();
+    const auto writer = GetDocumentServices().m_save_linearized;
     if (writer == nullptr) {
         throw Common::FormatException("mp_linfo", 0, kFile, "SaveLinearized",
                                       "Linearization Failed.");
@@ -64,14 +61,6 @@ void RunWriter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
 }
 
 }  // namespace
-
-void SetLinearizedWriter(LinearizedWriter writer) {
-    g_writer.store(writer);
-}
-
-LinearizedWriter GetLinearizedWriter() {
-    return g_writer.load();
-}
 
 void SDFLinarDoc::Save(const UString& path, std::uint32_t flags, SaveProgressMonitor* progress,
                        const char* header) {

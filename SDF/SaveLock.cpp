@@ -1,4 +1,4 @@
-#include "SDF/SaveLock.h"
+#include "SDF/Private/SaveLock.h"
 
 #include <exception>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "SDF/SaveRollback.h"
 
+#include "SDF/Private/DocImpl.h"
 #include "SDF/Reachability.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {

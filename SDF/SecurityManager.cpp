@@ -5,7 +5,7 @@
 
 #include "Common/Exception.h"
 #include "SDF/DefaultSecurityHandler.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 
 namespace qel {
 namespace SDF {

@@ -19,8 +19,8 @@
 #include "SDF/CryptHandler.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace SDF {

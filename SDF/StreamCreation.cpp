@@ -16,8 +16,8 @@
 #include "SDF/FileStream.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace SDF {

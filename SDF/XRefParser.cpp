@@ -1,6 +1,6 @@
 // The cross-reference reader: the header, "startxref", the chain of sections with its loop
 // check, the renumbering retry and the references inside trailer dictionaries.
-#include "SDF/XRefParser.h"
+#include "SDF/Private/XRefParser.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 
 namespace qel {
 namespace SDF {

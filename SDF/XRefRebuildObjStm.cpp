@@ -3,9 +3,9 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "SDF/Indirect.h"
-#include "SDF/ObjStmParser.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/XRefRebuilder.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/ObjStmParser.h"
+#include "SDF/Private/XRefRebuilder.h"
 
 namespace qel {
 namespace SDF {

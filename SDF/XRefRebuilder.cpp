@@ -1,6 +1,6 @@
 // The cross-reference rebuild: the scan over the file, the objects and streams it finds, the
 // trailers and the finishing of the table.
-#include "SDF/XRefRebuilder.h"
+#include "SDF/Private/XRefRebuilder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 
 namespace qel {
 namespace SDF {

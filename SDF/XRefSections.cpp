@@ -13,8 +13,8 @@
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/XRefParser.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Private/XRefParser.h"
 
 namespace qel {
 namespace SDF {

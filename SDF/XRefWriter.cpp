@@ -16,9 +16,9 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/PredefinedNameId.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Stream.h"
 #include "SDF/XRefTable.h"
 

@@ -3,7 +3,7 @@
 and stream cross-references, object streams, incremental updates, every decode filter the
 library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
-structures), and three text seeds of the font request fuzzer.
+structures), and the text seeds of the font request fuzzer and of the page-list fuzzer.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -431,6 +431,28 @@ def structural_cases():
     pdf = pages_doc(1)
     pdf.add(2, b"<< /Type /Pages /Kids 10 0 R /Count 1 >>")
     cases["tree-kids-not-array"] = pdf.classic()
+    # Counts that lie about the pages the tree holds, a node shared by two places and a tree
+    # deeper than any nesting limit.
+    for name, count in (("negative", b"-5"), ("huge", b"2147483647"),
+                        ("beyond-32-bits", b"99999999999999")):
+        pdf = pages_doc(2)
+        pdf.add(2, b"<< /Type /Pages /Kids [10 0 R 11 0 R] /Count %s >>" % count)
+        cases["tree-count-" + name] = pdf.classic()
+    pdf = pages_doc(3)
+    pdf.add(4, b"<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R] /Count -3 >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [4 0 R 12 0 R] /Count 1 >>")
+    cases["tree-node-count-lies"] = pdf.classic()
+    pdf = pages_doc(2)
+    pdf.add(4, b"<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R] /Count 2 >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [4 0 R 4 0 R] /Count 4 >>")
+    cases["tree-shared-node"] = pdf.classic()
+    pdf = pages_doc(2)
+    levels = 1500
+    for level in range(levels):
+        kids = b"10 0 R 11 0 R" if level + 1 == levels else b"%d 0 R" % (1001 + level)
+        pdf.add(1000 + level, b"<< /Type /Pages /Kids [%s] /Count 2 >>" % kids)
+    pdf.add(2, b"<< /Type /Pages /Kids [1000 0 R] /Count 2 >>")
+    cases["tree-deep"] = pdf.classic()
     pdf = pages_doc(1)
     pdf.add(1, b"<< /Type /Catalog /Pages 1 0 R >>")
     cases["catalog-pages-self"] = pdf.classic()
@@ -497,6 +519,22 @@ def colour_doc():
     return pdf
 
 
+def page_list_cases():
+    """Inputs of the page-list fuzzer: a page count (two bytes, low first), a digit width and an
+    entry whose names (a.pdf, a.pdf,1.pdf, b|c.pdf, the folder f,g ...) the fuzzer provides."""
+    cases = {}
+    for name, count, text in (
+            ("merge-list", 12, b"1,4,10-5,10-5o,e,odd,-,3-,-3,2e-4,,0"),
+            ("split-list", 10, b"1-5,10-6,3x,1X,5-5e,3-3o,5-100,-"),
+            ("remove-list", 6, b"2,5-3,e,20,2000000000-1"),
+            ("entry-comma-name", 5, b"a.pdf,1.pdf,1-3"),
+            ("entry-comma-and-bar", 5, b"b|c,2|x,1"),
+            ("entry-password", 5, b"a.pdf|secret,o"),
+            ("entry-comma-folder", 5, b"f,g,2")):
+        cases["page-list-" + name] = struct.pack("<HB", count, 1) + text
+    return cases
+
+
 def linearized(data):
     """The file rewritten linearized by qpdf (an independent writer), or None without qpdf."""
     if shutil.which("qpdf") is None:
@@ -553,10 +591,12 @@ def main():
     for name, data in sorted(seeds.items()):
         with open(os.path.join(folder, name + ".pdf"), "wb") as out:
             out.write(data)
-    for name, data in sorted(TEXT_SEEDS.items()):
+    text_seeds = dict(TEXT_SEEDS)
+    text_seeds.update(page_list_cases())
+    for name, data in sorted(text_seeds.items()):
         with open(os.path.join(folder, name + ".txt"), "wb") as out:
             out.write(data)
-    print("%d seed files in %s" % (len(seeds) + len(TEXT_SEEDS), folder))
+    print("%d seed files in %s" % (len(seeds) + len(text_seeds), folder))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,22 @@
 #include "Apps/Quillkit/DocumentPages.h"
 
 #include "PDF/PageIterator.h"
+#include "PDF/PageTreeMend.h"
 
 namespace qel {
 
+void MendPageTree(PDF::PDFDoc& doc) {
+    PDF::MendPageTree(doc.GetSDFDoc());
+}
+
 std::int32_t CountPages(PDF::PDFDoc& doc) {
-    return doc.CountPages();
+    // The walk ends at the tree's count, so the number stays within 32 bits.
+    std::int32_t pages = 0;
+    const PDF::PageIterator end = doc.PageEnd();
+    for (PDF::PageIterator it = doc.PageBegin(); !it.Equals(end); it.Next()) {
+        ++pages;
+    }
+    return pages;
 }
 
 bool HasNoReachablePage(PDF::PDFDoc& doc) {

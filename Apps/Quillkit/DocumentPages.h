@@ -10,11 +10,15 @@
 
 namespace qel {
 
-// The page count of the page tree root ("Count"; 1 when missing, 0 for an empty tree).
+// Mends the page tree of an input (PDF::MendPageTree) so that the walks, the page numbers and
+// the counts of every command agree on the pages the tree holds, whatever its counts said.
+void MendPageTree(PDF::PDFDoc& doc);
+
+// The number of pages the page tree walk yields (never a count the file merely claims).
 std::int32_t CountPages(PDF::PDFDoc& doc);
 
 // Whether the page tree walk finds no page at all: an empty tree, or one whose count promises
-// pages that the walk cannot reach (nested too deeply, or kids that are no pages).
+// pages that the walk cannot reach (kids that are no pages, or no array of kids).
 bool HasNoReachablePage(PDF::PDFDoc& doc);
 
 // Every page of the document, first to last, as the page tree walk yields them.

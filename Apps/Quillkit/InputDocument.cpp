@@ -71,7 +71,9 @@ bool PrepareDocument(PDF::PDFDoc& doc, const std::string& path, const std::strin
             return false;
         }
     }
-    // A count that promises pages the walk cannot reach gives nothing to take either.
+    // The commands take the pages the tree holds, not the ones its counts claim; a tree whose
+    // walk reaches no page gives nothing to take.
+    MendPageTree(doc);
     if (HasNoReachablePage(doc)) {
         SendMessage(options, e_error_message,
                     "Failed to open: " + path + ".  It contains no pages.\n");

@@ -16,7 +16,41 @@ std::string AbsolutePath(const std::string& name) {
     return MakeAbsolutePath(StringRef(name)).AsStringRef().ToString();
 }
 
+// Whether the name, made absolute, names an existing entry as it is or, when it has no
+// extension, with m_extension appended (the expansion's own two tries). A test that fails with
+// a file-system error finds nothing.
+bool NamesExistingEntry(const std::string& name, const CommandOptions& options) {
+    try {
+        const std::string path = AbsolutePath(name);
+        return fs::exists(path) || (GetFileExtension(StringRef(path)).IsEmpty() &&
+                                    fs::exists(AbsolutePath(name + options.m_extension)));
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+}
+
 }  // namespace
+
+std::size_t NamePartEnd(const std::string& entry, const CommandOptions& options) {
+    const std::size_t first_comma = entry.find(',');
+    if (first_comma == std::string::npos) {
+        return std::string::npos;
+    }
+    // The whole entry first, then the text before each "," from the last one on.
+    for (std::size_t end = entry.size(); end > first_comma;) {
+        const std::string name_part = entry.substr(0, end);
+        std::string password;
+        const std::string name = SplitNameAndPassword(name_part, options, password);
+        // A password ends at the first "," after it: a longer one holds a page list.
+        const bool password_holds_comma =
+            name != name_part && password.find(',') != std::string::npos;
+        if (!password_holds_comma && NamesExistingEntry(name, options)) {
+            return end == entry.size() ? std::string::npos : end;
+        }
+        end = entry.rfind(',', end - 1);
+    }
+    return first_comma;
+}
 
 std::string SplitNameAndPassword(const std::string& name_part, const CommandOptions& options,
                                  std::string& password) {
@@ -41,7 +75,7 @@ std::int32_t ExpandInputEntries(const std::vector<std::string>& entries, bool me
                                 bool& entry_without_page_list) {
     std::string password;
     for (const std::string& entry : entries) {
-        const std::size_t comma = entry.find(',');
+        const std::size_t comma = NamePartEnd(entry, options);
         std::string page_list;
         if (comma != std::string::npos) {
             page_list = entry.substr(comma + 1);

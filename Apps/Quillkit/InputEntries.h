@@ -2,6 +2,7 @@
 // optionally "," and a page list; each becomes input jobs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,11 +20,19 @@ namespace qel {
 std::string SplitNameAndPassword(const std::string& name_part, const CommandOptions& options,
                                  std::string& password);
 
+// Where the name-and-password part of an entry ends: npos when the whole entry is that part,
+// else the position of the "," that starts the page list. The cut is the last one (the whole
+// entry first) whose part names an existing entry, as a name or as a name and a password (a
+// password holds no ","), so that a name with commas can be given and a shorter name is never
+// taken for it; when no part names anything, the first ",".
+std::size_t NamePartEnd(const std::string& entry, const CommandOptions& options);
+
 // Turns the entries, in order, into jobs (folders are walked; `merge` keeps the walk from
 // making output sub-folders and gives entries without page list "-" instead of "1x"). A
-// password carries over to later entries that give none. Sets `entry_without_page_list` when
-// an entry has no ",". Files skipped for their output sub-folder are recorded in `state`.
-// Returns 0, or 4 at the first entry that names nothing (no job is useful then).
+// password carries over to later entries that give none. An entry is cut at NamePartEnd; sets
+// `entry_without_page_list` when an entry has no page list. Files skipped for their output
+// sub-folder are recorded in `state`. Returns 0, or 4 at the first entry that names nothing (no job
+// is useful then).
 std::int32_t ExpandInputEntries(const std::vector<std::string>& entries, bool merge,
                                 const CommandOptions& options, RunState& state, InputJobList& jobs,
                                 bool& entry_without_page_list);

@@ -5,6 +5,12 @@
 namespace qel {
 namespace {
 
+// The number of pages the walk holds: the page lists are expanded against the pages that exist,
+// never against a count the file claims.
+std::int32_t PageCountOf(const std::vector<PDF::Page>& walk) {
+    return static_cast<std::int32_t>(walk.size());
+}
+
 // The pages of the numbers that exist in the walk; numbers beyond it are left out.
 std::vector<PDF::Page> PagesOf(const std::vector<std::int32_t>& numbers,
                                const std::vector<PDF::Page>& walk) {
@@ -24,7 +30,7 @@ void ParsePages(const std::string& page_list, std::vector<PDF::Page>& pages, PDF
     const std::vector<PDF::Page> walk = CollectPages(doc);
     std::vector<std::int32_t> numbers;
     try {
-        ParsePageNumbers(page_list, numbers, CountPages(doc));
+        ParsePageNumbers(page_list, numbers, PageCountOf(walk));
     } catch (...) {
         pages = PagesOf(numbers, walk);
         throw;
@@ -43,7 +49,7 @@ void ParsePages(const std::string& page_list, std::vector<PageSet>& page_sets, P
         }
     };
     try {
-        ParsePageSetNumbers(page_list, sets, CountPages(doc), digits);
+        ParsePageSetNumbers(page_list, sets, PageCountOf(walk), digits);
     } catch (...) {
         convert();
         throw;

@@ -161,10 +161,11 @@ std::vector<std::int32_t> EveryOther(std::int32_t first, std::int32_t page_count
     return numbers;
 }
 
+// 1 to the page count; the 64-bit step cannot overflow at the largest count.
 std::vector<std::int32_t> AllNumbers(std::int32_t page_count) {
     std::vector<std::int32_t> numbers;
-    for (std::int32_t n = 1; n <= page_count; ++n) {
-        numbers.push_back(n);
+    for (std::int64_t n = 1; n <= page_count; ++n) {
+        numbers.push_back(static_cast<std::int32_t>(n));
     }
     return numbers;
 }

@@ -3,7 +3,7 @@
 #include "Apps/Quillkit/OutputSettings.h"
 #include "Common/Exception.h"
 #include "Common/UString.h"
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveFlags.h"
 
 namespace qel {
 

@@ -16,13 +16,12 @@
 #include "PDF/Struct/StructTreeLookup.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/Indirect.h"
 #include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/SDFDocImplImportObj.h"
 
 namespace qel {
 namespace PDF {
@@ -77,7 +76,7 @@ SDF::Obj* GetStructTreeRoot(SDF::SDFDoc& doc, bool make_indirect) {
         if (root->IsIndirect() || !make_indirect) {
             return root;
         }
-        root = doc.GetImpl()->AddObj(root->Clone());
+        root = doc.AddObj(root->Clone());
     } else {
         root = NewIndirectDict(doc);
         root->PutName("Type", "StructTreeRoot");

@@ -2,10 +2,10 @@
 
 #include "SDF/ContainerPlacement.h"
 #include "SDF/Dict.h"
+#include "SDF/Indirect.h"
 #include "SDF/NNTree.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 
 namespace qel {
 namespace PDF {
@@ -33,7 +33,7 @@ SDF::Obj* FindInNameTree(SDF::Obj* tree, const std::string& key) {
 
 SDF::Obj* NewIndirectDict(SDF::SDFDoc& doc) {
     SDF::UnplacedObj dict(new SDF::Dict());
-    SDF::Obj* added = doc.GetImpl()->AddObj(dict.get());
+    SDF::Obj* added = doc.AddObj(dict.get());
     dict.release();
     return added;
 }

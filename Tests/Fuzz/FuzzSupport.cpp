@@ -15,7 +15,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -148,7 +148,7 @@ std::uint32_t WalkObjects(SDF::SDFDoc& doc) {
     if (trailer != nullptr) {
         WalkValue(*trailer, 0);
     }
-    const std::uint32_t size = doc.GetImpl()->GetXRef().GetSize();
+    const std::uint32_t size = doc.GetXRef().GetSize();
     for (std::uint32_t n = 1; n < size; ++n) {
         const SDF::Obj* value = LoadEntry(doc, n);
         if (value == nullptr) {
@@ -165,7 +165,7 @@ std::uint32_t WalkObjects(SDF::SDFDoc& doc) {
 
 void DecodeStreams(SDF::SDFDoc& doc) {
     std::uint64_t budget = kMaxDocumentBytes;
-    const std::uint32_t size = doc.GetImpl()->GetXRef().GetSize();
+    const std::uint32_t size = doc.GetXRef().GetSize();
     for (std::uint32_t n = 1; n < size; ++n) {
         const SDF::Obj* value = LoadEntry(doc, n);
         if (budget == 0) {
@@ -196,7 +196,7 @@ RefCountedPtr<SDF::SDFDoc> SaveAndReopen(SDF::SDFDoc& doc, std::uint32_t flags) 
         return RefCountedPtr<SDF::SDFDoc>();
     }
     RefCountedPtr<SDF::SDFDoc> reopened = OpenDocument(bytes, length, false);
-    if (!reopened || reopened->GetImpl()->HasRepairedXRef()) {
+    if (!reopened || reopened->HasRepairedXRef()) {
         std::fprintf(stderr, "The saved file (%zu bytes) %s\n", length,
                      !reopened ? "does not open" : "needs repair");
         std::abort();

@@ -11,7 +11,7 @@
 #include "PDF/PageIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 namespace {
@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pages.empty()) {
             return 0;
         }
-        const std::vector<qel::SDF::Obj*> copies =
-            target.GetSDFDoc().GetImpl()->ImportObjs(pages, &parents);
+        const std::vector<qel::SDF::Obj*> copies = target.GetSDFDoc().ImportObjs(pages, &parents);
         for (qel::SDF::Obj* copy : copies) {
             target.PagePushBack(qel::PDF::Page(copy));
         }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "SDF/SDFDocImplSave.h"
+#include "SDF/SaveFlags.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

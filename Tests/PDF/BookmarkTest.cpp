@@ -13,9 +13,10 @@
 #include "Common/Exception.h"
 #include "PDF/Bookmark.h"
 #include "PDF/PDFDoc.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/OutlineLoopGuard.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "Tests/Common/RaisedException.h"
 #include "Tests/PDF/OutlineTestSupport.h"
 #include "Tests/Support/OpenTestPdf.h"
@@ -335,8 +336,8 @@ TEST(BookmarkLoopGuard, CutsLinksBackToItemsSeenBefore) {
         for (const std::string& message : warnings.Messages()) {
             EXPECT_EQ("Bad bookmarks", message);
         }
-        EXPECT_EQ(c.first_cuts, CutNumbers(sdf->GetImpl()->GetOutlineFirstCuts()));
-        EXPECT_EQ(c.next_cuts, CutNumbers(sdf->GetImpl()->GetOutlineNextCuts()));
+        EXPECT_EQ(c.first_cuts, CutNumbers(sdf->GetOutlineFirstCuts()));
+        EXPECT_EQ(c.next_cuts, CutNumbers(sdf->GetOutlineNextCuts()));
         EXPECT_EQ(c.walk, WalkTitles(first));
     }
 }
@@ -346,9 +347,9 @@ TEST(BookmarkLoopGuard, NoFirstItemMeansNoCheck) {
         SCOPED_TRACE(root_first);
         RefCountedPtr<SDF::SDFDoc> sdf = OpenOutline({"/Next 6 0 R"}, root_first);
         PDFDoc doc(sdf);
-        sdf->GetImpl()->GetOutlineNextCuts().insert(sdf->GetEntryOrNull(6));
+        sdf->GetOutlineNextCuts().insert(sdf->GetEntryOrNull(6));
         EXPECT_FALSE(doc.GetFirstBookmark().IsValid());
-        EXPECT_EQ(1u, sdf->GetImpl()->GetOutlineNextCuts().size());
+        EXPECT_EQ(1u, sdf->GetOutlineNextCuts().size());
     }
     PDFDoc no_outline;
     EXPECT_EQ(Bookmark(), no_outline.GetFirstBookmark());

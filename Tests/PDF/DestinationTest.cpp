@@ -15,8 +15,8 @@
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
+#include "SDF/XRefTable.h"
 #include "Tests/Common/RaisedException.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -171,7 +171,7 @@ TEST(DestinationCreateXYZ, IndirectArrayOnIndirectPage) {
     EXPECT_EQ(5u, array->Size());
 
     // Direct pages are refused and nothing is made.
-    const std::uint32_t size = doc->GetImpl()->GetXRef().GetSize();
+    const std::uint32_t size = doc->GetXRef().GetSize();
     SDF::Obj* direct_page = Object(*doc, 1)->PutDict("DirectPage");
     for (SDF::Obj* bad : {direct_page, static_cast<SDF::Obj*>(nullptr)}) {
         EXPECT_EQ(std::string("Destinations cannot be created from direct pages"),
@@ -179,7 +179,7 @@ TEST(DestinationCreateXYZ, IndirectArrayOnIndirectPage) {
     }
     EXPECT_EQ(std::string("Destinations cannot be created from direct pages"),
               Raised([&] { IMPL_QEL_DestinationSetPage(array, direct_page); }).GetMessage());
-    EXPECT_EQ(size, doc->GetImpl()->GetXRef().GetSize());
+    EXPECT_EQ(size, doc->GetXRef().GetSize());
     EXPECT_EQ(Object(*doc, kFirstPage), array->GetAt(0));
 }
 

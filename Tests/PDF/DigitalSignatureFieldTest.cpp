@@ -84,7 +84,7 @@ TEST_F(DigitalSignatureFieldTest, SignatureIsTheFieldsOwnValueWithContents) {
 }
 
 TEST_F(DigitalSignatureFieldTest, OnlyValidSignatureFieldsMakeAHandle) {
-    SDF::Indirect* free_entry = m_doc.GetSDFDoc().GetImpl()->AddObj(nullptr);
+    SDF::Indirect* free_entry = m_doc.GetSDFDoc().AddObj(nullptr);
     free_entry->SetState(SDF::Indirect::e_free);
     SDF::Obj* text = NewField("Tx");
     SDF::Obj* untyped = NewField(nullptr);

@@ -13,7 +13,7 @@
 #include "PDF/PageCreate.h"
 #include "PDF/Rect.h"
 #include "SDF/Indirect.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/FormTestSupport.h"
 
@@ -58,7 +58,7 @@ TEST(DocInfoTest, SetterCreatesInfoAndGettersReadStringsOnly) {
     EXPECT_EQ(0u, Entry(dict, "Keywords")->Size());
 
     // A reference to a free object counts as missing.
-    SDF::Indirect* freed = doc.GetSDFDoc().GetImpl()->AddObj(nullptr);
+    SDF::Indirect* freed = doc.GetSDFDoc().AddObj(nullptr);
     freed->SetState(SDF::Indirect::e_free);
     dict->Put(SDF::Name("Creator"), freed);
     EXPECT_EQ(nullptr, GetInfoEntry(trailer, "Creator"));

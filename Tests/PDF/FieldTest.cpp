@@ -10,7 +10,7 @@
 #include "PDF/Field.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "Tests/PDF/FormTestSupport.h"
 
 namespace qel {
@@ -214,7 +214,7 @@ TEST(FieldTest, PendingValueOverridesTheFieldValue) {
     EXPECT_EQ("from file", TextOf(Field(b).GetValue()));
     EXPECT_EQ(nullptr, Field(b).GetPendingValue());
 
-    doc.GetSDFDoc().GetImpl()->GetPendingFieldValues()[U("a.b")] = std::make_unique<SDF::Number>(7);
+    doc.GetSDFDoc().GetPendingFieldValues()[U("a.b")] = std::make_unique<SDF::Number>(7);
     EXPECT_EQ(7, Field(b).GetValue()->GetNumber());
     EXPECT_EQ(7, Field(b).GetPendingValue()->GetNumber());
     EXPECT_EQ("kept", TextOf(Field(c).GetValue()));

@@ -11,7 +11,6 @@
 #include "SDF/Indirect.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -34,7 +33,7 @@ inline std::string WrittenValue(SDF::Obj* obj) {
 
 // Object `obj_num` of the document.
 inline SDF::Obj* ObjNum(SDF::SDFDoc& doc, std::uint32_t obj_num) {
-    return doc.GetImpl()->GetXRef().GetEntry(obj_num);
+    return doc.GetXRef().GetEntry(obj_num);
 }
 
 }  // namespace testing

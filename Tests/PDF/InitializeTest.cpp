@@ -22,6 +22,7 @@
 #include "PDF/Settings.h"
 #include "PDF/TextEditingStandIn.h"
 #include "RuntimeTestSupport.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/TempFile.h"
 
 namespace qel {
@@ -68,6 +69,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_NE(nullptr, library->GetLibraryInstance());
     const std::int32_t use_level = GetTextEditingUseLevel();
     EXPECT_GE(use_level, 1);
+    EXPECT_NE(nullptr, SDF::GetDocumentServices().m_save_linearized);
 
     // A second start and a positive terminate level change nothing.
     Initialize();
@@ -87,6 +89,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_EQ(nullptr, GetClientInfoFetcher());
     EXPECT_FALSE(AreFontTablesBuilt());
     EXPECT_FALSE(OSSL_PROVIDER_available(nullptr, "legacy"));
+    EXPECT_EQ(nullptr, SDF::GetDocumentServices().m_save_linearized);
     Terminate(0);
     EXPECT_FALSE(IsInitialized());
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "PDF/LinearizationHints.h"
-#include "PDF/LinearizationInfo.h"
+#include "PDF/Private/LinearizationHints.h"
+#include "PDF/Private/LinearizationInfo.h"
 #include "SDF/Indirect.h"
 
 namespace qel {

@@ -14,14 +14,13 @@
 
 #include "Common/UString.h"
 #include "Filters/Filter.h"
-#include "PDF/LinearizedSave.h"
+#include "PDF/DocumentServices.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "Tests/Common/RunCommand.h"
 
 namespace qel {
@@ -41,7 +40,7 @@ inline std::string ReadFile(const std::string& path) {
 class LinearizationDoc {
 public:
     LinearizationDoc() {
-        RegisterLinearizedSave();
+        InstallDocumentServices();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "linearize-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
@@ -60,7 +59,8 @@ public:
     }
 
     PDFDoc& Doc() { return m_doc; }
-    SDF::DocImpl& Impl() { return *m_doc.GetSDFDoc().GetImpl(); }
+    // The low-level document.
+    SDF::SDFDoc& Impl() { return m_doc.GetSDFDoc(); }
     SDF::Obj& Catalog() { return *m_doc.GetSDFDoc().GetRoot(); }
     SDF::Indirect* Font() { return m_font; }
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "LinearizationTestSupport.h"
-#include "SDF/SDFDocImplSave.h"
 #include "SDF/SDFLinarDoc.h"
+#include "SDF/SaveFlags.h"
 #include "SDF/StdSecurityHandler.h"
+#include "SDF/XRefTable.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -329,7 +334,7 @@ TEST_P(LinearizedSaveTest, EncryptedWithAes) {
 // reaches and re-attaches the document to the saved bytes: no dropped value, and no operand a
 // failed load left behind, may refer to an entry after it went.
 TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
-    RegisterLinearizedSave();
+    InstallDocumentServices();
     const std::string files[] = {
         // A page-tree node with a broken "Kids" entry; an object refers to an undefined number.
         "%PDF-1.7\n1 0 obj<</Pages 8 0 R/Type/Catalog>>5 0 obj<</ 9 0 R>>8 0 obj<</Kids[9]>>obj",
@@ -364,6 +369,64 @@ TEST_P(LinearizedSaveTest, DamagedRebuiltFilesSaveWithoutStaleReferences) {
     }
 }
 
+// Three pages (3, 5, 7 with contents 4, 6, 8) under node 2, each page's objects given by `extra`
+// (appended to its dictionary), and `objects` besides.
+std::string ThreePages(const std::map<std::uint32_t, std::string>& extra,
+                       const std::map<std::uint32_t, std::string>& objects) {
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>");
+    for (std::uint32_t page = 3; page <= 7; page += 2) {
+        const auto it = extra.find(page);
+        pdf.AddObject(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                                std::to_string(page + 1) + " 0 R" +
+                                (it != extra.end() ? " " + it->second : "") + " >>");
+        pdf.AddStream(page + 1, "", "BT 20 100 Td (P" + std::to_string(page / 2) + ") Tj ET");
+    }
+    for (const auto& [number, text] : objects) {
+        pdf.AddObject(number, text);
+    }
+    pdf.WriteXRefTable("/Root 1 0 R");
+    return pdf.Bytes();
+}
+
+// Odd inputs whose objects do not tell plainly which page uses them. The hint tables must list,
+// for every page, the objects its section really holds and the shared objects it really reaches,
+// as a checker computes them from the written file: it enters no other page through an
+// annotation's /P or /Parent, and it passes over a dictionary entry whose value is null (here an
+// object that a truncation left unreadable), while an array's null elements count. (Missing
+// objects that page import turns into null objects are the program's test.)
+TEST_P(LinearizedSaveTest, HintsOfOddInputsMatchTheWrittenSections) {
+    InstallDocumentServices();
+    const std::string self_parent = ThreePages(
+        {{3, "/Annots [9 0 R 10 0 R]"}, {5, "/Annots [9 0 R]"}},
+        {{9,
+          "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Parent 9 0 R /Popup 9 0 R /P 5 0 R "
+          "/IRT 10 0 R >>"},
+         {10, "<< /Type /Annot /Subtype /Popup /Rect [0 0 10 10] /Parent 9 0 R /P 3 0 R >>"}});
+    // Cut inside the first page's content stream, and again inside the second page's, before
+    // any cross-reference table: the document is rebuilt from what is left.
+    const std::string whole =
+        ThreePages({{5, "/Annots [9 0 R]"}}, {{9,
+                                               "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] "
+                                               "/Parent 9 0 R /Popup 9 0 R >>"}});
+    const std::string first_cut = whole.substr(0, whole.find("4 0 obj") + 12);
+    const std::string second_cut = whole.substr(0, whole.find("6 0 obj") + 12);
+    const std::pair<const char*, const std::string*> inputs[] = {
+        {"self-parent", &self_parent},
+        {"first-cut", &first_cut},
+        {"second-cut", &second_cut},
+    };
+    LinearizationDoc folder;
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name);
+        RefCountedPtr<SDF::SDFLinarDoc> doc = TestSupport::OpenLinarDoc(*bytes);
+        const std::string path = folder.Path(std::string(name) + ".pdf");
+        doc->Save(testing::U(path), GetParam(), nullptr, "%PDF-1.7");
+        ExpectValidLinearizedFile(path, 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, LinearizedSaveTest, ::testing::Values(kLinear, kLinearTables));
 
 }  // namespace
@@ -383,7 +446,7 @@ TEST(LinearizedSaveTrailerTest, TrailersOfTheTwoSections) {
     doc.AddPage("Two");
     const std::string plain = doc.Save("plain.pdf", 0);
     PDFDoc opened(testing::U(plain));
-    ASSERT_TRUE(opened.GetSDFDoc().GetImpl()->GetXRef().GetEntry(0)->GetRefObj()->IsStream());
+    ASSERT_TRUE(opened.GetSDFDoc().GetXRef().GetEntry(0)->GetRefObj()->IsStream());
     opened.Save(testing::U(plain), kLinearTables, nullptr);
     const std::string bytes = ReadFile(plain);
     ExpectValidLinearizedFile(plain, 2);

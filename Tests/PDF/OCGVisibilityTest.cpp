@@ -7,7 +7,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/XRefTable.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -38,7 +38,7 @@ protected:
         m_doc = TestSupport::OpenDoc(pdf.Bytes());
         m_states = {{Obj(3), true}, {Obj(4), false}, {Obj(5), true}};
     }
-    SDF::Obj* Obj(std::uint32_t obj_num) { return m_doc->GetImpl()->GetXRef().GetEntry(obj_num); }
+    SDF::Obj* Obj(std::uint32_t obj_num) { return m_doc->GetXRef().GetEntry(obj_num); }
 
     RefCountedPtr<SDF::SDFDoc> m_doc;
     GroupStates m_states;

@@ -18,8 +18,9 @@
 #include "Common/Warning.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Dict.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/StdSecurityHandler.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Common/RunCommand.h"
@@ -87,7 +88,7 @@ TEST(PDFDocTest, OpenedDocumentSavesOverItsOwnFile) {
     }
     {
         PDFDoc doc(U(path));
-        EXPECT_EQ(path, doc.GetSDFDoc().GetImpl()->GetFilePath().ConvertToUtf8());
+        EXPECT_EQ(path, doc.GetSDFDoc().GetFilePath().ConvertToUtf8());
         doc.GetSDFDoc().GetRoot()->PutName("PageMode", "UseOutlines");
         doc.Save(U(path), SDF::SaveFlags::e_pdf14_syntax, nullptr);
     }
@@ -134,11 +135,11 @@ TEST(PDFDocTest, EncryptedFilesUnlockWithTheirPasswords) {
             << output;
         for (const char* password : {"secret", "master"}) {
             PDFDoc doc(U(locked));
-            EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+            EXPECT_FALSE(doc.GetSDFDoc().IsSecurityInitialized());
             EXPECT_THROW(doc.InitStdSecurityHandler(U("wrong")), Common::Exception);
-            EXPECT_FALSE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+            EXPECT_FALSE(doc.GetSDFDoc().IsSecurityInitialized());
             EXPECT_TRUE(doc.InitStdSecurityHandler(U(password))) << password;
-            EXPECT_TRUE(doc.GetSDFDoc().GetImpl()->IsSecurityInitialized());
+            EXPECT_TRUE(doc.GetSDFDoc().IsSecurityInitialized());
             SDF::Obj* const lang = doc.GetSDFDoc().GetRoot()->FindObj(SDF::Name("Lang"));
             ASSERT_NE(nullptr, lang);
             EXPECT_EQ("en-GB", lang->GetAsPDFText());
@@ -185,8 +186,7 @@ TEST(PDFDocTest, EncryptionDictionaryStaysOutOfObjectStreams) {
         PDFDoc doc(U(locked));
         ASSERT_TRUE(doc.InitStdSecurityHandler(U("")));
         SDF::SDFDoc& low = doc.GetSDFDoc();
-        SDF::Obj* const encrypt =
-            low.GetImpl()->GetXRef().GetEntry(0)->FindObj(SDF::Name("Encrypt"));
+        SDF::Obj* const encrypt = low.GetXRef().GetEntry(0)->FindObj(SDF::Name("Encrypt"));
         ASSERT_NE(nullptr, encrypt);
         SDF::Obj* const names = doc.CreateIndirectDict();
         names->Put(SDF::Name("Extra"), encrypt);
@@ -195,7 +195,7 @@ TEST(PDFDocTest, EncryptionDictionaryStaysOutOfObjectStreams) {
     }
     EXPECT_EQ(0, RunCommand("qpdf --check " + saved, output)) << output;
     PDFDoc reopened(U(saved));
-    EXPECT_FALSE(reopened.GetSDFDoc().GetImpl()->HasRepairedXRef());
+    EXPECT_FALSE(reopened.GetSDFDoc().HasRepairedXRef());
     fs::remove_all(folder);
 }
 

@@ -13,9 +13,9 @@
 #include "PDF/PageCreate.h"
 #include "PDF/PageInsert.h"
 #include "PDF/Rect.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/Number.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/SDFDocImplImportObj.h"
+#include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/PageTreeTestSupport.h"
 

@@ -8,10 +8,10 @@
 
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "Tests/PDF/PageTreeFixture.h"
 #include "Tests/Support/CaughtMessage.h"
 

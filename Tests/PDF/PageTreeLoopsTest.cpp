@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "Tests/PDF/PageTreeFixture.h"
 
 namespace qel {
@@ -23,7 +23,7 @@ using testing::PageText;
 
 // The entries of object `number`'s "Kids": object numbers, "d" for a direct value.
 std::string KidsOf(SDF::SDFDoc& doc, std::uint32_t number) {
-    const SDF::Obj* kids = doc.GetImpl()->GetObj(number)->FindObj(SDF::Name("Kids"));
+    const SDF::Obj* kids = doc.GetEntryOrNull(number)->FindObj(SDF::Name("Kids"));
     std::string text;
     for (std::uint32_t i = 0; kids != nullptr && i < kids->Size(); ++i) {
         const SDF::Obj* kid = kids->GetAt(i);

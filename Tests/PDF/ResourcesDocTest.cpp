@@ -15,7 +15,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -118,7 +118,7 @@ TEST(EmbeddedResources, StreamsInflateToCMapsAndFontPrograms) {
 
 // The trailer dictionary of the resources document under `key`, or none.
 SDF::Obj* TrailerDict(SDF::SDFDoc& doc, const char* key) {
-    SDF::Obj* trailer = *doc.GetImpl()->GetTrailerEntry();
+    SDF::Obj* trailer = doc.GetTrailer();
     SDF::Obj* entry = trailer->FindObj(SDF::Name(StringRef(key)));
     return SDF::ObjIsDict(entry) ? entry : nullptr;
 }
@@ -130,9 +130,9 @@ TEST(ResourcesDoc, OpensTheEmbeddedBytesOnceAndAgainAfterRelease) {
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, GetResourcesDoc());
     // The document reads the program's bytes in place.
-    ASSERT_NE(nullptr, first->GetImpl()->GetInputFilter());
+    ASSERT_NE(nullptr, first->GetInputFilter());
     const EmbeddedData bytes = GetEmbeddedResources();
-    const std::uint8_t* window = first->GetImpl()->GetInputFilter()->Begin();
+    const std::uint8_t* window = first->GetInputFilter()->Begin();
     EXPECT_TRUE(window >= bytes.data && window < bytes.data + bytes.length);
 
     ReleaseResourcesDoc();

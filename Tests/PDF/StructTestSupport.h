@@ -15,12 +15,11 @@
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
-#include "SDF/SDFDocImplImportObj.h"
 
 namespace qel {
 namespace PDF {
@@ -135,8 +134,8 @@ private:
 
 // What one import leaves behind: the processor and the cloner with its copies.
 struct ImportResult {
-    explicit ImportResult(SDF::SDFDoc& source, SDF::DocImpl& target)
-        : processor(source), cloner(&target) {}
+    explicit ImportResult(SDF::SDFDoc& source, SDF::SDFDoc& target)
+        : processor(source), cloner(target.GetImpl()) {}
     PageStructProcessor processor;
     SDF::ImportObjClonerMap cloner;
     std::vector<SDF::Obj*> pages;
@@ -156,7 +155,7 @@ inline void ImportPages(StructSource& source, PDFDoc& target, ImportResult& resu
     for (const auto& used : result.processor.m_used_classes) {
         classes.push_back(used.second);
     }
-    SDF::DocImpl& impl = *target.GetSDFDoc().GetImpl();
+    SDF::SDFDoc& impl = target.GetSDFDoc();
     const SDF::SDFDoc* src = &source.Doc().GetSDFDoc();
     result.cloner.SetSkipSet(&skip);
     result.pages = impl.ImportObjHelper(std::vector<SDF::Obj*>(pages), result.cloner, src);

@@ -7,6 +7,7 @@
 #include "PDF/Struct/PageStructProcessor.h"
 #include "PDF/Struct/SElement.h"
 #include "PDF/Struct/StructTreeImport.h"
+#include "SDF/Indirect.h"
 #include "SDF/Number.h"
 #include "Tests/PDF/StructTestSupport.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -52,7 +53,7 @@ TEST_F(StructTreeImportTest, NewRootHoldsTheSingleImportedElement) {
     SDF::Obj* page = NewMarkedPage(section);
     Catalog(m_target)->PutDict("MarkInfo")->PutBool("Suspects", true);
 
-    ImportResult result(m_src.Doc().GetSDFDoc(), *m_target.GetSDFDoc().GetImpl());
+    ImportResult result(m_src.Doc().GetSDFDoc(), m_target.GetSDFDoc());
     ImportPages(m_src, m_target, result, {page});
 
     SDF::Obj* root = TargetRoot();
@@ -94,7 +95,7 @@ TEST_F(StructTreeImportTest, SeveralElementsGoUnderOneDocumentElementAtTheInsert
         SDF::Obj* existing = NewElement(target, "Part", nullptr, nullptr);
         root->Put(SDF::Name("K"), existing);
 
-        ImportResult result(m_src.Doc().GetSDFDoc(), *target.GetSDFDoc().GetImpl());
+        ImportResult result(m_src.Doc().GetSDFDoc(), target.GetSDFDoc());
         ImportPages(m_src, target, result, {page1, page2}, c.insert_pos);
         SDF::Obj* kids = Entry(root, "K");
         ASSERT_EQ(kids->Size(), 2u) << c.insert_pos;
@@ -127,7 +128,7 @@ TEST_F(StructTreeImportTest, ParentTreeKeysContinueFromNextKey) {
     SDF::Obj* root = Struct::GetStructTreeRoot(m_target.GetSDFDoc(), true);
     root->PutNumber("ParentTreeNextKey", 7);
 
-    ImportResult result(m_src.Doc().GetSDFDoc(), *m_target.GetSDFDoc().GetImpl());
+    ImportResult result(m_src.Doc().GetSDFDoc(), m_target.GetSDFDoc());
     ImportPages(m_src, m_target, result, {page1, page2});
     EXPECT_EQ(Entry(root, "ParentTreeNextKey")->GetNumber(), 12);
     std::set<double> annot_keys;
@@ -159,7 +160,7 @@ TEST_F(StructTreeImportTest, ParentTreeArraySlotOfAnElementNotCopiedIsNull) {
     elsewhere->PutNumber("K", 1);
     Entry(m_src.ParentTree(), "Nums")->GetAt(1)->PushBack(elsewhere);
 
-    ImportResult result(m_src.Doc().GetSDFDoc(), *m_target.GetSDFDoc().GetImpl());
+    ImportResult result(m_src.Doc().GetSDFDoc(), m_target.GetSDFDoc());
     ImportPages(m_src, m_target, result, {page1});
     EXPECT_EQ(Copy(result, elsewhere), nullptr);
     SDF::Obj* page_copy = result.pages.at(0);
@@ -218,7 +219,7 @@ TEST_F(StructTreeImportTest, ClassNamesThatClashAreRenamed) {
         for (const char* name : c.target_classes) {
             target_map->PutDict(name);
         }
-        ImportResult result(m_src.Doc().GetSDFDoc(), *target.GetSDFDoc().GetImpl());
+        ImportResult result(m_src.Doc().GetSDFDoc(), target.GetSDFDoc());
         ImportPages(m_src, target, result, {page});
         SDF::Obj* value = Entry(target_map, c.expected);
         ASSERT_NE(value, nullptr) << c.expected;
@@ -260,7 +261,7 @@ TEST_F(StructTreeImportTest, RoleMapsShareEqualEntriesAndRenameClashes) {
         for (const auto& role : c.target_roles) {
             target_map->PutName(role.first, role.second);
         }
-        ImportResult result(m_src.Doc().GetSDFDoc(), *target.GetSDFDoc().GetImpl());
+        ImportResult result(m_src.Doc().GetSDFDoc(), target.GetSDFDoc());
         ImportPages(m_src, target, result, {page});
         SCOPED_TRACE(c.para_type);
         EXPECT_EQ(NameOf(Copy(result, para), "S"), c.para_type);
@@ -286,7 +287,7 @@ TEST_F(StructTreeImportTest, ClashingIdsGetASuffix) {
     SDF::Obj* existing = NewDict(m_target);
     SDF::NNTree::PutNode(target_ids, reinterpret_cast<const std::uint8_t*>("x"), 1, existing);
 
-    ImportResult result(m_src.Doc().GetSDFDoc(), *m_target.GetSDFDoc().GetImpl());
+    ImportResult result(m_src.Doc().GetSDFDoc(), m_target.GetSDFDoc());
     ImportPages(m_src, m_target, result, {page});
     SDF::Obj* para_copy = Copy(result, para);
     EXPECT_EQ(BytesOf(*Entry(para_copy, "ID")), "x_1");

@@ -65,6 +65,31 @@ TEST_F(InputEntriesTest, ExistingNameWithBarKeepsIt) {
     EXPECT_FALSE(m_entry_without_page_list);
 }
 
+TEST_F(InputEntriesTest, NameWithCommasIsCutWhereTheLongestNameExists) {
+    for (const char* name : {"report.pdf", "report.pdf,2.pdf", "my,file.pdf", "a.pdf"}) {
+        m_folder.Touch(name);
+    }
+    ASSERT_EQ(0, Expand({"report.pdf,2.pdf,1", "report.pdf,2", "my,file|pw,1-2,4", "my,file,3",
+                         "a.pdf|x,y,5", "report.pdf,2.pdf"}));
+    EXPECT_EQ((JobList{{"report.pdf,2.pdf", "", "1"},
+                       {"report.pdf", "", "2"},
+                       {"my,file.pdf", "pw", "1-2,4"},
+                       {"my,file.pdf", "pw", "3"},
+                       // A password ends at the first ",".
+                       {"a.pdf", "x", "y,5"},
+                       {"report.pdf,2.pdf", "x", "1x"}}),
+              Jobs());
+    EXPECT_TRUE(m_entry_without_page_list);
+}
+
+TEST_F(InputEntriesTest, EntryWhoseNamesAllMissAreCutAtTheFirstComma) {
+    m_options.m_verbosity = 1;
+    EXPECT_EQ(std::string::npos, NamePartEnd("plain.pdf", m_options));
+    EXPECT_EQ(4u, NamePartEnd("none,2.pdf,1", m_options));
+    EXPECT_EQ(4, Expand({"none,2.pdf,1"}));
+    EXPECT_EQ("Error: Bad input filename: none.pdf\n\n", m_recorder.ConsoleText());
+}
+
 TEST_F(InputEntriesTest, MergeDefaultsAndFolders) {
     m_options.m_subfolders = true;
     m_folder.Touch("in/sub/y.pdf");

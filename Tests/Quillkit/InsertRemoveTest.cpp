@@ -74,6 +74,16 @@ TEST_F(InsertRemoveProgram, RemoveListedPagesInPlace) {
     EXPECT_TRUE(PassesQpdfCheck(m_folder.At("five.pdf")));
 }
 
+// The entry names the file with the comma: the file whose name is its first part stays as it
+// was.
+TEST_F(InsertRemoveProgram, RemoveEditsTheFileNamedWithAComma) {
+    WriteSamplePdf(m_folder.At("five.pdf,2.pdf"), Pages("C", 3));
+    const ProgramResult result = Sheafmill({"-r", "five.pdf,2.pdf,1"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("C2 C3", PageLabels(m_folder.At("five.pdf,2.pdf")));
+    EXPECT_EQ("F1 F2 F3 F4 F5", PageLabels(m_folder.At("five.pdf")));
+}
+
 TEST_F(InsertRemoveProgram, RemovingEveryPageWritesNothing) {
     const ProgramResult result = Sheafmill({"--verb", "3", "-r", "two.pdf,-", "-o", "out"});
     EXPECT_EQ(0, result.status) << result.output;

@@ -103,15 +103,12 @@ TEST_F(OpenInputProgram, NoPromptReadsNothing) {
 
 TEST_F(OpenInputProgram, UnusableInputsAreRefused) {
     WriteSamplePdf(m_folder.At("empty.pdf"), Pages("E", 0));
-    // Page trees whose counts promise pages that no walk reaches.
-    SampleSpec deep = Pages("D", 2);
-    deep.tree = SampleTree::e_too_deep;
-    WriteSamplePdf(m_folder.At("deep.pdf"), deep);
+    // A page tree whose counts promise pages that no walk reaches.
     SampleSpec unreachable = Pages("U", 2);
     unreachable.tree = SampleTree::e_unreachable;
     WriteSamplePdf(m_folder.At("unreachable.pdf"), unreachable);
     m_folder.MakeFolder("out");
-    for (const char* name : {"empty.pdf", "deep.pdf", "unreachable.pdf"}) {
+    for (const char* name : {"empty.pdf", "unreachable.pdf"}) {
         const std::string refused =
             "Error: Failed to open: " + m_folder.At(name) + ".  It contains no pages.\n";
         ProgramResult result = Merge({name});

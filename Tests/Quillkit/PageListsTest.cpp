@@ -114,6 +114,13 @@ const PageListCase kCases[] = {
     {Grammar::e_remove, "20-8", 10, 1, "8 9 10"},
     {Grammar::e_remove, "0", 10, 1, "!(page_num>0) 0"},
     {Grammar::e_remove, "3-0", 10, 1, "!(r1>0 && r2>0) 3-0"},
+
+    // At the largest page count the steps end where they should.
+    {Grammar::e_merge, "2147483646-", 2147483647, 1, "2147483646 2147483647"},
+    {Grammar::e_merge, "2147483647-2147483645o", 2147483647, 1, "2147483647 2147483645"},
+    {Grammar::e_split, "2147483646-2147483647e", 2147483647, 1,
+     "_2147483646-2147483647e:2147483646"},
+    {Grammar::e_remove, "2147483647-2147483645", 2147483647, 1, "2147483645 2147483646 2147483647"},
 };
 
 TEST(PageLists, GrammarTable) {

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,8 +64,13 @@ const char* MessageRecorder::Record(std::int32_t kind, const char* text, void* d
     return nullptr;
 }
 
-ProgramResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
-                         const std::string& input) {
+namespace {
+
+constexpr std::int64_t kSameUser = -1;
+
+// Runs the program as RunProgram does, as the user and group `id` unless that is kSameUser.
+ProgramResult Run(const std::string& folder, const std::vector<std::string>& arguments,
+                  const std::string& input, std::int64_t id) {
     int output_pipe[2];
     int input_pipe[2];
     if (pipe(output_pipe) != 0 || pipe(input_pipe) != 0) {
@@ -92,6 +98,10 @@ ProgramResult RunProgram(const std::string& folder, const std::vector<std::strin
         close(input_pipe[0]);
         close(output_pipe[0]);
         close(output_pipe[1]);
+        if (id != kSameUser && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(id)) != 0 ||
+                                setuid(static_cast<uid_t>(id)) != 0)) {
+            _exit(127);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -120,6 +130,18 @@ ProgramResult RunProgram(const std::string& folder, const std::vector<std::strin
     }
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                         const std::string& input) {
+    return Run(folder, arguments, input, kSameUser);
+}
+
+ProgramResult RunProgramAs(std::uint32_t id, const std::string& folder,
+                           const std::vector<std::string>& arguments) {
+    return Run(folder, arguments, "", id);
 }
 
 }  // namespace testing_support

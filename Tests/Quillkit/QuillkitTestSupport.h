@@ -56,6 +56,10 @@ struct ProgramResult {
 // `input` (a few kilobytes at most).
 ProgramResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
                          const std::string& input = "");
+// As RunProgram with no input, the program running as the user and group `id` (the test must
+// run as root to switch; status 127 when the switch fails).
+ProgramResult RunProgramAs(std::uint32_t id, const std::string& folder,
+                           const std::vector<std::string>& arguments);
 
 }  // namespace testing_support
 }  // namespace qel

@@ -74,16 +74,7 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     const int appearance = field != 0 && spec.need_appearances ? next++ : 0;
     const int link = spec.link ? next++ : 0;
     const int info = spec.title.empty() ? 0 : next++;
-    constexpr int kTooDeepLevels = 1200;
-    std::vector<int> node_numbers;
-    if (spec.tree != SampleTree::e_flat) {
-        node_numbers.resize(spec.tree == SampleTree::e_too_deep ? kTooDeepLevels : 1);
-        for (int& number : node_numbers) {
-            number = next++;
-        }
-    }
-    // The node the pages name as their parent.
-    const int page_parent = spec.tree == SampleTree::e_too_deep ? node_numbers.back() : pages_root;
+    const int node = spec.tree == SampleTree::e_unreachable ? next++ : 0;
 
     std::string catalog_body = "<< /Type /Catalog /Pages " + Ref(pages_root);
     if (outline_root != 0) {
@@ -107,20 +98,10 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     switch (spec.tree) {
         case SampleTree::e_flat:
             break;
-        case SampleTree::e_too_deep:
-            for (std::size_t i = 0; i < node_numbers.size(); ++i) {
-                const int parent = i == 0 ? pages_root : node_numbers[i - 1];
-                const std::string node_kids =
-                    i + 1 < node_numbers.size() ? Ref(node_numbers[i + 1]) : kids;
-                pdf.Set(node_numbers[i], "<< /Type /Pages /Parent " + Ref(parent) + " /Kids [" +
-                                             node_kids + "]" + count + " >>");
-            }
-            kids = Ref(node_numbers.front());
-            break;
         case SampleTree::e_unreachable:
-            pdf.Set(node_numbers.front(),
+            pdf.Set(node,
                     "<< /Type /Pages /Parent " + Ref(pages_root) + " /Kids []" + count + " >>");
-            kids = Ref(node_numbers.front());
+            kids = Ref(node);
             break;
     }
     pdf.Set(pages_root,
@@ -135,7 +116,7 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
             annots = " /Annots [" + (field != 0 ? Ref(field) + " " : "") +
                      (link != 0 ? Ref(link) : "") + "]";
         }
-        pdf.Set(page_numbers[i], "<< /Type /Page /Parent " + Ref(page_parent) +
+        pdf.Set(page_numbers[i], "<< /Type /Page /Parent " + Ref(pages_root) +
                                      " /Resources << /Font << /F1 " + Ref(font) + " >> >>" +
                                      " /Contents " + Ref(content_numbers[i]) + annots + " >>");
         pdf.Set(content_numbers[i], "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" +

@@ -19,7 +19,6 @@ struct SampleOutlineItem {
 // How the pages hang in the page tree.
 enum class SampleTree {
     e_flat,         // every page a kid of the root
-    e_too_deep,     // below a chain of 1,200 single-kid nodes, deeper than a page walk follows
     e_unreachable,  // the root's one kid is a node without kids; the counts still promise pages
 };
 

@@ -7,8 +7,8 @@
 
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "Tests/SDF/DocTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/OpenTestPdf.h"

@@ -273,37 +273,6 @@ TEST(NameTreeTest, IterationWalksASharedNodeOnce) {
         testing::IteratedKeys(doc.Root(), "Names", [](Obj* key) { return testing::KeyText(key); }));
 }
 
-// The ID tree of a structure tree root: an element found by its ID comes with its "K" entry;
-// a missing ID, a missing tree or an argument that is no dictionary give an empty binding.
-TEST(NameTreeTest, IDTreeLookupBindsTheElementWithItsKids) {
-    testing::TreeDoc doc;
-    Obj* const struct_root = doc.NewDict();
-    Obj* const tree = doc.NewDict();
-    struct_root->Put(Name("IDTree"), tree);
-    Obj* const element = doc.NewDict();
-    Obj* const kids = element->PutNumber("K", 3);
-    Obj* const leaf = doc.NewDict();
-    NNTree::PutNode(tree, testing::Bytes("P1"), 2, element);
-    NNTree::PutNode(tree, testing::Bytes("P2"), 2, leaf);
-
-    const PDF::Struct::StructElementBinding found =
-        NNTree::FindIDTreeValue(struct_root, testing::Bytes("P1"), 2);
-    EXPECT_EQ(element, found.m_element);
-    EXPECT_EQ(kids, found.m_kids);
-    const PDF::Struct::StructElementBinding without_kids =
-        NNTree::FindIDTreeValue(struct_root, testing::Bytes("P2"), 2);
-    EXPECT_EQ(leaf, without_kids.m_element);
-    EXPECT_EQ(nullptr, without_kids.m_kids);
-
-    for (Obj* dict :
-         {struct_root, doc.NewDict(), static_cast<Obj*>(kids), static_cast<Obj*>(nullptr)}) {
-        const PDF::Struct::StructElementBinding empty =
-            NNTree::FindIDTreeValue(dict, testing::Bytes("P9"), 2);
-        EXPECT_EQ(nullptr, empty.m_element);
-        EXPECT_EQ(nullptr, empty.m_kids);
-    }
-}
-
 }  // namespace
 }  // namespace SDF
 }  // namespace qel

@@ -18,8 +18,8 @@
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/ObjHasher.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/Str.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "SDF/ObjParser.h"
+#include "SDF/Private/ObjParser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/FileStream.h"
-#include "SDF/KeepOriginalParsers.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
-#include "SDF/OriginalNumberReader.h"
+#include "SDF/Private/KeepOriginalParsers.h"
+#include "SDF/Private/OriginalNumberReader.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "SDF/ObjStmParser.h"
+#include "SDF/Private/ObjStmParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,11 @@
 // The save entry points: to a path (a new file or the document's own), into memory and into a
 // filter; what a failed save leaves behind; the written files checked by qpdf.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -22,8 +26,8 @@
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/Private/SaveLock.h"
 #include "SDF/SDFDocSave.h"
-#include "SDF/SaveLock.h"
 #include "Tests/Common/RunCommand.h"
 
 namespace qel {
@@ -264,6 +268,78 @@ TEST_F(SaveEntryPointsTest, SaveToTempFileMovesDocumentToNewFile) {
     EXPECT_NE(std::string::npos, bytes.find("(Second)"));
     ExpectPageAtItsOffset(bytes);
     ExpectQpdfAccepts(second);
+}
+
+// A save over an existing file gives the new file the old one's permission bits (set-ID bits
+// included), and its owner and group where the user may: root gives it back to its owner.
+TEST_F(SaveEntryPointsTest, SaveOverAFileKeepsItsPermissionsAndOwner) {
+    const bool root = geteuid() == 0;
+    std::vector<mode_t> modes = {0600, 0640, 0604, 0664, 02640};
+    if (root) {
+        // Root may write a file whose bits let nobody write it.
+        modes.push_back(0444);
+    }
+    for (const mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        // A file of its own each time: the document reads the one it was saved into last.
+        const fs::path target = m_folder / ("kept" + std::to_string(mode) + ".pdf");
+        WriteFile(target, "old bytes");
+        const uid_t owner = root ? 65534 : geteuid();
+        const gid_t group = root ? 65534 : getegid();
+        ASSERT_EQ(0, chown(target.c_str(), owner, group));
+        ASSERT_EQ(0, chmod(target.c_str(), mode));
+        SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
+        struct stat status;
+        ASSERT_EQ(0, stat(target.c_str(), &status));
+        EXPECT_EQ(mode, status.st_mode & 07777);
+        EXPECT_EQ(owner, status.st_uid);
+        EXPECT_EQ(group, status.st_gid);
+        EXPECT_EQ(0u, ReadFile(target).find("%PDF-1.7"));
+    }
+    EXPECT_EQ(modes.size(), FolderEntries(m_folder).size());
+}
+
+// A file the user may not write is refused, though its folder would let a new file replace it:
+// the save raises before it writes anything, and the file stays as it was. Root may write any
+// file, so as root the save runs in a child process as the unprivileged user 65534, in a folder
+// everybody may write, over a file that only root may write.
+TEST_F(SaveEntryPointsTest, SaveOverAFileTheUserCannotWriteIsRefused) {
+    const fs::path target = m_folder / "theirs.pdf";
+    const std::string old_bytes = "bytes that must survive";
+    WriteFile(target, old_bytes);
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(0, chmod(target.c_str(), root ? 0644 : 0444));
+    ASSERT_EQ(0, chmod(m_folder.c_str(), 0777));
+    // The message of the failure, or "no exception".
+    auto attempt = [&]() -> std::string {
+        try {
+            SaveToPath(m_pdf.Doc(), U(target.string()), 0, nullptr, "%PDF-1.7");
+        } catch (const Common::Exception& e) {
+            return e.GetMessage();
+        }
+        return "no exception";
+    };
+    const std::string expected =
+        "An error occurred while trying to save the file.\n\tThe file might be locked, corrupt, "
+        "or unavailable.\nDetailed error:\n\tPermission denied: \"" +
+        target.string() + "\"";
+    if (root) {
+        const pid_t child = fork();
+        ASSERT_LE(0, child);
+        if (child == 0) {
+            const bool dropped =
+                setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(!dropped ? 2 : attempt() == expected ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status)) << "1: not refused as expected, 2: no user switch";
+    } else {
+        EXPECT_EQ(expected, attempt());
+    }
+    EXPECT_EQ(old_bytes, ReadFile(target));
+    EXPECT_EQ(std::vector<std::string>{"theirs.pdf"}, FolderEntries(m_folder));
 }
 
 // The lock opens an existing target without cutting it, leaves a missing one to the save, and

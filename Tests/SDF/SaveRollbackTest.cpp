@@ -16,8 +16,8 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
+#include "SDF/Private/DocImplSave.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImplSave.h"
 #include "SDF/SDFDocSave.h"
 #include "Tests/Common/RunCommand.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SDF/DefaultSecurityHandler.h"
-#include "SDF/SDFDocImpl.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityManager.h"
 #include "Tests/SDF/ParserTestSupport.h"
 

@@ -8,9 +8,9 @@
 #include "DocTestSupport.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
+#include "SDF/Private/DocImpl.h"
 #include "SDF/ResourceHandle.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/SDFDocImpl.h"
 #include "SDF/SharedResource.h"
 
 namespace qel {

@@ -1,0 +1,54 @@
+// The one place that fills the table of calls the low-level library makes into this one
+// (SDF/DocumentServices.h). A subsystem that needs one more such call adds its slot there and
+// fills it here.
+#include "PDF/DocumentServices.h"
+
+#include <memory>
+
+#include "Filters/Filter.h"
+#include "Filters/MemoryFilter.h"
+#include "PDF/DateStandIn.h"
+#include "PDF/PNGImageStandIn.h"
+#include "PDF/PageIterator.h"
+#include "PDF/Private/LinearizedSave.h"
+#include "PDF/XFADatasetsStandIn.h"
+#include "SDF/DocumentServices.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+// Page 1 of the page tree as the page iteration finds it, or none.
+SDF::Obj* FindFirstPage(SDF::SDFDoc& doc) {
+    const PageIterator first = GetPageIterator(doc, 1);
+    return first.Equals(PageEnd(doc)) ? nullptr : first.Current().GetSDFObj();
+}
+
+void WriteCurrentDate(SDF::Obj& string_obj) {
+    Date::Now().Attach(string_obj);
+}
+
+std::unique_ptr<Filters::Filter> DecodePNG(std::unique_ptr<Filters::Filter>& input) {
+    const Img::PNGImage image(input);
+    return image.GetDecodedData();
+}
+
+}  // namespace
+
+void InstallDocumentServices() {
+    SDF::DocumentServices services;
+    services.m_save_linearized = &SaveLinearized;
+    services.m_find_first_page = &FindFirstPage;
+    services.m_read_xfa_datasets = &ReadXFADatasets;
+    services.m_write_current_date = &WriteCurrentDate;
+    services.m_decode_png = &DecodePNG;
+    // m_finalize_fonts and m_get_image_color_space come with the fonts and the image XObjects;
+    // until then no font work is pending and the colour of an image is unknown.
+    SDF::InstallDocumentServices(services);
+}
+
+}  // namespace PDF
+}  // namespace qel

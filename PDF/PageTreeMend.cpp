@@ -1,0 +1,93 @@
+#include "PDF/PageTreeMend.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+#include "PDF/PageIterator.h"
+#include "PDF/PageIteratorImpl.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+// A node the walk is in: its "Kids", the index of the next kid to look at and the pages found
+// below it so far.
+struct OpenNode {
+    SDF::Obj* node;
+    SDF::Obj* kids;
+    std::uint32_t next;
+    std::int64_t pages;
+};
+
+SDF::Obj* KidsArrayOf(const SDF::Obj& node) {
+    SDF::Obj* kids = node.FindObj(SDF::Name(SDF::e_Kids));
+    return SDF::ObjIsArray(kids) ? kids : nullptr;
+}
+
+// Writes the count into the node unless it holds that number already.
+void SetCount(SDF::Obj& node, std::int64_t pages) {
+    const auto count = static_cast<double>(
+        std::min<std::int64_t>(pages, std::numeric_limits<std::int32_t>::max()));
+    const SDF::Obj* current = node.FindObj(SDF::Name(SDF::e_Count));
+    if (!SDF::ObjIsNumber(current) || current->GetNumber() != count) {
+        node.PutNumberForKeyId(SDF::e_Count, count);
+    }
+}
+
+}  // namespace
+
+void MendPageTree(SDF::SDFDoc& doc) {
+    SDF::Obj* root = GetPagesDict(doc);
+    SDF::Obj* root_kids = root == nullptr ? nullptr : KidsArrayOf(*root);
+    if (root_kids == nullptr) {
+        return;
+    }
+    // Kids are read as the iterator reads them, the dummy page standing for unusable ones.
+    PageIteratorImpl reader;
+    // Nodes are the document's own handles, one per object, so equal pointers are one node; a
+    // "Kids" array is shared by two nodes only through its own object.
+    std::unordered_set<const SDF::Obj*> entered{root};
+    std::unordered_set<const SDF::Obj*> entered_kids{root_kids};
+    std::vector<OpenNode> path{{root, root_kids, 0, 0}};
+    while (!path.empty()) {
+        OpenNode& open = path.back();
+        if (open.next >= open.kids->Size()) {
+            SetCount(*open.node, open.pages);
+            const std::int64_t pages = open.pages;
+            path.pop_back();
+            if (!path.empty()) {
+                path.back().pages += pages;
+            }
+            continue;
+        }
+        SDF::Obj* kid = reader.GetKid(open.next, *open.node, *open.kids);
+        const std::int32_t kind = kid == nullptr ? 0 : ClassifyNode(*kid);
+        if (kind == 1) {
+            ++open.pages;
+            ++open.next;
+        } else if (kind == 2) {
+            SDF::Obj* kid_kids = KidsArrayOf(*kid);
+            if (!entered.insert(kid).second || !entered_kids.insert(kid_kids).second) {
+                open.kids->EraseAt(open.next);
+                continue;
+            }
+            ++open.next;
+            path.push_back({kid, kid_kids, 0, 0});
+        } else {
+            if (kid != nullptr && KidsArrayOf(*kid) != nullptr) {
+                SetCount(*kid, 0);
+            }
+            ++open.next;
+        }
+    }
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,24 @@
+// Mending a damaged page tree so that every walk of it agrees with the others: the pages the
+// walk reaches are the document's pages, and each node's count says how many lie below it.
+#pragma once
+
+namespace qel {
+
+namespace SDF {
+class SDFDoc;
+}
+
+namespace PDF {
+
+// Walks the document's page tree depth first, without recursion, entering each intermediate
+// node once, and mends it on the way: a kid that names a node met before (one that closes a
+// loop, or a second place of a shared subtree) leaves its "Kids", and each node's "Count"
+// becomes the number of pages the page iterator finds below it (unusable kids count as the
+// dummy page they stand as; nodes with empty "Kids" get 0). Afterwards the counts trusted by
+// page lookup and by the iteration's end agree with the pages a walk yields, whatever the
+// counts said before (negative, too small, beyond the pages there are). Nothing for a document
+// without a page tree or whose root has no "Kids" array.
+void MendPageTree(SDF::SDFDoc& doc);
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,19 @@
+// The pages of a document as the linearized save sees them: the page objects in page-tree order.
+#pragma once
+
+#include <vector>
+
+namespace qel {
+namespace SDF {
+class SDFDoc;
+class Indirect;
+}  // namespace SDF
+
+namespace PDF {
+
+// The indirect page objects in page-tree order, through the repairing page iterator (kids that
+// cannot be pages are replaced by blank pages as it walks).
+std::vector<SDF::Indirect*> CollectPages(SDF::SDFDoc& doc);
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,26 @@
+// The linearized save: the file laid out first page first (header, linearization dictionary,
+// first-page cross-reference section, document-level objects, hint stream, first-page objects,
+// the rest, main cross-reference section), written in one pass with fixed-width placeholders
+// that a short second pass overwrites.
+#pragma once
+
+namespace qel {
+
+namespace Filters {
+class Filter;
+}
+namespace SDF {
+class SDFDoc;
+class SaveProgressMonitor;
+}  // namespace SDF
+
+namespace PDF {
+
+// Renumbers the document (LinearizeObjects) and writes it linearized onto `output`, which must
+// be able to seek back. `stream_mode` chooses cross-reference streams and object streams over
+// classic tables. Afterwards every written object's offset is its place in the output.
+void SaveLinearized(SDF::SDFDoc& doc, Filters::Filter& output, SDF::SaveProgressMonitor* progress,
+                    const char* header, bool stream_mode);
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,79 @@
+// The document implementation: construction and teardown, the header text and the input.
+#include "SDF/Private/DocImpl.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "Common/RecursiveSharedMutex.h"
+#include "Filters/Filter.h"
+#include "Filters/MultipleFilterAdaptor.h"
+#include "SDF/Dict.h"
+#include "SDF/Null.h"
+#include "SDF/Private/ObjParser.h"
+#include "SDF/SecurityHandler.h"
+#include "SDF/TempFile.h"
+
+namespace qel {
+namespace SDF {
+
+DocImpl::DocImpl(SDFDoc& handle) : DocImpl() {
+    m_handle = &handle;
+}
+
+DocImpl::DocImpl()
+    : m_handle(nullptr),
+      m_shared_null(std::make_unique<Null>(true)),
+      m_shared_null_entry(this, nullptr, 0, 0, 0, Indirect::e_in_use),
+      m_private_dict(std::make_unique<Dict>()),
+      m_disk_caching(IsDiskCachingEnabledByDefault()) {
+    GetLock();
+    SetEntryValue(m_shared_null_entry, m_shared_null.get());
+}
+
+DocImpl::~DocImpl() {
+    // The page-number cache refers to entries and to the cache invalidator.
+    m_page_cache.reset();
+    // Resources may still look at their source objects while they go.
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_resource_mutex);
+        m_resource_cache.clear();
+    }
+    m_private_dict.reset();
+    m_obj_parser.reset();
+    m_xref.Clear();
+    if (m_dummy_page != nullptr) {
+        DeleteDirectObj(m_dummy_page->GetDirectObj(false));
+    }
+}
+
+void DocImpl::SetHeaderText(StringRef text) {
+    m_header_text = text.IsEmpty() ? std::string() : std::string(text.Data(), text.Length());
+}
+
+void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
+    m_obj_parser.reset();
+    m_input = std::move(input);
+    if (m_input != nullptr && m_input->CanSeek()) {
+        m_obj_parser = std::make_unique<ObjParser>(this, m_input.get());
+    }
+}
+
+bool DocImpl::IsInputFilter(const Filters::Filter* filter) const {
+    if (m_input == nullptr) {
+        return filter == nullptr;
+    }
+    if (std::strcmp(m_input->GetName(), "MultipleFilterAdaptor") == 0) {
+        const auto& adaptor = static_cast<const Filters::MultipleFilterAdaptor&>(*m_input);
+        for (std::uint32_t i = 0; i < adaptor.GetFilterCount(); ++i) {
+            if (adaptor.GetFilter(i) == filter) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return filter == m_input.get();
+}
+
+}  // namespace SDF
+}  // namespace qel

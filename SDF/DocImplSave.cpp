@@ -1,0 +1,406 @@
+#include "SDF/Private/DocImplSave.h"
+#include "SDF/WriteIndirectObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FilterWriter.h"
+#include "SDF/Array.h"
+#include "SDF/DetachedSecurityHandler.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Null.h"
+#include "SDF/ObjectStreamWriter.h"
+#include "SDF/PredefinedNameId.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/Reachability.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SaveRollback.h"
+#include "SDF/SecurityHandler.h"
+#include "SDF/Str.h"
+#include "SDF/XRefTable.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+constexpr const char* kFile = "SDF/SDFDocImpl";
+constexpr const char* kFunction = "SaveToStreamImpl";
+
+// The second header line: CR, "%", four bytes above 127, CR, LF.
+constexpr std::uint8_t kBinaryComment[] = {'\r', '%', 0xE2, 0xE3, 0xCF, 0xD3, '\r', '\n'};
+
+// The name of a stream's /Type, or none.
+const char* StreamTypeName(Obj& value) {
+    if (!value.IsStream()) {
+        return nullptr;
+    }
+    Obj* const type = value.FindObj(Name(e_Type));
+    return type != nullptr && type->IsName() ? type->GetName() : nullptr;
+}
+
+bool IsNamed(const char* name, const char* expected) {
+    return name != nullptr && std::string(name) == expected;
+}
+
+void ReportLoadFailure(DocSaveState& state, std::uint32_t obj_num, const std::string& reason) {
+    ++state.m_lost_objects;
+    const std::string message =
+        "Error loading the object. " + reason + " (object " + std::to_string(obj_num) + ")";
+    Common::ReportWarning("false", 0, kFile, kFunction, message.c_str());
+}
+
+// Whether the document must be written at all.
+bool NeedsWriting(DocImpl& doc) {
+    return doc.IsFullSaveRequired() || doc.GetPrivateDict().HasKey("QEL_REDACTED") ||
+           doc.GetXRef().AnyModified();
+}
+
+// Copies the input of an unchanged document to the output.
+void CopySource(Filters::Filter& input, Filters::Filter& output) {
+    input.Seek(0, Filters::Filter::e_begin);
+    Filters::CopyFilterData(input, output, 0);
+    output.Flush();
+}
+
+// With a handler that leaves metadata in clear: the catalog's /Metadata stream gets /Crypt as its
+// first filter. Gives the metadata entry, or none.
+Indirect* PrepareMetadata(DocImpl& doc) {
+    SecurityHandler* const handler = doc.GetSecurityHandler();
+    if (handler == nullptr || handler->EncryptsMetadata()) {
+        return nullptr;
+    }
+    Obj* const root = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Root));
+    Obj* const metadata = root != nullptr ? root->FindObj(Name(e_Metadata)) : nullptr;
+    if (metadata == nullptr || !metadata->IsStream()) {
+        return nullptr;
+    }
+    Obj* const filter = metadata->FindObj(Name(e_Filter));
+    std::unique_ptr<Array> filters = std::make_unique<Array>();
+    filters->PushBackNameForKeyId(e_Crypt);
+    if (filter != nullptr && !filter->IsFree() && filter->IsName()) {
+        filters->PushBack(filter->GetDirectObj(true)->Clone());
+    } else if (filter != nullptr && !filter->IsFree() && filter->IsArray()) {
+        for (std::uint32_t i = 0; i < filter->Size(); ++i) {
+            filters->PushBack(filter->GetAt(i)->Clone());
+        }
+    }
+    metadata->Put(Name(e_Filter), filters.get());
+    filters.release();
+    return metadata->GetIndirectObj();
+}
+
+// Loads the objects held in an existing object stream of the file, so that they are written on
+// their own.
+void LoadObjectStreamMembers(DocImpl& doc, std::uint32_t stream_num) {
+    XRefTable& table = doc.GetXRef();
+    for (std::uint32_t i = 1; i < table.GetSize(); ++i) {
+        Indirect* const entry = table.GetEntry(i);
+        if (entry != nullptr && entry->GetState() == Indirect::e_compressed &&
+            entry->GetOffset() == stream_num) {
+            entry->GetRefObj();
+        }
+    }
+}
+
+// The value of an old object stream or cross-reference stream is no longer needed.
+void DropValue(DocImpl& doc, Indirect& entry) {
+    doc.AssocObjWithEntry(entry, new Null());
+    entry.SetState(Indirect::e_in_use);
+    entry.SetDirty(true, nullptr);
+}
+
+class FullSave {
+public:
+    FullSave(DocImpl& doc, DocSaveState& state, std::uint32_t flags, const ObjWriteContext* context)
+        : m_doc(doc),
+          m_state(state),
+          m_context(context),
+          m_linear((flags & SaveFlags::e_linear_layout) != 0),
+          m_prune((flags & SaveFlags::e_prune_unused) != 0 && !m_linear),
+          m_incremental((flags & SaveFlags::e_incremental) != 0 && !m_linear && !m_prune) {
+        const bool compat = (flags & SaveFlags::e_pdf14_syntax) != 0;
+        if (m_incremental && !doc.GetHeaderText().empty()) {
+            m_use_streams = state.m_uses_xref_streams;
+        } else {
+            m_use_streams = !compat;
+        }
+    }
+
+    bool IsIncremental() const { return m_incremental; }
+    bool UsesStreams() const { return m_use_streams; }
+    bool Prunes() const { return m_prune; }
+    void SetSpecialEntries(Indirect* encrypt, Indirect* metadata) {
+        m_encrypt = encrypt;
+        m_metadata = metadata;
+    }
+
+    // Writes the entries in number order and gives the largest generation met.
+    std::uint32_t WriteEntries(Filters::FilterWriter& writer, SaveProgressMonitor* progress) {
+        XRefTable& table = m_doc.GetXRef();
+        for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+            if (progress != nullptr) {
+                progress->StepIt();
+            }
+            WriteEntry(writer, n);
+        }
+        return m_max_gen;
+    }
+
+    std::set<std::uint32_t>& Members() { return m_members; }
+    bool WroteAnything() const { return m_wrote_anything; }
+    void SetWroteAnything(bool wrote) { m_wrote_anything = wrote; }
+
+private:
+    void WriteEntry(Filters::FilterWriter& writer, std::uint32_t n) {
+        XRefTable& table = m_doc.GetXRef();
+        Indirect** const slot = table.GetEntrySlot(n);
+        if (*slot == nullptr) {
+            Common::ReportWarning("false", 0, kFile, kFunction, "NULL XRef entry");
+            *slot = new Indirect(&m_doc, nullptr, 0, n, 0, Indirect::e_free, !m_incremental);
+            return;
+        }
+        Indirect& entry = **slot;
+        if (entry.IsFree()) {
+            if (m_incremental && entry.IsDirty()) {
+                MarkWrote(writer);
+            }
+            return;
+        }
+        if (m_incremental && !entry.IsDirty()) {
+            return;
+        }
+        const bool member = m_members.count(n) != 0;
+        bool dropped_stream = false;
+        LoadEntry(entry, member, dropped_stream);
+        if (m_prune && !entry.IsMarked() && !member) {
+            if (!(m_incremental && dropped_stream)) {
+                FreeObject(m_doc, entry);
+            }
+            return;
+        }
+        if (m_incremental) {
+            if (!entry.IsDirty()) {
+                return;
+            }
+            MarkWrote(writer);
+        }
+        if (entry.GetGenField() > m_max_gen) {
+            m_max_gen = entry.GetGenField();
+        }
+        if (member && !IsNamed(StreamTypeName(*entry.GetRefObj()), "ObjStm")) {
+            return;
+        }
+        if (entry.GetState() == Indirect::e_compressed) {
+            entry.SetGenField(0);
+        }
+        const std::uint64_t position = GetWriterPosition(writer);
+        if (&entry == m_encrypt || &entry == m_metadata) {
+            const DetachedSecurityHandler clear(m_doc);
+            WriteIndirectObject(writer, entry, true, m_context);
+        } else {
+            WriteIndirectObject(writer, entry, true, m_context);
+        }
+        if (entry.GetState() == Indirect::e_compressed) {
+            entry.SetState(Indirect::e_in_use);
+        }
+        entry.SetOffset(position);
+    }
+
+    // Loads the entry's value; old object streams and cross-reference streams of the file give
+    // up their values in a full save. A value that cannot be read becomes null.
+    void LoadEntry(Indirect& entry, bool member, bool& dropped_stream) {
+        Obj* value = nullptr;
+        try {
+            value = entry.GetRefObj();
+        } catch (const std::exception& e) {
+            ReportLoadFailure(m_state, entry.GetObjNum(), e.what());
+            DropValue(m_doc, entry);
+            return;
+        }
+        const char* const type = StreamTypeName(*value);
+        if (IsNamed(type, "ObjStm") && !member) {
+            dropped_stream = true;
+            try {
+                LoadObjectStreamMembers(m_doc, entry.GetObjNum());
+            } catch (const Common::Exception& e) {
+                const std::string message =
+                    std::string("Error loading compressed object stream. ") + e.GetMessage();
+                Common::ReportWarning("false", 0, kFile, kFunction, message.c_str());
+                value->Erase(Name(e_Type));
+                return;
+            }
+            if (!m_incremental) {
+                DropValue(m_doc, entry);
+            }
+        } else if (IsNamed(type, "XRef") && !m_incremental) {
+            DropValue(m_doc, entry);
+        }
+    }
+
+    void MarkWrote(Filters::FilterWriter& writer) {
+        if (!m_wrote_anything) {
+            writer.WriteUChar('\n');
+            m_wrote_anything = true;
+        }
+    }
+
+    DocImpl& m_doc;
+    DocSaveState& m_state;
+    const ObjWriteContext* m_context;
+    const bool m_linear;
+    const bool m_prune;
+    const bool m_incremental;
+    bool m_use_streams = false;
+    bool m_wrote_anything = false;
+    std::uint32_t m_max_gen = 0;
+    Indirect* m_encrypt = nullptr;
+    Indirect* m_metadata = nullptr;
+    std::set<std::uint32_t> m_members;
+};
+
+// Everything a full save or an update writes, once it is known that the document needs writing.
+void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::Filter& output,
+                   std::uint32_t flags, SaveProgressMonitor* progress, StringRef header);
+
+}  // namespace
+
+Indirect* PrepareDocumentForSave(DocImpl& doc) {
+    doc.FinalizeFonts();
+    Obj& trailer = *doc.GetXRef().GetEntry(0)->GetRefObj();
+    SecurityHandler* const handler = doc.GetSecurityHandler();
+    if (trailer.FindObj(Name(e_ID)) == nullptr && handler == nullptr) {
+        std::uint8_t id[16];
+        doc.MakeFileID(id);
+        Array* const ids = trailer.PutArrayForKeyId(e_ID);
+        for (int copy = 0; copy < 2; ++copy) {
+            std::unique_ptr<Str> text = std::make_unique<Str>(id, sizeof id);
+            ids->PushBack(text.get());
+            text.release();
+        }
+    }
+    Obj* const root = trailer.FindObj(Name(e_Root));
+    if (root != nullptr && root->IsDict()) {
+        Obj* const preferences = root->FindObj(Name(e_ViewerPreferences));
+        if (preferences != nullptr && preferences->IsDict()) {
+            preferences->Erase(Name(e_Rights));
+        }
+        Obj* const perms = root->FindObj(Name(e_Perms));
+        if (perms != nullptr && perms->IsDict()) {
+            perms->Erase(Name(e_UR3));
+        }
+    }
+    if (handler == nullptr) {
+        trailer.Erase(Name(e_Encrypt));
+        return nullptr;
+    }
+    Obj* const encrypt = handler->FillEncryptDict(*doc.GetHandle());
+    return encrypt != nullptr ? encrypt->GetIndirectObj() : nullptr;
+}
+
+void WriteIndirectObject(Filters::FilterWriter& writer, Indirect& entry, bool load,
+                         const ObjWriteContext* context) {
+    writer.WriteUInt(entry.GetObjNum());
+    writer.WriteUChar(' ');
+    writer.WriteUInt(entry.GetGenNum());
+    writer.WriteString(" obj\r");
+    if (load || entry.IsLoaded()) {
+        entry.GetRefObj()->Write(writer, context);
+    } else {
+        writer.WriteString("null");
+    }
+    writer.WriteString("\rendobj\r");
+}
+
+void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output,
+                      std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
+                      const ObjWriteContext* context) {
+    XRefTable& table = doc.GetXRef();
+    if (table.IsEmpty() || table.GetEntry(0) == nullptr || doc.GetHandle() == nullptr) {
+        throw Common::FormatException("false", 0, kFile, kFunction, "Corrupt PDF");
+    }
+    FullSave save(doc, state, flags, context);
+
+    if (!NeedsWriting(doc)) {
+        if (save.IsIncremental()) {
+            return;
+        }
+        Filters::Filter* const input = doc.GetInputFilter();
+        if (input != nullptr && (flags == 0 || flags == state.m_last_path_save_flags)) {
+            CopySource(*input, output);
+            return;
+        }
+    }
+    // A save that fails part-way leaves the entries as they were: they keep pointing into the
+    // input the document still reads, not into the unfinished output.
+    SaveRollback rollback(doc, state);
+    try {
+        WriteDocument(doc, state, save, output, flags, progress, header);
+    } catch (...) {
+        rollback.Restore();
+        throw;
+    }
+}
+
+namespace {
+
+void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::Filter& output,
+                   std::uint32_t flags, SaveProgressMonitor* progress, StringRef header) {
+    XRefTable& table = doc.GetXRef();
+    table.FlushPending();
+
+    // Font fix-up has nothing to do until fonts are made by this library.
+    Indirect* const encrypt = PrepareDocumentForSave(doc);
+    if (progress != nullptr) {
+        progress->SetRange(0, table.GetSize());
+        progress->SetStep(1);
+    }
+    Indirect* const metadata = PrepareMetadata(doc);
+    save.SetSpecialEntries(encrypt, metadata);
+    // A linearized layout would prepare its own object order here; a plain document has none.
+    if (!save.IsIncremental() && save.UsesStreams() && (flags & SaveFlags::e_linear_layout) == 0) {
+        CompressObjects(doc, save.Members());
+    }
+
+    Filters::FilterWriter writer(&output);
+    const std::uint64_t start = GetWriterPosition(writer);
+    if (!save.IsIncremental()) {
+        doc.SetHeaderText(header);
+        writer.WriteString(header);
+        writer.WriteBuffer(kBinaryComment, sizeof kBinaryComment);
+    }
+    if (save.Prunes()) {
+        MarkReferencedObjects(doc);
+    }
+    Indirect& trailer_entry = *table.GetEntry(0);
+    trailer_entry.SetState(Indirect::e_free);
+    save.SetWroteAnything(trailer_entry.IsDirty());
+
+    const std::uint32_t max_gen = save.WriteEntries(writer, progress);
+
+    {
+        const DetachedSecurityHandler clear(doc);
+        if (!save.IsIncremental() || save.WroteAnything()) {
+            WriteXRefSection(doc, state.m_xref, writer, (flags & SaveFlags::e_trailer_only) != 0,
+                             start, save.UsesStreams(), max_gen, table.GetSize() - 1);
+            state.m_uses_xref_streams = save.UsesStreams();
+            writer.WriteString("%%EOF\n");
+        }
+        writer.Flush();
+    }
+    doc.SnapshotSecurityHandler();
+}
+
+}  // namespace
+
+}  // namespace SDF
+}  // namespace qel

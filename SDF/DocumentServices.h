@@ -1,0 +1,88 @@
+// The calls this library makes into the libraries above it, in one table: every call that the
+// low-level document must make into the document and page layer (or a subsystem that layer
+// stands for) is one plain function pointer here. The document and page layer fills the table
+// when the library starts (PDF/DocumentServices.cpp, from PDF::Initialize) and empties it when
+// the library terminates. Each slot may be none (not installed): its comment says what this
+// library does then, which is what it does on its own, without the layers above it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace qel {
+
+namespace Filters {
+class Filter;
+class FilterReader;
+}  // namespace Filters
+
+namespace SDF {
+
+class Obj;
+class SDFDoc;
+class SaveProgressMonitor;
+struct XFADataStore;
+
+// What the JPX decode filter needs to know of an image's colour: the component count of the
+// image's colour space (1 when the image has none) and whether that space is Indexed. The
+// "Decode" entry, which the filter also looks at, is the image dictionary's own.
+struct ImageColorSpaceInfo {
+    std::int32_t m_components = -1;
+    bool m_indexed = false;
+};
+
+struct DocumentServices {
+    // The linearized save: writes the document linearized onto an output that can seek back,
+    // with cross-reference streams and object streams (`stream_mode`) or classic tables. Used by
+    // SDFLinarDoc's saves with the linearize flag. Not installed: the save raises
+    // "Linearization Failed." (as "An error occurred during linearization: Linearization
+    // Failed."), and a save to a path leaves the target as it was.
+    void (*m_save_linearized)(SDFDoc& doc, Filters::Filter& output, SaveProgressMonitor* progress,
+                              const char* header, bool stream_mode) = nullptr;
+
+    // The first page of the document's page tree as the page iteration finds it, or none when
+    // the tree yields no page; it may raise. The opening's page-tree check fails when there is
+    // none or it is the trailer. Not installed: the check does not look for a first page (it
+    // still checks that the catalog has "Pages" and that no kid of the tree root is the
+    // trailer).
+    Obj* (*m_find_first_page)(SDFDoc& doc) = nullptr;
+
+    // The XFA datasets reader of the forms: fills the document's XFA data store from one
+    // decoded "datasets" packet of the form's XFA array. Called for every such packet in array
+    // order when the XFA data are loaded (after the opening or an unlock). Not installed: the
+    // packets are not read and the store stays empty.
+    void (*m_read_xfa_datasets)(SDFDoc& doc, Filters::FilterReader& packet,
+                                XFADataStore& store) = nullptr;
+
+    // Writes the current local time into a string object as a PDF date ("D:YYYYMMDDHHmmSS" and
+    // the offset from universal time). A new document's "ModDate" and "CreationDate" are made
+    // with it. Not installed: both stay empty strings.
+    void (*m_write_current_date)(Obj& string_obj) = nullptr;
+
+    // The pre-save font pass: completes the pending font work of the document's fonts before
+    // the document is written (every save that writes the objects, the linearized one
+    // included) or its objects are copied (page import). Not installed: there is no pending
+    // font work, and nothing is done.
+    void (*m_finalize_fonts)(SDFDoc& doc) = nullptr;
+
+    // Decodes the library's private "PNGCompress" encoding (a whole PNG file, which the holder
+    // delivers and keeps) into the image's rows of samples. Not installed: the decode chain
+    // raises for "PNGCompress" as for a filter it does not support.
+    std::unique_ptr<Filters::Filter> (*m_decode_png)(std::unique_ptr<Filters::Filter>& input) =
+        nullptr;
+
+    // The colour of an image XObject (the stream `image`) as the JPX decode filter needs it.
+    // Not installed: a component count of -1 (unknown: the JPEG 2000 data tell) and not
+    // Indexed.
+    ImageColorSpaceInfo (*m_get_image_color_space)(Obj& image) = nullptr;
+};
+
+// Installs the table (a copy of it) in place of the one installed before.
+void InstallDocumentServices(const DocumentServices& services);
+// Empties the table: every slot is not installed.
+void ClearDocumentServices();
+// A copy of the installed table, taken under the table's lock.
+DocumentServices GetDocumentServices();
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,236 @@
+#include "SDF/ImportObjCloner.h"
+
+#include <memory>
+
+#include "Common/Exception.h"
+#include "Common/Warning.h"
+#include "Filters/Filter.h"
+#include "SDF/Array.h"
+#include "SDF/ContainerPlacement.h"
+#include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Null.h"
+#include "SDF/Parser.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/SDFDoc.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+constexpr const char* kFile = "SDF/SDFDocImplImportObj";
+
+// A new indirect object whose value is the shared null (stored as it is: the shared null keeps
+// its own owner).
+Indirect* AddSharedNullObj(DocImpl& doc) {
+    Indirect* added = doc.AddObj(nullptr);
+    doc.SetEntryValue(*added, doc.GetSharedNull());
+    return added;
+}
+
+bool BelongsTo(const Obj& obj, const DocImpl& doc) {
+    return obj.GetDoc() != nullptr && obj.GetDoc() == doc.GetHandle();
+}
+
+// The stream dictionary entry "Type" /ObjStm of a stream that is not a usable object stream
+// (it lacks "N" or "First") is not copied: the copy is an ordinary stream.
+bool IsBrokenObjStmType(const Obj& stream, const Name& key, Obj& value) {
+    if (std::string(key.GetName()) != "Type") {
+        return false;
+    }
+    const Obj* type = value.IsIndirect() && value.IsFree() ? nullptr : value.GetDirectObj(true);
+    if (type == nullptr || !type->IsName() || std::string(type->GetName()) != "ObjStm") {
+        return false;
+    }
+    return !stream.HasKey(StringRef("N")) || !stream.HasKey(StringRef("First"));
+}
+
+}  // namespace
+
+bool ImportObjClonerSet::IsSkipped(const Obj*, const Obj* obj) const {
+    return mp_skip_set != nullptr && mp_skip_set->count(obj) != 0;
+}
+
+bool ImportObjClonerMap::IsSkipped(const Obj* parent, const Obj* obj) const {
+    if (mp_skip_map != nullptr && parent != nullptr) {
+        const auto skipped_from = [&](const Obj* container) {
+            const ObjSkipMap::const_iterator pos = mp_skip_map->find(container);
+            return pos != mp_skip_map->end() && pos->second.count(obj) != 0;
+        };
+        if (skipped_from(parent)) {
+            return true;
+        }
+        const Indirect* holder = parent->IsIndirect() ? nullptr : parent->GetIndirectObj();
+        if (holder != nullptr && holder->GetDirectObj(false) == parent && skipped_from(holder)) {
+            return true;
+        }
+    }
+    return mp_skip_set != nullptr && mp_skip_set->count(obj) != 0;
+}
+
+Indirect* ImportObjClonerBase::GetImportedObj(const Obj* src) const {
+    if (src == nullptr || !src->IsIndirect()) {
+        return nullptr;
+    }
+    const auto pos = m_copied.find(src->GetObjNum());
+    return pos != m_copied.end() ? pos->second : nullptr;
+}
+
+Obj* ImportObjClonerBase::Import(const Obj* parent, Obj* obj) {
+    try {
+        return ImportChild(parent, obj, 0);
+    } catch (...) {
+        AbandonPending();
+        throw;
+    }
+}
+
+Obj* ImportObjClonerBase::ImportChild(const Obj* parent, Obj* obj, std::int32_t depth) {
+    if (IsSkipped(parent, obj)) {
+        if (!BelongsTo(*obj, *m_target)) {
+            return nullptr;
+        }
+        // A direct object has one container: the copy gets its own clone.
+        return obj->IsIndirect() ? obj : obj->Clone();
+    }
+    if (obj->IsIndirect()) {
+        return ImportIndirect(*obj->GetIndirectObj());
+    }
+    return ImportDirect(obj, depth);
+}
+
+Obj* ImportObjClonerBase::ImportDirect(Obj* obj, std::int32_t depth) {
+    if (depth >= gl_max_levels) {
+        throw Common::FormatException("depth < max_levels", 226, kFile, "Import",
+                                      "Exceeds maximum nesting level");
+    }
+    if (obj->IsStream()) {
+        return ImportStreamValue(*obj, depth);
+    }
+    if (obj->IsArray()) {
+        auto copy = std::make_unique<Array>(obj->Size());
+        for (std::uint32_t i = 0; i < obj->Size(); ++i) {
+            UnplacedObj element(ImportChild(obj, obj->GetAt(i), depth + 1));
+            if (element != nullptr) {
+                copy->PushBack(element.get());
+                element.release();
+            }
+        }
+        return copy.release();
+    }
+    if (obj->IsDict()) {
+        auto copy = std::make_unique<Dict>();
+        for (DictIterator pos = obj->DictBegin(); pos.HasNext(); pos.Next()) {
+            UnplacedObj value(ImportChild(obj, pos.Value(), depth + 1));
+            if (value != nullptr) {
+                copy->Put(*pos.Key(), value.get());
+                value.release();
+            }
+        }
+        return copy.release();
+    }
+    return obj->Clone();
+}
+
+Obj* ImportObjClonerBase::ImportStreamValue(Obj& stream, std::int32_t depth) {
+    const Indirect* holder = stream.GetIndirectObj();
+    Indirect* copy = holder != nullptr ? GetImportedObj(holder) : nullptr;
+    Obj* target_stream = copy != nullptr ? copy->GetDirectObj(false) : nullptr;
+    if (target_stream == nullptr || !target_stream->IsStream()) {
+        throw Common::FormatException("copy && copy->IsStream()", 262, kFile, "Import",
+                                      "A direct stream cannot be imported");
+    }
+    for (DictIterator pos = stream.DictBegin(); pos.HasNext(); pos.Next()) {
+        const Name& key = *pos.Key();
+        if (std::string(key.GetName()) == "Length" ||
+            IsBrokenObjStmType(stream, key, *pos.Value())) {
+            continue;
+        }
+        UnplacedObj value(ImportChild(&stream, pos.Value(), depth + 1));
+        if (value != nullptr) {
+            target_stream->Put(key, value.get());
+            value.release();
+        }
+    }
+    return target_stream;
+}
+
+Obj* ImportObjClonerBase::ImportIndirect(Indirect& src) {
+    if (Indirect* done = GetImportedObj(&src)) {
+        return done;
+    }
+    Indirect* copy = nullptr;
+    if (src.IsFree()) {
+        copy = AddSharedNullObj(*m_target);
+    } else {
+        Obj* value = src.GetDirectObj(true);
+        if (value->IsStream()) {
+            try {
+                std::unique_ptr<Filters::Filter> raw = value->GetRawStream(true);
+                copy = m_target->GetHandle()->CreateIndirectStream(*raw)->GetIndirectObj();
+                PushPending(*copy);
+            } catch (const Common::Exception& e) {
+                Common::ReportWarning("false", 300, kFile, "Import", e.GetFullText().c_str());
+                copy = AddSharedNullObj(*m_target);
+            }
+        } else {
+            copy = m_target->AddObj(nullptr);
+            PushPending(*copy);
+        }
+    }
+    Record(src, copy);
+    return copy;
+}
+
+void ImportObjClonerBase::Record(Indirect& src, Indirect* copy) {
+    m_copied[src.GetObjNum()] = copy;
+    m_origin[copy] = &src;
+}
+
+void ImportObjClonerBase::PushPending(Indirect& copy) {
+    copy.SetOffset(m_pending_head);
+    m_pending_head = copy.GetObjNum();
+}
+
+void ImportObjClonerBase::DrainPending() {
+    while (m_pending_head != 0) {
+        Indirect* copy = m_target->GetObj(m_pending_head);
+        m_pending_head = static_cast<std::uint32_t>(copy->GetOffset());
+        copy->SetOffset(0);
+        try {
+            const auto origin = m_origin.find(copy);
+            if (origin == m_origin.end()) {
+                throw Common::FormatException("itr != m_origin.end()", 330, kFile, "DrainPending",
+                                              "A pending object has no source");
+            }
+            Obj* result = ImportChild(nullptr, origin->second->GetDirectObj(true), 0);
+            if (result != nullptr && result != copy->GetDirectObj(false)) {
+                m_target->DetachEntryValue(*copy);
+                m_target->AssocObjWithEntry(*copy, result);
+            }
+        } catch (...) {
+            AbandonPending();
+            throw;
+        }
+    }
+}
+
+void ImportObjClonerBase::AbandonPending() {
+    while (m_pending_head != 0) {
+        Indirect* copy = m_target->GetObj(m_pending_head);
+        m_pending_head = static_cast<std::uint32_t>(copy->GetOffset());
+        copy->SetOffset(0);
+    }
+}
+
+void RemapObjPairs(const ObjPairMap& source, const ImportObjClonerBase& cloner,
+                   ObjPairMap& target) {
+    for (const ObjPairMap::value_type& pair : source) {
+        target.emplace(cloner.GetImportedObj(pair.first), cloner.GetImportedObj(pair.second));
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,57 @@
+// The full save: the whole document (or an update appended to it) as PDF bytes on an output
+// filter, and what the saves of a document remember between them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/StringRef.h"
+#include "SDF/SaveFlags.h"
+#include "SDF/SaveProgressMonitor.h"
+#include "SDF/XRefWriter.h"
+
+namespace qel {
+
+struct TempFile;
+
+namespace Filters {
+class Filter;
+}  // namespace Filters
+
+namespace SDF {
+
+class DocImpl;
+class Indirect;
+struct ObjWriteContext;
+
+// What the saves of one document remember about the file they wrote or read.
+struct DocSaveState {
+    XRefSectionState m_xref;
+    // The file read or last written used cross-reference streams.
+    bool m_uses_xref_streams = false;
+    // The flags of a path save that left the document on its temporary file; 0 otherwise.
+    std::uint32_t m_last_path_save_flags = 0;
+    // How many objects the saves so far wrote as null (or dropped) because they could not be
+    // read.
+    std::uint32_t m_lost_objects = 0;
+    // The document's own temporary file, which it reads: the one the last SaveToTempFile wrote,
+    // or the complete copy that a path save could not put in place of its target. Removed when
+    // the record goes; none before.
+    std::shared_ptr<TempFile> m_temp_file;
+};
+
+// Writes the document on `output`: a full rewrite, or an update appended to what the output
+// holds already. `header` is the first line without its line end ("%PDF-1.7"); `context` goes to
+// every object's writer. Every failure raises; what was written so far stays in the output.
+void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output,
+                      std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
+                      const ObjWriteContext* context);
+
+// The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer
+// has none and no security handler is set, the catalog entries a rewritten file must not keep, and
+// the encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the
+// encryption dictionary's entry, or none.
+Indirect* PrepareDocumentForSave(DocImpl& doc);
+
+}  // namespace SDF
+}  // namespace qel

@@ -1,0 +1,222 @@
+// The services this library installs for the low-level documents (PDF/DocumentServices.h): the
+// page-tree check at open through the page iteration, the XFA packets, the dates of new
+// documents, PNGCompress data and the refresh of the field appearances at unlock. What each call
+// does without them is tested in Tests/SDF/DocumentServicesTest.cpp.
+#include "PDF/DocumentServices.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/UString.h"
+#include "Filters/ExtBufInputFilter.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "PDF/NeedAppearances.h"
+#include "PDF/PDFDoc.h"
+#include "SDF/DecodeChain.h"
+#include "SDF/DocumentServices.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/XFADataStore.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using TestSupport::MakePdf;
+using TestSupport::OpenDoc;
+
+std::string ReadAll(Filters::Filter& filter) {
+    Filters::FilterReader reader(&filter);
+    std::string bytes;
+    char block[512];
+    for (std::uint32_t n = reader.Read(block, sizeof(block)); n > 0;
+         n = reader.Read(block, sizeof(block))) {
+        bytes.append(block, n);
+    }
+    return bytes;
+}
+
+class DocumentServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallDocumentServices(); }
+    void TearDown() override { SDF::ClearDocumentServices(); }
+};
+
+TEST_F(DocumentServicesTest, TheFontPassAndTheImageColourAreNotInstalledYet) {
+    const SDF::DocumentServices services = SDF::GetDocumentServices();
+    EXPECT_NE(nullptr, services.m_save_linearized);
+    EXPECT_NE(nullptr, services.m_find_first_page);
+    EXPECT_NE(nullptr, services.m_read_xfa_datasets);
+    EXPECT_NE(nullptr, services.m_write_current_date);
+    EXPECT_NE(nullptr, services.m_decode_png);
+    EXPECT_EQ(nullptr, services.m_finalize_fonts);
+    EXPECT_EQ(nullptr, services.m_get_image_color_space);
+}
+
+// The opening's page-tree check asks the page iteration for page 1: a tree in which it finds
+// none is damage, and the table is rebuilt.
+TEST_F(DocumentServicesTest, ThePageTreeCheckFindsTheFirstPageByThePageIteration) {
+    struct Case {
+        const char* name;
+        std::map<std::uint32_t, std::string> objects;
+        bool repaired;
+    };
+    const std::string page = "<< /Type /Page /Parent 2 0 R >>";
+    const Case cases[] = {
+        {"flat",
+         {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+          {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+          {3, page}},
+         false},
+        {"nested",
+         {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+          {2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"},
+          {3, page},
+          {4, "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>"}},
+         false},
+        // An unusable kid stands as the document's dummy page.
+        {"a number for a kid",
+         {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Kids [7] /Count 1 >>"}},
+         false},
+        {"an empty tree that counts pages",
+         {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Kids [] /Count 3 >>"}},
+         true},
+        {"a tree whose kid is itself",
+         {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+          {2, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}},
+         true},
+        {"a tree root that is a page",
+         {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Page /Count 1 >>"}},
+         false},
+        {"a tree root without kids",
+         {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Count 1 >>"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = MakePdf(c.objects, "/Root 1 0 R");
+        TestSupport::WarningRecorder warnings;
+        EXPECT_EQ(c.repaired, OpenDoc(bytes, true)->HasRepairedXRef()) << c.name;
+        EXPECT_FALSE(OpenDoc(bytes, false)->HasRepairedXRef()) << c.name;
+    }
+}
+
+TEST_F(DocumentServicesTest, XFADatasetsPacketsAreKeptAsTheyAre) {
+    TestSupport::TestPdfBuilder pdf;
+    TestSupport::AddMinimalDocument(pdf);
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>");
+    pdf.AddObject(5, "<< /Fields [] /XFA [(template) 6 0 R (datasets) 7 0 R] >>");
+    pdf.AddStream(6, "", "<template/>");
+    pdf.AddStream(7, "", "<xfa:datasets>one</xfa:datasets>");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDoc(pdf.Bytes());
+    SDF::XFADataStore store;
+    doc->LoadXFADatasets(store);
+    EXPECT_EQ(std::vector<std::string>{"<xfa:datasets>one</xfa:datasets>"},
+              store.m_datasets_packets);
+}
+
+TEST_F(DocumentServicesTest, NewDocumentsAreDatedNow) {
+    PDFDoc doc;
+    SDF::Obj* info = doc.GetSDFDoc().GetTrailer()->FindObj(SDF::Name(SDF::e_Info));
+    const std::string modified = info->FindObj(SDF::Name(SDF::e_ModDate))->GetAsPDFText();
+    EXPECT_EQ("D:", modified.substr(0, 2));
+    EXPECT_GE(modified.size(), 17u);
+    EXPECT_EQ(modified, info->FindObj(SDF::Name(SDF::e_CreationDate))->GetAsPDFText());
+}
+
+// A PNG file of 8-bit RGB rows written by libpng.
+std::string WritePNG(std::uint32_t width, const std::vector<std::string>& rows, bool interlaced) {
+    std::string file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        ADD_FAILURE() << "libpng failed";
+        png_destroy_write_struct(&png, &info);
+        return file;
+    }
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, static_cast<png_uint_32>(rows.size()), 8, PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const std::string& row : rows) {
+            png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+std::string DecodePNGCompress(const std::string& bytes) {
+    std::unique_ptr<Filters::Filter> input = std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()),
+        static_cast<std::uint32_t>(bytes.size()));
+    return ReadAll(
+        *SDF::StreamCreateDecodeFilter(SDF::Name("PNGCompress"), nullptr, input, nullptr));
+}
+
+TEST_F(DocumentServicesTest, PNGCompressGivesTheImageRows) {
+    const std::vector<std::string> rows = {"abcdefghijkl", "mnopqrstuvwx", "ABCDEFGHIJKL"};
+    const std::string expected = rows[0] + rows[1] + rows[2];
+    for (bool interlaced : {false, true}) {
+        PDFDoc doc;
+        const std::string png = WritePNG(4, rows, interlaced);
+        SDF::Obj* stream = doc.GetSDFDoc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+        stream->PutName("Filter", "PNGCompress");
+        EXPECT_EQ(expected, ReadAll(*stream->GetDecodedStream())) << interlaced;
+    }
+    // A file cut in its image data gives zero rows from the cut on; no PNG gives no rows.
+    const std::string png = WritePNG(4, rows, false);
+    EXPECT_EQ(expected.size(), DecodePNGCompress(png.substr(0, png.size() - 30)).size());
+    EXPECT_EQ("", DecodePNGCompress("not a png file"));
+}
+
+// The form asks for its field appearances; nothing can regenerate them yet, so the unlock
+// leaves the widgets' appearances and the flag as they were.
+TEST_F(DocumentServicesTest, NeedAppearancesStaysWhenTheAppearancesCannotBeRegenerated) {
+    TestSupport::TestPdfBuilder pdf;
+    TestSupport::AddMinimalDocument(pdf);
+    pdf.AddObject(1,
+                  "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] "
+                  "/NeedAppearances true >> >>");
+    pdf.AddObject(5, "<< /FT /Tx /T (name) /Kids [6 0 R] >>");
+    pdf.AddObject(6, "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /AP << /N 7 0 R >> >>");
+    pdf.AddStream(7, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    PDFDoc doc(OpenDoc(pdf.Bytes()));
+    RefreshNeedAppearances(doc.GetSDFDoc());
+    EXPECT_TRUE(doc.InitStdSecurityHandler(UString()));
+    SDF::Obj* form = doc.GetSDFDoc().GetRoot()->FindObj(SDF::Name(SDF::e_AcroForm));
+    EXPECT_TRUE(form->FindObj(SDF::Name(SDF::e_NeedAppearances))->GetBool());
+    SDF::Obj* widget = doc.GetSDFDoc().GetEntryOrNull(6);
+    ASSERT_NE(nullptr, widget->FindObj(SDF::Name(SDF::e_AP)));
+    EXPECT_EQ(doc.GetSDFDoc().GetEntryOrNull(7),
+              widget->FindObj(SDF::Name(SDF::e_AP))->FindObj(SDF::Name(SDF::e_N)));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel

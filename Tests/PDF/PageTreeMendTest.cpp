@@ -1,0 +1,195 @@
+// Mending page trees: the counts become the pages a walk finds, and kids that name a node met
+// before leave their "Kids", so that the walk, the count and the lookup by number agree on
+// damaged trees; deep trees are walked whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "PDF/PDFDoc.h"
+#include "PDF/PageIterator.h"
+#include "PDF/PageTreeMend.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Tests/PDF/PageTreeFixture.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using testing::OpenPdf;
+using testing::PageName;
+using testing::PageText;
+using testing::WalkNames;
+
+using Objects = std::map<std::uint32_t, std::string>;
+
+// The markers of pages 1 to the tree count, each found on its own by number.
+std::string NamesByNumber(const PDFDoc& doc) {
+    std::string names;
+    for (std::int32_t n = 1; n <= doc.CountPages(); ++n) {
+        names +=
+            (names.empty() ? "" : " ") + PageName(doc.GetPageIterator(n).Current().GetSDFObj());
+    }
+    return names;
+}
+
+double CountOf(const SDF::Obj* node) {
+    return node->FindObj(SDF::Name("Count"))->GetNumber();
+}
+
+// Root 2 holding the kids, pages a (5) and b (6) under it and c (7) under node 4 when used.
+Objects Tree(const std::string& root_entries, const std::string& node_entries = "") {
+    Objects objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages " + root_entries + " >>"},
+        {5, PageText(2, "a")},
+        {6, PageText(2, "b")},
+        {7, PageText(4, "c")},
+    };
+    if (!node_entries.empty()) {
+        objects[4] = "<< /Type /Pages /Parent 2 0 R " + node_entries + " >>";
+    }
+    return objects;
+}
+
+TEST(PageTreeMendTest, CountsBecomeThePagesTheWalkFinds) {
+    const struct {
+        const char* what;
+        Objects objects;
+        const char* pages;
+    } cases[] = {
+        {"negative root count", Tree("/Kids [5 0 R 6 0 R] /Count -5"), "a b"},
+        {"root count too small", Tree("/Kids [5 0 R 6 0 R] /Count 1"), "a b"},
+        {"root count 0", Tree("/Kids [5 0 R 6 0 R] /Count 0"), "a b"},
+        {"root count far too large", Tree("/Kids [5 0 R 6 0 R] /Count 2147483647"), "a b"},
+        {"root count beyond 32 bits", Tree("/Kids [5 0 R 6 0 R] /Count 99999999999999"), "a b"},
+        {"no root count", Tree("/Kids [5 0 R 6 0 R]"), "a b"},
+        {"negative node count", Tree("/Kids [4 0 R 5 0 R] /Count 2", "/Kids [7 0 R] /Count -5"),
+         "c a"},
+        {"node count too small",
+         Tree("/Kids [4 0 R 6 0 R] /Count 3", "/Kids [7 0 R 5 0 R] /Count 1"), "c a b"},
+        {"no node count", Tree("/Kids [4 0 R 6 0 R] /Count 3", "/Kids [7 0 R 5 0 R]"), "c a b"},
+        {"empty node with a count", Tree("/Kids [4 0 R 6 0 R] /Count 8", "/Kids [] /Count 7"), "b"},
+        {"unusable kid", Tree("/Kids [5 0 R null 6 0 R] /Count 2"), "a dummy b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PDFDoc doc(OpenPdf(c.objects));
+        MendPageTree(doc.GetSDFDoc());
+        EXPECT_EQ(c.pages, WalkNames(doc.PageBegin(), doc.PageEnd()));
+        EXPECT_EQ(c.pages, NamesByNumber(doc));
+        EXPECT_TRUE(doc.GetPageIterator(doc.CountPages() + 1).Equals(doc.PageEnd()));
+    }
+}
+
+TEST(PageTreeMendTest, KidsNamingANodeMetBeforeAreDropped) {
+    // 3 lists itself and the root; 4 lists 3 a second time; 8 and 9 share one "Kids" array.
+    PDFDoc doc(OpenPdf({
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R 2 0 R 8 0 R 9 0 R] /Count 99 >>"},
+        {3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 3 0 R 2 0 R] /Count 1 >>"},
+        {4, "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 6 0 R] /Count 2 >>"},
+        {5, PageText(3, "a")},
+        {6, PageText(4, "b")},
+        {7, "[10 0 R]"},
+        {8, "<< /Type /Pages /Parent 2 0 R /Kids 7 0 R /Count 1 >>"},
+        {9, "<< /Type /Pages /Parent 2 0 R /Kids 7 0 R /Count 1 >>"},
+        {10, PageText(8, "c")},
+    }));
+    MendPageTree(doc.GetSDFDoc());
+    EXPECT_EQ("a b c", WalkNames(doc.PageBegin(), doc.PageEnd()));
+    EXPECT_EQ("a b c", NamesByNumber(doc));
+    const SDF::Obj* root = doc.GetPagesDict();
+    EXPECT_EQ(3u, root->FindObj(SDF::Name("Kids"))->Size());
+    EXPECT_EQ(1u, root->FindObjWithPath("Kids/0/Kids")->Size());
+    EXPECT_EQ(1u, root->FindObjWithPath("Kids/1/Kids")->Size());
+    EXPECT_EQ(3, CountOf(root));
+    EXPECT_EQ(1, CountOf(root->FindObjWithPath("Kids/1")));
+}
+
+TEST(PageTreeMendTest, SubtreeSharedExponentiallyOftenIsWalkedOnce) {
+    // Nodes 3..62 each list the next node twice: 2^60 paths lead to page a.
+    Objects objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>"},
+        {63, "<< /Type /Pages /Kids [64 0 R] >>"},
+        {64, PageText(63, "a")},
+    };
+    for (std::uint32_t node = 3; node <= 62; ++node) {
+        const std::string next = std::to_string(node + 1) + " 0 R";
+        objects[node] = "<< /Type /Pages /Kids [" + next + " " + next + "] >>";
+    }
+    PDFDoc doc(OpenPdf(objects));
+    MendPageTree(doc.GetSDFDoc());
+    EXPECT_EQ(1, doc.CountPages());
+    EXPECT_EQ("a", WalkNames(doc.PageBegin(), doc.PageEnd()));
+}
+
+TEST(PageTreeMendTest, RootWithoutKidsArrayIsLeftAlone) {
+    PDFDoc page_root(OpenPdf(
+        {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Page /Name /only /Count 5 >>"}}));
+    MendPageTree(page_root.GetSDFDoc());
+    EXPECT_EQ("only", WalkNames(page_root.PageBegin(), page_root.PageEnd()));
+    EXPECT_EQ(5, CountOf(page_root.GetPagesDict()));
+    // A "Kids" that is no array holds no page.
+    PDFDoc no_array(OpenPdf(Tree("/Kids 5 0 R /Count 2")));
+    MendPageTree(no_array.GetSDFDoc());
+    EXPECT_TRUE(no_array.PageBegin().Equals(no_array.PageEnd()));
+    EXPECT_EQ(2, CountOf(no_array.GetPagesDict()));
+}
+
+// A chain of `levels` nodes below the root, each with a page of its own before the next node
+// (pages p1, p2 ...) when `page_per_level`, else with pages a and b at the bottom only.
+Objects DeepTree(std::uint32_t levels, bool page_per_level) {
+    const std::uint32_t pages = page_per_level ? levels : 2;
+    Objects objects{{1, "<< /Type /Catalog /Pages 2 0 R >>"}};
+    const std::uint32_t first_node = 10;
+    const std::uint32_t first_page = first_node + levels;
+    objects[2] = "<< /Type /Pages /Kids [" + std::to_string(first_node) + " 0 R] /Count " +
+                 std::to_string(pages) + " >>";
+    for (std::uint32_t i = 0; i < levels; ++i) {
+        const std::uint32_t node = first_node + i;
+        std::string kids;
+        if (page_per_level) {
+            objects[first_page + i] = PageText(node, "p" + std::to_string(i + 1));
+            kids = std::to_string(first_page + i) + " 0 R";
+        }
+        if (i + 1 < levels) {
+            kids += " " + std::to_string(node + 1) + " 0 R";
+        } else if (!page_per_level) {
+            objects[first_page] = PageText(node, "a");
+            objects[first_page + 1] = PageText(node, "b");
+            kids = std::to_string(first_page) + " 0 R " + std::to_string(first_page + 1) + " 0 R";
+        }
+        objects[node] = "<< /Type /Pages /Parent " + std::to_string(i == 0 ? 2 : node - 1) +
+                        " 0 R /Kids [" + kids + "] /Count " +
+                        std::to_string(page_per_level ? levels - i : 2) + " >>";
+    }
+    return objects;
+}
+
+TEST(PageTreeMendTest, DeepTreesAreWalkedWhole) {
+    PDFDoc deep(OpenPdf(DeepTree(100000, false)));
+    EXPECT_EQ("a b", WalkNames(deep.PageBegin(), deep.PageEnd()));
+    EXPECT_EQ("b", PageName(deep.GetPageIterator(2).Current().GetSDFObj()));
+    EXPECT_EQ(100001, deep.GetPageIterator(2).GetImpl().GetDepth());
+    MendPageTree(deep.GetSDFDoc());
+    EXPECT_EQ("a b", NamesByNumber(deep));
+
+    // A page on every level: every step of the walk starts deeper than the one before.
+    PDFDoc pages(OpenPdf(DeepTree(20000, true)));
+    std::int32_t number = 0;
+    bool in_order = true;
+    for (PageIterator it = pages.PageBegin(); !it.Equals(pages.PageEnd()); it.Next()) {
+        in_order = in_order && PageName(it.Current().GetSDFObj()) == "p" + std::to_string(++number);
+    }
+    EXPECT_TRUE(in_order);
+    EXPECT_EQ(20000, number);
+    EXPECT_EQ("p19999", PageName(pages.GetPageIterator(19999).Current().GetSDFObj()));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel

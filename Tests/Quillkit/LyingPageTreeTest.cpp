@@ -1,0 +1,138 @@
+// Black-box tests of page trees whose counts lie and of deep ones: every command takes the pages
+// the tree holds, whatever the counts claim, and prints their true number.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PdfCheckers.h"
+#include "QuillkitTestSupport.h"
+#include "Tests/Support/TestPdfBuilder.h"
+
+namespace qel {
+namespace {
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+using Objects = std::map<std::uint32_t, std::string>;
+
+// A catalog (1), the tree root (2) with the entries given, a font (3) and pages L1 (10) and L2
+// (12) showing their labels, with their contents (11, 13).
+Objects TwoLabelledPages(const std::string& root_entries, std::uint32_t parent = 2) {
+    Objects objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /MediaBox [0 0 300 300] " + root_entries + " >>"},
+        {3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+    };
+    for (std::uint32_t page : {10u, 12u}) {
+        const std::string text =
+            "BT /F1 24 Tf 20 200 Td (L" + std::to_string(page / 2 - 4) + ") Tj ET";
+        objects[page] = "<< /Type /Page /Parent " + std::to_string(parent) +
+                        " 0 R /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                        std::to_string(page + 1) + " 0 R >>";
+        objects[page + 1] =
+            "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+    }
+    return objects;
+}
+
+Objects WithRootCount(const std::string& count) {
+    return TwoLabelledPages("/Kids [10 0 R 12 0 R] /Count " + count);
+}
+
+// The two pages below a chain of `levels` nodes (objects from 100 on), every count true.
+Objects DeepTree(std::uint32_t levels) {
+    const std::uint32_t first = 100;
+    Objects objects = TwoLabelledPages("/Kids [100 0 R] /Count 2", first + levels - 1);
+    for (std::uint32_t i = 0; i < levels; ++i) {
+        const std::string kids =
+            i + 1 < levels ? std::to_string(first + i + 1) + " 0 R" : "10 0 R 12 0 R";
+        objects[first + i] = "<< /Type /Pages /Parent " +
+                             std::to_string(i == 0 ? 2 : first + i - 1) + " 0 R /Kids [" + kids +
+                             "] /Count 2 >>";
+    }
+    return objects;
+}
+
+void WriteFile(const std::string& path, const Objects& objects) {
+    std::ofstream(path, std::ios::binary) << TestSupport::MakePdf(objects, "/Root 1 0 R");
+}
+
+TEST(LyingPageTreeProgram, EveryCommandTakesThePagesTheTreeHolds) {
+    const struct {
+        const char* name;
+        Objects objects;
+    } cases[] = {
+        {"negative", WithRootCount("-5")},
+        {"too-small", WithRootCount("1")},
+        {"zero", WithRootCount("0")},
+        // Page lists were once expanded against these counts, which filled memory.
+        {"huge", WithRootCount("2147483647")},
+        {"beyond-32-bits", WithRootCount("99999999999999")},
+        // Deeper than any limit on nesting that a walk once had.
+        {"deep", DeepTree(3000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string input = std::string(c.name) + ".pdf";
+        WriteFile(folder.At(input), c.objects);
+        folder.MakeFolder("out");
+
+        ProgramResult result =
+            RunProgram(folder.Path(), {"--getpagecount", "-m", input, "-o", "out/merged.pdf"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_NE(std::string::npos, result.output.find("Number of Pages: 2\n")) << result.output;
+        EXPECT_EQ("L1 L2", PageLabels(folder.At("out/merged.pdf")));
+        EXPECT_TRUE(PassesQpdfCheck(folder.At("out/merged.pdf")));
+
+        result = RunProgram(folder.Path(), {"-s", input, "-o", "out"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ("L1", PageLabels(folder.At("out/" + std::string(c.name) + "_1.pdf")));
+        EXPECT_EQ("L2", PageLabels(folder.At("out/" + std::string(c.name) + "_2.pdf")));
+        EXPECT_FALSE(fs::exists(folder.At("out/" + std::string(c.name) + "_3.pdf")));
+
+        // The saved tree counts its pages truly: qpdf reads the count.
+        result = RunProgram(folder.Path(), {"-r", input + ",1", "-o", "out"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ("L2", PageLabels(folder.At("out/" + input)));
+        EXPECT_EQ(1, NumberOfPages(folder.At("out/" + input)));
+        EXPECT_TRUE(PassesQpdfCheck(folder.At("out/" + input)));
+
+        result = RunProgram(folder.Path(), {"--linearize", "-r", input + ",2", "-o", "out"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ("L1", PageLabels(folder.At("out/" + input)));
+        EXPECT_EQ(1, NumberOfPages(folder.At("out/" + input)));
+        EXPECT_TRUE(PassesLinearizationCheck(folder.At("out/" + input)));
+    }
+}
+
+// "Kids" names a page instead of an array of kids: no walk reaches a page, so the input fails
+// and nothing is written, whatever the count promises.
+TEST(LyingPageTreeProgram, TreeWhoseKidsAreNoArrayFailsTheInput) {
+    ScratchFolder folder;
+    WriteFile(folder.At("kids.pdf"), TwoLabelledPages("/Kids 10 0 R /Count 2"));
+    const std::string before = PageLabels(folder.At("kids.pdf"));
+    folder.MakeFolder("out");
+    const std::string refused =
+        "Error: Failed to open: " + folder.At("kids.pdf") + ".  It contains no pages.\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"-m", "kids.pdf", "-o", "out/merged.pdf"},
+        {"-s", "kids.pdf", "-o", "out"},
+        {"-r", "kids.pdf,1"},
+        {"--linearize", "-r", "kids.pdf,1", "-o", "out"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        const ProgramResult result = RunProgram(folder.Path(), command);
+        EXPECT_EQ(6, result.status) << command[0];
+        EXPECT_NE(std::string::npos, result.output.find(refused)) << result.output;
+        EXPECT_TRUE(fs::is_empty(folder.At("out"))) << command[0];
+    }
+    EXPECT_EQ(before, PageLabels(folder.At("kids.pdf")));
+}
+
+}  // namespace
+}  // namespace qel

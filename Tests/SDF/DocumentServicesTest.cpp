@@ -1,0 +1,232 @@
+// The calls of the low-level document into the libraries above it: what each does when its slot
+// of the document services is not installed (as in these tests, which run without the PDF
+// library), and that an installed slot is called with what it needs and its answer used. The
+// PDF library's own services are tested in Tests/PDF/DocumentServicesTest.cpp.
+#include "SDF/DocumentServices.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Common/UString.h"
+#include "Filters/ExtBufInputFilter.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/MemoryFilter.h"
+#include "SDF/DecodeChain.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
+#include "SDF/SaveFlags.h"
+#include "SDF/XFADataStore.h"
+#include "Tests/SDF/DocTestSupport.h"
+#include "Tests/SDF/DocumentServicesTestSupport.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+using testing::ReadAll;
+using testing::ScopedDocumentServices;
+using TestSupport::AddMinimalDocument;
+using TestSupport::CaughtMessage;
+using TestSupport::OpenDoc;
+using TestSupport::TestPdfBuilder;
+
+std::string MinimalPdf() {
+    TestPdfBuilder pdf;
+    AddMinimalDocument(pdf);
+    pdf.WriteXRefTable("/Root 1 0 R");
+    return pdf.Bytes();
+}
+
+// What the slots below were called with.
+struct Calls {
+    std::vector<std::string> headers;
+    std::vector<bool> stream_modes;
+    std::vector<SDFDoc*> docs;
+    std::vector<std::string> inputs;
+};
+Calls g_calls;
+
+void WriteMinimalPdf(SDFDoc& doc, Filters::Filter& output, SaveProgressMonitor*, const char* header,
+                     bool stream_mode) {
+    g_calls.docs.push_back(&doc);
+    g_calls.headers.push_back(header);
+    g_calls.stream_modes.push_back(stream_mode);
+    Filters::FilterWriter writer(&output);
+    writer.WriteString(MinimalPdf());
+    writer.Flush();
+}
+
+void KeepPacket(SDFDoc& doc, Filters::FilterReader& packet, XFADataStore& store) {
+    g_calls.docs.push_back(&doc);
+    std::string bytes;
+    char block[64];
+    for (std::uint32_t n = packet.Read(block, sizeof(block)); n > 0;
+         n = packet.Read(block, sizeof(block))) {
+        bytes.append(block, n);
+    }
+    store.m_datasets_packets.push_back(bytes);
+}
+
+void WriteFixedDate(Obj& string_obj) {
+    string_obj.SetString(reinterpret_cast<const std::uint8_t*>("D:20240102030405Z"), 17);
+}
+
+void CountFontPass(SDFDoc& doc) {
+    g_calls.docs.push_back(&doc);
+}
+
+std::unique_ptr<Filters::Filter> DecodeAsRows(std::unique_ptr<Filters::Filter>& input) {
+    g_calls.inputs.push_back(ReadAll(*input));
+    auto rows = std::make_unique<Filters::MemoryFilter>(4, false);
+    Filters::FilterWriter writer(rows.get());
+    writer.WriteString("rows");
+    writer.Flush();
+    rows->SetAsInputFilter();
+    return rows;
+}
+
+class DocumentServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls = Calls(); }
+};
+
+TEST_F(DocumentServicesTest, TheTableIsCopiedInAndOutAndClearedAgain) {
+    EXPECT_EQ(nullptr, GetDocumentServices().m_save_linearized);
+    DocumentServices services;
+    services.m_write_current_date = &WriteFixedDate;
+    services.m_decode_png = &DecodeAsRows;
+    InstallDocumentServices(services);
+    services.m_decode_png = nullptr;
+    EXPECT_EQ(&WriteFixedDate, GetDocumentServices().m_write_current_date);
+    EXPECT_EQ(&DecodeAsRows, GetDocumentServices().m_decode_png);
+    EXPECT_EQ(nullptr, GetDocumentServices().m_finalize_fonts);
+    ClearDocumentServices();
+    EXPECT_EQ(nullptr, GetDocumentServices().m_write_current_date);
+    EXPECT_EQ(nullptr, GetDocumentServices().m_decode_png);
+}
+
+TEST_F(DocumentServicesTest, TheLinearizedSaveIsTheInstalledWriters) {
+    RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    const std::uint32_t linear = SaveFlags::e_linear_layout;
+    EXPECT_EQ("An error occurred during linearization: Linearization Failed.",
+              CaughtMessage([&] { doc->SaveToMemory(bytes, size, linear, nullptr, "%PDF-1.7"); }));
+    // A save to a path without the writer leaves the target as it was.
+    const std::string path = ::testing::TempDir() + "/sheafmill-document-services-test.pdf";
+    std::ofstream(path, std::ios::binary) << "old bytes";
+    EXPECT_EQ("An error occurred during linearization: Linearization Failed.", CaughtMessage([&] {
+                  doc->Save(UString(StringRef(path)), linear, nullptr, "%PDF-1.7");
+              }));
+    std::ifstream kept(path, std::ios::binary);
+    EXPECT_EQ("old bytes", std::string(std::istreambuf_iterator<char>(kept), {}));
+    std::remove(path.c_str());
+
+    DocumentServices services;
+    services.m_save_linearized = &WriteMinimalPdf;
+    const ScopedDocumentServices installed(services);
+    doc->SaveToMemory(bytes, size, linear, nullptr, "%PDF-1.7");
+    EXPECT_EQ(MinimalPdf(), std::string(reinterpret_cast<const char*>(bytes), size));
+    doc->SaveToMemory(bytes, size, linear | SaveFlags::e_pdf14_syntax, nullptr, "%PDF-1.4");
+    EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
+    EXPECT_EQ((std::vector<std::string>{"%PDF-1.7", "%PDF-1.4"}), g_calls.headers);
+    EXPECT_EQ((std::vector<bool>{true, false}), g_calls.stream_modes);
+}
+
+TEST_F(DocumentServicesTest, XFADatasetsPacketsGoToTheInstalledReader) {
+    TestPdfBuilder pdf;
+    AddMinimalDocument(pdf);
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>");
+    pdf.AddObject(5,
+                  "<< /Fields [] /XFA [(template) 6 0 R (datasets) 7 0 R (datasets) 8 0 R "
+                  "(datasets)] >>");
+    pdf.AddStream(6, "", "<template/>");
+    pdf.AddStream(7, "", "<xfa:datasets>one</xfa:datasets>");
+    pdf.AddStream(8, "", "<xfa:datasets>two</xfa:datasets>");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    RefCountedPtr<SDFDoc> unread = OpenDoc(pdf.Bytes());
+    XFADataStore store;
+    unread->LoadXFADatasets(store);
+    EXPECT_TRUE(store.m_datasets_packets.empty());
+
+    DocumentServices services;
+    services.m_read_xfa_datasets = &KeepPacket;
+    const ScopedDocumentServices installed(services);
+    RefCountedPtr<SDFDoc> doc = OpenDoc(pdf.Bytes());
+    const std::vector<std::string> expected = {"<xfa:datasets>one</xfa:datasets>",
+                                               "<xfa:datasets>two</xfa:datasets>"};
+    EXPECT_EQ(expected, doc->GetImpl()->GetXFAData().m_datasets_packets);
+    // They are read once.
+    doc->InitXFAData();
+    EXPECT_EQ(2u, doc->GetImpl()->GetXFAData().m_datasets_packets.size());
+    EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
+}
+
+TEST_F(DocumentServicesTest, NewDocumentsTakeTheirDatesFromTheInstalledWriter) {
+    const auto dates = [](SDFDoc& doc) {
+        Obj* info = doc.GetTrailer()->FindObj(Name(e_Info));
+        return info->FindObj(Name(e_ModDate))->GetAsPDFText() + " " +
+               info->FindObj(Name(e_CreationDate))->GetAsPDFText();
+    };
+    EXPECT_EQ(" ", dates(*SDFDoc::CreateNew()));
+    DocumentServices services;
+    services.m_write_current_date = &WriteFixedDate;
+    const ScopedDocumentServices installed(services);
+    EXPECT_EQ("D:20240102030405Z D:20240102030405Z", dates(*SDFDoc::CreateNew()));
+}
+
+TEST_F(DocumentServicesTest, FullSavesRunTheInstalledFontPass) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    RefCountedPtr<SDFDoc> without = OpenDoc(MinimalPdf());
+    without->GetRoot()->PutBool("Changed", true);
+    without->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    without->FinalizeFonts();
+
+    DocumentServices services;
+    services.m_finalize_fonts = &CountFontPass;
+    const ScopedDocumentServices installed(services);
+    RefCountedPtr<SDFDoc> doc = OpenDoc(MinimalPdf());
+    // An unchanged document is saved as a copy of its input, without the font pass.
+    doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_TRUE(g_calls.docs.empty());
+    doc->GetRoot()->PutBool("Changed", true);
+    doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_EQ(std::vector<SDFDoc*>{doc.Get()}, g_calls.docs);
+    doc->FinalizeFonts();
+    EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
+}
+
+TEST_F(DocumentServicesTest, PNGCompressDataGoToTheInstalledDecoder) {
+    const auto decode = [] {
+        const std::string png = "a whole PNG file";
+        std::unique_ptr<Filters::Filter> input = std::make_unique<Filters::ExtBufInputFilter>(
+            reinterpret_cast<const std::uint8_t*>(png.data()),
+            static_cast<std::uint32_t>(png.size()));
+        return ReadAll(*StreamCreateDecodeFilter(Name("PNGCompress"), nullptr, input, nullptr));
+    };
+    EXPECT_EQ("Decoding PNGCompress data is not supported yet", CaughtMessage(decode));
+    DocumentServices services;
+    services.m_decode_png = &DecodeAsRows;
+    const ScopedDocumentServices installed(services);
+    EXPECT_EQ("rows", decode());
+    EXPECT_EQ(std::vector<std::string>{"a whole PNG file"}, g_calls.inputs);
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
