@@ -49,5 +49,31 @@ std::uint32_t UnmapSymbolCodePoint(std::uint32_t code_point) {
     return unicode != 0 ? unicode : 0xF000;
 }
 
+std::uint32_t GetSymbolFontRemapBase(StringRef name) {
+    if (name.Length() >= 9 && StringRef(name.Data(), 9).EqualsIgnoreCase("wingdings")) {
+        if (name.Length() == 9) {
+            return 0xEE00;
+        }
+        if (name.Length() == 11) {
+            switch (name.Data()[10]) {
+                case '2':
+                    return 0xEF00;
+                case '3':
+                    return 0xE100;
+                default:
+                    return 0;
+            }
+        }
+        return 0;
+    }
+    if (name.EqualsIgnoreCase("symbol")) {
+        return 0xED00;
+    }
+    if (name.EqualsIgnoreCase("webdings")) {
+        return 0xE200;
+    }
+    return 0;
+}
+
 }  // namespace FontSupport
 }  // namespace qel

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Common/StringRef.h"
+
 namespace qel {
 namespace FontSupport {
 
@@ -13,6 +15,11 @@ namespace FontSupport {
 // point above 0xFF outside U+E001 to U+F8FF is unchanged too; otherwise the low byte is looked
 // up in the font's table, and a code without a character gives 0xF000. Safe from any thread.
 std::uint32_t UnmapSymbolCodePoint(std::uint32_t code_point);
+
+// The high part of the private-use block into which a symbol font's 8-bit codes move (code c at
+// base + c), by family name in any letter case: "Wingdings" 0xEE00, "Wingdings 2" 0xEF00,
+// "Wingdings 3" 0xE100, "Symbol" 0xED00, "Webdings" 0xE200; 0 for any other name.
+std::uint32_t GetSymbolFontRemapBase(StringRef name);
 
 }  // namespace FontSupport
 }  // namespace qel

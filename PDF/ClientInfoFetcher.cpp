@@ -1,7 +1,8 @@
 #include "PDF/ClientInfoFetcher.h"
 
-#include <cstdlib>
 #include <mutex>
+
+#include "SDF/TempFile.h"
 
 namespace qel {
 namespace PDF {
@@ -11,8 +12,7 @@ UString DefaultInfoFetcher::GetDefaultResourcesFolder() const {
 }
 
 UString LinuxInfoFetcher::GetTempPath() const {
-    const char* folder = std::getenv("TMPDIR");
-    return UString(folder != nullptr ? folder : "/tmp/", -1, e_ascii_bytes);
+    return DefaultTempFolder();
 }
 
 UString LinuxInfoFetcher::GetSystemFontsPath() const {

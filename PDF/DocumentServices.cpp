@@ -11,6 +11,7 @@
 #include "PDF/PNGImageStandIn.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Private/LinearizedSave.h"
+#include "PDF/Settings.h"
 #include "PDF/XFADatasetsStandIn.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Obj.h"
@@ -45,6 +46,7 @@ void InstallDocumentServices() {
     services.m_read_xfa_datasets = &ReadXFADatasets;
     services.m_write_current_date = &WriteCurrentDate;
     services.m_decode_png = &DecodePNG;
+    services.m_get_temp_folder = &ReadTempFolderForTempFiles;
     // m_finalize_fonts and m_get_image_color_space come with the fonts and the image XObjects;
     // until then no font work is pending and the colour of an image is unknown.
     SDF::InstallDocumentServices(services);

@@ -37,8 +37,8 @@ UString AsPathText(const UString& path) {
     return UString(Path::FromUString(path).AsStringRef());
 }
 
-// The temporary folder as temporary files see it: the first reader of fresh settings also
-// removes the temporary files that ended processes left behind.
+}  // namespace
+
 UString ReadTempFolderForTempFiles() {
     if (Settings::FirstUse()) {
         const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
@@ -46,12 +46,6 @@ UString ReadTempFolderForTempFiles() {
     }
     return Settings::GetTempFolder();
 }
-
-struct TempFolderSourceInstaller {
-    TempFolderSourceInstaller() { SetTempFolderSource(&ReadTempFolderForTempFiles); }
-} g_temp_folder_source_installer;
-
-}  // namespace
 
 UString Settings::Folder::Get() const {
     const std::lock_guard<std::mutex> lock(m_mutex);

@@ -75,5 +75,10 @@ private:
     std::atomic<std::uint8_t> m_first_use{0};
 };
 
+// The temporary folder as temporary files see it (the document services give it to the
+// low-level library): the first reader of fresh settings also removes the temporary files that
+// ended processes left behind.
+UString ReadTempFolderForTempFiles();
+
 }  // namespace PDF
 }  // namespace qel

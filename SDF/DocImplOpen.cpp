@@ -18,6 +18,7 @@
 #include "SDF/Private/ObjParser.h"
 #include "SDF/Private/XRefParser.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SecurityHandler.h"
 
 namespace qel {
 namespace SDF {
@@ -75,6 +76,11 @@ void DocImpl::Open(std::unique_ptr<Filters::Filter> input, bool check_page_tree)
         const std::string text = "Corrupt PDF: " + e.GetFullText();
         Common::ReportWarning("false", 150, kFile, "DocImpl", text.c_str());
         m_obj_parser->Reset();
+        // A handler the first attempt installed points into the table the rebuild frees; the
+        // rebuilt file's own encryption dictionary (if any) makes the next one.
+        SetSecurityHandler(nullptr);
+        SetInputSecurityHandler(nullptr);
+        m_security_initialized = false;
         RebuildXRef();
         m_repaired = true;
         unlocked = InitSecurityHandler(nullptr, true);

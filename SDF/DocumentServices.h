@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Common/UString.h"
+
 namespace qel {
 
 namespace Filters {
@@ -75,6 +77,11 @@ struct DocumentServices {
     // Not installed: a component count of -1 (unknown: the JPEG 2000 data tell) and not
     // Indexed.
     ImageColorSpaceInfo (*m_get_image_color_space)(Obj& image) = nullptr;
+    // The temporary folder of the library's settings, where temporary files and the data files
+    // of documents go (the first read also removes the temporary files that ended processes left
+    // behind). Not installed: the platform's temporary folder (DefaultTempFolder in
+    // SDF/TempFile.h).
+    UString (*m_get_temp_folder)() = nullptr;
 };
 
 // Installs the table (a copy of it) in place of the one installed before.

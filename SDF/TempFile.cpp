@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_generators.hpp>
 #include <boost/uuid/uuid_io.hpp>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "Common/Warning.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/StdFile.h"
+#include "SDF/DocumentServices.h"
 
 namespace qel {
 namespace {
@@ -51,8 +52,6 @@ FolderName& GetFolderNameRecord() {
     static FolderName record;
     return record;
 }
-
-std::atomic<TempFolderSource> g_temp_folder_source{nullptr};
 
 // The temporary-files folder: the temporary folder joined with the folder name.
 Path TempFilesFolder() {
@@ -231,13 +230,14 @@ void SetTempFilePrefixName(const UString& name) {
     record.name = utf8;
 }
 
-void SetTempFolderSource(TempFolderSource source) {
-    g_temp_folder_source.store(source);
+UString DefaultTempFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return UString(folder != nullptr ? folder : "/tmp/", -1, e_ascii_bytes);
 }
 
 UString GetTempFolder() {
-    const TempFolderSource source = g_temp_folder_source.load();
-    return source != nullptr ? source() : UString();
+    const auto read = SDF::GetDocumentServices().m_get_temp_folder;
+    return read != nullptr ? read() : DefaultTempFolder();
 }
 
 const UString& GetTempFilePath(TempFile& file, const char* extension) {

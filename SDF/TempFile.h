@@ -40,12 +40,10 @@ struct TempFile {
 std::string GetTempFilePrefixName();
 void SetTempFilePrefixName(const UString& name);
 
-// Where the temporary folder comes from: the runtime's settings install their reader before
-// `main`. Without one (a program without the runtime's settings) the folder is empty, and names
-// are made relative to the current folder.
-using TempFolderSource = UString (*)();
-void SetTempFolderSource(TempFolderSource source);
-// The temporary folder of the settings, through the installed source.
+// The platform's temporary folder: the folder named by "TMPDIR", else "/tmp/".
+UString DefaultTempFolder();
+// The temporary folder of the library's settings through the document services, or the
+// platform's when they are not installed.
 UString GetTempFolder();
 
 // Names the record once (a later call keeps the first name, whatever extension it passes) and

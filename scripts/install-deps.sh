@@ -31,6 +31,7 @@ libxxhash-dev
 rapidjson-dev
 liblcms2-dev
 liblcms2-utils
+icc-profiles-free
 libgs-common
 libboost-dev
 libboost-program-options-dev

@@ -3,7 +3,7 @@
 and stream cross-references, object streams, incremental updates, every decode filter the
 library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
-structures), and the text seeds of the font request fuzzer and of the page-list fuzzer.
+structures), and the text seeds of the font request, font list and page-list fuzzers.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -552,13 +552,27 @@ def linearized(data):
             return result.read()
 
 
-# Seeds of the font request fuzzer: a stored request as hexadecimal text, a font name and a
-# range list.
+# Seeds of the font request fuzzer (a stored request as hexadecimal text, a font name and a
+# range list) and of the font list fuzzer (a font list with a child, remapped ranges and every
+# kind of pattern, and a web font CSS file).
 TEXT_SEEDS = {
     "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
                         b"004e000000520000",
     "font-name": b"ABCDEF+TimesNewRomanPS-BoldItalicMT",
     "code-point-ranges": b"U+41-5B, U+61,U+4E00-A000",
+    "font-list": b'{"fontList": [{"id": "r", "family": "Roboto", "coverage": "U+20-7F", '
+                 b'"ext": ["ttf", "ttf.brotli"], "rootURL": "/static/", '
+                 b'"variants": {"500": "R", "700": "B", "500I": "I"}}, '
+                 b'{"id": "w", "parent": "r", "family": "Wingdings 2", "mono": true, '
+                 b'"remappedRanges": "U+20-U+FF:U+F020"}], '
+                 b'"matchPatterns": [{"type": "Wildcard", "match": "Arial*", "target": "r"}, '
+                 b'{"type": "String", "match": "Wingdings 2", "target": "w"}, '
+                 b'{"type": "None", "target": "w"}, {"type": "Wildcard", "match": "*", '
+                 b'"target": "r"}]}',
+    "font-css": b"/* latin */\n@font-face {\n  font-family: 'Roboto';\n  font-style: italic;\n"
+                b"  font-weight: 700;\n  unicode-range: U+20-80;\n  symbol-range: U+F020-F080;\n"
+                b"  src: url(r.woff2) format('woff2'), url(r.ttf.brotli) format('brotli truetype'),"
+                b" url(r.ttf) format('truetype');\n}\n",
 }
 
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Common/ColorComponents.h"
@@ -23,6 +24,14 @@ public:
     // The space of `obj` (a name, an array or a profile stream; none for a shared device space)
     // in the object's document.
     explicit ColorSpaceImpl(SDF::Obj* obj);
+
+    // The deepest chain of spaces inside spaces (alternates and bases) that Create follows.
+    static constexpr std::int32_t kMaxNesting = 8;
+    // The implementation of the colour-space object by its family; `depth` counts the spaces
+    // it is nested in. Raises "Unknown color space." for family 11, "Color space nesting is
+    // too deep." past kMaxNesting (a cycle of references in a damaged file); the
+    // constructors' errors pass.
+    static std::unique_ptr<ColorSpaceImpl> Create(SDF::Obj* obj, std::int32_t depth = 0);
 
     SDF::Obj* GetSDFObj() const override { return m_obj; }
     SDF::SDFDoc* GetSDFDoc() const override { return m_doc; }

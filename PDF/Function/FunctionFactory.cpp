@@ -5,6 +5,8 @@
 #include "Common/Exception.h"
 #include "PDF/Function/Exponential.h"
 #include "PDF/Function/Identity.h"
+#include "PDF/Function/PostScript.h"
+#include "PDF/Function/Sampled.h"
 #include "PDF/Function/Stitching.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -57,6 +59,12 @@ std::unique_ptr<FunctionImpl> FunctionFactory::Create(SDF::Obj* obj, Nesting& ne
         return std::make_unique<Funct::Identity>(obj);
     }
     const double type = obj->Get(SDF::Name("FunctionType")).Value()->GetNumber();
+    if (type == FunctionImpl::e_sampled) {
+        return std::make_unique<Funct::Sampled>(obj);
+    }
+    if (type == FunctionImpl::e_postscript) {
+        return std::make_unique<Funct::PostScript>(obj);
+    }
     if (type == FunctionImpl::e_exponential) {
         return std::make_unique<Funct::Exponential>(obj);
     }

@@ -22,10 +22,9 @@ public:
     static constexpr std::int32_t kMaxFunctions = 4096;
 
     // The name /Identity (in any case) gives the identity function; a dictionary or stream
-    // gives the function of its FunctionType: 2 exponential, 3 stitching. Raises "Unknown
-    // function type." for none, another name or another type (types 0 and 4 included, which
-    // are not built yet), "Function nesting is too deep." past the bounds; the constructors'
-    // errors pass.
+    // gives the function of its FunctionType: 0 sampled, 2 exponential, 3 stitching, 4
+    // PostScript calculator. Raises "Unknown function type." for none, another name or another
+    // type, "Function nesting is too deep." past the bounds; the constructors' errors pass.
     static std::unique_ptr<FunctionImpl> Create(SDF::Obj* obj);
     // The same for a sub-function, counted in `nesting`.
     static std::unique_ptr<FunctionImpl> Create(SDF::Obj* obj, Nesting& nesting);

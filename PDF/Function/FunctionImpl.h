@@ -32,7 +32,7 @@ public:
     SDF::SDFDoc* GetSDFDoc() const override { return m_doc; }
     virtual Type GetType() const = 0;
     // Reads GetInputCardinality doubles of `in` and writes GetOutputCardinality doubles to
-    // `out`; never raises.
+    // `out`; raises only for a calculator program that fails (a stack too short for an operator).
     virtual void Eval(const double* in, double* out) const = 0;
 
     std::int32_t GetInputCardinality() const { return m_input_sz; }

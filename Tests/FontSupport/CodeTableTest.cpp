@@ -130,6 +130,18 @@ struct SyntheticFace {
     FT_FaceRec face{};
 };
 
+TEST(SymbolFontRemapBase, ByFamilyNameInAnyCase) {
+    const std::vector<std::pair<const char*, std::uint32_t>> cases = {
+        {"Wingdings", 0xEE00},   {"WINGDINGS", 0xEE00},    {"wingdings", 0xEE00},
+        {"Wingdings 2", 0xEF00}, {"Wingdings 3", 0xE100},  {"Wingdings 4", 0},
+        {"Wingdings2", 0},       {"Wingdings-Regular", 0}, {"sYmBoL", 0xED00},
+        {"Symbol MT", 0},        {"Webdings", 0xE200},     {"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetSymbolFontRemapBase(c.first), c.second) << c.first;
+    }
+}
+
 TEST(ChooseCharMap, PrefersByKindAndTakesTheLastOfAKind) {
     struct Case {
         std::vector<std::pair<int, int>> maps;

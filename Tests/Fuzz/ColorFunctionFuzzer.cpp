@@ -1,17 +1,21 @@
 // Opens the input as a document and takes each of its first objects as a colour space (its
-// family) and as a function (evaluated at a few inputs); then converts the input's own bytes as
-// rows of gray, RGB and CMYK pixels through the device spaces, with the program's colour
-// management and with the fixed formulas.
+// family, and colours and rows converted to gray, RGB and CMYK), as a function (evaluated at a
+// few inputs), as a shading (every accessor) and as an image (every property); then converts
+// the input's own bytes as rows of gray, RGB and CMYK pixels through the device spaces, with
+// the program's colour management and with the fixed formulas.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "CMS/ColorManagement.h"
 #include "Common/Exception.h"
+#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Color/DeviceCMYK.h"
 #include "PDF/Color/DeviceGray.h"
 #include "PDF/Color/DeviceRGB.h"
 #include "PDF/Function/Function.h"
+#include "PDF/Image/Image.h"
+#include "PDF/Shading/Shading.h"
 #include "SDF/Indirect.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
@@ -35,6 +39,74 @@ void EvaluateFunction(SDF::Obj* obj) {
     }
 }
 
+void ConvertColours(SDF::Obj* obj) {
+    const PDF::ColorSpace space(PDF::Color::ColorSpaceImpl::Create(obj).release());
+    const std::int32_t n = space.GetComponentNum();
+    ColorComponents colour(0, 0, 0, 0);
+    colour.SetCount(static_cast<std::uint32_t>(n > 4 ? n : 4));
+    for (std::int32_t i = 0; i < n; ++i) {
+        colour.SetAt(static_cast<std::uint32_t>(i), 0.5);
+    }
+    ColorComponents out(0, 0, 0, 0);
+    space.Convert2Gray(colour, out);
+    space.Convert2RGB(colour, out);
+    space.Convert2CMYK(colour, out);
+    const std::size_t pixels = 4;
+    const std::size_t length = pixels * static_cast<std::size_t>(n > 0 ? n : 0);
+    std::vector<std::uint8_t> in(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        in[i] = static_cast<std::uint8_t>(i * 37);
+    }
+    std::vector<std::uint8_t> rows(4 * pixels + length);
+    space.Convert2RGB(in.data(), length, rows.data());
+    space.Convert2CMYK(in.data(), length, rows.data());
+    space.GetImpl()->Convert2Gray(in.data(), length, rows.data());
+}
+
+// Each accessor on its own: one that the type lacks raises, the others still run.
+template <class tAction>
+void Try(tAction action) {
+    try {
+        action();
+    } catch (const Common::Exception&) {
+    }
+}
+
+void ReadShading(SDF::Obj* obj) {
+    const PDF::Shading shading(obj);
+    const PDF::Shd::ShadingImpl& impl = *shading.GetImpl();
+    double a, b, c, d, e, f;
+    ColorComponents colour(0, 0, 0, 0);
+    impl.GetType();
+    Try([&] { impl.GetBBox(a, b, c, d); });
+    Try([&] { impl.GetBackground(colour); });
+    Try([&] { impl.GetAntiAlias(); });
+    Try([&] { impl.GetParamStart(); });
+    Try([&] { impl.GetParamEnd(); });
+    Try([&] { impl.IsExtendStart(); });
+    Try([&] { impl.IsExtendEnd(); });
+    Try([&] { impl.GetColor(0.5, colour); });
+    Try([&] { impl.GetCoords(a, b, c, d); });
+    Try([&] { impl.GetCoords(a, b, c, d, e, f); });
+    Try([&] { impl.GetDomain(a, b, c, d); });
+    Try([&] { impl.GetMatrix(); });
+    Try([&] { impl.GetColor(0.5, 0.5, colour); });
+}
+
+void ReadImage(SDF::Obj* obj) {
+    const PDF::Image image(obj);
+    Try([&] { image.GetDataSize(); });
+    Try([&] { image.GetImageColorSpace(); });
+    Try([&] { image.GetDecodeArray(); });
+    Try([&] { image.GetBitsPerComponent(); });
+    Try([&] { image.IsImageMask(); });
+    Try([&] { image.IsInterpolated(); });
+    Try([&] { image.FindMask(); });
+    Try([&] { image.FindSoftMask(); });
+    Try([&] { image.GetRenderingIntent(); });
+    Try([&] { image.GetCompressionType(); });
+}
+
 void VisitObjects(SDF::SDFDoc& doc) {
     for (std::uint32_t number = 1; number < kMaxObjects; ++number) {
         SDF::Indirect* const entry = doc.GetEntryOrNull(number);
@@ -45,10 +117,10 @@ void VisitObjects(SDF::SDFDoc& doc) {
             PDF::ColorSpace::GetFamilyFromName(entry->GetDirectObj(true));
         } catch (const Common::Exception&) {
         }
-        try {
-            EvaluateFunction(entry);
-        } catch (const Common::Exception&) {
-        }
+        Try([&] { ConvertColours(entry); });
+        Try([&] { EvaluateFunction(entry); });
+        Try([&] { ReadShading(entry); });
+        Try([&] { ReadImage(entry); });
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/TempFile.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -240,8 +241,12 @@ TEST(StreamTest, UpdatingNeedsAnIndirectStream) {
 class StreamDiskTest : public ::testing::Test {
 protected:
     static UString Folder() { return UString(StringRef(::testing::TempDir().c_str())); }
-    void SetUp() override { SetTempFolderSource(&Folder); }
-    void TearDown() override { SetTempFolderSource(nullptr); }
+    void SetUp() override {
+        DocumentServices services;
+        services.m_get_temp_folder = &Folder;
+        InstallDocumentServices(services);
+    }
+    void TearDown() override { ClearDocumentServices(); }
 };
 
 TEST_F(StreamDiskTest, NewDataGoToTheTemporaryDataFile) {

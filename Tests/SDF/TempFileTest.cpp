@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Common/Exception.h"
 #include "Common/ProcessInfo.h"
 #include "Common/Warning.h"
+#include "SDF/DocumentServices.h"
 
 namespace qel {
 namespace {
@@ -70,13 +72,15 @@ protected:
         m_root = pattern;
         g_temp_folder = pattern;
         g_warnings.clear();
-        SetTempFolderSource(&TestTempFolder);
+        SDF::DocumentServices services;
+        services.m_get_temp_folder = &TestTempFolder;
+        SDF::InstallDocumentServices(services);
         SetTempFilePrefixName(UString(StringRef("vortiq")));
         Common::SetWarningObserver(&RecordWarning);
     }
     void TearDown() override {
         Common::SetWarningObserver(nullptr);
-        SetTempFolderSource(nullptr);
+        SDF::ClearDocumentServices();
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
@@ -207,15 +211,27 @@ TEST_F(TempFileTest, CloseAndRemoveOfAnUnnamedRecordSucceeds) {
     EXPECT_TRUE(file.CloseAndRemove());
 }
 
-TEST_F(TempFileTest, WithoutFolderSourceNamesAreRelativeToTheCurrentFolder) {
-    SetTempFolderSource(nullptr);
-    const fs::path previous = fs::current_path();
-    fs::current_path(g_temp_folder);
+// Without the library's settings the platform's folder serves: never the current folder.
+TEST_F(TempFileTest, WithoutDocumentServicesNamesGoToTheFolderOfTmpdir) {
+    SDF::ClearDocumentServices();
+    const char* saved = std::getenv("TMPDIR");
+    const std::optional<std::string> previous =
+        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("TMPDIR", g_temp_folder.c_str(), 1);
     TempFile file;
     const std::string path = PathOf(file, nullptr);
-    fs::current_path(previous);
-    EXPECT_EQ(0u, path.rfind("./vortiq/Qel-", 0)) << path;
+    if (previous) {
+        setenv("TMPDIR", previous->c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(0u, path.rfind(g_temp_folder + "/vortiq/Qel-", 0)) << path;
     EXPECT_TRUE(fs::is_directory(Folder()));
+    unsetenv("TMPDIR");
+    EXPECT_EQ("/tmp/", DefaultTempFolder().ConvertToUtf8());
+    if (previous) {
+        setenv("TMPDIR", previous->c_str(), 1);
+    }
 }
 
 TEST_F(TempFileTest, RemoveAllWithPrefixOnAMissingFolderOnlyWarns) {

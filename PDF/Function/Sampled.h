@@ -1,0 +1,45 @@
+// The sampled function (type 0): a table of samples on a regular grid over the domain,
+// interpolated multilinearly (the Order entry is not read).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "PDF/Function/FunctionEvalCache.h"
+#include "PDF/Function/FunctionImpl.h"
+
+namespace qel {
+namespace PDF {
+namespace Funct {
+
+class Sampled : public FunctionImpl {
+public:
+    // The most samples a table may hold.
+    static constexpr std::int64_t kMaxSamples = std::int64_t{1} << 24;
+
+    // Requires Range, Size (one value of at least 1 per input, at most 2^24 samples in all)
+    // and BitsPerSample; Encode defaults to 0 and Size − 1 per input, Decode to the Range. The
+    // samples are decoded once, normalised to 0..1.
+    explicit Sampled(SDF::Obj* obj);
+
+    Type GetType() const override { return e_sampled; }
+    // With six or more inputs the results are memoised under the cache's lock.
+    void Eval(const double* in, double* out) const override;
+
+    bool HasCache() const { return m_cache != nullptr; }
+
+private:
+    void Interpolate(const double* in, double* out) const;
+
+    std::vector<std::int32_t> m_sizes;
+    std::vector<double> m_encode;
+    std::vector<double> m_decode;
+    std::vector<double> m_scales;
+    std::vector<std::int64_t> m_strides;
+    std::vector<double> m_samples;
+    std::unique_ptr<FunctionEvalCache> m_cache;
+};
+
+}  // namespace Funct
+}  // namespace PDF
+}  // namespace qel

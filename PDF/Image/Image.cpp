@@ -1,0 +1,198 @@
+#include "PDF/Image/Image.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "PDF/Color/ColorSpaceImpl.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+constexpr const char* kFile = "PDF/Image";
+
+// The integer part of a number, clamped to the 32-bit range (NaN gives 0).
+std::int32_t Truncated(double x) {
+    if (!(x == x)) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(
+        std::trunc(std::min(2147483647.0, std::max(-2147483648.0, x))));
+}
+
+bool BoolEntry(const SDF::Obj& image, const char* key) {
+    const SDF::Obj* const entry = image.FindObj(SDF::Name(key));
+    return entry != nullptr && entry->GetBool();
+}
+
+struct Kind {
+    const char* name;
+    Image::CompressionType type;
+    // Image codecs decide at once; general-purpose filters only when no codec follows.
+    bool codec;
+};
+
+constexpr Kind kKinds[] = {
+    {"JBIG2Decode", Image::e_jbig2, true},    {"CCITTFaxDecode", Image::e_ccitt, true},
+    {"DCTDecode", Image::e_dct, true},        {"JPXDecode", Image::e_jpx, true},
+    {"FlateDecode", Image::e_flate, false},   {"LZWDecode", Image::e_lzw, false},
+    {"RunLengthDecode", Image::e_rle, false},
+};
+
+const Kind* KindOf(const SDF::Obj& filter) {
+    if (!filter.IsName()) {
+        return nullptr;
+    }
+    for (const Kind& kind : kKinds) {
+        if (std::strcmp(filter.GetName(), kind.name) == 0) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Filters::Filter> Image::GetDecodedData() const {
+    return m_image->GetDecodedStream();
+}
+
+std::uint64_t Image::GetDataSize() const {
+    const std::int64_t width = GetWidth();
+    const std::int64_t height = GetHeight();
+    const std::int64_t components = GetComponentNum();
+    const std::int64_t bits = GetBitsPerComponent();
+    if (width <= 0 || height <= 0 || components <= 0 || bits <= 0) {
+        return 0;
+    }
+    // At most 2^31 × 2^31 × 2^31 bits a row would not fit: the factors are checked in turn.
+    const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t row_bits =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(components);
+    if (row_bits > (max - 7) / static_cast<std::uint64_t>(bits)) {
+        return max;
+    }
+    const std::uint64_t row_bytes = (row_bits * static_cast<std::uint64_t>(bits) + 7) / 8;
+    if (row_bytes > max / static_cast<std::uint64_t>(height)) {
+        return max;
+    }
+    return row_bytes * static_cast<std::uint64_t>(height);
+}
+
+ColorSpace Image::GetImageColorSpace() const {
+    SDF::Obj* const space = m_image->FindObj(SDF::Name("ColorSpace"));
+    if (space == nullptr) {
+        return ColorSpace();
+    }
+    return ColorSpace(Color::ColorSpaceImpl::Create(space).release());
+}
+
+std::int32_t Image::GetWidth() const {
+    return Truncated(m_image->Get(SDF::Name("Width")).Value()->GetNumber());
+}
+
+std::int32_t Image::GetHeight() const {
+    return Truncated(m_image->Get(SDF::Name("Height")).Value()->GetNumber());
+}
+
+SDF::Obj* Image::GetDecodeArray() const {
+    return m_image->FindObj(SDF::Name("Decode"));
+}
+
+std::int32_t Image::GetBitsPerComponent() const {
+    if (IsImageMask()) {
+        return 1;
+    }
+    if (GetCompressionType() == e_jpx) {
+        return 8;
+    }
+    const SDF::Obj* const bits = m_image->FindObj(SDF::Name("BitsPerComponent"));
+    return bits != nullptr ? Truncated(bits->GetNumber()) : 1;
+}
+
+std::int32_t Image::GetComponentNum() const {
+    const ColorSpace space = GetImageColorSpace();
+    return space.GetImpl() != nullptr ? space.GetComponentNum() : 1;
+}
+
+bool Image::IsImageMask() const {
+    return BoolEntry(*m_image, "ImageMask");
+}
+
+bool Image::IsInterpolated() const {
+    return BoolEntry(*m_image, "Interpolate");
+}
+
+SDF::Obj* Image::FindMask() const {
+    return m_image->FindObj(SDF::Name("Mask"));
+}
+
+SDF::Obj* Image::FindSoftMask() const {
+    return m_image->FindObj(SDF::Name("SMask"));
+}
+
+std::int32_t Image::GetRenderingIntent() const {
+    const SDF::Obj* const intent = m_image->FindObj(SDF::Name("Intent"));
+    if (intent == nullptr) {
+        return 1;
+    }
+    static constexpr const char* kIntents[4] = {"AbsoluteColorimetric", "RelativeColorimetric",
+                                                "Saturation", "Perceptual"};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        if (intent->IsName() && std::strcmp(intent->GetName(), kIntents[i]) == 0) {
+            return i;
+        }
+    }
+    return 4;
+}
+
+void Image::SetMask(const Image& mask) const {
+    if (IsImageMask() || !mask.IsImageMask()) {
+        throw Common::FormatException("!IsImageMask() && image_mask.IsImageMask()", 150, kFile,
+                                      "SetMask", "Bad params");
+    }
+    m_image->Put(SDF::Name("Mask"), mask.GetSDFObj());
+}
+
+void Image::SetSoftMask(const Image& soft_mask) const {
+    if (IsImageMask()) {
+        throw Common::FormatException("!IsImageMask()", 158, kFile, "SetSoftMask", "Bad params");
+    }
+    m_image->Put(SDF::Name("SMask"), soft_mask.GetSDFObj());
+}
+
+Image::CompressionType Image::GetCompressionType() const {
+    const SDF::Obj* const filter =
+        m_image != nullptr ? m_image->FindObj(SDF::Name("Filter")) : nullptr;
+    if (filter == nullptr) {
+        return e_other;
+    }
+    if (filter->IsName()) {
+        const Kind* const kind = KindOf(*filter);
+        return kind != nullptr ? kind->type : e_other;
+    }
+    if (!filter->IsArray()) {
+        return e_other;
+    }
+    CompressionType result = e_other;
+    for (std::uint32_t i = 0; i < filter->Size(); ++i) {
+        const Kind* const kind = KindOf(*filter->GetAt(i));
+        if (kind == nullptr) {
+            continue;
+        }
+        if (kind->codec) {
+            return kind->type;
+        }
+        result = kind->type;
+    }
+    return result;
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,60 @@
+// The image XObject handle: a reference to the image stream (not owned) that reads its entries
+// each time it is asked.
+#pragma once
+
+#include "PDF/Image/ImageBase.h"
+
+namespace qel {
+namespace PDF {
+
+class Image : public ImageBase {
+public:
+    // The compression kinds, by the filters of the image.
+    enum CompressionType : std::int32_t {
+        e_jbig2 = 0,
+        e_ccitt = 1,
+        e_dct = 2,
+        e_jpx = 3,
+        e_flate = 4,
+        e_lzw = 5,
+        e_rle = 6,
+        e_other = 7,
+    };
+
+    explicit Image(SDF::Obj* image) : m_image(image) {}
+
+    std::unique_ptr<Filters::Filter> GetDecodedData() const override;
+    // Computed in 64 bits; saturates instead of wrapping for sizes beyond them.
+    std::uint64_t GetDataSize() const override;
+    // An empty handle when the image has no ColorSpace; the factory's errors pass.
+    ColorSpace GetImageColorSpace() const override;
+    std::int32_t GetWidth() const override;
+    std::int32_t GetHeight() const override;
+    SDF::Obj* GetDecodeArray() const override;
+    // 1 for an image mask, 8 for JPEG 2000, else BitsPerComponent (1 when absent).
+    std::int32_t GetBitsPerComponent() const override;
+    // The colour space's component count; 1 without a colour space.
+    std::int32_t GetComponentNum() const override;
+    bool IsImageMask() const override;
+    bool IsInterpolated() const override;
+    SDF::Obj* FindMask() const override;
+    SDF::Obj* FindSoftMask() const override;
+    SDF::Obj* GetSDFObj() const override { return m_image; }
+    std::int32_t GetRenderingIntent() const override;
+
+    // Makes the image mask `mask` this image's Mask; raises "Bad params" when this image is an
+    // image mask or `mask` is not one.
+    void SetMask(const Image& mask) const;
+    // Makes `soft_mask` this image's SMask; raises "Bad params" when this image is an image
+    // mask.
+    void SetSoftMask(const Image& soft_mask) const;
+    // An image codec anywhere in the Filter chain decides; otherwise the last of Flate, LZW and
+    // RunLength; otherwise e_other.
+    CompressionType GetCompressionType() const;
+
+private:
+    SDF::Obj* m_image;
+};
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,23 @@
+// The shading handle that callers hold: a shared ShadingImpl made from a shading dictionary or
+// stream by the factory. Copies share the implementation; the last one deletes it.
+#pragma once
+
+#include "PDF/Shading/ShadingImpl.h"
+#include "SDF/ResourceHandle.h"
+
+namespace qel {
+namespace PDF {
+
+class Shading : public SDF::ResourceHandle {
+public:
+    Shading() = default;
+    // The shading of the object; an unknown ShadingType raises "Corrupt SH", the
+    // constructors' errors pass.
+    explicit Shading(SDF::Obj* obj);
+
+    // The implementation, or none for an empty handle.
+    Shd::ShadingImpl* GetImpl() const { return static_cast<Shd::ShadingImpl*>(GetResource()); }
+};
+
+}  // namespace PDF
+}  // namespace qel

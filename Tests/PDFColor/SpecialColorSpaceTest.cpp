@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PDF/Color/DeviceN.h"
+#include "PDF/Color/Indexed.h"
+#include "PDF/Color/Pattern.h"
+#include "PDF/Color/SepCollector.h"
+#include "PDF/Color/Separation.h"
+#include "PDF/Color/TintTransform.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Tests/PDFColor/ColorTestDoc.h"
+#include "Tests/Support/CaughtMessage.h"
+
+namespace qel {
+namespace PDF {
+namespace Color {
+namespace {
+
+using TestSupport::CaughtMessage;
+
+// Palette of red, green, blue and white.
+constexpr const char* kIndexed = "[/Indexed /DeviceRGB 3 <FF000000FF000000FFFFFFFF>]";
+
+// A tint transform from one tint to CMYK: 0 to (0 0 0 0), 1 to the given colour.
+std::string Tint(const std::string& full) {
+    return "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [" + full + "] /N 1 >>";
+}
+
+class SpecialTest : public ColorDocTest {};
+
+TEST_F(SpecialTest, IndexedRoundsTheIndexAndWrapsIt) {
+    const Indexed space(Single(kIndexed), 0);
+    EXPECT_EQ(3, space.GetHighVal());
+    EXPECT_EQ(3, space.GetBaseCompNum());
+    EXPECT_EQ(ColorSpace::e_device_rgb, space.GetBaseColorSpace().GetType());
+    struct Case {
+        double in;
+        std::vector<double> rgb;
+    };
+    const Case cases[] = {
+        {2.4, {0, 0, 1}}, {2.6, {1, 1, 1}}, {4, {0, 0, 0}}, {256.2, {1, 0, 0}}, {-0.4, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ColorComponents out(9, 9, 9, 9);
+        space.Convert2RGB(Colour({c.in}), out);
+        SCOPED_TRACE(c.in);
+        ExpectNear(c.rgb, out, 0);
+    }
+    ColorComponents unchanged(7, 7, 7, 7);
+    space.GetBaseColor(4, unchanged);
+    ExpectNear({7, 7, 7}, unchanged, 0);
+    std::vector<double> low, width;
+    space.InitComponentRanges(low, width);
+    EXPECT_EQ((std::vector<double>{0}), low);
+    EXPECT_EQ((std::vector<double>{3}), width);
+}
+
+TEST_F(SpecialTest, IndexedBufferRepeatsThePreviousPixelForABadIndex) {
+    const Indexed space(Single(kIndexed), 0);
+    std::uint8_t bytes[9] = {0, 9, 1};
+    space.Convert2RGB(bytes, 3, bytes);
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 255, 0, 0, 0, 255, 0}),
+              std::vector<int>(bytes, bytes + 9));
+    std::uint8_t first_bad[8] = {9, 3};
+    space.Convert2CMYK(first_bad, 2, first_bad);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0}),
+              std::vector<int>(first_bad, first_bad + 8));
+}
+
+TEST_F(SpecialTest, IndexedRefusesBadArrays) {
+    struct Case {
+        std::string array;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"[/Indexed /DeviceRGB 256 <00>]", "Indexed hival can be no greater than 255"},
+        {"[/Indexed /DeviceRGB -2 <00>]", "Indexed hival can not be negative"},
+        {"[/Indexed /DeviceRGB 1 <000000FFFF>]",
+         "Lookup table string too short for Indexed ColorSpace"},
+        {"[/Indexed /Pattern 0 <00>]", "Indexed base color space can not be Pattern"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.error, CaughtMessage([&] { Indexed(Single(c.array), 0); })) << c.array;
+    }
+    // The palette may be a stream.
+    Open({{2, "[/Indexed /DeviceGray 1 3 0 R]"}, {3, StreamText("", std::string("\x00\xFF", 2))}});
+    const Indexed space(Object(2), 0);
+    ColorComponents out(0, 0, 0, 0);
+    space.Convert2Gray(Colour({1}), out);
+    EXPECT_DOUBLE_EQ(1, out.GetAt(0));
+}
+
+TEST_F(SpecialTest, SeparationAllAndTintTransform) {
+    {
+        const Separation all(Single("[/Separation /All /DeviceCMYK " + Tint("1 1 1 1") + "]"), 0);
+        EXPECT_TRUE(all.IsAll());
+        ColorComponents out(0, 0, 0, 0);
+        all.Convert2Gray(Colour({0.25}), out);
+        EXPECT_DOUBLE_EQ(0.75, out.GetAt(0));
+        all.Convert2RGB(Colour({0.25}), out);
+        ExpectNear({0.75, 0.75, 0.75}, out, 0);
+        all.Convert2CMYK(Colour({0.25}), out);
+        ExpectNear({0.25, 0.25, 0.25, 0.25}, out, 0);
+        all.InitColor(out);
+        EXPECT_EQ(1, out.GetAt(0));
+    }
+    const Separation spot(Single("[/Separation /Spot /DeviceCMYK " + Tint("0 1 0 0") + "]"), 0);
+    EXPECT_FALSE(spot.IsAll());
+    EXPECT_FALSE(spot.IsNone());
+    EXPECT_EQ(nullptr, spot.GetProcessColorantIndices());
+    ColorComponents out(0, 0, 0, 0);
+    spot.Convert2CMYK(Colour({0.5}), out);
+    ExpectNear({0, 0.5, 0, 0}, out, 1e-12);
+    std::uint8_t bytes[8] = {255, 0};
+    spot.Convert2CMYK(bytes, 2, bytes);
+    EXPECT_EQ((std::vector<int>{0, 255, 0, 0, 0, 0, 0, 0}), std::vector<int>(bytes, bytes + 8));
+}
+
+TEST_F(SpecialTest, SeparationProcessColorants) {
+    {
+        const Separation magenta(
+            Single("[/Separation /Magenta /DeviceCMYK " + Tint("0 1 0 0") + "]"), 0);
+        const std::int32_t* const positions = magenta.GetProcessColorantIndices();
+        ASSERT_NE(nullptr, positions);
+        EXPECT_EQ((std::vector<int>{0, 1, 0, 0}), std::vector<int>(positions, positions + 4));
+        EXPECT_EQ(1, *magenta.GetChannelProcessColorants());
+    }
+    const Separation lower(Single("[/Separation /magenta /DeviceCMYK " + Tint("0 1 0 0") + "]"), 0);
+    EXPECT_EQ(nullptr, lower.GetProcessColorantIndices());
+    EXPECT_EQ(nullptr, lower.GetChannelProcessColorants());
+    for (const char* name : {"Black", "Cyan", "Magenta", "Yellow"}) {
+        EXPECT_TRUE(IsProcessColorantName(name));
+    }
+    for (const char* name : {"black", "Cyan ", "All", ""}) {
+        EXPECT_FALSE(IsProcessColorantName(name));
+    }
+}
+
+TEST_F(SpecialTest, DeviceNClassifiesProcessColorants) {
+    const DeviceN space(
+        Single("[/DeviceN [/Cyan /Spot /Black] /DeviceCMYK " + Tint("1 0 0 1") + "]"), 0);
+    EXPECT_EQ(3, space.GetComponentNum());
+    const std::int32_t* const positions = space.GetProcessColorantIndices();
+    ASSERT_NE(nullptr, positions);
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 3}), std::vector<int>(positions, positions + 4));
+    const std::int32_t* const channels = space.GetChannelProcessColorants();
+    EXPECT_EQ((std::vector<int>{0, -1, 3}), std::vector<int>(channels, channels + 3));
+    EXPECT_EQ(2, space.FindColorant("Spot"));
+    EXPECT_EQ(0, space.FindColorant("Yellow"));
+    EXPECT_FALSE(space.IsNChannel());
+    EXPECT_FALSE(space.IsNone());
+    // Without colorant entries the tint transform converts (it reads the first tint).
+    ColorComponents out(0, 0, 0, 0);
+    space.Convert2CMYK(Colour({0.5, 1, 1}), out);
+    ExpectNear({0.5, 0, 0, 0.5}, out, 1e-12);
+}
+
+TEST_F(SpecialTest, DeviceNColorantsAddUpToAtMostOne) {
+    const std::string colorants = "/Colorants << /SpotA [/Separation /SpotA /DeviceCMYK " +
+                                  Tint("0.7 0 0 0") + "] /SpotB [/Separation /SpotB /DeviceCMYK " +
+                                  Tint("0.6 0.2 0 0") + "] >>";
+    {
+        const DeviceN space(Single("[/DeviceN [/SpotA /SpotB] /DeviceCMYK " + Tint("1 1 1 1") +
+                                   " << /Subtype /NChannel " + colorants + " >>]"),
+                            0);
+        EXPECT_TRUE(space.IsNChannel());
+        ColorComponents out(0, 0, 0, 0);
+        space.Convert2CMYK(Colour({1, 1}), out);
+        EXPECT_EQ(1, out.GetAt(0));
+        EXPECT_DOUBLE_EQ(0.2, out.GetAt(1));
+    }
+    ColorComponents out(0, 0, 0, 0);
+    {
+        // A mixing value of 0.5 halves the first colorant's part.
+        const DeviceN mixed(Single("[/DeviceN [/SpotA /SpotB] /DeviceCMYK " + Tint("1 1 1 1") +
+                                   " << /Subtype /NChannel " + colorants +
+                                   " /MixingHints << /Solidities << /SpotA 0.5 >> >> >>]"),
+                            0);
+        mixed.Convert2CMYK(Colour({1, 1}), out);
+        EXPECT_DOUBLE_EQ(0.95, out.GetAt(0));
+    }
+    // Process colorants of an NChannel space with a CMYK alternate are their own inks.
+    const DeviceN process(Single("[/DeviceN [/Magenta /Black] /DeviceCMYK " + Tint("1 1 1 1") +
+                                 " << /Subtype /NChannel >>]"),
+                          0);
+    process.Convert2CMYK(Colour({0.3, 0.6}), out);
+    ExpectNear({0, 0.3, 0, 0.6}, out, 1e-12);
+    process.Convert2RGB(Colour({0, 0}), out);
+    ExpectNear({1, 1, 1}, out, 0.01);
+}
+
+// Counts the single-colour conversions of the buffer conversions.
+class CountingDeviceN : public DeviceN {
+public:
+    using DeviceN::Convert2CMYK;
+    using DeviceN::DeviceN;
+    void Convert2CMYK(const ColorComponents& in, ColorComponents& out) const override {
+        ++m_calls;
+        DeviceN::Convert2CMYK(in, out);
+    }
+    mutable int m_calls = 0;
+};
+
+TEST_F(SpecialTest, DeviceNBufferRepeatsEqualPixels) {
+    const CountingDeviceN space(
+        Single("[/DeviceN [/Spot /Other] /DeviceCMYK " + Tint("0 1 0 0") + "]"), 0);
+    std::uint8_t bytes[16] = {255, 0, 255, 0, 0, 0, 0, 0};
+    space.Convert2CMYK(bytes, 8, bytes);
+    EXPECT_EQ(2, space.m_calls);
+    EXPECT_EQ((std::vector<int>{0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+              std::vector<int>(bytes, bytes + 16));
+    std::string names = "[";
+    for (int i = 0; i < 33; ++i) {
+        names += "/S" + std::to_string(i) + " ";
+    }
+    EXPECT_EQ("Corrupt DeviceN ColorSpace - too many channels", CaughtMessage([&] {
+                  DeviceN(Single("[/DeviceN " + names + "] /DeviceCMYK " + Tint("0 1 0 0") + "]"),
+                          0);
+              }));
+}
+
+TEST_F(SpecialTest, PatternConvertsNothing) {
+    const Pattern space(Single("[/Pattern /DeviceRGB]"), 0);
+    EXPECT_EQ(0, space.GetComponentNum());
+    EXPECT_EQ(ColorSpace::e_device_rgb, space.GetBaseColorSpace().GetType());
+    ColorComponents out(7, 7, 7, 7);
+    space.Convert2RGB(Colour({1, 0, 0}), out);
+    space.Convert2CMYK(Colour({1, 0, 0}), out);
+    space.Convert2Gray(Colour({1, 0, 0}), out);
+    ExpectNear({7, 7, 7, 7}, out, 0);
+    std::uint8_t bytes[4] = {1, 2, 3, 4};
+    space.Convert2RGB(bytes, 3, bytes);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), std::vector<int>(bytes, bytes + 4));
+}
+
+TEST_F(SpecialTest, SepCollectorKeepsTheFirstArrayOfAName) {
+    Open({{2, "[/Separation /Gold /DeviceCMYK 5 0 R]"},
+          {3, "[/Separation /Gold /DeviceRGB 5 0 R]"},
+          {4, "[/DeviceN [/Gold] /DeviceCMYK 5 0 R]"},
+          {5, Tint("0 0 1 0")}});
+    SepCollector collector;
+    for (std::uint32_t number : {2u, 3u, 4u}) {
+        Object(number)->Accept(collector);
+    }
+    ASSERT_EQ(1u, collector.GetSeparations().size());
+    EXPECT_EQ(2u, collector.GetSeparations().at("Gold")->GetObjNum());
+}
+
+TEST_F(SpecialTest, TintDomainAndRange) {
+    Open({{2, "<< /FunctionType 4 >>"}, {3, "<< /FunctionType 4 >>"}});
+    WriteTintDomainRange(*Object(2), 2, 4);
+    WriteTintDomainRange(*Object(3), 1, 3);
+    EXPECT_EQ(4u, Object(2)->FindObj(SDF::Name("Domain"))->Size());
+    EXPECT_EQ(8u, Object(2)->FindObj(SDF::Name("Range"))->Size());
+    EXPECT_EQ(2u, Object(3)->FindObj(SDF::Name("Domain"))->Size());
+    EXPECT_EQ(6u, Object(3)->FindObj(SDF::Name("Range"))->Size());
+    EXPECT_EQ(1, Object(3)->FindObj(SDF::Name("Range"))->GetAt(5)->GetNumber());
+}
+
+}  // namespace
+}  // namespace Color
+}  // namespace PDF
+}  // namespace qel
