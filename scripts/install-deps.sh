@@ -49,6 +49,13 @@ libpng-dev
 lzma-dev
 libbrotli-dev
 libfreetype-dev
+libjpeg62-turbo-dev
+libopenjp2-7-dev
+libjbig2dec0-dev
+libtiff-tools
+libopenjp2-tools
+jbig2dec
+libjpeg-turbo-progs
 qpdf
 poppler-utils
 python3

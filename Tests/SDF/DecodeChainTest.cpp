@@ -3,18 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DocTestSupport.h"
+#include "DocumentServicesTestSupport.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "Filters/FilterReader.h"
+#include "Filters/JPXEncode.h"
 #include "ObjTestSupport.h"
 #include "ParserTestSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -60,10 +68,14 @@ std::string ASCII85(const std::string& data) {
 // is added) and the raw data.
 class StreamFile {
 public:
+    // `object_6`: the definition of another object of the file, when not empty.
     StreamFile(const std::string& entries, const std::string& data,
-               ShiftingSecurityHandler* handler = nullptr) {
+               ShiftingSecurityHandler* handler = nullptr, const std::string& object_6 = "") {
         m_pdf.Define(5, "5 0 obj << " + entries + " /Length " + std::to_string(data.size()) +
                             " >>\nstream\n" + data + "\nendstream endobj\n");
+        if (!object_6.empty()) {
+            m_pdf.Define(6, object_6);
+        }
         m_pdf.Open();
         if (handler != nullptr) {
             m_pdf.Impl().SetInputSecurityHandler(std::unique_ptr<SecurityHandler>(handler));
@@ -156,8 +168,11 @@ TEST(DecodeChainTest, EachNameMakesItsDecoder) {
         {"A85", "ASCII85Decode"},       {"ASCIIHexDecode", "ASCIIHexDecode"},
         {"AHx", "ASCIIHexDecode"},      {"RunLengthDecode", "RunLengthDecode"},
         {"RL", "RunLengthDecode"},      {"LZWDecode", "LZWDecode"},
-        {"LZW", "LZWDecode"},
+        {"LZW", "LZWDecode"},           {"DCTDecode", "DCTDecode"},
+        {"DCT", "DCTDecode"},           {"CCITTFaxDecode", "CCITTFaxDecode"},
+        {"CCF", "CCITTFaxDecode"},      {"JBIG2Decode", "JBIG2Decode"},
     };
+    // (JPXDecode reads its data when it is made: the JPX tests below.)
     for (const auto& c : cases) {
         std::unique_ptr<Filters::Filter> input = Source("x");
         const std::unique_ptr<Filters::Filter> made =
@@ -173,22 +188,205 @@ TEST(DecodeChainTest, EachNameMakesItsDecoder) {
         EXPECT_STREQ("Unknown filter", e.GetMessage()) << name;
         EXPECT_EQ("StreamCreateDecodeFilter", e.GetFunction());
     }
-    // The PDF filters whose decoders are still missing are named as such.
-    for (const char* name :
-         {"DCTDecode", "DCT", "CCITTFaxDecode", "CCF", "JBIG2Decode", "JPXDecode"}) {
-        std::unique_ptr<Filters::Filter> input = Source("x");
-        const std::string message =
-            CaughtException([&] {
-                StreamCreateDecodeFilter(Name(name), nullptr, input, nullptr);
-            }).GetMessage();
-        EXPECT_NE(std::string::npos, message.find("is not supported yet")) << name;
-    }
-
     std::unique_ptr<Filters::Filter> input = Source("x");
     EXPECT_STREQ("GetName() can't be invoked on Obj of this type.",
                  CaughtException([&] {
                      StreamCreateDecodeFilter(Number(1), nullptr, input, nullptr);
                  }).GetMessage());
+}
+
+// Group 4 code of three white rows: three V0 codes.
+const std::string kThreeWhiteRows = "\xE0";
+
+TEST(DecodeChainTest, CCITTTakesColumnsAndRowsFromTheImageToo) {
+    {
+        // A negative Columns gives way to the image's Width.
+        StreamFile file("/Filter /CCF /DecodeParms << /K -1 /Columns -1 >> /Width 100",
+                        kThreeWhiteRows);
+        EXPECT_EQ(3u * 13, file.Decoded().size());
+    }
+    for (const char* entries : {"/Filter /CCF /DecodeParms << /K -1 /Columns -1 >>",
+                                "/Filter /CCF /DecodeParms << /K -1 /Columns -8 >> /Width -20",
+                                "/Filter /CCF /DecodeParms << /K -1 /Columns -1 >> /Width /Wide"}) {
+        StreamFile file(entries, kThreeWhiteRows);
+        const Common::Exception e = CaughtException([&] { file.Decoded(); });
+        EXPECT_STREQ("CCITTFaxDecode Columns is negative", e.GetMessage()) << entries;
+        EXPECT_EQ("Columns >= 0", e.GetCondition());
+    }
+    {
+        // Rows is raised to the image's Height; the rows missing from the data repeat the last.
+        StreamFile file("/Filter /CCF /DecodeParms << /K -1 /Columns 12 /Rows 2 >> /Height 5",
+                        kThreeWhiteRows);
+        WarningRecorder warnings;
+        EXPECT_EQ(std::string(5 * 2, '\xFF'), file.Decoded());
+        EXPECT_EQ(std::vector<std::string>{"CCITTFaxDecode Columns not a multiple of 8"},
+                  warnings.Messages());
+    }
+    {
+        // Without Rows the Height does not count.
+        StreamFile file("/Filter /CCF /DecodeParms << /K -1 /Columns 16 >> /Height 5",
+                        kThreeWhiteRows);
+        EXPECT_EQ(3u * 2, file.Decoded().size());
+    }
+    {
+        StreamFile file("/Filter /CCF /DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>",
+                        kThreeWhiteRows);
+        EXPECT_EQ(std::string(3, '\0'), file.Decoded());
+    }
+    {
+        StreamFile file("/Filter /CCF /DecodeParms << /K -1 /BlackIs1 /Yes >>", kThreeWhiteRows);
+        EXPECT_STREQ("GetBool() can't be invoked on Obj of this type.",
+                     CaughtException([&] { file.Decoded(); }).GetMessage());
+    }
+}
+
+TEST(DecodeChainTest, DCTTakesTheColorTransform) {
+    // A JFIF JPEG of red by cjpeg: YCbCr (76, 85, 255) inside.
+    const std::string ppm_path = ::testing::TempDir() + "/decode-chain-red.ppm";
+    const std::string jpeg_path = ::testing::TempDir() + "/decode-chain-red.jpg";
+    {
+        std::ofstream ppm(ppm_path, std::ios::binary);
+        ppm << "P6\n16 16\n255\n";
+        for (int i = 0; i < 256; ++i) {
+            ppm << '\xFF' << '\0' << '\0';
+        }
+    }
+    std::string output;
+    ASSERT_EQ(0, qel::Testing::RunCommand("cjpeg -outfile " + jpeg_path + " " + ppm_path, output))
+        << output;
+    std::ifstream in(jpeg_path, std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(ppm_path.c_str());
+    std::remove(jpeg_path.c_str());
+
+    StreamFile converted("/Filter /DCT", jpeg);
+    StreamFile raw("/Filter /DCT /DecodeParms << /ColorTransform 0 >>", jpeg);
+    const std::string rgb = converted.Decoded();
+    const std::string ycc = raw.Decoded();
+    ASSERT_EQ(16u * 16 * 3, rgb.size());
+    ASSERT_EQ(rgb.size(), ycc.size());
+    EXPECT_GT(static_cast<std::uint8_t>(rgb[0]), 250);
+    EXPECT_LT(static_cast<std::uint8_t>(rgb[1]), 5);
+    EXPECT_NEAR(76, static_cast<std::uint8_t>(ycc[0]), 3);
+    EXPECT_NEAR(85, static_cast<std::uint8_t>(ycc[1]), 3);
+}
+
+std::string BigEndian32(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+// An embedded JBIG2 segment (no referred-to segments, page association in one byte).
+std::string Jbig2Segment(std::uint32_t number, char type, char page, const std::string& data) {
+    return BigEndian32(number) + std::string{type, '\0', page} +
+           BigEndian32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+TEST(DecodeChainTest, JBIG2TakesItsGlobalsAndTheImageSize) {
+    // Globals: the page information of an 8 x 3 page; the page: an MMR region of three white
+    // rows.
+    const std::string info =
+        Jbig2Segment(1, 48, 1, std::string("\0\0\0\x08\0\0\0\x03", 8) + std::string(11, '\0'));
+    const std::string region = Jbig2Segment(
+        2, 38, 1,
+        std::string("\0\0\0\x08\0\0\0\x03", 8) + std::string(9, '\0') + "\x01" + kThreeWhiteRows);
+    const std::string globals = "6 0 obj << /Length " + std::to_string(info.size()) +
+                                " >>\nstream\n" + info + "\nendstream endobj\n";
+    StreamFile file(
+        "/Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 6 0 R >> /Width 8 "
+        "/Height 3",
+        region, nullptr, globals);
+    EXPECT_EQ(std::string(3, '\xFF'), file.Decoded());
+
+    // Globals whose own decoding names them again take no globals there.
+    const std::string looping =
+        "6 0 obj << /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals "
+        "6 0 R >> /Length 1 >>\nstream\nx\nendstream endobj\n";
+    StreamFile loop(
+        "/Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 6 0 R >> /Width 8 "
+        "/Height 3",
+        region, nullptr, looping);
+    EXPECT_STREQ("An error occurred while decoding JBIG2 stream",
+                 CaughtException([&] { loop.Decoded(); }).GetMessage());
+}
+
+// The image colour the JPX test's lookup service answers, and the image it was asked about.
+ImageColorSpaceInfo g_image_colour;
+const Obj* g_image_asked = nullptr;
+
+ImageColorSpaceInfo LookUpImageColour(Obj& image) {
+    g_image_asked = &image;
+    return g_image_colour;
+}
+
+// What a file written by a command holds; the file is removed.
+std::string CommandOutput(const std::string& command, const std::string& path) {
+    std::string output;
+    EXPECT_EQ(0, qel::Testing::RunCommand(command, output)) << output;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return bytes;
+}
+
+TEST(DecodeChainTest, JPXTakesTheComponentsOfTheImagesColourSpace) {
+    std::string grey;
+    for (int i = 0; i < 40 * 36; ++i) {
+        grey += static_cast<char>(i * 7);
+    }
+    Filters::ExtBufInputFilter rows(reinterpret_cast<const std::uint8_t*>(grey.data()),
+                                    static_cast<std::uint32_t>(grey.size()));
+    Filters::FilterReader reader(&rows);
+    const std::string jp2 = ReadAll(*Filters::JPXEncodeRows(reader, 40, 36, 40, 1, 1, true));
+    std::string grey_as_rgb;
+    for (const char v : grey) {
+        grey_as_rgb += std::string(3, v);
+    }
+
+    // Without the lookup the components are unknown, and the composed image comes as RGB; with
+    // it, the one grey component of the image's colour space.
+    StreamFile file("/Filter /JPXDecode /Width 40 /Height 36", jp2);
+    EXPECT_EQ(grey_as_rgb, file.Decoded());
+    std::unique_ptr<Filters::Filter> input = Source(jp2);
+    EXPECT_EQ(grey_as_rgb,
+              ReadAll(*StreamCreateDecodeFilter(Name("JPXDecode"), nullptr, input, nullptr)));
+    DocumentServices services;
+    services.m_get_image_color_space = &LookUpImageColour;
+    const testing::ScopedDocumentServices installed(services);
+    g_image_colour = {1, false};
+    EXPECT_EQ(grey, file.Decoded());
+    EXPECT_EQ(&file.Stream(), g_image_asked);
+
+    // 4-bit samples are widened to 8 bits when BitsPerComponent says 4, except the indexes of an
+    // Indexed image without Decode.
+    const std::string raw_path = ::testing::TempDir() + "/decode-chain-4-bits.raw";
+    const std::string j2k_path = ::testing::TempDir() + "/decode-chain-4-bits.j2k";
+    std::string samples;
+    for (int i = 0; i < 40 * 36; ++i) {
+        samples += static_cast<char>(i % 16);
+    }
+    std::ofstream(raw_path, std::ios::binary) << samples;
+    const std::string j2k = CommandOutput(
+        "opj_compress -i " + raw_path + " -o " + j2k_path + " -F 40,36,1,4,u -n 2", j2k_path);
+    std::remove(raw_path.c_str());
+    std::string widened;
+    for (const char v : samples) {
+        widened += static_cast<char>(16 * (v + 1) - 1);
+    }
+    const struct {
+        const char* entries;
+        bool indexed;
+        const std::string& decoded;
+    } cases[] = {
+        {"/BitsPerComponent 4", false, widened},
+        {"/BitsPerComponent 4", true, samples},
+        {"/BitsPerComponent 4 /Decode [0 15]", true, widened},
+    };
+    for (const auto& c : cases) {
+        g_image_colour = {1, c.indexed};
+        StreamFile four_bits(std::string("/Filter /JPXDecode ") + c.entries, j2k);
+        EXPECT_EQ(c.decoded, four_bits.Decoded()) << c.entries << " " << c.indexed;
+    }
 }
 
 TEST(DecodeChainTest, UnknownNamesFailTheWholeChain) {
