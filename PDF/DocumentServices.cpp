@@ -5,9 +5,12 @@
 
 #include <memory>
 
+#include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/MemoryFilter.h"
+#include "PDF/Color/ColorSpace.h"
 #include "PDF/DateStandIn.h"
+#include "PDF/Image/Image.h"
 #include "PDF/PNGImageStandIn.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Private/LinearizedSave.h"
@@ -37,6 +40,23 @@ std::unique_ptr<Filters::Filter> DecodePNG(std::unique_ptr<Filters::Filter>& inp
     return image.GetDecodedData();
 }
 
+// The image's colour as its ColorSpace entry gives it. Without one, or with one the colour-space
+// factory refuses, the count stays unknown and the JPEG 2000 data tell, as the colour space made
+// from their header would.
+SDF::ImageColorSpaceInfo GetImageColorSpace(SDF::Obj& image) {
+    SDF::ImageColorSpaceInfo info;
+    try {
+        const ColorSpace space = Image(&image).GetImageColorSpace();
+        if (space.GetImpl() != nullptr) {
+            info.m_components = space.GetComponentNum();
+            info.m_indexed = space.GetType() == ColorSpace::e_indexed;
+        }
+    } catch (const Common::Exception&) {
+        info = SDF::ImageColorSpaceInfo();
+    }
+    return info;
+}
+
 }  // namespace
 
 void InstallDocumentServices() {
@@ -47,8 +67,8 @@ void InstallDocumentServices() {
     services.m_write_current_date = &WriteCurrentDate;
     services.m_decode_png = &DecodePNG;
     services.m_get_temp_folder = &ReadTempFolderForTempFiles;
-    // m_finalize_fonts and m_get_image_color_space come with the fonts and the image XObjects;
-    // until then no font work is pending and the colour of an image is unknown.
+    services.m_get_image_color_space = &GetImageColorSpace;
+    // m_finalize_fonts comes with the fonts; until then no font work is pending.
     SDF::InstallDocumentServices(services);
 }
 

@@ -26,8 +26,9 @@ class SaveProgressMonitor;
 struct XFADataStore;
 
 // What the JPX decode filter needs to know of an image's colour: the component count of the
-// image's colour space (1 when the image has none) and whether that space is Indexed. The
-// "Decode" entry, which the filter also looks at, is the image dictionary's own.
+// image's colour space (-1 when it is unknown, as for an image without one: the JPEG 2000 data
+// tell) and whether that space is Indexed. The "Decode" entry, which the filter also looks at, is
+// the image dictionary's own.
 struct ImageColorSpaceInfo {
     std::int32_t m_components = -1;
     bool m_indexed = false;

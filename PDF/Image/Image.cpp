@@ -1,5 +1,6 @@
 #include "PDF/Image/Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,12 @@ std::int32_t Truncated(double x) {
     }
     return static_cast<std::int32_t>(
         std::trunc(std::min(2147483647.0, std::max(-2147483648.0, x))));
+}
+
+// An integer entry of the extent computation: 0 when absent or not a number.
+std::int32_t ExtentEntry(const SDF::Obj& dict, const char* key) {
+    const SDF::Obj* const value = dict.FindObj(SDF::Name(key));
+    return SDF::ObjIsNumber(value) ? Truncated(value->GetNumber()) : 0;
 }
 
 bool BoolEntry(const SDF::Obj& image, const char* key) {
@@ -135,6 +142,33 @@ SDF::Obj* Image::FindMask() const {
 
 SDF::Obj* Image::FindSoftMask() const {
     return m_image->FindObj(SDF::Name("SMask"));
+}
+
+bool Image::GetMaskedExtent(std::int32_t& width, std::int32_t& height) const {
+    SDF::Obj* mask = FindSoftMask();
+    if (mask == nullptr) {
+        mask = FindMask();
+    }
+    if (mask == nullptr) {
+        return false;
+    }
+    if (mask->IsArray()) {
+        return true;
+    }
+    if (!SDF::ObjIsDict(mask)) {
+        return false;
+    }
+    const std::int32_t mask_width = ExtentEntry(*mask, "Width");
+    const std::int32_t mask_height = ExtentEntry(*mask, "Height");
+    const std::int32_t image_width = ExtentEntry(*m_image, "Width");
+    const std::int32_t image_height = ExtentEntry(*m_image, "Height");
+    if ((mask_width > image_width && mask_height < image_height) ||
+        (mask_width < image_width && mask_height > image_height)) {
+        return false;
+    }
+    width = std::max(mask_width, image_width);
+    height = std::max(mask_height, image_height);
+    return true;
 }
 
 std::int32_t Image::GetRenderingIntent() const {

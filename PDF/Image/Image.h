@@ -48,6 +48,12 @@ public:
     // Makes `soft_mask` this image's SMask; raises "Bad params" when this image is an image
     // mask.
     void SetSoftMask(const Image& soft_mask) const;
+    // The extent that covers the image and its mask ("SMask", else "Mask"; sizes from "Width"
+    // and "Height", 0 when absent or not numbers): false without a mask, or when the mask is
+    // larger in one direction and smaller in the other; true without an extent (the outputs
+    // unchanged) for a colour-key mask; otherwise true with the larger width and the larger
+    // height of the two.
+    bool GetMaskedExtent(std::int32_t& width, std::int32_t& height) const;
     // An image codec anywhere in the Filter chain decides; otherwise the last of Flate, LZW and
     // RunLength; otherwise e_other.
     CompressionType GetCompressionType() const;

@@ -55,7 +55,7 @@ protected:
     void TearDown() override { SDF::ClearDocumentServices(); }
 };
 
-TEST_F(DocumentServicesTest, TheFontPassAndTheImageColourAreNotInstalledYet) {
+TEST_F(DocumentServicesTest, TheFontPassIsNotInstalledYet) {
     const SDF::DocumentServices services = SDF::GetDocumentServices();
     EXPECT_NE(nullptr, services.m_save_linearized);
     EXPECT_NE(nullptr, services.m_find_first_page);
@@ -63,7 +63,44 @@ TEST_F(DocumentServicesTest, TheFontPassAndTheImageColourAreNotInstalledYet) {
     EXPECT_NE(nullptr, services.m_write_current_date);
     EXPECT_NE(nullptr, services.m_decode_png);
     EXPECT_EQ(nullptr, services.m_finalize_fonts);
-    EXPECT_EQ(nullptr, services.m_get_image_color_space);
+    EXPECT_NE(nullptr, services.m_get_image_color_space);
+    EXPECT_NE(nullptr, services.m_get_temp_folder);
+}
+
+// The JPX decoder learns the image's colour from its ColorSpace entry; without a usable one the
+// JPEG 2000 data tell (-1).
+TEST_F(DocumentServicesTest, TheImageColourComesFromItsColorSpace) {
+    struct Case {
+        const char* color_space;  // the entry's PDF text, none when empty
+        std::int32_t components;
+        bool indexed;
+    };
+    const Case cases[] = {
+        {"/DeviceRGB", 3, false},
+        {"/DeviceCMYK", 4, false},
+        {"[/Indexed /DeviceRGB 1 <000000FFFFFF>]", 1, true},
+        {"", -1, false},
+        {"/NoSuchSpace", -1, false},
+    };
+    for (const Case& c : cases) {
+        std::string image =
+            "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 "
+            "/BitsPerComponent 8 /Filter /JPXDecode";
+        if (*c.color_space != '\0') {
+            image += std::string(" /ColorSpace ") + c.color_space;
+        }
+        image += " /Length 0 >>\nstream\n\nendstream";
+        const std::string pdf = MakePdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                                         {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] >>"},
+                                         {4, image}},
+                                        "/Root 1 0 R");
+        auto doc = OpenDoc(pdf);
+        const SDF::ImageColorSpaceInfo info = SDF::GetDocumentServices().m_get_image_color_space(
+            *doc->GetEntryOrNull(4)->GetRefObj());
+        EXPECT_EQ(c.components, info.m_components) << c.color_space;
+        EXPECT_EQ(c.indexed, info.m_indexed) << c.color_space;
+    }
 }
 
 // The opening's page-tree check asks the page iteration for page 1: a tree in which it finds

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "PDF/Image.h"
+#include "PDF/Image/Image.h"
 #include "PDF/PageCreate.h"
 #include "PDF/Rect.h"
 #include "SDF/Name.h"
