@@ -17,9 +17,11 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::Join;
 using Testing::ReadAll;
 using Testing::WindowedSink;
 using Testing::WindowedSource;
+using Testing::Windows;
 using TestSupport::WarningRecorder;
 
 // Bytes from code words written as '0' and '1' (blanks ignored), padded with 0 bits.
@@ -63,13 +65,7 @@ std::unique_ptr<CCITTFaxDecode> MakeDecoder(const Bytes& data, const Params& p,
 
 // The rows the decoder gives, one window each.
 std::vector<Bytes> DecodeRows(const Bytes& data, const Params& p, std::uint32_t window = 4096) {
-    const std::unique_ptr<CCITTFaxDecode> decoder = MakeDecoder(data, p, window);
-    std::vector<Bytes> rows;
-    while (const std::uint32_t n = decoder->Size()) {
-        rows.emplace_back(decoder->Begin(), decoder->Begin() + n);
-        decoder->Consume(n);
-    }
-    return rows;
+    return Windows(*MakeDecoder(data, p, window));
 }
 
 // The bits after the last column are not defined: they are cleared for comparing.
@@ -97,14 +93,6 @@ Bytes Encode(const Bytes& rows, std::int32_t columns, std::uint32_t buffer_size 
     Testing::WriteAll(encoder, rows);
     encoder.Flush();
     return out->Written();
-}
-
-Bytes Join(const std::vector<Bytes>& rows) {
-    Bytes all;
-    for (const Bytes& row : rows) {
-        all.insert(all.end(), row.begin(), row.end());
-    }
-    return all;
 }
 
 TEST(CCITTFaxDecodeTest, AllWhiteGroup4RowsStopAtEndOfBlock) {

@@ -21,8 +21,10 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::Join;
 using Testing::ReadAll;
 using Testing::WindowedSource;
+using Testing::Windows;
 
 // How a fixture is coded by libjpeg.
 struct JpegSpec {
@@ -112,20 +114,7 @@ Bytes CompressJpeg(const JpegSpec& spec, const Bytes& pixels,
 std::vector<Bytes> DecodeRows(const Bytes& jpeg, std::int32_t color_transform,
                               std::uint32_t window = 4096) {
     DCTDecode decoder(std::make_unique<WindowedSource>(jpeg, window), color_transform);
-    std::vector<Bytes> rows;
-    while (const std::uint32_t n = decoder.Size()) {
-        rows.emplace_back(decoder.Begin(), decoder.Begin() + n);
-        decoder.Consume(n);
-    }
-    return rows;
-}
-
-Bytes Join(const std::vector<Bytes>& rows) {
-    Bytes all;
-    for (const Bytes& row : rows) {
-        all.insert(all.end(), row.begin(), row.end());
-    }
-    return all;
+    return Windows(decoder);
 }
 
 // Grey samples as pdfimages writes them for JPEG images: RGB with equal parts.

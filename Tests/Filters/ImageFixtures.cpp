@@ -297,6 +297,23 @@ Bytes BilevelTestRows(std::uint32_t width, std::uint32_t height, std::uint32_t s
     return rows;
 }
 
+std::vector<Bytes> Windows(Filter& decoder) {
+    std::vector<Bytes> windows;
+    while (const std::uint32_t n = static_cast<std::uint32_t>(decoder.Size())) {
+        windows.emplace_back(decoder.Begin(), decoder.Begin() + n);
+        decoder.Consume(n);
+    }
+    return windows;
+}
+
+Bytes Join(const std::vector<Bytes>& windows) {
+    Bytes all;
+    for (const Bytes& w : windows) {
+        all.insert(all.end(), w.begin(), w.end());
+    }
+    return all;
+}
+
 }  // namespace Testing
 }  // namespace Filters
 }  // namespace qel

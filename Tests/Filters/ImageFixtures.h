@@ -14,6 +14,11 @@ namespace qel {
 namespace Filters {
 namespace Testing {
 
+// The windows a decoder hands out, one each, until it has no more.
+std::vector<Bytes> Windows(Filter& decoder);
+// The windows (or rows) one after the other.
+Bytes Join(const std::vector<Bytes>& windows);
+
 // A path in a temporary folder of this process, removed when the process ends.
 std::string TempPath(const std::string& name);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);

@@ -21,8 +21,10 @@ namespace Filters {
 namespace {
 
 using Testing::Bytes;
+using Testing::Join;
 using Testing::ReadAll;
 using Testing::WindowedSource;
+using Testing::Windows;
 
 // Samples of a picture of width x height pixels of `components` interleaved samples.
 Bytes Picture(std::uint32_t width, std::uint32_t height, std::uint32_t components,
@@ -73,24 +75,6 @@ std::unique_ptr<JPXDecode> MakeDecoder(const Bytes& data, std::int32_t component
                                        bool scale = false) {
     return std::make_unique<JPXDecode>(std::make_unique<WindowedSource>(data, 1000), components,
                                        four_components, bits, scale);
-}
-
-// The windows the decoder hands out.
-std::vector<Bytes> Windows(JPXDecode& decoder) {
-    std::vector<Bytes> windows;
-    while (const std::uint32_t n = decoder.Size()) {
-        windows.emplace_back(decoder.Begin(), decoder.Begin() + n);
-        decoder.Consume(n);
-    }
-    return windows;
-}
-
-Bytes Join(const std::vector<Bytes>& windows) {
-    Bytes all;
-    for (const Bytes& w : windows) {
-        all.insert(all.end(), w.begin(), w.end());
-    }
-    return all;
 }
 
 // Grey samples as RGB pixels of equal parts.
