@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kFile = "Filters/JPXDecode";
 constexpr std::uint32_t kBundleCapacity = 32768;
-// The bytes kept for finding the colour specification in the header box (which comes before the
+// The bytes kept for finding the colour box in the header box (which comes before the
 // codestream, ICC profile included).
 constexpr std::size_t kMaxHeaderBytes = std::size_t{4} << 20;
 
@@ -25,7 +25,7 @@ std::uint32_t CeilDiv(std::uint32_t a, std::uint32_t b) {
     return static_cast<std::uint32_t>((std::uint64_t{a} + b - 1) / b);
 }
 
-// The colour kind; `channels` are those of the colour specification, 0 without one.
+// The colour kind; `channels` are those the colour box names, 0 without one.
 std::int32_t ColourKind(const opj_image_t& image, bool jp2, const JP2Colour& colour,
                         std::int32_t channels, bool rgb_profile) {
     if (!jp2) {

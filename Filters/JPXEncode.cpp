@@ -132,7 +132,7 @@ std::unique_ptr<MemoryFilter> JPXEncodeRows(FilterReader& reader, std::int32_t w
     }
     writer.Flush();
     if (color_code == 4) {
-        // OpenJPEG's encoder has no CMYK colour specification: it writes 0 in its place.
+        // OpenJPEG's encoder cannot name CMYK in the colour box: it writes 0 in its place.
         const JP2Colour colour =
             FindJP2Colour(memory->GetBuffer(), static_cast<std::size_t>(memory->Count()));
         if (colour.found && colour.method == 1) {

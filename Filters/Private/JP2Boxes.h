@@ -1,5 +1,5 @@
 // Boxes and markers of JPEG 2000 data that are read here rather than by OpenJPEG: the colour
-// specification of a JP2 file (OpenJPEG makes it known only after decoding, and its encoder
+// box of a JP2 file (OpenJPEG makes it known only after decoding, and its encoder
 // cannot write every enumerated colour space) and the lengths of the tile parts.
 #pragma once
 
@@ -9,7 +9,7 @@
 namespace qel {
 namespace Filters {
 
-// The first colour specification box ("colr") of the JP2 header box ("jp2h").
+// The first colour box ("colr") of the JP2 header box ("jp2h").
 struct JP2Colour {
     bool found = false;
     // 1 enumerated colour space, 2 and 3 ICC profiles.
@@ -37,7 +37,7 @@ bool FindCodestream(const std::uint8_t* data, std::size_t size, std::size_t& sta
 // reads it, and a crafted length would cost gigabytes of memory.
 void ClampTilePartLengths(std::uint8_t* data, std::size_t size);
 
-// The colours of the colour specification: 3 (RGB-like and YCC spaces), 1 (grey, bilevel), 4
+// The colours the colour box names: 3 (RGB-like and YCC spaces), 1 (grey, bilevel), 4
 // (CMYK, YCCK), by the signature of an ICC profile likewise; 0 when unknown. `rgb_profile` tells
 // an ICC profile of RGB colour.
 std::int32_t ColourChannelsOf(const JP2Colour& colour, bool& rgb_profile);

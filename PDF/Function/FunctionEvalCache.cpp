@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/IntegerPart.h"
+
 namespace qel {
 namespace PDF {
 namespace {
@@ -10,11 +12,7 @@ namespace {
 // The nearest integer (ties to even) of the scaled input; NaN gives 0, and values beyond the
 // 32-bit range are clamped before the conversion.
 std::int32_t Quantise(double x) {
-    const double q = std::nearbyint(x * 1073741824.0);
-    if (!(q == q)) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(std::min(2147483647.0, std::max(-2147483648.0, q)));
+    return IntegerPart(std::nearbyint(x * 1073741824.0));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
 #include "SDF/DictIterator.h"
@@ -15,15 +16,6 @@ namespace Funct {
 namespace {
 
 constexpr const char* kFile = "PDF/Function/Sampled";
-
-// The integer part of a number, clamped to the 32-bit range (NaN gives 0).
-std::int32_t Truncated(double x) {
-    if (!(x == x)) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(
-        std::trunc(std::min(2147483647.0, std::max(-2147483648.0, x))));
-}
 
 }  // namespace
 
@@ -42,7 +34,7 @@ Sampled::Sampled(SDF::Obj* obj) : FunctionImpl(obj) {
     // Counted in 64 bits; a size below 1 or a table above 2^24 samples is refused.
     std::int64_t total = static_cast<std::int64_t>(n);
     for (std::uint32_t i = 0; i < m; ++i) {
-        m_sizes.push_back(Truncated(size->GetAt(i)->GetNumber()));
+        m_sizes.push_back(IntegerPart(size->GetAt(i)->GetNumber()));
         total *= m_sizes.back() > 0 ? m_sizes.back() : 0;
         if (m_sizes.back() < 1 || total > kMaxSamples) {
             throw Common::FormatException("arr->Size() == m_input_sz", 46, kFile, "Sampled",
@@ -75,7 +67,8 @@ Sampled::Sampled(SDF::Obj* obj) : FunctionImpl(obj) {
     } else {
         m_decode = m_range;
     }
-    const std::int32_t bits = Truncated(obj->Get(SDF::Name("BitsPerSample")).Value()->GetNumber());
+    const std::int32_t bits =
+        IntegerPart(obj->Get(SDF::Name("BitsPerSample")).Value()->GetNumber());
     std::unique_ptr<Filters::Filter> data = obj->GetDecodedStream();
     Filters::BitStreamReader reader(data.get(), 1);
     const double scale = 1 / (std::pow(2.0, bits) - 1);

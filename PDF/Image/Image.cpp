@@ -1,11 +1,11 @@
 #include "PDF/Image/Image.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Filters/Filter.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "SDF/DictIterator.h"
@@ -18,19 +18,10 @@ namespace {
 
 constexpr const char* kFile = "PDF/Image";
 
-// The integer part of a number, clamped to the 32-bit range (NaN gives 0).
-std::int32_t Truncated(double x) {
-    if (!(x == x)) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(
-        std::trunc(std::min(2147483647.0, std::max(-2147483648.0, x))));
-}
-
 // An integer entry of the extent computation: 0 when absent or not a number.
 std::int32_t ExtentEntry(const SDF::Obj& dict, const char* key) {
     const SDF::Obj* const value = dict.FindObj(SDF::Name(key));
-    return SDF::ObjIsNumber(value) ? Truncated(value->GetNumber()) : 0;
+    return SDF::ObjIsNumber(value) ? IntegerPart(value->GetNumber()) : 0;
 }
 
 bool BoolEntry(const SDF::Obj& image, const char* key) {
@@ -101,11 +92,11 @@ ColorSpace Image::GetImageColorSpace() const {
 }
 
 std::int32_t Image::GetWidth() const {
-    return Truncated(m_image->Get(SDF::Name("Width")).Value()->GetNumber());
+    return IntegerPart(m_image->Get(SDF::Name("Width")).Value()->GetNumber());
 }
 
 std::int32_t Image::GetHeight() const {
-    return Truncated(m_image->Get(SDF::Name("Height")).Value()->GetNumber());
+    return IntegerPart(m_image->Get(SDF::Name("Height")).Value()->GetNumber());
 }
 
 SDF::Obj* Image::GetDecodeArray() const {
@@ -120,7 +111,7 @@ std::int32_t Image::GetBitsPerComponent() const {
         return 8;
     }
     const SDF::Obj* const bits = m_image->FindObj(SDF::Name("BitsPerComponent"));
-    return bits != nullptr ? Truncated(bits->GetNumber()) : 1;
+    return bits != nullptr ? IntegerPart(bits->GetNumber()) : 1;
 }
 
 std::int32_t Image::GetComponentNum() const {
