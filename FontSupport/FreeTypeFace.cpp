@@ -159,7 +159,11 @@ void FreeTypeFace::Open(std::int32_t size) {
         m_symbol_base = SymbolBaseOfName(GetFamilyNameRef());
         SetCharSize(size, size);
     } catch (...) {
-        ReleaseFace();
+        // Under the caller's serialisation of FreeType, which the constructor runs in.
+        if (m_face != nullptr) {
+            FT_Done_Face(m_face);
+            m_face = nullptr;
+        }
         throw;
     }
 }

@@ -162,7 +162,12 @@ std::shared_ptr<FreeTypeFace> FreeTypeLibrary::Lookup(
                 return nullptr;
             }
         }
-        auto face = std::make_shared<FreeTypeFace>(this, data, record, size, resolution);
+        // FreeType opens and closes faces of one library only one at a time.
+        std::shared_ptr<FreeTypeFace> face;
+        {
+            const std::unique_lock<std::mutex> external = LockExternal();
+            face = std::make_shared<FreeTypeFace>(this, data, record, size, resolution);
+        }
         if (remap != nullptr) {
             face->SetRemapRanges(remap->ranges, remap->name.AsStringRef());
         } else if (entry != nullptr) {
@@ -311,20 +316,18 @@ void FreeTypeLibrary::ForgetFaces(const FontSupport::FontRequest& request, std::
     m_requests.erase(request);
 }
 
-std::shared_ptr<FontSupport::WebFontProvider> FreeTypeLibrary::MakeWebFontProvider() const {
-    UString folder;
-    {
-        const std::lock_guard<std::mutex> lock(m_lookup_mutex);
-        folder = m_cache_folder;
-    }
-    return std::make_shared<FontSupport::WebFontProvider>(m_cached_provider.get(),
-                                                          folder.ConvertToUtf8(), m_instance);
+std::shared_ptr<FontSupport::WebFontProvider> FreeTypeLibrary::MakeWebFontProvider(
+    const UString& cache_folder) const {
+    return std::make_shared<FontSupport::WebFontProvider>(
+        m_cached_provider.get(), StringRef(cache_folder.ConvertToUtf8()), m_instance);
 }
 
 FontSupport::WebFontProvider* FreeTypeLibrary::GetWebFontProvider() {
+    // Read before the external mutex: the lookup mutex is never taken under it.
+    const UString cache_folder = GetCacheFolder();
     const std::unique_lock<std::mutex> lock = LockExternal();
     if (!m_web_provider) {
-        m_web_provider = MakeWebFontProvider();
+        m_web_provider = MakeWebFontProvider(cache_folder);
     }
     return m_web_provider.get();
 }
@@ -345,6 +348,7 @@ UString FreeTypeLibrary::GetFontListRoot() const {
 
 bool FreeTypeLibrary::LoadFontList(const StringList& folders) {
     std::shared_ptr<FontSupport::WebFontProvider> replaced;
+    const UString cache_folder = GetCacheFolder();
     const std::unique_lock<std::mutex> lock = LockExternal();
     if (m_web_provider && StringRef(m_web_provider->GetRootURL()).StartsWith("file:")) {
         return false;
@@ -367,7 +371,7 @@ bool FreeTypeLibrary::LoadFontList(const StringList& folders) {
         return false;
     }
     replaced.swap(m_web_provider);
-    m_web_provider = MakeWebFontProvider();
+    m_web_provider = MakeWebFontProvider(cache_folder);
     m_web_provider->SetRootURL(StringRef(m_font_list_root.ConvertToUtf8()));
     return true;
 }

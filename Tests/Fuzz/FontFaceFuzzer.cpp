@@ -1,6 +1,7 @@
 // Opens the input as font bytes through the FreeType library's face lookup and as faces of its
 // first named instances, and reads each face: coverage, names, vendor, format, weights, symbol
 // mapping, glyph indexes, the first glyphs and the box of a run of them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,10 +48,12 @@ void ReadFace(FreeTypeFace& face) {
         face.GetMappedCharIndex(code);
         face.MapCodePoint(code, "Wingdings");
     }
-    const FT_Long glyph_count = face.GetFTFace()->num_glyphs;
+    const FT_Long glyphs = face.GetFTFace()->num_glyphs;
+    const std::uint32_t glyph_count =
+        glyphs > 0 ? static_cast<std::uint32_t>(std::min<FT_Long>(glyphs, kMaxGlyphs)) : 0;
     std::vector<ShapedGlyph> run;
     std::int32_t x = 0;
-    for (std::uint32_t glyph = 0; glyph < kMaxGlyphs && glyph < glyph_count; ++glyph) {
+    for (std::uint32_t glyph = 0; glyph < glyph_count; ++glyph) {
         try {
             face.LoadGlyph(glyph);
             const std::int32_t advance =
