@@ -13,7 +13,7 @@
 
 #include <boost/regex.hpp>
 
-#include "Common/UString.h"
+#include "Common/UnicodeUtils.h"
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/SymbolCodePoints.h"
@@ -32,16 +32,38 @@ bool IsPrivateUse(std::uint32_t code) {
     return code >= 0xE001 && code <= 0xF8FF;
 }
 
+// UTF-16 big-endian bytes as UTF-8; a lone surrogate (a damaged name) becomes U+FFFD and an odd
+// last byte is dropped.
+std::string Utf16BigEndianToUtf8(const FT_Byte* bytes, std::uint32_t length) {
+    std::string text;
+    char buffer[8];
+    for (std::uint32_t i = 0; i + 1 < length; i += 2) {
+        std::uint32_t unit = (static_cast<std::uint32_t>(bytes[i]) << 8) | bytes[i + 1];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < length) {
+            const std::uint32_t low =
+                (static_cast<std::uint32_t>(bytes[i + 2]) << 8) | bytes[i + 3];
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            unit = 0xFFFD;
+        }
+        const StringRef encoded = Uni::CodePointToUtf8(unit, buffer);
+        text.append(encoded.Data(), encoded.Length());
+    }
+    return text;
+}
+
 // The text of a name record: Unicode and Windows texts from UTF-16 big-endian to UTF-8, others
 // as bytes.
 std::string NameText(const FT_SfntName& name) {
-    const char* bytes = reinterpret_cast<const char*>(name.string);
     if (name.platform_id == TT_PLATFORM_APPLE_UNICODE ||
         name.platform_id == TT_PLATFORM_MICROSOFT) {
-        return UString(bytes, static_cast<std::int32_t>(name.string_len), e_utf16_big_endian)
-            .ConvertToUtf8();
+        return Utf16BigEndianToUtf8(name.string, name.string_len);
     }
-    return std::string(bytes, name.string_len);
+    return std::string(reinterpret_cast<const char*>(name.string), name.string_len);
 }
 
 std::int32_t FormatCode(const char* format) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -355,8 +356,13 @@ bool FreeTypeLibrary::LoadFontList(const StringList& folders) {
     }
     m_font_list_root = UString();
     for (std::uint32_t i = 0; i < folders.GetCount(); ++i) {
-        const std::string folder = folders[i].ConvertToUtf8();
-        Path file = MakeAbsolutePath(StringRef(folder));
+        // The current folder "./" of the search paths becomes the folder itself.
+        const std::string folder =
+            std::filesystem::path(
+                MakeAbsolutePath(StringRef(folders[i].ConvertToUtf8())).AsStringRef().ToString())
+                .lexically_normal()
+                .string();
+        Path file{StringRef(folder)};
         if (!file.AsStringRef().EndsWith("fonts.json")) {
             file.Append("fonts.json");
         }

@@ -248,6 +248,7 @@ TEST(FreeTypeLibraryWebFonts, AFontListInTheCurrentFolderIsServed) {
     const bool loaded = library.LoadFontList(folders);
     fs::current_path(previous);
     ASSERT_TRUE(loaded);
+    EXPECT_EQ(library.GetFontListRoot().ConvertToUtf8(), "file://" + root.Path() + "/");
     EXPECT_TRUE(library.HasWebFontList());
     const std::shared_ptr<FT::FreeTypeFace> face =
         library.GetWebFontProvider()->GetFace(Request("Anything"), 64000, 72);

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,26 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_NE(nullptr, GetClientInfoFetcher());
     ASSERT_NE(nullptr, FT::GetFreeTypeLibrary());
     EXPECT_EQ(other.Path(), FT::GetFreeTypeLibrary()->GetCacheFolder().ConvertToUtf8());
+    Terminate(0);
+}
+
+// The resource search paths begin with the current folder: a font list there is checked and
+// served from the start on.
+TEST_F(InitializeTest, AFontListInTheCurrentFolderIsInstalled) {
+    const ScopedTempFolder fonts;
+    {
+        std::ofstream list(fonts.At("fonts.json"));
+        list << R"({"fontList": [], "matchPatterns": []})";
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(fonts.Path());
+    Initialize();
+    fs::current_path(previous);
+    ASSERT_NE(nullptr, FT::GetFreeTypeLibrary());
+    EXPECT_EQ("file://" + fonts.Path() + "/",
+              FT::GetFreeTypeLibrary()->GetFontListRoot().ConvertToUtf8());
+    EXPECT_EQ("file://" + fonts.Path() + "/",
+              FT::GetFreeTypeLibrary()->GetWebFontProvider()->GetRootURL());
     Terminate(0);
 }
 
