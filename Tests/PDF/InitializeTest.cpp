@@ -71,6 +71,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_EQ(m_folder.Path() + "/sheafmillwebfont",
               library->GetWebFontProvider()->GetCacheFolder().ToString());
     EXPECT_TRUE(fs::exists(m_folder.Path() + "/sheafmillwebfont/version.id"));
+    EXPECT_NE(nullptr, library->GetWebFontProvider()->GetLibraryInstance());
     const std::int32_t use_level = GetTextEditingUseLevel();
     EXPECT_GE(use_level, 1);
     EXPECT_NE(nullptr, SDF::GetDocumentServices().m_save_linearized);
