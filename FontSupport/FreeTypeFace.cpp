@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -114,6 +115,12 @@ std::int32_t NoticeVendor(const std::string& notice) {
         }
     }
     return FreeTypeFace::e_unknown_vendor;
+}
+
+// The value within the 32-bit range.
+std::int32_t Clamp(std::int64_t value) {
+    return static_cast<std::int32_t>(
+        std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, value)));
 }
 
 StringRef CString(const char* text) {
@@ -598,34 +605,35 @@ std::int32_t FreeTypeFace::LoadGlyphOutline(std::uint32_t index) {
 
 RunBox FreeTypeFace::GetRunBBox(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
                                 std::int32_t x0, std::int32_t y0) {
-    RunBox box{0, 0, 0, 0};
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         LoadGlyphOutline(glyphs[i].glyph);
         FT_Outline& outline = m_face->glyph->outline;
-        FT_Outline_Translate(&outline, static_cast<FT_Pos>(glyphs[i].x) - x0,
-                             static_cast<FT_Pos>(glyphs[i].y) - y0);
+        FT_Outline_Translate(&outline, Clamp(static_cast<std::int64_t>(glyphs[i].x) - x0),
+                             Clamp(static_cast<std::int64_t>(glyphs[i].y) - y0));
         FT_BBox cbox;
         FT_Outline_Get_CBox(&outline, &cbox);
-        if (i == 0) {
+        if (i == 0 || cbox.xMin < left) {
             left = cbox.xMin;
+        }
+        if (i == 0 || cbox.xMax > right) {
             right = cbox.xMax;
+        }
+        if (i == 0 || -static_cast<std::int64_t>(cbox.yMax) < top) {
             top = -static_cast<std::int64_t>(cbox.yMax);
+        }
+        if (i == 0 || -static_cast<std::int64_t>(cbox.yMin) > bottom) {
             bottom = -static_cast<std::int64_t>(cbox.yMin);
-        } else {
-            left = std::min<std::int64_t>(left, cbox.xMin);
-            right = std::max<std::int64_t>(right, cbox.xMax);
-            top = std::min<std::int64_t>(top, -static_cast<std::int64_t>(cbox.yMax));
-            bottom = std::max<std::int64_t>(bottom, -static_cast<std::int64_t>(cbox.yMin));
         }
     }
-    box = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-           static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+    RunBox box{Clamp(left), Clamp(top), Clamp(right - left), Clamp(bottom - top)};
     if ((box.width == 0 || box.height == 0) && m_box_font) {
-        const std::int32_t ascender = GetAscender();
-        const std::int32_t width = count == 0 ? 0 : glyphs[count - 1].x + glyphs[count - 1].advance;
-        const std::int32_t height = count == 0 ? 0 : ascender - GetDescender();
-        box = {x0, y0 - ascender, width, height};
+        const std::int64_t ascender = GetAscender();
+        const std::int64_t width =
+            count == 0 ? 0
+                       : static_cast<std::int64_t>(glyphs[count - 1].x) + glyphs[count - 1].advance;
+        const std::int64_t height = count == 0 ? 0 : ascender - GetDescender();
+        box = {x0, Clamp(y0 - ascender), Clamp(width), Clamp(height)};
     }
     return box;
 }

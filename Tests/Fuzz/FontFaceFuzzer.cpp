@@ -23,6 +23,8 @@ using qel::FT::FreeTypeLibrary;
 
 // The most glyphs loaded per face.
 constexpr std::uint32_t kMaxGlyphs = 64;
+// The farthest pen position of the run, in 26.6.
+constexpr std::int64_t kMaxPen = 1 << 26;
 
 FreeTypeLibrary& Library() {
     static FreeTypeLibrary library(qel::UString(), nullptr);
@@ -59,7 +61,9 @@ void ReadFace(FreeTypeFace& face) {
             const std::int32_t advance =
                 static_cast<std::int32_t>(face.GetFTFace()->glyph->advance.x);
             run.push_back({x, 0, glyph, advance, 0, 1});
-            x += advance / 2;
+            // Glyphs overlap by half their advance; the pen stays within the 26.6 range.
+            x = static_cast<std::int32_t>(
+                std::max<std::int64_t>(-kMaxPen, std::min<std::int64_t>(kMaxPen, x + advance / 2)));
         } catch (const qel::Common::Exception&) {
         }
     }
