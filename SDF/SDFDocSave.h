@@ -21,6 +21,7 @@ class Filter;
 namespace SDF {
 
 class DocImpl;
+class Obj;
 class SDFDoc;
 
 // Writes the document to `path`. The bytes go into a new file in the target's folder that
@@ -59,6 +60,19 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
 using DocumentWriter = std::function<void(Filters::Filter& output)>;
 void ReplaceFileWith(DocImpl& doc, const UString& path, std::uint32_t flags,
                      const DocumentWriter& write);
+
+// The custom-signature saves: the document's current bytes unchanged except for the reserved
+// /Contents digits of the signature dictionary of `field` (its /V), which receive `signature`
+// in upper-case hexadecimal (the digits after it keep their bytes), so that the byte ranges of a
+// file prepared by a signing save (with a DummySignatureHandler) stay valid. To a path through
+// the same safe replacement as SaveToPath, or into a memory buffer the document keeps; the
+// document then reads the result. Raises "Insufficient space reserved for signature ..." when
+// the signature does not fit, "Invalid signature field." and "Invalid digital signature dict."
+// for a field without a signature dictionary, and "Cannot save to empty path".
+void SaveCustomSignatureToPath(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
+                               Obj* field, const UString& path);
+void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
+                                 Obj* field, const std::uint8_t*& out_buf, std::size_t& out_size);
 
 // Whether two paths name the same existing file (by identity, whatever their text); when either
 // is empty, whether both are.
