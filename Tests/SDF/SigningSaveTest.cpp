@@ -18,13 +18,16 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "DocTestSupport.h"
+#include "DocumentServicesTestSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SignatureManager.h"
+#include "SDF/StdSignatureHandler.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/SigningCredentials.h"
 
 namespace qel {
 namespace SDF {
@@ -260,6 +263,43 @@ TEST_F(SigningSaveTest, FailuresLeaveTheTargetAndThePendingSignature) {
             Manager().SetPendingSignature(0, m_signature, nullptr);
         }
     }
+}
+
+// The standard handler reads the seed values of the field being signed, which only the document
+// services find; the form's locks are applied only through them too.
+TEST_F(SigningSaveTest, StandardHandlerFindsItsFieldThroughTheServices) {
+    const TestSupport::SigningCredentials& credentials = TestSupport::SigningCredentials::Get();
+    const std::size_t id = Manager().AddSignatureHandler(std::make_unique<StdSignatureHandler>(
+        credentials.SignerKey(), credentials.SignerCertificate(), nullptr));
+    Indirect* lock = m_pdf.Impl().AddObj(new Dict());
+    lock->PutName("Action", "All");
+    Manager().SetPendingSignature(id, m_signature, lock);
+    std::string message;
+    try {
+        SaveToMemory();
+    } catch (const Common::Exception& e) {
+        message = e.GetMessage();
+    }
+    EXPECT_NE(std::string::npos,
+              message.find("GetSeedValueDict: internal error: could not find curr sig field."))
+        << message;
+    EXPECT_TRUE(Manager().IsPending());
+
+    static Obj* s_field;
+    static int s_locks;
+    s_field = m_field;
+    s_locks = 0;
+    DocumentServices services;
+    services.m_find_signature_field = [](SDFDoc&, Obj&) { return s_field; };
+    services.m_lock_form_fields = [](SDFDoc&, Obj& dict) {
+        s_locks += dict.FindObj(Name("Action")) != nullptr ? 1 : 0;
+    };
+    const testing::ScopedDocumentServices installed(services);
+    m_field->PutDict("SV")->PutArray("DigestMethod")->PushBackName("SHA512", 6);
+    const std::string bytes = SaveToMemory();
+    EXPECT_FALSE(Manager().IsPending());
+    EXPECT_EQ(1, s_locks);
+    EXPECT_EQ(bytes.size(), ReadByteRange(bytes).b + ReadByteRange(bytes).c);
 }
 
 // A dummy handler reserves zeros; a custom signature then fills them, nothing else moves.
