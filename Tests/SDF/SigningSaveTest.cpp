@@ -24,6 +24,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDocSave.h"
+#include "SDF/SDFLinarDoc.h"
 #include "SDF/SignatureManager.h"
 #include "SDF/StdSignatureHandler.h"
 #include "Tests/Common/RunCommand.h"
@@ -396,6 +397,34 @@ TEST(CustomSignatureSaveTest, EmptyPathAndMissingSignatureFail) {
         EXPECT_NE(std::string::npos,
                   std::string(e.GetMessage()).find("Invalid digital signature dict."));
     }
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
+
+namespace qel {
+namespace SDF {
+namespace {
+
+TEST(LinearizedSigningTest, PendingSignatureRefusesTheLinearizedSave) {
+    RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+    Indirect* signature = doc->AddObj(new Dict());
+    SignatureManager& manager = GetSignatureManager(*doc);
+    manager.SetPendingSignature(
+        manager.AddSignatureHandler(std::make_unique<DummySignatureHandler>(8)), signature,
+        nullptr);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    try {
+        doc->SaveToMemory(bytes, size, SaveFlags::e_linear_layout, nullptr, "%PDF-1.7");
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_NE(std::string::npos, std::string(e.GetMessage())
+                                         .find("A pending signature cannot be made in a "
+                                               "linearized save"));
+    }
+    EXPECT_TRUE(manager.IsPending());
 }
 
 }  // namespace
