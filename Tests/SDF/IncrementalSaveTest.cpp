@@ -16,6 +16,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "DocTestSupport.h"
+#include "Filters/FilterWriter.h"
 #include "Filters/MappedFile.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/Array.h"
@@ -281,6 +282,33 @@ TEST_F(IncrementalSaveTest, FailedAppendCutsTheFileBack) {
     // The change is still to be saved.
     EXPECT_EQ("", SaveOwn(path));
     EXPECT_EQ("", QpdfCheck(path));
+}
+
+// Into a caller's filter: one that holds exactly the document's bytes receives only the update;
+// an empty one the whole file.
+TEST_F(IncrementalSaveTest, FilterThatHoldsTheFileReceivesOnlyTheUpdate) {
+    const fs::path path = MakeFile("filter.pdf");
+    const std::string before = ReadFile(path);
+    Object(5)->PutNumber("Value", 50);
+    Filters::MemoryFilter whole(64, false);
+    SaveToFilter(*m_doc, whole, SaveFlags::e_incremental, nullptr, kHeader);
+    const std::string written(reinterpret_cast<const char*>(whole.GetBuffer()), whole.Count());
+    ASSERT_GT(written.size(), before.size());
+    EXPECT_EQ(0, written.compare(0, before.size(), before));
+
+    Object(6)->PutNumber("Value", 60);
+    Filters::MemoryFilter holding(static_cast<std::uint32_t>(written.size()), false);
+    Filters::FilterWriter fill(&holding);
+    fill.WriteBuffer(written.data(), written.size());
+    fill.Flush();
+    SaveToFilter(*m_doc, holding, SaveFlags::e_incremental_data_only, nullptr, kHeader);
+    const std::string appended(reinterpret_cast<const char*>(holding.GetBuffer()), holding.Count());
+    EXPECT_EQ(0, appended.compare(0, written.size(), written));
+    EXPECT_EQ(written.size(), appended.find("\n6 0 obj", written.size()));
+    const fs::path file = m_folder / "filter-out.pdf";
+    WriteFile(file, appended);
+    EXPECT_EQ("", QpdfCheck(file));
+    EXPECT_EQ(60.0, Object(6)->FindObj(Name("Value"))->GetNumber());
 }
 
 TEST_F(IncrementalSaveTest, RepairedDocumentIsRefusedUntilSavedInFull) {

@@ -350,27 +350,30 @@ TEST_F(SigningSaveTest, CustomSignatureFillsTheReservedDigits) {
 }
 
 // The scan for the reserved digits: "/Contents" followed by "<" or by one space and "<"; the
-// digits must end in ">".
+// digits must end in ">" and hold the signature (199 digits hold 99 bytes).
 TEST_F(SigningSaveTest, CustomSignatureScanFindsOnlyTheReservedString) {
     const struct {
-        const char* contents;
+        std::string contents;
         const char* message;
     } cases[] = {
         {"/Contents  <0000>", "Could not find position for writing signature"},
         {"/A (/Contents <00x0>) /Contents <0000>", "Digsig Contents not a (terminated) hex string"},
-        {"/A (/Contents <0000) /Contents <0000>", "Digsig Contents not a (terminated) hex string"}};
+        {"/A (/Contents <0000) /Contents <0000>", "Digsig Contents not a (terminated) hex string"},
+        {"/Contents <" + std::string(199, '0') + ">",
+         "Required space (bytes): 100, available space (bytes): 99"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contents);
         testing::TestPDF pdf;
         pdf.Define(1, std::string("1 0 obj\r<</V 2 0 R>>\rendobj\r"));
         pdf.Define(2, std::string("2 0 obj\r<<") + c.contents + ">>\rendobj\r");
         pdf.Open();
-        const std::uint8_t byte = 0xAB;
+        const std::vector<std::uint8_t> signature(100, 0xAB);
         std::string message;
         try {
             const std::uint8_t* out = nullptr;
             std::size_t size = 0;
-            SaveCustomSignatureToBuffer(pdf.Doc(), &byte, 1, pdf.Impl().GetObj(1), out, size);
+            SaveCustomSignatureToBuffer(pdf.Doc(), signature.data(), signature.size(),
+                                        pdf.Impl().GetObj(1), out, size);
         } catch (const Common::Exception& e) {
             message = e.GetMessage();
         }
