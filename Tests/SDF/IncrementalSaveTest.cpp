@@ -96,7 +96,8 @@ protected:
     }
 
     // Writes the file, with `junk` in front of its header, and opens it.
-    fs::path MakeFile(const std::string& name, const std::string& junk = std::string()) {
+    fs::path MakeFile(const std::string& name, const std::string& junk = std::string(),
+                      std::uint32_t flags = SaveFlags::e_pdf14_syntax) {
         testing::TestPDF pdf;
         DocImpl& doc = pdf.Impl();
         Indirect* catalog = doc.AddObj(new Dict());
@@ -122,7 +123,7 @@ protected:
         pdf.Trailer().Put(Name("Root"), catalog);
         pdf.Trailer().Put(Name("Info"), info);
         const fs::path path = m_folder / name;
-        SaveToPath(pdf.Doc(), U(path.string()), SaveFlags::e_pdf14_syntax, nullptr, kHeader);
+        SaveToPath(pdf.Doc(), U(path.string()), flags, nullptr, kHeader);
         if (!junk.empty()) {
             WriteFile(path, junk + ReadFile(path));
         }
@@ -202,6 +203,20 @@ TEST_F(IncrementalSaveTest, UpdateListsRunsOfChangedObjectsFromTheHeader) {
         EXPECT_EQ(9.0, Object(9)->FindObj(Name("Changed"))->GetNumber());
         EXPECT_FALSE(Impl().HasRepairedXRef());
     }
+}
+
+// The update keeps the form of the file it extends: a cross-reference stream after one.
+TEST_F(IncrementalSaveTest, UpdateOfAStreamFileIsAStream) {
+    const fs::path path = MakeFile("stream.pdf", std::string(), 0);
+    const std::string before = ReadFile(path);
+    Object(4)->PutString("Title", "Second");
+    ASSERT_EQ("", SaveOwn(path, SaveFlags::e_incremental | SaveFlags::e_pdf14_syntax));
+    const std::string update = ReadFile(path).substr(before.size());
+    EXPECT_NE(std::string::npos, update.find("/Type/XRef"));
+    EXPECT_EQ(std::string::npos, LastSection(update));
+    EXPECT_EQ("", QpdfCheck(path));
+    Open(path);
+    EXPECT_EQ("Second", Object(4)->FindObj(Name("Title"))->GetAsPDFText());
 }
 
 // A second update appends after the first and names it as its previous section.
