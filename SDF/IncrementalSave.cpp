@@ -82,8 +82,10 @@ bool HasCryptographicSignatures(DocImpl& doc) {
 }  // namespace
 
 void ConfirmIncremental(DocImpl& doc, std::uint32_t& flags) {
-    // Removal of unused objects rewrites the file, as the writer does whenever it is asked.
+    // Removal of unused objects rewrites the file, as the writer does whenever it is asked; a
+    // document without bytes of its own has nothing to append to.
     if (doc.IsFullSaveRequired() || doc.GetSaveState().m_never_bound ||
+        doc.GetInputFilter() == nullptr ||
         (flags & (SaveFlags::e_linear_layout | SaveFlags::e_prune_unused)) != 0) {
         if ((flags & SaveFlags::e_incremental_data_only) != 0) {
             throw Common::FormatException("(flags & SDFDoc::e_incremental_data_only) == 0", 0,

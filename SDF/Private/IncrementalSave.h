@@ -21,8 +21,8 @@ namespace SDF {
 class DocImpl;
 
 // Adjusts the flags of the coming save. A document whose security changed or was redacted, one
-// that never belonged to a file path, a linearized save and one that removes unused objects get
-// a full save (raises "Full save
+// that never belonged to a file path or has no bytes to append to, a linearized save and one
+// that removes unused objects get a full save (raises "Full save
 // required -- can't save incremental data only" when only the appended data were asked for);
 // "data only" implies incremental. Raises for an incremental save of a repaired document or of a
 // redacted one; a redacted document drops its unused objects.

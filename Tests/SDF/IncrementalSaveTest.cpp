@@ -362,6 +362,14 @@ TEST(IncrementalSaveMemoryTest, DocumentMadeInMemoryIsSavedInFull) {
     }
     SaveToBuffer(pdf.Doc(), bytes, size, SaveFlags::e_incremental, nullptr, kHeader);
     EXPECT_EQ(0, std::string(reinterpret_cast<const char*>(bytes), size).compare(0, 8, kHeader));
+
+    // A path of its own gives a new document no bytes to append to: still a full save.
+    testing::TestPDF fresh;
+    fresh.Impl().AddObj(new Dict())->PutName("Type", "Catalog");
+    fresh.Trailer().Put(Name("Root"), fresh.Impl().GetObj(1));
+    fresh.Doc().SetFilePath(U("never-written.pdf"));
+    SaveToBuffer(fresh.Doc(), bytes, size, SaveFlags::e_incremental, nullptr, kHeader);
+    EXPECT_EQ(0, std::string(reinterpret_cast<const char*>(bytes), size).compare(0, 8, kHeader));
 }
 
 // Each data-only save into memory gives the new update alone; the document reads its file and
