@@ -1,6 +1,7 @@
 #include "SDF/SignatureManager.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -236,6 +237,11 @@ void SignatureManager::WriteByteRanges(Filters::FilterWriter& writer) {
     if (contents_end > length) {
         throw Common::FormatException("contents_end <= file_length", 0, kFile, "WriteByteRanges",
                                       "The signature's /Contents lies beyond the end of the file");
+    }
+    // A piece is at most what the machine word counts (4 GB on a 32-bit build).
+    if (length > std::numeric_limits<std::size_t>::max()) {
+        throw Common::FormatException("file_length <= SIZE_MAX", 0, kFile, "WriteByteRanges",
+                                      "The signed file is too large for this build");
     }
     m_first_range = ByteRange(0, static_cast<std::size_t>(m_contents_location.GetStartOffset()));
     m_second_range = ByteRange(contents_end, static_cast<std::size_t>(length - contents_end));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Common/Exception.h"
+#include "Common/IntegerPart.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "SDF/Name.h"
@@ -20,9 +21,9 @@ constexpr std::uint32_t kChunkSize = 4096;
 using Crypto::DigestAlgorithmKind;
 
 // The seed values' "Ff" truncated to an integer; 0 without one.
-std::int64_t SeedValueFlags(const Obj& sv) {
+std::int32_t SeedValueFlags(const Obj& sv) {
     const Obj* const ff = sv.FindObj(Name("Ff"));
-    return ff != nullptr && ff->IsNumber() ? static_cast<std::int64_t>(ff->GetNumber()) : 0;
+    return ff != nullptr && ff->IsNumber() ? IntegerPart(ff->GetNumber()) : 0;
 }
 
 bool HasFlagsEntry(const Obj& sv) {
@@ -93,7 +94,7 @@ Crypto::EVPMessageDigestAlgorithmWrapper& StdSignatureHandler::GetSigningDigestA
             }
             return decided;
         });
-        const std::int64_t ff_num = SeedValueFlags(*sv);
+        const std::int32_t ff_num = SeedValueFlags(*sv);
         if (!decided && (ff_num & 64) != 0) {
             throw Common::FormatException("(ff_num & 64) == 0", 0, kFile,
                                           "GetSigningDigestAlgorithm",
