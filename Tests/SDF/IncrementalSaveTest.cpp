@@ -16,11 +16,13 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "DocTestSupport.h"
+#include "DocumentServicesTestSupport.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MappedFile.h"
 #include "Filters/MemoryFilter.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
@@ -410,6 +412,43 @@ TEST_F(IncrementalSaveTest, RedactedDocumentIsRefusedAndDropsUnusedObjects) {
     EXPECT_FALSE(Impl().GetPrivateDict().HasKey("QEL_REDACTED"));
     EXPECT_TRUE(Impl().GetXRef().GetEntry(10)->IsFree());
     EXPECT_EQ("", QpdfCheck(path));
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
+
+namespace qel {
+namespace SDF {
+namespace {
+
+// Whether the document holds a signature is asked of the document services: with one, the
+// update writes the numbers it changes as they were read ("0.50"), without the services from
+// their values ("0.5").
+TEST(IncrementalSaveNumbersTest, SignedDocumentKeepsTheTextOfItsNumbers) {
+    for (const bool signed_document : {false, true}) {
+        SCOPED_TRACE(signed_document);
+        testing::TestPDF pdf;
+        pdf.Write("%PDF-1.7\n");
+        pdf.Define(1, "1 0 obj\r<</Type/Catalog/Value 0.50>>\rendobj\r");
+        pdf.Trailer().Put(Name("Root"), pdf.Impl().GetObj(1));
+        pdf.Open();
+        pdf.Doc().SetFilePath(U("numbers.pdf"));
+        pdf.Impl().GetObj(1)->PutName("Changed", "Yes");
+        DocumentServices services;
+        if (signed_document) {
+            services.m_has_cryptographic_signatures = [](SDFDoc&) { return true; };
+        }
+        const testing::ScopedDocumentServices installed(services);
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        SaveToBuffer(pdf.Doc(), bytes, size, SaveFlags::e_incremental, nullptr, kHeader);
+        const std::string saved(reinterpret_cast<const char*>(bytes), size);
+        const std::size_t update = saved.rfind("1 0 obj");
+        ASSERT_NE(std::string::npos, update);
+        const std::string expected = signed_document ? "/Value 0.50>>" : "/Value 0.5>>";
+        EXPECT_NE(std::string::npos, saved.find(expected, update)) << saved.substr(update, 60);
+    }
 }
 
 }  // namespace
