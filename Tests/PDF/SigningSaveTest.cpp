@@ -111,11 +111,22 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    // Writes the file and opens it from its path, with the signature pending.
+    // Writes the file (rewritten by the full save as the program saves, unless it is to keep
+    // the text of its numbers; with `junk` before its header) and opens it from its path, with
+    // the signature pending.
     fs::path Prepare(const std::string& name, const std::string& junk,
-                     const std::string& seed_values = "<< >>") {
+                     const std::string& seed_values = "<< >>", bool rewrite = true) {
         const fs::path path = m_folder / name;
-        WriteFile(path, junk + SignableFile(seed_values));
+        const std::string source = SignableFile(seed_values);
+        WriteFile(path, source);
+        if (rewrite) {
+            RefCountedPtr<SDF::SDFDoc> written =
+                SDF::SDFDoc::SDFDocFromBuffer(reinterpret_cast<const std::uint8_t*>(source.data()),
+                                              static_cast<std::uint32_t>(source.size()), false);
+            SDF::SaveToPath(*written, U(path.string()), SDF::SaveFlags::e_prune_unused, nullptr,
+                            kHeader);
+        }
+        WriteFile(path, junk + ReadFile(path));
         m_doc = RefCountedPtr<SDF::SDFDoc>(new SDF::SDFDoc(
             std::make_unique<Filters::MappedFile>(U(path.string()), Filters::StdFile::e_read_mode),
             false));
@@ -203,7 +214,7 @@ TEST_F(SigningSaveTest, SignedSavesVerify) {
 // A later incremental save of the signed file keeps the signature valid and writes the numbers
 // it changes with the text they were read with.
 TEST_F(SigningSaveTest, UpdateOfASignedFileKeepsNumberTexts) {
-    const fs::path path = Prepare("update.pdf", "");
+    const fs::path path = Prepare("update.pdf", "", "<< >>", false);
     SDF::SaveToPath(*m_doc, U(path.string()), SDF::SaveFlags::e_incremental, nullptr, kHeader);
     m_doc->GetEntryOrNull(10)->PutString("TU", "changed");
     SDF::SaveToPath(*m_doc, U(path.string()), SDF::SaveFlags::e_incremental, nullptr, kHeader);
