@@ -1,6 +1,8 @@
-// The entry points of a save: to a file path, into a memory buffer, and into a caller's output
-// filter. Each writes the whole document and then re-attaches it to the bytes just written, so
-// that it goes on reading its objects from them.
+// The entry points of a save: to a file path, into a memory buffer, into a caller's output
+// filter and into a temporary file. Each adjusts the flags (an incremental save may become a full
+// one or be refused), writes the whole document or appends an update to its bytes, makes a
+// pending signature, and then re-attaches the document to the bytes just written, so that it
+// goes on reading its objects from them.
 #pragma once
 
 #include <cstddef>
@@ -24,21 +26,30 @@ class DocImpl;
 class Obj;
 class SDFDoc;
 
-// Writes the document to `path`. The bytes go into a new file in the target's folder that
-// replaces the target only once it is complete and on disk; a failed save leaves the target as
-// it was. Afterwards the document reads from the written file and belongs to `path`. Raises
-// "Cannot save to empty path" for an empty path and any other failure with the prefix "An error
-// occurred while trying to save the file.".
+// Writes the document to `path`. A full save, and an incremental one to another path, put the
+// bytes into a new file in the target's folder that replaces the target only once it is complete
+// and on disk; a failed save leaves the target as it was. An incremental save onto the
+// document's own file appends only the update, and only to a file of the size the document knows
+// (raises "File is not the expected size: will not write" otherwise); a failed append cuts the
+// file back to that size. Afterwards the document reads from the written file and belongs to
+// `path`. Raises "Cannot save to empty path" for an empty path, the refusals of an incremental
+// save unchanged, and any other failure with the prefix "An error occurred while trying to save
+// the file.".
 void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
                 SaveProgressMonitor* progress, const char* header);
 
 // Writes the document into a memory buffer that the document keeps as its new input: `out_buf`
 // and `out_size` receive its first byte and length, valid until the document's input is next
-// replaced (the next save) or the document goes. On failure the document keeps its input.
+// replaced (the next save) or the document goes. With SaveFlags::e_incremental_data_only the
+// buffer holds only the update, and the document reads its bytes followed by it. On failure the
+// document keeps its input.
 void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_size,
                   std::uint32_t flags, SaveProgressMonitor* progress, const char* header);
 
-// The memory save, then all its bytes copied into `output` (written and flushed, not owned).
+// The document onto `output` (written and flushed, not owned). An incremental save with
+// SaveFlags::e_incremental_data_only onto an output that holds exactly the document's bytes (or
+// is its own file) appends the update there and the document reads the output; otherwise the
+// memory save, then all its bytes copied into `output`.
 void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                   SaveProgressMonitor* progress, const char* header);
 

@@ -84,7 +84,6 @@ void SignatureManager::ClearLocations() {
     m_written = false;
     m_byte_range_location = ByteRange();
     m_contents_location = ByteRange();
-    m_has_ranges = false;
     m_first_range = ByteRange();
     m_second_range = ByteRange();
 }
@@ -245,7 +244,6 @@ void SignatureManager::WriteByteRanges(Filters::FilterWriter& writer) {
     }
     m_first_range = ByteRange(0, static_cast<std::size_t>(m_contents_location.GetStartOffset()));
     m_second_range = ByteRange(contents_end, static_cast<std::size_t>(length - contents_end));
-    m_has_ranges = true;
 
     const std::string text = "[" + DecimalText(m_first_range.GetStartOffset()) + " " +
                              DecimalText(m_first_range.GetSize()) + " " +

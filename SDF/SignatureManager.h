@@ -79,10 +79,6 @@ public:
     // without a pending signature.
     void FinishPendingSignature(Filters::Filter& output);
 
-    // The covered pieces of the last patched /ByteRange.
-    const ByteRange& GetFirstRange() const { return m_first_range; }
-    const ByteRange& GetSecondRange() const { return m_second_range; }
-
 private:
     void WriteByteRanges(Filters::FilterWriter& writer);
     void SignDoc(Filters::Filter& input, Filters::Filter& output);
@@ -97,7 +93,7 @@ private:
     bool m_written = false;
     ByteRange m_byte_range_location;
     ByteRange m_contents_location;
-    bool m_has_ranges = false;
+    // The two covered pieces, known once /ByteRange is patched.
     ByteRange m_first_range;
     ByteRange m_second_range;
 };
