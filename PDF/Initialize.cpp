@@ -11,9 +11,9 @@
 #include "Common/Crypto/SigningCache.h"
 #include "Common/Exception.h"
 #include "Common/UnicodeConverters.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/DocumentServices.h"
 #include "PDF/FontSystemStandIn.h"
-#include "PDF/FreeTypeStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
 #include "PDF/OpenSSLProviders.h"
@@ -92,7 +92,7 @@ void Initialize() {
     InitUnicodeConverters();
     GetLibraryInstance(2);
     FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
-    FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetGlobalFreeTypeMutex());
+    FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetFreeTypeMutex());
     InitFontTables();
     InstallDocumentServices();
     g_initialized = true;
