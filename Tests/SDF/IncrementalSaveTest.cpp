@@ -454,3 +454,38 @@ TEST(IncrementalSaveNumbersTest, SignedDocumentKeepsTheTextOfItsNumbers) {
 }  // namespace
 }  // namespace SDF
 }  // namespace qel
+
+namespace qel {
+namespace SDF {
+namespace {
+
+// An encrypted file keeps its handler: the update is encrypted as the file is, and qpdf reads it
+// with the same password.
+TEST_F(IncrementalSaveTest, UpdateOfAnEncryptedFileIsEncryptedAlike) {
+    const fs::path plain = MakeFile("plain.pdf");
+    m_doc.Reset();
+    const fs::path path = m_folder / "encrypted.pdf";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunCommand("qpdf --encrypt user owner 128 --use-aes=y -- " +
+                                         plain.string() + " " + path.string(),
+                                     output))
+        << output;
+    Open(path);
+    ASSERT_TRUE(m_doc->InitStdSecurityHandler(U("user")));
+    Object(4)->PutString("Title", "Secret second");
+    const std::string before = ReadFile(path);
+    ASSERT_EQ("", SaveOwn(path));
+    const std::string after = ReadFile(path);
+    EXPECT_EQ(0, after.compare(0, before.size(), before));
+    EXPECT_EQ(std::string::npos, after.find("Secret second"));
+    std::string check;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check --password=user " + path.string(), check))
+        << check;
+    std::string shown;
+    Testing::RunCommand("qpdf --password=user --show-object=4 " + path.string(), shown);
+    EXPECT_NE(std::string::npos, shown.find("Secret second")) << shown;
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
