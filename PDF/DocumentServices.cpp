@@ -10,6 +10,7 @@
 #include "Filters/MemoryFilter.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/DateStandIn.h"
+#include "PDF/DigitalSignatureField.h"
 #include "PDF/Image/Image.h"
 #include "PDF/PNGImageStandIn.h"
 #include "PDF/PageIterator.h"
@@ -68,6 +69,9 @@ void InstallDocumentServices() {
     services.m_decode_png = &DecodePNG;
     services.m_get_temp_folder = &ReadTempFolderForTempFiles;
     services.m_get_image_color_space = &GetImageColorSpace;
+    services.m_has_cryptographic_signatures = &IMPL_QEL_PDFDocHasCryptographicSignatures;
+    services.m_find_signature_field = &FindSignatureFieldOf;
+    services.m_lock_form_fields = &ApplySignatureFieldLock;
     // m_finalize_fonts comes with the fonts; until then no font work is pending.
     SDF::InstallDocumentServices(services);
 }
