@@ -2,15 +2,37 @@
 // order; a position stays valid until its entry is erased.
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <utility>
 
 #include "SDF/Obj.h"
 
 namespace qel {
 namespace SDF {
 
+// Gives the pieces of a standard container from the memory objects take theirs from.
+template <class T>
+struct ObjPieceAllocator {
+    using value_type = T;
+    ObjPieceAllocator() = default;
+    template <class U>
+    ObjPieceAllocator(const ObjPieceAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Obj::operator new(n * sizeof(T))); }
+    void deallocate(T* piece, std::size_t n) { Obj::operator delete(piece, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ObjPieceAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const ObjPieceAllocator<U>&) const {
+        return false;
+    }
+};
+
 // The entries of a dictionary: owned key names (ordered by their texts) and their values.
-using DictMap = std::map<Name*, Obj*, Obj::NameCompare>;
+using DictMap =
+    std::map<Name*, Obj*, Obj::NameCompare, ObjPieceAllocator<std::pair<Name* const, Obj*>>>;
 
 class DictIterator {
 public:
