@@ -65,6 +65,11 @@ public:
     Obj(const Obj&) = delete;
     Obj& operator=(const Obj&) = delete;
 
+    // Objects take their memory from the document being worked on while it loads or receives
+    // objects (else from the general allocator), and give it back there.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
+
     // The virtual operations, in the order of the object interface.
     virtual ~Obj();
     virtual Type GetType() const = 0;

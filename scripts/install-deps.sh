@@ -43,6 +43,7 @@ libexempi-dev
 poppler-data
 fonts-urw-base35
 libssl-dev
+libtbbmalloc2
 libcurl4-openssl-dev
 zlib1g-dev
 libpng-dev
@@ -108,7 +109,8 @@ if [ "$I386" -eq 1 ]; then
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         $SUDO dpkg --add-architecture i386
     fi
-    I386_PACKAGES="g++-multilib"
+    # libtbbmalloc2 is loaded at run time (no -dev package), so the loop below does not see it.
+    I386_PACKAGES="g++-multilib libtbbmalloc2:i386"
     for p in $PACKAGES; do
         case "$p" in
             *-dev)

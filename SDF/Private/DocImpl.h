@@ -22,6 +22,7 @@
 #include "SDF/Private/CacheInvalidator.h"
 #include "SDF/Private/DocImplSave.h"
 #include "SDF/Private/FileLayout.h"
+#include "SDF/Private/ObjectMemory.h"
 #include "SDF/ResourceHandle.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XFADataStore.h"
@@ -107,6 +108,9 @@ public:
     // The direct dictionary that is never written: "Font" (the fonts this document made, by
     // cache key) and "QEL_REDACTED" (content was redacted).
     Dict& GetPrivateDict() { return *m_private_dict; }
+    // The memory the document's objects take their pieces from while it loads or receives
+    // them (ObjectMemory::Scope).
+    ObjectMemory* GetObjectMemory() const { return m_object_memory.get(); }
 
     // Opening a file (SDF/DocImplOpen.cpp, the rebuild in SDF/XRefRebuilder.cpp) and making
     // a new document (SDF/NewDocument.cpp).
@@ -377,6 +381,8 @@ private:
     void ReattachInput();
     Obj* CopyShape(const Obj& obj, std::int32_t depth);
 
+    // First, so that it goes last: the objects of the document live in it.
+    ObjectMemoryHold m_object_memory{ObjectMemory::Create()};
     SDFDoc* m_handle;
     bool m_trailer_from_stream = false;
     std::unique_ptr<Null> m_shared_null;
