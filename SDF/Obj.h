@@ -326,6 +326,11 @@ public:
     // none); the indirect object is also given in `reference`.
     static void FromWorkerVar(const WorkerVar& source, const ObjVarOptions* options, Obj*& obj,
                               Indirect*& reference);
+    // Writes into the dictionary of a form XObject the keys of an appearance of `widget` of
+    // width w and height h, turned by the widget's rotation (ReadMKRotation): "Matrix",
+    // "FormType" 1, "Type" /XObject, "Subtype" /Form and "BBox" ([0 0 h w] at 90 and 270).
+    // Gives the "Matrix" array. In FormXObjectKeys.cpp.
+    static Array* PutFormXObjectKeys(Obj& form, const Obj& widget, double width, double height);
 
 protected:
     Obj() = default;
