@@ -59,6 +59,9 @@ jbig2dec
 libjpeg-turbo-progs
 qpdf
 poppler-utils
+pngcheck
+libxml2-utils
+brotli
 python3
 python3-fonttools
 fonttools
