@@ -64,6 +64,68 @@ inline void StoreBigEndian(Word w, std::uint8_t* p) {
     }
 }
 
+// SHA-256 uses the top 32 bits of the first 64 round constants.
+struct Sha256Constants {
+    std::uint32_t k[64];
+};
+
+constexpr Sha256Constants MakeSha256Constants() {
+    Sha256Constants constants{};
+    for (int t = 0; t < 64; ++t) {
+        constants.k[t] = static_cast<std::uint32_t>(kRoundConstants[t] >> 32);
+    }
+    return constants;
+}
+
+constexpr Sha256Constants kSha256Constants = MakeSha256Constants();
+
+// One round of either family on the working variables: t1 goes into d (which becomes e) and
+// into h (which becomes a). The caller names the variables anew for the next round instead of
+// moving them, so that a round is eight additions and logic operations on registers.
+template <typename Word, int kS0, int kS1, int kS2, int kE0, int kE1, int kE2>
+inline void Round(Word a, Word b, Word c, Word& d, Word e, Word f, Word g, Word& h,
+                  Word constant_and_message) {
+    const Word sum1 = RotateRight(e, kE0) ^ RotateRight(e, kE1) ^ RotateRight(e, kE2);
+    const Word choice = (e & f) ^ (~e & g);
+    const Word t1 = h + sum1 + choice + constant_and_message;
+    const Word sum0 = RotateRight(a, kS0) ^ RotateRight(a, kS1) ^ RotateRight(a, kS2);
+    const Word majority = (a & b) ^ (a & c) ^ (b & c);
+    d += t1;
+    h = t1 + sum0 + majority;
+}
+
+// The rounds of a block over the message schedule w, eight at a time so that the variables
+// come back to their names.
+template <typename Word, int kRounds, typename RoundFunction>
+inline void RunRounds(Word state[8], const Word* w, const Word* constants, RoundFunction round) {
+    Word a = state[0];
+    Word b = state[1];
+    Word c = state[2];
+    Word d = state[3];
+    Word e = state[4];
+    Word f = state[5];
+    Word g = state[6];
+    Word h = state[7];
+    for (int t = 0; t < kRounds; t += 8) {
+        round(a, b, c, d, e, f, g, h, constants[t] + w[t]);
+        round(h, a, b, c, d, e, f, g, constants[t + 1] + w[t + 1]);
+        round(g, h, a, b, c, d, e, f, constants[t + 2] + w[t + 2]);
+        round(f, g, h, a, b, c, d, e, constants[t + 3] + w[t + 3]);
+        round(e, f, g, h, a, b, c, d, constants[t + 4] + w[t + 4]);
+        round(d, e, f, g, h, a, b, c, constants[t + 5] + w[t + 5]);
+        round(c, d, e, f, g, h, a, b, constants[t + 6] + w[t + 6]);
+        round(b, c, d, e, f, g, h, a, constants[t + 7] + w[t + 7]);
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
+}
+
 // One 64-byte SHA-256 block, read straight from where it lies.
 void Compress256(std::uint32_t state[8], const std::uint8_t* block) {
     std::uint32_t w[64];
@@ -77,24 +139,8 @@ void Compress256(std::uint32_t state[8], const std::uint8_t* block) {
             RotateRight(w[t - 2], 17) ^ RotateRight(w[t - 2], 19) ^ (w[t - 2] >> 10);
         w[t] = w[t - 16] + s0 + w[t - 7] + s1;
     }
-    std::uint32_t v[8];
-    std::memcpy(v, state, sizeof(v));
-    for (int t = 0; t < 64; ++t) {
-        const std::uint32_t sum1 =
-            RotateRight(v[4], 6) ^ RotateRight(v[4], 11) ^ RotateRight(v[4], 25);
-        const std::uint32_t choice = (v[4] & v[5]) ^ (~v[4] & v[6]);
-        const std::uint32_t t1 =
-            v[7] + sum1 + choice + static_cast<std::uint32_t>(kRoundConstants[t] >> 32) + w[t];
-        const std::uint32_t sum0 =
-            RotateRight(v[0], 2) ^ RotateRight(v[0], 13) ^ RotateRight(v[0], 22);
-        const std::uint32_t majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
-        std::memmove(v + 1, v, 7 * sizeof(v[0]));
-        v[4] += t1;
-        v[0] = t1 + sum0 + majority;
-    }
-    for (int k = 0; k < 8; ++k) {
-        state[k] += v[k];
-    }
+    RunRounds<std::uint32_t, 64>(state, w, kSha256Constants.k,
+                                 Round<std::uint32_t, 2, 13, 22, 6, 11, 25>);
 }
 
 // One 128-byte SHA-384/512 block, read straight from where it lies.
@@ -110,23 +156,8 @@ void Compress512(std::uint64_t state[8], const std::uint8_t* block) {
             RotateRight(w[t - 2], 19) ^ RotateRight(w[t - 2], 61) ^ (w[t - 2] >> 6);
         w[t] = w[t - 16] + s0 + w[t - 7] + s1;
     }
-    std::uint64_t v[8];
-    std::memcpy(v, state, sizeof(v));
-    for (int t = 0; t < 80; ++t) {
-        const std::uint64_t sum1 =
-            RotateRight(v[4], 14) ^ RotateRight(v[4], 18) ^ RotateRight(v[4], 41);
-        const std::uint64_t choice = (v[4] & v[5]) ^ (~v[4] & v[6]);
-        const std::uint64_t t1 = v[7] + sum1 + choice + kRoundConstants[t] + w[t];
-        const std::uint64_t sum0 =
-            RotateRight(v[0], 28) ^ RotateRight(v[0], 34) ^ RotateRight(v[0], 39);
-        const std::uint64_t majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
-        std::memmove(v + 1, v, 7 * sizeof(v[0]));
-        v[4] += t1;
-        v[0] = t1 + sum0 + majority;
-    }
-    for (int k = 0; k < 8; ++k) {
-        state[k] += v[k];
-    }
+    RunRounds<std::uint64_t, 80>(state, w, kRoundConstants,
+                                 Round<std::uint64_t, 28, 34, 39, 14, 18, 41>);
 }
 
 // Completes a partial block from the input, compresses whole blocks straight from the input and
