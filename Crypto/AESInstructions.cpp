@@ -2,6 +2,8 @@
 // instruction set so that the rest of the program needs none of it, and offered only when the
 // processor reports them. Encryption chains one block at a time; decryption, which does not
 // chain, works on four blocks at once.
+#include <string.h>
+
 #include "Crypto/Private/AESCipher.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -23,7 +25,8 @@ namespace {
 constexpr int kMaxRounds = 14;
 
 // The round keys in the instructions' byte order: a schedule word holds its column with row 0
-// in the top byte, the instructions want row 0 first in memory.
+// in the top byte, the instructions want row 0 first in memory. Wiped after each call, as the
+// schedules are when they go.
 struct RoundKeys {
     __m128i k[kMaxRounds + 1];
 };
@@ -117,6 +120,7 @@ QEL_AES_INSTRUCTIONS void EncryptCbc(const std::uint8_t* in, std::uint8_t* out, 
             EncryptCbcRounds<14>(in, out, blocks, iv, keys);
             break;
     }
+    explicit_bzero(&keys, sizeof(keys));
 }
 
 QEL_AES_INSTRUCTIONS void DecryptCbc(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
@@ -135,6 +139,7 @@ QEL_AES_INSTRUCTIONS void DecryptCbc(const std::uint8_t* in, std::uint8_t* out, 
             DecryptCbcRounds<14>(in, out, blocks, iv, keys);
             break;
     }
+    explicit_bzero(&keys, sizeof(keys));
 }
 
 // Whether the processor has the AES instructions and SSSE3 (the byte shuffle of the key
