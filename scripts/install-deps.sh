@@ -128,5 +128,5 @@ if [ "$I386" -eq 1 ]; then
 fi
 
 if [ "$BENCH" -eq 1 ]; then
-    install_missing hyperfine mupdf-tools time
+    install_missing mupdf-tools time
 fi
