@@ -221,8 +221,13 @@ public:
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                         Obj& encrypt_dict);
 
-    // After an unlock: unloads the objects that were read while the document was locked.
-    void UnloadObjectsReadWhileLocked();
+    // Drops every loaded value that holds no edit (the encryption dictionary and, with `keep`,
+    // the entries whose numbers it marks excepted), so that the next use reads it again: after
+    // an unlock, the objects read while the document was locked; after a piece of work, the
+    // memory of what it read.
+    void UnloadUnchangedObjects(const std::vector<bool>* keep = nullptr);
+    // Which entries hold a loaded value, by object number.
+    std::vector<bool> LoadedObjects();
 
     // Whether the document is unencrypted or unlocked.
     bool IsSecurityInitialized() const { return m_security_initialized; }
