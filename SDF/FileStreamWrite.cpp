@@ -101,8 +101,7 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
     }
     writer.WriteUChar('\r');
     writer.WriteString("stream\n");
-    writer.FlushBuffer();
-    const std::int64_t start = writer.GetFilter()->Tell();
+    const std::int64_t start = writer.Tell();
 
     // Encrypted output is encrypted with the numbers the stream is written under.
     const std::uint32_t obj_num = writing != nullptr ? GetObjNum() : m_obj_num;

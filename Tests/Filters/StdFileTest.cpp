@@ -145,6 +145,21 @@ TEST_F(StdFileTest, WritesThroughSmallBuffers) {
     EXPECT_EQ(contents, ReadFile(At("out")));
 }
 
+TEST_F(StdFileTest, WriterPositionsWriteNothingOut) {
+    StdFile file(U(At("out")), StdFile::e_write_mode, 64);
+    FilterWriter writer(&file);
+    writer.WriteString(StringRef("abc"));
+    EXPECT_EQ(3, writer.Tell());
+    writer.WriteString(StringRef("defg"));
+    EXPECT_EQ(7, writer.Tell());
+    // Positions across a full buffer count the bytes passed on and those still held.
+    writer.WriteString(StringRef(Digits(100)));
+    EXPECT_EQ(107, writer.Tell());
+    EXPECT_EQ("", ReadFile(At("out")));
+    writer.Flush();
+    EXPECT_EQ("abcdefg" + Digits(100), ReadFile(At("out")));
+}
+
 TEST_F(StdFileTest, SeekOnOutputWritesPendingBytesOnce) {
     StdFile file(U(At("out")), StdFile::e_write_mode, 64);
     BufferBytes(file, "abcdef");
