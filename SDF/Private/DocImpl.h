@@ -280,6 +280,7 @@ public:
     // Locks (SDF/DocImplLocks.cpp).
 
     // The locks, in the order they are taken: document lock, loading mutex, resource mutex.
+    // The loading mutex is held through a LoadingLock (SDF/Private/LoadingLock.h).
     std::recursive_mutex& GetLoadingMutex() { return m_loading_mutex; }
     std::recursive_mutex& GetResourceMutex() { return m_resource_mutex; }
 
