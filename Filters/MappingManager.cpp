@@ -220,6 +220,8 @@ std::uint64_t MappingManager::GetFileSize() {
 std::uint64_t MappingManager::SetFileSize(std::uint64_t requested) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     WaitForReaders();
+    // The file was written to: even at an unchanged size its bytes may differ.
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
     UpdateSize(requested);
     return m_entire_file_size;
 }
@@ -267,6 +269,7 @@ void MappingManager::CloseSlots() {
     for (ChunkSlot& slot : m_slots) {
         slot = ChunkSlot();
     }
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace Filters

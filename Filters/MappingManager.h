@@ -45,6 +45,9 @@ public:
     void CloseAllMappings();
     // Closes everything; later reads fail with "File is closed, cannot access data".
     void Close();
+    // Raised each time the file may have changed under the manager (the chunks closed, the size
+    // taken anew): bytes a reader keeps are those of the file only while it stays the same.
+    std::uint64_t GetGeneration() const { return m_generation.load(std::memory_order_acquire); }
 
 private:
     static constexpr std::uint32_t kSlotCount = 4;
@@ -91,6 +94,7 @@ private:
     std::array<std::atomic<std::uint32_t>, kSlotCount> m_spin_locks{};
     std::uint32_t m_next_slot = 0;
     std::atomic<bool> m_is_open{false};
+    std::atomic<std::uint64_t> m_generation{0};
 };
 
 }  // namespace Filters

@@ -159,16 +159,20 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
         const std::uint64_t available = BytesFrom(*source, m_data_offset);
         const bool past_end = length > available;
         if (HasFilters(*m_dict) || length == 0 || past_end) {
+            // The check reads through the data's own reader: it reads the window at the first
+            // data byte, where the "endstream" of a short stream already lies, and seeks back
+            // into it when it is done.
             try {
-                const std::unique_ptr<Filters::Filter> checker = source->CreateInputIterator();
-                if (length == 0 || past_end || !CheckStmLength(*checker, length)) {
-                    checker->Seek(static_cast<std::int64_t>(m_data_offset),
-                                  Filters::Filter::e_begin);
-                    length = CalcStmLength(*checker, zero_ok);
+                source->Size();
+                if (length == 0 || past_end || !CheckStmLength(*source, length)) {
+                    source->Seek(static_cast<std::int64_t>(m_data_offset),
+                                 Filters::Filter::e_begin);
+                    length = CalcStmLength(*source, zero_ok);
                 }
             } catch (const Common::Exception&) {
                 m_raw_length = length;
             }
+            source->Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
         }
         if (length > available) {
             // No "endstream" was found either: the data end with the input.

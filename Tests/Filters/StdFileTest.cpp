@@ -298,6 +298,16 @@ TEST_F(StdFileTest, ReadLimitEndsTheData) {
     EXPECT_EQ(0u, file.Size());
 }
 
+TEST_F(StdFileTest, ReadLimitCutsTheCurrentWindow) {
+    WriteFile(At("f"), Digits(100));
+    StdFile file(U(At("f")), StdFile::e_read_mode, 64);
+    ASSERT_EQ(64u, file.Size());
+    file.Seek(3, Filter::e_begin);
+    file.SetReadLimit(4);
+    EXPECT_EQ(4u, file.Size());
+    EXPECT_EQ("3456", ReadBytes(file, 100));
+}
+
 TEST_F(StdFileTest, FailedWritesAreReported) {
     StdFile file(U("/dev/full"), StdFile::e_write_mode, 64);
     FilterWriter writer(&file);
