@@ -37,6 +37,9 @@ public:
     // Windows of up to 16384 bytes that end at the chunk boundaries and at the file size.
     std::uint32_t Process() override;
 
+    // A reader of the file as it was opened (MappingManager::PinFileAsOpened), or none.
+    std::unique_ptr<PinnedFile> CreatePinnedReader() { return m_manager->PinFileAsOpened(); }
+
     // Takes n as the file size, cut to the size on disk (after the file was rewritten).
     void SetFileSize(std::uint64_t n);
     // Closes the manager's chunk handles and forgets the file size, so that the next access

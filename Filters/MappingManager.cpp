@@ -226,6 +226,17 @@ std::uint64_t MappingManager::SetFileSize(std::uint64_t requested) {
     return m_entire_file_size;
 }
 
+std::unique_ptr<PinnedFile> MappingManager::PinFileAsOpened() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    WaitForReaders();
+    if (!m_is_open || GetGeneration() != 0 || m_entire_file_size == kSizeNotMeasured) {
+        return nullptr;
+    }
+    // The core handle is the file as it was opened, measured then.
+    return PinnedFile::Pin(m_mapped_file.Get(), m_entire_file_size,
+                           UString(StringRef(m_utf8_path)));
+}
+
 void MappingManager::CloseAllMappings() {
     const std::lock_guard<std::mutex> lock(m_mutex);
     WaitForReaders();

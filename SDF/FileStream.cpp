@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
@@ -136,7 +137,9 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
         throw Common::FormatException("d", 126, kFile, "GetRawStream", "Stm -> NULL doc");
     }
     std::unique_ptr<Filters::Filter> source;
-    if (m_new) {
+    if (m_shared_input != nullptr) {
+        source = m_shared_input->CreateInputIterator();
+    } else if (m_new) {
         source = doc->OpenTempReader();
     } else if (doc->GetInputFilter() != nullptr) {
         source = doc->GetInputFilter()->CreateInputIterator();
@@ -255,7 +258,35 @@ void FileStream::SetStreamData(const std::uint8_t* data, std::size_t length,
     owner->GetDoc()->CreateIndirectHelper(nullptr, data, length, encoder, no_dict, owner);
 }
 
+std::shared_ptr<Filters::Filter> FileStream::ShareRawData(std::uint64_t& data_offset,
+                                                          std::uint64_t& length) const {
+    if (m_in_memory) {
+        return nullptr;
+    }
+    std::shared_ptr<Filters::Filter> input = m_shared_input;
+    if (input == nullptr) {
+        DocImpl* doc = GetDocImpl();
+        if (m_new || doc == nullptr || doc->GetInputSecurityHandler() != nullptr) {
+            return nullptr;
+        }
+        input = doc->GetPinnedInput();
+        if (input == nullptr) {
+            return nullptr;
+        }
+    }
+    // Opening settles the length as a copy would read it (the check of "Length", its repair).
+    OpenRawData(false, length);
+    data_offset = m_data_offset;
+    return input;
+}
+
+void FileStream::SetSharedData(std::shared_ptr<Filters::Filter> input, std::uint64_t data_offset) {
+    SetNewDataOffset(data_offset);
+    m_shared_input = std::move(input);
+}
+
 void FileStream::SetNewDataOffset(std::uint64_t data_offset) {
+    m_shared_input.reset();
     m_data_offset = data_offset;
     m_new = true;
     m_raw_length = 0;
@@ -264,6 +295,7 @@ void FileStream::SetNewDataOffset(std::uint64_t data_offset) {
 }
 
 void FileStream::SetNewDataInMemory(RefCountedPtr<RefCountedBuffer> data) {
+    m_shared_input.reset();
     m_new = true;
     m_raw_length = 0;
     m_memory_data = std::move(data);

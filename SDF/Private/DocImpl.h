@@ -351,6 +351,13 @@ public:
     // A reader on the temporary data file with a position of its own.
     std::unique_ptr<Filters::Filter> OpenTempReader();
 
+    // A reader of the input file as it was opened that other documents may keep, so that
+    // copies of this document's streams read their data where they are: made on first use
+    // (Filters::MappedFile::CreatePinnedReader), shared by every copy, dropped when the file
+    // is released or remapped. None for an input that is not a mapped file, or when it cannot
+    // be had.
+    std::shared_ptr<Filters::Filter> GetPinnedInput();
+
     // What the page layer keeps with the document (SDF/DocImplPageSupport.cpp).
 
     // Page-tree support kept for the page layer. The dummy page stands for page-tree kids that
@@ -395,6 +402,8 @@ private:
     Indirect m_shared_null_entry;
     std::unique_ptr<Dict> m_private_dict;
     std::unique_ptr<TempFile> m_temp_data_file;
+    std::shared_ptr<Filters::Filter> m_pinned_input;
+    bool m_pin_tried = false;
     std::unique_ptr<Filters::Filter> m_input;
     std::unique_ptr<ObjParser> m_obj_parser;
     std::unique_ptr<SecurityHandler> m_input_security_handler;

@@ -1,0 +1,63 @@
+#include "Filters/PinnedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Filters/FileStream.h"
+#include "Tests/Common/RaisedException.h"
+#include "Tests/Filters/FileFilterFixture.h"
+
+namespace qel {
+namespace Filters {
+namespace {
+
+using qel::Testing::Raised;
+
+class PinnedFileTest : public FileFilterFixture {};
+
+TEST_F(PinnedFileTest, ReadsTheFileItWasOpenedOnAfterThePathNamesAnother) {
+    WriteFile(At("f"), Digits(40000));
+    OwnedFileStream stream(OpenFileStream(At("f"), "rb"));
+    std::unique_ptr<PinnedFile> file = PinnedFile::Pin(stream.Get(), 40000, U(At("f")));
+    ASSERT_NE(file, nullptr);
+    stream.Reset();
+    std::remove(At("f").c_str());
+    WriteFile(At("f"), std::string(40000, 'x'));
+
+    file->Seek(20003, Filter::e_begin);
+    std::unique_ptr<Filter> copy = file->CreateInputIterator();
+    file.reset();
+    EXPECT_EQ(20003, copy->Tell());
+    copy->SetReadLimit(4);
+    EXPECT_EQ("3456", ReadBytes(*copy, 100));
+    copy->SetReadLimit(~std::uint64_t(0));
+    copy->Seek(-2, Filter::e_end);
+    EXPECT_EQ("89", ReadBytes(*copy, 100));
+    Raised([&] { copy->Seek(1, Filter::e_end); });
+}
+
+TEST_F(PinnedFileTest, HoldsAtMostTheBudgetOfHandles) {
+    WriteFile(At("f"), "abc");
+    OwnedFileStream stream(OpenFileStream(At("f"), "rb"));
+    std::vector<std::unique_ptr<PinnedFile>> pinned;
+    for (std::uint32_t i = 0; i < PinnedFile::kMaxPinnedFiles; ++i) {
+        pinned.push_back(PinnedFile::Pin(stream.Get(), 3, U(At("f"))));
+        ASSERT_NE(pinned.back(), nullptr);
+    }
+    EXPECT_EQ(PinnedFile::Pin(stream.Get(), 3, U(At("f"))), nullptr);
+    // Copies share their handle; the last of them gives it back.
+    std::unique_ptr<Filter> copy = pinned.back()->CreateInputIterator();
+    pinned.pop_back();
+    EXPECT_EQ(PinnedFile::Pin(stream.Get(), 3, U(At("f"))), nullptr);
+    copy.reset();
+    EXPECT_NE(PinnedFile::Pin(stream.Get(), 3, U(At("f"))), nullptr);
+    EXPECT_EQ(PinnedFile::Pin(nullptr, 3, U(At("f"))), nullptr);
+}
+
+}  // namespace
+}  // namespace Filters
+}  // namespace qel
