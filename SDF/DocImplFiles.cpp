@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Common/Exception.h"
 #include "Filters/MappedFile.h"
 #include "Filters/MultipleFilterAdaptor.h"
 #include "Filters/PinnedFile.h"
@@ -61,6 +62,7 @@ void DocImpl::ReleaseFileMapping() {
     // Copies made until now keep reading the file as it was; later ones read it anew.
     m_pinned_input.reset();
     m_pin_tried = false;
+    m_check_reader.reset();
     mapped->ReleaseMappings();
     ReattachInput();
 }
@@ -72,6 +74,7 @@ void DocImpl::RemapFile(std::uint64_t new_length) {
     }
     m_pinned_input.reset();
     m_pin_tried = false;
+    m_check_reader.reset();
     mapped->SetFileSize(new_length);
     ReattachInput();
 }
@@ -135,6 +138,17 @@ std::shared_ptr<Filters::Filter> DocImpl::GetPinnedInput() {
         }
     }
     return m_pinned_input;
+}
+
+Filters::Filter& DocImpl::GetCheckReader() {
+    if (m_check_reader == nullptr) {
+        if (m_input == nullptr) {
+            throw Common::FormatException("input", 134, "SDF/FileStream", "GetRawStream",
+                                          "Document is not attached to a file");
+        }
+        m_check_reader = m_input->CreateInputIterator();
+    }
+    return *m_check_reader;
 }
 
 void DocImpl::SetFilePath(const UString& path) {

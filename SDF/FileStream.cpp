@@ -14,6 +14,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SecurityHandler.h"
 
@@ -147,42 +148,8 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
         throw Common::FormatException("input", 134, kFile, "GetRawStream",
                                       "Document is not attached to a file");
     }
+    const std::size_t length = DeliveredLength(*doc);
     source->Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
-
-    std::size_t length = 0;
-    bool zero_ok = false;
-    const Obj* length_obj = m_dict->FindObj(Name(e_Length));
-    if (length_obj != nullptr && length_obj->IsNumber()) {
-        length = ToSize(length_obj->GetNumber());
-        zero_ok = length == 0;
-    }
-    if (!m_new) {
-        // A "Length" beyond the end of the input cannot be right, filters or not: taken as it
-        // is, the data would run to the end of the file. Such a stream ends at its "endstream".
-        const std::uint64_t available = BytesFrom(*source, m_data_offset);
-        const bool past_end = length > available;
-        if (HasFilters(*m_dict) || length == 0 || past_end) {
-            // The check reads through the data's own reader: it reads the window at the first
-            // data byte, where the "endstream" of a short stream already lies, and seeks back
-            // into it when it is done.
-            try {
-                source->Size();
-                if (length == 0 || past_end || !CheckStmLength(*source, length)) {
-                    source->Seek(static_cast<std::int64_t>(m_data_offset),
-                                 Filters::Filter::e_begin);
-                    length = CalcStmLength(*source, zero_ok);
-                }
-            } catch (const Common::Exception&) {
-                m_raw_length = length;
-            }
-            source->Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
-        }
-        if (length > available) {
-            // No "endstream" was found either: the data end with the input.
-            length = static_cast<std::size_t>(available);
-            m_raw_length = length;
-        }
-    }
     source->SetReadLimit(length);
     delivered = length;
 
@@ -191,6 +158,43 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
         return handler->CreateDecryptFilter(std::move(source), m_obj_num, m_gen_num);
     }
     return source;
+}
+
+std::size_t FileStream::DeliveredLength(DocImpl& doc) const {
+    std::size_t length = 0;
+    bool zero_ok = false;
+    const Obj* length_obj = m_dict->FindObj(Name(e_Length));
+    if (length_obj != nullptr && length_obj->IsNumber()) {
+        length = ToSize(length_obj->GetNumber());
+        zero_ok = length == 0;
+    }
+    if (m_new) {
+        return length;
+    }
+    // The document's check reader keeps its window across the checks, which read the file once
+    // for streams that lie close together.
+    const LoadingLock lock(doc.GetLoadingMutex());
+    Filters::Filter& checker = doc.GetCheckReader();
+    // A "Length" beyond the end of the input cannot be right, filters or not: taken as it is,
+    // the data would run to the end of the file. Such a stream ends at its "endstream".
+    const std::uint64_t available = BytesFrom(checker, m_data_offset);
+    const bool past_end = length > available;
+    if (HasFilters(*m_dict) || length == 0 || past_end) {
+        try {
+            if (length == 0 || past_end || !CheckStmLength(checker, length)) {
+                checker.Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
+                length = CalcStmLength(checker, zero_ok);
+            }
+        } catch (const Common::Exception&) {
+            m_raw_length = length;
+        }
+    }
+    if (length > available) {
+        // No "endstream" was found either: the data end with the input.
+        length = static_cast<std::size_t>(available);
+        m_raw_length = length;
+    }
+    return length;
 }
 
 bool FileStream::CheckStmLength(Filters::Filter& reader, std::size_t length) const {
@@ -274,8 +278,12 @@ std::shared_ptr<Filters::Filter> FileStream::ShareRawData(std::uint64_t& data_of
             return nullptr;
         }
     }
-    // Opening settles the length as a copy would read it (the check of "Length", its repair).
-    OpenRawData(false, length);
+    DocImpl* doc = GetDocImpl();
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    // The length as a copy would read it (the check of "Length", its repair).
+    length = DeliveredLength(*doc);
     data_offset = m_data_offset;
     return input;
 }

@@ -358,6 +358,12 @@ public:
     // be had.
     std::shared_ptr<Filters::Filter> GetPinnedInput();
 
+    // A reader of the input kept for the length checks of the streams read from it, so that
+    // the checks of streams that lie close together read the file once: made on first use,
+    // dropped with the input and when the file is released or remapped. Raises "Document is
+    // not attached to a file" without an input. The caller holds a LoadingLock.
+    Filters::Filter& GetCheckReader();
+
     // What the page layer keeps with the document (SDF/DocImplPageSupport.cpp).
 
     // Page-tree support kept for the page layer. The dummy page stands for page-tree kids that
@@ -403,6 +409,7 @@ private:
     std::unique_ptr<Dict> m_private_dict;
     std::unique_ptr<TempFile> m_temp_data_file;
     std::shared_ptr<Filters::Filter> m_pinned_input;
+    std::unique_ptr<Filters::Filter> m_check_reader;
     bool m_pin_tried = false;
     std::unique_ptr<Filters::Filter> m_input;
     std::unique_ptr<ObjParser> m_obj_parser;
