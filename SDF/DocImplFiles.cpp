@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "Common/Exception.h"
 #include "Filters/MappedFile.h"
 #include "Filters/MultipleFilterAdaptor.h"
 #include "Filters/PinnedFile.h"
@@ -140,15 +139,12 @@ std::shared_ptr<Filters::Filter> DocImpl::GetPinnedInput() {
     return m_pinned_input;
 }
 
-Filters::Filter& DocImpl::GetCheckReader() {
-    if (m_check_reader == nullptr) {
-        if (m_input == nullptr) {
-            throw Common::FormatException("input", 134, "SDF/FileStream", "GetRawStream",
-                                          "Document is not attached to a file");
-        }
+Filters::Filter* DocImpl::GetCheckReader() {
+    if (m_check_reader == nullptr && m_input != nullptr &&
+        std::strcmp(m_input->GetName(), "MappedFile") == 0) {
         m_check_reader = m_input->CreateInputIterator();
     }
-    return *m_check_reader;
+    return m_check_reader.get();
 }
 
 void DocImpl::SetFilePath(const UString& path) {

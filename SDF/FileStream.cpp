@@ -172,9 +172,18 @@ std::size_t FileStream::DeliveredLength(DocImpl& doc) const {
         return length;
     }
     // The document's check reader keeps its window across the checks, which read the file once
-    // for streams that lie close together.
+    // for streams that lie close together; without one, a reader of the input's present data.
     const LoadingLock lock(doc.GetLoadingMutex());
-    Filters::Filter& checker = doc.GetCheckReader();
+    std::unique_ptr<Filters::Filter> fresh;
+    Filters::Filter* kept = doc.GetCheckReader();
+    if (kept == nullptr) {
+        if (doc.GetInputFilter() == nullptr) {
+            throw Common::FormatException("input", 134, kFile, "GetRawStream",
+                                          "Document is not attached to a file");
+        }
+        fresh = doc.GetInputFilter()->CreateInputIterator();
+    }
+    Filters::Filter& checker = kept != nullptr ? *kept : *fresh;
     // A "Length" beyond the end of the input cannot be right, filters or not: taken as it is,
     // the data would run to the end of the file. Such a stream ends at its "endstream".
     const std::uint64_t available = BytesFrom(checker, m_data_offset);

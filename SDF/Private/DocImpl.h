@@ -358,11 +358,12 @@ public:
     // be had.
     std::shared_ptr<Filters::Filter> GetPinnedInput();
 
-    // A reader of the input kept for the length checks of the streams read from it, so that
-    // the checks of streams that lie close together read the file once: made on first use,
-    // dropped with the input and when the file is released or remapped. Raises "Document is
-    // not attached to a file" without an input. The caller holds a LoadingLock.
-    Filters::Filter& GetCheckReader();
+    // A reader of a mapped-file input kept for the length checks of the streams read from it,
+    // so that the checks of streams that lie close together read the file once: made on first
+    // use, dropped with the input and when the file is released or remapped. None for other
+    // inputs (an iterator of a download adaptor sees only the data of its time). The caller
+    // holds a LoadingLock.
+    Filters::Filter* GetCheckReader();
 
     // What the page layer keeps with the document (SDF/DocImplPageSupport.cpp).
 
