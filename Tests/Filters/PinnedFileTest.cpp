@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,22 @@ TEST_F(PinnedFileTest, ReadsTheFileItWasOpenedOnAfterThePathNamesAnother) {
     copy->Seek(-2, Filter::e_end);
     EXPECT_EQ("89", ReadBytes(*copy, 100));
     Raised([&] { copy->Seek(1, Filter::e_end); });
+}
+
+TEST_F(PinnedFileTest, ReadsBeyondFourGibibytes) {
+    // A sparse file: only its last bytes take room on disk.
+    const std::uint64_t size = (std::uint64_t(5) << 30) + 6;
+    WriteFile(At("big"), "");
+    std::filesystem::resize_file(At("big"), size - 6);
+    OwnedFileStream stream(OpenFileStream(At("big"), "r+b"));
+    ASSERT_EQ(0, SeekFileStream(stream.Get(), 0, SEEK_END));
+    ASSERT_EQ(6u, std::fwrite("endtag", 1, 6, stream.Get()));
+    ASSERT_EQ(0, std::fflush(stream.Get()));
+    std::unique_ptr<PinnedFile> file = PinnedFile::Pin(stream.Get(), size, U(At("big")));
+    ASSERT_NE(file, nullptr);
+    file->Seek(-6, Filter::e_end);
+    EXPECT_EQ(static_cast<std::int64_t>(size - 6), file->Tell());
+    EXPECT_EQ("endtag", ReadBytes(*file, 100));
 }
 
 TEST_F(PinnedFileTest, HoldsAtMostTheBudgetOfHandles) {
