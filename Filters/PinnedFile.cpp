@@ -55,10 +55,7 @@ std::unique_ptr<PinnedFile> PinnedFile::Pin(std::FILE* stream, std::uint64_t fil
 }
 
 PinnedFile::PinnedFile(std::shared_ptr<Handle> handle, std::uint64_t file_size, const UString& path)
-    : BufFilter(nullptr, kBufferSize, true),
-      m_handle(std::move(handle)),
-      m_file_size(file_size),
-      m_path(path) {}
+    : BufFilter(true), m_handle(std::move(handle)), m_file_size(file_size), m_path(path) {}
 
 std::uint64_t PinnedFile::Consume(std::uint64_t n) {
     m_pos += n;
@@ -76,6 +73,12 @@ void PinnedFile::SetReadLimit(std::uint64_t limit) {
 std::uint32_t PinnedFile::Process() {
     if (m_read_limit == 0 || m_pos >= m_file_size) {
         return 0;
+    }
+    if (m_storage.GetData() == nullptr) {
+        const std::uint32_t size = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            {m_read_limit, std::uint64_t{kBufferSize}, m_file_size - m_pos}));
+        m_storage.Allocate(size);
+        SetBuffer(m_storage.GetData(), size, 0);
     }
     const std::uint32_t n = static_cast<std::uint32_t>(
         std::min<std::uint64_t>({m_read_limit, std::uint64_t{m_buf_size}, m_file_size - m_pos}));

@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "Common/AlignedBuffer.h"
 #include "Common/UString.h"
 #include "Filters/BufFilter.h"
 
 namespace qel {
 namespace Filters {
 
+// A reader's buffer is made at its first read, of at most kBufferSize bytes and no more than its
+// read limit lets it use, so that a reader made for a short stream takes a short buffer.
 class PinnedFile : public BufFilter {
 public:
     static constexpr std::uint32_t kBufferSize = 16384;
@@ -49,6 +52,7 @@ private:
     std::uint64_t m_pos = 0;
     std::uint64_t m_read_limit = ~std::uint64_t(0);
     UString m_path;
+    AlignedBuffer<16> m_storage;
 };
 
 }  // namespace Filters
