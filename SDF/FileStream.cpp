@@ -273,22 +273,15 @@ void FileStream::SetStreamData(const std::uint8_t* data, std::size_t length,
 
 std::shared_ptr<Filters::Filter> FileStream::ShareRawData(std::uint64_t& data_offset,
                                                           std::uint64_t& length) const {
-    if (m_in_memory) {
+    DocImpl* doc = GetDocImpl();
+    if (m_in_memory || doc == nullptr) {
         return nullptr;
     }
     std::shared_ptr<Filters::Filter> input = m_shared_input;
-    if (input == nullptr) {
-        DocImpl* doc = GetDocImpl();
-        if (m_new || doc == nullptr || doc->GetInputSecurityHandler() != nullptr) {
-            return nullptr;
-        }
+    if (input == nullptr && !m_new && doc->GetInputSecurityHandler() == nullptr) {
         input = doc->GetPinnedInput();
-        if (input == nullptr) {
-            return nullptr;
-        }
     }
-    DocImpl* doc = GetDocImpl();
-    if (doc == nullptr) {
+    if (input == nullptr) {
         return nullptr;
     }
     // The length as a copy would read it (the check of "Length", its repair).
