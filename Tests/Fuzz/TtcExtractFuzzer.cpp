@@ -1,5 +1,6 @@
 // Takes the input as a TrueType collection, extracts its first two faces as stand-alone fonts and
-// opens each extract with FreeType, reading its names and first glyphs.
+// opens each extract with FreeType, reading its names and first glyphs and shaping a short text
+// on it both ways.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include "Common/Exception.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/ShapingContext.h"
+#include "FontSupport/TextShaper.h"
 #include "FontSupport/TrueTypeCollection.h"
 
 namespace {
@@ -32,6 +35,13 @@ void OpenExtract(const qel::AlignedBuffer<16>& extract) {
     const FT_Long glyphs = std::min<FT_Long>(face.GetFTFace()->num_glyphs, kMaxGlyphs);
     for (FT_Long glyph = 0; glyph < glyphs; ++glyph) {
         face.LoadGlyph(static_cast<std::uint32_t>(glyph));
+    }
+    qel::FontSupport::ShapingContext context;
+    context.SetClusterCounts(true);
+    const auto features = context.GetFeatureArray(1u | (1u << 16), 1u << 2);
+    for (const bool right_to_left : {false, true}) {
+        face.GetShaper().Shape(context, "fi A(\xD7\x90)\xC2\xA0", 1.0 / 64, 0, 0, 1, 0, *features,
+                               right_to_left);
     }
 }
 
