@@ -153,7 +153,7 @@ TEST_F(TrueTypeCollectionTest, RefusesCollectionsThatPointOutsideTheirBytes) {
     const std::string collection = Make("--faces 2");
     const std::string outside = "TTC font data points outside its bytes.";
     // Cut inside the header, the offsets, the second directory and the last table.
-    for (std::size_t length : {std::size_t(8), std::size_t(18),
+    for (std::size_t length : {std::size_t(4), std::size_t(8), std::size_t(18),
                                std::size_t(Read32(collection, 16) + 20), collection.size() - 1}) {
         EXPECT_EQ(Failure(collection.substr(0, length), 1), outside) << length;
     }
