@@ -50,6 +50,9 @@ libpng-dev
 lzma-dev
 libbrotli-dev
 libfreetype-dev
+libharfbuzz-dev
+libicu-dev
+libfontconfig-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libjbig2dec0-dev

@@ -586,10 +586,16 @@ TEST_FONTS = {
     "font-symbol": ["--family", "Wingdings 2", "--cmap", "1/0,3/0"],
     "font-variable": ["--instances", "Light,Bold Condensed", "--no-psname", "--vendor", "MONO"],
 }
+# Seeds of the collection fuzzer: collections of the collection tests.
+COLLECTION_SCRIPT = os.path.join(os.path.dirname(TEST_FONT_SCRIPT), "make-collection.py")
+TEST_COLLECTIONS = {
+    "collection-two-faces": [],
+    "collection-otto-first": ["--otto-first", "--odd-table", "--version", "2.0"],
+}
 
 
 def font_seeds(folder):
-    """Writes the font seeds into the folder; gives their count."""
+    """Writes the font and collection seeds into the folder; gives their count."""
     count = 0
     if os.path.exists(DEJAVU_SANS):
         shutil.copyfile(DEJAVU_SANS, os.path.join(folder, "font-dejavu-sans.ttf"))
@@ -597,6 +603,11 @@ def font_seeds(folder):
     for name, arguments in sorted(TEST_FONTS.items()):
         target = os.path.join(folder, name + ".ttf")
         if subprocess.run(["/usr/bin/python3", TEST_FONT_SCRIPT, target] + arguments,
+                          capture_output=True).returncode == 0:
+            count += 1
+    for name, arguments in sorted(TEST_COLLECTIONS.items()):
+        target = os.path.join(folder, name + ".ttc")
+        if subprocess.run(["/usr/bin/python3", COLLECTION_SCRIPT, target] + arguments,
                           capture_output=True).returncode == 0:
             count += 1
     return count
