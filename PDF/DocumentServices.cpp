@@ -3,7 +3,9 @@
 // fills it here.
 #include "PDF/DocumentServices.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
@@ -11,9 +13,11 @@
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/DateStandIn.h"
 #include "PDF/Image/Image.h"
+#include "PDF/Internals.h"
 #include "PDF/PNGImageStandIn.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Private/LinearizedSave.h"
+#include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
 #include "PDF/XFADatasetsStandIn.h"
 #include "SDF/DocumentServices.h"
@@ -57,6 +61,12 @@ SDF::ImageColorSpaceInfo GetImageColorSpace(SDF::Obj& image) {
     return info;
 }
 
+// The resources document under the internals mutex, which guards it; none when it is not open.
+void UseResourcesDoc(const std::function<void(SDF::SDFDoc* resources)>& use) {
+    const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
+    use(IsResourcesDocOpen() ? GetResourcesDoc() : nullptr);
+}
+
 }  // namespace
 
 void InstallDocumentServices() {
@@ -68,6 +78,7 @@ void InstallDocumentServices() {
     services.m_decode_png = &DecodePNG;
     services.m_get_temp_folder = &ReadTempFolderForTempFiles;
     services.m_get_image_color_space = &GetImageColorSpace;
+    services.m_use_resources_doc = &UseResourcesDoc;
     // m_finalize_fonts comes with the fonts; until then no font work is pending.
     SDF::InstallDocumentServices(services);
 }

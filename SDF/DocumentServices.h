@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Common/UString.h"
@@ -83,6 +84,12 @@ struct DocumentServices {
     // behind). Not installed: the platform's temporary folder (DefaultTempFolder in
     // SDF/TempFile.h).
     UString (*m_get_temp_folder)() = nullptr;
+
+    // Runs `use` with the built-in resources document (none when it is not open) while holding
+    // the process-wide recursive lock that guards that document and everything read from it;
+    // `use` may call the slot again on the same thread. The fonts read the predefined CMaps (the
+    // trailer's "C") through it. Not installed: `use` runs with none.
+    void (*m_use_resources_doc)(const std::function<void(SDFDoc* resources)>& use) = nullptr;
 };
 
 // Installs the table (a copy of it) in place of the one installed before.
