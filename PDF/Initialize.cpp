@@ -10,10 +10,10 @@
 #include "CMS/ColorManagement.h"
 #include "Common/Exception.h"
 #include "Common/UnicodeConverters.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/DocumentServices.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/FontSystemStandIn.h"
-#include "PDF/FreeTypeStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
 #include "PDF/OpenSSLProviders.h"
@@ -93,7 +93,7 @@ void Initialize() {
     InitUnicodeConverters();
     GetLibraryInstance(2);
     FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
-    FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetGlobalFreeTypeMutex());
+    FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetFreeTypeMutex());
     Fnt::BuildBase14Metrics();
     InstallDocumentServices();
     g_initialized = true;

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "Common/Path.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/ClientInfoFetcher.h"
 #include "PDF/FontSystemStandIn.h"
-#include "PDF/FreeTypeStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryPath.h"
 #include "SDF/TempFile.h"
@@ -196,7 +196,7 @@ void Settings::StartFontConfigFromSearchPaths() {
 }
 
 void Settings::LoadFontListFromSearchPaths() {
-    const std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetFreeTypeLibrary();
+    FT::FreeTypeLibrary* library = FT::GetFreeTypeLibrary();
     if (!library) {
         return;
     }

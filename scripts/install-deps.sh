@@ -62,6 +62,9 @@ poppler-utils
 python3
 python3-fonttools
 fonttools
+fonts-dejavu-core
+brotli
+xz-utils
 openssl
 clang-format
 "

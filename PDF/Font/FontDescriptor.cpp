@@ -7,8 +7,8 @@
 
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/Font/Private/FreeTypeStandIn.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -230,7 +230,7 @@ Fnt::FontRect FontImpl::GetBBoxForSelection() {
         double line_height = m_font_face->height;
         double descender = m_font_face->descender;
         {
-            const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+            const FT::LockFreeType ft_lock;
             const auto* const hhea =
                 static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(m_font_face, FT_SFNT_HHEA));
             if (hhea != nullptr) {

@@ -6,8 +6,8 @@
 
 #include "Common/Exception.h"
 #include "FontSupport/FontRequest.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/CMap.h"
-#include "PDF/Font/Private/FreeTypeStandIn.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -114,7 +114,7 @@ FontImpl::FontImpl(SDF::Obj* font_dict)
 
 FontImpl::~FontImpl() {
     if (m_font_face != nullptr) {
-        const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+        const FT::LockFreeType lock;
         FT_Done_Face(m_font_face);
         m_font_face = nullptr;
     }

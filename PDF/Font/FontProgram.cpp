@@ -11,8 +11,9 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "FontSupport/FreeTypeError.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/Font/Private/FreeTypeStandIn.h"
 #include "SDF/Obj.h"
 
 #include FT_FREETYPE_H
@@ -135,7 +136,7 @@ CharCodeIterator& CharCodeIterator::operator++() {
     FT_UInt glyph = 0;
     FT_ULong next = 0;
     {
-        const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+        const FT::LockFreeType lock;
         next = FT_Get_Next_Char(m_face, static_cast<FT_ULong>(m_code), &glyph);
     }
     if (glyph == 0) {
@@ -152,18 +153,22 @@ bool FontImpl::OpenFace(const std::uint8_t* buffer, std::size_t length, std::int
     if (buffer == nullptr) {
         return false;
     }
-    const FT_Library library = Fnt::GetFreeTypeLibraryHandle();
-    const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+    const FT::FreeTypeLibrary* const library = FT::GetFreeTypeLibrary();
+    if (library == nullptr) {
+        throw Common::FormatException("FT::GetFreeTypeLibrary()", 225, kFile, "OpenFace",
+                                      "Korvane is not initialized");
+    }
+    const FT::LockFreeType lock;
     FT_Open_Args args{};
     args.flags = FT_OPEN_MEMORY;
     args.memory_base = buffer;
     args.memory_size = static_cast<FT_Long>(std::min<std::size_t>(
         length, static_cast<std::size_t>(std::numeric_limits<FT_Long>::max())));
     FT_Face opened = nullptr;
-    FT_Error error = FT_Open_Face(library, &args, face_index, &opened);
+    FT_Error error = FT_Open_Face(library->get(), &args, face_index, &opened);
     if (error != 0) {
-        Fnt::ThrowFreeTypeError("FT_Open_Face( FT::gl_ft_lib->get(), &args, face_index, aface)",
-                                241, kFile, "OpenFace", error);
+        throw FT::FreeTypeError("FT_Open_Face( FT::gl_ft_lib->get(), &args, face_index, aface)",
+                                kFile, 241, error);
     }
     if (request_size) {
         FT_Size_RequestRec request{};
@@ -175,7 +180,7 @@ bool FontImpl::OpenFace(const std::uint8_t* buffer, std::size_t length, std::int
         error = FT_Request_Size(opened, &request);
         if (error != 0) {
             FT_Done_Face(opened);
-            Fnt::ThrowFreeTypeError("FT_Request_Size(*aface, &req)", 253, kFile, "OpenFace", error);
+            throw FT::FreeTypeError("FT_Request_Size(*aface, &req)", kFile, 253, error);
         }
     }
     face = opened;
@@ -198,7 +203,7 @@ bool FontImpl::LoadFont() {
         std::vector<std::uint8_t>().swap(m_font_program);
     }
     if (m_font_face != nullptr) {
-        const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+        const FT::LockFreeType ft_lock;
         FT_Done_Face(m_font_face);
     }
     m_font_face = nullptr;
@@ -244,7 +249,7 @@ bool FontImpl::ReadAndOpenProgram() {
     // An OpenType font with CFF outlines and no character map is used through its CFF table.
     std::vector<std::uint8_t> cff;
     {
-        const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+        const FT::LockFreeType ft_lock;
         FT_ULong table_count = 0;
         if (FT_Sfnt_Table_Info(m_font_face, 0, nullptr, &table_count) != 0 || table_count == 0) {
             return true;
@@ -331,7 +336,7 @@ bool FontImpl::LoadGlyph(std::uint32_t code, bool code_is_glyph_index, std::uint
     if (glyph_index != nullptr) {
         *glyph_index = index;
     }
-    const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+    const FT::LockFreeType lock;
     if (!m_scaled_face) {
         return FT_Load_Glyph(m_font_face, index, kUnscaledLoad) == 0;
     }
@@ -358,7 +363,7 @@ CharCodeIterator FontImpl::CharCodeBegin() {
     FT_UInt glyph = 0;
     FT_ULong code = 0;
     {
-        const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+        const FT::LockFreeType lock;
         code = FT_Get_First_Char(m_font_face, &glyph);
     }
     return CharCodeIterator(m_font_face, glyph == 0 ? -1 : static_cast<std::int64_t>(code));
@@ -390,7 +395,7 @@ bool FontImpl::GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& 
         return false;
     }
     {
-        const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+        const FT::LockFreeType ft_lock;
         FT_GlyphSlot slot = m_font_face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
             throw Common::FormatException("glyf->format == FT_GLYPH_FORMAT_OUTLINE", 402, kFile,
@@ -422,7 +427,7 @@ bool FontImpl::GetGlyphPathByName(const char* glyph_name, std::vector<std::uint8
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     FT_UInt index = 0;
     {
-        const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+        const FT::LockFreeType ft_lock;
         index = FT_Get_Name_Index(m_font_face, glyph_name);
         if (index >= static_cast<FT_UInt>(m_font_face->num_glyphs)) {
             return false;
@@ -447,7 +452,7 @@ double FontImpl::GetBuiltInWidth(std::uint32_t char_code) {
     if (!m_embedded || !LoadFont() || !GetGlyphIndex(char_code, index)) {
         return -1;
     }
-    const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+    const FT::LockFreeType ft_lock;
     if (index >= static_cast<std::uint32_t>(m_font_face->num_glyphs) ||
         FT_Load_Glyph(m_font_face, index, kAdvanceLoad) != 0) {
         return -1;
@@ -460,7 +465,7 @@ double FontImpl::GetGlyphWidthByName(const char* glyph_name) {
         return 0;
     }
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
-    const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+    const FT::LockFreeType ft_lock;
     const FT_UInt index = FT_Get_Name_Index(m_font_face, glyph_name);
     if (index >= static_cast<FT_UInt>(m_font_face->num_glyphs) ||
         FT_Load_Glyph(m_font_face, index, kAdvanceLoad) != 0) {
@@ -485,7 +490,7 @@ void FontImpl::GetCharMapInfo(std::int32_t& count, std::uint32_t& flags) {
     if (!m_embedded || !LoadFont()) {
         return;
     }
-    const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+    const FT::LockFreeType lock;
     count = m_font_face->num_charmaps;
     for (FT_Int i = 0; i < m_font_face->num_charmaps; ++i) {
         const FT_CharMap map = m_font_face->charmaps[i];
@@ -503,7 +508,7 @@ bool FontImpl::HasNonSymbolCharMap() {
     if (!m_embedded || !LoadFont()) {
         return false;
     }
-    const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+    const FT::LockFreeType lock;
     for (FT_Int i = 0; i < m_font_face->num_charmaps; ++i) {
         const FT_CharMap map = m_font_face->charmaps[i];
         if (!(map->platform_id == 3 && map->encoding_id == 0)) {
@@ -531,7 +536,7 @@ double FontImpl::GetGIDHorzAdvance(std::uint32_t glyph_index) {
     }
     const double em = GetUnitsPerEm();
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
-    const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+    const FT::LockFreeType ft_lock;
     if (FT_Load_Glyph(m_font_face, glyph_index, kAdvanceLoad) != 0) {
         throw Common::FormatException("!error", 521, kFile, "GetGIDHorzAdvance",
                                       "Font does not contain the given glyph index.");
@@ -545,7 +550,7 @@ double FontImpl::GetGIDVertAdvance(std::uint32_t glyph_index) {
     }
     const double em = GetUnitsPerEm();
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
-    const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+    const FT::LockFreeType ft_lock;
     if (FT_Load_Glyph(m_font_face, glyph_index, kAdvanceLoad) != 0) {
         throw Common::FormatException("!error", 535, kFile, "GetGIDVertAdvance",
                                       "Font does not contain the given glyph index.");
@@ -569,7 +574,7 @@ double FontImpl::GetGIDDescender(std::uint32_t glyph_index) {
     }
     const double em = GetUnitsPerEm();
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
-    const std::unique_lock<std::mutex> ft_lock = Fnt::LockFreeType();
+    const FT::LockFreeType ft_lock;
     if (FT_Load_Glyph(m_font_face, glyph_index, kAdvanceLoad) != 0) {
         throw Common::FormatException("!error", 556, kFile, "GetGIDDescender",
                                       "Font does not contain the given glyph index.");

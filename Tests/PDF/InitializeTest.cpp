@@ -14,11 +14,12 @@
 #include "CMS/ColorManagement.h"
 #include "Common/Exception.h"
 #include "Common/Warning.h"
+#include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/WebFontProvider.h"
 #include "PDF/ClientInfoFetcher.h"
 #include "PDF/ColorManagementStandIn.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/FontSystemStandIn.h"
-#include "PDF/FreeTypeStandIn.h"
 #include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
 #include "PDF/TextEditingStandIn.h"
@@ -63,11 +64,13 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "default"));
     EXPECT_NE(nullptr, Fnt::GetBase14Metrics(0).GetWidthTable());
     EXPECT_TRUE(HasFontConfigSetupStarted());
-    std::shared_ptr<FT::FreeTypeLibrary> library = FT::GetFreeTypeLibrary();
-    ASSERT_TRUE(library);
+    FT::FreeTypeLibrary* library = FT::GetFreeTypeLibrary();
+    ASSERT_NE(nullptr, library);
     EXPECT_EQ(m_folder.Path(), library->GetCacheFolder().ConvertToUtf8());
-    EXPECT_EQ(&FT::GetGlobalFreeTypeMutex(), library->GetExternalMutex());
-    EXPECT_NE(nullptr, library->GetLibraryInstance());
+    // The web font provider is made at start-up and stamps its folder of the cache folder.
+    EXPECT_EQ(m_folder.Path() + "/sheafmillwebfont",
+              library->GetWebFontProvider()->GetCacheFolder().ToString());
+    EXPECT_TRUE(fs::exists(m_folder.Path() + "/sheafmillwebfont/version.id"));
     const std::int32_t use_level = GetTextEditingUseLevel();
     EXPECT_GE(use_level, 1);
     EXPECT_NE(nullptr, SDF::GetDocumentServices().m_save_linearized);
@@ -79,11 +82,9 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_EQ(library, FT::GetFreeTypeLibrary());
     EXPECT_EQ(use_level, GetTextEditingUseLevel());
 
-    const std::weak_ptr<FT::FreeTypeLibrary> released = library;
-    library.reset();
     Terminate(0);
     EXPECT_FALSE(IsInitialized());
-    EXPECT_FALSE(FT::GetFreeTypeLibrary());
+    EXPECT_EQ(nullptr, FT::GetFreeTypeLibrary());
     EXPECT_EQ(nullptr, Settings::GetInstance());
     EXPECT_FALSE(IsResourcesDocOpen());
     EXPECT_EQ(nullptr, Color::DeviceColorSpaces::Current());
@@ -103,9 +104,8 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_EQ(other.Path(), Settings::GetCacheFolder().ConvertToUtf8());
     EXPECT_TRUE(IsResourcesDocOpen());
     EXPECT_NE(nullptr, GetClientInfoFetcher());
-    ASSERT_TRUE(FT::GetFreeTypeLibrary());
+    ASSERT_NE(nullptr, FT::GetFreeTypeLibrary());
     EXPECT_EQ(other.Path(), FT::GetFreeTypeLibrary()->GetCacheFolder().ConvertToUtf8());
-    EXPECT_TRUE(released.expired());
     Terminate(0);
 }
 
@@ -113,7 +113,7 @@ TEST_F(InitializeTest, TerminateWithoutInitializeDoesNothing) {
     Terminate(0);
     Terminate(-5);
     EXPECT_FALSE(IsInitialized());
-    EXPECT_FALSE(FT::GetFreeTypeLibrary());
+    EXPECT_EQ(nullptr, FT::GetFreeTypeLibrary());
 }
 
 TEST_F(InitializeTest, BrokenLocaleFailsBeforeAnythingElse) {
@@ -135,7 +135,7 @@ TEST_F(InitializeTest, BrokenLocaleFailsBeforeAnythingElse) {
     }
     EXPECT_FALSE(IsInitialized());
     EXPECT_EQ(nullptr, Settings::GetInstance());
-    EXPECT_FALSE(FT::GetFreeTypeLibrary());
+    EXPECT_EQ(nullptr, FT::GetFreeTypeLibrary());
 }
 
 std::vector<bool> g_initialized_during_warnings;

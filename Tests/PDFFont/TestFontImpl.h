@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/Font/Private/FreeTypeStandIn.h"
 
 #include FT_FREETYPE_H
 
@@ -45,7 +45,7 @@ public:
         if (!LoadFont()) {
             return false;
         }
-        const std::unique_lock<std::mutex> lock = Fnt::LockFreeType();
+        const FT::LockFreeType lock;
         glyph_index = FT_Get_Char_Index(m_font_face, char_code);
         return glyph_index != 0;
     }
