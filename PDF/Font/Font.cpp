@@ -287,5 +287,9 @@ std::unique_ptr<Filters::Filter> Font::GetSubstFontData() const {
     return Checked("GetSubstFontData").GetSubstFontData();
 }
 
+std::shared_ptr<FT::FreeTypeFace> Font::GetActiveFace() const {
+    return Checked("GetActiveFace").GetActiveFace();
+}
+
 }  // namespace PDF
 }  // namespace qel

@@ -21,6 +21,10 @@ namespace Filters {
 class Filter;
 }  // namespace Filters
 
+namespace FT {
+class FreeTypeFace;
+}  // namespace FT
+
 namespace SDF {
 class Obj;
 }  // namespace SDF
@@ -163,6 +167,8 @@ public:
     std::uint32_t GetSubstIDNumber() const;
     // An input filter over the font data in use, or none.
     std::unique_ptr<Filters::Filter> GetSubstFontData() const;
+    // The face a substitute draws with, or none.
+    std::shared_ptr<FT::FreeTypeFace> GetActiveFace() const;
 
 private:
     FontImpl& Checked(const char* function) const;

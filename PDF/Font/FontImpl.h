@@ -28,6 +28,10 @@ namespace FontSupport {
 class FontRequest;
 }  // namespace FontSupport
 
+namespace FT {
+class FreeTypeFace;
+}  // namespace FT
+
 namespace SDF {
 class Obj;
 class SDFDoc;
@@ -148,6 +152,8 @@ public:
     virtual void GetCharMapInfo(std::int32_t& count, std::uint32_t& flags);
     virtual bool HasNonSymbolCharMap();
     virtual std::unique_ptr<Filters::Filter> GetSubstFontData();
+    // The substitution chain's active face; empty, as there is no chain yet.
+    virtual std::shared_ptr<FT::FreeTypeFace> GetActiveFace() { return nullptr; }
     virtual std::uint32_t GetWeight();
     // In 1/1000 em; -1 without a program. Raise "Font does not contain the given glyph index."
     // for a glyph that does not load.
