@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
@@ -201,6 +202,8 @@ bool FontImpl::LoadFont() {
     } catch (const std::bad_alloc&) {
         // The program does not fit in memory: the font goes without it.
         std::vector<std::uint8_t>().swap(m_font_program);
+    } catch (const std::length_error&) {
+        std::vector<std::uint8_t>().swap(m_font_program);
     }
     if (m_font_face != nullptr) {
         const FT::LockFreeType ft_lock;
@@ -213,13 +216,19 @@ bool FontImpl::LoadFont() {
 bool FontImpl::ReadAndOpenProgram() {
     SDF::Obj* const stream = GetEmbeddedFont();
     const std::size_t raw_length = stream->GetRawStreamLength();
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    // Saturating: on 32-bit x86 these products of file values could wrap.
+    const auto times = [most](std::size_t factor, std::size_t value) {
+        return value > (most - kReserveSlack) / factor ? most - kReserveSlack : factor * value;
+    };
     std::size_t expected = static_cast<std::size_t>(std::max(GetEmbeddedFontBufSize(), 0));
     if (expected == 0) {
-        expected = 2 * raw_length;
+        expected = times(2, raw_length);
     }
-    const std::size_t bound = kRawLengthFactor * raw_length + kReserveSlack;
+    const std::size_t bound = times(kRawLengthFactor, raw_length) + kReserveSlack;
     m_font_program.clear();
-    m_font_program.reserve(std::min(expected + kReserveSlack, bound));
+    m_font_program.reserve(
+        std::min(std::min(expected, most - kReserveSlack) + kReserveSlack, bound));
     {
         const std::unique_ptr<Filters::Filter> decoded = stream->GetDecodedStream();
         Filters::FilterReader reader(decoded.get());

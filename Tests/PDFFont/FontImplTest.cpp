@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include "FontSupport/FontRequest.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDFFont/FontTestDoc.h"
@@ -139,6 +141,36 @@ TEST_F(FontImplTest, WithoutDescriptorTheDefaultsStay) {
     double y = 0;
     EXPECT_EQ("This method can be used only on Type0 font",
               CaughtMessage([&] { font.GetVerticalAdvance(1, x, y); }));
+}
+
+TEST_F(FontImplTest, DescriptorQueriesAndPrivateKeys) {
+    TestFontImpl& impl = Make(
+        "/FontWeight /Bold /FontName /Arial-Bold /FontFamily (Arial) /XHeight 300 "
+        "/FontBBox [0 -200 1000 900]");
+    EXPECT_EQ(400u, impl.GetWeight());
+    EXPECT_STREQ("Arial-Bold", impl.GetDescriptorFontName());
+    EXPECT_STREQ("Arial", m_font.GetFamilyName());
+    EXPECT_TRUE(Fnt::FontRect({0, -200, 1000, 900}) == m_font.GetBBox());
+    // A box taller than three x-heights is cut down for selection.
+    EXPECT_TRUE(Fnt::FontRect({0, -120, 1000, 600}) == m_font.GetBBoxForSelection());
+
+    FontTestDoc weights;
+    weights.Object(2, "<< /Type /Font /Subtype /Type1 /FontDescriptor 3 0 R >>")
+        .Object(3, "<< /FontWeight 99999999999 >>")
+        .Open();
+    EXPECT_EQ(4294967295u, Font(new TestFontImpl(weights.Get(2))).GetImpl()->GetWeight());
+
+    FontSupport::FontRequest request;
+    request.SetFamilyName(StringRef("Arial"));
+    impl.SetSubstituteMark(request);
+    const SDF::Obj* const mark = m_doc.Get(2)->FindObj(SDF::Name("__qelSubst"));
+    ASSERT_NE(nullptr, mark);
+    EXPECT_TRUE(mark->IsString());
+    m_doc.Get(2)->PutNumber("__qelGlyphWidths", 1);
+    m_doc.Get(2)->PutNumber("__qelScaling", 1);
+    impl.ClearGlyphWidthKeys();
+    EXPECT_EQ(nullptr, m_doc.Get(2)->FindObj(SDF::Name("__qelGlyphWidths")));
+    EXPECT_EQ(nullptr, m_doc.Get(2)->FindObj(SDF::Name("__qelScaling")));
 }
 
 TEST_F(FontImplTest, SubsetNamesHaveSixLettersAndAPlus) {
