@@ -6,11 +6,6 @@
 namespace qel {
 namespace FontSupport {
 
-std::shared_ptr<FT::FreeTypeFace> iFontProvider::GetFaceById(StringRef, std::int32_t,
-                                                             std::int32_t) {
-    return nullptr;
-}
-
 std::shared_ptr<FT::FreeTypeFace> CachedFontProvider::GetFace(const FontRequest& request,
                                                               std::int32_t size,
                                                               std::int32_t resolution) {

@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -13,7 +14,7 @@
 
 #include <boost/regex.hpp>
 
-#include "Common/UString.h"
+#include "Common/UnicodeUtils.h"
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/SymbolCodePoints.h"
@@ -32,16 +33,38 @@ bool IsPrivateUse(std::uint32_t code) {
     return code >= 0xE001 && code <= 0xF8FF;
 }
 
+// UTF-16 big-endian bytes as UTF-8; a lone surrogate (a damaged name) becomes U+FFFD and an odd
+// last byte is dropped.
+std::string Utf16BigEndianToUtf8(const FT_Byte* bytes, std::uint32_t length) {
+    std::string text;
+    char buffer[8];
+    for (std::uint32_t i = 0; i + 1 < length; i += 2) {
+        std::uint32_t unit = (static_cast<std::uint32_t>(bytes[i]) << 8) | bytes[i + 1];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < length) {
+            const std::uint32_t low =
+                (static_cast<std::uint32_t>(bytes[i + 2]) << 8) | bytes[i + 3];
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            unit = 0xFFFD;
+        }
+        const StringRef encoded = Uni::CodePointToUtf8(unit, buffer);
+        text.append(encoded.Data(), encoded.Length());
+    }
+    return text;
+}
+
 // The text of a name record: Unicode and Windows texts from UTF-16 big-endian to UTF-8, others
 // as bytes.
 std::string NameText(const FT_SfntName& name) {
-    const char* bytes = reinterpret_cast<const char*>(name.string);
     if (name.platform_id == TT_PLATFORM_APPLE_UNICODE ||
         name.platform_id == TT_PLATFORM_MICROSOFT) {
-        return UString(bytes, static_cast<std::int32_t>(name.string_len), e_utf16_big_endian)
-            .ConvertToUtf8();
+        return Utf16BigEndianToUtf8(name.string, name.string_len);
     }
-    return std::string(bytes, name.string_len);
+    return std::string(reinterpret_cast<const char*>(name.string), name.string_len);
 }
 
 std::int32_t FormatCode(const char* format) {
@@ -92,6 +115,12 @@ std::int32_t NoticeVendor(const std::string& notice) {
         }
     }
     return FreeTypeFace::e_unknown_vendor;
+}
+
+// The value within the 32-bit range.
+std::int32_t Clamp(std::int64_t value) {
+    return static_cast<std::int32_t>(
+        std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, value)));
 }
 
 StringRef CString(const char* text) {
@@ -159,7 +188,11 @@ void FreeTypeFace::Open(std::int32_t size) {
         m_symbol_base = SymbolBaseOfName(GetFamilyNameRef());
         SetCharSize(size, size);
     } catch (...) {
-        ReleaseFace();
+        // Under the caller's serialisation of FreeType, which the constructor runs in.
+        if (m_face != nullptr) {
+            FT_Done_Face(m_face);
+            m_face = nullptr;
+        }
         throw;
     }
 }
@@ -572,34 +605,35 @@ std::int32_t FreeTypeFace::LoadGlyphOutline(std::uint32_t index) {
 
 RunBox FreeTypeFace::GetRunBBox(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
                                 std::int32_t x0, std::int32_t y0) {
-    RunBox box{0, 0, 0, 0};
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         LoadGlyphOutline(glyphs[i].glyph);
         FT_Outline& outline = m_face->glyph->outline;
-        FT_Outline_Translate(&outline, static_cast<FT_Pos>(glyphs[i].x) - x0,
-                             static_cast<FT_Pos>(glyphs[i].y) - y0);
+        FT_Outline_Translate(&outline, Clamp(static_cast<std::int64_t>(glyphs[i].x) - x0),
+                             Clamp(static_cast<std::int64_t>(glyphs[i].y) - y0));
         FT_BBox cbox;
         FT_Outline_Get_CBox(&outline, &cbox);
-        if (i == 0) {
+        if (i == 0 || cbox.xMin < left) {
             left = cbox.xMin;
+        }
+        if (i == 0 || cbox.xMax > right) {
             right = cbox.xMax;
+        }
+        if (i == 0 || -static_cast<std::int64_t>(cbox.yMax) < top) {
             top = -static_cast<std::int64_t>(cbox.yMax);
+        }
+        if (i == 0 || -static_cast<std::int64_t>(cbox.yMin) > bottom) {
             bottom = -static_cast<std::int64_t>(cbox.yMin);
-        } else {
-            left = std::min<std::int64_t>(left, cbox.xMin);
-            right = std::max<std::int64_t>(right, cbox.xMax);
-            top = std::min<std::int64_t>(top, -static_cast<std::int64_t>(cbox.yMax));
-            bottom = std::max<std::int64_t>(bottom, -static_cast<std::int64_t>(cbox.yMin));
         }
     }
-    box = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-           static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+    RunBox box{Clamp(left), Clamp(top), Clamp(right - left), Clamp(bottom - top)};
     if ((box.width == 0 || box.height == 0) && m_box_font) {
-        const std::int32_t ascender = GetAscender();
-        const std::int32_t width = count == 0 ? 0 : glyphs[count - 1].x + glyphs[count - 1].advance;
-        const std::int32_t height = count == 0 ? 0 : ascender - GetDescender();
-        box = {x0, y0 - ascender, width, height};
+        const std::int64_t ascender = GetAscender();
+        const std::int64_t width =
+            count == 0 ? 0
+                       : static_cast<std::int64_t>(glyphs[count - 1].x) + glyphs[count - 1].advance;
+        const std::int64_t height = count == 0 ? 0 : ascender - GetDescender();
+        box = {x0, Clamp(y0 - ascender), Clamp(width), Clamp(height)};
     }
     return box;
 }

@@ -36,7 +36,9 @@ struct RunBox {
 };
 
 // The face keeps the library pointer, which must outlive it. A face has no lock: its users take
-// LockFreeType around its FreeType calls and use it from one thread at a time. Every failed
+// LockFreeType around its FreeType calls (the constructors included, which open a FreeType face
+// on the library) and use it from one thread at a time; the destructor takes the library's
+// external mutex itself (FreeTypeLibrary::DoneFace), so it runs without it. Every failed
 // FreeType call raises FreeTypeException (FreeTypeError.h) with the call's text.
 class FreeTypeFace {
 public:

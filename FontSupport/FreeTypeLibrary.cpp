@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -162,7 +163,12 @@ std::shared_ptr<FreeTypeFace> FreeTypeLibrary::Lookup(
                 return nullptr;
             }
         }
-        auto face = std::make_shared<FreeTypeFace>(this, data, record, size, resolution);
+        // FreeType opens and closes faces of one library only one at a time.
+        std::shared_ptr<FreeTypeFace> face;
+        {
+            const std::unique_lock<std::mutex> external = LockExternal();
+            face = std::make_shared<FreeTypeFace>(this, data, record, size, resolution);
+        }
         if (remap != nullptr) {
             face->SetRemapRanges(remap->ranges, remap->name.AsStringRef());
         } else if (entry != nullptr) {
@@ -311,20 +317,18 @@ void FreeTypeLibrary::ForgetFaces(const FontSupport::FontRequest& request, std::
     m_requests.erase(request);
 }
 
-std::shared_ptr<FontSupport::WebFontProvider> FreeTypeLibrary::MakeWebFontProvider() const {
-    UString folder;
-    {
-        const std::lock_guard<std::mutex> lock(m_lookup_mutex);
-        folder = m_cache_folder;
-    }
-    return std::make_shared<FontSupport::WebFontProvider>(m_cached_provider.get(),
-                                                          folder.ConvertToUtf8(), m_instance);
+std::shared_ptr<FontSupport::WebFontProvider> FreeTypeLibrary::MakeWebFontProvider(
+    const UString& cache_folder) const {
+    return std::make_shared<FontSupport::WebFontProvider>(
+        m_cached_provider.get(), StringRef(cache_folder.ConvertToUtf8()), m_instance);
 }
 
 FontSupport::WebFontProvider* FreeTypeLibrary::GetWebFontProvider() {
+    // Read before the external mutex: the lookup mutex is never taken under it.
+    const UString cache_folder = GetCacheFolder();
     const std::unique_lock<std::mutex> lock = LockExternal();
     if (!m_web_provider) {
-        m_web_provider = MakeWebFontProvider();
+        m_web_provider = MakeWebFontProvider(cache_folder);
     }
     return m_web_provider.get();
 }
@@ -345,14 +349,20 @@ UString FreeTypeLibrary::GetFontListRoot() const {
 
 bool FreeTypeLibrary::LoadFontList(const StringList& folders) {
     std::shared_ptr<FontSupport::WebFontProvider> replaced;
+    const UString cache_folder = GetCacheFolder();
     const std::unique_lock<std::mutex> lock = LockExternal();
     if (m_web_provider && StringRef(m_web_provider->GetRootURL()).StartsWith("file:")) {
         return false;
     }
     m_font_list_root = UString();
     for (std::uint32_t i = 0; i < folders.GetCount(); ++i) {
-        const std::string folder = folders[i].ConvertToUtf8();
-        Path file = MakeAbsolutePath(StringRef(folder));
+        // The current folder "./" of the search paths becomes the folder itself.
+        const std::string folder =
+            std::filesystem::path(
+                MakeAbsolutePath(StringRef(folders[i].ConvertToUtf8())).AsStringRef().ToString())
+                .lexically_normal()
+                .string();
+        Path file{StringRef(folder)};
         if (!file.AsStringRef().EndsWith("fonts.json")) {
             file.Append("fonts.json");
         }
@@ -367,7 +377,7 @@ bool FreeTypeLibrary::LoadFontList(const StringList& folders) {
         return false;
     }
     replaced.swap(m_web_provider);
-    m_web_provider = MakeWebFontProvider();
+    m_web_provider = MakeWebFontProvider(cache_folder);
     m_web_provider->SetRootURL(StringRef(m_font_list_root.ConvertToUtf8()));
     return true;
 }

@@ -42,10 +42,12 @@ struct FontRemap {
 //
 // Locks: the lookup mutex (not recursive) guards the request cache, the source registry, the
 // recent faces, the data cache and the cache folder; the external mutex (the global FreeType
-// mutex for the process-wide library) guards the web font provider and the release of faces. The
-// two are never held together by the library. A thread that holds the external mutex must not
-// release a face of this library nor call FindFace, CreateFace, LoadFontList, GetWebFontProvider,
-// HasWebFontList or SetCacheFolder.
+// mutex for the process-wide library) guards the web font provider, and FreeType's opening and
+// closing of faces, which FreeType allows only one at a time per library. The lookup takes the
+// external mutex inside the lookup mutex only to open a face; nothing takes the lookup mutex
+// under the external one. A thread that holds the external mutex must not release a face of
+// this library nor call FindFace, CreateFace, ForgetFaces, LoadFontList, GetWebFontProvider,
+// HasWebFontList, GetCacheFolder or SetCacheFolder.
 class FreeTypeLibrary {
 public:
     // The bytes of font files kept after their faces are gone.
@@ -130,7 +132,8 @@ private:
     void TouchRecentFace(const std::shared_ptr<FreeTypeFace>& face,
                          std::vector<std::shared_ptr<FreeTypeFace>>& released);
     std::unique_lock<std::mutex> LockExternal() const;
-    std::shared_ptr<FontSupport::WebFontProvider> MakeWebFontProvider() const;
+    std::shared_ptr<FontSupport::WebFontProvider> MakeWebFontProvider(
+        const UString& cache_folder) const;
 
     std::map<FontSupport::FontRequest, FontSupport::FaceRecord> m_requests;
     std::map<FontSupport::FaceRecord, FaceEntry> m_sources;

@@ -57,7 +57,7 @@ public:
     static constexpr const char* kCacheVersion = "2.0";
 
     // Faces are made through the cached provider, which must outlive this one. The instance is
-    // kept and not used.
+    // only kept.
     WebFontProvider(CachedFontProvider* cached_provider, StringRef cache_folder, void* instance);
     ~WebFontProvider() override;
 
@@ -88,6 +88,8 @@ public:
     std::string ResolveFontURL(const FontRequest& request);
     // The remapping of the last resolution.
     const FT::FontRemap& GetRemap() const { return m_remap; }
+    // The library instance the provider was made with.
+    void* GetLibraryInstance() const { return m_instance; }
 
 private:
     // Whether the URL is a "file:" URL whose file (at most max_bytes) was read into the buffer.

@@ -31,6 +31,16 @@ private:
     SDF::Obj* mp_field_dict_obj;
 };
 
+// The actual field of the form, the first in field-tree order, whose value (/V, inherited) is
+// the signature dictionary `signature`; none when no field has it.
+SDF::Obj* FindSignatureFieldOf(SDF::SDFDoc& doc, SDF::Obj& signature);
+
+// Applies a signature field's lock dictionary to the form: "Action" All makes every field
+// read-only, Include the fields whose fully qualified names "Fields" lists, Exclude every other
+// field. Other actions, an "Action" that is not a name, or Include and Exclude without a
+// "Fields" array change nothing.
+void ApplySignatureFieldLock(SDF::SDFDoc& doc, SDF::Obj& lock);
+
 }  // namespace PDF
 
 // Whether any signature field of the document holds a signature; a field that fails to answer

@@ -12,6 +12,7 @@
 #include "Filters/MemoryFilter.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/DateStandIn.h"
+#include "PDF/DigitalSignatureField.h"
 #include "PDF/Image/Image.h"
 #include "PDF/Internals.h"
 #include "PDF/PNGImageStandIn.h"
@@ -78,6 +79,9 @@ void InstallDocumentServices() {
     services.m_decode_png = &DecodePNG;
     services.m_get_temp_folder = &ReadTempFolderForTempFiles;
     services.m_get_image_color_space = &GetImageColorSpace;
+    services.m_has_cryptographic_signatures = &IMPL_QEL_PDFDocHasCryptographicSignatures;
+    services.m_find_signature_field = &FindSignatureFieldOf;
+    services.m_lock_form_fields = &ApplySignatureFieldLock;
     services.m_use_resources_doc = &UseResourcesDoc;
     // m_finalize_fonts comes with the fonts; until then no font work is pending.
     SDF::InstallDocumentServices(services);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "CMS/ColorManagement.h"
+#include "Common/Crypto/SigningCache.h"
 #include "Common/Exception.h"
 #include "Common/UnicodeConverters.h"
 #include "FontSupport/FreeTypeLibrary.h"
@@ -18,7 +19,6 @@
 #include "PDF/LibraryInstance.h"
 #include "PDF/OpenSSLProviders.h"
 #include "PDF/Settings.h"
-#include "PDF/SigningCacheStandIn.h"
 #include "PDF/TextEditingStandIn.h"
 #include "PDF/XMPToolkit.h"
 #include "SDF/DocumentServices.h"
@@ -105,7 +105,7 @@ void Initialize() {
     Settings::StartFontConfigFromSearchPaths();
     FT::GetFreeTypeLibrary()->GetWebFontProvider();
     CMS::InitColorManagement(0);
-    ResetSigningCache(0);
+    Crypto::ResetSigningCache(0);
     mvdInit();
 }
 

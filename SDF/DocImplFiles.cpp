@@ -118,6 +118,9 @@ std::unique_ptr<Filters::Filter> DocImpl::OpenTempReader() {
 }
 
 void DocImpl::SetFilePath(const UString& path) {
+    if (!path.IsEmpty()) {
+        m_save_state.m_never_bound = false;
+    }
     m_file_path = path;
     m_source_path = path;
 }

@@ -85,6 +85,13 @@ void DocImpl::Open(std::unique_ptr<Filters::Filter> input, bool check_page_tree)
         m_repaired = true;
         unlocked = InitSecurityHandler(nullptr, true);
     }
+    if (!m_repaired) {
+        // An incremental save appends to this file: its /Prev names the newest section read,
+        // its offsets count from the header, and it keeps the file's form of section.
+        m_save_state.m_xref.m_prev_offset = m_file_layout.m_startxref;
+        m_save_state.m_xref.m_base = m_file_layout.m_header_offset;
+        m_save_state.m_uses_xref_streams = m_file_layout.m_newest_xref_is_stream;
+    }
     if (unlocked) {
         InitXFAData();
     }

@@ -59,10 +59,10 @@ void ReportLoadFailure(DocSaveState& state, std::uint32_t obj_num, const std::st
     Common::ReportWarning("false", 0, kFile, kFunction, message.c_str());
 }
 
-// Whether the document must be written at all.
-bool NeedsWriting(DocImpl& doc) {
+// Whether the document must be written at all: a pending signature is made by writing.
+bool NeedsWriting(DocImpl& doc, const DocSaveState& state) {
     return doc.IsFullSaveRequired() || doc.GetPrivateDict().HasKey("QEL_REDACTED") ||
-           doc.GetXRef().AnyModified();
+           doc.GetXRef().AnyModified() || state.m_signatures.IsPending();
 }
 
 // Copies the input of an unchanged document to the output.
@@ -177,7 +177,10 @@ private:
             return;
         }
         if (m_incremental && !entry.IsDirty()) {
-            return;
+            if (m_state.m_signatures.GetPendingSignatureEntry() != &entry) {
+                return;
+            }
+            entry.SetDirty(true, nullptr);
         }
         const bool member = m_members.count(n) != 0;
         bool dropped_stream = false;
@@ -204,11 +207,15 @@ private:
             entry.SetGenField(0);
         }
         const std::uint64_t position = GetWriterPosition(writer);
-        if (&entry == m_encrypt || &entry == m_metadata) {
-            const DetachedSecurityHandler clear(m_doc);
-            WriteIndirectObject(writer, entry, true, m_context);
-        } else {
-            WriteIndirectObject(writer, entry, true, m_context);
+        // The signature manager writes a pending signature's dictionary itself.
+        if (!m_state.m_signatures.WriteSignatureDictionaryWithReservedPadding(writer, entry,
+                                                                              m_context)) {
+            if (&entry == m_encrypt || &entry == m_metadata) {
+                const DetachedSecurityHandler clear(m_doc);
+                WriteIndirectObject(writer, entry, true, m_context);
+            } else {
+                WriteIndirectObject(writer, entry, true, m_context);
+            }
         }
         if (entry.GetState() == Indirect::e_compressed) {
             entry.SetState(Indirect::e_in_use);
@@ -330,7 +337,7 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
     }
     FullSave save(doc, state, flags, context);
 
-    if (!NeedsWriting(doc)) {
+    if (!NeedsWriting(doc, state)) {
         if (save.IsIncremental()) {
             return;
         }
@@ -384,6 +391,11 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     Indirect& trailer_entry = *table.GetEntry(0);
     trailer_entry.SetState(Indirect::e_free);
     save.SetWroteAnything(trailer_entry.IsDirty());
+    state.m_signatures.UpdateAcroFormForSigs(doc);
+    if (!save.IsIncremental()) {
+        // The offsets of a rewritten file count from its first byte.
+        state.m_xref.m_base = 0;
+    }
 
     const std::uint32_t max_gen = save.WriteEntries(writer, progress);
 

@@ -85,6 +85,23 @@ struct DocumentServices {
     // SDF/TempFile.h).
     UString (*m_get_temp_folder)() = nullptr;
 
+    // Whether a signature field of the document holds a cryptographic signature. An
+    // incremental save of such a document writes the numbers of its changed objects with the
+    // text they were read with. Not installed: false, and numbers are written from their values.
+    bool (*m_has_cryptographic_signatures)(SDFDoc& doc) = nullptr;
+
+    // The field of the form, the first in field-tree order, whose value (/V, inherited) is the
+    // signature dictionary `signature`; none when no field has it. A signing save with the
+    // standard signature handler reads that field's seed values (/SV). Not installed: none, so
+    // such a save raises "GetSeedValueDict: internal error: could not find curr sig field.".
+    Obj* (*m_find_signature_field)(SDFDoc& doc, Obj& signature) = nullptr;
+
+    // Applies the lock dictionary (/Lock) of the signature field being signed to the form:
+    // with "Action" All every field, with Include the fields named in "Fields", with Exclude
+    // every other field gets the read-only flag. Called before a signing save writes anything.
+    // Not installed: no field is changed (the lock dictionary is still written with the field).
+    void (*m_lock_form_fields)(SDFDoc& doc, Obj& lock) = nullptr;
+
     // Runs `use` with the built-in resources document (none when it is not open) while holding
     // the process-wide recursive lock that guards that document and everything read from it;
     // `use` may call the slot again on the same thread. The fonts read the predefined CMaps (the

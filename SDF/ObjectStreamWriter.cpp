@@ -181,6 +181,10 @@ void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
     if (encrypt != nullptr && encrypt->IsIndirect()) {
         encrypt->GetIndirectObj()->SetMark(true);
     }
+    // A pending signature's dictionary is written with room reserved for the signature.
+    if (Indirect* const signature = doc.GetSaveState().m_signatures.GetPendingSignatureEntry()) {
+        signature->SetMark(true);
+    }
     ObjStreamVisitor visitor(doc, members);
     try {
         std::vector<Indirect*> pages;

@@ -139,6 +139,7 @@ void SDFDoc::RecordWrittenSections(bool uses_xref_streams, std::uint64_t last_se
     DocSaveState& state = m_impl->GetSaveState();
     state.m_uses_xref_streams = uses_xref_streams;
     state.m_xref.m_prev_offset = last_section_offset;
+    state.m_xref.m_base = 0;
 }
 
 Indirect& SDFDoc::GetDummyPage() {

@@ -19,9 +19,12 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MappedFile.h"
 #include "Filters/MemoryFilter.h"
+#include "Filters/MultipleFilterAdaptor.h"
 #include "Filters/StdFile.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/IncrementalSave.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SaveRollback.h"
 #include "SDF/TempFile.h"
 
 namespace qel {
@@ -41,6 +44,16 @@ constexpr const char* kMemoryErrorPrefix =
 
 UString FromUtf8(const std::string& text) {
     return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);
+}
+
+// Whether the output holds exactly `size` bytes (its position kept).
+bool OutputHoldsExactly(Filters::Filter& output, std::uint64_t size) {
+    output.Flush();
+    const std::int64_t position = output.Tell();
+    output.Seek(0, Filters::Filter::e_end);
+    const bool exact = static_cast<std::uint64_t>(output.Tell()) == size;
+    output.Seek(position, Filters::Filter::e_begin);
+    return exact;
 }
 
 // The permission bits a file made by `open` with mode 0666 would get.
@@ -214,9 +227,33 @@ void ReplaceFileWith(DocImpl& doc, const UString& upath, std::uint32_t flags,
 
 namespace {
 
-// The incremental save is not available yet: a request for one writes the whole document.
-std::uint32_t FullSaveFlags(std::uint32_t flags) {
-    return flags & ~(SaveFlags::e_incremental | SaveFlags::e_incremental_data_only);
+// The whole document on `output`, then a pending signature made over it; a failure leaves the
+// document's entries as they were.
+void WriteWholeDocument(DocImpl& doc, Filters::Filter& output, std::uint32_t flags,
+                        SaveProgressMonitor* progress, const char* header) {
+    DocSaveState& state = doc.GetSaveState();
+    SaveRollback rollback(doc, state);
+    try {
+        SaveToStreamImpl(doc, state, output, flags, progress, header, nullptr);
+        state.m_signatures.FinishPendingSignature(output);
+    } catch (...) {
+        rollback.Restore();
+        throw;
+    }
+}
+
+// The update appended onto the document's own file, in place: only the new bytes are written.
+void AppendToOwnFile(DocImpl& doc, const UString& path, std::uint32_t flags,
+                     SaveProgressMonitor* progress, const char* header) {
+    {
+        Filters::StdFile output(path, Filters::StdFile::e_rw_mode, kBufferSize);
+        IncrementalSaveImpl(doc, output, flags, progress, header);
+        output.Flush();
+    }
+    // The file grew: the document reads it through a new mapping of its new length.
+    doc.AttachInputFilter(DocImpl::OpenMappedFile(doc.GetSourcePath()));
+    doc.SetRepairedXRef(false);
+    doc.GetSaveState().m_last_path_save_flags = 0;
 }
 
 }  // namespace
@@ -249,12 +286,24 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
         throw Common::FormatException("!upath.Empty()", 214, kFile, "SaveToPath",
                                       "Cannot save to empty path");
     }
-    const std::uint32_t full_flags = FullSaveFlags(flags);
+    ConfirmIncremental(impl, flags);
     try {
-        ReplaceFileWith(impl, path, full_flags, [&](Filters::Filter& output) {
-            SaveToStreamImpl(impl, impl.GetSaveState(), output, full_flags, progress, header,
-                             nullptr);
-        });
+        const bool own_source =
+            impl.GetInputFilter() != nullptr && IsSameFile(path, impl.GetSourcePath());
+        if ((flags & SaveFlags::e_incremental) != 0 && own_source) {
+            AppendToOwnFile(impl, path, flags | SaveFlags::e_incremental_data_only, progress,
+                            header);
+        } else if ((flags & SaveFlags::e_incremental) != 0) {
+            const std::uint32_t whole_file = flags & ~SaveFlags::e_incremental_data_only;
+            ReplaceFileWith(impl, path, whole_file, [&](Filters::Filter& output) {
+                IncrementalSaveImpl(impl, output, whole_file, progress, header);
+            });
+        } else {
+            ReplaceFileWith(impl, path, flags, [&](Filters::Filter& output) {
+                WriteWholeDocument(impl, output, flags, progress, header);
+            });
+        }
+        ForgetRedaction(impl);
     } catch (const Common::Exception& e) {
         throw Common::FormatException("false", 221, kFile, "SaveToPath", "%s%s", kFileErrorPrefix,
                                       e.GetMessage());
@@ -271,28 +320,52 @@ void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_si
                   std::uint32_t flags, SaveProgressMonitor* progress, const char* header) {
     DocImpl& impl = *doc.GetImpl();
     impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+    ConfirmIncremental(impl, flags);
     try {
-        Filters::Filter* const input = impl.GetInputFilter();
-        const std::uint64_t estimate = input != nullptr ? input->GetStreamSize() : 0;
+        const bool incremental = (flags & SaveFlags::e_incremental) != 0;
+        const bool data_only = (flags & SaveFlags::e_incremental_data_only) != 0;
+        const std::uint64_t estimate = GetSourceSize(impl);
         if (estimate > std::uint64_t(std::size_t(-1))) {
             throw Common::FormatException("buf_sz <= UInt64(size_t(-1))", 241, kFile,
                                           "SaveToBuffer",
                                           "File is too large to save to memory on a 32 bit system");
         }
         const std::uint64_t capacity =
-            std::min<std::uint64_t>(std::max<std::uint64_t>(estimate, kBufferSize), 0xFFFFFFFFu);
+            data_only ? kBufferSize
+                      : std::min<std::uint64_t>(std::max<std::uint64_t>(estimate, kBufferSize),
+                                                0xFFFFFFFFu);
         auto memory =
             std::make_unique<Filters::MemoryFilter>(static_cast<std::uint32_t>(capacity), false);
-        SaveToStreamImpl(impl, impl.GetSaveState(), *memory, FullSaveFlags(flags), progress, header,
-                         nullptr);
-        memory->SetAsInputFilter();
-        const std::uint8_t* const bytes = memory->GetBuffer();
-        const std::uint64_t size = memory->GetStreamSize();
-        impl.AttachInputFilter(std::move(memory));
+        std::unique_ptr<Filters::Filter> new_input;
+        if (data_only) {
+            // Put behind the document's bytes, the memory receives only the update, and the
+            // document reads both.
+            std::unique_ptr<Filters::MultipleFilterAdaptor> stitched = CreateSourceReader(impl);
+            stitched->PushBackSinkFilter(std::move(memory));
+            IncrementalSaveImpl(impl, *stitched, flags, progress, header);
+            memory.reset(
+                static_cast<Filters::MemoryFilter*>(stitched->ReleaseLastFilter().release()));
+            memory->SetAsInputFilter();
+            std::unique_ptr<Filters::MultipleFilterAdaptor> source = CreateSourceReader(impl);
+            out_buf = memory->GetBuffer();
+            out_size = static_cast<std::size_t>(memory->GetStreamSize());
+            source->AddFilter(std::move(memory));
+            new_input = std::move(source);
+        } else {
+            if (incremental) {
+                IncrementalSaveImpl(impl, *memory, flags, progress, header);
+            } else {
+                WriteWholeDocument(impl, *memory, flags, progress, header);
+            }
+            memory->SetAsInputFilter();
+            out_buf = memory->GetBuffer();
+            out_size = static_cast<std::size_t>(memory->GetStreamSize());
+            new_input = std::move(memory);
+        }
+        impl.AttachInputFilter(std::move(new_input));
         impl.SetRepairedXRef(false);
         impl.GetSaveState().m_last_path_save_flags = 0;
-        out_buf = bytes;
-        out_size = static_cast<std::size_t>(size);
+        ForgetRedaction(impl);
     } catch (const std::exception& e) {
         throw Common::FormatException("false", 259, kFile, "SaveToBuffer", "%s%s",
                                       kMemoryErrorPrefix, e.what());
@@ -304,10 +377,35 @@ void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_si
 
 void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                   SaveProgressMonitor* progress, const char* header) {
-    const std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
-    SaveToBuffer(doc, bytes, size, flags, progress, header);
+    DocImpl& impl = *doc.GetImpl();
     try {
+        const UString output_path = output.GetFilePath();
+        const bool own_source = impl.GetInputFilter() != nullptr && !output_path.IsEmpty() &&
+                                IsSameFile(impl.GetSourcePath(), output_path);
+        ConfirmIncremental(impl, flags);
+        if (own_source && (flags & SaveFlags::e_incremental) != 0) {
+            flags |= SaveFlags::e_incremental_data_only;
+        }
+        const bool appending =
+            output.CanSeek() && (own_source || OutputHoldsExactly(output, GetSourceSize(impl)));
+        if ((flags & SaveFlags::e_incremental_data_only) != 0 && appending) {
+            // The update goes straight onto the end of the document's bytes in the output.
+            impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+            IncrementalSaveImpl(impl, output, flags, progress, header);
+            output.Flush();
+            std::unique_ptr<Filters::Filter> reader = output.CreateInputIterator();
+            impl.AttachInputFilter(std::move(reader));
+            impl.SetRepairedXRef(false);
+            impl.GetSaveState().m_last_path_save_flags = 0;
+            if (!output_path.IsEmpty()) {
+                impl.SetFilePath(output_path);
+            }
+            ForgetRedaction(impl);
+            return;
+        }
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        SaveToBuffer(doc, bytes, size, flags, progress, header);
         Filters::FilterWriter writer(&output);
         writer.WriteBuffer(bytes, size);
         writer.Flush();
@@ -324,6 +422,9 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
                     const char* header) {
     DocImpl& impl = *doc.GetImpl();
     impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
+    ConfirmIncremental(impl, flags);
+    // A new file holds the whole document, never only an update.
+    flags &= ~SaveFlags::e_incremental_data_only;
     try {
         // Always a new file: the document may be reading the one it was saved into before.
         auto file = std::make_shared<TempFile>();
@@ -331,8 +432,11 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
         {
             Filters::StdFile output(file->m_stream, file->m_path, Filters::StdFile::e_write_mode,
                                     kBufferSize);
-            SaveToStreamImpl(impl, impl.GetSaveState(), output, FullSaveFlags(flags), progress,
-                             header, nullptr);
+            if ((flags & SaveFlags::e_incremental) != 0) {
+                IncrementalSaveImpl(impl, output, flags, progress, header);
+            } else {
+                WriteWholeDocument(impl, output, flags, progress, header);
+            }
             output.Flush();
         }
         impl.AttachInputFilter(DocImpl::OpenMappedFile(file->m_path));
@@ -341,6 +445,7 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
         impl.SetFilePath(file->m_path);
         // The file read before (if any) is removed now that nothing reads it.
         impl.GetSaveState().m_temp_file = std::move(file);
+        ForgetRedaction(impl);
     } catch (const std::exception& e) {
         throw Common::FormatException("false", 0, kFile, "SaveToTempFile", "%s%s", kFileErrorPrefix,
                                       e.what());

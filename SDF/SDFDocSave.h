@@ -1,6 +1,8 @@
-// The entry points of a save: to a file path, into a memory buffer, and into a caller's output
-// filter. Each writes the whole document and then re-attaches it to the bytes just written, so
-// that it goes on reading its objects from them.
+// The entry points of a save: to a file path, into a memory buffer, into a caller's output
+// filter and into a temporary file. Each adjusts the flags (an incremental save may become a full
+// one or be refused), writes the whole document or appends an update to its bytes, makes a
+// pending signature, and then re-attaches the document to the bytes just written, so that it
+// goes on reading its objects from them.
 #pragma once
 
 #include <cstddef>
@@ -21,23 +23,33 @@ class Filter;
 namespace SDF {
 
 class DocImpl;
+class Obj;
 class SDFDoc;
 
-// Writes the document to `path`. The bytes go into a new file in the target's folder that
-// replaces the target only once it is complete and on disk; a failed save leaves the target as
-// it was. Afterwards the document reads from the written file and belongs to `path`. Raises
-// "Cannot save to empty path" for an empty path and any other failure with the prefix "An error
-// occurred while trying to save the file.".
+// Writes the document to `path`. A full save, and an incremental one to another path, put the
+// bytes into a new file in the target's folder that replaces the target only once it is complete
+// and on disk; a failed save leaves the target as it was. An incremental save onto the
+// document's own file appends only the update, and only to a file of the size the document knows
+// (raises "File is not the expected size: will not write" otherwise); a failed append cuts the
+// file back to that size. Afterwards the document reads from the written file and belongs to
+// `path`. Raises "Cannot save to empty path" for an empty path, the refusals of an incremental
+// save unchanged, and any other failure with the prefix "An error occurred while trying to save
+// the file.".
 void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
                 SaveProgressMonitor* progress, const char* header);
 
 // Writes the document into a memory buffer that the document keeps as its new input: `out_buf`
 // and `out_size` receive its first byte and length, valid until the document's input is next
-// replaced (the next save) or the document goes. On failure the document keeps its input.
+// replaced (the next save) or the document goes. With SaveFlags::e_incremental_data_only the
+// buffer holds only the update, and the document reads its bytes followed by it. On failure the
+// document keeps its input.
 void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_size,
                   std::uint32_t flags, SaveProgressMonitor* progress, const char* header);
 
-// The memory save, then all its bytes copied into `output` (written and flushed, not owned).
+// The document onto `output` (written and flushed, not owned). An incremental save with
+// SaveFlags::e_incremental_data_only onto an output that holds exactly the document's bytes (or
+// is its own file) appends the update there and the document reads the output; otherwise the
+// memory save, then all its bytes copied into `output`.
 void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
                   SaveProgressMonitor* progress, const char* header);
 
@@ -59,6 +71,19 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
 using DocumentWriter = std::function<void(Filters::Filter& output)>;
 void ReplaceFileWith(DocImpl& doc, const UString& path, std::uint32_t flags,
                      const DocumentWriter& write);
+
+// The custom-signature saves: the document's current bytes unchanged except for the reserved
+// /Contents digits of the signature dictionary of `field` (its /V), which receive `signature`
+// in upper-case hexadecimal (the digits after it keep their bytes), so that the byte ranges of a
+// file prepared by a signing save (with a DummySignatureHandler) stay valid. To a path through
+// the same safe replacement as SaveToPath, or into a memory buffer the document keeps; the
+// document then reads the result. Raises "Insufficient space reserved for signature ..." when
+// the signature does not fit, "Invalid signature field." and "Invalid digital signature dict."
+// for a field without a signature dictionary, and "Cannot save to empty path".
+void SaveCustomSignatureToPath(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
+                               Obj* field, const UString& path);
+void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
+                                 Obj* field, const std::uint8_t*& out_buf, std::size_t& out_size);
 
 // Whether two paths name the same existing file (by identity, whatever their text); when either
 // is empty, whether both are.

@@ -24,8 +24,14 @@ namespace {
 constexpr const char* kFile = "SDF/SDFLinarDoc";
 constexpr std::uint32_t kMemoryStart = 0x10000;
 
-// The preparation of every full rewrite, and the save's switches.
+// The preparation of every full rewrite, and the save's switches. A pending signature cannot be
+// made in a linearized file (its reserved room would move the planned offsets): the save is
+// refused rather than written unsigned.
 void PrepareLinearizedSave(DocImpl& doc, std::uint32_t flags, SaveProgressMonitor* progress) {
+    if (doc.GetSaveState().m_signatures.IsPending()) {
+        throw Common::FormatException("!signature_pending", 0, kFile, "SaveLinearized",
+                                      "A pending signature cannot be made in a linearized save");
+    }
     doc.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
     PrepareDocumentForSave(doc);
     if (progress != nullptr) {

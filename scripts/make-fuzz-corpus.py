@@ -576,6 +576,31 @@ TEXT_SEEDS = {
 }
 
 
+# Seeds of the font face fuzzer: DejaVu Sans of fonts-dejavu-core, and, where the system Python
+# has fontTools, the tiny test fonts of the face tests (a symbol font, a variable font).
+DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+TEST_FONT_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tests",
+                                "FontSupport", "make-test-font.py")
+TEST_FONTS = {
+    "font-symbol": ["--family", "Wingdings 2", "--cmap", "1/0,3/0"],
+    "font-variable": ["--instances", "Light,Bold Condensed", "--no-psname", "--vendor", "MONO"],
+}
+
+
+def font_seeds(folder):
+    """Writes the font seeds into the folder; gives their count."""
+    count = 0
+    if os.path.exists(DEJAVU_SANS):
+        shutil.copyfile(DEJAVU_SANS, os.path.join(folder, "font-dejavu-sans.ttf"))
+        count += 1
+    for name, arguments in sorted(TEST_FONTS.items()):
+        target = os.path.join(folder, name + ".ttf")
+        if subprocess.run(["/usr/bin/python3", TEST_FONT_SCRIPT, target] + arguments,
+                          capture_output=True).returncode == 0:
+            count += 1
+    return count
+
+
 # CMap text for the CMap fuzzer (which also reads each input as a font program): every mapping
 # section, ranges that merge and overlap, the definitions, and parent chains that loop.
 CMAP_SEEDS = {
@@ -627,7 +652,8 @@ def main():
     for name, data in sorted(text_seeds.items()):
         with open(os.path.join(folder, name + ".txt"), "wb") as out:
             out.write(data)
-    print("%d seed files in %s" % (len(seeds) + len(text_seeds), folder))
+    fonts = font_seeds(folder)
+    print("%d seed files in %s" % (len(seeds) + len(text_seeds) + fonts, folder))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "Common/StringRef.h"
 #include "SDF/SaveFlags.h"
 #include "SDF/SaveProgressMonitor.h"
+#include "SDF/SignatureManager.h"
 #include "SDF/XRefWriter.h"
 
 namespace qel {
@@ -38,6 +39,11 @@ struct DocSaveState {
     // or the complete copy that a path save could not put in place of its target. Removed when
     // the record goes; none before.
     std::shared_ptr<TempFile> m_temp_file;
+    // Set from the document's creation until it belongs to a file path (opened from one, or
+    // saved to one): an incremental save of it is a full one.
+    bool m_never_bound = true;
+    // The pending signature and the signature handlers of the document.
+    SignatureManager m_signatures;
 };
 
 // Writes the document on `output`: a full rewrite, or an update appended to what the output

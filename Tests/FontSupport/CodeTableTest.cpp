@@ -2,7 +2,6 @@
 // synthetic faces and on tiny fonts made with fontTools.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "FontSupport/CharMapChoice.h"
 #include "FontSupport/SingleByteCodeTable.h"
 #include "FontSupport/SymbolCodePoints.h"
+#include "Tests/FontSupport/FontFixtures.h"
 
 namespace qel {
 namespace FontSupport {
@@ -171,22 +171,6 @@ TEST(ChooseCharMap, PrefersByKindAndTakesTheLastOfAKind) {
     std::int32_t kind = -1;
     EXPECT_EQ(ChooseCharMap(nullptr, kind), 0);
     EXPECT_EQ(kind, e_charmap_none);
-}
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[1024];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, count);
-    }
-    status = pclose(pipe);
-    return output;
 }
 
 // Fonts made with fontTools' fontBuilder and opened by FreeType.

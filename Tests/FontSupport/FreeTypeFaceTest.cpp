@@ -141,6 +141,21 @@ TEST_F(FreeTypeFaceTest, NamesComeFromTheNameTable) {
     EXPECT_EQ(named->GetFontVendor(), FreeTypeFace::e_unknown_vendor);
 }
 
+TEST_F(FreeTypeFaceTest, ALoneSurrogateInANameBecomesAReplacementCharacter) {
+    const std::string path = m_folder.At("surrogate.ttf");
+    MakeTestFont(path, "--family QZQ --no-psname");
+    std::string bytes = FontSupport::ReadFile(path);
+    const std::string windows("\0Q\0Z\0Q", 6);
+    const std::size_t at = bytes.find(windows);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 2, "\xD8\x00", 2);
+    FreeTypeFace face(&m_library, StringRef(bytes), 64000, 72);
+    const std::vector<std::string> families = face.GetNameStrings(1);
+    ASSERT_EQ(families.size(), 2u);
+    EXPECT_EQ(families[0], "QZQ");
+    EXPECT_EQ(families[1], "\xEF\xBF\xBDZQ");
+}
+
 TEST_F(FreeTypeFaceTest, MonotypeFamiliesLoseTheirWebSuffix) {
     struct Case {
         const char* arguments;

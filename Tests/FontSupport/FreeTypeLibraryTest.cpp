@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FontSupport/CachedFontProvider.h"
+#include "FontSupport/FontListFile.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/WebFontProvider.h"
@@ -234,6 +235,24 @@ TEST(FreeTypeLibraryFontList, InstallsTheFirstValidListOnce) {
     files.PushBack(UString(StringRef(d + "/fonts.json")));
     EXPECT_TRUE(other.LoadFontList(files));
     EXPECT_EQ(other.GetFontListRoot().ConvertToUtf8(), "file://" + d + "/");
+}
+
+TEST(FontListFile, ReadsOnlyFilesWithinTheBound) {
+    TempFolder folder;
+    WriteFile(folder.At("list"), "0123456789");
+    WriteFile(folder.At("empty"), "");
+    AlignedBuffer<16> buffer;
+    EXPECT_TRUE(FontSupport::ReadFileWithin(StringRef(folder.At("list")), 10, buffer));
+    EXPECT_EQ(buffer.GetSize(), 10u);
+    EXPECT_FALSE(FontSupport::ReadFileWithin(StringRef(folder.At("list")), 9, buffer));
+    EXPECT_FALSE(FontSupport::ReadFileWithin(StringRef(folder.At("empty")), 9, buffer));
+    EXPECT_FALSE(FontSupport::ReadFileWithin(StringRef(folder.At("missing")), 9, buffer));
+    EXPECT_FALSE(FontSupport::ReadFileWithin(StringRef(folder.Path()), 9, buffer));
+    EXPECT_EQ(buffer.GetSize(), 10u);
+    // Deeper nesting than the JSON reader takes is no list.
+    WriteFile(folder.At("deep.json"), std::string(5000, '[') + std::string(5000, ']'));
+    EXPECT_NE(FontSupport::ReadFontListFile(StringRef(folder.At("deep.json"))).GetKind(),
+              WorkerVar::e_array);
 }
 
 TEST(FreeTypeLibraryFontList, TheCacheFolderKeepsOrDropsTheWebProvider) {

@@ -18,6 +18,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "PDF/Field.h"
 #include "PDF/NeedAppearances.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/DecodeChain.h"
@@ -253,6 +254,58 @@ TEST_F(DocumentServicesTest, NeedAppearancesStaysWhenTheAppearancesCannotBeRegen
     ASSERT_NE(nullptr, widget->FindObj(SDF::Name(SDF::e_AP)));
     EXPECT_EQ(doc.GetSDFDoc().GetEntryOrNull(7),
               widget->FindObj(SDF::Name(SDF::e_AP))->FindObj(SDF::Name(SDF::e_N)));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// The signature manager's calls into the form: the field whose value is a signature
+// dictionary (through a widget kid, which inherits the value), and the read-only flags of a
+// field lock.
+TEST_F(DocumentServicesTest, SigningReachesTheFieldsOfTheForm) {
+    const std::string file = MakePdf(
+        {{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 6 0 R 7 0 R] >> >>"},
+         {2, "<< /Type /Pages /Kids [] /Count 0 >>"},
+         {4, "<< /FT /Sig /T (s) /V 5 0 R /Kids [8 0 R] >>"},
+         {5, "<< /Type /Sig >>"},
+         {6, "<< /FT /Tx /T (a) >>"},
+         {7, "<< /T (b) /Kids [9 0 R] >>"},
+         {8, "<< /Subtype /Widget /Parent 4 0 R >>"},
+         {9, "<< /FT /Tx /T (c) /Parent 7 0 R >>"}},
+        "/Root 1 0 R");
+    const SDF::DocumentServices services = SDF::GetDocumentServices();
+    ASSERT_NE(nullptr, services.m_has_cryptographic_signatures);
+    ASSERT_NE(nullptr, services.m_find_signature_field);
+    ASSERT_NE(nullptr, services.m_lock_form_fields);
+    const struct {
+        const char* lock;
+        bool a, c, s;
+    } cases[] = {{"<< /Action /Exclude /Fields [(a) (b.c)] >>", false, false, true},
+                 {"<< /Action /All >>", true, true, true},
+                 {"<< /Action /Include /Fields [(b.c)] >>", false, true, false},
+                 {"<< /Action /Include /Fields (a) >>", false, false, false},
+                 {"<< /Action (All) >>", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock);
+        RefCountedPtr<SDF::SDFDoc> doc = OpenDoc(file, false);
+        SDF::Obj* signature = doc->GetEntryOrNull(5);
+        EXPECT_EQ(doc->GetEntryOrNull(4), services.m_find_signature_field(*doc, *signature));
+        const RefCountedPtr<SDF::SDFDoc> lock_doc =
+            OpenDoc(MakePdf({{1, c.lock}}, "/Root 1 0 R"), false);
+        services.m_lock_form_fields(*doc, *lock_doc->GetEntryOrNull(1));
+        const auto read_only = [&](std::uint32_t n) {
+            return Field(doc->GetEntryOrNull(n)).GetFlag(Field::e_read_only);
+        };
+        EXPECT_EQ(c.a, read_only(6));
+        EXPECT_EQ(c.c, read_only(9));
+        EXPECT_EQ(c.s, read_only(4));
+        EXPECT_FALSE(services.m_has_cryptographic_signatures(*doc));
+    }
 }
 
 }  // namespace

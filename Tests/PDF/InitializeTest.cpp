@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_EQ(m_folder.Path() + "/sheafmillwebfont",
               library->GetWebFontProvider()->GetCacheFolder().ToString());
     EXPECT_TRUE(fs::exists(m_folder.Path() + "/sheafmillwebfont/version.id"));
+    EXPECT_NE(nullptr, library->GetWebFontProvider()->GetLibraryInstance());
     const std::int32_t use_level = GetTextEditingUseLevel();
     EXPECT_GE(use_level, 1);
     EXPECT_NE(nullptr, SDF::GetDocumentServices().m_save_linearized);
@@ -106,6 +108,26 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_NE(nullptr, GetClientInfoFetcher());
     ASSERT_NE(nullptr, FT::GetFreeTypeLibrary());
     EXPECT_EQ(other.Path(), FT::GetFreeTypeLibrary()->GetCacheFolder().ConvertToUtf8());
+    Terminate(0);
+}
+
+// The resource search paths begin with the current folder: a font list there is checked and
+// served from the start on.
+TEST_F(InitializeTest, AFontListInTheCurrentFolderIsInstalled) {
+    const ScopedTempFolder fonts;
+    {
+        std::ofstream list(fonts.At("fonts.json"));
+        list << R"({"fontList": [], "matchPatterns": []})";
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(fonts.Path());
+    Initialize();
+    fs::current_path(previous);
+    ASSERT_NE(nullptr, FT::GetFreeTypeLibrary());
+    EXPECT_EQ("file://" + fonts.Path() + "/",
+              FT::GetFreeTypeLibrary()->GetFontListRoot().ConvertToUtf8());
+    EXPECT_EQ("file://" + fonts.Path() + "/",
+              FT::GetFreeTypeLibrary()->GetWebFontProvider()->GetRootURL());
     Terminate(0);
 }
 

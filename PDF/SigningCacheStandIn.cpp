@@ -1,7 +1,0 @@
-#include "PDF/SigningCacheStandIn.h"
-
-namespace qel {
-
-void ResetSigningCache(std::int32_t) {}
-
-}  // namespace qel
