@@ -1,5 +1,7 @@
 #include "Common/Allocator.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -90,6 +92,71 @@ StringRef CopyStringToAllocator(BasicAllocator& allocator, StringRef text) {
     std::memcpy(copy, text.Data(), length);
     copy[length] = '\0';
     return StringRef(copy, length);
+}
+
+namespace {
+
+void* PosixAlignedAllocate(std::size_t size, std::size_t alignment) {
+    void* block = nullptr;
+    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+}
+
+AllocatorBinding CLibraryBinding() {
+    return AllocatorBinding{&std::malloc, &std::free, &PosixAlignedAllocate, &std::free, nullptr};
+}
+
+// The process's binding as the build asks for it.
+AllocatorBinding MakeProcessBinding() {
+#if defined(SHEAFMILL_PLAIN_MALLOC)
+    return CLibraryBinding();
+#else
+    return BindAllocator(kScalableAllocatorLibrary);
+#endif
+}
+
+}  // namespace
+
+AllocatorBinding BindAllocator(const char* library) {
+    void* const handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return CLibraryBinding();
+    }
+    AllocatorBinding binding{};
+    binding.allocate = reinterpret_cast<void* (*)(std::size_t)>(dlsym(handle, "scalable_malloc"));
+    binding.free = reinterpret_cast<void (*)(void*)>(dlsym(handle, "scalable_free"));
+    binding.allocate_aligned = reinterpret_cast<void* (*)(std::size_t, std::size_t)>(
+        dlsym(handle, "scalable_aligned_malloc"));
+    binding.free_aligned =
+        reinterpret_cast<void (*)(void*)>(dlsym(handle, "scalable_aligned_free"));
+    binding.library = library;
+    if (binding.allocate == nullptr || binding.free == nullptr ||
+        binding.allocate_aligned == nullptr || binding.free_aligned == nullptr) {
+        dlclose(handle);
+        return CLibraryBinding();
+    }
+    // The handle is kept: blocks of the library may live until the process ends.
+    return binding;
+}
+
+const AllocatorBinding& GetAllocatorBinding() {
+    static const AllocatorBinding binding = MakeProcessBinding();
+    return binding;
+}
+
+void* AllocateBlock(std::size_t size) {
+    return GetAllocatorBinding().allocate(size);
+}
+
+void FreeBlock(void* block) {
+    GetAllocatorBinding().free(block);
+}
+
+void* AllocateCacheAligned(std::size_t size) {
+    return GetAllocatorBinding().allocate_aligned(size, kCacheLineSize);
+}
+
+void FreeCacheAligned(void* block) {
+    GetAllocatorBinding().free_aligned(block);
 }
 
 }  // namespace qel

@@ -1,7 +1,9 @@
-// The allocator interface, the allocator over the C library's malloc, and copying a byte string
-// into memory from any allocator.
+// The allocator interface, the allocator over the C library's malloc, copying a byte string
+// into memory from any allocator, and the process's general and cache-aligned allocation, bound
+// at run time to TBB's scalable allocator when it loads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Common/StringRef.h"
@@ -62,5 +64,39 @@ private:
 // the copied bytes without the zero. An empty text gives the empty view and allocates nothing.
 // Raises Common::BadAllocException when the allocator gives no memory.
 StringRef CopyStringToAllocator(BasicAllocator& allocator, StringRef text);
+
+// The functions that general and cache-aligned allocation go to: those of a scalable allocator
+// library, or malloc, posix_memalign and free. Allocation reports exhaustion by a null pointer;
+// a block goes back to the free function of the binding that gave it.
+struct AllocatorBinding {
+    void* (*allocate)(std::size_t size);
+    void (*free)(void* block);
+    void* (*allocate_aligned)(std::size_t size, std::size_t alignment);
+    void (*free_aligned)(void* block);
+    // The library the functions come from; none for the C library's.
+    const char* library;
+};
+
+// The name of TBB's scalable allocator library.
+constexpr const char* kScalableAllocatorLibrary = "libtbbmalloc.so.2";
+// The bytes of a cache line: the alignment of AllocateCacheAligned.
+constexpr std::size_t kCacheLineSize = 64;
+
+// The binding to the scalable allocator of `library` when it loads (dlopen) and has the
+// functions, else to the C library's allocator. A library loaded once stays loaded.
+AllocatorBinding BindAllocator(const char* library);
+// The process's binding, made once on first use: the scalable allocator of
+// kScalableAllocatorLibrary, else the C library's. A build for the address sanitizer always uses
+// the C library's, so that the sanitizer sees every block.
+const AllocatorBinding& GetAllocatorBinding();
+
+// A block of `size` bytes from the process's binding, or null when there is no memory. Freed
+// with FreeBlock.
+void* AllocateBlock(std::size_t size);
+void FreeBlock(void* block);
+// A block of `size` bytes at a multiple of kCacheLineSize from the process's binding, or null
+// when there is no memory. Freed with FreeCacheAligned.
+void* AllocateCacheAligned(std::size_t size);
+void FreeCacheAligned(void* block);
 
 }  // namespace qel

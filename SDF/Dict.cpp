@@ -1,11 +1,14 @@
 #include "SDF/Dict.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "Common/Exception.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/Name.h"
 #include "SDF/ObjVisitor.h"
+#include "SDF/PredefinedNames.h"
 
 namespace qel {
 namespace SDF {
@@ -26,30 +29,68 @@ bool CountsAsAbsent(const Obj* value) {
     return value->IsNull();
 }
 
+// Whether the entry's key comes before the text of `key`.
+bool KeyBefore(const DictEntry* entry, const Name& key) {
+    return PredefinedNameTable::Compare(entry->key.GetName(), key.GetName()) < 0;
+}
+
 }  // namespace
+
+std::size_t DictIterator::Index() const {
+    const DictEntries& entries = *m_entries;
+    if (m_entry == nullptr) {
+        return entries.size();
+    }
+    if (m_index < entries.size() && entries[m_index] == m_entry) {
+        return m_index;
+    }
+    // Entries were put or erased since the position was taken: the entry is found by its key.
+    const auto pos = std::lower_bound(entries.begin(), entries.end(), m_entry->key, KeyBefore);
+    m_index = pos != entries.end() && *pos == m_entry
+                  ? static_cast<std::size_t>(pos - entries.begin())
+                  : static_cast<std::size_t>(std::find(entries.begin(), entries.end(), m_entry) -
+                                             entries.begin());
+    return m_index;
+}
+
+void DictIterator::Next() {
+    if (m_entry == nullptr) {
+        return;
+    }
+    const std::size_t next = Index() + 1;
+    m_index = next;
+    m_entry = next < m_entries->size() ? (*m_entries)[next] : nullptr;
+}
 
 Dict::~Dict() {
     Clear();
 }
 
 void Dict::Clear() {
-    for (const auto& entry : m_entries) {
-        DeleteDirectObj(entry.first);
-        DisposeOfChild(entry.second);
+    for (DictEntry* entry : m_entries) {
+        DisposeOfChild(entry->value);
+        delete entry;
     }
     m_entries.clear();
 }
 
-void Dict::EraseEntry(DictMap::iterator pos) {
-    Name* key = pos->first;
-    Obj* value = pos->second;
-    m_entries.erase(pos);
-    DeleteDirectObj(key);
+std::size_t Dict::Search(const Name& key, bool& found) const {
+    const auto pos = std::lower_bound(m_entries.begin(), m_entries.end(), key, KeyBefore);
+    found = pos != m_entries.end() &&
+            PredefinedNameTable::Compare((*pos)->key.GetName(), key.GetName()) == 0;
+    return static_cast<std::size_t>(pos - m_entries.begin());
+}
+
+void Dict::EraseEntry(std::size_t index) {
+    DictEntry* const entry = m_entries[index];
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    Obj* const value = entry->value;
+    delete entry;
     DisposeOfChild(value);
 }
 
-DictIterator Dict::Position(DictMap::iterator pos) const {
-    return DictIterator(pos, Entries().end());
+DictIterator Dict::Position(std::size_t index) const {
+    return DictIterator(m_entries, index);
 }
 
 void Dict::Accept(ObjVisitor& visitor) {
@@ -58,11 +99,10 @@ void Dict::Accept(ObjVisitor& visitor) {
 
 Obj* Dict::Clone() const {
     auto copy = std::make_unique<Dict>();
-    for (const auto& entry : m_entries) {
-        UnplacedObj value(entry.second->Clone());
-        auto key = std::make_unique<Name>(*entry.first);
-        copy->m_entries.emplace(key.get(), value.get());
-        key.release();
+    copy->m_entries.reserve(m_entries.size());
+    for (const DictEntry* entry : m_entries) {
+        UnplacedObj value(entry->value->Clone());
+        copy->m_entries.push_back(new DictEntry(entry->key, value.get()));
         value.release();
     }
     return copy.release();
@@ -73,27 +113,28 @@ std::uint32_t Dict::Size() const {
 }
 
 DictIterator Dict::DictBegin() {
-    return Position(m_entries.begin());
+    return Position(0);
 }
 
 DictIterator Dict::DictBegin() const {
-    return Position(Entries().begin());
+    return Position(0);
 }
 
 DictIterator Dict::DictEnd() {
-    return Position(m_entries.end());
+    return Position(m_entries.size());
 }
 
 DictIterator Dict::DictEnd() const {
-    return Position(Entries().end());
+    return Position(m_entries.size());
 }
 
 DictIterator Dict::Find(const Name& key) const {
-    const DictMap::iterator pos = Entries().find(&key);
-    if (pos == Entries().end() || CountsAsAbsent(pos->second)) {
+    bool found = false;
+    const std::size_t index = Search(key, found);
+    if (!found || CountsAsAbsent(m_entries[index]->value)) {
         return DictEnd();
     }
-    return Position(pos);
+    return Position(index);
 }
 
 Obj* Dict::FindObj(const Name& key) const {
@@ -102,51 +143,54 @@ Obj* Dict::FindObj(const Name& key) const {
 }
 
 DictIterator Dict::Get(const Name& key) const {
-    const DictMap::iterator pos = Entries().find(&key);
-    if (pos == Entries().end()) {
+    bool found = false;
+    const std::size_t index = Search(key, found);
+    if (!found) {
         throw Common::FormatException("false", 107, kFile, "Get",
                                       "The dictionary does not contain required key: %s",
                                       key.GetName());
     }
-    return Position(pos);
+    return Position(index);
 }
 
 DictIterator Dict::Put(const Name& key, Obj* value) {
     if (value == nullptr) {
         throw Common::FormatException("obj", 116, kFile, "Put", "The value can't be NULL (0)");
     }
-    auto own_key = std::make_unique<Name>(key);
-    own_key->SetOwner(m_owner);
+    auto entry = std::make_unique<DictEntry>(key, value);
+    entry->key.SetOwner(m_owner);
     PlaceIntoContainer(*this, *value, "Objects cannot belong to different documents", "Put", kFile);
-    const DictMap::iterator existing = m_entries.find(own_key.get());
-    if (existing != m_entries.end()) {
-        if (existing->second == value) {
-            return Position(existing);
+    bool found = false;
+    std::size_t index = Search(entry->key, found);
+    if (found) {
+        if (m_entries[index]->value == value) {
+            return Position(index);
         }
-        EraseEntry(existing);
+        EraseEntry(index);
     }
-    const DictMap::iterator pos = m_entries.emplace(own_key.get(), value).first;
-    own_key.release();
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), entry.get());
+    entry.release();
     SetDirty(true, value);
-    return Position(pos);
+    return Position(index);
 }
 
 void Dict::Erase(const Name& key) {
-    const DictMap::iterator pos = m_entries.find(&key);
-    if (pos == m_entries.end()) {
+    bool found = false;
+    const std::size_t index = Search(key, found);
+    if (!found) {
         return;
     }
-    EraseEntry(pos);
+    EraseEntry(index);
     SetDirty(true, nullptr);
 }
 
 void Dict::Erase(DictIterator pos) {
-    if (pos.GetPosition() == m_entries.end()) {
+    if (!pos.HasNext()) {
         throw Common::FormatException(
             "pos != end()", 145, kFile, "Erase",
             "Invalid iterator to erase. Please call HasNext to verify the iterator.");
     }
-    EraseEntry(pos.GetPosition());
+    EraseEntry(pos.Index());
     SetDirty(true, nullptr);
 }
 
@@ -154,14 +198,14 @@ void Dict::Replace(DictIterator pos, Obj* value) {
     if (value == nullptr) {
         throw Common::FormatException("obj", 155, kFile, "Replace", "The value can't be NULL (0)");
     }
-    if (pos.GetPosition() == m_entries.end()) {
+    if (!pos.HasNext()) {
         throw Common::FormatException(
             "pos != end()", 158, kFile, "Replace",
             "Invalid iterator to replace. Please call HasNext to verify the iterator.");
     }
     PlaceIntoContainer(*this, *value, "Objects can't belong to different documents", "Replace",
                        kFile);
-    Obj*& slot = pos.GetPosition()->second;
+    Obj*& slot = pos.m_entry->value;
     if (slot != value) {
         DisposeOfChild(slot);
     }
@@ -170,24 +214,27 @@ void Dict::Replace(DictIterator pos, Obj* value) {
 }
 
 DictIterator Dict::Rename(DictIterator pos, StringRef new_key) {
-    auto key = std::make_unique<Name>(new_key);
-    if (m_entries.find(key.get()) != m_entries.end()) {
+    auto entry = std::make_unique<DictEntry>(new_key, nullptr);
+    bool found = false;
+    const std::size_t index = Search(entry->key, found);
+    if (found) {
         return DictEnd();
     }
-    if (pos.GetPosition() == m_entries.end()) {
+    if (!pos.HasNext()) {
         throw Common::FormatException(
             "pos != end()", 178, kFile, "Rename",
             "Invalid iterator to rename. Please call HasNext to verify the iterator.");
     }
-    key->SetOwner(m_owner);
+    entry->key.SetOwner(m_owner);
+    entry->value = pos.Value();
     // The new entry is made before the old one goes, so that a failure loses nothing.
-    const DictMap::iterator renamed = m_entries.emplace(key.get(), pos.Value()).first;
-    key.release();
-    Name* old_key = pos.Key();
-    m_entries.erase(pos.GetPosition());
-    DeleteDirectObj(old_key);
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), entry.get());
+    entry.release();
+    const std::size_t old_index = pos.Index();
+    delete m_entries[old_index];
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(old_index));
     SetDirty(true, nullptr);
-    return Position(renamed);
+    return Position(old_index < index ? index - 1 : index);
 }
 
 DictIterator Dict::Rename(StringRef old_key, StringRef new_key) {

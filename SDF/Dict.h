@@ -1,7 +1,9 @@
 // The dictionary kind: entries of an owned key name and a value (a direct object the dictionary
-// owns or an indirect object it references), unique by key text and kept in key order.
+// owns or an indirect object it references), unique by key text and kept in key order in a
+// sorted list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "SDF/Container.h"
@@ -45,12 +47,15 @@ public:
 
 private:
     // The object interface hands out positions for change from its const queries too.
-    DictMap& Entries() const { return const_cast<DictMap&>(m_entries); }
-    DictIterator Position(DictMap::iterator pos) const;
-    // Disposes of the key and a direct value of an entry and removes it.
-    void EraseEntry(DictMap::iterator pos);
+    DictEntries& Entries() const { return const_cast<DictEntries&>(m_entries); }
+    DictIterator Position(std::size_t index) const;
+    // The place of the entry with the key's text, or where it would go, and whether it is there.
+    std::size_t Search(const Name& key, bool& found) const;
+    // Disposes of the key and a direct value of the entry at `index` and removes it.
+    void EraseEntry(std::size_t index);
 
-    DictMap m_entries;
+    // The entries in key order.
+    DictEntries m_entries;
 };
 
 }  // namespace SDF

@@ -1,42 +1,85 @@
 // A position in a dictionary: one entry (its key and value) or the end. Entries come in key
-// order; a position stays valid until its entry is erased.
+// order; a position stays valid until its entry is erased, whatever else the dictionary gains
+// or loses meanwhile.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 
 namespace qel {
 namespace SDF {
 
-// The entries of a dictionary: owned key names (ordered by their texts) and their values.
-using DictMap = std::map<Name*, Obj*, Obj::NameCompare>;
+class Dict;
+
+// Gives the pieces of a standard container from the memory objects take theirs from.
+template <class T>
+struct ObjPieceAllocator {
+    using value_type = T;
+    ObjPieceAllocator() = default;
+    template <class U>
+    ObjPieceAllocator(const ObjPieceAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Obj::operator new(n * sizeof(T))); }
+    void deallocate(T* piece, std::size_t n) { Obj::operator delete(piece, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ObjPieceAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const ObjPieceAllocator<U>&) const {
+        return false;
+    }
+};
+
+// One entry of a dictionary: the key the dictionary owns and the value. An entry stays at its
+// address from its insertion to its removal; the dictionary keeps the order in a list of entries.
+struct DictEntry {
+    DictEntry(const Name& entry_key, Obj* entry_value) : key(entry_key), value(entry_value) {}
+    DictEntry(StringRef entry_key, Obj* entry_value) : key(entry_key), value(entry_value) {}
+
+    static void* operator new(std::size_t size) { return Obj::operator new(size); }
+    static void operator delete(void* entry, std::size_t size) noexcept {
+        Obj::operator delete(entry, size);
+    }
+
+    Name key;
+    Obj* value;
+};
+
+// The entries of a dictionary in key order.
+using DictEntries = std::vector<DictEntry*, ObjPieceAllocator<DictEntry*>>;
 
 class DictIterator {
 public:
-    DictIterator(DictMap::iterator pos, DictMap::iterator end) : m_pos(pos), m_end(end) {}
-
     // The key and the value of the entry; not to be asked at the end.
-    Name* Key() const { return m_pos->first; }
-    Obj* Value() const { return m_pos->second; }
+    Name* Key() const { return &m_entry->key; }
+    Obj* Value() const { return m_entry->value; }
     // Moves to the next entry in key order; nothing at the end.
-    void Next() {
-        if (m_pos != m_end) {
-            ++m_pos;
-        }
-    }
+    void Next();
     // False at the end.
-    bool HasNext() const { return m_pos != m_end; }
+    bool HasNext() const { return m_entry != nullptr; }
 
-    bool operator==(const DictIterator& other) const { return m_pos == other.m_pos; }
-    bool operator!=(const DictIterator& other) const { return m_pos != other.m_pos; }
+    bool operator==(const DictIterator& other) const { return m_entry == other.m_entry; }
+    bool operator!=(const DictIterator& other) const { return m_entry != other.m_entry; }
 
 private:
     friend class Dict;
-    DictMap::iterator GetPosition() const { return m_pos; }
+    DictIterator(const DictEntries& entries, std::size_t index)
+        : m_entries(&entries),
+          m_entry(index < entries.size() ? entries[index] : nullptr),
+          m_index(index) {}
 
-    DictMap::iterator m_pos;
-    DictMap::iterator m_end;
+    // The entry's place in the list now (the list may have changed since the position was
+    // taken); the list's size at the end.
+    std::size_t Index() const;
+
+    const DictEntries* m_entries;
+    DictEntry* m_entry;
+    // Where the entry was when last seen.
+    mutable std::size_t m_index;
 };
 
 }  // namespace SDF

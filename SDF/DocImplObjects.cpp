@@ -37,6 +37,7 @@ Indirect* DocImpl::GetObj(std::uint32_t obj_num) {
 }
 
 Indirect* DocImpl::AddObj(Obj* obj) {
+    const ObjectMemory::Scope memory(GetObjectMemory());
     m_xref.FlushPending();
     if (obj != nullptr && obj != m_shared_null.get()) {
         Indirect* owner = obj->GetIndirectObj();
@@ -153,6 +154,7 @@ void DocImpl::LoadObj(Indirect& entry) {
         throw Common::FormatException("m_obj_parser.get() != NULL", 215, kFile, "LoadObj",
                                       "Document is not attached to a file");
     }
+    const ObjectMemory::Scope memory(GetObjectMemory());
     m_obj_parser->GetObj(entry);
 }
 

@@ -54,6 +54,8 @@ SDFDoc::SDFDoc(std::unique_ptr<Filters::Filter> input, bool check_page_tree) {
 }
 
 void DocImpl::Open(std::unique_ptr<Filters::Filter> input, bool check_page_tree) {
+    // The table's entries and the objects read while opening are the document's.
+    const ObjectMemory::Scope memory(GetObjectMemory());
     m_security_initialized = false;
     if (!input->IsInputFilter()) {
         throw Common::FormatException("stream->IsInputFilter()", 110, kFile, "DocImpl",

@@ -134,11 +134,11 @@ void DocImpl::InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
     const bool was_locked = !m_security_initialized;
     m_security_initialized = true;
     if (was_locked) {
-        UnloadObjectsReadWhileLocked();
+        UnloadUnchangedObjects();
     }
 }
 
-void DocImpl::UnloadObjectsReadWhileLocked() {
+void DocImpl::UnloadUnchangedObjects(const std::vector<bool>* keep) {
     // Objects read before the document was unlocked hold their strings as stored, encrypted:
     // unloaded, they are read again through the decryption handler on their next use. Edited
     // values stay (Unload keeps them); entry 0 holds the trailer, which is not encrypted.
@@ -152,10 +152,22 @@ void DocImpl::UnloadObjectsReadWhileLocked() {
         encrypt != nullptr && encrypt->IsIndirect() ? encrypt->GetObjNum() : 0;
     for (std::uint32_t number = 1; number < table.GetSize(); ++number) {
         Indirect* entry = table.GetEntry(number);
-        if (entry != nullptr && number != encrypt_number) {
+        const bool kept = keep != nullptr && number < keep->size() && (*keep)[number];
+        if (entry != nullptr && number != encrypt_number && !kept) {
             entry->Unload();
         }
     }
+}
+
+std::vector<bool> DocImpl::LoadedObjects() {
+    const std::lock_guard<std::recursive_mutex> lock(GetLoadingMutex());
+    XRefTable& table = GetXRef();
+    std::vector<bool> loaded(table.GetSize(), false);
+    for (std::uint32_t number = 1; number < table.GetSize(); ++number) {
+        const Indirect* entry = table.GetEntry(number);
+        loaded[number] = entry != nullptr && entry->IsLoaded();
+    }
+    return loaded;
 }
 
 bool DocImpl::GetDocSecHdlrInfo(Obj*& encrypt, std::string& filter, SecHdlrNumbers& numbers) {

@@ -79,6 +79,8 @@ Indirect* ImportObjClonerBase::GetImportedObj(const Obj* src) const {
 }
 
 Obj* ImportObjClonerBase::Import(const Obj* parent, Obj* obj) {
+    // The copies are the target's objects.
+    const ObjectMemory::Scope memory(m_target->GetObjectMemory());
     try {
         return ImportChild(parent, obj, 0);
     } catch (...) {
@@ -195,6 +197,7 @@ void ImportObjClonerBase::PushPending(Indirect& copy) {
 }
 
 void ImportObjClonerBase::DrainPending() {
+    const ObjectMemory::Scope memory(m_target->GetObjectMemory());
     while (m_pending_head != 0) {
         Indirect* copy = m_target->GetObj(m_pending_head);
         m_pending_head = static_cast<std::uint32_t>(copy->GetOffset());

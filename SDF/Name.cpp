@@ -109,11 +109,11 @@ std::string Name::GetAsPDFText() const {
 }
 
 bool Obj::NameCompare::operator()(const Name* a, const Name* b) const {
-    return std::strcmp(a->GetName(), b->GetName()) < 0;
+    return PredefinedNameTable::Compare(a->GetName(), b->GetName()) < 0;
 }
 
 bool NameEquals(const Name& a, const Name& b) {
-    return std::strcmp(a.GetName(), b.GetName()) == 0;
+    return PredefinedNameTable::Compare(a.GetName(), b.GetName()) == 0;
 }
 
 }  // namespace SDF

@@ -41,7 +41,7 @@ public:
     void Write(Filters::FilterWriter& writer, const ObjWriteContext* context) override;
     bool IsName() const override { return true; }
     // The text, zero-terminated.
-    const char* GetName() const override { return m_text; }
+    const char* GetName() const final { return m_text; }
     // Sets the text by the interning rule and marks dirty (also when the text is unchanged).
     void SetName(const char* text) override;
     using Obj::GetAsPDFText;

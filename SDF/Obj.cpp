@@ -7,11 +7,20 @@
 #include "Filters/Filter.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
+#include "SDF/Private/ObjectMemory.h"
 
 namespace qel {
 namespace SDF {
 
 Obj::~Obj() = default;
+
+void* Obj::operator new(std::size_t size) {
+    return ObjectMemory::Allocate(size);
+}
+
+void Obj::operator delete(void* object, std::size_t size) noexcept {
+    ObjectMemory::Free(object, size);
+}
 
 void Obj::ThrowUnsupported(const char* operation) {
     throw Common::FormatException("false", 17, "SDF/Obj", "IllegalFunctionException",

@@ -175,12 +175,12 @@ void Array::Write(Filters::FilterWriter& writer, const ObjWriteContext* context)
 
 void Dict::Write(Filters::FilterWriter& writer, const ObjWriteContext* context) {
     writer.WriteString("<<");
-    for (const auto& entry : m_entries) {
-        entry.first->Write(writer, context);
-        if (NeedsBlankAfterKey(*entry.second)) {
+    for (DictEntry* entry : m_entries) {
+        entry->key.Write(writer, context);
+        if (NeedsBlankAfterKey(*entry->value)) {
             writer.WriteUChar(' ');
         }
-        entry.second->Write(writer, context);
+        entry->value->Write(writer, context);
     }
     writer.WriteString(">>");
 }

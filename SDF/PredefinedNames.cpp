@@ -3,6 +3,7 @@
 #include "SDF/PredefinedNames.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qel {
 namespace SDF {
@@ -689,8 +690,39 @@ constexpr std::uint32_t TextLength(const char* text) {
     return length;
 }
 
+constexpr std::uint32_t kNameCount = sizeof(kEntries) / sizeof(kEntries[0]);
+
+// Whether text a comes before text b byte by byte (unsigned bytes; a beginning before the
+// longer text).
+constexpr bool TextBefore(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+// The positions of kEntries in the order of their texts.
+struct TextOrder {
+    std::uint16_t position[kNameCount];
+};
+
+constexpr TextOrder BuildTextOrder() {
+    TextOrder order{};
+    for (std::uint32_t i = 0; i < kNameCount; ++i) {
+        std::uint32_t j = i;
+        while (j > 0 && TextBefore(kEntries[i].text, kEntries[order.position[j - 1]].text)) {
+            order.position[j] = order.position[j - 1];
+            --j;
+        }
+        order.position[j] = static_cast<std::uint16_t>(i);
+    }
+    return order;
+}
+
 // The block holds the empty text first (shared by every entry without a name), then each name
-// with its terminating zero byte.
+// with its terminating zero byte, in the order of the texts: the addresses of two table texts
+// compare as the texts do (PredefinedNameTable::Compare).
 constexpr std::uint32_t BlockSize() {
     std::uint32_t size = 1;
     for (const Entry& entry : kEntries) {
@@ -708,9 +740,11 @@ struct TextTable {
 };
 
 constexpr TextTable BuildTextTable() {
+    constexpr TextOrder order = BuildTextOrder();
     TextTable table{};
     std::uint16_t position = 1;
-    for (const Entry& entry : kEntries) {
+    for (const std::uint16_t index : order.position) {
+        const Entry& entry = kEntries[index];
         table.offset[entry.id] = position;
         for (const char* c = entry.text; *c != 0; ++c) {
             table.block[position++] = *c;
@@ -750,6 +784,16 @@ bool PredefinedNameTable::Contains(const char* text) {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
     const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(kTextTable.block);
     return address >= begin && address < begin + kBlockSize;
+}
+
+int PredefinedNameTable::Compare(const char* a, const char* b) {
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(kTextTable.block);
+    const std::uintptr_t offset_a = reinterpret_cast<std::uintptr_t>(a) - begin;
+    const std::uintptr_t offset_b = reinterpret_cast<std::uintptr_t>(b) - begin;
+    if (offset_a < kBlockSize && offset_b < kBlockSize) {
+        return offset_a < offset_b ? -1 : (offset_a == offset_b ? 0 : 1);
+    }
+    return std::strcmp(a, b);
 }
 
 }  // namespace SDF

@@ -23,6 +23,10 @@ public:
     static std::uint32_t Hash(const char* text, std::uint32_t length);
     // Whether `text` points at the text of an entry (and not at a copy elsewhere).
     static bool Contains(const char* text);
+    // The order of two zero-terminated texts, byte by byte on unsigned bytes (below 0: a first;
+    // 0: the same text). Two texts of the table compare by their addresses, which the table
+    // lays out in text order, without reading them.
+    static int Compare(const char* a, const char* b);
 };
 
 }  // namespace SDF

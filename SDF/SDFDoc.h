@@ -77,6 +77,13 @@ public:
     void AssocObjWithEntry(Indirect& entry, Obj* obj);
     // Clears the traversal mark of every entry.
     void ClearAllMarks();
+    // Drops every loaded value that holds no edit (the encryption dictionary and, with `keep`,
+    // the entries whose numbers it marks excepted): the next use reads it again from the input.
+    // Gives back the memory of the objects read for a piece of work that is done.
+    void UnloadUnchangedObjects(const std::vector<bool>* keep = nullptr);
+    // Which entries hold a loaded value, by object number (what to keep when the objects read
+    // later are given back).
+    std::vector<bool> LoadedObjects() const;
 
     // What the opening found: the table was rebuilt by scanning the file (incremental saves
     // are refused then); the input is a progressive download; the input filter (none for a

@@ -44,6 +44,7 @@ poppler-data
 fonts-urw-base35
 fonts-dejavu-core
 libssl-dev
+libtbbmalloc2
 libcurl4-openssl-dev
 zlib1g-dev
 libpng-dev
@@ -59,6 +60,9 @@ jbig2dec
 libjpeg-turbo-progs
 qpdf
 poppler-utils
+pngcheck
+libxml2-utils
+brotli
 python3
 python3-fonttools
 fonttools
@@ -109,7 +113,8 @@ if [ "$I386" -eq 1 ]; then
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         $SUDO dpkg --add-architecture i386
     fi
-    I386_PACKAGES="g++-multilib"
+    # libtbbmalloc2 is loaded at run time (no -dev package), so the loop below does not see it.
+    I386_PACKAGES="g++-multilib libtbbmalloc2:i386"
     for p in $PACKAGES; do
         case "$p" in
             *-dev)
@@ -124,5 +129,5 @@ if [ "$I386" -eq 1 ]; then
 fi
 
 if [ "$BENCH" -eq 1 ]; then
-    install_missing hyperfine mupdf-tools time
+    install_missing mupdf-tools time
 fi

@@ -22,6 +22,7 @@
 #include "SDF/Private/CacheInvalidator.h"
 #include "SDF/Private/DocImplSave.h"
 #include "SDF/Private/FileLayout.h"
+#include "SDF/Private/ObjectMemory.h"
 #include "SDF/ResourceHandle.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XFADataStore.h"
@@ -107,6 +108,9 @@ public:
     // The direct dictionary that is never written: "Font" (the fonts this document made, by
     // cache key) and "QEL_REDACTED" (content was redacted).
     Dict& GetPrivateDict() { return *m_private_dict; }
+    // The memory the document's objects take their pieces from while it loads or receives
+    // them (ObjectMemory::Scope).
+    ObjectMemory* GetObjectMemory() const { return m_object_memory.get(); }
 
     // Opening a file (SDF/DocImplOpen.cpp, the rebuild in SDF/XRefRebuilder.cpp) and making
     // a new document (SDF/NewDocument.cpp).
@@ -217,8 +221,13 @@ public:
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                         Obj& encrypt_dict);
 
-    // After an unlock: unloads the objects that were read while the document was locked.
-    void UnloadObjectsReadWhileLocked();
+    // Drops every loaded value that holds no edit (the encryption dictionary and, with `keep`,
+    // the entries whose numbers it marks excepted), so that the next use reads it again: after
+    // an unlock, the objects read while the document was locked; after a piece of work, the
+    // memory of what it read.
+    void UnloadUnchangedObjects(const std::vector<bool>* keep = nullptr);
+    // Which entries hold a loaded value, by object number.
+    std::vector<bool> LoadedObjects();
 
     // Whether the document is unencrypted or unlocked.
     bool IsSecurityInitialized() const { return m_security_initialized; }
@@ -377,6 +386,8 @@ private:
     void ReattachInput();
     Obj* CopyShape(const Obj& obj, std::int32_t depth);
 
+    // First, so that it goes last: the objects of the document live in it.
+    ObjectMemoryHold m_object_memory{ObjectMemory::Create()};
     SDFDoc* m_handle;
     bool m_trailer_from_stream = false;
     std::unique_ptr<Null> m_shared_null;

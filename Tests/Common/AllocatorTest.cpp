@@ -136,5 +136,57 @@ TEST(CopyStringToAllocator, MissingMemoryRaisesBadAlloc) {
     EXPECT_EQ(1u, allocator.requests.size());
 }
 
+// Allocates through every function of a binding and checks the alignment the aligned form
+// promises; the blocks are written to so that a sanitizer sees bad ones.
+void ExerciseBinding(const AllocatorBinding& binding) {
+    void* block = binding.allocate(100);
+    ASSERT_NE(nullptr, block);
+    std::memset(block, 0x5A, 100);
+    binding.free(block);
+    void* aligned = binding.allocate_aligned(200, kCacheLineSize);
+    ASSERT_NE(nullptr, aligned);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(aligned) % kCacheLineSize);
+    std::memset(aligned, 0xA5, 200);
+    binding.free_aligned(aligned);
+}
+
+TEST(BindAllocator, FallsBackToTheCLibraryWhenTheLibraryGivesNoAllocator) {
+    // A library that does not load, and one that loads without the scalable functions.
+    for (const char* library : {"libsheafmill-no-such-allocator.so.2", "libz.so.1"}) {
+        SCOPED_TRACE(library);
+        const AllocatorBinding binding = BindAllocator(library);
+        EXPECT_EQ(nullptr, binding.library);
+        EXPECT_EQ(&std::malloc, binding.allocate);
+        EXPECT_EQ(&std::free, binding.free);
+        EXPECT_EQ(&std::free, binding.free_aligned);
+        ExerciseBinding(binding);
+    }
+}
+
+TEST(BindAllocator, BindsTheScalableAllocatorWhenItLoads) {
+    // scripts/install-deps.sh installs the library.
+    const AllocatorBinding binding = BindAllocator(kScalableAllocatorLibrary);
+    EXPECT_STREQ(kScalableAllocatorLibrary, binding.library);
+    EXPECT_NE(&std::malloc, binding.allocate);
+    ExerciseBinding(binding);
+}
+
+TEST(AllocatorBinding, ProcessBindingServesBlocks) {
+#if defined(SHEAFMILL_PLAIN_MALLOC)
+    EXPECT_EQ(nullptr, GetAllocatorBinding().library);
+#else
+    EXPECT_STREQ(kScalableAllocatorLibrary, GetAllocatorBinding().library);
+#endif
+    void* block = AllocateBlock(24);
+    ASSERT_NE(nullptr, block);
+    std::memset(block, 1, 24);
+    FreeBlock(block);
+    void* line = AllocateCacheAligned(3 * kCacheLineSize);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(line) % kCacheLineSize);
+    std::memset(line, 2, 3 * kCacheLineSize);
+    FreeCacheAligned(line);
+}
+
 }  // namespace
 }  // namespace qel

@@ -54,6 +54,48 @@ TEST_F(DictTest, KeysIterateInByteOrder) {
     EXPECT_TRUE(pos == m_dict.DictEnd());
 }
 
+TEST_F(DictTest, PositionsStayValidWhileOtherEntriesComeAndGo) {
+    m_dict.PutNumber("b", 1);
+    m_dict.PutNumber("d", 2);
+    DictIterator d = m_dict.Find(Name("d"));
+    const DictIterator end = m_dict.DictEnd();
+    // Entries before and after the position come, one before it goes.
+    m_dict.PutNumber("Type", 3);
+    m_dict.PutNumber("e", 4);
+    m_dict.Erase(Name("b"));
+    m_dict.PutNumber("Length", 5);
+    EXPECT_STREQ("d", d.Key()->GetName());
+    EXPECT_EQ(2, d.Value()->GetNumber());
+    d.Next();
+    EXPECT_STREQ("e", d.Key()->GetName());
+    d.Next();
+    EXPECT_TRUE(d == end);
+    EXPECT_FALSE(end.HasNext());
+    // Renaming, replacing and erasing through positions taken before other changes.
+    DictIterator type = m_dict.Find(Name(e_Type));
+    DictIterator e = m_dict.Find(Name("e"));
+    m_dict.PutNumber("c", 6);
+    const DictIterator renamed = m_dict.Rename(type, "f");
+    EXPECT_STREQ("f", renamed.Key()->GetName());
+    EXPECT_EQ(3, renamed.Value()->GetNumber());
+    m_dict.Replace(e, new Number(7));
+    EXPECT_EQ(7, m_dict.FindObj(Name("e"))->GetNumber());
+    DictIterator c = m_dict.Find(Name("c"));
+    m_dict.PutNumber("A", 8);
+    m_dict.Erase(c);
+    EXPECT_EQ((std::vector<std::string>{"A", "Length", "d", "e", "f"}), KeysOf(m_dict));
+    // Iterating while putting: a key after the position is met, one before it is not.
+    std::vector<std::string> met;
+    for (DictIterator pos = m_dict.DictBegin(); pos.HasNext(); pos.Next()) {
+        met.push_back(pos.Key()->GetName());
+        if (met.back() == "d") {
+            m_dict.PutNumber("B", 9);
+            m_dict.PutNumber("ee", 10);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"A", "Length", "d", "e", "ee", "f"}), met);
+}
+
 TEST_F(DictTest, PutCopiesTheKeyAndGivesOwners) {
     const Name key("Custom");
     Number* value = new Number(1);

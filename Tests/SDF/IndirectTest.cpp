@@ -257,6 +257,33 @@ TEST(IndirectTest, UnloadObjGraphUnloadsWhatIsReachable) {
     EXPECT_TRUE(free_entry.IsLoaded());
 }
 
+TEST(IndirectTest, UnloadUnchangedObjectsKeepsEditsAndTheMarkedEntries) {
+    TestPDF pdf;
+    Indirect& kept = pdf.Define(1, "1 0 obj << /Kept true >> endobj");
+    Indirect& read_later = pdf.Define(2, "2 0 obj << /Later true >> endobj");
+    Indirect& edited = pdf.Define(3, "3 0 obj << /Edited true >> endobj");
+    pdf.Open();
+    kept.GetRefObj();
+    const std::vector<bool> loaded = pdf.Impl().LoadedObjects();
+    ASSERT_EQ(4u, loaded.size());
+    EXPECT_EQ((std::vector<bool>{false, true, false, false}), loaded);
+    read_later.GetRefObj();
+    edited.PutNumber("Value", 5);
+
+    pdf.Impl().UnloadUnchangedObjects(&loaded);
+    EXPECT_TRUE(kept.IsLoaded());
+    EXPECT_FALSE(read_later.IsLoaded());
+    ASSERT_TRUE(edited.IsLoaded());
+    EXPECT_EQ(5, edited.FindObj(Name("Value"))->GetNumber());
+    // Read again on the next use.
+    EXPECT_TRUE(read_later.FindObj(Name("Later"))->GetBool());
+
+    pdf.Impl().UnloadUnchangedObjects();
+    EXPECT_FALSE(kept.IsLoaded());
+    EXPECT_FALSE(read_later.IsLoaded());
+    EXPECT_TRUE(edited.IsLoaded());
+}
+
 TEST(IndirectTest, UnloadObjGraphIsBoundedInDepth) {
     TestPDF pdf;
     Indirect* entry = pdf.Impl().AddObj(new Array());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "SDF/Name.h"
 
@@ -130,6 +131,26 @@ TEST(NameTest, CompareOrdersTextsBytewise) {
         EXPECT_FALSE(before(&second, &first)) << pair.first << " < " << pair.second;
         EXPECT_FALSE(NameEquals(first, second));
     }
+}
+
+TEST(PredefinedNameTableTest, TableTextsCompareByAddressAsByText) {
+    std::vector<const char*> texts;
+    for (std::uint32_t id = 0; id < PredefinedNameTable::kEntryCount; ++id) {
+        texts.push_back(PredefinedNameTable::GetText(id));
+    }
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (const char* a : texts) {
+        for (const char* b : texts) {
+            ASSERT_EQ(sign(std::strcmp(a, b)), sign(PredefinedNameTable::Compare(a, b)))
+                << a << " " << b;
+        }
+    }
+    // A copied text against table texts.
+    const Name copy("Lengths");
+    EXPECT_GT(0,
+              PredefinedNameTable::Compare(PredefinedNameTable::GetText(e_Length), copy.GetName()));
+    EXPECT_LT(0,
+              PredefinedNameTable::Compare(PredefinedNameTable::GetText(e_Limits), copy.GetName()));
 }
 
 TEST(NameTest, SetNameInternsAndMayReuseItsOwnText) {

@@ -1,0 +1,140 @@
+#include "SDF/Private/ObjectMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Common/RefCountedPtr.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Number.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+// A memory held by the test until it ends.
+ObjectMemoryHold NewMemory() {
+    return ObjectMemoryHold(ObjectMemory::Create());
+}
+
+TEST(ObjectMemory, RecyclesPiecesBySize) {
+    ObjectMemoryHold memory = NewMemory();
+    std::vector<std::pair<void*, std::size_t>> pieces;
+    std::set<void*> distinct;
+    for (std::size_t size : {1u, 8u, 24u, 64u, 248u}) {
+        void* piece = memory->AllocateHere(size);
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(piece) % 8) << size;
+        std::memset(piece, 0x77, size);
+        EXPECT_TRUE(distinct.insert(piece).second) << size;
+        pieces.emplace_back(piece, size);
+    }
+    EXPECT_EQ(5u, memory->GetPiecesInUse());
+    void* first = memory->AllocateHere(24);
+    ObjectMemory::Free(first, 24);
+    // A piece of the same size class comes back; one of another size does not.
+    void* other = memory->AllocateHere(40);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(first, memory->AllocateHere(17));
+    ObjectMemory::Free(first, 17);
+    ObjectMemory::Free(other, 40);
+    for (const auto& piece : pieces) {
+        ObjectMemory::Free(piece.first, piece.second);
+    }
+    EXPECT_EQ(0u, memory->GetPiecesInUse());
+}
+
+TEST(ObjectMemory, LargePiecesAndManySlabs) {
+    ObjectMemoryHold memory = NewMemory();
+    // A large piece comes from the general allocator and is not counted.
+    void* large = memory->AllocateHere(ObjectMemory::kLargestPiece + 1);
+    std::memset(large, 0x11, ObjectMemory::kLargestPiece + 1);
+    EXPECT_EQ(0u, memory->GetPiecesInUse());
+    ObjectMemory::Free(large, ObjectMemory::kLargestPiece + 1);
+    // More pieces than one slab holds.
+    std::vector<void*> pieces;
+    for (std::size_t i = 0; i < 3 * ObjectMemory::kSlabBytes / 64; ++i) {
+        pieces.push_back(memory->AllocateHere(56));
+        std::memset(pieces.back(), static_cast<int>(i), 56);
+    }
+    EXPECT_EQ(pieces.size(), memory->GetPiecesInUse());
+    EXPECT_EQ(pieces.size(), std::set<void*>(pieces.begin(), pieces.end()).size());
+    for (void* piece : pieces) {
+        ObjectMemory::Free(piece, 56);
+    }
+    EXPECT_EQ(0u, memory->GetPiecesInUse());
+}
+
+TEST(ObjectMemory, PiecesOutliveTheRelease) {
+    ObjectMemoryHold memory = NewMemory();
+    auto* piece = static_cast<std::uint64_t*>(memory->AllocateHere(sizeof(std::uint64_t)));
+    *piece = 42;
+    // The maker lets go while a piece is out: the piece stays usable, and its free ends the
+    // memory (a sanitizer sees the slabs go).
+    memory.reset();
+    EXPECT_EQ(42u, *piece);
+    ObjectMemory::Free(piece, sizeof(std::uint64_t));
+}
+
+TEST(ObjectMemory, ScopeGivesObjectsTheCurrentMemory) {
+    ObjectMemoryHold memory = NewMemory();
+    std::unique_ptr<Number> outside(new Number(1));
+    {
+        const ObjectMemory::Scope scope(memory.get());
+        std::unique_ptr<Dict> inside(new Dict());
+        inside->Put(Name(e_Length), new Number(2));
+#if defined(SHEAFMILL_PLAIN_MALLOC)
+        // A build for the address sanitizer keeps every object with malloc.
+        EXPECT_EQ(0u, memory->GetPiecesInUse());
+#else
+        // The dictionary, its entry, its key and the number.
+        EXPECT_EQ(4u, memory->GetPiecesInUse());
+#endif
+        {
+            // A nested scope without memory, and the memory again after it.
+            const ObjectMemory::Scope none(nullptr);
+            std::unique_ptr<Number> general(new Number(3));
+        }
+        inside->Put(Name(e_Size), new Number(4));
+        EXPECT_EQ(2.0, inside->FindObj(Name(e_Length))->GetNumber());
+    }
+    EXPECT_EQ(0u, memory->GetPiecesInUse());
+    EXPECT_EQ(1.0, outside->GetNumber());
+}
+
+TEST(ObjectMemory, ObjectsOfADocumentOutliveIt) {
+    TestSupport::TestPdfBuilder pdf;
+    TestSupport::AddMinimalDocument(pdf);
+    pdf.AddObject(5, "<< /Kids [1 2.5 (three)] /Type /Page >>");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    RefCountedPtr<SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
+    DocImpl& impl = *doc->GetImpl();
+    Indirect* holder = impl.GetObj(5);
+    Obj* value = holder->GetDirectObj(true);
+    ASSERT_TRUE(value->IsDict());
+#if !defined(SHEAFMILL_PLAIN_MALLOC)
+    EXPECT_LT(0u, impl.GetObjectMemory()->GetPiecesInUse());
+#endif
+    // A value without references, taken out of its document, stays whole after the document
+    // has gone.
+    impl.DetachEntryValue(*holder);
+    value->SetOwner(nullptr);
+    std::unique_ptr<Obj> kept(value);
+    doc.Reset();
+    EXPECT_STREQ("Page", kept->FindObj(Name(e_Type))->GetName());
+    EXPECT_EQ(2.5, kept->FindObj(Name(e_Kids))->GetAt(1)->GetNumber());
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
