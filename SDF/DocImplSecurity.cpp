@@ -2,7 +2,6 @@
 // security handler at open and the unlocking of a document, and the handler and its saved copy.
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SecurityManager.h"
 
@@ -144,7 +144,7 @@ void DocImpl::UnloadUnchangedObjects(const std::vector<bool>* keep) {
     // values stay (Unload keeps them); entry 0 holds the trailer, which is not encrypted.
     // The encryption dictionary is never encrypted: read again, its strings would be
     // "decrypted" into garbage and the next save would write them so.
-    const std::lock_guard<std::recursive_mutex> lock(GetLoadingMutex());
+    const LoadingLock lock(GetLoadingMutex());
     XRefTable& table = GetXRef();
     Indirect* trailer = table.GetEntry(0);
     const Obj* encrypt = trailer != nullptr ? trailer->FindObj(Name(e_Encrypt)) : nullptr;

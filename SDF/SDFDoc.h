@@ -90,6 +90,10 @@ public:
     // new document).
     bool HasRepairedXRef() const;
     bool IsProgressiveDownload() const;
+    // A progressive download: the owner of the download marks the names part arrived; from then
+    // on the catalog's "Dests" is given (none before, or without a download).
+    void MarkDownloadNamesDone();
+    Obj* GetDownloadDests() const;
     Filters::Filter* GetInputFilter() const;
     // The path the document belongs to: a save to it replaces the file the document reads.
     const UString& GetFilePath() const;

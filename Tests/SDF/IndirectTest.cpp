@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/Str.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -347,6 +349,28 @@ TEST(IndirectTest, ContainersOfADocumentHoldItsSharedNull) {
     Dict loose;
     loose.PutNull("N");
     EXPECT_NE(shared, loose.Get(Name("N")).Value());
+}
+
+TEST(IndirectTest, TheLoadingLockHoldsTheMutexOnceASecondThreadRan) {
+    std::thread([] {}).join();
+    std::recursive_mutex mutex;
+    const auto taken_elsewhere = [&mutex] {
+        bool taken = false;
+        std::thread([&] {
+            taken = mutex.try_lock();
+            if (taken) {
+                mutex.unlock();
+            }
+        }).join();
+        return taken;
+    };
+    {
+        const LoadingLock outer(mutex);
+        const LoadingLock inner(&mutex);
+        EXPECT_FALSE(taken_elsewhere());
+    }
+    EXPECT_TRUE(taken_elsewhere());
+    const LoadingLock none(nullptr);
 }
 
 TEST(IndirectTest, LockDocumentWithRetriesTakesTheExclusiveLock) {
