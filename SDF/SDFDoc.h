@@ -14,6 +14,7 @@
 #include "Common/RefCountedObject.h"
 #include "Common/RefCountedPtr.h"
 #include "Common/StringRef.h"
+#include "SDF/ConformanceRecord.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/PendingFieldValues.h"
 
@@ -149,6 +150,10 @@ public:
     // argument is none.
     Obj* CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name);
 
+    // The conformance check running on the document (level 0: none) and the issue codes it has
+    // recorded; the font code records the codes of its dictionaries here.
+    ConformanceRecord& GetConformanceRecord() { return m_conformance; }
+
     // Copying objects of another document into this one. ImportObj copies `obj` as a new
     // indirect object: deep, or with `deep_copy` false with the references inside replaced by
     // null. ImportObjHelper copies the objects of `list`, all of `src_doc`, with `cloner` and
@@ -214,6 +219,7 @@ public:
 private:
     std::unique_ptr<DocImpl> m_impl;
     Indirect* m_replacement_font_dict = nullptr;
+    ConformanceRecord m_conformance;
 };
 
 }  // namespace SDF

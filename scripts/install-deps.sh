@@ -42,6 +42,7 @@ libboost-date-time-dev
 libexempi-dev
 poppler-data
 fonts-urw-base35
+fonts-dejavu-core
 libssl-dev
 libtbbmalloc2
 libcurl4-openssl-dev

@@ -656,6 +656,22 @@ def container_cases():
     }
 
 
+# CMap text for the CMap fuzzer (which also reads each input as a font program): every mapping
+# section, ranges that merge and overlap, the definitions, and parent chains that loop.
+CMAP_SEEDS = {
+    "cmap-sections": b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                     b"/CMapName /Seed-H def /WMode 1 def\n"
+                     b"1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                     b"2 begincidrange <0000> <00FF> 1 <0080> <017F> 500 endcidrange\n"
+                     b"1 begincidchar <0015> 7 endcidchar\n"
+                     b"2 beginbfchar <41> <0041> <D83DDE00> <004142> endbfchar\n"
+                     b"2 beginbfrange <10> <12> [<0061> <0062>] <0000> <0002> <D83DDE00>"
+                     b" endbfrange\nendcmap CMapName currentdict /CMap defineresource pop end end\n",
+    "cmap-usecmap": b"/UniJIS-UCS2-H usecmap\n1 begincidchar <0001> 5 endcidchar\n",
+    "cmap-usecmap-loop": b"/90ms-RKSJ-V usecmap /90ms-RKSJ-V usecmap\n",
+}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -687,6 +703,7 @@ def main():
             out.write(data)
     text_seeds = dict(TEXT_SEEDS)
     text_seeds.update(page_list_cases())
+    text_seeds.update(CMAP_SEEDS)
     for name, data in sorted(text_seeds.items()):
         with open(os.path.join(folder, name + ".txt"), "wb") as out:
             out.write(data)
