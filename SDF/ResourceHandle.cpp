@@ -106,6 +106,23 @@ bool ResourceHandle::AttachCached(SharedResource& resource) {
     return true;
 }
 
+bool ResourceHandle::LinkCached(Obj* obj) {
+    SDFDoc* const doc = obj != nullptr ? obj->GetDoc() : nullptr;
+    if (doc == nullptr || doc->GetImpl() == nullptr) {
+        return false;
+    }
+    DocImpl& impl = *doc->GetImpl();
+    const std::lock_guard<std::recursive_mutex> lock(impl.GetResourceMutex());
+    const ResourceHandle* const cached = impl.FindCachedResourceSlot(obj);
+    if (cached == nullptr || cached->m_resource == nullptr) {
+        return false;
+    }
+    Release();
+    m_weak = false;
+    LinkAfterUnlocked(*cached);
+    return true;
+}
+
 void ResourceHandle::Unlink() {
     if (m_resource != nullptr && !m_weak) {
         if (m_prev != nullptr) {

@@ -8,6 +8,7 @@
 namespace qel {
 namespace SDF {
 
+class Obj;
 class SharedResource;
 
 class ResourceHandle {
@@ -33,6 +34,9 @@ public:
     // linked then). The handles own `resource` from then on: when the entry already holds
     // another resource, `resource` is deleted.
     bool AttachCached(SharedResource& resource);
+    // Whether the document of `obj` has a resource cached for it; when it has, this handle lets
+    // go of what it held and is linked to that resource (under the resource mutex).
+    bool LinkCached(Obj* obj);
 
     SharedResource* GetResource() const { return m_resource; }
     bool IsWeak() const { return m_weak; }

@@ -23,6 +23,18 @@ void PutPairs(SDF::Obj& function, const char* key, std::int32_t pairs) {
 
 ColorComponents EvalTint(const Function& tint, const ColorSpace& alternate, const double* tints,
                          std::int32_t n) {
+    if (tint.GetImpl() == nullptr) {
+        // A null tint transform: every component 0.
+        ColorComponents zeros(0, 0, 0, 0);
+        const std::int32_t components = alternate.GetComponentNum();
+        if (components > 4) {
+            zeros.SetCount(static_cast<std::uint32_t>(components));
+            for (std::int32_t i = 0; i < components; ++i) {
+                zeros.SetAt(static_cast<std::uint32_t>(i), 0);
+            }
+        }
+        return zeros;
+    }
     const std::int32_t inputs = std::max(tint.GetInputCardinality(), n);
     const std::int32_t outputs =
         std::max({tint.GetOutputCardinality(), alternate.GetComponentNum(), 4});

@@ -20,7 +20,7 @@ namespace Color {
 // The tint transform of the n tints as a colour of the alternate space. Inputs the function
 // reads beyond n are 0, and the colour holds at least as many components as the alternate
 // reads (0 where the function gives none), so that a function of the wrong shape in a damaged
-// file reads and writes no memory outside the values.
+// file reads and writes no memory outside the values. An empty tint transform gives zeros.
 ColorComponents EvalTint(const Function& tint, const ColorSpace& alternate, const double* tints,
                          std::int32_t n);
 
