@@ -28,7 +28,8 @@ public:
     // With six or more inputs the results are memoised under the cache's lock.
     void Eval(const double* in, double* out) const override;
 
-    bool HasCache() const { return m_cache != nullptr; }
+    // The evaluation cache, or none.
+    const FunctionEvalCache* GetCache() const { return m_cache.get(); }
 
 private:
     void Interpolate(const double* in, double* out) const;
