@@ -59,6 +59,7 @@ jbig2dec
 libjpeg-turbo-progs
 qpdf
 poppler-utils
+mupdf-tools
 python3
 python3-fonttools
 fonttools
