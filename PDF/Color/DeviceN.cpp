@@ -34,7 +34,8 @@ DeviceN::DeviceN(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
                                       "Corrupt DeviceN ColorSpace - too many channels");
     }
     m_component_num = static_cast<std::int32_t>(names->Size());
-    m_is_none = true;
+    // An empty list of names is not the None space.
+    m_is_none = names->Size() > 0;
     for (std::uint32_t i = 0; i < names->Size(); ++i) {
         m_names.emplace_back(names->GetAt(i)->GetName());
         m_is_none = m_is_none && m_names.back() == "None";
