@@ -14,6 +14,7 @@
 #include "Common/RefCountedObject.h"
 #include "Common/RefCountedPtr.h"
 #include "Common/StringRef.h"
+#include "SDF/ConformanceRecord.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/PendingFieldValues.h"
 
@@ -200,9 +201,20 @@ public:
     std::set<const Obj*>& GetOutlineFirstCuts();
     std::set<const Obj*>& GetOutlineNextCuts();
 
+    // The conformance context: the level of the conformance check that runs (0 for none, 1 to
+    // 12 while one does) and the issues recorded with the document. Recording a code again only
+    // marks it again; an object concerned adds its object number to the issue's details.
+    std::int32_t GetConformanceLevel() const;
+    void SetConformanceLevel(std::int32_t level);
+    void RecordConformanceIssue(std::int32_t code, const Obj* obj = nullptr);
+    // A copy of the issues recorded so far.
+    ConformanceIssueMap GetConformanceIssues() const;
+
 private:
     std::unique_ptr<DocImpl> m_impl;
     Indirect* m_replacement_font_dict = nullptr;
+    mutable std::mutex m_conformance_mutex;
+    ConformanceRecord m_conformance;
 };
 
 }  // namespace SDF

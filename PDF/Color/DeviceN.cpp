@@ -9,6 +9,7 @@
 #include "PDF/Color/TintTransform.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -55,6 +56,14 @@ DeviceN::DeviceN(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
         }
     }
     ReadColorants(depth);
+    // While a conformance check runs: more colorants than the check's group allows.
+    SDF::SDFDoc* const doc = GetSDFDoc();
+    const std::int32_t level = doc != nullptr ? doc->GetConformanceLevel() : 0;
+    if ((level == 1 || level == 2) && m_colorants.size() > 8) {
+        doc->RecordConformanceIssue(11213);
+    } else if (level >= 3 && level <= 8 && m_colorants.size() > 32) {
+        doc->RecordConformanceIssue(11214);
+    }
 }
 
 void DeviceN::ReadColorants(std::int32_t depth) {

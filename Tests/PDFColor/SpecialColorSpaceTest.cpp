@@ -259,6 +259,25 @@ TEST_F(SpecialTest, ConversionsThatNeedNoTintTransform) {
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), std::vector<int>(bytes, bytes + 4));
 }
 
+TEST_F(SpecialTest, DeviceNConformanceCountsColorants) {
+    std::string names, colorants;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "/S" + std::to_string(i);
+        names += name + " ";
+        colorants += name + " [/Separation " + name + " /DeviceCMYK 3 0 R] ";
+    }
+    for (const std::int32_t level : {1, 3, 0}) {
+        Open({{2, "[/DeviceN [" + names + "] /DeviceCMYK 3 0 R << /Colorants << " + colorants +
+                      ">> >>]"},
+              {3, Tint("0 1 0 0")}});
+        m_doc->SetConformanceLevel(level);
+        const DeviceN space(Object(2), 0);
+        const SDF::ConformanceIssueMap issues = m_doc->GetConformanceIssues();
+        EXPECT_EQ(level == 1 ? 1u : 0u, issues.count(11213)) << level;
+        EXPECT_EQ(0u, issues.count(11214)) << level;
+    }
+}
+
 TEST_F(SpecialTest, PatternConvertsNothing) {
     const Pattern space(Single("[/Pattern /DeviceRGB]"), 0);
     EXPECT_EQ(0, space.GetComponentNum());
