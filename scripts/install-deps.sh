@@ -59,13 +59,13 @@ jbig2dec
 libjpeg-turbo-progs
 qpdf
 poppler-utils
-mupdf-tools
 python3
 python3-fonttools
 fonttools
 fonts-dejavu-core
 brotli
 xz-utils
+mupdf-tools
 openssl
 clang-format
 "
