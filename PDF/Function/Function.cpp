@@ -12,6 +12,14 @@ Function::Function(SDF::Obj* obj) {
         return;
     }
     if (LinkCached(obj)) {
+        if (dynamic_cast<FunctionImpl*>(GetResource()) != nullptr) {
+            return;
+        }
+        // The document made the object into another kind of resource (a damaged file uses a
+        // shading as a function): this handle holds a function of its own.
+        Release();
+        const SDF::ResourceHandle own(FunctionFactory::Create(obj).release());
+        SDF::ResourceHandle::operator=(own);
         return;
     }
     FunctionImpl* const made = FunctionFactory::Create(obj).release();

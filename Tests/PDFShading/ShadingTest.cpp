@@ -84,6 +84,13 @@ TEST_F(ShadingTest, OneImplementationPerObject) {
     ColorSpace held;
     ASSERT_TRUE(held.AttachCached(*Color::ColorSpaceImpl::Create(space).release()));
     EXPECT_EQ("Corrupt SH", CaughtMessage([&] { Shading{space}; }));
+    // A shading object that is a function too: the function is made on its own.
+    const Shading both(Make(
+        "<< /ShadingType 2 /FunctionType 2 /Domain [0 1] /N 1 /Coords [0 0 1 0] /Function 3 0 R >>",
+        Linear("1")));
+    const Function function(m_doc->GetEntryOrNull(2));
+    EXPECT_EQ(FunctionImpl::e_exponential, function.GetType());
+    EXPECT_EQ(Shd::ShadingImpl::e_axial, both.GetImpl()->GetType());
 }
 
 TEST_F(ShadingTest, BackgroundMatchesTheColorSpace) {
