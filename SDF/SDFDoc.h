@@ -150,10 +150,6 @@ public:
     // argument is none.
     Obj* CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name);
 
-    // The conformance check running on the document (level 0: none) and the issue codes it has
-    // recorded; the font code records the codes of its dictionaries here.
-    ConformanceRecord& GetConformanceRecord() { return m_conformance; }
-
     // Copying objects of another document into this one. ImportObj copies `obj` as a new
     // indirect object: deep, or with `deep_copy` false with the references inside replaced by
     // null. ImportObjHelper copies the objects of `list`, all of `src_doc`, with `cloner` and
@@ -216,9 +212,20 @@ public:
     std::set<const Obj*>& GetOutlineFirstCuts();
     std::set<const Obj*>& GetOutlineNextCuts();
 
+    // The conformance context: the level of the conformance check that runs (0 for none, 1 to
+    // 12 while one does) and the issues recorded with the document. Recording a code again only
+    // marks it again; an object concerned adds its object number to the issue's details (at most
+    // kMaxIssueDetails of them).
+    std::int32_t GetConformanceLevel() const;
+    void SetConformanceLevel(std::int32_t level);
+    void RecordConformanceIssue(std::int32_t code, const Obj* obj = nullptr);
+    // A copy of the issues recorded so far.
+    ConformanceIssueMap GetConformanceIssues() const;
+
 private:
     std::unique_ptr<DocImpl> m_impl;
     Indirect* m_replacement_font_dict = nullptr;
+    mutable std::mutex m_conformance_mutex;
     ConformanceRecord m_conformance;
 };
 

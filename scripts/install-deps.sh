@@ -72,6 +72,7 @@ fonttools
 fonts-dejavu-core
 brotli
 xz-utils
+mupdf-tools
 openssl
 clang-format
 "

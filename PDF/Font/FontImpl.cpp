@@ -59,7 +59,7 @@ bool HasActiveConformanceLevel(const SDF::SDFDoc* doc) {
     if (doc == nullptr) {
         return false;
     }
-    const std::int32_t level = const_cast<SDF::SDFDoc*>(doc)->GetConformanceRecord().m_level;
+    const std::int32_t level = doc->GetConformanceLevel();
     return level >= 1 && level <= 12;
 }
 
@@ -67,12 +67,7 @@ void RecordConformance(SDF::SDFDoc* doc, std::int32_t code, const SDF::Obj* obj)
     if (doc == nullptr) {
         return;
     }
-    SDF::ConformanceIssueMap& issues = doc->GetConformanceRecord().m_issues;
-    if (obj != nullptr && obj->IsIndirect()) {
-        SDF::RecordConformanceIssue(issues, code, obj->GetObjNum());
-    } else {
-        SDF::RecordConformanceIssue(issues, code);
-    }
+    doc->RecordConformanceIssue(code, obj);
 }
 
 Font::Type GetFontType(SDF::Obj* font_dict) {

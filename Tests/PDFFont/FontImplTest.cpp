@@ -63,12 +63,12 @@ protected:
                     "/FontDescriptor 3 0 R >>")
             .Object(3, "<< /Type /FontDescriptor " + descriptor + " >>");
         SDF::SDFDoc& doc = m_doc.Open();
-        doc.GetConformanceRecord().m_level = conformance_level;
+        doc.SetConformanceLevel(conformance_level);
         m_font = Font(new TestFontImpl(m_doc.Get(2), type));
         return static_cast<TestFontImpl&>(*m_font.GetImpl());
     }
     bool Recorded(std::int32_t code) {
-        const SDF::ConformanceIssueMap& issues = m_doc.Doc().GetConformanceRecord().m_issues;
+        const SDF::ConformanceIssueMap& issues = m_doc.Doc().GetConformanceIssues();
         const auto pos = issues.find(code);
         return pos != issues.end() && pos->second.m_marked;
     }
@@ -214,13 +214,12 @@ TEST_F(FontImplTest, ChoosesTheEmbeddedFontFileAndRecordsMismatches) {
             .Stream(5, "/Subtype /OpenType", "x")
             .Stream(6, "/Subtype /Type1C", "x")
             .Open()
-            .GetConformanceRecord()
-            .m_level = 3;
+            .SetConformanceLevel(3);
         const Font font(new TestFontImpl(doc.Get(2), c.type));
         SDF::Obj* const stream = font.GetImpl()->GetEmbeddedFont();
         ASSERT_NE(nullptr, stream) << c.entries;
         EXPECT_TRUE(font.IsEmbedded());
-        const SDF::ConformanceIssueMap& issues = doc.Doc().GetConformanceRecord().m_issues;
+        const SDF::ConformanceIssueMap& issues = doc.Doc().GetConformanceIssues();
         EXPECT_EQ(c.mismatch, issues.count(341) != 0) << c.entries << " " << c.type;
         if (c.mismatch) {
             EXPECT_EQ(1u, issues.at(341).m_details.count("2")) << c.entries;
@@ -236,7 +235,7 @@ TEST_F(FontImplTest, ChoosesTheEmbeddedFontFileAndRecordsMismatches) {
     EXPECT_EQ("The dictionary does not contain required key: Subtype",
               CaughtMessage([&] { font.GetImpl()->GetEmbeddedFont(); }));
     EXPECT_FALSE(font.GetImpl()->LoadFont());
-    EXPECT_TRUE(doc.Doc().GetConformanceRecord().m_issues.empty());
+    EXPECT_TRUE(doc.Doc().GetConformanceIssues().empty());
 }
 
 TEST_F(FontImplTest, ConstructionRecordsTheCodesOfTheDictionary) {
@@ -253,10 +252,11 @@ TEST_F(FontImplTest, ConstructionRecordsTheCodesOfTheDictionary) {
     };
     for (const auto& c : cases) {
         FontTestDoc doc;
-        doc.Object(2, c.dict).Open().GetConformanceRecord().m_level = 12;
+        doc.Object(2, c.dict).Open().SetConformanceLevel(12);
         const Font font(new TestFontImpl(doc.Get(2)));
         std::vector<std::int32_t> codes;
-        for (const auto& [code, issue] : doc.Doc().GetConformanceRecord().m_issues) {
+        const SDF::ConformanceIssueMap issues = doc.Doc().GetConformanceIssues();
+        for (const auto& [code, issue] : issues) {
             codes.push_back(code);
         }
         EXPECT_EQ(c.codes, codes) << c.dict;
