@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SDF/Container.h"
+#include "SDF/ObjPieces.h"
 
 namespace qel {
 namespace SDF {
@@ -42,7 +43,7 @@ public:
     void Clear();
 
 private:
-    std::vector<Obj*> m_elements;
+    std::vector<Obj*, ObjPieceAllocator<Obj*>> m_elements;
 };
 
 }  // namespace SDF

@@ -9,6 +9,7 @@
 
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/ObjPieces.h"
 
 namespace qel {
 namespace SDF {
@@ -16,26 +17,6 @@ namespace SDF {
 class Dict;
 
 // Gives the pieces of a standard container from the memory objects take theirs from.
-template <class T>
-struct ObjPieceAllocator {
-    using value_type = T;
-    ObjPieceAllocator() = default;
-    template <class U>
-    ObjPieceAllocator(const ObjPieceAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(Obj::operator new(n * sizeof(T))); }
-    void deallocate(T* piece, std::size_t n) { Obj::operator delete(piece, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const ObjPieceAllocator<U>&) const {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const ObjPieceAllocator<U>&) const {
-        return false;
-    }
-};
-
-// One entry of a dictionary: the key the dictionary owns and the value. An entry stays at its
-// address from its insertion to its removal; the dictionary keeps the order in a list of entries.
 struct DictEntry {
     DictEntry(const Name& entry_key, Obj* entry_value) : key(entry_key), value(entry_value) {}
     DictEntry(StringRef entry_key, Obj* entry_value) : key(entry_key), value(entry_value) {}

@@ -14,6 +14,11 @@ std::uint32_t TextLength(const char* text) {
     return text != nullptr ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
 }
 
+// Gives back a text copy of LookupPredefined.
+void FreeText(const char* text) {
+    Obj::operator delete(const_cast<char*>(text), std::strlen(text) + 1);
+}
+
 }  // namespace
 
 Name::Name(PredefinedNameId id) : m_text(PredefinedNameTable::GetText(id)) {}
@@ -36,7 +41,7 @@ Name::Name(const Name& other) : Obj() {
 
 Name::~Name() {
     if (OwnsText()) {
-        delete[] m_text;
+        FreeText(m_text);
     }
 }
 
@@ -66,11 +71,15 @@ void Name::LookupPredefined(Name& name, const char* text, std::uint32_t length) 
         name.m_text = entry;
         return;
     }
-    char* copy = new char[static_cast<std::size_t>(length) + 1];
-    if (length != 0) {
-        std::memcpy(copy, text, length);
+    // The text lies with the objects (Obj::operator new), in the current document's memory. It
+    // ends at a zero byte inside, as every reader of the text sees it, so that its length gives
+    // back its piece.
+    const std::size_t kept = length != 0 ? strnlen(text, length) : 0;
+    char* copy = static_cast<char*>(Obj::operator new(kept + 1));
+    if (kept != 0) {
+        std::memcpy(copy, text, kept);
     }
-    copy[length] = 0;
+    copy[kept] = 0;
     name.m_text = copy;
 }
 
@@ -90,7 +99,9 @@ void Name::SetName(const char* text) {
     // The new text may be the old one itself, so the old copy is released only afterwards.
     const char* previous = OwnsText() ? m_text : nullptr;
     LookupPredefined(*this, text, TextLength(text));
-    delete[] previous;
+    if (previous != nullptr) {
+        FreeText(previous);
+    }
     SetDirty(true, nullptr);
 }
 

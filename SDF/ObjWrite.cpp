@@ -140,7 +140,8 @@ void Str::Write(Filters::FilterWriter& writer, const ObjWriteContext*) {
         SecurityHandler* const handler = impl->GetSecurityHandler();
         if (handler != nullptr && impl->IsStringEncryptionOn()) {
             // The string keeps its plain bytes: a copy is encrypted.
-            FlexVector<std::uint8_t> encrypted(m_bytes);
+            FlexVector<std::uint8_t> encrypted(m_bytes.GetData(),
+                                               m_bytes.GetData() + m_bytes.GetCount());
             handler->EncryptString(encrypted, GetObjNum(), GetGenNum());
             WriteHexStringForm(writer, encrypted.GetData(), encrypted.GetCount());
             return;

@@ -1,5 +1,7 @@
 #include "SDF/Private/ObjectMemory.h"
 
+#include <sys/single_threaded.h>
+
 #include <new>
 
 #include "Common/Allocator.h"
@@ -18,6 +20,29 @@ constexpr std::size_t kHeaderBytes = sizeof(PieceHeader);
 static_assert(kHeaderBytes == 8, "the piece header keeps pieces 8-byte aligned");
 
 thread_local ObjectMemory* t_current = nullptr;
+
+// The hold on a memory's mutex. A process that has only ever run one thread cannot share a
+// memory between threads, so there a hold takes nothing; once a second thread has started (the C
+// library tells, and never takes it back), every hold takes the mutex.
+class MemoryLock {
+public:
+    explicit MemoryLock(std::mutex& mutex) {
+        if (!__libc_single_threaded) {
+            mutex.lock();
+            m_mutex = &mutex;
+        }
+    }
+    MemoryLock(const MemoryLock&) = delete;
+    MemoryLock& operator=(const MemoryLock&) = delete;
+    ~MemoryLock() {
+        if (m_mutex != nullptr) {
+            m_mutex->unlock();
+        }
+    }
+
+private:
+    std::mutex* m_mutex = nullptr;
+};
 
 // The size class of a piece of `size` bytes: its block (header included) in 8-byte steps.
 std::size_t SizeClass(std::size_t size) {
@@ -53,7 +78,7 @@ ObjectMemory::~ObjectMemory() {
 void ObjectMemory::Release() {
     bool gone = false;
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        const MemoryLock lock(m_mutex);
         m_released = true;
         gone = m_in_use == 0;
     }
@@ -95,12 +120,12 @@ void ObjectMemory::Free(void* piece, std::size_t size) noexcept {
 }
 
 std::size_t ObjectMemory::GetPiecesInUse() const {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const MemoryLock lock(m_mutex);
     return m_in_use;
 }
 
 void* ObjectMemory::TakeBlock(std::size_t size_class) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const MemoryLock lock(m_mutex);
     FreePiece*& free_list = m_free[size_class];
     if (free_list != nullptr) {
         FreePiece* const block = free_list;
@@ -127,7 +152,7 @@ void* ObjectMemory::TakeBlock(std::size_t size_class) {
 }
 
 bool ObjectMemory::GiveBlock(void* block, std::size_t size_class) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const MemoryLock lock(m_mutex);
     FreePiece* const piece = static_cast<FreePiece*>(block);
     piece->next = m_free[size_class];
     m_free[size_class] = piece;

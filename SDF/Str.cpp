@@ -21,9 +21,9 @@ Str::Str(const UString& text) {
 
 void Str::Assign(const std::uint8_t* bytes, std::uint32_t length) {
     // Copied before the old bytes go, so that the source may lie inside them.
-    FlexVector<std::uint8_t> copy;
+    Bytes copy;
     if (length != 0) {
-        FlexVector<std::uint8_t>(bytes, bytes + length).Swap(copy);
+        Bytes(bytes, bytes + length).Swap(copy);
     }
     m_bytes.Swap(copy);
 }

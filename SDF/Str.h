@@ -8,6 +8,7 @@
 #include "Common/FlexVector.h"
 #include "Common/StringRef.h"
 #include "SDF/Obj.h"
+#include "SDF/ObjPieces.h"
 
 namespace qel {
 namespace SDF {
@@ -39,9 +40,12 @@ public:
     void SetString(const UString& text) override;
 
 private:
+    // The bytes lie with the objects (Obj::operator new), in the current document's memory.
+    using Bytes = FlexVector<std::uint8_t, 0, ObjPieceBlockAllocator>;
+
     void Assign(const std::uint8_t* bytes, std::uint32_t length);
 
-    FlexVector<std::uint8_t> m_bytes;
+    Bytes m_bytes;
 };
 
 }  // namespace SDF

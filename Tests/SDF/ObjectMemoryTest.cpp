@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
+#include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/Str.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -112,10 +114,36 @@ TEST(ObjectMemory, ScopeGivesObjectsTheCurrentMemory) {
     EXPECT_EQ(1.0, outside->GetNumber());
 }
 
+TEST(ObjectMemory, WhatObjectsHoldLiesInTheirMemory) {
+    ObjectMemoryHold memory = NewMemory();
+    {
+        const ObjectMemory::Scope scope(memory.get());
+        std::unique_ptr<Array> array(new Array());
+        array->PushBack(new Name("NoPredefinedName"));
+        array->PushBack(new Str(StringRef("eight by")));
+        // A zero byte ends a name's text, as every reader of the text sees it.
+        const char with_zero[] = {'a', 'b', 0, 'c', 'd'};
+        array->PushBack(new Name(with_zero, 5));
+#if !defined(SHEAFMILL_PLAIN_MALLOC)
+        // The array and its element block, two names and a text of each, the string and its
+        // bytes.
+        EXPECT_EQ(8u, memory->GetPiecesInUse());
+#endif
+        EXPECT_STREQ("NoPredefinedName", array->GetAt(0)->GetName());
+        EXPECT_EQ(0, std::memcmp("eight by", array->GetAt(1)->GetBuffer(), 8));
+        EXPECT_STREQ("ab", array->GetAt(2)->GetName());
+        array->GetAt(2)->SetName("Longer than the first text");
+        EXPECT_STREQ("Longer than the first text", array->GetAt(2)->GetName());
+        array->GetAt(1)->SetString(reinterpret_cast<const std::uint8_t*>("x"), 1);
+        EXPECT_EQ(1u, array->GetAt(1)->Size());
+    }
+    EXPECT_EQ(0u, memory->GetPiecesInUse());
+}
+
 TEST(ObjectMemory, ObjectsOfADocumentOutliveIt) {
     TestSupport::TestPdfBuilder pdf;
     TestSupport::AddMinimalDocument(pdf);
-    pdf.AddObject(5, "<< /Kids [1 2.5 (three)] /Type /Page >>");
+    pdf.AddObject(5, "<< /Kids [1 2.5 (three) /OwnName] /Type /Page >>");
     pdf.WriteXRefTable("/Root 1 0 R");
     RefCountedPtr<SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
     DocImpl& impl = *doc->GetImpl();
@@ -132,7 +160,10 @@ TEST(ObjectMemory, ObjectsOfADocumentOutliveIt) {
     std::unique_ptr<Obj> kept(value);
     doc.Reset();
     EXPECT_STREQ("Page", kept->FindObj(Name(e_Type))->GetName());
-    EXPECT_EQ(2.5, kept->FindObj(Name(e_Kids))->GetAt(1)->GetNumber());
+    const Obj* kids = kept->FindObj(Name(e_Kids));
+    EXPECT_EQ(2.5, kids->GetAt(1)->GetNumber());
+    EXPECT_EQ(0, std::memcmp("three", kids->GetAt(2)->GetBuffer(), 5));
+    EXPECT_STREQ("OwnName", kids->GetAt(3)->GetName());
 }
 
 }  // namespace
