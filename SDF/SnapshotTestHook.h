@@ -16,5 +16,17 @@ void EnableUndoSnapshotsForTesting(SDFDoc& doc);
 // Whether the document has an undo history.
 bool HasUndoSnapshots(const SDFDoc& doc);
 
+// Writes an undo increment of the objects changed since the last one as the history's new
+// current state; false when nothing changed or the document has no history. Raises "cannot
+// perform incremental save" when the document needs a full save.
+bool TakeUndoSnapshotForTesting(SDFDoc& doc);
+
+// Discards the states after the current one (nothing without a history).
+void DiscardLaterUndoStatesForTesting(SDFDoc& doc);
+
+// The history's number of states and its bytes held (0 without a history).
+std::uint32_t GetUndoStateCount(const SDFDoc& doc);
+std::uint64_t GetUndoHeldBytes(const SDFDoc& doc);
+
 }  // namespace SDF
 }  // namespace qel

@@ -51,12 +51,24 @@ private:
     std::uint64_t m_position;
 };
 
+// A cross-reference entry as a record keeps it.
+struct SnapshotEntryState {
+    std::uint64_t m_offset = 0;
+    std::uint16_t m_gen = 0;
+    std::uint8_t m_state = 0;
+};
+
 // One object of an increment: the owned flag says that the increment made the object, so that
-// discarding the increment deletes it.
+// discarding the increment deletes it. The entry before the increment and as written (its offset
+// counted from the start of the increment's data for an entry in use); the missing mark says
+// that the object no longer existed when the increment was written.
 struct SnapshotEntry {
     Indirect* m_obj = nullptr;
     std::uint32_t m_obj_num = 0;
     bool m_owned = false;
+    SnapshotEntryState m_before;
+    SnapshotEntryState m_written;
+    bool m_missing = false;
 };
 
 // One increment. The first node of a chain is an item of the list; every node of the chain
@@ -212,6 +224,10 @@ public:
     std::uint64_t GetHeldBytes() const { return m_held_bytes.load(); }
     std::int32_t GetCurrentIndex() const { return m_current_index; }
     void SetCurrentIndex(std::int32_t index) { m_current_index = index; }
+    // Object numbers from this one on were made after the last increment: an increment owns
+    // them.
+    std::uint32_t GetOwnedFrom() const { return m_owned_from; }
+    void SetOwnedFrom(std::uint32_t obj_num) { m_owned_from = obj_num; }
     std::int32_t GetSavedIndex() const { return m_saved_index; }
     void SetSavedIndex(std::int32_t index) { m_saved_index = index; }
 
@@ -231,6 +247,7 @@ private:
     std::atomic<std::uint64_t> m_held_bytes{0};
     std::int32_t m_current_index = -1;
     std::int32_t m_saved_index = -1;
+    std::uint32_t m_owned_from = 0;
     std::vector<SnapshotListener*> m_listeners;
 };
 

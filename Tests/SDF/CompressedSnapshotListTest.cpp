@@ -82,7 +82,11 @@ protected:
     // A new entry made by an increment, in the document's table, modified.
     Indirect& NewOwnedEntry(SnapshotNode& node, Obj* value) {
         Indirect* entry = m_pdf.Impl().AddObj(value);
-        node.m_entries.push_back({entry, entry->GetObjNum(), true});
+        SnapshotEntry record;
+        record.m_obj = entry;
+        record.m_obj_num = entry->GetObjNum();
+        record.m_owned = true;
+        node.m_entries.push_back(record);
         return *entry;
     }
 
@@ -192,7 +196,10 @@ TEST_F(CompressedSnapshotListTest, RollBackClearsOnlySlotsHoldingTheDeletedObjec
     const std::uint32_t made_num = made.GetObjNum();
     const std::uint32_t shadowed_num = shadowed.GetObjNum();
     Indirect& kept = *m_pdf.Impl().AddObj(new Dict());
-    item.m_entries.push_back({&kept, kept.GetObjNum(), false});
+    SnapshotEntry unowned;
+    unowned.m_obj = &kept;
+    unowned.m_obj_num = kept.GetObjNum();
+    item.m_entries.push_back(unowned);
     // The list's table holds the made object in one slot and another object in the other.
     std::vector<Indirect*> table(kept.GetObjNum() + 1, nullptr);
     table[made_num] = &made;
