@@ -21,8 +21,14 @@ bool HasUndoSnapshots(const SDFDoc& doc);
 // perform incremental save" when the document needs a full save.
 bool TakeUndoSnapshotForTesting(SDFDoc& doc);
 
-// Discards the states after the current one (nothing without a history).
-void DiscardLaterUndoStatesForTesting(SDFDoc& doc);
+// Discards the states after `index` (the current state becomes at most `index`); the objects
+// that the discarded states made are deleted, so nothing may refer to them. Nothing without a
+// history.
+void DiscardUndoStatesAfterForTesting(SDFDoc& doc, std::int32_t index);
+
+// Forms one store of every state after the first whose data is in memory and starts its
+// background move to disk; false when there is nothing to move or no thread could be had.
+bool MoveUndoStatesToDiskForTesting(SDFDoc& doc);
 
 // The history's number of states and its bytes held (0 without a history).
 std::uint32_t GetUndoStateCount(const SDFDoc& doc);
