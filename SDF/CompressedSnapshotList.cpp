@@ -277,12 +277,90 @@ bool CompressedSnapshotList::StartCompression(CompressionJob& job) {
     }
     auto task = std::make_shared<CompressionTask>(shared);
     job.m_compression_task = task;
+    return StartTask(task);
+}
+
+bool CompressedSnapshotList::StartTask(const std::shared_ptr<iTask>& task) {
     try {
-        StartTaskThread(task, "Undo Compression");
+        StartTaskThread(task, "Undo Snapshots");
     } catch (const std::system_error&) {
         return false;
     }
     return true;
+}
+
+void CompressedSnapshotList::DiscardHistory() {
+    DiscardStatesAfter(m_current_index);
+    StopCompressionJobs(m_jobs);
+    while (m_items.size() > 1) {
+        DestroyChain(std::move(m_items.back()));
+        m_items.pop_back();
+    }
+    if (m_items.empty()) {
+        AppendItem();
+    } else if (m_items[0]->m_next != nullptr) {
+        DestroyChain(std::move(m_items[0]->m_next));
+    }
+    m_current_index = 0;
+    m_saved_items.clear();
+    m_saved_index = -1;
+    XRefTable& table = m_doc->GetXRef();
+    m_owned_from = table.GetSize();
+    for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+        if (Indirect* const entry = table.GetEntry(n)) {
+            entry->ClearChanged();
+        }
+    }
+}
+
+void CompressedSnapshotList::ReleaseStoresFrom(std::int32_t index) {
+    if (m_jobs.empty()) {
+        return;
+    }
+    PrefetchFromDisk(index);
+    while (!m_jobs.empty()) {
+        const std::shared_ptr<CompressionJob> job = m_jobs.back();
+        {
+            const std::lock_guard<std::mutex> lock(job->m_mutex);
+            if (!job->m_nodes.empty() && job->m_nodes.back()->m_item_index < index) {
+                break;
+            }
+        }
+        // The bring-back work on this thread; a prefetch task that is at it finishes first.
+        DecompressionTask(job).Run();
+        m_jobs.pop_back();
+        StopJob(*job);
+    }
+}
+
+void CompressedSnapshotList::PrefetchFromDisk(std::int32_t index) {
+    std::uint64_t total = 0;
+    for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it) {
+        CompressionJob& job = **it;
+        const std::int64_t margin = total <= 0x3FFFFF ? 2 : 1;
+        std::int64_t last_index = -1;
+        {
+            const std::lock_guard<std::mutex> lock(job.m_mutex);
+            if (!job.m_nodes.empty()) {
+                last_index = job.m_nodes.back()->m_item_index;
+            }
+            total += job.m_bytes_on_disk;
+        }
+        if (last_index + margin < index) {
+            break;
+        }
+        if (job.RaiseState(CompressionJob::e_bringing_back) <= CompressionJob::e_moved) {
+            if (const std::shared_ptr<iTask> previous = job.m_decompression_task.lock()) {
+                CancelTask(*previous);
+            }
+            auto task = std::make_shared<DecompressionTask>(*it);
+            job.m_decompression_task = task;
+            StartTask(task);
+        }
+        if (total > 0x1FFFFFF) {
+            break;
+        }
+    }
 }
 
 CompressedSnapshotList::CompressionTask::CompressionTask(std::shared_ptr<CompressionJob> job)

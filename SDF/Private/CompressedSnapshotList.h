@@ -202,6 +202,24 @@ public:
     // A new transition from `before` to the current state, owned by the caller.
     std::unique_ptr<NullTransition> MakeNullTransition(SnapshotStateId before) const;
 
+    // After a save that rewrote the file: the file becomes the history's base. The states after
+    // the current one are discarded (their objects rolled back), then every record but the first
+    // is freed without rolling anything back, since its objects are the document's now; the
+    // first record becomes current, the saved positions go, the saved index becomes -1, objects
+    // made from now on are owned by the next increment, and no entry keeps its
+    // changed-since-the-last-increment bit.
+    void DiscardHistory();
+
+    // Brings back and dissolves the stores, newest first, whose last node's item index is at
+    // least `index`: their nodes get their data back in memory on this thread (after a prefetch
+    // of the stores near `index`), then each store is stopped and freed with its file.
+    void ReleaseStoresFrom(std::int32_t index);
+    // Starts background bring-back of the stores near `index`, newest first: within 2 states
+    // while the bytes on disk counted so far are at most 0x3FFFFF, then within 1, and no further
+    // once they pass 0x1FFFFFF. A store already bringing back, brought back or stopped is passed
+    // over.
+    void PrefetchFromDisk(std::int32_t index);
+
     // Appends a new item (its first node) with the next snapshot number; gives it.
     SnapshotNode& AppendItem();
 
@@ -232,6 +250,8 @@ public:
     void SetSavedIndex(std::int32_t index) { m_saved_index = index; }
 
 private:
+    // Starts `task` on a thread of its own; false when none could be had.
+    static bool StartTask(const std::shared_ptr<iTask>& task);
     // Stops one job: the stop state, one pass through its mutex, its tasks cancelled, then a spin
     // (without the mutex) until no run is in progress.
     static void StopJob(CompressionJob& job);

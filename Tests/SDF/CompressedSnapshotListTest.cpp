@@ -17,6 +17,7 @@
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
+#include "SDF/SDFDocSave.h"
 #include "SDF/SnapshotTestHook.h"
 #include "SDF/TempFile.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -342,6 +343,88 @@ TEST_F(CompressedSnapshotListTest, StoppingStoresWhileTheirTasksRunIsSafe) {
         }
         // The next round's hook (or the fixture's end) tears the list down.
     }
+}
+
+TEST_F(CompressedSnapshotListTest, ReleasingStoresBringsTheirBytesBackAndDissolvesThem) {
+    GrowTo(5);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    for (std::size_t i = 1; i < 5; ++i) {
+        GiveData(*items[i], std::string(1000 + i, static_cast<char>('0' + i)));
+    }
+    List().AddStore({items[1].get(), items[2].get()});
+    List().AddStore({items[3].get(), items[4].get()});
+    std::vector<std::string> paths;
+    for (const std::shared_ptr<CompressionJob>& job : List().GetJobs()) {
+        CompressedSnapshotList::CompressionTask(job).Run();
+        ASSERT_EQ(CompressionJob::e_moved, job->m_state.load());
+        paths.push_back(job->m_temp_file->m_path.ConvertToUtf8());
+    }
+    const std::uint64_t held = List().GetHeldBytes();
+
+    // Only the newer store reaches state 4.
+    List().ReleaseStoresFrom(4);
+    ASSERT_EQ(1u, List().GetJobs().size());
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(std::string(1004, '4'), DataOf(*items[4]));
+    EXPECT_EQ(std::string(1003, '3'), DataOf(*items[3]));
+    EXPECT_EQ(held, List().GetHeldBytes());
+
+    List().ReleaseStoresFrom(0);
+    EXPECT_TRUE(List().GetJobs().empty());
+    EXPECT_FALSE(fs::exists(paths[0]));
+    EXPECT_EQ(std::string(1001, '1'), DataOf(*items[1]));
+    // With no stores nothing happens.
+    List().ReleaseStoresFrom(0);
+}
+
+TEST_F(CompressedSnapshotListTest, PrefetchTakesOnlyStoresNearTheState) {
+    GrowTo(9);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    CompressionJob& old_store = List().AddStore({items[1].get()});
+    CompressionJob& near_store = List().AddStore({items[6].get()});
+    CompressionJob& stopped = List().AddStore({items[8].get()});
+    stopped.m_state.store(CompressionJob::e_stop);
+    List().PrefetchFromDisk(8);
+    // Within two states of 8: item 6's store is brought back; item 1's is not reached.
+    EXPECT_EQ(CompressionJob::e_stop, stopped.m_state.load());
+    EXPECT_GE(near_store.m_state.load(),
+              static_cast<std::uint32_t>(CompressionJob::e_bringing_back));
+    EXPECT_EQ(CompressionJob::e_idle, old_store.m_state.load());
+}
+
+TEST_F(CompressedSnapshotListTest, FullSaveMakesTheFileTheHistorysBase) {
+    testing::TestPDF pdf;
+    Indirect* catalog = pdf.Impl().AddObj(new Dict());
+    catalog->PutName("Type", "Catalog");
+    pdf.Trailer().Put(Name("Root"), catalog);
+    EnableUndoSnapshotsForTesting(pdf.Doc());
+    CompressedSnapshotList& list = *pdf.Impl().GetSnapshotList();
+    list.AppendItem();
+    list.AppendItem();
+    list.SetCurrentIndex(1);
+    list.SetSavedIndex(1);
+    const std::string kept = "kept objects";
+    Filters::ExtBufInputFilter input(StringRef(kept.data(), kept.size()));
+    list.SetData(*list.GetItems()[1], std::make_unique<IncrementalSaveData>(input, 0, kept.size()));
+    Indirect* made = pdf.Impl().AddObj(new Dict());
+    SnapshotEntry record;
+    record.m_obj = made;
+    record.m_obj_num = made->GetObjNum();
+    record.m_owned = true;
+    list.GetItems()[1]->m_entries.push_back(record);
+    ASSERT_TRUE(made->IsChanged());
+
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    SaveToBuffer(pdf.Doc(), bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_EQ(1u, list.GetItems().size());
+    EXPECT_EQ(0, list.GetCurrentIndex());
+    EXPECT_EQ(-1, list.GetSavedIndex());
+    EXPECT_EQ(0u, list.GetHeldBytes());
+    // The object of the freed state is the document's: it stays, without its changed bit.
+    EXPECT_EQ(made, pdf.Impl().GetXRef().GetEntry(record.m_obj_num));
+    EXPECT_FALSE(made->IsChanged());
+    EXPECT_EQ(pdf.Impl().GetXRef().GetSize(), list.GetOwnedFrom());
 }
 
 }  // namespace
