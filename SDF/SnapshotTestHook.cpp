@@ -36,7 +36,10 @@ bool TakeUndoSnapshotForTesting(SDFDoc& doc) {
     if (impl == nullptr || impl->GetSnapshotList() == nullptr) {
         return false;
     }
-    return SaveUndoIncrement(*impl, *impl->GetSnapshotList());
+    const std::unique_ptr<iSnapshotTransition> transition =
+        TakeSnapshot(*impl, *impl->GetSnapshotList());
+    const auto* const written = dynamic_cast<const SnapStateTransition*>(transition.get());
+    return written != nullptr && written->GetFlag() == 1;
 }
 
 void DiscardUndoStatesAfterForTesting(SDFDoc& doc, std::int32_t index) {

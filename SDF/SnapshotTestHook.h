@@ -16,9 +16,9 @@ void EnableUndoSnapshotsForTesting(SDFDoc& doc);
 // Whether the document has an undo history.
 bool HasUndoSnapshots(const SDFDoc& doc);
 
-// Writes an undo increment of the objects changed since the last one as the history's new
-// current state; false when nothing changed or the document has no history. Raises "cannot
-// perform incremental save" when the document needs a full save.
+// Takes a snapshot: writes an undo increment of the objects changed since the last one as the
+// history's new current state. True when an increment was written; false when nothing changed,
+// the increment failed (a document that needs a full save) or the document has no history.
 bool TakeUndoSnapshotForTesting(SDFDoc& doc);
 
 // Discards the states after `index` (the current state becomes at most `index`); the objects

@@ -178,5 +178,29 @@ bool SaveUndoIncrement(DocImpl& doc, CompressedSnapshotList& list) {
     return true;
 }
 
+std::unique_ptr<iSnapshotTransition> TakeSnapshot(DocImpl& doc, CompressedSnapshotList& list) {
+    list.DiscardStatesAfter(list.GetCurrentIndex());
+    const SnapshotStateId before = list.GetCurrentStateId();
+    if (list.GetCurrentIndex() >= 0) {
+        SnapshotNode* last =
+            list.GetItems()[static_cast<std::size_t>(list.GetCurrentIndex())].get();
+        while (last->m_next != nullptr) {
+            last = last->m_next.get();
+        }
+        last->m_flags &= ~SnapshotNode::kSavedWithLaterStates;
+    }
+    if (!doc.IsFullSaveRequired() && !AnyChanged(doc)) {
+        list.TakeSnapshotNumber();
+        list.SetCurrentIndex(static_cast<std::int32_t>(list.GetItems().size()) - 1);
+        return std::make_unique<NullTransition>(list.GetCurrentStateId(), before);
+    }
+    bool written = false;
+    try {
+        written = SaveUndoIncrement(doc, list);
+    } catch (const std::exception&) {
+    }
+    return std::make_unique<SnapStateTransition>(list.GetCurrentStateId(), before, written);
+}
+
 }  // namespace SDF
 }  // namespace qel

@@ -78,6 +78,8 @@ struct SnapshotNode {
     static constexpr std::uint32_t kChained = 0x01;
     // The current-state lookup passes over an item with this bit.
     static constexpr std::uint32_t kReusable = 0x02;
+    // A section saved while later states existed; cleared when a snapshot is taken.
+    static constexpr std::uint32_t kSavedWithLaterStates = 0x08;
     // The data lies in the disk storage of a store.
     static constexpr std::uint32_t kMovedToDisk = 0x20;
 
@@ -130,6 +132,24 @@ public:
 private:
     SnapshotStateId m_after;
     SnapshotStateId m_before;
+};
+
+// A move that wrote an undo increment (restored 1) or tried to (0): the first test is true
+// unless the state after has the index -2, the second when both states have the same number.
+class SnapStateTransition : public iSnapshotTransition {
+public:
+    SnapStateTransition(SnapshotStateId after, SnapshotStateId before, bool restored)
+        : m_after(after), m_before(before), m_restored(restored ? 1 : 0) {}
+    SnapshotStateId GetStateAfter() const override { return m_after; }
+    SnapshotStateId GetStateBefore() const override { return m_before; }
+    bool FirstTest() const override { return m_after.second != -2; }
+    bool SecondTest() const override { return m_after.first == m_before.first; }
+    std::uint8_t GetFlag() const { return m_restored; }
+
+private:
+    SnapshotStateId m_after;
+    SnapshotStateId m_before;
+    std::uint8_t m_restored;
 };
 
 // A disk store: a run of nodes whose data a background task moves to one temporary ".temp" file
@@ -219,6 +239,9 @@ public:
     // once they pass 0x1FFFFFF. A store already bringing back, brought back or stopped is passed
     // over.
     void PrefetchFromDisk(std::int32_t index);
+
+    // The next snapshot number, taken without a new item.
+    std::uint32_t TakeSnapshotNumber() { return ++m_snapshot_counter; }
 
     // Appends a new item (its first node) with the next snapshot number; gives it.
     SnapshotNode& AppendItem();

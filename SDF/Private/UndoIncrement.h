@@ -2,6 +2,7 @@
 // document's bytes into memory and kept as a new state of the document's undo history.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace qel {
@@ -14,6 +15,7 @@ namespace SDF {
 
 class CompressedSnapshotList;
 class DocImpl;
+class iSnapshotTransition;
 struct SnapshotEntry;
 
 // Writes one increment into `output` (a stitched reader over the document's bytes whose sink
@@ -31,6 +33,13 @@ std::vector<SnapshotEntry> InternalUndoIncrementSave(DocImpl& doc, Filters::Filt
 // (a changed security handler or a redaction). The document's own entries and input are not
 // changed, except that the changed bits are cleared.
 bool SaveUndoIncrement(DocImpl& doc, CompressedSnapshotList& list);
+
+// Takes a snapshot before a save of a document with unsaved changes: the states after the
+// current one are discarded; with nothing changed (and no full save needed) a new snapshot
+// number is taken and a null transition from the state before to the current one is given;
+// otherwise an undo increment is written and a transition with flag 1 is given, or flag 0 when
+// it failed (its exception is dropped) or wrote nothing.
+std::unique_ptr<iSnapshotTransition> TakeSnapshot(DocImpl& doc, CompressedSnapshotList& list);
 
 }  // namespace SDF
 }  // namespace qel

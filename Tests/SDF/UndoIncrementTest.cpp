@@ -153,14 +153,39 @@ TEST_F(UndoIncrementTest, DocumentNeedingAFullSaveIsRefused) {
     Object(4)->PutNumber("Changed", 1);
     Impl().GetPrivateDict().PutBool("QEL_REDACTED", true);
     EXPECT_EQ("cannot perform incremental save",
-              TestSupport::CaughtMessage([&] { TakeUndoSnapshotForTesting(*m_doc); }));
+              TestSupport::CaughtMessage([&] { SaveUndoIncrement(Impl(), List()); }));
     Impl().GetPrivateDict().Erase(Name("QEL_REDACTED"));
     auto handler = std::make_unique<StdSecurityHandler>(3);
     handler->ChangeUserPassword(reinterpret_cast<const std::uint8_t*>("user"), 4);
     Impl().SetSecurityHandler(std::move(handler));
     EXPECT_EQ("cannot perform incremental save",
-              TestSupport::CaughtMessage([&] { TakeUndoSnapshotForTesting(*m_doc); }));
+              TestSupport::CaughtMessage([&] { SaveUndoIncrement(Impl(), List()); }));
+    // A snapshot drops the failure: a transition with flag 0 to the unchanged current state.
+    const std::unique_ptr<iSnapshotTransition> transition = TakeSnapshot(Impl(), List());
+    const auto* failed = dynamic_cast<const SnapStateTransition*>(transition.get());
+    ASSERT_NE(nullptr, failed);
+    EXPECT_EQ(0, failed->GetFlag());
+    EXPECT_EQ(SnapshotStateId(1, 0), failed->GetStateAfter());
+    EXPECT_EQ(SnapshotStateId(1, 0), failed->GetStateBefore());
+    EXPECT_TRUE(failed->FirstTest());
+    EXPECT_TRUE(failed->SecondTest());
     EXPECT_EQ(1u, GetUndoStateCount(*m_doc));
+}
+
+TEST_F(UndoIncrementTest, SnapshotOfAnUnchangedDocumentIsANullTransition) {
+    const std::unique_ptr<iSnapshotTransition> transition = TakeSnapshot(Impl(), List());
+    ASSERT_NE(nullptr, dynamic_cast<const NullTransition*>(transition.get()));
+    EXPECT_EQ(SnapshotStateId(1, 0), transition->GetStateBefore());
+    EXPECT_EQ(1u, GetUndoStateCount(*m_doc));
+
+    Object(4)->PutNumber("Changed", 1);
+    const std::unique_ptr<iSnapshotTransition> written = TakeSnapshot(Impl(), List());
+    const auto* snap = dynamic_cast<const SnapStateTransition*>(written.get());
+    ASSERT_NE(nullptr, snap);
+    EXPECT_EQ(1, snap->GetFlag());
+    EXPECT_EQ(1, snap->GetStateAfter().second);
+    EXPECT_EQ(SnapshotStateId(1, 0), snap->GetStateBefore());
+    EXPECT_FALSE(snap->SecondTest());
 }
 
 TEST_F(UndoIncrementTest, DiscardedStateDeletesTheObjectItMadeAndSavesStayValid) {
