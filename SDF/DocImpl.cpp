@@ -10,6 +10,7 @@
 #include "Filters/MultipleFilterAdaptor.h"
 #include "SDF/Dict.h"
 #include "SDF/Null.h"
+#include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/ObjParser.h"
 #include "SDF/SecurityHandler.h"
 #include "SDF/TempFile.h"
@@ -32,6 +33,8 @@ DocImpl::DocImpl()
 }
 
 DocImpl::~DocImpl() {
+    // The history's background tasks stop before anything they could reach goes.
+    SetSnapshotList(nullptr);
     // The page-number cache refers to entries and to the cache invalidator.
     m_page_cache.reset();
     // Resources may still look at their source objects while they go.

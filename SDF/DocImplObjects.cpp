@@ -14,6 +14,7 @@
 #include "SDF/Null.h"
 #include "SDF/ObjVisitor.h"
 #include "SDF/Parser.h"
+#include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/LoadingLock.h"
 #include "SDF/Private/ObjParser.h"
 
@@ -125,6 +126,29 @@ void DocImpl::DetachEntryValue(Indirect& entry) {
 void DocImpl::SetEntryValue(Indirect& entry, Obj* obj) {
     const LoadingLock lock(m_loading_mutex);
     entry.m_ref = obj;
+}
+
+void DocImpl::ReleaseEntryForDeletion(Indirect& entry) {
+    m_xref.UnmarkModified(&entry);
+    const LoadingLock lock(m_loading_mutex);
+    Obj* const value = entry.m_ref;
+    if (value == nullptr || entry.IsSharedObj() || value == m_shared_null.get()) {
+        entry.m_ref = nullptr;
+        return;
+    }
+    {
+        const std::lock_guard<std::recursive_mutex> resources(m_resource_mutex);
+        RemoveCachedResource(*value);
+    }
+    m_cache_invalidator.DropObject(*value);
+    DeleteDirectObj(value);
+    entry.m_ref = nullptr;
+}
+
+void DocImpl::SetSnapshotList(std::unique_ptr<CompressedSnapshotList> list) {
+    m_snapshot_list_view = nullptr;
+    m_snapshot_list = std::move(list);
+    m_snapshot_list_view = m_snapshot_list.get();
 }
 
 void DocImpl::ClearAllMarks() {

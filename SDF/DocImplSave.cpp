@@ -20,6 +20,7 @@
 #include "SDF/Null.h"
 #include "SDF/ObjectStreamWriter.h"
 #include "SDF/PredefinedNameId.h"
+#include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
@@ -410,6 +411,10 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
         writer.Flush();
     }
     doc.SnapshotSecurityHandler();
+    // A file written whole is the undo history's new base.
+    if (!save.IsIncremental() && doc.GetSnapshotList() != nullptr) {
+        doc.GetSnapshotList()->DiscardHistory();
+    }
 }
 
 }  // namespace

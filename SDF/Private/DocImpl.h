@@ -44,6 +44,7 @@ class StdFile;
 
 namespace SDF {
 
+class CompressedSnapshotList;
 class Dict;
 class Null;
 class ObjParser;
@@ -175,6 +176,17 @@ public:
 
     // Clears the traversal mark of every entry.
     void ClearAllMarks();
+
+    // Before `entry` is deleted by the undo history that made it: the entry leaves the modified
+    // set, the shared-resource cache and the cache identifiers, and its value is released under
+    // the loading mutex, also when it is modified.
+    void ReleaseEntryForDeletion(Indirect& entry);
+
+    // The undo history (SDF/Private/CompressedSnapshotList.h), or none: nothing in the program
+    // makes one, only the test hook of SDF/SnapshotTestHook.h. Setting replaces and deletes the
+    // previous one.
+    CompressedSnapshotList* GetSnapshotList() const { return m_snapshot_list_view; }
+    void SetSnapshotList(std::unique_ptr<CompressedSnapshotList> list);
 
     // Loads every in-use and compressed entry from 1 on and lets it accept the visitor;
     // entries the visitor appends are visited too.
@@ -422,6 +434,10 @@ private:
     std::recursive_mutex m_loading_mutex;
     std::unique_ptr<Common::RecursiveSharedMutex> m_lock;
     XRefTable m_xref;
+    // The undo history and the plain pointer its readers use; teardown clears the pointer before
+    // it deletes the history.
+    std::unique_ptr<CompressedSnapshotList> m_snapshot_list;
+    CompressedSnapshotList* m_snapshot_list_view = nullptr;
     Indirect m_shared_null_entry;
     std::unique_ptr<Dict> m_private_dict;
     std::unique_ptr<TempFile> m_temp_data_file;

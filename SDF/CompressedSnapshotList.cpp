@@ -1,0 +1,470 @@
+// The undo history's records, their teardown, discarding and rolling back of later states, and
+// the disk stores with their background tasks.
+#include "SDF/Private/CompressedSnapshotList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "Common/Exception.h"
+#include "Filters/DiskFilterStorage.h"
+#include "Filters/ExtBufInputFilter.h"
+#include "Filters/FilterReader.h"
+#include "SDF/Indirect.h"
+#include "SDF/Private/DocImpl.h"
+#include "SDF/TempFile.h"
+
+namespace qel {
+namespace SDF {
+
+namespace {
+
+// A read of one call of the filter reader moves at most this many bytes.
+constexpr std::uint32_t kReadChunk = 0x10000;
+
+}  // namespace
+
+IncrementalSaveData::IncrementalSaveData(Filters::Filter& input, std::uint64_t position,
+                                         std::size_t byte_count)
+    : m_position(position) {
+    RefCountedPtr<RefCountedLargeBuffer> buffer = RefCountedLargeBuffer::Create(byte_count);
+    Filters::FilterReader reader(&input);
+    std::size_t actually_read = 0;
+    while (actually_read < byte_count) {
+        const std::uint32_t want = static_cast<std::uint32_t>(
+            std::min<std::size_t>(byte_count - actually_read, kReadChunk));
+        const std::uint32_t got = reader.Read(buffer->Data() + actually_read, want);
+        actually_read += got;
+        if (got < want) {
+            break;
+        }
+    }
+    reader.Flush();
+    if (actually_read != byte_count) {
+        throw Common::FormatException("actually_read == num_bytes_to_read", 37,
+                                      "SDF/IncrementalSaveData", "IncrementalSaveData",
+                                      "Unable to read sufficient data from filter");
+    }
+    m_buffer = std::move(buffer);
+}
+
+std::unique_ptr<Filters::Filter> IncrementalSaveData::CreateDataFilter(
+    const IncrementalSaveData* data) {
+    if (data == nullptr || !data->m_buffer) {
+        return std::make_unique<Filters::ExtBufInputFilter>(nullptr, 0);
+    }
+    return std::make_unique<Filters::ExtSharedBufInputFilter>(data->m_buffer);
+}
+
+CompressionJob::CompressionJob() = default;
+
+CompressionJob::~CompressionJob() {
+    // The storage's file closes before the record removes it.
+    m_storage.reset();
+    m_temp_file.reset();
+}
+
+std::uint32_t CompressionJob::RaiseState(std::uint32_t state) {
+    std::uint32_t held = m_state.load();
+    while (held < state && !m_state.compare_exchange_weak(held, state)) {
+    }
+    return held;
+}
+
+CompressedSnapshotList::CompressedSnapshotList(DocImpl& doc) : m_doc(&doc) {}
+
+CompressedSnapshotList::~CompressedSnapshotList() {
+    for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it) {
+        StopJob(**it);
+    }
+    m_listeners.clear();
+    m_object_table.clear();
+    m_saved_items.clear();
+    m_jobs.clear();
+    while (!m_items.empty()) {
+        DestroyChain(std::move(m_items.back()));
+        m_items.pop_back();
+    }
+}
+
+void CompressedSnapshotList::StopJob(CompressionJob& job) {
+    job.m_state.store(CompressionJob::e_stop);
+    // A run inside its locked section finishes that section first.
+    { const std::lock_guard<std::mutex> pass(job.m_mutex); }
+    for (std::weak_ptr<iTask>* reference : {&job.m_compression_task, &job.m_decompression_task}) {
+        if (const std::shared_ptr<iTask> task = reference->lock()) {
+            CancelTask(*task);
+        }
+    }
+    // Runs that are past their start only touch the job (which they share) and leave without
+    // taking the mutex again; no lock is held while waiting for them.
+    do {
+        job.m_state.store(CompressionJob::e_stop);
+        std::this_thread::yield();
+    } while (job.m_runs_in_progress.load() != 0);
+    job.m_compression_task.reset();
+    job.m_decompression_task.reset();
+    // The store dissolves now, not when its last task lets go of it: the storage closes and
+    // the temporary file goes.
+    const std::lock_guard<std::mutex> lock(job.m_mutex);
+    job.m_nodes.clear();
+    job.m_storage.reset();
+    job.m_temp_file.reset();
+}
+
+void CompressedSnapshotList::StopCompressionJobs(
+    std::vector<std::shared_ptr<CompressionJob>>& jobs) {
+    while (!jobs.empty()) {
+        const std::shared_ptr<CompressionJob> job = std::move(jobs.back());
+        jobs.pop_back();
+        StopJob(*job);
+    }
+}
+
+SnapshotNode* CompressedSnapshotList::AppendChainNode(SnapshotNode& item) {
+    SnapshotNode* last = &item;
+    while (last->m_next != nullptr) {
+        last = last->m_next.get();
+    }
+    last->m_next = std::make_unique<SnapshotNode>(*item.m_list);
+    SnapshotNode* node = last->m_next.get();
+    node->m_flags = SnapshotNode::kChained;
+    node->m_snapshot_number = item.m_snapshot_number;
+    node->m_item_index = item.m_item_index;
+    return node;
+}
+
+void CompressedSnapshotList::DiscardStatesAfter(std::int32_t k) {
+    if (m_saved_index > k) {
+        m_saved_index = -2;
+    }
+    while (!m_saved_items.empty() && m_saved_items.back()->m_item_index > k) {
+        m_saved_items.pop_back();
+    }
+    while (!m_jobs.empty() &&
+           (m_jobs.back()->m_nodes.empty() || m_jobs.back()->m_nodes.front()->m_item_index > k)) {
+        const std::shared_ptr<CompressionJob> job = std::move(m_jobs.back());
+        m_jobs.pop_back();
+        StopJob(*job);
+    }
+    // The newest job that stays may also cover nodes of the discarded items: they leave it
+    // before they are freed, so that its tasks never reach them.
+    if (!m_jobs.empty()) {
+        CompressionJob& last = *m_jobs.back();
+        const std::lock_guard<std::mutex> lock(last.m_mutex);
+        last.m_nodes.erase(
+            std::remove_if(last.m_nodes.begin(), last.m_nodes.end(),
+                           [k](const SnapshotNode* node) { return node->m_item_index > k; }),
+            last.m_nodes.end());
+    }
+    const std::size_t keep = k < 0 ? 0 : static_cast<std::size_t>(k) + 1;
+    while (m_items.size() > keep) {
+        SnapshotNode& item = *m_items.back();
+        for (SnapshotListener* listener : m_listeners) {
+            listener->OnStateDiscarded(item.m_snapshot_number, item.m_item_index);
+        }
+        RollBackEntries(item, m_object_table);
+        DestroyChain(std::move(m_items.back()));
+        m_items.pop_back();
+    }
+    if (m_current_index >= static_cast<std::int32_t>(m_items.size())) {
+        m_current_index = static_cast<std::int32_t>(m_items.size()) - 1;
+    }
+}
+
+void CompressedSnapshotList::RollBackEntries(SnapshotNode& item, std::vector<Indirect*>& table) {
+    std::vector<SnapshotNode*> chain;
+    for (SnapshotNode* node = &item; node != nullptr; node = node->m_next.get()) {
+        chain.push_back(node);
+    }
+    XRefTable& xref = m_doc->GetXRef();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        SnapshotNode& node = **it;
+        for (SnapshotEntry& entry : node.m_entries) {
+            if (entry.m_owned && entry.m_obj != nullptr) {
+                m_doc->ReleaseEntryForDeletion(*entry.m_obj);
+            }
+        }
+        for (SnapshotEntry& entry : node.m_entries) {
+            if (!entry.m_owned || entry.m_obj == nullptr) {
+                continue;
+            }
+            Indirect* const obj = entry.m_obj;
+            if (entry.m_obj_num < table.size() && table[entry.m_obj_num] == obj) {
+                table[entry.m_obj_num] = nullptr;
+            }
+            // The document's own table must not keep a pointer to the deleted entry either.
+            Indirect** const slot = xref.GetEntrySlot(entry.m_obj_num);
+            if (slot != nullptr && *slot == obj) {
+                *slot = nullptr;
+            }
+            delete obj;
+            entry.m_obj = nullptr;
+        }
+    }
+}
+
+void CompressedSnapshotList::DestroyChain(std::unique_ptr<SnapshotNode> node) {
+    while (node != nullptr) {
+        ReleaseData(*node);
+        node = std::move(node->m_next);
+    }
+}
+
+void CompressedSnapshotList::ReleaseData(SnapshotNode& node) {
+    if (node.HoldsData() && node.m_data_length != 0) {
+        m_held_bytes.fetch_sub(node.m_data_length);
+    }
+    node.m_data.reset();
+    node.m_flags &= ~SnapshotNode::kMovedToDisk;
+    node.m_data_length = 0;
+}
+
+void CompressedSnapshotList::SetData(SnapshotNode& node,
+                                     std::unique_ptr<IncrementalSaveData> data) {
+    ReleaseData(node);
+    node.m_data_length = static_cast<std::uint32_t>(data->GetSize());
+    node.m_start_position = data->GetPosition();
+    node.m_data = std::move(data);
+    m_held_bytes.fetch_add(node.m_data_length);
+}
+
+SnapshotStateId CompressedSnapshotList::GetCurrentStateId() const {
+    const std::int32_t c = m_current_index;
+    if (c == -1) {
+        return {0, -1};
+    }
+    for (std::int32_t i = std::min<std::int32_t>(c, static_cast<std::int32_t>(m_items.size()) - 1);
+         i >= 0; --i) {
+        const SnapshotNode& item = *m_items[static_cast<std::size_t>(i)];
+        if ((item.m_flags & SnapshotNode::kReusable) == 0) {
+            return {static_cast<std::int32_t>(item.m_snapshot_number), item.m_item_index};
+        }
+    }
+    return {0, c};
+}
+
+std::unique_ptr<NullTransition> CompressedSnapshotList::MakeNullTransition(
+    SnapshotStateId before) const {
+    return std::make_unique<NullTransition>(GetCurrentStateId(), before);
+}
+
+SnapshotNode& CompressedSnapshotList::AppendItem() {
+    auto item = std::make_unique<SnapshotNode>(*this);
+    item->m_snapshot_number = ++m_snapshot_counter;
+    item->m_item_index = static_cast<std::int32_t>(m_items.size());
+    m_items.push_back(std::move(item));
+    return *m_items.back();
+}
+
+CompressionJob& CompressedSnapshotList::AddStore(std::vector<SnapshotNode*> nodes) {
+    auto job = std::make_shared<CompressionJob>();
+    job->m_nodes = std::move(nodes);
+    m_jobs.push_back(std::move(job));
+    return *m_jobs.back();
+}
+
+bool CompressedSnapshotList::StartCompression(CompressionJob& job) {
+    std::shared_ptr<CompressionJob> shared;
+    for (const std::shared_ptr<CompressionJob>& held : m_jobs) {
+        if (held.get() == &job) {
+            shared = held;
+        }
+    }
+    if (shared == nullptr) {
+        return false;
+    }
+    auto task = std::make_shared<CompressionTask>(shared);
+    job.m_compression_task = task;
+    return StartTask(task);
+}
+
+bool CompressedSnapshotList::StartTask(const std::shared_ptr<iTask>& task) {
+    try {
+        StartTaskThread(task, "Undo Snapshots");
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void CompressedSnapshotList::DiscardHistory() {
+    DiscardStatesAfter(m_current_index);
+    StopCompressionJobs(m_jobs);
+    while (m_items.size() > 1) {
+        DestroyChain(std::move(m_items.back()));
+        m_items.pop_back();
+    }
+    if (m_items.empty()) {
+        AppendItem();
+    } else if (m_items[0]->m_next != nullptr) {
+        DestroyChain(std::move(m_items[0]->m_next));
+    }
+    m_current_index = 0;
+    m_saved_items.clear();
+    m_saved_index = -1;
+    XRefTable& table = m_doc->GetXRef();
+    m_owned_from = table.GetSize();
+    for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+        if (Indirect* const entry = table.GetEntry(n)) {
+            entry->ClearChanged();
+        }
+    }
+}
+
+void CompressedSnapshotList::ReleaseStoresFrom(std::int32_t index) {
+    if (m_jobs.empty()) {
+        return;
+    }
+    PrefetchFromDisk(index);
+    while (!m_jobs.empty()) {
+        const std::shared_ptr<CompressionJob> job = m_jobs.back();
+        {
+            const std::lock_guard<std::mutex> lock(job->m_mutex);
+            if (!job->m_nodes.empty() && job->m_nodes.back()->m_item_index < index) {
+                break;
+            }
+        }
+        // The bring-back work on this thread; a prefetch task that is at it finishes first.
+        DecompressionTask(job).Run();
+        m_jobs.pop_back();
+        StopJob(*job);
+    }
+}
+
+void CompressedSnapshotList::PrefetchFromDisk(std::int32_t index) {
+    std::uint64_t total = 0;
+    for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it) {
+        CompressionJob& job = **it;
+        const std::int64_t margin = total <= 0x3FFFFF ? 2 : 1;
+        std::int64_t last_index = -1;
+        {
+            const std::lock_guard<std::mutex> lock(job.m_mutex);
+            if (!job.m_nodes.empty()) {
+                last_index = job.m_nodes.back()->m_item_index;
+            }
+            total += job.m_bytes_on_disk;
+        }
+        if (last_index + margin < index) {
+            break;
+        }
+        if (job.RaiseState(CompressionJob::e_bringing_back) <= CompressionJob::e_moved) {
+            if (const std::shared_ptr<iTask> previous = job.m_decompression_task.lock()) {
+                CancelTask(*previous);
+            }
+            auto task = std::make_shared<DecompressionTask>(*it);
+            job.m_decompression_task = task;
+            StartTask(task);
+        }
+        if (total > 0x1FFFFFF) {
+            break;
+        }
+    }
+}
+
+CompressedSnapshotList::CompressionTask::CompressionTask(std::shared_ptr<CompressionJob> job)
+    : m_job(std::move(job)) {}
+
+bool CompressedSnapshotList::CompressionTask::Run() {
+    // The count goes up before the flag is looked at: a job's stopper clears the flag before it
+    // waits for the count, so a run it does not wait for does no work.
+    m_job->m_runs_in_progress.fetch_add(1);
+    struct Lower {
+        CompressionJob& job;
+        ~Lower() { job.m_runs_in_progress.fetch_sub(1); }
+    } lower{*m_job};
+    if (m_run_enabled.exchange(0) == 0) {
+        return false;
+    }
+    struct Restore {
+        std::atomic<std::uint8_t>& flag;
+        bool cancelled;
+        ~Restore() {
+            if (!cancelled) {
+                flag.store(1);
+            }
+        }
+    } restore{m_run_enabled, false};
+    Work();
+    restore.cancelled = IsCancelled();
+    return false;
+}
+
+void CompressedSnapshotList::CompressionTask::Work() {
+    CompressionJob& job = *m_job;
+    const std::uint32_t before = job.RaiseState(CompressionJob::e_moving);
+    const std::lock_guard<std::mutex> lock(job.m_mutex);
+    if (before >= CompressionJob::e_moved) {
+        return;
+    }
+    if (job.m_temp_file == nullptr) {
+        job.m_temp_file = std::make_unique<TempFile>();
+    }
+    auto storage =
+        std::make_unique<Filters::DiskFilterStorage>(GetTempFilePath(*job.m_temp_file, ".temp"));
+    std::size_t visited = 0;
+    for (SnapshotNode* node : job.m_nodes) {
+        const std::uint32_t state = job.m_state.load();
+        if (state == CompressionJob::e_bringing_back || state == CompressionJob::e_stop) {
+            break;
+        }
+        if (node->m_data != nullptr && node->m_data_length != 0) {
+            const std::unique_ptr<Filters::Filter> source =
+                IncrementalSaveData::CreateDataFilter(node->m_data.get());
+            const std::uint64_t written = storage->Store(*source);
+            if (written != node->m_data_length) {
+                // A store that cannot take the bytes leaves them, and the nodes after, in memory.
+                break;
+            }
+            node->m_data.reset();
+            job.m_bytes_written += written;
+            job.m_bytes_on_disk += written;
+        }
+        node->m_flags |= SnapshotNode::kMovedToDisk;
+        ++visited;
+    }
+    if (visited != 0) {
+        job.m_storage = std::move(storage);
+    }
+    if (visited == job.m_nodes.size()) {
+        job.RaiseState(CompressionJob::e_moved);
+    }
+}
+
+void CompressedSnapshotList::DecompressionTask::Work() {
+    CompressionJob& job = *m_job;
+    job.RaiseState(CompressionJob::e_bringing_back);
+    const std::lock_guard<std::mutex> lock(job.m_mutex);
+    std::unique_ptr<Filters::Filter> input;
+    if (job.m_storage != nullptr) {
+        input = job.m_storage->Retrieve();
+    }
+    std::size_t visited = 0;
+    if (input != nullptr) {
+        for (SnapshotNode* node : job.m_nodes) {
+            if (job.m_state.load() == CompressionJob::e_stop) {
+                break;
+            }
+            if ((node->m_flags & SnapshotNode::kMovedToDisk) != 0 && node->m_data_length == 0) {
+                node->m_flags &= ~SnapshotNode::kMovedToDisk;
+            } else if ((node->m_flags & SnapshotNode::kMovedToDisk) != 0) {
+                auto data = std::make_unique<IncrementalSaveData>(*input, node->m_start_position,
+                                                                  node->m_data_length);
+                // The bytes held count the node already: only the data comes back. A node
+                // without the mark was never written to the file, so nothing is skipped for it.
+                node->m_flags &= ~SnapshotNode::kMovedToDisk;
+                node->m_data = std::move(data);
+            }
+            ++visited;
+        }
+    }
+    if (input == nullptr || visited == job.m_nodes.size()) {
+        input.reset();
+        job.m_storage.reset();
+        job.RaiseState(CompressionJob::e_brought_back);
+    }
+}
+
+}  // namespace SDF
+}  // namespace qel

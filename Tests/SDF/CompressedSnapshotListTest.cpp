@@ -1,0 +1,432 @@
+#include "SDF/Private/CompressedSnapshotList.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Common/Task.h"
+#include "DocTestSupport.h"
+#include "Filters/ExtBufInputFilter.h"
+#include "Filters/FilterReader.h"
+#include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDocSave.h"
+#include "SDF/SnapshotTestHook.h"
+#include "SDF/TempFile.h"
+#include "Tests/Support/CaughtMessage.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::TestPDF;
+
+std::string g_temp_folder;
+
+UString TestTempFolder() {
+    return UString(StringRef(g_temp_folder.c_str()));
+}
+
+class CompressedSnapshotListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "snapshots-XXXXXX").string();
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        g_temp_folder = pattern;
+        DocumentServices services;
+        services.m_get_temp_folder = &TestTempFolder;
+        InstallDocumentServices(services);
+        EnableUndoSnapshotsForTesting(m_pdf.Doc());
+        ASSERT_TRUE(HasUndoSnapshots(m_pdf.Doc()));
+    }
+    void TearDown() override {
+        ClearDocumentServices();
+        std::error_code ignored;
+        fs::remove_all(g_temp_folder, ignored);
+    }
+
+    CompressedSnapshotList& List() { return *m_pdf.Impl().GetSnapshotList(); }
+
+    // Appends items until the list has n, the last one current.
+    void GrowTo(std::size_t n) {
+        while (List().GetItems().size() < n) {
+            List().AppendItem();
+        }
+        List().SetCurrentIndex(static_cast<std::int32_t>(n) - 1);
+    }
+
+    // Gives a node `bytes` as its data in memory.
+    void GiveData(SnapshotNode& node, const std::string& bytes, std::uint64_t position = 0) {
+        Filters::ExtBufInputFilter input(StringRef(bytes.data(), bytes.size()));
+        List().SetData(node, std::make_unique<IncrementalSaveData>(input, position, bytes.size()));
+    }
+
+    // The bytes of a node's data in memory.
+    static std::string DataOf(const SnapshotNode& node) {
+        std::unique_ptr<Filters::Filter> filter =
+            IncrementalSaveData::CreateDataFilter(node.m_data.get());
+        Filters::FilterReader reader(filter.get());
+        std::string bytes(node.m_data_length, '\0');
+        bytes.resize(reader.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        return bytes;
+    }
+
+    // A new entry made by an increment, in the document's table, modified.
+    Indirect& NewOwnedEntry(SnapshotNode& node, Obj* value) {
+        Indirect* entry = m_pdf.Impl().AddObj(value);
+        SnapshotEntry record;
+        record.m_obj = entry;
+        record.m_obj_num = entry->GetObjNum();
+        record.m_owned = true;
+        node.m_entries.push_back(record);
+        return *entry;
+    }
+
+    TestPDF m_pdf;
+};
+
+// Records what the listeners heard.
+class RecordingListener : public SnapshotListener {
+public:
+    void OnStateDiscarded(std::uint32_t number, std::int32_t index) override {
+        m_heard.emplace_back(static_cast<std::int32_t>(number), index);
+    }
+    std::vector<SnapshotStateId> m_heard;
+};
+
+TEST_F(CompressedSnapshotListTest, HookGivesOneCurrentItemAndTeardownTakesTheList) {
+    EXPECT_EQ(1u, List().GetItems().size());
+    EXPECT_EQ(0, List().GetCurrentIndex());
+    EXPECT_EQ(-1, List().GetSavedIndex());
+    EXPECT_EQ(0, List().GetItems()[0]->m_item_index);
+    EXPECT_EQ(SnapshotStateId(1, 0), List().GetCurrentStateId());
+}
+
+TEST_F(CompressedSnapshotListTest, DiscardingAfterTheLastItemDiscardsNothing) {
+    GrowTo(3);
+    RecordingListener listener;
+    List().GetListeners().push_back(&listener);
+    List().SetSavedIndex(2);
+    List().DiscardStatesAfter(2);
+    EXPECT_EQ(3u, List().GetItems().size());
+    EXPECT_TRUE(listener.m_heard.empty());
+    EXPECT_EQ(2, List().GetSavedIndex());
+}
+
+TEST_F(CompressedSnapshotListTest, DiscardingTellsListenersLastFirstAndSettlesTheSavedIndex) {
+    // (saved index before, saved index after) for DiscardStatesAfter(1) of four items.
+    const std::vector<std::pair<std::int32_t, std::int32_t>> cases = {
+        {3, -2}, {2, -2}, {1, 1}, {0, 0}, {-1, -1}};
+    for (const auto& [before, after] : cases) {
+        EnableUndoSnapshotsForTesting(m_pdf.Doc());
+        GrowTo(4);
+        RecordingListener listener;
+        List().GetListeners().push_back(&listener);
+        List().SetSavedIndex(before);
+        List().GetSavedItems() = {List().GetItems()[0].get(), List().GetItems()[3].get()};
+        List().DiscardStatesAfter(1);
+        EXPECT_EQ(after, List().GetSavedIndex()) << before;
+        EXPECT_EQ(2u, List().GetItems().size());
+        EXPECT_EQ(1u, List().GetSavedItems().size());
+        EXPECT_EQ(1, List().GetCurrentIndex());
+        EXPECT_EQ((std::vector<SnapshotStateId>{{4, 3}, {3, 2}}), listener.m_heard);
+    }
+}
+
+TEST_F(CompressedSnapshotListTest, JobStartingAtAKeptItemSurvivesWithoutTheDiscardedNodes) {
+    GrowTo(4);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    CompressionJob& kept = List().AddStore({items[0].get(), items[1].get(), items[2].get()});
+    List().AddStore({items[3].get()});
+    List().DiscardStatesAfter(1);
+    ASSERT_EQ(1u, List().GetJobs().size());
+    EXPECT_EQ(&kept, List().GetJobs()[0].get());
+    EXPECT_EQ(2u, kept.m_nodes.size());
+    EXPECT_EQ(CompressionJob::e_idle, kept.m_state.load());
+}
+
+TEST_F(CompressedSnapshotListTest, AppendedChainNodeCarriesTheItemsNumberAndIndex) {
+    GrowTo(2);
+    SnapshotNode& item = *List().GetItems()[1];
+    SnapshotNode* first = CompressedSnapshotList::AppendChainNode(item);
+    SnapshotNode* second = CompressedSnapshotList::AppendChainNode(item);
+    EXPECT_EQ(first, item.m_next.get());
+    EXPECT_EQ(second, first->m_next.get());
+    for (const SnapshotNode* node : {first, second}) {
+        EXPECT_EQ(SnapshotNode::kChained, node->m_flags);
+        EXPECT_EQ(item.m_snapshot_number, node->m_snapshot_number);
+        EXPECT_EQ(1, node->m_item_index);
+        EXPECT_EQ(&List(), node->m_list);
+        EXPECT_FALSE(node->HoldsData());
+    }
+}
+
+TEST_F(CompressedSnapshotListTest, CurrentStateIdPassesOverReusableItems) {
+    EnableUndoSnapshotsForTesting(m_pdf.Doc());
+    List().SetCurrentIndex(-1);
+    EXPECT_EQ(SnapshotStateId(0, -1), List().GetCurrentStateId());
+    GrowTo(3);
+    List().GetItems()[2]->m_flags |= SnapshotNode::kReusable;
+    EXPECT_EQ(SnapshotStateId(2, 1), List().GetCurrentStateId());
+    for (auto& item : List().GetItems()) {
+        item->m_flags |= SnapshotNode::kReusable;
+    }
+    EXPECT_EQ(SnapshotStateId(0, 2), List().GetCurrentStateId());
+
+    const std::unique_ptr<NullTransition> transition = List().MakeNullTransition({7, 1});
+    EXPECT_EQ(SnapshotStateId(0, 2), transition->GetStateAfter());
+    EXPECT_EQ(SnapshotStateId(7, 1), transition->GetStateBefore());
+    EXPECT_TRUE(transition->FirstTest());
+    EXPECT_TRUE(transition->SecondTest());
+}
+
+TEST_F(CompressedSnapshotListTest, RollBackClearsOnlySlotsHoldingTheDeletedObject) {
+    GrowTo(2);
+    SnapshotNode& item = *List().GetItems()[1];
+    Indirect& made = NewOwnedEntry(item, new Dict());
+    Indirect& shadowed = NewOwnedEntry(item, new Dict());
+    const std::uint32_t made_num = made.GetObjNum();
+    const std::uint32_t shadowed_num = shadowed.GetObjNum();
+    Indirect& kept = *m_pdf.Impl().AddObj(new Dict());
+    SnapshotEntry unowned;
+    unowned.m_obj = &kept;
+    unowned.m_obj_num = kept.GetObjNum();
+    item.m_entries.push_back(unowned);
+    // The list's table holds the made object in one slot and another object in the other.
+    std::vector<Indirect*> table(kept.GetObjNum() + 1, nullptr);
+    table[made_num] = &made;
+    table[shadowed_num] = &kept;
+
+    List().RollBackEntries(item, table);
+    EXPECT_EQ(nullptr, table[made_num]);
+    EXPECT_EQ(&kept, table[shadowed_num]);
+    EXPECT_EQ(nullptr, m_pdf.Impl().GetXRef().GetEntry(made_num));
+    EXPECT_EQ(nullptr, m_pdf.Impl().GetXRef().GetEntry(shadowed_num));
+    EXPECT_EQ(&kept, m_pdf.Impl().GetXRef().GetEntry(kept.GetObjNum()));
+    EXPECT_EQ(nullptr, item.m_entries[0].m_obj);
+    EXPECT_EQ(nullptr, item.m_entries[1].m_obj);
+    EXPECT_EQ(&kept, item.m_entries[2].m_obj);
+}
+
+TEST_F(CompressedSnapshotListTest, RolledBackObjectsReferringToEachOtherLeaveTheModifiedSet) {
+    GrowTo(2);
+    SnapshotNode& item = *List().GetItems()[1];
+    Indirect& first = NewOwnedEntry(item, new Dict());
+    Indirect& second = NewOwnedEntry(item, new Dict());
+    first.Put(Name("Next"), &second);
+    second.Put(Name("Prev"), &first);
+    first.SetDirty(true, nullptr);
+    second.SetDirty(true, nullptr);
+    const std::uint32_t modified_before = m_pdf.Impl().GetXRef().GetModifiedCount();
+    ASSERT_GE(modified_before, 2u);
+    // Under the address sanitizer, a value released after its neighbour was deleted is a
+    // finding; the discard goes through the listeners' path.
+    List().DiscardStatesAfter(0);
+    EXPECT_EQ(modified_before - 2, m_pdf.Impl().GetXRef().GetModifiedCount());
+    EXPECT_EQ(1u, List().GetItems().size());
+}
+
+TEST_F(CompressedSnapshotListTest, FreeingNodesLowersTheHeldBytesAlsoForDataOnDisk) {
+    GrowTo(3);
+    GiveData(*List().GetItems()[1], "0123456789");
+    GiveData(*CompressedSnapshotList::AppendChainNode(*List().GetItems()[2]), "abcd");
+    GiveData(*List().GetItems()[2], "xy");
+    EXPECT_EQ(16u, List().GetHeldBytes());
+    // Item 2's data "on disk": it counts until its node goes.
+    List().GetItems()[2]->m_data.reset();
+    List().GetItems()[2]->m_flags |= SnapshotNode::kMovedToDisk;
+    List().DiscardStatesAfter(1);
+    EXPECT_EQ(10u, List().GetHeldBytes());
+    List().DiscardStatesAfter(0);
+    EXPECT_EQ(0u, List().GetHeldBytes());
+}
+
+TEST_F(CompressedSnapshotListTest, ShortReadRaisesAndEmptyDataGivesAnEmptyFilter) {
+    const std::string bytes = "abc";
+    Filters::ExtBufInputFilter input(StringRef(bytes.data(), bytes.size()));
+    EXPECT_EQ("Unable to read sufficient data from filter",
+              TestSupport::CaughtMessage([&] { IncrementalSaveData data(input, 0, 4); }));
+    std::unique_ptr<Filters::Filter> empty = IncrementalSaveData::CreateDataFilter(nullptr);
+    Filters::FilterReader reader(empty.get());
+    EXPECT_EQ(-1, reader.Get());
+}
+
+TEST_F(CompressedSnapshotListTest, BytesMovedToAStoreAndBackAreIdenticalAndTheFileGoes) {
+    GrowTo(4);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    std::string large(70000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 + i / 256);
+    }
+    GiveData(*items[1], "first increment\n", 100);
+    GiveData(*items[3], large, 300);
+    CompressionJob& job = List().AddStore({items[1].get(), items[2].get(), items[3].get()});
+    const std::uint64_t held = List().GetHeldBytes();
+
+    auto compression =
+        std::make_shared<CompressedSnapshotList::CompressionTask>(List().GetJobs().back());
+    RunTaskLoop(*compression);
+    EXPECT_EQ(CompressionJob::e_moved, job.m_state.load());
+    EXPECT_EQ(held, job.m_bytes_written);
+    EXPECT_EQ(held, List().GetHeldBytes());
+    ASSERT_NE(nullptr, job.m_temp_file);
+    const std::string path = job.m_temp_file->m_path.ConvertToUtf8();
+    EXPECT_EQ(0u, path.find(g_temp_folder + "/"));
+    EXPECT_EQ(".temp", fs::path(path).extension().string());
+    EXPECT_EQ(static_cast<std::uintmax_t>(held), fs::file_size(path));
+    for (SnapshotNode* node : job.m_nodes) {
+        EXPECT_EQ(nullptr, node->m_data);
+        EXPECT_NE(0u, node->m_flags & SnapshotNode::kMovedToDisk);
+    }
+
+    auto decompression =
+        std::make_shared<CompressedSnapshotList::DecompressionTask>(List().GetJobs().back());
+    RunTaskLoop(*decompression);
+    EXPECT_EQ(CompressionJob::e_brought_back, job.m_state.load());
+    EXPECT_EQ("first increment\n", DataOf(*items[1]));
+    EXPECT_EQ(100u, items[1]->m_data->GetPosition());
+    EXPECT_EQ(large, DataOf(*items[3]));
+    EXPECT_EQ(nullptr, items[2]->m_data);
+    EXPECT_EQ(held, List().GetHeldBytes());
+
+    // Dissolving the store removes its file.
+    List().DiscardStatesAfter(0);
+    EXPECT_TRUE(List().GetJobs().empty());
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(0u, List().GetHeldBytes());
+}
+
+TEST_F(CompressedSnapshotListTest, StoppedStoreIsNotMovedAndACancelledTaskDoesNothing) {
+    GrowTo(2);
+    GiveData(*List().GetItems()[1], "bytes");
+    CompressionJob& job = List().AddStore({List().GetItems()[1].get()});
+    auto task = std::make_shared<CompressedSnapshotList::CompressionTask>(List().GetJobs().back());
+    CancelTask(*task);
+    RunTaskLoop(*task);
+    EXPECT_EQ(CompressionJob::e_idle, job.m_state.load());
+    job.m_state.store(CompressionJob::e_stop);
+    auto stopped =
+        std::make_shared<CompressedSnapshotList::CompressionTask>(List().GetJobs().back());
+    RunTaskLoop(*stopped);
+    EXPECT_EQ(CompressionJob::e_stop, job.m_state.load());
+    EXPECT_EQ("bytes", DataOf(*List().GetItems()[1]));
+    EXPECT_EQ(nullptr, job.m_temp_file);
+}
+
+// Background moves racing the document's teardown and discards: run by hand under the thread
+// sanitizer as well.
+TEST_F(CompressedSnapshotListTest, StoppingStoresWhileTheirTasksRunIsSafe) {
+    for (int round = 0; round < 20; ++round) {
+        EnableUndoSnapshotsForTesting(m_pdf.Doc());
+        GrowTo(6);
+        for (std::size_t i = 1; i < 6; ++i) {
+            GiveData(*List().GetItems()[i], std::string(5000 + i, static_cast<char>('a' + i)));
+        }
+        std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+        List().AddStore({items[1].get(), items[2].get()});
+        List().AddStore({items[3].get(), items[4].get(), items[5].get()});
+        for (const std::shared_ptr<CompressionJob>& job : List().GetJobs()) {
+            ASSERT_TRUE(List().StartCompression(*job));
+        }
+        if (round % 2 == 0) {
+            List().DiscardStatesAfter(2);
+            EXPECT_EQ(1u, List().GetJobs().size());
+        }
+        // The next round's hook (or the fixture's end) tears the list down.
+    }
+}
+
+TEST_F(CompressedSnapshotListTest, ReleasingStoresBringsTheirBytesBackAndDissolvesThem) {
+    GrowTo(5);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    for (std::size_t i = 1; i < 5; ++i) {
+        GiveData(*items[i], std::string(1000 + i, static_cast<char>('0' + i)));
+    }
+    List().AddStore({items[1].get(), items[2].get()});
+    List().AddStore({items[3].get(), items[4].get()});
+    std::vector<std::string> paths;
+    for (const std::shared_ptr<CompressionJob>& job : List().GetJobs()) {
+        CompressedSnapshotList::CompressionTask(job).Run();
+        ASSERT_EQ(CompressionJob::e_moved, job->m_state.load());
+        paths.push_back(job->m_temp_file->m_path.ConvertToUtf8());
+    }
+    const std::uint64_t held = List().GetHeldBytes();
+
+    // Only the newer store reaches state 4.
+    List().ReleaseStoresFrom(4);
+    ASSERT_EQ(1u, List().GetJobs().size());
+    EXPECT_FALSE(fs::exists(paths[1]));
+    EXPECT_EQ(std::string(1004, '4'), DataOf(*items[4]));
+    EXPECT_EQ(std::string(1003, '3'), DataOf(*items[3]));
+    EXPECT_EQ(held, List().GetHeldBytes());
+
+    List().ReleaseStoresFrom(0);
+    EXPECT_TRUE(List().GetJobs().empty());
+    EXPECT_FALSE(fs::exists(paths[0]));
+    EXPECT_EQ(std::string(1001, '1'), DataOf(*items[1]));
+    // With no stores nothing happens.
+    List().ReleaseStoresFrom(0);
+}
+
+TEST_F(CompressedSnapshotListTest, PrefetchTakesOnlyStoresNearTheState) {
+    GrowTo(9);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    CompressionJob& old_store = List().AddStore({items[1].get()});
+    CompressionJob& near_store = List().AddStore({items[6].get()});
+    CompressionJob& stopped = List().AddStore({items[8].get()});
+    stopped.m_state.store(CompressionJob::e_stop);
+    List().PrefetchFromDisk(8);
+    // Within two states of 8: item 6's store is brought back; item 1's is not reached.
+    EXPECT_EQ(CompressionJob::e_stop, stopped.m_state.load());
+    EXPECT_GE(near_store.m_state.load(),
+              static_cast<std::uint32_t>(CompressionJob::e_bringing_back));
+    EXPECT_EQ(CompressionJob::e_idle, old_store.m_state.load());
+}
+
+TEST_F(CompressedSnapshotListTest, FullSaveMakesTheFileTheHistorysBase) {
+    testing::TestPDF pdf;
+    Indirect* catalog = pdf.Impl().AddObj(new Dict());
+    catalog->PutName("Type", "Catalog");
+    pdf.Trailer().Put(Name("Root"), catalog);
+    EnableUndoSnapshotsForTesting(pdf.Doc());
+    CompressedSnapshotList& list = *pdf.Impl().GetSnapshotList();
+    list.AppendItem();
+    list.AppendItem();
+    list.SetCurrentIndex(1);
+    list.SetSavedIndex(1);
+    const std::string kept = "kept objects";
+    Filters::ExtBufInputFilter input(StringRef(kept.data(), kept.size()));
+    list.SetData(*list.GetItems()[1], std::make_unique<IncrementalSaveData>(input, 0, kept.size()));
+    Indirect* made = pdf.Impl().AddObj(new Dict());
+    SnapshotEntry record;
+    record.m_obj = made;
+    record.m_obj_num = made->GetObjNum();
+    record.m_owned = true;
+    list.GetItems()[1]->m_entries.push_back(record);
+    ASSERT_TRUE(made->IsChanged());
+
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    SaveToBuffer(pdf.Doc(), bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_EQ(1u, list.GetItems().size());
+    EXPECT_EQ(0, list.GetCurrentIndex());
+    EXPECT_EQ(-1, list.GetSavedIndex());
+    EXPECT_EQ(0u, list.GetHeldBytes());
+    // The object of the freed state is the document's: it stays, without its changed bit.
+    EXPECT_EQ(made, pdf.Impl().GetXRef().GetEntry(record.m_obj_num));
+    EXPECT_FALSE(made->IsChanged());
+    EXPECT_EQ(pdf.Impl().GetXRef().GetSize(), list.GetOwnedFrom());
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel

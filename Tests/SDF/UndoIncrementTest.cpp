@@ -1,0 +1,221 @@
+// Undo increments through the test hook: the changed objects written behind the document's
+// bytes into memory, nothing written when nothing changed, the refusals, and that a document
+// with a history still saves files that qpdf accepts.
+#include "SDF/Private/UndoIncrement.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "DocTestSupport.h"
+#include "Filters/FilterReader.h"
+#include "Filters/MappedFile.h"
+#include "SDF/Array.h"
+#include "SDF/Dict.h"
+#include "SDF/Name.h"
+#include "SDF/Private/CompressedSnapshotList.h"
+#include "SDF/SDFDocSave.h"
+#include "SDF/SnapshotTestHook.h"
+#include "SDF/StdSecurityHandler.h"
+#include "Tests/Common/RunCommand.h"
+#include "Tests/Support/CaughtMessage.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHeader = "%PDF-1.7";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+UString U(const std::string& text) {
+    return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);
+}
+
+// A file of a catalog, a page tree with one page and three small dictionaries (objects 4 to 6),
+// opened from disk with an undo history.
+class UndoIncrementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "undo-XXXXXX").string();
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        m_folder = pattern;
+        m_path = m_folder / "base.pdf";
+        {
+            testing::TestPDF pdf;
+            DocImpl& doc = pdf.Impl();
+            Indirect* catalog = doc.AddObj(new Dict());
+            Indirect* pages = doc.AddObj(new Dict());
+            Indirect* page = doc.AddObj(new Dict());
+            catalog->PutName("Type", "Catalog");
+            catalog->Put(Name("Pages"), pages);
+            pages->PutName("Type", "Pages");
+            pages->PutArray("Kids")->PushBack(page);
+            pages->PutNumber("Count", 1);
+            page->PutName("Type", "Page");
+            page->Put(Name("Parent"), pages);
+            page->PutRect("MediaBox", 0, 0, 612, 792);
+            Array* extra = page->PutArray("Extra");
+            for (int i = 4; i <= 6; ++i) {
+                Indirect* value = doc.AddObj(new Dict());
+                value->PutNumber("Value", i);
+                extra->PushBack(value);
+            }
+            pdf.Trailer().Put(Name("Root"), catalog);
+            SaveToPath(pdf.Doc(), U(m_path.string()), SaveFlags::e_pdf14_syntax, nullptr, kHeader);
+        }
+        m_base = ReadFile(m_path);
+        m_doc =
+            RefCountedPtr<SDFDoc>(new SDFDoc(DocImpl::OpenMappedFile(U(m_path.string())), false));
+        m_doc->SetFilePath(U(m_path.string()));
+        EnableUndoSnapshotsForTesting(*m_doc);
+    }
+    void TearDown() override {
+        m_doc.Reset();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    DocImpl& Impl() { return *m_doc->GetImpl(); }
+    CompressedSnapshotList& List() { return *Impl().GetSnapshotList(); }
+    Obj* Object(std::uint32_t n) { return Impl().GetObj(n); }
+
+    // The bytes of the current state's increment.
+    std::string CurrentIncrement() {
+        const SnapshotNode& item =
+            *List().GetItems()[static_cast<std::size_t>(List().GetCurrentIndex())];
+        std::unique_ptr<Filters::Filter> filter =
+            IncrementalSaveData::CreateDataFilter(item.m_data.get());
+        Filters::FilterReader reader(filter.get());
+        std::string bytes(item.m_data_length, '\0');
+        bytes.resize(reader.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        return bytes;
+    }
+
+    std::string QpdfCheck(const fs::path& path) {
+        std::string output;
+        return Testing::RunCommand("qpdf --check " + path.string(), output) == 0 ? std::string()
+                                                                                 : output;
+    }
+
+    fs::path m_folder;
+    fs::path m_path;
+    std::string m_base;
+    RefCountedPtr<SDFDoc> m_doc;
+};
+
+TEST_F(UndoIncrementTest, IncrementHoldsALineFeedAndTheChangedObjectsOnly) {
+    Object(5)->PutNumber("Changed", 1);
+    Object(3)->PutNumber("Changed", 2);
+    ASSERT_TRUE(TakeUndoSnapshotForTesting(*m_doc));
+    EXPECT_EQ(2u, GetUndoStateCount(*m_doc));
+    EXPECT_EQ(1, List().GetCurrentIndex());
+    const std::string bytes = CurrentIncrement();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ('\n', bytes[0]);
+    const std::size_t three = bytes.find("3 0 obj");
+    const std::size_t five = bytes.find("5 0 obj");
+    EXPECT_NE(std::string::npos, three);
+    EXPECT_LT(three, five);
+    EXPECT_EQ(std::string::npos, bytes.find("4 0 obj"));
+    for (const char* absent : {"xref", "trailer", "%%EOF"}) {
+        EXPECT_EQ(std::string::npos, bytes.find(absent)) << absent;
+    }
+    EXPECT_EQ(bytes.size(), GetUndoHeldBytes(*m_doc));
+
+    // The records: entry 0, then 3 and 5 with their offsets inside the increment.
+    const SnapshotNode& item = *List().GetItems()[1];
+    EXPECT_EQ(m_base.size(), item.m_start_position);
+    ASSERT_EQ(3u, item.m_entries.size());
+    EXPECT_EQ(0u, item.m_entries[0].m_obj_num);
+    EXPECT_EQ(3u, item.m_entries[1].m_obj_num);
+    EXPECT_EQ(three, item.m_entries[1].m_written.m_offset);
+    EXPECT_EQ(five, item.m_entries[2].m_written.m_offset);
+    EXPECT_FALSE(item.m_entries[1].m_owned);
+    EXPECT_FALSE(Object(3)->GetIndirectObj()->IsChanged());
+
+    // Nothing changed since: no increment.
+    EXPECT_FALSE(TakeUndoSnapshotForTesting(*m_doc));
+    EXPECT_EQ(2u, GetUndoStateCount(*m_doc));
+}
+
+TEST_F(UndoIncrementTest, DocumentNeedingAFullSaveIsRefused) {
+    Object(4)->PutNumber("Changed", 1);
+    Impl().GetPrivateDict().PutBool("QEL_REDACTED", true);
+    EXPECT_EQ("cannot perform incremental save",
+              TestSupport::CaughtMessage([&] { SaveUndoIncrement(Impl(), List()); }));
+    Impl().GetPrivateDict().Erase(Name("QEL_REDACTED"));
+    auto handler = std::make_unique<StdSecurityHandler>(3);
+    handler->ChangeUserPassword(reinterpret_cast<const std::uint8_t*>("user"), 4);
+    Impl().SetSecurityHandler(std::move(handler));
+    EXPECT_EQ("cannot perform incremental save",
+              TestSupport::CaughtMessage([&] { SaveUndoIncrement(Impl(), List()); }));
+    // A snapshot drops the failure: a transition with flag 0 to the unchanged current state.
+    const std::unique_ptr<iSnapshotTransition> transition = TakeSnapshot(Impl(), List());
+    const auto* failed = dynamic_cast<const SnapStateTransition*>(transition.get());
+    ASSERT_NE(nullptr, failed);
+    EXPECT_EQ(0, failed->GetFlag());
+    EXPECT_EQ(SnapshotStateId(1, 0), failed->GetStateAfter());
+    EXPECT_EQ(SnapshotStateId(1, 0), failed->GetStateBefore());
+    EXPECT_TRUE(failed->FirstTest());
+    EXPECT_TRUE(failed->SecondTest());
+    EXPECT_EQ(1u, GetUndoStateCount(*m_doc));
+}
+
+TEST_F(UndoIncrementTest, SnapshotOfAnUnchangedDocumentIsANullTransition) {
+    const std::unique_ptr<iSnapshotTransition> transition = TakeSnapshot(Impl(), List());
+    ASSERT_NE(nullptr, dynamic_cast<const NullTransition*>(transition.get()));
+    EXPECT_EQ(SnapshotStateId(1, 0), transition->GetStateBefore());
+    EXPECT_EQ(1u, GetUndoStateCount(*m_doc));
+
+    Object(4)->PutNumber("Changed", 1);
+    const std::unique_ptr<iSnapshotTransition> written = TakeSnapshot(Impl(), List());
+    const auto* snap = dynamic_cast<const SnapStateTransition*>(written.get());
+    ASSERT_NE(nullptr, snap);
+    EXPECT_EQ(1, snap->GetFlag());
+    EXPECT_EQ(1, snap->GetStateAfter().second);
+    EXPECT_EQ(SnapshotStateId(1, 0), snap->GetStateBefore());
+    EXPECT_FALSE(snap->SecondTest());
+}
+
+TEST_F(UndoIncrementTest, DiscardedStateDeletesTheObjectItMadeAndSavesStayValid) {
+    Indirect* made = Impl().AddObj(new Dict());
+    made->PutNumber("Made", 1);
+    const std::uint32_t made_num = made->GetObjNum();
+    ASSERT_TRUE(TakeUndoSnapshotForTesting(*m_doc));
+    const SnapshotNode& item = *List().GetItems()[1];
+    ASSERT_FALSE(item.m_entries.empty());
+    EXPECT_TRUE(item.m_entries.back().m_owned);
+    EXPECT_EQ(made_num, item.m_entries.back().m_obj_num);
+
+    // The state is rolled back as an undo would leave it, then discarded.
+    List().SetCurrentIndex(0);
+    List().DiscardStatesAfter(0);
+    EXPECT_EQ(1u, GetUndoStateCount(*m_doc));
+    EXPECT_EQ(0u, GetUndoHeldBytes(*m_doc));
+    EXPECT_EQ(nullptr, Impl().GetXRef().GetEntry(made_num));
+
+    // A document with a history saves as one without: incrementally and in full.
+    Object(6)->PutNumber("Changed", 6);
+    const fs::path full = m_folder / "full.pdf";
+    SaveToPath(*m_doc, U(full.string()), 0, nullptr, kHeader);
+    EXPECT_EQ("", QpdfCheck(full));
+    const fs::path incremental = m_folder / "incremental.pdf";
+    Object(4)->PutNumber("Changed", 4);
+    SaveToPath(*m_doc, U(incremental.string()), SaveFlags::e_incremental, nullptr, kHeader);
+    EXPECT_EQ("", QpdfCheck(incremental));
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
