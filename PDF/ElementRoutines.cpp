@@ -48,5 +48,18 @@ bool IsPaintingElement(const Element& element) {
     }
 }
 
+UString GetTextString(const Element& text) {
+    CheckFont(text.GetFont());
+    UString result;
+    Unicode units[10];
+    for (TextRunCodeIterator it = text.GetCharCodeIterator(); !it.AtEnd(); ++it) {
+        const std::int32_t count = MapToUnicode(text.GetFont(), it.GetCode(), units);
+        for (std::int32_t i = 0; i < count; ++i) {
+            result.PushBack(units[i]);
+        }
+    }
+    return result;
+}
+
 }  // namespace PDF
 }  // namespace qel

@@ -1,9 +1,14 @@
-// Stand-in for what the path, text-placement and painting routines need of the content elements
-// until they exist: an element's kind, its path flags, its text position adjustment and the
-// graphics state's font size and text rendering mode.
+// Stand-in for what the path, text-placement, painting and text routines need of the content
+// elements until they exist: an element's kind, its path flags, its text position adjustment,
+// its text run and font, and the graphics state's font size and text rendering mode.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PDF/TextFontStandIn.h"
+#include "PDF/TextRunCodeIterator.h"
 
 namespace qel {
 namespace PDF {
@@ -73,8 +78,30 @@ public:
     double GetPosAdjustment() const { return m_pos_adjustment; }
     void SetPosAdjustment(double adjustment) { m_pos_adjustment = adjustment; }
 
+    // A text element's run: its bytes, one glyph record per code, and the font's code widths
+    // (256 by first byte, or none for one-byte codes), which the caller keeps alive.
+    void SetTextRun(std::string bytes, std::vector<TextRunCodeIterator::GlyphRecord> glyphs,
+                    const std::uint8_t* code_widths) {
+        m_text = std::move(bytes);
+        m_glyphs = std::move(glyphs);
+        mp_code_widths = code_widths;
+    }
+    // On the first character code of the run.
+    TextRunCodeIterator GetCharCodeIterator() const {
+        return TextRunCodeIterator(m_glyphs.data(), static_cast<std::int32_t>(m_glyphs.size()),
+                                   mp_code_widths,
+                                   reinterpret_cast<const std::uint8_t*>(m_text.data()),
+                                   static_cast<std::uint32_t>(m_text.size()));
+    }
+    const TextFont& GetFont() const { return m_font; }
+    void SetFont(const TextFont& font) { m_font = font; }
+
 private:
     Type m_type;
+    std::string m_text;
+    std::vector<TextRunCodeIterator::GlyphRecord> m_glyphs;
+    const std::uint8_t* mp_code_widths = nullptr;
+    TextFont m_font;
     GState m_gstate;
     bool m_stroked = false;
     bool m_filled = false;

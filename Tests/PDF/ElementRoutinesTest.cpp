@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "Common/Exception.h"
+
 namespace qel {
 namespace PDF {
 namespace {
@@ -54,6 +59,28 @@ TEST(ElementRoutines, ClippingAndPaintingByKindFlagsAndRenderingMode) {
         const Element element(static_cast<Element::Type>(kind));
         EXPECT_FALSE(IsClippingElement(element));
         EXPECT_EQ(kind >= 6 && kind <= 9, IsPaintingElement(element));
+    }
+}
+
+TEST(ElementRoutines, TextStringMapsEveryCodeOfTheRun) {
+    const std::vector<std::uint8_t> two_byte_codes(256, 2);
+    Element text(Element::e_text);
+    text.SetTextRun(std::string("\x00\x41\x30\x42\x00\x07", 6), {{}, {}, {}},
+                    two_byte_codes.data());
+    // 0x3042 maps to two units, 0x0007 to none.
+    text.SetFont(TextFont({{0x41, {u'A'}}, {0x3042, {0x3042, 0x3099}}}));
+    const UString result = GetTextString(text);
+    ASSERT_EQ(3u, result.GetLength());
+    EXPECT_EQ(u'A', result.GetAt(0));
+    EXPECT_EQ(0x3042, result.GetAt(1));
+    EXPECT_EQ(0x3099, result.GetAt(2));
+
+    Element without_font(Element::e_text);
+    try {
+        GetTextString(without_font);
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("Bad font", e.GetMessage());
     }
 }
 
