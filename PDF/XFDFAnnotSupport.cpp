@@ -1,11 +1,30 @@
 #include "PDF/XFDFAnnotSupport.h"
 
 #include "Common/UString.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/SDFLinarDoc.h"
 
 namespace qel {
 namespace PDF {
+
+RefCountedPtr<SDF::SDFDoc> CreateFDFDocument() {
+    RefCountedPtr<SDF::SDFDoc> doc(new SDF::SDFLinarDoc());
+    SDF::Obj* trailer = doc->GetTrailer();
+    SDF::Obj* info = trailer->FindObj(SDF::Name("Info"));
+    if (SDF::ObjIsDict(info)) {
+        for (const char* key : {"CreationDate", "ModDate", "Producer"}) {
+            info->Erase(SDF::Name(key));
+        }
+    }
+    trailer->Erase(SDF::Name("Info"));
+    SDF::Indirect* root = doc->AddObj(new SDF::Dict());
+    root->PutDict("FDF");
+    trailer->Put(SDF::Name("Root"), root);
+    return doc;
+}
 
 void RemoveAnnotFromPage(SDF::Obj* page, SDF::Obj* annot) {
     if (annot == nullptr || !SDF::ObjIsDict(page)) {

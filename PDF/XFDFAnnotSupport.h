@@ -1,15 +1,23 @@
-// Document-side operations of the XFDF annotation merge: removing an annotation (and a popup
-// that only it uses) from a page, and the text of a record's value.
+// Document-side operations of the XFDF annotation merge: the empty FDF document, removing an
+// annotation (and a popup that only it uses) from a page, and the text of a record's value.
 #pragma once
 
 #include <string>
 
+#include "Common/RefCountedPtr.h"
+
 namespace qel {
 namespace SDF {
 class Obj;
-}
+class SDFDoc;
+}  // namespace SDF
 
 namespace PDF {
+
+// A new empty document for FDF data: its trailer has no /Info (the new document's
+// information dictionary is emptied and left unreferenced) and a /Root holding an empty /FDF
+// dictionary.
+RefCountedPtr<SDF::SDFDoc> CreateFDFDocument();
 
 // Takes the annotation out of the page's /Annots (erasing its /P and /Rotate when it stands
 // there), then its /Popup the same way unless another annotation of the page shares that popup

@@ -91,6 +91,19 @@ TEST_F(RemoveAnnotTest, ObjToStdString) {
     EXPECT_EQ("", ObjToStdString(nullptr));
 }
 
+TEST(CreateFDFDocument, ARootWithAnEmptyFDFDictionaryAndNoInfo) {
+    RefCountedPtr<SDF::SDFDoc> doc = CreateFDFDocument();
+    SDF::Obj* trailer = doc->GetTrailer();
+    EXPECT_EQ(nullptr, trailer->FindObj(SDF::Name("Info")));
+    SDF::Obj* root = trailer->FindObj(SDF::Name("Root"));
+    ASSERT_TRUE(SDF::ObjIsDict(root));
+    EXPECT_TRUE(root->IsIndirect());
+    SDF::Obj* fdf = root->FindObj(SDF::Name("FDF"));
+    ASSERT_TRUE(SDF::ObjIsDict(fdf));
+    EXPECT_FALSE(fdf->IsIndirect());
+    EXPECT_EQ(0u, fdf->Size());
+}
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel
