@@ -1,6 +1,7 @@
 #include "PDF/XFDFAnnotSupport.h"
 
 #include "Common/UString.h"
+#include "PDF/PDFDoc.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -9,6 +10,19 @@
 
 namespace qel {
 namespace PDF {
+
+void RecordAnnotPage(AnnotPageCollector& collector, SDF::Obj* annot) {
+    AnnotPage record;
+    record.annot = annot;
+    SDF::Obj* page = SDF::ObjIsDict(annot) ? annot->FindObj(SDF::Name("P")) : nullptr;
+    if (SDF::ObjIsDict(page) && page->GetDoc() != nullptr) {
+        std::int32_t number = 0;
+        if (PDFDoc::LookupPage(*page->GetDoc(), page, number)) {
+            record.page_number = number;
+        }
+    }
+    collector.PushBack(record);
+}
 
 RefCountedPtr<SDF::SDFDoc> CreateFDFDocument() {
     RefCountedPtr<SDF::SDFDoc> doc(new SDF::SDFLinarDoc());

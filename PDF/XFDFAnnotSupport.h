@@ -2,8 +2,10 @@
 // annotation (and a popup that only it uses) from a page, and the text of a record's value.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "Common/FlexVector.h"
 #include "Common/RefCountedPtr.h"
 
 namespace qel {
@@ -13,6 +15,21 @@ class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
+
+// One annotation the merge processed and the number of its page (0 when it has no /P or the
+// page is not found).
+struct AnnotPage {
+    SDF::Obj* annot = nullptr;
+    std::int32_t page_number = 0;
+};
+
+// The annotations the merge processed: four inline, then on the heap; growth beyond the largest
+// block raises "new_size is over the maximum capacity of AlignedBuffer.".
+using AnnotPageCollector = FlexVector<AnnotPage, 4>;
+
+// Appends the annotation with the number of its page (its /P, looked up in the annotation's
+// document).
+void RecordAnnotPage(AnnotPageCollector& collector, SDF::Obj* annot);
 
 // A new empty document for FDF data: its trailer has no /Info (the new document's
 // information dictionary is emptied and left unreferenced) and a /Root holding an empty /FDF

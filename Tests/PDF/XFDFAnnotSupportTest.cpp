@@ -91,6 +91,20 @@ TEST_F(RemoveAnnotTest, ObjToStdString) {
     EXPECT_EQ("", ObjToStdString(nullptr));
 }
 
+TEST_F(RemoveAnnotTest, RecordAnnotPageGivesThePageNumber) {
+    AnnotPageCollector collector;
+    // Object 12 has no /P; the fifth record moves the collector to the heap.
+    for (std::uint32_t number : {10u, 12u, 20u, 10u, 20u}) {
+        RecordAnnotPage(collector, Obj(number));
+    }
+    ASSERT_EQ(5u, collector.GetCount());
+    const std::int32_t pages[] = {1, 0, 1, 1, 1};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(pages[i], collector[i].page_number) << i;
+    }
+    EXPECT_TRUE(collector[1].annot->IsEqual(Obj(12)));
+}
+
 TEST(CreateFDFDocument, ARootWithAnEmptyFDFDictionaryAndNoInfo) {
     RefCountedPtr<SDF::SDFDoc> doc = CreateFDFDocument();
     SDF::Obj* trailer = doc->GetTrailer();
