@@ -1,15 +1,92 @@
 #include "PDF/XFDFAnnotSupport.h"
 
 #include "Common/UString.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FlateEncode.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/Rect.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/ObjCompare.h"
 #include "SDF/SDFLinarDoc.h"
 
 namespace qel {
 namespace PDF {
+
+namespace {
+
+// The tolerance of numbers when an appearance is compared with the one it would replace.
+constexpr double kAppearanceTolerance = 0.006;
+constexpr std::uint32_t kReadBlock = 2048;
+constexpr std::uint32_t kFlateBufferSize = 4096;
+
+// The decoded data of every usable stream of the array, one after another, with a line feed
+// between two streams so that their operators stay apart (a page's content streams divide only
+// at token boundaries).
+std::string JoinDecodedStreams(SDF::Obj* streams) {
+    std::string data;
+    bool first = true;
+    for (std::uint32_t i = 0; i < streams->Size(); ++i) {
+        SDF::Obj* stream = streams->GetAt(i);
+        if (!SDF::ObjIsStream(stream)) {
+            continue;
+        }
+        if (!first) {
+            data.push_back('\n');
+        }
+        first = false;
+        std::unique_ptr<Filters::Filter> decoded = stream->GetDecodedStream();
+        Filters::FilterReader reader(decoded.get());
+        char buffer[kReadBlock];
+        for (std::uint32_t count = reader.Read(buffer, kReadBlock); count > 0;
+             count = reader.Read(buffer, kReadBlock)) {
+            data.append(buffer, count);
+        }
+    }
+    return data;
+}
+
+}  // namespace
+
+void AppearanceFromPage(SDF::Obj* page, SDF::Obj* annot, Annot::AppearanceKind kind,
+                        const char* state, SDF::SDFDoc& doc) {
+    if (!SDF::ObjIsDict(page)) {
+        return;
+    }
+    SDF::Obj* contents = page->FindObj(SDF::Name("Contents"));
+    RefCountedPtr<SDF::SDFDoc> temp(new SDF::SDFDoc());
+    SDF::Obj* form = nullptr;
+    if (SDF::ObjIsStream(contents)) {
+        form = temp->ImportObj(contents);
+    } else if (SDF::ObjIsArray(contents)) {
+        const std::string data = JoinDecodedStreams(contents);
+        form = temp->CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+            std::make_unique<Filters::FlateEncode>(
+                nullptr, Filters::FlateEncode::GetDefaultCompressionLevel(), kFlateBufferSize));
+    } else {
+        return;
+    }
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    Page(page).GetVisibleBox().Get(x1, y1, x2, y2);
+    Annot::AddDefaultApp(form, x1, y1, x2, y2);
+    if (SDF::Obj* resources = page->FindObj(SDF::Name("Resources"))) {
+        form->Put(SDF::Name("Resources"), temp->ImportObj(resources));
+    }
+    const Annot target(annot);
+    SDF::Obj* current = target.GetAppearance(kind, state);
+    SDF::ObjCompareOptions options(kAppearanceTolerance);
+    if (current != nullptr && current->IsEqualDeep(form, true, options)) {
+        return;
+    }
+    target.SetAppearanceForState(doc.ImportObj(form), kind, state);
+}
 
 void RecordAnnotPage(AnnotPageCollector& collector, SDF::Obj* annot) {
     AnnotPage record;

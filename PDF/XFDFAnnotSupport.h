@@ -7,6 +7,7 @@
 
 #include "Common/FlexVector.h"
 #include "Common/RefCountedPtr.h"
+#include "PDF/AnnotStandIn.h"
 
 namespace qel {
 namespace SDF {
@@ -35,6 +36,14 @@ void RecordAnnotPage(AnnotPageCollector& collector, SDF::Obj* annot);
 // information dictionary is emptied and left unreferenced) and a /Root holding an empty /FDF
 // dictionary.
 RefCountedPtr<SDF::SDFDoc> CreateFDFDocument();
+
+// Makes the page's drawing the annotation's appearance of the kind and state: a form XObject of
+// the page's content (one stream as it is, several decoded, joined and Flate-compressed), with
+// the page's visible box as "BBox" and its own /Resources, copied into `doc`. Nothing when the
+// page's /Contents is neither a stream nor an array, or when the annotation's appearance there
+// is already deeply equal to it (numbers within 0.006).
+void AppearanceFromPage(SDF::Obj* page, SDF::Obj* annot, Annot::AppearanceKind kind,
+                        const char* state, SDF::SDFDoc& doc);
 
 // Takes the annotation out of the page's /Annots (erasing its /P and /Rotate when it stands
 // there), then its /Popup the same way unless another annotation of the page shares that popup
