@@ -24,11 +24,6 @@ QEL_EXCEPTION_KIND(AuthorizationException, "AuthorizationException");
 }  // namespace SDF
 namespace PDF {
 QEL_EXCEPTION_KIND(FieldTypeException, "FieldTypeException");
-namespace Fnt {
-namespace CMap {
-QEL_EXCEPTION_KIND(CMapNotFoundExc, "CMapNotFoundExc");
-}
-}  // namespace Fnt
 }  // namespace PDF
 namespace FT {
 // Font-engine failures keep the base's type name.

@@ -18,6 +18,7 @@
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/SymbolCodePoints.h"
+#include "FontSupport/TextShaper.h"
 
 namespace qel {
 namespace FT {
@@ -163,7 +164,15 @@ FreeTypeFace::FreeTypeFace(FreeTypeLibrary* library, std::shared_ptr<FontData> d
     : FreeTypeFace(library, std::move(data), FontSupport::FaceRecord(), size, resolution) {}
 
 FreeTypeFace::~FreeTypeFace() {
+    m_shaper.reset();
     ReleaseFace();
+}
+
+FontSupport::TextShaper& FreeTypeFace::GetShaper() {
+    if (!m_shaper) {
+        m_shaper = FontSupport::TextShaper::CreateImpl(*this);
+    }
+    return *m_shaper;
 }
 
 void FreeTypeFace::ReleaseFace() {
@@ -644,6 +653,7 @@ void FreeTypeFace::SetCharSize(std::int32_t width, std::int32_t height) {
     }
     m_width = width;
     m_height = height;
+    m_shaper.reset();
     FT_Set_Char_Size(m_face, width, height, static_cast<FT_UInt>(m_resolution),
                      static_cast<FT_UInt>(m_resolution));
 }
@@ -653,6 +663,7 @@ void FreeTypeFace::SetResolution(std::int32_t resolution) {
         return;
     }
     m_resolution = resolution;
+    m_shaper.reset();
     FT_Set_Char_Size(m_face, m_width, m_height, static_cast<FT_UInt>(resolution),
                      static_cast<FT_UInt>(resolution));
 }

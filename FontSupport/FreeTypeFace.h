@@ -23,6 +23,9 @@
 #include "FontSupport/ShapedGlyph.h"
 
 namespace qel {
+namespace FontSupport {
+class TextShaper;
+}
 namespace FT {
 
 class FreeTypeLibrary;
@@ -81,7 +84,8 @@ public:
                  const FontSupport::FaceRecord& record, std::int32_t size, std::int32_t resolution);
     FreeTypeFace(FreeTypeLibrary* library, std::shared_ptr<FontData> data, std::int32_t size,
                  std::int32_t resolution);
-    // Releases the FreeType face through the library (FreeTypeLibrary::DoneFace).
+    // Destroys the shaper, then releases the FreeType face through the library
+    // (FreeTypeLibrary::DoneFace).
     ~FreeTypeFace();
     FreeTypeFace(const FreeTypeFace&) = delete;
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
@@ -176,13 +180,17 @@ public:
     RunBox GetRunBBox(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count, std::int32_t x0,
                       std::int32_t y0);
 
+    // The face's shaper at its current size, made on first use; a change of size or resolution
+    // destroys it. Raises as FontSupport::TextShaper::CreateImpl does.
+    FontSupport::TextShaper& GetShaper();
+
     // Size.
     std::pair<std::int32_t, std::int32_t> GetCharSize() const { return {m_width, m_height}; }
     std::int32_t GetResolution() const { return m_resolution; }
     bool HasSize(std::int32_t size, std::int32_t resolution) const {
         return m_width == size && m_height == size && m_resolution == resolution;
     }
-    // Nothing when unchanged.
+    // Nothing when unchanged; otherwise the shaper goes.
     void SetCharSize(std::int32_t width, std::int32_t height);
     void SetResolution(std::int32_t resolution);
     // Size metrics (26.6).
@@ -214,6 +222,7 @@ private:
     std::vector<RemapRange> m_ranges;
     std::uint32_t m_symbol_base = 0;
     bool m_box_font = false;
+    std::unique_ptr<FontSupport::TextShaper> m_shaper;
 };
 
 }  // namespace FT

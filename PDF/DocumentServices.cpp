@@ -3,7 +3,9 @@
 // fills it here.
 #include "PDF/DocumentServices.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
@@ -12,9 +14,11 @@
 #include "PDF/DateStandIn.h"
 #include "PDF/DigitalSignatureField.h"
 #include "PDF/Image/Image.h"
+#include "PDF/Internals.h"
 #include "PDF/PNGImageStandIn.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Private/LinearizedSave.h"
+#include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
 #include "PDF/XFADatasetsStandIn.h"
 #include "SDF/DocumentServices.h"
@@ -58,6 +62,12 @@ SDF::ImageColorSpaceInfo GetImageColorSpace(SDF::Obj& image) {
     return info;
 }
 
+// The resources document under the internals mutex, which guards it; none when it is not open.
+void UseResourcesDoc(const std::function<void(SDF::SDFDoc* resources)>& use) {
+    const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
+    use(IsResourcesDocOpen() ? GetResourcesDoc() : nullptr);
+}
+
 }  // namespace
 
 void InstallDocumentServices() {
@@ -72,6 +82,7 @@ void InstallDocumentServices() {
     services.m_has_cryptographic_signatures = &IMPL_QEL_PDFDocHasCryptographicSignatures;
     services.m_find_signature_field = &FindSignatureFieldOf;
     services.m_lock_form_fields = &ApplySignatureFieldLock;
+    services.m_use_resources_doc = &UseResourcesDoc;
     // m_finalize_fonts comes with the fonts; until then no font work is pending.
     SDF::InstallDocumentServices(services);
 }

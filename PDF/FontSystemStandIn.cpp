@@ -5,23 +5,6 @@
 
 namespace qel {
 namespace PDF {
-namespace {
-
-std::atomic<bool> g_font_tables_built{false};
-
-}  // namespace
-
-void InitFontTables() {
-    g_font_tables_built = true;
-}
-
-void FreeFontTables() {
-    g_font_tables_built = false;
-}
-
-bool AreFontTablesBuilt() {
-    return g_font_tables_built;
-}
 
 void ReleaseBase14FontCache() {}
 

@@ -1,5 +1,5 @@
 // Stand-ins for what the start-up and the terminate sequence need of the fonts subsystem until it
-// exists: its lookup tables, caches and the background fontconfig set-up.
+// exists: its caches and the background fontconfig set-up.
 #pragma once
 
 #include "Common/StringList.h"
@@ -7,11 +7,6 @@
 
 namespace qel {
 namespace PDF {
-
-// The font system's name lookup tables; there are none to build yet, only the mark.
-void InitFontTables();
-void FreeFontTables();
-bool AreFontTablesBuilt();
 
 // Releases the 14 cached standard fonts, last slot first; nothing is cached yet.
 void ReleaseBase14FontCache();

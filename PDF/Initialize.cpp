@@ -13,6 +13,7 @@
 #include "Common/UnicodeConverters.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/DocumentServices.h"
+#include "PDF/Font/Base14Metrics.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
@@ -93,7 +94,7 @@ void Initialize() {
     GetLibraryInstance(2);
     FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
     FT::GetFreeTypeLibrary()->SetExternalMutex(&FT::GetFreeTypeMutex());
-    InitFontTables();
+    Fnt::BuildBase14Metrics();
     InstallDocumentServices();
     g_initialized = true;
     InitXMPToolkit();
@@ -119,7 +120,7 @@ void Terminate(std::int32_t level) {
     ClearFontNameMap();
     GetLibraryInstance(1);
     FT::ReleaseFreeTypeLibrary();
-    FreeFontTables();
+    Fnt::ReleaseBase14Metrics();
     ClearFontLoadingTables();
     ReleaseInternals();
     ReleaseOpenSSLProviders();

@@ -2,6 +2,7 @@
 // check, the issue codes found so far and whether names that are not UTF-8 are replaced.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -30,6 +31,10 @@ struct ConformanceRecord {
 // Marks the entry of `code`, inserting it (without details) when it is new. Fails only when
 // memory runs out.
 void RecordConformanceIssue(ConformanceIssueMap& issues, std::int32_t code);
+// The same, adding the number of the object the issue was found in as a detail while the entry
+// holds fewer than kMaxIssueDetails.
+void RecordConformanceIssue(ConformanceIssueMap& issues, std::int32_t code, std::uint32_t obj_num);
+constexpr std::size_t kMaxIssueDetails = 100;
 
 }  // namespace SDF
 }  // namespace qel

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Common/UString.h"
@@ -100,6 +101,12 @@ struct DocumentServices {
     // every other field gets the read-only flag. Called before a signing save writes anything.
     // Not installed: no field is changed (the lock dictionary is still written with the field).
     void (*m_lock_form_fields)(SDFDoc& doc, Obj& lock) = nullptr;
+
+    // Runs `use` with the built-in resources document (none when it is not open) while holding
+    // the process-wide recursive lock that guards that document and everything read from it;
+    // `use` may call the slot again on the same thread. The fonts read the predefined CMaps (the
+    // trailer's "C") through it. Not installed: `use` runs with none.
+    void (*m_use_resources_doc)(const std::function<void(SDFDoc* resources)>& use) = nullptr;
 };
 
 // Installs the table (a copy of it) in place of the one installed before.

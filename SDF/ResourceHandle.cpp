@@ -106,6 +106,16 @@ bool ResourceHandle::AttachCached(SharedResource& resource) {
     return true;
 }
 
+bool ResourceHandle::FindCached(Obj* obj) {
+    Release();
+    SDFDoc* const doc = obj != nullptr ? obj->GetDoc() : nullptr;
+    if (doc == nullptr || doc->GetImpl() == nullptr) {
+        return false;
+    }
+    doc->GetImpl()->FindCachedResource(*this, obj);
+    return m_resource != nullptr;
+}
+
 void ResourceHandle::Unlink() {
     if (m_resource != nullptr && !m_weak) {
         if (m_prev != nullptr) {

@@ -8,6 +8,7 @@
 namespace qel {
 namespace SDF {
 
+class Obj;
 class SharedResource;
 
 class ResourceHandle {
@@ -33,6 +34,10 @@ public:
     // linked then). The handles own `resource` from then on: when the entry already holds
     // another resource, `resource` is deleted.
     bool AttachCached(SharedResource& resource);
+    // Lets go of the current resource, then links this handle to the resource that the document
+    // of `obj` holds in its cache for it (an indirect object counts as its loaded value); false,
+    // with the handle empty, when there is none.
+    bool FindCached(Obj* obj);
 
     SharedResource* GetResource() const { return m_resource; }
     bool IsWeak() const { return m_weak; }

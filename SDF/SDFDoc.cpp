@@ -78,6 +78,14 @@ bool SDFDoc::IsProgressiveDownload() const {
     return m_impl->IsProgressiveDownload();
 }
 
+void SDFDoc::MarkDownloadNamesDone() {
+    m_impl->MarkDownloadNamesDone();
+}
+
+Obj* SDFDoc::GetDownloadDests() const {
+    return m_impl->GetDownloadDests();
+}
+
 Filters::Filter* SDFDoc::GetInputFilter() const {
     return m_impl->GetInputFilter();
 }

@@ -14,6 +14,7 @@
 #include "Common/RefCountedObject.h"
 #include "Common/RefCountedPtr.h"
 #include "Common/StringRef.h"
+#include "SDF/ConformanceRecord.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/PendingFieldValues.h"
 
@@ -89,6 +90,10 @@ public:
     // new document).
     bool HasRepairedXRef() const;
     bool IsProgressiveDownload() const;
+    // A progressive download: the owner of the download marks the names part arrived; from then
+    // on the catalog's "Dests" is given (none before, or without a download).
+    void MarkDownloadNamesDone();
+    Obj* GetDownloadDests() const;
     Filters::Filter* GetInputFilter() const;
     // The path the document belongs to: a save to it replaces the file the document reads.
     const UString& GetFilePath() const;
@@ -207,9 +212,21 @@ public:
     std::set<const Obj*>& GetOutlineFirstCuts();
     std::set<const Obj*>& GetOutlineNextCuts();
 
+    // The conformance context: the level of the conformance check that runs (0 for none, 1 to
+    // 12 while one does) and the issues recorded with the document. Recording a code again only
+    // marks it again; an object concerned adds its object number to the issue's details (at most
+    // kMaxIssueDetails of them).
+    std::int32_t GetConformanceLevel() const;
+    void SetConformanceLevel(std::int32_t level);
+    void RecordConformanceIssue(std::int32_t code, const Obj* obj = nullptr);
+    // A copy of the issues recorded so far.
+    ConformanceIssueMap GetConformanceIssues() const;
+
 private:
     std::unique_ptr<DocImpl> m_impl;
     Indirect* m_replacement_font_dict = nullptr;
+    mutable std::mutex m_conformance_mutex;
+    ConformanceRecord m_conformance;
 };
 
 }  // namespace SDF

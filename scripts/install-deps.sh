@@ -42,6 +42,7 @@ libboost-date-time-dev
 libexempi-dev
 poppler-data
 fonts-urw-base35
+fonts-dejavu-core
 libssl-dev
 libtbbmalloc2
 libcurl4-openssl-dev
@@ -50,6 +51,9 @@ libpng-dev
 lzma-dev
 libbrotli-dev
 libfreetype-dev
+libharfbuzz-dev
+libicu-dev
+libfontconfig-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libjbig2dec0-dev
@@ -68,6 +72,7 @@ fonttools
 fonts-dejavu-core
 brotli
 xz-utils
+mupdf-tools
 openssl
 clang-format
 "

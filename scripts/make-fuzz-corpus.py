@@ -586,10 +586,16 @@ TEST_FONTS = {
     "font-symbol": ["--family", "Wingdings 2", "--cmap", "1/0,3/0"],
     "font-variable": ["--instances", "Light,Bold Condensed", "--no-psname", "--vendor", "MONO"],
 }
+# Seeds of the collection fuzzer: collections of the collection tests.
+COLLECTION_SCRIPT = os.path.join(os.path.dirname(TEST_FONT_SCRIPT), "make-collection.py")
+TEST_COLLECTIONS = {
+    "collection-two-faces": [],
+    "collection-otto-first": ["--otto-first", "--odd-table", "--version", "2.0"],
+}
 
 
 def font_seeds(folder):
-    """Writes the font seeds into the folder; gives their count."""
+    """Writes the font and collection seeds into the folder; gives their count."""
     count = 0
     if os.path.exists(DEJAVU_SANS):
         shutil.copyfile(DEJAVU_SANS, os.path.join(folder, "font-dejavu-sans.ttf"))
@@ -597,6 +603,11 @@ def font_seeds(folder):
     for name, arguments in sorted(TEST_FONTS.items()):
         target = os.path.join(folder, name + ".ttf")
         if subprocess.run(["/usr/bin/python3", TEST_FONT_SCRIPT, target] + arguments,
+                          capture_output=True).returncode == 0:
+            count += 1
+    for name, arguments in sorted(TEST_COLLECTIONS.items()):
+        target = os.path.join(folder, name + ".ttc")
+        if subprocess.run(["/usr/bin/python3", COLLECTION_SCRIPT, target] + arguments,
                           capture_output=True).returncode == 0:
             count += 1
     return count
@@ -645,6 +656,22 @@ def container_cases():
     }
 
 
+# CMap text for the CMap fuzzer (which also reads each input as a font program): every mapping
+# section, ranges that merge and overlap, the definitions, and parent chains that loop.
+CMAP_SEEDS = {
+    "cmap-sections": b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                     b"/CMapName /Seed-H def /WMode 1 def\n"
+                     b"1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                     b"2 begincidrange <0000> <00FF> 1 <0080> <017F> 500 endcidrange\n"
+                     b"1 begincidchar <0015> 7 endcidchar\n"
+                     b"2 beginbfchar <41> <0041> <D83DDE00> <004142> endbfchar\n"
+                     b"2 beginbfrange <10> <12> [<0061> <0062>] <0000> <0002> <D83DDE00>"
+                     b" endbfrange\nendcmap CMapName currentdict /CMap defineresource pop end end\n",
+    "cmap-usecmap": b"/UniJIS-UCS2-H usecmap\n1 begincidchar <0001> 5 endcidchar\n",
+    "cmap-usecmap-loop": b"/90ms-RKSJ-V usecmap /90ms-RKSJ-V usecmap\n",
+}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -676,6 +703,7 @@ def main():
             out.write(data)
     text_seeds = dict(TEXT_SEEDS)
     text_seeds.update(page_list_cases())
+    text_seeds.update(CMAP_SEEDS)
     for name, data in sorted(text_seeds.items()):
         with open(os.path.join(folder, name + ".txt"), "wb") as out:
             out.write(data)

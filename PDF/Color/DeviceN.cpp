@@ -9,6 +9,7 @@
 #include "PDF/Color/TintTransform.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -34,7 +35,8 @@ DeviceN::DeviceN(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
                                       "Corrupt DeviceN ColorSpace - too many channels");
     }
     m_component_num = static_cast<std::int32_t>(names->Size());
-    m_is_none = true;
+    // An empty list of names is not the None space.
+    m_is_none = names->Size() > 0;
     for (std::uint32_t i = 0; i < names->Size(); ++i) {
         m_names.emplace_back(names->GetAt(i)->GetName());
         m_is_none = m_is_none && m_names.back() == "None";
@@ -54,6 +56,14 @@ DeviceN::DeviceN(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
         }
     }
     ReadColorants(depth);
+    // While a conformance check runs: more colorants than the check's group allows.
+    SDF::SDFDoc* const doc = GetSDFDoc();
+    const std::int32_t level = doc != nullptr ? doc->GetConformanceLevel() : 0;
+    if ((level == 1 || level == 2) && m_colorants.size() > 8) {
+        doc->RecordConformanceIssue(11213);
+    } else if (level >= 3 && level <= 8 && m_colorants.size() > 32) {
+        doc->RecordConformanceIssue(11214);
+    }
 }
 
 void DeviceN::ReadColorants(std::int32_t depth) {

@@ -13,6 +13,7 @@
 #include "PDF/Color/StreamBytes.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -74,6 +75,15 @@ ICC::ICC(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
             m_range.emplace_back(0.0, 1.0);
         }
     }
+    // While a conformance check reads the document, the profile's issues are recorded now.
+    if (IsChecked()) {
+        GetProfile();
+    }
+}
+
+bool ICC::IsChecked() const {
+    const std::int32_t level = GetSDFDoc() != nullptr ? GetSDFDoc()->GetConformanceLevel() : 0;
+    return level >= 1 && level <= 11;
 }
 
 SDF::Obj* ICC::ProfileStream() const {
@@ -155,11 +165,27 @@ const CMS::ColorProfile* ICC::LoadProfile() const {
     const std::string bytes = DecodedStreamBytes(*stream);
     m_profile =
         engine->CreateProfile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (m_profile == nullptr) {
-        return nullptr;
+    const bool usable = m_profile != nullptr && m_profile->IsValid() &&
+                        m_profile->GetColorSpace() <= CMS::ColorProfile::e_lab &&
+                        m_profile->GetDeviceClass() <= CMS::ColorProfile::e_color_space;
+    if (IsChecked()) {
+        SDF::SDFDoc& doc = *GetSDFDoc();
+        if (!usable) {
+            doc.RecordConformanceIssue(232, GetSDFObj());
+        } else {
+            if (m_profile->GetNumComps() != m_comp_num) {
+                doc.RecordConformanceIssue(233, GetSDFObj());
+            }
+            std::uint8_t major = 0;
+            std::uint8_t minor = 0;
+            m_profile->GetVersion(major, minor);
+            const std::int32_t level = doc.GetConformanceLevel();
+            if ((level == 1 || level == 2) && major > 2) {
+                doc.RecordConformanceIssue(232, GetSDFObj());
+            }
+        }
     }
-    if (!m_profile->IsValid() || m_profile->GetColorSpace() > CMS::ColorProfile::e_lab ||
-        m_profile->GetDeviceClass() > CMS::ColorProfile::e_color_space) {
+    if (!usable) {
         m_profile.reset();
         return nullptr;
     }

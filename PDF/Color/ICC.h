@@ -43,6 +43,8 @@ public:
     const CMS::ColorProfile* GetProfile() const;
 
 private:
+    // Whether the document runs a conformance check whose issues the profile may have.
+    bool IsChecked() const;
     enum Target { e_rgb = 0, e_cmyk = 1, e_gray = 2 };
     // The transform from the profile to the engine's profile of the target, tried once; none
     // when the profile's channel count differs from the space's (a warning).

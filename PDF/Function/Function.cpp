@@ -2,11 +2,33 @@
 
 #include "Common/Exception.h"
 #include "PDF/Function/FunctionFactory.h"
+#include "SDF/Obj.h"
 
 namespace qel {
 namespace PDF {
 
-Function::Function(SDF::Obj* obj) : SDF::ResourceHandle(FunctionFactory::Create(obj).release()) {}
+Function::Function(SDF::Obj* obj) {
+    if (obj != nullptr && obj->IsNull()) {
+        return;
+    }
+    if (FindCached(obj)) {
+        if (dynamic_cast<FunctionImpl*>(GetResource()) != nullptr) {
+            return;
+        }
+        // The document made the object into another kind of resource (a damaged file uses a
+        // shading as a function): this handle holds a function of its own.
+        Release();
+        const SDF::ResourceHandle own(FunctionFactory::Create(obj).release());
+        SDF::ResourceHandle::operator=(own);
+        return;
+    }
+    FunctionImpl* const made = FunctionFactory::Create(obj).release();
+    if (!AttachCached(*made)) {
+        // An object outside any document: this handle alone holds the function.
+        const SDF::ResourceHandle own(made);
+        SDF::ResourceHandle::operator=(own);
+    }
+}
 
 const FunctionImpl& Function::Checked(const char* function) const {
     const FunctionImpl* const impl = GetImpl();

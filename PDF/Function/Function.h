@@ -13,7 +13,8 @@ namespace PDF {
 class Function : public SDF::ResourceHandle {
 public:
     Function() = default;
-    // The function of the object; the factory's errors pass.
+    // The function of the object, shared with every other handle made from it in its document;
+    // a null object gives an empty handle. The factory's errors pass.
     explicit Function(SDF::Obj* obj);
     // The first handle on a new implementation (none: an empty handle).
     explicit Function(FunctionImpl* impl) : SDF::ResourceHandle(impl) {}

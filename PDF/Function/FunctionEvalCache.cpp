@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "Common/IntegerPart.h"
+#include <utility>
 
 namespace qel {
 namespace PDF {
 namespace {
 
-// The nearest integer (ties to even) of the scaled input; NaN gives 0, and values beyond the
-// 32-bit range are clamped before the conversion.
-std::int32_t Quantise(double x) {
-    return IntegerPart(std::nearbyint(x * 1073741824.0));
-}
+// 2^30: a domain width in key steps.
+constexpr double kKeySteps = 1073741824.0;
 
 }  // namespace
 
@@ -26,16 +22,26 @@ FunctionEvalCache::FunctionEvalCache(const std::vector<double>& domain, std::int
     }
 }
 
-std::vector<std::int32_t> FunctionEvalCache::KeyOf(const double* in) const {
-    std::vector<std::int32_t> key(static_cast<std::size_t>(m_inputs));
+bool FunctionEvalCache::KeyOf(const double* in, std::vector<std::int32_t>& key) const {
+    key.resize(static_cast<std::size_t>(m_inputs));
     for (std::size_t i = 0; i < key.size(); ++i) {
-        key[i] = Quantise((in[i] - m_scaling[i].first) * m_scaling[i].second);
+        const double scaled =
+            std::nearbyint((in[i] - m_scaling[i].first) * (m_scaling[i].second * kKeySteps));
+        // Also false for NaN and for the infinite scale of a zero-width domain.
+        if (!(scaled >= -2 * kKeySteps && scaled < 2 * kKeySteps)) {
+            return false;
+        }
+        key[i] = static_cast<std::int32_t>(scaled);
     }
-    return key;
+    return true;
 }
 
 bool FunctionEvalCache::Find(const double* in, double* out) const {
-    const auto found = m_entries.find(KeyOf(in));
+    std::vector<std::int32_t> key;
+    if (!KeyOf(in, key)) {
+        return false;
+    }
+    const auto found = m_entries.find(key);
     if (found == m_entries.end()) {
         return false;
     }
@@ -44,7 +50,10 @@ bool FunctionEvalCache::Find(const double* in, double* out) const {
 }
 
 void FunctionEvalCache::Store(const double* in, const double* out) {
-    m_entries.emplace(KeyOf(in), std::vector<double>(out, out + m_outputs));
+    std::vector<std::int32_t> key;
+    if (m_entries.size() < kMaxEntries && KeyOf(in, key)) {
+        m_entries.emplace(std::move(key), std::vector<double>(out, out + m_outputs));
+    }
 }
 
 }  // namespace PDF

@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Common/Exception.h"
 #include "PDF/Function/Exponential.h"
 #include "PDF/Function/Identity.h"
@@ -15,50 +19,43 @@ namespace qel {
 namespace PDF {
 namespace {
 
-constexpr const char* kFile = "PDF/Function/FunctionFactory";
-
 [[noreturn]] void ThrowUnknownType() {
-    throw Common::FormatException("false", 58, kFile, "Create", "Unknown function type.");
+    throw Common::FormatException("false", 58, "PDF/Function/FunctionImpl", "Create",
+                                  "Unknown function type.");
 }
 
-// Restores the depth when a sub-function is built, normally or by an exception.
-class DepthScope {
-public:
-    explicit DepthScope(FunctionFactory::Nesting& nesting) : m_nesting(nesting) {
-        ++m_nesting.depth;
-        ++m_nesting.built;
-    }
-    ~DepthScope() { --m_nesting.depth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
+// The objects whose functions this thread is making, outermost first: a sub-function of a
+// stitching function is made while its parent is.
+thread_local std::vector<const SDF::Obj*> t_making;
 
-private:
-    FunctionFactory::Nesting& m_nesting;
+// Enters the object into the list of functions being made for the life of the scope.
+class MakingScope {
+public:
+    explicit MakingScope(const SDF::Obj* obj) { t_making.push_back(obj); }
+    ~MakingScope() { t_making.pop_back(); }
+    MakingScope(const MakingScope&) = delete;
+    MakingScope& operator=(const MakingScope&) = delete;
 };
 
 }  // namespace
 
 std::unique_ptr<FunctionImpl> FunctionFactory::Create(SDF::Obj* obj) {
-    Nesting nesting;
-    return Create(obj, nesting);
-}
-
-std::unique_ptr<FunctionImpl> FunctionFactory::Create(SDF::Obj* obj, Nesting& nesting) {
     if (obj == nullptr) {
         ThrowUnknownType();
     }
-    const DepthScope scope(nesting);
-    if (nesting.depth > kMaxDepth || nesting.built > kMaxFunctions) {
-        throw Common::FormatException("nesting.depth<=kMaxDepth && nesting.built<=kMaxFunctions",
-                                      49, kFile, "Create", "Function nesting is too deep.");
+    const SDF::Obj* const direct = obj->IsIndirect() ? obj->GetDirectObj(true) : obj;
+    if (std::find(t_making.begin(), t_making.end(), direct) != t_making.end() ||
+        static_cast<std::int32_t>(t_making.size()) >= kMaxDepth) {
+        ThrowUnknownType();
     }
+    const MakingScope scope(direct);
     if (obj->IsName()) {
         if (strcasecmp(obj->GetName(), "identity") != 0) {
             ThrowUnknownType();
         }
         return std::make_unique<Funct::Identity>(obj);
     }
-    const double type = obj->Get(SDF::Name("FunctionType")).Value()->GetNumber();
+    const double type = std::trunc(obj->Get(SDF::Name("FunctionType")).Value()->GetNumber());
     if (type == FunctionImpl::e_sampled) {
         return std::make_unique<Funct::Sampled>(obj);
     }
@@ -69,7 +66,7 @@ std::unique_ptr<FunctionImpl> FunctionFactory::Create(SDF::Obj* obj, Nesting& ne
         return std::make_unique<Funct::Exponential>(obj);
     }
     if (type == FunctionImpl::e_stitching) {
-        return std::make_unique<Funct::Stitching>(obj, nesting);
+        return std::make_unique<Funct::Stitching>(obj);
     }
     ThrowUnknownType();
 }

@@ -93,7 +93,8 @@ public:
                         std::vector<PSInstruction>& stack) const;
 
     const std::vector<PSInstruction>& GetProgram() const { return m_funct; }
-    bool HasCache() const { return m_cache != nullptr; }
+    // The evaluation cache, or none.
+    const FunctionEvalCache* GetCache() const { return m_cache.get(); }
 
 private:
     void Run(const double* in, double* out) const;

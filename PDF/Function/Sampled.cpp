@@ -1,11 +1,14 @@
 #include "PDF/Function/Sampled.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -17,6 +20,24 @@ namespace {
 
 constexpr const char* kFile = "PDF/Function/Sampled";
 
+// The number of bytes of the decoded stream, counted up to `wanted`.
+std::int64_t CountBytes(const SDF::Obj& stream, std::int64_t wanted) {
+    std::unique_ptr<Filters::Filter> data = stream.GetDecodedStream();
+    Filters::FilterReader reader(data.get());
+    std::vector<std::uint8_t> chunk(65536);
+    std::int64_t count = 0;
+    while (count < wanted) {
+        const std::uint32_t step =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(wanted - count, 65536));
+        const std::uint32_t got = reader.Read(chunk.data(), step);
+        count += got;
+        if (got < step) {
+            break;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 Sampled::Sampled(SDF::Obj* obj) : FunctionImpl(obj) {
@@ -27,7 +48,7 @@ Sampled::Sampled(SDF::Obj* obj) : FunctionImpl(obj) {
     const std::size_t m = static_cast<std::size_t>(m_input_sz);
     const std::size_t n = static_cast<std::size_t>(m_output_sz);
     const SDF::Obj* const size = obj->Get(SDF::Name("Size")).Value();
-    if (size->Size() != m) {
+    if (size->Size() != m || m > kMaxInputs) {
         throw Common::FormatException("arr->Size() == m_input_sz", 46, kFile, "Sampled",
                                       "The function has invalid sample size.");
     }
@@ -69,6 +90,13 @@ Sampled::Sampled(SDF::Obj* obj) : FunctionImpl(obj) {
     }
     const std::int32_t bits =
         IntegerPart(obj->Get(SDF::Name("BitsPerSample")).Value()->GetNumber());
+    // The stream must hold the whole table before the table is made: a damaged Size cannot
+    // make a table that the data do not fill.
+    const std::int64_t width = std::min(std::max(bits, 1), 32);
+    if (CountBytes(*obj, (total * width + 7) / 8) < (total * width + 7) / 8) {
+        throw Common::FormatException("arr->Size() == m_input_sz", 46, kFile, "Sampled",
+                                      "The function has invalid sample size.");
+    }
     std::unique_ptr<Filters::Filter> data = obj->GetDecodedStream();
     Filters::BitStreamReader reader(data.get(), 1);
     const double scale = 1 / (std::pow(2.0, bits) - 1);

@@ -16,17 +16,20 @@ class Sampled : public FunctionImpl {
 public:
     // The most samples a table may hold.
     static constexpr std::int64_t kMaxSamples = std::int64_t{1} << 24;
+    // More inputs are refused: every evaluation blends 2^inputs corners.
+    static constexpr std::size_t kMaxInputs = 16;
 
-    // Requires Range, Size (one value of at least 1 per input, at most 2^24 samples in all)
-    // and BitsPerSample; Encode defaults to 0 and Size − 1 per input, Decode to the Range. The
-    // samples are decoded once, normalised to 0..1.
+    // Requires Range, Size (one value of at least 1 per input, at most 16 inputs, at most 2^24
+    // samples in all, all of them in the stream) and BitsPerSample; Encode defaults to 0 and Size −
+    // 1 per input, Decode to the Range. The samples are decoded once, normalised to 0..1.
     explicit Sampled(SDF::Obj* obj);
 
     Type GetType() const override { return e_sampled; }
     // With six or more inputs the results are memoised under the cache's lock.
     void Eval(const double* in, double* out) const override;
 
-    bool HasCache() const { return m_cache != nullptr; }
+    // The evaluation cache, or none.
+    const FunctionEvalCache* GetCache() const { return m_cache.get(); }
 
 private:
     void Interpolate(const double* in, double* out) const;

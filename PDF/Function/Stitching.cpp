@@ -1,5 +1,7 @@
 #include "PDF/Function/Stitching.h"
 
+#include <algorithm>
+
 #include "Common/Exception.h"
 #include "Common/Tolerance.h"
 #include "SDF/DictIterator.h"
@@ -14,7 +16,7 @@ constexpr const char* kFile = "PDF/Function/Stitching";
 
 }  // namespace
 
-Stitching::Stitching(SDF::Obj* obj, FunctionFactory::Nesting& nesting) : FunctionImpl(obj) {
+Stitching::Stitching(SDF::Obj* obj) : FunctionImpl(obj) {
     if (m_input_sz != 1) {
         throw Common::FormatException("m_input_sz==1", 37, kFile, "Stitching",
                                       "Stitching function expects a single input value");
@@ -23,20 +25,19 @@ Stitching::Stitching(SDF::Obj* obj, FunctionFactory::Nesting& nesting) : Functio
     const std::int64_t k = functions.IsArray() ? functions.Size() : 0;
     m_functions.reserve(static_cast<std::size_t>(k));
     for (std::int64_t i = 0; i < k; ++i) {
-        m_functions.emplace_back(
-            FunctionFactory::Create(functions.GetAt(static_cast<std::uint32_t>(i)), nesting)
-                .release());
-        const FunctionImpl& function = *m_functions.back().GetImpl();
-        if (i == 0 && !m_clip_to_range) {
-            m_output_sz = function.GetOutputCardinality();
+        m_functions.emplace_back(functions.GetAt(static_cast<std::uint32_t>(i)));
+        const Function& function = m_functions.back();
+        if (i == 0) {
+            m_sub_outputs = function.GetOutputCardinality();
+            if (!m_clip_to_range) {
+                m_output_sz = m_sub_outputs;
+            }
         }
-        // The first function is checked as well: evaluation hands every one a single input and
-        // the caller's room for m_output_sz outputs.
-        if (function.GetInputCardinality() != 1 || function.GetOutputCardinality() != m_output_sz) {
-            throw Common::FormatException(
-                "m_functions[i].GetInputCardinality()==1 && "
-                "m_functions[i].GetOutputCardinality()==m_output_sz",
-                58, kFile, "Stitching", "Stitching functions must have the same cardinality");
+        // The first function is checked as well: evaluation hands every one a single input.
+        if (function.GetInputCardinality() != 1 ||
+            function.GetOutputCardinality() != m_sub_outputs) {
+            throw Common::FormatException("false", 58, kFile, "Stitching",
+                                          "Stitching functions must have the same cardinality");
         }
     }
     const SDF::Obj* const bounds = obj->Get(SDF::Name("Bounds")).Value();
@@ -78,7 +79,14 @@ void Stitching::Eval(const double* in, double* out) const {
     if (!AreAlmostEqual(lo, hi)) {
         t += (x - lo) / (hi - lo) * (m_encode[2 * i + 1] - m_encode[2 * i]);
     }
-    m_functions[i].Eval(&t, out);
+    if (m_sub_outputs == m_output_sz) {
+        m_functions[i].Eval(&t, out);
+        return;
+    }
+    std::vector<double> buffer(static_cast<std::size_t>(std::max(m_sub_outputs, m_output_sz)), 0.0);
+    m_functions[i].Eval(&t, buffer.data());
+    std::fill(buffer.begin() + std::min(m_sub_outputs, m_output_sz), buffer.end(), 0.0);
+    std::copy_n(buffer.begin(), m_output_sz, out);
 }
 
 }  // namespace Funct

@@ -1,22 +1,29 @@
 #include "PDF/Shading/Shading.h"
 
 #include "Common/Exception.h"
+#include "SDF/Obj.h"
 
 namespace qel {
 namespace PDF {
-namespace {
-
-Shd::ShadingImpl* Made(SDF::Obj* obj) {
-    std::unique_ptr<Shd::ShadingImpl> impl = Shd::ShadingImpl::Create(obj);
-    if (impl == nullptr) {
-        throw Common::FormatException("sh", 18, "PDF/Shading", "Shading", "Corrupt SH");
+Shading::Shading(SDF::Obj* obj) {
+    if (obj == nullptr || obj->IsNull()) {
+        return;
     }
-    return impl.release();
+    if (FindCached(obj)) {
+        if (dynamic_cast<Shd::ShadingImpl*>(GetResource()) == nullptr) {
+            // The object was made into another kind of resource (a colour space, a function).
+            Release();
+            throw Common::FormatException("v", 18, "PDF/Shading", "Shading", "Corrupt SH");
+        }
+        return;
+    }
+    Shd::ShadingImpl* const made = Shd::ShadingImpl::Create(obj).release();
+    if (!AttachCached(*made)) {
+        // An object outside any document: this handle alone holds the shading.
+        const SDF::ResourceHandle own(made);
+        SDF::ResourceHandle::operator=(own);
+    }
 }
-
-}  // namespace
-
-Shading::Shading(SDF::Obj* obj) : SDF::ResourceHandle(Made(obj)) {}
 
 }  // namespace PDF
 }  // namespace qel

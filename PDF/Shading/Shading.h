@@ -11,8 +11,9 @@ namespace PDF {
 class Shading : public SDF::ResourceHandle {
 public:
     Shading() = default;
-    // The shading of the object; an unknown ShadingType raises "Corrupt SH", the
-    // constructors' errors pass.
+    // The shading of the object, shared with every other handle made from it in its document;
+    // a null object gives an empty handle. Raises "Corrupt SH" when the document holds another
+    // kind of resource for the object; the factory's errors pass.
     explicit Shading(SDF::Obj* obj);
 
     // The implementation, or none for an empty handle.

@@ -1,4 +1,7 @@
 // The shading factory: the class of each ShadingType.
+#include <cmath>
+
+#include "Common/Exception.h"
 #include "PDF/Shading/AxialShading.h"
 #include "PDF/Shading/FunctionShading.h"
 #include "PDF/Shading/GouraudShading.h"
@@ -13,7 +16,7 @@ namespace PDF {
 namespace Shd {
 
 std::unique_ptr<ShadingImpl> ShadingImpl::Create(SDF::Obj* obj) {
-    const double type = obj->Get(SDF::Name("ShadingType")).Value()->GetNumber();
+    const double type = std::trunc(obj->Get(SDF::Name("ShadingType")).Value()->GetNumber());
     if (type == 1) {
         return std::make_unique<FunctionShading>(obj);
     }
@@ -32,7 +35,8 @@ std::unique_ptr<ShadingImpl> ShadingImpl::Create(SDF::Obj* obj) {
     if (type == 7) {
         return std::make_unique<TensorShading>(obj);
     }
-    return nullptr;
+    throw Common::FormatException("false", 61, "PDF/Shading/ShadingImpl", "Create",
+                                  "Unknown shading type.");
 }
 
 }  // namespace Shd

@@ -4,6 +4,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/Color/ColorSpace.h"
+#include "PDF/Color/ColorSpaceImpl.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -41,7 +42,20 @@ bool ShadingImpl::HasBackground() const {
 }
 
 bool ShadingImpl::GetBackground(ColorComponents& out) const {
-    return ColorSpace::ReadColorFromArray(m_obj->FindObj(SDF::Name("Background")), nullptr, out);
+    const SDF::Obj* const background = m_obj->FindObj(SDF::Name("Background"));
+    if (background == nullptr) {
+        out = ColorComponents(0, 0, 0, 0);
+        return false;
+    }
+    const ColorSpace space(
+        Color::ColorSpaceImpl::Create(m_obj->Get(SDF::Name("ColorSpace")).Value()).release());
+    const std::int64_t count = background->IsArray() ? background->Size() : 0;
+    if (count != space.GetComponentNum()) {
+        throw Common::FormatException("num_components == GetBaseColorSpace().GetComponentNum()", 84,
+                                      "PDF/Shading/ShadingImpl", "GetBackground",
+                                      "Invalid background color in shading dictionary");
+    }
+    return ColorSpace::ReadColorFromArray(background, nullptr, out);
 }
 
 bool ShadingImpl::GetAntiAlias() const {

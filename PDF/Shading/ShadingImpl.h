@@ -32,8 +32,9 @@ public:
 
     explicit ShadingImpl(SDF::Obj* obj);
 
-    // The implementation of the shading dictionary or stream by its ShadingType (1 to 7); none
-    // for another type. The constructors' errors pass.
+    // The implementation of the shading dictionary or stream by its ShadingType (1 to 7, cut
+    // toward zero); raises "Unknown shading type." for another type. The constructors' errors
+    // pass.
     static std::unique_ptr<ShadingImpl> Create(SDF::Obj* obj);
 
     SDF::Obj* GetSDFObj() const override { return m_obj; }
@@ -45,7 +46,9 @@ public:
     // The BBox as x1, y1, x2, y2; zeros when absent.
     void GetBBox(double& x1, double& y1, double& x2, double& y2) const;
     bool HasBackground() const;
-    // The Background colour into `out`; false, leaving it, when there is none.
+    // The Background colour into `out` and true; four zeros and false when there is none.
+    // Raises "Invalid background color in shading dictionary" when the ColorSpace has another
+    // number of components.
     bool GetBackground(ColorComponents& out) const;
     // AntiAlias, false when absent.
     bool GetAntiAlias() const;

@@ -131,6 +131,11 @@ public:
 
     // Whether the input is a progressive download (fixed at construction).
     bool IsProgressiveDownload() const { return m_progressive_download; }
+    // Set by the owner of a progressive download once the names part of the file has arrived.
+    void MarkDownloadNamesDone() { m_download_names_done = true; }
+    // The catalog's "Dests" while a download's names part is done; otherwise none. Raises "Doc
+    // root not found" (through GetRoot) when there is no catalog then.
+    Obj* GetDownloadDests();
 
     // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
     void RebuildXRef();
@@ -435,6 +440,7 @@ private:
     FileLayout m_file_layout;
     bool m_repaired = false;
     bool m_progressive_download = false;
+    bool m_download_names_done = false;
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     XFADataStore m_xfa_data;

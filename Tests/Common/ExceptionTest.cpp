@@ -65,7 +65,6 @@ TEST(Exception, KindsNameThemselves) {
     EXPECT_EQ("ParseException", name(SDF::ParseException("", 0, "", "", "")));
     EXPECT_EQ("AuthorizationException", name(SDF::AuthorizationException("", 0, "", "", "")));
     EXPECT_EQ("FieldTypeException", name(PDF::FieldTypeException("", 0, "", "", "")));
-    EXPECT_EQ("CMapNotFoundExc", name(PDF::Fnt::CMap::CMapNotFoundExc("", 0, "", "", "")));
     EXPECT_EQ("unspecified", name(FT::FreeTypeException("", 0, "", "", "")));
     EXPECT_EQ("LayoutException", name(Layout::LayoutException("", 0, "", "", "")));
     EXPECT_EQ("LayoutException", name(Layout::LayoutAssertException("", 0, "", "", "")));

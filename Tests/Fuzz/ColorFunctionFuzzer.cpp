@@ -74,6 +74,9 @@ void Try(tAction action) {
 
 void ReadShading(SDF::Obj* obj) {
     const PDF::Shading shading(obj);
+    if (shading.GetImpl() == nullptr) {
+        return;
+    }
     const PDF::Shd::ShadingImpl& impl = *shading.GetImpl();
     double a, b, c, d, e, f;
     ColorComponents colour(0, 0, 0, 0);

@@ -66,6 +66,7 @@ TEST_F(DocumentServicesTest, TheFontPassIsNotInstalledYet) {
     EXPECT_EQ(nullptr, services.m_finalize_fonts);
     EXPECT_NE(nullptr, services.m_get_image_color_space);
     EXPECT_NE(nullptr, services.m_get_temp_folder);
+    EXPECT_NE(nullptr, services.m_use_resources_doc);
 }
 
 // The JPX decoder learns the image's colour from its ColorSpace entry; without a usable one the

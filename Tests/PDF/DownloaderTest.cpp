@@ -3,14 +3,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/MemoryFilter.h"
+#include "PDF/Destination.h"
 #include "PDF/DownloadPageIterator.h"
 #include "PDF/Downloader.h"
 #include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -164,6 +170,49 @@ TEST(DownloadPageIterator, StepsByPageNumber) {
     end.Advance(-1);
     EXPECT_EQ(1, end.GetPageNumber());
     EXPECT_FALSE(end.IsEqual(it));
+}
+
+// The input of a progressive download: the whole file is there, as after its last chunk.
+class DownloadInput : public Filters::MemoryFilter {
+public:
+    explicit DownloadInput(const std::string& bytes)
+        : MemoryFilter(static_cast<std::uint32_t>(bytes.size()), false) {
+        Filters::FilterWriter writer(this);
+        writer.WriteString(bytes);
+        writer.Flush();
+        SetAsInputFilter();
+    }
+    const char* GetName() const override { return "LinearDownloader"; }
+};
+
+TEST(DownloadDests, GivenOnceTheNamesPartHasArrived) {
+    const std::string bytes = TestSupport::MakePdf(
+        {{1, "<< /Type /Catalog /Pages 2 0 R /Dests << /here [3 0 R /Fit] >> /Start /here >>"},
+         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+         {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}},
+        "/Root 1 0 R");
+    RefCountedPtr<SDF::SDFDoc> download(
+        new SDF::SDFDoc(std::make_unique<DownloadInput>(bytes), false));
+    ASSERT_TRUE(download->IsProgressiveDownload());
+    SDF::Obj* here = download->GetRoot()->FindObj(SDF::Name("Start"));
+    ASSERT_NE(nullptr, here);
+
+    // Before the names part is there, the catalog's "Dests" is not asked.
+    EXPECT_EQ(nullptr, download->GetDownloadDests());
+    EXPECT_EQ(nullptr, Destination::ResolveNamed(here));
+
+    download->MarkDownloadNamesDone();
+    SDF::Obj* dests = download->GetDownloadDests();
+    ASSERT_NE(nullptr, dests);
+    EXPECT_EQ(download->GetRoot()->FindObj(SDF::Name("Dests")), dests);
+    SDF::Obj* dest = Destination::ResolveNamed(here);
+    ASSERT_NE(nullptr, dest);
+    EXPECT_EQ(2u, dest->Size());
+
+    // A complete file is no download: nothing to give, marked or not.
+    RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(bytes);
+    whole->MarkDownloadNamesDone();
+    EXPECT_EQ(nullptr, whole->GetDownloadDests());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "FontSupport/WebFontProvider.h"
 #include "PDF/ClientInfoFetcher.h"
 #include "PDF/ColorManagementStandIn.h"
+#include "PDF/Font/Base14Metrics.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
@@ -62,7 +63,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_NE(nullptr, CMS::GetInstanceLocked());
     EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "legacy"));
     EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "default"));
-    EXPECT_TRUE(AreFontTablesBuilt());
+    EXPECT_NE(nullptr, Fnt::GetBase14Metrics(0).GetWidthTable());
     EXPECT_TRUE(HasFontConfigSetupStarted());
     FT::FreeTypeLibrary* library = FT::GetFreeTypeLibrary();
     ASSERT_NE(nullptr, library);
@@ -90,7 +91,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_FALSE(IsResourcesDocOpen());
     EXPECT_EQ(nullptr, Color::DeviceColorSpaces::Current());
     EXPECT_EQ(nullptr, GetClientInfoFetcher());
-    EXPECT_FALSE(AreFontTablesBuilt());
+    EXPECT_EQ(nullptr, Fnt::GetBase14Metrics(0).GetWidthTable());
     EXPECT_FALSE(OSSL_PROVIDER_available(nullptr, "legacy"));
     EXPECT_EQ(nullptr, SDF::GetDocumentServices().m_save_linearized);
     Terminate(0);

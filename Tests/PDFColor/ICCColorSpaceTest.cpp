@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,34 @@ TEST_F(ICCTest, UnsupportedClassIsNotUsed) {
     // Without an engine there is no profile either.
     CMS::InitColorManagement(2);
     EXPECT_EQ(nullptr, Make("/N 3", ReadProfile(kSRGB)).GetProfile());
+}
+
+TEST_F(ICCTest, ConformanceCheckRecordsProfileIssues) {
+    CMS::InitColorManagement(0);
+    struct Case {
+        std::int32_t level;
+        std::string entries;
+        std::string profile;
+        std::vector<std::int32_t> codes;
+    };
+    const Case cases[] = {
+        {3, "/N 3 /Alternate /DeviceRGB", ReadProfile(kCMYK), {233}},
+        {11, "/N 3", Header("RGB "), {232}},
+        {3, "/N 3", ReadProfile(kSRGB), {}},
+        {0, "/N 3 /Alternate /DeviceRGB", ReadProfile(kCMYK), {}},
+        {12, "/N 3", Header("RGB "), {}},
+    };
+    for (const Case& c : cases) {
+        Open({{2, "[/ICCBased 3 0 R]"}, {3, StreamText(c.entries, c.profile)}});
+        m_doc->SetConformanceLevel(c.level);
+        const ICC space(Object(2), 0);
+        std::vector<std::int32_t> codes;
+        for (const auto& [code, issue] : m_doc->GetConformanceIssues()) {
+            codes.push_back(code);
+            EXPECT_EQ((std::set<std::string>{"2"}), issue.m_details) << code;
+        }
+        EXPECT_EQ(c.codes, codes) << c.level << " " << c.entries;
+    }
 }
 
 }  // namespace

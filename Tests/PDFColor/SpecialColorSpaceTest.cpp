@@ -81,6 +81,9 @@ TEST_F(SpecialTest, IndexedRefusesBadArrays) {
         {"[/Indexed /DeviceRGB 1 <000000FFFF>]",
          "Lookup table string too short for Indexed ColorSpace"},
         {"[/Indexed /Pattern 0 <00>]", "Indexed base color space can not be Pattern"},
+        {"[/Indexed /DeviceRGB 255 <" + std::string(2 * 768, 'F') + ">]", ""},
+        {"[/Indexed /DeviceRGB 255 <" + std::string(2 * 767, 'F') + ">]",
+         "Lookup table string too short for Indexed ColorSpace"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.error, CaughtMessage([&] { Indexed(Single(c.array), 0); })) << c.array;
@@ -220,6 +223,59 @@ TEST_F(SpecialTest, DeviceNBufferRepeatsEqualPixels) {
                   DeviceN(Single("[/DeviceN " + names + "] /DeviceCMYK " + Tint("0 1 0 0") + "]"),
                           0);
               }));
+}
+
+// A tint transform that raises when it is evaluated (the stack runs short).
+std::string FailingTint() {
+    return StreamText("/FunctionType 4 /Domain [0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                      "{ pop pop pop pop pop }");
+}
+
+TEST_F(SpecialTest, ConversionsThatNeedNoTintTransform) {
+    ColorComponents out(9, 9, 9, 9);
+    // The All separation and the process NChannel space never evaluate the transform.
+    Open({{2, "[/Separation /All /DeviceCMYK 3 0 R]"}, {3, FailingTint()}});
+    const Separation all(Object(2), 0);
+    all.Convert2CMYK(Colour({0.25}), out);
+    ExpectNear({0.25, 0.25, 0.25, 0.25}, out, 0);
+    Open({{2,
+           "[/DeviceN [/Cyan /Magenta /Yellow /Black] /DeviceCMYK 3 0 R << /Subtype /NChannel "
+           ">>]"},
+          {3, FailingTint()}});
+    const DeviceN process(Object(2), 0);
+    process.Convert2CMYK(Colour({0.2, 0, 0, 1}), out);
+    ExpectNear({0.2, 0, 0, 1}, out, 1e-12);
+    // A null tint transform gives zeros in the alternate space.
+    const Separation null_tint(Single("[/Separation /Spot /DeviceCMYK null]"), 0);
+    null_tint.Convert2CMYK(Colour({0.5}), out);
+    ExpectNear({0, 0, 0, 0}, out, 0);
+    null_tint.Convert2RGB(Colour({0.5}), out);
+    ExpectNear({1, 1, 1}, out, 0);
+    // Without colorant names no sample is converted.
+    const DeviceN empty(Single("[/DeviceN [] /DeviceCMYK " + Tint("0 1 0 0") + "]"), 0);
+    EXPECT_FALSE(empty.IsNone());
+    std::uint8_t bytes[4] = {1, 2, 3, 4};
+    empty.Convert2CMYK(bytes, 4, bytes);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), std::vector<int>(bytes, bytes + 4));
+}
+
+TEST_F(SpecialTest, DeviceNConformanceCountsColorants) {
+    std::string names, colorants;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "/S" + std::to_string(i);
+        names += name + " ";
+        colorants += name + " [/Separation " + name + " /DeviceCMYK 3 0 R] ";
+    }
+    for (const std::int32_t level : {1, 3, 0}) {
+        Open({{2, "[/DeviceN [" + names + "] /DeviceCMYK 3 0 R << /Colorants << " + colorants +
+                      ">> >>]"},
+              {3, Tint("0 1 0 0")}});
+        m_doc->SetConformanceLevel(level);
+        const DeviceN space(Object(2), 0);
+        const SDF::ConformanceIssueMap issues = m_doc->GetConformanceIssues();
+        EXPECT_EQ(level == 1 ? 1u : 0u, issues.count(11213)) << level;
+        EXPECT_EQ(0u, issues.count(11214)) << level;
+    }
 }
 
 TEST_F(SpecialTest, PatternConvertsNothing) {

@@ -99,14 +99,22 @@ TEST_F(FunctionTest, FactoryChoosesByNameOrType) {
     Open({{2, "/IDENTITY"},
           {3, "/Other"},
           {4, "<< /FunctionType 1 /Domain [0 1] >>"},
-          {5, "<< /FunctionType 2 /Domain [0 1] /N 1 >>"}});
+          {5, "<< /FunctionType 2 /Domain [0 1] /N 1 >>"},
+          {6, "<< /FunctionType 2.9 /Domain [0 1] /N 1 >>"},
+          {7, "<< /FunctionType -1 /Domain [0 1] >>"},
+          {8, "<< /Domain [0 1] /N 1 >>"},
+          {9, "null"}});
     const Function identity(Object(2));
     EXPECT_EQ(FunctionImpl::e_identity, identity.GetType());
     EXPECT_EQ(1, identity.GetInputCardinality());
     EXPECT_EQ(1, identity.GetOutputCardinality());
     EXPECT_EQ(-7.5, Eval1(identity, -7.5));
     EXPECT_EQ(FunctionImpl::e_exponential, Function(Object(5)).GetType());
-    for (const std::uint32_t number : {3u, 4u}) {
+    EXPECT_EQ(FunctionImpl::e_exponential, Function(Object(6)).GetType());
+    EXPECT_EQ("The dictionary does not contain required key: FunctionType",
+              CaughtMessage([&] { Function{Object(8)}; }));
+    EXPECT_EQ(nullptr, Function(Object(9)).GetImpl());
+    for (const std::uint32_t number : {3u, 4u, 7u}) {
         EXPECT_EQ("Unknown function type.", CaughtMessage([&] { Function{Object(number)}; }));
     }
     EXPECT_EQ("Unknown function type.",
@@ -247,23 +255,47 @@ TEST_F(StitchingTest, ConstructionErrors) {
         // Every sub-function, the first included, has one input and the same outputs.
         {"/Domain [0 1] /Functions [3 0 R 5 0 R] /Bounds [0.5] /Encode [0 1 0 1]",
          "Stitching functions must have the same cardinality"},
-        {"/Domain [0 1] /Range [0 1 0 1] /Functions [3 0 R] /Bounds [] /Encode [0 1]",
-         "Stitching functions must have the same cardinality"},
-        // A function that holds itself.
-        {"/Domain [0 1] /Functions [2 0 R] /Bounds [] /Encode [0 1]",
-         "Function nesting is too deep."},
+        // A function that holds itself, directly or through another.
+        {"/Domain [0 1] /Functions [2 0 R] /Bounds [] /Encode [0 1]", "Unknown function type."},
+        {"/Domain [0 1] /Functions [6 0 R] /Bounds [] /Encode [0 1]", "Unknown function type."},
     };
     for (const Case& c : cases) {
         Open({{2, "<< /FunctionType 3 " + c.entries + " >>"},
               {3, "<< /FunctionType 2 /Domain [0 1] /N 1 >>"},
               {4, "<< /FunctionType 2 /Domain [0 1] /C0 [10] /C1 [11] /N 1 >>"},
-              {5, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0] /N 1 >>"}});
+              {5, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0] /N 1 >>"},
+              {6,
+               "<< /FunctionType 3 /Domain [0 1] /Functions [2 0 R] /Bounds [] /Encode [0 1] "
+               ">>"}});
         EXPECT_EQ(c.error, CaughtMessage([&] { Function{Object(2)}; })) << c.entries;
     }
 }
 
-TEST_F(StitchingTest, WideSharedTreesAreBounded) {
-    // Each level holds the next 20 times: 20^3 functions would be built.
+TEST_F(StitchingTest, OutputsOfARangeUnlikeTheSubFunctionsStayInTheCallersArray) {
+    // Range of two outputs over one-output functions, and of one over two-output functions.
+    Open({{2,
+           "<< /FunctionType 3 /Domain [0 1] /Range [0 1 0 1] /Functions [3 0 R] /Bounds [] "
+           "/Encode [0 1] >>"},
+          {3, "<< /FunctionType 2 /Domain [0 1] /C0 [10] /C1 [11] /N 1 >>"},
+          {4,
+           "<< /FunctionType 3 /Domain [0 1] /Range [0 1] /Functions [5 0 R] /Bounds [] "
+           "/Encode [0 1] >>"},
+          {5, "<< /FunctionType 2 /Domain [0 1] /C0 [1 2] /C1 [1 2] /N 1 >>"}});
+    const Function wide(Object(2));
+    EXPECT_EQ(2, wide.GetOutputCardinality());
+    double x = 0.5;
+    double out[3] = {-9, -9, -9};
+    wide.Eval(&x, out);
+    EXPECT_EQ((std::vector<double>{10.5, 0, -9}), std::vector<double>(out, out + 3));
+    const Function narrow(Object(4));
+    EXPECT_EQ(1, narrow.GetOutputCardinality());
+    out[0] = out[1] = -9;
+    narrow.Eval(&x, out);
+    EXPECT_EQ((std::vector<double>{1, -9}), std::vector<double>(out, out + 2));
+}
+
+TEST_F(StitchingTest, SubFunctionsAreSharedAndNestingIsBounded) {
+    // Each level holds the next 20 times: one implementation per object is made.
     std::map<std::uint32_t, std::string> objects;
     for (std::uint32_t level = 2; level <= 4; ++level) {
         std::string functions;
@@ -275,8 +307,24 @@ TEST_F(StitchingTest, WideSharedTreesAreBounded) {
     }
     objects[5] = "<< /FunctionType 2 /Domain [0 1] /N 1 >>";
     Open(objects);
-    EXPECT_EQ("Function nesting is too deep.", CaughtMessage([&] { Function{Object(2)}; }));
-    EXPECT_NO_THROW(Function{Object(3)});
+    {
+        const Function top(Object(2));
+        EXPECT_EQ(Function(Object(5)).GetImpl(), Function(Object(5)).GetImpl());
+        EXPECT_EQ(top.GetImpl(), Function(Object(2)).GetImpl());
+    }
+    // Chains of 16 functions are made, of 17 refused.
+    for (const std::uint32_t length : {16u, 17u}) {
+        std::map<std::uint32_t, std::string> chain;
+        for (std::uint32_t i = 2; i < length + 1; ++i) {
+            chain[i] = "<< /FunctionType 3 /Domain [0 1] /Functions [" + std::to_string(i + 1) +
+                       " 0 R] /Bounds [] /Encode [0 1] >>";
+        }
+        chain[length + 1] = "<< /FunctionType 2 /Domain [0 1] /N 1 >>";
+        Open(chain);
+        EXPECT_EQ(length == 16 ? "" : "Unknown function type.",
+                  CaughtMessage([&] { Function{Object(2)}; }))
+            << length;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tests/PDFFunction/FunctionTestDoc.h"
@@ -144,6 +145,85 @@ TEST_F(PostScriptTest, ParserErrors) {
     }
 }
 
+TEST_F(PostScriptTest, CompilesToAFlatProgram) {
+    const std::string entries = "/FunctionType 4 /Domain [0 1] /Range [0 1]";
+    const Function branches(Single(StreamText(entries, "{ dup 0 gt { pop 1 } { pop 0 } ifelse }")));
+    const auto& program = static_cast<const Funct::PostScript*>(branches.GetImpl())->GetProgram();
+    using I = Funct::PSInstruction;
+    const std::vector<std::pair<int, double>> expected = {
+        {I::e_expression, 9}, {I::e_dup, 0},    {I::e_number, 0}, {I::e_gt, 0},
+        {I::e_ifelse, 7},     {I::e_pop, 0},    {I::e_number, 1}, {I::e_expression, 9},
+        {I::e_pop, 0},        {I::e_number, 0},
+    };
+    ASSERT_EQ(expected.size(), program.size());
+    for (std::size_t i = 0; i < program.size(); ++i) {
+        EXPECT_EQ(expected[i].first, program[i].instruct_id) << i;
+        if (program[i].instruct_id != I::e_dup && program[i].instruct_id != I::e_gt &&
+            program[i].instruct_id != I::e_pop) {
+            EXPECT_EQ(expected[i].second, program[i].value) << i;
+        }
+    }
+    const Function conditional(Single(StreamText(entries, "{ dup 0 gt { pop 1 } if }")));
+    EXPECT_EQ(7,
+              static_cast<const Funct::PostScript*>(conditional.GetImpl())->GetProgram()[4].value);
+    // Inputs are not clipped to the Domain; outputs are clipped to the Range.
+    const Function add(
+        Single(StreamText("/FunctionType 4 /Domain [0 10] /Range [0 5]", "{ 1 add }")));
+    for (const auto& [x, y] : {std::pair<double, double>{2, 3}, {7, 5}, {-20, 0}}) {
+        double in = x;
+        double out = -1;
+        add.Eval(&in, &out);
+        EXPECT_EQ(y, out) << x;
+    }
+}
+
+TEST_F(PostScriptTest, LongProgramsHaveACacheWhoseKeysNeverWrap) {
+    // The marker and 40 "1 add" pairs are 81 instructions; the marker, "0" and 39 pairs 80.
+    for (const bool longer : {false, true}) {
+        std::string program = longer ? "{ " : "{ 0 ";
+        for (int i = 0; i < (longer ? 40 : 39); ++i) {
+            program += "1 add ";
+        }
+        const Function function(
+            Single(StreamText("/FunctionType 4 /Domain [0 1] /Range [-100 100]", program + "}")));
+        const auto& ps = *static_cast<const Funct::PostScript*>(function.GetImpl());
+        EXPECT_EQ(longer ? 81u : 80u, ps.GetProgram().size());
+        ASSERT_EQ(longer, ps.GetCache() != nullptr);
+        if (!longer) {
+            continue;
+        }
+        // Far outside the Domain (3 and 4 widths, -2.5) the keys would wrap or saturate: those
+        // inputs are evaluated without the cache, each to its own result.
+        struct Case {
+            double x;
+            std::size_t entries;
+        };
+        const Case cases[] = {{0.5, 1}, {0.5, 1}, {3, 1}, {4, 1}, {-2.5, 1}, {-2, 2}, {1.75, 3}};
+        for (const Case& c : cases) {
+            double in = c.x;
+            double out = 0;
+            function.Eval(&in, &out);
+            EXPECT_EQ(c.x + 40, out) << c.x;
+            EXPECT_EQ(c.entries, ps.GetCache()->GetEntryCount()) << c.x;
+        }
+    }
+    // A Domain of zero width caches nothing.
+    std::string program = "{ ";
+    for (int i = 0; i < 40; ++i) {
+        program += "1 add ";
+    }
+    const Function flat(
+        Single(StreamText("/FunctionType 4 /Domain [1 1] /Range [-100 100]", program + "}")));
+    for (const double x : {1.0, 2.0}) {
+        double in = x;
+        double out = 0;
+        flat.Eval(&in, &out);
+        EXPECT_EQ(x + 40, out);
+    }
+    EXPECT_EQ(0u,
+              static_cast<const Funct::PostScript*>(flat.GetImpl())->GetCache()->GetEntryCount());
+}
+
 TEST_F(PostScriptTest, EvalPopsOutputsAndClips) {
     TestSupport::WarningRecorder warnings;
     const Function function(
@@ -156,14 +236,14 @@ TEST_F(PostScriptTest, EvalPopsOutputsAndClips) {
     EXPECT_EQ((std::vector<std::string>{"Invalid number of arguments to PS Type 4 function."}),
               warnings.Messages());
     const auto* const ps = static_cast<const Funct::PostScript*>(function.GetImpl());
-    EXPECT_FALSE(ps->HasCache());
+    EXPECT_EQ(nullptr, ps->GetCache());
     std::string program = "{ ";
     for (int i = 0; i < 40; ++i) {
         program += "1 add ";
     }
     const Function long_program(
         Single(StreamText("/FunctionType 4 /Domain [0 100] /Range [0 100]", program + "}")));
-    EXPECT_TRUE(static_cast<const Funct::PostScript*>(long_program.GetImpl())->HasCache());
+    EXPECT_NE(nullptr, static_cast<const Funct::PostScript*>(long_program.GetImpl())->GetCache());
     for (int pass = 0; pass < 2; ++pass) {
         double x = 1;
         double y = 0;

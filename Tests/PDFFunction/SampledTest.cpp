@@ -47,10 +47,50 @@ TEST_F(SampledTest, RefusesBadDictionaries) {
          "The function has invalid Decode array."},
         {"/Domain [0 1] /Range [0 1] /Size [2]",
          "The dictionary does not contain required key: BitsPerSample"},
+        // The stream holds two samples: a third is refused before the table is made.
+        {"/Domain [0 1] /Range [0 1] /Size [3] /BitsPerSample 8",
+         "The function has invalid sample size."},
+        {"/Domain [0 1] /Range [0 1] /Size [1] /BitsPerSample 16", ""},
+        {"/Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 16",
+         "The function has invalid sample size."},
+        {"/Domain [0 1] /Range [0 1] /Size [2 1] /BitsPerSample 8",
+         "The function has invalid sample size."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.error, ErrorOf(StreamText("/FunctionType 0 " + c.entries, "\xFF\xFF")))
             << c.entries;
+    }
+    // 17 inputs of one sample each.
+    std::string domain, size;
+    for (int i = 0; i < 17; ++i) {
+        domain += "0 1 ";
+        size += "1 ";
+    }
+    EXPECT_EQ("The function has invalid sample size.",
+              ErrorOf(StreamText("/FunctionType 0 /Domain [" + domain + "] /Range [0 1] /Size [" +
+                                     size + "] /BitsPerSample 8",
+                                 "\xFF")));
+}
+
+TEST_F(SampledTest, InputsAreNotClippedBeforeEncoding) {
+    struct Case {
+        std::string encode;
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        {"", 0.25, 0.25},
+        {"", -1, 0},
+        {"", 7, 1},
+        // e = (-1 - 0) * 0.5 + 0.5 = 0, not Encode's 0.5.
+        {" /Encode [0.5 1]", -1, 0},
+        {" /Encode [0.5 1]", 0, 0.5},
+    };
+    for (const Case& c : cases) {
+        const Function function(Single(StreamText(
+            "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8" + c.encode,
+            std::string("\x00\xFF", 2))));
+        EXPECT_DOUBLE_EQ(c.y, Eval1(function, c.x)) << c.encode << " at " << c.x;
     }
 }
 
@@ -111,12 +151,15 @@ TEST_F(SampledTest, SixInputsHaveACache) {
                                   size + "] /BitsPerSample 8",
                               data)));
         const auto* const sampled = static_cast<const Funct::Sampled*>(function.GetImpl());
-        EXPECT_EQ(inputs == 6, sampled->HasCache());
+        EXPECT_EQ(inputs == 6, sampled->GetCache() != nullptr);
         const double in[6] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
         for (int pass = 0; pass < 2; ++pass) {
             double out = -1;
             function.Eval(in, &out);
             EXPECT_DOUBLE_EQ(128 / 255.0, out);
+        }
+        if (sampled->GetCache() != nullptr) {
+            EXPECT_EQ(1u, sampled->GetCache()->GetEntryCount());
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "PDF/Color/ColorSpace.h"
+#include "PDF/Color/ColorSpaceImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -28,6 +30,10 @@ class ShadingTest : public ::testing::Test {
 protected:
     // The shading of object 2, with object 3 when given.
     Shading Make(const std::string& text, const std::string& third = "") {
+        Open(text, third);
+        return Shading(m_doc->GetEntryOrNull(2));
+    }
+    void Open(const std::string& text, const std::string& third = "") {
         if (m_doc) {
             m_earlier.push_back(m_doc);
         }
@@ -36,7 +42,6 @@ protected:
             objects[3] = third;
         }
         m_doc = TestSupport::OpenDoc(TestSupport::MakePdf(objects, "/Root 1 0 R"), false);
-        return Shading(m_doc->GetEntryOrNull(2));
     }
 
     RefCountedPtr<SDF::SDFDoc> m_doc;
@@ -45,21 +50,76 @@ protected:
 
 TEST_F(ShadingTest, TypesFromShadingType) {
     struct Case {
-        int shading_type;
+        std::string shading_type;
         Shd::ShadingImpl::Type type;
     };
     const Case cases[] = {
-        {1, Shd::ShadingImpl::e_function_based},  {2, Shd::ShadingImpl::e_axial},
-        {3, Shd::ShadingImpl::e_radial},          {4, Shd::ShadingImpl::e_free_form_gouraud},
-        {5, Shd::ShadingImpl::e_lattice_gouraud}, {6, Shd::ShadingImpl::e_coons_patch},
-        {7, Shd::ShadingImpl::e_tensor_patch},
+        {"1", Shd::ShadingImpl::e_function_based},    {"2", Shd::ShadingImpl::e_axial},
+        {"2.7", Shd::ShadingImpl::e_axial},           {"3", Shd::ShadingImpl::e_radial},
+        {"4", Shd::ShadingImpl::e_free_form_gouraud}, {"5", Shd::ShadingImpl::e_lattice_gouraud},
+        {"6", Shd::ShadingImpl::e_coons_patch},       {"7", Shd::ShadingImpl::e_tensor_patch},
     };
     for (const Case& c : cases) {
-        const Shading shading(Make("<< /ShadingType " + std::to_string(c.shading_type) +
+        const Shading shading(Make("<< /ShadingType " + c.shading_type +
                                    " /ColorSpace /DeviceGray /Function " + Linear("1") + " >>"));
         EXPECT_EQ(c.type, shading.GetImpl()->GetType()) << c.shading_type;
     }
-    EXPECT_EQ("Corrupt SH", CaughtMessage([&] { Make("<< /ShadingType 8 >>"); }));
+    for (const char* type : {"0", "8", "-2"}) {
+        EXPECT_EQ("Unknown shading type.",
+                  CaughtMessage([&] { Make(std::string("<< /ShadingType ") + type + " >>"); }))
+            << type;
+    }
+    EXPECT_EQ("The dictionary does not contain required key: ShadingType",
+              CaughtMessage([&] { Make("<< /Function 3 0 R >>"); }));
+    EXPECT_EQ(nullptr, Make("null").GetImpl());
+}
+
+TEST_F(ShadingTest, OneImplementationPerObject) {
+    const Shading first(
+        Make("<< /ShadingType 2 /Coords [0 0 1 0] /Function 3 0 R >>", Linear("1")));
+    EXPECT_EQ(first.GetImpl(), Shading(m_doc->GetEntryOrNull(2)).GetImpl());
+    // An object that the document holds as another kind of resource.
+    Open("[/Indexed /DeviceRGB 0 <000000>]");
+    SDF::Obj* const space = m_doc->GetEntryOrNull(2);
+    ColorSpace held;
+    ASSERT_TRUE(held.AttachCached(*Color::ColorSpaceImpl::Create(space).release()));
+    EXPECT_EQ("Corrupt SH", CaughtMessage([&] { Shading{space}; }));
+    // A shading object that is a function too: the function is made on its own.
+    const Shading both(Make(
+        "<< /ShadingType 2 /FunctionType 2 /Domain [0 1] /N 1 /Coords [0 0 1 0] /Function 3 0 R >>",
+        Linear("1")));
+    const Function function(m_doc->GetEntryOrNull(2));
+    EXPECT_EQ(FunctionImpl::e_exponential, function.GetType());
+    EXPECT_EQ(Shd::ShadingImpl::e_axial, both.GetImpl()->GetType());
+}
+
+TEST_F(ShadingTest, BackgroundMatchesTheColorSpace) {
+    struct Case {
+        std::string entries;
+        std::string error;
+        std::vector<double> colour;
+    };
+    const Case cases[] = {
+        {"/ColorSpace /DeviceRGB /Background [0.1 0.2 0.3]", "", {0.1, 0.2, 0.3}},
+        {"/ColorSpace /DeviceCMYK /Background [0.1 0.2 0.3]",
+         "Invalid background color in shading dictionary",
+         {}},
+        {"/ColorSpace /DeviceCMYK", "", {0, 0, 0, 0}},
+        {"/Background [0.5]", "The dictionary does not contain required key: ColorSpace", {}},
+    };
+    for (const Case& c : cases) {
+        const Shading shading(
+            Make("<< /ShadingType 2 /Coords [0 0 1 0] /Function 3 0 R " + c.entries + " >>",
+                 Linear("1")));
+        ColorComponents colour(9, 9, 9, 9);
+        EXPECT_EQ(c.error, CaughtMessage([&] { shading.GetImpl()->GetBackground(colour); }))
+            << c.entries;
+        if (c.error.empty()) {
+            for (std::uint32_t i = 0; i < c.colour.size(); ++i) {
+                EXPECT_DOUBLE_EQ(c.colour[i], colour.GetAt(i)) << c.entries;
+            }
+        }
+    }
 }
 
 TEST_F(ShadingTest, AxialDefaultsAndRefusals) {
@@ -89,10 +149,10 @@ TEST_F(ShadingTest, AxialDefaultsAndRefusals) {
 }
 
 TEST_F(ShadingTest, RadialEntriesAndOneFunctionPerComponent) {
-    const Shading shading(
-        Make("<< /ShadingType 3 /Coords [0 0 0 100 100 50] /Domain [2 3] /Extend [true false] "
-             "/BBox [1 2 3 4] /Background [0.5] /AntiAlias true /Function [" +
-             Linear("1") + " " + Linear("2") + " " + Linear("3") + "] >>"));
+    const Shading shading(Make(
+        "<< /ShadingType 3 /Coords [0 0 0 100 100 50] /Domain [2 3] /Extend [true false] "
+        "/BBox [1 2 3 4] /ColorSpace /DeviceGray /Background [0.5] /AntiAlias true /Function [" +
+        Linear("1") + " " + Linear("2") + " " + Linear("3") + "] >>"));
     const Shd::ShadingImpl& radial = *shading.GetImpl();
     double c[6];
     radial.GetCoords(c[0], c[1], c[2], c[3], c[4], c[5]);

@@ -1,0 +1,247 @@
+// The base of every font implementation: what all kinds share (the font dictionary and its
+// document, the descriptor values, the embedded program and its FreeType face, the per-font
+// recursive mutex) and the default of each operation that the handle forwards to. The kinds
+// override what they answer differently.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Common/Matrix2D.h"
+#include "Common/UString.h"
+#include "PDF/Font/Font.h"
+#include "PDF/Font/FontRect.h"
+#include "SDF/SharedResource.h"
+
+struct FT_FaceRec_;
+
+namespace qel {
+
+namespace Filters {
+class Filter;
+}  // namespace Filters
+
+namespace FontSupport {
+class FontRequest;
+}  // namespace FontSupport
+
+namespace FT {
+class FreeTypeFace;
+}  // namespace FT
+
+namespace SDF {
+class Obj;
+class SDFDoc;
+}  // namespace SDF
+
+namespace PDF {
+
+namespace Fnt {
+class CMap;
+}  // namespace Fnt
+
+class FontImpl : public SDF::SharedResource {
+public:
+    // Descriptor flags.
+    static constexpr std::uint32_t kFixedPitch = 1;
+    static constexpr std::uint32_t kSerif = 2;
+    static constexpr std::uint32_t kSymbolic = 4;
+    static constexpr std::uint32_t kNonSymbolic = 32;
+    static constexpr std::uint32_t kItalic = 64;
+    static constexpr std::uint32_t kAllCap = 65536;
+    static constexpr std::uint32_t kForceBold = 262144;
+
+    // What stands in for a program that does not load.
+    enum SubstKind : std::int32_t {
+        e_no_subst = 0,
+        e_subst_face = 1,
+        e_subst_chain = 2,
+        e_subst_base14 = 3,
+    };
+
+    // Reads the descriptor and runs the conformance checks of the font dictionary (none: a
+    // font without dictionary or document).
+    explicit FontImpl(SDF::Obj* font_dict);
+    ~FontImpl() override;
+
+    // The implementation of a font dictionary's kind (GetFontType), owned by the caller. No
+    // kind is built yet: after reading the kind (a dictionary without Subtype raises the strict
+    // lookup's error) it raises "Bad font".
+    static std::unique_ptr<FontImpl> Create(SDF::Obj* font_dict);
+
+    SDF::Obj* GetSDFObj() const override { return m_font_dict; }
+    SDF::SDFDoc* GetSDFDoc() const override { return m_doc; }
+
+    virtual Font::Type GetType() const = 0;
+    virtual bool IsSimple() const { return false; }
+    virtual SDF::Obj* GetDescriptor() const { return mp_font_descriptor; }
+    virtual const char* GetName();
+    virtual const char* GetFamilyName();
+    virtual std::uint16_t GetUnitsPerEm();
+    virtual bool IsFixedWidth() const { return (m_flags & kFixedPitch) != 0; }
+    virtual bool IsSerif() const { return (m_flags & kSerif) != 0; }
+    virtual bool IsSymbolic() const {
+        return (m_flags & kSymbolic) != 0 && (m_flags & kNonSymbolic) == 0;
+    }
+    virtual bool IsItalic() const { return (m_flags & kItalic) != 0; }
+    virtual bool IsAllCap() const { return (m_flags & kAllCap) != 0; }
+    virtual bool IsForceBold() const { return (m_flags & kForceBold) != 0; }
+    virtual bool IsHorizontalMode() const = 0;
+    virtual void SetHMode(bool) {}
+    // Whether the name has its first "+" at index 6 and is longer than 7 bytes.
+    virtual bool IsSubsetted();
+    virtual double GetWidth(std::uint32_t char_code, std::uint32_t flag) = 0;
+    virtual double GetMaxWidth() = 0;
+    virtual double GetMissingWidth() const { return m_missing_width; }
+    // Raises "This method can be used only on Type0 font".
+    virtual double GetVerticalAdvance(std::uint32_t char_code, double& x, double& y);
+    virtual CharCodeIterator CharCodeBegin();
+    virtual CharCodeIterator CharCodeEnd() { return CharCodeIterator(); }
+    virtual bool GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& operators,
+                              std::vector<double>& points, bool conics_to_cubics,
+                              const Matrix2D* transform, bool code_is_glyph_index,
+                              std::uint32_t* glyph_index);
+    virtual bool ValidateGlyphOutlines(std::uint32_t char_code);
+    virtual bool MapToUnicode(std::uint32_t char_code, std::uint32_t& state, std::uint16_t* out,
+                              std::int32_t capacity, std::int32_t& count, std::uint8_t flags) = 0;
+    virtual bool MapToCharcode(std::uint16_t, std::uint32_t&) { return false; }
+    virtual bool CanMapToByteEncoding(const UString&, std::uint8_t) { return false; }
+    virtual bool IsIdentityCIDToGIDMap() { return false; }
+    virtual std::string GetCIDOrdering() { return std::string(); }
+    // 256 glyph names (none for codes without a glyph).
+    virtual const char* const* GetEncoding() = 0;
+    virtual bool IsEmbedded() const { return m_embedded; }
+    virtual const char* GetDescriptorFontName() const;
+    // The font file stream of the descriptor (FontFile, FontFile2, FontFile3, the first
+    // present), or none when the font is not embedded. Raises "Missing FontDescriptor." and
+    // "Embedded font not found"; at an active conformance level a stream that does not fit the
+    // kind, or none, records code 341.
+    virtual SDF::Obj* GetEmbeddedFont();
+    // The program size the font file declares (Length1, with Length2 and Length3 for Type 1
+    // kinds), 0 when unknown; never more than the largest signed 32-bit value.
+    virtual std::int32_t GetEmbeddedFontBufSize();
+    virtual double GetAscent();
+    virtual double GetDescent();
+    virtual Fnt::FontRect GetBBox();
+    virtual Fnt::FontRect GetBBoxForSelection();
+    virtual Font::StandardType1Font GetStandardType1FontType() { return Font::e_null; }
+    virtual bool IsCFF() { return false; }
+    virtual const Fnt::FontRect& GetRawBBox() const { return m_bbox; }
+    virtual Matrix2D GetType3FontMatrix() { return Matrix2D(); }
+    virtual SDF::Obj* GetType3GlyphStream(std::uint32_t) { return nullptr; }
+    virtual bool GetType3GlyphInfo(std::uint32_t, double&, Fnt::FontRect&, bool&) { return false; }
+    // These three raise "This method can be used only on Type0 font".
+    virtual Font GetDescendant();
+    virtual std::uint32_t MapToCID(std::uint32_t char_code);
+    virtual std::uint32_t MapToCID(const std::uint8_t* bytes, std::int32_t count,
+                                   std::uint32_t& char_code, std::uint32_t& cid);
+    virtual bool GetGlyphPathByName(const char* glyph_name, std::vector<std::uint8_t>& operators,
+                                    std::vector<double>& points, bool conics_to_cubics,
+                                    const Matrix2D* transform);
+    virtual bool GetGlyphIndex(std::uint32_t, std::uint32_t& glyph_index) {
+        glyph_index = 0;
+        return false;
+    }
+    virtual double GetBuiltInWidth(std::uint32_t char_code);
+    virtual double GetGlyphWidthByName(const char* glyph_name);
+    virtual bool HasGlyphOutline(std::uint32_t char_code);
+    // The face's character map count and flags: 1 a (3,1) map, 2 a (3,0) map, 4 a (1,0) map.
+    virtual void GetCharMapInfo(std::int32_t& count, std::uint32_t& flags);
+    virtual bool HasNonSymbolCharMap();
+    virtual std::unique_ptr<Filters::Filter> GetSubstFontData();
+    // The substitution chain's active face; empty, as there is no chain yet.
+    virtual std::shared_ptr<FT::FreeTypeFace> GetActiveFace() { return nullptr; }
+    virtual std::uint32_t GetWeight();
+    // In 1/1000 em; -1 without a program. Raise "Font does not contain the given glyph index."
+    // for a glyph that does not load.
+    virtual double GetGIDHorzAdvance(std::uint32_t glyph_index);
+    virtual double GetGIDVertAdvance(std::uint32_t glyph_index);
+    virtual double GetGIDDescender(std::uint32_t glyph_index);
+    virtual void SetToUnicode(SDF::Obj*) {}
+    // Resets the descriptor values and reads them again from the font dictionary's
+    // FontDescriptor.
+    virtual void ReadFontDescriptor();
+    virtual bool HasOnlyEmptyGlyphProcs() { return false; }
+    virtual void SetSubstituteMark(const FontSupport::FontRequest& request);
+    virtual void ClearGlyphWidthKeys();
+    // The substitute's descriptor values and glyph widths; no substitute is made yet, so there
+    // is nothing to read and every width is 0.
+    virtual void InitSubstFontDescriptor() {}
+    virtual std::int32_t GetSubstGlyphWidth(std::uint32_t) { return 0; }
+    // Preparing a substitute for text; there is no substitution chain yet to prepare.
+    virtual void PrepareSubstChars(std::uint32_t, std::uint32_t) {}
+    virtual void PrepareToRenderText(const void*) {}
+    virtual std::uint32_t GetSubstIDNumber() { return 0; }
+    // Opens the embedded program as a FreeType face once; whether a face is open. A program
+    // that is empty makes the font not embedded; one that does not open leaves it without face.
+    virtual bool LoadFont();
+
+    std::recursive_mutex& GetFontMutex() { return m_font_mutex; }
+    void SetGIDMap(bool glyph_index_mode, std::uint32_t glyph_index) {
+        m_gid_map = glyph_index_mode;
+        m_gid_map_value = glyph_index;
+    }
+    bool HasAscentDescent() const { return m_has_ascent_descent; }
+    const std::vector<std::uint8_t>& GetFontProgram() const { return m_font_program; }
+
+    // Opens a face over `length` bytes at `buffer` (none: false). With `request_size` the face
+    // is sized to 1280 pixels per em. FreeType errors raise.
+    static bool OpenFace(const std::uint8_t* buffer, std::size_t length, std::int32_t face_index,
+                         FT_FaceRec_*& face, bool request_size);
+
+protected:
+    // Loads one glyph into the face (the code itself with `code_is_glyph_index`, else through
+    // GetGlyphIndex); its index goes into `glyph_index`. The caller holds the font mutex and has
+    // made LoadFont succeed.
+    bool LoadGlyph(std::uint32_t code, bool code_is_glyph_index, std::uint32_t* glyph_index);
+    // Whether at most a tenth of the loaded glyph's points lie outside the face's box.
+    bool IsOutlineInsideBBox() const;
+    // The factor that turns coordinates of a sized face into font units.
+    double GetScaleFactor() const;
+
+    std::recursive_mutex m_font_mutex;
+    std::vector<std::uint8_t> m_font_program;
+    FT_FaceRec_* m_font_face = nullptr;
+    std::string m_name_cache;
+    bool m_scaled_face = false;
+    SubstKind m_subst_kind = e_no_subst;
+    std::int32_t m_std_subst_type = Font::e_null;
+    SDF::Obj* m_font_dict;
+    SDF::SDFDoc* m_doc;
+    SDF::Obj* mp_font_descriptor = nullptr;
+    std::uint32_t m_flags = 0;
+    bool m_embedded = false;
+    std::unique_ptr<Fnt::CMap> m_to_unicode;
+    bool m_to_unicode_loaded = false;
+    double m_missing_width = 0;
+    double m_ascent = 950;
+    double m_descent = -350;
+    bool m_has_ascent_descent = false;
+    Fnt::FontRect m_bbox;
+    bool m_gid_map = false;
+    std::uint32_t m_gid_map_value = 0;
+
+private:
+    // The base reading of the descriptor, which the constructor runs (not an override).
+    void ReadDescriptorValues();
+    // Reads the decoded program into m_font_program and opens the face; raises on damage.
+    bool ReadAndOpenProgram();
+};
+
+namespace Fnt {
+
+// The kind of a font dictionary by its Subtype (a missing Subtype raises the strict lookup's
+// error); at an active conformance level a Subtype outside the known names records code 323.
+Font::Type GetFontType(SDF::Obj* font_dict);
+// Whether the document runs a conformance check whose codes fonts record (levels 1 to 12).
+bool HasActiveConformanceLevel(const SDF::SDFDoc* doc);
+// Records a conformance code in the document's report, with the object's number when given.
+void RecordConformance(SDF::SDFDoc* doc, std::int32_t code, const SDF::Obj* obj);
+
+}  // namespace Fnt
+
+}  // namespace PDF
+}  // namespace qel
