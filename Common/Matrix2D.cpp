@@ -1,5 +1,6 @@
 #include "Common/Matrix2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -73,6 +74,25 @@ void Matrix2D::Mult(double& x, double& y) const {
     const double mapped_x = m_a * x + m_c * y + m_h;
     y = m_b * x + m_d * y + m_v;
     x = mapped_x;
+}
+
+void Matrix2D::TransformRectBBox(double x1, double y1, double x2, double y2, double& out_x1,
+                                 double& out_y1, double& out_x2, double& out_y2) const {
+    const double corners[4][2] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
+    for (int i = 0; i < 4; ++i) {
+        double x = corners[i][0];
+        double y = corners[i][1];
+        Mult(x, y);
+        if (i == 0) {
+            out_x1 = out_x2 = x;
+            out_y1 = out_y2 = y;
+            continue;
+        }
+        out_x1 = std::min(out_x1, x);
+        out_y1 = std::min(out_y1, y);
+        out_x2 = std::max(out_x2, x);
+        out_y2 = std::max(out_y2, y);
+    }
 }
 
 Matrix2D::Point Matrix2D::MultPoint(const Point& point) const {

@@ -39,6 +39,10 @@ public:
     // Replaces (x, y) by its image.
     void Mult(double& x, double& y) const;
     Point MultPoint(const Point& point) const;
+    // The bounding box of the images of the corners (x1, y1), (x1, y2), (x2, y2), (x2, y1):
+    // the first sets the box, each further one widens it.
+    void TransformRectBBox(double x1, double y1, double x2, double y2, double& out_x1,
+                           double& out_y1, double& out_x2, double& out_y2) const;
 
     // this = this∘q: q acts first (the "cm" rule).
     void Concat(const Matrix2D& q) { *this = Product(*this, q); }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -37,6 +39,60 @@ Annot::Type Annot::GetType() const {
 
 SDF::Obj* Annot::GetOptionalContent() const {
     return mp_annot->FindObj(SDF::Name("OC"));
+}
+
+namespace {
+
+const char* KindKey(Annot::AppearanceKind kind) {
+    return kind == Annot::e_rollover ? "R" : kind == Annot::e_down ? "D" : "N";
+}
+
+}  // namespace
+
+SDF::Obj* Annot::GetAppearance(AppearanceKind kind, const char* state) const {
+    if (!IsValid()) {
+        return nullptr;
+    }
+    SDF::Obj* ap = mp_annot->FindObj(SDF::Name("AP"));
+    SDF::Obj* entry = SDF::ObjIsDict(ap) ? ap->FindObj(SDF::Name(KindKey(kind))) : nullptr;
+    if (SDF::ObjIsStream(entry) || !SDF::ObjIsDict(entry)) {
+        return SDF::ObjIsStream(entry) ? entry : nullptr;
+    }
+    if (state == nullptr) {
+        SDF::Obj* current = mp_annot->FindObj(SDF::Name("AS"));
+        if (!SDF::ObjIsName(current)) {
+            return nullptr;
+        }
+        state = current->GetName();
+    }
+    SDF::Obj* stream = entry->FindObj(SDF::Name(state));
+    return SDF::ObjIsStream(stream) ? stream : nullptr;
+}
+
+void Annot::SetAppearanceForState(SDF::Obj* stream, AppearanceKind kind, const char* state) const {
+    if (!IsValid()) {
+        throw Common::FormatException("IsValid()", 0, "PDF/Annot", "SetAppearanceForState",
+                                      "Operation on invalid object");
+    }
+    SDF::Obj* ap = mp_annot->FindObj(SDF::Name("AP"));
+    if (!SDF::ObjIsDict(ap)) {
+        ap = mp_annot->PutDict("AP");
+    }
+    if (state == nullptr) {
+        ap->Put(SDF::Name(KindKey(kind)), stream);
+        return;
+    }
+    SDF::Obj* states = ap->FindObj(SDF::Name(KindKey(kind)));
+    if (!SDF::ObjIsDict(states) || SDF::ObjIsStream(states)) {
+        states = ap->PutDict(KindKey(kind));
+    }
+    states->Put(SDF::Name(state), stream);
+}
+
+void Annot::AddDefaultApp(SDF::Obj* stream, double x1, double y1, double x2, double y2) {
+    stream->PutName("Type", "XObject");
+    stream->PutName("Subtype", "Form");
+    stream->PutRect("BBox", x1, y1, x2, y2);
 }
 
 namespace Annots {

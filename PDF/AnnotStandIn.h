@@ -1,6 +1,6 @@
-// Stand-in for what page import needs of the annotations subsystem until it exists: the
-// annotation handle with its validity, its type (as far as import tells types apart) and its
-// optional content, and the field of a widget.
+// Stand-in for what page import and the XFDF merge need of the annotations subsystem until it
+// exists: the annotation handle with its validity, its type (as far as import tells types
+// apart), its optional content and its appearance streams, and the field of a widget.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,13 @@ public:
         e_Unknown = 28,
     };
 
+    // The appearance kinds: the /N, /R and /D entries of /AP.
+    enum AppearanceKind : std::int32_t {
+        e_normal = 0,
+        e_rollover = 1,
+        e_down = 2,
+    };
+
     explicit Annot(SDF::Obj* annot) : mp_annot(annot) {}
 
     SDF::Obj* GetSDFObj() const { return mp_annot; }
@@ -33,6 +40,15 @@ public:
     Type GetType() const;
     // The "OC" entry, or none.
     SDF::Obj* GetOptionalContent() const;
+    // The appearance stream of the kind: the entry itself when it is a stream, else its
+    // sub-dictionary's entry for `state` (none: the annotation's /AS); none when absent.
+    SDF::Obj* GetAppearance(AppearanceKind kind, const char* state = nullptr) const;
+    // Stores the stream as the appearance of the kind, under `state` in the kind's
+    // sub-dictionary when one is given (a stream standing there gives way to the dictionary).
+    void SetAppearanceForState(SDF::Obj* stream, AppearanceKind kind,
+                               const char* state = nullptr) const;
+    // Makes the stream a form XObject with the box as its "BBox".
+    static void AddDefaultApp(SDF::Obj* stream, double x1, double y1, double x2, double y2);
 
     // The plain text of rich contents (the value of "RC"): the text before the first "<" of
     // every piece between ">" but the last, with character and entity references resolved;

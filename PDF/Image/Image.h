@@ -21,7 +21,18 @@ public:
         e_other = 7,
     };
 
+    // What the image decoders of image creation are told by its options dictionary.
+    struct ImportOptions {
+        bool m_xps_mode = false;
+        std::int32_t m_page_number = -1;
+    };
+
     explicit Image(SDF::Obj* image) : m_image(image) {}
+
+    // The options of the dictionary `options` ("XPS_SPEC" true, "PageNumber" truncated toward
+    // zero); the defaults for none, a free entry or an object that is not a dictionary, and a
+    // field keeps its default when its entry is absent, free or of another kind.
+    static ImportOptions ReadImportOptions(const SDF::Obj* options);
 
     std::unique_ptr<Filters::Filter> GetDecodedData() const override;
     // Computed in 64 bits; saturates instead of wrapping for sizes beyond them.

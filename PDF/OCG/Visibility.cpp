@@ -20,7 +20,6 @@ bool NameIs(const SDF::Obj* obj, const char* text) {
     return obj != nullptr && obj->IsName() && std::strcmp(obj->GetName(), text) == 0;
 }
 
-// The state of a group; off without one.
 bool StateOf(const GroupStates& states, const SDF::Obj* group) {
     const auto found = states.find(group);
     return found != states.end() && found->second;
@@ -75,6 +74,14 @@ bool EvalOperand(SDF::Obj* operand, const GroupStates& states, std::int32_t dept
 }
 
 }  // namespace
+
+bool Context::GetState(const SDF::Obj* group) const {
+    return StateOf(m_states, group);
+}
+
+bool IsOCMD(const SDF::Obj* obj) {
+    return SDF::ObjIsDict(obj) && NameIs(obj->FindObj(SDF::Name(SDF::e_Type)), "OCMD");
+}
 
 bool IsListedOCG(SDF::Obj* obj) {
     if (!SDF::ObjIsDict(obj) || obj->GetDoc() == nullptr) {
@@ -145,7 +152,7 @@ bool IsOCMDVisible(SDF::Obj& membership, const GroupStates& states) {
 }
 
 SDF::Obj* GetOCVisibility(const GroupStates& states, SDF::Obj* obj, bool& visible) {
-    if (SDF::ObjIsDict(obj) && NameIs(obj->FindObj(SDF::Name(SDF::e_Type)), "OCMD")) {
+    if (IsOCMD(obj)) {
         visible = IsOCMDVisible(*obj, states);
         return obj;
     }

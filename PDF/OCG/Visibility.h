@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace qel {
 namespace SDF {
@@ -25,10 +26,28 @@ enum VisibilityPolicy : std::int32_t {
     e_AllOff = 3,
 };
 
+// An optional-content context: the states of the groups it has seen.
+class Context {
+public:
+    Context() = default;
+    explicit Context(GroupStates states) : m_states(std::move(states)) {}
+
+    // The state recorded for the group; off for a group the context never saw.
+    bool GetState(const SDF::Obj* group) const;
+    const GroupStates& GetStates() const { return m_states; }
+    void SetState(const SDF::Obj* group, bool on) { m_states[group] = on; }
+
+private:
+    GroupStates m_states;
+};
+
+// Whether `obj` is a dictionary whose "Type" is the name "OCMD".
+bool IsOCMD(const SDF::Obj* obj);
 // Whether `obj` is a dictionary, not a free entry, and itself an element of the document's
 // "OCGs" array.
 bool IsListedOCG(SDF::Obj* obj);
-// "P" of the membership dictionary; AnyOn when it is absent, not a name or unknown.
+// "P" of the membership dictionary; AnyOn when it is absent or not a name, and AnyOn with an
+// "Unknown Policy" warning when it names no policy.
 VisibilityPolicy GetVisibilityPolicy(SDF::Obj& membership);
 // Evaluates a visibility expression ("VE"): false when it cannot be evaluated (then `result`
 // means nothing).

@@ -46,6 +46,27 @@ void RecordWarning(const char*, std::int32_t line, const char* file, const char*
     g_seen.line = line;
 }
 
+TEST(Matrix2D, TransformRectBBoxBoundsTheFourCorners) {
+    struct Case {
+        Matrix2D matrix;
+        double expected[4];
+    };
+    const Case cases[] = {
+        // A quarter turn: (x, y) -> (-y, x).
+        {Matrix2D(0, 1, -1, 0, 0, 0), {-1, 0, 0, 2}},
+        {Matrix2D(), {0, 0, 2, 1}},
+        {Matrix2D(-2, 0, 0, 3, 10, 20), {6, 20, 10, 23}},
+        {Matrix2D(1, 1, 0, 1, 0, 0), {0, 0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        double box[4] = {};
+        c.matrix.TransformRectBBox(0, 0, 2, 1, box[0], box[1], box[2], box[3]);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(c.expected[i], box[i]) << i;
+        }
+    }
+}
+
 TEST(Matrix2D, InverseOfAnInvertibleMatrix) {
     ExpectMatrixEq(Matrix2D(0.5, 0, 0, 0.25, -5, -5), Matrix2D(2, 0, 0, 4, 10, 20).Inverse());
     const Matrix2D m(1, 2, 3, 4, 5, 6);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EMF2PDF/EMF2PDF_Base.h"
+#include "EMF2PDF/WindowsMetafile.h"
 
 namespace qel {
 namespace PDF {
@@ -89,6 +90,34 @@ TEST(ReadWMFHeader, ShortOrUnsupportedHeadersAreRefused) {
     const Bytes cut_after_size(placeable.begin(), placeable.begin() + 26);
     EMF2PDF_Base converter(cut_after_size.data(), cut_after_size.size());
     EXPECT_TRUE(converter.ReadWMFHeader());
+}
+
+TEST(IsWindowsMetafile, AnswersByTheHeaderTheConverterReads) {
+    Bytes standard_9;
+    PutStandard(standard_9, 9);
+    Bytes standard_10;
+    PutStandard(standard_10, 10);
+    const Bytes placeable = Placeable(9);
+    const Bytes key_and_17_more(placeable.begin(), placeable.begin() + 21);
+    // An EMF file opens with record type 1 and a 32-bit record size (here 108).
+    const Bytes emf = {1, 0, 0, 0, 108, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        const Bytes* bytes;
+        bool wmf;
+    };
+    const Case cases[] = {
+        {"standard header 1, 9", &standard_9, true},
+        {"standard header size 10", &standard_10, false},
+        {"placeable", &placeable, true},
+        {"21 bytes with the key", &key_and_17_more, false},
+        {"EMF", &emf, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.wmf, IsWindowsMetafile(c.bytes->data(), c.bytes->size()));
+    }
+    EXPECT_FALSE(IsWindowsMetafile(nullptr, 0));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "SDF/XRefTable.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -152,6 +153,53 @@ TEST_F(OCGVisibilityTest, VisibilityOfMarkedContent) {
     m_states.erase(Obj(4));
     EXPECT_EQ(nullptr, GetOCVisibility(m_states, Obj(4), visible));
     EXPECT_FALSE(visible);
+}
+
+TEST_F(OCGVisibilityTest, MembershipDictionariesAreRecognisedByTheirType) {
+    Open({"<< /Type /OCMD /OCGs 3 0 R >>", "<< /OCGs 3 0 R >>", "/OCMD"});
+    EXPECT_TRUE(IsOCMD(Obj(10)));
+    EXPECT_FALSE(IsOCMD(Obj(3)));  // /Type /OCG
+    EXPECT_FALSE(IsOCMD(Obj(11)));
+    EXPECT_FALSE(IsOCMD(Obj(12)));
+    EXPECT_FALSE(IsOCMD(nullptr));
+}
+
+TEST_F(OCGVisibilityTest, PolicyNamesAndTheirReports) {
+    struct Case {
+        const char* membership;
+        VisibilityPolicy policy;
+        std::size_t reports;
+    };
+    const Case cases[] = {
+        {"<< /Type /OCMD /P /AllOn >>", e_AllOn, 0},
+        {"<< /Type /OCMD /P /AnyOn >>", e_AnyOn, 0},
+        {"<< /Type /OCMD /P /AnyOff >>", e_AnyOff, 0},
+        {"<< /Type /OCMD /P /AllOff >>", e_AllOff, 0},
+        {"<< /Type /OCMD >>", e_AnyOn, 0},
+        {"<< /Type /OCMD /P (AllOn) >>", e_AnyOn, 0},
+        {"<< /Type /OCMD /P /Sometimes >>", e_AnyOn, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.membership);
+        Open({c.membership});
+        TestSupport::WarningRecorder warnings;
+        EXPECT_EQ(c.policy, GetVisibilityPolicy(*Obj(10)));
+        ASSERT_EQ(c.reports, warnings.Get().size());
+        if (c.reports != 0) {
+            EXPECT_EQ("Unknown Policy", warnings.Get()[0].message);
+            EXPECT_EQ("false", warnings.Get()[0].condition);
+        }
+    }
+}
+
+TEST_F(OCGVisibilityTest, AContextAnswersOffForGroupsItNeverSaw) {
+    Open({});
+    Context context(m_states);
+    EXPECT_TRUE(context.GetState(Obj(3)));
+    EXPECT_FALSE(context.GetState(Obj(4)));
+    EXPECT_FALSE(Context().GetState(Obj(3)));
+    context.SetState(Obj(4), true);
+    EXPECT_TRUE(context.GetState(Obj(4)));
 }
 
 }  // namespace
