@@ -286,11 +286,13 @@ UnknownXML::UnknownXML(ParserRootBase& root, StringRef name, StringRef namespace
 void UnknownXML::SetAttribute(StringRef namespace_uri, StringRef name, StringRef value) {
     ParserRootBase& root = GetRoot();
     if (namespace_uri == StringRef(kXMLNamespaceURI)) {
-        for (Attribute& attribute : m_attributes) {
-            if (attribute.namespace_index == kXMLNamespace && attribute.name == name) {
-                attribute.value = root.CopyString(value);
-                return;
-            }
+        const bool space = name == StringRef("space");
+        if (space && m_space_attribute >= 0) {
+            m_attributes[static_cast<std::size_t>(m_space_attribute)].value = root.CopyString(value);
+            return;
+        }
+        if (space) {
+            m_space_attribute = static_cast<std::int32_t>(m_attributes.size());
         }
         m_attributes.push_back({root.CopyString(name), root.CopyString(value), kXMLNamespace});
         return;
@@ -300,19 +302,32 @@ void UnknownXML::SetAttribute(StringRef namespace_uri, StringRef name, StringRef
     m_attributes.push_back({root.CopyString(name), root.CopyString(value), namespace_index});
 }
 
+void UnknownXML::WriteAttribute(Filters::FilterWriter& writer, const Attribute& attribute) const {
+    writer.WriteUChar(' ');
+    if (attribute.namespace_index == kXMLNamespace) {
+        writer.WriteBuffer("xml:", 4);
+    } else if (attribute.namespace_index != 0) {
+        writer.WriteString(GetRoot().GetNamespace(attribute.namespace_index).prefix);
+        writer.WriteUChar(':');
+    }
+    writer.WriteString(attribute.name);
+    writer.WriteBuffer("=\"", 2);
+    WriteEscaped(writer, attribute.value, true);
+    writer.WriteUChar('"');
+}
+
 void UnknownXML::WriteAttributes(Filters::FilterWriter& writer) const {
     for (const Attribute& attribute : m_attributes) {
-        writer.WriteUChar(' ');
-        if (attribute.namespace_index == kXMLNamespace) {
-            writer.WriteBuffer("xml:", 4);
-        } else if (attribute.namespace_index != 0) {
-            writer.WriteString(GetRoot().GetNamespace(attribute.namespace_index).prefix);
-            writer.WriteUChar(':');
+        WriteAttribute(writer, attribute);
+    }
+}
+
+void UnknownXML::WriteAttributesWithoutIgnorable(Filters::FilterWriter& writer) const {
+    for (const Attribute& attribute : m_attributes) {
+        if (attribute.namespace_index != kMarkupCompatibilityNamespace ||
+            attribute.name != StringRef("Ignorable")) {
+            WriteAttribute(writer, attribute);
         }
-        writer.WriteString(attribute.name);
-        writer.WriteBuffer("=\"", 2);
-        WriteEscaped(writer, attribute.value, true);
-        writer.WriteUChar('"');
     }
 }
 
@@ -320,10 +335,13 @@ void UnknownXML::CopyAttributes(const ParserBranchBase& other) {
     if (other.GetTypeId() != kUnknownXMLType) {
         return;
     }
-    ParserRootBase& root = GetRoot();
+    const ParserRootBase& from = other.GetRoot();
     for (const Attribute& attribute : static_cast<const UnknownXML&>(other).m_attributes) {
-        m_attributes.push_back({root.CopyString(attribute.name), root.CopyString(attribute.value),
-                                attribute.namespace_index});
+        // Namespace indices are per root: the attribute goes over by its URI.
+        const StringRef uri = attribute.namespace_index == kXMLNamespace
+                                  ? StringRef(kXMLNamespaceURI)
+                                  : from.GetNamespace(attribute.namespace_index).uri;
+        SetAttribute(uri, attribute.name, attribute.value);
     }
 }
 

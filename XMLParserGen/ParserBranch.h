@@ -252,8 +252,8 @@ public:
 
     UnknownXML(ParserRootBase& root, StringRef name, StringRef namespace_uri);
     std::uint16_t GetTypeId() const override { return kUnknownXMLType; }
-    // Keeps the attribute; one in the XML namespace replaces an earlier one of its name, so
-    // that xml:space is held (and written) once.
+    // Keeps the attribute, repeated ones included; xml:space replaces an earlier xml:space,
+    // so that it is held (and written) once however often a preserving text run repeats it.
     void SetAttribute(StringRef namespace_uri, StringRef name, StringRef value) override;
     void WriteAttributes(Filters::FilterWriter& writer) const override;
     void CopyAttributes(const ParserBranchBase& other) override;
@@ -262,11 +262,18 @@ public:
     // The element's own namespace among the schema's and the document's (0 for none).
     std::int32_t GetOwnNamespace() const { return m_own_namespace; }
     const std::vector<Attribute>& GetAttributes() const { return m_attributes; }
+    // Writes the attributes without the markup-compatibility "Ignorable" (the root element
+    // writes its own).
+    void WriteAttributesWithoutIgnorable(Filters::FilterWriter& writer) const;
 
 private:
+    void WriteAttribute(Filters::FilterWriter& writer, const Attribute& attribute) const;
+
     StringRef m_name;
     std::int32_t m_own_namespace;
     std::vector<Attribute> m_attributes;
+    // Position of xml:space among the attributes, or -1.
+    std::int32_t m_space_attribute = -1;
 };
 
 // Positions on a parent's children by element id and type id and makes new ones.

@@ -10,6 +10,9 @@ namespace qel {
 namespace XML {
 namespace {
 
+// Underscores appended to a taken prefix before a counter is used instead.
+constexpr std::uint32_t kUnderscoreSuffixes = 8;
+
 bool IsBlank(char c) {
     return c == ' ';
 }
@@ -248,10 +251,14 @@ void ParserRootBase::DeclareNamespace(StringRef uri, StringRef prefix) {
     if (uri.IsEmpty() || FindNamespace(uri) != 0) {
         return;
     }
-    std::string name = prefix.IsEmpty() ? std::string("u_") : prefix.ToString();
+    const std::string base = prefix.IsEmpty() ? std::string("u_") : prefix.ToString();
+    std::string name = base;
     // A prefix of the schema's table or of an earlier declaration would bind two namespaces.
-    while (m_prefix_map.count(name) != 0 || FindNamespaceByPrefix(StringRef(name)) != 0) {
-        name += '_';
+    // After eight "_" a counter follows, so that many declarations of one
+    // prefix cost neither quadratic time nor quadratic memory.
+    for (std::uint32_t tries = 1;
+         m_prefix_map.count(name) != 0 || FindNamespaceByPrefix(StringRef(name)) != 0; ++tries) {
+        name = tries <= kUnderscoreSuffixes ? name + '_' : base + "_" + std::to_string(tries);
     }
     const std::uint32_t position = static_cast<std::uint32_t>(m_declared.size());
     m_declared.push_back({CopyString(StringRef(name)), CopyString(uri), 1});
@@ -364,7 +371,13 @@ void ParserRootBase::WriteDocument(Filters::FilterWriter& writer,
             } else {
                 writer.WriteUChar('<');
                 write_name(branch);
-                branch.WriteAttributes(writer);
+                if (&branch == &root_element && !ignorable.empty() &&
+                    branch.GetTypeId() == kUnknownXMLType) {
+                    // The root writes its own list; a second "Ignorable" would be a repeat.
+                    static_cast<const UnknownXML&>(branch).WriteAttributesWithoutIgnorable(writer);
+                } else {
+                    branch.WriteAttributes(writer);
+                }
                 if (&branch == &root_element) {
                     for (std::int32_t index = 2; index < count; ++index) {
                         if (used[static_cast<std::size_t>(index)] == 0 || index == xml_index) {

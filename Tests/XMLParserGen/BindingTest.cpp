@@ -147,6 +147,11 @@ TEST(BindingTest, ForeignNamespacesAreDeclaredAgain) {
          "<xfdf xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
          "xmlns=\"http://ns.adobe.com/xfdf/\" xmlns:mc_=\"urn:&quot;m\" mc:Ignorable=\"mc_\">"
          "<annots><text><contents-richtext><mc_:b/></contents-richtext></text></annots></xfdf>"},
+        // An unknown root element's own list gives way to the one the writer makes.
+        {"<r xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+         "xmlns:q=\"urn:q\" mc:Ignorable=\"q\" k=\"v\"><q:a/></r>",
+         "<r k=\"v\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+         "xmlns:q=\"urn:q\" mc:Ignorable=\"q\"><q:a/></r>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -155,6 +160,18 @@ TEST(BindingTest, ForeignNamespacesAreDeclaredAgain) {
         EXPECT_EQ(c.written, Body(written));
         EXPECT_TRUE(PythonAccepts(written));
     }
+}
+
+TEST(BindingTest, ManyDeclarationsOfOnePrefixStayDistinct) {
+    std::string text = "<xfdf><annots><text><contents-richtext>";
+    for (int i = 0; i < 12; ++i) {
+        text += "<p:e xmlns:p=\"urn:" + std::to_string(i) + "\"/>";
+    }
+    text += "</contents-richtext></text></annots></xfdf>";
+    auto root = Read(text);
+    const std::string written = Write(*root);
+    EXPECT_NE(std::string::npos, written.find(" xmlns:p________=\"urn:8\" xmlns:p_9=\"urn:9\""));
+    EXPECT_TRUE(PythonAccepts(written));
 }
 
 TEST(BindingTest, DamagedInputRaises) {
