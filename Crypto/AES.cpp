@@ -4,109 +4,34 @@
 
 #include <utility>
 
+#include "Crypto/Private/AESCipher.h"
+#include "Crypto/Private/AESTables.h"
+
 namespace qel {
 namespace Crypto {
 namespace AES {
 
+namespace Detail {
+
+const Cipher& ActiveCipher() {
+    static const Cipher& active =
+        InstructionCipher() != nullptr ? *InstructionCipher() : PortableCipher();
+    return active;
+}
+
+}  // namespace Detail
+
 namespace {
 
-// Multiplication by x in GF(2^8) modulo x^8 + x^4 + x^3 + x + 1.
-constexpr std::uint8_t Xtime(std::uint8_t a) {
-    return static_cast<std::uint8_t>((a << 1) ^ ((a & 0x80) != 0 ? 0x1b : 0));
-}
-
-constexpr std::uint8_t Multiply(std::uint8_t a, std::uint8_t b) {
-    std::uint8_t product = 0;
-    for (; b != 0; b >>= 1) {
-        if ((b & 1) != 0) {
-            product ^= a;
-        }
-        a = Xtime(a);
-    }
-    return product;
-}
-
-constexpr std::uint8_t RotateByteLeft(std::uint8_t b, int n) {
-    return static_cast<std::uint8_t>((b << n) | (b >> (8 - n)));
-}
-
-constexpr std::uint32_t Column(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
-    return (std::uint32_t{b0} << 24) | (std::uint32_t{b1} << 16) | (std::uint32_t{b2} << 8) | b3;
-}
-
-// The S-box, its inverse, and the round tables: kEncrypt[x] is the MixColumns column of S[x] in
-// row 0, kDecrypt[x] the InvMixColumns column of InvS[x] in row 0. A state byte in row r uses the
-// table word rotated right by 8 r bits. Words hold a column with row 0 in the top byte.
-struct Tables {
-    std::uint8_t sbox[256];
-    std::uint8_t inverse_sbox[256];
-    std::uint32_t encrypt[256];
-    std::uint32_t decrypt[256];
-};
-
-constexpr Tables MakeTables() {
-    Tables tables{};
-    // Powers and logarithms of the generator 3 give the multiplicative inverses.
-    std::uint8_t power[255] = {};
-    std::uint8_t logarithm[256] = {};
-    std::uint8_t p = 1;
-    for (int i = 0; i < 255; ++i) {
-        power[i] = p;
-        logarithm[p] = static_cast<std::uint8_t>(i);
-        p = Multiply(p, 3);
-    }
-    for (int x = 0; x < 256; ++x) {
-        const std::uint8_t inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
-        const std::uint8_t s = inverse ^ RotateByteLeft(inverse, 1) ^ RotateByteLeft(inverse, 2) ^
-                               RotateByteLeft(inverse, 3) ^ RotateByteLeft(inverse, 4) ^ 0x63;
-        tables.sbox[x] = s;
-        tables.inverse_sbox[s] = static_cast<std::uint8_t>(x);
-    }
-    for (int x = 0; x < 256; ++x) {
-        const std::uint8_t s = tables.sbox[x];
-        tables.encrypt[x] = Column(Multiply(s, 2), s, s, Multiply(s, 3));
-        const std::uint8_t i = tables.inverse_sbox[x];
-        tables.decrypt[x] =
-            Column(Multiply(i, 14), Multiply(i, 9), Multiply(i, 13), Multiply(i, 11));
-    }
-    return tables;
-}
-
-constexpr Tables kTables = MakeTables();
+using Detail::Column;
+using Detail::kTables;
 
 constexpr std::uint32_t kMarker128 = 160;
 constexpr std::uint32_t kMarker192 = 192;
 constexpr std::uint32_t kMarker256 = 224;
 
-inline std::uint32_t RotateRight(std::uint32_t w, int n) {
-    return (w >> n) | (w << (32 - n));
-}
-
 inline std::uint32_t Byte(std::uint32_t w, int row) {
     return (w >> (24 - 8 * row)) & 0xff;
-}
-
-inline std::uint32_t LoadWord(const std::uint8_t* p) {
-    return Column(p[0], p[1], p[2], p[3]);
-}
-
-inline void StoreWord(std::uint32_t w, std::uint8_t* p) {
-    p[0] = static_cast<std::uint8_t>(w >> 24);
-    p[1] = static_cast<std::uint8_t>(w >> 16);
-    p[2] = static_cast<std::uint8_t>(w >> 8);
-    p[3] = static_cast<std::uint8_t>(w);
-}
-
-inline void LoadBlock(const std::uint8_t* p, std::uint32_t block[4]) {
-    for (int c = 0; c < 4; ++c) {
-        block[c] = LoadWord(p + 4 * c);
-    }
-}
-
-inline void StoreBlock(const std::uint32_t block[4], std::uint8_t* p) {
-    for (int c = 0; c < 4; ++c) {
-        StoreWord(block[c], p + 4 * c);
-    }
 }
 
 inline std::uint32_t SubWord(std::uint32_t w) {
@@ -132,14 +57,14 @@ void ExpandKey(const std::uint8_t* key, int key_words, KeySchedule& schedule) {
     const int total = 4 * (rounds + 1);
     std::uint32_t* w = schedule.m_round_keys;
     for (int i = 0; i < key_words; ++i) {
-        w[i] = LoadWord(key + 4 * i);
+        w[i] = Column(key[4 * i], key[4 * i + 1], key[4 * i + 2], key[4 * i + 3]);
     }
     std::uint8_t round_constant = 1;
     for (int i = key_words; i < total; ++i) {
         std::uint32_t temp = w[i - 1];
         if (i % key_words == 0) {
             temp = SubWord((temp << 8) | (temp >> 24)) ^ (std::uint32_t{round_constant} << 24);
-            round_constant = Xtime(round_constant);
+            round_constant = Detail::Xtime(round_constant);
         } else if (key_words > 6 && i % key_words == 4) {
             temp = SubWord(temp);
         }
@@ -159,73 +84,12 @@ void InvertSchedule(KeySchedule& schedule) {
         }
     }
     for (int i = 4; i < 4 * rounds; ++i) {
-        // decrypt[sbox[b]] is the InvMixColumns column of b itself.
+        // decrypt[r][sbox[b]] is the InvMixColumns column of b itself, standing in row r.
         const std::uint32_t k = w[i];
-        w[i] = kTables.decrypt[kTables.sbox[Byte(k, 0)]] ^
-               RotateRight(kTables.decrypt[kTables.sbox[Byte(k, 1)]], 8) ^
-               RotateRight(kTables.decrypt[kTables.sbox[Byte(k, 2)]], 16) ^
-               RotateRight(kTables.decrypt[kTables.sbox[Byte(k, 3)]], 24);
-    }
-}
-
-// The cipher on a block of four column words, in place.
-void EncryptWords(std::uint32_t s[4], const std::uint32_t* rk, int rounds) {
-    std::uint32_t t[4];
-    for (int c = 0; c < 4; ++c) {
-        s[c] ^= rk[c];
-    }
-    for (int round = 1; round < rounds; ++round) {
-        rk += 4;
-        for (int c = 0; c < 4; ++c) {
-            t[c] = kTables.encrypt[Byte(s[c], 0)] ^
-                   RotateRight(kTables.encrypt[Byte(s[(c + 1) % 4], 1)], 8) ^
-                   RotateRight(kTables.encrypt[Byte(s[(c + 2) % 4], 2)], 16) ^
-                   RotateRight(kTables.encrypt[Byte(s[(c + 3) % 4], 3)], 24) ^ rk[c];
-        }
-        for (int c = 0; c < 4; ++c) {
-            s[c] = t[c];
-        }
-    }
-    rk += 4;
-    for (int c = 0; c < 4; ++c) {
-        t[c] =
-            Column(kTables.sbox[Byte(s[c], 0)], kTables.sbox[Byte(s[(c + 1) % 4], 1)],
-                   kTables.sbox[Byte(s[(c + 2) % 4], 2)], kTables.sbox[Byte(s[(c + 3) % 4], 3)]) ^
-            rk[c];
-    }
-    for (int c = 0; c < 4; ++c) {
-        s[c] = t[c];
-    }
-}
-
-// The equivalent inverse cipher on a block of four column words, in place.
-void DecryptWords(std::uint32_t s[4], const std::uint32_t* rk, int rounds) {
-    std::uint32_t t[4];
-    for (int c = 0; c < 4; ++c) {
-        s[c] ^= rk[c];
-    }
-    for (int round = 1; round < rounds; ++round) {
-        rk += 4;
-        for (int c = 0; c < 4; ++c) {
-            t[c] = kTables.decrypt[Byte(s[c], 0)] ^
-                   RotateRight(kTables.decrypt[Byte(s[(c + 3) % 4], 1)], 8) ^
-                   RotateRight(kTables.decrypt[Byte(s[(c + 2) % 4], 2)], 16) ^
-                   RotateRight(kTables.decrypt[Byte(s[(c + 1) % 4], 3)], 24) ^ rk[c];
-        }
-        for (int c = 0; c < 4; ++c) {
-            s[c] = t[c];
-        }
-    }
-    rk += 4;
-    for (int c = 0; c < 4; ++c) {
-        t[c] = Column(kTables.inverse_sbox[Byte(s[c], 0)],
-                      kTables.inverse_sbox[Byte(s[(c + 3) % 4], 1)],
-                      kTables.inverse_sbox[Byte(s[(c + 2) % 4], 2)],
-                      kTables.inverse_sbox[Byte(s[(c + 1) % 4], 3)]) ^
-               rk[c];
-    }
-    for (int c = 0; c < 4; ++c) {
-        s[c] = t[c];
+        w[i] = kTables.decrypt[0][kTables.sbox[Byte(k, 0)]] ^
+               kTables.decrypt[1][kTables.sbox[Byte(k, 1)]] ^
+               kTables.decrypt[2][kTables.sbox[Byte(k, 2)]] ^
+               kTables.decrypt[3][kTables.sbox[Byte(k, 3)]];
     }
 }
 
@@ -261,15 +125,14 @@ int ExpandDecryptKey(const std::uint8_t* key, DecryptContext& context) {
     return 0;
 }
 
+// A single block is CBC from an all-zero chaining block.
 int EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, const EncryptContext& context) {
     const int rounds = RoundsOf(context);
     if (rounds == 0) {
         return 1;
     }
-    std::uint32_t s[4];
-    LoadBlock(in, s);
-    EncryptWords(s, context.m_round_keys, rounds);
-    StoreBlock(s, out);
+    std::uint8_t chain[16] = {};
+    Detail::ActiveCipher().m_encrypt_cbc(in, out, 1, chain, context.m_round_keys, rounds);
     return 0;
 }
 
@@ -278,10 +141,8 @@ int DecryptBlocks(const std::uint8_t* in, std::uint8_t* out, const DecryptContex
     if (rounds == 0) {
         return 1;
     }
-    std::uint32_t s[4];
-    LoadBlock(in, s);
-    DecryptWords(s, context.m_round_keys, rounds);
-    StoreBlock(s, out);
+    std::uint8_t chain[16] = {};
+    Detail::ActiveCipher().m_decrypt_cbc(in, out, 1, chain, context.m_round_keys, rounds);
     return 0;
 }
 
@@ -297,19 +158,8 @@ int EncryptCBC(const std::uint8_t* in, std::uint8_t* out, std::int32_t length, s
     if (rounds == 0) {
         return 1;
     }
-    // The chain runs on words; the IV buffer is written once at the end.
-    std::uint32_t chain[4];
-    LoadBlock(iv, chain);
-    for (std::int32_t offset = 0; offset < length; offset += 16) {
-        std::uint32_t block[4];
-        LoadBlock(in + offset, block);
-        for (int c = 0; c < 4; ++c) {
-            chain[c] ^= block[c];
-        }
-        EncryptWords(chain, context.m_round_keys, rounds);
-        StoreBlock(chain, out + offset);
-    }
-    StoreBlock(chain, iv);
+    Detail::ActiveCipher().m_encrypt_cbc(in, out, static_cast<std::size_t>(length) / 16, iv,
+                                         context.m_round_keys, rounds);
     return 0;
 }
 
@@ -325,21 +175,8 @@ int DecryptCBC(const std::uint8_t* in, std::uint8_t* out, std::int32_t length, s
     if (rounds == 0) {
         return 1;
     }
-    std::uint32_t chain[4];
-    LoadBlock(iv, chain);
-    for (std::int32_t offset = 0; offset < length; offset += 16) {
-        // The ciphertext is read before the output is written, so in may equal out.
-        std::uint32_t cipher[4];
-        LoadBlock(in + offset, cipher);
-        std::uint32_t plain[4] = {cipher[0], cipher[1], cipher[2], cipher[3]};
-        DecryptWords(plain, context.m_round_keys, rounds);
-        for (int c = 0; c < 4; ++c) {
-            plain[c] ^= chain[c];
-            chain[c] = cipher[c];
-        }
-        StoreBlock(plain, out + offset);
-    }
-    StoreBlock(chain, iv);
+    Detail::ActiveCipher().m_decrypt_cbc(in, out, static_cast<std::size_t>(length) / 16, iv,
+                                         context.m_round_keys, rounds);
     return 0;
 }
 

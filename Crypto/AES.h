@@ -1,6 +1,8 @@
 // AES (FIPS 197) with 128-bit and 256-bit keys, and cipher-block chaining (NIST SP 800-38A).
 // Plain functions over key schedules that the caller owns: no allocation, no locks, no
-// exceptions. Operations that can fail return 0 on success and 1 on failure.
+// exceptions. Operations that can fail return 0 on success and 1 on failure. The rounds run on
+// the processor's AES instructions where it has them and on round tables otherwise; both give the
+// same bytes.
 #pragma once
 
 #include <cstdint>

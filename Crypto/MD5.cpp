@@ -58,34 +58,29 @@ void Compress(std::uint32_t state[4], const std::uint8_t* block) {
     std::uint32_t b = state[1];
     std::uint32_t c = state[2];
     std::uint32_t d = state[3];
-    for (int step = 0; step < 64; ++step) {
-        const int round = step / 16;
-        std::uint32_t f;
-        int word;
-        switch (round) {
-            case 0:
-                f = (b & c) | (~b & d);
-                word = step;
-                break;
-            case 1:
-                f = (d & b) | (~d & c);
-                word = (5 * step + 1) % 16;
-                break;
-            case 2:
-                f = b ^ c ^ d;
-                word = (3 * step + 5) % 16;
-                break;
-            default:
-                f = c ^ (b | ~d);
-                word = (7 * step) % 16;
-                break;
+    // Four rounds of 16 steps, each with its own mixing function and order of message words.
+    const auto steps = [&](int round, auto mix, auto word_of_step) {
+        for (int i = 0; i < 16; ++i) {
+            const int step = 16 * round + i;
+            const std::uint32_t f = mix(b, c, d) + a + kStepConstants[step] + m[word_of_step(i)];
+            a = d;
+            d = c;
+            c = b;
+            b += RotateLeft(f, kRotations[round][i % 4]);
         }
-        f += a + kStepConstants[step] + m[word];
-        a = d;
-        d = c;
-        c = b;
-        b += RotateLeft(f, kRotations[round][step % 4]);
-    }
+    };
+    steps(
+        0, [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); },
+        [](int i) { return i; });
+    steps(
+        1, [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (z & x) | (~z & y); },
+        [](int i) { return (5 * i + 1) % 16; });
+    steps(
+        2, [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; },
+        [](int i) { return (3 * i + 5) % 16; });
+    steps(
+        3, [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); },
+        [](int i) { return (7 * i) % 16; });
     state[0] += a;
     state[1] += b;
     state[2] += c;

@@ -21,10 +21,15 @@ void Init(State& state, const std::uint8_t* key, std::uint32_t key_length) {
     if (key_length == 0) {
         return;
     }
+    // The key index wraps by comparison: a division per byte would cost more than the swap.
     std::uint8_t j = 0;
+    std::uint32_t key_index = 0;
     for (std::uint32_t k = 0; k < 256; ++k) {
-        j = static_cast<std::uint8_t>(j + state.m_s[k] + key[k % key_length]);
+        j = static_cast<std::uint8_t>(j + state.m_s[k] + key[key_index]);
         std::swap(state.m_s[k], state.m_s[j]);
+        if (++key_index == key_length) {
+            key_index = 0;
+        }
     }
 }
 

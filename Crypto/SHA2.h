@@ -1,5 +1,6 @@
 // The SHA-256, SHA-384 and SHA-512 message digests (FIPS 180-4), incremental over contexts that
-// the caller owns. No allocation, no locks, no exceptions.
+// the caller owns. No allocation, no locks, no exceptions. SHA-256 runs on the processor's SHA
+// extensions where it has them; both ways give the same digest.
 #pragma once
 
 #include <cstdint>

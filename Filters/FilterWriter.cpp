@@ -105,6 +105,14 @@ std::uint64_t FilterWriter::WriteFilter(FilterReader& reader, std::uint64_t limi
     return copied;
 }
 
+std::int64_t FilterWriter::Tell() {
+    Commit();
+    if (m_filter->GetAttachedFilter() != nullptr) {
+        Filter::FlushAll(*m_filter);
+    }
+    return m_filter->Tell();
+}
+
 void FilterWriter::Flush() {
     Commit();
     if (m_filter != nullptr) {

@@ -50,6 +50,12 @@ public:
     // into the writer's windows; returns the number of bytes copied.
     std::uint64_t WriteFilter(FilterReader& reader, std::uint64_t limit = 0);
 
+    // The position of the next byte written: the bytes written are committed and the filter's
+    // position is taken, without flushing a single filter (its position counts what it took,
+    // written out or not). A chain is flushed first, since its head's position is known only
+    // once the bytes have passed down.
+    std::int64_t Tell();
+
     // Commits the bytes written, forgets the window and flushes the filter.
     void Flush();
     // Commits the bytes written, forgets the window and flushes every filter of the chain.

@@ -52,7 +52,12 @@ std::uint32_t MappedFile::Process() {
     }
     const std::uint32_t n =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(m_read_limit, m_buf_size));
-    return m_manager->Read(mp_buf_begin, m_pos, n);
+    // The generation is taken first: a change during the read leaves the bytes unused.
+    m_buffer_generation = m_manager->GetGeneration();
+    m_buffer_filled = 0;
+    m_buffer_pos = m_pos;
+    m_buffer_filled = m_manager->Read(mp_buf_begin, m_pos, n);
+    return m_buffer_filled;
 }
 
 void MappedFile::Seek(std::int64_t offset, SeekOrigin origin) {
@@ -77,7 +82,18 @@ void MappedFile::Seek(std::int64_t offset, SeekOrigin origin) {
             "tmp_offset >= 0 && tmp_offset <= static_cast<Int64>(m_entire_file_size)", 96,
             "Filters/MappedFile", "Seek", "File seek failed");
     }
-    m_pos = static_cast<std::uint64_t>(tmp_offset);
+    const std::uint64_t target = static_cast<std::uint64_t>(tmp_offset);
+    if (target >= m_buffer_pos && target - m_buffer_pos < m_buffer_filled &&
+        m_buffer_generation == m_manager->GetGeneration()) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(target - m_buffer_pos);
+        m_pos = target;
+        mp_window = mp_buf_begin + offset;
+        m_window_size = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(m_buffer_filled - offset, m_read_limit));
+        m_count = 0;
+        return;
+    }
+    m_pos = target;
     ResetBuffer();
 }
 
@@ -88,11 +104,13 @@ std::unique_ptr<Filter> MappedFile::CreateInputIterator() {
 void MappedFile::SetFileSize(std::uint64_t n) {
     // The size the manager took: n itself unless the file on disk is shorter.
     m_file_size = m_manager->SetFileSize(n);
+    m_buffer_filled = 0;
 }
 
 void MappedFile::ReleaseMappings() {
     m_manager->CloseAllMappings();
     m_file_size = MappingManager::kSizeNotMeasured;
+    m_buffer_filled = 0;
 }
 
 }  // namespace Filters

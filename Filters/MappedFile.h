@@ -26,7 +26,9 @@ public:
     void SetReadLimit(std::uint64_t limit) override;
     void Flush() override {}
     bool CanSeek() const override { return true; }
-    // To a position from 0 to the file size; the window is dropped and the count restarts.
+    // To a position from 0 to the file size; the count restarts. A position among the bytes the
+    // buffer holds from the last read keeps them as the window (while the file stays the same),
+    // so that reading objects that lie close together reads the file once.
     void Seek(std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Tell() override { return static_cast<std::int64_t>(m_pos); }
     // A filter sharing the manager, with this filter's read limit and file size, at position 0.
@@ -34,6 +36,9 @@ public:
     UString GetFilePath() const override { return m_fname; }
     // Windows of up to 16384 bytes that end at the chunk boundaries and at the file size.
     std::uint32_t Process() override;
+
+    // A reader of the file as it was opened (MappingManager::PinFileAsOpened), or none.
+    std::unique_ptr<PinnedFile> CreatePinnedReader() { return m_manager->PinFileAsOpened(); }
 
     // Takes n as the file size, cut to the size on disk (after the file was rewritten).
     void SetFileSize(std::uint64_t n);
@@ -50,6 +55,11 @@ private:
 
     std::shared_ptr<MappingManager> m_manager;
     std::uint64_t m_pos = 0;
+    // What the buffer holds from the last read: the file offset of its first byte, how many
+    // bytes, and the manager's generation they were read in.
+    std::uint64_t m_buffer_pos = 0;
+    std::uint32_t m_buffer_filled = 0;
+    std::uint64_t m_buffer_generation = 0;
     std::uint64_t m_read_limit = ~std::uint64_t(0);
     std::uint64_t m_file_size = MappingManager::kSizeNotMeasured;
     UString m_fname;

@@ -220,8 +220,21 @@ std::uint64_t MappingManager::GetFileSize() {
 std::uint64_t MappingManager::SetFileSize(std::uint64_t requested) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     WaitForReaders();
+    // The file was written to: even at an unchanged size its bytes may differ.
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
     UpdateSize(requested);
     return m_entire_file_size;
+}
+
+std::unique_ptr<PinnedFile> MappingManager::PinFileAsOpened() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    WaitForReaders();
+    if (!m_is_open || GetGeneration() != 0 || m_entire_file_size == kSizeNotMeasured) {
+        return nullptr;
+    }
+    // The core handle is the file as it was opened, measured then.
+    return PinnedFile::Pin(m_mapped_file.Get(), m_entire_file_size,
+                           UString(StringRef(m_utf8_path)));
 }
 
 void MappingManager::CloseAllMappings() {
@@ -267,6 +280,7 @@ void MappingManager::CloseSlots() {
     for (ChunkSlot& slot : m_slots) {
         slot = ChunkSlot();
     }
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace Filters

@@ -7,11 +7,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "Common/UString.h"
 #include "Filters/FileStream.h"
+#include "Filters/PinnedFile.h"
 
 namespace qel {
 namespace Filters {
@@ -45,6 +47,13 @@ public:
     void CloseAllMappings();
     // Closes everything; later reads fail with "File is closed, cannot access data".
     void Close();
+    // A reader of the file as it was opened that keeps reading it when the path is given a new
+    // file; none once the file may have changed under the manager (its generation is no longer
+    // 0), or when PinnedFile::Pin gives none.
+    std::unique_ptr<PinnedFile> PinFileAsOpened();
+    // Raised each time the file may have changed under the manager (the chunks closed, the size
+    // taken anew): bytes a reader keeps are those of the file only while it stays the same.
+    std::uint64_t GetGeneration() const { return m_generation.load(std::memory_order_acquire); }
 
 private:
     static constexpr std::uint32_t kSlotCount = 4;
@@ -91,6 +100,7 @@ private:
     std::array<std::atomic<std::uint32_t>, kSlotCount> m_spin_locks{};
     std::uint32_t m_next_slot = 0;
     std::atomic<bool> m_is_open{false};
+    std::atomic<std::uint64_t> m_generation{0};
 };
 
 }  // namespace Filters

@@ -110,6 +110,13 @@ std::uint64_t StdFile::Consume(std::uint64_t n) {
     return BufFilter::Consume(n);
 }
 
+void StdFile::SetReadLimit(std::uint64_t limit) {
+    m_read_limit = limit;
+    if (m_is_input && m_window_size > limit) {
+        m_window_size = static_cast<std::uint32_t>(limit);
+    }
+}
+
 std::uint32_t StdFile::Process() {
     return m_is_input ? DataRead() : DataWrite();
 }

@@ -38,7 +38,8 @@ public:
 
     const char* GetName() const override { return "StdFile"; }
     std::uint64_t Consume(std::uint64_t n) override;
-    void SetReadLimit(std::uint64_t limit) override { m_read_limit = limit; }
+    // At most `limit` bytes are read from now on, those of the present window among them.
+    void SetReadLimit(std::uint64_t limit) override;
     // Output: writes the buffered bytes and flushes the stream. Input: nothing.
     void Flush() override;
     bool CanSeek() const override { return true; }

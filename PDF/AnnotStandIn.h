@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Common/UString.h"
+
 namespace qel {
 namespace SDF {
 class Obj;
@@ -31,6 +33,11 @@ public:
     Type GetType() const;
     // The "OC" entry, or none.
     SDF::Obj* GetOptionalContent() const;
+
+    // The plain text of rich contents (the value of "RC"): the text before the first "<" of
+    // every piece between ">" but the last, with character and entity references resolved;
+    // empty for an object that is not a string (AnnotRichContents.cpp).
+    static UString RichContentsToPlainText(const SDF::Obj* rich_contents);
 
 private:
     SDF::Obj* mp_annot;

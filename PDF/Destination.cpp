@@ -150,7 +150,11 @@ SDF::Obj* Destination::ResolveNamed(SDF::Obj* obj) {
         return FindInDestsTree(*doc, obj->GetBuffer(), obj->Size());
     }
     const char* name = obj->GetName();
-    SDF::Obj* dests = doc->GetRoot()->FindObj(SDF::Name(SDF::e_Dests));
+    // While a download is under way the catalog may not be whole: its "Dests" is asked of the
+    // download, which gives it once the names part has arrived.
+    SDF::Obj* dests = doc->IsProgressiveDownload()
+                          ? doc->GetDownloadDests()
+                          : doc->GetRoot()->FindObj(SDF::Name(SDF::e_Dests));
     if (SDF::ObjIsDict(dests)) {
         SDF::Obj* value = dests->FindObj(SDF::Name(name));
         return SDF::ObjIsDict(value) || SDF::ObjIsArray(value) ? value : nullptr;

@@ -14,6 +14,7 @@
 #include "PDF/Field.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/Private/NamedDestinations.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -46,8 +47,10 @@ void ReportStepFailure(const char* function, const char* text) {
 // The outline import of one source item and its subtree.
 class OutlineImport {
 public:
-    OutlineImport(const ImportPageMap& page_map, SDF::SDFDoc& target, std::uint32_t flags)
-        : m_page_map(page_map), m_target(target), m_flags(flags) {}
+    // Destinations are looked up through `names` when given.
+    OutlineImport(const ImportPageMap& page_map, SDF::SDFDoc& target, std::uint32_t flags,
+                  NamedDestinations* names)
+        : m_page_map(page_map), m_target(target), m_flags(flags), m_names(names) {}
 
     SDF::Obj* Import(SDF::Obj* item, std::uint32_t depth);
 
@@ -65,12 +68,16 @@ private:
     const ImportPageMap& m_page_map;
     SDF::SDFDoc& m_target;
     std::uint32_t m_flags;
+    NamedDestinations* m_names;
     std::set<const SDF::Obj*> m_entered;
 };
 
 SDF::Obj* OutlineImport::RebuildGotoAction(SDF::Obj* action, bool& leads_to_page) {
     leads_to_page = false;
-    Destination dest = Action(action).GetDest();
+    SDF::Obj* const named = m_names != nullptr ? Action::GetDestObj(action) : nullptr;
+    Destination dest = m_names == nullptr
+                           ? Action(action).GetDest()
+                           : Destination(named != nullptr ? m_names->Resolve(named) : nullptr);
     if (!dest.IsValid()) {
         return nullptr;
     }
@@ -258,14 +265,14 @@ void MergeImportedNeedAppearances(SDF::SDFDoc& target, SDF::SDFDoc& source,
 }
 
 void MergeImportedOutline(SDF::SDFDoc& target, SDF::SDFDoc& source, const ImportPageMap& page_map,
-                          std::uint32_t flags, std::int32_t insert_pos) {
+                          NamedDestinations& names, std::uint32_t flags, std::int32_t insert_pos) {
     SDF::Obj* previous = nullptr;
     std::set<const SDF::Obj*> walked;
     PDFDoc source_doc(&source);
     for (Bookmark item = source_doc.GetFirstBookmark();
          item.IsValid() && walked.insert(item.GetSDFObj()).second; item = item.GetNext()) {
-        SDF::Obj* copy = PDFDoc::ImportBookmarks(item.GetSDFObj(), page_map, target,
-                                                 flags | PDFDoc::e_keep_dest_names);
+        SDF::Obj* copy = OutlineImport(page_map, target, flags | PDFDoc::e_keep_dest_names, &names)
+                             .Import(item.GetSDFObj(), 0);
         if (!Bookmark(copy).IsValid()) {
             continue;
         }
@@ -280,7 +287,7 @@ void MergeImportedOutline(SDF::SDFDoc& target, SDF::SDFDoc& source, const Import
 
 SDF::Obj* PDFDoc::ImportBookmarks(SDF::Obj* item, const ImportPageMap& page_map,
                                   SDF::SDFDoc& target, std::uint32_t flags) {
-    return OutlineImport(page_map, target, flags).Import(item, 0);
+    return OutlineImport(page_map, target, flags, nullptr).Import(item, 0);
 }
 
 void PDFDoc::AppendOutlineRoot(SDF::SDFDoc& target, SDF::Obj* item, bool as_first) {

@@ -32,9 +32,9 @@ void MergeImportedNeedAppearances(SDF::SDFDoc& target, SDF::SDFDoc& source,
                                   const std::vector<SDF::Obj*>& new_pages);
 // Copies the source's top-level outline items that lead to imported pages (or have descendants
 // that do) into the target's outline: in front of it when pages go before page 1
-// (`insert_pos` < 2), else after it.
+// (`insert_pos` < 2), else after it; `names` are the source's named destinations.
 void MergeImportedOutline(SDF::SDFDoc& target, SDF::SDFDoc& source, const ImportPageMap& page_map,
-                          std::uint32_t flags, std::int32_t insert_pos);
+                          NamedDestinations& names, std::uint32_t flags, std::int32_t insert_pos);
 
 }  // namespace PDF
 }  // namespace qel

@@ -16,6 +16,7 @@
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "PDF/Private/NamedDestinations.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -49,12 +50,13 @@ SDF::Obj* FindNewPage(const PDF::ImportPageMap& page_map, SDF::Obj* dest_page) {
 // For a go-to action (or bare destination) that is not free: the rebuilt destination for the
 // imported page it leads to, or none.
 SDF::Obj* RebuildGoto(SDF::SDFDoc& target, SDF::Obj* action, const PDF::ImportPageMap& page_map,
-                      std::uint32_t flags) {
+                      PDF::NamedDestinations& names, std::uint32_t flags) {
     if (action == nullptr || action->IsFree() ||
         PDF::IMPL_QEL_ActionGetType(action) != PDF::Action::e_GoTo) {
         return nullptr;
     }
-    PDF::Destination dest = PDF::Action(action).GetDest();
+    SDF::Obj* const named = PDF::Action::GetDestObj(action);
+    PDF::Destination dest(named != nullptr ? names.Resolve(named) : nullptr);
     if (!dest.IsValid()) {
         return nullptr;
     }
@@ -70,7 +72,8 @@ SDF::Obj* RebuildGoto(SDF::SDFDoc& target, SDF::Obj* action, const PDF::ImportPa
 
 // Rebuilds the go-to destination and the go-to additional actions of an imported annotation.
 void RebuildAnnotDestinations(SDF::SDFDoc& target, SDF::Obj* src_annot, SDF::Obj* new_annot,
-                              const PDF::ImportPageMap& page_map, std::uint32_t flags) {
+                              const PDF::ImportPageMap& page_map, PDF::NamedDestinations& names,
+                              std::uint32_t flags) {
     PDF::Annot src(src_annot);
     PDF::Annot copy(new_annot);
     if (!src.IsValid() || !copy.IsValid() || src.GetType() != copy.GetType()) {
@@ -80,7 +83,7 @@ void RebuildAnnotDestinations(SDF::SDFDoc& target, SDF::Obj* src_annot, SDF::Obj
     if (action == nullptr) {
         action = Lookup(src_annot, "Dest");
     }
-    if (SDF::Obj* dest = RebuildGoto(target, action, page_map, flags)) {
+    if (SDF::Obj* dest = RebuildGoto(target, action, page_map, names, flags)) {
         new_annot->Put(SDF::Name("Dest"), dest);
     }
     SDF::Obj* src_aa = Lookup(src_annot, "AA");
@@ -89,7 +92,7 @@ void RebuildAnnotDestinations(SDF::SDFDoc& target, SDF::Obj* src_annot, SDF::Obj
         return;
     }
     for (SDF::DictIterator pos = src_aa->DictBegin(); pos.HasNext(); pos.Next()) {
-        SDF::Obj* dest = RebuildGoto(target, pos.Value(), page_map, flags);
+        SDF::Obj* dest = RebuildGoto(target, pos.Value(), page_map, names, flags);
         if (dest == nullptr) {
             return;
         }
@@ -296,9 +299,9 @@ SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
 }  // namespace PDF
 
 void IMPL_QEL_PDFDocFixAnnots(SDF::SDFDoc& target, SDF::Obj* new_page, SDF::Obj* src_page,
-                              const PDF::ImportPageMap* page_map, std::uint32_t flags,
-                              const PageStructProcessor::ObjMap& struct_map, bool& struct_skip,
-                              PDF::ImportStateNameCounts& state_counts) {
+                              const PDF::ImportPageMap* page_map, PDF::NamedDestinations* names,
+                              std::uint32_t flags, const PageStructProcessor::ObjMap& struct_map,
+                              bool& struct_skip, PDF::ImportStateNameCounts& state_counts) {
     PDF::Page page(new_page);
     PDF::Page source(src_page);
     for (std::uint32_t i = 0; i < page.GetNumAnnots(); ++i) {
@@ -315,12 +318,13 @@ void IMPL_QEL_PDFDocFixAnnots(SDF::SDFDoc& target, SDF::Obj* new_page, SDF::Obj*
             MergeWidget(target, new_page, src_widget, annot.GetSDFObj(), i, struct_map, struct_skip,
                         state_counts);
             if (page_map != nullptr) {
-                RebuildAnnotDestinations(target, src_widget, page.GetAnnot(i), *page_map, flags);
+                RebuildAnnotDestinations(target, src_widget, page.GetAnnot(i), *page_map, *names,
+                                         flags);
             }
         } else if ((type == PDF::Annot::e_Link || type == PDF::Annot::e_Screen) &&
                    page_map != nullptr) {
             RebuildAnnotDestinations(target, source.GetAnnot(i), annot.GetSDFObj(), *page_map,
-                                     flags);
+                                     *names, flags);
         }
     }
 }

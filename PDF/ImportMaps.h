@@ -12,6 +12,9 @@ class Obj;
 
 namespace PDF {
 
+// The source's named destinations, read once per import (PDF/Private/NamedDestinations.h).
+class NamedDestinations;
+
 // Source page object -> the new page object made for it.
 using ImportPageMap = std::map<SDF::Obj*, SDF::Obj*>;
 // Radio-button on-state name -> the number of widgets of one import that use it.

@@ -1,6 +1,8 @@
 #include "PDF/OpenSSLProviders.h"
 
+#include <openssl/crypto.h>
 #include <openssl/provider.h>
+#include <openssl/rand.h>
 
 namespace qel {
 namespace PDF {
@@ -32,6 +34,11 @@ bool LoadOpenSSLProviders() {
         Unload(g_legacy);
         return false;
     }
+    // The library's tables and the random generators (seeded from the system) are made here
+    // once, not on the first encryption of a save.
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+    RAND_get0_public(nullptr);
+    RAND_get0_private(nullptr);
     return true;
 }
 

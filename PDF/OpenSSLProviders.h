@@ -6,7 +6,8 @@ namespace qel {
 namespace PDF {
 
 // Loads "legacy", then "default" (each unless it is loaded already), and keeps both; true when
-// both are loaded. When "default" fails, "legacy" is unloaded again.
+// both are loaded. When "default" fails, "legacy" is unloaded again. With both loaded, the
+// library's cipher and digest tables and its random generators are set up too.
 bool LoadOpenSSLProviders();
 // Unloads "legacy", then "default"; nothing for a provider that is not loaded.
 void ReleaseOpenSSLProviders();

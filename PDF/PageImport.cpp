@@ -17,6 +17,7 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
+#include "PDF/Private/NamedDestinations.h"
 #include "PDF/RefCountingVisitor.h"
 #include "PDF/Struct/PageStructProcessor.h"
 #include "SDF/Bool.h"
@@ -306,12 +307,13 @@ void PageImport::FixPages(const std::vector<SDF::Obj*>& results) {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         page_map.emplace(m_pages[i].GetSDFObj(), results[i]);
     }
+    PDF::NamedDestinations names(*m_source);
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         results[i]->PutBool("__vortiq_tag", true);
         try {
             IMPL_QEL_PDFDocFixAnnots(m_target, results[i], m_pages[i].GetSDFObj(), &page_map,
-                                     m_flags | PDF::PDFDoc::e_keep_dest_names, m_annot_elems,
-                                     m_struct_skip, m_state_counts);
+                                     &names, m_flags | PDF::PDFDoc::e_keep_dest_names,
+                                     m_annot_elems, m_struct_skip, m_state_counts);
         } catch (...) {
             Common::ReportWarning("false", 0, kFile, "ImportPages",
                                   "An exception occurred in FixAnnots");
@@ -322,7 +324,7 @@ void PageImport::FixPages(const std::vector<SDF::Obj*>& results) {
     PDF::MergeImportedJavaScript(m_target, *m_source);
     PDF::MergeImportedNeedAppearances(m_target, *m_source, results);
     if ((m_flags & (PDF::PDFDoc::e_insert_bookmark | PDF::PDFDoc::e_insert_goto_bookmark)) != 0) {
-        PDF::MergeImportedOutline(m_target, *m_source, page_map, m_flags, m_insert_pos);
+        PDF::MergeImportedOutline(m_target, *m_source, page_map, names, m_flags, m_insert_pos);
     }
 }
 

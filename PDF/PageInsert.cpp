@@ -357,8 +357,8 @@ void IMPL_QEL_PDFDocPageInsert(SDF::SDFDoc& doc, PageIterator& where, SDF::Obj* 
             const PageStructProcessor::ObjMap no_structure;
             bool skip_structure = true;
             ImportStateNameCounts state_counts;
-            IMPL_QEL_PDFDocFixAnnots(doc, page, page_dict, nullptr, 0, no_structure, skip_structure,
-                                     state_counts);
+            IMPL_QEL_PDFDocFixAnnots(doc, page, page_dict, nullptr, nullptr, 0, no_structure,
+                                     skip_structure, state_counts);
         } catch (...) {
             Common::ReportWarning("false", 322, kFile, "IMPL_QEL_PDFDocPageInsert",
                                   "An exception occurred in FixAnnots");

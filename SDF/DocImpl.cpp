@@ -53,6 +53,10 @@ void DocImpl::SetHeaderText(StringRef text) {
 
 void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
     m_obj_parser.reset();
+    // Copies of the streams read until now keep the file they were read from.
+    m_pinned_input.reset();
+    m_pin_tried = false;
+    m_check_reader.reset();
     m_input = std::move(input);
     if (m_input != nullptr && m_input->CanSeek()) {
         m_obj_parser = std::make_unique<ObjParser>(this, m_input.get());

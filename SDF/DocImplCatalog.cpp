@@ -131,5 +131,12 @@ Obj* DocImpl::GetRoot() {
     return root;
 }
 
+Obj* DocImpl::GetDownloadDests() {
+    if (!m_progressive_download || !m_download_names_done) {
+        return nullptr;
+    }
+    return GetRoot()->FindObj(Name(e_Dests));
+}
+
 }  // namespace SDF
 }  // namespace qel

@@ -10,9 +10,11 @@
 
 #include "Filters/MappedFile.h"
 #include "Filters/MultipleFilterAdaptor.h"
+#include "Filters/PinnedFile.h"
 #include "Filters/StdFile.h"
 #include "Filters/ThreadSafeFilter.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/Private/ObjParser.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/TempFile.h"
@@ -56,6 +58,10 @@ void DocImpl::ReleaseFileMapping() {
     if (mapped == nullptr) {
         return;
     }
+    // Copies made until now keep reading the file as it was; later ones read it anew.
+    m_pinned_input.reset();
+    m_pin_tried = false;
+    m_check_reader.reset();
     mapped->ReleaseMappings();
     ReattachInput();
 }
@@ -65,6 +71,9 @@ void DocImpl::RemapFile(std::uint64_t new_length) {
     if (mapped == nullptr) {
         return;
     }
+    m_pinned_input.reset();
+    m_pin_tried = false;
+    m_check_reader.reset();
     mapped->SetFileSize(new_length);
     ReattachInput();
 }
@@ -115,6 +124,27 @@ std::unique_ptr<Filters::Filter> DocImpl::OpenTempReader() {
                         "additional file handles. Detailed ") +
             e.what());
     }
+}
+
+std::shared_ptr<Filters::Filter> DocImpl::GetPinnedInput() {
+    const LoadingLock lock(m_loading_mutex);
+    if (!m_pin_tried) {
+        m_pin_tried = true;
+        // Only a document read straight from a mapped file: a download adaptor's first filter
+        // may not hold the whole file.
+        if (m_input != nullptr && std::strcmp(m_input->GetName(), "MappedFile") == 0) {
+            m_pinned_input = static_cast<Filters::MappedFile&>(*m_input).CreatePinnedReader();
+        }
+    }
+    return m_pinned_input;
+}
+
+Filters::Filter* DocImpl::GetCheckReader() {
+    if (m_check_reader == nullptr && m_input != nullptr &&
+        std::strcmp(m_input->GetName(), "MappedFile") == 0) {
+        m_check_reader = m_input->CreateInputIterator();
+    }
+    return m_check_reader.get();
 }
 
 void DocImpl::SetFilePath(const UString& path) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "Common/Exception.h"
 #include "SDF/Array.h"
@@ -15,6 +14,7 @@
 #include "SDF/Null.h"
 #include "SDF/ObjVisitor.h"
 #include "SDF/Parser.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/Private/ObjParser.h"
 
 namespace qel {
@@ -79,7 +79,7 @@ void DocImpl::Swap(std::uint32_t first, std::uint32_t second) {
     if (one == other) {
         return;
     }
-    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    const LoadingLock lock(m_loading_mutex);
     Obj* one_value = one->GetDirectObj(false);
     Obj* other_value = other->GetDirectObj(false);
     const Indirect::State one_state = one->GetState();
@@ -113,17 +113,17 @@ void DocImpl::Swap(std::uint32_t first, std::uint32_t second) {
 }
 
 void DocImpl::AssocObjWithEntry(Indirect& entry, Obj* obj) {
-    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    const LoadingLock lock(m_loading_mutex);
     entry.Bind(obj);
 }
 
 void DocImpl::DetachEntryValue(Indirect& entry) {
-    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    const LoadingLock lock(m_loading_mutex);
     entry.m_ref = nullptr;
 }
 
 void DocImpl::SetEntryValue(Indirect& entry, Obj* obj) {
-    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    const LoadingLock lock(m_loading_mutex);
     entry.m_ref = obj;
 }
 

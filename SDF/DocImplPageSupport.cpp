@@ -1,18 +1,18 @@
 // The document's dummy page: the blank page that stands for unusable page-tree kids.
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 
 namespace qel {
 namespace SDF {
 
 Indirect& DocImpl::GetDummyPage() {
-    const std::lock_guard<std::recursive_mutex> lock(m_loading_mutex);
+    const LoadingLock lock(m_loading_mutex);
     if (m_dummy_page == nullptr) {
         auto page = std::make_unique<DummyPage>(*this);
         auto value = std::make_unique<Dict>();

@@ -2,7 +2,6 @@
 // security handler at open and the unlocking of a document, and the handler and its saved copy.
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SecurityManager.h"
 
@@ -134,17 +134,17 @@ void DocImpl::InstallSecurityHandler(std::unique_ptr<SecurityHandler> handler) {
     const bool was_locked = !m_security_initialized;
     m_security_initialized = true;
     if (was_locked) {
-        UnloadObjectsReadWhileLocked();
+        UnloadUnchangedObjects();
     }
 }
 
-void DocImpl::UnloadObjectsReadWhileLocked() {
+void DocImpl::UnloadUnchangedObjects(const std::vector<bool>* keep) {
     // Objects read before the document was unlocked hold their strings as stored, encrypted:
     // unloaded, they are read again through the decryption handler on their next use. Edited
     // values stay (Unload keeps them); entry 0 holds the trailer, which is not encrypted.
     // The encryption dictionary is never encrypted: read again, its strings would be
     // "decrypted" into garbage and the next save would write them so.
-    const std::lock_guard<std::recursive_mutex> lock(GetLoadingMutex());
+    const LoadingLock lock(GetLoadingMutex());
     XRefTable& table = GetXRef();
     Indirect* trailer = table.GetEntry(0);
     const Obj* encrypt = trailer != nullptr ? trailer->FindObj(Name(e_Encrypt)) : nullptr;
@@ -152,10 +152,22 @@ void DocImpl::UnloadObjectsReadWhileLocked() {
         encrypt != nullptr && encrypt->IsIndirect() ? encrypt->GetObjNum() : 0;
     for (std::uint32_t number = 1; number < table.GetSize(); ++number) {
         Indirect* entry = table.GetEntry(number);
-        if (entry != nullptr && number != encrypt_number) {
+        const bool kept = keep != nullptr && number < keep->size() && (*keep)[number];
+        if (entry != nullptr && number != encrypt_number && !kept) {
             entry->Unload();
         }
     }
+}
+
+std::vector<bool> DocImpl::LoadedObjects() {
+    const std::lock_guard<std::recursive_mutex> lock(GetLoadingMutex());
+    XRefTable& table = GetXRef();
+    std::vector<bool> loaded(table.GetSize(), false);
+    for (std::uint32_t number = 1; number < table.GetSize(); ++number) {
+        const Indirect* entry = table.GetEntry(number);
+        loaded[number] = entry != nullptr && entry->IsLoaded();
+    }
+    return loaded;
 }
 
 bool DocImpl::GetDocSecHdlrInfo(Obj*& encrypt, std::string& filter, SecHdlrNumbers& numbers) {

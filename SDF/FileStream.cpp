@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
@@ -13,6 +14,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SecurityHandler.h"
 
@@ -136,7 +138,9 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
         throw Common::FormatException("d", 126, kFile, "GetRawStream", "Stm -> NULL doc");
     }
     std::unique_ptr<Filters::Filter> source;
-    if (m_new) {
+    if (m_shared_input != nullptr) {
+        source = m_shared_input->CreateInputIterator();
+    } else if (m_new) {
         source = doc->OpenTempReader();
     } else if (doc->GetInputFilter() != nullptr) {
         source = doc->GetInputFilter()->CreateInputIterator();
@@ -144,38 +148,8 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
         throw Common::FormatException("input", 134, kFile, "GetRawStream",
                                       "Document is not attached to a file");
     }
+    const std::size_t length = DeliveredLength(*doc);
     source->Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
-
-    std::size_t length = 0;
-    bool zero_ok = false;
-    const Obj* length_obj = m_dict->FindObj(Name(e_Length));
-    if (length_obj != nullptr && length_obj->IsNumber()) {
-        length = ToSize(length_obj->GetNumber());
-        zero_ok = length == 0;
-    }
-    if (!m_new) {
-        // A "Length" beyond the end of the input cannot be right, filters or not: taken as it
-        // is, the data would run to the end of the file. Such a stream ends at its "endstream".
-        const std::uint64_t available = BytesFrom(*source, m_data_offset);
-        const bool past_end = length > available;
-        if (HasFilters(*m_dict) || length == 0 || past_end) {
-            try {
-                const std::unique_ptr<Filters::Filter> checker = source->CreateInputIterator();
-                if (length == 0 || past_end || !CheckStmLength(*checker, length)) {
-                    checker->Seek(static_cast<std::int64_t>(m_data_offset),
-                                  Filters::Filter::e_begin);
-                    length = CalcStmLength(*checker, zero_ok);
-                }
-            } catch (const Common::Exception&) {
-                m_raw_length = length;
-            }
-        }
-        if (length > available) {
-            // No "endstream" was found either: the data end with the input.
-            length = static_cast<std::size_t>(available);
-            m_raw_length = length;
-        }
-    }
     source->SetReadLimit(length);
     delivered = length;
 
@@ -184,6 +158,52 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
         return handler->CreateDecryptFilter(std::move(source), m_obj_num, m_gen_num);
     }
     return source;
+}
+
+std::size_t FileStream::DeliveredLength(DocImpl& doc) const {
+    std::size_t length = 0;
+    bool zero_ok = false;
+    const Obj* length_obj = m_dict->FindObj(Name(e_Length));
+    if (length_obj != nullptr && length_obj->IsNumber()) {
+        length = ToSize(length_obj->GetNumber());
+        zero_ok = length == 0;
+    }
+    if (m_new) {
+        return length;
+    }
+    // The document's check reader keeps its window across the checks, which read the file once
+    // for streams that lie close together; without one, a reader of the input's present data.
+    const LoadingLock lock(doc.GetLoadingMutex());
+    std::unique_ptr<Filters::Filter> fresh;
+    Filters::Filter* kept = doc.GetCheckReader();
+    if (kept == nullptr) {
+        if (doc.GetInputFilter() == nullptr) {
+            throw Common::FormatException("input", 134, kFile, "GetRawStream",
+                                          "Document is not attached to a file");
+        }
+        fresh = doc.GetInputFilter()->CreateInputIterator();
+    }
+    Filters::Filter& checker = kept != nullptr ? *kept : *fresh;
+    // A "Length" beyond the end of the input cannot be right, filters or not: taken as it is,
+    // the data would run to the end of the file. Such a stream ends at its "endstream".
+    const std::uint64_t available = BytesFrom(checker, m_data_offset);
+    const bool past_end = length > available;
+    if (HasFilters(*m_dict) || length == 0 || past_end) {
+        try {
+            if (length == 0 || past_end || !CheckStmLength(checker, length)) {
+                checker.Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
+                length = CalcStmLength(checker, zero_ok);
+            }
+        } catch (const Common::Exception&) {
+            m_raw_length = length;
+        }
+    }
+    if (length > available) {
+        // No "endstream" was found either: the data end with the input.
+        length = static_cast<std::size_t>(available);
+        m_raw_length = length;
+    }
+    return length;
 }
 
 bool FileStream::CheckStmLength(Filters::Filter& reader, std::size_t length) const {
@@ -251,7 +271,32 @@ void FileStream::SetStreamData(const std::uint8_t* data, std::size_t length,
     owner->GetDoc()->CreateIndirectHelper(nullptr, data, length, encoder, no_dict, owner);
 }
 
+std::shared_ptr<Filters::Filter> FileStream::ShareRawData(std::uint64_t& data_offset,
+                                                          std::uint64_t& length) const {
+    DocImpl* doc = GetDocImpl();
+    if (m_in_memory || doc == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<Filters::Filter> input = m_shared_input;
+    if (input == nullptr && !m_new && doc->GetInputSecurityHandler() == nullptr) {
+        input = doc->GetPinnedInput();
+    }
+    if (input == nullptr) {
+        return nullptr;
+    }
+    // The length as a copy would read it (the check of "Length", its repair).
+    length = DeliveredLength(*doc);
+    data_offset = m_data_offset;
+    return input;
+}
+
+void FileStream::SetSharedData(std::shared_ptr<Filters::Filter> input, std::uint64_t data_offset) {
+    SetNewDataOffset(data_offset);
+    m_shared_input = std::move(input);
+}
+
 void FileStream::SetNewDataOffset(std::uint64_t data_offset) {
+    m_shared_input.reset();
     m_data_offset = data_offset;
     m_new = true;
     m_raw_length = 0;
@@ -260,6 +305,7 @@ void FileStream::SetNewDataOffset(std::uint64_t data_offset) {
 }
 
 void FileStream::SetNewDataInMemory(RefCountedPtr<RefCountedBuffer> data) {
+    m_shared_input.reset();
     m_new = true;
     m_raw_length = 0;
     m_memory_data = std::move(data);

@@ -1,7 +1,8 @@
 // The stream read from a file or given new data by the program. A stream read from a file keeps
 // only where its bytes start in the document's input and reads them through a fresh reader on
 // every request, checking "Length" against the "endstream" that must follow and scanning for the
-// real end when it is wrong. New data live in the document's temporary data file or in memory.
+// real end when it is wrong. New data live in the document's temporary data file, in memory, or,
+// for a copy of a stream of another document, where that stream's data lie in its file.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +43,7 @@ public:
     // Where the raw data are and the /Length that describes them: a save that fails after
     // writing the stream puts this back, so that the stream does not refer to unfinished output.
     struct DataSource {
+        std::shared_ptr<Filters::Filter> shared_input;
         std::uint64_t data_offset = 0;
         std::uint32_t obj_num = 0;
         std::uint16_t gen_num = 0;
@@ -55,6 +57,16 @@ public:
     DataSource GetDataSource() const;
     void SetDataSource(const DataSource& source);
     bool IsNewStream() const override { return m_new; }
+    // For a copy of the stream in another document that reads the raw data where they are
+    // instead of copying them: a reader of them that the copy may keep (it stays readable when
+    // this stream and its document are gone), with the offset of the first byte and the length
+    // a copy delivers. None for data in the temporary file or in memory, for data read through
+    // a decryption, and when the document's input cannot be kept (DocImpl::GetPinnedInput).
+    std::shared_ptr<Filters::Filter> ShareRawData(std::uint64_t& data_offset,
+                                                  std::uint64_t& length) const;
+    // The stream now holds new data: the raw data at `data_offset` of `input`, a reader given
+    // by ShareRawData, as long as "Length" says.
+    void SetSharedData(std::shared_ptr<Filters::Filter> input, std::uint64_t data_offset);
     // "Length" when it is a number (also after a repair); else the length the raw data were
     // found to have.
     std::size_t GetRawStreamLength() const override;
@@ -87,6 +99,10 @@ private:
     // GetRawStream, also giving the number of raw bytes the filter delivers: the checked
     // length, cut to the end of the input.
     std::unique_ptr<Filters::Filter> OpenRawData(bool decrypt, std::uint64_t& length) const;
+    // The number of raw bytes a reader delivers: "Length" (new data are as long as it says),
+    // checked and repaired for data of the input (through the document's check reader) and cut
+    // to the end of the input.
+    std::size_t DeliveredLength(DocImpl& doc) const;
     // The stream now holds new data: at `data_offset` of the temporary data file, or, once
     // they are handed over, the bytes in memory.
     void SetNewDataOffset(std::uint64_t data_offset);
@@ -94,6 +110,8 @@ private:
 
     Dict* m_dict;
     DocImpl* m_source_doc;
+    // The reader of new data shared with other streams (SetSharedData), or none.
+    std::shared_ptr<Filters::Filter> m_shared_input;
     std::uint64_t m_data_offset;
     std::uint32_t m_obj_num;
     std::uint16_t m_gen_num;

@@ -101,8 +101,7 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
     }
     writer.WriteUChar('\r');
     writer.WriteString("stream\n");
-    writer.FlushBuffer();
-    const std::int64_t start = writer.GetFilter()->Tell();
+    const std::int64_t start = writer.Tell();
 
     // Encrypted output is encrypted with the numbers the stream is written under.
     const std::uint32_t obj_num = writing != nullptr ? GetObjNum() : m_obj_num;
@@ -119,6 +118,7 @@ void FileStream::Write(Filters::FilterWriter& writer, const ObjWriteContext* con
 
     // From now on the raw data are the bytes just written, whose /Length is exact. They are
     // recorded only now, so that a failed write leaves the stream reading its old data.
+    m_shared_input.reset();
     m_data_offset = static_cast<std::uint64_t>(start);
     m_obj_num = obj_num;
     m_gen_num = gen_num;
@@ -136,6 +136,7 @@ void FileStream::WriteKeepingData(Filters::FilterWriter& writer, const ObjWriteC
 
 FileStream::DataSource FileStream::GetDataSource() const {
     DataSource source;
+    source.shared_input = m_shared_input;
     source.data_offset = m_data_offset;
     source.obj_num = m_obj_num;
     source.gen_num = m_gen_num;
@@ -149,6 +150,7 @@ FileStream::DataSource FileStream::GetDataSource() const {
 }
 
 void FileStream::SetDataSource(const DataSource& source) {
+    m_shared_input = source.shared_input;
     m_data_offset = source.data_offset;
     m_obj_num = source.obj_num;
     m_gen_num = source.gen_num;

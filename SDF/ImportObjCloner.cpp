@@ -1,6 +1,8 @@
 #include "SDF/ImportObjCloner.h"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
@@ -9,6 +11,7 @@
 #include "SDF/ContainerPlacement.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
+#include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
@@ -28,6 +31,29 @@ Indirect* AddSharedNullObj(DocImpl& doc) {
     Indirect* added = doc.AddObj(nullptr);
     doc.SetEntryValue(*added, doc.GetSharedNull());
     return added;
+}
+
+// A new indirect stream of `target` whose raw data are those of `stream`, read where they lie
+// (FileStream::ShareRawData) instead of copied, with "Length" as a copy would have it; none
+// when they cannot be shared, and then the caller copies them.
+Indirect* ShareStreamData(DocImpl& target, const Obj& stream) {
+    const auto* file_stream = dynamic_cast<const FileStream*>(&stream);
+    std::uint64_t data_offset = 0;
+    std::uint64_t length = 0;
+    std::shared_ptr<Filters::Filter> input =
+        file_stream != nullptr ? file_stream->ShareRawData(data_offset, length) : nullptr;
+    if (input == nullptr) {
+        return nullptr;
+    }
+    auto dict = std::make_unique<Dict>();
+    auto copy = std::make_unique<FileStream>(dict.get(), data_offset, 0, 0);
+    dict.release();
+    copy->SetSharedData(std::move(input), data_offset);
+    Indirect* indirect = target.AddObj(copy.get());
+    FileStream* placed = copy.release();
+    indirect->SetDirty(true, nullptr);
+    placed->PutNumberForKeyId(e_Length, static_cast<double>(length));
+    return indirect;
 }
 
 bool BelongsTo(const Obj& obj, const DocImpl& doc) {
@@ -170,8 +196,11 @@ Obj* ImportObjClonerBase::ImportIndirect(Indirect& src) {
         Obj* value = src.GetDirectObj(true);
         if (value->IsStream()) {
             try {
-                std::unique_ptr<Filters::Filter> raw = value->GetRawStream(true);
-                copy = m_target->GetHandle()->CreateIndirectStream(*raw)->GetIndirectObj();
+                copy = ShareStreamData(*m_target, *value);
+                if (copy == nullptr) {
+                    std::unique_ptr<Filters::Filter> raw = value->GetRawStream(true);
+                    copy = m_target->GetHandle()->CreateIndirectStream(*raw)->GetIndirectObj();
+                }
                 PushPending(*copy);
             } catch (const Common::Exception& e) {
                 Common::ReportWarning("false", 300, kFile, "Import", e.GetFullText().c_str());

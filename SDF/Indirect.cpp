@@ -13,6 +13,7 @@
 #include "SDF/ObjVisitor.h"
 #include "SDF/Private/CacheInvalidator.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -70,7 +71,7 @@ Obj* Indirect::GetRefObj() const {
         }
         return m_ref;
     }
-    const std::lock_guard<std::recursive_mutex> lock(m_doc->GetLoadingMutex());
+    const LoadingLock lock(m_doc->GetLoadingMutex());
     if (m_ref != nullptr) {
         return m_ref;
     }
@@ -88,7 +89,7 @@ void Indirect::Unload() {
     if (m_doc == nullptr) {
         return;
     }
-    const std::lock_guard<std::recursive_mutex> lock(m_doc->GetLoadingMutex());
+    const LoadingLock lock(m_doc->GetLoadingMutex());
     // An unloaded edit would be lost: a modified value stays until it is saved. A free entry
     // has nothing to parse again (entry 0 holds the trailer), and the shared null entry must
     // keep referring to the shared null.
@@ -105,10 +106,7 @@ void Indirect::Unload() {
 }
 
 void Indirect::TakeValue(std::unique_ptr<Obj>& holder, bool associate) {
-    std::unique_lock<std::recursive_mutex> lock;
-    if (m_doc != nullptr) {
-        lock = std::unique_lock<std::recursive_mutex>(m_doc->GetLoadingMutex());
-    }
+    const LoadingLock lock(m_doc != nullptr ? &m_doc->GetLoadingMutex() : nullptr);
     Obj* value = holder.release();
     if (associate) {
         Bind(value);
@@ -153,7 +151,7 @@ const Obj* Indirect::GetDirectObj(bool load) const {
     if (m_doc == nullptr) {
         return load ? GetRefObj() : m_ref;
     }
-    const std::lock_guard<std::recursive_mutex> lock(m_doc->GetLoadingMutex());
+    const LoadingLock lock(m_doc->GetLoadingMutex());
     if (m_ref == nullptr && load) {
         return GetRefObj();
     }

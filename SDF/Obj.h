@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Common/FlexVector.h"
@@ -16,8 +17,11 @@
 
 namespace qel {
 
+class KeyValueSerializerBase;
 class Matrix2D;
 class UString;
+class WorkerVar;
+class XmlWriter;
 
 namespace Filters {
 class Filter;
@@ -40,6 +44,13 @@ class SDFDoc;
 class Str;
 struct ObjCompareOptions;
 struct ObjIgnoreSet;
+struct ObjSerializeContext;
+struct ObjVarOptions;
+
+class Obj;
+
+// The containers whose XML elements are being written (ObjXml.cpp).
+using XmlVisitedSet = std::set<const Obj*>;
 
 class Obj {
 public:
@@ -300,6 +311,31 @@ public:
     static void ForEachValue(const DictPutter& putter, const ValueVisit& visit);
     static void ForEachValue(const DictPutter& putter,
                              const std::function<void(Obj* value, std::uint32_t index)>& visit);
+
+    // The object as an XML element (NULL, BOOL, NAME, INT, FIXED, STRING, ARRAY, DICT, STREAM
+    // with DATA) with the attribute KEY when `key` is given; references are followed (a free one
+    // writes nothing). A container already in `visited` writes nothing, so a cycle is written
+    // once; the dictionary of object 0 (the trailer) writes nothing. Nesting is walked without
+    // recursion. Errors of the output and of loading pass. In ObjXml.cpp.
+    void WriteXML(XmlWriter& writer, const char* key, XmlVisitedSet& visited) const;
+    // One entry under `key` in a keyed serializer: references as objects with "indirect" and,
+    // within the context's depth limit and outside a cycle, "value". In ObjSerialize.cpp.
+    void Serialize(KeyValueSerializerBase& serializer, StringRef key,
+                   ObjSerializeContext& context) const;
+    // The object's value form (names and strings tagged, references and file streams as tagged
+    // dictionaries), and the reverse. In ObjKeyedVar.cpp.
+    void SerializeKeyed(WorkerVar& target, const ObjVarOptions* options) const;
+    void Deserialize(const WorkerVar& source, const ObjVarOptions* options);
+    // A new object of the kind `source` asks for (none for an empty value), or, for a
+    // reference, the indirect object it names in the options' document (none when there is
+    // none); the indirect object is also given in `reference`.
+    static void FromWorkerVar(const WorkerVar& source, const ObjVarOptions* options, Obj*& obj,
+                              Indirect*& reference);
+    // Writes into the dictionary of a form XObject the keys of an appearance of `widget` of
+    // width w and height h, turned by the widget's rotation (ReadMKRotation): "Matrix",
+    // "FormType" 1, "Type" /XObject, "Subtype" /Form and "BBox" ([0 0 h w] at 90 and 270).
+    // Gives the "Matrix" array. In FormXObjectKeys.cpp.
+    static Array* PutFormXObjectKeys(Obj& form, const Obj& widget, double width, double height);
 
 protected:
     Obj() = default;

@@ -1,7 +1,5 @@
 #include "SDF/Private/OriginalNumberReader.h"
 
-#include <mutex>
-
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
@@ -11,6 +9,7 @@
 #include "SDF/ObjCompare.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/KeepOriginalParsers.h"
+#include "SDF/Private/LoadingLock.h"
 
 namespace qel {
 namespace SDF {
@@ -82,7 +81,7 @@ void OriginalNumberReader::LoadCopy(const Indirect& holder) {
         throw Common::FormatException("m_obj_parser.get() != NULL", 84, "SDF/SDFDocImpl", "LoadObj",
                                       "Document is not attached to a file");
     }
-    const std::lock_guard<std::recursive_mutex> lock(doc->GetLoadingMutex());
+    const LoadingLock lock(doc->GetLoadingMutex());
     m_parser->GetObj(*m_copy);
 }
 

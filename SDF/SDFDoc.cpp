@@ -58,6 +58,14 @@ void SDFDoc::AssocObjWithEntry(Indirect& entry, Obj* obj) {
     m_impl->AssocObjWithEntry(entry, obj);
 }
 
+void SDFDoc::UnloadUnchangedObjects(const std::vector<bool>* keep) {
+    m_impl->UnloadUnchangedObjects(keep);
+}
+
+std::vector<bool> SDFDoc::LoadedObjects() const {
+    return m_impl->LoadedObjects();
+}
+
 void SDFDoc::ClearAllMarks() {
     m_impl->ClearAllMarks();
 }
@@ -68,6 +76,14 @@ bool SDFDoc::HasRepairedXRef() const {
 
 bool SDFDoc::IsProgressiveDownload() const {
     return m_impl->IsProgressiveDownload();
+}
+
+void SDFDoc::MarkDownloadNamesDone() {
+    m_impl->MarkDownloadNamesDone();
+}
+
+Obj* SDFDoc::GetDownloadDests() const {
+    return m_impl->GetDownloadDests();
 }
 
 Filters::Filter* SDFDoc::GetInputFilter() const {

@@ -76,12 +76,23 @@ public:
     void AssocObjWithEntry(Indirect& entry, Obj* obj);
     // Clears the traversal mark of every entry.
     void ClearAllMarks();
+    // Drops every loaded value that holds no edit (the encryption dictionary and, with `keep`,
+    // the entries whose numbers it marks excepted): the next use reads it again from the input.
+    // Gives back the memory of the objects read for a piece of work that is done.
+    void UnloadUnchangedObjects(const std::vector<bool>* keep = nullptr);
+    // Which entries hold a loaded value, by object number (what to keep when the objects read
+    // later are given back).
+    std::vector<bool> LoadedObjects() const;
 
     // What the opening found: the table was rebuilt by scanning the file (incremental saves
     // are refused then); the input is a progressive download; the input filter (none for a
     // new document).
     bool HasRepairedXRef() const;
     bool IsProgressiveDownload() const;
+    // A progressive download: the owner of the download marks the names part arrived; from then
+    // on the catalog's "Dests" is given (none before, or without a download).
+    void MarkDownloadNamesDone();
+    Obj* GetDownloadDests() const;
     Filters::Filter* GetInputFilter() const;
     // The path the document belongs to: a save to it replaces the file the document reads.
     const UString& GetFilePath() const;

@@ -284,8 +284,7 @@ void WriteIncrementalEntry(const Indirect& entry, Filters::FilterWriter& writer,
 }
 
 std::uint64_t GetWriterPosition(Filters::FilterWriter& writer) {
-    writer.FlushBuffer();
-    return static_cast<std::uint64_t>(writer.GetFilter()->Tell());
+    return static_cast<std::uint64_t>(writer.Tell());
 }
 
 void WriteXRefSection(DocImpl& doc, XRefSectionState& state, Filters::FilterWriter& writer,

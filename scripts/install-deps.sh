@@ -60,6 +60,9 @@ jbig2dec
 libjpeg-turbo-progs
 qpdf
 poppler-utils
+pngcheck
+libxml2-utils
+brotli
 python3
 python3-fonttools
 fonttools
@@ -126,5 +129,5 @@ if [ "$I386" -eq 1 ]; then
 fi
 
 if [ "$BENCH" -eq 1 ]; then
-    install_missing hyperfine mupdf-tools time
+    install_missing mupdf-tools time
 fi

@@ -3,7 +3,8 @@
 and stream cross-references, object streams, incremental updates, every decode filter the
 library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
-structures), and the text seeds of the font request, font list and page-list fuzzers.
+structures), the text seeds of the font request, font list and page-list fuzzers, and the
+resource containers and WMF headers of the chunked-container fuzzer.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -601,6 +602,49 @@ def font_seeds(folder):
     return count
 
 
+# ---------------------------------------------------------------------------------------------
+# Binary seeds of the chunked-container fuzzer: resource containers and WMF headers.
+
+# The key that scrambles whole 4-byte groups of a container's names block.
+CONTAINER_NAME_KEY = bytes([0x5A, 0xC3, 0x96, 0x3E])
+
+
+def container_record(payload):
+    fill = b"\0" * ((-len(payload)) % 4)
+    return struct.pack("<I", len(payload)) + payload + fill + struct.pack(
+        "<I", zlib.crc32(payload))
+
+
+def container(items, chunks):
+    """items: (name, chunk offset, item offset, length); chunks: the chunks block."""
+    names = b""
+    entries = b""
+    for name, chunk, offset, length in items:
+        entries += struct.pack("<4I", len(names), chunk, offset, length)
+        names += name + b"\0"
+    scrambled = bytearray(names)
+    for i in range(len(scrambled) // 4 * 4):
+        scrambled[i] ^= CONTAINER_NAME_KEY[i % 4]
+    return (container_record(entries) + container_record(bytes(scrambled)) +
+            container_record(chunks))
+
+
+def container_cases():
+    packed = zlib.compress(b"glyph data " * 40)
+    stored = b"\0" + b"pattern table"
+    chunks = stored + b"\1" + packed
+    items = [(b"stored", 0, 0, 7), (b"packed-a", len(stored), 0, 20),
+             (b"packed-b", len(stored), 400, 100), (b"stored", 0, 8, 5)]
+    wmf = struct.pack("<IHhhhhHIH", 0x9AC6CDD7, 0, 0, 0, 100, 100, 1440, 0, 0)
+    wmf += struct.pack("<HHHIHIH", 1, 9, 0x300, 100, 1, 30, 0)
+    return {
+        "container": container(items, chunks),
+        "container-other-method": container([(b"x", 0, 0, 3)], b"\7abc"),
+        "wmf-placeable-header": wmf,
+        "wmf-plain-header": wmf[22:],
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -636,7 +680,12 @@ def main():
         with open(os.path.join(folder, name + ".txt"), "wb") as out:
             out.write(data)
     fonts = font_seeds(folder)
-    print("%d seed files in %s" % (len(seeds) + len(text_seeds) + fonts, folder))
+    binary_seeds = container_cases()
+    for name, data in sorted(binary_seeds.items()):
+        with open(os.path.join(folder, name + ".bin"), "wb") as out:
+            out.write(data)
+    count = len(seeds) + len(text_seeds) + fonts + len(binary_seeds)
+    print("%d seed files in %s" % (count, folder))
 
 
 if __name__ == "__main__":

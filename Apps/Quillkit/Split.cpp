@@ -11,6 +11,7 @@
 #include "PDF/Action.h"
 #include "PDF/Destination.h"
 #include "PDF/Page.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace {
@@ -95,6 +96,8 @@ std::int32_t SplitByPageSets(const InputJob& job, const std::string& page_sets,
         PrintDocumentInfo(*input, options);
         std::vector<PageSet> sets;
         ParsePages(page_sets, sets, *input, options.m_digits);
+        // The page tree and what else finding the pages read serve every piece.
+        const std::vector<bool> shared = input->GetSDFDoc().LoadedObjects();
         for (const PageSet& set : sets) {
             std::vector<PDF::Page> pages = set.m_pages;
             if (options.m_reverse) {
@@ -105,6 +108,10 @@ std::int32_t SplitByPageSets(const InputJob& job, const std::string& page_sets,
                                     options)) {
                 return kFailed;
             }
+            piece.reset();
+            // What the piece read of the input is read again by the next piece that needs it,
+            // so memory stays near the size of one piece.
+            input->GetSDFDoc().UnloadUnchangedObjects(&shared);
         }
     } catch (const Common::Exception& e) {
         SendFileError(options, e.GetMessage(), job.m_input_path);

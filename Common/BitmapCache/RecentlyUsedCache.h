@@ -10,6 +10,7 @@
 #include <boost/interprocess/sync/file_lock.hpp>
 #include <cstdint>
 #include <list>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -73,6 +74,20 @@ public:
     // holds. True when an entry was evicted. The total bytes are the sum of the remaining
     // sizes afterwards; the filesystem_error of NeedsEviction passes.
     bool Shrink();
+
+    // Under the process mutex: makes the entry of the file at `path` (its name without the
+    // extension) the front of the list, dropping an equal entry, evicts what no longer fits
+    // (Shrink) and writes the record file (WriteListToDisk).
+    void AddPath(const UString& path);
+    // When the front entry is the file at `old_path`: renames that file to `new_path`, drops
+    // the old entry and adds the new one (AddPath); otherwise nothing.
+    void RenameFront(const UString& old_path, const UString& new_path);
+    // Writes the record file; raises "Unable to write the record file to disk." when it cannot
+    // be opened.
+    void WriteListToDisk() const;
+    // The mutex under which AddPath and RenameFront run (recursive: the disk cache may hold
+    // it around them).
+    static std::recursive_mutex& GetProcessMutex();
 
     // The size of the file at the path; 0 when it is missing or cannot be measured.
     static std::uint64_t FileSizeOrZero(const std::string& path);

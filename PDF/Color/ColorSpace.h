@@ -80,6 +80,9 @@ public:
     // an array.
     static bool ReadColorFromArray(const SDF::Obj* array, const ColorSpace* space,
                                    ColorComponents& out);
+    // A new handle on the process-wide shared Pattern colour space (the device colour-space
+    // table is made on first use).
+    static ColorSpace SharedPatternHandle();
 
 private:
     const Color::ColorSpaceImpl& Checked(const char* function) const;

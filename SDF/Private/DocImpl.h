@@ -131,6 +131,11 @@ public:
 
     // Whether the input is a progressive download (fixed at construction).
     bool IsProgressiveDownload() const { return m_progressive_download; }
+    // Set by the owner of a progressive download once the names part of the file has arrived.
+    void MarkDownloadNamesDone() { m_download_names_done = true; }
+    // The catalog's "Dests" while a download's names part is done; otherwise none. Raises "Doc
+    // root not found" (through GetRoot) when there is no catalog then.
+    Obj* GetDownloadDests();
 
     // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
     void RebuildXRef();
@@ -221,8 +226,13 @@ public:
     bool InitStdSecurityHandlerInternal(std::unique_ptr<SecurityHandler> handler,
                                         Obj& encrypt_dict);
 
-    // After an unlock: unloads the objects that were read while the document was locked.
-    void UnloadObjectsReadWhileLocked();
+    // Drops every loaded value that holds no edit (the encryption dictionary and, with `keep`,
+    // the entries whose numbers it marks excepted), so that the next use reads it again: after
+    // an unlock, the objects read while the document was locked; after a piece of work, the
+    // memory of what it read.
+    void UnloadUnchangedObjects(const std::vector<bool>* keep = nullptr);
+    // Which entries hold a loaded value, by object number.
+    std::vector<bool> LoadedObjects();
 
     // Whether the document is unencrypted or unlocked.
     bool IsSecurityInitialized() const { return m_security_initialized; }
@@ -284,6 +294,7 @@ public:
     // Locks (SDF/DocImplLocks.cpp).
 
     // The locks, in the order they are taken: document lock, loading mutex, resource mutex.
+    // The loading mutex is held through a LoadingLock (SDF/Private/LoadingLock.h).
     std::recursive_mutex& GetLoadingMutex() { return m_loading_mutex; }
     std::recursive_mutex& GetResourceMutex() { return m_resource_mutex; }
 
@@ -354,6 +365,20 @@ public:
     // A reader on the temporary data file with a position of its own.
     std::unique_ptr<Filters::Filter> OpenTempReader();
 
+    // A reader of the input file as it was opened that other documents may keep, so that
+    // copies of this document's streams read their data where they are: made on first use
+    // (Filters::MappedFile::CreatePinnedReader), shared by every copy, dropped when the file
+    // is released or remapped. None for an input that is not a mapped file, or when it cannot
+    // be had.
+    std::shared_ptr<Filters::Filter> GetPinnedInput();
+
+    // A reader of a mapped-file input kept for the length checks of the streams read from it,
+    // so that the checks of streams that lie close together read the file once: made on first
+    // use, dropped with the input and when the file is released or remapped. None for other
+    // inputs (an iterator of a download adaptor sees only the data of its time). The caller
+    // holds a LoadingLock.
+    Filters::Filter* GetCheckReader();
+
     // What the page layer keeps with the document (SDF/DocImplPageSupport.cpp).
 
     // Page-tree support kept for the page layer. The dummy page stands for page-tree kids that
@@ -400,6 +425,9 @@ private:
     Indirect m_shared_null_entry;
     std::unique_ptr<Dict> m_private_dict;
     std::unique_ptr<TempFile> m_temp_data_file;
+    std::shared_ptr<Filters::Filter> m_pinned_input;
+    std::unique_ptr<Filters::Filter> m_check_reader;
+    bool m_pin_tried = false;
     std::unique_ptr<Filters::Filter> m_input;
     std::unique_ptr<ObjParser> m_obj_parser;
     std::unique_ptr<SecurityHandler> m_input_security_handler;
@@ -412,6 +440,7 @@ private:
     FileLayout m_file_layout;
     bool m_repaired = false;
     bool m_progressive_download = false;
+    bool m_download_names_done = false;
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     XFADataStore m_xfa_data;

@@ -39,6 +39,26 @@ TEST(RC4, KnownKeyStreams) {
     }
 }
 
+// RFC 6229: the key stream of a 40-bit and a 128-bit key at the start and, for the first, after
+// 4096 bytes.
+TEST(RC4, Rfc6229KeyStreams) {
+    const struct {
+        std::string key;
+        std::size_t offset;
+        std::string stream;
+    } cases[] = {
+        {"0102030405", 0, "b2396305f03dc027ccc3524a0a1118a8"},
+        {"0102030405", 16, "6982944f18fc82d589c403a47a0d0919"},
+        {"0102030405", 4096, "ff25b58995996707e51fbdf08b34d875"},
+        {"0102030405060708090a0b0c0d0e0f10", 0, "9ac7cc9a609d1ef7b2932899cde41b97"},
+        {"0102030405060708090a0b0c0d0e0f10", 16, "5248c4959014126a6e8a84f11d1a9e1c"},
+    };
+    for (const auto& c : cases) {
+        const Bytes stream = Rc4(Testing::FromHex(c.key), Bytes(c.offset + 16, 0));
+        EXPECT_EQ(c.stream, Hex(stream.data() + c.offset, 16)) << c.key << " at " << c.offset;
+    }
+}
+
 TEST(RC4, InitFromGivesTheSameScheduleAsInit) {
     const Bytes key = FromText("Key");
     RC4::State state;

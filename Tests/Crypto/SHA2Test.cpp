@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Crypto/Private/SHA256Blocks.h"
 #include "Crypto/SHA2.h"
 #include "Tests/Crypto/CryptoTestSupport.h"
 
@@ -191,6 +194,57 @@ TEST(Sha2Digest, MatchesOpenSSLInRandomChunks) {
                 << NameOf(c.variant) << ", size " << size;
         }
     }
+}
+
+// The SHA-256 block functions that this processor runs: the portable one always, the one on
+// the SHA extensions when the processor has them.
+std::vector<std::pair<const char*, Detail::Sha256Blocks>> Sha256BlockFunctions() {
+    std::vector<std::pair<const char*, Detail::Sha256Blocks>> list = {
+        {"portable", Detail::Sha256BlocksPortable}};
+    if (Detail::Sha256BlocksOnInstructions() != nullptr) {
+        list.push_back({"SHA extensions", Detail::Sha256BlocksOnInstructions()});
+    }
+    return list;
+}
+
+// Each block function on its own, over messages padded here, against OpenSSL: every length up
+// to 300 bytes (one to six blocks) and a long message in one call.
+TEST(Sha2Digest, EverySha256BlockFunctionMatchesOpenSSL) {
+    for (const auto& [name, blocks] : Sha256BlockFunctions()) {
+        for (std::size_t size = 0; size <= 1300; size += size < 300 ? 1 : 1000) {
+            const Bytes data = Testing::RandomBytes(size);
+            Bytes padded = data;
+            padded.push_back(0x80);
+            while (padded.size() % 64 != 56) {
+                padded.push_back(0);
+            }
+            for (int k = 7; k >= 0; --k) {
+                padded.push_back(static_cast<std::uint8_t>((std::uint64_t{size} * 8) >> (8 * k)));
+            }
+            std::uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+            blocks(state, padded.data(), padded.size() / 64);
+            Bytes digest;
+            for (std::uint32_t word : state) {
+                for (int k = 3; k >= 0; --k) {
+                    digest.push_back(static_cast<std::uint8_t>(word >> (8 * k)));
+                }
+            }
+            ASSERT_EQ(Hex(Testing::ReferenceDigest(EVP_sha256(), data)), Hex(digest))
+                << name << ", size " << size;
+        }
+    }
+}
+
+// The extensions are offered exactly when the processor reports SHA and SSE4.1, as the
+// compiler's own processor check sees them.
+TEST(Sha2Digest, ShaExtensionsAreOfferedWhenTheProcessorHasThem) {
+    __builtin_cpu_init();
+    const bool reported =
+        __builtin_cpu_supports("sha") != 0 && __builtin_cpu_supports("sse4.1") != 0;
+    EXPECT_EQ(reported, Detail::Sha256BlocksOnInstructions() != nullptr);
+    EXPECT_EQ(reported ? Detail::Sha256BlocksOnInstructions() : Detail::Sha256BlocksPortable,
+              Detail::ActiveSha256Blocks());
 }
 
 }  // namespace

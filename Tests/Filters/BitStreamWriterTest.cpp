@@ -27,6 +27,15 @@ TEST(BitStreamWriterTest, WidthsAcrossByteBoundaries) {
     EXPECT_EQ((std::vector<std::uint8_t>{0xBF, 0xFD, 0xEA, 0xDB, 0xEE, 0xF8}), Written(memory));
 }
 
+TEST(BitStreamWriterTest, FieldsFollowEachOtherInOneByte) {
+    MemoryFilter memory(16, false);
+    BitStreamFltWriter bits(memory);
+    bits.WriteBits(5, 3);  // 101
+    bits.WriteBits(1, 5);  // 00001
+    bits.Finish();
+    EXPECT_EQ((std::vector<std::uint8_t>{0xA1}), Written(memory));
+}
+
 TEST(BitStreamWriterTest, FlushPadsTheLastByteWithZeros) {
     MemoryFilter memory(16, false);
     BitStreamFltWriter bits(memory);

@@ -161,6 +161,33 @@ TEST_F(MappedFileTest, ReadLimitCutsTheCurrentWindow) {
     EXPECT_EQ(0u, file->Size());
 }
 
+TEST_F(MappedFileTest, SeeksInsideTheLastReadKeepItsBytesWhileTheFileStaysTheSame) {
+    WriteFile(At("f"), Digits(30000));
+    MappedFile file(U(At("f")), StdFile::e_read_mode);
+    ASSERT_EQ(MappedFile::kBufferSize, file.Size());
+    // The file changes behind the manager's back: bytes kept show that nothing was read again.
+    WriteFile(At("f"), std::string(30000, 'x'));
+    file.Seek(5003, Filter::e_begin);
+    EXPECT_EQ(MappedFile::kBufferSize - 5003, file.Size());
+    EXPECT_EQ("3456", ReadBytes(file, 4));
+    file.Seek(2, Filter::e_begin);
+    file.SetReadLimit(3);
+    EXPECT_EQ("234", ReadBytes(file, 10));
+    file.SetReadLimit(~std::uint64_t(0));
+    // Past the bytes held, the file is read.
+    file.Seek(20000, Filter::e_begin);
+    EXPECT_EQ("xx", ReadBytes(file, 2));
+
+    // Once the mappings were released (the file was rewritten), bytes kept are not used.
+    WriteFile(At("f"), Digits(30000));
+    file.Seek(10, Filter::e_begin);
+    ASSERT_EQ("01", ReadBytes(file, 2));
+    WriteFile(At("f"), std::string(30000, 'x'));
+    file.ReleaseMappings();
+    file.Seek(12, Filter::e_begin);
+    EXPECT_EQ("xx", ReadBytes(file, 2));
+}
+
 TEST_F(MappedFileTest, SetFileSizeIsCutToTheSizeOnDisk) {
     const std::unique_ptr<MappedFile> file = OpenLargeFile();
     file->SetFileSize(1000);

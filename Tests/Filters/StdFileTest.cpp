@@ -145,6 +145,21 @@ TEST_F(StdFileTest, WritesThroughSmallBuffers) {
     EXPECT_EQ(contents, ReadFile(At("out")));
 }
 
+TEST_F(StdFileTest, WriterPositionsWriteNothingOut) {
+    StdFile file(U(At("out")), StdFile::e_write_mode, 64);
+    FilterWriter writer(&file);
+    writer.WriteString(StringRef("abc"));
+    EXPECT_EQ(3, writer.Tell());
+    writer.WriteString(StringRef("defg"));
+    EXPECT_EQ(7, writer.Tell());
+    // Positions across a full buffer count the bytes passed on and those still held.
+    writer.WriteString(StringRef(Digits(100)));
+    EXPECT_EQ(107, writer.Tell());
+    EXPECT_EQ("", ReadFile(At("out")));
+    writer.Flush();
+    EXPECT_EQ("abcdefg" + Digits(100), ReadFile(At("out")));
+}
+
 TEST_F(StdFileTest, SeekOnOutputWritesPendingBytesOnce) {
     StdFile file(U(At("out")), StdFile::e_write_mode, 64);
     BufferBytes(file, "abcdef");
@@ -281,6 +296,16 @@ TEST_F(StdFileTest, ReadLimitEndsTheData) {
     EXPECT_EQ("0123", ReadBytes(file, 100));
     file.SetReadLimit(0);
     EXPECT_EQ(0u, file.Size());
+}
+
+TEST_F(StdFileTest, ReadLimitCutsTheCurrentWindow) {
+    WriteFile(At("f"), Digits(100));
+    StdFile file(U(At("f")), StdFile::e_read_mode, 64);
+    ASSERT_EQ(64u, file.Size());
+    file.Seek(3, Filter::e_begin);
+    file.SetReadLimit(4);
+    EXPECT_EQ(4u, file.Size());
+    EXPECT_EQ("3456", ReadBytes(file, 100));
 }
 
 TEST_F(StdFileTest, FailedWritesAreReported) {

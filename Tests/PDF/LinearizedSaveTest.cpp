@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
 #include "LinearizationTestSupport.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
@@ -43,6 +46,40 @@ TEST_P(LinearizedSaveTest, OnePage) {
                                                     "\\d+ 0 obj\r<</E \\d+/H \\[ \\d+ \\d+ \\]"
                                                     "/L \\d+/Linearized 1/N 1/O \\d+/T \\d+>>\r"
                                                     "endobj\r +\r(xref\r|\\d+ 0 obj)")));
+}
+
+// The decoded content of the page's content stream as the document reads it now.
+std::string ContentOf(SDF::Indirect& page) {
+    std::unique_ptr<Filters::Filter> data = page.FindObj(SDF::Name("Contents"))->GetDecodedStream();
+    Filters::FilterReader reader(data.get());
+    std::string text;
+    char chunk[256];
+    while (const std::uint32_t n = reader.Read(chunk, sizeof chunk)) {
+        text.append(chunk, n);
+    }
+    return text;
+}
+
+// After a save the document reads its streams from the file written, at the places they were
+// written to; a second save writes them from there.
+TEST_P(LinearizedSaveTest, StreamsReadFromTheWrittenFile) {
+    LinearizationDoc doc;
+    std::vector<SDF::Indirect*> pages;
+    for (int i = 0; i < 4; ++i) {
+        pages.push_back(doc.AddPage("Page " + std::to_string(i + 1)));
+    }
+    ExpectValidLinearizedFile(doc.Save("first.pdf", GetParam()), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ("BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET",
+                  ContentOf(*pages[i]));
+    }
+    const std::string second = doc.Save("second.pdf", GetParam());
+    ExpectValidLinearizedFile(second, 4);
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + second + " -", text));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(std::string::npos, text.find("Page " + std::to_string(i + 1))) << text;
+    }
 }
 
 TEST_P(LinearizedSaveTest, TenPagesSharingAFont) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "SDF/ImportObjCloner.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
+#include "SDF/SDFLinarDoc.h"
 #include "Tests/SDF/DocTestSupport.h"
+#include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -179,6 +183,39 @@ TEST_F(ImportObjTest, StreamsKeepTheirBytesButNotLengthOrABrokenObjStmType) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(copies[0]->IsStream());
     EXPECT_EQ(copies[0]->GetOffset(), 0u);
+}
+
+TEST_F(ImportObjTest, StreamsOfAFileAreReadWhereTheyLieAfterTheirDocumentAndFileAreGone) {
+    const std::string path = ::testing::TempDir() + "/sheafmill-import-shared-data.pdf";
+    std::ofstream(path, std::ios::binary) << TestSupport::MakePdf(
+        {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+         {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>"},
+         {4, "<< /Length 5 >>stream\nhello\nendstream"},
+         {5, "<< /Length 99 /Filter /FlateDecode >>stream\nabc\nendstream"}},
+        "/Root 1 0 R");
+    RefCountedPtr<SDFLinarDoc> source = SDFLinarDoc::CreateFromPath(UString(StringRef(path)));
+    const std::vector<Obj*> copies =
+        Target().ImportObjs({source->GetImpl()->GetObj(4), source->GetImpl()->GetObj(5)}, nullptr);
+    source.Reset();
+    // The path names a new file now: the copies read the file they were taken from.
+    std::remove(path.c_str());
+    std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(copies[0]->IsNewStream());
+    EXPECT_EQ(ReadAll(*copies[0]->GetRawStream(false)), "hello");
+    EXPECT_EQ(Entry(copies[0], "Length")->GetNumber(), 5);
+    // A wrong length is repaired as a copy of the bytes would have it.
+    EXPECT_EQ(ReadAll(*copies[1]->GetRawStream(false)), "abc");
+    EXPECT_EQ(Entry(copies[1], "Length")->GetNumber(), 3);
+    EXPECT_STREQ(Entry(copies[1], "Filter")->GetName(), "FlateDecode");
+
+    // Written out, a copy's data are its own; a copy of a copy reads them where they lie too.
+    TestPDF third;
+    const std::vector<Obj*> again = third.Impl().ImportObjs({copies[0]}, nullptr);
+    ASSERT_EQ(again.size(), 1u);
+    std::remove(path.c_str());
+    EXPECT_EQ(ReadAll(*again[0]->GetRawStream(false)), "hello");
 }
 
 TEST_F(ImportObjTest, StreamWhoseDataCannotBeReadBecomesANullWithAWarning) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
+#include "SDF/Private/LoadingLock.h"
 #include "SDF/Str.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -257,6 +259,33 @@ TEST(IndirectTest, UnloadObjGraphUnloadsWhatIsReachable) {
     EXPECT_TRUE(free_entry.IsLoaded());
 }
 
+TEST(IndirectTest, UnloadUnchangedObjectsKeepsEditsAndTheMarkedEntries) {
+    TestPDF pdf;
+    Indirect& kept = pdf.Define(1, "1 0 obj << /Kept true >> endobj");
+    Indirect& read_later = pdf.Define(2, "2 0 obj << /Later true >> endobj");
+    Indirect& edited = pdf.Define(3, "3 0 obj << /Edited true >> endobj");
+    pdf.Open();
+    kept.GetRefObj();
+    const std::vector<bool> loaded = pdf.Impl().LoadedObjects();
+    ASSERT_EQ(4u, loaded.size());
+    EXPECT_EQ((std::vector<bool>{false, true, false, false}), loaded);
+    read_later.GetRefObj();
+    edited.PutNumber("Value", 5);
+
+    pdf.Impl().UnloadUnchangedObjects(&loaded);
+    EXPECT_TRUE(kept.IsLoaded());
+    EXPECT_FALSE(read_later.IsLoaded());
+    ASSERT_TRUE(edited.IsLoaded());
+    EXPECT_EQ(5, edited.FindObj(Name("Value"))->GetNumber());
+    // Read again on the next use.
+    EXPECT_TRUE(read_later.FindObj(Name("Later"))->GetBool());
+
+    pdf.Impl().UnloadUnchangedObjects();
+    EXPECT_FALSE(kept.IsLoaded());
+    EXPECT_FALSE(read_later.IsLoaded());
+    EXPECT_TRUE(edited.IsLoaded());
+}
+
 TEST(IndirectTest, UnloadObjGraphIsBoundedInDepth) {
     TestPDF pdf;
     Indirect* entry = pdf.Impl().AddObj(new Array());
@@ -320,6 +349,28 @@ TEST(IndirectTest, ContainersOfADocumentHoldItsSharedNull) {
     Dict loose;
     loose.PutNull("N");
     EXPECT_NE(shared, loose.Get(Name("N")).Value());
+}
+
+TEST(IndirectTest, TheLoadingLockHoldsTheMutexOnceASecondThreadRan) {
+    std::thread([] {}).join();
+    std::recursive_mutex mutex;
+    const auto taken_elsewhere = [&mutex] {
+        bool taken = false;
+        std::thread([&] {
+            taken = mutex.try_lock();
+            if (taken) {
+                mutex.unlock();
+            }
+        }).join();
+        return taken;
+    };
+    {
+        const LoadingLock outer(mutex);
+        const LoadingLock inner(&mutex);
+        EXPECT_FALSE(taken_elsewhere());
+    }
+    EXPECT_TRUE(taken_elsewhere());
+    const LoadingLock none(nullptr);
 }
 
 TEST(IndirectTest, LockDocumentWithRetriesTakesTheExclusiveLock) {

@@ -1,0 +1,62 @@
+// Adding and renaming entries of the record list, and writing the record file.
+#include <fstream>
+
+#include "Common/BitmapCache/RecentlyUsedCache.h"
+#include "Common/Exception.h"
+#include "Common/FileSystem.h"
+#include "Common/Path.h"
+
+namespace qel {
+
+namespace {
+
+constexpr const char* kFile = "Common/BitmapCache/RecentlyUsedCache";
+
+// The entry name of a cached file: its file name without the extension.
+UString EntryName(const UString& path) {
+    const std::string utf8 = path.ConvertToUtf8();
+    const StringRef name = GetFileName(StringRef(utf8));
+    return UString(SplitExtension(name).first);
+}
+
+}  // namespace
+
+std::recursive_mutex& RecentlyUsedCache::GetProcessMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+void RecentlyUsedCache::AddPath(const UString& path) {
+    std::lock_guard<std::recursive_mutex> lock(GetProcessMutex());
+    Entry entry;
+    entry.m_name = EntryName(path);
+    m_entries.remove_if([&](const Entry& e) { return e.m_name.IsEqual(entry.m_name); });
+    m_entries.push_front(entry);
+    Shrink();
+    WriteListToDisk();
+}
+
+void RecentlyUsedCache::RenameFront(const UString& old_path, const UString& new_path) {
+    std::lock_guard<std::recursive_mutex> lock(GetProcessMutex());
+    if (m_entries.empty() || !m_entries.front().m_name.IsEqual(EntryName(old_path))) {
+        return;
+    }
+    RenameFile(StringRef(old_path.ConvertToUtf8()), StringRef(new_path.ConvertToUtf8()));
+    // The old record names a file that is gone now.
+    m_entries.pop_front();
+    AddPath(new_path);
+}
+
+void RecentlyUsedCache::WriteListToDisk() const {
+    std::ofstream out(m_record_file, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        throw Common::FormatException("out.is_open()", 305, kFile, "WriteListToDisk",
+                                      "Unable to write the record file to disk.");
+    }
+    out << "DT_50\n0.35\n" << m_total_bytes << '\n';
+    for (const Entry& entry : m_entries) {
+        WriteRecord(out, entry);
+    }
+}
+
+}  // namespace qel

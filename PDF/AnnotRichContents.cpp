@@ -1,0 +1,43 @@
+// The plain text of an annotation's rich contents, for its contents when "Contents" is missing.
+#include <string>
+#include <vector>
+
+#include "Common/StringRef.h"
+#include "Common/XMLUtils.h"
+#include "PDF/AnnotStandIn.h"
+#include "SDF/Obj.h"
+
+namespace qel {
+namespace PDF {
+
+UString Annot::RichContentsToPlainText(const SDF::Obj* rich_contents) {
+    if (rich_contents == nullptr || !rich_contents->IsString()) {
+        return UString();
+    }
+    const std::string text = rich_contents->GetAsPDFText();
+    // The pieces between runs of ">"; the last one (the closing tag of rich text) is not used.
+    std::vector<StringRef> pieces;
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    while (p != end) {
+        while (p != end && *p == '>') {
+            ++p;
+        }
+        const char* start = p;
+        while (p != end && *p != '>') {
+            ++p;
+        }
+        if (p != start) {
+            pieces.emplace_back(start, p);
+        }
+    }
+    std::string collected;
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        const std::uint32_t open = pieces[i].Find('<');
+        collected.append(pieces[i].Data(), open == StringRef::npos ? pieces[i].Length() : open);
+    }
+    return UString(StringRef(XMLUtils::UnescapeXMLEntities(StringRef(collected))));
+}
+
+}  // namespace PDF
+}  // namespace qel

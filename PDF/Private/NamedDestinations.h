@@ -1,0 +1,54 @@
+// The named destinations of one document read once into a hash map, for the many lookups of a
+// page import (one per link, widget and outline item).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace qel {
+namespace SDF {
+class Obj;
+class SDFDoc;
+}  // namespace SDF
+
+namespace PDF {
+
+class NamedDestinations {
+public:
+    explicit NamedDestinations(const SDF::SDFDoc& doc) : m_doc(doc) {}
+
+    // What `Destination::ResolveNamed` gives for `obj`. Strings of the document are answered
+    // from the map of its "Dests" name tree, read on the first such lookup; everything else,
+    // and every string when the tree has a shape a map cannot answer as the tree search does
+    // (a node reached twice, a key or bound that is no string, a malformed node, a damaged
+    // object), goes to `Destination::ResolveNamed`.
+    SDF::Obj* Resolve(SDF::Obj* obj);
+
+private:
+    void Read();
+    void ReadNode(SDF::Obj* node, std::vector<SDF::Obj*>& limits, std::int32_t depth);
+
+    const SDF::SDFDoc& m_doc;
+    bool m_read = false;
+    // False when lookups must search the tree.
+    bool m_usable = false;
+    // A value the tree search may find for a key, and the index of the next one it would try
+    // (kNoValue after the last): the search goes on past a null value.
+    struct Candidate {
+        SDF::Obj* value;
+        std::uint32_t next;
+    };
+    static constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
+    // Key -> its first candidate, and the last one (where the next is linked), in search order.
+    // The values are looked at only on a lookup, so that reading the tree loads no destination.
+    std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> m_keys;
+    std::vector<Candidate> m_candidates;
+    std::unordered_set<const SDF::Obj*> m_visited;
+};
+
+}  // namespace PDF
+}  // namespace qel
