@@ -288,7 +288,8 @@ void UnknownXML::SetAttribute(StringRef namespace_uri, StringRef name, StringRef
     if (namespace_uri == StringRef(kXMLNamespaceURI)) {
         const bool space = name == StringRef("space");
         if (space && m_space_attribute >= 0) {
-            m_attributes[static_cast<std::size_t>(m_space_attribute)].value = root.CopyString(value);
+            m_attributes[static_cast<std::size_t>(m_space_attribute)].value =
+                root.CopyString(value);
             return;
         }
         if (space) {

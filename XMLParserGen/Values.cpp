@@ -186,6 +186,10 @@ void SetValue(void* storage, const ValueKindDescriptor& kind, StringRef text,
             break;
         case kStringValue: {
             StringStorage& string = *static_cast<StringStorage*>(storage);
+            FlexStringStream<512> scratch;
+            if (kind.transform != nullptr) {
+                text = kind.transform(text, scratch);
+            }
             string.text = root != nullptr ? root->CopyString(text) : text;
             string.present = 1;
             break;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Common/BufferStream.h"
 #include "Common/StringRef.h"
 #include "Filters/FilterWriter.h"
 
@@ -45,15 +46,18 @@ struct UnionMember {
 
 // The word identifier of a text, 0 when it is no word.
 using WordLookup = std::uint16_t (*)(StringRef text);
+// The text a string type keeps for the given text; it may build it in the scratch stream.
+using StringTransform = StringRef (*)(StringRef text, iStringStream& scratch);
 
 // What a simple type is: its kind and, by kind, its union members, its word lookup and table
-// (entry 0 stands for no word), or nothing.
+// (entry 0 stands for no word), its string transform, or nothing.
 struct ValueKindDescriptor {
     std::int32_t kind;
     const UnionMember* members = nullptr;
     std::uint8_t member_count = 0;
     WordLookup lookup = nullptr;
     const char* const* words = nullptr;
+    StringTransform transform = nullptr;
 };
 
 // Storage of each kind; a default-constructed value is absent.

@@ -147,6 +147,15 @@ TEST(BindingTest, ForeignNamespacesAreDeclaredAgain) {
          "<xfdf xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
          "xmlns=\"http://ns.adobe.com/xfdf/\" xmlns:mc_=\"urn:&quot;m\" mc:Ignorable=\"mc_\">"
          "<annots><text><contents-richtext><mc_:b/></contents-richtext></text></annots></xfdf>"},
+        // WordprocessingML text: line ends and tabs become blanks, outer blanks go.
+        {"<xfdf><annots><text><contents-richtext><w:p "
+         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n\t a\tb "
+         "\r\n</w:p></contents-richtext></text></annots></xfdf>",
+         "<xfdf xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+         "xmlns=\"http://ns.adobe.com/xfdf/\" "
+         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+         "mc:Ignorable=\"w\"><annots><text><contents-richtext><w:p>a b</w:p></contents-richtext>"
+         "</text></annots></xfdf>"},
         // An unknown root element's own list gives way to the one the writer makes.
         {"<r xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
          "xmlns:q=\"urn:q\" mc:Ignorable=\"q\" k=\"v\"><q:a/></r>",
@@ -160,6 +169,22 @@ TEST(BindingTest, ForeignNamespacesAreDeclaredAgain) {
         EXPECT_EQ(c.written, Body(written));
         EXPECT_TRUE(PythonAccepts(written));
     }
+}
+
+TEST(BindingTest, TextRunsJoinInMixedContentAndReplaceInLeaves) {
+    auto root = Read(
+        "<xfdf><annots><text><contents>a<x/>b</contents><contents-richtext/>"
+        "</text></annots></xfdf>");
+    ParserBranchBase* text = Child(*Child(RootElement(*root), 0), 0);
+    ParserBranchBase* rich = Child(*text, 1);
+    rich->SetText(StringRef("c"));
+    rich->SetText(StringRef("d"));
+    ASSERT_EQ(1u, rich->GetChildCount());
+    EXPECT_EQ("cd", TextOf(*Child(*rich, 0)));
+    EXPECT_EQ(
+        "<xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><annots><text><contents>b<x/></contents>"
+        "<contents-richtext>cd</contents-richtext></text></annots></xfdf>",
+        Body(Write(*root)));
 }
 
 TEST(BindingTest, ManyDeclarationsOfOnePrefixStayDistinct) {

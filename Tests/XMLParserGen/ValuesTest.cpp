@@ -1,11 +1,13 @@
 // The typed values: parsing by kind, absence, writing in attribute and content mode, copying.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "XMLParserGen/Values.h"
+#include "XMLParserGen/XFDFBinding.h"
 
 namespace qel {
 namespace XML {
@@ -95,6 +97,13 @@ TEST(ValuesTest, StringsAndTheirEscaping) {
     EXPECT_EQ("a&quot;&#x9;&#xA;b>c&lt;&amp;'\r", Escaped(special, true));
     EXPECT_EQ("a\"\t\nb&gt;c&lt;&amp;'\r", Escaped(special, false));
     EXPECT_EQ("plain", Escaped(StringRef("plain"), true));
+
+    // A string type's transform decides what is kept.
+    auto root = std::make_unique<XFDF::ParserRoot>(nullptr, nullptr, 4096);
+    ValueKindDescriptor upper{kStringValue};
+    upper.transform = [](StringRef in, iStringStream& scratch) { return in.ToUpperUtf8(scratch); };
+    SetValue(&text, upper, StringRef("ab\xC3\xA9"), root.get());
+    EXPECT_EQ("AB\xC3\x89", text.text.ToString());
 }
 
 }  // namespace

@@ -35,16 +35,18 @@ TEST(XFDFBindingTest, LookupsCoverTheVocabulary) {
     EXPECT_EQ(36, LookupElement(StringRef("xfdf")));
     EXPECT_EQ(0, LookupElement(StringRef("xfdfx")));
     EXPECT_EQ(kXFDFNamespace, LookupNamespace(StringRef("http://ns.adobe.com/xfdf/")));
-    EXPECT_EQ(kMarkupCompatibilityNamespace,
-              LookupNamespace(StringRef("http://schemas.openxmlformats.org/markup-compatibility/2006")));
+    EXPECT_EQ(
+        kMarkupCompatibilityNamespace,
+        LookupNamespace(StringRef("http://schemas.openxmlformats.org/markup-compatibility/2006")));
     EXPECT_EQ(0, LookupNamespace(StringRef("http://ns.adobe.com/xfdf!")));
 }
 
 TEST(XFDFBindingTest, AttributesReadIntoTheirValueKinds) {
-    auto root = Read(InAnnots("<squiggly coords=\"1\"/><circle style=\"Comment\"/>"
-                              "<circle style=\"Wavy\" intensity=\"x\"/>"
-                              "<text icon=\"Note\" statemodel=\"Review\" state=\"Sunny\" "
-                              "date=\"whenever\"/>"));
+    auto root =
+        Read(InAnnots("<squiggly coords=\"1\"/><circle style=\"Comment\"/>"
+                      "<circle style=\"Wavy\" intensity=\"x\"/>"
+                      "<text icon=\"Note\" statemodel=\"Review\" state=\"Sunny\" "
+                      "date=\"whenever\"/>"));
     ParserBranchBase* annots = Child(*Child(root->GetDocumentBranch(), 0), 0);
     ParserBranchBase* squiggly = Child(*annots, 0);
     EXPECT_EQ(xfdf::CT::underline_elem::kTypeId, squiggly->GetTypeId());
@@ -116,10 +118,11 @@ TEST(XFDFBindingTest, CaretWritesItsAttributesInTableOrder) {
     caret.set_date_0(copy("D:2"));
     caret.set_color(copy("#FF0000"));
     const std::string written = Write(*root);
-    EXPECT_EQ(InAnnots("<caret color=\"#FF0000\" date=\"D:2\" flags=\"print\" name=\"n\" page=\"0\" "
-                       "rect=\"0,0,1,1\" title=\"T\" creationdate=\"D:1\" opacity=\"0.5\" "
-                       "subject=\"S\" fringe=\"1,1,1,1\" symbol=\"None\"/>"),
-              Body(written));
+    EXPECT_EQ(
+        InAnnots("<caret color=\"#FF0000\" date=\"D:2\" flags=\"print\" name=\"n\" page=\"0\" "
+                 "rect=\"0,0,1,1\" title=\"T\" creationdate=\"D:1\" opacity=\"0.5\" "
+                 "subject=\"S\" fringe=\"1,1,1,1\" symbol=\"None\"/>"),
+        Body(written));
     caret.reset_opacity();
     caret.reset_symbol();
     EXPECT_EQ(std::string::npos, Write(*root).find("opacity"));
@@ -146,11 +149,12 @@ TEST(XFDFBindingTest, TextAnnotationBuiltInCodeGivesExactBytes) {
     ASSERT_NE(nullptr, contents);
     contents->SetTextPreservingSpace(StringRef(" a < b\tc "));
     const std::string written = Write(*root);
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><xfdf "
-              "xmlns=\"http://ns.adobe.com/xfdf/\"><annots><text color=\"#FFFF00\" "
-              "flags=\"print\" subject=\"Note &quot;1&quot;\" icon=\"Comment\" "
-              "statemodel=\"Review\"><contents> a &lt; b\tc </contents></text></annots></xfdf>",
-              written);
+    EXPECT_EQ(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><xfdf "
+        "xmlns=\"http://ns.adobe.com/xfdf/\"><annots><text color=\"#FFFF00\" "
+        "flags=\"print\" subject=\"Note &quot;1&quot;\" icon=\"Comment\" "
+        "statemodel=\"Review\"><contents> a &lt; b\tc </contents></text></annots></xfdf>",
+        written);
     EXPECT_TRUE(PythonAccepts(written));
 
     // Rich contents parsed into an appended element land under it; the stack is as it was.
