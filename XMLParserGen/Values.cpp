@@ -1,6 +1,7 @@
 // Parsing, writing and copying of the typed values, and XML escaping.
 #include "XMLParserGen/Values.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -222,8 +223,9 @@ void SetValue(void* storage, const ValueKindDescriptor& kind, StringRef text,
             SetFromReal<std::int64_t>(storage, text);
             break;
         case kRealValue: {
+            // Infinity and NaN have no text the writer could give back: absent.
             NumberStorage<double>& number = Number<double>(storage);
-            number.present = text.ToDouble(number.value) ? 1 : 0;
+            number.present = text.ToDouble(number.value) && std::isfinite(number.value) ? 1 : 0;
             break;
         }
         case kHex8Value:

@@ -45,6 +45,8 @@ TEST(ValuesTest, NumbersParseByKindAndWriteBack) {
         {kInt32Value, "7x", false, ""},           {kInt64Value, "12.9", true, "12"},
         {kInt64Value, "1e300", false, ""},        {kUInt64Value, "-5", false, ""},
         {kRealValue, "2.5", true, "2.5"},         {kRealValue, "2.5pt", false, ""},
+        {kRealValue, "1.5E5555", false, ""},
+        {kRealValue, "nan", false, ""},
         {kHex8Value, "#a", true, "0A"},           {kHex16Value, "beef", true, "BEEF"},
         {kHex24Value, "#FF8000", true, "FF8000"}, {kHex32Value, "DEADBEEF", true, "DEADBEEF"},
         {kHex32Value, "xyz", false, ""},
