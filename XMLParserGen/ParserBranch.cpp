@@ -71,7 +71,7 @@ void ParserBranchBase::SetText(StringRef text) {
 void ParserBranchBase::SetAttribute(StringRef namespace_uri, StringRef name, StringRef value) {
     const std::int32_t wanted = namespace_uri.IsEmpty() ? 0 : m_root->FindNamespace(namespace_uri);
     if (!namespace_uri.IsEmpty() && wanted == 0) {
-        return;  // a namespace the document never declared to the schema: not this class's
+        return;  // a namespace neither the schema nor the document declares: no descriptor has it
     }
     const AttributeTable table = GetAttributeTable();
     for (std::uint32_t i = 0; i < table.count; ++i) {

@@ -37,8 +37,8 @@ std::string Written(const XFDF::ParserRoot& root) {
 // True when the bytes were read completely.
 bool Read(XFDF::ParserRoot& root, const std::uint8_t* data, std::size_t size) {
     try {
-        return root.Parse(std::make_unique<Filters::ExtBufInputFilter>(
-            data, static_cast<std::uint32_t>(size)));
+        return root.Parse(
+            std::make_unique<Filters::ExtBufInputFilter>(data, static_cast<std::uint32_t>(size)));
     } catch (const Common::Exception&) {
         return false;
     }
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool complete = Read(root, data, size);
     const std::string first = Written(root);
     XFDF::ParserRoot again(nullptr, nullptr, 4096);
-    const bool read_again = Read(again, reinterpret_cast<const std::uint8_t*>(first.data()),
-                                 first.size());
+    const bool read_again =
+        Read(again, reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
     if (complete && !first.empty()) {
         if (!read_again) {
             Fail("written XFDF does not read back", first);
