@@ -11,6 +11,7 @@ pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.

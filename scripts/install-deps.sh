@@ -47,6 +47,7 @@ libssl-dev
 libtbbmalloc2
 libcurl4-openssl-dev
 zlib1g-dev
+libexpat1-dev
 libpng-dev
 lzma-dev
 libbrotli-dev
