@@ -22,6 +22,7 @@
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace PDF {
@@ -31,10 +32,7 @@ inline UString U(const std::string& text) {
     return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);
 }
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 // A new document whose pages are added one by one, and a scratch folder to save it in.
 class LinearizationDoc {

@@ -17,6 +17,7 @@
 #include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Support/FileBytes.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -28,10 +29,7 @@ using Fnt::CMap;
 
 constexpr const char* kCMapDir = "/usr/share/poppler/cMap/";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 class PredefinedCMapTest : public ::testing::Test {
 protected:

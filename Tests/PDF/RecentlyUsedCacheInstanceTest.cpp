@@ -12,19 +12,14 @@
 
 #include "Common/Exception.h"
 #include "Common/StringRef.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace {
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 
 std::string Names(const RecentlyUsedCache& cache) {
     std::string names;

@@ -30,6 +30,7 @@
 #include "SDF/SignatureManager.h"
 #include "SDF/StdSignatureHandler.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/FileBytes.h"
 #include "Tests/Support/SigningCredentials.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -43,14 +44,8 @@ using TestSupport::SigningCredentials;
 
 constexpr const char* kHeader = "%PDF-1.7";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 
 UString U(const std::string& text) {
     return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);

@@ -21,6 +21,7 @@
 #include "Tests/PDFFont/FontTestDoc.h"
 #include "Tests/PDFFont/TestFontImpl.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace PDF {
@@ -30,10 +31,7 @@ using testing::FontTestDoc;
 using testing::TestFontImpl;
 using TestSupport::CaughtMessage;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 std::string RunCommand(const std::string& command, int& status) {
     std::string output;

@@ -14,6 +14,7 @@
 #include "PdfCheckers.h"
 #include "QuillkitTestSupport.h"
 #include "SamplePdf.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace {
@@ -23,10 +24,7 @@ namespace fs = std::filesystem;
 // The unprivileged user (and group) that a test running as root runs the program as.
 constexpr std::uint32_t kOtherUser = 65534;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 mode_t ModeOf(const std::string& path) {
     struct stat status;

@@ -29,6 +29,7 @@
 #include "SDF/Private/IncrementalSave.h"
 #include "SDF/SDFDocSave.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace SDF {
@@ -38,14 +39,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHeader = "%PDF-1.7";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 
 UString U(const std::string& text) {
     return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);

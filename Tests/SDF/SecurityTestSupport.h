@@ -32,6 +32,7 @@
 #include "Tests/SDF/DocTestSupport.h"
 #include "Tests/SDF/ParserTestSupport.h"
 #include "Tests/SDF/QpdfSupport.h"
+#include "Tests/Support/FileBytes.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -42,17 +43,8 @@ constexpr const char* kTitle = "Hello encrypted world, with a title long enough 
 constexpr const char* kContent =
     "BT /F1 12 Tf 20 100 Td (Page content of the encrypted file) Tj ET";
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 
 // A folder of its own in the temporary folder, removed with what it holds.
 class ScratchFolder {

@@ -24,6 +24,7 @@
 #include "SDF/StdSecurityHandler.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace SDF {
@@ -33,10 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHeader = "%PDF-1.7";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 UString U(const std::string& text) {
     return UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text);
