@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "Common/AsciiDigits.h"
 #include "Common/RefCountedBuffer.h"
 #include "Common/UString.h"
 #include "Common/WorkerVar.h"
@@ -100,25 +101,12 @@ std::string LowerHex(const std::uint8_t* bytes, std::size_t length) {
     return hex;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The bytes of pairs of hexadecimal digits; a pair that does not read ends them.
 std::string FromHex(StringRef hex) {
     std::string bytes;
     for (std::uint32_t i = 0; i + 1 < hex.Length(); i += 2) {
-        const int high = HexValue(hex.Data()[i]);
-        const int low = HexValue(hex.Data()[i + 1]);
+        const int high = HexDigitValue(hex.Data()[i]);
+        const int low = HexDigitValue(hex.Data()[i + 1]);
         if (high < 0 || low < 0) {
             break;
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Common/AsciiDigits.h"
 #include "Common/Exception.h"
 #include "Common/FlexStringStream.h"
 #include "XMLParserGen/ParserRootBase.h"
@@ -69,19 +70,6 @@ void SetHex(void* storage, StringRef text) {
     number.value = static_cast<T>(value);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Pairs of hexadecimal digits; an odd last digit or any other byte makes the value absent.
 void SetHexBinary(BinaryStorage& binary, StringRef text) {
     binary.bytes.clear();
@@ -90,8 +78,8 @@ void SetHexBinary(BinaryStorage& binary, StringRef text) {
         return;
     }
     for (std::uint32_t i = 0; i < text.Length(); i += 2) {
-        const int high = HexDigit(text.Data()[i]);
-        const int low = HexDigit(text.Data()[i + 1]);
+        const int high = HexDigitValue(text.Data()[i]);
+        const int low = HexDigitValue(text.Data()[i + 1]);
         if (high < 0 || low < 0) {
             binary.bytes.clear();
             return;
