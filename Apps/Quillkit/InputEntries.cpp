@@ -1,5 +1,6 @@
 #include "Apps/Quillkit/InputEntries.h"
 
+#include <climits>
 #include <filesystem>
 
 #include "Common/FileSystem.h"
@@ -36,15 +37,27 @@ std::size_t NamePartEnd(const std::string& entry, const CommandOptions& options)
     if (first_comma == std::string::npos) {
         return std::string::npos;
     }
+    const std::size_t bar = entry.find('|');
+    const std::size_t comma_after_bar =
+        bar == std::string::npos ? std::string::npos : entry.find(',', bar + 1);
     // The whole entry first, then the text before each "," from the last one on.
     for (std::size_t end = entry.size(); end > first_comma;) {
-        const std::string name_part = entry.substr(0, end);
-        std::string password;
-        const std::string name = SplitNameAndPassword(name_part, options, password);
-        // A password ends at the first "," after it: a longer one holds a page list.
-        const bool password_holds_comma =
-            name != name_part && password.find(',') != std::string::npos;
-        if (!password_holds_comma && NamesExistingEntry(name, options)) {
+        bool found = false;
+        if (end < PATH_MAX) {
+            const std::string name_part = entry.substr(0, end);
+            std::string password;
+            const std::string name = SplitNameAndPassword(name_part, options, password);
+            // A password ends at the first "," after it: a longer one holds a page list.
+            const bool password_holds_comma =
+                name != name_part && password.find(',') != std::string::npos;
+            found = !password_holds_comma && NamesExistingEntry(name, options);
+        } else if (bar < end && bar < PATH_MAX && comma_after_bar >= end) {
+            // A text as long as the longest path names no entry, so its name is the part before
+            // the "|"; the password after it holds no ",". Checking so keeps a long entry from
+            // costing a copy and a look at the disk per ",".
+            found = NamesExistingEntry(entry.substr(0, bar), options);
+        }
+        if (found) {
             return end == entry.size() ? std::string::npos : end;
         }
         end = entry.rfind(',', end - 1);

@@ -90,6 +90,29 @@ TEST_F(InputEntriesTest, EntryWhoseNamesAllMissAreCutAtTheFirstComma) {
     EXPECT_EQ("Error: Bad input filename: none.pdf\n\n", m_recorder.ConsoleText());
 }
 
+// An entry longer than the longest path is cut as a short one would be, without a look at the
+// disk per "," (a page list of many thousand numbers took minutes).
+TEST_F(InputEntriesTest, LongEntriesAreCutLikeShortOnes) {
+    m_folder.Touch("a.pdf");
+    m_folder.Touch("my,file.pdf");
+    std::string list;
+    for (int i = 0; i < 20000; ++i) {
+        list += ",1";
+    }
+    const std::string long_password(5000, 'x');
+    const struct {
+        std::string entry;
+        std::size_t cut;
+    } cases[] = {
+        {"a.pdf" + list, 5},       {"a.pdf|pw" + list, 8},
+        {"my,file|pw" + list, 10}, {"a.pdf|" + long_password + list, 6 + long_password.size()},
+        {"none,2" + list, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.cut, NamePartEnd(c.entry, m_options)) << c.entry.substr(0, 20);
+    }
+}
+
 TEST_F(InputEntriesTest, MergeDefaultsAndFolders) {
     m_options.m_subfolders = true;
     m_folder.Touch("in/sub/y.pdf");
