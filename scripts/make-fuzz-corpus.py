@@ -557,6 +557,13 @@ def linearized(data):
 # range list) and of the font list fuzzer (a font list with a child, remapped ranges and every
 # kind of pattern, and a web font CSS file).
 TEXT_SEEDS = {
+    "xfdf-comments": b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                     b'<xfdf xmlns="http://ns.adobe.com/xfdf/" xml:space="preserve"><annots>'
+                     b'<text page="0" rect="10,10,30,30" name="n1" icon="Comment" color="#FF8000">'
+                     b'<contents>a &amp; b</contents><popup page="0" rect="40,40,90,90"/></text>'
+                     b'<squiggly page="0" rect="1,2,3,4" coords="1,2,3,4,5,6,7,8"/>'
+                     b'<u:x xmlns:u="urn:u" a="1">t<u:y/>t</u:x></annots>'
+                     b'<fields><field name="f"><value>v</value></field></fields></xfdf>',
     "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
                         b"004e000000520000",
     "font-name": b"ABCDEF+TimesNewRomanPS-BoldItalicMT",
