@@ -45,6 +45,34 @@ bool IsHinterError(FT_Error error) {
     return error == 0x16 || (error >= 0x80 && error <= 0x8D);
 }
 
+// Loads the unscaled metrics of a glyph into the face's slot; the caller holds the font's and
+// FreeType's locks. Raises "Font does not contain the given glyph index." for a glyph that does
+// not load.
+void LoadGlyphMetrics(FT_Face face, std::uint32_t glyph_index, std::int32_t line,
+                      const char* function) {
+    if (FT_Load_Glyph(face, glyph_index, kAdvanceLoad) != 0) {
+        throw Common::FormatException("!error", line, kFile, function,
+                                      "Font does not contain the given glyph index.");
+    }
+}
+
+// The typographic ascender and descender of a face, from its OS/2 table, else from its hhea
+// table; false when it has neither.
+bool GetTypoExtent(FT_Face face, double& ascender, double& descender) {
+    if (const auto* const os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        ascender = os2->sTypoAscender;
+        descender = os2->sTypoDescender;
+        return true;
+    }
+    if (const auto* const hhea =
+            static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+        ascender = hhea->Ascender;
+        descender = hhea->Descender;
+        return true;
+    }
+    return false;
+}
+
 // Decomposes an outline into operator bytes and (x, -y) points.
 struct OutlineSink {
     std::vector<std::uint8_t>* operators;
@@ -546,10 +574,7 @@ double FontImpl::GetGIDHorzAdvance(std::uint32_t glyph_index) {
     const double em = GetUnitsPerEm();
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     const FT::LockFreeType ft_lock;
-    if (FT_Load_Glyph(m_font_face, glyph_index, kAdvanceLoad) != 0) {
-        throw Common::FormatException("!error", 521, kFile, "GetGIDHorzAdvance",
-                                      "Font does not contain the given glyph index.");
-    }
+    LoadGlyphMetrics(m_font_face, glyph_index, 521, "GetGIDHorzAdvance");
     return static_cast<double>(m_font_face->glyph->metrics.horiAdvance) * 1000 / em;
 }
 
@@ -560,19 +585,14 @@ double FontImpl::GetGIDVertAdvance(std::uint32_t glyph_index) {
     const double em = GetUnitsPerEm();
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     const FT::LockFreeType ft_lock;
-    if (FT_Load_Glyph(m_font_face, glyph_index, kAdvanceLoad) != 0) {
-        throw Common::FormatException("!error", 535, kFile, "GetGIDVertAdvance",
-                                      "Font does not contain the given glyph index.");
-    }
+    LoadGlyphMetrics(m_font_face, glyph_index, 535, "GetGIDVertAdvance");
     double advance = 0;
+    double ascender = 0;
+    double descender = 0;
     if (FT_HAS_VERTICAL(m_font_face)) {
         advance = static_cast<double>(m_font_face->glyph->metrics.vertAdvance);
-    } else if (const auto* const os2 =
-                   static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_font_face, FT_SFNT_OS2))) {
-        advance = std::abs(static_cast<double>(os2->sTypoAscender) - os2->sTypoDescender);
-    } else if (const auto* const hhea = static_cast<const TT_HoriHeader*>(
-                   FT_Get_Sfnt_Table(m_font_face, FT_SFNT_HHEA))) {
-        advance = std::abs(static_cast<double>(hhea->Ascender) - hhea->Descender);
+    } else if (GetTypoExtent(m_font_face, ascender, descender)) {
+        advance = std::abs(ascender - descender);
     }
     return advance * 1000 / em;
 }
@@ -584,18 +604,10 @@ double FontImpl::GetGIDDescender(std::uint32_t glyph_index) {
     const double em = GetUnitsPerEm();
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     const FT::LockFreeType ft_lock;
-    if (FT_Load_Glyph(m_font_face, glyph_index, kAdvanceLoad) != 0) {
-        throw Common::FormatException("!error", 556, kFile, "GetGIDDescender",
-                                      "Font does not contain the given glyph index.");
-    }
+    LoadGlyphMetrics(m_font_face, glyph_index, 556, "GetGIDDescender");
+    double ascender = 0;
     double descender = 0;
-    if (const auto* const os2 =
-            static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_font_face, FT_SFNT_OS2))) {
-        descender = os2->sTypoDescender;
-    } else if (const auto* const hhea = static_cast<const TT_HoriHeader*>(
-                   FT_Get_Sfnt_Table(m_font_face, FT_SFNT_HHEA))) {
-        descender = hhea->Descender;
-    }
+    GetTypoExtent(m_font_face, ascender, descender);
     return std::abs(descender) * 1000 / em;
 }
 
