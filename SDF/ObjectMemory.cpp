@@ -1,10 +1,9 @@
 #include "SDF/Private/ObjectMemory.h"
 
-#include <sys/single_threaded.h>
-
 #include <new>
 
 #include "Common/Allocator.h"
+#include "SDF/Private/LoadingLock.h"
 
 namespace qel {
 namespace SDF {
@@ -21,28 +20,8 @@ static_assert(kHeaderBytes == 8, "the piece header keeps pieces 8-byte aligned")
 
 thread_local ObjectMemory* t_current = nullptr;
 
-// The hold on a memory's mutex. A process that has only ever run one thread cannot share a
-// memory between threads, so there a hold takes nothing; once a second thread has started (the C
-// library tells, and never takes it back), every hold takes the mutex.
-class MemoryLock {
-public:
-    explicit MemoryLock(std::mutex& mutex) {
-        if (!__libc_single_threaded) {
-            mutex.lock();
-            m_mutex = &mutex;
-        }
-    }
-    MemoryLock(const MemoryLock&) = delete;
-    MemoryLock& operator=(const MemoryLock&) = delete;
-    ~MemoryLock() {
-        if (m_mutex != nullptr) {
-            m_mutex->unlock();
-        }
-    }
-
-private:
-    std::mutex* m_mutex = nullptr;
-};
+// The hold on a memory's mutex: pieces may come back on any thread once there are threads.
+using MemoryLock = LockOnceThreaded<std::mutex>;
 
 // The size class of a piece of `size` bytes: its block (header included) in 8-byte steps.
 std::size_t SizeClass(std::size_t size) {
