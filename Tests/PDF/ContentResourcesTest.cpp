@@ -69,6 +69,9 @@ TEST(ContentResources, LooksFromTheInnermostDictionaryOutwards) {
     std::int32_t depth = 99;
     EXPECT_EQ(10, ValueOf(resources.Lookup("Font", "F1", &depth)));
     EXPECT_EQ(0, depth);
+    resources.Push(&form);  // a form right on the page
+    EXPECT_EQ(11, ValueOf(resources.Lookup("Font", "F1", &depth)));
+    EXPECT_EQ(1, depth);
 }
 
 TEST(ContentResources, EmptyStacksAndDamagedEntriesGiveNone) {
