@@ -224,8 +224,12 @@ bool FontImpl::LoadFont() {
     if (!m_embedded) {
         return false;
     }
+    // A program that cannot be read or that FreeType refuses leaves the font not embedded, so
+    // that it goes the way of a font without a program.
     try {
-        return ReadAndOpenProgram();
+        if (ReadAndOpenProgram()) {
+            return true;
+        }
     } catch (const Common::Exception&) {
     } catch (const std::bad_alloc&) {
         // The program does not fit in memory: the font goes without it.
@@ -238,6 +242,7 @@ bool FontImpl::LoadFont() {
         FT_Done_Face(m_font_face);
     }
     m_font_face = nullptr;
+    m_embedded = false;
     return false;
 }
 

@@ -332,11 +332,12 @@ TEST_F(FontImplTest, AnEmptyProgramMakesTheFontNotEmbedded) {
     EXPECT_EQ(-1, m_font.GetGIDHorzAdvance(1));
 }
 
-TEST_F(FontImplTest, AProgramFreeTypeRefusesLeavesTheFontWithoutFace) {
+TEST_F(FontImplTest, AProgramFreeTypeRefusesLeavesTheFontWithoutFaceAndNotEmbedded) {
     m_doc.Stream(4, "", "not a font program");
     TestFontImpl& impl = Make("/FontFile2 4 0 R");
-    EXPECT_FALSE(impl.LoadFont());
     EXPECT_TRUE(m_font.IsEmbedded());
+    EXPECT_FALSE(impl.LoadFont());
+    EXPECT_FALSE(m_font.IsEmbedded());
     std::vector<std::uint8_t> operators;
     std::vector<double> points;
     EXPECT_FALSE(m_font.GetGlyphPath('A', operators, points, false));
