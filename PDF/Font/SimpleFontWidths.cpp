@@ -135,9 +135,16 @@ void SimpleFont::SetStandardWidths(const Base14Metrics& metrics) {
 void SimpleFont::SetProgramWidths() {
     const double em = GetUnitsPerEm() != 0 ? GetUnitsPerEm() : 1000;
     const double scale = GetScaleFactor();
-    const FT::LockFreeType lock;
-    for (std::int32_t c = 0; c < 256; ++c) {
-        if (FT_Load_Char(m_font_face, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT) != 0) {
+    // Each code's glyph as the font draws it (the glyph index of its kind, which for a symbolic
+    // TrueType font lies in the symbol range, not at the code in the selected map).
+    for (std::uint32_t c = 0; c < 256; ++c) {
+        std::uint32_t glyph = 0;
+        if (!GetGlyphIndex(c, glyph)) {
+            continue;
+        }
+        const FT::LockFreeType lock;
+        if (glyph >= static_cast<std::uint32_t>(m_font_face->num_glyphs) ||
+            FT_Load_Glyph(m_font_face, glyph, FT_LOAD_DEFAULT) != 0) {
             continue;
         }
         m_widths[c] = scale * static_cast<double>(m_font_face->glyph->advance.x) * 1000 / em;

@@ -371,7 +371,8 @@ TEST_F(FontImplTest, ACffOpenTypeWithoutCharacterMapOpensFromItsCffTable) {
     std::vector<std::uint8_t> operators;
     std::vector<double> points;
     EXPECT_TRUE(impl.GetGlyphPathByName("A", operators, points, false, nullptr));
-    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 2, 2, 6}), operators);
+    // The triangle: its third side is the close.
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 2, 6}), operators);
 }
 
 }  // namespace

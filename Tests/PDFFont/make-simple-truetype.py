@@ -1,11 +1,11 @@
 """Writes a tiny TrueType font for the simple-font tests, 1000 units per em, with the glyphs
-.notdef, "A" (a quadratic contour), "macA", "square" (100 0 to 900 800) and "ring" (a contour
+.notdef, "A" (a quadratic contour), "ornament", "square" (100 0 to 900 800) and "ring" (a contour
 of quadratic curves), and glyph names in its 'post' table.
 
 --cmaps lists its character maps:
   symbol   a (3,0) map of U+F020..U+F0FF: U+F041 is "A", every other code "square";
   unicode  a (3,1) map: U+0041 "A", U+0042 "square";
-  mac      a (1,0) map: 0x41 "macA", 0x42 "square".
+  mac      a (1,0) map: 0x41 "ornament", 0x42 "square".
 
 usage: make-simple-truetype.py OUTPUT.ttf [--cmaps symbol|unicode,mac|...]
 """
@@ -59,15 +59,15 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--cmaps", default="unicode")
     args = parser.parse_args()
-    order = [".notdef", "A", "macA", "square", "ring"]
+    order = [".notdef", "A", "ornament", "square", "ring"]
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder(order)
     builder.setupCharacterMap({0x41: "A"})
     builder.setupGlyf({".notdef": polygon([(0, 0), (0, 500), (400, 500), (400, 0)]),
-                       "A": quadratic(), "macA": polygon([(0, 0), (300, 600), (600, 0)]),
+                       "A": quadratic(), "ornament": polygon([(0, 0), (300, 600), (600, 0)]),
                        "square": polygon([(100, 0), (100, 800), (900, 800), (900, 0)]),
                        "ring": ring()})
-    builder.setupHorizontalMetrics({".notdef": (500, 0), "A": (600, 100), "macA": (650, 0),
+    builder.setupHorizontalMetrics({".notdef": (500, 0), "A": (600, 100), "ornament": (650, 0),
                                     "square": (1000, 100), "ring": (1000, 0)})
     builder.setupHorizontalHeader(ascent=800, descent=-200)
     builder.setupNameTable({"familyName": "SimpleTest", "styleName": "Regular"})
@@ -82,7 +82,7 @@ def main():
         elif kind == "unicode":
             tables.append(subtable(3, 1, {0x41: "A", 0x42: "square"}))
         elif kind == "mac":
-            tables.append(subtable(1, 0, {0x41: "macA", 0x42: "square"}))
+            tables.append(subtable(1, 0, {0x41: "ornament", 0x42: "square"}))
         else:
             raise SystemExit("unknown character map: " + kind)
     builder.font["cmap"].tables = tables
