@@ -25,6 +25,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDFFont/FontTestDoc.h"
+#include "Tests/PDFFont/RunCommand.h"
 #include "Tests/PDFFont/TestFontImpl.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/FileBytes.h"
@@ -37,14 +38,32 @@ using testing::FontTestDoc;
 using TestSupport::CaughtMessage;
 using TestSupport::ReadFile;
 
-// A TrueType program of make-simple-truetype.py with the character maps given.
+// A TrueType program of make-simple-truetype.py with the character maps given, whose maps ttx
+// lists as asked.
 std::string MakeTrueType(const std::string& cmaps) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
         ("simple-" + cmaps + "-" + std::to_string(::getpid()) + ".ttf");
-    const std::string command = std::string(FONTTOOLS_PYTHON) + " " + SIMPLE_TRUETYPE_SCRIPT + " " +
-                                path.string() + " --cmaps " + cmaps;
-    EXPECT_EQ(0, std::system(command.c_str())) << command;
+    int status = 0;
+    const std::string made =
+        testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + SIMPLE_TRUETYPE_SCRIPT + " " +
+                                path.string() + " --cmaps " + cmaps,
+                            status);
+    EXPECT_EQ(0, status) << made;
+    const std::string listed =
+        testing::RunCommand(std::string(FONTTOOLS_TTX) + " -t cmap -o - " + path.string(), status);
+    EXPECT_EQ(0, status) << listed;
+    const struct {
+        const char* kind;
+        const char* map;
+    } kMaps[] = {{"symbol", "platformID=\"3\" platEncID=\"0\""},
+                 {"unicode", "platformID=\"3\" platEncID=\"1\""},
+                 {"mac", "platformID=\"1\" platEncID=\"0\""}};
+    for (const auto& map : kMaps) {
+        EXPECT_EQ(cmaps.find(map.kind) != std::string::npos,
+                  listed.find(map.map) != std::string::npos)
+            << cmaps << " " << map.kind;
+    }
     std::string program = ReadFile(path.string());
     std::filesystem::remove(path);
     return program;
