@@ -393,7 +393,7 @@ bool SimpleFont::MapToUnicode(std::uint32_t char_code, std::uint32_t&, std::uint
     const std::uint16_t value = m_unicode[char_code];
     if (flags != 0 && to_unicode != nullptr) {
         std::int32_t written = 0;
-        if (to_unicode->MapToUnicode(char_code, out, capacity, written)) {
+        if (to_unicode->MapToUnicode(char_code, out, capacity, written) && written > 0) {
             count = std::min(written, capacity);
             const std::uint16_t folded = FoldCorporateUse(out[0]);
             if (folded != out[0]) {
