@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
+#include "PDF/Color/ColorSpace.h"
 #include "PDF/Function/Function.h"
 #include "SDF/SharedResource.h"
 
@@ -53,6 +53,13 @@ public:
     // AntiAlias, false when absent.
     bool GetAntiAlias() const;
 
+    // The colour space set on the shading, else a new handle on its ColorSpace entry (whose
+    // absence raises the object model's required-key error); the entry's space is not kept.
+    ColorSpace GetColorSpace() const;
+    // Puts the space in place of the ColorSpace entry for every later GetColorSpace (a default
+    // colour space in effect); an empty handle gives the entry back.
+    void SetColorSpace(const ColorSpace& space) { m_color_space = space; }
+
     // Axial and radial shadings: the parameter domain t0, t1 (0 and 1 without Domain), the
     // Extend flags (false without Extend) and the colour at t (not clipped, not extended).
     virtual double GetParamStart() const;
@@ -80,13 +87,12 @@ protected:
     double ReadParam(std::uint32_t index, double absent) const;
     bool ReadExtend(std::uint32_t index) const;
 
-    // Guards the mesh of the shadings that build one.
-    mutable std::mutex m_mutex;
     std::vector<Function> m_functions;
 
 private:
     SDF::Obj* m_obj;
     SDF::SDFDoc* m_doc;
+    ColorSpace m_color_space;
 };
 
 }  // namespace Shd
