@@ -160,6 +160,15 @@ void ShadingImpl::GetColor(double, double, ColorComponents&) const {
     ThrowNotApplicable(133, "GetColor");
 }
 
+GouraudMesh ShadingImpl::GetGouraudMesh() {
+    ThrowNotApplicable(137, "GetGouraudMesh");
+}
+
+void ShadingImpl::GetGouraudMeshes(std::vector<GouraudMesh>&, const Matrix2D&, const DeviceBox&,
+                                   double, bool) {
+    ThrowNotApplicable(141, "GetGouraudMeshes");
+}
+
 }  // namespace Shd
 }  // namespace PDF
 }  // namespace qel

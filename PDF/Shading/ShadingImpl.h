@@ -11,6 +11,7 @@
 #include "Common/Matrix2D.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Function/Function.h"
+#include "PDF/Shading/Mesh.h"
 #include "SDF/SharedResource.h"
 
 namespace qel {
@@ -76,6 +77,14 @@ public:
     virtual void GetDomain(double& x0, double& x1, double& y0, double& y1) const;
     virtual Matrix2D GetMatrix() const;
     virtual void GetColor(double x, double y, ColorComponents& out) const;
+    // Gouraud shadings: the triangle mesh, read from the stream on the first call (errors of
+    // a failed read pass, and the next call reads again).
+    virtual GouraudMesh GetGouraudMesh();
+    // Patch shadings: one mesh per patch in the clip, tessellated for the transform from
+    // shading space to device space, the device-space clip, the step length in device units
+    // and whether folded patches are resolved. The views stay valid until the next request.
+    virtual void GetGouraudMeshes(std::vector<GouraudMesh>& out, const Matrix2D& transform,
+                                  const DeviceBox& clip, double step, bool fold_handling);
 
 protected:
     // Reads Function: one handle for each element of an array, else one handle.
