@@ -15,7 +15,7 @@ namespace Shd {
 class GouraudShading : public ShadingImpl {
 public:
     // The most vertices read from a stream; later ones are not read.
-    static constexpr std::size_t kMaxVertices = std::size_t{1} << 21;
+    static constexpr std::size_t kMaxVertices = std::size_t{1} << 20;
 
     GouraudShading(SDF::Obj* obj, bool lattice) : ShadingImpl(obj), m_lattice(lattice) {}
 

@@ -172,7 +172,12 @@ void PatchShading::subdPatchEdges(ShadingPatch& patch, bool tiny) {
             }
             limit = IntegerPart(std::floor(extent / m_step));
         }
-        while (!open.empty() && values.size() < ShadingPatch::kMaxParameters) {
+        // V, filled after U, also stops where the grid U x V would pass its bound.
+        const auto has_room = [&] {
+            return values.size() < ShadingPatch::kMaxParameters &&
+                   (edge < 2 || patch.m_u.size() * values.size() < ShadingPatch::kMaxGridVertices);
+        };
+        while (!open.empty() && has_room()) {
             const Interval interval = open.top();
             open.pop();
             at(start, edge, interval.t0);

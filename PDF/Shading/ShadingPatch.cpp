@@ -584,13 +584,17 @@ void ShadingPatch::ResolveFolds(double tolerance, std::int32_t cells) {
         }
         m_fold = DetectFold() ? 1 : 0;
     }
-    if (m_fold != 1) {
+    // A grid without quads has nothing to order.
+    if (m_fold != 1 || m_u.size() < 2 || m_v.size() < 2) {
         return;
     }
+    // Both sets get as many values as the larger one, as far as the grid bound allows.
     const std::size_t n = std::max(m_u.size(), m_v.size());
-    if (m_u.size() < n || m_v.size() < n) {
-        EqualizeParameters(static_cast<std::int32_t>(n - m_u.size()),
-                           static_cast<std::int32_t>(n - m_v.size()));
+    const std::size_t u = std::min(n, std::max(m_u.size(), kMaxGridVertices / m_v.size()));
+    const std::size_t v = std::min(n, std::max(m_v.size(), kMaxGridVertices / u));
+    if (m_u.size() < u || m_v.size() < v) {
+        EqualizeParameters(static_cast<std::int32_t>(u - m_u.size()),
+                           static_cast<std::int32_t>(v - m_v.size()));
         BuildGrid(false);
     }
     if (SplitOverlaps(tolerance, cells)) {

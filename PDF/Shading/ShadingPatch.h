@@ -72,9 +72,11 @@ private:
 class ShadingPatch {
 public:
     // Bounds of the tessellation of one patch: a parameter set stops growing at
-    // kMaxParameters values, colour refinement and overlap splitting stop at kMaxQuads quads,
-    // overlap splitting after kMaxOverlapPasses passes; each keeps what it has.
+    // kMaxParameters values and the grid U x V at about kMaxGridVertices, colour refinement and
+    // overlap splitting stop at kMaxQuads quads, overlap splitting after kMaxOverlapPasses
+    // passes; each keeps what it has.
     static constexpr std::size_t kMaxParameters = 4096;
+    static constexpr std::size_t kMaxGridVertices = std::size_t{1} << 18;
     static constexpr std::size_t kMaxQuads = 65536;
     static constexpr std::int32_t kMaxOverlapPasses = 32;
 
