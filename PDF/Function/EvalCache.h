@@ -7,6 +7,7 @@
 // looked up nor stored, so that two inputs far apart never share a key.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
