@@ -42,11 +42,15 @@ std::uint32_t BitStreamReader::GetSample() {
     return sample & m_mask;
 }
 
-void BitStreamReader::SetWidth(std::uint32_t width) {
+void BitStreamReader::CheckWidth(std::uint32_t width) {
     if (width < 1 || width > 32) {
         throw Common::FormatException("width >= 1 && width <= 32", 47, "Filters/BitStreamReader",
                                       "SetWidth", "BitsPerSample per sample is not valid.");
     }
+}
+
+void BitStreamReader::SetWidth(std::uint32_t width) {
+    CheckWidth(width);
     m_width = width;
     m_mask = width == 32 ? 0xFFFFFFFFu : (1u << width) - 1;
 }

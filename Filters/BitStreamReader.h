@@ -18,6 +18,12 @@ public:
     std::uint32_t GetSample();
     // Makes `width` the sample width (1 to 32; anything else raises), then reads a sample.
     std::uint32_t GetSample(std::uint32_t width);
+    // Drops the unread bits of the current byte: the next sample starts with the next byte.
+    void SkipToByteBoundary() { m_unused_bits = 0; }
+
+    // Raises "BitsPerSample per sample is not valid." for a width outside 1 to 32, as a sample
+    // of that width does: for counts read from a file before any sample is.
+    static void CheckWidth(std::uint32_t width);
 
 private:
     void SetWidth(std::uint32_t width);

@@ -31,7 +31,6 @@ libxxhash-dev
 rapidjson-dev
 liblcms2-dev
 liblcms2-utils
-icc-profiles-free
 libgs-common
 libboost-dev
 libboost-program-options-dev

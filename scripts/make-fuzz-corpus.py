@@ -552,6 +552,47 @@ def page_form_doc():
     return pdf
 
 
+def mesh_doc():
+    """Free-form, lattice-form, Coons and tensor-product mesh shadings over DeviceRGB, DeviceCMYK
+    and Indexed spaces, with and without functions, and one folded Coons patch."""
+    pdf = pages_doc()
+    rgb = b"/BitsPerCoordinate 8 /BitsPerComponent 8 /Decode [0 255 0 255 0 1 0 1 0 1]"
+    pdf.stream(40, b"/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerFlag 8 " + rgb,
+               bytes([0, 0, 0, 255, 0, 0, 0, 200, 0, 0, 255, 0, 0, 0, 200, 0, 0, 255,
+                      1, 200, 200, 255, 255, 0]))
+    pdf.stream(41, b"/ShadingType 5 /ColorSpace /DeviceCMYK /VerticesPerRow 2 /BitsPerCoordinate 8"
+               b" /BitsPerComponent 8 /Decode [0 255 0 255 0 1 0 1 0 1 0 1]",
+               bytes([0, 0, 255, 0, 0, 0, 200, 0, 0, 255, 0, 0, 0, 200, 0, 0, 0, 0, 255, 0,
+                      200, 200, 0, 0, 0, 255]))
+    pdf.stream(42, b"/ShadingType 4 /ColorSpace [/Indexed /DeviceRGB 1 <FF000000FF00>]"
+               b" /BitsPerFlag 8 /BitsPerCoordinate 8 /BitsPerComponent 8 /Decode [0 255 0 255 0 1]",
+               bytes([0, 0, 0, 0, 0, 200, 0, 1, 0, 0, 200, 0]))
+
+    def straight(x0, y0, x3, y3, x6, y6, x9, y9):
+        # p00 p01 p02 p03 p13 p23 p33 p32 p31 p30 p20 p10 on straight sides.
+        def third(a, b, t):
+            return (round(a[0] + t * (b[0] - a[0])), round(a[1] + t * (b[1] - a[1])))
+        p00, p03, p33, p30 = (x0, y0), (x3, y3), (x6, y6), (x9, y9)
+        points = [p00, third(p00, p03, 1 / 3), third(p00, p03, 2 / 3), p03,
+                  third(p03, p33, 1 / 3), third(p03, p33, 2 / 3), p33,
+                  third(p30, p33, 2 / 3), third(p30, p33, 1 / 3), p30,
+                  third(p00, p30, 2 / 3), third(p00, p30, 1 / 3)]
+        return bytes(v for point in points for v in point)
+
+    coons = bytes([0]) + straight(0, 0, 0, 200, 200, 200, 200, 0) + bytes([0, 128, 255, 64])
+    shared = bytes([1]) + straight(0, 200, 0, 255, 200, 255, 200, 200)[8:] + bytes([10, 240])
+    folded = bytes([0]) + straight(0, 0, 0, 200, 200, 0, 200, 200) + bytes([0, 255, 255, 0])
+    pdf.stream(43, b"/ShadingType 6 /ColorSpace /DeviceGray /BitsPerFlag 8 /BitsPerCoordinate 8"
+               b" /BitsPerComponent 8 /Decode [0 255 0 255 0 1]"
+               b" /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 2 >>",
+               coons + shared + folded)
+    tensor = (bytes([0]) + straight(10, 10, 10, 250, 250, 250, 250, 10) +
+              bytes([80, 80, 80, 170, 170, 170, 170, 80]) + bytes([0, 0, 0, 255, 255, 255,
+                                                                   255, 0, 0, 0, 0, 255]))
+    pdf.stream(44, b"/ShadingType 7 /ColorSpace /DeviceRGB /BitsPerFlag 8 " + rgb, tensor)
+    return pdf
+
+
 def page_list_cases():
     """Inputs of the page-list fuzzer: a page count (two bytes, low first), a digit width and an
     entry whose names (a.pdf, a.pdf,1.pdf, b|c.pdf, the folder f,g ...) the fuzzer provides."""
@@ -769,6 +810,7 @@ def main():
         "colour": colour_doc().classic(),
         "page-forms": page_form_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
+        "meshes": mesh_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

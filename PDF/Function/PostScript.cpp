@@ -95,7 +95,7 @@ PostScript::PostScript(SDF::Obj* obj) : FunctionImpl(obj) {
                                       "match the procedure brackets.");
     }
     if (m_funct.size() > 80) {
-        m_cache = std::make_unique<FunctionEvalCache>(m_domain, m_output_sz);
+        m_cache = std::make_unique<EvalCache>(m_domain, static_cast<std::uint32_t>(m_output_sz));
     }
 }
 
@@ -104,11 +104,7 @@ void PostScript::Eval(const double* in, double* out) const {
         Run(in, out);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_cache->GetMutex());
-    if (!m_cache->Find(in, out)) {
-        Run(in, out);
-        m_cache->Store(in, out);
-    }
+    m_cache->Evaluate(in, out, [this](const double* x, double* y) { Run(x, y); });
 }
 
 void PostScript::Run(const double* in, double* out) const {

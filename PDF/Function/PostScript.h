@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "PDF/Function/FunctionEvalCache.h"
+#include "PDF/Function/EvalCache.h"
 #include "PDF/Function/FunctionImpl.h"
 
 namespace qel {
@@ -94,13 +94,13 @@ public:
 
     const std::vector<PSInstruction>& GetProgram() const { return m_funct; }
     // The evaluation cache, or none.
-    const FunctionEvalCache* GetCache() const { return m_cache.get(); }
+    const EvalCache* GetCache() const { return m_cache.get(); }
 
 private:
     void Run(const double* in, double* out) const;
 
     std::vector<PSInstruction> m_funct;
-    std::unique_ptr<FunctionEvalCache> m_cache;
+    std::unique_ptr<EvalCache> m_cache;
 };
 
 }  // namespace Funct

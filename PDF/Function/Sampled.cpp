@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Common/FlexVector.h"
 #include "Common/IntegerPart.h"
 #include "Filters/BitStreamReader.h"
 #include "Filters/Filter.h"
@@ -109,7 +110,7 @@ Sampled::Sampled(SDF::Obj* obj) : FunctionImpl(obj) {
         m_strides.push_back(m_strides.back() * m_sizes[i - 1]);
     }
     if (m > 5) {
-        m_cache = std::make_unique<FunctionEvalCache>(m_domain, m_output_sz);
+        m_cache = std::make_unique<EvalCache>(m_domain, static_cast<std::uint32_t>(m_output_sz));
     }
 }
 
@@ -118,11 +119,7 @@ void Sampled::Eval(const double* in, double* out) const {
         Interpolate(in, out);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_cache->GetMutex());
-    if (!m_cache->Find(in, out)) {
-        Interpolate(in, out);
-        m_cache->Store(in, out);
-    }
+    m_cache->Evaluate(in, out, [this](const double* x, double* y) { Interpolate(x, y); });
 }
 
 void Sampled::Interpolate(const double* in, double* out) const {
@@ -130,8 +127,9 @@ void Sampled::Interpolate(const double* in, double* out) const {
     // The grid cell of the inputs: its low corner, and the inputs along which it has a high
     // corner too (with their fractions). Inputs at an edge of the grid add no corners.
     std::int64_t base = 0;
-    std::vector<std::int64_t> steps;
-    std::vector<double> fractions;
+    // Inline for up to 8 inputs and 256 corners: an evaluation then allocates nothing.
+    FlexVector<std::int64_t, 8> steps;
+    FlexVector<double, 8> fractions;
     for (std::size_t i = 0; i < m; ++i) {
         const double e = (in[i] - m_domain[2 * i]) * m_scales[i] + m_encode[2 * i];
         const std::int32_t last = m_sizes[i] - 1;
@@ -147,16 +145,16 @@ void Sampled::Interpolate(const double* in, double* out) const {
         }
         base += index * m_strides[i];
         if (index + 1 < m_sizes[i] && fraction != 0) {
-            steps.push_back(m_strides[i]);
-            fractions.push_back(fraction);
+            steps.PushBack(m_strides[i]);
+            fractions.PushBack(fraction);
         }
     }
-    const std::size_t corners = std::size_t{1} << steps.size();
-    std::vector<double> values(corners);
+    const std::size_t corners = std::size_t{1} << steps.GetCount();
+    FlexVector<double, 256> values(static_cast<std::uint32_t>(corners));
     for (std::int32_t j = 0; j < m_output_sz; ++j) {
-        for (std::size_t c = 0; c < corners; ++c) {
+        for (std::uint32_t c = 0; c < corners; ++c) {
             std::int64_t position = base + j;
-            for (std::size_t d = 0; d < steps.size(); ++d) {
+            for (std::uint32_t d = 0; d < steps.GetCount(); ++d) {
                 if ((c >> d) & 1) {
                     position += steps[d];
                 }
@@ -166,8 +164,9 @@ void Sampled::Interpolate(const double* in, double* out) const {
                             : 0;
         }
         // Blended one input at a time, input 0 first.
-        for (std::size_t d = 0, count = corners; d < steps.size(); ++d, count /= 2) {
-            for (std::size_t c = 0; c < count / 2; ++c) {
+        for (std::uint32_t d = 0, count = static_cast<std::uint32_t>(corners); d < steps.GetCount();
+             ++d, count /= 2) {
+            for (std::uint32_t c = 0; c < count / 2; ++c) {
                 values[c] = (1 - fractions[d]) * values[2 * c] + fractions[d] * values[2 * c + 1];
             }
         }

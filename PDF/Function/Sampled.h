@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "PDF/Function/FunctionEvalCache.h"
+#include "PDF/Function/EvalCache.h"
 #include "PDF/Function/FunctionImpl.h"
 
 namespace qel {
@@ -29,7 +29,7 @@ public:
     void Eval(const double* in, double* out) const override;
 
     // The evaluation cache, or none.
-    const FunctionEvalCache* GetCache() const { return m_cache.get(); }
+    const EvalCache* GetCache() const { return m_cache.get(); }
 
 private:
     void Interpolate(const double* in, double* out) const;
@@ -40,7 +40,7 @@ private:
     std::vector<double> m_scales;
     std::vector<std::int64_t> m_strides;
     std::vector<double> m_samples;
-    std::unique_ptr<FunctionEvalCache> m_cache;
+    std::unique_ptr<EvalCache> m_cache;
 };
 
 }  // namespace Funct

@@ -5,6 +5,7 @@
 
 namespace qel {
 namespace PDF {
+
 Shading::Shading(SDF::Obj* obj) {
     if (obj == nullptr || obj->IsNull()) {
         return;
@@ -22,6 +23,16 @@ Shading::Shading(SDF::Obj* obj) {
         // An object outside any document: this handle alone holds the shading.
         const SDF::ResourceHandle own(made);
         SDF::ResourceHandle::operator=(own);
+    }
+}
+
+ColorSpace Shading::GetColorSpace() const {
+    return GetImpl() != nullptr ? GetImpl()->GetColorSpace() : ColorSpace();
+}
+
+void Shading::SetColorSpace(const ColorSpace& space) const {
+    if (GetImpl() != nullptr) {
+        GetImpl()->SetColorSpace(space);
     }
 }
 

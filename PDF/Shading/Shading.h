@@ -2,6 +2,7 @@
 // stream by the factory. Copies share the implementation; the last one deletes it.
 #pragma once
 
+#include "PDF/Color/ColorSpace.h"
 #include "PDF/Shading/ShadingImpl.h"
 #include "SDF/ResourceHandle.h"
 
@@ -15,6 +16,11 @@ public:
     // a null object gives an empty handle. Raises "Corrupt SH" when the document holds another
     // kind of resource for the object; the factory's errors pass.
     explicit Shading(SDF::Obj* obj);
+
+    // The shading's colour space (ShadingImpl::GetColorSpace), and setting it on the shared
+    // implementation. An empty handle gives an empty space and sets nothing.
+    ColorSpace GetColorSpace() const;
+    void SetColorSpace(const ColorSpace& space) const;
 
     // The implementation, or none for an empty handle.
     Shd::ShadingImpl* GetImpl() const { return static_cast<Shd::ShadingImpl*>(GetResource()); }

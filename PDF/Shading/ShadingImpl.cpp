@@ -47,8 +47,7 @@ bool ShadingImpl::GetBackground(ColorComponents& out) const {
         out = ColorComponents(0, 0, 0, 0);
         return false;
     }
-    const ColorSpace space(
-        Color::ColorSpaceImpl::Create(m_obj->Get(SDF::Name("ColorSpace")).Value()).release());
+    const ColorSpace space = GetColorSpace();
     const std::int64_t count = background->IsArray() ? background->Size() : 0;
     if (count != space.GetComponentNum()) {
         throw Common::FormatException("num_components == GetBaseColorSpace().GetComponentNum()", 84,
@@ -56,6 +55,14 @@ bool ShadingImpl::GetBackground(ColorComponents& out) const {
                                       "Invalid background color in shading dictionary");
     }
     return ColorSpace::ReadColorFromArray(background, nullptr, out);
+}
+
+ColorSpace ShadingImpl::GetColorSpace() const {
+    if (m_color_space.GetImpl() != nullptr) {
+        return m_color_space;
+    }
+    return ColorSpace(
+        Color::ColorSpaceImpl::Create(m_obj->Get(SDF::Name("ColorSpace")).Value()).release());
 }
 
 bool ShadingImpl::GetAntiAlias() const {
@@ -151,6 +158,15 @@ Matrix2D ShadingImpl::GetMatrix() const {
 
 void ShadingImpl::GetColor(double, double, ColorComponents&) const {
     ThrowNotApplicable(133, "GetColor");
+}
+
+GouraudMesh ShadingImpl::GetGouraudMesh() {
+    ThrowNotApplicable(137, "GetGouraudMesh");
+}
+
+void ShadingImpl::GetGouraudMeshes(std::vector<GouraudMesh>&, const Matrix2D&, const DeviceBox&,
+                                   double, bool) {
+    ThrowNotApplicable(141, "GetGouraudMeshes");
 }
 
 }  // namespace Shd

@@ -5,12 +5,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
+#include "PDF/Color/ColorSpace.h"
 #include "PDF/Function/Function.h"
+#include "PDF/Shading/Mesh.h"
 #include "SDF/SharedResource.h"
 
 namespace qel {
@@ -53,6 +54,13 @@ public:
     // AntiAlias, false when absent.
     bool GetAntiAlias() const;
 
+    // The colour space set on the shading, else a new handle on its ColorSpace entry (whose
+    // absence raises the object model's required-key error); the entry's space is not kept.
+    ColorSpace GetColorSpace() const;
+    // Puts the space in place of the ColorSpace entry for every later GetColorSpace (a default
+    // colour space in effect); an empty handle gives the entry back.
+    void SetColorSpace(const ColorSpace& space) { m_color_space = space; }
+
     // Axial and radial shadings: the parameter domain t0, t1 (0 and 1 without Domain), the
     // Extend flags (false without Extend) and the colour at t (not clipped, not extended).
     virtual double GetParamStart() const;
@@ -69,6 +77,14 @@ public:
     virtual void GetDomain(double& x0, double& x1, double& y0, double& y1) const;
     virtual Matrix2D GetMatrix() const;
     virtual void GetColor(double x, double y, ColorComponents& out) const;
+    // Gouraud shadings: the triangle mesh, read from the stream on the first call (errors of
+    // a failed read pass, and the next call reads again).
+    virtual GouraudMesh GetGouraudMesh();
+    // Patch shadings: one mesh per patch in the clip, tessellated for the transform from
+    // shading space to device space, the device-space clip, the step length in device units
+    // and whether folded patches are resolved. The views stay valid until the next request.
+    virtual void GetGouraudMeshes(std::vector<GouraudMesh>& out, const Matrix2D& transform,
+                                  const DeviceBox& clip, double step, bool fold_handling);
 
 protected:
     // Reads Function: one handle for each element of an array, else one handle.
@@ -80,13 +96,12 @@ protected:
     double ReadParam(std::uint32_t index, double absent) const;
     bool ReadExtend(std::uint32_t index) const;
 
-    // Guards the mesh of the shadings that build one.
-    mutable std::mutex m_mutex;
     std::vector<Function> m_functions;
 
 private:
     SDF::Obj* m_obj;
     SDF::SDFDoc* m_doc;
+    ColorSpace m_color_space;
 };
 
 }  // namespace Shd

@@ -9,6 +9,7 @@
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Color/ICC.h"
 #include "Tests/PDFColor/ColorTestDoc.h"
+#include "Tests/PDFColor/MemoryProfiles.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -19,15 +20,12 @@ namespace {
 
 using TestSupport::CaughtMessage;
 
-// Profiles of Debian's icc-profiles-free and libgs-common.
+// The CMYK profile of libgs-common, which the build compresses into the library as well.
 std::string ReadProfile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file.good()) << path;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
-const std::string kGray = "/usr/share/color/icc/Gray.icc";
-const std::string kLab = "/usr/share/color/icc/LCMSLABI.ICM";
-const std::string kSRGB = "/usr/share/color/icc/sRGB.icc";
 const std::string kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 // A bare 128-byte header with the data colour space and file signatures.
@@ -103,7 +101,7 @@ TEST_F(ICCTest, ConvertsThroughTheProfile) {
     CMS::InitColorManagement(0);
     ColorComponents out(0, 0, 0, 0);
     {
-        const ICC rgb = Make("/N 3", ReadProfile(kSRGB));
+        const ICC rgb = Make("/N 3", SRGBProfile());
         ASSERT_NE(nullptr, rgb.GetProfile());
         rgb.Convert2RGB(Colour({1, 0, 0}), out);
         ExpectNear({1, 0, 0}, out, 0.02);
@@ -113,7 +111,7 @@ TEST_F(ICCTest, ConvertsThroughTheProfile) {
         rgb.Convert2CMYK(bytes, 3, bytes);
         EXPECT_LE(bytes[0] + bytes[1] + bytes[2] + bytes[3], 8);
     }
-    const ICC gray = Make("", ReadProfile(kGray));
+    const ICC gray = Make("", GrayProfile());
     EXPECT_EQ(1, gray.GetComponentNum());
     gray.Convert2RGB(Colour({0}), out);
     ExpectNear({0, 0, 0}, out, 0.02);
@@ -121,7 +119,7 @@ TEST_F(ICCTest, ConvertsThroughTheProfile) {
 
 TEST_F(ICCTest, LabProfileTakesScaledInput) {
     CMS::InitColorManagement(0);
-    const ICC space = Make("/N 3", ReadProfile(kLab));
+    const ICC space = Make("/N 3", LabProfile());
     const CMS::ColorProfile* const profile = space.GetProfile();
     ASSERT_NE(nullptr, profile);
     CMS::CMSBase* const engine = CMS::GetInstanceLocked();
@@ -151,7 +149,7 @@ TEST_F(ICCTest, MismatchedProfileWarnsOnceAndUsesTheAlternate) {
 TEST_F(ICCTest, UnsupportedClassIsNotUsed) {
     CMS::InitColorManagement(0);
     for (const char* device_class : {"link", "nmcl"}) {
-        std::string profile = ReadProfile(kSRGB);
+        std::string profile = SRGBProfile();
         profile.replace(12, 4, device_class);
         const ICC space = Make("/N 3", profile);
         EXPECT_EQ(nullptr, space.GetProfile()) << device_class;
@@ -161,7 +159,7 @@ TEST_F(ICCTest, UnsupportedClassIsNotUsed) {
     }
     // Without an engine there is no profile either.
     CMS::InitColorManagement(2);
-    EXPECT_EQ(nullptr, Make("/N 3", ReadProfile(kSRGB)).GetProfile());
+    EXPECT_EQ(nullptr, Make("/N 3", SRGBProfile()).GetProfile());
 }
 
 TEST_F(ICCTest, ConformanceCheckRecordsProfileIssues) {
@@ -175,7 +173,7 @@ TEST_F(ICCTest, ConformanceCheckRecordsProfileIssues) {
     const Case cases[] = {
         {3, "/N 3 /Alternate /DeviceRGB", ReadProfile(kCMYK), {233}},
         {11, "/N 3", Header("RGB "), {232}},
-        {3, "/N 3", ReadProfile(kSRGB), {}},
+        {3, "/N 3", SRGBProfile(), {}},
         {0, "/N 3 /Alternate /DeviceRGB", ReadProfile(kCMYK), {}},
         {12, "/N 3", Header("RGB "), {}},
     };

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "SDF/Indirect.h"
+#include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/OpenTestPdf.h"
@@ -120,6 +122,29 @@ TEST_F(ShadingTest, BackgroundMatchesTheColorSpace) {
             }
         }
     }
+}
+
+TEST_F(ShadingTest, ColorSpaceSetThroughTheHandleIsShared) {
+    const Shading shading(
+        Make("<< /ShadingType 2 /Coords [0 0 1 0] /Function 3 0 R /ColorSpace /DeviceCMYK "
+             "/Background [0.1 0.2 0.3] >>",
+             Linear("1")));
+    EXPECT_EQ(ColorSpace::e_device_cmyk, shading.GetColorSpace().GetType());
+    ColorComponents colour(0, 0, 0, 0);
+    EXPECT_EQ("Invalid background color in shading dictionary",
+              CaughtMessage([&] { shading.GetImpl()->GetBackground(colour); }));
+    // Another handle on the same object sees the space set through the first one, and so does
+    // the background.
+    const std::unique_ptr<SDF::Name> rgb = SDF::Name::NewName("DeviceRGB");
+    shading.SetColorSpace(ColorSpace(Color::ColorSpaceImpl::Create(rgb.get()).release()));
+    const Shading again(m_doc->GetEntryOrNull(2));
+    EXPECT_EQ(ColorSpace::e_device_rgb, again.GetColorSpace().GetType());
+    EXPECT_TRUE(again.GetImpl()->GetBackground(colour));
+    EXPECT_DOUBLE_EQ(0.3, colour.GetAt(2));
+    // An empty space gives the entry back; an empty handle has no space.
+    again.SetColorSpace(ColorSpace());
+    EXPECT_EQ(ColorSpace::e_device_cmyk, shading.GetColorSpace().GetType());
+    EXPECT_EQ(nullptr, Shading().GetColorSpace().GetImpl());
 }
 
 TEST_F(ShadingTest, AxialDefaultsAndRefusals) {
