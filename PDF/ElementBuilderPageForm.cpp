@@ -68,10 +68,11 @@ SDF::Obj* OwnDictionary(SDF::Obj& dict, const char* key) {
     if (!SDF::ObjIsDict(value)) {
         return nullptr;
     }
-    if (value->GetIndirectObj() == nullptr && !value->IsIndirect()) {
+    SDF::Obj* const direct = value->GetDirectObj(true);
+    if (direct == value) {
         return value;
     }
-    return dict.PutCopy(key, *value->GetDirectObj(true));
+    return dict.PutCopy(key, *direct);
 }
 
 // Applies the opacity to the resource copy: "ca" and "AIS" of GS0 when it has them, and,

@@ -7,7 +7,7 @@
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "Filters/Filter.h"
-#include "PDF/Color/ColorSpaceImpl.h"
+#include "PDF/Color/ColorSpace.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -88,7 +88,7 @@ ColorSpace Image::GetImageColorSpace() const {
     if (space == nullptr) {
         return ColorSpace();
     }
-    return ColorSpace(Color::ColorSpaceImpl::Create(space).release());
+    return ColorSpace(space);
 }
 
 std::int32_t Image::GetWidth() const {

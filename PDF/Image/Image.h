@@ -37,7 +37,8 @@ public:
     std::unique_ptr<Filters::Filter> GetDecodedData() const override;
     // Computed in 64 bits; saturates instead of wrapping for sizes beyond them.
     std::uint64_t GetDataSize() const override;
-    // An empty handle when the image has no ColorSpace; the factory's errors pass.
+    // The ColorSpace through the shared handle; an empty handle when the image has none. The
+    // factory's errors pass.
     ColorSpace GetImageColorSpace() const override;
     std::int32_t GetWidth() const override;
     std::int32_t GetHeight() const override;
