@@ -4,7 +4,6 @@
 
 #include "Common/Exception.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/Color/ColorSpaceImpl.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -61,8 +60,7 @@ ColorSpace ShadingImpl::GetColorSpace() const {
     if (m_color_space.GetImpl() != nullptr) {
         return m_color_space;
     }
-    return ColorSpace(
-        Color::ColorSpaceImpl::Create(m_obj->Get(SDF::Name("ColorSpace")).Value()).release());
+    return ColorSpace(m_obj->Get(SDF::Name("ColorSpace")).Value());
 }
 
 bool ShadingImpl::GetAntiAlias() const {
