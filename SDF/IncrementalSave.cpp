@@ -13,6 +13,7 @@
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
+#include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/OriginalNumberReader.h"
 #include "SDF/SaveFlags.h"
@@ -119,10 +120,25 @@ void ForgetRedaction(DocImpl& doc) {
     doc.GetPrivateDict().Erase(Name(kRedactedKey));
 }
 
+void HandOffUndoHistory(DocImpl& doc, std::uint32_t flags) {
+    CompressedSnapshotList* const list = doc.GetSnapshotList();
+    if (list == nullptr) {
+        return;
+    }
+    if ((flags & SaveFlags::e_incremental) != 0) {
+        list->RecordPendingSave();
+    } else {
+        list->DiscardHistory();
+    }
+}
+
 std::uint64_t GetSourceSize(DocImpl& doc) {
     Filters::Filter* const input = doc.GetInputFilter();
     if (input == nullptr) {
         return 0;
+    }
+    if (doc.GetSnapshotList() != nullptr) {
+        return doc.GetSnapshotList()->GetCurrentStateSize();
     }
     if (IsStitched(*input)) {
         return static_cast<Filters::MultipleFilterAdaptor*>(input)->GetTotalLength();
@@ -135,12 +151,25 @@ std::unique_ptr<Filters::MultipleFilterAdaptor> CreateSourceReader(DocImpl& doc)
     if (input == nullptr) {
         return Filters::CreateMultipleFilterAdaptor(nullptr);
     }
-    std::unique_ptr<Filters::Filter> reader = input->CreateInputIterator();
-    if (IsStitched(*input)) {
-        return std::unique_ptr<Filters::MultipleFilterAdaptor>(
-            static_cast<Filters::MultipleFilterAdaptor*>(reader.release()));
+    std::unique_ptr<Filters::MultipleFilterAdaptor> stitched =
+        Filters::CreateMultipleFilterAdaptor(input->CreateInputIterator());
+    if (doc.GetSnapshotList() != nullptr) {
+        // Undo increments joined behind the bytes of the current state are no part of them.
+        const std::uint64_t size = doc.GetSnapshotList()->GetCurrentStateSize();
+        while (stitched->GetFilterCount() > 1 &&
+               stitched->GetTotalLength() -
+                       stitched->GetFilterLength(stitched->GetFilterCount() - 1) >=
+                   size) {
+            stitched->RemoveFilter(stitched->GetFilterCount() - 1);
+        }
+        const std::uint32_t last = stitched->GetFilterCount() - 1;
+        if (stitched->GetTotalLength() > size) {
+            stitched->SetFilterSize(
+                last, stitched->GetFilterLength(last) - (stitched->GetTotalLength() - size));
+        }
+        stitched->Seek(0, Filters::Filter::e_begin);
     }
-    return Filters::CreateMultipleFilterAdaptor(std::move(reader));
+    return stitched;
 }
 
 void IncrementalSaveImpl(DocImpl& doc, Filters::Filter& output, std::uint32_t flags,

@@ -162,7 +162,7 @@ TEST_F(CompressedSnapshotListTest, AppendedChainNodeCarriesTheItemsNumberAndInde
     EXPECT_EQ(first, item.m_next.get());
     EXPECT_EQ(second, first->m_next.get());
     for (const SnapshotNode* node : {first, second}) {
-        EXPECT_EQ(SnapshotNode::kChained, node->m_flags);
+        EXPECT_EQ(SnapshotNode::kPending, node->m_flags);
         EXPECT_EQ(item.m_snapshot_number, node->m_snapshot_number);
         EXPECT_EQ(1, node->m_item_index);
         EXPECT_EQ(&List(), node->m_list);
