@@ -344,13 +344,12 @@ void CompressedSnapshotList::CaptureBaseState() {
         return;
     }
     XRefTable& table = m_doc->GetXRef();
-    m_base_states.resize(table.GetSize());
-    m_object_table.resize(table.GetSize(), nullptr);
+    // Entries missing from the table are free rows.
+    m_base_states.resize(table.GetSize(), {0, 0, static_cast<std::uint8_t>(Indirect::e_free)});
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
-        if (Indirect* const entry = table.GetEntry(n)) {
+        if (const Indirect* const entry = table.GetEntry(n)) {
             m_base_states[n] = {entry->GetOffset(), entry->GetGenField(),
                                 static_cast<std::uint8_t>(entry->GetState())};
-            m_object_table[n] = entry;
         }
     }
 }
@@ -510,6 +509,12 @@ void CompressedSnapshotList::RecordFullSave(const std::vector<SnapshotEntry>& re
     }
     m_owned_from = m_doc->GetXRef().GetSize();
     CaptureBaseState();
+    // The object table holds the entries of the new base.
+    XRefTable& table = m_doc->GetXRef();
+    m_object_table.resize(table.GetSize(), nullptr);
+    for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+        m_object_table[n] = table.GetEntry(n);
+    }
 }
 
 void CompressedSnapshotList::RecordPendingSave() {

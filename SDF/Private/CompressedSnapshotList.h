@@ -252,7 +252,8 @@ public:
     // After a save that wrote a whole file of `output_size` bytes ending with the section at
     // `xref_position`: the file is the history's base, the first state (current again, index 0)
     // rests on it, the entries named by the change records lose their
-    // changed-since-the-last-increment bit, and the document's table is the base state.
+    // changed-since-the-last-increment bit, and the document's table is the base state and
+    // fills the object table.
     void RecordFullSave(const std::vector<SnapshotEntry>& records, std::uint64_t output_size,
                         std::uint64_t xref_position);
     // Before a plain incremental save: when the document has changes since the last increment
@@ -324,8 +325,8 @@ private:
     void DestroyChain(std::unique_ptr<SnapshotNode> node);
     // The newest saved section whose state is at or before `index`, or none.
     SnapshotNode* NewestSavedAtOrBefore(std::int32_t index) const;
-    // Takes the document's table as the base state and as the object table (entries missing
-    // from it are free rows); an empty base state for a document never bound to a file.
+    // Takes the document's table as the base state (entries missing from it are free rows) and
+    // empties the object table; an empty base state for a document never bound to a file.
     void CaptureBaseState();
 
     DocImpl* m_doc;
