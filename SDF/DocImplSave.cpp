@@ -22,6 +22,7 @@
 #include "SDF/PredefinedNameId.h"
 #include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/IncrementalSave.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveRollback.h"
@@ -276,19 +277,6 @@ private:
     std::set<std::uint32_t> m_members;
 };
 
-// The output's size, its position kept; 0 for an output that cannot seek.
-std::uint64_t OutputSize(Filters::Filter& output) {
-    if (!output.CanSeek()) {
-        return 0;
-    }
-    output.Flush();
-    const std::int64_t position = output.Tell();
-    output.Seek(0, Filters::Filter::e_end);
-    const std::int64_t size = output.Tell();
-    output.Seek(position, Filters::Filter::e_begin);
-    return static_cast<std::uint64_t>(size);
-}
-
 SnapshotEntryState EntryStateOf(const Indirect& entry) {
     return {entry.GetOffset(), entry.GetGenField(), static_cast<std::uint8_t>(entry.GetState())};
 }
@@ -437,7 +425,7 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
     if (!NeedsWriting(doc, state)) {
         if (save.IsIncremental()) {
             if (list != nullptr) {
-                list->RecordIncrementalSave({}, OutputSize(output), state.m_xref.m_prev_offset);
+                list->RecordIncrementalSave({}, GetOutputSize(output), state.m_xref.m_prev_offset);
             }
             return;
         }

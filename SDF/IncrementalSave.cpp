@@ -34,19 +34,6 @@ bool IsStitched(const Filters::Filter& filter) {
     return std::strcmp(filter.GetName(), "MultipleFilterAdaptor") == 0;
 }
 
-// The output's size, its position kept; 0 for an output that cannot seek.
-std::uint64_t OutputSize(Filters::Filter& output) {
-    if (!output.CanSeek()) {
-        return 0;
-    }
-    output.Flush();
-    const std::int64_t position = output.Tell();
-    output.Seek(0, Filters::Filter::e_end);
-    const std::int64_t size = output.Tell();
-    output.Seek(position, Filters::Filter::e_begin);
-    return static_cast<std::uint64_t>(size);
-}
-
 [[noreturn]] void RaiseUnexpectedSize() {
     throw Common::FormatException("seekable_sink_filter.Tell() == orig_file_size", 0, kFile,
                                   "IncrementalSaveImpl",
@@ -81,6 +68,18 @@ bool HasCryptographicSignatures(DocImpl& doc) {
 }
 
 }  // namespace
+
+std::uint64_t GetOutputSize(Filters::Filter& output) {
+    if (!output.CanSeek()) {
+        return 0;
+    }
+    output.Flush();
+    const std::int64_t position = output.Tell();
+    output.Seek(0, Filters::Filter::e_end);
+    const std::int64_t size = output.Tell();
+    output.Seek(position, Filters::Filter::e_begin);
+    return static_cast<std::uint64_t>(size);
+}
 
 void ConfirmIncremental(DocImpl& doc, std::uint32_t& flags) {
     // Removal of unused objects rewrites the file, as the writer does whenever it is asked; a
@@ -175,7 +174,7 @@ std::unique_ptr<Filters::MultipleFilterAdaptor> CreateSourceReader(DocImpl& doc)
 void IncrementalSaveImpl(DocImpl& doc, Filters::Filter& output, std::uint32_t flags,
                          SaveProgressMonitor* progress, StringRef header) {
     const std::uint64_t orig_file_size = GetSourceSize(doc);
-    const std::uint64_t output_size = OutputSize(output);
+    const std::uint64_t output_size = GetOutputSize(output);
     const bool data_only = (flags & SaveFlags::e_incremental_data_only) != 0;
     // Bytes another writer added or cut are never overwritten or cut off.
     if (data_only && output_size != orig_file_size) {

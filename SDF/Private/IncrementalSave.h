@@ -32,6 +32,9 @@ void ConfirmIncremental(DocImpl& doc, std::uint32_t& flags);
 // what was redacted.
 void ForgetRedaction(DocImpl& doc);
 
+// The output's size, its position kept; 0 for an output that cannot seek.
+std::uint64_t GetOutputSize(Filters::Filter& output);
+
 // The undo history's part of every save, before anything is written: a plain incremental save
 // records the state it appends (a snapshot of unsaved changes first); every other save discards
 // the history. Nothing for a document without one.
