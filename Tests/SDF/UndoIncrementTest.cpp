@@ -314,6 +314,31 @@ TEST_F(UndoIncrementTest, SavesWithAHistoryEqualSavesWithoutAndAreRecorded) {
     EXPECT_EQ(1, List().GetSavedIndex());
 }
 
+// An update saved into memory alone follows the file's bytes, as the history records it.
+TEST_F(UndoIncrementTest, UpdateIntoMemoryFollowsTheFilesBytes) {
+    Object(5)->PutNumber("Changed", 5);
+    ASSERT_TRUE(TakeUndoSnapshotForTesting(*m_doc));
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    SaveToBuffer(*m_doc, bytes, size, SaveFlags::e_incremental | SaveFlags::e_incremental_data_only,
+                 nullptr, kHeader);
+    const std::string update(reinterpret_cast<const char*>(bytes), size);
+    ASSERT_FALSE(update.empty());
+    EXPECT_EQ(std::string::npos, update.find("%PDF"));
+    const fs::path joined = m_folder / "joined.pdf";
+    {
+        std::ofstream out(joined, std::ios::binary);
+        out << m_base << update;
+    }
+    EXPECT_EQ("", QpdfCheck(joined));
+    const SnapshotNode* section = List().GetItems()[1]->m_next.get();
+    ASSERT_NE(nullptr, section);
+    EXPECT_EQ(m_base.size(), section->m_start_position);
+    EXPECT_EQ(update.size(), section->m_data_length);
+    EXPECT_EQ(m_base.size() + update.size(), GetSourceSize(Impl()));
+    EXPECT_EQ(5, static_cast<int>(Object(5)->FindObj(Name("Changed"))->GetNumber()));
+}
+
 }  // namespace
 }  // namespace SDF
 }  // namespace qel
