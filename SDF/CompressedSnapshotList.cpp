@@ -522,8 +522,11 @@ void CompressedSnapshotList::RecordPendingSave() {
         return;
     }
     if (m_doc->IsFullSaveRequired() || AnyChangedSinceIncrement(*m_doc)) {
-        TakeSnapshot(*m_doc, *this);
-        if (m_current_index >= 0) {
+        const std::unique_ptr<iSnapshotTransition> transition = TakeSnapshot(*m_doc, *this);
+        // Only a state made for this save may take the next increment; a snapshot that wrote
+        // nothing leaves the current state as it was.
+        const auto* const written = dynamic_cast<const SnapStateTransition*>(transition.get());
+        if (written != nullptr && written->GetFlag() == 1) {
             m_items[static_cast<std::size_t>(m_current_index)]->m_flags |= SnapshotNode::kReusable;
         }
     }
