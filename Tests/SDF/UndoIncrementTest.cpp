@@ -314,6 +314,38 @@ TEST_F(UndoIncrementTest, SavesWithAHistoryEqualSavesWithoutAndAreRecorded) {
     EXPECT_EQ(1, List().GetSavedIndex());
 }
 
+// Before an update, the pending sections of later states are taken from the file that is about
+// to be extended.
+TEST_F(UndoIncrementTest, PendingSectionsOfLaterStatesAreTakenFromTheFile) {
+    List().AppendItem();
+    List().AppendItem();
+    List().SetCurrentIndex(1);
+    SnapshotNode& later = *CompressedSnapshotList::AppendChainNode(*List().GetItems()[2]);
+    later.m_start_position = 10;
+    later.m_data_length = 20;
+    const std::uint64_t held = GetUndoHeldBytes(*m_doc);
+    List().RecordPendingSave();
+    // Nothing had changed: no snapshot, the later state stays.
+    EXPECT_EQ(3u, GetUndoStateCount(*m_doc));
+    ASSERT_NE(nullptr, later.m_data);
+    std::unique_ptr<Filters::Filter> filter =
+        IncrementalSaveData::CreateDataFilter(later.m_data.get());
+    Filters::FilterReader reader(filter.get());
+    std::string bytes(20, '\0');
+    bytes.resize(reader.Read(bytes.data(), 20));
+    EXPECT_EQ(m_base.substr(10, 20), bytes);
+    EXPECT_EQ(0u, later.m_flags & SnapshotNode::kPending);
+    EXPECT_EQ(held + 20, GetUndoHeldBytes(*m_doc));
+
+    // With a change the snapshot comes first; it discards the later states and is reusable.
+    Object(4)->PutNumber("Changed", 4);
+    List().RecordPendingSave();
+    EXPECT_EQ(3u, GetUndoStateCount(*m_doc));
+    EXPECT_EQ(2, List().GetCurrentIndex());
+    EXPECT_NE(0u, List().GetItems()[2]->m_flags & SnapshotNode::kReusable);
+    EXPECT_EQ(nullptr, List().GetItems()[2]->m_next);
+}
+
 // An update saved into memory alone follows the file's bytes, as the history records it.
 TEST_F(UndoIncrementTest, UpdateIntoMemoryFollowsTheFilesBytes) {
     Object(5)->PutNumber("Changed", 5);
