@@ -11,8 +11,11 @@
 #include "Filters/DiskFilterStorage.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/MultipleFilterAdaptor.h"
 #include "SDF/Indirect.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/UndoIncrement.h"
 #include "SDF/TempFile.h"
 
 namespace qel {
@@ -22,6 +25,16 @@ namespace {
 
 // A read of one call of the filter reader moves at most this many bytes.
 constexpr std::uint32_t kReadChunk = 0x10000;
+
+// A reader over the file the document reads: the first member of a stitched input, or the input.
+std::unique_ptr<Filters::Filter> FirstMemberReader(Filters::Filter& input) {
+    if (std::strcmp(input.GetName(), "MultipleFilterAdaptor") == 0) {
+        return static_cast<Filters::MultipleFilterAdaptor&>(input)
+            .GetFirstFilter()
+            ->CreateInputIterator();
+    }
+    return input.CreateInputIterator();
+}
 
 }  // namespace
 
@@ -122,6 +135,14 @@ void CompressedSnapshotList::StopCompressionJobs(
     }
 }
 
+SnapshotNode& CompressedSnapshotList::LastOfChain(SnapshotNode& item) {
+    SnapshotNode* last = &item;
+    while (last->m_next != nullptr) {
+        last = last->m_next.get();
+    }
+    return *last;
+}
+
 SnapshotNode* CompressedSnapshotList::AppendChainNode(SnapshotNode& item) {
     SnapshotNode* last = &item;
     while (last->m_next != nullptr) {
@@ -129,7 +150,7 @@ SnapshotNode* CompressedSnapshotList::AppendChainNode(SnapshotNode& item) {
     }
     last->m_next = std::make_unique<SnapshotNode>(*item.m_list);
     SnapshotNode* node = last->m_next.get();
-    node->m_flags = SnapshotNode::kChained;
+    node->m_flags = SnapshotNode::kPending;
     node->m_snapshot_number = item.m_snapshot_number;
     node->m_item_index = item.m_item_index;
     return node;
@@ -254,6 +275,14 @@ SnapshotNode& CompressedSnapshotList::AppendItem() {
     auto item = std::make_unique<SnapshotNode>(*this);
     item->m_snapshot_number = ++m_snapshot_counter;
     item->m_item_index = static_cast<std::int32_t>(m_items.size());
+    // A new state rests on the sections its predecessor rests on.
+    if (m_items.empty()) {
+        item->m_xref_position = m_base_xref_position;
+    } else {
+        const SnapshotNode& last = LastOfChain(*m_items.back());
+        item->m_xref_position = last.m_xref_position;
+        item->m_prev_xref_position = last.m_prev_xref_position;
+    }
     m_items.push_back(std::move(item));
     return *m_items.back();
 }
@@ -304,11 +333,224 @@ void CompressedSnapshotList::DiscardHistory() {
     m_current_index = 0;
     m_saved_items.clear();
     m_saved_index = -1;
+    m_owned_from = m_doc->GetXRef().GetSize();
+    CaptureBaseState();
+}
+
+void CompressedSnapshotList::CaptureBaseState() {
+    m_base_states.clear();
+    m_object_table.clear();
+    if (m_doc->GetSaveState().m_never_bound) {
+        return;
+    }
     XRefTable& table = m_doc->GetXRef();
-    m_owned_from = table.GetSize();
+    // Entries missing from the table are free rows.
+    m_base_states.resize(table.GetSize(), {0, 0, static_cast<std::uint8_t>(Indirect::e_free)});
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
-        if (Indirect* const entry = table.GetEntry(n)) {
-            entry->ClearChanged();
+        if (const Indirect* const entry = table.GetEntry(n)) {
+            m_base_states[n] = {entry->GetOffset(), entry->GetGenField(),
+                                static_cast<std::uint8_t>(entry->GetState())};
+        }
+    }
+}
+
+void CompressedSnapshotList::SetBase(std::uint64_t size, std::uint64_t xref_position) {
+    m_base_size = size;
+    m_output_size = size;
+    m_base_xref_position = xref_position;
+    if (!m_items.empty()) {
+        m_items[0]->m_xref_position = xref_position;
+    }
+}
+
+SnapshotNode* CompressedSnapshotList::NewestSavedAtOrBefore(std::int32_t index) const {
+    for (auto it = m_saved_items.rbegin(); it != m_saved_items.rend(); ++it) {
+        if ((*it)->m_item_index <= index) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+std::uint64_t CompressedSnapshotList::GetCurrentStateSize() const {
+    const std::int32_t last =
+        std::min<std::int32_t>(m_current_index, static_cast<std::int32_t>(m_items.size()) - 1);
+    for (std::int32_t i = last; i >= 0; --i) {
+        SnapshotNode& item = *m_items[static_cast<std::size_t>(i)];
+        if (item.m_next != nullptr) {
+            const SnapshotNode& section = LastOfChain(item);
+            return section.m_start_position + section.m_data_length;
+        }
+    }
+    return m_base_size;
+}
+
+std::uint64_t CompressedSnapshotList::WriteStoredSections(Filters::Filter& output) {
+    std::int32_t start = 0;
+    std::uint64_t result = m_base_xref_position;
+    const SnapshotNode* const saved = NewestSavedAtOrBefore(m_current_index);
+    if (saved != nullptr && saved->m_item_index != -1) {
+        const std::int32_t b = saved->m_item_index;
+        result = LastOfChain(*m_items[static_cast<std::size_t>(b)]).m_xref_position;
+        start = b + 1;
+    }
+    for (std::int32_t k = start;
+         k <= m_current_index && k < static_cast<std::int32_t>(m_items.size()); ++k) {
+        SnapshotNode* const section = m_items[static_cast<std::size_t>(k)]->m_next.get();
+        if (section == nullptr) {
+            continue;
+        }
+        if (section->HoldsData() && section->m_data_length != 0) {
+            ReleaseStoresFrom(section->m_item_index);
+            const std::unique_ptr<Filters::Filter> bytes =
+                IncrementalSaveData::CreateDataFilter(section->m_data.get());
+            Filters::CopyFilterData(*bytes, output, 0);
+        }
+        result = section->m_xref_position;
+    }
+    return result;
+}
+
+void CompressedSnapshotList::RecordIncrementalSave(std::vector<SnapshotEntry> records,
+                                                   std::uint64_t output_size,
+                                                   std::uint64_t xref_position) {
+    m_output_size = output_size;
+    const std::int32_t c = m_current_index;
+    if (c < 0 || c >= static_cast<std::int32_t>(m_items.size())) {
+        return;
+    }
+    SnapshotNode& current = *m_items[static_cast<std::size_t>(c)];
+    const bool had_section = current.m_next != nullptr;
+
+    // The sections written in front of this update are in the file now.
+    const SnapshotNode* const saved = NewestSavedAtOrBefore(c);
+    for (std::int32_t k = saved != nullptr ? saved->m_item_index + 1 : 0; k <= c; ++k) {
+        SnapshotNode* const section = m_items[static_cast<std::size_t>(k)]->m_next.get();
+        if (section == nullptr) {
+            continue;
+        }
+        if (section->m_data != nullptr) {
+            m_held_bytes.fetch_sub(section->m_data_length);
+            section->m_data.reset();
+        }
+        section->m_flags |= SnapshotNode::kPending;
+        if (std::find(m_saved_items.begin(), m_saved_items.end(), section) == m_saved_items.end()) {
+            m_saved_items.push_back(section);
+        }
+    }
+
+    if (records.empty()) {
+        if (had_section) {
+            m_saved_index = c;
+        } else if (output_size != m_base_size) {
+            const SnapshotNode* const newest = NewestSavedAtOrBefore(c);
+            m_saved_index = newest != nullptr ? newest->m_item_index : -1;
+        } else {
+            m_saved_index = -1;
+        }
+        return;
+    }
+
+    const SnapshotNode* const newest = NewestSavedAtOrBefore(c);
+    std::uint64_t start = m_base_size;
+    if (newest != nullptr) {
+        const SnapshotNode& last =
+            LastOfChain(*m_items[static_cast<std::size_t>(newest->m_item_index)]);
+        start = last.m_start_position + last.m_data_length;
+    }
+    const std::uint64_t prev_xref = LastOfChain(current).m_xref_position;
+    SnapshotNode* const section =
+        current.m_next != nullptr ? current.m_next.get() : AppendChainNode(current);
+    std::uint32_t largest = 0;
+    for (SnapshotEntry& record : records) {
+        largest = std::max(largest, record.m_obj_num);
+        section->m_entries.push_back(record);
+    }
+    section->m_start_position = start;
+    // A section too large for its size field is kept without bytes to take from the file.
+    const std::uint64_t size = output_size > start ? output_size - start : 0;
+    section->m_data_length = size <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(size) : 0;
+    section->m_xref_position = xref_position;
+    section->m_prev_xref_position = prev_xref;
+    section->m_flags |= SnapshotNode::kPending;
+    if (c + 1 != static_cast<std::int32_t>(m_items.size())) {
+        section->m_flags |= SnapshotNode::kSavedWithLaterStates;
+    }
+    if (std::find(m_saved_items.begin(), m_saved_items.end(), section) == m_saved_items.end()) {
+        m_saved_items.push_back(section);
+    }
+    m_saved_index = section->m_item_index;
+    if (m_base_states.size() <= largest) {
+        m_base_states.resize(static_cast<std::size_t>(largest) + 1,
+                             {0, 0, static_cast<std::uint8_t>(Indirect::e_free)});
+    }
+}
+
+void CompressedSnapshotList::RecordFullSave(const std::vector<SnapshotEntry>& records,
+                                            std::uint64_t output_size,
+                                            std::uint64_t xref_position) {
+    if (m_items.size() > 1 || m_current_index != 0 ||
+        (!m_items.empty() && m_items[0]->m_next != nullptr)) {
+        DiscardHistory();
+    }
+    m_base_size = output_size;
+    m_output_size = output_size;
+    m_base_xref_position = xref_position;
+    SnapshotNode& base = *m_items[0];
+    ReleaseData(base);
+    base.m_start_position = output_size;
+    base.m_xref_position = xref_position;
+    base.m_prev_xref_position = 0;
+    m_current_index = 0;
+    for (const SnapshotEntry& record : records) {
+        if (record.m_obj != nullptr) {
+            record.m_obj->ClearChanged();
+        }
+    }
+    m_owned_from = m_doc->GetXRef().GetSize();
+    CaptureBaseState();
+    // The object table holds the entries of the new base.
+    XRefTable& table = m_doc->GetXRef();
+    m_object_table.resize(table.GetSize(), nullptr);
+    for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+        m_object_table[n] = table.GetEntry(n);
+    }
+}
+
+void CompressedSnapshotList::RecordPendingSave() {
+    if (m_current_index < 0 || m_items.empty()) {
+        return;
+    }
+    if (m_doc->IsFullSaveRequired() || AnyChangedSinceIncrement(*m_doc)) {
+        const std::unique_ptr<iSnapshotTransition> transition = TakeSnapshot(*m_doc, *this);
+        // Only a state made for this save may take the next increment; a snapshot that wrote
+        // nothing leaves the current state as it was.
+        const auto* const written = dynamic_cast<const SnapStateTransition*>(transition.get());
+        if (written != nullptr && written->GetFlag() == 1) {
+            m_items[static_cast<std::size_t>(m_current_index)]->m_flags |= SnapshotNode::kReusable;
+        }
+    }
+    Filters::Filter* const input = m_doc->GetInputFilter();
+    if (input == nullptr) {
+        return;
+    }
+    // Sections of later states lie in the file that this save is about to extend past the
+    // current state: their bytes are taken into memory first.
+    std::unique_ptr<Filters::Filter> reader = FirstMemberReader(*input);
+    for (auto it = m_items.rbegin(); it != m_items.rend() && (*it)->m_item_index > m_current_index;
+         ++it) {
+        for (SnapshotNode* node = (*it)->m_next.get(); node != nullptr; node = node->m_next.get()) {
+            if ((node->m_flags & SnapshotNode::kPending) == 0 || node->m_data_length == 0 ||
+                node->HoldsData()) {
+                continue;
+            }
+            reader->Seek(static_cast<std::int64_t>(node->m_start_position),
+                         Filters::Filter::e_begin);
+            auto data = std::make_unique<IncrementalSaveData>(*reader, node->m_start_position,
+                                                              node->m_data_length);
+            node->m_flags &= ~SnapshotNode::kPending;
+            node->m_data = std::move(data);
+            m_held_bytes.fetch_add(node->m_data_length);
         }
     }
 }
@@ -409,6 +651,12 @@ void CompressedSnapshotList::CompressionTask::Work() {
         if (state == CompressionJob::e_bringing_back || state == CompressionJob::e_stop) {
             break;
         }
+        if (node->m_data == nullptr && node->m_data_length != 0) {
+            // Its bytes are not in memory (still to be taken from a saved file): none go into the
+            // file, and the node is not marked, so that the bring-back reads nothing for it.
+            ++visited;
+            continue;
+        }
         if (node->m_data != nullptr && node->m_data_length != 0) {
             const std::unique_ptr<Filters::Filter> source =
                 IncrementalSaveData::CreateDataFilter(node->m_data.get());
@@ -436,34 +684,44 @@ void CompressedSnapshotList::DecompressionTask::Work() {
     CompressionJob& job = *m_job;
     job.RaiseState(CompressionJob::e_bringing_back);
     const std::lock_guard<std::mutex> lock(job.m_mutex);
-    std::unique_ptr<Filters::Filter> input;
-    if (job.m_storage != nullptr) {
-        input = job.m_storage->Retrieve();
+    if (job.m_storage == nullptr) {
+        return;
     }
-    std::size_t visited = 0;
-    if (input != nullptr) {
+    // A storage that was made but given nothing reads as empty.
+    std::unique_ptr<Filters::Filter> input = job.m_storage->Retrieve();
+    if (input == nullptr) {
+        input = IncrementalSaveData::CreateDataFilter(nullptr);
+    }
+    if (!job.m_nodes.empty()) {
+        if (job.m_state.load() == CompressionJob::e_stop) {
+            return;
+        }
         for (SnapshotNode* node : job.m_nodes) {
             if (job.m_state.load() == CompressionJob::e_stop) {
-                break;
+                // The storage stays: the nodes not reached still have their bytes only there.
+                return;
             }
             if ((node->m_flags & SnapshotNode::kMovedToDisk) != 0 && node->m_data_length == 0) {
+                // Nothing of it lies in the file.
                 node->m_flags &= ~SnapshotNode::kMovedToDisk;
             } else if ((node->m_flags & SnapshotNode::kMovedToDisk) != 0) {
                 auto data = std::make_unique<IncrementalSaveData>(*input, node->m_start_position,
                                                                   node->m_data_length);
-                // The bytes held count the node already: only the data comes back. A node
-                // without the mark was never written to the file, so nothing is skipped for it.
                 node->m_flags &= ~SnapshotNode::kMovedToDisk;
+                // The bytes held count a node's length while its data is in memory or on disk:
+                // what it held there is what comes back, so the count stays.
                 node->m_data = std::move(data);
+            } else {
+                // Bytes of a node already back in memory still lie in the file before the next
+                // node's; a node without data in memory has none there.
+                input->Seek(node->m_data != nullptr ? node->m_data_length : 0,
+                            Filters::Filter::e_cur);
             }
-            ++visited;
         }
     }
-    if (input == nullptr || visited == job.m_nodes.size()) {
-        input.reset();
-        job.m_storage.reset();
-        job.RaiseState(CompressionJob::e_brought_back);
-    }
+    input.reset();
+    job.m_storage.reset();
+    job.RaiseState(CompressionJob::e_brought_back);
 }
 
 }  // namespace SDF

@@ -66,6 +66,13 @@ void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
     }
 }
 
+void DocImpl::AppendToInput(std::unique_ptr<Filters::Filter> member) {
+    std::unique_ptr<Filters::MultipleFilterAdaptor> stitched =
+        Filters::CreateMultipleFilterAdaptor(std::move(m_input));
+    stitched->AddFilter(std::move(member));
+    AttachInputFilter(std::move(stitched));
+}
+
 bool DocImpl::IsInputFilter(const Filters::Filter* filter) const {
     if (m_input == nullptr) {
         return filter == nullptr;

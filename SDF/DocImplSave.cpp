@@ -22,6 +22,7 @@
 #include "SDF/PredefinedNameId.h"
 #include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/IncrementalSave.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveRollback.h"
@@ -276,6 +277,80 @@ private:
     std::set<std::uint32_t> m_members;
 };
 
+SnapshotEntryState EntryStateOf(const Indirect& entry) {
+    return {entry.GetOffset(), entry.GetGenField(), static_cast<std::uint8_t>(entry.GetState())};
+}
+
+// The change records of a save for the undo history: the entries as they were before it, and
+// the numbers of those it wrote or freed.
+class ChangeRecords {
+public:
+    // Notes every entry's state before the save.
+    explicit ChangeRecords(DocImpl& doc) : m_doc(doc) {
+        XRefTable& table = doc.GetXRef();
+        m_before.resize(table.GetSize());
+        m_absent.resize(table.GetSize(), true);
+        for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+            if (const Indirect* const entry = table.GetEntry(n)) {
+                m_before[n] = EntryStateOf(*entry);
+                m_absent[n] = false;
+            }
+        }
+    }
+
+    // After the objects are written and before the cross-reference section clears the changed
+    // marks: a full save wrote or freed every entry, an update those marked changed.
+    void NoteWritten(bool incremental) {
+        XRefTable& table = m_doc.GetXRef();
+        m_walked = table.GetSize();
+        for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
+            const Indirect* const entry = table.GetEntry(n);
+            if (entry != nullptr && (!incremental || entry->IsDirty())) {
+                m_written.push_back(n);
+            }
+        }
+    }
+
+    // The records in save order, the cross-reference stream's entry (made by the section)
+    // last; an in-use entry's offset after the save counts from `start`.
+    std::vector<SnapshotEntry> Finish(std::uint64_t start) {
+        XRefTable& table = m_doc.GetXRef();
+        for (std::uint32_t n = m_walked; n < table.GetSize(); ++n) {
+            m_written.push_back(n);
+        }
+        std::vector<SnapshotEntry> records;
+        records.reserve(m_written.size());
+        for (const std::uint32_t n : m_written) {
+            Indirect* const entry = table.GetEntry(n);
+            if (entry == nullptr) {
+                continue;
+            }
+            SnapshotEntry record;
+            record.m_obj = entry;
+            record.m_obj_num = n;
+            if (n < m_before.size()) {
+                record.m_before = m_before[n];
+                record.m_missing = m_absent[n];
+            } else {
+                record.m_missing = true;
+            }
+            record.m_written = EntryStateOf(*entry);
+            if (entry->GetState() == Indirect::e_in_use && record.m_written.m_offset >= start) {
+                record.m_written.m_offset -= start;
+            }
+            records.push_back(record);
+        }
+        return records;
+    }
+
+private:
+    DocImpl& m_doc;
+    std::vector<SnapshotEntryState> m_before;
+    std::vector<bool> m_absent;
+    std::vector<std::uint32_t> m_written;
+    std::uint32_t m_walked = 0;
+};
+
 // Everything a full save or an update writes, once it is known that the document needs writing.
 void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::Filter& output,
                    std::uint32_t flags, SaveProgressMonitor* progress, StringRef header);
@@ -337,9 +412,21 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
         throw Common::FormatException("false", 0, kFile, kFunction, "Corrupt PDF");
     }
     FullSave save(doc, state, flags, context);
+    CompressedSnapshotList* const list = doc.GetSnapshotList();
+    // An update follows the sections its state rests on. A rewritten file begins with its
+    // header: the history was discarded before it, and nothing goes in front.
+    if (list != nullptr && save.IsIncremental()) {
+        const std::uint64_t prev = list->WriteStoredSections(output);
+        if (prev != 0) {
+            state.m_xref.m_prev_offset = prev;
+        }
+    }
 
     if (!NeedsWriting(doc, state)) {
         if (save.IsIncremental()) {
+            if (list != nullptr) {
+                list->RecordIncrementalSave({}, GetOutputSize(output), state.m_xref.m_prev_offset);
+            }
             return;
         }
         Filters::Filter* const input = doc.GetInputFilter();
@@ -379,6 +466,12 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
         CompressObjects(doc, save.Members());
     }
 
+    CompressedSnapshotList* const list = doc.GetSnapshotList();
+    std::unique_ptr<ChangeRecords> records;
+    if (list != nullptr) {
+        records = std::make_unique<ChangeRecords>(doc);
+    }
+
     Filters::FilterWriter writer(&output);
     const std::uint64_t start = GetWriterPosition(writer);
     if (!save.IsIncremental()) {
@@ -399,6 +492,9 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     }
 
     const std::uint32_t max_gen = save.WriteEntries(writer, progress);
+    if (records != nullptr) {
+        records->NoteWritten(save.IsIncremental());
+    }
 
     {
         const DetachedSecurityHandler clear(doc);
@@ -410,14 +506,58 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
         }
         writer.Flush();
     }
-    doc.SnapshotSecurityHandler();
-    // A file written whole is the undo history's new base.
-    if (!save.IsIncremental() && doc.GetSnapshotList() != nullptr) {
-        doc.GetSnapshotList()->DiscardHistory();
+    if (list != nullptr) {
+        const std::uint64_t end = GetWriterPosition(writer);
+        if (save.IsIncremental()) {
+            // Nothing written leaves the update without change records.
+            list->RecordIncrementalSave(
+                save.WroteAnything() ? records->Finish(start) : std::vector<SnapshotEntry>(), end,
+                state.m_xref.m_prev_offset);
+        } else {
+            // A file written whole is the undo history's new base.
+            list->RecordFullSave(records->Finish(start), end, state.m_xref.m_prev_offset);
+        }
     }
+    doc.SnapshotSecurityHandler();
 }
 
 }  // namespace
+
+void HandOffLinearizedSave(DocImpl& doc) {
+    CompressedSnapshotList* const list = doc.GetSnapshotList();
+    Filters::Filter* const input = doc.GetInputFilter();
+    if (list == nullptr || input == nullptr) {
+        return;
+    }
+    std::unique_ptr<Filters::Filter> reader = input->CreateInputIterator();
+    reader->Seek(0, Filters::Filter::e_end);
+    const std::uint64_t size = static_cast<std::uint64_t>(reader->Tell());
+    // The last "startxref" value of the file, within its last kilobyte.
+    const std::uint64_t from = size > 1024 ? size - 1024 : 0;
+    reader->Seek(static_cast<std::int64_t>(from), Filters::Filter::e_begin);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    {
+        Filters::FilterReader bytes(reader.get());
+        tail.resize(bytes.Read(&tail[0], static_cast<std::uint32_t>(tail.size())));
+    }
+    std::uint64_t xref_position = 0;
+    const std::size_t keyword = tail.rfind("startxref");
+    if (keyword != std::string::npos) {
+        std::size_t i = keyword + 9;
+        while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\r' || tail[i] == '\n')) {
+            ++i;
+        }
+        while (i < tail.size() && tail[i] >= '0' && tail[i] <= '9' &&
+               xref_position <= (UINT64_MAX - 9) / 10) {
+            xref_position = xref_position * 10 + static_cast<std::uint64_t>(tail[i] - '0');
+            ++i;
+        }
+    }
+    // The linearized writer wrote every entry.
+    ChangeRecords records(doc);
+    records.NoteWritten(false);
+    list->RecordFullSave(records.Finish(0), size, xref_position);
+}
 
 }  // namespace SDF
 }  // namespace qel

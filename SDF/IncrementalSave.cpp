@@ -13,6 +13,7 @@
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
+#include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/OriginalNumberReader.h"
 #include "SDF/SaveFlags.h"
@@ -31,19 +32,6 @@ constexpr std::uint32_t kTempSinkBufferSize = 65536;
 
 bool IsStitched(const Filters::Filter& filter) {
     return std::strcmp(filter.GetName(), "MultipleFilterAdaptor") == 0;
-}
-
-// The output's size, its position kept; 0 for an output that cannot seek.
-std::uint64_t OutputSize(Filters::Filter& output) {
-    if (!output.CanSeek()) {
-        return 0;
-    }
-    output.Flush();
-    const std::int64_t position = output.Tell();
-    output.Seek(0, Filters::Filter::e_end);
-    const std::int64_t size = output.Tell();
-    output.Seek(position, Filters::Filter::e_begin);
-    return static_cast<std::uint64_t>(size);
 }
 
 [[noreturn]] void RaiseUnexpectedSize() {
@@ -80,6 +68,18 @@ bool HasCryptographicSignatures(DocImpl& doc) {
 }
 
 }  // namespace
+
+std::uint64_t GetOutputSize(Filters::Filter& output) {
+    if (!output.CanSeek()) {
+        return 0;
+    }
+    output.Flush();
+    const std::int64_t position = output.Tell();
+    output.Seek(0, Filters::Filter::e_end);
+    const std::int64_t size = output.Tell();
+    output.Seek(position, Filters::Filter::e_begin);
+    return static_cast<std::uint64_t>(size);
+}
 
 void ConfirmIncremental(DocImpl& doc, std::uint32_t& flags) {
     // Removal of unused objects rewrites the file, as the writer does whenever it is asked; a
@@ -119,10 +119,25 @@ void ForgetRedaction(DocImpl& doc) {
     doc.GetPrivateDict().Erase(Name(kRedactedKey));
 }
 
+void HandOffUndoHistory(DocImpl& doc, std::uint32_t flags) {
+    CompressedSnapshotList* const list = doc.GetSnapshotList();
+    if (list == nullptr) {
+        return;
+    }
+    if ((flags & SaveFlags::e_incremental) != 0) {
+        list->RecordPendingSave();
+    } else {
+        list->DiscardHistory();
+    }
+}
+
 std::uint64_t GetSourceSize(DocImpl& doc) {
     Filters::Filter* const input = doc.GetInputFilter();
     if (input == nullptr) {
         return 0;
+    }
+    if (doc.GetSnapshotList() != nullptr) {
+        return doc.GetSnapshotList()->GetCurrentStateSize();
     }
     if (IsStitched(*input)) {
         return static_cast<Filters::MultipleFilterAdaptor*>(input)->GetTotalLength();
@@ -135,18 +150,31 @@ std::unique_ptr<Filters::MultipleFilterAdaptor> CreateSourceReader(DocImpl& doc)
     if (input == nullptr) {
         return Filters::CreateMultipleFilterAdaptor(nullptr);
     }
-    std::unique_ptr<Filters::Filter> reader = input->CreateInputIterator();
-    if (IsStitched(*input)) {
-        return std::unique_ptr<Filters::MultipleFilterAdaptor>(
-            static_cast<Filters::MultipleFilterAdaptor*>(reader.release()));
+    std::unique_ptr<Filters::MultipleFilterAdaptor> stitched =
+        Filters::CreateMultipleFilterAdaptor(input->CreateInputIterator());
+    if (doc.GetSnapshotList() != nullptr) {
+        // Undo increments joined behind the bytes of the current state are no part of them.
+        const std::uint64_t size = doc.GetSnapshotList()->GetCurrentStateSize();
+        while (stitched->GetFilterCount() > 1 &&
+               stitched->GetTotalLength() -
+                       stitched->GetFilterLength(stitched->GetFilterCount() - 1) >=
+                   size) {
+            stitched->RemoveFilter(stitched->GetFilterCount() - 1);
+        }
+        const std::uint32_t last = stitched->GetFilterCount() - 1;
+        if (stitched->GetTotalLength() > size) {
+            stitched->SetFilterSize(
+                last, stitched->GetFilterLength(last) - (stitched->GetTotalLength() - size));
+        }
+        stitched->Seek(0, Filters::Filter::e_begin);
     }
-    return Filters::CreateMultipleFilterAdaptor(std::move(reader));
+    return stitched;
 }
 
 void IncrementalSaveImpl(DocImpl& doc, Filters::Filter& output, std::uint32_t flags,
                          SaveProgressMonitor* progress, StringRef header) {
     const std::uint64_t orig_file_size = GetSourceSize(doc);
-    const std::uint64_t output_size = OutputSize(output);
+    const std::uint64_t output_size = GetOutputSize(output);
     const bool data_only = (flags & SaveFlags::e_incremental_data_only) != 0;
     // Bytes another writer added or cut are never overwritten or cut off.
     if (data_only && output_size != orig_file_size) {

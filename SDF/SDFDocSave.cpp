@@ -287,6 +287,7 @@ void SaveToPath(SDFDoc& doc, const UString& path, std::uint32_t flags,
                                       "Cannot save to empty path");
     }
     ConfirmIncremental(impl, flags);
+    HandOffUndoHistory(impl, flags);
     try {
         const bool own_source =
             impl.GetInputFilter() != nullptr && IsSameFile(path, impl.GetSourcePath());
@@ -321,6 +322,7 @@ void SaveToBuffer(SDFDoc& doc, const std::uint8_t*& out_buf, std::size_t& out_si
     DocImpl& impl = *doc.GetImpl();
     impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
     ConfirmIncremental(impl, flags);
+    HandOffUndoHistory(impl, flags);
     try {
         const bool incremental = (flags & SaveFlags::e_incremental) != 0;
         const bool data_only = (flags & SaveFlags::e_incremental_data_only) != 0;
@@ -383,6 +385,7 @@ void SaveToFilter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,
         const bool own_source = impl.GetInputFilter() != nullptr && !output_path.IsEmpty() &&
                                 IsSameFile(impl.GetSourcePath(), output_path);
         ConfirmIncremental(impl, flags);
+        HandOffUndoHistory(impl, flags);
         if (own_source && (flags & SaveFlags::e_incremental) != 0) {
             flags |= SaveFlags::e_incremental_data_only;
         }
@@ -423,6 +426,7 @@ void SaveToTempFile(SDFDoc& doc, std::uint32_t flags, SaveProgressMonitor* progr
     DocImpl& impl = *doc.GetImpl();
     impl.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
     ConfirmIncremental(impl, flags);
+    HandOffUndoHistory(impl, flags);
     // A new file holds the whole document, never only an update.
     flags &= ~SaveFlags::e_incremental_data_only;
     try {

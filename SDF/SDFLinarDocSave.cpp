@@ -11,6 +11,8 @@
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/DocImplSave.h"
+#include "SDF/Private/IncrementalSave.h"
 #include "SDF/Private/SaveLock.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SDFLinarDoc.h"
@@ -85,10 +87,12 @@ void SDFLinarDoc::Save(const UString& path, std::uint32_t flags, SaveProgressMon
         const bool own_source =
             doc.GetInputFilter() != nullptr && IsSameFile(path, doc.GetSourcePath());
         const SaveLock lock(path, own_source);
+        HandOffUndoHistory(doc, flags & ~SaveFlags::e_incremental);
         PrepareLinearizedSave(doc, flags, progress);
         ReplaceFileWith(doc, path, flags, [&](Filters::Filter& output) {
             RunWriter(*this, output, flags, progress, header);
         });
+        HandOffLinearizedSave(doc);
     } catch (...) {
         RaiseLinearizationError("Save");
     }
@@ -103,6 +107,7 @@ void SDFLinarDoc::SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_si
     }
     DocImpl& doc = *GetImpl();
     try {
+        HandOffUndoHistory(doc, flags & ~SaveFlags::e_incremental);
         PrepareLinearizedSave(doc, flags, progress);
         auto memory = std::make_unique<Filters::MemoryFilter>(kMemoryStart, false);
         RunWriter(*this, *memory, flags, progress, header);
@@ -112,6 +117,7 @@ void SDFLinarDoc::SaveToMemory(const std::uint8_t*& out_buf, std::size_t& out_si
         doc.AttachInputFilter(std::move(memory));
         doc.SetRepairedXRef(false);
         doc.GetSaveState().m_last_path_save_flags = 0;
+        HandOffLinearizedSave(doc);
         out_buf = bytes;
         out_size = size;
     } catch (...) {

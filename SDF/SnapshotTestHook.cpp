@@ -9,6 +9,7 @@
 
 #include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/IncrementalSave.h"
 #include "SDF/Private/UndoIncrement.h"
 #include "SDF/SDFDoc.h"
 
@@ -21,6 +22,8 @@ void EnableUndoSnapshotsForTesting(SDFDoc& doc) {
         return;
     }
     auto list = std::make_unique<CompressedSnapshotList>(*impl);
+    // The history rests on the bytes the document reads now.
+    list->SetBase(GetSourceSize(*impl), impl->GetSaveState().m_xref.m_prev_offset);
     list->AppendItem();
     list->SetCurrentIndex(0);
     list->SetOwnedFrom(impl->GetXRef().GetSize());

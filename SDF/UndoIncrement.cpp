@@ -40,7 +40,15 @@ SnapshotEntry RecordOf(Indirect& entry, std::uint32_t obj_num) {
     return record;
 }
 
-bool AnyChanged(DocImpl& doc) {
+// The trailer's encryption dictionary entry, or none.
+Indirect* EncryptEntry(DocImpl& doc) {
+    Obj* const encrypt = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Encrypt));
+    return encrypt != nullptr ? encrypt->GetIndirectObj() : nullptr;
+}
+
+}  // namespace
+
+bool AnyChangedSinceIncrement(DocImpl& doc) {
     XRefTable& table = doc.GetXRef();
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {
         const Indirect* const entry = table.GetEntry(n);
@@ -50,14 +58,6 @@ bool AnyChanged(DocImpl& doc) {
     }
     return false;
 }
-
-// The trailer's encryption dictionary entry, or none.
-Indirect* EncryptEntry(DocImpl& doc) {
-    Obj* const encrypt = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Encrypt));
-    return encrypt != nullptr ? encrypt->GetIndirectObj() : nullptr;
-}
-
-}  // namespace
 
 std::vector<SnapshotEntry> InternalUndoIncrementSave(DocImpl& doc, Filters::Filter& output) {
     doc.FinalizeFonts();
@@ -138,11 +138,14 @@ bool SaveUndoIncrement(DocImpl& doc, CompressedSnapshotList& list) {
         throw Common::FormatException("!IsFullSaveRequired()", 0, kFile, "SaveUndoIncrement",
                                       "cannot perform incremental save");
     }
-    if (!AnyChanged(doc)) {
+    if (!AnyChangedSinceIncrement(doc)) {
         return false;
     }
-    std::unique_ptr<Filters::MultipleFilterAdaptor> stitched = CreateSourceReader(doc);
-    const std::uint64_t data_start = GetSourceSize(doc);
+    // The increment is written behind every byte the document reads: its file and the
+    // increments joined to it before.
+    std::unique_ptr<Filters::MultipleFilterAdaptor> stitched = Filters::CreateMultipleFilterAdaptor(
+        doc.GetInputFilter() != nullptr ? doc.GetInputFilter()->CreateInputIterator() : nullptr);
+    const std::uint64_t data_start = stitched->GetTotalLength();
     auto sink = std::make_unique<Filters::MemoryFilter>(kIncrementCapacity, false);
     Filters::MemoryFilter* const memory = sink.get();
     stitched->PushBackSinkFilter(std::move(sink));
@@ -153,13 +156,21 @@ bool SaveUndoIncrement(DocImpl& doc, CompressedSnapshotList& list) {
     auto data = std::make_unique<IncrementalSaveData>(
         *bytes, data_start, static_cast<std::size_t>(memory->GetStreamSize()));
 
+    // The document reads the increment behind its bytes: the objects written lie at their
+    // positions in it.
+    doc.AppendToInput(IncrementalSaveData::CreateDataFilter(data.get()));
+
     list.DiscardStatesAfter(list.GetCurrentIndex());
     SnapshotNode& item = list.AppendItem();
     const std::uint32_t owned_from = list.GetOwnedFrom();
     for (SnapshotEntry& record : records) {
         Indirect* const entry = record.m_obj;
-        if (record.m_written.m_state == Indirect::e_in_use) {
-            // Offsets count from the start of the increment's data.
+        if (record.m_written.m_state == Indirect::e_in_use && entry != nullptr) {
+            // A compressed entry written on its own is in use with generation 0, as the bytes
+            // say; offsets in the record count from the start of the increment's data.
+            entry->SetState(Indirect::e_in_use);
+            entry->SetGenField(record.m_written.m_gen);
+            entry->SetOffset(record.m_written.m_offset);
             record.m_written.m_offset -= data_start;
         } else if (entry != nullptr) {
             record.m_written = StateOf(*entry);
@@ -189,7 +200,7 @@ std::unique_ptr<iSnapshotTransition> TakeSnapshot(DocImpl& doc, CompressedSnapsh
         }
         last->m_flags &= ~SnapshotNode::kSavedWithLaterStates;
     }
-    if (!doc.IsFullSaveRequired() && !AnyChanged(doc)) {
+    if (!doc.IsFullSaveRequired() && !AnyChangedSinceIncrement(doc)) {
         list.TakeSnapshotNumber();
         list.SetCurrentIndex(static_cast<std::int32_t>(list.GetItems().size()) - 1);
         return std::make_unique<NullTransition>(list.GetCurrentStateId(), before);

@@ -74,8 +74,9 @@ struct SnapshotEntry {
 // One increment. The first node of a chain is an item of the list; every node of the chain
 // carries the item's snapshot number and index.
 struct SnapshotNode {
-    // Flag bits.
-    static constexpr std::uint32_t kChained = 0x01;
+    // Flag bits. A chained node starts pending: the bytes of its section are still to be taken
+    // from the file a save wrote.
+    static constexpr std::uint32_t kPending = 0x01;
     // The current-state lookup passes over an item with this bit.
     static constexpr std::uint32_t kReusable = 0x02;
     // A section saved while later states existed; cleared when a snapshot is taken.
@@ -93,6 +94,10 @@ struct SnapshotNode {
     std::int32_t m_item_index = -2;
     std::uint32_t m_data_length = 0;
     std::uint64_t m_start_position = 0;
+    // The "startxref" value of the section this node holds (a state's own node: that of the
+    // section its state rests on), and that of the section before it.
+    std::uint64_t m_xref_position = 0;
+    std::uint64_t m_prev_xref_position = 0;
     std::uint32_t m_flags = 0;
     std::unique_ptr<SnapshotNode> m_next;
     std::unique_ptr<IncrementalSaveData> m_data;
@@ -205,6 +210,8 @@ public:
 
     // The new last node of the item's chain: flag bit 0 alone, the item's number and index.
     static SnapshotNode* AppendChainNode(SnapshotNode& item);
+    // The last node of the item's chain (the item itself when nothing is chained to it).
+    static SnapshotNode& LastOfChain(SnapshotNode& item);
 
     // Keeps items 0 to k and discards every later one: the saved index above k becomes -2, saved
     // positions and jobs of later items go, listeners hear of each discarded item (last first)
@@ -222,13 +229,49 @@ public:
     // A new transition from `before` to the current state, owned by the caller.
     std::unique_ptr<NullTransition> MakeNullTransition(SnapshotStateId before) const;
 
-    // After a save that rewrote the file: the file becomes the history's base. The states after
-    // the current one are discarded (their objects rolled back), then every record but the first
-    // is freed without rolling anything back, since its objects are the document's now; the
-    // first record becomes current, the saved positions go, the saved index becomes -1, objects
-    // made from now on are owned by the next increment, and no entry keeps its
-    // changed-since-the-last-increment bit.
+    // Before a save that rewrites the file: the states after the current one are discarded
+    // (their objects rolled back), then every record but the first is freed without rolling
+    // anything back, since its objects are the document's now, and so is every section chained
+    // to the first; the first record becomes current, the saved sections go, the saved index
+    // becomes -1, objects made from now on are owned by the next increment, and the document's
+    // table is taken as the base state.
     void DiscardHistory();
+
+    // Before an update is written onto `output`: copies the sections of the states from the
+    // newest saved section at or before the current state on whose bytes are held (in memory or,
+    // brought back first, on disk). Gives the "startxref" value of the last section the current
+    // state rests on (the base's when there is none), which the update's /Prev names.
+    std::uint64_t WriteStoredSections(Filters::Filter& output);
+    // After an update: the output held `output_size` bytes and ended with the section at
+    // `xref_position`. The sections of the states since the newest saved one become saved
+    // sections (their bytes in memory go, they are in the file now). Without change records
+    // only the saved index follows; with them the update becomes the section chained to the
+    // current state (pending, its change records appended) and the newest saved section.
+    void RecordIncrementalSave(std::vector<SnapshotEntry> records, std::uint64_t output_size,
+                               std::uint64_t xref_position);
+    // After a save that wrote a whole file of `output_size` bytes ending with the section at
+    // `xref_position`: the file is the history's base, the first state (current again, index 0)
+    // rests on it, the entries named by the change records lose their
+    // changed-since-the-last-increment bit, and the document's table is the base state and
+    // fills the object table.
+    void RecordFullSave(const std::vector<SnapshotEntry>& records, std::uint64_t output_size,
+                        std::uint64_t xref_position);
+    // Before a plain incremental save: when the document has changes since the last increment
+    // (or needs a full save) a snapshot is taken and its state marked reusable; then the pending
+    // sections of later states get their bytes from the document's file while it still holds
+    // them.
+    void RecordPendingSave();
+
+    // The size of the bytes the current state rests on: the end of the newest section chained
+    // to a state at or before the current one, or the base size. Saves append to these bytes.
+    std::uint64_t GetCurrentStateSize() const;
+    // The base: the size and "startxref" value of the file the history rests on.
+    std::uint64_t GetBaseSize() const { return m_base_size; }
+    void SetBase(std::uint64_t size, std::uint64_t xref_position);
+    // The output size recorded at the last save.
+    std::uint64_t GetRecordedOutputSize() const { return m_output_size; }
+    // One row per object number: the entries as the base file has them.
+    const std::vector<SnapshotEntryState>& GetBaseStates() const { return m_base_states; }
 
     // Brings back and dissolves the stores, newest first, whose last node's item index is at
     // least `index`: their nodes get their data back in memory on this thread (after a prefetch
@@ -280,6 +323,11 @@ private:
     static void StopJob(CompressionJob& job);
     // Frees the chain from `node` on, lowering the bytes held by every node that holds data.
     void DestroyChain(std::unique_ptr<SnapshotNode> node);
+    // The newest saved section whose state is at or before `index`, or none.
+    SnapshotNode* NewestSavedAtOrBefore(std::int32_t index) const;
+    // Takes the document's table as the base state (entries missing from it are free rows) and
+    // empties the object table; an empty base state for a document never bound to a file.
+    void CaptureBaseState();
 
     DocImpl* m_doc;
     std::vector<std::unique_ptr<SnapshotNode>> m_items;
@@ -290,6 +338,10 @@ private:
     std::atomic<std::uint64_t> m_held_bytes{0};
     std::int32_t m_current_index = -1;
     std::int32_t m_saved_index = -1;
+    std::uint64_t m_base_size = 0;
+    std::uint64_t m_base_xref_position = 0;
+    std::uint64_t m_output_size = 0;
+    std::vector<SnapshotEntryState> m_base_states;
     std::uint32_t m_owned_from = 0;
     std::vector<SnapshotListener*> m_listeners;
 };
@@ -310,7 +362,11 @@ protected:
     std::shared_ptr<CompressionJob> m_job;
 };
 
-// Brings a store's data back into memory.
+// Brings a store's data back into memory: every node marked as moved reads its bytes from the
+// store's file, in node order, and the file goes once every node is back. Without a storage
+// nothing happens (the state stays 3); a stop (5) seen before a node ends the work and keeps the
+// storage; a short read raises "Unable to read sufficient data from filter" and keeps the nodes
+// already back.
 class CompressedSnapshotList::DecompressionTask : public CompressionTask {
 public:
     using CompressionTask::CompressionTask;

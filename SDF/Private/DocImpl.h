@@ -100,6 +100,11 @@ public:
     // it (none for an input that cannot seek); the previous parser and input go.
     void AttachInputFilter(std::unique_ptr<Filters::Filter> input);
     Filters::Filter* GetInputFilter() const { return m_input.get(); }
+    // Appends `member` to the input: an input that is no multiple-filter adaptor becomes the
+    // first member of one (an empty one without input), the new member follows its last, and
+    // the document is attached to the result, reading what lies in the new member at the
+    // positions behind the old bytes.
+    void AppendToInput(std::unique_ptr<Filters::Filter> member);
     ObjParser* GetObjParser() const { return m_obj_parser.get(); }
 
     // Whether `filter` is the document's own input (for an input that is a multiple-filter

@@ -53,6 +53,11 @@ void SaveToStreamImpl(DocImpl& doc, DocSaveState& state, Filters::Filter& output
                       std::uint32_t flags, SaveProgressMonitor* progress, StringRef header,
                       const ObjWriteContext* context);
 
+// After a linearized save, once the document reads the file it wrote: that file (its size and
+// last "startxref" value) becomes the undo history's base. Nothing for a document without a
+// history.
+void HandOffLinearizedSave(DocImpl& doc);
+
 // The preparation of every full rewrite: the font fix-up, a new file identifier when the trailer
 // has none and no security handler is set, the catalog entries a rewritten file must not keep, and
 // the encryption dictionary filled by the handler (or /Encrypt removed without one). Gives the

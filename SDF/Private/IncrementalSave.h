@@ -32,12 +32,22 @@ void ConfirmIncremental(DocImpl& doc, std::uint32_t& flags);
 // what was redacted.
 void ForgetRedaction(DocImpl& doc);
 
-// The number of bytes of the document's input (every member of a stitched input); 0 without one.
+// The output's size, its position kept; 0 for an output that cannot seek.
+std::uint64_t GetOutputSize(Filters::Filter& output);
+
+// The undo history's part of every save, before anything is written: a plain incremental save
+// records the state it appends (a snapshot of unsaved changes first); every other save discards
+// the history. Nothing for a document without one.
+void HandOffUndoHistory(DocImpl& doc, std::uint32_t flags);
+
+// The number of bytes of the document's input (every member of a stitched input), with an undo
+// history the size of its current state; 0 without input.
 std::uint64_t GetSourceSize(DocImpl& doc);
 
 // A new stitched stream over the document's bytes, owned by the caller: readers of every member
 // of the document's input (of the input itself when it is no stitched one; an empty member
-// without input), independent of the document's own reading position.
+// without input), independent of the document's own reading position; with an undo history only
+// the bytes of its current state, without the undo increments joined behind them.
 std::unique_ptr<Filters::MultipleFilterAdaptor> CreateSourceReader(DocImpl& doc);
 
 // Appends the update of the changed objects to the document's bytes and writes the result on

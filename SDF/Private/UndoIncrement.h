@@ -18,6 +18,9 @@ class DocImpl;
 class iSnapshotTransition;
 struct SnapshotEntry;
 
+// Whether an entry of the document's table carries the changed-since-the-last-increment bit.
+bool AnyChangedSinceIncrement(DocImpl& doc);
+
 // Writes one increment into `output` (a stitched reader over the document's bytes whose sink
 // receives what is written): a line feed, then every object whose entry carries the
 // changed-since-the-last-increment bit, in number order, as the full save writes objects; no
@@ -30,8 +33,9 @@ std::vector<SnapshotEntry> InternalUndoIncrementSave(DocImpl& doc, Filters::Filt
 // Writes one undo increment and appends it to `list` as a new state after the current one
 // (later states are discarded first): false, writing nothing, when no entry changed since the
 // last increment. Raises "cannot perform incremental save" when the document needs a full save
-// (a changed security handler or a redaction). The document's own entries and input are not
-// changed, except that the changed bits are cleared.
+// (a changed security handler or a redaction). The increment's bytes are joined to the
+// document's input behind everything it read before, and the entries written point into them
+// (their changed bits cleared); the entries stay modified, so the next save writes them.
 bool SaveUndoIncrement(DocImpl& doc, CompressedSnapshotList& list);
 
 // Takes a snapshot before a save of a document with unsaved changes: the states after the

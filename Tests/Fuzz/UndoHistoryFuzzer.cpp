@@ -1,12 +1,15 @@
 // Opens the input, gives it an undo history through the test hook, and for a few rounds changes
 // one object and makes a new one nothing refers to, takes an undo increment and moves the states
 // to disk in the background; then discards the later states (deleting the objects they made),
-// saves in full and incrementally into memory and reads the results again. A save that succeeds
-// must give a file that opens without repair.
+// saves incrementally into memory (bound to a file path, as an update of its bytes chained to
+// the current state; a repaired input is saved in full), changes one more object and saves in
+// full, and reads the results again. A save that succeeds must give a file that opens without
+// repair.
 #include <cstddef>
 #include <cstdint>
 
 #include "Common/Exception.h"
+#include "Common/UString.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Obj.h"
@@ -61,12 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     qel::SDF::DiscardUndoStatesAfterForTesting(*doc, static_cast<std::int32_t>(size % 3));
+    // Only a document that belongs to a file path is saved incrementally.
+    doc->SetFilePath(qel::UString("undo-fuzz-input.pdf"));
     for (const std::uint32_t flags :
-         {0u, static_cast<std::uint32_t>(qel::SDF::SaveFlags::e_incremental)}) {
+         {static_cast<std::uint32_t>(qel::SDF::SaveFlags::e_incremental), 0u}) {
         qel::RefCountedPtr<qel::SDF::SDFDoc> saved = qel::Fuzz::SaveAndReopen(*doc, flags);
         if (saved) {
             qel::Fuzz::WalkObjects(*saved);
         }
+        ChangeOneObject(*doc, kRounds);
     }
     return 0;
 }

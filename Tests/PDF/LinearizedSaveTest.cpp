@@ -16,6 +16,7 @@
 #include "LinearizationTestSupport.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
+#include "SDF/SnapshotTestHook.h"
 #include "SDF/StdSecurityHandler.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Support/OpenTestPdf.h"
@@ -462,6 +463,30 @@ TEST_P(LinearizedSaveTest, HintsOfOddInputsMatchTheWrittenSections) {
         doc->Save(testing::U(path), GetParam(), nullptr, "%PDF-1.7");
         ExpectValidLinearizedFile(path, 3);
     }
+}
+
+// A document with an undo history: its increments are joined behind its bytes, the linearized
+// file leaves them out and becomes the history's base.
+TEST_P(LinearizedSaveTest, FileOfADocumentWithAnUndoHistoryBecomesItsBase) {
+    LinearizationDoc doc;
+    SDF::EnableUndoSnapshotsForTesting(doc.Impl());
+    doc.AddPage("One");
+    ASSERT_TRUE(SDF::TakeUndoSnapshotForTesting(doc.Impl()));
+    doc.AddPage("Two");
+    ASSERT_TRUE(SDF::TakeUndoSnapshotForTesting(doc.Impl()));
+    EXPECT_EQ(3u, SDF::GetUndoStateCount(doc.Impl()));
+    ExpectValidLinearizedFile(doc.Save("first.pdf", GetParam()), 2);
+    EXPECT_EQ(1u, SDF::GetUndoStateCount(doc.Impl()));
+    EXPECT_EQ(0u, SDF::GetUndoHeldBytes(doc.Impl()));
+
+    doc.AddPage("Three");
+    ASSERT_TRUE(SDF::TakeUndoSnapshotForTesting(doc.Impl()));
+    const std::string second = doc.Save("second.pdf", GetParam());
+    ExpectValidLinearizedFile(second, 3);
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + second + " -", text));
+    EXPECT_NE(std::string::npos, text.find("Three"));
+    EXPECT_EQ(1u, SDF::GetUndoStateCount(doc.Impl()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LinearizedSaveTest, ::testing::Values(kLinear, kLinearTables));

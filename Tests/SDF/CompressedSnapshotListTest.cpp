@@ -12,8 +12,10 @@
 
 #include "Common/Task.h"
 #include "DocTestSupport.h"
+#include "Filters/DiskFilterStorage.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
+#include "Filters/MemoryFilter.h"
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
@@ -162,7 +164,7 @@ TEST_F(CompressedSnapshotListTest, AppendedChainNodeCarriesTheItemsNumberAndInde
     EXPECT_EQ(first, item.m_next.get());
     EXPECT_EQ(second, first->m_next.get());
     for (const SnapshotNode* node : {first, second}) {
-        EXPECT_EQ(SnapshotNode::kChained, node->m_flags);
+        EXPECT_EQ(SnapshotNode::kPending, node->m_flags);
         EXPECT_EQ(item.m_snapshot_number, node->m_snapshot_number);
         EXPECT_EQ(1, node->m_item_index);
         EXPECT_EQ(&List(), node->m_list);
@@ -390,6 +392,220 @@ TEST_F(CompressedSnapshotListTest, PrefetchTakesOnlyStoresNearTheState) {
     EXPECT_GE(near_store.m_state.load(),
               static_cast<std::uint32_t>(CompressionJob::e_bringing_back));
     EXPECT_EQ(CompressionJob::e_idle, old_store.m_state.load());
+}
+
+// A storage whose file reads from `bytes` and stops the store's work when it is asked to skip.
+class StoppingStorage : public Filters::DiskFilterStorage {
+public:
+    StoppingStorage(const std::string& bytes, CompressionJob& job)
+        : DiskFilterStorage(UString("unused")), m_bytes(bytes), m_job(job) {}
+
+    std::unique_ptr<Filters::Filter> Retrieve() override {
+        return std::make_unique<StopOnSeek>(m_bytes, m_job);
+    }
+
+private:
+    class StopOnSeek : public Filters::ExtBufInputFilter {
+    public:
+        StopOnSeek(const std::string& bytes, CompressionJob& job)
+            : ExtBufInputFilter(StringRef(bytes.data(), bytes.size())), m_job(job) {}
+        void Seek(std::int64_t offset, SeekOrigin origin) override {
+            m_job.m_state.store(CompressionJob::e_stop);
+            ExtBufInputFilter::Seek(offset, origin);
+        }
+
+    private:
+        CompressionJob& m_job;
+    };
+
+    const std::string& m_bytes;
+    CompressionJob& m_job;
+};
+
+TEST_F(CompressedSnapshotListTest, BringBackWithoutStorageOrNodesEndsAsItMust) {
+    GrowTo(3);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    GiveData(*items[1], "in memory");
+
+    // No storage: the mutex is taken and given back, the state stays 3.
+    CompressionJob& bare = List().AddStore({items[1].get()});
+    CompressedSnapshotList::DecompressionTask(List().GetJobs().back()).Run();
+    EXPECT_EQ(CompressionJob::e_bringing_back, bare.m_state.load());
+    EXPECT_EQ("in memory", DataOf(*items[1]));
+
+    // A storage and no nodes: the storage goes, the state is 4.
+    CompressionJob& empty = List().AddStore({});
+    const std::string path = g_temp_folder + "/empty.temp";
+    empty.m_storage =
+        std::make_unique<Filters::DiskFilterStorage>(UString(StringRef(path.c_str())));
+    Filters::ExtBufInputFilter stored(StringRef("abc"));
+    ASSERT_EQ(3u, empty.m_storage->Store(stored));
+    CompressedSnapshotList::DecompressionTask(List().GetJobs().back()).Run();
+    EXPECT_EQ(CompressionJob::e_brought_back, empty.m_state.load());
+    EXPECT_EQ(nullptr, empty.m_storage);
+}
+
+TEST_F(CompressedSnapshotListTest, StopMidwayEndsBeforeTheNextNodeAndKeepsTheStorage) {
+    GrowTo(4);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    // The file holds item 1's bytes, then item 2's (back in memory already), then item 3's.
+    GiveData(*items[1], "first", 10);
+    GiveData(*items[2], "second", 20);
+    GiveData(*items[3], "third", 30);
+    const std::uint64_t held = List().GetHeldBytes();
+    const std::string file = "firstsecondthird";
+    items[1]->m_data.reset();
+    items[1]->m_flags |= SnapshotNode::kMovedToDisk;
+    items[3]->m_data.reset();
+    items[3]->m_flags |= SnapshotNode::kMovedToDisk;
+    CompressionJob& job = List().AddStore({items[1].get(), items[2].get(), items[3].get()});
+    job.m_storage = std::make_unique<StoppingStorage>(file, job);
+
+    // The skip over item 2 stops the work: item 3 is not read and the storage stays.
+    CompressedSnapshotList::DecompressionTask(List().GetJobs().back()).Run();
+    EXPECT_EQ("first", DataOf(*items[1]));
+    EXPECT_EQ(10u, items[1]->m_data->GetPosition());
+    EXPECT_EQ(0u, items[1]->m_flags & SnapshotNode::kMovedToDisk);
+    EXPECT_EQ(nullptr, items[3]->m_data);
+    EXPECT_NE(0u, items[3]->m_flags & SnapshotNode::kMovedToDisk);
+    EXPECT_NE(nullptr, job.m_storage);
+    EXPECT_EQ(CompressionJob::e_stop, job.m_state.load());
+    EXPECT_EQ(held, List().GetHeldBytes());
+}
+
+TEST_F(CompressedSnapshotListTest, FullBringBackSkipsBytesInMemoryAndKeepsTheCountExact) {
+    GrowTo(5);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    for (std::size_t i = 1; i < 5; ++i) {
+        GiveData(*items[i], std::string(100 * i, static_cast<char>('a' + i)), i);
+    }
+    CompressionJob& job =
+        List().AddStore({items[1].get(), items[2].get(), items[3].get(), items[4].get()});
+    CompressedSnapshotList::CompressionTask(List().GetJobs().back()).Run();
+    ASSERT_EQ(CompressionJob::e_moved, job.m_state.load());
+    // Item 2 comes back on its own first; its bytes still lie in the file before item 3's.
+    const std::string two(200, 'c');
+    Filters::ExtBufInputFilter input(StringRef(two.data(), two.size()));
+    items[2]->m_data = std::make_unique<IncrementalSaveData>(input, 2, two.size());
+    items[2]->m_flags &= ~SnapshotNode::kMovedToDisk;
+
+    CompressedSnapshotList::DecompressionTask(List().GetJobs().back()).Run();
+    EXPECT_EQ(CompressionJob::e_brought_back, job.m_state.load());
+    EXPECT_EQ(nullptr, job.m_storage);
+    std::uint64_t sizes = 0;
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(std::string(100 * i, static_cast<char>('a' + i)), DataOf(*items[i])) << i;
+        sizes += items[i]->m_data->GetSize();
+    }
+    EXPECT_EQ(sizes, List().GetHeldBytes());
+}
+
+TEST_F(CompressedSnapshotListTest, NodeWhoseBytesAreNotInMemoryIsNotMovedToDisk) {
+    GrowTo(3);
+    std::vector<std::unique_ptr<SnapshotNode>>& items = List().GetItems();
+    // Item 1's section is still to be taken from the saved file.
+    items[1]->m_data_length = 50;
+    items[1]->m_flags |= SnapshotNode::kPending;
+    GiveData(*items[2], "moved");
+    CompressionJob& job = List().AddStore({items[1].get(), items[2].get()});
+    CompressedSnapshotList::CompressionTask(List().GetJobs().back()).Run();
+    EXPECT_EQ(0u, items[1]->m_flags & SnapshotNode::kMovedToDisk);
+    CompressedSnapshotList::DecompressionTask(List().GetJobs().back()).Run();
+    EXPECT_EQ(CompressionJob::e_brought_back, job.m_state.load());
+    EXPECT_EQ("moved", DataOf(*items[2]));
+    EXPECT_EQ(nullptr, items[1]->m_data);
+    EXPECT_EQ(5u, List().GetHeldBytes());
+}
+
+// A section chained to a state, as a save leaves it, with `bytes` in memory when not empty.
+SnapshotNode& ChainSection(CompressedSnapshotList& list, std::size_t state, std::uint64_t start,
+                           std::uint32_t size, std::uint64_t xref, const std::string& bytes) {
+    SnapshotNode& section = *CompressedSnapshotList::AppendChainNode(*list.GetItems()[state]);
+    if (!bytes.empty()) {
+        Filters::ExtBufInputFilter input(StringRef(bytes.data(), bytes.size()));
+        list.SetData(section, std::make_unique<IncrementalSaveData>(input, start, bytes.size()));
+        section.m_flags &= ~SnapshotNode::kPending;
+    }
+    section.m_start_position = start;
+    section.m_data_length = size;
+    section.m_xref_position = xref;
+    return section;
+}
+
+std::string WrittenBy(CompressedSnapshotList& list, std::uint64_t& result) {
+    Filters::MemoryFilter output(64, false);
+    result = list.WriteStoredSections(output);
+    output.Flush();
+    return std::string(reinterpret_cast<const char*>(output.GetBuffer()),
+                       static_cast<std::size_t>(output.GetStreamSize()));
+}
+
+TEST_F(CompressedSnapshotListTest, StoredSectionsOfTheCurrentStateAreWrittenInFrontOfAnUpdate) {
+    List().SetBase(1000, 900);
+    std::uint64_t result = 0;
+    // Nothing chained: nothing written, the base's position.
+    EXPECT_EQ("", WrittenBy(List(), result));
+    EXPECT_EQ(900u, result);
+    List().SetBase(1000, 0);
+    EXPECT_EQ("", WrittenBy(List(), result));
+    EXPECT_EQ(0u, result);
+
+    // A section chained to state 0 is copied and names the position.
+    ChainSection(List(), 0, 1000, 7, 1001, "section");
+    EXPECT_EQ("section", WrittenBy(List(), result));
+    EXPECT_EQ(1001u, result);
+
+    // After a saved section of state 1, only the later states' held sections are written.
+    GrowTo(3);
+    SnapshotNode& saved = ChainSection(List(), 1, 1007, 10, 1010, "");
+    List().GetSavedItems().push_back(&saved);
+    ChainSection(List(), 2, 1017, 5, 1020, "later");
+    EXPECT_EQ("later", WrittenBy(List(), result));
+    EXPECT_EQ(1020u, result);
+    EXPECT_EQ(1022u, List().GetCurrentStateSize());
+}
+
+TEST_F(CompressedSnapshotListTest, UpdateBecomesTheCurrentStatesSection) {
+    List().SetBase(1000, 900);
+    GrowTo(2);
+    SnapshotNode& earlier = ChainSection(List(), 0, 1000, 4, 950, "kept");
+    const std::uint64_t held = List().GetHeldBytes();
+
+    // Nothing written: the earlier section is saved now (its bytes leave memory), the recorded
+    // size and the saved index follow, nothing else changes.
+    List().RecordIncrementalSave({}, 1004, 950);
+    EXPECT_EQ(1004u, List().GetRecordedOutputSize());
+    EXPECT_EQ(0, List().GetSavedIndex());
+    EXPECT_EQ(nullptr, earlier.m_data);
+    EXPECT_NE(0u, earlier.m_flags & SnapshotNode::kPending);
+    EXPECT_EQ(held - 4, List().GetHeldBytes());
+    ASSERT_EQ(1u, List().GetSavedItems().size());
+    EXPECT_EQ(nullptr, List().GetItems()[1]->m_next);
+    EXPECT_EQ(1000u, List().GetBaseSize());
+
+    // With change records the update is chained to state 1 behind the earlier section.
+    SnapshotEntry record;
+    record.m_obj_num = 12;
+    List().RecordIncrementalSave({record}, 1500, 1400);
+    const SnapshotNode* const section = List().GetItems()[1]->m_next.get();
+    ASSERT_NE(nullptr, section);
+    EXPECT_EQ(1004u, section->m_start_position);
+    EXPECT_EQ(496u, section->m_data_length);
+    EXPECT_EQ(1400u, section->m_xref_position);
+    EXPECT_EQ(List().GetItems()[1]->m_xref_position, section->m_prev_xref_position);
+    EXPECT_EQ(SnapshotNode::kPending, section->m_flags);
+    ASSERT_EQ(1u, section->m_entries.size());
+    EXPECT_EQ(1, List().GetSavedIndex());
+    EXPECT_EQ(section, List().GetSavedItems().back());
+    EXPECT_EQ(1500u, List().GetCurrentStateSize());
+    EXPECT_LE(13u, List().GetBaseStates().size());
+    EXPECT_EQ(Indirect::e_free, List().GetBaseStates()[12].m_state);
+
+    // Saved while a later state exists: marked so.
+    GrowTo(3);
+    List().SetCurrentIndex(1);
+    List().RecordIncrementalSave({record}, 1600, 1550);
+    EXPECT_NE(0u, section->m_flags & SnapshotNode::kSavedWithLaterStates);
 }
 
 TEST_F(CompressedSnapshotListTest, FullSaveMakesTheFileTheHistorysBase) {

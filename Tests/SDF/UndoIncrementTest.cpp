@@ -15,10 +15,12 @@
 #include "DocTestSupport.h"
 #include "Filters/FilterReader.h"
 #include "Filters/MappedFile.h"
+#include "Filters/MultipleFilterAdaptor.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Private/CompressedSnapshotList.h"
+#include "SDF/Private/IncrementalSave.h"
 #include "SDF/SDFDocSave.h"
 #include "SDF/SnapshotTestHook.h"
 #include "SDF/StdSecurityHandler.h"
@@ -212,6 +214,161 @@ TEST_F(UndoIncrementTest, DiscardedStateDeletesTheObjectItMadeAndSavesStayValid)
     Object(4)->PutNumber("Changed", 4);
     SaveToPath(*m_doc, U(incremental.string()), SaveFlags::e_incremental, nullptr, kHeader);
     EXPECT_EQ("", QpdfCheck(incremental));
+}
+
+TEST_F(UndoIncrementTest, IncrementIsJoinedBehindTheDocumentsBytes) {
+    Object(4)->PutNumber("Changed", 4);
+    ASSERT_TRUE(TakeUndoSnapshotForTesting(*m_doc));
+    const std::string increment = CurrentIncrement();
+    // The document reads the increment behind its file; saves still append to the file alone.
+    ASSERT_EQ(std::string("MultipleFilterAdaptor"), Impl().GetInputFilter()->GetName());
+    const auto& input = static_cast<Filters::MultipleFilterAdaptor&>(*Impl().GetInputFilter());
+    EXPECT_EQ(2u, input.GetFilterCount());
+    EXPECT_EQ(m_base.size() + increment.size(), input.GetTotalLength());
+    EXPECT_EQ(m_base.size(), GetSourceSize(Impl()));
+    EXPECT_EQ(m_base.size(), CreateSourceReader(Impl())->GetTotalLength());
+    // Object 4 lies where the increment wrote it; it stays modified for the next save.
+    Indirect& four = *Object(4)->GetIndirectObj();
+    EXPECT_EQ(m_base.size() + increment.find("4 0 obj"), four.GetOffset());
+    EXPECT_TRUE(four.IsDirty());
+    // Once not modified, unloaded, it reads back from the increment.
+    four.SetDirty(false, nullptr);
+    four.Unload();
+    ASSERT_FALSE(four.IsLoaded());
+    EXPECT_EQ(4, static_cast<int>(Object(4)->FindObj(Name("Changed"))->GetNumber()));
+}
+
+// The same edits and saves of the same file, one document with a history and one without, give
+// the same bytes; the history chains every update to its state and takes a rewritten file as its
+// base.
+TEST_F(UndoIncrementTest, SavesWithAHistoryEqualSavesWithoutAndAreRecorded) {
+    const fs::path plain_path = m_folder / "plain.pdf";
+    fs::copy_file(m_path, plain_path);
+    RefCountedPtr<SDFDoc> plain(new SDFDoc(DocImpl::OpenMappedFile(U(plain_path.string())), false));
+    plain->SetFilePath(U(plain_path.string()));
+    const auto edit = [&](std::uint32_t n, int value) {
+        Object(n)->PutNumber("Changed", value);
+        plain->GetImpl()->GetObj(n)->PutNumber("Changed", value);
+    };
+    const auto save = [&](std::uint32_t flags) {
+        SaveToPath(*m_doc, U(m_path.string()), flags, nullptr, kHeader);
+        SaveToPath(*plain, U(plain_path.string()), flags, nullptr, kHeader);
+        EXPECT_EQ(ReadFile(plain_path), ReadFile(m_path));
+        EXPECT_EQ("", QpdfCheck(m_path));
+    };
+
+    // An update after an explicit snapshot.
+    edit(4, 1);
+    ASSERT_TRUE(TakeUndoSnapshotForTesting(*m_doc));
+    save(SaveFlags::e_incremental);
+    const std::uint64_t first_size = fs::file_size(m_path);
+    ASSERT_EQ(2u, List().GetItems().size());
+    const SnapshotNode* first = List().GetItems()[1]->m_next.get();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(m_base.size(), first->m_start_position);
+    EXPECT_EQ(first_size - m_base.size(), first->m_data_length);
+    EXPECT_EQ(Impl().GetSaveState().m_xref.m_prev_offset, first->m_xref_position);
+    EXPECT_NE(0u, first->m_flags & SnapshotNode::kPending);
+    EXPECT_EQ(nullptr, first->m_data);
+    EXPECT_EQ(1, List().GetSavedIndex());
+    EXPECT_EQ(first_size, List().GetCurrentStateSize());
+    EXPECT_FALSE(first->m_entries.empty());
+
+    // Unsaved changes get their snapshot from the save itself, marked reusable; the update
+    // follows the first one.
+    edit(5, 2);
+    save(SaveFlags::e_incremental);
+    ASSERT_EQ(3u, List().GetItems().size());
+    EXPECT_NE(0u, List().GetItems()[2]->m_flags & SnapshotNode::kReusable);
+    const SnapshotNode* second = List().GetItems()[2]->m_next.get();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(first_size, second->m_start_position);
+    EXPECT_EQ(first->m_xref_position, second->m_prev_xref_position);
+    EXPECT_EQ(2, List().GetSavedIndex());
+
+    // An update with nothing to write changes only the recorded size and the saved index.
+    save(SaveFlags::e_incremental);
+    EXPECT_EQ(3u, List().GetItems().size());
+    EXPECT_EQ(2, List().GetSavedIndex());
+    EXPECT_EQ(fs::file_size(m_path), List().GetRecordedOutputSize());
+
+    // A rewrite is the new base: one current state, no entry with its changed bit.
+    edit(6, 3);
+    save(SaveFlags::e_pdf14_syntax);
+    EXPECT_EQ(1u, List().GetItems().size());
+    EXPECT_EQ(0, List().GetCurrentIndex());
+    EXPECT_EQ(-1, List().GetSavedIndex());
+    EXPECT_EQ(fs::file_size(m_path), List().GetBaseSize());
+    EXPECT_EQ(fs::file_size(m_path), List().GetCurrentStateSize());
+    EXPECT_EQ(Impl().GetXRef().GetSize(), List().GetBaseStates().size());
+    for (std::uint32_t n = 0; n < Impl().GetXRef().GetSize(); ++n) {
+        const Indirect* entry = Impl().GetXRef().GetEntry(n);
+        EXPECT_TRUE(entry == nullptr || !entry->IsChanged()) << n;
+    }
+    EXPECT_EQ(0u, GetUndoHeldBytes(*m_doc));
+
+    // And updates go on from it.
+    edit(4, 5);
+    ASSERT_TRUE(TakeUndoSnapshotForTesting(*m_doc));
+    save(SaveFlags::e_incremental);
+    EXPECT_EQ(1, List().GetSavedIndex());
+}
+
+// Before an update, the pending sections of later states are taken from the file that is about
+// to be extended.
+TEST_F(UndoIncrementTest, PendingSectionsOfLaterStatesAreTakenFromTheFile) {
+    List().AppendItem();
+    List().AppendItem();
+    List().SetCurrentIndex(1);
+    SnapshotNode& later = *CompressedSnapshotList::AppendChainNode(*List().GetItems()[2]);
+    later.m_start_position = 10;
+    later.m_data_length = 20;
+    const std::uint64_t held = GetUndoHeldBytes(*m_doc);
+    List().RecordPendingSave();
+    // Nothing had changed: no snapshot, the later state stays.
+    EXPECT_EQ(3u, GetUndoStateCount(*m_doc));
+    ASSERT_NE(nullptr, later.m_data);
+    std::unique_ptr<Filters::Filter> filter =
+        IncrementalSaveData::CreateDataFilter(later.m_data.get());
+    Filters::FilterReader reader(filter.get());
+    std::string bytes(20, '\0');
+    bytes.resize(reader.Read(bytes.data(), 20));
+    EXPECT_EQ(m_base.substr(10, 20), bytes);
+    EXPECT_EQ(0u, later.m_flags & SnapshotNode::kPending);
+    EXPECT_EQ(held + 20, GetUndoHeldBytes(*m_doc));
+
+    // With a change the snapshot comes first; it discards the later states and is reusable.
+    Object(4)->PutNumber("Changed", 4);
+    List().RecordPendingSave();
+    EXPECT_EQ(3u, GetUndoStateCount(*m_doc));
+    EXPECT_EQ(2, List().GetCurrentIndex());
+    EXPECT_NE(0u, List().GetItems()[2]->m_flags & SnapshotNode::kReusable);
+    EXPECT_EQ(nullptr, List().GetItems()[2]->m_next);
+}
+
+// An update saved into memory alone follows the file's bytes, as the history records it.
+TEST_F(UndoIncrementTest, UpdateIntoMemoryFollowsTheFilesBytes) {
+    Object(5)->PutNumber("Changed", 5);
+    ASSERT_TRUE(TakeUndoSnapshotForTesting(*m_doc));
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    SaveToBuffer(*m_doc, bytes, size, SaveFlags::e_incremental | SaveFlags::e_incremental_data_only,
+                 nullptr, kHeader);
+    const std::string update(reinterpret_cast<const char*>(bytes), size);
+    ASSERT_FALSE(update.empty());
+    EXPECT_EQ(std::string::npos, update.find("%PDF"));
+    const fs::path joined = m_folder / "joined.pdf";
+    {
+        std::ofstream out(joined, std::ios::binary);
+        out << m_base << update;
+    }
+    EXPECT_EQ("", QpdfCheck(joined));
+    const SnapshotNode* section = List().GetItems()[1]->m_next.get();
+    ASSERT_NE(nullptr, section);
+    EXPECT_EQ(m_base.size(), section->m_start_position);
+    EXPECT_EQ(update.size(), section->m_data_length);
+    EXPECT_EQ(m_base.size() + update.size(), GetSourceSize(Impl()));
+    EXPECT_EQ(5, static_cast<int>(Object(5)->FindObj(Name("Changed"))->GetNumber()));
 }
 
 }  // namespace
