@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
@@ -148,9 +149,25 @@ std::uint32_t IndexOf(SDF::Obj* annots, SDF::Obj* annot) {
     return SDF::Obj::kNotFound;
 }
 
+// Whether an entry of `annots` other than `except` names `popup` as its /Popup.
+bool IsPopupOfAnother(SDF::Obj* annots, SDF::Obj* popup, SDF::Obj* except) {
+    for (std::uint32_t i = 0; i < annots->Size(); ++i) {
+        SDF::Obj* entry = annots->GetAt(i);
+        if (!SDF::ObjIsDict(entry) || entry->IsEqual(except)) {
+            continue;
+        }
+        SDF::Obj* other_popup = entry->FindObj(SDF::Name("Popup"));
+        if (other_popup != nullptr && other_popup->IsEqual(popup)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Puts the popup of the new annotation into the page's annotations: in the place of the old
-// annotation's popup when that stands there, else after the index (appended without an old
-// annotation). A direct popup becomes an indirect object first.
+// annotation's popup when that stands there and no other annotation of the page uses it, else
+// after the index (appended without an old annotation). A direct popup becomes an indirect
+// object first.
 void PlacePopup(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* old_annot, std::uint32_t index,
                 SDF::Obj* annots) {
     SDF::Obj* popup = annot->FindObj(SDF::Name("Popup"));
@@ -163,8 +180,11 @@ void PlacePopup(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* old_annot, std::uin
         annot->Put(SDF::Name("Popup"), entry);
     }
     SDF::Obj* old_popup = old_annot != nullptr ? old_annot->FindObj(SDF::Name("Popup")) : nullptr;
-    const std::uint32_t old_index =
-        old_popup != nullptr ? IndexOf(annots, old_popup) : SDF::Obj::kNotFound;
+    std::uint32_t old_index = SDF::Obj::kNotFound;
+    if (SDF::ObjIsDict(old_popup) && !old_popup->IsEqual(old_annot) &&
+        !IsPopupOfAnother(annots, old_popup, old_annot)) {
+        old_index = IndexOf(annots, old_popup);
+    }
     if (old_index != SDF::Obj::kNotFound) {
         annots->Replace(old_index, entry);
     } else if (old_annot != nullptr) {
@@ -175,6 +195,25 @@ void PlacePopup(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* old_annot, std::uin
     entry->PutName("Type", "Annot");
     entry->Erase(SDF::Name("Page"));
     entry->Put(SDF::Name("Parent"), annot);
+}
+
+// Applies one appearance-reference record (without "FileName") to `annot`.
+void ApplyAppearanceRef(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record, SDF::Obj* ref,
+                        const AnnotComparisonContext& context, std::int32_t bound) {
+    SDF::Obj* target = ReferencedDict(doc, ref);
+    if (target == nullptr || (target->FindObj(SDF::Name("AP")) != nullptr &&
+                              context.GetDifferenceScore(target, record) > bound)) {
+        return;
+    }
+    const Annot::AppearanceKind kind = KindOf(ref);
+    const std::string state = ObjToStdString(ref->FindObj(SDF::Name("AppearanceState")));
+    const char* state_name = state.empty() ? nullptr : state.c_str();
+    SDF::Obj* type = target->FindObj(SDF::Name("Type"));
+    if (SDF::ObjIsName(type) && std::strcmp(type->GetName(), "Page") == 0) {
+        AppearanceFromPage(target, annot, kind, state_name, doc);
+    } else if (Annot(target).GetType() != Annot::e_Unknown) {
+        ShareAppearance(target, annot, kind, state_name);
+    }
 }
 
 }  // namespace
@@ -270,19 +309,11 @@ void ApplyAppearanceRefs(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record) {
         if (!SDF::ObjIsDict(ref) || ref->HasKey("FileName")) {
             continue;
         }
-        SDF::Obj* target = ReferencedDict(doc, ref);
-        if (target == nullptr || (target->FindObj(SDF::Name("AP")) != nullptr &&
-                                  context.GetDifferenceScore(target, record) > bound)) {
-            continue;
-        }
-        const Annot::AppearanceKind kind = KindOf(ref);
-        const std::string state = ObjToStdString(ref->FindObj(SDF::Name("AppearanceState")));
-        const char* state_name = state.empty() ? nullptr : state.c_str();
-        SDF::Obj* type = target->FindObj(SDF::Name("Type"));
-        if (SDF::ObjIsName(type) && std::strcmp(type->GetName(), "Page") == 0) {
-            AppearanceFromPage(target, annot, kind, state_name, doc);
-        } else if (Annot(target).GetType() != Annot::e_Unknown) {
-            ShareAppearance(target, annot, kind, state_name);
+        // A reference whose object cannot be read (content in an unknown filter, say) is passed
+        // over like any other unusable one; the annotation changes only once it succeeds.
+        try {
+            ApplyAppearanceRef(doc, annot, record, ref, context, bound);
+        } catch (const Common::Exception&) {
         }
     }
 }

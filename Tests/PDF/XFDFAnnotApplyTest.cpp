@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "Common/UString.h"
+#include "Filters/Filter.h"
 #include "PDF/XFDFAnnotSupport.h"
+#include "SDF/Array.h"
+#include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
@@ -178,6 +181,23 @@ TEST_F(ApplyXFDFAnnotTest, AChangedRecordReplacesTheAnnotationAndItsPopup) {
     ExpectSavedFileChecks();
 }
 
+TEST_F(ApplyXFDFAnnotTest, APopupThatAnotherAnnotationSharesStays) {
+    SDF::Obj* sharing = m_doc->AddObj(new SDF::Dict());
+    sharing->PutName("Subtype", "Text");
+    sharing->Put(SDF::Name("Popup"), Obj(11));
+    Annots(3)->PushBack(sharing);
+    MakeRecords(
+        {"<< /Type /Annot /Subtype /Square /NM (sq) /Rect [10 10 50 50] /C [0 0 1] "
+         "/Popup 6 0 R >>",
+         "<< /Subtype /Popup /Rect [60 60 90 90] >>"});
+    SDF::Obj* annot = ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), {}, nullptr);
+    ASSERT_NE(nullptr, annot);
+    EXPECT_EQ((std::vector<std::uint32_t>{annot->GetObjNum(),
+                                          annot->FindObj(SDF::Name("Popup"))->GetObjNum(), 11, 20,
+                                          30, sharing->GetObjNum()}),
+              AnnotNumbers(3));
+}
+
 TEST_F(ApplyXFDFAnnotTest, ANewRecordIsAppendedWithItsPopup) {
     MakeRecords({"<< /Type /Annot /Subtype /Square /NM (new) /Rect [0 0 5 5] /Popup 6 0 R >>",
                  "<< /Subtype /Popup /Rect [60 60 90 90] /Page 1 >>",
@@ -245,6 +265,26 @@ TEST_F(ApplyXFDFAnnotTest, AppearanceReferences) {
             EXPECT_EQ(c.shared, appearance->GetObjNum()) << records[i];
         }
     }
+}
+
+TEST_F(ApplyXFDFAnnotTest, AReferenceThatCannotBeReadIsPassedOver) {
+    // A page outside the tree whose only content stream has a filter that no one knows.
+    SDF::Obj* page = m_doc->AddObj(new SDF::Dict());
+    page->PutName("Type", "Page");
+    page->PutRect("MediaBox", 0, 0, 10, 10);
+    SDF::Obj* contents = page->PutArray("Contents");
+    const std::string garbage = "data";
+    SDF::Obj* stream = m_doc->CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(garbage.data()), garbage.size(), nullptr);
+    stream->PutName("Filter", "NoSuchDecode");
+    contents->PushBack(stream);
+    MakeRecords({"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /Aprefs [<< /ObjNum " +
+                 std::to_string(page->GetObjNum()) +
+                 " /GenNum 0 >> << /ObjNum 8 /GenNum 0 /AnnotState (Down) >>] >>"});
+    SDF::Obj* annot = ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr);
+    ASSERT_NE(nullptr, annot);
+    EXPECT_EQ(nullptr, Annot(annot).GetAppearance(Annot::e_normal));
+    EXPECT_NE(nullptr, Annot(annot).GetAppearance(Annot::e_down));
 }
 
 TEST_F(ApplyXFDFAnnotTest, AReferencedPageBecomesAFormOfItsVisibleBox) {
