@@ -19,6 +19,10 @@ bool Annot::IsValid() const {
     return SDF::ObjIsDict(mp_annot);
 }
 
+Rect Annot::GetPlacementRect(const Annot& annot, const Page&) {
+    return annot.IsValid() ? annot.GetRect() : Rect();
+}
+
 namespace {
 
 // The standard "Subtype" names in the order of their types.
@@ -110,8 +114,15 @@ void Annot::AddDefaultApp(SDF::Obj* stream, double x1, double y1, double x2, dou
 
 Rect Annot::GetRect() const {
     Rect rect;
-    SDF::Obj* array = mp_annot->FindObj(SDF::Name("Rect"));
-    rect.Attach(SDF::ObjIsArray(array) ? array : nullptr);
+    SDF::Obj* const array = mp_annot->FindObj(SDF::Name("Rect"));
+    if (SDF::ObjIsArray(array) && array->Size() >= 4) {
+        double values[4] = {0, 0, 0, 0};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const SDF::Obj* const value = array->GetAt(i);
+            values[i] = SDF::ObjIsNumber(value) ? value->GetNumber() : 0;
+        }
+        rect.Set(values[0], values[1], values[2], values[3]);
+    }
     rect.Normalize();
     return rect;
 }

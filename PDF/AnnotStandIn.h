@@ -1,7 +1,7 @@
 // Stand-in for what page import and the XFDF merge need of the annotations subsystem until it
-// exists: the annotation handle with its validity, its type, its optional content, rectangle,
-// custom data and appearance streams, the field of a widget, the comparison contexts of the
-// XFDF merge and the appearance from XFDF image data.
+// exists: the annotation handle with its validity, its type, its optional content, rectangle
+// (and where its appearance is placed), custom data and appearance streams, the field of a widget,
+// the comparison contexts of the XFDF merge and the appearance from XFDF image data.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
+
+class Page;
 
 class Annot {
 public:
@@ -75,6 +77,14 @@ public:
     // sub-dictionary when one is given (a stream standing there gives way to the dictionary).
     void SetAppearanceForState(SDF::Obj* stream, AppearanceKind kind,
                                const char* state = nullptr) const;
+    // The normal appearance stream for the current state, or none.
+    SDF::Obj* GetNormalAppearance() const { return GetAppearance(e_normal); }
+    // Generates the active appearance; the annotations do not generate appearances yet, so
+    // this leaves the annotation as it is.
+    void RefreshAppearanceActiveOnly() const {}
+    // The rectangle of the page's default space where the appearance is drawn: "Rect"
+    // normalised ((0, 0, 0, 0) without one).
+    static Rect GetPlacementRect(const Annot& annot, const Page& page);
     // Makes the stream a form XObject with the box as its "BBox".
     static void AddDefaultApp(SDF::Obj* stream, double x1, double y1, double x2, double y2);
 
@@ -83,8 +93,8 @@ public:
     // empty for an object that is not a string (AnnotRichContents.cpp).
     static UString RichContentsToPlainText(const SDF::Obj* rich_contents);
 
-    // "Rect" normalised; all 0 without one. The object model's errors pass for a "Rect" of
-    // fewer than four items or with an item that is no number.
+    // "Rect" normalised, an item that is no number read as 0; (0, 0, 0, 0) without a "Rect" of
+    // four items.
     Rect GetRect() const;
     // The string value under `key` in the custom data (a JSON object as the text string
     // "QelCustomData"); empty when there is none or the custom data is no JSON object. Raises

@@ -243,12 +243,6 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
         return nullptr;
     }
 
-    // Read before anything changes, so that a damaged /Rect leaves the page as it was.
-    Rect old_rect;
-    if (old_annot != nullptr && options.mp_replaced_rects != nullptr) {
-        old_rect = Rect::FromCoordinates(Annot(old_annot).GetRect());
-    }
-
     Struct::LinkAnnotByStructNodeID(doc, record);
     SDF::Indirect* annot = doc.ImportObj(record);
     // The record's page number is the reader's; the annotation names its page by /P.
@@ -278,7 +272,7 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
     PlacePopup(doc, annot, old_annot, static_cast<std::uint32_t>(index), annots);
     if (old_annot != nullptr) {
         if (options.mp_replaced_rects != nullptr) {
-            options.mp_replaced_rects->push_back({old_rect, options.m_rect_page});
+            options.mp_replaced_rects->push_back({Annot(old_annot).GetRect(), options.m_rect_page});
         }
         annots->Replace(static_cast<std::uint32_t>(index), annot);
     } else {
