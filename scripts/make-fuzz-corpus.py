@@ -3,8 +3,9 @@
 and stream cross-references, object streams, incremental updates, every decode filter the
 library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
-structures), the text seeds of the font request, font list and page-list fuzzers, and the
-resource containers and WMF headers of the chunked-container fuzzer.
+structures), a document of simple fonts (standard, Type 1 with Differences and ToUnicode,
+TrueType programs made with fontTools), the text seeds of the font request, font list and
+page-list fuzzers, and the resource containers and WMF headers of the chunked-container fuzzer.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -651,6 +652,45 @@ def font_seeds(folder):
     return count
 
 
+SIMPLE_TRUETYPE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                      "Tests", "PDFFont", "make-simple-truetype.py")
+
+
+def simple_font_doc(folder):
+    """Simple fonts for the simple-font fuzzer: standard fonts with base encodings, Differences of
+    ligature, "uni", "u" and numeric names, /Widths, a ToUnicode map, Symbol and ZapfDingbats, and
+    TrueType fonts with a symbol map and with Macintosh and Windows maps when fontTools runs."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog >>")
+    pdf.add(2, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /Type1 /BaseFont /Custom /FirstChar 30 /LastChar 40"
+            b" /Widths [500 600 700] /ToUnicode 4 0 R /Encoding << /BaseEncoding"
+            b" /MacRomanEncoding /Differences [30 /f_f_i /T_h /uni20AC /u1F600 /g3 /65 -66 /x] >> >>")
+    pdf.stream(4, b"", b"2 beginbfchar <1E> <00660066> <1F> <F761> endbfchar\n"
+               b"1 beginbfrange <20> <22> <0041> endbfrange\n")
+    pdf.add(5, b"<< /Type /Font /Subtype /Type1 /BaseFont /Symbol /Encoding /WinAnsiEncoding >>")
+    pdf.add(6, b"<< /Type /Font /Subtype /MMType1 /BaseFont /ZapfDingbats >>")
+    pdf.add(7, b"<< /Type /Font /Subtype /TrueType /BaseFont /Arial,BoldItalic >>")
+    number = 8
+    for cmaps, entries, flags in (("symbol", b"", 4),
+                                  ("unicode,mac", b"/Encoding /MacRomanEncoding", 32),
+                                  ("unicode", b"/Encoding << /Differences [65 /square] >>", 32)):
+        target = os.path.join(folder, "simple-truetype.ttf")
+        if subprocess.run(["/usr/bin/python3", SIMPLE_TRUETYPE_SCRIPT, target, "--cmaps", cmaps],
+                          capture_output=True).returncode != 0:
+            continue
+        with open(target, "rb") as f:
+            program = f.read()
+        os.remove(target)
+        pdf.add(number, b"<< /Type /Font /Subtype /TrueType /BaseFont /SimpleTest " + entries +
+                b" /FontDescriptor %d 0 R >>" % (number + 1))
+        pdf.add(number + 1, b"<< /Type /FontDescriptor /Flags %d /FontFile2 %d 0 R >>"
+                % (flags, number + 2))
+        pdf.stream(number + 2, b"/Length1 %d" % len(program), program)
+        number += 3
+    return pdf
+
+
 # ---------------------------------------------------------------------------------------------
 # Binary seeds of the chunked-container fuzzer: resource containers and WMF headers.
 
@@ -728,6 +768,7 @@ def main():
         "encrypted-rc4": encrypted_doc(),
         "colour": colour_doc().classic(),
         "page-forms": page_form_doc().classic(),
+        "simple-fonts": simple_font_doc(folder).classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

@@ -4,7 +4,8 @@
 The document is a plain PDF file with a classic cross-reference table. Its trailer carries,
 besides Size, Root, Info and ID:
   /C   a dictionary of the predefined CMaps, name -> CMap stream (Flate-compressed);
-  /F   a dictionary of the 14 standard fonts, name -> Type 1 font program (FontFile stream);
+  /F   a dictionary of the 14 standard fonts, name -> font dictionary (/Type /Font /Subtype
+       /Type1 /BaseFont name) whose /FontDescriptor has the Type 1 program as /FontFile;
   /JS  a dictionary with the entry /compiled.js -> the form-script library stream (empty).
 
 Inputs: the CMap files of Debian's poppler-data and the Type 1 fonts of fonts-urw-base35.
@@ -60,6 +61,56 @@ BASE14_FONTS = [
     ("Times-Roman", "NimbusRoman-Regular"),
     ("ZapfDingbats", "D050000L"),
 ]
+
+# Ascent, descent and bounding box of the standard fonts, as the library's metric records have
+# them; the other descriptor values come from the AFM files beside the programs.
+BASE14_METRICS = {
+    "Courier": (629, -157, (-23, -250, 715, 805)),
+    "Courier-Bold": (629, -157, (-113, -250, 749, 801)),
+    "Courier-BoldOblique": (629, -157, (-57, -250, 869, 801)),
+    "Courier-Oblique": (629, -157, (-27, -250, 849, 805)),
+    "Helvetica": (718, -207, (-166, -225, 1000, 931)),
+    "Helvetica-Bold": (718, -207, (-170, -228, 1003, 962)),
+    "Helvetica-BoldOblique": (718, -207, (-174, -228, 1114, 962)),
+    "Helvetica-Oblique": (718, -207, (-170, -225, 1116, 931)),
+    "Symbol": (1010, -293, (-180, -293, 1090, 1010)),
+    "Times-Bold": (683, -217, (-168, -218, 1000, 935)),
+    "Times-BoldItalic": (683, -217, (-200, -218, 996, 921)),
+    "Times-Italic": (683, -217, (-169, -217, 1010, 883)),
+    "Times-Roman": (683, -217, (-168, -218, 1000, 898)),
+    "ZapfDingbats": (820, -143, (-1, -143, 981, 820)),
+}
+
+
+def afm_values(path):
+    """ItalicAngle, CapHeight and XHeight of an AFM file (0 for those it lacks)."""
+    values = {"ItalicAngle": 0.0, "CapHeight": 0, "XHeight": 0}
+    try:
+        with open(path, "r", encoding="latin-1") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2 and parts[0] in values:
+                    values[parts[0]] = float(parts[1])
+    except OSError as error:
+        fail("AFM file not found: " + str(error))
+    return values
+
+
+def font_descriptor(name, afm):
+    """The entries of a standard font's descriptor: flags 1 fixed pitch, 2 serif, 4 symbolic,
+    32 nonsymbolic, 64 italic."""
+    ascent, descent, box = BASE14_METRICS[name]
+    if name in ("Symbol", "ZapfDingbats"):
+        flags = 4
+    else:
+        flags = 32 + (1 if name.startswith("Courier") else 0) + (2 if name.startswith("Times") else 0)
+        flags += 64 if ("Italic" in name or "Oblique" in name) else 0
+    return (b"/Type /FontDescriptor /FontName /%s /Flags %d /FontBBox [%d %d %d %d]"
+            b" /ItalicAngle %s /Ascent %d /Descent %d /CapHeight %d /XHeight %d /StemV 80"
+            % (name.encode("ascii"), flags, box[0], box[1], box[2], box[3],
+               ("%g" % afm["ItalicAngle"]).encode("ascii"), ascent, descent,
+               afm["CapHeight"], afm["XHeight"]))
+
 
 # The form-script library; empty until the forms code supplies one.
 FORM_SCRIPT_LIBRARY = b""
@@ -182,8 +233,13 @@ def build_pdf(cmap_dir, font_dir):
         except OSError as error:
             fail("font program not found: " + str(error))
         lengths = type1_lengths(path, data)
-        fonts += b"/" + name.encode("ascii") + b" " + writer.add_stream(
-            b"/Length1 %d /Length2 %d /Length3 %d" % lengths, data) + b" "
+        program = writer.add_stream(b"/Length1 %d /Length2 %d /Length3 %d" % lengths, data)
+        afm = afm_values(os.path.join(font_dir, file_name + ".afm"))
+        descriptor = writer.add(b"<< " + font_descriptor(name, afm) + b" /FontFile " + program +
+                                b" >>")
+        font = writer.add(b"<< /Type /Font /Subtype /Type1 /BaseFont /" + name.encode("ascii") +
+                          b" /FontDescriptor " + descriptor + b" >>")
+        fonts += b"/" + name.encode("ascii") + b" " + font + b" "
 
     script = writer.add_stream(b"", FORM_SCRIPT_LIBRARY)
     return writer.finish(b"/Root " + root + b" /Info " + info +

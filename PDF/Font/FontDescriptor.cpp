@@ -239,18 +239,15 @@ Fnt::FontRect FontImpl::GetBBoxForSelection() {
             }
         }
         const double h = line_height + descender;
-        if (e != 0 && (h / e > 1.1 * box.y1 || descender != 0) && 3 * h / e > box.y2) {
-            box.y1 *= e;
-            box.y2 *= e;
-        } else if (e != 0) {
+        // The box stays in thousandths of an em, as GetBBox gives it: a font box that does not
+        // cover the line is replaced by the line's extent, converted from font units.
+        if (e != 0 && !((h / e > 1.1 * box.y1 || descender != 0) && 3 * h / e > box.y2)) {
             box.y2 = h / e;
             box.y1 = descender / e;
         }
         if (m_has_ascent_descent && m_font_face->units_per_EM == 1000 && box.y1 < m_descent) {
             box.y1 = m_descent;
         }
-        box.x1 *= e;
-        box.x2 *= e;
     }
     const SDF::Obj* const x_height =
         mp_font_descriptor != nullptr ? mp_font_descriptor->FindObj(SDF::Name("XHeight")) : nullptr;

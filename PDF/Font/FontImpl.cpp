@@ -86,11 +86,6 @@ Font::Type GetFontType(SDF::Obj* font_dict) {
 
 }  // namespace Fnt
 
-std::unique_ptr<FontImpl> FontImpl::Create(SDF::Obj* font_dict) {
-    Fnt::GetFontType(font_dict);
-    throw Common::FormatException("false", 95, kFile, "Create", "Bad font");
-}
-
 FontImpl::FontImpl(SDF::Obj* font_dict)
     : m_font_dict(font_dict), m_doc(font_dict != nullptr ? font_dict->GetDoc() : nullptr) {
     ReadDescriptorValues();

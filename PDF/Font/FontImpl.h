@@ -67,10 +67,16 @@ public:
     explicit FontImpl(SDF::Obj* font_dict);
     ~FontImpl() override;
 
-    // The implementation of a font dictionary's kind (GetFontType), owned by the caller. No
-    // kind is built yet: after reading the kind (a dictionary without Subtype raises the strict
-    // lookup's error) it raises "Bad font".
+    // The implementation of a font dictionary's kind (GetFontType), owned by the caller; a
+    // dictionary without Subtype raises the strict lookup's error and the kinds' constructors
+    // pass theirs. The kinds whose classes are not built yet (Type 3, Type 0, the CID fonts)
+    // raise "Bad font".
     static std::unique_ptr<FontImpl> Create(SDF::Obj* font_dict);
+    // A new Type 1 font of a standard font in the document: a new font dictionary (with
+    // /WinAnsiEncoding but for Symbol and ZapfDingbats), or with `embed` a copy of the built-in
+    // dictionary with its program. Raises "Not a base14 font" for a type of 14 or more.
+    static std::unique_ptr<FontImpl> Create(SDF::SDFDoc& doc, Font::StandardType1Font type,
+                                            bool embed);
 
     SDF::Obj* GetSDFObj() const override { return m_font_dict; }
     SDF::SDFDoc* GetSDFDoc() const override { return m_doc; }

@@ -80,6 +80,8 @@ struct OutlineSink {
     bool conics_to_cubics;
     double last_x;
     double last_y;
+    double start_x;
+    double start_y;
 
     void Add(const FT_Vector* point) {
         points->push_back(static_cast<double>(point->x));
@@ -87,15 +89,27 @@ struct OutlineSink {
         last_x = static_cast<double>(point->x);
         last_y = static_cast<double>(point->y);
     }
+    // Ends the contour with a close; a last line back to the contour's start is the close's
+    // own segment and is dropped.
+    void Close() {
+        if (!operators->empty() && operators->back() == 2 && last_x == start_x &&
+            last_y == start_y) {
+            operators->pop_back();
+            points->resize(points->size() - 2);
+        }
+        operators->push_back(6);
+    }
 };
 
 int MoveTo(const FT_Vector* to, void* user) {
     OutlineSink& sink = *static_cast<OutlineSink*>(user);
     if (!sink.operators->empty()) {
-        sink.operators->push_back(6);
+        sink.Close();
     }
     sink.operators->push_back(1);
     sink.Add(to);
+    sink.start_x = sink.last_x;
+    sink.start_y = sink.last_y;
     return 0;
 }
 
@@ -140,13 +154,13 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 bool DecomposeOutline(FT_Outline& outline, std::vector<std::uint8_t>& operators,
                       std::vector<double>& points, bool conics_to_cubics) {
     static const FT_Outline_Funcs kFuncs = {&MoveTo, &LineTo, &ConicTo, &CubicTo, 0, 0};
-    OutlineSink sink{&operators, &points, conics_to_cubics, 0, 0};
+    OutlineSink sink{&operators, &points, conics_to_cubics, 0, 0, 0, 0};
     if (FT_Outline_Decompose(&outline, &kFuncs, &sink) != 0) {
         operators.clear();
         points.clear();
         return false;
     }
-    operators.push_back(6);
+    sink.Close();
     return true;
 }
 
@@ -224,8 +238,12 @@ bool FontImpl::LoadFont() {
     if (!m_embedded) {
         return false;
     }
+    // A program that cannot be read or that FreeType refuses leaves the font not embedded, so
+    // that it goes the way of a font without a program.
     try {
-        return ReadAndOpenProgram();
+        if (ReadAndOpenProgram()) {
+            return true;
+        }
     } catch (const Common::Exception&) {
     } catch (const std::bad_alloc&) {
         // The program does not fit in memory: the font goes without it.
@@ -238,6 +256,7 @@ bool FontImpl::LoadFont() {
         FT_Done_Face(m_font_face);
     }
     m_font_face = nullptr;
+    m_embedded = false;
     return false;
 }
 

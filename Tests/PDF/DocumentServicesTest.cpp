@@ -1,7 +1,7 @@
 // The services this library installs for the low-level documents (PDF/DocumentServices.h): the
 // page-tree check at open through the page iteration, the XFA packets, the dates of new
-// documents, PNGCompress data and the refresh of the field appearances at unlock. What each call
-// does without them is tested in Tests/SDF/DocumentServicesTest.cpp.
+// documents, PNGCompress data, the built-in resources and the refresh of the field appearances at
+// unlock. What each call does without them is tested in Tests/SDF/DocumentServicesTest.cpp.
 #include "PDF/DocumentServices.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +18,21 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Field.h"
+#include "PDF/Font/Base14Metrics.h"
+#include "PDF/Font/Font.h"
+#include "PDF/Font/FontImpl.h"
 #include "PDF/NeedAppearances.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/ResourcesDoc.h"
 #include "SDF/DecodeChain.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
 #include "SDF/XFADataStore.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -67,6 +73,39 @@ TEST_F(DocumentServicesTest, TheFontPassIsNotInstalledYet) {
     EXPECT_NE(nullptr, services.m_get_image_color_space);
     EXPECT_NE(nullptr, services.m_get_temp_folder);
     EXPECT_NE(nullptr, services.m_use_resources_doc);
+}
+
+// An embedded standard font is a copy of the resources document's font dictionary with its URW
+// program, which FreeType opens.
+TEST_F(DocumentServicesTest, EmbeddedStandardFontsComeFromTheBuiltInResources) {
+    const bool had_library = FT::GetFreeTypeLibrary() != nullptr;
+    if (!had_library) {
+        FT::CreateFreeTypeLibrary(UString(), nullptr);
+    }
+    const bool had_metrics = Fnt::GetBase14Metrics(0).GetWidthTable() != nullptr;
+    Fnt::BuildBase14Metrics();
+    GetResourcesDoc();
+    {
+        const RefCountedPtr<SDF::SDFLinarDoc> doc = SDF::SDFDoc::CreateNew();
+        const Font font(FontImpl::Create(*doc, Font::e_times_roman, true).release());
+        EXPECT_EQ(doc.Get(), font.GetSDFObj()->GetDoc());
+        EXPECT_TRUE(font.IsEmbedded());
+        std::uint32_t glyph = 0;
+        EXPECT_TRUE(font.GetGlyphIndex('A', glyph));
+        EXPECT_NE(0u, glyph);
+        EXPECT_EQ(722, font.GetWidth('A'));
+        const SDF::Obj* const program =
+            font.GetSDFObj()->FindObjWithPath("FontDescriptor/FontFile");
+        ASSERT_NE(nullptr, program);
+        EXPECT_STREQ("FlateDecode", program->FindObj(SDF::Name("Filter"))->GetName());
+    }
+    ReleaseResourcesDoc();
+    if (!had_metrics) {
+        Fnt::ReleaseBase14Metrics();
+    }
+    if (!had_library) {
+        FT::ReleaseFreeTypeLibrary();
+    }
 }
 
 // The JPX decoder learns the image's colour from its ColorSpace entry; without a usable one the

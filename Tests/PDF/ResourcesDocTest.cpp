@@ -154,7 +154,12 @@ TEST(ResourcesDoc, TrailerEntriesLoadAsObjects) {
     EXPECT_TRUE(SDF::ObjIsStream(identity));
     SDF::Obj* helvetica = fonts->FindObj(SDF::Name("Helvetica"));
     ASSERT_NE(nullptr, helvetica);
-    EXPECT_TRUE(SDF::ObjIsStream(helvetica));
+    EXPECT_TRUE(SDF::ObjIsDict(helvetica));
+    EXPECT_STREQ("Helvetica", helvetica->FindObj(SDF::Name("BaseFont"))->GetName());
+    SDF::Obj* program = helvetica->FindObjWithPath("FontDescriptor/FontFile");
+    ASSERT_NE(nullptr, program);
+    EXPECT_TRUE(SDF::ObjIsStream(program));
+    EXPECT_NE(nullptr, program->FindObj(SDF::Name("Length1")));
     ReleaseResourcesDoc();
 }
 

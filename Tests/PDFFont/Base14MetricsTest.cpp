@@ -56,6 +56,8 @@ TEST(Base14Metrics, WidthTablesExistBetweenBuildAndRelease) {
     }
     ReleaseBase14Metrics();
     EXPECT_EQ(nullptr, GetBase14Metrics(12).GetWidthTable());
+    // The other tests read the tables.
+    BuildBase14Metrics();
 }
 
 TEST(Base14Metrics, RecordsStandInNameOrder) {

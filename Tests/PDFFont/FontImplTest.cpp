@@ -19,6 +19,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDFFont/FontTestDoc.h"
+#include "Tests/PDFFont/RunCommand.h"
 #include "Tests/PDFFont/TestFontImpl.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/FileBytes.h"
@@ -28,26 +29,11 @@ namespace PDF {
 namespace {
 
 using testing::FontTestDoc;
+using testing::RunCommand;
 using testing::TestFontImpl;
 using TestSupport::CaughtMessage;
 
 using TestSupport::ReadFile;
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* const pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[1024];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, count);
-    }
-    status = pclose(pipe);
-    return output;
-}
 
 // A font dictionary (object 2) with the descriptor entries given (object 3), and the streams
 // the entries refer to.
@@ -332,11 +318,12 @@ TEST_F(FontImplTest, AnEmptyProgramMakesTheFontNotEmbedded) {
     EXPECT_EQ(-1, m_font.GetGIDHorzAdvance(1));
 }
 
-TEST_F(FontImplTest, AProgramFreeTypeRefusesLeavesTheFontWithoutFace) {
+TEST_F(FontImplTest, AProgramFreeTypeRefusesLeavesTheFontWithoutFaceAndNotEmbedded) {
     m_doc.Stream(4, "", "not a font program");
     TestFontImpl& impl = Make("/FontFile2 4 0 R");
-    EXPECT_FALSE(impl.LoadFont());
     EXPECT_TRUE(m_font.IsEmbedded());
+    EXPECT_FALSE(impl.LoadFont());
+    EXPECT_FALSE(m_font.IsEmbedded());
     std::vector<std::uint8_t> operators;
     std::vector<double> points;
     EXPECT_FALSE(m_font.GetGlyphPath('A', operators, points, false));
@@ -370,7 +357,8 @@ TEST_F(FontImplTest, ACffOpenTypeWithoutCharacterMapOpensFromItsCffTable) {
     std::vector<std::uint8_t> operators;
     std::vector<double> points;
     EXPECT_TRUE(impl.GetGlyphPathByName("A", operators, points, false, nullptr));
-    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 2, 2, 6}), operators);
+    // The triangle: its third side is the close.
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 2, 6}), operators);
 }
 
 }  // namespace

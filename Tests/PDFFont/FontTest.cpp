@@ -90,12 +90,12 @@ private:
 TEST(Font, TheFactoryPathAndACachedResourceThatIsNoFont) {
     FontTestDoc doc;
     doc.Object(2, "<< /Type /Font /BaseFont /Arial >>")
-        .Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Arial >>")
+        .Object(3, "<< /Type /Font /Subtype /Type3 /FontMatrix [1 0 0 1 0 0] >>")
         .Object(4, "<< /Type /Font /Subtype /Type1 >>")
         .Open();
     EXPECT_EQ("The dictionary does not contain required key: Subtype",
               CaughtMessage([&] { Font font(doc.Get(2)); }));
-    // No font kind is built yet.
+    // Type 3 fonts are not built yet.
     EXPECT_EQ("Bad font", CaughtMessage([&] { Font font(doc.Get(3)); }));
 
     SDF::ResourceHandle other;
