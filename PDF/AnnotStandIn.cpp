@@ -3,10 +3,14 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "Common/StdStringStream.h"
+#include "Common/Warning.h"
+#include "Common/WorkerVarJson.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/ObjCompare.h"
 
 namespace qel {
 namespace PDF {
@@ -16,19 +20,21 @@ bool Annot::IsValid() const {
 }
 
 Rect Annot::GetPlacementRect(const Annot& annot, const Page&) {
-    Rect rect;
-    SDF::Obj* const array = annot.IsValid() ? annot.mp_annot->FindObj(SDF::Name("Rect")) : nullptr;
-    if (SDF::ObjIsArray(array) && array->Size() >= 4) {
-        double values[4] = {0, 0, 0, 0};
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            const SDF::Obj* const value = array->GetAt(i);
-            values[i] = SDF::ObjIsNumber(value) ? value->GetNumber() : 0;
-        }
-        rect.Set(values[0], values[1], values[2], values[3]);
-    }
-    rect.Normalize();
-    return rect;
+    return annot.IsValid() ? annot.GetRect() : Rect();
 }
+
+namespace {
+
+// The standard "Subtype" names in the order of their types.
+constexpr const char* kSubtypeNames[] = {
+    "Text",    "Link",     "FreeText",   "Line",        "Square",         "Circle",
+    "Polygon", "PolyLine", "Highlight",  "Underline",   "Squiggly",       "StrikeOut",
+    "Stamp",   "Caret",    "Ink",        "Popup",       "FileAttachment", "Sound",
+    "Movie",   "Widget",   "Screen",     "PrinterMark", "TrapNet",        "Watermark",
+    "3D",      "Redact",   "Projection", "RichMedia",
+};
+
+}  // namespace
 
 Annot::Type Annot::GetType() const {
     if (!IsValid()) {
@@ -40,14 +46,10 @@ Annot::Type Annot::GetType() const {
         return e_Unknown;
     }
     const char* name = subtype->GetName();
-    if (std::strcmp(name, "Link") == 0) {
-        return e_Link;
-    }
-    if (std::strcmp(name, "Widget") == 0) {
-        return e_Widget;
-    }
-    if (std::strcmp(name, "Screen") == 0) {
-        return e_Screen;
+    for (std::int32_t type = 0; type < e_Unknown; ++type) {
+        if (std::strcmp(name, kSubtypeNames[type]) == 0) {
+            return static_cast<Type>(type);
+        }
     }
     return e_Unknown;
 }
@@ -110,6 +112,73 @@ void Annot::AddDefaultApp(SDF::Obj* stream, double x1, double y1, double x2, dou
     stream->PutRect("BBox", x1, y1, x2, y2);
 }
 
+Rect Annot::GetRect() const {
+    Rect rect;
+    SDF::Obj* const array = mp_annot->FindObj(SDF::Name("Rect"));
+    if (SDF::ObjIsArray(array) && array->Size() >= 4) {
+        double values[4] = {0, 0, 0, 0};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const SDF::Obj* const value = array->GetAt(i);
+            values[i] = SDF::ObjIsNumber(value) ? value->GetNumber() : 0;
+        }
+        rect.Set(values[0], values[1], values[2], values[3]);
+    }
+    rect.Normalize();
+    return rect;
+}
+
+namespace {
+
+constexpr const char* kCustomDataKey = "QelCustomData";
+
+// The custom data as a JSON tree; an empty value when there is none or it is no string.
+WorkerVar ReadCustomData(SDF::Obj* annot) {
+    SDF::Obj* data = annot->FindObj(SDF::Name(kCustomDataKey));
+    if (!SDF::ObjIsString(data)) {
+        return WorkerVar();
+    }
+    UString text;
+    data->GetAsPDFText(text);
+    const std::string utf8 = text.ConvertToUtf8();
+    return ParseJsonToWorkerVar(StringRef(utf8.data(), static_cast<std::uint32_t>(utf8.size())));
+}
+
+}  // namespace
+
+UString Annot::GetCustomData(const UString& key) const {
+    if (!IsValid()) {
+        throw Common::FormatException("this->IsValid()", 0, "PDF/Annot", "GetCustomData",
+                                      "Operation on invalid object");
+    }
+    const WorkerVar data = ReadCustomData(mp_annot);
+    const std::string name = key.ConvertToUtf8();
+    const WorkerVar value =
+        data.DictGetByName(StringRef(name.data(), static_cast<std::uint32_t>(name.size())));
+    if (value.GetKind() != WorkerVar::e_string) {
+        return UString();
+    }
+    return UString(value.GetStringRef());
+}
+
+void Annot::DeleteCustomData(const UString& key) const {
+    if (!IsValid()) {
+        return;
+    }
+    WorkerVar data = ReadCustomData(mp_annot);
+    if (data.AsDict() == nullptr) {
+        return;
+    }
+    const std::string name = key.ConvertToUtf8();
+    data.DictEraseByName(StringRef(name.data(), static_cast<std::uint32_t>(name.size())));
+    if (data.DictSize() == 0) {
+        mp_annot->Erase(SDF::Name(kCustomDataKey));
+        return;
+    }
+    StdStringStream stream;
+    const StringRef json = WriteJsonCompact(data, stream);
+    mp_annot->PutText(kCustomDataKey, UString(json));
+}
+
 namespace Annots {
 
 SDF::Obj* Widget::GetField() const {
@@ -122,5 +191,64 @@ SDF::Obj* Widget::GetField() const {
 }
 
 }  // namespace Annots
+
+namespace {
+
+// The entries a difference score passes over: where the annotation stands in its document,
+// its appearance, the custom data (whose structure identifier the merge takes out), and what
+// the record carries for the merge alone.
+bool IsPassedOverByScore(const char* key) {
+    for (const char* passed : {"P", "Parent", "Popup", "StructParent", "AP", "QelCustomData",
+                               "Page", "Aprefs", "imagedata"}) {
+        if (std::strcmp(key, passed) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::int32_t AnnotComparisonContext::GetDifferenceScore(SDF::Obj* doc_annot,
+                                                        SDF::Obj* record) const {
+    if (!SDF::ObjIsDict(doc_annot) || !SDF::ObjIsDict(record)) {
+        return 0;
+    }
+    // An entry whose value counts as absent (null, a reference to a free object) is absent.
+    std::int32_t score = 0;
+    for (SDF::DictIterator pos = doc_annot->DictBegin(); pos.HasNext(); pos.Next()) {
+        const SDF::Name& key = *pos.Key();
+        SDF::Obj* value = doc_annot->FindObj(key);
+        if (value == nullptr || IsPassedOverByScore(key.GetName())) {
+            continue;
+        }
+        SDF::Obj* other = record->FindObj(key);
+        SDF::ObjCompareOptions options(m_tolerance);
+        if (other == nullptr || !value->IsEqualDeep(other, true, options)) {
+            ++score;
+        }
+    }
+    for (SDF::DictIterator pos = record->DictBegin(); pos.HasNext(); pos.Next()) {
+        const SDF::Name& key = *pos.Key();
+        if (!IsPassedOverByScore(key.GetName()) && record->FindObj(key) != nullptr &&
+            doc_annot->FindObj(key) == nullptr) {
+            ++score;
+        }
+    }
+    return score;
+}
+
+void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc&, SDF::Obj* annot) {
+    if (!SDF::ObjIsDict(annot) || !annot->HasKey("imagedata")) {
+        return;
+    }
+    annot->Erase(SDF::Name("imagedata"));
+    if (annot->FindObj(SDF::Name("AP")) != nullptr) {
+        return;
+    }
+    Common::ReportWarning("false", 0, "PDF/Annot", "IMPL_QEL_FDFDocPutAP",
+                          "Image data of XFDF cannot be turned into an appearance");
+}
+
 }  // namespace PDF
 }  // namespace qel

@@ -1,6 +1,7 @@
 // Stand-in for what page import and the XFDF merge need of the annotations subsystem until it
-// exists: the annotation handle with its validity, its type (as far as import tells types
-// apart), its optional content and its appearance streams, and the field of a widget.
+// exists: the annotation handle with its validity, its type, its optional content, rectangle
+// (and where its appearance is placed), custom data and appearance streams, the field of a widget,
+// the comparison contexts of the XFDF merge and the appearance from XFDF image data.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 namespace qel {
 namespace SDF {
 class Obj;
-}
+class SDFDoc;
+}  // namespace SDF
 
 namespace PDF {
 
@@ -19,11 +21,36 @@ class Page;
 
 class Annot {
 public:
-    // The annotation types import tells apart; every other "Subtype" is e_Unknown.
+    // The types of the standard "Subtype" names; every other "Subtype" is e_Unknown.
     enum Type : std::int32_t {
+        e_Text = 0,
         e_Link = 1,
+        e_FreeText = 2,
+        e_Line = 3,
+        e_Square = 4,
+        e_Circle = 5,
+        e_Polygon = 6,
+        e_Polyline = 7,
+        e_Highlight = 8,
+        e_Underline = 9,
+        e_Squiggly = 10,
+        e_StrikeOut = 11,
+        e_Stamp = 12,
+        e_Caret = 13,
+        e_Ink = 14,
+        e_Popup = 15,
+        e_FileAttachment = 16,
+        e_Sound = 17,
+        e_Movie = 18,
         e_Widget = 19,
         e_Screen = 20,
+        e_PrinterMark = 21,
+        e_TrapNet = 22,
+        e_Watermark = 23,
+        e_3D = 24,
+        e_Redact = 25,
+        e_Projection = 26,
+        e_RichMedia = 27,
         e_Unknown = 28,
     };
 
@@ -66,6 +93,20 @@ public:
     // empty for an object that is not a string (AnnotRichContents.cpp).
     static UString RichContentsToPlainText(const SDF::Obj* rich_contents);
 
+    // "Rect" normalised, an item that is no number read as 0; (0, 0, 0, 0) without a "Rect" of
+    // four items.
+    Rect GetRect() const;
+    // The string value under `key` in the custom data (a JSON object as the text string
+    // "QelCustomData"); empty when there is none or the custom data is no JSON object. Raises
+    // "Operation on invalid object" on an invalid handle.
+    UString GetCustomData(const UString& key) const;
+    // Removes `key` from the custom data, and "QelCustomData" itself when nothing is left;
+    // nothing when the custom data is no JSON object.
+    void DeleteCustomData(const UString& key) const;
+    // Regenerates the appearance after the XFDF merge changed the annotation. Appearances
+    // cannot be generated yet: the annotation keeps the appearance it has.
+    void RefreshAppearance() const {}
+
 private:
     SDF::Obj* mp_annot;
 };
@@ -82,5 +123,38 @@ public:
 };
 
 }  // namespace Annots
+
+// How the XFDF merge compares an annotation of the document with an annotation record: a
+// difference score (0: the same) and what a replacement keeps of the annotation it replaces,
+// in one kind for widgets and one for every other annotation.
+class AnnotComparisonContext {
+public:
+    enum Kind : std::int32_t {
+        e_annotation = 0,
+        e_widget = 1,
+    };
+
+    AnnotComparisonContext(Kind kind, double tolerance) : m_kind(kind), m_tolerance(tolerance) {}
+
+    Kind GetKind() const { return m_kind; }
+    // The number of entries in which the two dictionaries differ: an entry that only one of
+    // them has, or whose values are not deeply equal (numbers within the tolerance). The entries
+    // that place an annotation in its document ("P", "Parent", "Popup", "StructParent"), its
+    // appearance ("AP"), its custom data ("QelCustomData") and the record's own entries of the
+    // merge ("Page", "Aprefs", "imagedata") take no part. 0 when either is no dictionary.
+    std::int32_t GetDifferenceScore(SDF::Obj* doc_annot, SDF::Obj* record) const;
+    // Gives the replacement what it keeps of the annotation it replaces: nothing yet.
+    void TransferKeptProperties(SDF::Obj* /*old_annot*/, SDF::Obj* /*new_annot*/) const {}
+
+private:
+    Kind m_kind;
+    double m_tolerance;
+};
+
+// Builds the annotation's appearance from its "imagedata" entry, which it erases. An
+// annotation that has /AP keeps it. Image data cannot be decoded yet: without /AP the warning
+// "Image data of XFDF cannot be turned into an appearance" is reported and nothing else changes.
+void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc& doc, SDF::Obj* annot);
+
 }  // namespace PDF
 }  // namespace qel

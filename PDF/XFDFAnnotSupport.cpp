@@ -1,17 +1,26 @@
 #include "PDF/XFDFAnnotSupport.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
+#include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/Rect.h"
+#include "PDF/Struct/StructTreeImport.h"
+#include "PDF/WidgetFieldUpdateStandIn.h"
+#include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/ObjCompare.h"
 #include "SDF/SDFLinarDoc.h"
+#include "SDF/XRefTable.h"
 
 namespace qel {
 namespace PDF {
@@ -22,6 +31,11 @@ namespace {
 constexpr double kAppearanceTolerance = 0.006;
 constexpr std::uint32_t kReadBlock = 2048;
 constexpr std::uint32_t kFlateBufferSize = 4096;
+// The mark of an /AP built from a record's image data.
+constexpr const char* kFromImageKey = "__qelFromImage";
+// The largest difference score a referenced annotation may have from the record when the new
+// annotation has no appearance of its own.
+constexpr std::int32_t kLooseScoreBound = 2;
 
 // The decoded data of every usable stream of the array, one after another, with a line feed
 // between two streams so that their operators stay apart (a page's content streams divide only
@@ -49,7 +63,260 @@ std::string JoinDecodedStreams(SDF::Obj* streams) {
     return data;
 }
 
+// The indirect object that is `obj` (or holds it as its value); none for a direct object inside
+// a container.
+SDF::Indirect* AsIndirect(SDF::Obj* obj) {
+    SDF::Indirect* owner = obj != nullptr ? obj->GetIndirectObj() : nullptr;
+    if (owner == nullptr || (owner != obj && owner->GetDirectObj(false) != obj)) {
+        return nullptr;
+    }
+    return owner;
+}
+
+bool IsWidgetRecord(SDF::Obj* record) {
+    SDF::Obj* subtype = record->FindObj(SDF::Name("Subtype"));
+    return SDF::ObjIsName(subtype) && std::strcmp(subtype->GetName(), "Widget") == 0;
+}
+
+AnnotComparisonContext ContextFor(SDF::Obj* record) {
+    return AnnotComparisonContext(IsWidgetRecord(record) ? AnnotComparisonContext::e_widget
+                                                         : AnnotComparisonContext::e_annotation,
+                                  kAppearanceTolerance);
+}
+
+// The whole number `obj` holds, when it is a number within [low, high].
+bool WholeNumber(SDF::Obj* obj, double low, double high, double& value) {
+    if (!SDF::ObjIsNumber(obj)) {
+        return false;
+    }
+    value = obj->GetNumber();
+    return value >= low && value <= high && value == std::floor(value);
+}
+
+// The dictionary of `doc` an appearance-reference record names: its "ObjNum" an entry of the
+// table above 0 that is in use, its generation the low 16 bits of "GenNum". None otherwise.
+SDF::Obj* ReferencedDict(SDF::SDFDoc& doc, SDF::Obj* ref) {
+    double number = 0;
+    double generation = 0;
+    const double table_size = doc.GetXRef().GetSize();
+    if (!WholeNumber(ref->FindObj(SDF::Name("ObjNum")), 1, table_size - 1, number) ||
+        !WholeNumber(ref->FindObj(SDF::Name("GenNum")), -9007199254740992.0, 9007199254740992.0,
+                     generation)) {
+        return nullptr;
+    }
+    SDF::Indirect* entry = doc.GetEntryOrNull(static_cast<std::uint32_t>(number));
+    if (entry == nullptr || entry->IsFree() ||
+        entry->GetGenNum() != (static_cast<std::int64_t>(generation) & 0xFFFF) ||
+        !SDF::ObjIsDict(entry)) {
+        return nullptr;
+    }
+    return entry;
+}
+
+Annot::AppearanceKind KindOf(SDF::Obj* ref) {
+    const std::string state = ObjToStdString(ref->FindObj(SDF::Name("AnnotState")));
+    if (state == "Down") {
+        return Annot::e_down;
+    }
+    return state == "Rollover" ? Annot::e_rollover : Annot::e_normal;
+}
+
+// Makes `annot`'s appearance of the kind and state the very stream `source` has there, unless
+// `annot` has a deeply equal one already.
+void ShareAppearance(SDF::Obj* source, SDF::Obj* annot, Annot::AppearanceKind kind,
+                     const char* state) {
+    SDF::Obj* stream = Annot(source).GetAppearance(kind, state);
+    SDF::Indirect* shared = SDF::ObjIsStream(stream) ? AsIndirect(stream) : nullptr;
+    if (shared == nullptr) {
+        return;
+    }
+    const Annot target(annot);
+    SDF::Obj* current = target.GetAppearance(kind, state);
+    SDF::ObjCompareOptions options(kAppearanceTolerance);
+    if (current != nullptr && current->IsEqualDeep(stream, true, options)) {
+        return;
+    }
+    target.SetAppearanceForState(shared, kind, state);
+}
+
+// The index of the entry of `annots` that is `annot`, or kNotFound.
+std::uint32_t IndexOf(SDF::Obj* annots, SDF::Obj* annot) {
+    for (std::uint32_t i = 0; i < annots->Size(); ++i) {
+        if (annots->GetAt(i)->IsEqual(annot)) {
+            return i;
+        }
+    }
+    return SDF::Obj::kNotFound;
+}
+
+// Whether an entry of `annots` other than `except` names `popup` as its /Popup.
+bool IsPopupOfAnother(SDF::Obj* annots, SDF::Obj* popup, SDF::Obj* except) {
+    for (std::uint32_t i = 0; i < annots->Size(); ++i) {
+        SDF::Obj* entry = annots->GetAt(i);
+        if (!SDF::ObjIsDict(entry) || entry->IsEqual(except)) {
+            continue;
+        }
+        SDF::Obj* other_popup = entry->FindObj(SDF::Name("Popup"));
+        if (other_popup != nullptr && other_popup->IsEqual(popup)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Puts the popup of the new annotation into the page's annotations: in the place of the old
+// annotation's popup when that stands there and no other annotation of the page uses it, else
+// after the index (appended without an old annotation). A direct popup becomes an indirect
+// object first.
+void PlacePopup(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* old_annot, std::uint32_t index,
+                SDF::Obj* annots) {
+    SDF::Obj* popup = annot->FindObj(SDF::Name("Popup"));
+    if (!SDF::ObjIsDict(popup) || popup->IsEqual(annot)) {
+        return;
+    }
+    SDF::Indirect* entry = AsIndirect(popup);
+    if (entry == nullptr || entry->GetDoc() != &doc) {
+        entry = doc.AddObj(popup->Clone());
+        annot->Put(SDF::Name("Popup"), entry);
+    }
+    SDF::Obj* old_popup = old_annot != nullptr ? old_annot->FindObj(SDF::Name("Popup")) : nullptr;
+    std::uint32_t old_index = SDF::Obj::kNotFound;
+    if (SDF::ObjIsDict(old_popup) && !old_popup->IsEqual(old_annot) &&
+        !IsPopupOfAnother(annots, old_popup, old_annot)) {
+        old_index = IndexOf(annots, old_popup);
+    }
+    if (old_index != SDF::Obj::kNotFound) {
+        annots->Replace(old_index, entry);
+    } else if (old_annot != nullptr) {
+        annots->Insert(index + 1, entry);
+    } else {
+        annots->PushBack(entry);
+    }
+    entry->PutName("Type", "Annot");
+    entry->Erase(SDF::Name("Page"));
+    entry->Put(SDF::Name("Parent"), annot);
+}
+
+// Applies one appearance-reference record (without "FileName") to `annot`.
+void ApplyAppearanceRef(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record, SDF::Obj* ref,
+                        const AnnotComparisonContext& context, std::int32_t bound) {
+    SDF::Obj* target = ReferencedDict(doc, ref);
+    if (target == nullptr || (target->FindObj(SDF::Name("AP")) != nullptr &&
+                              context.GetDifferenceScore(target, record) > bound)) {
+        return;
+    }
+    const Annot::AppearanceKind kind = KindOf(ref);
+    const std::string state = ObjToStdString(ref->FindObj(SDF::Name("AppearanceState")));
+    const char* state_name = state.empty() ? nullptr : state.c_str();
+    SDF::Obj* type = target->FindObj(SDF::Name("Type"));
+    if (SDF::ObjIsName(type) && std::strcmp(type->GetName(), "Page") == 0) {
+        AppearanceFromPage(target, annot, kind, state_name, doc);
+    } else if (Annot(target).GetType() != Annot::e_Unknown) {
+        ShareAppearance(target, annot, kind, state_name);
+    }
+}
+
 }  // namespace
+
+SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* annots,
+                              std::int32_t index, SDF::Obj* page, const ModifyAnnotOptions& options,
+                              AnnotPageCollector* collector) {
+    if (!SDF::ObjIsDict(record)) {
+        return nullptr;
+    }
+    if (!SDF::ObjIsArray(annots)) {
+        annots = SDF::ObjIsDict(page) ? page->FindObj(SDF::Name("Annots")) : nullptr;
+    }
+    if (!SDF::ObjIsArray(annots) && !SDF::ObjIsDict(page)) {
+        // Nowhere to put the annotation.
+        return nullptr;
+    }
+    const AnnotComparisonContext context = ContextFor(record);
+    SDF::Obj* old_annot = nullptr;
+    if (SDF::ObjIsArray(annots) && index >= 0 &&
+        static_cast<std::uint32_t>(index) < annots->Size()) {
+        SDF::Obj* entry = annots->GetAt(static_cast<std::uint32_t>(index));
+        old_annot = SDF::ObjIsDict(entry) ? entry : nullptr;
+    }
+    const bool overridden = options.m_in_add || options.m_in_modify || options.m_in_delete;
+    if (old_annot != nullptr && !overridden && context.GetDifferenceScore(old_annot, record) == 0) {
+        return nullptr;
+    }
+
+    Struct::LinkAnnotByStructNodeID(doc, record);
+    SDF::Indirect* annot = doc.ImportObj(record);
+    // The record's page number is the reader's; the annotation names its page by /P.
+    annot->Erase(SDF::Name("Page"));
+    if (SDF::Indirect* page_ref = AsIndirect(page)) {
+        annot->Put(SDF::Name("P"), page_ref);
+    }
+    context.TransferKeptProperties(old_annot, annot);
+    // The appearance from image data comes first, so that the references below see its mark
+    // (and take it away again).
+    if (annot->HasKey("imagedata")) {
+        IMPL_QEL_FDFDocPutAP(doc, annot);
+        SDF::Obj* ap = annot->FindObj(SDF::Name("AP"));
+        if (SDF::ObjIsDict(ap)) {
+            ap->PutBool(kFromImageKey, true);
+        }
+    }
+    ApplyAppearanceRefs(doc, annot, record);
+    UpdateFieldsAndRefreshWidgetAPEntry(doc, annot);
+    if (old_annot != nullptr && context.GetKind() == AnnotComparisonContext::e_widget) {
+        RemoveAcroformReferences(Field(old_annot));
+    }
+
+    if (!SDF::ObjIsArray(annots)) {
+        annots = page->PutArray("Annots");
+    }
+    PlacePopup(doc, annot, old_annot, static_cast<std::uint32_t>(index), annots);
+    if (old_annot != nullptr) {
+        if (options.mp_replaced_rects != nullptr) {
+            options.mp_replaced_rects->push_back({Annot(old_annot).GetRect(), options.m_rect_page});
+        }
+        annots->Replace(static_cast<std::uint32_t>(index), annot);
+    } else {
+        annots->PushBack(annot);
+    }
+    if (options.m_refresh_appearance) {
+        Annot(annot).RefreshAppearance();
+    }
+    if (collector != nullptr) {
+        RecordAnnotPage(*collector, annot);
+    }
+    return annot;
+}
+
+void ApplyAppearanceRefs(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record) {
+    if (!SDF::ObjIsDict(annot) || !SDF::ObjIsDict(record)) {
+        return;
+    }
+    std::int32_t bound = kLooseScoreBound;
+    if (SDF::Obj* ap = annot->FindObj(SDF::Name("AP"))) {
+        if (!SDF::ObjIsDict(ap) || !ap->HasKey(kFromImageKey)) {
+            return;
+        }
+        ap->Erase(SDF::Name(kFromImageKey));
+        bound = 0;
+    }
+    SDF::Obj* refs = record->FindObj(SDF::Name("Aprefs"));
+    if (!SDF::ObjIsArray(refs)) {
+        return;
+    }
+    const AnnotComparisonContext context = ContextFor(record);
+    for (std::uint32_t i = 0; i < refs->Size(); ++i) {
+        SDF::Obj* ref = refs->GetAt(i);
+        if (!SDF::ObjIsDict(ref) || ref->HasKey("FileName")) {
+            continue;
+        }
+        // A reference whose object cannot be read (content in an unknown filter, say) is passed
+        // over like any other unusable one; the annotation changes only once it succeeds.
+        try {
+            ApplyAppearanceRef(doc, annot, record, ref, context, bound);
+        } catch (const Common::Exception&) {
+        }
+    }
+}
 
 void AppearanceFromPage(SDF::Obj* page, SDF::Obj* annot, Annot::AppearanceKind kind,
                         const char* state, SDF::SDFDoc& doc) {

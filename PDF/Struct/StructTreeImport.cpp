@@ -9,8 +9,11 @@
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "Common/KeyDeduplicator.h"
+#include "Common/UString.h"
 #include "Common/Warning.h"
+#include "PDF/AnnotStandIn.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/Struct/ElementBinding.h"
 #include "PDF/Struct/PageStructProcessor.h"
 #include "PDF/Struct/SElement.h"
 #include "PDF/Struct/StructTreeLookup.h"
@@ -386,6 +389,29 @@ void ImportStructTree(SDF::SDFDoc& target, const StructImport& import) {
     }
     SDF::Obj* mark_info = CatalogOf(target)->PutDict("MarkInfo");
     mark_info->PutBool("Marked", true);
+}
+
+void LinkAnnotByStructNodeID(SDF::SDFDoc& doc, SDF::Obj* annot) {
+    const Annot handle(annot);
+    const UString key(StringRef("StructNodeID"));
+    const std::string id = handle.GetCustomData(key).ConvertToUtf8();
+    if (id.empty()) {
+        return;
+    }
+    handle.DeleteCustomData(key);
+    SDF::Obj* trailer = doc.GetTrailer();
+    SDF::Obj* catalog = trailer != nullptr ? trailer->FindObj(SDF::Name("Root")) : nullptr;
+    SDF::Obj* root =
+        SDF::ObjIsDict(catalog) ? catalog->FindObj(SDF::Name("StructTreeRoot")) : nullptr;
+    if (!SDF::ObjIsDict(root)) {
+        return;
+    }
+    const StructElementBinding hit =
+        FindIDTreeValue(root, reinterpret_cast<const std::uint8_t*>(id.data()),
+                        static_cast<std::uint32_t>(id.size()));
+    if (SDF::ObjIsDict(hit.m_element)) {
+        AddParentTreeEntry(*root, hit.m_element, annot);
+    }
 }
 
 }  // namespace Struct

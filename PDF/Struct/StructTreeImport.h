@@ -61,6 +61,12 @@ void MergeRoleMap(SDF::Obj& root, const StructImport& import);
 // The whole structure step; nothing when no top-level element is to be imported.
 void ImportStructTree(SDF::SDFDoc& target, const StructImport& import);
 
+// Takes the structure identifier an annotation record keeps in its custom data under
+// "StructNodeID" out of it and, when the document's structure tree root is a dictionary whose
+// "IDTree" holds that identifier for a structure element, gives the annotation a
+// "StructParent" naming the element. Nothing for an empty identifier.
+void LinkAnnotByStructNodeID(SDF::SDFDoc& doc, SDF::Obj* annot);
+
 }  // namespace Struct
 }  // namespace PDF
 }  // namespace qel

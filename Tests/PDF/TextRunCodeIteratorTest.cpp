@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Font/Font.h"
+#include "SDF/Indirect.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/Str.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+
 namespace qel {
 namespace PDF {
 namespace {
@@ -87,6 +95,32 @@ TEST(TextRunCodeIterator, Equality) {
     ++a;
     EXPECT_TRUE(a == TextRunCodeIterator());
     EXPECT_TRUE(a != b);
+}
+
+// The builder's iterator runs over the codes it measured, each at its glyph's position from
+// the run's start (size 10, widths 600, 500, 400).
+TEST(TextRunCodeIterator, OverTheTextElementBeingBuilt) {
+    const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(TestSupport::MakePdf(
+        {{1, "<< /Type /Catalog >>"},
+         {2,
+          "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 97 /LastChar "
+          "99 /Widths [600 500 400] >>"}},
+        "/Root 1 0 R"));
+    ElementBuilderImpl text;
+    text.Reset();
+    text.GetGStateImpl().SetFont(Font(doc->GetEntryOrNull(2)), 10);
+    const std::uint8_t bytes[] = {'a', 'b', 'c'};
+    SDF::Str run(bytes, 3);
+    text.MakeTextRun(&run);
+    std::vector<std::uint32_t> codes;
+    std::vector<double> x;
+    for (TextRunCodeIterator it = text.CharactersBegin(); !it.AtEnd(); ++it) {
+        codes.push_back(it.GetCode());
+        x.push_back(it.GetPosition().x - text.CharactersBegin().GetPosition().x);
+        EXPECT_EQ(1u, it.GetCodeWidth());
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{'a', 'b', 'c'}), codes);
+    EXPECT_EQ((std::vector<double>{0, 6, 11}), x);
 }
 
 }  // namespace
