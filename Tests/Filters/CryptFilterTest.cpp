@@ -111,11 +111,15 @@ TEST(CryptFilterTest, RC4MatchesKnownAnswerAndOpenSSLAcrossWindows) {
     EXPECT_EQ((Bytes{0xbb, 0xf3, 0x16, 0xe8, 0xd9, 0x40, 0xaf, 0x0a, 0xd3}),
               Rc4WithFilter(key, plain, 2));
 
-    // OpenSSL keeps RC4 in its legacy provider.
-    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+    // OpenSSL keeps RC4 in its legacy provider. The providers are loaded into a library context of
+    // this test's own: unloading them from the process-wide context would also take away the
+    // default provider, and with it the random bytes, from every later test of the process.
+    OSSL_LIB_CTX* const context = OSSL_LIB_CTX_new();
+    ASSERT_NE(nullptr, context);
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(context, "legacy");
+    OSSL_PROVIDER* standard = OSSL_PROVIDER_load(context, "default");
     ASSERT_NE(nullptr, legacy);
-    EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", nullptr);
+    EVP_CIPHER* rc4 = EVP_CIPHER_fetch(context, "RC4", nullptr);
     ASSERT_NE(nullptr, rc4);
     const Bytes data = RandomBytes(5000, 4);
     const Bytes expected = OpenSSLCipher(rc4, true, kKey16, Bytes(), data);
@@ -127,6 +131,7 @@ TEST(CryptFilterTest, RC4MatchesKnownAnswerAndOpenSSLAcrossWindows) {
     EVP_CIPHER_free(rc4);
     OSSL_PROVIDER_unload(standard);
     OSSL_PROVIDER_unload(legacy);
+    OSSL_LIB_CTX_free(context);
 }
 
 TEST(CryptFilterTest, AESDecryptReadsOpenSSLStreamsOfEveryLength) {
