@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Common/Exception.h"
 #include "Common/StringRef.h"
 #include "Common/Warning.h"
 #include "Expat/XMLParser.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr const char* kFile = "PDF/XFAParser";
 // The data element as the parser names it: the XFA data namespace, "@" and the local name.
 constexpr const char* kDataElement = "http://www.xfa.org/schema/xfa-data/1.0/@data";
+
+// Data elements nested deeper than this below the data element end the import.
+constexpr std::size_t kMaxDataDepth = 256;
 
 // Names are handled as code units, compared by length and unit by unit.
 using Units = std::u16string;
@@ -103,9 +107,25 @@ public:
         }
     }
 
-    void Walk(XML::XMLParser& parser);
+    // Walks the packet; the text of a run of pieces is in the map also when the walk raises.
+    void Walk(XML::XMLParser& parser) {
+        try {
+            WalkData(parser);
+        } catch (...) {
+            FlushRun();
+            throw;
+        }
+        FlushRun();
+    }
 
 private:
+    void WalkData(XML::XMLParser& parser);
+    // Puts the text of the run of pieces into the map; nothing when no run is open.
+    void FlushRun();
+    void ForgetRemembered() {
+        FlushRun();
+        m_remembered.clear();
+    }
     void EnterElement(const std::string& element_name, std::int32_t level);
     // The full name of the field that the data path `joined` belongs to; false when none.
     bool Resolve(const Units& joined, UString& full_name);
@@ -124,9 +144,23 @@ private:
     std::map<UString, Units, SDF::UStringLess> m_resolved;
     // The joined path of the last piece handled.
     Units m_remembered;
+    // The text of the field `m_run_field` while its value comes in pieces (one run of text that
+    // the parser delivers in several pieces is gathered here, not rewritten into the map at
+    // every piece).
+    bool m_run_open = false;
+    UString m_run_field;
+    UString m_run_text;
 };
 
-void DatasetsImport::Walk(XML::XMLParser& parser) {
+void DatasetsImport::FlushRun() {
+    if (!m_run_open) {
+        return;
+    }
+    m_run_open = false;
+    m_pending[m_run_field] = std::make_unique<SDF::Str>(m_run_text);
+}
+
+void DatasetsImport::WalkData(XML::XMLParser& parser) {
     ++parser.m_target_depth;
     while (parser.Advance()) {
         if (parser.m_element_name == kDataElement) {
@@ -166,7 +200,7 @@ void DatasetsImport::Walk(XML::XMLParser& parser) {
             if (!handled) {
                 ProcessChildElementAndValue(nullptr);
             }
-            m_remembered.clear();
+            ForgetRemembered();
             after_empty_element = false;
             if (--parser.m_target_depth <= 0) {
                 return;
@@ -182,6 +216,10 @@ void DatasetsImport::EnterElement(const std::string& element_name, std::int32_t 
             name.push_back(u'\\');
         }
         name.push_back(unit);
+    }
+    if (m_path.size() >= kMaxDataDepth && m_previous_level < level) {
+        throw Common::FormatException("false", 186, kFile, "ImportXFADatasets",
+                                      "XFA data nest too deeply");
     }
     if (m_previous_level > level) {
         const auto drop = static_cast<std::size_t>(m_previous_level - level);
@@ -268,25 +306,29 @@ void DatasetsImport::ProcessChildElementAndValue(const UString* text) {
         Common::ReportWarning("false", 231, kFile, "ProcessChildElementAndValue", message.c_str());
         return;
     }
-    const auto entry = m_pending.find(field_name);
     if (joined == m_remembered) {
         // One run of text delivered in several pieces.
         if (text != nullptr) {
-            if (entry != m_pending.end() && entry->second->IsString()) {
-                UString value;
-                entry->second->GetAsPDFText(value);
-                entry->second->SetString(value + *text);
-            } else {
-                m_pending[field_name] = std::make_unique<SDF::Str>(*text);
+            if (!m_run_open) {
+                const auto entry = m_pending.find(field_name);
+                m_run_text = UString();
+                if (entry != m_pending.end() && entry->second->IsString()) {
+                    entry->second->GetAsPDFText(m_run_text);
+                }
+                m_run_field = field_name;
+                m_run_open = true;
             }
+            m_run_text.Append(*text);
         }
         return;
     }
+    FlushRun();
     const auto resolved = m_resolved.find(field_name);
     if (resolved != m_resolved.end() && resolved->second.size() >= joined.size()) {
         m_remembered.clear();
         return;
     }
+    const auto entry = m_pending.find(field_name);
     if (entry != m_pending.end()) {
         if (text == nullptr) {
             m_pending.erase(entry);

@@ -146,6 +146,19 @@ TEST(XFAParserTest, DamagedPacketsRaiseAndKeepWhatWasRead) {
     EXPECT_THROW(Import(doc, Packet("<form1><a>1</a><b></form1>"), pending), Common::Exception);
     ASSERT_EQ(1u, pending.size());
     EXPECT_EQ("1", TextOf(pending.begin()->second.get()));
+    // Data nested without end are refused before they cost more than a bounded walk.
+    std::string deep;
+    for (int i = 0; i < 300; ++i) {
+        deep += "<d>";
+    }
+    SDF::PendingFieldValues nested;
+    try {
+        Import(doc, Packet("<form1><a>2</a>" + deep), nested);
+        ADD_FAILURE();
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("XFA data nest too deeply", e.GetMessage());
+    }
+    ASSERT_EQ(1u, nested.size());
     // No data element: the walk reads past the end of the input.
     SDF::PendingFieldValues none;
     EXPECT_THROW(Import(doc, "<xfa:datasets xmlns:xfa=\"urn:other\"/>", none), Common::Exception);
