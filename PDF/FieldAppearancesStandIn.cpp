@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "Common/WorkerVar.h"
 #include "Common/WorkerVarJson.h"
 #include "Filters/Filter.h"
+#include "Filters/PDFNumberText.h"
 #include "PDF/AnnotStandIn.h"
 #include "PDF/Field.h"
 #include "PDF/PDFDoc.h"
@@ -38,9 +39,8 @@ constexpr double kLargestAutoSize = 12;
 constexpr double kDescent = 0.22;
 
 std::string FormatNumber(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4g", value);
-    return buffer;
+    char buffer[64];
+    return FormatReal(value, buffer, sizeof buffer);
 }
 
 // The text as a PDF literal string in PDFDocEncoding ("?" for what it cannot hold).
@@ -144,6 +144,56 @@ SDF::Obj* NewAppearance(SDF::Obj* widget, const std::string& content, double wid
     return stream;
 }
 
+// The colour operator of a colour array of 1, 3 or 4 numbers (`stroke`: the stroking one);
+// empty for anything else, also for an empty array (transparent).
+std::string ColourOperator(const SDF::Obj* colour, bool stroke) {
+    if (!SDF::ObjIsArray(colour)) {
+        return std::string();
+    }
+    const std::uint32_t count = colour->Size();
+    const char* op = nullptr;
+    if (count == 1) {
+        op = stroke ? "G" : "g";
+    } else if (count == 3) {
+        op = stroke ? "RG" : "rg";
+    } else if (count == 4) {
+        op = stroke ? "K" : "k";
+    } else {
+        return std::string();
+    }
+    std::string text;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        text += FormatNumber(ArrayNumberAt(colour, i, 0)) + " ";
+    }
+    return text + op + "\n";
+}
+
+// The widget's background ("MK" "BG") filled and its border ("MK" "BC", "BS" "W" wide, 1 by
+// default) stroked.
+std::string BoxOperators(const SDF::Obj* widget, double width, double height) {
+    const SDF::Obj* mk = widget->FindObj(SDF::Name("MK"));
+    if (!SDF::ObjIsDict(mk)) {
+        return std::string();
+    }
+    std::string text;
+    const std::string fill = ColourOperator(mk->FindObj(SDF::Name("BG")), false);
+    if (!fill.empty()) {
+        text +=
+            "q\n" + fill + "0 0 " + FormatNumber(width) + " " + FormatNumber(height) + " re f\nQ\n";
+    }
+    const std::string stroke = ColourOperator(mk->FindObj(SDF::Name("BC")), true);
+    const SDF::Obj* style = widget->FindObj(SDF::Name("BS"));
+    const SDF::Obj* line = SDF::ObjIsDict(style) ? style->FindObj(SDF::Name("W")) : nullptr;
+    const double line_width = line != nullptr && line->IsNumber() ? line->GetNumber() : 1;
+    if (!stroke.empty() && line_width > 0 && line_width * 2 < std::min(width, height)) {
+        const double half = line_width / 2;
+        text += "q\n" + stroke + FormatNumber(line_width) + " w\n" + FormatNumber(half) + " " +
+                FormatNumber(half) + " " + FormatNumber(width - line_width) + " " +
+                FormatNumber(height - line_width) + " re S\nQ\n";
+    }
+    return text;
+}
+
 void DrawText(SDF::Obj* widget, const Field& field, Field::Type type, double width, double height) {
     std::vector<UString> lines;
     const UString value = field.GetValueAsString(field.GetValue());
@@ -172,11 +222,11 @@ void DrawText(SDF::Obj* widget, const Field& field, Field::Type type, double wid
     const double leading = size * 1.15;
     const double baseline = single_line ? (height - size) / 2 + size * kDescent
                                         : height - kPadding - size + size * kDescent;
-    std::string content = "/Tx BMC\nq\n" + FormatNumber(kPadding / 2) + " " +
-                          FormatNumber(kPadding / 2) + " " + FormatNumber(width - kPadding) + " " +
-                          FormatNumber(height - kPadding) + " re W n\nBT\n" + operators + "\n" +
-                          FormatNumber(kPadding) + " " + FormatNumber(baseline) + " Td\n" +
-                          FormatNumber(leading) + " TL\n";
+    std::string content = BoxOperators(widget, width, height) + "/Tx BMC\nq\n" +
+                          FormatNumber(kPadding / 2) + " " + FormatNumber(kPadding / 2) + " " +
+                          FormatNumber(width - kPadding) + " " + FormatNumber(height - kPadding) +
+                          " re W n\nBT\n" + operators + "\n" + FormatNumber(kPadding) + " " +
+                          FormatNumber(baseline) + " Td\n" + FormatNumber(leading) + " TL\n";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         content += (i == 0 ? "" : "T* ") + LiteralString(lines[i]) + " Tj\n";
     }

@@ -30,7 +30,8 @@ private:
 
 // Regenerates the widget's normal appearance from its field's current value: a text or choice
 // field's value as lines of text in the default appearance (its font from the form's "DR", or
-// Helvetica; a size of 0 fitted to the box; a password as asterisks); for a check box or radio
+// Helvetica; a size of 0 fitted to the box; a password as asterisks) over the background and
+// border colours of its "MK"; for a check box or radio
 // button, on and off appearances when the widget has none and "AS" set to the on state when the
 // value names it, else "Off"; push buttons and signatures keep theirs (an empty one when they
 // have none). Raises "Field appearances need a widget rectangle" without a usable "Rect", and

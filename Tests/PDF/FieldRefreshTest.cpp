@@ -148,8 +148,17 @@ TEST(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
     EXPECT_FALSE(Has(check, "AP"));
     SDF::Obj* text = Fields(doc)->PushBack(Widget(doc, "t"));
     text->PutText("V", U("a(b)"));
+    SDF::Obj* mk = text->PutDict("MK");
+    mk->PutArray("BG")->PushBackNumber(0.5);
+    SDF::Obj* border = mk->PutArray("BC");
+    for (const double component : {0.0, 0.0, 1.0}) {
+        border->PushBackNumber(component);
+    }
     Field(text).RefreshWithDefaultOptions();
     EXPECT_TRUE(Shows(text, "a\\(b\\)"));
+    const std::string drawn = NormalAppearance(text);
+    EXPECT_NE(std::string::npos, drawn.find("0.5 g\n0 0 120 20 re f"));
+    EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\n1 w\n0.5 0.5 119 19 re S"));
 }
 
 TEST(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
