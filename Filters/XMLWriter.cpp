@@ -117,7 +117,8 @@ void XMLWriter::WriteTextElement(StringRef name, StringRef text, bool escape) {
     });
 }
 
-void XMLWriter::WriteDataElement(StringRef name, Filters::FilterReader& data, bool hex, bool escape) {
+void XMLWriter::WriteDataElement(StringRef name, Filters::FilterReader& data, bool hex,
+                                 bool escape) {
     WriteElement(name, [&] {
         char step[kDataStep];
         while (const std::uint32_t n = data.Read(step, kDataStep)) {
