@@ -222,6 +222,24 @@ TEST(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) 
     EXPECT_EQ("IMPL_QEL_PDFDocRefreshFieldAppearances", warnings.Get()[0].function);
 }
 
+// Two root fields claim a parent that does not list them: joining them fails once the second
+// is out of the form, and the refresh runs again without the appearances and succeeds.
+TEST(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
+    PDFDoc doc;
+    SDF::Obj* parent = Node(doc, "d");
+    std::vector<SDF::Obj*> widgets;
+    for (int i = 0; i < 2; ++i) {
+        widgets.push_back(Fields(doc)->PushBack(Widget(doc, "k")));
+        widgets.back()->Put(SDF::Name("Parent"), parent);
+    }
+    PDFDoc::GetAcroForm(doc)->PutBool("NeedAppearances", true);
+    WarningRecorder warnings;
+    RefreshNeedAppearances(doc.GetSDFDoc());
+    EXPECT_FALSE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
+    EXPECT_TRUE(Shows(widgets[0], ""));
+    EXPECT_EQ(1u, Fields(doc)->Size());
+}
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel
