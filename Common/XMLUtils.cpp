@@ -100,6 +100,20 @@ bool ReadReference(StringRef digits, std::uint32_t& code_point) {
     return true;
 }
 
+// The text of one of the five entities XML predefines, by its full name; none for any other.
+const char* PredefinedEntity(StringRef name) {
+    static constexpr struct {
+        const char* name;
+        const char* text;
+    } kEntities[] = {{"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+    for (const auto& entity : kEntities) {
+        if (name == StringRef(entity.name)) {
+            return entity.text;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string ConvertUStringToUTF16XML(const UString& text) {
@@ -232,32 +246,15 @@ std::string UnescapeXMLEntities(StringRef text) {
             continue;
         }
         const std::size_t reference_length = semicolon - amp + 1;
-        const char kind = amp + 1 < semicolon ? out[amp + 1] : ';';
-        switch (kind) {
-            case '#': {
-                std::uint32_t code_point = 0;
-                if (ReadReference(StringRef(out.data() + amp + 2,
-                                            static_cast<std::uint32_t>(semicolon - amp - 2)),
-                                  code_point)) {
-                    const StringRef bytes = Uni::CodePointToUtf8(code_point, buffer);
-                    out.replace(amp, reference_length, bytes.Data(), bytes.Length());
-                }
-                break;
+        const StringRef name(out.data() + amp + 1, static_cast<std::uint32_t>(semicolon - amp - 1));
+        if (!name.IsEmpty() && name.Front() == '#') {
+            std::uint32_t code_point = 0;
+            if (ReadReference(StringRef(name.Data() + 1, name.Length() - 1), code_point)) {
+                const StringRef bytes = Uni::CodePointToUtf8(code_point, buffer);
+                out.replace(amp, reference_length, bytes.Data(), bytes.Length());
             }
-            case 'a':
-                out.replace(amp, reference_length, "&");
-                break;
-            case 'g':
-                out.replace(amp, reference_length, ">");
-                break;
-            case 'l':
-                out.replace(amp, reference_length, "<");
-                break;
-            case 'q':
-                out.replace(amp, reference_length, "\"");
-                break;
-            default:
-                break;
+        } else if (const char* replacement = PredefinedEntity(name)) {
+            out.replace(amp, reference_length, replacement);
         }
     }
     return out;

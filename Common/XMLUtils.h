@@ -35,9 +35,9 @@ std::string EscapeXMLText(StringRef text);
 std::string EscapeXMLAttribute(StringRef value);
 // Each "&" that has a ";" after it: "&#" with decimal digits, or "&#x" with hexadecimal digits,
 // becomes the UTF-8 of that code point (digits that do not read, or no Unicode scalar value,
-// leave the reference); an entity whose first letter is a, g, l or q becomes "&", ">", "<" or
-// the double quote (only that letter is looked at); any other stays. The search goes on one
-// byte after the "&" just handled.
+// leave the reference); "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;" become their character
+// (matched by the whole name); any other reference stays. The search goes on one byte after the
+// "&" just handled.
 std::string UnescapeXMLEntities(StringRef text);
 
 }  // namespace XMLUtils

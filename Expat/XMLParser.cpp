@@ -48,6 +48,7 @@ void XMLParser::OnStart(void* user, const char* name, const char** attributes) {
         self.m_element_name = name;
         self.m_attributes = attributes;
         self.m_stop_depth = self.m_depth;
+        self.m_stopped_at_text = false;
         XML_StopParser(self.m_parser, XML_TRUE);
     }
     ++self.m_depth;
@@ -71,6 +72,7 @@ void XMLParser::OnText(void* user, const char* data, int length) {
     XMLParser& self = *static_cast<XMLParser*>(user);
     if (self.m_capture_text && self.m_depth == self.m_target_depth) {
         self.m_text.assign(data, static_cast<std::size_t>(length));
+        self.m_stopped_at_text = true;
         XML_StopParser(self.m_parser, XML_TRUE);
     }
     self.CharacterData(data, length);

@@ -59,6 +59,9 @@ public:
     bool m_capture_text;
     // The piece of character data where the parser last stopped; emptied when the level ends.
     std::string m_text;
+    // Whether the last stop was at a piece of text rather than at a start tag (m_text keeps the
+    // previous piece at a start-tag stop, so its content does not tell the two apart).
+    bool m_stopped_at_text = false;
 
 private:
     static void OnStart(void* user, const char* name, const char** attributes);

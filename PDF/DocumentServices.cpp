@@ -20,7 +20,7 @@
 #include "PDF/Private/LinearizedSave.h"
 #include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
-#include "PDF/XFADatasetsStandIn.h"
+#include "PDF/XFAParser.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"

@@ -3,6 +3,9 @@
 // Field attributes are inheritable through "Parent".
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Common/Exception.h"
@@ -17,6 +20,8 @@ class Obj;
 }
 
 namespace PDF {
+
+class RefreshOptions;
 
 // Raised when a field has no "FT", neither of its own nor inherited.
 class FieldTypeException : public Common::Exception {
@@ -124,9 +129,79 @@ public:
     // Erases "AP" from each of those widgets.
     void RemoveWidgetAppearances() const;
 
+    // Regenerates the appearance of each widget with the options, for a field that is not a
+    // button (buttons are not redrawn here); RefreshWithDefaultOptions with default options
+    // (PDF/PDFAcroFormsImpl.cpp).
+    void RefreshWidgets(const RefreshOptions& options) const;
+    void RefreshWithDefaultOptions() const;
+
+    // Options of choice fields (PDF/FieldOptions.cpp). "Opt" entries are text strings (export
+    // value and display text at once) or arrays [export value, display text].
+
+    // The "Opt" array of the first node with "T" from this one up (not inherited), or none; an
+    // "Opt" that is no array is reported as a warning and gives none. Raises the object
+    // model's missing-key error for a node without "T" and without "Parent" on the way (also
+    // for a loop of "Parent" links).
+    SDF::Obj* GetOpt() const;
+    // The export value of the pair whose display text is `display`; empty for a plain entry of
+    // that text, for no match and without "Opt".
+    UString GetExportValue(const UString& display) const;
+    // The display text of the pair whose export value is `export_value`; the value itself for a
+    // plain entry of that text, for no match and without "Opt".
+    UString GetDisplayValue(const UString& export_value) const;
+    // The index of the entry whose text (a plain entry) or display text (a pair) has the bytes
+    // of the string `value`; -1 when there is none, `value` is no string or `opt` no array.
+    static std::int32_t FindOptIndex(const SDF::Obj* value, const SDF::Obj* opt);
+    // The display text of the string `value`: entry 1 of the first pair whose entry 0 has its
+    // bytes, else (also after a plain entry with its bytes) its own text; empty for no string.
+    static UString GetOptDisplayText(const SDF::Obj* value, const SDF::Obj* opt);
+
+    // Values and button states (PDF/FieldValues.cpp).
+
+    // The on state of a check box or radio widget: the first key in byte order of its "AP"
+    // "N" dictionary that is not "Off" in any letter case and whose value is a stream; "Yes"
+    // when there is none.
+    static std::string GetOnStateName(SDF::Obj* widget);
+    // Puts the node's "AS" to `state` when that is its on state, else to "Off"; a node with
+    // "Kids" loses its own "AS" and its kid dictionaries are set instead (a node met again is
+    // passed over). Whether an "AS" changed.
+    static bool SetAppearanceState(SDF::Obj* node, const char* state);
+    // Renames the widget's on state to `name`: its "AS" becomes `name` when the field's value
+    // as text is `name`, and the on-state key of "AP" "N" is renamed (its stream stays).
+    static void RenameOnState(SDF::Obj* widget, const char* name);
+    // The value as text by field type: the name of a button's value ("Off" for a value that is
+    // no name), a text field's string or stream text, a choice's display texts (one per line);
+    // empty for other types and for none.
+    UString GetValueAsString(const SDF::Obj* value) const;
+    // Whether `value` (none, the null object or an empty string: no value) equals the current
+    // value; false for signature and unknown fields.
+    bool IsValueUnchanged(const SDF::Obj* value) const;
+    // Sets "V" (a copy of `value`; none erases it) on the first node with "T" from this one up,
+    // erasing the "V" of the nodes below it; button values become names and, with
+    // `update_button_state`, the widgets' "AS" follows; a choice field's "I" follows its
+    // options. Applies the pending values first. Whether anything changed. Raises "UString
+    // does not represent a name" for a button value that is no name, and the object model's
+    // missing-key error for a node without "T" and "Parent" on the way.
+    bool SetValue(const SDF::Obj* value, bool update_button_state);
+    // Selects the options of the texts: "V" becomes an array of their strings and "I" the
+    // ascending indices found. False (with "V" and "I" erased) without "Opt".
+    bool SetChoiceSelection(const std::vector<UString>& texts);
+    // Sets the document's pending values on the fields they name (button states unchanged) and
+    // erases "XFA" from the form, once the pending values are taken; values naming no field
+    // are dropped. Nothing when none is pending.
+    void ApplyPendingValues() const;
+
 private:
     SDF::Obj* mp_leaf_node = nullptr;
 };
+
+// Whether the name is "Off" in any letter case.
+bool IsOffStateName(const char* name);
+
+// The first node with its own "T" from `node` up through "Parent"; raises the object model's
+// missing-key error for a node without "T" and without "Parent", and for a loop of "Parent"
+// links. `on_node` runs for each node passed below it.
+SDF::Obj* FindNamedNode(SDF::Obj* node, const std::function<void(SDF::Obj*)>& on_node = nullptr);
 
 }  // namespace PDF
 }  // namespace qel

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "PDF/FieldAppearancesStandIn.h"
 #include "PDF/FieldTreeIterator.h"
+#include "PDF/PDFAcroFormsImpl.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -52,7 +52,8 @@ bool RefreshWithoutAppearances(SDF::SDFDoc& doc) {
 }  // namespace
 
 void RefreshNeedAppearances(SDF::SDFDoc& doc) {
-    SDF::Obj* form = FindForm(doc);
+    // A document still being downloaded is not complete: its form is left for later.
+    SDF::Obj* form = doc.IsProgressiveDownload() ? nullptr : FindForm(doc);
     if (form == nullptr) {
         return;
     }

@@ -1,5 +1,5 @@
-// The form data a document keeps: the XFA data, loaded once after the opening or an unlock
-// through the XFA datasets reader of the document services.
+// The form data a document keeps: the field values of its XFA data, loaded once after the
+// opening or an unlock through the XFA datasets reader of the document services.
 #include <cstdint>
 #include <memory>
 
@@ -35,14 +35,14 @@ void DocImpl::InitXFAData() {
         return;
     }
     try {
-        m_handle->LoadXFADatasets(m_xfa_data);
+        m_handle->LoadXFADatasets(m_pending_field_values);
     } catch (const Common::Exception& e) {
         Common::ReportWarning("false", 200, kFile, "InitXFAData", e.GetFullText().c_str());
     }
     m_xfa_data_loaded = true;
 }
 
-void SDFDoc::LoadXFADatasets(XFADataStore& store) {
+void SDFDoc::LoadXFADatasets(PendingFieldValues& pending) {
     const auto read_datasets = GetDocumentServices().m_read_xfa_datasets;
     if (read_datasets == nullptr) {
         return;
@@ -59,7 +59,7 @@ void SDFDoc::LoadXFADatasets(XFADataStore& store) {
         if (ObjIsString(name) && name->GetAsPDFText() == "datasets" && ObjIsStream(packet)) {
             std::unique_ptr<Filters::Filter> decoded = packet->GetDecodedStream();
             Filters::FilterReader reader(decoded.get());
-            read_datasets(*this, reader, store);
+            read_datasets(*this, reader, pending);
         }
     }
 }

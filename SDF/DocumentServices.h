@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Common/UString.h"
+#include "SDF/PendingFieldValues.h"
 
 namespace qel {
 
@@ -24,7 +25,6 @@ namespace SDF {
 class Obj;
 class SDFDoc;
 class SaveProgressMonitor;
-struct XFADataStore;
 
 // What the JPX decode filter needs to know of an image's colour: the component count of the
 // image's colour space (-1 when it is unknown, as for an image without one: the JPEG 2000 data
@@ -51,12 +51,13 @@ struct DocumentServices {
     // trailer).
     Obj* (*m_find_first_page)(SDFDoc& doc) = nullptr;
 
-    // The XFA datasets reader of the forms: fills the document's XFA data store from one
-    // decoded "datasets" packet of the form's XFA array. Called for every such packet in array
-    // order when the XFA data are loaded (after the opening or an unlock). Not installed: the
-    // packets are not read and the store stays empty.
+    // The XFA datasets reader of the forms: puts the data values of one decoded "datasets"
+    // packet of the form's XFA array into the pending field values under the names of the
+    // fields they belong to. Called for every such packet in array order when the XFA data are
+    // loaded (after the opening or an unlock); it may raise. Not installed: the packets are not
+    // read and no value is pending.
     void (*m_read_xfa_datasets)(SDFDoc& doc, Filters::FilterReader& packet,
-                                XFADataStore& store) = nullptr;
+                                PendingFieldValues& pending) = nullptr;
 
     // Writes the current local time into a string object as a PDF date ("D:YYYYMMDDHHmmSS" and
     // the offset from universal time). A new document's "ModDate" and "CreationDate" are made

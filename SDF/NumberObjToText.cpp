@@ -7,10 +7,10 @@
 
 namespace qel {
 
-std::string NumberObjToText(const SDF::Obj* object) {
+std::string NumberObjToText(const SDF::Obj* object, double fallback) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text << (object != nullptr && object->IsNumber() ? object->GetNumber() : 0.0);
+    text << (object != nullptr && object->IsNumber() ? object->GetNumber() : fallback);
     return text.str();
 }
 

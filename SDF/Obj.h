@@ -21,7 +21,7 @@ class KeyValueSerializerBase;
 class Matrix2D;
 class UString;
 class WorkerVar;
-class XmlWriter;
+class XMLWriter;
 
 namespace Filters {
 class Filter;
@@ -317,7 +317,7 @@ public:
     // writes nothing). A container already in `visited` writes nothing, so a cycle is written
     // once; the dictionary of object 0 (the trailer) writes nothing. Nesting is walked without
     // recursion. Errors of the output and of loading pass. In ObjXml.cpp.
-    void WriteXML(XmlWriter& writer, const char* key, XmlVisitedSet& visited) const;
+    void WriteXML(XMLWriter& writer, const char* key, XmlVisitedSet& visited) const;
     // One entry under `key` in a keyed serializer: references as objects with "indirect" and,
     // within the context's depth limit and outside a cycle, "value". In ObjSerialize.cpp.
     void Serialize(KeyValueSerializerBase& serializer, StringRef key,

@@ -10,7 +10,7 @@
 #include "Common/Tolerance.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
-#include "Filters/XmlWriter.h"
+#include "Filters/XMLWriter.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -44,7 +44,7 @@ struct Frame {
 
 class XmlDump {
 public:
-    XmlDump(XmlWriter& writer, XmlVisitedSet& visited) : m_writer(writer), m_visited(visited) {}
+    XmlDump(XMLWriter& writer, XmlVisitedSet& visited) : m_writer(writer), m_visited(visited) {}
     XmlDump(const XmlDump&) = delete;
     XmlDump& operator=(const XmlDump&) = delete;
     // The containers still open leave the visited set also when the dump raised.
@@ -148,9 +148,9 @@ private:
         const std::string text = str.GetAsPDFText();
         QueueKey(key);
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        if (XmlWriter::IsPlainAscii(bytes, static_cast<std::uint32_t>(text.size()))) {
+        if (XMLWriter::IsPlainAscii(bytes, static_cast<std::uint32_t>(text.size()))) {
             m_writer.AddAttribute("ENCODING", "ASCII");
-            m_writer.CreateChild("STRING", StringRef(text), true);
+            m_writer.WriteTextElement("STRING", StringRef(text), true);
             return;
         }
         static const char kDigits[] = "0123456789ABCDEF";
@@ -161,7 +161,7 @@ private:
             hex += kDigits[b & 15];
         }
         m_writer.AddAttribute("ENCODING", "HEX");
-        m_writer.CreateChild("STRING", StringRef(hex), true);
+        m_writer.WriteTextElement("STRING", StringRef(hex), true);
     }
 
     void Open(const Obj& container, const char* key) {
@@ -189,11 +189,11 @@ private:
     void WriteData(const Obj& stream) {
         std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
         const std::uint32_t first_window = decoded ? decoded->Size() : 0;
-        if (decoded && XmlWriter::IsPlainAscii(decoded->Begin(), first_window)) {
+        if (decoded && XMLWriter::IsPlainAscii(decoded->Begin(), first_window)) {
             Filters::FilterReader reader(decoded.get());
             m_writer.AddAttribute("MODE", "FILTERED");
             m_writer.AddAttribute("ENCODING", "ASCII");
-            m_writer.CreateChild("DATA", reader, false, true);
+            m_writer.WriteDataElement("DATA", reader, false, true);
             return;
         }
         decoded.reset();
@@ -201,21 +201,21 @@ private:
         m_writer.AddAttribute("MODE", "RAW");
         m_writer.AddAttribute("ENCODING", "HEX");
         if (!raw) {
-            m_writer.CreateChild("DATA", StringRef(), false);
+            m_writer.WriteTextElement("DATA", StringRef(), false);
             return;
         }
         Filters::FilterReader reader(raw.get());
-        m_writer.CreateChild("DATA", reader, true, false);
+        m_writer.WriteDataElement("DATA", reader, true, false);
     }
 
-    XmlWriter& m_writer;
+    XMLWriter& m_writer;
     XmlVisitedSet& m_visited;
     std::vector<Frame> m_frames;
 };
 
 }  // namespace
 
-void Obj::WriteXML(XmlWriter& writer, const char* key, XmlVisitedSet& visited) const {
+void Obj::WriteXML(XMLWriter& writer, const char* key, XmlVisitedSet& visited) const {
     XmlDump(writer, visited).Run(this, key);
 }
 

@@ -35,7 +35,6 @@ class Indirect;
 class Obj;
 class SecurityHandler;
 class XRefTable;
-struct XFADataStore;
 
 class SDFDoc : public RefCountedObject {
 public:
@@ -134,9 +133,10 @@ public:
     // The entry of the catalog's "Names" dictionary under `key`, or none.
     Obj* GetNamesEntry(const char* key) const;
 
-    // Reads every "datasets" packet of the form's XFA array into the store, in array order,
-    // through the XFA datasets reader of the document services (none read without one).
-    void LoadXFADatasets(XFADataStore& store);
+    // Reads every "datasets" packet of the form's XFA array into the pending field values, in
+    // array order, through the XFA datasets reader of the document services (none read
+    // without one).
+    void LoadXFADatasets(PendingFieldValues& pending);
 
     // The direct dictionary that is never written: "Font" (the fonts this document made, by
     // cache key) and "QEL_REDACTED" (content was redacted).

@@ -276,6 +276,40 @@ def pages_doc(page_count=1, version=b"1.7"):
     return pdf
 
 
+XFA_DATASETS = (b'<xfa:datasets xmlns:xfa="http://www.xfa.org/schema/xfa-data/1.0/">\n'
+                b'<xfa:data>\n <form1>\n  <TextField1>a&amp;b</TextField1>\n  <f>1</f><f/>\n'
+                b'  <f></f>\n  <s.x>2</s.x>\n </form1>\n</xfa:data>\n</xfa:datasets>\n')
+
+
+def form_doc():
+    """One page with a form that asks for its appearances: a text field with two widgets, one
+    carrying its own value, a radio group, a multi-select choice, two root fields of one name
+    and XFA datasets."""
+    pdf = pages_doc()
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 3 0 R >> >>"
+            b" /Contents 100 0 R /Annots [21 0 R 22 0 R 24 0 R 25 0 R 26 0 R 27 0 R 28 0 R] >>")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /AcroForm << /NeedAppearances true "
+            b"/DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 3 0 R >> >> "
+            b"/Fields [20 0 R 23 0 R 26 0 R 27 0 R 28 0 R 30 0 R] "
+            b"/XFA [(datasets) 29 0 R] >> >>")
+    widget = b"/Type /Annot /Subtype /Widget /P 10 0 R /Rect [%d 700 %d 720]"
+    pdf.add(20, b"<< /FT /Tx /T (form1[0]) /V (xyz) /Kids [21 0 R 22 0 R] >>")
+    pdf.add(21, b"<< " + widget % (10, 110) + b" /Parent 20 0 R /V (abc) >>")
+    pdf.add(22, b"<< " + widget % (120, 220) + b" /Parent 20 0 R >>")
+    pdf.add(23, b"<< /FT /Btn /Ff 49152 /T (r) /V /c2 /Kids [24 0 R 25 0 R] >>")
+    for num, state in ((24, b"c1"), (25, b"c2")):
+        pdf.add(num, b"<< " + widget % (230, 250) + b" /Parent 23 0 R /AS /Off "
+                b"/AP << /N << /Off 31 0 R /%s 31 0 R >> >> >>" % state)
+    pdf.add(26, b"<< " + widget % (260, 360) + b" /FT /Ch /Ff 2097152 /T (ch) "
+            b"/Opt [[(e1) (D1)] (p)] /V [(p) (D1)] >>")
+    for num in (27, 28):
+        pdf.add(num, b"<< " + widget % (370, 470) + b" /FT /Tx /T (n) /V (n%d) >>" % num)
+    pdf.stream(29, b"", XFA_DATASETS)
+    pdf.add(30, b"<< /T (loop) /Kids [30 0 R] /Parent 30 0 R >>")
+    pdf.stream(31, b"/Type /XObject /Subtype /Form /BBox [0 0 20 20]", b"0 0 20 20 re f")
+    return pdf
+
+
 def filter_doc():
     """One page whose content and extra streams use every decode filter and predictor."""
     pdf = pages_doc()
@@ -637,6 +671,7 @@ TEXT_SEEDS = {
                      b'<squiggly page="0" rect="1,2,3,4" coords="1,2,3,4,5,6,7,8"/>'
                      b'<u:x xmlns:u="urn:u" a="1">t<u:y/>t</u:x></annots>'
                      b'<fields><field name="f"><value>v</value></field></fields></xfdf>',
+    "xfa-datasets": XFA_DATASETS,
     "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
                         b"004e000000520000",
     "font-name": b"ABCDEF+TimesNewRomanPS-BoldItalicMT",
@@ -811,6 +846,7 @@ def main():
         "page-forms": page_form_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
         "meshes": mesh_doc().classic(),
+        "form": form_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

@@ -25,7 +25,6 @@
 #include "SDF/Private/ObjectMemory.h"
 #include "SDF/ResourceHandle.h"
 #include "SDF/SDFDoc.h"
-#include "SDF/XFADataStore.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -273,7 +272,6 @@ public:
     // Loads the form's XFA data once (not for a progressive download); errors are only
     // reported.
     void InitXFAData();
-    const XFADataStore& GetXFAData() const { return m_xfa_data; }
 
     // Form field values read from XFA data and not yet applied (SDF/PendingFieldValues.h).
     PendingFieldValues& GetPendingFieldValues() { return m_pending_field_values; }
@@ -464,7 +462,6 @@ private:
     bool m_download_names_done = false;
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
-    XFADataStore m_xfa_data;
     PendingFieldValues m_pending_field_values;
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;

@@ -51,7 +51,8 @@ TEST(XMLUtils, UnescapeXMLEntities) {
     EXPECT_EQ("&#xD800;&#x110000;", XMLUtils::UnescapeXMLEntities("&#xD800;&#x110000;"));
     // The replaced "&" is not read again.
     EXPECT_EQ("&lt;", XMLUtils::UnescapeXMLEntities("&amp;lt;"));
-    EXPECT_EQ("&other;", XMLUtils::UnescapeXMLEntities("&other;"));
+    // Entities are matched by their whole name.
+    EXPECT_EQ("&other;'&ap;&g;", XMLUtils::UnescapeXMLEntities("&other;&apos;&ap;&g;"));
 }
 
 }  // namespace

@@ -76,9 +76,13 @@ TEST(XMLParserTest, PullStopsAtEachEventOfTheTargetLevel) {
         ASSERT_TRUE(parser.Advance());
         EXPECT_EQ("b", parser.m_element_name);
         EXPECT_EQ(1, parser.m_stop_depth);
+        // An empty-element tag has ended within its own stop.
+        EXPECT_EQ(1, parser.m_depth);
+        EXPECT_FALSE(parser.m_stopped_at_text);
         if (capture) {
             ASSERT_TRUE(parser.Advance());
             EXPECT_EQ("abc", parser.m_text);
+            EXPECT_TRUE(parser.m_stopped_at_text);
         }
         EXPECT_FALSE(parser.Advance());
         EXPECT_TRUE(parser.m_finished);

@@ -33,7 +33,6 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
-#include "SDF/XFADataStore.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -191,19 +190,23 @@ TEST_F(DocumentServicesTest, ThePageTreeCheckFindsTheFirstPageByThePageIteration
     }
 }
 
-TEST_F(DocumentServicesTest, XFADatasetsPacketsAreKeptAsTheyAre) {
+TEST_F(DocumentServicesTest, XFADatasetsFillThePendingFieldValues) {
     TestSupport::TestPdfBuilder pdf;
     TestSupport::AddMinimalDocument(pdf);
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>");
-    pdf.AddObject(5, "<< /Fields [] /XFA [(template) 6 0 R (datasets) 7 0 R] >>");
+    pdf.AddObject(5, "<< /Fields [8 0 R] /XFA [(template) 6 0 R (datasets) 7 0 R] >>");
     pdf.AddStream(6, "", "<template/>");
-    pdf.AddStream(7, "", "<xfa:datasets>one</xfa:datasets>");
+    pdf.AddStream(7, "",
+                  "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data>"
+                  "<form1><TextField1>abc</TextField1></form1></xfa:data></xfa:datasets>");
+    pdf.AddObject(8, "<< /T (form1[0]) /Kids [9 0 R] >>");
+    pdf.AddObject(9, "<< /T (TextField1[0]) /FT /Tx /Parent 8 0 R /V (old) >>");
     pdf.WriteXRefTable("/Root 1 0 R");
     RefCountedPtr<SDF::SDFDoc> doc = OpenDoc(pdf.Bytes());
-    SDF::XFADataStore store;
-    doc->LoadXFADatasets(store);
-    EXPECT_EQ(std::vector<std::string>{"<xfa:datasets>one</xfa:datasets>"},
-              store.m_datasets_packets);
+    const SDF::PendingFieldValues& pending = doc->GetPendingFieldValues();
+    ASSERT_EQ(1u, pending.size());
+    EXPECT_EQ("form1[0].TextField1[0]", UStringToStdString(pending.begin()->first));
+    EXPECT_EQ("abc", pending.begin()->second->GetAsPDFText());
 }
 
 TEST_F(DocumentServicesTest, NewDocumentsAreDatedNow) {
@@ -272,27 +275,33 @@ TEST_F(DocumentServicesTest, PNGCompressGivesTheImageRows) {
     EXPECT_EQ("", DecodePNGCompress("not a png file"));
 }
 
-// The form asks for its field appearances; nothing can regenerate them yet, so the unlock
-// leaves the widgets' appearances and the flag as they were.
-TEST_F(DocumentServicesTest, NeedAppearancesStaysWhenTheAppearancesCannotBeRegenerated) {
+// The form asks for its field appearances: the unlock draws every widget from its value and
+// clears the flag; a widget that cannot be drawn is reported and the others are still drawn.
+TEST_F(DocumentServicesTest, NeedAppearancesRefreshesTheWidgetsAtUnlock) {
     TestSupport::TestPdfBuilder pdf;
     TestSupport::AddMinimalDocument(pdf);
     pdf.AddObject(1,
-                  "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] "
-                  "/NeedAppearances true >> >>");
-    pdf.AddObject(5, "<< /FT /Tx /T (name) /Kids [6 0 R] >>");
-    pdf.AddObject(6, "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /AP << /N 7 0 R >> >>");
+                  "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 8 0 R] "
+                  "/NeedAppearances true /DA (/Helv 10 Tf 0 g) >> >>");
+    pdf.AddObject(5, "<< /FT /Tx /T (name) /V (Ada) /Kids [6 0 R] >>");
+    pdf.AddObject(6,
+                  "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [0 0 100 20] "
+                  "/AP << /N 7 0 R >> >>");
     pdf.AddStream(7, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "");
+    pdf.AddObject(8, "<< /FT /Tx /T (broken) /V (x) /Type /Annot /Subtype /Widget >>");
     pdf.WriteXRefTable("/Root 1 0 R");
     PDFDoc doc(OpenDoc(pdf.Bytes()));
-    RefreshNeedAppearances(doc.GetSDFDoc());
+    TestSupport::WarningRecorder warnings;
     EXPECT_TRUE(doc.InitStdSecurityHandler(UString()));
     SDF::Obj* form = doc.GetSDFDoc().GetRoot()->FindObj(SDF::Name(SDF::e_AcroForm));
-    EXPECT_TRUE(form->FindObj(SDF::Name(SDF::e_NeedAppearances))->GetBool());
-    SDF::Obj* widget = doc.GetSDFDoc().GetEntryOrNull(6);
-    ASSERT_NE(nullptr, widget->FindObj(SDF::Name(SDF::e_AP)));
-    EXPECT_EQ(doc.GetSDFDoc().GetEntryOrNull(7),
-              widget->FindObj(SDF::Name(SDF::e_AP))->FindObj(SDF::Name(SDF::e_N)));
+    EXPECT_FALSE(form->FindObj(SDF::Name(SDF::e_NeedAppearances))->GetBool());
+    SDF::Obj* normal = doc.GetSDFDoc().GetEntryOrNull(6)->FindObjWithPath("AP/N");
+    ASSERT_NE(nullptr, normal);
+    EXPECT_NE(doc.GetSDFDoc().GetEntryOrNull(7), normal);
+    EXPECT_NE(std::string::npos, ReadAll(*normal->GetDecodedStream()).find("(Ada) Tj"));
+    const std::vector<std::string> messages = warnings.Messages();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("Field appearances need a widget rectangle"));
 }
 
 }  // namespace

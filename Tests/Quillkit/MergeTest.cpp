@@ -123,9 +123,9 @@ TEST_F(MergeProgram, OutlineLinksAndFieldsComeAlongUnlessBookmarksAreDropped) {
     EXPECT_EQ("", OutlineTitles(m_folder.At("out.pdf")));
 }
 
-// The field's appearance is empty and asks to be rebuilt: the output asks so too, and a reader
-// shows the value.
-TEST_F(MergeProgram, AFormThatAsksForNewAppearancesKeepsItsValueVisible) {
+// The field's appearance is empty and asks to be rebuilt: the output has it drawn from the value
+// and no longer asks.
+TEST_F(MergeProgram, AFormThatAsksForNewAppearancesGetsThemDrawn) {
     SampleSpec spec = Pages("F", 2);
     spec.form_field = true;
     spec.need_appearances = true;
@@ -136,6 +136,9 @@ TEST_F(MergeProgram, AFormThatAsksForNewAppearancesKeepsItsValueVisible) {
     ASSERT_EQ(0, result.status) << result.output;
     EXPECT_EQ("A1 A2 F1 Ada F2", PageLabels(m_folder.At("out.pdf")));
     EXPECT_TRUE(PassesQpdfCheck(m_folder.At("out.pdf")));
+    const std::string text = QpdfText(m_folder.At("out.pdf"));
+    EXPECT_EQ(std::string::npos, text.find("/NeedAppearances true"));
+    EXPECT_NE(std::string::npos, text.find("(Ada) Tj"));
 }
 
 TEST_F(MergeProgram, TheTitleOfEveryInputIsPrintedBeforeItsPagesAreTaken) {

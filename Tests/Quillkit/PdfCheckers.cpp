@@ -56,6 +56,10 @@ bool PassesQpdfCheckWithoutWarnings(const std::string& path) {
     return status == 0;
 }
 
+std::string QpdfText(const std::string& path) {
+    return Output("qpdf --qdf --object-streams=disable " + Quoted(path) + " -");
+}
+
 bool PassesLinearizationCheck(const std::string& path) {
     int status = -1;
     const std::string text = Output("qpdf --check-linearization " + Quoted(path), &status);

@@ -15,6 +15,8 @@ std::string PageLabels(const std::string& path, const std::string& password = ""
 bool PassesQpdfCheck(const std::string& path, const std::string& password = "");
 // qpdf --check finds neither errors nor warnings (a wrong stream length is only a warning).
 bool PassesQpdfCheckWithoutWarnings(const std::string& path);
+// The file as qpdf writes it in its editable form (objects uncompressed, streams decoded).
+std::string QpdfText(const std::string& path);
 bool PassesLinearizationCheck(const std::string& path);
 int NumberOfPages(const std::string& path, const std::string& password = "");
 // What qpdf --show-encryption prints with the password.

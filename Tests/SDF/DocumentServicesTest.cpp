@@ -26,7 +26,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
 #include "SDF/SaveFlags.h"
-#include "SDF/XFADataStore.h"
+#include "SDF/Str.h"
 #include "Tests/SDF/DocTestSupport.h"
 #include "Tests/SDF/DocumentServicesTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -70,7 +70,8 @@ void WriteMinimalPdf(SDFDoc& doc, Filters::Filter& output, SaveProgressMonitor*,
     writer.Flush();
 }
 
-void KeepPacket(SDFDoc& doc, Filters::FilterReader& packet, XFADataStore& store) {
+// Keeps each packet's bytes as a pending value named after its place in the calls.
+void KeepPacket(SDFDoc& doc, Filters::FilterReader& packet, PendingFieldValues& pending) {
     g_calls.docs.push_back(&doc);
     std::string bytes;
     char block[64];
@@ -78,7 +79,17 @@ void KeepPacket(SDFDoc& doc, Filters::FilterReader& packet, XFADataStore& store)
          n = packet.Read(block, sizeof(block))) {
         bytes.append(block, n);
     }
-    store.m_datasets_packets.push_back(bytes);
+    const std::string name = "packet" + std::to_string(g_calls.docs.size());
+    pending[StdStringToUString(name)] = std::make_unique<Str>(StringRef(bytes));
+}
+
+// The pending values as name=text lines.
+std::vector<std::string> PendingTexts(SDFDoc& doc) {
+    std::vector<std::string> texts;
+    for (const auto& [name, value] : doc.GetPendingFieldValues()) {
+        texts.push_back(UStringToStdString(name) + "=" + value->GetAsPDFText());
+    }
+    return texts;
 }
 
 void WriteFixedDate(Obj& string_obj) {
@@ -159,20 +170,20 @@ TEST_F(DocumentServicesTest, XFADatasetsPacketsGoToTheInstalledReader) {
     pdf.AddStream(8, "", "<xfa:datasets>two</xfa:datasets>");
     pdf.WriteXRefTable("/Root 1 0 R");
     RefCountedPtr<SDFDoc> unread = OpenDoc(pdf.Bytes());
-    XFADataStore store;
-    unread->LoadXFADatasets(store);
-    EXPECT_TRUE(store.m_datasets_packets.empty());
+    PendingFieldValues pending;
+    unread->LoadXFADatasets(pending);
+    EXPECT_TRUE(pending.empty());
 
     DocumentServices services;
     services.m_read_xfa_datasets = &KeepPacket;
     const ScopedDocumentServices installed(services);
     RefCountedPtr<SDFDoc> doc = OpenDoc(pdf.Bytes());
-    const std::vector<std::string> expected = {"<xfa:datasets>one</xfa:datasets>",
-                                               "<xfa:datasets>two</xfa:datasets>"};
-    EXPECT_EQ(expected, doc->GetImpl()->GetXFAData().m_datasets_packets);
+    const std::vector<std::string> expected = {"packet1=<xfa:datasets>one</xfa:datasets>",
+                                               "packet2=<xfa:datasets>two</xfa:datasets>"};
+    EXPECT_EQ(expected, PendingTexts(*doc));
     // They are read once.
     doc->InitXFAData();
-    EXPECT_EQ(2u, doc->GetImpl()->GetXFAData().m_datasets_packets.size());
+    EXPECT_EQ(expected, PendingTexts(*doc));
     EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
 }
 

@@ -9,7 +9,7 @@
 
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
-#include "Filters/XmlWriter.h"
+#include "Filters/XMLWriter.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -27,7 +27,7 @@ std::string Dump(const Obj& obj, const char* key, bool indent, bool declaration 
     Filters::MemoryFilter memory(256, false);
     Filters::FilterWriter output(&memory);
     {
-        XmlWriter writer(output, !declaration, indent);
+        XMLWriter writer(output, !declaration, indent);
         XmlVisitedSet visited;
         obj.WriteXML(writer, key, visited);
         EXPECT_TRUE(visited.empty());

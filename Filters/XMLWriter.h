@@ -17,34 +17,34 @@ namespace qel {
 // Indentation, when on, is a line feed and one tab per open element. Element names and
 // attribute names are escaped as text, attribute values as attribute values. The destructor
 // writes nothing: callers end their elements first. Errors of the output pass.
-class XmlWriter {
+class XMLWriter {
 public:
     // Writes the declaration "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" unless told to omit
     // it (no line feed follows).
-    XmlWriter(Filters::FilterWriter& output, bool omit_declaration, bool indent);
-    XmlWriter(const XmlWriter&) = delete;
-    XmlWriter& operator=(const XmlWriter&) = delete;
+    XMLWriter(Filters::FilterWriter& output, bool omit_declaration, bool indent);
+    XMLWriter(const XMLWriter&) = delete;
+    XMLWriter& operator=(const XMLWriter&) = delete;
 
     // Queues an attribute for the next start tag. Queued attributes are written in the reverse
     // order of these calls.
-    XmlWriter& AddAttribute(StringRef name, StringRef value);
+    XMLWriter& AddAttribute(StringRef name, StringRef value);
     // Writes "<" and the name (cut at 4095 bytes with the "<") and the queued attributes (each
     // " name=" piece likewise cut); the start tag stays open until the next output.
-    XmlWriter& StartElement(StringRef name);
+    XMLWriter& StartElement(StringRef name);
     // Ends the innermost element: " />" while its start tag is open, else its end tag.
     void EndElement();
     // Ends every open element, innermost first.
-    void CloseAll();
+    void EndAll();
 
     // One whole element whose content `produce` writes through GetOutput(); the depth and the
     // open elements do not change. An exception of the producer passes with the end tag
     // unwritten; an empty producer raises std::bad_function_call after the ">".
-    void CreateChild(StringRef name, const std::function<void()>& produce);
-    // CreateChild with the text as content, escaped as text when `escape` is set.
-    void CreateChild(StringRef name, StringRef text, bool escape);
-    // CreateChild with the reader's bytes as content, read 4096 bytes at a time: each byte as two
+    void WriteElement(StringRef name, const std::function<void()>& produce);
+    // WriteElement with the text as content, escaped as text when `escape` is set.
+    void WriteTextElement(StringRef name, StringRef text, bool escape);
+    // WriteElement with the reader's bytes as content, read 4096 bytes at a time: each byte as two
     // upper-case hexadecimal digits with `hex`, else escaped as text with `escape`, else as is.
-    void CreateChild(StringRef name, Filters::FilterReader& data, bool hex, bool escape);
+    void WriteDataElement(StringRef name, Filters::FilterReader& data, bool hex, bool escape);
 
     Filters::FilterWriter& GetOutput() { return m_output; }
 

@@ -1,4 +1,4 @@
-#include "Filters/XmlWriter.h"
+#include "Filters/XMLWriter.h"
 
 #include "Common/XMLUtils.h"
 
@@ -12,27 +12,27 @@ constexpr std::uint32_t kDataStep = 4096;
 
 }  // namespace
 
-XmlWriter::XmlWriter(Filters::FilterWriter& output, bool omit_declaration, bool indent)
+XMLWriter::XMLWriter(Filters::FilterWriter& output, bool omit_declaration, bool indent)
     : m_output(output), m_indent(indent) {
     if (!omit_declaration) {
         m_output.WriteString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     }
 }
 
-XmlWriter& XmlWriter::AddAttribute(StringRef name, StringRef value) {
+XMLWriter& XMLWriter::AddAttribute(StringRef name, StringRef value) {
     m_attributes.push_back(XMLUtils::EscapeXMLAttribute(value));
     m_attributes.push_back(XMLUtils::EscapeXMLText(name));
     return *this;
 }
 
-void XmlWriter::CloseStartTag() {
+void XMLWriter::CloseStartTag() {
     if (m_start_tag_open) {
         m_output.WriteUChar('>');
         m_start_tag_open = false;
     }
 }
 
-void XmlWriter::Indent(std::int32_t depth) {
+void XMLWriter::Indent(std::int32_t depth) {
     if (m_indent) {
         m_output.WriteUChar('\n');
         for (std::int32_t i = 0; i < depth; ++i) {
@@ -41,12 +41,12 @@ void XmlWriter::Indent(std::int32_t depth) {
     }
 }
 
-void XmlWriter::WritePiece(const std::string& piece, bool cut) {
+void XMLWriter::WritePiece(const std::string& piece, bool cut) {
     const std::size_t length = cut && piece.size() > kPieceLimit ? kPieceLimit : piece.size();
     m_output.WriteBuffer(piece.data(), length);
 }
 
-void XmlWriter::WriteAttributes(bool cut) {
+void XMLWriter::WriteAttributes(bool cut) {
     while (m_attributes.size() >= 2) {
         WritePiece(" " + m_attributes.back() + "=", cut);
         m_attributes.pop_back();
@@ -58,7 +58,7 @@ void XmlWriter::WriteAttributes(bool cut) {
     m_attributes.clear();
 }
 
-XmlWriter& XmlWriter::StartElement(StringRef name) {
+XMLWriter& XMLWriter::StartElement(StringRef name) {
     std::string escaped = XMLUtils::EscapeXMLText(name);
     CloseStartTag();
     Indent(m_depth);
@@ -70,7 +70,7 @@ XmlWriter& XmlWriter::StartElement(StringRef name) {
     return *this;
 }
 
-void XmlWriter::EndElement() {
+void XMLWriter::EndElement() {
     if (m_open_elements.empty()) {
         return;
     }
@@ -87,13 +87,13 @@ void XmlWriter::EndElement() {
     m_start_tag_open = false;
 }
 
-void XmlWriter::CloseAll() {
+void XMLWriter::EndAll() {
     while (!m_open_elements.empty()) {
         EndElement();
     }
 }
 
-void XmlWriter::CreateChild(StringRef name, const std::function<void()>& produce) {
+void XMLWriter::WriteElement(StringRef name, const std::function<void()>& produce) {
     const std::string escaped = XMLUtils::EscapeXMLText(name);
     CloseStartTag();
     Indent(m_depth);
@@ -107,8 +107,8 @@ void XmlWriter::CreateChild(StringRef name, const std::function<void()>& produce
     m_output.WriteUChar('>');
 }
 
-void XmlWriter::CreateChild(StringRef name, StringRef text, bool escape) {
-    CreateChild(name, [&] {
+void XMLWriter::WriteTextElement(StringRef name, StringRef text, bool escape) {
+    WriteElement(name, [&] {
         if (escape) {
             m_output.WriteString(XMLUtils::EscapeXMLText(text));
         } else {
@@ -117,8 +117,9 @@ void XmlWriter::CreateChild(StringRef name, StringRef text, bool escape) {
     });
 }
 
-void XmlWriter::CreateChild(StringRef name, Filters::FilterReader& data, bool hex, bool escape) {
-    CreateChild(name, [&] {
+void XMLWriter::WriteDataElement(StringRef name, Filters::FilterReader& data, bool hex,
+                                 bool escape) {
+    WriteElement(name, [&] {
         char step[kDataStep];
         while (const std::uint32_t n = data.Read(step, kDataStep)) {
             if (hex) {
@@ -132,7 +133,7 @@ void XmlWriter::CreateChild(StringRef name, Filters::FilterReader& data, bool he
     });
 }
 
-bool XmlWriter::IsPlainAscii(const std::uint8_t* bytes, std::uint32_t length) {
+bool XMLWriter::IsPlainAscii(const std::uint8_t* bytes, std::uint32_t length) {
     if (length > 4095) {
         return false;
     }

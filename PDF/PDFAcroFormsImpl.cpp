@@ -1,0 +1,123 @@
+#include "PDF/PDFAcroFormsImpl.h"
+
+#include <cstdint>
+#include <map>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "Common/Warning.h"
+#include "PDF/AnnotStandIn.h"
+#include "PDF/FieldAppearancesStandIn.h"
+#include "PDF/FieldCreate.h"
+#include "PDF/FieldTreeIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/PendingFieldValues.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+bool IsWidget(SDF::Obj* node) {
+    const Annot annot(node);
+    return annot.IsValid() && annot.GetType() == Annot::e_Widget;
+}
+
+bool IsEmptyString(const SDF::Obj* value) {
+    return value->IsString() && value->Size() == 0;
+}
+
+}  // namespace
+
+void IMPL_QEL_PDFDocRefreshFieldAppearances(SDF::SDFDoc& doc) {
+    std::map<UString, SDF::Obj*, SDF::UStringLess> first_by_name;
+    std::map<SDF::Obj*, std::vector<SDF::Obj*>> duplicates;
+    for (FieldTreeIterator it = FieldTreeIterator::Begin(doc); !it.IsEnd(); it.Next()) {
+        const Field node = it.Current();
+        try {
+            const UString name = node.GetFullyQualifiedName();
+            SDF::Obj* actual = node.GetActualField().GetSDFObj();
+            const auto first = first_by_name.find(name);
+            if (first == first_by_name.end()) {
+                if (actual != nullptr) {
+                    first_by_name.emplace(name, actual);
+                }
+            } else if (actual != first->second) {
+                duplicates[first->second].push_back(node.GetSDFObj());
+            }
+            RefreshFieldNode(node);
+        } catch (const Common::Exception& e) {
+            Common::ReportWarning("false", 1123, "PDF/PDFDoc",
+                                  "IMPL_QEL_PDFDocRefreshFieldAppearances",
+                                  e.GetFullText().c_str());
+        }
+    }
+    for (const auto& [field, nodes] : duplicates) {
+        for (SDF::Obj* node : nodes) {
+            MergeField(Field(field), node, false);
+            RefreshFieldNode(Field(node));
+        }
+    }
+}
+
+void RefreshFieldNode(const Field& field) {
+    if (!field.IsValid()) {
+        return;
+    }
+    SDF::Obj* node = field.GetSDFObj();
+    if (!IsWidget(node)) {
+        return;
+    }
+    const SDF::Name v_key("V");
+    SDF::Obj* parent = node->FindObj(SDF::Name("Parent"));
+    const SDF::Obj* widget_value = node->FindObj(v_key);
+    if (SDF::ObjIsDict(parent) && widget_value != nullptr &&
+        node->FindObj(SDF::Name("T")) == nullptr) {
+        const SDF::Obj* kids = parent->FindObj(SDF::Name("Kids"));
+        const SDF::Obj* field_value = parent->FindObj(v_key);
+        const bool keep_field_value = field.GetType() == Field::e_text && field_value != nullptr &&
+                                      (!SDF::ObjIsArray(kids) || kids->Size() <= 1) &&
+                                      !IsEmptyString(field_value) && IsEmptyString(widget_value);
+        if (!keep_field_value) {
+            parent->PutCopy("V", *widget_value);
+        }
+        for (std::uint32_t i = 0; SDF::ObjIsArray(kids) && i < kids->Size(); ++i) {
+            SDF::Obj* kid = kids->GetAt(i);
+            if (SDF::ObjIsDict(kid)) {
+                kid->Erase(v_key);
+            }
+        }
+    }
+    RefreshAppearanceActiveOnly(node);
+}
+
+void Field::RefreshWidgets(const RefreshOptions& options) const {
+    const bool drawn = GetType() > e_radio_button;
+    for (SDF::Obj* widget : GetWidgets()) {
+        if (drawn) {
+            RefreshWidgetAppearance(widget, options);
+        }
+    }
+}
+
+void Field::RefreshWithDefaultOptions() const {
+    RefreshWidgets(RefreshOptions());
+}
+
+void RefreshScriptChangedFields(const std::vector<Field>& fields) {
+    for (const Field& field : fields) {
+        if (field.GetType() <= Field::e_radio_button) {
+            continue;
+        }
+        field.RemoveWidgetAppearances();
+        field.RefreshWithDefaultOptions();
+        for (SDF::Obj* widget : field.GetWidgets()) {
+            DeleteCustomData(widget, "qel-formatted-value");
+            DeleteCustomData(widget, "qel-wrapped-text-lines");
+        }
+    }
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,245 @@
+// The field appearance refresh: same-name field nodes joined, widget values lifted to their
+// field, every widget drawn from its value, one broken field reported, and the unlock step that
+// runs it only for a boolean "NeedAppearances" true.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "PDF/FieldAppearancesStandIn.h"
+#include "PDF/NeedAppearances.h"
+#include "PDF/PDFAcroFormsImpl.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/PDF/FormTestSupport.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using namespace testing;
+
+// A widget dictionary with a rectangle; with a name, also a field ("T" and "FT").
+SDF::Obj* Widget(PDFDoc& doc, const char* name = nullptr, const char* type = "Tx") {
+    SDF::Obj* widget = Node(doc, name);
+    widget->PutName("Type", "Annot");
+    widget->PutName("Subtype", "Widget");
+    widget->PutRect("Rect", 0, 0, 120, 20);
+    if (name != nullptr) {
+        widget->PutName("FT", type);
+    }
+    return widget;
+}
+
+// The decoded bytes of the widget's normal appearance; empty when it has none.
+std::string NormalAppearance(const SDF::Obj* widget) {
+    const SDF::Obj* normal = widget->FindObjWithPath("AP/N");
+    if (normal == nullptr || !normal->IsStream()) {
+        return std::string();
+    }
+    std::unique_ptr<Filters::Filter> decoded = normal->GetDecodedStream();
+    Filters::FilterReader reader(decoded.get());
+    std::string bytes;
+    char step[256];
+    while (const std::uint32_t n = reader.Read(step, sizeof step)) {
+        bytes.append(step, n);
+    }
+    return bytes;
+}
+
+bool Shows(const SDF::Obj* widget, const std::string& text) {
+    return NormalAppearance(widget).find("(" + text + ") Tj") != std::string::npos;
+}
+
+TEST(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
+    PDFDoc doc;
+    SDF::Obj* first = Fields(doc)->PushBack(Widget(doc, "n"));
+    first->PutText("V", U("one"));
+    first->PutText("DV", U("d"));
+    SDF::Obj* second = Fields(doc)->PushBack(Widget(doc, "n"));
+    second->PutText("V", U("two"));
+    second->PutNumber("Ff", 4096);
+
+    IMPL_QEL_PDFDocRefreshFieldAppearances(doc.GetSDFDoc());
+
+    ASSERT_EQ(1u, Fields(doc)->Size());
+    SDF::Obj* field = Fields(doc)->GetAt(0);
+    EXPECT_NE(first, field);
+    EXPECT_EQ("n", TextOf(Entry(field, "T")));
+    EXPECT_EQ("one", TextOf(Entry(field, "V")));
+    EXPECT_EQ("d", TextOf(Entry(field, "DV")));
+    const SDF::Obj* kids = Entry(field, "Kids");
+    ASSERT_EQ(2u, kids->Size());
+    EXPECT_EQ(first, kids->GetAt(0));
+    EXPECT_EQ(second, kids->GetAt(1));
+    for (const char* key : {"T", "FT", "V", "DV", "Ff"}) {
+        EXPECT_FALSE(Has(second, key)) << key;
+        EXPECT_FALSE(Has(first, key)) << key;
+    }
+    EXPECT_EQ(field, Entry(second, "Parent"));
+    EXPECT_TRUE(Shows(first, "one"));
+    EXPECT_TRUE(Shows(second, "one"));
+}
+
+TEST(FieldRefreshTest, WidgetValuesMoveToTheirField) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* field_value;
+        const char* widget_value;
+        int kids;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two kids take the widget's value", "Tx", "xyz", "abc", 2, "abc"},
+        {"an only widget's empty value leaves the text", "Tx", "xyz", "", 1, "xyz"},
+        {"an empty value of one of two widgets wins", "Tx", "xyz", "", 2, ""},
+        {"a button takes even an empty value", "Btn", "On", "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDFDoc doc;
+        SDF::Obj* field = Fields(doc)->PushBack(Node(doc, "f"));
+        field->PutName("FT", c.type);
+        field->PutText("V", U(c.field_value));
+        std::vector<SDF::Obj*> widgets;
+        for (int i = 0; i < c.kids; ++i) {
+            widgets.push_back(AddKid(field, Widget(doc)));
+            widgets.back()->PutText("V", U(i == 0 ? c.widget_value : "other"));
+        }
+        // Only the first widget is refreshed; the others keep their appearances.
+        RefreshFieldNode(Field(widgets[0]));
+        EXPECT_EQ(c.expected, TextOf(Entry(field, "V")));
+        for (const SDF::Obj* widget : widgets) {
+            EXPECT_FALSE(Has(widget, "V"));
+        }
+    }
+}
+
+TEST(FieldRefreshTest, NodesThatAreNoWidgetsOrNoFieldsAreLeftAlone) {
+    PDFDoc doc;
+    SDF::Obj* untyped = Widget(doc);
+    untyped->PutText("V", U("v"));
+    RefreshFieldNode(Field(untyped));
+    EXPECT_FALSE(Has(untyped, "AP"));
+    SDF::Obj* field = Node(doc, "plain");
+    field->PutName("FT", "Tx");
+    RefreshFieldNode(Field(field));
+    EXPECT_FALSE(Has(field, "AP"));
+}
+
+TEST(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
+    PDFDoc doc;
+    SDF::Obj* check = Fields(doc)->PushBack(Widget(doc, "c", "Btn"));
+    check->PutName("V", "Yes");
+    RefreshFieldNode(Field(check));
+    EXPECT_STREQ("Yes", Entry(check, "AS")->GetName());
+    ASSERT_NE(nullptr, check->FindObjWithPath("AP/N/Off"));
+    check->PutName("V", "Off");
+    RefreshFieldNode(Field(check));
+    EXPECT_STREQ("Off", Entry(check, "AS")->GetName());
+
+    // RefreshWidgets passes over buttons.
+    check->Erase(SDF::Name("AP"));
+    Field(check).RefreshWithDefaultOptions();
+    EXPECT_FALSE(Has(check, "AP"));
+    SDF::Obj* text = Fields(doc)->PushBack(Widget(doc, "t"));
+    text->PutText("V", U("a(b)"));
+    SDF::Obj* mk = text->PutDict("MK");
+    mk->PutArray("BG")->PushBackNumber(0.5);
+    SDF::Obj* border = mk->PutArray("BC");
+    for (const double component : {0.0, 0.0, 1.0}) {
+        border->PushBackNumber(component);
+    }
+    Field(text).RefreshWithDefaultOptions();
+    EXPECT_TRUE(Shows(text, "a\\(b\\)"));
+    const std::string drawn = NormalAppearance(text);
+    EXPECT_NE(std::string::npos, drawn.find("0.5 g\n0 0 120 20 re f"));
+    EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\n1 w\n0.5 0.5 119 19 re S"));
+}
+
+TEST(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
+    PDFDoc doc;
+    SDF::Obj* text = Fields(doc)->PushBack(Widget(doc, "t"));
+    text->PutText("V", U("new"));
+    text->PutText("QelCustomData",
+                  U("{\"qel-formatted-value\":\"old\",\"qel-wrapped-text-lines\":[],\"k\":1}"));
+    SDF::Obj* other = Fields(doc)->PushBack(Widget(doc, "u"));
+    other->PutText("QelCustomData", U("{\"qel-formatted-value\":\"old\"}"));
+    RefreshScriptChangedFields({Field(text), Field(other)});
+    EXPECT_TRUE(Shows(text, "new"));
+    EXPECT_EQ("{\"k\":1}", TextOf(Entry(text, "QelCustomData")));
+    EXPECT_FALSE(Has(other, "QelCustomData"));
+}
+
+TEST(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
+    struct Case {
+        const char* name;
+        void (*put)(SDF::Obj* form);
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {"true", [](SDF::Obj* form) { form->PutBool("NeedAppearances", true); }, true},
+        {"false", [](SDF::Obj* form) { form->PutBool("NeedAppearances", false); }, false},
+        {"string", [](SDF::Obj* form) { form->PutString("NeedAppearances", "true"); }, false},
+        {"number", [](SDF::Obj* form) { form->PutNumber("NeedAppearances", 1); }, false},
+        {"missing", [](SDF::Obj*) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDFDoc doc;
+        SDF::Obj* widget = Fields(doc)->PushBack(Widget(doc, "t"));
+        widget->PutText("V", U("v"));
+        SDF::Obj* form = PDFDoc::GetAcroForm(doc);
+        c.put(form);
+        SDF::Obj* before = form->FindObj(SDF::Name("NeedAppearances"));
+        RefreshNeedAppearances(doc.GetSDFDoc());
+        EXPECT_EQ(c.refreshed, Has(widget, "AP"));
+        SDF::Obj* after = form->FindObj(SDF::Name("NeedAppearances"));
+        if (c.refreshed) {
+            EXPECT_FALSE(after->GetBool());
+        } else {
+            EXPECT_EQ(before, after);
+        }
+    }
+}
+
+TEST(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) {
+    PDFDoc doc;
+    SDF::Obj* broken = Fields(doc)->PushBack(Widget(doc, "broken"));
+    broken->Erase(SDF::Name("Rect"));
+    SDF::Obj* good = Fields(doc)->PushBack(Widget(doc, "good"));
+    good->PutText("V", U("ok"));
+    PDFDoc::GetAcroForm(doc)->PutBool("NeedAppearances", true);
+    WarningRecorder warnings;
+    RefreshNeedAppearances(doc.GetSDFDoc());
+    EXPECT_TRUE(Shows(good, "ok"));
+    EXPECT_FALSE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ("IMPL_QEL_PDFDocRefreshFieldAppearances", warnings.Get()[0].function);
+}
+
+// Two root fields claim a parent that does not list them: joining them fails once the second
+// is out of the form, and the refresh runs again without the appearances and succeeds.
+TEST(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
+    PDFDoc doc;
+    SDF::Obj* parent = Node(doc, "d");
+    std::vector<SDF::Obj*> widgets;
+    for (int i = 0; i < 2; ++i) {
+        widgets.push_back(Fields(doc)->PushBack(Widget(doc, "k")));
+        widgets.back()->Put(SDF::Name("Parent"), parent);
+    }
+    PDFDoc::GetAcroForm(doc)->PutBool("NeedAppearances", true);
+    WarningRecorder warnings;
+    RefreshNeedAppearances(doc.GetSDFDoc());
+    EXPECT_FALSE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
+    EXPECT_TRUE(Shows(widgets[0], ""));
+    EXPECT_EQ(1u, Fields(doc)->Size());
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
