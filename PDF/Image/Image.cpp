@@ -7,7 +7,9 @@
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "Filters/Filter.h"
+#include "Filters/JPXDecode.h"
 #include "PDF/Color/ColorSpaceImpl.h"
+#include "PDF/Image/DeviceSpacesStandIn.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -55,6 +57,46 @@ const Kind* KindOf(const SDF::Obj& filter) {
     return nullptr;
 }
 
+// The device space of a JPEG 2000 colour kind: DeviceGray for 3, DeviceCMYK for 1, else
+// DeviceRGB.
+ColorSpace DeviceSpaceOfKind(std::int32_t kind) {
+    return DeviceColorSpace(kind == 3   ? ColorSpace::e_device_gray
+                            : kind == 1 ? ColorSpace::e_device_cmyk
+                                        : ColorSpace::e_device_rgb);
+}
+
+// Whether the ColorSpace entry of a JPEG 2000 image without Decode describes its codestream.
+bool FitsCodestream(const ColorSpace& space, const Filters::JPXImageProperties& codestream) {
+    const std::int32_t kind = codestream.color_kind;
+    if (kind == 0 || codestream.num_components != space.GetComponentNum()) {
+        return false;
+    }
+    switch (space.GetType()) {
+        case ColorSpace::e_cal_gray:
+        case ColorSpace::e_icc:
+        case ColorSpace::e_separation:
+        case ColorSpace::e_device_n:
+            return true;
+        case ColorSpace::e_indexed:
+            if (kind == 3) {
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    if (kind == 5) {
+        return true;
+    }
+    if (kind == 4 || kind == 6) {
+        const std::int32_t base = space.GetType() == ColorSpace::e_indexed
+                                      ? space.GetBaseCompNum()
+                                      : space.GetComponentNum();
+        return base == codestream.num_channels;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Filters::Filter> Image::GetDecodedData() const {
@@ -84,11 +126,31 @@ std::uint64_t Image::GetDataSize() const {
 }
 
 ColorSpace Image::GetImageColorSpace() const {
-    SDF::Obj* const space = m_image->FindObj(SDF::Name("ColorSpace"));
-    if (space == nullptr) {
-        return ColorSpace();
+    const bool jpx = GetCompressionType() == e_jpx;
+    Filters::JPXImageProperties codestream;
+    if (jpx) {
+        // The data before the JPEG 2000 decoding: the codestream's headers.
+        const std::unique_ptr<Filters::Filter> data = m_image->GetDecodedStream(true);
+        if (data == nullptr ||
+            !Filters::JPXDecode::GetImagePropertiesWithOffset(*data, 0, codestream)) {
+            codestream = Filters::JPXImageProperties();
+        }
     }
-    return ColorSpace(Color::ColorSpaceImpl::Create(space).release());
+    SDF::Obj* const entry = m_image->FindObj(SDF::Name("ColorSpace"));
+    if (entry != nullptr) {
+        ColorSpace space(Color::ColorSpaceImpl::Create(entry).release());
+        if (!jpx || GetDecodeArray() != nullptr || FitsCodestream(space, codestream)) {
+            return space;
+        }
+        return DeviceSpaceOfKind(codestream.color_kind);
+    }
+    if (jpx) {
+        return DeviceSpaceOfKind(codestream.color_kind);
+    }
+    if (GetBitsPerComponent() == 1) {
+        return DeviceColorSpace(ColorSpace::e_device_gray);
+    }
+    throw Common::FormatException("false", 0, kFile, "GetImageColorSpace", "Bad cs");
 }
 
 std::int32_t Image::GetWidth() const {

@@ -285,6 +285,11 @@ public:
     // services (nothing without one, or for a document that no handle holds).
     void FinalizeFonts();
 
+    // Re-encodes every new or changed image stream of the library's private "PNGCompress" form
+    // as FlateDecode of its decoded samples, so that no written file carries that filter;
+    // decoding errors pass.
+    void EncodePNGCompressImages();
+
     // Whether the next save must be a full one: the handler changed, the encryption was
     // removed, or the content was redacted.
     bool IsFullSaveRequired() const;
