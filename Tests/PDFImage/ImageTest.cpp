@@ -85,7 +85,8 @@ TEST_F(ImageTest, SizesBitsAndComponents) {
         {"/Width 3 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", 8, 3, 18},
         {"/Width 9 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1", 1, 1, 4},
         {"/Width 9 /Height 2 /ColorSpace /DeviceGray", 1, 1, 4},
-        {"/Width 4 /Height 4 /Filter /JPXDecode /BitsPerComponent 16", 8, 1, 16},
+        // Unreadable JPEG 2000 data without ColorSpace: the device space of colour kind 0.
+        {"/Width 4 /Height 4 /Filter /JPXDecode /BitsPerComponent 16", 8, 3, 48},
         {"/Width 4 /Height -4 /ColorSpace /DeviceGray /BitsPerComponent 8", 8, 1, 0},
         {"/Width 2147483647 /Height 2147483647 /ColorSpace /DeviceCMYK /BitsPerComponent 16", 16, 4,
          std::numeric_limits<std::uint64_t>::max()},
