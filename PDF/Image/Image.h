@@ -28,9 +28,9 @@ namespace PDF {
 // DCT for 8-bit samples of a space JPEG can hold, Flate at level 9 otherwise. Raises "Invalid
 // Arguments" for a width or bpc below 1, "NULL ColorSpace" for an empty colour space; object
 // model errors of the hints pass.
-SDF::Obj* IMPL_QEL_ImageCreate(SDF::SDFDoc& doc, Filters::FilterReader& reader,
-                               std::int32_t width, std::int32_t height, std::int32_t bpc,
-                               const ColorSpace& space, SDF::Obj* hints);
+SDF::Obj* IMPL_QEL_ImageCreate(SDF::SDFDoc& doc, Filters::FilterReader& reader, std::int32_t width,
+                               std::int32_t height, std::int32_t bpc, const ColorSpace& space,
+                               SDF::Obj* hints);
 
 class Image : public ImageBase {
 public:
@@ -76,8 +76,7 @@ public:
     // The new DeviceGray image stream of `length` bytes of `buffer`.
     static SDF::Obj* CreateGrayFromBuffer(SDF::SDFDoc& doc, const std::uint8_t* buffer,
                                           std::size_t length, std::int32_t width,
-                                          std::int32_t height, std::int32_t bpc,
-                                          SDF::Obj* hints);
+                                          std::int32_t height, std::int32_t bpc, SDF::Obj* hints);
     // An image whose data are the bytes of `reader`, already encoded as `format` says, stored
     // unchanged; a format outside DataFormat stores them without Filter.
     static Image CreateFromEncodedData(SDF::SDFDoc& doc, Filters::FilterReader& reader,
@@ -87,15 +86,14 @@ public:
     // is not 0; rows padded with 1 bits): mode 2 a DeviceGray image with the hints, mode 0 a
     // stencil mask (ImageMask true, no ColorSpace) honouring the array hints JBIG2, Flate,
     // CCITT and RAW, else Flate at level 9. Raises "Invalid Arguments" for a width below 1.
-    static Image CreateMaskFromPixels(SDF::SDFDoc& doc, const std::uint8_t* pixels,
-                                      SDF::Obj* hints, std::int32_t mode, std::int32_t width,
-                                      std::int32_t height);
+    static Image CreateMaskFromPixels(SDF::SDFDoc& doc, const std::uint8_t* pixels, SDF::Obj* hints,
+                                      std::int32_t mode, std::int32_t width, std::int32_t height);
     // The new indirect stream of `height` rows of 8-bit samples from `reader` compressed by
     // libjpeg at `quality` (below 0: libjpeg's default), without Filter; none for a family JPEG
     // cannot hold (before reading) or when libjpeg fails.
     static SDF::Obj* JPEGCompress(SDF::SDFDoc& doc, Filters::FilterReader& reader,
-                                  std::int32_t width, std::int32_t height,
-                                  const ColorSpace& space, std::int32_t quality);
+                                  std::int32_t width, std::int32_t height, const ColorSpace& space,
+                                  std::int32_t quality);
 
     // The new image XObject stream of the image file that `file` delivers (JPEG and PNG; hints
     // as IMPL_QEL_ImageCreate takes them, or a dictionary of import options). Raises "Corrupt

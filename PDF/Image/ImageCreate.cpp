@@ -184,7 +184,8 @@ SDF::Obj* EightBitRule(SDF::SDFDoc& doc, ImageCreation::RewindableSamples& sampl
         }
     }
     if (JPEGAllowedByDefault(space.GetType())) {
-        SDF::Obj* const stream = Image::JPEGCompress(doc, samples.Rewind(), width, height, space, -1);
+        SDF::Obj* const stream =
+            Image::JPEGCompress(doc, samples.Rewind(), width, height, space, -1);
         if (stream != nullptr) {
             stream->PutName("Filter", "DCTDecode");
             return stream;
@@ -225,8 +226,7 @@ void PutCommonEntries(SDF::Obj& image, std::int32_t width, std::int32_t height, 
 
 // The bytes of `rows` rows of `row_bytes` bytes; raises "Invalid Arguments" when that does not
 // fit one memory block.
-std::uint64_t CheckedImageSize(std::uint64_t row_bytes, std::uint64_t rows,
-                               const char* function) {
+std::uint64_t CheckedImageSize(std::uint64_t row_bytes, std::uint64_t rows, const char* function) {
     if (row_bytes != 0 && rows > kMaxBlockBytes / row_bytes) {
         throw Common::FormatException("size<=kMaxBlockBytes", 0, kFile, function,
                                       "Invalid Arguments");
@@ -251,9 +251,9 @@ std::uint32_t BufferLength(std::size_t length) {
 
 }  // namespace
 
-SDF::Obj* IMPL_QEL_ImageCreate(SDF::SDFDoc& doc, Filters::FilterReader& reader,
-                               std::int32_t width, std::int32_t height, std::int32_t bpc,
-                               const ColorSpace& space, SDF::Obj* hints) {
+SDF::Obj* IMPL_QEL_ImageCreate(SDF::SDFDoc& doc, Filters::FilterReader& reader, std::int32_t width,
+                               std::int32_t height, std::int32_t bpc, const ColorSpace& space,
+                               SDF::Obj* hints) {
     if (width < 1 || bpc < 1) {
         ThrowInvalidArguments();
     }
@@ -275,8 +275,7 @@ SDF::Obj* IMPL_QEL_ImageCreate(SDF::SDFDoc& doc, Filters::FilterReader& reader,
         stream = EightBitRule(doc, *samples, hints, width, height, space);
     }
     if (stream == nullptr) {
-        stream =
-            FlateStream(doc, samples ? samples->Reader() : reader, 9, bpc * components == 24);
+        stream = FlateStream(doc, samples ? samples->Reader() : reader, 9, bpc * components == 24);
     }
     PutCommonEntries(*stream, width, height, bpc, space);
     return stream;
@@ -297,8 +296,8 @@ Image Image::Create(SDF::SDFDoc& doc, const std::uint8_t* buffer, std::size_t le
 }
 
 SDF::Obj* Image::CreateGrayFromBuffer(SDF::SDFDoc& doc, const std::uint8_t* buffer,
-                                      std::size_t length, std::int32_t width,
-                                      std::int32_t height, std::int32_t bpc, SDF::Obj* hints) {
+                                      std::size_t length, std::int32_t width, std::int32_t height,
+                                      std::int32_t bpc, SDF::Obj* hints) {
     return Create(doc, buffer, length, width, height, bpc,
                   DeviceColorSpace(ColorSpace::e_device_gray), hints)
         .GetSDFObj();
@@ -308,8 +307,8 @@ Image Image::CreateFromEncodedData(SDF::SDFDoc& doc, Filters::FilterReader& read
                                    std::int32_t width, std::int32_t height, std::int32_t bpc,
                                    const ColorSpace& space, std::int32_t format) {
     SDF::Obj* const stream = StreamFrom(doc, reader, nullptr);
-    static constexpr const char* kFilters[] = {nullptr,           "DCTDecode",      "JPXDecode",
-                                               "FlateDecode",     "CCITTFaxDecode", "CCITTFaxDecode",
+    static constexpr const char* kFilters[] = {nullptr,         "DCTDecode",      "JPXDecode",
+                                               "FlateDecode",   "CCITTFaxDecode", "CCITTFaxDecode",
                                                "ASCIIHexDecode"};
     if (format >= 0 && format < 7 && kFilters[format] != nullptr) {
         stream->PutName("Filter", kFilters[format]);

@@ -41,11 +41,11 @@ std::uint64_t CheckedRowBytes(const Img::Image& image) {
         image.m_bits_per_component < 1 || image.m_bits_per_component > 16) {
         ThrowBadImage();
     }
-    const std::uint64_t row_bytes =
-        (static_cast<std::uint64_t>(image.m_width) * static_cast<std::uint64_t>(image.m_components) *
-             static_cast<std::uint64_t>(image.m_bits_per_component) +
-         7) /
-        8;
+    const std::uint64_t row_bytes = (static_cast<std::uint64_t>(image.m_width) *
+                                         static_cast<std::uint64_t>(image.m_components) *
+                                         static_cast<std::uint64_t>(image.m_bits_per_component) +
+                                     7) /
+                                    8;
     if (row_bytes > kMaxBlockBytes / static_cast<std::uint64_t>(image.m_height)) {
         ThrowBadImage();
     }
@@ -198,8 +198,7 @@ ColorSpace Image::CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& ima
     }
 }
 
-SDF::Obj* Image::ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image,
-                             SDF::Obj* hints) {
+SDF::Obj* Image::ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image, SDF::Obj* hints) {
     const ColorSpace space = CreateImportColorSpace(doc, *image);
     const std::int32_t width = image->m_width;
     const std::int32_t height = image->m_height;

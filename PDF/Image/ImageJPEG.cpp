@@ -88,9 +88,7 @@ bool Start(DCTCompressor& c, std::int32_t width, std::int32_t height, std::int32
     c.cinfo.image_width = static_cast<JDIMENSION>(width);
     c.cinfo.image_height = static_cast<JDIMENSION>(height);
     c.cinfo.input_components = components;
-    c.cinfo.in_color_space = components == 3   ? JCS_RGB
-                             : components == 4 ? JCS_CMYK
-                                               : JCS_GRAYSCALE;
+    c.cinfo.in_color_space = components == 3 ? JCS_RGB : components == 4 ? JCS_CMYK : JCS_GRAYSCALE;
     jpeg_set_defaults(&c.cinfo);
     if (quality >= 0) {
         jpeg_set_quality(&c.cinfo, quality, TRUE);
@@ -148,12 +146,11 @@ std::int32_t JPEGComponents(const ColorSpace& space) {
 
 }  // namespace
 
-SDF::Obj* Image::JPEGCompress(SDF::SDFDoc& doc, Filters::FilterReader& reader,
-                              std::int32_t width, std::int32_t height, const ColorSpace& space,
-                              std::int32_t quality) {
+SDF::Obj* Image::JPEGCompress(SDF::SDFDoc& doc, Filters::FilterReader& reader, std::int32_t width,
+                              std::int32_t height, const ColorSpace& space, std::int32_t quality) {
     const std::int32_t components = JPEGComponents(space);
-    if (components < 1 || components > 4 || width < 1 || height < 1 ||
-        width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
+    if (components < 1 || components > 4 || width < 1 || height < 1 || width > JPEG_MAX_DIMENSION ||
+        height > JPEG_MAX_DIMENSION) {
         return nullptr;
     }
     const std::size_t row_stride =

@@ -44,7 +44,8 @@ PaletteImage PaletteReduce(const std::vector<std::uint8_t>& rgb, std::uint32_t w
     std::vector<std::uint8_t> index_of_pixel(pixels);
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* const p = rgb.data() + 3 * i;
-        const std::uint32_t colour = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        const std::uint32_t colour =
+            (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
         auto found = indices.find(colour);
         if (found == indices.end()) {
             if (indices.size() == 256) {

@@ -28,8 +28,8 @@ constexpr std::uint32_t kExifMarker = JPEG_APP0 + 1;
 }
 
 std::unique_ptr<Filters::Filter> FilterOver(const std::vector<std::uint8_t>& bytes) {
-    auto memory = std::make_unique<Filters::MemoryFilter>(
-        static_cast<std::uint32_t>(bytes.size()), false);
+    auto memory =
+        std::make_unique<Filters::MemoryFilter>(static_cast<std::uint32_t>(bytes.size()), false);
     Filters::FilterWriter writer(memory.get());
     writer.WriteBuffer(bytes.data(), bytes.size());
     writer.Flush();

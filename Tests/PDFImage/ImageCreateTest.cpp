@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
-#include "Filters/ExtBufInputFilter.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Image/DeviceSpacesStandIn.h"
 #include "PDF/Image/Image.h"
@@ -206,16 +206,20 @@ TEST(PaletteReduceTest, IndicesInOrderOfFirstAppearance) {
     EXPECT_EQ((std::vector<std::uint8_t>{0x01, 0x20, 0x10}), reduced.samples);
     std::vector<std::uint8_t> many;
     for (int i = 0; i < 257; ++i) {
-        many.insert(many.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 256), 0});
+        many.insert(many.end(),
+                    {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 256), 0});
     }
     EXPECT_EQ(0, ImageCreation::PaletteReduce(many, 257, 1).bits);
 }
 
 TEST_F(ImageCreateTest, BadArguments) {
     const std::vector<std::uint8_t> samples(16, 0);
-    EXPECT_EQ("Invalid Arguments", CaughtMessage([&] { Make(samples, 0, 4, 8, Space("Gray"), nullptr); }));
-    EXPECT_EQ("Invalid Arguments", CaughtMessage([&] { Make(samples, 4, 4, 0, Space("Gray"), nullptr); }));
-    EXPECT_EQ("NULL ColorSpace", CaughtMessage([&] { Make(samples, 4, 4, 8, ColorSpace(), nullptr); }));
+    EXPECT_EQ("Invalid Arguments",
+              CaughtMessage([&] { Make(samples, 0, 4, 8, Space("Gray"), nullptr); }));
+    EXPECT_EQ("Invalid Arguments",
+              CaughtMessage([&] { Make(samples, 4, 4, 0, Space("Gray"), nullptr); }));
+    EXPECT_EQ("NULL ColorSpace",
+              CaughtMessage([&] { Make(samples, 4, 4, 8, ColorSpace(), nullptr); }));
     EXPECT_EQ("Invalid Arguments", CaughtMessage([&] {
                   Image::CreateMaskFromPixels(*m_doc, samples.data(), nullptr, 0, 0, 1);
               }));
@@ -226,9 +230,9 @@ TEST_F(ImageCreateTest, EncodedDataIsStoredUnchanged) {
     for (const std::int32_t format : {4, 5}) {
         Filters::ExtBufInputFilter input(reinterpret_cast<const std::uint8_t*>(data.data()), 3);
         Filters::FilterReader reader(&input);
-        SDF::Obj* const image = Image::CreateFromEncodedData(*m_doc, reader, 8, 2, 1,
-                                                             Space("Gray"), format)
-                                    .GetSDFObj();
+        SDF::Obj* const image =
+            Image::CreateFromEncodedData(*m_doc, reader, 8, 2, 1, Space("Gray"), format)
+                .GetSDFObj();
         EXPECT_EQ("CCITTFaxDecode", NameOf(image->FindObj(SDF::Name("Filter"))));
         SDF::Obj* const parms = image->FindObj(SDF::Name("DecodeParms"));
         EXPECT_EQ(format == 4 ? 0 : -1, parms->FindObj(SDF::Name("K"))->GetNumber());
@@ -261,9 +265,9 @@ TEST_F(ImageCreateTest, ColorSpaceWithoutTheEntry) {
 // A filter chain that cannot seek: the Flate decoding of the samples.
 struct UnseekableSamples {
     UnseekableSamples(SDF::SDFDoc& doc, const std::vector<std::uint8_t>& samples) {
-        stream = doc.CreateIndirectStream(
-            samples.data(), samples.size(),
-            std::make_unique<Filters::FlateEncode>(nullptr, -1, 4096));
+        stream =
+            doc.CreateIndirectStream(samples.data(), samples.size(),
+                                     std::make_unique<Filters::FlateEncode>(nullptr, -1, 4096));
         decoded = stream->GetDecodedStream();
         reader.AttachFilter(decoded.get());
     }

@@ -51,7 +51,8 @@ protected:
         for (std::size_t i = 0; i < samples.size(); ++i) {
             samples[i] = static_cast<std::uint8_t>(i * 5);
         }
-        Filters::ExtBufInputFilter input(samples.data(), static_cast<std::uint32_t>(samples.size()));
+        Filters::ExtBufInputFilter input(samples.data(),
+                                         static_cast<std::uint32_t>(samples.size()));
         Filters::FilterReader reader(&input);
         SDF::Obj* const stream = Image::JPEGCompress(*m_doc, reader, 4, 4, space, 90);
         return Bytes(*stream->GetRawStream(false));
@@ -134,9 +135,10 @@ TEST_F(ImageImportTest, JpegBytesAreKept) {
 
 TEST_F(ImageImportTest, ExifOrientationIsRecorded) {
     std::string jpeg = Jpeg(ColorSpace::e_device_gray);
-    const std::string exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0",
-                           32);
-    const std::string app1 = std::string("\xFF\xE1\0", 3) + static_cast<char>(exif.size() + 2) + exif;
+    const std::string exif(
+        "Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+    const std::string app1 =
+        std::string("\xFF\xE1\0", 3) + static_cast<char>(exif.size() + 2) + exif;
     jpeg.insert(2, app1);
     EXPECT_EQ(6, Import(jpeg)->FindObj(SDF::Name("__vortiq_exif_orientation"))->GetNumber());
 }
