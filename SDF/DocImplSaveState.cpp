@@ -79,11 +79,11 @@ void DocImpl::FinalizeFonts() {
 }
 
 void DocImpl::EncodePNGCompressImages() {
-    for (std::uint32_t i = 1; i < m_xref.GetSize(); ++i) {
-        Indirect* const entry = m_xref.GetEntry(i);
-        // Only the library makes such streams: they are new, never read from the input.
-        if (entry == nullptr || entry->IsFree() || !entry->IsLoaded() ||
-            !(entry->IsChanged() || entry->IsDirty())) {
+    std::vector<std::uint32_t> images;
+    images.swap(m_png_compress_images);
+    for (const std::uint32_t number : images) {
+        Indirect* const entry = number < m_xref.GetSize() ? m_xref.GetEntry(number) : nullptr;
+        if (entry == nullptr || entry->IsFree()) {
             continue;
         }
         Obj* const stream = entry->GetRefObj();

@@ -139,6 +139,10 @@ void SDFDoc::VisitAllObjects(ObjVisitor& visitor) {
     m_impl->VisitAllObjects(visitor);
 }
 
+void SDFDoc::AddPNGCompressImage(Obj& stream) {
+    m_impl->AddPNGCompressImage(stream.GetObjNum());
+}
+
 void SDFDoc::FinalizeFonts() {
     m_impl->FinalizeFonts();
 }

@@ -174,6 +174,10 @@ public:
         std::int32_t m_share_pages = 1;
     };
     JBIG2Queue& GetJBIG2Queue() { return m_jbig2_queue; }
+    // Marks a new image stream of the library's private "PNGCompress" form: the preparation
+    // of every save re-encodes it as FlateDecode of its samples, so that no file carries that
+    // filter.
+    void AddPNGCompressImage(Obj& stream);
 
     // A new empty indirect array.
     Obj* CreateIndirectArray();

@@ -162,6 +162,11 @@ std::int32_t Image::GetHeight() const {
 }
 
 SDF::Obj* Image::GetDecodeArray() const {
+    // JPEG 2000 data without ColorSpace carry their own colour: a Decode is not theirs.
+    if (!IsImageMask() && m_image->FindObj(SDF::Name("ColorSpace")) == nullptr &&
+        GetCompressionType() == e_jpx) {
+        return nullptr;
+    }
     return m_image->FindObj(SDF::Name("Decode"));
 }
 

@@ -129,6 +129,7 @@ public:
     ColorSpace GetImageColorSpace() const override;
     std::int32_t GetWidth() const override;
     std::int32_t GetHeight() const override;
+    // The Decode entry; none for JPEG 2000 data that are no image mask and have no ColorSpace.
     SDF::Obj* GetDecodeArray() const override;
     // 1 for an image mask, 8 for JPEG 2000, else BitsPerComponent (1 when absent).
     std::int32_t GetBitsPerComponent() const override;

@@ -178,6 +178,7 @@ SDF::Obj* EightBitRule(SDF::SDFDoc& doc, ImageCreation::RewindableSamples& sampl
         } else if (Is(name, "TMPPNG") && space.GetComponentNum() == 3) {
             stream = ImageCreation::TempPNGCompress(doc, samples.Rewind(), width, height);
             stream->PutName("Filter", "PNGCompress");
+            doc.AddPNGCompressImage(*stream);
         }
         if (stream != nullptr) {
             return stream;

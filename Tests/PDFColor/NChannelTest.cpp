@@ -12,6 +12,7 @@
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDFColor/ColorTestDoc.h"
+#include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
 namespace PDF {
@@ -75,6 +76,12 @@ TEST_F(NChannelTest, AnExistingSeparationIsCopied) {
               std::vector<std::string>({gold->GetAt(0)->GetName(), gold->GetAt(1)->GetName(),
                                         gold->GetAt(2)->GetName()}));
     EXPECT_EQ(13u, gold->GetAt(3)->GetObjNum());
+}
+
+TEST_F(NChannelTest, ASeparationWithoutAColorantNameIsAnError) {
+    Open({{12, "[/Separation 5 /DeviceCMYK 13 0 R]"}, {13, "<< /FunctionType 2 >>"}});
+    EXPECT_EQ("GetName() can't be invoked on Obj of this type.",
+              TestSupport::CaughtMessage([&] { Make({"Gold"}); }));
 }
 
 }  // namespace

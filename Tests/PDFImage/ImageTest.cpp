@@ -110,6 +110,9 @@ TEST_F(ImageTest, EntriesAndIntent) {
     EXPECT_TRUE(image.IsInterpolated());
     EXPECT_FALSE(image.IsImageMask());
     EXPECT_EQ(6u, image.GetDecodeArray()->Size());
+    // JPEG 2000 data without ColorSpace keep no Decode.
+    EXPECT_EQ(nullptr,
+              Make("/Width 1 /Height 1 /Filter /JPXDecode /Decode [1 0 1 0 1 0]").GetDecodeArray());
     EXPECT_TRUE(image.FindMask()->IsArray());
     EXPECT_EQ(nullptr, image.FindSoftMask());
     EXPECT_EQ(ColorSpace::e_device_rgb, image.GetImageColorSpace().GetType());
