@@ -129,6 +129,8 @@ TEST_F(ImageCreateTest, HintsChooseTheEncoder) {
         {"/JPEG /Quality 90", true, "RGB", 8, "DCTDecode", 0},
         {"/JPEG", true, "Lab", 8, "FlateDecode", 0xDA},
         {"/JBIG2", false, "Gray", 8, "DCTDecode", 0},
+        {"/JP2", true, "RGB", 8, "JPXDecode", 0},
+        {"/JPEG2000", true, "Indexed", 8, "FlateDecode", 0xDA},
         {"/RAW", false, "RGB", 8, "", 0},
         {"/RAW", true, "Gray", 1, "", 0},
         {"/Unknown", true, "Gray", 1, "FlateDecode", 0xDA},
