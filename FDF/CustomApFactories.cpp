@@ -1,10 +1,14 @@
-// The object factories of the custom-appearance reader for the elements "BOOL", "DATA" and
-// "NULL".
+// The object factories of the custom-appearance reader for the elements "BOOL", "DATA", "NULL",
+// "FIXED" and "ARRAY", and of empty strings.
 #include <cstring>
+#include <string>
 
 #include "FDF/CustomApParserStandIn.h"
+#include "SDF/Array.h"
 #include "SDF/Bool.h"
 #include "SDF/Null.h"
+#include "SDF/Number.h"
+#include "SDF/Str.h"
 
 namespace qel {
 namespace FDF {
@@ -20,6 +24,18 @@ SDF::Obj* CustomApParser::NewStreamDataPlaceholder(const char*) {
 
 SDF::Obj* CustomApParser::NewNull(const char*) {
     return new SDF::Null();
+}
+
+SDF::Obj* CustomApParser::MakeFixedNumber(const char* value) {
+    return new SDF::Number(std::stod(std::string(value != nullptr ? value : "")));
+}
+
+SDF::Obj* CustomApParser::MakeEmptyArray(const char*) {
+    return new SDF::Array();
+}
+
+SDF::Obj* CustomApParser::NewEmptyString() {
+    return new SDF::Str();
 }
 
 }  // namespace FDF

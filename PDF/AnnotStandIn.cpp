@@ -15,6 +15,21 @@ bool Annot::IsValid() const {
     return SDF::ObjIsDict(mp_annot);
 }
 
+Rect Annot::GetPlacementRect(const Annot& annot, const Page&) {
+    Rect rect;
+    SDF::Obj* const array = annot.IsValid() ? annot.mp_annot->FindObj(SDF::Name("Rect")) : nullptr;
+    if (SDF::ObjIsArray(array) && array->Size() >= 4) {
+        double values[4] = {0, 0, 0, 0};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const SDF::Obj* const value = array->GetAt(i);
+            values[i] = SDF::ObjIsNumber(value) ? value->GetNumber() : 0;
+        }
+        rect.Set(values[0], values[1], values[2], values[3]);
+    }
+    rect.Normalize();
+    return rect;
+}
+
 Annot::Type Annot::GetType() const {
     if (!IsValid()) {
         throw Common::FormatException("IsValid()", 0, "PDF/Annot", "GetType",

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Common/UString.h"
+#include "PDF/Rect.h"
 
 namespace qel {
 namespace SDF {
@@ -13,6 +14,8 @@ class Obj;
 }
 
 namespace PDF {
+
+class Page;
 
 class Annot {
 public:
@@ -47,6 +50,14 @@ public:
     // sub-dictionary when one is given (a stream standing there gives way to the dictionary).
     void SetAppearanceForState(SDF::Obj* stream, AppearanceKind kind,
                                const char* state = nullptr) const;
+    // The normal appearance stream for the current state, or none.
+    SDF::Obj* GetNormalAppearance() const { return GetAppearance(e_normal); }
+    // Generates the active appearance; the annotations do not generate appearances yet, so
+    // this leaves the annotation as it is.
+    void RefreshAppearanceActiveOnly() const {}
+    // The rectangle of the page's default space where the appearance is drawn: "Rect"
+    // normalised ((0, 0, 0, 0) without one).
+    static Rect GetPlacementRect(const Annot& annot, const Page& page);
     // Makes the stream a form XObject with the box as its "BBox".
     static void AddDefaultApp(SDF::Obj* stream, double x1, double y1, double x2, double y2);
 

@@ -1,6 +1,7 @@
 #include "PDF/BBoxReaders.h"
 
 #include "Common/Exception.h"
+#include "PDF/PatternKind.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -15,12 +16,6 @@ SDF::Obj* FindBBox(const SDF::Obj* obj) {
         return nullptr;
     }
     return obj->FindObj(SDF::Name(SDF::e_BBox));
-}
-
-// The number under `key`, or 0 when it is missing or no number.
-double NumberEntry(const SDF::Obj& dict, const char* key) {
-    const SDF::Obj* value = dict.FindObj(SDF::Name(key));
-    return SDF::ObjIsNumber(value) ? value->GetNumber() : 0;
 }
 
 // The rectangle bound to the object's "BBox"; all zero and unbound without one.
@@ -60,12 +55,8 @@ Rect GetShadingBBox(const SDF::Obj* shading) {
 }
 
 Rect GetPatternBBox(const SDF::Obj* pattern) {
-    // Pattern type 1 is a tiling pattern; its paint type 1 coloured, 2 uncoloured.
-    const bool tiling =
-        (SDF::ObjIsDict(pattern) || SDF::ObjIsStream(pattern)) &&
-        NumberEntry(*pattern, "PatternType") == 1 &&
-        (NumberEntry(*pattern, "PaintType") == 1 || NumberEntry(*pattern, "PaintType") == 2);
-    if (!tiling) {
+    const PatternKind kind = GetPatternKind(pattern);
+    if (kind != e_coloured_tiling_pattern && kind != e_uncoloured_tiling_pattern) {
         throw Common::FormatException(
             "m_type == e_colored_tiling_pattern || m_type == e_uncolored_tiling_pattern", 66,
             "PDF/PatternColor", "GetBBox", "GetBBox() can't be applied to this type of pattern.");

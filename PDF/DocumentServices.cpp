@@ -11,7 +11,6 @@
 #include "Filters/Filter.h"
 #include "Filters/MemoryFilter.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/DateStandIn.h"
 #include "PDF/DigitalSignatureField.h"
 #include "PDF/Internals.h"
@@ -58,7 +57,7 @@ SDF::ImageColorSpaceInfo GetImageColorSpace(SDF::Obj& image) {
         return info;
     }
     try {
-        const ColorSpace space(Color::ColorSpaceImpl::Create(entry).release());
+        const ColorSpace space(entry);
         if (space.GetImpl() != nullptr) {
             info.m_components = space.GetComponentNum();
             info.m_indexed = space.GetType() == ColorSpace::e_indexed;

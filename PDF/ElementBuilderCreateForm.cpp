@@ -1,7 +1,9 @@
+// A page of another document made a form XObject of the target document: the page is
+// imported first and stays out of the target's page tree.
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/ElementBuilderStandIn.h"
+#include "PDF/ElementBuilder.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "SDF/Name.h"
@@ -10,7 +12,7 @@
 namespace qel {
 namespace PDF {
 
-SDF::Obj* ElementBuilder::CreateForm(const Page& page, SDF::SDFDoc& target) {
+Element* ElementBuilder::CreateForm(const Page& page, SDF::SDFDoc& target) {
     const std::vector<Page> imported =
         PDFDoc::ImportPages(target, {page}, PDFDoc::e_none, 2147483647);
     if (imported.size() != 1) {
@@ -19,7 +21,7 @@ SDF::Obj* ElementBuilder::CreateForm(const Page& page, SDF::SDFDoc& target) {
     }
     // The page stays out of the page tree, so no insertion takes the import's marker away.
     imported.front().GetSDFObj()->Erase(SDF::Name("__vortiq_tag"));
-    return CreateFormFromPage(imported.front());
+    return CreateForm(imported.front());
 }
 
 }  // namespace PDF

@@ -22,8 +22,8 @@ bool IsClippingElement(const Element& element) {
         case Element::e_path:
             return element.IsClippingPath();
         case Element::e_text:
-            return element.GetGState().GetTextRenderMode() >= GState::e_fill_clip_text &&
-                   element.GetGState().GetTextRenderMode() <= GState::e_clip_text;
+            return element.GetGState()->GetTextRenderMode() >= GState::e_fill_clip_text &&
+                   element.GetGState()->GetTextRenderMode() <= GState::e_clip_text;
         default:
             return false;
     }
@@ -34,7 +34,7 @@ bool IsPaintingElement(const Element& element) {
         case Element::e_path:
             return element.IsStroked() || element.IsFilled();
         case Element::e_text: {
-            const GState::TextRenderingMode mode = element.GetGState().GetTextRenderMode();
+            const std::int32_t mode = element.GetGState()->GetTextRenderMode();
             return mode >= GState::e_fill_text && mode <= GState::e_fill_stroke_clip_text &&
                    mode != GState::e_invisible_text;
         }
@@ -46,19 +46,6 @@ bool IsPaintingElement(const Element& element) {
         default:
             return false;
     }
-}
-
-UString GetTextString(const Element& text) {
-    CheckFont(text.GetFont());
-    UString result;
-    Unicode units[10];
-    for (TextRunCodeIterator it = text.GetCharCodeIterator(); !it.AtEnd(); ++it) {
-        const std::int32_t count = MapToUnicode(text.GetFont(), it.GetCode(), units);
-        for (std::int32_t i = 0; i < count; ++i) {
-            result.PushBack(units[i]);
-        }
-    }
-    return result;
 }
 
 }  // namespace PDF

@@ -1,10 +1,8 @@
 // Routines over content elements shared by glyph boxes, text placement and text extraction:
-// the text displacement of a position adjustment, whether an element clips or paints, and the
-// Unicode text of a text element.
+// the text displacement of a position adjustment, and whether an element clips or paints.
 #pragma once
 
-#include "Common/UString.h"
-#include "PDF/ElementStandIn.h"
+#include "PDF/Element.h"
 
 namespace qel {
 namespace PDF {
@@ -22,10 +20,6 @@ bool IsClippingElement(const Element& element);
 // Whether the element paints: a stroked or filled path, text in a rendering mode other than 3
 // and 7, an image, inline image, shading or form.
 bool IsPaintingElement(const Element& element);
-
-// The text element's text: the UTF-16 units of every character code of its run, in order, as
-// its font maps them. Raises "Bad font" when the element's font handle is empty.
-UString GetTextString(const Element& text);
 
 }  // namespace PDF
 }  // namespace qel

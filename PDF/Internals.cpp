@@ -4,7 +4,7 @@
 
 #include "CMS/ColorManagement.h"
 #include "PDF/ClientInfoFetcher.h"
-#include "PDF/ColorManagementStandIn.h"
+#include "PDF/Color/DeviceColorSpaces.h"
 #include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
 
@@ -32,7 +32,7 @@ void InitInternals() {
     }
     std::srand(1);
     Settings::CreateInstanceIfNone();
-    Color::DeviceColorSpaces::Instance();
+    Color::DeviceColorSpaces::CreateIfNone();
     iClientInfoFetcher*& platform = GetClientInfoFetcher();
     if (platform == nullptr) {
         platform = new LinuxInfoFetcher;
@@ -47,7 +47,7 @@ void ReleaseInternals() {
     CMS::ReleaseInstance();
     ReleaseResourcesDoc();
     Settings::ReleaseInstance();
-    Color::DeviceColorSpaces::Release();
+    Color::DeviceColorSpaces::Destroy();
     iClientInfoFetcher*& platform = GetClientInfoFetcher();
     delete platform;
     platform = nullptr;

@@ -1,5 +1,7 @@
 #include "PDF/PatternKind.h"
 
+#include <cmath>
+
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -8,10 +10,10 @@ namespace PDF {
 
 namespace {
 
-// The entry's value when it is a number, else 0 (no kind has the number 0).
+// The entry's value cut toward zero when it is a number, else 0 (no kind has the number 0).
 double NumberOf(const SDF::Obj* pattern, const char* key) {
     const SDF::Obj* value = pattern->FindObj(SDF::Name(key));
-    return SDF::ObjIsNumber(value) ? value->GetNumber() : 0;
+    return SDF::ObjIsNumber(value) ? std::trunc(value->GetNumber()) : 0;
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ enum PatternKind : std::int32_t {
 };
 
 // /PatternType 2: a shading pattern; /PatternType 1 with /PaintType 1: coloured tiling, with
-// /PaintType 2: uncoloured tiling; anything else (none included): unknown.
+// /PaintType 2: uncoloured tiling; anything else (none included): unknown. Numbers are cut
+// toward zero.
 PatternKind GetPatternKind(const SDF::Obj* pattern);
 
 }  // namespace PDF

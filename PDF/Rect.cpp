@@ -198,6 +198,21 @@ void Rect::TransformCorners(const Matrix2D& m) {
     m.Mult(m_x2, m_y2);
 }
 
+void Rect::TransformCorners(const Matrix2D& m, Point (&corners)[4]) {
+    const double left = m.m_a >= 0 ? m_x1 : m_x2;
+    const double right = m.m_a >= 0 ? m_x2 : m_x1;
+    const double bottom = m.m_d >= 0 ? m_y1 : m_y2;
+    const double top = m.m_d >= 0 ? m_y2 : m_y1;
+    corners[0] = m.MultPoint({left, bottom});
+    corners[1] = m.MultPoint({right, bottom});
+    corners[2] = m.MultPoint({right, top});
+    corners[3] = m.MultPoint({left, top});
+    Set(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const Point& corner : corners) {
+        IncludePointAt(corner);
+    }
+}
+
 bool Rect::Intersect(const Rect& a, const Rect& b) {
     Rect na = FromCoordinates(a);
     Rect nb = FromCoordinates(b);

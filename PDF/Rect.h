@@ -87,6 +87,10 @@ public:
     // Maps both corners by the matrix; the result is not normalised and, for rotations, no
     // bounding box (Transform gives that).
     void TransformCorners(const Matrix2D& m);
+    // Maps the four corners by the matrix and becomes their bounding box; `corners` gets the
+    // mapped corners in the order (x1, y1), (x2, y1), (x2, y2), (x1, y2), where x1 and x2 trade
+    // places when m.a is negative and y1 and y2 when m.d is negative.
+    void TransformCorners(const Matrix2D& m, Point (&corners)[4]);
 
     // Stores the intersection of the normalised forms of a and b (either may be this
     // rectangle) and returns true; when they are disjoint or only touch, stores (0, 0, 0, 0)

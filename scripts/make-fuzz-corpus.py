@@ -520,6 +520,37 @@ def colour_doc():
     return pdf
 
 
+def page_form_doc():
+    """Pages to make forms of: one and two content streams, a rotated page, annotations with and
+    without appearances (one turned by its Matrix, one of zero width), an indirect GS0 with ca
+    and AIS, a pattern, a soft mask and a transparency group."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R 11 0 R 12 0 R] /Count 3 /MediaBox [0 0 300 400] >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    pdf.add(4, b"<< /Font << /F1 3 0 R >> /ExtGState << /GS0 5 0 R /GS1 << /SMask 6 0 R >> >>"
+            b" /Pattern << /P0 7 0 R >> /XObject << /Fm0 8 0 R >> >>")
+    pdf.add(5, b"<< /ca 1 /AIS true >>")
+    pdf.add(6, b"<< /S /Luminosity /G 8 0 R /BC [0.5] >>")
+    pdf.stream(7, b"/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 5 5] /XStep 5 /YStep 5",
+               b"0 0 5 5 re f")
+    pdf.stream(8, b"/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency"
+               b" /CS /DeviceRGB /I true >>", b"0 0 10 10 re f")
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Resources 4 0 R /Contents 100 0 R"
+            b" /Annots [20 0 R 21 0 R 22 0 R null] >>")
+    pdf.add(11, b"<< /Type /Page /Parent 2 0 R /Resources 4 0 R /Contents [100 0 R 101 0 R]"
+            b" /Rotate 90 /CropBox [10 10 290 390] >>")
+    pdf.add(12, b"<< /Type /Page /Parent 2 0 R >>")
+    pdf.add(20, b"<< /Type /Annot /Subtype /Square /Rect [10 10 60 40] /AP << /N 30 0 R >> >>")
+    pdf.add(21, b"<< /Type /Annot /Subtype /Square /Rect [100 100 200 150] /AP << /N 31 0 R >> >>")
+    pdf.add(22, b"<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] >>")
+    pdf.stream(30, b"/BBox [0 0 50 25] /Matrix [0 1 -1 0 0 0]", b"0 0 50 25 re S")
+    pdf.stream(31, b"/BBox [5 0 5 25]", b"")
+    pdf.stream(100, b"/Filter /FlateDecode", zlib.compress(CONTENT))
+    pdf.stream(101, b"", b"/GS0 gs /Pattern cs /P0 scn 0 0 50 50 re f /Fm0 Do")
+    return pdf
+
+
 def page_list_cases():
     """Inputs of the page-list fuzzer: a page count (two bytes, low first), a digit width and an
     entry whose names (a.pdf, a.pdf,1.pdf, b|c.pdf, the folder f,g ...) the fuzzer provides."""
@@ -735,6 +766,7 @@ def main():
         "incremental": incremental(pages_doc(1).classic()),
         "encrypted-rc4": encrypted_doc(),
         "colour": colour_doc().classic(),
+        "page-forms": page_form_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

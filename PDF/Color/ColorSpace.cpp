@@ -38,6 +38,26 @@ constexpr FamilyName kFamilyNames[] = {
 
 ColorSpace::ColorSpace(Color::ColorSpaceImpl* impl) : SDF::ResourceHandle(impl) {}
 
+ColorSpace::ColorSpace(SDF::Obj* obj, std::int32_t depth) {
+    if (obj == nullptr) {
+        return;
+    }
+    if (FindCached(obj)) {
+        if (dynamic_cast<Color::ColorSpaceImpl*>(GetResource()) == nullptr) {
+            // The object was made into another kind of resource (a function, a shading).
+            Release();
+            throw Common::FormatException("v", 34, "PDF/ColorSpace", "ColorSpace", "Corrupt CS");
+        }
+        return;
+    }
+    Color::ColorSpaceImpl* const made = Color::ColorSpaceImpl::Create(obj, depth).release();
+    if (!AttachCached(*made)) {
+        // An object outside any document: this handle alone holds the space.
+        const SDF::ResourceHandle own(made);
+        SDF::ResourceHandle::operator=(own);
+    }
+}
+
 Color::ColorSpaceImpl* ColorSpace::GetImpl() const {
     return static_cast<Color::ColorSpaceImpl*>(GetResource());
 }

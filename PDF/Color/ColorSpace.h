@@ -44,6 +44,18 @@ public:
     ColorSpace() = default;
     // The first handle on a new implementation (none: an empty handle).
     explicit ColorSpace(Color::ColorSpaceImpl* impl);
+    // The colour space of `obj` (a name, an array or a profile stream), shared with every
+    // other handle made from the object in its document; none gives an empty handle. An
+    // object without a document gets an implementation of its own, which the handle owns.
+    // `depth` counts the spaces the object is nested in (the factory's). Raises "Corrupt CS"
+    // when the document holds another kind of resource for the object; the factory's errors
+    // pass and nothing is cached then.
+    explicit ColorSpace(SDF::Obj* obj, std::int32_t depth = 0);
+
+    // Weak copies of the device table's handles: they keep nothing alive and free nothing.
+    static ColorSpace CreateDeviceGray();
+    static ColorSpace CreateDeviceRGB();
+    static ColorSpace CreateDeviceCMYK();
 
     // The implementation, or none for an empty handle.
     Color::ColorSpaceImpl* GetImpl() const;
@@ -80,8 +92,7 @@ public:
     // an array.
     static bool ReadColorFromArray(const SDF::Obj* array, const ColorSpace* space,
                                    ColorComponents& out);
-    // A new handle on the process-wide shared Pattern colour space (the device colour-space
-    // table is made on first use).
+    // A weak copy of the device table's handle on the plain Pattern colour space.
     static ColorSpace SharedPatternHandle();
 
 private:

@@ -1,4 +1,7 @@
 // The colour-space factory: the class of each family.
+#include <algorithm>
+#include <vector>
+
 #include "Common/Exception.h"
 #include "PDF/Color/CalGray.h"
 #include "PDF/Color/CalRGB.h"
@@ -12,16 +15,37 @@
 #include "PDF/Color/Lab.h"
 #include "PDF/Color/Pattern.h"
 #include "PDF/Color/Separation.h"
+#include "SDF/Obj.h"
 
 namespace qel {
 namespace PDF {
 namespace Color {
+namespace {
 
-std::unique_ptr<ColorSpaceImpl> ColorSpaceImpl::Create(SDF::Obj* obj, std::int32_t depth) {
-    if (depth > kMaxNesting) {
-        throw Common::FormatException("depth<=kMaxNesting", 29, "PDF/Color/ColorSpaceFactory",
-                                      "Create", "Color space nesting is too deep.");
+[[noreturn]] void ThrowUnknown() {
+    throw Common::FormatException("false", 46, "PDF/Color/ColorSpaceFactory", "Create",
+                                  "Unknown color space.");
+}
+
+// The colour-space objects whose implementations this thread is making, outermost first: a
+// space that refers back to one of them (through a base, alternate or underlying space) is a
+// cycle of a damaged file.
+thread_local std::vector<const SDF::Obj*> t_in_progress;
+
+class InProgress {
+public:
+    explicit InProgress(const SDF::Obj* obj) {
+        if (std::find(t_in_progress.begin(), t_in_progress.end(), obj) != t_in_progress.end()) {
+            ThrowUnknown();
+        }
+        t_in_progress.push_back(obj);
     }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+    ~InProgress() { t_in_progress.pop_back(); }
+};
+
+std::unique_ptr<ColorSpaceImpl> MakeOfFamily(SDF::Obj* obj, std::int32_t depth) {
     switch (ColorSpace::GetFamilyFromName(obj)) {
         case ColorSpace::e_device_gray:
             return std::make_unique<DeviceGray>(obj);
@@ -48,8 +72,17 @@ std::unique_ptr<ColorSpaceImpl> ColorSpaceImpl::Create(SDF::Obj* obj, std::int32
         default:
             break;
     }
-    throw Common::FormatException("false", 46, "PDF/Color/ColorSpaceFactory", "Create",
-                                  "Unknown color space.");
+    ThrowUnknown();
+}
+
+}  // namespace
+
+std::unique_ptr<ColorSpaceImpl> ColorSpaceImpl::Create(SDF::Obj* obj, std::int32_t depth) {
+    if (depth > kMaxNesting) {
+        ThrowUnknown();
+    }
+    const InProgress guard(obj != nullptr ? obj->GetDirectObj(true) : nullptr);
+    return MakeOfFamily(obj, depth);
 }
 
 }  // namespace Color

@@ -27,9 +27,10 @@ public:
 
     // The deepest chain of spaces inside spaces (alternates and bases) that Create follows.
     static constexpr std::int32_t kMaxNesting = 8;
-    // The implementation of the colour-space object by its family; `depth` counts the spaces
-    // it is nested in. Raises "Unknown color space." for family 11, "Color space nesting is
-    // too deep." past kMaxNesting (a cycle of references in a damaged file); the
+    // The implementation of the colour-space object by its family, which the caller owns;
+    // `depth` counts the spaces it is nested in. Raises "Unknown color space." for family 11,
+    // past kMaxNesting, and for an object whose implementation this thread is making already
+    // (a cycle through base, alternate or underlying spaces of a damaged file); the
     // constructors' errors pass.
     static std::unique_ptr<ColorSpaceImpl> Create(SDF::Obj* obj, std::int32_t depth = 0);
 

@@ -41,7 +41,7 @@ DeviceN::DeviceN(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
         m_names.emplace_back(names->GetAt(i)->GetName());
         m_is_none = m_is_none && m_names.back() == "None";
     }
-    m_alternate = ColorSpace(Create(obj->GetAt(2), depth + 1).release());
+    m_alternate = ColorSpace(obj->GetAt(2), depth + 1);
     m_tint = Function(obj->GetAt(3));
     // Classified here, so that concurrent first callers need no lock.
     m_channel_process.assign(m_names.size(), -1);

@@ -54,13 +54,13 @@ ICC::ICC(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
     }
     SDF::Obj* const alternate = stream->FindObj(SDF::Name("Alternate"));
     if (alternate != nullptr) {
-        m_alternate = ColorSpace(Create(alternate, depth + 1).release());
+        m_alternate = ColorSpace(alternate, depth + 1);
     } else if (m_comp_num == 1) {
-        m_alternate = ColorSpace(new DeviceGray(nullptr));
+        m_alternate = ColorSpace::CreateDeviceGray();
     } else if (m_comp_num == 3) {
-        m_alternate = ColorSpace(new DeviceRGB(nullptr));
+        m_alternate = ColorSpace::CreateDeviceRGB();
     } else if (m_comp_num == 4) {
-        m_alternate = ColorSpace(new DeviceCMYK(nullptr));
+        m_alternate = ColorSpace::CreateDeviceCMYK();
     } else {
         throw Common::FormatException("false", 86, kFile, "SetAltCSFromCompNum",
                                       "N in ICC must be 1, 3, or 4");

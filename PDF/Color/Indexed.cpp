@@ -29,7 +29,7 @@ ColorComponents Zeros(std::int32_t n) {
 }  // namespace
 
 Indexed::Indexed(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
-    m_base = ColorSpace(Create(obj->GetAt(1), depth + 1).release());
+    m_base = ColorSpace(obj->GetAt(1), depth + 1);
     if (m_base.GetType() == ColorSpace::e_pattern) {
         throw Common::FormatException("base_cs_type != ColorSpace::e_pattern", 41, kFile, "Init",
                                       "Indexed base color space can not be Pattern");

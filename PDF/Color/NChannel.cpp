@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "CMS/ColorManagement.h"
-#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Color/SepCollector.h"
 #include "PDF/Color/Separation.h"
 #include "SDF/Array.h"
@@ -141,7 +140,7 @@ ColorSpace CreateNChannelColorSpace(SDF::SDFDoc& doc, const std::vector<std::str
     SDF::Obj* const attributes = space->PushBackDict();
     FillNChannelAttributes(doc, *name_array, *attributes, collector, colorant_colours,
                            lab_to_cmyk.get());
-    return ColorSpace(ColorSpaceImpl::Create(space).release());
+    return ColorSpace(space);
 }
 
 }  // namespace Color

@@ -8,7 +8,7 @@ namespace Color {
 
 Pattern::Pattern(SDF::Obj* obj, std::int32_t depth) : ColorSpaceImpl(obj) {
     if (obj->IsArray() && obj->Size() > 1) {
-        m_base = ColorSpace(Create(obj->GetAt(1), depth + 1).release());
+        m_base = ColorSpace(obj->GetAt(1), depth + 1);
     }
 }
 

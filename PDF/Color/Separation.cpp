@@ -23,7 +23,7 @@ bool IsProcessColorantName(const std::string& name) {
 
 Separation::Separation(SDF::Obj* obj, std::int32_t depth)
     : ColorSpaceImpl(obj), m_name(obj->GetAt(1)->GetName()) {
-    m_alternate = ColorSpace(Create(obj->GetAt(2), depth + 1).release());
+    m_alternate = ColorSpace(obj->GetAt(2), depth + 1);
     m_tint = Function(obj->GetAt(3));
     m_is_all = m_name == "All";
     m_is_none = m_name == "None";

@@ -8,8 +8,6 @@
 #include "Common/IntegerPart.h"
 #include "Filters/Filter.h"
 #include "Filters/JPXDecode.h"
-#include "PDF/Color/ColorSpaceImpl.h"
-#include "PDF/Image/DeviceSpacesStandIn.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -60,9 +58,9 @@ const Kind* KindOf(const SDF::Obj& filter) {
 // The device space of a JPEG 2000 colour kind: DeviceGray for 3, DeviceCMYK for 1, else
 // DeviceRGB.
 ColorSpace DeviceSpaceOfKind(std::int32_t kind) {
-    return DeviceColorSpace(kind == 3   ? ColorSpace::e_device_gray
-                            : kind == 1 ? ColorSpace::e_device_cmyk
-                                        : ColorSpace::e_device_rgb);
+    return kind == 3   ? ColorSpace::CreateDeviceGray()
+           : kind == 1 ? ColorSpace::CreateDeviceCMYK()
+                       : ColorSpace::CreateDeviceRGB();
 }
 
 // Whether the ColorSpace entry of a JPEG 2000 image without Decode describes its codestream.
@@ -138,7 +136,7 @@ ColorSpace Image::GetImageColorSpace() const {
     }
     SDF::Obj* const entry = m_image->FindObj(SDF::Name("ColorSpace"));
     if (entry != nullptr) {
-        ColorSpace space(Color::ColorSpaceImpl::Create(entry).release());
+        ColorSpace space(entry);
         if (!jpx || GetDecodeArray() != nullptr || FitsCodestream(space, codestream)) {
             return space;
         }
@@ -148,7 +146,7 @@ ColorSpace Image::GetImageColorSpace() const {
         return DeviceSpaceOfKind(codestream.color_kind);
     }
     if (GetBitsPerComponent() == 1) {
-        return DeviceColorSpace(ColorSpace::e_device_gray);
+        return ColorSpace::CreateDeviceGray();
     }
     throw Common::FormatException("false", 0, kFile, "GetImageColorSpace", "Bad cs");
 }

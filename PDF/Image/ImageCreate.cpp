@@ -15,7 +15,6 @@
 #include "Filters/FlateEncode.h"
 #include "Filters/MemoryFilter.h"
 #include "PDF/Color/ColorSpaceImpl.h"
-#include "PDF/Image/DeviceSpacesStandIn.h"
 #include "PDF/Image/Image.h"
 #include "PDF/Image/Private/ImageEncoders.h"
 #include "SDF/Dict.h"
@@ -299,8 +298,7 @@ Image Image::Create(SDF::SDFDoc& doc, const std::uint8_t* buffer, std::size_t le
 SDF::Obj* Image::CreateGrayFromBuffer(SDF::SDFDoc& doc, const std::uint8_t* buffer,
                                       std::size_t length, std::int32_t width, std::int32_t height,
                                       std::int32_t bpc, SDF::Obj* hints) {
-    return Create(doc, buffer, length, width, height, bpc,
-                  DeviceColorSpace(ColorSpace::e_device_gray), hints)
+    return Create(doc, buffer, length, width, height, bpc, ColorSpace::CreateDeviceGray(), hints)
         .GetSDFObj();
 }
 
@@ -354,7 +352,7 @@ Image Image::CreateMaskFromPixels(SDF::SDFDoc& doc, const std::uint8_t* pixels, 
     if (stream == nullptr) {
         stream = FlateStream(doc, reader, 9, false);
     }
-    PutCommonEntries(*stream, width, height, 1, DeviceColorSpace(ColorSpace::e_device_gray));
+    PutCommonEntries(*stream, width, height, 1, ColorSpace::CreateDeviceGray());
     stream->PutBool("ImageMask", true);
     stream->Erase(SDF::Name("ColorSpace"));
     return Image(stream);

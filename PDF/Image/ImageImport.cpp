@@ -9,9 +9,7 @@
 #include "Common/Exception.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
-#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Color/NChannel.h"
-#include "PDF/Image/DeviceSpacesStandIn.h"
 #include "PDF/Image/Image.h"
 #include "PDF/Image/ImgImageStandIn.h"
 #include "SDF/Array.h"
@@ -149,11 +147,11 @@ SDF::Obj* ImportEncoded(SDF::SDFDoc& doc, const Img::Image& image, const ColorSp
 ColorSpace Image::CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& image) {
     switch (image.m_color_type) {
         case Img::Image::e_gray:
-            return DeviceColorSpace(ColorSpace::e_device_gray);
+            return ColorSpace::CreateDeviceGray();
         case Img::Image::e_rgb:
-            return DeviceColorSpace(ColorSpace::e_device_rgb);
+            return ColorSpace::CreateDeviceRGB();
         case Img::Image::e_cmyk:
-            return DeviceColorSpace(ColorSpace::e_device_cmyk);
+            return ColorSpace::CreateDeviceCMYK();
         case Img::Image::e_palette: {
             const std::size_t entry = image.m_has_alpha ? 4 : 3;
             const std::size_t entries = std::min<std::size_t>(image.m_palette.size() / entry, 256);
@@ -167,7 +165,7 @@ ColorSpace Image::CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& ima
             array->PushBackName("DeviceRGB", 9);
             array->PushBackNumber(static_cast<double>(entries) - 1);
             array->PushBackString(rgb.data(), static_cast<std::uint32_t>(rgb.size()));
-            return ColorSpace(Color::ColorSpaceImpl::Create(array).release());
+            return ColorSpace(array);
         }
         case Img::Image::e_named_channels: {
             const std::size_t count = static_cast<std::size_t>(
@@ -191,7 +189,7 @@ ColorSpace Image::CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& ima
             SDF::Obj* const array = doc.CreateIndirectArray();
             array->PushBackName("ICCBased", 8);
             array->PushBack(stream);
-            return ColorSpace(Color::ColorSpaceImpl::Create(array).release());
+            return ColorSpace(array);
         }
         default:
             return ColorSpace();

@@ -11,7 +11,6 @@
 
 #include "Common/Warning.h"
 #include "Filters/FilterReader.h"
-#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Image/Image.h"
 #include "SDF/SDFDoc.h"
 

@@ -11,7 +11,6 @@
 #include "Filters/JPXEncode.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/PNGCompress.h"
-#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Image/Private/ImageEncoders.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Common/UString.h"
@@ -30,6 +31,40 @@ TEST(CustomApParser, Factories) {
     std::unique_ptr<SDF::Obj> placeholder(parser.NewStreamDataPlaceholder(nullptr));
     EXPECT_TRUE(placeholder->IsNull());
     EXPECT_TRUE(parser.m_pending_stream_data);
+}
+
+TEST(CustomApParser, FixedNumbersArraysAndEmptyStrings) {
+    CustomApParser parser;
+    const struct {
+        const char* text;
+        double value;
+    } kNumbers[] = {{"  12.5abc", 12.5}, {"-3", -3}, {"1e3 ", 1000}, {"\t.25", 0.25}};
+    for (const auto& c : kNumbers) {
+        std::unique_ptr<SDF::Obj> number(parser.MakeFixedNumber(c.text));
+        ASSERT_TRUE(number->IsNumber()) << c.text;
+        EXPECT_EQ(c.value, number->GetNumber()) << c.text;
+    }
+    for (const char* text : {"abc", "", " ", static_cast<const char*>(nullptr)}) {
+        try {
+            delete parser.MakeFixedNumber(text);
+            ADD_FAILURE() << "no error for " << (text != nullptr ? text : "none");
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ("stod", e.what());
+        }
+    }
+    try {
+        delete parser.MakeFixedNumber("1e999");
+        ADD_FAILURE() << "no error for 1e999";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ("stod", e.what());
+    }
+
+    std::unique_ptr<SDF::Obj> array(parser.MakeEmptyArray("ignored"));
+    ASSERT_TRUE(array->IsArray());
+    EXPECT_EQ(0u, array->Size());
+    std::unique_ptr<SDF::Obj> str(parser.NewEmptyString());
+    ASSERT_TRUE(str->IsString());
+    EXPECT_EQ(0u, str->Size());
 }
 
 bool Equal(const std::string& first, const std::string& second) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Common/Exception.h"
 #include "Filters/FilterReader.h"
 #include "Tests/Filters/WindowedTestFilters.h"
 
@@ -57,6 +58,25 @@ TEST(StridedExtBufFilterTest, SetCountAdjustsTheCount) {
     EXPECT_EQ(filter.Count(), 100u);
     filter.Consume(3);
     EXPECT_EQ(filter.Count(), 103u);
+}
+
+TEST(StridedExtBufFilterTest, SetCountBeyondTheSizeTypeRaises) {
+    const Bytes rows = Rows();
+    StridedExtBufFilter filter(rows.data(), 8, 4, 3);
+    if (sizeof(std::size_t) > 4) {
+        EXPECT_EQ(filter.SetCount(std::uint64_t{1} << 32), 0u);  // fits a 64-bit size
+        EXPECT_EQ(filter.Count(), std::uint64_t{1} << 32);
+        return;
+    }
+    try {
+        filter.SetCount(std::uint64_t{1} << 32);
+        ADD_FAILURE() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("stream out of range", e.GetMessage());
+        EXPECT_EQ("num <= Size_Max", e.GetCondition());
+        EXPECT_EQ("VerifyMemSized", e.GetFunction());
+    }
+    EXPECT_EQ(filter.Count(), 0u);
 }
 
 TEST(StridedExtBufFilterTest, ResetBufferReturnsToTheFirstRow) {

@@ -12,7 +12,6 @@
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
 #include "PDF/DocumentServices.h"
-#include "PDF/Image/DeviceSpacesStandIn.h"
 #include "PDF/Image/Image.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
@@ -92,7 +91,7 @@ TEST_F(ImageSaveTest, ThePrivatePNGFormIsWrittenAsFlate) {
     hints.PushBackName("TMPPNG", 6);
     const std::vector<std::uint8_t> samples = TwoColours();
     SDF::Obj* const image = Image::Create(doc, samples.data(), samples.size(), 4, 4, 8,
-                                          DeviceColorSpace(ColorSpace::e_device_rgb), &hints)
+                                          ColorSpace::CreateDeviceRGB(), &hints)
                                 .GetSDFObj();
     ASSERT_STREQ("PNGCompress", image->FindObj(SDF::Name("Filter"))->GetName());
     // The library reads its own form back as the RGB samples.
@@ -114,17 +113,16 @@ TEST_F(ImageSaveTest, IndependentReadersListTheImages) {
     ccitt.PushBackName("CCITT", 5);
     const std::vector<std::uint8_t> pixels(16 * 4, 1);
     std::vector<SDF::Obj*> images = {
-        Image::Create(doc, rgb.data(), rgb.size(), 4, 4, 8,
-                      DeviceColorSpace(ColorSpace::e_device_rgb), nullptr)
+        Image::Create(doc, rgb.data(), rgb.size(), 4, 4, 8, ColorSpace::CreateDeviceRGB(), nullptr)
             .GetSDFObj(),
         Image::CreateGrayFromBuffer(doc, bits.data(), bits.size(), 8, 4, 1, nullptr),
         Image::CreateGrayFromBuffer(doc, bits.data(), bits.size(), 8, 4, 1, &ccitt),
         Image::CreateMaskFromPixels(doc, pixels.data(), nullptr, 0, 4, 4).GetSDFObj(),
     };
     // An RGB image with an 8-bit soft mask.
-    SDF::Obj* const masked = Image::Create(doc, rgb.data(), rgb.size(), 4, 4, 8,
-                                           DeviceColorSpace(ColorSpace::e_device_rgb), nullptr)
-                                 .GetSDFObj();
+    SDF::Obj* const masked =
+        Image::Create(doc, rgb.data(), rgb.size(), 4, 4, 8, ColorSpace::CreateDeviceRGB(), nullptr)
+            .GetSDFObj();
     const std::vector<std::uint8_t> alpha(16, 128);
     masked->Put(SDF::Name("SMask"),
                 Image::CreateGrayFromBuffer(doc, alpha.data(), alpha.size(), 4, 4, 8, nullptr));

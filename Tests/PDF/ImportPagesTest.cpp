@@ -16,7 +16,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
-#include "PDF/ElementBuilderStandIn.h"
+#include "PDF/ElementBuilder.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
@@ -482,7 +482,9 @@ TEST_F(ImportPages, CreateFormDrawsAnImportedPage) {
     m_source = OpenPdf(SourceObjects());
     m_target = OpenPdf(TargetObjects());
     ElementBuilder builder;
-    SDF::Obj* form = builder.CreateForm(Page(ObjNum(*m_source, 3)), *m_target);
+    Element* const element = builder.CreateForm(Page(ObjNum(*m_source, 3)), *m_target);
+    EXPECT_EQ(Element::e_form, element->GetType());
+    SDF::Obj* form = element->GetXObject();
     ASSERT_NE(nullptr, form);
     EXPECT_TRUE(form->IsStream());
     EXPECT_EQ("/Form", Value(form, "Subtype"));

@@ -18,7 +18,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/WebFontProvider.h"
 #include "PDF/ClientInfoFetcher.h"
-#include "PDF/ColorManagementStandIn.h"
+#include "PDF/Color/DeviceColorSpaces.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/ResourcesDoc.h"

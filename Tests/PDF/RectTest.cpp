@@ -232,6 +232,31 @@ TEST(RectChanges, MoveToUnionInflateAndTransformCorners) {
     ExpectCoords(corners, 5, 0, -15, 10);
 }
 
+TEST(RectChanges, TransformCornersGivesTheFourMappedCornersAndTheirBox) {
+    const struct {
+        Matrix2D m;
+        Rect::Point corners[4];
+        double box[4];
+    } kCases[] = {
+        // A mirror in x: the corners start on the side that maps leftmost.
+        {Matrix2D(-1, 0, 0, 1, 0, 0), {{-10, 0}, {0, 0}, {0, 5}, {-10, 5}}, {-10, 0, 0, 5}},
+        {Matrix2D(1, 0, 0, -1, 0, 0), {{0, -5}, {10, -5}, {10, 0}, {0, 0}}, {0, -5, 10, 0}},
+        // A quarter turn: the corners follow the original order, the box is normalised.
+        {Matrix2D(0, 1, -1, 0, 5, 0), {{5, 0}, {5, 10}, {0, 10}, {0, 0}}, {0, 0, 5, 10}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.m.ToString());
+        Rect r(0, 0, 10, 5);
+        Rect::Point corners[4];
+        r.TransformCorners(c.m, corners);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(c.corners[i].x, corners[i].x) << i;
+            EXPECT_DOUBLE_EQ(c.corners[i].y, corners[i].y) << i;
+        }
+        ExpectCoords(r, c.box[0], c.box[1], c.box[2], c.box[3]);
+    }
+}
+
 TEST(RectTransform, GivesTheNormalisedBoxOfTheMappedCorners) {
     const Rect r(0, 0, 10, 20);
     // x' = -y + 5, y' = x: a quarter turn and a shift.

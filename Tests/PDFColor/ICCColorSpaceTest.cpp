@@ -94,9 +94,9 @@ TEST_F(ICCTest, RangeAndAlternateFromTheDictionary) {
         EXPECT_EQ((std::vector<double>{0, -128, -128}), low);
         EXPECT_EQ((std::vector<double>{100, 255, 255}), width);
     }
-    // A cycle of alternates in a damaged file stops at the nesting bound.
+    // A cycle of alternates in a damaged file is refused.
     Open({{2, "[/ICCBased 3 0 R]"}, {3, StreamText("/N 3 /Alternate 2 0 R", "x")}});
-    EXPECT_EQ("Color space nesting is too deep.", CaughtMessage([&] { ICC(Object(2), 0); }));
+    EXPECT_EQ("Unknown color space.", CaughtMessage([&] { ICC(Object(2), 0); }));
 }
 
 TEST_F(ICCTest, ConvertsThroughTheProfile) {

@@ -11,8 +11,6 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
-#include "PDF/Color/ColorSpaceImpl.h"
-#include "PDF/Image/DeviceSpacesStandIn.h"
 #include "PDF/Image/Image.h"
 #include "PDF/Image/Private/ImageEncoders.h"
 #include "SDF/Array.h"
@@ -66,10 +64,10 @@ class ImageCreateTest : public ::testing::Test {
 protected:
     ColorSpace Space(const std::string& family) {
         if (family == "Gray") {
-            return DeviceColorSpace(ColorSpace::e_device_gray);
+            return ColorSpace::CreateDeviceGray();
         }
         if (family == "RGB") {
-            return DeviceColorSpace(ColorSpace::e_device_rgb);
+            return ColorSpace::CreateDeviceRGB();
         }
         SDF::Obj* const array = m_doc->CreateIndirectArray();
         if (family == "Indexed") {
@@ -85,7 +83,7 @@ protected:
             white->PushBackNumber(1);
             white->PushBackNumber(1.09);
         }
-        return ColorSpace(Color::ColorSpaceImpl::Create(array).release());
+        return ColorSpace(array);
     }
 
     SDF::Obj* Make(const std::vector<std::uint8_t>& samples, std::int32_t width,
@@ -161,7 +159,7 @@ TEST_F(ImageCreateTest, HintsChooseTheEncoder) {
 TEST_F(ImageCreateTest, JBIG2QueuesTheImageAndKeepsItsOptions) {
     const std::unique_ptr<SDF::Obj> hints = Hints("/JBIG2 /SharePages 3.7 /Other /Threshold 0.6");
     SDF::Obj* const image = Make(std::vector<std::uint8_t>(4, 0xF0), 4, 4, 1,
-                                 DeviceColorSpace(ColorSpace::e_device_gray), hints.get());
+                                 ColorSpace::CreateDeviceGray(), hints.get());
     EXPECT_EQ("FlateDecode", NameOf(image->FindObj(SDF::Name("Filter"))));
     const SDF::SDFDoc::JBIG2Queue& queue = m_doc->GetJBIG2Queue();
     EXPECT_EQ(std::vector<std::uint32_t>{image->GetObjNum()}, queue.m_images);
@@ -172,7 +170,7 @@ TEST_F(ImageCreateTest, JBIG2QueuesTheImageAndKeepsItsOptions) {
 TEST_F(ImageCreateTest, CCITTWritesItsDecodeParms) {
     const std::unique_ptr<SDF::Obj> hints = Hints("/CCITT");
     SDF::Obj* const image = Make(std::vector<std::uint8_t>(8, 0x0F), 8, 8, 1,
-                                 DeviceColorSpace(ColorSpace::e_device_gray), hints.get());
+                                 ColorSpace::CreateDeviceGray(), hints.get());
     EXPECT_EQ("CCITTFaxDecode", NameOf(image->FindObj(SDF::Name("Filter"))));
     SDF::Obj* const parms = image->FindObj(SDF::Name("DecodeParms"));
     EXPECT_EQ(-1, parms->FindObj(SDF::Name("K"))->GetNumber());

@@ -13,7 +13,6 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/PNGCompress.h"
-#include "PDF/Image/DeviceSpacesStandIn.h"
 #include "PDF/Image/Image.h"
 #include "PDF/Image/ImgImageStandIn.h"
 #include "SDF/Array.h"
@@ -46,7 +45,10 @@ class ImageImportTest : public ::testing::Test {
 protected:
     // A JPEG file of 4 × 4 pixels of the space's components.
     std::string Jpeg(ColorSpace::Type family) {
-        const ColorSpace space = DeviceColorSpace(family);
+        const ColorSpace space =
+            family == ColorSpace::e_device_gray  ? ColorSpace::CreateDeviceGray()
+            : family == ColorSpace::e_device_rgb ? ColorSpace::CreateDeviceRGB()
+                                                 : ColorSpace::CreateDeviceCMYK();
         std::vector<std::uint8_t> samples(16 * static_cast<std::size_t>(space.GetComponentNum()));
         for (std::size_t i = 0; i < samples.size(); ++i) {
             samples[i] = static_cast<std::uint8_t>(i * 5);

@@ -97,6 +97,30 @@ TEST(CustomSecurityHandler, CryptHandlerLeavesBadlySizedStrings) {
     EXPECT_EQ(0u, empty.GetCount());
 }
 
+TEST(CustomSecurityHandler, StreamChainsAreInverseForOneObjectNumber) {
+    const std::uint8_t key[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    VortiqCustomCryptHandler handler(key, 0x5A5A5A5Au);
+    // Longer than every buffer of the chain, and not of whole blocks.
+    std::vector<std::uint8_t> plain(5000);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        plain[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    const std::string stored = testing::ThroughFilter(handler, plain, 12, true);
+    EXPECT_EQ(16u + (plain.size() / 16 + 1) * 16, stored.size());  // the IV, then the blocks
+    const std::vector<std::uint8_t> stored_bytes(stored.begin(), stored.end());
+    EXPECT_EQ(std::string(plain.begin(), plain.end()),
+              testing::ThroughFilter(handler, stored_bytes, 12, false));
+    EXPECT_NE(std::string(plain.begin(), plain.end()),
+              testing::ThroughFilter(handler, stored_bytes, 13, false));
+    // Two encryptions differ by their fresh IVs.
+    EXPECT_NE(stored, testing::ThroughFilter(handler, plain, 12, true));
+
+    const std::string empty = testing::ThroughFilter(handler, {}, 12, true);
+    EXPECT_EQ(32u, empty.size());  // the IV and one block of padding
+    EXPECT_EQ("", testing::ThroughFilter(
+                      handler, std::vector<std::uint8_t>(empty.begin(), empty.end()), 12, false));
+}
+
 TEST(CustomSecurityHandler, CloneKeepsIdentifierAndPassword) {
     VortiqCustomSecurityHandler handler(99, kPassword);
     std::unique_ptr<SecurityHandler> clone = handler.Clone();

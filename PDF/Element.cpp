@@ -1,0 +1,92 @@
+// The element operations that every kind of element shares: its box, the Unicode text of a
+// text run, text data given as Unicode, and the soft mask of an image.
+#include "PDF/Element.h"
+
+#include <vector>
+
+#include "PDF/PathGeometry.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+
+namespace qel {
+namespace PDF {
+
+bool Element::GetBBox(Rect& box) const {
+    const Matrix2D& ctm = GetCTM();
+    switch (GetType()) {
+        case e_path: {
+            double x1 = 0;
+            double y1 = 0;
+            double x2 = 0;
+            double y2 = 0;
+            if (!GetPathBBox(GetPathCoordinates(),
+                             static_cast<std::uint32_t>(GetPathCoordinateCount()),
+                             GetSegmentCodes(), static_cast<std::uint32_t>(GetSegmentCodeCount()),
+                             x1, y1, x2, y2)) {
+                return false;
+            }
+            Rect path(x1, y1, x2, y2);
+            if (IsStroked()) {
+                path.Inflate(GetGState()->GetLineWidth() / 2);
+            }
+            box = path.Transform(ctm);
+            return true;
+        }
+        case e_image:
+        case e_inline_image:
+            box = Rect(0, 0, 1, 1).Transform(ctm);
+            return true;
+        case e_form: {
+            Rect form;
+            if (!GetFormXObj().GetBBox(form)) {
+                return false;
+            }
+            box = form.Transform(Matrix2D::Product(ctm, GetFormXObj().GetMatrix()));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+UString Element::GetUnicodeText() {
+    UString text;
+    TextRunCodeIterator it = CharactersBegin();
+    if (it.AtEnd()) {
+        return text;
+    }
+    const Font font = GetGState()->GetFont();
+    for (; !it.AtEnd(); ++it) {
+        std::uint16_t units[10];
+        std::int32_t count = 0;
+        if (font.MapToUnicode(it.GetCode(), units, 10, count)) {
+            for (std::int32_t i = 0; i < count && i < 10; ++i) {
+                text.PushBack(units[i]);
+            }
+        }
+    }
+    return text;
+}
+
+void Element::SetTextData(const UString& text) {
+    std::vector<std::uint8_t> bytes;
+    const std::int32_t length = static_cast<std::int32_t>(text.GetLength());
+    bytes.reserve(static_cast<std::size_t>(length) * 2);
+    for (std::int32_t i = 0; i < length; ++i) {
+        const std::uint16_t unit = static_cast<std::uint16_t>(text.GetAt(i));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    }
+    SetTextData(bytes.data(), length * 2);
+}
+
+SDF::Obj* Element::FindSoftMask() const {
+    if (GetType() == e_inline_image) {
+        return nullptr;
+    }
+    SDF::Obj* const xobject = GetXObject();
+    return xobject != nullptr ? xobject->FindObj(SDF::Name("SMask")) : nullptr;
+}
+
+}  // namespace PDF
+}  // namespace qel

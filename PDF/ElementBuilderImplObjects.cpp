@@ -1,0 +1,116 @@
+// Image, form and marked-content elements of the element record, and the measuring of a text
+// run.
+#include <cstring>
+
+#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Private/RunCharacters.h"
+#include "SDF/Dict.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+
+namespace qel {
+namespace PDF {
+
+std::int32_t ElementBuilderImpl::InitXObject(SDF::Obj* xobject) {
+    mp_xobject = xobject;
+    const SDF::Obj* subtype = xobject->FindObj(SDF::Name("Subtype"));
+    if (subtype == nullptr) {
+        const bool image = xobject->FindObj(SDF::Name("BitsPerComponent")) != nullptr;
+        subtype = xobject->PutName("Subtype", image ? "Image" : "Form");
+    }
+    const char* const name = SDF::ObjIsName(subtype) ? subtype->GetName() : "";
+    if (std::strcmp(name, "Image") == 0) {
+        m_element_type = e_image;
+        m_ready = true;
+        return 0;
+    }
+    if (std::strcmp(name, "Form") == 0) {
+        const SDF::Obj* const subtype2 = xobject->FindObj(SDF::Name("Subtype2"));
+        if (!SDF::ObjIsName(subtype2) || std::strcmp(subtype2->GetName(), "PS") != 0) {
+            m_element_type = e_form;
+            m_ready = true;
+            m_form.SetSDFObj(xobject);
+            return 0;
+        }
+    }
+    mp_xobject = nullptr;
+    return 1;
+}
+
+void ElementBuilderImpl::ClearTextAdjustments() {
+    m_last_pos_adjust = 0;
+    m_extra_pos_adjust = 0;
+}
+
+void ElementBuilderImpl::SetOwnedTag(const char* tag) {
+    mp_owned_tag = std::make_unique<SDF::Name>(tag);
+    mp_tag = mp_owned_tag.get();
+}
+
+void ElementBuilderImpl::MakeMarkedContentBegin(const char* tag, SDF::Obj* properties) {
+    PrepareNewElement();
+    SetOwnedTag(tag);
+    if (properties != nullptr) {
+        mp_owned_properties.reset();
+    }
+    mp_properties = properties;
+    m_element_type = e_marked_content_begin;
+    m_ready = true;
+}
+
+void ElementBuilderImpl::MakeMarkedContentBeginOwned(const char* tag,
+                                                     std::unique_ptr<SDF::Obj> properties) {
+    PrepareNewElement();
+    SetOwnedTag(tag);
+    mp_owned_properties = std::move(properties);
+    mp_properties = mp_owned_properties.get();
+    m_element_type = e_marked_content_begin;
+    m_ready = true;
+}
+
+void ElementBuilderImpl::MakeMarkedContentPoint(const char* tag, SDF::Obj* properties) {
+    PrepareNewElement();
+    SetOwnedTag(tag);
+    if (properties != nullptr) {
+        mp_owned_properties.reset();
+    }
+    mp_properties = properties;
+    m_element_type = e_marked_content_point;
+    m_ready = true;
+}
+
+void ElementBuilderImpl::MakeMarkedContentPointWithDict(const char* tag) {
+    std::unique_ptr<SDF::Obj> dict = std::make_unique<SDF::Dict>();
+    PrepareNewElement();
+    SetOwnedTag(tag);
+    mp_owned_properties = std::move(dict);
+    mp_properties = mp_owned_properties.get();
+    m_element_type = e_marked_content_point;
+    m_ready = true;
+}
+
+void ElementBuilderImpl::MakeMarkedContentEnd() {
+    PrepareNewElement();
+    mp_owned_tag.reset();
+    mp_tag = nullptr;
+    mp_properties = nullptr;
+    m_element_type = e_marked_content_end;
+    m_ready = true;
+}
+
+void ElementBuilderImpl::MeasureText() {
+    std::int32_t consumed = 0;
+    m_text_length = mp_characters->Measure(*mp_gstate, GetTextData(), GetTextDataSize(),
+                                           m_run_start_x, m_run_start_y, consumed);
+    m_run_end_x = m_run_start_x + m_text_length;
+    m_run_end_y = m_run_start_y;
+    const std::int32_t run_size =
+        mp_text_run != nullptr ? static_cast<std::int32_t>(mp_text_run->Size()) : 0;
+    if (m_text_data.empty() && mp_text_run != nullptr && run_size < consumed) {
+        m_text_data.assign(mp_text_run->GetBuffer(), mp_text_run->GetBuffer() + run_size);
+        m_text_data.resize(static_cast<std::size_t>(consumed), 0);
+    }
+}
+
+}  // namespace PDF
+}  // namespace qel
