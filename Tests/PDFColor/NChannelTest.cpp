@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CMS/ColorManagement.h"
 #include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/Color/NChannel.h"
 #include "SDF/DictIterator.h"
@@ -76,6 +77,31 @@ TEST_F(NChannelTest, AnExistingSeparationIsCopied) {
               std::vector<std::string>({gold->GetAt(0)->GetName(), gold->GetAt(1)->GetName(),
                                         gold->GetAt(2)->GetName()}));
     EXPECT_EQ(13u, gold->GetAt(3)->GetObjNum());
+}
+
+TEST_F(NChannelTest, ALabColourGoesThroughTheEngine) {
+    CMS::InitColorManagement(0);
+    Open({});
+    TintChannel white;
+    white.has_lab = true;
+    white.l = 100;
+    TintChannel grey = white;
+    grey.l = 40;
+    SDF::Obj* const space = Make({"Snow", "Slate"}, {white, grey});
+    SDF::Obj* const snow = space->FindObjWithPath("/4/Colorants/Snow/3/C1");
+    ASSERT_NE(nullptr, snow);
+    ASSERT_EQ(4u, snow->Size());
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(0, snow->GetAt(i)->GetNumber(), 0.05) << i;
+    }
+    // A dark colour is not the 0 0 0 0 of a build without the engine.
+    SDF::Obj* const slate = space->FindObjWithPath("/4/Colorants/Slate/3/C1");
+    ASSERT_NE(nullptr, slate);
+    double ink = 0;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        ink += slate->GetAt(i)->GetNumber();
+    }
+    EXPECT_GT(ink, 0.5);
 }
 
 TEST_F(NChannelTest, ASeparationWithoutAColorantNameIsAnError) {
