@@ -13,7 +13,6 @@
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/DateStandIn.h"
 #include "PDF/DigitalSignatureField.h"
-#include "PDF/Image/Image.h"
 #include "PDF/Internals.h"
 #include "PDF/PNGImageStandIn.h"
 #include "PDF/PageIterator.h"
@@ -22,6 +21,7 @@
 #include "PDF/Settings.h"
 #include "PDF/XFAParser.h"
 #include "SDF/DocumentServices.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 
@@ -50,8 +50,14 @@ std::unique_ptr<Filters::Filter> DecodePNG(std::unique_ptr<Filters::Filter>& inp
 // from their header would.
 SDF::ImageColorSpaceInfo GetImageColorSpace(SDF::Obj& image) {
     SDF::ImageColorSpaceInfo info;
+    // The entry alone: the image's own colour-space rules read the JPEG 2000 data, which the
+    // decoding that asks is reading.
+    SDF::Obj* const entry = image.FindObj(SDF::Name("ColorSpace"));
+    if (entry == nullptr) {
+        return info;
+    }
     try {
-        const ColorSpace space = Image(&image).GetImageColorSpace();
+        const ColorSpace space(entry);
         if (space.GetImpl() != nullptr) {
             info.m_components = space.GetComponentNum();
             info.m_indexed = space.GetType() == ColorSpace::e_indexed;

@@ -240,9 +240,14 @@ ColorSpace ElementBuilderImpl::ApplyDefaults(ColorSpace space) const {
 }
 
 ColorSpace ElementBuilderImpl::GetImageColorSpace() const {
-    const ColorSpace space = m_element_type == e_inline_image
-                                 ? ColorSpace(mp_inline_cs)
-                                 : Image(mp_xobject).GetImageColorSpace();
+    // An XObject without ColorSpace (JPEG 2000 data aside, whose codestream tells) has no space
+    // of its own here: the rules below decide, not the image handle's DeviceGray for 1 bit.
+    const bool own_space = m_element_type != e_inline_image &&
+                           (mp_xobject->FindObj(SDF::Name("ColorSpace")) != nullptr ||
+                            Image(mp_xobject).GetCompressionType() == Image::e_jpx);
+    const ColorSpace space = m_element_type == e_inline_image ? ColorSpace(mp_inline_cs)
+                             : own_space ? Image(mp_xobject).GetImageColorSpace()
+                                         : ColorSpace();
     if (space.GetImpl() != nullptr) {
         return ApplyDefaults(space);
     }

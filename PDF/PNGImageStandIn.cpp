@@ -89,6 +89,10 @@ void PNGImage::Decode(Filters::Filter& input) {
     png_read_info(structs.png, structs.info);
     const png_uint_32 width = png_get_image_width(structs.png, structs.info);
     const png_uint_32 height = png_get_image_height(structs.png, structs.info);
+    // The private encoding stores RGB images as palettes: their samples are the colours.
+    if (png_get_color_type(structs.png, structs.info) == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(structs.png);
+    }
     const int passes = png_set_interlace_handling(structs.png);
     png_read_update_info(structs.png, structs.info);
     const std::uint64_t row_bytes = png_get_rowbytes(structs.png, structs.info);

@@ -19,9 +19,10 @@ namespace Img {
 class PNGImage {
 public:
     // Decodes the PNG file the filter in the holder delivers (the filter stays in the holder).
-    // Samples are kept as the file stores them, height times the row bytes; an interlaced file
-    // gives the same rows as a plain one. Input that ends early gives zero rows from there on;
-    // a file libpng cannot read gives no samples at all.
+    // Samples are kept as the file stores them, height times the row bytes, except that a
+    // palette file gives its colours as 8-bit RGB samples (with its tRNS alpha after each colour
+    // when it has one); an interlaced file gives the same rows as a plain one. Input that ends
+    // early gives zero rows from there on; a file libpng cannot read gives no samples at all.
     explicit PNGImage(std::unique_ptr<Filters::Filter>& input);
 
     std::uint32_t GetWidth() const { return m_width; }

@@ -1,12 +1,19 @@
 // What the saves ask of the document implementation: a new file identifier, whether anything
 // changed, whether the next save must be a full one, and the pre-save font pass.
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 #include "Common/SecureRandom.h"
 #include "Crypto/MD5.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FlateEncode.h"
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 
@@ -68,6 +75,37 @@ void DocImpl::FinalizeFonts() {
     const auto finalize_fonts = GetDocumentServices().m_finalize_fonts;
     if (finalize_fonts != nullptr && m_handle != nullptr) {
         finalize_fonts(*m_handle);
+    }
+}
+
+void DocImpl::EncodePNGCompressImages() {
+    std::vector<std::uint32_t> images;
+    images.swap(m_png_compress_images);
+    for (const std::uint32_t number : images) {
+        Indirect* const entry = number < m_xref.GetSize() ? m_xref.GetEntry(number) : nullptr;
+        if (entry == nullptr || entry->IsFree()) {
+            continue;
+        }
+        Obj* const stream = entry->GetRefObj();
+        if (stream == nullptr || !stream->IsStream()) {
+            continue;
+        }
+        const Obj* const filter = stream->FindObj(Name(e_Filter));
+        if (filter == nullptr || !filter->IsName() ||
+            std::strcmp(filter->GetName(), "PNGCompress") != 0) {
+            continue;
+        }
+        const std::unique_ptr<Filters::Filter> decoded = stream->GetDecodedStream();
+        Filters::FilterReader reader(decoded.get());
+        std::vector<std::uint8_t> samples;
+        std::uint8_t piece[4096];
+        for (std::uint32_t n = reader.Read(piece, sizeof piece); n != 0;
+             n = reader.Read(piece, sizeof piece)) {
+            samples.insert(samples.end(), piece, piece + n);
+        }
+        stream->Erase(Name(e_DecodeParms));
+        stream->SetStreamData(samples.data(), samples.size(),
+                              std::make_unique<Filters::FlateEncode>(nullptr, 9, 4096));
     }
 }
 

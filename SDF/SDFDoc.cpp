@@ -135,6 +135,14 @@ std::vector<Obj*> SDFDoc::ImportObjs(const std::vector<Obj*>& list, const ObjSet
     return m_impl->ImportObjs(list, skip_set);
 }
 
+void SDFDoc::VisitAllObjects(ObjVisitor& visitor) {
+    m_impl->VisitAllObjects(visitor);
+}
+
+void SDFDoc::AddPNGCompressImage(Obj& stream) {
+    m_impl->AddPNGCompressImage(stream.GetObjNum());
+}
+
 void SDFDoc::FinalizeFonts() {
     m_impl->FinalizeFonts();
 }

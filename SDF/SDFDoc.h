@@ -33,6 +33,7 @@ class SaveProgressMonitor;
 class DocImpl;
 class Indirect;
 class Obj;
+class ObjVisitor;
 class SecurityHandler;
 class XRefTable;
 
@@ -160,6 +161,24 @@ public:
                                       const SDFDoc* src_doc);
     std::vector<Obj*> ImportObjs(const std::vector<Obj*>& list, const ObjSet* skip_set);
 
+    // Loads every entry in use from 1 on and lets its value accept the visitor.
+    void VisitAllObjects(ObjVisitor& visitor);
+
+    // The 1-bit images to encode as JBIG2 when the document is prepared for saving (object
+    // numbers, in the order queued), with the settings that apply to all of them: the
+    // threshold of symbol matching and how many pages share one symbol dictionary. Kept by the
+    // document and changed only from the thread that works on it.
+    struct JBIG2Queue {
+        std::vector<std::uint32_t> m_images;
+        double m_threshold = 0.85;
+        std::int32_t m_share_pages = 1;
+    };
+    JBIG2Queue& GetJBIG2Queue() { return m_jbig2_queue; }
+    // Marks a new image stream of the library's private "PNGCompress" form: the preparation
+    // of every save re-encodes it as FlateDecode of its samples, so that no file carries that
+    // filter.
+    void AddPNGCompressImage(Obj& stream);
+
     // A new empty indirect array.
     Obj* CreateIndirectArray();
     // A new indirect stream holding `length` bytes, or the bytes `source` yields, encoded
@@ -227,6 +246,7 @@ private:
     Indirect* m_replacement_font_dict = nullptr;
     mutable std::mutex m_conformance_mutex;
     ConformanceRecord m_conformance;
+    JBIG2Queue m_jbig2_queue;
 };
 
 }  // namespace SDF

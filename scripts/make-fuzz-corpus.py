@@ -826,6 +826,45 @@ CMAP_SEEDS = {
 }
 
 
+def png_file(width, height, bit_depth, colour_type, rows, extra=()):
+    """A PNG file of raw rows (each without its filter byte), with extra chunks before IDAT."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    raw = b"".join(b"\0" + row for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            b"".join(chunk(kind, data) for kind, data in extra) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def jpeg_file(header, pixels):
+    """A JPEG file of a PGM or PPM picture written by cjpeg (libjpeg-turbo-progs), or None."""
+    if shutil.which("cjpeg") is None:
+        return None
+    return subprocess.run(["cjpeg"], input=header + pixels, stdout=subprocess.PIPE,
+                          check=True).stdout
+
+
+def image_cases():
+    """Seeds of the image import: JPEG files, PNG files with alpha, a colour key and palette
+    alpha."""
+    cases = {
+        "jpeg-gray": jpeg_file(b"P5\n4 4\n255\n", bytes(range(0, 64, 4))),
+        "jpeg-rgb": jpeg_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4))),
+    }
+    cases = {name: data for name, data in cases.items() if data}
+    return cases | {
+        "png-rgba": png_file(2, 2, 8, 6, [b"\x10\x20\x30\x00\x40\x50\x60\x80"] * 2),
+        "png-gray16-alpha": png_file(1, 2, 16, 4, [b"\x12\x34\xff\xff", b"\x00\x00\x00\x00"]),
+        "png-rgb-key": png_file(3, 1, 8, 2, [b"\x01\x02\x03\x09\x09\x09\x01\x02\x03"],
+                                [(b"tRNS", b"\x00\x01\x00\x02\x00\x03")]),
+        "png-palette-alpha": png_file(4, 1, 2, 3, [b"\x1b"],
+                                      [(b"PLTE", b"\xff\x00\x00\x00\xff\x00\x00\x00\xff"),
+                                       (b"tRNS", b"\x00\xc8")]),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -867,6 +906,7 @@ def main():
             out.write(data)
     fonts = font_seeds(folder)
     binary_seeds = container_cases()
+    binary_seeds.update(image_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

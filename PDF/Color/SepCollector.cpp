@@ -13,9 +13,12 @@ void SepCollector::VisitArray(SDF::Array& array) {
         return;
     }
     const SDF::Obj* const family = array.GetAt(0);
-    const SDF::Obj* const name = array.GetAt(1);
-    if (family->IsName() && std::strcmp(family->GetName(), "Separation") == 0 && name->IsName()) {
-        m_separations.emplace(name->GetName(), &array);
+    if (!family->IsName() || std::strcmp(family->GetName(), "Separation") != 0) {
+        return;
+    }
+    SDF::Obj*& entry = m_separations[array.GetAt(1)->GetName()];
+    if (entry == nullptr) {
+        entry = &array;
     }
 }
 

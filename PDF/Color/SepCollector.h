@@ -14,10 +14,14 @@ namespace Color {
 class SepCollector : public SDF::ObjVisitor {
 public:
     // An array of four elements whose first is the name Separation records its colorant name
-    // (element 1). Other objects record nothing; indirect objects are entered.
+    // (element 1; another kind there raises the object model's name error) unless a Separation
+    // array of that name is recorded already. Other objects record nothing; indirect objects are
+    // entered.
     void VisitArray(SDF::Array& array) override;
 
-    // The arrays by colorant name; they belong to their document.
+    // The arrays by colorant name (none for a name looked up and not found); they belong to
+    // their document.
+    std::map<std::string, SDF::Obj*>& GetSeparations() { return m_separations; }
     const std::map<std::string, SDF::Obj*>& GetSeparations() const { return m_separations; }
 
 private:

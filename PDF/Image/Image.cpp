@@ -8,6 +8,7 @@
 #include "Common/IntegerPart.h"
 #include "Filters/Filter.h"
 #include "PDF/Color/ColorSpace.h"
+#include "Filters/JPXDecode.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -55,6 +56,46 @@ const Kind* KindOf(const SDF::Obj& filter) {
     return nullptr;
 }
 
+// The device space of a JPEG 2000 colour kind: DeviceGray for 3, DeviceCMYK for 1, else
+// DeviceRGB.
+ColorSpace DeviceSpaceOfKind(std::int32_t kind) {
+    return kind == 3   ? ColorSpace::CreateDeviceGray()
+           : kind == 1 ? ColorSpace::CreateDeviceCMYK()
+                       : ColorSpace::CreateDeviceRGB();
+}
+
+// Whether the ColorSpace entry of a JPEG 2000 image without Decode describes its codestream.
+bool FitsCodestream(const ColorSpace& space, const Filters::JPXImageProperties& codestream) {
+    const std::int32_t kind = codestream.color_kind;
+    if (kind == 0 || codestream.num_components != space.GetComponentNum()) {
+        return false;
+    }
+    switch (space.GetType()) {
+        case ColorSpace::e_cal_gray:
+        case ColorSpace::e_icc:
+        case ColorSpace::e_separation:
+        case ColorSpace::e_device_n:
+            return true;
+        case ColorSpace::e_indexed:
+            if (kind == 3) {
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    if (kind == 5) {
+        return true;
+    }
+    if (kind == 4 || kind == 6) {
+        const std::int32_t base = space.GetType() == ColorSpace::e_indexed
+                                      ? space.GetBaseCompNum()
+                                      : space.GetComponentNum();
+        return base == codestream.num_channels;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Filters::Filter> Image::GetDecodedData() const {
@@ -84,11 +125,31 @@ std::uint64_t Image::GetDataSize() const {
 }
 
 ColorSpace Image::GetImageColorSpace() const {
-    SDF::Obj* const space = m_image->FindObj(SDF::Name("ColorSpace"));
-    if (space == nullptr) {
-        return ColorSpace();
+    const bool jpx = GetCompressionType() == e_jpx;
+    Filters::JPXImageProperties codestream;
+    if (jpx) {
+        // The data before the JPEG 2000 decoding: the codestream's headers.
+        const std::unique_ptr<Filters::Filter> data = m_image->GetDecodedStream(true);
+        if (data == nullptr ||
+            !Filters::JPXDecode::GetImagePropertiesWithOffset(*data, 0, codestream)) {
+            codestream = Filters::JPXImageProperties();
+        }
     }
-    return ColorSpace(space);
+    SDF::Obj* const entry = m_image->FindObj(SDF::Name("ColorSpace"));
+    if (entry != nullptr) {
+        ColorSpace space(entry);
+        if (!jpx || GetDecodeArray() != nullptr || FitsCodestream(space, codestream)) {
+            return space;
+        }
+        return DeviceSpaceOfKind(codestream.color_kind);
+    }
+    if (jpx) {
+        return DeviceSpaceOfKind(codestream.color_kind);
+    }
+    if (GetBitsPerComponent() == 1) {
+        return ColorSpace::CreateDeviceGray();
+    }
+    throw Common::FormatException("false", 0, kFile, "GetImageColorSpace", "Bad cs");
 }
 
 std::int32_t Image::GetWidth() const {
@@ -100,6 +161,11 @@ std::int32_t Image::GetHeight() const {
 }
 
 SDF::Obj* Image::GetDecodeArray() const {
+    // JPEG 2000 data without ColorSpace carry their own colour: a Decode is not theirs.
+    if (!IsImageMask() && m_image->FindObj(SDF::Name("ColorSpace")) == nullptr &&
+        GetCompressionType() == e_jpx) {
+        return nullptr;
+    }
     return m_image->FindObj(SDF::Name("Decode"));
 }
 

@@ -288,6 +288,13 @@ public:
     // services (nothing without one, or for a document that no handle holds).
     void FinalizeFonts();
 
+    // The image streams that image creation made in the library's private "PNGCompress" form
+    // (object numbers): EncodePNGCompressImages re-encodes each that still has that filter as
+    // FlateDecode of its decoded samples, so that no file the library writes carries it, and
+    // empties the list; decoding errors pass.
+    void AddPNGCompressImage(std::uint32_t obj_num) { m_png_compress_images.push_back(obj_num); }
+    void EncodePNGCompressImages();
+
     // Whether the next save must be a full one: the handler changed, the encryption was
     // removed, or the content was redacted.
     bool IsFullSaveRequired() const;
@@ -443,6 +450,7 @@ private:
     CompressedSnapshotList* m_snapshot_list_view = nullptr;
     Indirect m_shared_null_entry;
     std::unique_ptr<Dict> m_private_dict;
+    std::vector<std::uint32_t> m_png_compress_images;
     std::unique_ptr<TempFile> m_temp_data_file;
     std::shared_ptr<Filters::Filter> m_pinned_input;
     std::unique_ptr<Filters::Filter> m_check_reader;

@@ -85,7 +85,8 @@ TEST_F(ImageTest, SizesBitsAndComponents) {
         {"/Width 3 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", 8, 3, 18},
         {"/Width 9 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1", 1, 1, 4},
         {"/Width 9 /Height 2 /ColorSpace /DeviceGray", 1, 1, 4},
-        {"/Width 4 /Height 4 /Filter /JPXDecode /BitsPerComponent 16", 8, 1, 16},
+        // Unreadable JPEG 2000 data without ColorSpace: the device space of colour kind 0.
+        {"/Width 4 /Height 4 /Filter /JPXDecode /BitsPerComponent 16", 8, 3, 48},
         {"/Width 4 /Height -4 /ColorSpace /DeviceGray /BitsPerComponent 8", 8, 1, 0},
         {"/Width 2147483647 /Height 2147483647 /ColorSpace /DeviceCMYK /BitsPerComponent 16", 16, 4,
          std::numeric_limits<std::uint64_t>::max()},
@@ -109,6 +110,9 @@ TEST_F(ImageTest, EntriesAndIntent) {
     EXPECT_TRUE(image.IsInterpolated());
     EXPECT_FALSE(image.IsImageMask());
     EXPECT_EQ(6u, image.GetDecodeArray()->Size());
+    // JPEG 2000 data without ColorSpace keep no Decode.
+    EXPECT_EQ(nullptr,
+              Make("/Width 1 /Height 1 /Filter /JPXDecode /Decode [1 0 1 0 1 0]").GetDecodeArray());
     EXPECT_TRUE(image.FindMask()->IsArray());
     EXPECT_EQ(nullptr, image.FindSoftMask());
     EXPECT_EQ(ColorSpace::e_device_rgb, image.GetImageColorSpace().GetType());
