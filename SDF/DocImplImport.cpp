@@ -22,8 +22,17 @@ constexpr const char* kFile = "SDF/SDFDocImplImportObj";
 
 }  // namespace
 
+void DocImpl::PrepareSourceForImport(const SDFDoc* src_doc) {
+    // Images the source made in the library's private PNG form are re-encoded there before a
+    // save; a copy would carry that filter into another document, which knows nothing of it.
+    if (src_doc != nullptr && src_doc != GetHandle()) {
+        src_doc->GetImpl()->EncodePNGCompressImages();
+    }
+}
+
 std::vector<Obj*> DocImpl::ImportObjHelper(const std::vector<Obj*>& list,
                                            ImportObjClonerBase& cloner, const SDFDoc* src_doc) {
+    PrepareSourceForImport(src_doc);
     std::vector<Obj*> result;
     result.reserve(list.size());
     for (Obj* element : list) {
@@ -89,6 +98,7 @@ Indirect* DocImpl::ImportObj(Obj* obj, bool deep_copy) {
     if (obj->GetDoc() == nullptr || !value->IsContainer()) {
         return AddObj(value->Clone());
     }
+    PrepareSourceForImport(obj->GetDoc());
     if (!deep_copy) {
         if (!value->IsStream()) {
             UnplacedObj copy(CopyWithoutReferences(*value));

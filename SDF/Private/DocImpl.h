@@ -294,6 +294,9 @@ public:
     // empties the list; decoding errors pass.
     void AddPNGCompressImage(std::uint32_t obj_num) { m_png_compress_images.push_back(obj_num); }
     void EncodePNGCompressImages();
+    // Before objects of another document are copied into this one: that document's images of
+    // the private PNG form become FlateDecode, so that no copy carries the private filter.
+    void PrepareSourceForImport(const SDFDoc* src_doc);
 
     // Whether the next save must be a full one: the handler changed, the encryption was
     // removed, or the content was redacted.

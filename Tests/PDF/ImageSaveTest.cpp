@@ -14,6 +14,7 @@
 #include "PDF/DocumentServices.h"
 #include "PDF/Image/Image.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
@@ -103,6 +104,30 @@ TEST_F(ImageSaveTest, ThePrivatePNGFormIsWrittenAsFlate) {
     EXPECT_EQ(std::string(samples.begin(), samples.end()), ReadAll(*image->GetDecodedStream()));
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + m_path, output)) << output;
+}
+
+TEST_F(ImageSaveTest, APageImportedBeforeTheSaveCarriesNoPrivatePNGForm) {
+    SDF::SDFDoc& doc = m_doc.GetSDFDoc();
+    SDF::Array hints;
+    hints.PushBackName("TMPPNG", 6);
+    const std::vector<std::uint8_t> samples = TwoColours();
+    SDF::Obj* const image = Image::Create(doc, samples.data(), samples.size(), 4, 4, 8,
+                                          ColorSpace::CreateDeviceRGB(), &hints)
+                                .GetSDFObj();
+    AddPage({image});
+    PDFDoc target;
+    const std::vector<Page> copies = target.ImportPagesToList({m_doc.GetPage(1)}, false);
+    target.PagePushBack(copies.front());
+    target.Save(UString(m_path.c_str()), 0, nullptr);
+    std::ifstream file(m_path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_EQ(std::string::npos, bytes.str().find("PNGCompress"));
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + m_path, output)) << output;
+    // The source's own image has become FlateDecode of the same samples.
+    EXPECT_STREQ("FlateDecode", image->FindObj(SDF::Name("Filter"))->GetName());
+    EXPECT_EQ(std::string(samples.begin(), samples.end()), ReadAll(*image->GetDecodedStream()));
 }
 
 TEST_F(ImageSaveTest, IndependentReadersListTheImages) {
