@@ -194,21 +194,11 @@ std::string BoxOperators(const SDF::Obj* widget, double width, double height) {
     return text;
 }
 
-void DrawText(SDF::Obj* widget, const Field& field, Field::Type type, double width, double height) {
-    std::vector<UString> lines;
-    const UString value = field.GetValueAsString(field.GetValue());
-    if (type == Field::e_text && field.GetFlag(Field::e_password)) {
-        UString hidden;
-        hidden.Resize(value.GetLength(), '*');
-        lines.push_back(hidden);
-    } else if ((type == Field::e_text && field.GetFlag(Field::e_multiline)) ||
-               (type == Field::e_choice && !field.GetFlag(Field::e_combo))) {
-        lines = SplitLines(value);
-    } else {
-        lines.push_back(SplitLines(value).front());
-    }
+// The widget's box with `lines` of text in the form's font, one line centred vertically when
+// `single_line`, else from the top.
+void DrawLines(SDF::Obj* widget, const Field& field, const std::vector<UString>& lines,
+               bool single_line, double width, double height) {
     DefaultAppearance da = ParseDefaultAppearance(field);
-    const bool single_line = lines.size() == 1 && type != Field::e_choice;
     double size = da.m_size;
     if (size == 0) {
         size = single_line ? std::clamp((height - 2 * kPadding) * 0.7, 1.0, kLargestAutoSize)
@@ -234,6 +224,45 @@ void DrawText(SDF::Obj* widget, const Field& field, Field::Type type, double wid
     SDF::Obj* stream = NewAppearance(widget, content, width, height);
     PutFontResource(stream, field, da.m_font);
     Annot(widget).SetAppearanceForState(stream, Annot::e_normal);
+}
+
+void DrawText(SDF::Obj* widget, const Field& field, Field::Type type, double width, double height) {
+    std::vector<UString> lines;
+    const UString value = field.GetValueAsString(field.GetValue());
+    if (type == Field::e_text && field.GetFlag(Field::e_password)) {
+        UString hidden;
+        hidden.Resize(value.GetLength(), '*');
+        lines.push_back(hidden);
+    } else if ((type == Field::e_text && field.GetFlag(Field::e_multiline)) ||
+               (type == Field::e_choice && !field.GetFlag(Field::e_combo))) {
+        lines = SplitLines(value);
+    } else {
+        lines.push_back(SplitLines(value).front());
+    }
+    DrawLines(widget, field, lines, lines.size() == 1 && type != Field::e_choice, width, height);
+}
+
+// A push button without an icon is drawn as a viewer that rebuilds appearances draws it: its box
+// and its caption ("MK" "CA"), none without one. A button with an icon ("MK" "I", "RI" or "IX")
+// keeps the appearance it has, or gets an empty one.
+void DrawPushButton(SDF::Obj* widget, const Field& field, double width, double height) {
+    const SDF::Obj* mk = widget->FindObj(SDF::Name("MK"));
+    const bool icon = SDF::ObjIsDict(mk) && (mk->FindObj(SDF::Name("I")) != nullptr ||
+                                             mk->FindObj(SDF::Name("RI")) != nullptr ||
+                                             mk->FindObj(SDF::Name("IX")) != nullptr);
+    if (icon) {
+        if (Annot(widget).GetAppearance(Annot::e_normal) == nullptr) {
+            Annot(widget).SetAppearanceForState(NewAppearance(widget, "", width, height),
+                                                Annot::e_normal);
+        }
+        return;
+    }
+    const SDF::Obj* caption = SDF::ObjIsDict(mk) ? mk->FindObj(SDF::Name("CA")) : nullptr;
+    UString text;
+    if (caption != nullptr && caption->IsString()) {
+        caption->GetAsPDFText(text);
+    }
+    DrawLines(widget, field, {SplitLines(text).front()}, true, width, height);
 }
 
 // On and off appearances when the widget has no state dictionary, and "AS" after the value.
@@ -283,6 +312,8 @@ void RefreshWidgetAppearance(SDF::Obj* widget, const RefreshOptions&) {
             SetButtonStates(widget, field, width, height);
             return;
         case Field::e_push_button:
+            DrawPushButton(widget, field, width, height);
+            return;
         case Field::e_signature:
             if (Annot(widget).GetAppearance(Annot::e_normal) == nullptr) {
                 Annot(widget).SetAppearanceForState(NewAppearance(widget, "", width, height),

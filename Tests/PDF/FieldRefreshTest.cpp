@@ -161,6 +161,33 @@ TEST(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
     EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\n1 w\n0.5 0.5 119 19 re S"));
 }
 
+TEST(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) {
+    PDFDoc doc;
+    const auto button = [&doc](const char* name) {
+        SDF::Obj* widget = Fields(doc)->PushBack(Widget(doc, name, "Btn"));
+        widget->PutNumber("Ff", 65536);
+        SDF::Obj* old = doc.GetSDFDoc().CreateIndirectStream(
+            reinterpret_cast<const std::uint8_t*>("(Old) Tj"), 8);
+        widget->PutDict("AP")->Put(SDF::Name("N"), old);
+        widget->PutDict("MK")->PutArray("BC")->PushBackNumber(0);
+        return widget;
+    };
+    SDF::Obj* captioned = button("a");
+    captioned->FindObj(SDF::Name("MK"))->PutString("CA", "Go");
+    SDF::Obj* plain = button("b");
+    SDF::Obj* icon = button("c");
+    icon->FindObj(SDF::Name("MK"))->Put(SDF::Name("I"), plain->FindObjWithPath("AP/N"));
+    for (SDF::Obj* widget : {captioned, plain, icon}) {
+        RefreshFieldNode(Field(widget));
+    }
+    EXPECT_TRUE(Shows(captioned, "Go"));
+    EXPECT_NE(std::string::npos, NormalAppearance(captioned).find("0 G\n1 w"));
+    // Without a caption the box alone, as a viewer that rebuilds appearances shows it.
+    EXPECT_EQ(std::string::npos, NormalAppearance(plain).find("Old"));
+    EXPECT_NE(std::string::npos, NormalAppearance(plain).find(" re S"));
+    EXPECT_EQ("(Old) Tj", NormalAppearance(icon));
+}
+
 TEST(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
     PDFDoc doc;
     SDF::Obj* text = Fields(doc)->PushBack(Widget(doc, "t"));
