@@ -1,16 +1,16 @@
-// The plain text of an annotation's rich contents, for its contents when "Contents" is missing.
+// The plain text of rich text, for an annotation's contents when "Contents" is missing.
 #include <string>
 #include <vector>
 
 #include "Common/StringRef.h"
 #include "Common/XMLUtils.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/RichText.h"
 #include "SDF/Obj.h"
 
 namespace qel {
 namespace PDF {
 
-UString Annot::RichContentsToPlainText(const SDF::Obj* rich_contents) {
+UString RichTextToPlainText(const SDF::Obj* rich_contents) {
     if (rich_contents == nullptr || !rich_contents->IsString()) {
         return UString();
     }

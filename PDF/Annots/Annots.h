@@ -1,0 +1,189 @@
+// The typed annotation handles: one class per annotation subtype, the factory that gives the
+// handle of an annotation's subtype, and the appearance characteristics (/MK) they share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/ColorComponents.h"
+#include "PDF/Annots/Annot.h"
+#include "PDF/Field.h"
+
+namespace qel {
+namespace PDF {
+namespace Annots {
+
+class Link : public Annot {
+public:
+    explicit Link(SDF::Obj* annot = nullptr) : Annot(annot) {}
+};
+
+class Markup : public Annot {
+public:
+    explicit Markup(SDF::Obj* annot = nullptr) : Annot(annot) {}
+
+    // Writes the date as /CreationDate.
+    void SetCreationDates(Date& date) const;
+
+    // The stroke opacity.
+    virtual double GetOpacity() const { return GetStrokeOpacity(); }
+    // Sets the stroke opacity, then the fill opacity.
+    virtual void SetOpacity(double opacity) const {
+        SetStrokeOpacity(opacity);
+        SetFillOpacity(opacity);
+    }
+};
+
+class Movie : public Annot {
+public:
+    explicit Movie(SDF::Obj* annot = nullptr) : Annot(annot) {}
+};
+
+class Popup : public Annot {
+public:
+    explicit Popup(SDF::Obj* annot = nullptr) : Annot(annot) {}
+
+    // A handle over /Parent (not checked), or an invalid handle without one.
+    Annot GetParent() const;
+};
+
+class Screen : public Annot {
+public:
+    explicit Screen(SDF::Obj* annot = nullptr) : Annot(annot) {}
+};
+
+class Watermark : public Annot {
+public:
+    explicit Watermark(SDF::Obj* annot = nullptr) : Annot(annot) {}
+};
+
+class Widget : public Annot {
+public:
+    explicit Widget(SDF::Obj* annot = nullptr) : Annot(annot) {}
+
+    // The field whose node is the widget's own dictionary.
+    Field GetField() const;
+    // The /DA of the field chain, else of the interactive form, else "/Helv 0 Tf 0 g ".
+    UString GetDefaultAppearance() const;
+};
+
+class Caret : public Markup {
+public:
+    explicit Caret(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+class Circle : public Markup {
+public:
+    explicit Circle(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+class FileAttachment : public Markup {
+public:
+    explicit FileAttachment(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+class FreeText : public Markup {
+public:
+    explicit FreeText(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+class Ink : public Markup {
+public:
+    explicit Ink(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The blend mode of /MK /BM (1, Normal, without one; -1 for a name not listed).
+    std::int32_t GetBlendMode() const override;
+};
+
+class Line : public Markup {
+public:
+    // Writes /L [0 0 0 0] into a Line annotation without /L.
+    explicit Line(SDF::Obj* annot = nullptr);
+
+    // Writes the end point into /L (keeping the start point) and grows /Rect to hold it.
+    void SetEndPoint(const Point& p) const;
+};
+
+class PolyLine : public Line {
+public:
+    // Writes /Vertices [0 0] into an annotation without /Vertices.
+    explicit PolyLine(SDF::Obj* annot = nullptr);
+
+    // Writes vertex `index` into /Vertices, padding it with zeros, and grows /Rect to hold it.
+    // Raises "index out of bounds." when /Vertices would pass 2^20 numbers.
+    void SetVertex(std::uint32_t index, const Point& p) const;
+};
+
+class Polygon : public PolyLine {
+public:
+    explicit Polygon(SDF::Obj* annot = nullptr) : PolyLine(annot) {}
+};
+
+class Redaction : public Markup {
+public:
+    explicit Redaction(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+class RubberStamp : public Markup {
+public:
+    explicit RubberStamp(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    bool HandlesOwnRotation() const override { return true; }
+};
+
+class Sound : public Markup {
+public:
+    explicit Sound(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+class Square : public Markup {
+public:
+    explicit Square(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+class Text : public Markup {
+public:
+    explicit Text(SDF::Obj* annot = nullptr) : Markup(annot) {}
+};
+
+// The base of the four text-markup classes; never made itself.
+class TextMarkup : public Markup {
+protected:
+    explicit TextMarkup(SDF::Obj* annot) : Markup(annot) {}
+};
+
+class Highlight : public TextMarkup {
+public:
+    explicit Highlight(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+};
+
+class Squiggly : public TextMarkup {
+public:
+    explicit Squiggly(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+};
+
+class StrikeOut : public TextMarkup {
+public:
+    explicit StrikeOut(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+};
+
+class Underline : public TextMarkup {
+public:
+    explicit Underline(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+};
+
+// The handle of the annotation's subtype over the same dictionary, or none for an invalid
+// handle and a /Subtype that is missing, no name or empty.
+std::unique_ptr<Annot> MakeTypedAnnot(const Annot& annot);
+
+// The /MK dictionary; with `create`, made (replacing a value that is no dictionary) when
+// missing. Without `create` a value that is no dictionary is given as found.
+SDF::Obj* GetMKDict(SDF::Obj* annot, bool create);
+// The numbers of the /MK colour array under the key ("BC", "BG"), four zeros without one.
+ColorComponents GetMKColor(SDF::Obj* annot, const char* key);
+// The size of that array; 0 without one.
+std::int32_t GetMKColorCompNum(SDF::Obj* annot, const char* key);
+
+}  // namespace Annots
+}  // namespace PDF
+}  // namespace qel
