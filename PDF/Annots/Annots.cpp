@@ -2,6 +2,8 @@
 // the appearance characteristics, and the operations of single classes.
 #include "PDF/Annots/Annots.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <unordered_set>
@@ -84,6 +86,34 @@ std::unique_ptr<Annot> MakeTypedAnnot(const Annot& annot) {
         default:
             return std::make_unique<Annot>(dict);
     }
+}
+
+void ExpandQuad(Quad& quad, double amount) {
+    double vx = quad.p[1].x - quad.p[0].x;
+    double vy = quad.p[1].y - quad.p[0].y;
+    const double length = std::hypot(vx, vy);
+    const double ux = quad.p[3].x - quad.p[0].x;
+    const double uy = quad.p[3].y - quad.p[0].y;
+    const double height = std::hypot(ux, uy);
+    if (length > 0) {
+        vx /= length;
+        vy /= length;
+    } else if (height > 0) {
+        vx = uy / height;
+        vy = -ux / height;
+    } else {
+        vx = 0;
+        vy = 0;
+    }
+    const double shift = std::max(amount, -length / 2);
+    quad.p[0].x -= shift * vx;
+    quad.p[0].y -= shift * vy;
+    quad.p[1].x += shift * vx;
+    quad.p[1].y += shift * vy;
+    quad.p[2].x += shift * vx;
+    quad.p[2].y += shift * vy;
+    quad.p[3].x -= shift * vx;
+    quad.p[3].y -= shift * vy;
 }
 
 SDF::Obj* GetMKDict(SDF::Obj* annot, bool create) {

@@ -8,6 +8,7 @@
 #include "Common/ColorComponents.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Field.h"
+#include "PDF/Quad.h"
 
 namespace qel {
 namespace PDF {
@@ -175,6 +176,10 @@ public:
 // The handle of the annotation's subtype over the same dictionary, or none for an invalid
 // handle and a /Subtype that is missing, no name or empty.
 std::unique_ptr<Annot> MakeTypedAnnot(const Annot& annot);
+
+// Moves the ends of the side p0-p1 outwards along it by the amount (p3 and p2 with them); a
+// negative amount shortens the side by at most its whole length.
+void ExpandQuad(Quad& quad, double amount);
 
 // The /MK dictionary; with `create`, made (replacing a value that is no dictionary) when
 // missing. Without `create` a value that is no dictionary is given as found.

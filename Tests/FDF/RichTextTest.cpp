@@ -91,7 +91,7 @@ TEST(RichTextEquals, TagsAndTextsPieceByPiece) {
 std::string PlainText(const std::string& rich) {
     SDF::Str str;
     str.SetString(UString(StringRef(rich)));
-    return PDF::RichTextToPlainText(&str).ConvertToUtf8();
+    return PDF::RichContentsToPlainText(&str).ConvertToUtf8();
 }
 
 TEST(RichContentsToPlainText, TextBeforeEachTag) {
@@ -99,8 +99,8 @@ TEST(RichContentsToPlainText, TextBeforeEachTag) {
     EXPECT_EQ("", PlainText("<p>Hello</p>"));  // the text lies in the last piece
     EXPECT_EQ("caf\xC3\xA9 & <", PlainText("<body><p>caf&#233; &amp; &lt;</p></body>"));
     SDF::Name name("x");
-    EXPECT_EQ("", PDF::RichTextToPlainText(&name).ConvertToUtf8());
-    EXPECT_EQ("", PDF::RichTextToPlainText(nullptr).ConvertToUtf8());
+    EXPECT_EQ("", PDF::RichContentsToPlainText(&name).ConvertToUtf8());
+    EXPECT_EQ("", PDF::RichContentsToPlainText(nullptr).ConvertToUtf8());
 }
 
 }  // namespace

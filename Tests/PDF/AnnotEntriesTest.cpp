@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PDF/Annots/Annot.h"
+#include "PDF/Annots/Annots.h"
+#include "PDF/Annots/Date.h"
+#include "SDF/Obj.h"
+#include "Tests/PDF/AnnotTestSupport.h"
+#include "Tests/Support/CaughtMessage.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using testing::EntryOf;
+using testing::MakeAnnotDoc;
+using testing::ObjNum;
+
+TEST(AnnotAppearance, StreamsOfKindsAndStates) {
+    auto doc = MakeAnnotDoc({{4, "<< /AP << /N << /Off 8 0 R /Yes 9 0 R >> >> /AS /Yes >>"},
+                             {5, "<< /AP << /N << /Off 8 0 R /Yes 9 0 R >> >> /AS /Maybe >>"},
+                             {6, "<< /AP << /N << /Off 8 0 R /Yes 9 0 R >> >> >>"},
+                             {7, "<< /AP << /N 9 0 R >> >>"},
+                             {8, "<< /Length 0 >>\nstream\n\nendstream"},
+                             {9, "<< /Length 0 >>\nstream\n\nendstream"}});
+    SDF::Obj* off = ObjNum(*doc, 8);
+    SDF::Obj* yes = ObjNum(*doc, 9);
+    EXPECT_EQ(yes, Annot(ObjNum(*doc, 4)).GetNormalAppearance());
+    EXPECT_EQ(nullptr, Annot(ObjNum(*doc, 5)).GetNormalAppearance());
+    EXPECT_EQ(off, Annot(ObjNum(*doc, 6)).GetNormalAppearance());
+    EXPECT_EQ(off, Annot(ObjNum(*doc, 6)).GetAppearance(Annot::e_normal, "Off"));
+    const Annot single(ObjNum(*doc, 7));
+    EXPECT_EQ(yes, single.GetNormalAppearance());
+    EXPECT_EQ(nullptr, single.GetAppearance(Annot::e_normal, "On"));
+    EXPECT_EQ(nullptr, single.GetAppearance(Annot::e_rollover));
+
+    std::vector<std::string> states;
+    Annot(ObjNum(*doc, 4)).GetAppearanceStateList(states, Annot::e_normal);
+    single.GetAppearanceStateList(states, Annot::e_normal);
+    EXPECT_EQ((std::vector<std::string>{"Off", "Yes"}), states);
+    EXPECT_STREQ("Yes", Annot(ObjNum(*doc, 4)).GetActiveAppearanceState());
+}
+
+TEST(AnnotAppearance, SetAppearanceMakesOrReplacesEntries) {
+    auto doc = MakeAnnotDoc({{4, "<< >>"},
+                             {5, "<< /AP << /N 9 0 R >> >>"},
+                             {8, "<< /Length 0 >>\nstream\n\nendstream"},
+                             {9, "<< /Length 0 >>\nstream\n\nendstream"}});
+    SDF::Obj* stream = ObjNum(*doc, 8);
+    Annot(ObjNum(*doc, 4)).SetAppearance(stream, Annot::e_normal, "Yes");
+    EXPECT_EQ("<</N<</Yes 8 0 R>>>>", EntryOf(ObjNum(*doc, 4), "AP"));
+    Annot(ObjNum(*doc, 5)).SetAppearance(stream, Annot::e_normal, "Yes");
+    Annot(ObjNum(*doc, 5)).SetAppearance(stream, Annot::e_down);
+    EXPECT_EQ("<</D 8 0 R/N 8 0 R>>", EntryOf(ObjNum(*doc, 5), "AP"));
+
+    Annot::AddDefaultApp(stream, Rect(10, 10, 0, 0));
+    EXPECT_EQ("[10 10 0 0]", EntryOf(stream, "BBox"));
+    EXPECT_EQ("1", EntryOf(stream, "FormType"));
+    EXPECT_EQ(" Annot::AddDefaultApp(): argument is a 0 pointer.",
+              TestSupport::CaughtMessage([] { Annot::AddDefaultApp(nullptr, Rect()); }));
+}
+
+TEST(AnnotAppearance, DefaultAppearanceOfAWidget) {
+    auto doc = MakeAnnotDoc({{4, "<< /Subtype /Widget /Parent 5 0 R >>"},
+                             {5, "<< /FT /Tx /DA (/Helv 12 Tf 0 g) >>"},
+                             {6, "<< /Subtype /Widget /FT /Tx >>"}});
+    EXPECT_EQ("/Helv 12 Tf 0 g",
+              Annots::Widget(ObjNum(*doc, 4)).GetDefaultAppearance().ConvertToUtf8());
+    EXPECT_EQ("/Helv 0 Tf 0 g ",
+              Annots::Widget(ObjNum(*doc, 6)).GetDefaultAppearance().ConvertToUtf8());
+}
+
+TEST(AnnotBorderStyle, ReadFromBorderAndBS) {
+    struct Case {
+        const char* entries;
+        double width;
+        std::int32_t style;
+        std::vector<double> dash;
+        double h_radius;
+        bool from_bs;
+    };
+    const Case cases[] = {
+        {"", 1, Annot::BorderStyle::e_solid, {}, 0, false},
+        {"/Border [5]", 1, Annot::BorderStyle::e_solid, {}, 5, false},
+        {"/Border [0 0 2]", 2, Annot::BorderStyle::e_solid, {}, 0, false},
+        {"/Border [0 0 2 [3 2]]", 2, Annot::BorderStyle::e_solid, {3, 2}, 0, false},
+        {"/Border [0 0 2 [0 0]]", 0, Annot::BorderStyle::e_solid, {}, 0, false},
+        {"/Border [0 0 2 /X]", 0, Annot::BorderStyle::e_solid, {}, 0, false},
+        {"/Border [0 0 2 []]", 2, Annot::BorderStyle::e_solid, {}, 0, false},
+        {"/BS << /W 3 /S /D /D [4 1] >> /Border [2 2 9]",
+         3,
+         Annot::BorderStyle::e_dashed,
+         {4, 1},
+         2,
+         true},
+        {"/BS << /S /Dashed >>", 1, Annot::BorderStyle::e_solid, {}, 0, true},
+        {"/BS 7 /Border [0 0 4]", 4, Annot::BorderStyle::e_solid, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto doc = MakeAnnotDoc({{4, std::string("<< ") + c.entries + " >>"}});
+        const Annot::BorderStyle style = Annot(ObjNum(*doc, 4)).GetBorderStyle();
+        EXPECT_EQ(c.width, style.m_width) << c.entries;
+        EXPECT_EQ(c.style, style.m_style) << c.entries;
+        EXPECT_EQ(c.dash, style.m_dash) << c.entries;
+        EXPECT_EQ(c.h_radius, style.m_horizontal_radius) << c.entries;
+        EXPECT_EQ(c.from_bs, style.m_from_bs) << c.entries;
+    }
+}
+
+TEST(AnnotBorderStyle, WritesBothEntries) {
+    auto doc = MakeAnnotDoc({{4, "<< >>"}});
+    const Annot annot(ObjNum(*doc, 4));
+    Annot::BorderStyle style;
+    style.m_style = Annot::BorderStyle::e_underline;
+    style.m_width = 1.5;
+    annot.SetBorderStyle(style);
+    EXPECT_EQ("[0 0 1.5]", EntryOf(annot.GetSDFObj(), "Border"));
+    EXPECT_EQ("<</S/U/Type/Border/W 1.5>>", EntryOf(annot.GetSDFObj(), "BS"));
+    style.m_style = 7;
+    style.m_dash = {2, 1};
+    annot.SetBorderStyle(style);
+    EXPECT_EQ("[0 0 1.5 [2 1]]", EntryOf(annot.GetSDFObj(), "Border"));
+    EXPECT_EQ("<</D[2 1]/S/S/Type/Border/W 1.5>>", EntryOf(annot.GetSDFObj(), "BS"));
+}
+
+TEST(AnnotDates, PDFTextAndTheVersionCounter) {
+    Date date;
+    date.year = 2024;
+    date.month = 3;
+    date.day = 5;
+    date.hour = 14;
+    date.minute = 7;
+    date.second = 9;
+    date.UT = 'Z';
+    EXPECT_EQ("D:20240305140709Z", date.FormatPDFText());
+    date.UT = '-';
+    date.UT_hour = 5;
+    date.UT_minutes = 30;
+    EXPECT_EQ("D:20240305140709-05'30'", date.FormatPDFText());
+    EXPECT_FALSE(date.WriteToString(nullptr));
+
+    auto doc = MakeAnnotDoc({{4, "<< >>"}});
+    const Annot annot(ObjNum(*doc, 4));
+    annot.SetDate(date);
+    EXPECT_EQ("none", EntryOf(annot.GetSDFObj(), "__qelVersion"));
+    annot.SetDate(date);
+    EXPECT_EQ("1", EntryOf(annot.GetSDFObj(), "__qelVersion"));
+    annot.SetDate(date);
+    EXPECT_EQ("2", EntryOf(annot.GetSDFObj(), "__qelVersion"));
+    date.second = 10;
+    annot.SetDate(date);
+    EXPECT_EQ("none", EntryOf(annot.GetSDFObj(), "__qelVersion"));
+    EXPECT_EQ("(D:20240305140710-05'30')", EntryOf(annot.GetSDFObj(), "M"));
+}
+
+TEST(AnnotCustomData, StringValuesAndDeletion) {
+    auto doc = MakeAnnotDoc({{4, "<< /QelCustomData ({\"a\":\"1\",\"b\":2}) >>"},
+                             {5, "<< /QelCustomData (not json) >>"}});
+    const Annot annot(ObjNum(*doc, 4));
+    auto get = [&](const Annot& a, const char* key) {
+        return a.GetCustomData(UString(StringRef(key))).ConvertToUtf8();
+    };
+    EXPECT_EQ("1", get(annot, "a"));
+    EXPECT_EQ("", get(annot, "b"));
+    EXPECT_EQ("", get(annot, "c"));
+    annot.DeleteCustomData(UString(StringRef("a")));
+    EXPECT_EQ("({\"b\":2})", EntryOf(annot.GetSDFObj(), "QelCustomData"));
+    annot.DeleteCustomData(UString(StringRef("b")));
+    EXPECT_EQ("none", EntryOf(annot.GetSDFObj(), "QelCustomData"));
+
+    const Annot other(ObjNum(*doc, 5));
+    EXPECT_EQ("", get(other, "a"));
+    other.DeleteCustomData(UString(StringRef("a")));
+    EXPECT_EQ("(not json)", EntryOf(other.GetSDFObj(), "QelCustomData"));
+}
+
+TEST(TypedAnnots, FactoryGivesTheClassOfTheSubtype) {
+    auto doc = MakeAnnotDoc({{4, "<< /Subtype /Stamp >>"},
+                             {5, "<< /Subtype (Text) >>"},
+                             {6, "<< >>"},
+                             {7, "<< /Subtype /Redact >>"},
+                             {8, "<< /Subtype /3D >>"},
+                             {9, "<< /Subtype /Ink /MK << /BM /Multiply >> >>"},
+                             {10, "<< /Subtype /Ink /MK << /BM /Foo >> >>"}});
+    auto stamp = Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 4)));
+    ASSERT_NE(nullptr, dynamic_cast<Annots::RubberStamp*>(stamp.get()));
+    EXPECT_TRUE(stamp->HandlesOwnRotation());
+    EXPECT_EQ(nullptr, Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 5))));
+    EXPECT_EQ(nullptr, Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 6))));
+    EXPECT_EQ(nullptr, Annots::MakeTypedAnnot(Annot()));
+    EXPECT_NE(nullptr, dynamic_cast<Annots::Redaction*>(
+                           Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 7))).get()));
+    auto plain = Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 8)));
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(nullptr, dynamic_cast<Annots::Markup*>(plain.get()));
+    EXPECT_EQ(2, Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 9)))->GetBlendMode());
+    EXPECT_EQ(-1, Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 10)))->GetBlendMode());
+    EXPECT_EQ(1, stamp->GetBlendMode());
+}
+
+TEST(TypedAnnots, LineAndPolyLineFillInTheirGeometry) {
+    auto doc = MakeAnnotDoc({{4, "<< /Subtype /Line /Rect [10 10 20 20] >>"},
+                             {5, "<< /Subtype /Line /Rect [10 10 20 20] /L [1 2 3 4] >>"},
+                             {6, "<< /Subtype /Polygon /Rect [10 10 20 20] >>"}});
+    Annots::Line line(ObjNum(*doc, 4));
+    EXPECT_EQ("[0 0 0 0]", EntryOf(ObjNum(*doc, 4), "L"));
+    EXPECT_EQ("[0 0 20 20]", EntryOf(ObjNum(*doc, 4), "Rect"));
+    Annots::Line kept(ObjNum(*doc, 5));
+    EXPECT_EQ("[1 2 3 4]", EntryOf(ObjNum(*doc, 5), "L"));
+    Annots::PolyLine polygon(ObjNum(*doc, 6));
+    EXPECT_EQ("[0 0]", EntryOf(ObjNum(*doc, 6), "Vertices"));
+    EXPECT_EQ("none", EntryOf(ObjNum(*doc, 6), "L"));
+    polygon.SetVertex(2, Annot::Point{30, 5});
+    EXPECT_EQ("[0 0 0 0 30 5]", EntryOf(ObjNum(*doc, 6), "Vertices"));
+    EXPECT_EQ("[0 0 30 20]", EntryOf(ObjNum(*doc, 6), "Rect"));
+    EXPECT_EQ("index out of bounds.", TestSupport::CaughtMessage([&] {
+                  polygon.SetVertex(1u << 19, Annot::Point{0, 0});
+              }));
+}
+
+TEST(TypedAnnots, AppearanceCharacteristicsColours) {
+    auto doc = MakeAnnotDoc(
+        {{4, "<< /Subtype /Widget /MK << /BC [1 0 0] >> >>"}, {5, "<< /Subtype /Widget >>"}});
+    EXPECT_EQ(3, Annots::GetMKColorCompNum(ObjNum(*doc, 4), "BC"));
+    EXPECT_EQ(1, Annots::GetMKColor(ObjNum(*doc, 4), "BC").GetAt(0));
+    EXPECT_EQ(0, Annots::GetMKColorCompNum(ObjNum(*doc, 5), "BG"));
+    EXPECT_EQ(0, Annots::GetMKColor(ObjNum(*doc, 5), "BG").GetAt(3));
+    EXPECT_EQ("none", EntryOf(ObjNum(*doc, 5), "MK"));
+    // The field of a widget is the widget's own node, also below a parent field.
+    auto parented =
+        MakeAnnotDoc({{4, "<< /Subtype /Widget /Parent 5 0 R >>"}, {5, "<< /FT /Btn >>"}});
+    EXPECT_EQ(ObjNum(*parented, 4), Annots::Widget(ObjNum(*parented, 4)).GetField().GetSDFObj());
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
