@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PDF/Annots/Annot.h"
+#include "PDF/Annots/AnnotNames.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/Date.h"
 #include "SDF/Obj.h"
@@ -174,6 +175,38 @@ TEST(AnnotCustomData, StringValuesAndDeletion) {
     EXPECT_EQ("", get(other, "a"));
     other.DeleteCustomData(UString(StringRef("a")));
     EXPECT_EQ("(not json)", EntryOf(other.GetSDFObj(), "QelCustomData"));
+}
+
+TEST(AnnotNames, GeneratedFromTheIdentifierAndTheObjectNumber) {
+    auto plain = MakeAnnotDoc(
+        {{5, "<< /Subtype /Text >>"}, {6, "<< /NM (55deab8f03673f40-13b5a26648e7ab1c) >>"}});
+    EXPECT_EQ("55deab8f03673f40-13b5a26648e7ab1c", GenerateName(ObjNum(*plain, 5), false));
+    EXPECT_TRUE(AnnotationContext::CompareName(ObjNum(*plain, 5), ObjNum(*plain, 6)));
+    EXPECT_FALSE(AnnotationContext::CompareName(ObjNum(*plain, 5), ObjNum(*plain, 5)));
+
+    // Sixteen bytes stand over the words least significant byte first; the flag ignores them.
+    auto bytes = MakeAnnotDoc({{5, "<< >>"}}, " /ID [<01000000020000000300000004000000> <00>]");
+    EXPECT_EQ("0000000600000007-fffffffeffffffff", GenerateName(ObjNum(*bytes, 5), false));
+    EXPECT_EQ("55deab8f03673f40-13b5a26648e7ab1c", GenerateName(ObjNum(*bytes, 5), true));
+
+    // A GUID is read as text; groups of zeros or of f digits keep the default word.
+    auto guid = MakeAnnotDoc({{5, "<< >>"}}, " /ID [(00000000-1111-1111-2222-2222ffffffff) (x)]");
+    EXPECT_EQ("55deab8f11111116-2222221d48e7ab1c", GenerateName(ObjNum(*guid, 5), false));
+}
+
+TEST(AnnotNames, InReplyToComparisonAndLinks) {
+    auto doc = MakeAnnotDoc({{4, "<< /NM (abc) >>"},
+                             {5, "<< /IRT (x1) >>"},
+                             {6, "[7 0 R]"},
+                             {7, "<< /NM (x1) >>"},
+                             {8, "(abc)"}});
+    EXPECT_TRUE(AnnotationContext::CompareInReplyTo(nullptr, nullptr));
+    EXPECT_FALSE(AnnotationContext::CompareInReplyTo(ObjNum(*doc, 4), nullptr));
+    EXPECT_TRUE(AnnotationContext::CompareInReplyTo(ObjNum(*doc, 4), ObjNum(*doc, 8)));
+    ResolveInReplyTo(ObjNum(*doc, 5), nullptr, ObjNum(*doc, 6));
+    SDF::Obj* irt = ObjNum(*doc, 5)->FindObj(SDF::Name("IRT"));
+    ASSERT_NE(nullptr, irt);
+    EXPECT_EQ(7u, irt->GetObjNum());
 }
 
 TEST(TypedAnnots, FactoryGivesTheClassOfTheSubtype) {
