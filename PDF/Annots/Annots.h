@@ -7,6 +7,7 @@
 
 #include "Common/ColorComponents.h"
 #include "PDF/Annots/Annot.h"
+#include "PDF/Color/ColorSpace.h"
 #include "PDF/Field.h"
 #include "PDF/Quad.h"
 
@@ -25,6 +26,25 @@ public:
 
     // Writes the date as /CreationDate.
     void SetCreationDates(Date& date) const;
+
+    // 1 for the cloudy border effect (/BE /S /C), else 0.
+    std::int32_t GetBorderEffect() const;
+    // /BE /I, 0 without one; whether /BE holds /I.
+    double GetBorderEffectIntensity() const;
+    bool HasBorderEffectIntensity() const;
+    // The interior colour (/IC; /AFC first for Redact), four zeros without one, and its count.
+    ColorComponents GetInteriorColor() const;
+    std::int32_t GetInteriorColorCompNum() const;
+    // The device colour space of the interior colour's count.
+    static ColorSpace CreateInteriorColorSpace(const Markup& markup);
+    // /Rect moved inwards by the four numbers of /RD.
+    Rect GetInnerRect() const;
+    // Writes /RD so that the inner rectangle is the one given, growing /Rect first (at most
+    // once) when it does not hold it.
+    void SetInnerRect(const Rect& inner) const;
+
+    // Moves /RD with the rectangle for free text, squares, circles and carets.
+    void ChangeRectImpl(const Rect& rect) const override;
 
     // The stroke opacity.
     virtual double GetOpacity() const { return GetStrokeOpacity(); }
@@ -101,8 +121,18 @@ public:
     // Writes /L [0 0 0 0] into a Line annotation without /L.
     explicit Line(SDF::Obj* annot = nullptr);
 
+    // The start point of /L, (-1, -1) without two numbers.
+    Point GetStartPoint() const;
+    // Writes the start point into /L and grows /Rect to hold it.
+    void SetStartPoint(const Point& p) const;
+    // The end point of /L; raises "Line annotation does not have a correct L entry, which is
+    // required." without three numbers.
+    Point GetEndPoint() const;
     // Writes the end point into /L (keeping the start point) and grows /Rect to hold it.
     void SetEndPoint(const Point& p) const;
+
+    // Moves the end points with the rectangle.
+    void ChangeRectImpl(const Rect& rect) const override;
 };
 
 class PolyLine : public Line {
@@ -113,6 +143,13 @@ public:
     // Writes vertex `index` into /Vertices, padding it with zeros, and grows /Rect to hold it.
     // Raises "index out of bounds." when /Vertices would pass 2^20 numbers.
     void SetVertex(std::uint32_t index, const Point& p) const;
+    // Half the numbers of /Vertices.
+    std::uint32_t GetVertexCount() const;
+    // Vertex `index`; raises "index out of bounds." past the end.
+    Point GetVertex(std::uint32_t index) const;
+
+    // Moves the vertices with the rectangle, inset by half the border width.
+    void ChangeRectImpl(const Rect& rect) const override;
 };
 
 class Polygon : public PolyLine {

@@ -270,3 +270,58 @@ TEST(TypedAnnots, AppearanceCharacteristicsColours) {
 }  // namespace
 }  // namespace PDF
 }  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using testing::EntryOf;
+using testing::MakeAnnotDoc;
+using testing::ObjNum;
+
+TEST(AnnotRectChange, GeometryFollowsTheRectangle) {
+    struct Case {
+        const char* annot;
+        Rect rect;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<< /Subtype /Square /Rect [0 0 100 100] /RD [10 10 10 10] >>", Rect(0, 0, 200, 50), "RD",
+         "[20 5 20 5]"},
+        {"<< /Subtype /Text /Rect [0 0 100 100] /RD [10 10 10 10] >>", Rect(0, 0, 200, 50), "RD",
+         "[10 10 10 10]"},
+        {"<< /Subtype /Line /Rect [0 0 100 100] /L [10 10 90 90] >>", Rect(0, 0, 200, 100), "L",
+         "[20 10 180 90]"},
+        {"<< /Subtype /PolyLine /Rect [0 0 102 102] /BS << /W 2 >> /Vertices [1 1 101 101] >>",
+         Rect(0, 0, 202, 102), "Vertices", "[1 1 201 101]"},
+        {"<< /Subtype /PolyLine /Rect [0 0 100 100] /BS << /W 5 >> /Vertices [0 0 100 100] >>",
+         Rect(0, 0, 4, 100), "BS", "<</S/S/Type/Border/W 0>>"},
+        {"<< /Subtype /PolyLine /Rect [0 0 100 100] /Vertices [] >>", Rect(0, 0, 4, 4), "Rect",
+         "[0 0 100 100]"},
+    };
+    for (const Case& c : cases) {
+        auto doc = MakeAnnotDoc({{4, c.annot}});
+        auto typed = Annots::MakeTypedAnnot(Annot(ObjNum(*doc, 4)));
+        ASSERT_NE(nullptr, typed);
+        typed->ChangeRectImpl(c.rect);
+        EXPECT_EQ(c.expected, EntryOf(ObjNum(*doc, 4), c.key)) << c.annot;
+    }
+}
+
+TEST(AnnotRectChange, InnerRectangleGrowsTheRectangleOnce) {
+    auto doc = MakeAnnotDoc(
+        {{4, "<< /Subtype /Square /Rect [0 0 10 10] /BE << /S /C /I 2 >> /IC [0 1 0] >>"}});
+    const Annots::Markup square(ObjNum(*doc, 4));
+    square.SetInnerRect(Rect(-5, 2, 8, 20));
+    EXPECT_EQ("[-5 0 10 20]", EntryOf(square.GetSDFObj(), "Rect"));
+    EXPECT_EQ("[0 2 2 0]", EntryOf(square.GetSDFObj(), "RD"));
+    EXPECT_EQ(1, square.GetBorderEffect());
+    EXPECT_EQ(2, square.GetBorderEffectIntensity());
+    EXPECT_EQ(3, square.GetInteriorColorCompNum());
+    EXPECT_EQ(1, square.GetInteriorColor().GetAt(1));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
