@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Common/ColorComponents.h"
 #include "PDF/Annots/Annot.h"
@@ -114,6 +115,9 @@ public:
 
     // The blend mode of /MK /BM (1, Normal, without one; -1 for a name not listed).
     std::int32_t GetBlendMode() const override;
+
+    // The points of the stroke smoothed into cubic segments (PDF/Annots/InkSmoothing.h).
+    static std::vector<Point> BuildSmoothedPath(const std::vector<Point>& points);
 };
 
 class Line : public Markup {

@@ -7,6 +7,9 @@
 #include "PDF/Annots/AnnotNames.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/Date.h"
+#include "PDF/Annots/InkSmoothing.h"
+#include "PDF/Annots/PathShapeWriter.h"
+#include "PDF/ElementBuilderImpl.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -320,6 +323,104 @@ TEST(AnnotRectChange, InnerRectangleGrowsTheRectangleOnce) {
     EXPECT_EQ(2, square.GetBorderEffectIntensity());
     EXPECT_EQ(3, square.GetInteriorColorCompNum());
     EXPECT_EQ(1, square.GetInteriorColor().GetAt(1));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using testing::MakeAnnotDoc;
+using testing::ObjNum;
+
+TEST(InkSmoothing, MidpointsJoinedByCurvesOnTheSamples) {
+    using P = Annot::Point;
+    const std::vector<P> two = Annots::Ink::BuildSmoothedPath({{0, 0}, {10, 0}});
+    ASSERT_EQ(7u, two.size());
+    EXPECT_EQ(5, two[1].x);
+    EXPECT_EQ(10, two[6].x);
+    const std::vector<P> three = Annots::Ink::BuildSmoothedPath({{0, 0}, {10, 0}, {10, 10}});
+    const double expected[10][2] = {{0, 0},  {5, 0},  {5, 0},   {5, 0},   {10, 0},
+                                    {10, 0}, {10, 5}, {10, 10}, {10, 10}, {10, 10}};
+    ASSERT_EQ(10u, three.size());
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(expected[i][0], three[i].x) << i;
+        EXPECT_EQ(expected[i][1], three[i].y) << i;
+    }
+    auto smoother = MidpointCubicSmoother::Create();
+    smoother->AddPoint(0, 0);
+    EXPECT_EQ(1u, smoother->GetOutputPointCount());
+    smoother->AddPoint(10, 0);
+    EXPECT_EQ(0, smoother->GetOutputX(7));
+    EXPECT_STREQ("InkAnnotCubicSmoother", smoother->GetName());
+}
+
+TEST(PathShapes, ArcSegments) {
+    struct Case {
+        double sweep;
+        std::size_t points;
+    };
+    const Case cases[] = {{0, 0}, {1e-11, 0}, {90.5, 4}, {91, 7}, {-91, 7}, {400, 13}};
+    for (const Case& c : cases) {
+        std::vector<Annot::Point> points;
+        PathShapeWriter::ArcToBeziers(0, 0, 100, 100, 0, c.sweep, points);
+        EXPECT_EQ(c.points, points.size()) << c.sweep;
+    }
+    std::vector<Annot::Point> quarter;
+    PathShapeWriter::ArcToBeziers(0, 0, 100, 100, 0, 90, quarter);
+    EXPECT_NEAR(100, quarter.front().x, 1e-9);
+    EXPECT_NEAR(50, quarter.back().x, 1e-9);
+    EXPECT_NEAR(100, quarter.back().y, 1e-9);
+
+    std::vector<double> numbers;
+    std::vector<std::uint8_t> kinds;
+    PathShapeWriter::EndpointArcToBeziers(1, 1, numbers, kinds, 5, 5, 0, false, true, 1, 1);
+    EXPECT_TRUE(kinds.empty());
+    // Radii too small for the chord are enlarged: a half circle ending exactly at the end.
+    PathShapeWriter::EndpointArcToBeziers(0, 0, numbers, kinds, 1, 1, 0, false, true, 10, 0);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(2, kinds.front());
+    EXPECT_EQ(10, numbers[numbers.size() - 2]);
+    EXPECT_EQ(0, numbers.back());
+}
+
+// The number of segments of each kind of the builder's path.
+std::vector<int> SegmentKinds(const ElementBuilderImpl& builder) {
+    std::vector<int> counts(6, 0);
+    for (std::int32_t i = 0; i < builder.GetSegmentCodeCount(); ++i) {
+        ++counts[builder.GetSegmentCodes()[i] % 6];
+    }
+    return counts;
+}
+
+TEST(PathShapes, CloudyRectangleScallops) {
+    auto doc = MakeAnnotDoc(
+        {{4, "<< /Subtype /Square >>"}, {5, "<< /Subtype /Square /BE << /S /C /I 0.1 >> >>"}});
+    struct Case {
+        std::uint32_t annot;
+        Rect rect;
+        int moves;
+        int lines;
+    };
+    // Without an intensity the spacing is 13: 7 scallops on each long side and 3 on each short
+    // one, the first drawn as the closing scallop, each an arc that starts with a line.
+    const Case cases[] = {{4, Rect(100, 50, 0, 0), 1, 20},
+                          {5, Rect(0, 0, 100, 50), 1, 4},
+                          {4, Rect(0, 0, 1e-5, 1e-5), 1, 0}};
+    for (const Case& c : cases) {
+        ElementBuilderImpl builder;
+        builder.Reset();
+        builder.PrepareNewElement();
+        PathShapeWriter writer(builder);
+        Rect rect = c.rect;
+        PathShapeWriter::CloudyRect(Annots::Markup(ObjNum(*doc, c.annot)), writer, rect);
+        const std::vector<int> counts = SegmentKinds(builder);
+        EXPECT_EQ(c.moves, counts[1]) << c.annot << " " << c.rect.m_x2;
+        EXPECT_EQ(c.lines, counts[2]) << c.annot << " " << c.rect.m_x2;
+    }
 }
 
 }  // namespace
