@@ -20,10 +20,6 @@ namespace PDF {
 // /Rect normalised ((0, 0, 0, 0) for an invalid handle).
 Rect GetAnnotPlacementRect(const Annot& annot, const Page& page);
 
-// Regenerates the annotation's appearance; appearances cannot be generated yet, so the
-// annotation keeps the appearance it has.
-inline void RefreshAnnotAppearance(const Annot& /*annot*/) {}
-
 // How the XFDF merge compares an annotation of the document with an annotation record: a
 // difference score (0: the same) and what a replacement keeps of the annotation it replaces,
 // in one kind for widgets and one for every other annotation.

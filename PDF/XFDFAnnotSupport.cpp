@@ -7,6 +7,7 @@
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
+#include "PDF/Annots/RefreshOptions.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
@@ -279,7 +280,8 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
         annots->PushBack(annot);
     }
     if (options.m_refresh_appearance) {
-        RefreshAnnotAppearance(Annot(annot));
+        RefreshOptions refresh;
+        Annot(annot).RefreshAppearance(refresh);
     }
     if (collector != nullptr) {
         RecordAnnotPage(*collector, annot);

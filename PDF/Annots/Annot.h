@@ -198,6 +198,22 @@ public:
     // The quarter turns of the page of /P (0 without one).
     std::int32_t GetPageRotationSteps() const;
 
+    // Regenerates the appearance through the generator of the annotation's class into the
+    // target (none: the normal appearance, except for button widgets), keeping an existing one
+    // when the options say so and turning it afterwards for a rotation not a multiple of 90.
+    void RefreshAppearance(RefreshOptions& options, SDF::Obj* target = nullptr) const;
+    // RefreshAppearance with "ActiveOnly" false.
+    void RefreshAppearanceWithDefaults(SDF::Obj* target = nullptr) const;
+    // Turns the appearance (none: the normal one, generated when missing) by the angle in
+    // degrees: its /Matrix and the rectangle change. Raises "No existing appearance, and unable
+    // to generate a rotated appearance" without one; a box without area warns and changes
+    // nothing.
+    void RotateAppearance(SDF::Obj* stream, double angle) const;
+    // The /Matrix of the normal appearance, the identity without one.
+    Matrix2D GetNormalAppearanceMatrix() const;
+    // The /BBox of the normal appearance normalised, else GetAppearanceBBox(stream).
+    Rect GetNormalAppearanceBBox(SDF::Obj* stream) const;
+
     // Virtual operations; the typed handles override some.
     virtual std::int32_t GetBlendMode() const { return 1; }
     virtual double GetStrokeOpacity() const;

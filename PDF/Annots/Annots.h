@@ -14,11 +14,26 @@
 
 namespace qel {
 namespace PDF {
+
+class ElementBuilderImpl;
+class PathShapeWriter;
+
 namespace Annots {
 
 class Link : public Annot {
 public:
     explicit Link(SDF::Obj* annot = nullptr) : Annot(annot) {}
+
+    // The quadrilaterals of /QuadPoints (one, made from the rectangle inset by half the border
+    // width, without them), as stored.
+    std::int32_t GetQuadPointCount() const;
+    Quad GetQuadPoint(std::uint32_t index) const;
+    // Writes quadrilateral `index`, padding /QuadPoints with zeros; raises "index out of
+    // bounds." when it would pass 2^20 numbers.
+    void SetQuadPoint(std::uint32_t index, const Quad& quad) const;
+
+    // Moves the quadrilaterals with the rectangle, inset by half the border width.
+    void ChangeRectImpl(const Rect& rect) const override;
 };
 
 class Markup : public Annot {
@@ -164,6 +179,12 @@ public:
 class Redaction : public Markup {
 public:
     explicit Redaction(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The quadrilaterals of /QuadPoints as stored (the rectangle's without them).
+    std::int32_t GetQuadPointCount() const;
+    Quad GetQuadPoint(std::uint32_t index) const;
+    // /OverlayText, empty when it is no string.
+    UString GetOverlayText() const;
 };
 
 class RubberStamp : public Markup {
@@ -190,6 +211,16 @@ public:
 
 // The base of the four text-markup classes; never made itself.
 class TextMarkup : public Markup {
+public:
+    // The quadrilaterals of /QuadPoints in counter-clockwise order (the rectangle's without
+    // them).
+    std::int32_t GetQuadPointCount() const;
+    Quad GetQuadPoint(std::uint32_t index) const;
+
+    // Moves the quadrilaterals with the rectangle, keeping their stored order, and grows the
+    // rectangle to hold them slightly widened.
+    void ChangeRectImpl(const Rect& rect) const override;
+
 protected:
     explicit TextMarkup(SDF::Obj* annot) : Markup(annot) {}
 };
@@ -221,6 +252,17 @@ std::unique_ptr<Annot> MakeTypedAnnot(const Annot& annot);
 // Moves the ends of the side p0-p1 outwards along it by the amount (p3 and p2 with them); a
 // negative amount shortens the side by at most its whole length.
 void ExpandQuad(Quad& quad, double amount);
+
+// /MK /R when it is 90, 180 or 270, else 0.
+std::int32_t GetMKRotation(SDF::Obj* widget);
+
+// A new path element of the border rectangle: rounded when the options ask for rounded corners
+// and both radii are at least 0.1. Gives the writer's builder.
+ElementBuilderImpl& WriteBorderRect(const Rect& rect, const Annot::BorderStyle& border,
+                                    PathShapeWriter& writer, const RefreshOptions& options);
+ElementBuilderImpl& WriteBorderRect(double x, double y, double width, double height,
+                                    const Annot::BorderStyle& border, PathShapeWriter& writer,
+                                    const RefreshOptions& options);
 
 // The /MK dictionary; with `create`, made (replacing a value that is no dictionary) when
 // missing. Without `create` a value that is no dictionary is given as found.

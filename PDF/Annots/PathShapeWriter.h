@@ -24,6 +24,8 @@ public:
 
     explicit PathShapeWriter(ElementBuilderImpl& builder) : m_builder(builder) {}
 
+    ElementBuilderImpl& GetBuilder() const { return m_builder; }
+
     // The 1 + 3n points of the arc of the ellipse inscribed in the box (angles in degrees,
     // counter-clockwise), at most four segments; a sweep below 1e-10 radian leaves `points`.
     static void ArcToBeziers(double x, double y, double width, double height, double start,

@@ -1,7 +1,8 @@
 // Opens the input as a document and takes each annotation of its first pages (at most
 // kMaxPages pages and kMaxAnnots annotations each) through the typed handle of its subtype: its
 // type, rectangle, contents, flags, colours, opacities, border, appearances, custom data and
-// rotation are read, and its rectangle is changed; then the document is saved and reopened.
+// rotation are read, its rectangle is changed and its appearance refreshed; then the document
+// is saved and reopened.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,7 @@ void ReadAnnot(const PDF::Annot& annot) {
     PDF::Rect grown(rect.m_x1 - 1, rect.m_y1 - 2, rect.m_x2 + 3, rect.m_y2 + 4);
     annot.ChangeRectImpl(grown);
     annot.IncludePoint(PDF::Annot::Point{rect.m_x1 - 5, rect.m_y2 + 5});
+    annot.RefreshAppearanceWithDefaults();
 }
 
 void ReadAnnotations(SDF::SDFDoc& doc) {

@@ -9,10 +9,12 @@
 #include "PDF/Annots/Date.h"
 #include "PDF/Annots/InkSmoothing.h"
 #include "PDF/Annots/PathShapeWriter.h"
+#include "PDF/Annots/RefreshOptions.h"
 #include "PDF/ElementBuilderImpl.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -302,6 +304,16 @@ TEST(AnnotRectChange, GeometryFollowsTheRectangle) {
          Rect(0, 0, 4, 100), "BS", "<</S/S/Type/Border/W 0>>"},
         {"<< /Subtype /PolyLine /Rect [0 0 100 100] /Vertices [] >>", Rect(0, 0, 4, 4), "Rect",
          "[0 0 100 100]"},
+        {"<< /Subtype /Highlight /Rect [0 0 100 20] /QuadPoints [0 20 100 20 0 0 100 0] >>",
+         Rect(0, 0, 50, 20), "QuadPoints", "[0 20 50 20 0 0 50 0]"},
+        {"<< /Subtype /Highlight /Rect [0 0 100 20] /QuadPoints [0 20 100 20 0 0 100 0] >>",
+         Rect(0, 0, 50, 20), "Rect", "[-0.6 0 50.6 20]"},
+        {"<< /Subtype /Underline /Rect [0 0 100 20] /QuadPoints [0 0 100 0 100 20 0 20] >>",
+         Rect(0, 0, 50, 20), "QuadPoints", "[0 0 50 0 50 20 0 20]"},
+        {"<< /Subtype /Link /Rect [0 0 100 20] >>", Rect(0, 0, 50, 40), "QuadPoints", "none"},
+        {"<< /Subtype /Link /Rect [0 0 102 22] /BS << /W 2 >> /QuadPoints [1 1 101 1 101 21 1 21] "
+         ">>",
+         Rect(0, 0, 52, 22), "QuadPoints", "[1 1 51 1 51 21 1 21]"},
     };
     for (const Case& c : cases) {
         auto doc = MakeAnnotDoc({{4, c.annot}});
@@ -421,6 +433,92 @@ TEST(PathShapes, CloudyRectangleScallops) {
         EXPECT_EQ(c.moves, counts[1]) << c.annot << " " << c.rect.m_x2;
         EXPECT_EQ(c.lines, counts[2]) << c.annot << " " << c.rect.m_x2;
     }
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using testing::EntryOf;
+using testing::MakeAnnotDoc;
+using testing::ObjNum;
+
+TEST(RefreshOptions, OnlyMarkedKeysCount) {
+    RefreshOptions fresh;
+    EXPECT_FALSE(fresh.GetActiveOnly());
+    EXPECT_TRUE(fresh.GetRefreshExisting());
+    EXPECT_EQ(nullptr, fresh.GetStateToRefresh());
+    EXPECT_EQ(nullptr, fresh.mp_target_stream);
+
+    RefreshOptions options;
+    options.GetOptions().PutBool(StringRef("BackgroundOnly"), true);
+    options.MarkKeySet("ActiveOnly", 10);
+    options.MarkKeySet("ActiveOnly", 10);
+    options.GetOptions().PutBool(StringRef("ActiveOnly"), true);
+    options.SetStateToRefresh("On");
+    EXPECT_TRUE(options.GetActiveOnly());
+    EXPECT_FALSE(options.GetBackgroundOnly());
+    EXPECT_STREQ("On", options.GetStateToRefresh());
+}
+
+TEST(AnnotRefresh, RotateAppearanceTurnsTheMatrixAndTheRectangle) {
+    auto doc = MakeAnnotDoc({{4, "<< /Subtype /Square /Rect [0 0 100 50] /AP << /N 6 0 R >> >>"},
+                             {5, "<< /Subtype /Screen /Rect [0 0 100 50] >>"},
+                             {6, "<< /BBox [0 0 100 50] /Length 0 >>\nstream\n\nendstream"},
+                             {7, "<< /Subtype /Square /Rect [0 0 0 50] /AP << /N 8 0 R >> >>"},
+                             {8, "<< /BBox [0 0 0 50] /Length 0 >>\nstream\n\nendstream"}});
+    Annot(ObjNum(*doc, 4)).RotateAppearance(nullptr, 90);
+    const Rect rect = Annot(ObjNum(*doc, 4)).GetRect();
+    EXPECT_NEAR(25, rect.m_x1, 1e-9);
+    EXPECT_NEAR(-25, rect.m_y1, 1e-9);
+    EXPECT_NEAR(75, rect.m_x2, 1e-9);
+    EXPECT_NEAR(75, rect.m_y2, 1e-9);
+    const Matrix2D m = Annot(ObjNum(*doc, 4)).GetNormalAppearanceMatrix();
+    const double expected[6] = {0, 1, -1, 0, 50, 0};
+    const double got[6] = {m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(expected[i], got[i], 1e-9) << i;
+    }
+    EXPECT_EQ("[0 0 100 50]", EntryOf(ObjNum(*doc, 6), "BBox"));
+
+    EXPECT_EQ(
+        "No existing appearance, and unable to generate a rotated appearance",
+        TestSupport::CaughtMessage([&] { Annot(ObjNum(*doc, 5)).RotateAppearance(nullptr, 90); }));
+    {
+        TestSupport::WarningRecorder warnings;
+        Annot(ObjNum(*doc, 7)).RotateAppearance(nullptr, 90);
+        EXPECT_EQ(1u, warnings.Get().size());
+    }
+    EXPECT_EQ("[0 0 0 50]", EntryOf(ObjNum(*doc, 7), "Rect"));
+    EXPECT_EQ("none", EntryOf(ObjNum(*doc, 8), "Matrix"));
+}
+
+TEST(AnnotRefresh, KeepsAnExistingAppearanceWhenAsked) {
+    auto doc = MakeAnnotDoc({{4,
+                              "<< /Subtype /Widget /FT /Tx /MK << /R 45 >> /Rect [0 0 20 20]"
+                              " /QelCustomData ({\"qel-unrotated-rect\":\"10, 10,110,60\"})"
+                              " /AP << /N 6 0 R >> >>"},
+                             {6, "<< /BBox [0 0 100 50] /Length 0 >>\nstream\n\nendstream"}});
+    const Annot widget(ObjNum(*doc, 4));
+    RefreshOptions keep;
+    keep.MarkKeySet("RefreshExisting", 15);
+    keep.GetOptions().PutBool(StringRef("RefreshExisting"), false);
+    widget.RefreshAppearance(keep);
+    EXPECT_EQ("[0 0 20 20]", EntryOf(widget.GetSDFObj(), "Rect"));
+
+    RefreshOptions rotated;
+    rotated.SetUseNonStandardRotation(true);
+    widget.RefreshAppearance(rotated);
+    // The unrotated rectangle comes back, then the appearance is turned by 45 degrees.
+    const Rect rect = widget.GetRect();
+    EXPECT_NEAR(60, rect.m_x1 + rect.Width() / 2, 1e-9);
+    EXPECT_NEAR(35, rect.m_y1 + rect.Height() / 2, 1e-9);
+    EXPECT_GT(rect.Width(), 100);
+    EXPECT_EQ(0, Annots::GetMKRotation(widget.GetSDFObj()));
 }
 
 }  // namespace
