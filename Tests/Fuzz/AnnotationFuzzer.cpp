@@ -83,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc) {
         return 0;
     }
-    ReadAnnotations(*doc);
+    try {
+        ReadAnnotations(*doc);
+    } catch (const qel::Common::Exception&) {
+    }
     qel::Fuzz::SaveAndReopen(*doc, 0);
     return 0;
 }

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/Date.h"
+#include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
+#include "SDF/SaveFlags.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -51,6 +58,32 @@ TEST(AnnotHandle, CreateWritesTypeRectFlagsAndDates) {
     const Annot unknown = Annot::Create(*doc, 40, Rect(0, 0, 1, 1));
     EXPECT_EQ("/Unknown", EntryOf(unknown.GetSDFObj(), "Subtype"));
     EXPECT_EQ("none", EntryOf(unknown.GetSDFObj(), "CreationDate"));
+}
+
+TEST(AnnotHandle, CreatedAndEditedAnnotationsSaveToAValidFile) {
+    auto doc = MakeAnnotDoc({});
+    SDF::Obj* annots = ObjNum(*doc, 3)->PutArray("Annots");
+    for (const std::int32_t type : {Annot::e_square, Annot::e_line, Annot::e_highlight}) {
+        const Annot annot = Annot::Create(*doc, type, Rect(10, 10, 60, 40));
+        auto typed = Annots::MakeTypedAnnot(annot);
+        typed->SetContents(UString(StringRef("(Note)")));
+        typed->SetColor(ColorComponents(1, 0, 0, 0));
+        Annot::BorderStyle border;
+        border.m_dash = {3, 1};
+        typed->SetBorderStyle(border);
+        typed->ChangeRectImpl(Rect(0, 0, 100, 80));
+        annots->PushBack(annot.GetSDFObj());
+    }
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc->SaveToMemory(bytes, size, SDF::SaveFlags::e_prune_unused, nullptr, "%PDF-1.7");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("annotations-" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path.string(), output)) << output;
+    std::filesystem::remove(path);
 }
 
 TEST(AnnotHandle, InvalidHandlesRaiseAndChangeNothing) {
