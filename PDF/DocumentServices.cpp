@@ -10,8 +10,8 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/MemoryFilter.h"
+#include "PDF/Annots/Date.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/DateStandIn.h"
 #include "PDF/DigitalSignatureField.h"
 #include "PDF/Internals.h"
 #include "PDF/PNGImageStandIn.h"
@@ -37,7 +37,9 @@ SDF::Obj* FindFirstPage(SDF::SDFDoc& doc) {
 }
 
 void WriteCurrentDate(SDF::Obj& string_obj) {
-    Date::Now().Attach(string_obj);
+    Date date;
+    date.SetCurrentTime();
+    date.WriteToString(&string_obj);
 }
 
 std::unique_ptr<Filters::Filter> DecodePNG(std::unique_ptr<Filters::Filter>& input) {

@@ -28,6 +28,8 @@ public:
 
     // Whether the element is complete and may be written.
     bool ElementReady() const { return m_ready; }
+    // Marks the element complete (a path built segment by segment).
+    void MarkElementReady() { m_ready = true; }
 
     // Life cycle and graphics-state stack.
 

@@ -163,15 +163,15 @@ Element* ElementBuilder::CreateForm(const Page& page, double opacity) {
         SDF::Obj* appearance = annot.GetNormalAppearance();
         if (appearance == nullptr) {
             try {
-                annot.RefreshAppearanceActiveOnly();
+                annot.RefreshAppearanceWithDefaults();
             } catch (const Common::Exception& e) {
                 Common::ReportWarning("false", 0, kFile, "CreateForm", e.GetMessage());
                 continue;
             }
             appearance = annot.GetNormalAppearance();
         }
-        const Rect place = Annot::GetPlacementRect(annot, page);
-        if (appearance == nullptr) {
+        const Rect place = GetAnnotPlacementRect(annot, page);
+        if (!SDF::ObjIsStream(appearance)) {
             continue;
         }
         Rect box = place;

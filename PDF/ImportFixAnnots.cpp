@@ -8,7 +8,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "PDF/Action.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/Annots.h"
 #include "PDF/Destination.h"
 #include "PDF/DigitalSignatureField.h"
 #include "PDF/Field.h"
@@ -310,7 +310,7 @@ void IMPL_QEL_PDFDocFixAnnots(SDF::SDFDoc& target, SDF::Obj* new_page, SDF::Obj*
             continue;
         }
         const std::int32_t type = annot.GetType();
-        if (type == PDF::Annot::e_Widget) {
+        if (type == PDF::Annot::e_widget) {
             SDF::Obj* src_widget = source.GetAnnot(i);
             if (!PDF::Annot(src_widget).IsValid()) {
                 continue;
@@ -321,7 +321,7 @@ void IMPL_QEL_PDFDocFixAnnots(SDF::SDFDoc& target, SDF::Obj* new_page, SDF::Obj*
                 RebuildAnnotDestinations(target, src_widget, page.GetAnnot(i), *page_map, *names,
                                          flags);
             }
-        } else if ((type == PDF::Annot::e_Link || type == PDF::Annot::e_Screen) &&
+        } else if ((type == PDF::Annot::e_link || type == PDF::Annot::e_screen) &&
                    page_map != nullptr) {
             RebuildAnnotDestinations(target, source.GetAnnot(i), annot.GetSDFObj(), *page_map,
                                      *names, flags);

@@ -2,7 +2,7 @@
 // structure-tree root, and the removal of a widget from the form.
 #include <cstdint>
 
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/Annots.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -28,7 +28,7 @@ SDF::Obj* PDFDoc::GetStructTreeRoot(SDF::SDFDoc& doc) {
 }
 
 void PDFDoc::RemoveWidgetFromForm(SDF::SDFDoc& doc, SDF::Obj* annot) {
-    if (annot == nullptr || !Annot(annot).IsValid() || Annot(annot).GetType() != Annot::e_Widget) {
+    if (annot == nullptr || !Annot(annot).IsValid() || Annot(annot).GetType() != Annot::e_widget) {
         return;
     }
     SDF::Obj* form = GetAcroForm(doc);

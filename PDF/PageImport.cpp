@@ -8,7 +8,7 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "PDF/Action.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/Annots.h"
 #include "PDF/DigitalSignatureField.h"
 #include "PDF/Field.h"
 #include "PDF/ImportDocumentMerges.h"
@@ -122,6 +122,20 @@ void PageImport::SkipSourceBoundActions(SDF::Obj* actions) {
     }
 }
 
+namespace {
+
+// The field node of a widget: the widget itself when it carries the field keys ("T" or "FT"),
+// else its "Parent" dictionary (the widget when it has none).
+SDF::Obj* WidgetFieldNode(SDF::Obj* widget) {
+    if (widget->HasKey("T") || widget->HasKey("FT")) {
+        return widget;
+    }
+    SDF::Obj* parent = widget->FindObj(SDF::Name("Parent"));
+    return SDF::ObjIsDict(parent) ? parent : widget;
+}
+
+}  // namespace
+
 void PageImport::SkipAction(SDF::Obj* annot, const char* key) {
     SDF::Obj* action = Lookup(annot, key);
     if (IsSourceBoundAction(action)) {
@@ -168,10 +182,10 @@ void PageImport::PrepareAnnotations(SDF::Obj* page) {
             WalkAnnotForGroups(annot);
         }
         const std::int32_t type = annot.GetType();
-        if (type == PDF::Annot::e_Widget) {
+        if (type == PDF::Annot::e_widget) {
             // A signed signature field arrives unsigned; the source keeps its signature.
             try {
-                PDF::Field field(PDF::Annots::Widget(dict).GetField());
+                PDF::Field field(WidgetFieldNode(dict));
                 if (PDF::Field::FindInheritableFT(field.GetSDFObj()) &&
                     field.GetType() == PDF::Field::e_signature &&
                     PDF::DigitalSignatureField(field).HasCryptographicSignature() &&
@@ -190,12 +204,12 @@ void PageImport::PrepareAnnotations(SDF::Obj* page) {
             }
             SkipAction(dict, "A");
             SkipSourceBoundActions(Lookup(dict, "AA"));
-        } else if (type == PDF::Annot::e_Link) {
+        } else if (type == PDF::Annot::e_link) {
             if (SDF::Obj* dest = Lookup(dict, "Dest")) {
                 SkipSetOf(dict).insert(dest);
             }
             SkipAction(dict, "A");
-        } else if (type == PDF::Annot::e_Screen) {
+        } else if (type == PDF::Annot::e_screen) {
             SkipAction(dict, "A");
             SkipSourceBoundActions(Lookup(dict, "AA"));
         }

@@ -2,7 +2,7 @@
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/Annots.h"
 #include "PDF/FieldCreate.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
@@ -18,7 +18,7 @@ namespace PDF {
 
 void UpdateFieldsAndRefreshWidgetAPEntry(SDF::SDFDoc& doc, SDF::Obj* widget) {
     const Annot annot(widget);
-    if (!annot.IsValid() || annot.GetType() != Annot::e_Widget) {
+    if (!annot.IsValid() || annot.GetType() != Annot::e_widget) {
         return;
     }
     const UString name = Field(widget).GetFullyQualifiedName();

@@ -7,6 +7,7 @@
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
+#include "PDF/Annots/RefreshOptions.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
@@ -136,7 +137,7 @@ void ShareAppearance(SDF::Obj* source, SDF::Obj* annot, Annot::AppearanceKind ki
     if (current != nullptr && current->IsEqualDeep(stream, true, options)) {
         return;
     }
-    target.SetAppearanceForState(shared, kind, state);
+    target.SetAppearance(shared, kind, state);
 }
 
 // The index of the entry of `annots` that is `annot`, or kNotFound.
@@ -211,7 +212,7 @@ void ApplyAppearanceRef(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record, SDF
     SDF::Obj* type = target->FindObj(SDF::Name("Type"));
     if (SDF::ObjIsName(type) && std::strcmp(type->GetName(), "Page") == 0) {
         AppearanceFromPage(target, annot, kind, state_name, doc);
-    } else if (Annot(target).GetType() != Annot::e_Unknown) {
+    } else if (Annot(target).GetType() != Annot::e_unknown) {
         ShareAppearance(target, annot, kind, state_name);
     }
 }
@@ -279,7 +280,8 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
         annots->PushBack(annot);
     }
     if (options.m_refresh_appearance) {
-        Annot(annot).RefreshAppearance();
+        RefreshOptions refresh;
+        Annot(annot).RefreshAppearance(refresh);
     }
     if (collector != nullptr) {
         RecordAnnotPage(*collector, annot);
@@ -342,7 +344,7 @@ void AppearanceFromPage(SDF::Obj* page, SDF::Obj* annot, Annot::AppearanceKind k
     double x2 = 0;
     double y2 = 0;
     Page(page).GetVisibleBox().Get(x1, y1, x2, y2);
-    Annot::AddDefaultApp(form, x1, y1, x2, y2);
+    Annot::AddDefaultApp(form, Rect(x1, y1, x2, y2));
     if (SDF::Obj* resources = page->FindObj(SDF::Name("Resources"))) {
         form->Put(SDF::Name("Resources"), temp->ImportObj(resources));
     }
@@ -352,7 +354,7 @@ void AppearanceFromPage(SDF::Obj* page, SDF::Obj* annot, Annot::AppearanceKind k
     if (current != nullptr && current->IsEqualDeep(form, true, options)) {
         return;
     }
-    target.SetAppearanceForState(doc.ImportObj(form), kind, state);
+    target.SetAppearance(doc.ImportObj(form), kind, state);
 }
 
 void RecordAnnotPage(AnnotPageCollector& collector, SDF::Obj* annot) {

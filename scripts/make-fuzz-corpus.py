@@ -586,6 +586,35 @@ def page_form_doc():
     return pdf
 
 
+def annotation_doc():
+    """Annotations of many subtypes: a line without /L, a polygon without /Vertices, popups whose
+    parents lead back to each other, rich contents, border styles, a widget below its field,
+    custom data, a rotation that is no multiple of 90 and zero-size rectangles."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [30 0 R] /DA (/Helv 0 Tf 0 g) >> >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Rotate 90 /Annots [10 0 R"
+            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 31 0 R] >>")
+    pdf.add(10, b"<< /Type /Annot /Subtype /Line /Rect [10 10 10 50] >>")
+    pdf.add(11, b"<< /Type /Annot /Subtype /Polygon /Rect [0 0 0 0] /Border [0 0 2 [0 0]] >>")
+    pdf.add(12, b"<< /Type /Annot /Subtype /Popup /Parent 13 0 R >>")
+    pdf.add(13, b"<< /Type /Annot /Subtype /Popup /Parent 12 0 R >>")
+    pdf.add(14, b"<< /Type /Annot /Subtype /Text /Rect [5 5 25 25] /RC (<p>A &amp; B</p>) /F 4.9"
+            b" /C [1 0 0 0 1] /Rotate 45 /QelCustomData ({\"StructNodeID\":\"3\"}) >>")
+    pdf.add(15, b"<< /Type /Annot /Subtype /Ink /MK << /BM /Multiply >> /BS << /S /D /D [3] >>"
+            b" /Rect [100 100 50 50] /InkList [[0 0 10 10]] >>")
+    pdf.add(16, b"<< /Type /Annot /Subtype /Redact /OC [0 1 0] /Rect [1 2 3] >>")
+    pdf.add(17, b"<< /Type /Annot /Subtype /Highlight /Rect [0 0 50 20] /QuadPoints [0 20 50 20 0 0 50 0] >>")
+    pdf.add(18, b"<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /RD [10 10 10 10]"
+            b" /AP << /N << /Off 20 0 R /Yes 20 0 R >> >> /AS /Maybe >>")
+    pdf.add(19, b"<< /Type /Annot /Subtype /Stamp /Rect [0 0 100 50] /MK 7 >>")
+    pdf.stream(20, b"/BBox [0 0 100 50]", b"0 0 100 50 re S")
+    pdf.add(30, b"<< /FT /Btn /T (b) /Kids [31 0 R] >>")
+    pdf.add(31, b"<< /Type /Annot /Subtype /Widget /Parent 30 0 R /Rect [0 0 20 20]"
+            b" /MK << /R 270 /BC [1 0 0] >> /AP << /N << /On 20 0 R >> >> >>")
+    return pdf
+
+
 def mesh_doc():
     """Free-form, lattice-form, Coons and tensor-product mesh shadings over DeviceRGB, DeviceCMYK
     and Indexed spaces, with and without functions, and one folded Coons patch."""
@@ -886,6 +915,7 @@ def main():
         "simple-fonts": simple_font_doc(folder).classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
+        "annotations": annotation_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

@@ -56,6 +56,8 @@ public:
     static ColorSpace CreateDeviceGray();
     static ColorSpace CreateDeviceRGB();
     static ColorSpace CreateDeviceCMYK();
+    // DeviceGray for 1 component, DeviceRGB for 3, DeviceCMYK for any other count.
+    static ColorSpace CreateDeviceForComponents(std::int32_t count);
 
     // The implementation, or none for an empty handle.
     Color::ColorSpaceImpl* GetImpl() const;

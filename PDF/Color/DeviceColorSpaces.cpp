@@ -86,6 +86,10 @@ ColorSpace ColorSpace::CreateDeviceCMYK() {
     return Color::DeviceColorSpaces::Instance().Get(Color::DeviceColorSpaces::e_cmyk);
 }
 
+ColorSpace ColorSpace::CreateDeviceForComponents(std::int32_t count) {
+    return count == 1 ? CreateDeviceGray() : count == 3 ? CreateDeviceRGB() : CreateDeviceCMYK();
+}
+
 ColorSpace ColorSpace::SharedPatternHandle() {
     return Color::DeviceColorSpaces::Instance().Get(Color::DeviceColorSpaces::e_pattern);
 }

@@ -11,7 +11,7 @@
 #include "Common/KeyDeduplicator.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/Annots.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Struct/ElementBinding.h"
 #include "PDF/Struct/PageStructProcessor.h"

@@ -9,7 +9,7 @@
 #include "Common/UString.h"
 #include "FDF/CustomApParserStandIn.h"
 #include "FDF/RichTextCompare.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/RichText.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/Str.h"
@@ -91,7 +91,7 @@ TEST(RichTextEquals, TagsAndTextsPieceByPiece) {
 std::string PlainText(const std::string& rich) {
     SDF::Str str;
     str.SetString(UString(StringRef(rich)));
-    return PDF::Annot::RichContentsToPlainText(&str).ConvertToUtf8();
+    return PDF::RichContentsToPlainText(&str).ConvertToUtf8();
 }
 
 TEST(RichContentsToPlainText, TextBeforeEachTag) {
@@ -99,8 +99,8 @@ TEST(RichContentsToPlainText, TextBeforeEachTag) {
     EXPECT_EQ("", PlainText("<p>Hello</p>"));  // the text lies in the last piece
     EXPECT_EQ("caf\xC3\xA9 & <", PlainText("<body><p>caf&#233; &amp; &lt;</p></body>"));
     SDF::Name name("x");
-    EXPECT_EQ("", PDF::Annot::RichContentsToPlainText(&name).ConvertToUtf8());
-    EXPECT_EQ("", PDF::Annot::RichContentsToPlainText(nullptr).ConvertToUtf8());
+    EXPECT_EQ("", PDF::RichContentsToPlainText(&name).ConvertToUtf8());
+    EXPECT_EQ("", PDF::RichContentsToPlainText(nullptr).ConvertToUtf8());
 }
 
 }  // namespace
