@@ -9,17 +9,13 @@
 
 #include "Common/Exception.h"
 #include "Common/PDFDocEncoding.h"
-#include "Common/StdStringStream.h"
 #include "Common/UString.h"
-#include "Common/WorkerVar.h"
-#include "Common/WorkerVarJson.h"
 #include "Filters/Filter.h"
 #include "Filters/PDFNumberText.h"
 #include "PDF/AnnotStandIn.h"
 #include "PDF/Field.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Dict.h"
-#include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/ObjValueText.h"
@@ -140,7 +136,7 @@ SDF::Obj* PutFontResource(SDF::Obj* stream, const Field& field, const std::strin
 SDF::Obj* NewAppearance(SDF::Obj* widget, const std::string& content, double width, double height) {
     SDF::Obj* stream = widget->GetDoc()->CreateIndirectStream(
         reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-    Annot::AddDefaultApp(stream, 0, 0, width, height);
+    Annot::AddDefaultApp(stream, Rect(0, 0, width, height));
     return stream;
 }
 
@@ -223,7 +219,7 @@ void DrawLines(SDF::Obj* widget, const Field& field, const std::vector<UString>&
     content += "ET\nQ\nEMC\n";
     SDF::Obj* stream = NewAppearance(widget, content, width, height);
     PutFontResource(stream, field, da.m_font);
-    Annot(widget).SetAppearanceForState(stream, Annot::e_normal);
+    Annot(widget).SetAppearance(stream, Annot::e_normal);
 }
 
 void DrawText(SDF::Obj* widget, const Field& field, Field::Type type, double width, double height) {
@@ -252,8 +248,7 @@ void DrawPushButton(SDF::Obj* widget, const Field& field, double width, double h
                                              mk->FindObj(SDF::Name("IX")) != nullptr);
     if (icon) {
         if (Annot(widget).GetAppearance(Annot::e_normal) == nullptr) {
-            Annot(widget).SetAppearanceForState(NewAppearance(widget, "", width, height),
-                                                Annot::e_normal);
+            Annot(widget).SetAppearance(NewAppearance(widget, "", width, height), Annot::e_normal);
         }
         return;
     }
@@ -281,9 +276,8 @@ void SetButtonStates(SDF::Obj* widget, const Field& field, double width, double 
         font->PutName("Subtype", "Type1");
         font->PutName("BaseFont", "ZapfDingbats");
         const Annot annot(widget);
-        annot.SetAppearanceForState(on, Annot::e_normal, on_state.c_str());
-        annot.SetAppearanceForState(NewAppearance(widget, "", width, height), Annot::e_normal,
-                                    "Off");
+        annot.SetAppearance(on, Annot::e_normal, on_state.c_str());
+        annot.SetAppearance(NewAppearance(widget, "", width, height), Annot::e_normal, "Off");
     }
     const SDF::Obj* value = field.GetValue();
     const bool on = value != nullptr && value->IsName() && on_state == value->GetName();
@@ -316,8 +310,8 @@ void RefreshWidgetAppearance(SDF::Obj* widget, const RefreshOptions&) {
             return;
         case Field::e_signature:
             if (Annot(widget).GetAppearance(Annot::e_normal) == nullptr) {
-                Annot(widget).SetAppearanceForState(NewAppearance(widget, "", width, height),
-                                                    Annot::e_normal);
+                Annot(widget).SetAppearance(NewAppearance(widget, "", width, height),
+                                            Annot::e_normal);
             }
             return;
         default:
@@ -328,29 +322,9 @@ void RefreshWidgetAppearance(SDF::Obj* widget, const RefreshOptions&) {
 
 void RefreshAppearanceActiveOnly(SDF::Obj* widget) {
     RefreshOptions options;
-    options.SetActiveOnly(true);
+    options.MarkKeySet("ActiveOnly", 10);
+    options.GetOptions().PutBool(StringRef("ActiveOnly"), true);
     RefreshWidgetAppearance(widget, options);
-}
-
-void DeleteCustomData(SDF::Obj* annot, const char* key) {
-    const SDF::Name data_key("QelCustomData");
-    const SDF::Obj* data = annot != nullptr ? annot->FindObj(data_key) : nullptr;
-    if (data == nullptr || data->IsFree() || !data->IsString()) {
-        return;
-    }
-    UString text;
-    data->GetAsPDFText(text);
-    WorkerVar custom = ParseJsonToWorkerVar(StringRef(text.ConvertToUtf8()));
-    if (custom.AsDict() == nullptr) {
-        return;
-    }
-    custom.DictEraseByName(StringRef(key));
-    if (custom.DictSize() == 0) {
-        annot->Erase(data_key);
-        return;
-    }
-    StdStringStream json;
-    annot->PutText("QelCustomData", UString(WriteJsonCompact(custom, json)));
 }
 
 }  // namespace PDF

@@ -21,7 +21,7 @@ namespace {
 
 bool IsWidget(SDF::Obj* node) {
     const Annot annot(node);
-    return annot.IsValid() && annot.GetType() == Annot::e_Widget;
+    return annot.IsValid() && annot.GetType() == Annot::e_widget;
 }
 
 bool IsEmptyString(const SDF::Obj* value) {
@@ -113,8 +113,9 @@ void RefreshScriptChangedFields(const std::vector<Field>& fields) {
         field.RemoveWidgetAppearances();
         field.RefreshWithDefaultOptions();
         for (SDF::Obj* widget : field.GetWidgets()) {
-            DeleteCustomData(widget, "qel-formatted-value");
-            DeleteCustomData(widget, "qel-wrapped-text-lines");
+            const Annot annot(widget);
+            annot.DeleteCustomData(UString(StringRef("qel-formatted-value")));
+            annot.DeleteCustomData(UString(StringRef("qel-wrapped-text-lines")));
         }
     }
 }

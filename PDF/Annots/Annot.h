@@ -24,7 +24,7 @@ namespace PDF {
 
 class Date;
 class GState;
-struct RefreshOptions;
+class RefreshOptions;
 
 class Annot {
 public:
