@@ -14,6 +14,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/DocumentServices.h"
 #include "PDF/Font/Base14Metrics.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
@@ -125,7 +126,7 @@ void Terminate(std::int32_t level) {
     ReleaseInternals();
     ReleaseOpenSSLProviders();
     TerminateXMPToolkit();
-    ReleaseFontConfig();
+    TerminateFontConfig();
     g_initialized = false;
 }
 
