@@ -12,6 +12,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -112,9 +113,19 @@ FcConfig* gl_fcconfig = nullptr;
 FcFontSet* gl_all_set = nullptr;
 FamilyIndex gl_family_index;
 
-// The set-up thread, joined by TerminateFontConfig so that no thread is left inside fontconfig.
+// The set-up thread, joined by TerminateFontConfig, or at the exit of a process that never
+// ends the library, so that no thread is left inside fontconfig.
+struct SetupThread {
+    std::thread thread;
+    ~SetupThread() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+
 std::mutex g_thread_mutex;
-std::thread g_setup_thread;
+SetupThread g_setup_thread;
 
 std::int32_t FontConfigWeight(std::uint16_t index) {
     static constexpr std::int32_t kWeights[10] = {80, 0, 40, 50, 100, 180, 200, 205, 210, 215};
@@ -437,7 +448,13 @@ void StartFontConfigSetup(const UString& config_folder, const StringList& font_f
     auto task = std::make_shared<fc_impl::FontConfigInitTask>(
         config_folder, std::vector<UString>(font_folders.begin(), font_folders.end()));
     WrappedTask wrapped{"FontConfig Setup", std::move(task)};
-    g_setup_thread = std::thread([wrapped]() mutable { wrapped.Run(); });
+    try {
+        g_setup_thread.thread = std::thread([wrapped]() mutable { wrapped.Run(); });
+    } catch (const std::system_error&) {
+        // Without a thread the set-up has failed: waiters must not wait for it.
+        const std::lock_guard<std::mutex> lock(gl_fc_mutex);
+        gl_fc_failed = true;
+    }
 }
 
 bool HasFontConfigSetupStarted() {
@@ -460,8 +477,8 @@ bool HasFontConfigFailed() {
 
 void TerminateFontConfig() {
     const std::lock_guard<std::mutex> thread_lock(g_thread_mutex);
-    if (g_setup_thread.joinable()) {
-        g_setup_thread.join();
+    if (g_setup_thread.thread.joinable()) {
+        g_setup_thread.thread.join();
     }
     const std::lock_guard<std::mutex> lock(gl_fc_mutex);
     if (gl_fc_ready || gl_fc_failed) {
