@@ -3,8 +3,6 @@
 namespace qel {
 namespace PDF {
 
-void ReleaseBase14FontCache() {}
-
 void ClearFontNameMap() {}
 
 void ClearFontLoadingTables() {}

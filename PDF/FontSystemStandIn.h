@@ -5,8 +5,6 @@
 namespace qel {
 namespace PDF {
 
-// Releases the 14 cached standard fonts, last slot first; nothing is cached yet.
-void ReleaseBase14FontCache();
 // Clears the name-keyed font map; it holds nothing yet.
 void ClearFontNameMap();
 // Clears the two font-loading tables under the font-loading mutex and marks them not built.

@@ -14,6 +14,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/DocumentServices.h"
 #include "PDF/Font/Base14Metrics.h"
+#include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/Internals.h"
@@ -117,7 +118,7 @@ void Terminate(std::int32_t level) {
     }
     SDF::ClearDocumentServices();
     SDF::SecurityManager::DestroyInstance();
-    ReleaseBase14FontCache();
+    Fnt::ReleaseBase14FontCache();
     ClearFontNameMap();
     GetLibraryInstance(1);
     FT::ReleaseFreeTypeLibrary();
