@@ -113,13 +113,21 @@ FcConfig* gl_fcconfig = nullptr;
 FcFontSet* gl_all_set = nullptr;
 FamilyIndex gl_family_index;
 
-// The set-up thread, joined by TerminateFontConfig, or at the exit of a process that never
-// ends the library, so that no thread is left inside fontconfig.
+void ReleaseStateLocked();
+
+// The set-up thread, joined by TerminateFontConfig. A process that never ends the library ends
+// fontconfig at its exit: the thread is joined and the state released, so that no thread is left
+// inside fontconfig and nothing of it is left allocated.
 struct SetupThread {
     std::thread thread;
     ~SetupThread() {
         if (thread.joinable()) {
             thread.join();
+        }
+        const std::lock_guard<std::mutex> lock(gl_fc_mutex);
+        if (gl_fc_ready || gl_fc_failed) {
+            ReleaseStateLocked();
+            FcFini();
         }
     }
 };
