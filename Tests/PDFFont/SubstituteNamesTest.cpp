@@ -54,6 +54,15 @@ TEST(SubstituteFamilyFromName, NamesWeightsAndFlags) {
     EXPECT_TRUE(flagged.HasStyle(FontRequest::kMonospace));
     EXPECT_FALSE(flagged.HasStyle(FontRequest::kSerif));
     EXPECT_EQ("Droid Serif", RequestOf("/BaseFont /Droid#20Serif").GetFamilyName().ToString());
+
+    // The substitute mark wins over the names; a mark that rebuilds nothing is ignored.
+    FontRequest marked;
+    marked.SetFamilyName("Liberation Mono");
+    marked.MergeStyle(FontRequest::kMonospace);
+    EXPECT_EQ(marked, RequestOf("/BaseFont /Georgia /__qelSubst /" +
+                                marked.ToHexString().AsStringRef().ToString()));
+    EXPECT_EQ("Georgia",
+              RequestOf("/BaseFont /Georgia /__qelSubst /00").GetFamilyName().ToString());
     EXPECT_TRUE(RequestOf("/BaseFont /Droid#20Serif").HasStyle(FontRequest::kSerif));
 }
 
