@@ -133,12 +133,12 @@ bool CleanName(const std::string& name, std::string& cleaned) {
                 return false;  // a sequence cut off by the end
             }
             if (c == '_' || IsLetterOrDigit(c)) {
-                std::string piece;
-                AppendUtf8(piece, upper_next && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-                if (cleaned.size() + piece.size() > 31) {
+                std::string encoded;
+                AppendUtf8(encoded, upper_next && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+                if (cleaned.size() + encoded.size() > 31) {
                     break;
                 }
-                cleaned += piece;
+                cleaned += encoded;
                 upper_next = false;
             } else {
                 upper_next = true;
