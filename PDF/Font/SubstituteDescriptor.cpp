@@ -2,10 +2,12 @@
 #include "PDF/Font/SubstituteDescriptor.h"
 
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "Common/Exception.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "PDF/Font/Private/EncodingTables.h"
 #include "SDF/Array.h"
 #include "SDF/Obj.h"
 
@@ -19,6 +21,17 @@ double InThousandths(double value, double units_per_em) {
 }
 
 }  // namespace
+
+const std::map<std::uint16_t, const char*>& GetUnicodeToGlyphNameMap() {
+    static std::map<std::uint16_t, const char*> map;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        for (const Fnt::GlyphListEntry& entry : Fnt::gl_glyph_list) {
+            map.emplace(entry.m_value, entry.m_name);
+        }
+    });
+    return map;
+}
 
 bool FreeTypeInitFontDescriptor(FT_Face face, SDF::Obj* descriptor) {
     const FT::LockFreeType lock;

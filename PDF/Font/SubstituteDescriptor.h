@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <map>
 
 namespace qel {
 namespace SDF {
@@ -20,6 +21,10 @@ namespace PDF {
 // global FreeType lock. Raises "There was an error reading the font" when the face refuses the
 // size.
 bool FreeTypeInitFontDescriptor(FT_Face face, SDF::Obj* descriptor);
+
+// The glyph name of each 16-bit Unicode value of the glyph list, the first name in list order
+// where a value has several; built once, then read without a lock.
+const std::map<std::uint16_t, const char*>& GetUnicodeToGlyphNameMap();
 
 }  // namespace PDF
 

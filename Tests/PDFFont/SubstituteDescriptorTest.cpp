@@ -67,6 +67,16 @@ TEST(FreeTypeInitFontDescriptor, NamesFlagsAndMetrics) {
     }
 }
 
+TEST(GetUnicodeToGlyphNameMap, FirstNameOfEachValue) {
+    const std::map<std::uint16_t, const char*>& map = GetUnicodeToGlyphNameMap();
+    EXPECT_STREQ("A", map.at(0x41));
+    EXPECT_STREQ("l", map.at(0x6C));
+    // U+00A0 is both "nbspace" and "nonbreakingspace": the first in list order wins.
+    EXPECT_STREQ("nbspace", map.at(0xA0));
+    EXPECT_STREQ("controlSTX", map.at(0x0001));
+    EXPECT_EQ(map.end(), map.find(0x4E00));
+}
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel
