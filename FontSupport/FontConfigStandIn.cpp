@@ -1,5 +1,7 @@
 #include "FontSupport/FontConfigStandIn.h"
 
+#include "FontSupport/FamilyAliases.h"
+
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -42,13 +44,12 @@ std::int32_t FontNameSimilarity(StringRef candidate, StringRef wanted, NameSimil
     const std::string folded_candidate = Folded(candidate);
     const std::string folded_wanted = Folded(wanted);
     record.match = folded_candidate == folded_wanted ? 1 : 0;
-    std::int32_t score = BothWays(folded_candidate, folded_wanted);
-    if (wanted == StringRef("Helvetica") ||
-        (wanted.StartsWith("Arial") && !wanted.Contains(StringRef("nicode")))) {
-        for (const char* alias : {"Arial He", "Arimo a"}) {
-            score = std::max(score, BothWays(folded_candidate, Folded(alias)));
-        }
-    }
+    std::int32_t score = 0;
+    ScoreFamilyWithAliases(
+        [&score](StringRef requested, StringRef scored) {
+            score = std::max(score, BothWays(Folded(scored), Folded(requested)));
+        },
+        wanted, candidate);
     return score;
 }
 

@@ -20,8 +20,8 @@ struct NameSimilarity {
 
 // How similar a candidate family name is to the wanted name, larger meaning more similar: the
 // longest start of one name (letter case and " _-.," disregarded) found inside the other, taken
-// both ways. A wanted "Helvetica", or a wanted name beginning with "Arial" without "nicode", is
-// scored against "Arial He" and "Arimo a" too.
+// both ways, over the wanted name and its aliases (ScoreFamilyWithAliases: "Arial He" for any
+// "Helvetica", "Arimo a" for an "Arial..." name without "nicode").
 std::int32_t FontNameSimilarity(StringRef candidate, StringRef wanted, NameSimilarity& record);
 
 // The font set that candidate indexes refer to; none until one is set. The caller keeps the set

@@ -14,6 +14,8 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/DocumentServices.h"
 #include "PDF/Font/Base14Metrics.h"
+#include "PDF/Font/Base14Substitutes.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
@@ -116,7 +118,7 @@ void Terminate(std::int32_t level) {
     }
     SDF::ClearDocumentServices();
     SDF::SecurityManager::DestroyInstance();
-    ReleaseBase14FontCache();
+    Fnt::ReleaseBase14FontCache();
     ClearFontNameMap();
     GetLibraryInstance(1);
     FT::ReleaseFreeTypeLibrary();
@@ -125,7 +127,7 @@ void Terminate(std::int32_t level) {
     ReleaseInternals();
     ReleaseOpenSSLProviders();
     TerminateXMPToolkit();
-    ReleaseFontConfig();
+    TerminateFontConfig();
     g_initialized = false;
 }
 

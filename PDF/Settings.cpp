@@ -5,7 +5,7 @@
 #include "Common/Path.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/ClientInfoFetcher.h"
-#include "PDF/FontSystemStandIn.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryPath.h"
 #include "SDF/TempFile.h"

@@ -70,6 +70,7 @@ python3
 python3-fonttools
 fonttools
 fonts-dejavu-core
+fonts-liberation2
 brotli
 xz-utils
 mupdf-tools

@@ -209,10 +209,8 @@ std::uint32_t FontImpl::GetWeight() {
 
 void FontImpl::SetSubstituteMark(const FontSupport::FontRequest& request) {
     if (m_font_dict != nullptr) {
-        const auto request_text = request.ToString();
-        const StringRef text = request_text.AsStringRef();
-        m_font_dict->PutBytes("__qelSubst", reinterpret_cast<const std::uint8_t*>(text.Data()),
-                              text.Length());
+        const auto request_text = request.ToHexString();
+        m_font_dict->PutNameStr("__qelSubst", request_text.AsStringRef());
     }
 }
 

@@ -171,6 +171,8 @@ public:
     // FontDescriptor.
     virtual void ReadFontDescriptor();
     virtual bool HasOnlyEmptyGlyphProcs() { return false; }
+    // Records the substitute request in the font dictionary: "__qelSubst", a name of the
+    // request's stored form in hexadecimal, which SubstituteFamilyFromName reads back.
     virtual void SetSubstituteMark(const FontSupport::FontRequest& request);
     virtual void ClearGlyphWidthKeys();
     // The substitute's descriptor values and glyph widths; no substitute is made yet, so there

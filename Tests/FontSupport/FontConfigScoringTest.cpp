@@ -173,11 +173,30 @@ TEST(FontConfigScoring, SimilarityRemembersTheLastFamily) {
     EXPECT_EQ(GetPatternFamilies(candidate.pattern).GetCount(), 3u);
     StringRef remembered;
     NameSimilarity record;
-    EXPECT_EQ(BestFamilySimilarity(candidate.pattern, "Helvetica", remembered, record), 5);
+    // "Arial" is scored against its alias "Arimo a" too: Arimo gives 5.
+    EXPECT_EQ(BestFamilySimilarity(candidate.pattern, "Arial", remembered, record), 5);
     EXPECT_EQ(remembered, StringRef("Liberation Sans"));
     Pattern same({"Liberation Sans"});
-    EXPECT_EQ(BestFamilySimilarity(same.pattern, "Helvetica", remembered, record),
+    EXPECT_EQ(BestFamilySimilarity(same.pattern, "Arial", remembered, record),
               std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(FontConfigScoring, SimilarityScoresTheFamilyAliases) {
+    struct Case {
+        const char* candidate;
+        const char* wanted;
+        std::int32_t similarity;
+    };
+    const Case cases[] = {
+        {"Arial", "HELVETICA", 5},      // against "Arial He"
+        {"Arimo", "Arial Black", 5},    // against "Arimo a"
+        {"Arimo", "Arial Unicode", 3},  // no alias
+        {"Liberation Sans", "Liberation-Sans", 14},
+    };
+    for (const Case& c : cases) {
+        NameSimilarity record;
+        EXPECT_EQ(c.similarity, FontNameSimilarity(c.candidate, c.wanted, record)) << c.wanted;
+    }
 }
 
 TEST(FontConfigScoring, FontSetFamiliesMatchWithSeparatorsDisregarded) {

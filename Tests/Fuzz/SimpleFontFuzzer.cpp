@@ -1,15 +1,21 @@
 // Opens the input as a document and makes every simple font dictionary of its table (Subtype
 // Type1, MMType1, TrueType or OpenType) a font through the factory, then asks it for the width,
 // the Unicode text and the glyph index of all 256 codes, the codes back from Unicode, its box
-// and the glyph outlines of the codes.
+// and the glyph outlines of the codes. A font without a program also goes through the name rules
+// of substitution (its request, the standard-font choices, the normalised name) and, when it is a
+// standard font, its glyphs through the standard substitute's outlines at the PDF's widths.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
+#include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Font/FontImpl.h"
+#include "PDF/Font/SubstituteNames.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -65,6 +71,31 @@ void ReadCode(const PDF::Font& font, std::uint32_t code) {
     }
 }
 
+void ReadSubstitute(const PDF::Font& font) {
+    const FontSupport::FontRequest request = PDF::SubstituteFamilyFromHandle(font);
+    PDF::ChooseBase14Type(request);
+    PDF::ChooseBase14TypeByWords(request);
+    const char* name = font.GetName();
+    std::string normalised = name != nullptr ? name : "";
+    std::string style;
+    bool bold = false;
+    bool italic = false;
+    PDF::NormalizeFontName(normalised, style, bold, italic);
+    PDF::FontImpl* impl = font.GetImpl();
+    const std::int32_t standard = impl->GetStandardType1FontType();
+    if (standard == PDF::Font::e_null) {
+        return;
+    }
+    const char* const* encoding = impl->GetEncoding();
+    for (std::uint32_t code = 0; code < 256; ++code) {
+        std::vector<std::uint8_t> operators;
+        std::vector<double> points;
+        PDF::Fnt::GetBase14GlyphPath(standard, encoding != nullptr ? encoding[code] : nullptr,
+                                     font.GetWidth(code), operators, points, (code & 1) != 0,
+                                     nullptr);
+    }
+}
+
 void ReadFont(SDF::Obj* dict) {
     const PDF::Font font(dict);
     font.GetMaxWidth();
@@ -77,6 +108,12 @@ void ReadFont(SDF::Obj* dict) {
         ReadCode(font, code);
     }
     ReadCode(font, 300);
+    if (!font.IsEmbedded()) {
+        try {
+            ReadSubstitute(font);
+        } catch (const Common::Exception&) {
+        }
+    }
     font.CanMapToByteEncoding(UString(StringRef("Hello\r\nworld")), 1);
     std::uint32_t glyph = 0;
     try {

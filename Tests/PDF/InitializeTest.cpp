@@ -20,6 +20,7 @@
 #include "PDF/ClientInfoFetcher.h"
 #include "PDF/Color/DeviceColorSpaces.h"
 #include "PDF/Font/Base14Metrics.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/FontSystemStandIn.h"
 #include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
@@ -94,6 +95,7 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_EQ(nullptr, Fnt::GetBase14Metrics(0).GetWidthTable());
     EXPECT_FALSE(OSSL_PROVIDER_available(nullptr, "legacy"));
     EXPECT_EQ(nullptr, SDF::GetDocumentServices().m_save_linearized);
+    EXPECT_FALSE(HasFontConfigSetupStarted());
     Terminate(0);
     EXPECT_FALSE(IsInitialized());
 

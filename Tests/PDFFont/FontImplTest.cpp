@@ -149,7 +149,11 @@ TEST_F(FontImplTest, DescriptorQueriesAndPrivateKeys) {
     impl.SetSubstituteMark(request);
     const SDF::Obj* const mark = m_doc.Get(2)->FindObj(SDF::Name("__qelSubst"));
     ASSERT_NE(nullptr, mark);
-    EXPECT_TRUE(mark->IsString());
+    ASSERT_TRUE(mark->IsName());
+    // The name is the request's stored form in hexadecimal: it rebuilds the request.
+    FontSupport::FontRequest rebuilt;
+    ASSERT_TRUE(rebuilt.FromHexString(StringRef(mark->GetName())));
+    EXPECT_EQ(request, rebuilt);
     m_doc.Get(2)->PutNumber("__qelGlyphWidths", 1);
     m_doc.Get(2)->PutNumber("__qelScaling", 1);
     impl.ClearGlyphWidthKeys();

@@ -1,0 +1,95 @@
+// System fonts through fontconfig: the process-wide set-up that the library's start runs in the
+// background ("FontConfig Setup"), its end, and the face provider that searches the installed
+// fonts for a font request.
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/StringList.h"
+#include "Common/StringRef.h"
+#include "Common/Task.h"
+#include "Common/UString.h"
+#include "FontSupport/FontProvider.h"
+#include "FontSupport/FontRequest.h"
+
+namespace qel {
+namespace FontSupport {
+class CachedFontProvider;
+}
+namespace FT {
+class FreeTypeLibrary;
+}
+
+namespace PDF {
+namespace fc_impl {
+
+// The set-up of the process-wide fontconfig state. With a configuration folder it writes
+// "font.conf" there (the font folders, the cache folder "fontcache" and two family rules) and
+// loads it; with an empty folder the system's configuration is used.
+class FontConfigInitTask : public iTask {
+public:
+    FontConfigInitTask(const UString& folder, std::vector<UString> font_folders);
+
+    // Runs the whole set-up once; a failure leaves the state failed and is not passed on.
+    bool Run() override;
+
+    // The configuration text that the task writes to "font.conf".
+    static std::string BuildConfigText(const std::vector<UString>& font_folders,
+                                       StringRef cache_folder);
+
+    UString m_folder;
+    std::vector<UString> m_font_folders;
+
+private:
+    void RunLocked();
+};
+
+}  // namespace fc_impl
+
+// Starts the set-up on a thread of its own named "FontConfig Setup" and returns at once; only
+// the first call after the start of the process (or after TerminateFontConfig) starts it.
+void StartFontConfigSetup(const UString& config_folder, const StringList& font_folders);
+// Whether the set-up was started and not ended by TerminateFontConfig.
+bool HasFontConfigSetupStarted();
+// Waits for a started set-up to end; whether it succeeded. False at once when none was started.
+bool WaitForFontConfig();
+// Whether the set-up failed: fontconfig is not used then.
+bool HasFontConfigFailed();
+// Waits for a running set-up, releases the fontconfig state (FcFini) and clears the started
+// flag, so that a later start sets fontconfig up again. Nothing when no set-up was started.
+void TerminateFontConfig();
+
+// The face provider over the installed fonts: the face cache first, then a fontconfig search.
+class FontConfigFontProvider : public FontSupport::iFontProvider {
+public:
+    // The cache is not owned and must outlive the provider.
+    explicit FontConfigFontProvider(FontSupport::CachedFontProvider* cache) : m_cache(cache) {}
+
+    std::shared_ptr<FT::FreeTypeFace> GetFace(const FontSupport::FontRequest& request,
+                                              std::int32_t size, std::int32_t resolution) override;
+    StringRef GetName() const override { return "FontConfigFontProvider"; }
+
+private:
+    FontSupport::CachedFontProvider* m_cache;
+};
+
+// The face of the installed font that best matches the request, created through the cache; none
+// when fontconfig failed, nothing matches or the match has no file.
+std::shared_ptr<FT::FreeTypeFace> FindFaces(FontSupport::CachedFontProvider* cache,
+                                            const FontSupport::FontRequest& request,
+                                            std::int32_t size, std::int32_t resolution);
+
+// A provider over the library's face cache; none when the set-up failed.
+std::shared_ptr<FontSupport::iFontProvider> CreateFontConfigProvider(FT::FreeTypeLibrary& library);
+
+// The request that a fontconfig pattern describes: its family, italic for slant 100 or 110 and
+// the weight index of its weight; the default request without a family.
+FontSupport::FontRequest RequestFromPattern(FcPattern* pattern);
+
+}  // namespace PDF
+}  // namespace qel
