@@ -135,7 +135,8 @@ SDF::Obj* ElementWriterImpl::DedupExtGState(SDF::Obj* dict) {
     std::vector<SDF::Obj*>& list = m_ext_gstates[ExtGStateHash(*dict)];
     for (SDF::Obj* held : list) {
         SDF::ObjCompareOptions options(kExtGStateTolerance);
-        if (held == dict || held->IsEqualDeep(dict, false, options)) {
+        if (held == dict ||
+            held->GetDirectObj(true)->IsEqualDeep(dict->GetDirectObj(true), false, options)) {
             return held;
         }
     }
