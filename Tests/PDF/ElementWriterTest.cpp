@@ -183,6 +183,31 @@ TEST_F(ElementWriterTest, WritesEachOperatorOfTheState) {
     }
 }
 
+TEST_F(ElementWriterTest, OtherColourSpacesAndPatternsAreNamedResources) {
+    SDF::Obj* const cal = m_doc->CreateIndirectArray();
+    cal->PushBackName("CalRGB", 6);
+    cal->PushBackDict()->PutRect("WhitePoint", 0.95, 1, 1.09, 0);
+    cal->GetAt(1)->FindObj(SDF::Name("WhitePoint"))->EraseAt(3);
+    BeginStream();
+    State().SetFillColorSpace(ColorSpace(cal));
+    State().SetFillColor(ColorComponents(0.5, 0.25, 0, 0));
+    mp_writer->WriteElement(*FilledRect());
+    // A shading pattern through the plain Pattern space.
+    SDF::Obj* const pattern = m_doc->AddObj(new SDF::Dict());
+    pattern->PutNumber("PatternType", 2);
+    State().SetStrokeColorSpace(ColorSpace::SharedPatternHandle());
+    State().SetStrokePattern(PatternColor(pattern));
+    mp_writer->WriteElement(*FilledRect());
+    mp_writer->WriteElement(*FilledRect());
+    SDF::Obj* const stream = mp_writer->End();
+    EXPECT_EQ(
+        "/CS0 cs\r0.5 0.25 0 scn\r10 20 30 40 re\rf\r/Pattern CS\r/PT1 SCN\r10 20 30 40 re\rf\r"
+        "10 20 30 40 re\rf\r",
+        Decoded(stream));
+    EXPECT_TRUE(stream->FindObjWithPath("Resources/ColorSpace/CS0")->IsEqual(cal));
+    EXPECT_TRUE(stream->FindObjWithPath("Resources/Pattern/PT1")->IsEqual(pattern));
+}
+
 TEST_F(ElementWriterTest, TransparencyGoesIntoOneSharedExtGState) {
     BeginStream();
     State().SetFillOpacity(0.5);
