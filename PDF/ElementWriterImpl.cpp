@@ -96,6 +96,13 @@ void ElementWriterImpl::Pop() {
 
 // Output.
 
+void ElementWriterImpl::CheckBegun(const char* function) const {
+    if (mp_writer == nullptr) {
+        throw Common::FormatException("m_writer", 0, kFile, function,
+                                      "Writing needs a preceding Begin.");
+    }
+}
+
 void ElementWriterImpl::Write(const char* text) {
     mp_writer->WriteCString(text);
 }
@@ -224,10 +231,7 @@ void ElementWriterImpl::BeginNewStream(SDF::SDFDoc& doc, bool compress, std::int
 // Writing elements.
 
 void ElementWriterImpl::WriteElement(Element& element) {
-    if (mp_state == nullptr) {
-        throw Common::FormatException("m_gstate", 0, kFile, "WriteElement",
-                                      "Writing needs a preceding Begin.");
-    }
+    CheckBegun("WriteElement");
     for (;;) {
         const Element::Type kind = element.GetType();
         if (kind == Element::e_group_end) {
@@ -313,10 +317,7 @@ void ElementWriterImpl::WriteMarkedContent(Element& element, bool point) {
 }
 
 void ElementWriterImpl::WriteIsolatedElement(Element& element) {
-    if (mp_state == nullptr) {
-        throw Common::FormatException("m_gstate", 0, kFile, "WriteIsolatedElement",
-                                      "Writing needs a preceding Begin.");
-    }
+    CheckBegun("WriteIsolatedElement");
     WriteText();
     WriteLine("q");
     const GStateImpl copy(*mp_state);
@@ -327,10 +328,7 @@ void ElementWriterImpl::WriteIsolatedElement(Element& element) {
 }
 
 void ElementWriterImpl::WriteBuilderGState(Element& element) {
-    if (mp_state == nullptr) {
-        throw Common::FormatException("m_gstate", 0, kFile, "WriteBuilderGState",
-                                      "Writing needs a preceding Begin.");
-    }
+    CheckBegun("WriteBuilderGState");
     WriteGStateChanges(element, element.GetType(), *element.GetGState(), true);
 }
 
@@ -342,10 +340,7 @@ SDF::Obj* ElementWriterImpl::NewStream(const std::uint8_t* data, std::size_t siz
 }
 
 SDF::Obj* ElementWriterImpl::End() {
-    if (mp_state == nullptr) {
-        throw Common::FormatException("m_gstate", 0, kFile, "End",
-                                      "Writing needs a preceding Begin.");
-    }
+    CheckBegun("End");
     WriteText();
     if (mp_page != nullptr && mp_stream == nullptr && m_placement != 2) {
         Write(" Q ");

@@ -86,7 +86,8 @@ private:
     void WriteNamed(const char* category, const char* prefix, SDF::Obj* object, const char* op);
     void WriteInlineImage(Element& element);
 
-    // Output.
+    // Output. CheckBegun raises "Writing needs a preceding Begin." outside Begin ... End.
+    void CheckBegun(const char* function) const;
     void Write(const char* text);
     // The text and the carriage return.
     void WriteLine(const char* text);

@@ -508,6 +508,16 @@ TEST_F(ElementWriterTest, BeginOnStreamReplacesDataAndResources) {
     EXPECT_STREQ("FlateDecode", appearance->FindObj(SDF::Name("Filter"))->GetName());
 }
 
+TEST_F(ElementWriterTest, WritingOutsideBeginAndEndRaises) {
+    Element* const rect = m_builder.CreateRect(0, 0, 1, 1);
+    EXPECT_EQ("Writing needs a preceding Begin.",
+              TestSupport::CaughtMessage([&] { mp_writer->WriteElement(*rect); }));
+    BeginStream();
+    mp_writer->End();
+    EXPECT_EQ("Writing needs a preceding Begin.",
+              TestSupport::CaughtMessage([&] { mp_writer->End(); }));
+}
+
 TEST_F(ElementWriterTest, BeginOnANullPageRaises) {
     EXPECT_EQ("", TestSupport::CaughtMessage([&] {
                   mp_writer->Begin(nullptr, ElementWriter::e_behind, false, true, nullptr);
