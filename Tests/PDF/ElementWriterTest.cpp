@@ -430,6 +430,14 @@ TEST_F(ElementWriterTest, GroupsAndMarkedContent) {
     EXPECT_EQ("Q\r", EndStream());
 }
 
+TEST_F(ElementWriterTest, AnIsolatedElementLeavesTheStateAsItWas) {
+    BeginStream();
+    State().SetLineWidth(3);
+    mp_writer->WriteIsolatedElement(*m_builder.CreateRect(0, 0, 1, 1));
+    mp_writer->WriteElement(*m_builder.CreateRect(0, 0, 1, 1));
+    EXPECT_EQ("q\r3 w\r0 0 1 1 re\rn\rQ\r3 w\r0 0 1 1 re\rn\r", EndStream());
+}
+
 TEST_F(ElementWriterTest, InFrontWrapsTheOldContentOnce) {
     mp_writer->Begin(Page3(), ElementWriter::e_in_front, false, false, nullptr);
     SDF::Obj* const first = mp_writer->End();
