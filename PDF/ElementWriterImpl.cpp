@@ -137,11 +137,11 @@ void ElementWriterImpl::WriteMatrix(const Matrix2D& m) {
 void ElementWriterImpl::Begin(SDF::Obj* page, std::int32_t placement, bool page_coordinates,
                               bool compress, SDF::Obj* resources) {
     if (page == nullptr) {
-        throw Common::FormatException("m_page", 0, kFile, "Begin", "");
+        throw Common::Exception("m_page", 0, kFile, "Begin", "");
     }
     SDF::SDFDoc* const doc = page->GetDoc();
     if (doc == nullptr) {
-        throw Common::FormatException("m_page->GetDoc()", 0, kFile, "Begin", "");
+        throw Common::Exception("m_page->GetDoc()", 0, kFile, "Begin", "");
     }
     mp_page = page;
     m_compress = compress;
@@ -198,7 +198,7 @@ void ElementWriterImpl::WritePagePrologue(SDF::Obj* page) {
 
 void ElementWriterImpl::BeginOnStream(SDF::Obj* stream, SDF::Obj* resources) {
     if (stream == nullptr || stream->GetDoc() == nullptr) {
-        throw Common::FormatException("stream && stream->GetDoc()", 0, kFile, "BeginOnStream", "");
+        throw Common::Exception("stream && stream->GetDoc()", 0, kFile, "BeginOnStream", "");
     }
     m_compress = true;
     mp_page = nullptr;
