@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Common/Matrix2D.h"
+#include "Common/StringRef.h"
+#include "Common/UString.h"
 #include "PDF/ElementBuilderImpl.h"
 
 namespace qel {
@@ -54,6 +56,32 @@ public:
     void PathPolyline(const std::vector<Matrix2D::Point>& points);
     void PathMoveTo(const Matrix2D::Point& point) { m_builder->PathMoveTo(point.x, point.y); }
     void PathLineTo(const Matrix2D::Point& point) { m_builder->PathLineTo(point.x, point.y); }
+
+    // Text objects and runs (ElementBuilderText.cpp). A run without a font argument uses the
+    // font of the graphics state; without one no run is made and the element stays not ready.
+    Element* CreateTextBegin();
+    Element* CreateTextBeginWithFont(const Font& font, double size);
+    Element* CreateTextEnd();
+    Element* CreateTextRun(const std::uint8_t* bytes, std::int32_t length, const Font& font,
+                           double size);
+    Element* CreateTextRun(const char* text, const Font& font, double size);
+    Element* CreateTextRun(const std::uint8_t* bytes, std::int32_t length);
+    Element* CreateTextRun(const char* text);
+    Element* CreateTextRun(StringRef bytes);
+    // Two bytes a code, high byte first.
+    Element* CreateTextRun(const std::uint16_t* codes, std::int32_t count);
+    Element* CreateTextRun(const std::uint16_t* codes, std::int32_t count, const Font& font,
+                           double size);
+    // The text as the codes of `font`: UTF-16 units of a composite font, one byte a unit of a
+    // simple one (the low byte for ZapfDingbats, else the font's code for it, 0 when none). The
+    // run uses the font of the graphics state; raises "Bad font" for an empty handle.
+    Element* CreateUnicodeTextRun(const UString& text, const Font& font);
+    // The first `count` units (negative: all of them).
+    Element* CreateUnicodeTextRun2(const UString& text, const Font& font, std::int32_t count);
+    // The first run of a TJ array that stays the caller's.
+    Element* CreateTextRunFromArray(SDF::Obj* array);
+    // A run of the code point as UTF-16, each unit high byte first.
+    Element* CreateTextRunFromCodePoint(std::int32_t code_point);
 
     // An image or form element of `xobject` drawn in the unit square that `matrix` maps; the
     // element is left empty (kind 0, not ready) when the XObject is not drawn.

@@ -2,6 +2,7 @@
 // answers.
 #include "PDF/ElementBuilderImpl.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Common/Exception.h"
@@ -83,6 +84,9 @@ void ElementBuilderImpl::Reset(const GState* gstate) {
     m_text_data.clear();
     m_tj_count = 0;
     m_tj_index = 0;
+    mp_tj_array = nullptr;
+    m_has_tj_pair = false;
+    mp_tj_pair_string = nullptr;
     m_has_text_matrix = false;
     m_pos_adjust = 0;
     m_last_pos_adjust = 0;
@@ -125,6 +129,16 @@ void ElementBuilderImpl::PrepareNewElement() {
             m_coords.clear();
             mp_characters->Clear();
             m_pos_adjust = 0;
+            if (mp_tj_array != nullptr && m_tj_index < m_tj_count) {
+                m_ready = false;
+                if (GetTJRun()) {
+                    return;
+                }
+                if (m_pos_adjust != 0 || std::isnan(m_pos_adjust)) {
+                    m_last_pos_adjust = m_pos_adjust;
+                    m_pos_adjust = 0;
+                }
+            }
             break;
         case e_text_new_line:
             m_has_text_matrix = false;
@@ -135,6 +149,8 @@ void ElementBuilderImpl::PrepareNewElement() {
                 m_element_type = e_text;
                 m_ready = true;
                 MeasureText();
+                m_cur_x = m_run_end_x;
+                m_cur_y = m_run_end_y;
                 return;
             }
             break;
@@ -509,12 +525,11 @@ double ElementBuilderImpl::GetTextLength() const {
 }
 
 const double* ElementBuilderImpl::GetTJPairOffset() const {
-    // No operation splits runs into pieces, so there is never a current TJ item.
-    return nullptr;
+    return m_has_tj_pair ? m_tj_pair : nullptr;
 }
 
 SDF::Obj* ElementBuilderImpl::GetTJPairString() const {
-    return nullptr;
+    return mp_tj_pair_string;
 }
 
 void ElementBuilderImpl::SetTextMatrix(double a, double b, double c, double d, double h, double v) {

@@ -187,6 +187,40 @@ public:
     // starting at the current point; its characters are measured.
     void MakeTextRun(SDF::Obj* run);
 
+    // Text objects and text state (ElementBuilderImplText.cpp). Each gives false when an
+    // element may now be complete, true when only state changed.
+
+    // BT and ET: the text-begin and text-end elements.
+    bool BT();
+    bool ET();
+    // Tf: a carried TJ adjustment is rescaled so that it keeps its length on the page.
+    bool SetTextFont(const Font& font, double size);
+    bool SetTextFont(SDF::Obj* font_dict, double size);
+    // Tj of a string that stays the caller's, or whose ownership passes to the element. No run
+    // is made without a current font.
+    bool Tj(SDF::Obj* string);
+    bool Tj(std::unique_ptr<SDF::Obj> string);
+    // TJ: takes the array over and makes its first run; true when the array made none.
+    bool TJ(std::unique_ptr<SDF::Obj> array);
+    // The next run of the TJ array; true when one was made.
+    bool GetTJRun();
+    // T*, Td, TD and Tm.
+    bool TT();
+    bool Td(double tx, double ty);
+    bool TD(double tx, double ty);
+    bool Tm(double a, double b, double c, double d, double e, double f);
+    // ' and ": the text-new-line element, followed by a run of the string at the next
+    // preparation.
+    bool Special1(std::unique_ptr<SDF::Obj> string);
+    bool Special2(std::unique_ptr<SDF::Obj> string, double aw, double ac);
+    // Type 3 glyph metrics; d1 also locks the colour.
+    bool d0(double wx, double wy);
+    bool d1(double wx, double wy, double llx, double lly, double urx, double ury);
+    // The runs of a TJ array that stays the caller's.
+    void RunsFromArray(SDF::Obj* array);
+    // A run of new string bytes that the element owns.
+    void RunOfBytes(const std::uint8_t* bytes, std::int32_t length);
+
 private:
     // Appends a move-to to the current point when the element is not in path mode
     // ("We should be in path mode").
@@ -201,6 +235,12 @@ private:
     // Sets the tag of a marked-content element to a new owned name.
     void SetOwnedTag(const char* tag);
     ColorSpace ApplyDefaults(ColorSpace space) const;
+    // Makes the current string `run` a text run (the common step of the showing operators).
+    bool MakeRun(SDF::Obj* run);
+    // Starts unpacking `array` into runs.
+    void StartTJ(SDF::Obj* array);
+    // The run of a string item: measured from the current point, which it advances.
+    void MeasureRun(SDF::Obj* run);
 
     Type m_element_type = e_null;
     bool m_ready = false;
@@ -257,6 +297,10 @@ private:
     SDF::Obj* mp_text_run = nullptr;
     std::int32_t m_tj_count = 0;
     std::int32_t m_tj_index = 0;
+    SDF::Obj* mp_tj_array = nullptr;
+    double m_tj_pair[2] = {0, 0};
+    bool m_has_tj_pair = false;
+    SDF::Obj* mp_tj_pair_string = nullptr;
     std::vector<std::uint8_t> m_text_data;
     std::unique_ptr<RunCharacters> mp_characters;
     double m_text_length = -999;

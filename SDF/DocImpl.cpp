@@ -44,10 +44,12 @@ DocImpl::~DocImpl() {
     }
     m_private_dict.reset();
     m_obj_parser.reset();
-    m_xref.Clear();
+    // Before the table: the stand-in page may hold references to its objects, and dropping a
+    // reference asks the object what it is.
     if (m_dummy_page != nullptr) {
         DeleteDirectObj(m_dummy_page->GetDirectObj(false));
     }
+    m_xref.Clear();
 }
 
 void DocImpl::SetHeaderText(StringRef text) {

@@ -68,6 +68,9 @@ public:
     Obj* GetTrailer() const;
     // The catalog (the trailer's "Root"); raises "Doc root not found".
     Obj* GetRoot() const;
+    // Copies into `out` the 16 bytes that identify this document object for its lifetime: a
+    // random version-4 UUID made on the first request; every later request gives the same.
+    void GetUniqueID(std::uint8_t out[16]) const;
     // Makes `obj` (or none) the value of a new indirect object numbered after the last entry
     // (free numbers are never reused; the generation is 0) and gives it. An object of this
     // document is not added again: its indirect object is given. Raises for an object of
@@ -244,6 +247,9 @@ public:
 private:
     std::unique_ptr<DocImpl> m_impl;
     Indirect* m_replacement_font_dict = nullptr;
+    mutable std::mutex m_unique_id_mutex;
+    mutable std::uint8_t m_unique_id[16] = {};
+    mutable bool m_has_unique_id = false;
     mutable std::mutex m_conformance_mutex;
     ConformanceRecord m_conformance;
     JBIG2Queue m_jbig2_queue;

@@ -615,6 +615,26 @@ def annotation_doc():
     return pdf
 
 
+def content_writer_doc():
+    """Pages for new content: saves left open, an unmatched restore, an inline image whose data
+    hold a Q, content already wrapped by an earlier in-front write, and a page without content."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R 11 0 R 12 0 R] /Count 3 /MediaBox [0 0 300 400] >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    pdf.add(4, b"<< /Font << /F0 3 0 R >> /ExtGState << /G0 << /CA 0.5 /ca 0.5 >> >> >>")
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Resources 4 0 R /Contents [100 0 R 101 0 R] >>")
+    pdf.add(11, b"<< /Type /Page /Parent 2 0 R /Resources 4 0 R /Rotate 90"
+            b" /Contents [102 0 R 100 0 R 103 0 R 104 0 R] >>")
+    pdf.add(12, b"<< /Type /Page /Parent 2 0 R >>")
+    pdf.stream(100, b"", b"Q q q BT /F0 12 Tf 20 300 Td (Old) Tj ET")
+    pdf.stream(101, b"", b"BI /W 2 /H 1 /BPC 8 /CS /RGB ID Q Q q\nQ\n EI q")
+    pdf.stream(102, b"/_q true", b" q ")
+    pdf.stream(103, b"/_Q true", b" Q ")
+    pdf.stream(104, b"/_qQ true", b" q\r0 0 1 1 re\rf\r Q ")
+    return pdf
+
+
 def mesh_doc():
     """Free-form, lattice-form, Coons and tensor-product mesh shadings over DeviceRGB, DeviceCMYK
     and Indexed spaces, with and without functions, and one folded Coons patch."""
@@ -916,6 +936,7 @@ def main():
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
         "annotations": annotation_doc().classic(),
+        "content-writer": content_writer_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

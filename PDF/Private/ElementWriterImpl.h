@@ -1,0 +1,129 @@
+// The element writer's state: the graphics state the written stream leaves (with its stack and
+// a pool of spare states), the output buffer, the pending text run, the resource naming and
+// the target.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PDF/Element.h"
+#include "PDF/GStateImpl.h"
+
+namespace qel {
+
+namespace Filters {
+class FilterWriter;
+class MemoryFilter;
+}  // namespace Filters
+
+namespace SDF {
+class Obj;
+class SDFDoc;
+}  // namespace SDF
+
+namespace PDF {
+
+class ElementWriterImpl {
+public:
+    ElementWriterImpl();
+    ElementWriterImpl(const ElementWriterImpl&) = delete;
+    ElementWriterImpl& operator=(const ElementWriterImpl&) = delete;
+    ~ElementWriterImpl();
+
+    // The operations of the handle (ElementWriter.h), with the placement as its number.
+    void Begin(SDF::Obj* page, std::int32_t placement, bool page_coordinates, bool compress,
+               SDF::Obj* resources);
+    void BeginOnStream(SDF::Obj* stream, SDF::Obj* resources);
+    void BeginNewStream(SDF::SDFDoc& doc, bool compress, std::int32_t placement);
+    void WriteElement(Element& element);
+    void WriteIsolatedElement(Element& element);
+    void WriteBuilderGState(Element& element);
+    SDF::Obj* End();
+
+    // The graphics state the written stream leaves, and the resources the names go into.
+    const GStateImpl& GetWrittenState() const { return *mp_state; }
+    SDF::Obj* GetResources() const { return mp_resources; }
+
+private:
+    // The state stack (ElementWriterImpl.cpp).
+    void ResetStack();
+    void Push(const GStateImpl& state);
+    void Pop();
+    void WriteMarkedContent(Element& element, bool point);
+    void WritePagePrologue(SDF::Obj* page);
+    SDF::Obj* EndToPage(const std::uint8_t* data, std::size_t size);
+    SDF::Obj* NewStream(const std::uint8_t* data, std::size_t size, bool compress);
+
+    // The graphics-state changes (ElementWriterGState.cpp).
+    void WriteGStateChanges(Element& element, Element::Type kind, GState& state,
+                            bool take_pending_transform);
+    void WriteColors(GState& state, bool stroke);
+    void WriteDeviceColor(GState& state, bool stroke);
+    void WriteSoftMaskTransform(Element& element, GState& state, Matrix2D& pending);
+    // The ExtGState dictionary of the current call, made by its first entry.
+    SDF::Obj* ExtGState();
+    // Whether the attribute counts as changed by its marks: set in `state`, not in the
+    // written state.
+    bool MarkedOnly(const GState& state, std::int32_t code) const;
+
+    // Paths and text (ElementWriterOutput.cpp).
+    void WritePath(const Element& element);
+    void WriteNewLine(Element& element);
+    void QueueTextRun(Element& element);
+    void WriteText();
+    void RecordUsedCodes(Element& element);
+
+    // Resource naming (ElementWriterResources.cpp).
+    std::string AddResource(const char* category, const char* prefix, SDF::Obj* object);
+    void SetDocument(SDF::SDFDoc& doc);
+    void IndexExistingResources(SDF::Obj* resources);
+    SDF::Obj* DedupExtGState(SDF::Obj* dict);
+    void WriteExtGState();
+    void WriteNamed(const char* category, const char* prefix, SDF::Obj* object, const char* op);
+    void WriteInlineImage(Element& element);
+
+    // Output. CheckBegun raises "Writing needs a preceding Begin." outside Begin ... End.
+    void CheckBegun(const char* function) const;
+    void Write(const char* text);
+    // The text and the carriage return.
+    void WriteLine(const char* text);
+    void WriteNumber(double value);
+    void WriteObj(SDF::Obj& obj);
+    void WriteMatrix(const Matrix2D& m);
+    void EndLine();
+
+    SDF::Obj* mp_ext_gstate = nullptr;
+    GStateImpl* mp_state = nullptr;
+    std::vector<GStateImpl*> m_stack;
+    std::vector<GStateImpl*> m_pool;
+
+    std::unique_ptr<Filters::MemoryFilter> mp_output;
+    std::unique_ptr<Filters::FilterWriter> mp_writer;
+
+    std::vector<std::vector<std::uint8_t>> m_pending_strings;
+    std::vector<double> m_adjustments;
+    std::vector<std::pair<double, double>> m_segment_offsets;
+    std::vector<std::vector<std::uint8_t>> m_segment_texts;
+    std::vector<std::uint8_t> m_segment_flags;
+
+    std::int32_t m_name_counter = 0;
+
+    std::int32_t m_placement = 1;
+    bool m_compress = true;
+    SDF::Obj* mp_page = nullptr;
+    SDF::SDFDoc* mp_doc = nullptr;
+    SDF::Obj* mp_stream = nullptr;
+    SDF::Obj* mp_resources = nullptr;
+
+    std::map<std::uint32_t, std::vector<SDF::Obj*>> m_ext_gstates;
+    std::uint8_t m_doc_id[16] = {};
+    std::map<std::pair<const SDF::Obj*, std::string>, std::string> m_names;
+    SDF::Obj* mp_spare_ext_gstate = nullptr;
+};
+
+}  // namespace PDF
+}  // namespace qel
