@@ -33,7 +33,7 @@ SDF::Obj* ElementReaderImpl::FindStructParentTree(SDF::Obj* obj) {
             SDF::ObjIsDict(root) ? root->FindObj(SDF::Name("StructTreeRoot")) : nullptr;
         SDF::Obj* const parent_tree =
             SDF::ObjIsDict(tree_root) ? tree_root->FindObj(SDF::Name("ParentTree")) : nullptr;
-        if (parent_tree == nullptr || !SDF::ObjIsDict(obj)) {
+        if (parent_tree == nullptr || !(SDF::ObjIsDict(obj) || SDF::ObjIsStream(obj))) {
             return nullptr;
         }
         SDF::Obj* key = obj->FindObj(SDF::Name("StructParent"));

@@ -21,13 +21,18 @@ namespace {
 
 constexpr const char* kFile = "PDF/ElementReaderImplNested";
 
+// Whether `obj` has dictionary entries (a dictionary or a stream).
+bool HasEntries(const SDF::Obj* obj) {
+    return SDF::ObjIsDict(obj) || SDF::ObjIsStream(obj);
+}
+
 SDF::Obj* ResourcesOf(SDF::Obj* obj) {
-    return SDF::ObjIsDict(obj) ? obj->FindObj(SDF::Name("Resources")) : nullptr;
+    return HasEntries(obj) ? obj->FindObj(SDF::Name("Resources")) : nullptr;
 }
 
 // A matrix of six numbers under `key`, or the identity.
 Matrix2D MatrixOf(const SDF::Obj* obj, const char* key) {
-    const SDF::Obj* const array = SDF::ObjIsDict(obj) ? obj->FindObj(SDF::Name(key)) : nullptr;
+    const SDF::Obj* const array = HasEntries(obj) ? obj->FindObj(SDF::Name(key)) : nullptr;
     if (!SDF::ObjIsArray(array) || array->Size() != 6) {
         return Matrix2D();
     }
@@ -40,36 +45,6 @@ Matrix2D MatrixOf(const SDF::Obj* obj, const char* key) {
         m[i] = item->GetNumber();
     }
     return Matrix2D(m[0], m[1], m[2], m[3], m[4], m[5]);
-}
-
-// The glyph procedure of `code` in a Type 3 font dictionary: the glyph name of the code
-// through /Encoding /Differences, looked up in /CharProcs; none when either is missing.
-SDF::Obj* FindType3Glyph(SDF::Obj* font, std::uint32_t code) {
-    SDF::Obj* const procs = font->FindObj(SDF::Name("CharProcs"));
-    SDF::Obj* const encoding = font->FindObj(SDF::Name("Encoding"));
-    SDF::Obj* const differences =
-        SDF::ObjIsDict(encoding) ? encoding->FindObj(SDF::Name("Differences")) : nullptr;
-    if (!SDF::ObjIsDict(procs) || !SDF::ObjIsArray(differences)) {
-        return nullptr;
-    }
-    double next = -1;
-    const char* name = nullptr;
-    for (std::uint32_t i = 0; i < differences->Size(); ++i) {
-        const SDF::Obj* const item = differences->GetAt(i);
-        if (SDF::ObjIsNumber(item)) {
-            next = item->GetNumber();
-        } else if (SDF::ObjIsName(item)) {
-            if (next == static_cast<double>(code)) {
-                name = item->GetName();
-            }
-            next += 1;
-        }
-    }
-    if (name == nullptr) {
-        return nullptr;
-    }
-    SDF::Obj* const glyph = procs->FindObj(SDF::Name(name));
-    return SDF::ObjIsStream(glyph) ? glyph : nullptr;
 }
 
 }  // namespace
@@ -288,9 +263,10 @@ void ElementReaderImpl::Type3FontBegin(std::uint32_t char_code, double x, double
     }
     ElementBuilderImpl* const text = mp_element;
     const GStateImpl text_gs = text->GetGStateImpl();
-    SDF::Obj* const font = text_gs.GetFont().GetSDFObj();
-    SDF::Obj* const glyph = SDF::ObjIsDict(font) ? FindType3Glyph(font, char_code) : nullptr;
-    SDF::Obj* const own_resources = ResourcesOf(font);
+    const Font font = text_gs.GetFont();
+    const bool type3 = font.GetImpl() != nullptr && font.GetType() == Font::e_Type3;
+    SDF::Obj* const glyph = type3 ? font.GetType3GlyphStream(char_code) : nullptr;
+    SDF::Obj* const own_resources = ResourcesOf(font.GetSDFObj());
     m_resources.Push(own_resources != nullptr ? own_resources : resources);
     Matrix2D t = text->GetTextMatrix();
     const bool has_loop = IsOpen(glyph);
@@ -300,9 +276,8 @@ void ElementReaderImpl::Type3FontBegin(std::uint32_t char_code, double x, double
     level.parent = m_depth - 2;
     const double size = text_gs.GetFontSize();
     Matrix2D b(text_gs.GetHorizontalScale() * size / 100, 0, 0, size, 0, 0);
-    b.Concat(MatrixOf(font, "FontMatrix"));
-    if (!SDF::ObjIsArray(SDF::ObjIsDict(font) ? font->FindObj(SDF::Name("FontMatrix")) : nullptr)) {
-        b.Concat(Matrix2D(0.001, 0, 0, 0.001, 0, 0));
+    if (type3) {
+        b.Concat(font.GetType3FontMatrix());
     }
     t.Concat(Matrix2D(1, 0, 0, 1, x, y));
     t.Concat(b);
