@@ -10,7 +10,7 @@ namespace qel {
 namespace SDF {
 class Obj;
 class SDFDoc;
-}
+}  // namespace SDF
 
 namespace PDF {
 
@@ -50,8 +50,7 @@ public:
     // levels 9 to 11 runs.
     SDF::Obj* GetResource(const char* category, const char* name, std::int32_t* depth = nullptr);
     // As Lookup, recording issue 46223 as GetResource does when nothing is found.
-    SDF::Obj* LookupResource(const char* category, const char* name,
-                             std::int32_t* depth = nullptr);
+    SDF::Obj* LookupResource(const char* category, const char* name, std::int32_t* depth = nullptr);
     // The font dictionary of `name`; a name found nowhere warns "Font reference not found"
     // (after recording 46223 as above) and gives the document's default font. Raises "Missing
     // resource" without a document.

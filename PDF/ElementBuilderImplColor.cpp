@@ -198,8 +198,8 @@ std::int32_t ElementBuilderImpl::GetRenderingIntentFromName(const char* name) {
 
 std::int32_t ElementBuilderImpl::GetBlendModeFromName(const char* name) {
     static const char* const kModes[] = {
-        "Compatible", "Normal",    "Multiply",  "Screen",    "Difference", "Darken",
-        "Lighten",    "ColorDodge", "ColorBurn", "Exclusion", "HardLight",  "Overlay",
+        "Compatible", "Normal",     "Multiply",  "Screen",     "Difference", "Darken",
+        "Lighten",    "ColorDodge", "ColorBurn", "Exclusion",  "HardLight",  "Overlay",
         "SoftLight",  "Luminosity", "Hue",       "Saturation", "Color"};
     if (name == nullptr || std::strlen(name) < 2) {
         return -1;

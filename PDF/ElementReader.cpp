@@ -101,15 +101,16 @@ std::unique_ptr<ElementReader::Scope> ElementReader::ScopedSoftMaskBegin(bool re
     return scope;
 }
 
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedPatternBegin(const GState* gs,
-                                                                        bool fill, bool reset) {
+std::unique_ptr<ElementReader::Scope> ElementReader::ScopedPatternBegin(const GState* gs, bool fill,
+                                                                        bool reset) {
     auto scope = std::make_unique<Scope>(*this);
     PatternBegin(gs, fill, reset);
     return scope;
 }
 
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedType3FontBegin(
-    std::uint32_t char_code, double x, double y, SDF::Obj* resources) {
+std::unique_ptr<ElementReader::Scope> ElementReader::ScopedType3FontBegin(std::uint32_t char_code,
+                                                                          double x, double y,
+                                                                          SDF::Obj* resources) {
     auto scope = std::make_unique<Scope>(*this);
     Type3FontBegin(char_code, x, y, resources);
     return scope;

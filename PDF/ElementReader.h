@@ -61,8 +61,8 @@ public:
     void Begin(const Page& page, OCG::Context* ocg = nullptr);
     // Starts on the content stream with `resources` (and the stream's own /Resources); unless
     // `reset_ctm_tfm`, the stream's /Matrix places the content.
-    void Begin(SDF::Obj* content_stream, SDF::Obj* resources = nullptr,
-               OCG::Context* ocg = nullptr, bool reset_ctm_tfm = false);
+    void Begin(SDF::Obj* content_stream, SDF::Obj* resources = nullptr, OCG::Context* ocg = nullptr,
+               bool reset_ctm_tfm = false);
     // The next element of the innermost level, or none when it is exhausted. Malformed content
     // warns and reading goes on; missing XObject, Pattern, Shading and Properties resources
     // raise "Missing resource", and an array or dictionary open at the end of the content
@@ -87,8 +87,7 @@ public:
     // origin (x, y) in text space; `resources` stand in for a font without /Resources. A glyph
     // being drawn already, or one that is missing, gives an empty level ("Recursive Type3
     // Fonts are Invalid." warns for the first). Raises "Bad stream" without a text element.
-    void Type3FontBegin(std::uint32_t char_code, double x, double y,
-                        SDF::Obj* resources = nullptr);
+    void Type3FontBegin(std::uint32_t char_code, double x, double y, SDF::Obj* resources = nullptr);
     // Closes the innermost level: true when it was the outermost one (or none was open),
     // false when reading continues in the parent level.
     bool End();

@@ -43,8 +43,8 @@ SDF::Obj* ElementReaderImpl::FindStructParentTree(SDF::Obj* obj) {
         if (!SDF::ObjIsNumber(key)) {
             return nullptr;
         }
-        const SDF::NNTreeIterator it = SDF::NNTree::FindImplByNumber(
-            parent_tree, static_cast<std::int32_t>(key->GetNumber()));
+        const SDF::NNTreeIterator it =
+            SDF::NNTree::FindImplByNumber(parent_tree, static_cast<std::int32_t>(key->GetNumber()));
         if (it.IsEnd()) {
             return nullptr;
         }
@@ -96,6 +96,7 @@ void ElementReaderImpl::ResetState() {
     m_matrices.clear();
     m_levels.clear();
     mp_ocg = nullptr;
+    m_dispatched_in_container = false;
 }
 
 void ElementReaderImpl::OpenStream(SDF::Obj* stream) {
@@ -199,8 +200,7 @@ void ElementReaderImpl::LoadDefaultColorSpaces() {
         }
         try {
             ColorSpace space(obj);
-            if (space.GetImpl() != nullptr &&
-                space.GetComponentNum() == kDefaults[i].components &&
+            if (space.GetImpl() != nullptr && space.GetComponentNum() == kDefaults[i].components &&
                 space.GetType() != kDefaults[i].refused) {
                 found[i] = space;
                 any = true;
@@ -212,8 +212,7 @@ void ElementReaderImpl::LoadDefaultColorSpaces() {
     if (!any) {
         return;
     }
-    const ColorSpace rgb =
-        found[0].GetImpl() != nullptr ? found[0] : ColorSpace::CreateDeviceRGB();
+    const ColorSpace rgb = found[0].GetImpl() != nullptr ? found[0] : ColorSpace::CreateDeviceRGB();
     const ColorSpace cmyk =
         found[1].GetImpl() != nullptr ? found[1] : ColorSpace::CreateDeviceCMYK();
     const ColorSpace gray =
@@ -429,6 +428,10 @@ bool ElementReaderImpl::ReadNextOperator() {
                 throw;
             }
             keyword = ReadKeyword();
+            if (m_dispatched_in_container) {
+                m_dispatched_in_container = false;
+                return true;
+            }
             if (keyword[0] != 0) {
                 break;
             }

@@ -53,8 +53,8 @@ std::int32_t ComponentsOfResource(SDF::Obj* space) {
 
 // The conformance check of one inline filter name: 0 passes, else the issue code.
 std::int32_t FilterIssue(const char* name) {
-    static const char* const kAllowed[] = {"FlateDecode",   "Fl",  "ASCIIHexDecode",  "AHx",
-                                           "ASCII85Decode", "A85", "RunLengthDecode", "RL",
+    static const char* const kAllowed[] = {"FlateDecode",    "Fl",  "ASCIIHexDecode",  "AHx",
+                                           "ASCII85Decode",  "A85", "RunLengthDecode", "RL",
                                            "CCITTFaxDecode", "CCF", "DCTDecode",       "DCT"};
     for (const char* allowed : kAllowed) {
         if (std::strcmp(name, allowed) == 0) {
@@ -99,11 +99,11 @@ bool ElementReaderImpl::InlineImage() {
     SDF::Obj* filter = nullptr;
     SDF::Obj* params = nullptr;
     for (std::int32_t index = 0; index < size; index += 2) {
-        const char* const key = GetNameAt(index);
-        if (key == nullptr || !IsNameAt(index)) {
+        if (!IsNameAt(index)) {
             throw Common::FormatException("IsNameAt(index)", 0, kFile, "InlineImage",
                                           "Invalid inline image dictionary.");
         }
+        const char* const key = GetNameAt(index);
         if (index + 1 == size) {
             throw Common::FormatException("index != sz", 0, kFile, "InlineImage",
                                           "Invalid inline image dictionary.");
@@ -190,8 +190,8 @@ bool ElementReaderImpl::InlineImage() {
     const std::uint64_t data_size = (row_bits + 7) / 8 * static_cast<std::uint64_t>(height);
     if (components < 1 || bpc > 32 || row_bits / 8 > kMaxInlineImageBytes ||
         data_size > kMaxInlineImageBytes) {
-        throw Common::FormatException("data_size <= kMaxInlineImageBytes", 0, kFile,
-                                      "InlineImage", "Invalid inline image dictionary.");
+        throw Common::FormatException("data_size <= kMaxInlineImageBytes", 0, kFile, "InlineImage",
+                                      "Invalid inline image dictionary.");
     }
 
     // Filters, checked before anything is taken from the operands.
@@ -202,9 +202,8 @@ bool ElementReaderImpl::InlineImage() {
         filter_params.push_back(SDF::ObjIsDict(params) ? params : nullptr);
     } else if (SDF::ObjIsArray(filter)) {
         if (params != nullptr && (!params->IsArray() || params->Size() != filter->Size())) {
-            throw Common::FormatException(
-                "inline_filter_params->Size() == inline_filter->Size()", 0, kFile,
-                "InlineImage", "DP doesn't match filters");
+            throw Common::FormatException("inline_filter_params->Size() == inline_filter->Size()",
+                                          0, kFile, "InlineImage", "DP doesn't match filters");
         }
         for (std::uint32_t i = 0; i < filter->Size(); ++i) {
             filters.push_back(filter->GetAt(i));
@@ -252,8 +251,8 @@ bool ElementReaderImpl::InlineImage() {
         try {
             std::unique_ptr<Filters::Filter> chain = std::make_unique<BorrowedFilter>(*content);
             for (std::size_t i = 0; i < filters.size(); ++i) {
-                chain = SDF::StreamCreateDecodeFilter(*filters[i], filter_params[i], chain,
-                                                      nullptr);
+                chain =
+                    SDF::StreamCreateDecodeFilter(*filters[i], filter_params[i], chain, nullptr);
             }
             Filters::FilterReader decoded(chain.get());
             if (!data.empty()) {

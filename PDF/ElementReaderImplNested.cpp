@@ -310,7 +310,8 @@ void ElementReaderImpl::Type3FontBegin(std::uint32_t char_code, double x, double
 }
 
 Matrix2D ElementReaderImpl::GetPatternBaseMatrix(const GState& gs, bool fill) const {
-    const std::int32_t level = (fill ? gs.GetFillPattern() : gs.GetStrokePattern()).GetDisplayListId();
+    const std::int32_t level =
+        (fill ? gs.GetFillPattern() : gs.GetStrokePattern()).GetDisplayListId();
     if (level >= 0 && level < m_depth) {
         return m_levels[static_cast<std::size_t>(level)].base;
     }

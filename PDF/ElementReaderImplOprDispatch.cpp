@@ -19,12 +19,11 @@ constexpr const char* kFile = "PDF/ElementReaderImplOprDispatch";
 
 // Every operator name the dispatch knows.
 const char* const kOperators[] = {
-    "b",  "b*", "B",  "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",
-    "d0", "d1", "Do", "DP", "EI",  "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs",
-    "h",  "i",  "ID", "j",  "J",   "K",  "k",   "l",  "m",  "M",  "MP", "n",  "PS", "q",
-    "Q",  "re", "RG", "rg", "ri",  "s",  "S",   "SC", "sc", "SCN", "scn", "sh", "T*", "Tc",
-    "Td", "TD", "Tf", "Tj", "TJ",  "TL", "Tm",  "Tr", "Ts", "Tw", "Tz", "v",  "w",  "W",
-    "W*", "y",  "'",  "\""};
+    "b",  "b*", "B",  "B*", "BDC", "BI", "BMC", "BT",  "BX", "c",  "cm", "CS", "cs", "d",  "d0",
+    "d1", "Do", "DP", "EI", "EMC", "ET", "EX",  "f",   "F",  "f*", "G",  "g",  "gs", "h",  "i",
+    "ID", "j",  "J",  "K",  "k",   "l",  "m",   "M",   "MP", "n",  "PS", "q",  "Q",  "re", "RG",
+    "rg", "ri", "s",  "S",  "SC",  "sc", "SCN", "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj",
+    "TJ", "TL", "Tm", "Tr", "Ts",  "Tw", "Tz",  "v",   "w",  "W",  "W*", "y",  "'",  "\""};
 
 // Whether `op` is a known operator followed by more characters, the operator being at least two
 // characters long (Tjx, BTX); a one-letter start (foo) is an unknown operator.
@@ -32,7 +31,8 @@ bool ExtendsKnownOperator(const char* op) {
     const std::size_t length = std::strlen(op);
     for (const char* known : kOperators) {
         const std::size_t known_length = std::strlen(known);
-        if (known_length >= 2 && known_length < length && std::strncmp(op, known, known_length) == 0) {
+        if (known_length >= 2 && known_length < length &&
+            std::strncmp(op, known, known_length) == 0) {
             return true;
         }
     }
@@ -399,8 +399,8 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
         }
     }
 
-    if (Is(op, "b") || Is(op, "b*") || Is(op, "B") || Is(op, "B*") || Is(op, "f") ||
-        Is(op, "F") || Is(op, "f*") || Is(op, "s") || Is(op, "S") || Is(op, "n")) {
+    if (Is(op, "b") || Is(op, "b*") || Is(op, "B") || Is(op, "B*") || Is(op, "f") || Is(op, "F") ||
+        Is(op, "f*") || Is(op, "s") || Is(op, "S") || Is(op, "n")) {
         return PaintPath(op);
     }
     if (Is(op, "W") || Is(op, "W*")) {

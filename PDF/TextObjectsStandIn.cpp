@@ -191,8 +191,7 @@ bool ElementBuilderImpl::d0(double wx, double wy) {
     return true;
 }
 
-bool ElementBuilderImpl::d1(double wx, double wy, double llx, double lly, double urx,
-                            double ury) {
+bool ElementBuilderImpl::d1(double wx, double wy, double llx, double lly, double urx, double ury) {
     mp_gstate->SetGlyphMetrics(std::vector<double>{wx, wy, llx, lly, urx, ury});
     mp_gstate->SetColorLock(true);
     return true;

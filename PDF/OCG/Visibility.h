@@ -6,7 +6,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-#include <vector>
 
 namespace qel {
 namespace SDF {

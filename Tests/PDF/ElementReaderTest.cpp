@@ -9,8 +9,8 @@
 
 #include "PDF/ContentResources.h"
 #include "PDF/Element.h"
-#include "PDF/Font/Base14Metrics.h"
 #include "PDF/ElementReader.h"
+#include "PDF/Font/Base14Metrics.h"
 #include "PDF/GState.h"
 #include "PDF/Page.h"
 #include "PDF/PatternColor.h"
@@ -59,7 +59,9 @@ protected:
         objects[4] = Stream("", data);
         Open("4 0 R", resources, objects);
     }
-    SDF::Obj* Object(std::uint32_t number) { return m_doc->GetEntryOrNull(number)->GetDirectObj(true); }
+    SDF::Obj* Object(std::uint32_t number) {
+        return m_doc->GetEntryOrNull(number)->GetDirectObj(true);
+    }
     Page GetPage() { return Page(Object(3)); }
     // The kinds of every element of the page.
     std::vector<std::int32_t> Kinds() {
@@ -80,8 +82,7 @@ TEST_F(ElementReaderTest, OperatorsGiveTheirElementsAndBadOnesWarn) {
     OpenContent("BT /F1 12 Tf (Hello) Tj ET", "<< /Font << /F1 5 0 R >> >>", {{5, kHelvetica}});
     EXPECT_EQ((std::vector<std::int32_t>{2, 3, 5}), Kinds());
 
-    OpenContent("(x) Tjx foo T 1 0 0 RG 0 0 m 10 10 l S q Q endstream 0 0 m 5 5 l S",
-                "<< >>", {});
+    OpenContent("(x) Tjx foo T 1 0 0 RG 0 0 m 10 10 l S q Q endstream 0 0 m 5 5 l S", "<< >>", {});
     m_doc->SetConformanceLevel(3);
     TestSupport::WarningRecorder warnings;
     // endstream stops the operator loop without an element: reading goes on after it.
@@ -122,10 +123,10 @@ TEST_F(ElementReaderTest, ColourOperators) {
 }
 
 TEST_F(ElementReaderTest, ExtGStateEntries) {
-    OpenContent("/A gs 0 0 m S /B gs 0 0 m S",
-                "<< /ExtGState << /A 5 0 R /B 6 0 R >> >>",
-                {{5, "<< /BM [/Foo /Multiply] /CA 1.7 /ca -1 /TR2 /Identity /TR /Default "
-                     "/OP true /SMask /None >>"},
+    OpenContent("/A gs 0 0 m S /B gs 0 0 m S", "<< /ExtGState << /A 5 0 R /B 6 0 R >> >>",
+                {{5,
+                  "<< /BM [/Foo /Multiply] /CA 1.7 /ca -1 /TR2 /Identity /TR /Default "
+                  "/OP true /SMask /None >>"},
                  {6, "<< /TR /Default /BM /Foo >>"}});
     m_doc->SetConformanceLevel(3);
     ElementReader reader;
@@ -184,8 +185,7 @@ TEST_F(ElementReaderTest, OperandsRunAcrossTheStreamsOfAPage) {
 }
 
 TEST_F(ElementReaderTest, OpenArrays) {
-    OpenContent("BT /F1 10 Tf [(a) 10 (b) TJ ET", "<< /Font << /F1 5 0 R >> >>",
-                {{5, kHelvetica}});
+    OpenContent("BT /F1 10 Tf [(a) 10 (b) TJ ET", "<< /Font << /F1 5 0 R >> >>", {{5, kHelvetica}});
     EXPECT_EQ((std::vector<std::int32_t>{2, 3, 3, 5}), Kinds());
 
     OpenContent("0 0 m 1 1 l S [(a) (b)", "<< >>", {});
@@ -258,7 +258,8 @@ TEST_F(ElementReaderTest, PatternsAreReadAndRecursionGivesWhite) {
     reader.Begin(GetPage());
     Element* fill = reader.Next();
     ASSERT_NE(nullptr, fill);
-    EXPECT_EQ(PatternColor::e_colored_tiling_pattern, fill->GetGState()->GetFillPattern().GetType());
+    EXPECT_EQ(PatternColor::e_colored_tiling_pattern,
+              fill->GetGState()->GetFillPattern().GetType());
     reader.PatternBegin(fill->GetGState(), true);
     Element* cell = reader.Next();
     ASSERT_NE(nullptr, cell);
