@@ -12,6 +12,7 @@
 #include "PDF/ElementReader.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/GState.h"
+#include "PDF/OCG/Visibility.h"
 #include "PDF/Page.h"
 #include "PDF/PatternColor.h"
 #include "SDF/Indirect.h"
@@ -46,7 +47,7 @@ protected:
     // other objects from 4 on are the caller's.
     void Open(const std::string& contents, const std::string& resources,
               std::map<std::uint32_t, std::string> objects) {
-        objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+        objects.emplace(1, "<< /Type /Catalog /Pages 2 0 R >>");
         objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
         objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " +
                      (contents.empty() ? "" : "/Contents " + contents) + " /Resources " +
@@ -381,6 +382,57 @@ TEST_F(ElementReaderTest, DefaultColourSpacesArePerLevel) {
     ASSERT_NE(nullptr, inner);
     EXPECT_EQ(ColorSpace::e_device_rgb, inner->GetGState()->GetFillColorSpace().GetType());
     reader.End();
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, OptionalContentAndShadowElements) {
+    OpenContent(
+        "/OC /MC0 BDC 0 0 m 1 1 l S EMC /Span << /MCID 0 >> BDC 0 0 m 2 2 l S EMC",
+        "<< /Properties << /MC0 5 0 R >> >>",
+        {{1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << >> >> >>"},
+         {5, "<< /Type /OCG /Name (off) >>"}});
+    SDF::Obj* const group =
+        GetPage().GetResourceDict()->FindObj(SDF::Name("Properties"))->FindObj(SDF::Name("MC0"));
+    OCG::Context context;
+    context.SetState(group, false);
+    ElementReader reader(true);
+    reader.Begin(GetPage(), &context);
+    std::vector<bool> visible;
+    Element* first = nullptr;
+    while (Element* element = reader.Next()) {
+        first = first != nullptr ? first : element;
+        EXPECT_EQ(first, element);  // one overlay for every element
+        if (element->GetType() == Element::e_path) {
+            visible.push_back(element->IsOptionalContentVisible());
+        }
+        if (element->GetType() == Element::e_marked_content_begin &&
+            element->GetMarkedContentProperties() != group) {
+            EXPECT_EQ(0, element->GetMarkedContentId());
+        }
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), visible);
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, SoftMaskGroupsAreReadWithTheParentColours) {
+    OpenContent("1 0 0 1 5 5 cm 0 0 1 rg /GS1 gs 0 0 m 1 1 l f",
+                "<< /ExtGState << /GS1 << /SMask << /S /Alpha /G 5 0 R >> >> >> >>",
+                {{5, Stream("/Subtype /Form /BBox [0 0 1 1] /Matrix [1 0 0 1 2 0] /Group << /S "
+                            "/Transparency >>",
+                            "0 0 m 1 1 l f")}});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* path = reader.Next();
+    ASSERT_NE(nullptr, path);
+    EXPECT_EQ(5, path->GetGState()->GetSoftMaskMatrix().m_h);
+    ASSERT_NE(nullptr, path->GetGState()->GetSoftMask());
+    reader.SoftMaskBegin();
+    Element* inner = reader.Next();
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(7, inner->GetCTM().m_h);
+    EXPECT_EQ(ColorSpace::e_device_rgb, inner->GetGState()->GetFillColorSpace().GetType());
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_FALSE(reader.End());
     reader.End();
 }
 
