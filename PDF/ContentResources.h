@@ -9,7 +9,8 @@
 namespace qel {
 namespace SDF {
 class Obj;
-}
+class SDFDoc;
+}  // namespace SDF
 
 namespace PDF {
 
@@ -33,8 +34,37 @@ public:
     // innermost one.
     SDF::Obj* LookupInnermost(const char* category, const char* name) const;
 
+    // The innermost dictionary, or none (no dictionaries, or content without resources).
+    SDF::Obj* GetTop() const { return m_dicts.empty() ? nullptr : m_dicts.back(); }
+    // Leaves every dictionary.
+    void Clear() { m_dicts.clear(); }
+
+    // The document of the content (none: no conformance issues are recorded, no default
+    // font) and the content streams being read, innermost last (not owned).
+    void SetDocument(SDF::SDFDoc* doc) { mp_doc = doc; }
+    SDF::SDFDoc* GetDocument() const { return mp_doc; }
+    std::vector<SDF::Obj*>& GetContentStreams() { return m_streams; }
+
+    // As Lookup, for a resource that must exist: raises "Missing resource" when none holds
+    // it, after recording issue 46223 with the innermost content stream while a check of
+    // levels 9 to 11 runs.
+    SDF::Obj* GetResource(const char* category, const char* name, std::int32_t* depth = nullptr);
+    // As Lookup, recording issue 46223 as GetResource does when nothing is found.
+    SDF::Obj* LookupResource(const char* category, const char* name, std::int32_t* depth = nullptr);
+    // The font dictionary of `name`; a name found nowhere warns "Font reference not found"
+    // (after recording 46223 as above) and gives the document's default font. Raises "Missing
+    // resource" without a document.
+    SDF::Obj* GetFont(const char* name);
+    // The document's default font: one indirect Helvetica dictionary with WinAnsiEncoding,
+    // made once; making it leaves the document unmodified.
+    static SDF::Obj* GetDefaultFont(SDF::SDFDoc& doc);
+
 private:
+    void RecordMissing();
+
     std::vector<SDF::Obj*> m_dicts;
+    SDF::SDFDoc* mp_doc = nullptr;
+    std::vector<SDF::Obj*> m_streams;
 };
 
 }  // namespace PDF

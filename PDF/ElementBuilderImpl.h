@@ -221,6 +221,59 @@ public:
     // A run of new string bytes that the element owns.
     void RunOfBytes(const std::uint8_t* bytes, std::int32_t length);
 
+    // Colour, pattern and ExtGState setting (ElementBuilderImplColor.cpp); each gives true.
+    // The device setters clamp to 0..1 and use the device space in effect (a default colour
+    // space of the resources replaces it).
+    bool SetStrokeColorGray(double gray);
+    bool SetFillColorGray(double gray);
+    bool SetStrokeColorRGB(double r, double g, double b);
+    bool SetFillColorRGB(double r, double g, double b);
+    bool SetStrokeColorCMYK(double c, double m, double y, double k);
+    bool SetFillColorCMYK(double c, double m, double y, double k);
+    // The space, with the default colour spaces substituted, and its initial colour.
+    bool SetStrokeColorSpace(ColorSpace& space);
+    bool SetFillColorSpace(ColorSpace& space);
+    // As above with the space of `obj`, which the element keeps alive on that side.
+    bool SetStrokeColorSpaceFromObj(const std::shared_ptr<SDF::Obj>& obj);
+    bool SetFillColorSpaceFromObj(const std::shared_ptr<SDF::Obj>& obj);
+    // The pattern colour of `pattern` with the components of an uncoloured pattern.
+    bool SetStrokePatternColor(SDF::Obj* pattern, const ColorComponents& colour,
+                               std::int32_t display_list_id);
+    bool SetFillPatternColor(SDF::Obj* pattern, const ColorComponents& colour,
+                             std::int32_t display_list_id);
+    // Puts the device spaces in effect in place of the device spaces of `space`: the handle
+    // itself, or the base or alternate space inside the shared colour space.
+    void ApplyDefaultColorSpaces(ColorSpace& space) const;
+    // 0 AbsoluteColorimetric, 1 RelativeColorimetric, 2 Saturation, 3 Perceptual, 4 another
+    // name.
+    static std::int32_t GetRenderingIntentFromName(const char* name);
+    // 0 Compatible to 16 Color; -1 for another name, none or a name of fewer than two bytes.
+    static std::int32_t GetBlendModeFromName(const char* name);
+    // Sets every entry of the ExtGState dictionary that the graphics state holds; errors of
+    // the object model on values of the wrong kind pass, leaving the later entries unset.
+    bool ApplyExtGState(SDF::Obj* ext_gstate);
+    // The colour value the colour operators reuse.
+    ColorComponents& GetColorBuffer() { return m_color_buffer; }
+
+    // Inline images (the content reader): makes the element a ready inline image with the
+    // values and the colour-space and decode objects (`owned_*` pass to the element; `cs`
+    // may be a resource object instead) and gives the sample buffer, sized to `size` bytes.
+    std::vector<std::uint8_t>& MakeInlineImage(std::int32_t width, std::int32_t height,
+                                               std::int32_t bpc, std::int32_t components,
+                                               SDF::Obj* cs, std::unique_ptr<SDF::Obj> owned_cs,
+                                               std::unique_ptr<SDF::Obj> decode, bool mask,
+                                               bool interpolate, std::int32_t intent,
+                                               std::size_t size);
+    // Whether a text object is open.
+    bool IsInTextObject() const { return m_is_text_obj; }
+    // Kind `type`, ready (the reader's marked-content and shading elements).
+    void MakeReady(Type type) {
+        m_element_type = type;
+        m_ready = true;
+    }
+    // The shading object of a shading element (sh).
+    void SetShadingObject(SDF::Obj* shading) { mp_xobject = shading; }
+
 private:
     // Appends a move-to to the current point when the element is not in path mode
     // ("We should be in path mode").
@@ -311,6 +364,12 @@ private:
     SDF::Obj* mp_properties = nullptr;
     std::unique_ptr<SDF::Obj> mp_owned_properties;
     SDF::Obj* mp_struct_parents = nullptr;
+
+    ColorComponents m_color_buffer{0, 0, 0, 0};
+    std::shared_ptr<SDF::Obj> mp_stroke_cs_obj;
+    std::shared_ptr<SDF::Obj> mp_fill_cs_obj;
+    std::unique_ptr<SDF::Obj> mp_owned_inline_cs;
+    std::unique_ptr<SDF::Obj> mp_owned_inline_decode;
 
     bool m_defaults_in_effect = false;
     ColorSpace m_default_gray;

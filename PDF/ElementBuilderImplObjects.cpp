@@ -112,5 +112,26 @@ void ElementBuilderImpl::MeasureText() {
     }
 }
 
+std::vector<std::uint8_t>& ElementBuilderImpl::MakeInlineImage(
+    std::int32_t width, std::int32_t height, std::int32_t bpc, std::int32_t components,
+    SDF::Obj* cs, std::unique_ptr<SDF::Obj> owned_cs, std::unique_ptr<SDF::Obj> decode, bool mask,
+    bool interpolate, std::int32_t intent, std::size_t size) {
+    m_element_type = e_inline_image;
+    m_inline_width = width;
+    m_inline_height = height;
+    m_inline_bpc = bpc;
+    m_inline_components = components;
+    mp_owned_inline_cs = std::move(owned_cs);
+    mp_inline_cs = cs != nullptr ? cs : mp_owned_inline_cs.get();
+    mp_owned_inline_decode = std::move(decode);
+    mp_inline_decode = mp_owned_inline_decode.get();
+    m_inline_mask = mask;
+    m_inline_interpolate = interpolate;
+    m_inline_intent = intent;
+    m_inline_data.assign(size, 0);
+    m_ready = true;
+    return m_inline_data;
+}
+
 }  // namespace PDF
 }  // namespace qel

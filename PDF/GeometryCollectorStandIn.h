@@ -9,7 +9,7 @@
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
-#include "PDF/ElementReaderStandIn.h"
+#include "PDF/ElementReader.h"
 #include "PDF/LayoutHandlerStandIn.h"
 
 namespace qel {

@@ -5,8 +5,8 @@ namespace qel {
 namespace PDF {
 
 void ElementReaderGeometryCollector::EndFormVisit(FormVisitExit& exit) {
-    if (exit.reader != nullptr && exit.reader->GetImpl() != nullptr) {
-        exit.reader->GetImpl()->FormEnd();
+    if (exit.reader != nullptr) {
+        exit.reader->End();
     }
     ElementReaderGeometryCollector& collector = *exit.collector;
     if (!collector.m_open_forms.empty()) {

@@ -198,11 +198,10 @@ void SDFDoc::PutPrivateFont(StringRef key, Obj* font) {
     PrivateFonts(*m_impl)->Put(Name(key), font);
 }
 
-Obj* SDFDoc::CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name) {
-    if (resources == nullptr || name == nullptr) {
-        return nullptr;
-    }
+Obj* SDFDoc::GetReplacementFontDict() {
+    const std::lock_guard<std::recursive_mutex> lock(m_impl->GetResourceMutex());
     if (m_replacement_font_dict == nullptr) {
+        const bool was_modified = m_impl->IsModified();
         UnplacedObj font(new Dict());
         font->PutNameIdForKeyId(e_Type, e_Font);
         font->PutNameForKeyId(e_Subtype, "Type1");
@@ -210,7 +209,19 @@ Obj* SDFDoc::CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const
         font->PutNameForKeyId(e_Encoding, "WinAnsiEncoding");
         m_replacement_font_dict = m_impl->AddObj(font.get());
         font.release();
+        if (!was_modified) {
+            m_replacement_font_dict->ClearChanged();
+            m_replacement_font_dict->ClearDirty();
+        }
     }
+    return m_replacement_font_dict;
+}
+
+Obj* SDFDoc::CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name) {
+    if (resources == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    GetReplacementFontDict();
     Obj* fonts = resources->FindObj(Name(e_Font));
     if (fonts == nullptr) {
         resources->PutDictForKeyId(e_Font);

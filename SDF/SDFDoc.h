@@ -153,6 +153,10 @@ public:
     // dictionary of `resources` under `name`, making "Font" when missing; none when either
     // argument is none.
     Obj* CreateAndAddReplacementFontDictToResourceDict(Obj* resources, const char* name);
+    // This document's Helvetica font dictionary (/Type /Font, /Subtype /Type1, /BaseFont
+    // /Helvetica, /Encoding /WinAnsiEncoding), made once and indirect; making it leaves the
+    // document's modified state as it was. The content reader's font for missing font names.
+    Obj* GetReplacementFontDict();
 
     // Copying objects of another document into this one. ImportObj copies `obj` as a new
     // indirect object: deep, or with `deep_copy` false with the references inside replaced by

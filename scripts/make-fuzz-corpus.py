@@ -635,6 +635,33 @@ def content_writer_doc():
     return pdf
 
 
+def content_reader_doc():
+    """Content for the reader: text across two streams, a TJ array left open, a form placing
+    itself, a tiling pattern, a soft mask, a Type 3 font whose glyph draws itself, an inline
+    image through a filter, marked content with a property list and unknown operators."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R] /Count 1 /MediaBox [0 0 300 400] >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    pdf.add(4, b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0"
+            b" 0.001 0 0] /CharProcs << /a 9 0 R >> /Encoding << /Differences [97 /a] >>"
+            b" /FirstChar 97 /LastChar 97 /Widths [1000] /Resources 5 0 R >>")
+    pdf.add(5, b"<< /Font << /F1 3 0 R /T3 4 0 R >> /ExtGState << /GS1 << /SMask << /S /Alpha"
+            b" /G 8 0 R >> /BM [/Foo /Multiply] /CA 0.5 >> >> /Pattern << /P0 7 0 R >>"
+            b" /XObject << /Fm0 8 0 R >> /Properties << /MC0 << /Type /OCG /Name (x) >> >> >>")
+    pdf.stream(7, b"/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 5 5] /XStep 5 /YStep 5"
+               b" /Resources 5 0 R", b"/Pattern cs /P0 scn 0 0 5 5 re f")
+    pdf.stream(8, b"/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 10 10]"
+               b" /Resources 5 0 R", b"0 0 10 10 re f /Fm0 Do")
+    pdf.stream(9, b"", b"1000 0 d0 0 0 m 1 1 l S BT /T3 1 Tf (a) Tj ET")
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Resources 5 0 R /Contents [100 0 R 101 0 R] >>")
+    pdf.stream(100, b"", b"BT /F1 12 Tf [(a) 10 (b")
+    pdf.stream(101, b"", b") ] TJ /T3 10 Tf (a) Tj ET /GS1 gs /Pattern cs /P0 scn 0 0 50 50 re f"
+               b" /Fm0 Do /OC /MC0 BDC BI /W 2 /H 1 /BPC 8 /CS /G /F /AHx ID 4142> EI EMC"
+               b" foo Tjx 1 2 SC")
+    return pdf
+
+
 def mesh_doc():
     """Free-form, lattice-form, Coons and tensor-product mesh shadings over DeviceRGB, DeviceCMYK
     and Indexed spaces, with and without functions, and one folded Coons patch."""
@@ -932,6 +959,7 @@ def main():
         "encrypted-rc4": encrypted_doc(),
         "colour": colour_doc().classic(),
         "page-forms": page_form_doc().classic(),
+        "content-reader": content_reader_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),

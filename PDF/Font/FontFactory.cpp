@@ -5,6 +5,7 @@
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/Private/TrueTypeFont.h"
 #include "PDF/Font/Private/Type1Font.h"
+#include "PDF/Font/Private/Type3Font.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -27,6 +28,8 @@ std::unique_ptr<FontImpl> FontImpl::Create(SDF::Obj* font_dict) {
             return std::make_unique<Fnt::MMType1Font>(font_dict);
         case Font::e_TrueType:
             return std::make_unique<Fnt::TrueTypeFont>(font_dict);
+        case Font::e_Type3:
+            return std::make_unique<Fnt::Type3Font>(font_dict);
         default:
             throw Common::FormatException("false", 95, kFile, "Create", "Bad font");
     }

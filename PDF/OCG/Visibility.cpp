@@ -163,6 +163,53 @@ SDF::Obj* GetOCVisibility(const GroupStates& states, SDF::Obj* obj, bool& visibl
     return nullptr;
 }
 
+void Context::ResetReading() {
+    m_stack.clear();
+    m_inside = false;
+    m_visible_now = m_default_visibility;
+}
+
+void Context::PushPlainOptionalContent() {
+    m_stack.push_back({nullptr, m_visible_now});
+}
+
+SDF::Obj* Context::PushOptionalContent(SDF::Obj* membership) {
+    if (membership != nullptr && (m_visible_now || m_stack.empty())) {
+        membership = GetOCVisibility(m_states, membership, m_visible_now);
+        m_inside = membership != nullptr;
+    }
+    m_stack.push_back({membership, m_visible_now});
+    return membership;
+}
+
+void Context::PopOptionalContent() {
+    if (!m_stack.empty()) {
+        m_stack.pop_back();
+    }
+    if (m_stack.empty()) {
+        m_inside = false;
+        m_visible_now = m_default_visibility;
+        return;
+    }
+    m_inside = false;
+    for (const Entry& entry : m_stack) {
+        m_inside = m_inside || entry.membership != nullptr;
+    }
+    if (!m_visible_now) {
+        m_visible_now = m_stack.back().visible;
+    }
+}
+
+bool Context::IsContentVisible() const {
+    if (!m_inside) {
+        return m_default_visibility;
+    }
+    if (m_mode == 0) {
+        return m_visible_now;
+    }
+    return m_mode == 1;
+}
+
 }  // namespace OCG
 }  // namespace PDF
 }  // namespace qel

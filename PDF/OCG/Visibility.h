@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace qel {
 namespace SDF {
@@ -37,8 +38,35 @@ public:
     const GroupStates& GetStates() const { return m_states; }
     void SetState(const SDF::Obj* group, bool on) { m_states[group] = on; }
 
+    // The marked-content stack of the content reader: one entry for each marked-content
+    // section and each XObject placed, with its membership (none for a plain entry) and the
+    // visibility when it was pushed.
+    // Starts reading: an empty stack, outside optional content, visible by default.
+    void ResetReading();
+    void PushPlainOptionalContent();
+    // Evaluates `membership` (when content is visible or the stack is empty) and pushes it;
+    // gives the membership that remains, or none.
+    SDF::Obj* PushOptionalContent(SDF::Obj* membership);
+    // Leaves the top entry (EMC, or moving past an XObject).
+    void PopOptionalContent();
+    // The visibility of content read now: inside optional content by the mode (0 evaluates,
+    // 1 always visible, another value always hidden), else the default visibility.
+    bool IsContentVisible() const;
+    void SetMode(std::int32_t mode) { m_mode = mode; }
+    void SetDefaultVisibility(bool visible) { m_default_visibility = visible; }
+
 private:
+    struct Entry {
+        SDF::Obj* membership;
+        bool visible;
+    };
+
     GroupStates m_states;
+    std::vector<Entry> m_stack;
+    bool m_visible_now = true;
+    bool m_inside = false;
+    std::int32_t m_mode = 0;
+    bool m_default_visibility = true;
 };
 
 // Whether `obj` is a dictionary whose "Type" is the name "OCMD".

@@ -95,8 +95,10 @@ TEST(Font, TheFactoryPathAndACachedResourceThatIsNoFont) {
         .Open();
     EXPECT_EQ("The dictionary does not contain required key: Subtype",
               CaughtMessage([&] { Font font(doc.Get(2)); }));
-    // Type 3 fonts are not built yet.
-    EXPECT_EQ("Bad font", CaughtMessage([&] { Font font(doc.Get(3)); }));
+    const Font type3(doc.Get(3));
+    EXPECT_EQ(Font::e_Type3, type3.GetType());
+    EXPECT_TRUE(type3.GetType3FontMatrix().IsIdentity());
+    EXPECT_EQ(nullptr, type3.GetType3GlyphStream('a'));  // no CharProcs
 
     SDF::ResourceHandle other;
     ASSERT_NE(nullptr, doc.Get(4)->FindObj(SDF::Name("Type")));  // loads the dictionary

@@ -1,0 +1,163 @@
+// The content reader behind PDF::ElementReader: a tokenizer whose keywords go to the operator
+// dispatch, with one element record, matrix and key per open level, the stacks of decoded
+// content streams and resource dictionaries, and the set of content objects being read, which
+// refuses recursion.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Common/Matrix2D.h"
+#include "PDF/ContentResources.h"
+#include "PDF/ElementBuilderImpl.h"
+#include "SDF/Parser.h"
+
+namespace qel {
+
+namespace Filters {
+class Filter;
+}
+
+namespace PDF {
+
+class GState;
+class Page;
+
+namespace OCG {
+class Context;
+}
+
+// Nested content may be entered at most this deep; a begin past it opens an empty level.
+constexpr std::int32_t kMaxContentNesting = 64;
+// Inline image data above this size is refused before any buffer grows.
+constexpr std::uint64_t kMaxInlineImageBytes = 64u << 20;
+
+class ElementReaderImpl : public SDF::Parser {
+public:
+    ElementReaderImpl();
+    ~ElementReaderImpl() override;
+
+    void Begin(const Page& page, OCG::Context* ocg);
+    void Begin(SDF::Obj* content_stream, SDF::Obj* resources, OCG::Context* ocg,
+               bool reset_ctm_tfm);
+    ElementBuilderImpl* Next();
+    ElementBuilderImpl* Current() const;
+    bool End();
+
+    void FormBegin();
+    void GroupBegin();
+    void SoftMaskBegin(bool reset);
+    void PatternBegin(const GState* gs, bool fill, bool reset);
+    void Type3FontBegin(std::uint32_t char_code, double x, double y, SDF::Obj* resources);
+
+    bool IsFormEmpty();
+    ElementBuilderImpl& RequireElement();
+    std::int32_t GetOperatorCount() const { return m_operator_count; }
+    SDF::Obj* GetCurrentResources() const { return m_resources.GetTop(); }
+    ContentResources& GetResources() { return m_resources; }
+    Matrix2D GetPatternBaseMatrix(const GState& gs, bool fill) const;
+    // The level at which a pattern found in resource dictionary `index` was selected, or -1.
+    std::int32_t ConvertResourceId2DisplistId(std::int32_t index) const;
+    bool SetReaderFlag(bool flag) {
+        const bool previous = m_reader_flag;
+        m_reader_flag = flag;
+        return previous;
+    }
+    std::int32_t GetDepth() const { return m_depth; }
+
+    // The tokenizer's hooks.
+    bool ZeroBadNumbers() override { return true; }
+    bool ContainerOperator(const char* keyword) override;
+    SDF::Obj* MakeNullObj() override;
+
+    // The operator dispatch (ElementReaderImplOprDispatch.cpp): false when an element may be
+    // complete or the stream is at its end, true when reading goes on.
+    bool OprDispatch(const char* op);
+    // Warns with `text`, records issue 12 while a check runs, and gives true.
+    bool ReportErrorAndSkip(const char* text);
+
+private:
+    // What a level adds to its element record: 0 pattern cell, 1 soft-mask group,
+    // 2 transparency group, 3 form or Type 3 glyph; the index of the level the content belongs
+    // to; the matrix from the level's space to the page.
+    struct Level {
+        std::int32_t kind = 3;
+        std::int32_t parent = -1;
+        Matrix2D base;
+        std::int32_t compatibility = 0;
+    };
+
+    void ReleaseAll();
+    void ResetState();
+    void ReleaseFilters();
+    // Decodes the stream and reads from it next.
+    void OpenStream(SDF::Obj* stream);
+    void PopStream();
+    void OpenLevel(const GState* gstate, SDF::Obj* struct_parents, const SDF::Obj* key);
+    // An empty level past the nesting bound (or a refused glyph): Next gives none, End closes.
+    bool OpenEmptyLevelPastBound();
+    void OpenEmptyLevel();
+    // The structure-parents value of a page, form or pattern: its /StructParent (else
+    // /StructParents) key in the document's parent tree; none without one. Errors warn.
+    static SDF::Obj* FindStructParentTree(SDF::Obj* obj);
+    void LoadDefaultColorSpaces();
+    // The next stream of a /Contents array, or none.
+    SDF::Obj* NextContentStream();
+    bool ReadNextOperator();
+    // Reads operands up to the next keyword; the empty keyword at the end of the data.
+    const char* ReadKeyword();
+    void CloseNestedStream();
+    bool IsOpen(const SDF::Obj* obj) const { return obj != nullptr && m_open.count(obj) != 0; }
+    Level& CurrentLevel() { return m_levels[static_cast<std::size_t>(m_depth - 1)]; }
+    // Records `code` with the content of the level while a check of levels `low` to `high`
+    // runs.
+    void RecordIssue(std::int32_t code, std::int32_t low, std::int32_t high,
+                     const SDF::Obj* obj = nullptr);
+    std::int32_t ConformanceLevel() const;
+    void SyncInput() { m_stream.Flush(); }
+    // The group search of a pattern: the level whose state the cell inherits, or -1;
+    // `soft_mask` tells whether a soft-mask level stands in between.
+    std::int32_t FindGroup(std::int32_t f, bool& soft_mask) const;
+
+    // The dispatch's parts (ElementReaderImplOprDispatch.cpp).
+    // Whether the top `n` operands are numbers; they go into `values`, bottom first.
+    bool TakeNumbers(std::int32_t n, double* values);
+    bool DispatchColorSpace(bool stroke);
+    bool DispatchColor(bool stroke, bool named_form, const char* op);
+    bool DispatchExtGState();
+    bool DispatchXObject();
+    bool DispatchMarkedContent(const char* op);
+    bool PaintPath(const char* op);
+    void UpdateVisibility();
+    // The inline image of the operands (ElementReaderImplInlineImage.cpp); gives the dispatch
+    // result.
+    bool InlineImage();
+    void ReadInlineEnd();
+
+    std::vector<std::unique_ptr<ElementBuilderImpl>> m_elements;
+    std::vector<Level> m_levels;
+    std::vector<Matrix2D> m_matrices;
+    std::int32_t m_depth = 0;
+    std::int32_t m_operator_count = 0;
+    ContentResources m_resources;
+    SDF::Obj* mp_contents = nullptr;
+    std::int32_t m_next_content = 0;
+    std::int32_t m_content_count = 0;
+    // One decoded filter for each content stream of the resources' stream stack (none for a
+    // placeholder while a level opens).
+    std::vector<std::unique_ptr<Filters::Filter>> m_filters;
+    bool m_content_end = true;
+    bool m_begun = false;
+    OCG::Context* mp_ocg = nullptr;
+    std::multiset<const SDF::Obj*> m_open;
+    std::vector<const SDF::Obj*> m_keys;
+    ElementBuilderImpl* mp_element = nullptr;
+    bool m_reader_flag = false;
+    // An operator inside an open array or dictionary completed an element.
+    bool m_dispatched_in_container = false;
+};
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,451 @@
+// The content reader over small pages: operator dispatch, colours and ExtGState, operands across
+// the streams of a page, nested forms, patterns and Type 3 glyphs, inline images and resources.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PDF/ContentResources.h"
+#include "PDF/Element.h"
+#include "PDF/ElementReader.h"
+#include "PDF/Font/Base14Metrics.h"
+#include "PDF/GState.h"
+#include "PDF/OCG/Visibility.h"
+#include "PDF/Page.h"
+#include "PDF/PatternColor.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using TestSupport::CaughtMessage;
+
+std::string Stream(const std::string& entries, const std::string& data) {
+    return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+class ElementReaderTest : public ::testing::Test {
+protected:
+    // The widths of the standard fonts, which text runs measure with.
+    void SetUp() override { Fnt::BuildBase14Metrics(); }
+    void TearDown() override { Fnt::ReleaseBase14Metrics(); }
+
+    // A page (3) with `contents` (an object text: "4 0 R" or an array) and `resources`; the
+    // other objects from 4 on are the caller's.
+    void Open(const std::string& contents, const std::string& resources,
+              std::map<std::uint32_t, std::string> objects) {
+        objects.emplace(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+        objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " +
+                     (contents.empty() ? "" : "/Contents " + contents) + " /Resources " +
+                     resources + " >>";
+        m_doc = TestSupport::OpenDoc(TestSupport::MakePdf(objects, "/Root 1 0 R"));
+    }
+    // A page of one content stream `data` (object 4).
+    void OpenContent(const std::string& data, const std::string& resources = "<< >>",
+                     std::map<std::uint32_t, std::string> objects = {}) {
+        objects[4] = Stream("", data);
+        Open("4 0 R", resources, objects);
+    }
+    SDF::Obj* Object(std::uint32_t number) {
+        return m_doc->GetEntryOrNull(number)->GetDirectObj(true);
+    }
+    Page GetPage() { return Page(Object(3)); }
+    // The kinds of every element of the page.
+    std::vector<std::int32_t> Kinds() {
+        ElementReader reader;
+        reader.Begin(GetPage());
+        std::vector<std::int32_t> kinds;
+        while (Element* element = reader.Next()) {
+            kinds.push_back(element->GetType());
+        }
+        EXPECT_TRUE(reader.End());
+        return kinds;
+    }
+
+    RefCountedPtr<SDF::SDFDoc> m_doc;
+};
+
+TEST_F(ElementReaderTest, OperatorsGiveTheirElementsAndBadOnesWarn) {
+    OpenContent("BT /F1 12 Tf (Hello) Tj ET", "<< /Font << /F1 5 0 R >> >>", {{5, kHelvetica}});
+    EXPECT_EQ((std::vector<std::int32_t>{2, 3, 5}), Kinds());
+
+    OpenContent("(x) Tjx foo T 1 0 0 RG 0 0 m 10 10 l S q Q endstream 0 0 m 5 5 l S", "<< >>", {});
+    m_doc->SetConformanceLevel(3);
+    TestSupport::WarningRecorder warnings;
+    // endstream stops the operator loop without an element: reading goes on after it.
+    EXPECT_EQ((std::vector<std::int32_t>{1, 10, 11, 1}), Kinds());
+    EXPECT_EQ(std::vector<std::string>{"Tjx"}, warnings.Messages());
+    EXPECT_EQ(1u, m_doc->GetConformanceIssues().count(12));
+    EXPECT_EQ(1u, m_doc->GetConformanceIssues().count(2101));
+}
+
+TEST_F(ElementReaderTest, OperandsOfTheWrongKindAreSkipped) {
+    OpenContent("/a 1 w 2 true w 0 0 m 3 /x l 10 10 l S 1 2 3 4 5 c", "<< >>", {});
+    TestSupport::WarningRecorder warnings;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* path = reader.Next();
+    ASSERT_NE(nullptr, path);
+    EXPECT_EQ(1, path->GetGState()->GetLineWidth());
+    EXPECT_EQ(4, path->GetPathCoordinateCount());  // the move and the second line
+    EXPECT_EQ((std::vector<std::string>{"w", "l"}), warnings.Messages());
+    EXPECT_EQ(nullptr, reader.Next());  // too few operands for c
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, ColourOperators) {
+    OpenContent("1.5 -0.2 0.5 rg 0.3 0.4 SC 0 0 m f", "<< >>", {});
+    TestSupport::WarningRecorder warnings;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* path = reader.Next();
+    ASSERT_NE(nullptr, path);
+    const GState& gs = *path->GetGState();
+    EXPECT_EQ(ColorSpace::e_device_rgb, gs.GetFillColorSpace().GetType());
+    EXPECT_TRUE(gs.GetFillColor().IsEqual(ColorComponents(1, 0, 0.5, 0)));
+    EXPECT_TRUE(gs.GetStrokeColor().IsEqual(ColorComponents(0.3, 0.4, 0, 0)));
+    EXPECT_EQ(std::vector<std::string>{"Invalid number of arguments for SC operator."},
+              warnings.Messages());
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, ExtGStateEntries) {
+    OpenContent("/A gs 0 0 m S /B gs 0 0 m S", "<< /ExtGState << /A 5 0 R /B 6 0 R >> >>",
+                {{5,
+                  "<< /BM [/Foo /Multiply] /CA 1.7 /ca -1 /TR2 /Identity /TR /Default "
+                  "/OP true /SMask /None >>"},
+                 {6, "<< /TR /Default /BM /Foo >>"}});
+    m_doc->SetConformanceLevel(3);
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* first = reader.Next();
+    ASSERT_NE(nullptr, first);
+    const GState& gs = *first->GetGState();
+    EXPECT_EQ(2, gs.GetBlendMode());
+    EXPECT_EQ(1, gs.GetStrokeOpacity());
+    EXPECT_EQ(0, gs.GetFillOpacity());
+    ASSERT_NE(nullptr, gs.GetTransfer());
+    EXPECT_STREQ("Identity", gs.GetTransfer()->GetName());
+    EXPECT_TRUE(gs.GetStrokeOverprint());
+    EXPECT_TRUE(gs.GetFillOverprint());
+    EXPECT_EQ(nullptr, gs.GetSoftMask());
+    EXPECT_TRUE(gs.GetSoftMaskMatrix().IsIdentity());
+    EXPECT_EQ(1u, m_doc->GetConformanceIssues().count(21021));
+    EXPECT_STREQ("Multiply", Object(5)->FindObj(SDF::Name("BM"))->GetName());
+
+    Element* second = reader.Next();
+    ASSERT_NE(nullptr, second);
+    // A /Default transfer reaches the state as a name of the reader's own; the dictionary
+    // keeps it. An unknown blend mode is Compatible, and the dictionary is repaired.
+    EXPECT_STREQ("Bad", second->GetGState()->GetTransfer()->GetName());
+    EXPECT_STREQ("Default", Object(6)->FindObj(SDF::Name("TR"))->GetName());
+    EXPECT_EQ(0, second->GetGState()->GetBlendMode());
+    EXPECT_STREQ("Normal", Object(6)->FindObj(SDF::Name("BM"))->GetName());
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, BlendArrayStaysWithoutACheck) {
+    OpenContent("/A gs 0 0 m S", "<< /ExtGState << /A 5 0 R >> >>",
+                {{5, "<< /BM [/Foo /Multiply] >>"}});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* path = reader.Next();
+    ASSERT_NE(nullptr, path);
+    EXPECT_EQ(2, path->GetGState()->GetBlendMode());
+    EXPECT_TRUE(Object(5)->FindObj(SDF::Name("BM"))->IsArray());
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, OperandsRunAcrossTheStreamsOfAPage) {
+    Open("[6 0 R 4 0 R 5 0 R]", "<< >>",
+         {{4, Stream("", "1 0 0 1 50 50")},
+          {5, Stream("", "cm 0 0 m 1 1 l S")},
+          {6, "(not a stream)"}});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* path = reader.Next();
+    ASSERT_NE(nullptr, path);
+    EXPECT_EQ(50, path->GetCTM().m_h);
+    EXPECT_EQ(50, path->GetCTM().m_v);
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_TRUE(reader.End());
+}
+
+TEST_F(ElementReaderTest, OpenArrays) {
+    OpenContent("BT /F1 10 Tf [(a) 10 (b) TJ ET", "<< /Font << /F1 5 0 R >> >>", {{5, kHelvetica}});
+    EXPECT_EQ((std::vector<std::int32_t>{2, 3, 3, 5}), Kinds());
+
+    OpenContent("0 0 m 1 1 l S [(a) (b)", "<< >>", {});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    ASSERT_NE(nullptr, reader.Next());
+    EXPECT_EQ("Illegal content stream end", CaughtMessage([&] { reader.Next(); }));
+    EXPECT_EQ(nullptr, reader.Next());
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, FormsAreReadInPlaceAndRecursionIsRefused) {
+    OpenContent("1 0 0 1 100 0 cm /CA1 gs /Fm1 Do 0 0 m 1 1 l S",
+                "<< /XObject << /Fm1 5 0 R >> /ExtGState << /CA1 6 0 R >> >>",
+                {{5, Stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 10 "
+                            "10] /Resources << /XObject << /Self 5 0 R >> >>",
+                            "0 0 m 5 5 l S /Self Do")},
+                 {6, "<< /ca 0.5 /BM /Multiply >>"}});
+    TestSupport::WarningRecorder warnings;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* form = reader.Next();
+    ASSERT_NE(nullptr, form);
+    ASSERT_EQ(Element::e_form, form->GetType());
+    EXPECT_FALSE(reader.IsFormEmpty());
+    reader.GroupBegin();
+    Element* inner = reader.Next();
+    ASSERT_NE(nullptr, inner);
+    const Matrix2D& ctm = inner->GetCTM();
+    EXPECT_EQ((std::vector<double>{2, 0, 0, 2, 110, 10}),
+              (std::vector<double>{ctm.m_a, ctm.m_b, ctm.m_c, ctm.m_d, ctm.m_h, ctm.m_v}));
+    EXPECT_EQ(1, inner->GetGState()->GetFillOpacity());
+    EXPECT_EQ(1, inner->GetGState()->GetBlendMode());
+    EXPECT_EQ(nullptr, reader.Next());  // the form placing itself is refused
+    EXPECT_TRUE(warnings.Has("Do: Recursive forms are invalid."));
+    EXPECT_FALSE(reader.End());
+    Element* after = reader.Next();
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(Element::e_path, after->GetType());
+    EXPECT_EQ("Failed to open a Form XObject", CaughtMessage([&] { reader.FormBegin(); }));
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_TRUE(reader.End());
+}
+
+TEST_F(ElementReaderTest, ScopedFormBeginEndsTheLevel) {
+    OpenContent("/Fm1 Do 0 0 m 1 1 l S", "<< /XObject << /Fm1 5 0 R >> >>",
+                {{5, Stream("/Subtype /Form /BBox [0 0 1 1]", "0 0 m 5 5 l S 0 0 m 1 1 l S")}});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    ASSERT_NE(nullptr, reader.Next());
+    {
+        const auto scope = reader.ScopedFormBegin();
+        ASSERT_NE(nullptr, reader.Next());  // left before its end
+    }
+    Element* after = reader.Next();
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(2, after->GetPathCoordinateCount() / 2);
+    EXPECT_TRUE(after->GetCTM().IsIdentity());
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, PatternsAreReadAndRecursionGivesWhite) {
+    OpenContent("/Pattern cs /P1 scn 0 0 10 10 re f", "<< /Pattern << /P1 5 0 R >> >>",
+                {{5, Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 5 5] /XStep 5 "
+                            "/YStep 5 /Matrix [1 0 0 1 3 4] /Resources << /Pattern << /P1 5 0 R "
+                            ">> >>",
+                            "/Pattern cs /P1 scn 0 0 5 5 re f")}});
+    TestSupport::WarningRecorder warnings;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* fill = reader.Next();
+    ASSERT_NE(nullptr, fill);
+    EXPECT_EQ(PatternColor::e_colored_tiling_pattern,
+              fill->GetGState()->GetFillPattern().GetType());
+    reader.PatternBegin(fill->GetGState(), true);
+    Element* cell = reader.Next();
+    ASSERT_NE(nullptr, cell);
+    EXPECT_EQ(3, cell->GetCTM().m_h);
+    EXPECT_EQ(ColorSpace::e_device_rgb, cell->GetGState()->GetFillColorSpace().GetType());
+    EXPECT_TRUE(cell->GetGState()->GetFillColor().IsEqual(ColorComponents(1, 1, 1, 0)));
+    EXPECT_TRUE(warnings.Has("scn: Recursive Patterns are Invalid."));
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_FALSE(reader.End());
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_TRUE(reader.End());
+}
+
+TEST_F(ElementReaderTest, Type3GlyphsAndTheirRecursion) {
+    const std::string font =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 "
+        "0] /CharProcs << /a 6 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 "
+        "/LastChar 97 /Widths [1000] /Resources << /Font << /T3 5 0 R >> >> >>";
+    OpenContent("BT /T3 10 Tf (a) Tj ET", "<< /Font << /T3 5 0 R >> >>",
+                {{5, font}, {6, Stream("", "1000 0 d0 0 0 m 1 1 l S BT /T3 10 Tf (a) Tj ET")}});
+    TestSupport::WarningRecorder warnings;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    ASSERT_NE(nullptr, reader.Next());
+    Element* text = reader.Next();
+    ASSERT_NE(nullptr, text);
+    ASSERT_EQ(Element::e_text, text->GetType());
+    reader.Type3FontBegin('a', 0, 0);
+    Element* glyph_path = reader.Next();
+    ASSERT_NE(nullptr, glyph_path);
+    EXPECT_NEAR(0.01, glyph_path->GetCTM().m_a, 1e-12);
+    ASSERT_NE(nullptr, reader.Next());  // BT
+    Element* inner = reader.Next();
+    ASSERT_NE(nullptr, inner);
+    ASSERT_EQ(Element::e_text, inner->GetType());
+    reader.Type3FontBegin('a', 0, 0);
+    EXPECT_TRUE(warnings.Has("Recursive Type3 Fonts are Invalid."));
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_FALSE(reader.End());
+    EXPECT_FALSE(reader.End());
+    ASSERT_NE(nullptr, reader.Next());  // ET
+    EXPECT_TRUE(reader.End());
+}
+
+TEST_F(ElementReaderTest, InlineImages) {
+    struct Case {
+        std::string content;
+        std::uint64_t size;
+        std::int32_t components;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"BI /W 2 /H 2 /BPC 8 /CS /G ID \x01\x02\x03\x04 EI 0 0 m 1 1 l S", 4, 1, ""},
+        {"BI /W 2 /H 2 /BPC 8 ID 0123456789abEI 0 0 m 1 1 l S", 12, 3, ""},
+        {"BI /IM true /W 9 /H 2 ID ab EI 0 0 m 1 1 l S", 4, 1, ""},
+        {"BI /W 2 /H 1 /BPC 8 /CS /G /F /AHx ID 4142> EI 0 0 m 1 1 l S", 2, 1, ""},
+        {"BI /W 2 /H 1 /BPC 8 /F [/Fl] /DP << /A 1 /B 2 >> ID x EI", 0, 0,
+         "DP doesn't match filters"},
+        {"BI /W 2 /H 1 /BPC 8 /F /JBIG2Decode ID x EI", 0, 0,
+         "JBIG2 filter is not allowed for inline images."},
+        {"BI /W 2 /H ID x EI", 0, 0, "Invalid inline image dictionary."},
+        {"BI /W 100000 /H 100000 /BPC 8 ID x EI", 0, 0, "Invalid inline image dictionary."},
+        {"BI /H 1 /BPC 8 ID x EI", 0, 0, "Inline image is missing W"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        OpenContent(c.content);
+        ElementReader reader;
+        reader.Begin(GetPage());
+        if (!c.error.empty()) {
+            EXPECT_EQ(c.error, CaughtMessage([&] { reader.Next(); }));
+            reader.End();
+            continue;
+        }
+        Element* image = reader.Next();
+        ASSERT_NE(nullptr, image);
+        ASSERT_EQ(Element::e_inline_image, image->GetType());
+        EXPECT_EQ(c.size, image->GetDataSize());
+        EXPECT_EQ(c.components, image->GetComponentNum());
+        Element* after = reader.Next();
+        ASSERT_NE(nullptr, after);
+        EXPECT_EQ(Element::e_path, after->GetType());
+        reader.End();
+    }
+}
+
+TEST_F(ElementReaderTest, MissingResources) {
+    OpenContent("BT /F9 12 Tf ET BT /F8 10 Tf ET /X Do", "<< >>", {});
+    TestSupport::WarningRecorder warnings;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    ASSERT_NE(nullptr, reader.Next());
+    Element* end = reader.Next();
+    ASSERT_NE(nullptr, end);
+    SDF::Obj* const font = end->GetGState()->GetFont().GetSDFObj();
+    ASSERT_NE(nullptr, font);
+    EXPECT_STREQ("WinAnsiEncoding", font->FindObj(SDF::Name("Encoding"))->GetName());
+    ASSERT_NE(nullptr, reader.Next());
+    EXPECT_EQ(font, reader.Next()->GetGState()->GetFont().GetSDFObj());
+    EXPECT_TRUE(warnings.Has("Font reference not found"));
+    EXPECT_FALSE(font->GetIndirectObj()->IsChanged());
+    EXPECT_EQ("Missing resource", CaughtMessage([&] { reader.Next(); }));
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, DefaultColourSpacesArePerLevel) {
+    OpenContent("1 0 0 rg 0 0 m f /Fm1 Do",
+                "<< /ColorSpace << /DefaultRGB [/CalRGB << /WhitePoint [1 1 1] >>] >> /XObject "
+                "<< /Fm1 5 0 R >> >>",
+                {{5, Stream("/Subtype /Form /BBox [0 0 1 1]", "0 1 0 rg 0 0 m f")}});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* path = reader.Next();
+    ASSERT_NE(nullptr, path);
+    EXPECT_EQ(ColorSpace::e_cal_rgb, path->GetGState()->GetFillColorSpace().GetType());
+    ASSERT_NE(nullptr, reader.Next());
+    reader.FormBegin();
+    Element* inner = reader.Next();
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(ColorSpace::e_device_rgb, inner->GetGState()->GetFillColorSpace().GetType());
+    reader.End();
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, OptionalContentAndShadowElements) {
+    OpenContent(
+        "/OC /MC0 BDC 0 0 m 1 1 l S EMC /Span << /MCID 0 >> BDC 0 0 m 2 2 l S EMC",
+        "<< /Properties << /MC0 5 0 R >> >>",
+        {{1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << >> >> >>"},
+         {5, "<< /Type /OCG /Name (off) >>"}});
+    SDF::Obj* const group =
+        GetPage().GetResourceDict()->FindObj(SDF::Name("Properties"))->FindObj(SDF::Name("MC0"));
+    OCG::Context context;
+    context.SetState(group, false);
+    ElementReader reader(true);
+    reader.Begin(GetPage(), &context);
+    std::vector<bool> visible;
+    Element* first = nullptr;
+    while (Element* element = reader.Next()) {
+        first = first != nullptr ? first : element;
+        EXPECT_EQ(first, element);  // one overlay for every element
+        if (element->GetType() == Element::e_path) {
+            visible.push_back(element->IsOptionalContentVisible());
+        }
+        if (element->GetType() == Element::e_marked_content_begin &&
+            element->GetMarkedContentProperties() != group) {
+            EXPECT_EQ(0, element->GetMarkedContentId());
+        }
+    }
+    EXPECT_EQ((std::vector<bool>{false, true}), visible);
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, SoftMaskGroupsAreReadWithTheParentColours) {
+    OpenContent("1 0 0 1 5 5 cm 0 0 1 rg /GS1 gs 0 0 m 1 1 l f",
+                "<< /ExtGState << /GS1 << /SMask << /S /Alpha /G 5 0 R >> >> >> >>",
+                {{5, Stream("/Subtype /Form /BBox [0 0 1 1] /Matrix [1 0 0 1 2 0] /Group << /S "
+                            "/Transparency >>",
+                            "0 0 m 1 1 l f")}});
+    ElementReader reader;
+    reader.Begin(GetPage());
+    Element* path = reader.Next();
+    ASSERT_NE(nullptr, path);
+    EXPECT_EQ(5, path->GetGState()->GetSoftMaskMatrix().m_h);
+    ASSERT_NE(nullptr, path->GetGState()->GetSoftMask());
+    reader.SoftMaskBegin();
+    Element* inner = reader.Next();
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(7, inner->GetCTM().m_h);
+    EXPECT_EQ(ColorSpace::e_device_rgb, inner->GetGState()->GetFillColorSpace().GetType());
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_FALSE(reader.End());
+    reader.End();
+}
+
+TEST_F(ElementReaderTest, PageWithoutContentAndIdleReader) {
+    Open("", "<< >>", {});
+    ElementReader reader;
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_TRUE(reader.End());
+    reader.Begin(GetPage());
+    EXPECT_EQ(nullptr, reader.Next());
+    EXPECT_TRUE(reader.End());
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
