@@ -3,7 +3,6 @@
 #include "Filters/JBIG2Encode.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Common/Exception.h"
 #include "Filters/Private/MQEncoder.h"
@@ -24,9 +23,6 @@ constexpr std::uint8_t kEndOfPage = 49;
 constexpr std::size_t kTemplate0Contexts = std::size_t{1} << 16;
 constexpr std::uint32_t kTypicalPredictionContext = 0x9B25;
 
-// Zero pixels kept on each side of an unpacked row, so that the template never leaves it.
-constexpr std::size_t kMargin = 4;
-
 void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -44,47 +40,68 @@ void PutSegment(std::vector<std::uint8_t>& out, std::uint32_t number, std::uint8
     out.insert(out.end(), data.begin(), data.end());
 }
 
-// The pixels of one row, 1 for black, with kMargin zeros before and after.
-void Unpack(const std::uint8_t* row, std::int32_t width, std::vector<std::uint8_t>& pixels) {
-    for (std::int32_t x = 0; x < width; ++x) {
-        const int white = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        pixels[kMargin + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(white ^ 1);
+// One row of the input in JBIG2's sense: 1 for black, 0 outside the row (and for a row above
+// the first, which is none).
+class Row {
+public:
+    Row(const std::uint8_t* bytes, std::uint32_t width) : mp_bytes(bytes), m_width(width) {}
+
+    std::uint32_t operator[](std::uint32_t x) const {
+        return mp_bytes != nullptr && x < m_width ? ((mp_bytes[x >> 3] >> (7 - (x & 7))) & 1) ^ 1
+                                                  : 0;
     }
-}
-
-// The template 0 context of the pixel at `x` of the row `line` (above: `up1`, `up2`), with the
-// adaptive pixels at (3,-1), (-3,-1), (2,-2) and (-2,-2), bits in the order of T.88's figure.
-std::uint32_t Context(const std::uint8_t* up2, const std::uint8_t* up1, const std::uint8_t* line,
-                      std::size_t x) {
-    return static_cast<std::uint32_t>(line[x - 1]) | (line[x - 2] << 1) | (line[x - 3] << 2) |
-           (line[x - 4] << 3) | (up1[x + 3] << 4) | (up1[x + 2] << 5) | (up1[x + 1] << 6) |
-           (up1[x] << 7) | (up1[x - 1] << 8) | (up1[x - 2] << 9) | (up1[x - 3] << 10) |
-           (up2[x + 2] << 11) | (up2[x + 1] << 12) | (up2[x] << 13) | (up2[x - 1] << 14) |
-           (up2[x - 2] << 15);
-}
-
-std::vector<std::uint8_t> CodeGenericRegion(const std::uint8_t* rows, std::int32_t width,
-                                            std::int32_t height, std::size_t stride) {
-    MQEncoder coder(kTemplate0Contexts);
-    const std::size_t padded = static_cast<std::size_t>(width) + 2 * kMargin;
-    std::vector<std::uint8_t> up2(padded, 0);
-    std::vector<std::uint8_t> up1(padded, 0);
-    std::vector<std::uint8_t> line(padded, 0);
-    bool typical = false;
-    for (std::int32_t y = 0; y < height; ++y) {
-        Unpack(rows + static_cast<std::size_t>(y) * stride, width, line);
-        // A row equal to the one above is coded by one flag: the change of that flag from the
-        // previous row's.
-        const bool same = line == up1;
-        coder.Encode(kTypicalPredictionContext, same != typical ? 1 : 0);
-        typical = same;
-        if (!same) {
-            for (std::size_t x = kMargin; x < kMargin + static_cast<std::size_t>(width); ++x) {
-                coder.Encode(Context(up2.data(), up1.data(), line.data(), x), line[x]);
+    // Whether the row has the same pixels as `other` (padding bits apart).
+    bool SameAs(const Row& other) const {
+        for (std::uint32_t x = 0; x < m_width; x += 8) {
+            const std::uint32_t count = std::min<std::uint32_t>(8, m_width - x);
+            const auto mask = static_cast<std::uint8_t>(0xFF00 >> count);
+            if ((Byte(x) & mask) != (other.Byte(x) & mask)) {
+                return false;
             }
         }
-        std::swap(up2, up1);
-        std::swap(up1, line);
+        return true;
+    }
+
+private:
+    // The byte of the pixels from x on, in the input's sense (white outside the image).
+    std::uint8_t Byte(std::uint32_t x) const {
+        return mp_bytes != nullptr ? mp_bytes[x >> 3] : 0xFF;
+    }
+
+    const std::uint8_t* mp_bytes;
+    std::uint32_t m_width;
+};
+
+std::vector<std::uint8_t> CodeGenericRegion(const std::uint8_t* rows, std::uint32_t width,
+                                            std::uint32_t height, std::size_t stride) {
+    MQEncoder coder(kTemplate0Contexts);
+    bool typical = false;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const Row line(rows + static_cast<std::size_t>(y) * stride, width);
+        const Row up1(y >= 1 ? rows + static_cast<std::size_t>(y - 1) * stride : nullptr, width);
+        const Row up2(y >= 2 ? rows + static_cast<std::size_t>(y - 2) * stride : nullptr, width);
+        // A row equal to the one above is coded by one flag: the change of that flag from the
+        // previous row's.
+        const bool same = line.SameAs(up1);
+        coder.Encode(kTypicalPredictionContext, same != typical ? 1 : 0);
+        typical = same;
+        if (same) {
+            continue;
+        }
+        // The template 0 context, with the adaptive pixels at (3,-1), (-3,-1), (2,-2) and
+        // (-2,-2), as three windows that slide right: bits 0-3 the row's pixels x-1 to x-4,
+        // bits 4-10 the pixels x+3 to x-3 of the row above, bits 11-15 the pixels x+2 to x-2
+        // of the row above that.
+        std::uint32_t w0 = 0;
+        std::uint32_t w1 = (up1[0] << 3) | (up1[1] << 2) | (up1[2] << 1) | up1[3];
+        std::uint32_t w2 = (up2[0] << 2) | (up2[1] << 1) | up2[2];
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t pixel = line[x];
+            coder.Encode(w0 | (w1 << 4) | (w2 << 11), static_cast<int>(pixel));
+            w0 = ((w0 << 1) | pixel) & 0xF;
+            w1 = ((w1 << 1) | up1[x + 4]) & 0x7F;
+            w2 = ((w2 << 1) | up2[x + 3]) & 0x1F;
+        }
     }
     return coder.Finish();
 }
@@ -120,7 +137,7 @@ std::vector<std::uint8_t> EncodeJBIG2Page(const std::uint8_t* rows, std::int32_t
     for (const std::int8_t offset : adaptive) {
         region.push_back(static_cast<std::uint8_t>(offset));
     }
-    const std::vector<std::uint8_t> coded = CodeGenericRegion(rows, width, height, stride);
+    const std::vector<std::uint8_t> coded = CodeGenericRegion(rows, w, h, stride);
     region.insert(region.end(), coded.begin(), coded.end());
 
     std::vector<std::uint8_t> out;
