@@ -204,8 +204,8 @@ void DocImpl::EncodeJBIG2Images() {
             !ReadSamples(*stream, static_cast<std::size_t>(length), samples)) {
             continue;
         }
-        // The samples go in as they are, 1 white: the encoder codes them in JBIG2's sense, 1
-        // black, which is the sense in which PDF readers give the decoded rows back inverted.
+        // The samples go in as they are (1 white): the encoder inverts them into JBIG2's sense
+        // (1 black) and readers invert the decoded page back, so no Decode entry is needed.
         const std::vector<std::uint8_t> coded = Filters::EncodeJBIG2Page(
             samples.data(), width, height, static_cast<std::size_t>(row_size));
         stream->Erase(Name(e_DecodeParms));
