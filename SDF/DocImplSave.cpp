@@ -360,6 +360,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
 Indirect* PrepareDocumentForSave(DocImpl& doc) {
     doc.FinalizeFonts();
     doc.EncodePNGCompressImages();
+    doc.EncodeJBIG2Images();
     Obj& trailer = *doc.GetXRef().GetEntry(0)->GetRefObj();
     SecurityHandler* const handler = doc.GetSecurityHandler();
     if (trailer.FindObj(Name(e_ID)) == nullptr && handler == nullptr) {

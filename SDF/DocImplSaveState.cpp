@@ -1,20 +1,25 @@
 // What the saves ask of the document implementation: a new file identifier, whether anything
-// changed, whether the next save must be a full one, and the pre-save font pass.
+// changed, whether the next save must be a full one, the pre-save font pass and the re-encoding
+// of the images that image creation left for the save (private PNG form, JBIG2 queue).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Common/SecureRandom.h"
 #include "Crypto/MD5.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
+#include "Filters/JBIG2Encode.h"
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/SDFDoc.h"
 #include "SDF/SecurityHandler.h"
 
 namespace qel {
@@ -27,6 +32,60 @@ constexpr const char* kRedactedKey = "QEL_REDACTED";
 void PutLittleEndian32(std::uint8_t* out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+// Whether the image stream's samples are 1 bit of one component: a stencil mask, or 1 bit per
+// component in DeviceGray or in a space of one component as the document services tell (without
+// them only DeviceGray is known).
+bool IsOneBitOneComponent(Obj& image) {
+    const Obj* const bpc = image.FindObj(Name(e_BitsPerComponent));
+    const Obj* const mask = image.FindObj(Name(e_ImageMask));
+    if (mask != nullptr && mask->IsBool() && mask->GetBool()) {
+        return bpc == nullptr || (bpc->IsNumber() && bpc->GetNumber() == 1);
+    }
+    if (bpc == nullptr || !bpc->IsNumber() || bpc->GetNumber() != 1) {
+        return false;
+    }
+    const Obj* const space = image.FindObj(Name(e_ColorSpace));
+    if (space != nullptr && space->IsName() && std::strcmp(space->GetName(), "DeviceGray") == 0) {
+        return true;
+    }
+    const auto get_color_space = GetDocumentServices().m_get_image_color_space;
+    return get_color_space != nullptr && get_color_space(image).m_components == 1;
+}
+
+// The whole positive number of the entry `key`, or 0.
+std::int32_t PositiveWholeNumber(Obj& image, PredefinedNameId key) {
+    const Obj* const entry = image.FindObj(Name(key));
+    if (entry == nullptr || !entry->IsNumber()) {
+        return 0;
+    }
+    const double value = entry->GetNumber();
+    return value >= 1 && value <= 2147483647.0 && value == static_cast<std::int32_t>(value)
+               ? static_cast<std::int32_t>(value)
+               : 0;
+}
+
+// The image's samples, `length` bytes, or none when its data cannot be decoded or are shorter.
+bool ReadSamples(Obj& image, std::size_t length, std::vector<std::uint8_t>& samples) {
+    try {
+        const std::unique_ptr<Filters::Filter> decoded = image.GetDecodedStream();
+        Filters::FilterReader reader(decoded.get());
+        samples.resize(length);
+        std::size_t done = 0;
+        while (done < length) {
+            const std::size_t piece = std::min<std::size_t>(length - done, 65536);
+            const std::uint32_t n =
+                reader.Read(samples.data() + done, static_cast<std::uint32_t>(piece));
+            if (n == 0) {
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    } catch (const Common::Exception&) {
+        return false;
     }
 }
 
@@ -106,6 +165,52 @@ void DocImpl::EncodePNGCompressImages() {
         stream->Erase(Name(e_DecodeParms));
         stream->SetStreamData(samples.data(), samples.size(),
                               std::make_unique<Filters::FlateEncode>(nullptr, 9, 4096));
+    }
+}
+
+void DocImpl::EncodeJBIG2Images() {
+    if (m_handle == nullptr) {
+        return;
+    }
+    SDFDoc::JBIG2Queue& queue = m_handle->GetJBIG2Queue();
+    // Settings of symbol coding, which lossless generic regions do not use: kept in range for
+    // the document, they choose nothing here.
+    queue.m_threshold = queue.m_threshold > 0.9    ? 0.9
+                        : queue.m_threshold >= 0.4 ? queue.m_threshold
+                                                   : 0.4;
+    queue.m_share_pages = std::max(queue.m_share_pages, std::int32_t{1});
+    std::vector<std::uint32_t> images;
+    images.swap(queue.m_images);
+    for (const std::uint32_t number : images) {
+        Indirect* const entry = number < m_xref.GetSize() ? m_xref.GetEntry(number) : nullptr;
+        if (entry == nullptr || entry->IsFree()) {
+            continue;
+        }
+        Obj* const stream = entry->GetRefObj();
+        if (stream == nullptr || !stream->IsStream() || !IsOneBitOneComponent(*stream)) {
+            continue;
+        }
+        const Obj* const filter = stream->FindObj(Name(e_Filter));
+        if (filter != nullptr && filter->IsName() &&
+            std::strcmp(filter->GetName(), "JBIG2Decode") == 0) {
+            continue;
+        }
+        const std::int32_t width = PositiveWholeNumber(*stream, e_Width);
+        const std::int32_t height = PositiveWholeNumber(*stream, e_Height);
+        const std::uint64_t row_size = (static_cast<std::uint64_t>(width) + 7) / 8;
+        const std::uint64_t length = row_size * static_cast<std::uint64_t>(height);
+        std::vector<std::uint8_t> samples;
+        if (width == 0 || height == 0 || length > kMaxJBIG2Samples ||
+            !ReadSamples(*stream, static_cast<std::size_t>(length), samples)) {
+            continue;
+        }
+        // The samples go in as they are (1 white): the encoder inverts them into JBIG2's sense
+        // (1 black) and readers invert the decoded page back, so no Decode entry is needed.
+        const std::vector<std::uint8_t> coded = Filters::EncodeJBIG2Page(
+            samples.data(), width, height, static_cast<std::size_t>(row_size));
+        stream->Erase(Name(e_DecodeParms));
+        stream->SetStreamData(coded.data(), coded.size(), nullptr);
+        stream->PutNameForKeyId(e_Filter, "JBIG2Decode");
     }
 }
 

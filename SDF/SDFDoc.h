@@ -174,7 +174,10 @@ public:
     // The 1-bit images to encode as JBIG2 when the document is prepared for saving (object
     // numbers, in the order queued), with the settings that apply to all of them: the
     // threshold of symbol matching and how many pages share one symbol dictionary. Kept by the
-    // document and changed only from the thread that works on it.
+    // document and changed only from the thread that works on it. The save codes each image
+    // losslessly as a generic region of its own, which matches and shares no symbols: the save
+    // keeps the settings in range (threshold 0.4 to 0.9, at least 1 page) but they change no
+    // data.
     struct JBIG2Queue {
         std::vector<std::uint32_t> m_images;
         double m_threshold = 0.85;

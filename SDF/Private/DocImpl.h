@@ -294,6 +294,17 @@ public:
     // empties the list; decoding errors pass.
     void AddPNGCompressImage(std::uint32_t obj_num) { m_png_compress_images.push_back(obj_num); }
     void EncodePNGCompressImages();
+    // Re-encodes the image streams of the handle's JBIG2 queue (SDFDoc::GetJBIG2Queue) that are
+    // still 1-bit images of one component as JBIG2Decode of the same samples, each an embedded
+    // JBIG2 page of one lossless generic region (no JBIG2Globals), and empties the list. The
+    // queue's threshold is kept clamped to 0.4..0.9 and its page-sharing count to at least 1;
+    // lossless coding shares no symbols, so neither changes the data. An image whose sizes are
+    // not positive whole numbers, whose samples exceed kMaxJBIG2Samples bytes, or whose data
+    // cannot be read in full stays as it is. Nothing for a document that no handle holds.
+    void EncodeJBIG2Images();
+    // The largest image, in bytes of 1-bit samples, that EncodeJBIG2Images codes: a quarter of
+    // what the JBIG2 decoder may use, which holds the page and the region bitmap at once.
+    static constexpr std::uint64_t kMaxJBIG2Samples = std::uint64_t{128} << 20;
     // Before objects of another document are copied into this one: that document's images of
     // the private PNG form become FlateDecode, so that no copy carries the private filter.
     void PrepareSourceForImport(const SDFDoc* src_doc);

@@ -1,12 +1,15 @@
 // Image XObjects made by image creation, placed on a page and saved: the private PNG form goes
-// out as FlateDecode of its RGB samples, and independent readers accept what is written.
+// out as FlateDecode of its RGB samples, images queued for JBIG2 go out as JBIG2Decode of the
+// same samples, and independent readers accept what is written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/UString.h"
@@ -21,6 +24,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SaveFlags.h"
 #include "Tests/Common/RunCommand.h"
 
 namespace qel {
@@ -36,6 +40,29 @@ std::string ReadAll(Filters::Filter& filter) {
     return bytes;
 }
 
+// Puts the images on a new page of `pdf`, each drawn in its own square of 10 x 10.
+void AddImagePage(PDFDoc& pdf, const std::vector<SDF::Obj*>& images) {
+    SDF::SDFDoc& doc = pdf.GetSDFDoc();
+    SDF::Obj* const pages = doc.GetRoot()->FindObj(SDF::Name("Pages"));
+    SDF::Obj* const page = doc.AddObj(new SDF::Dict());
+    page->PutName("Type", "Page");
+    page->Put(SDF::Name("Parent"), pages);
+    page->PutRect("MediaBox", 0, 0, 100, 100);
+    SDF::Dict* const xobjects = page->PutDict("Resources")->PutDict("XObject");
+    std::string content;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::string name = "Im" + std::to_string(i);
+        xobjects->Put(SDF::Name(name.c_str()), images[i]);
+        content += "q 10 0 0 10 " + std::to_string(10 * i) + " 0 cm /" + name + " Do Q\n";
+    }
+    page->Put(SDF::Name("Contents"),
+              doc.CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                       content.size()));
+    SDF::Obj* const kids = pages->FindObj(SDF::Name("Kids"));
+    kids->PushBack(page);
+    pages->PutNumber("Count", kids->Size());
+}
+
 class ImageSaveTest : public ::testing::Test {
 protected:
     void SetUp() override { InstallDocumentServices(); }
@@ -44,27 +71,7 @@ protected:
         std::remove(m_path.c_str());
     }
 
-    // Puts the images on a new page, each drawn in its own square.
-    void AddPage(const std::vector<SDF::Obj*>& images) {
-        SDF::SDFDoc& doc = m_doc.GetSDFDoc();
-        SDF::Obj* const pages = doc.GetRoot()->FindObj(SDF::Name("Pages"));
-        SDF::Obj* const page = doc.AddObj(new SDF::Dict());
-        page->PutName("Type", "Page");
-        page->Put(SDF::Name("Parent"), pages);
-        page->PutRect("MediaBox", 0, 0, 100, 100);
-        SDF::Dict* const xobjects = page->PutDict("Resources")->PutDict("XObject");
-        std::string content;
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            const std::string name = "Im" + std::to_string(i);
-            xobjects->Put(SDF::Name(name.c_str()), images[i]);
-            content += "q 10 0 0 10 " + std::to_string(10 * i) + " 0 cm /" + name + " Do Q\n";
-        }
-        page->Put(SDF::Name("Contents"),
-                  doc.CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(content.data()),
-                                           content.size()));
-        pages->FindObj(SDF::Name("Kids"))->PushBack(page);
-        pages->PutNumber("Count", 1);
-    }
+    void AddPage(const std::vector<SDF::Obj*>& images) { AddImagePage(m_doc, images); }
 
     std::string Save() {
         m_doc.Save(UString(m_path.c_str()), 0, nullptr);
@@ -175,6 +182,172 @@ TEST_F(ImageSaveTest, IndependentReadersListTheImages) {
                                         "image rgb 3 8 jpeg", "smask gray 1 8 jpeg"}),
               rows)
         << list;
+}
+
+// Rows of a 1-bit image of `width` x `height` (DeviceGray sense, 1 white), padding bits set:
+// white, black and repeated rows among irregular ones.
+std::vector<std::uint8_t> OneBitRows(std::int32_t width, std::int32_t height) {
+    const std::size_t row_size = (static_cast<std::size_t>(width) + 7) / 8;
+    std::vector<std::uint8_t> rows;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::size_t i = 0; i < row_size; ++i) {
+            const int kind = y % 6;
+            rows.push_back(kind == 0   ? 0xFF
+                           : kind == 1 ? 0x00
+                           : kind < 4  ? static_cast<std::uint8_t>(0xC3 >> (i % 3))
+                                       : static_cast<std::uint8_t>(y * 29 + i * 53));
+        }
+        if (width % 8 != 0) {
+            rows.back() |= static_cast<std::uint8_t>(0xFF >> (width % 8));
+        }
+    }
+    return rows;
+}
+
+std::string WithoutPadding(std::string rows, std::int32_t width) {
+    const std::size_t row_size = (static_cast<std::size_t>(width) + 7) / 8;
+    for (std::size_t i = row_size - 1; width % 8 != 0 && i < rows.size(); i += row_size) {
+        rows[i] = static_cast<char>(rows[i] & (0xFF00 >> (width % 8)));
+    }
+    return rows;
+}
+
+// The rows of a binary PBM file (1 black), as pdfimages writes 1-bit images, inverted to the
+// DeviceGray sense; empty when the bytes are no such file.
+std::string PbmRowsAsGray(const std::string& pbm) {
+    std::istringstream file(pbm);
+    std::string magic;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    file >> magic >> width >> height;
+    file.get();
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    std::string rows = bytes.str();
+    for (char& c : rows) {
+        c = static_cast<char>(~c);
+    }
+    return magic == "P4" ? WithoutPadding(rows, width) : std::string();
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// The image types and encodings pdfimages lists for the page, in order.
+std::vector<std::string> ListedEncodings(const std::string& path, const std::string& page_number) {
+    std::string list;
+    EXPECT_EQ(0, Testing::RunCommand("pdfimages -list " + path, list)) << list;
+    std::istringstream lines(list);
+    std::string line;
+    std::vector<std::string> encodings;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type, width, height, color, comp, bpc, enc;
+        fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc;
+        if (page == page_number) {
+            encodings.push_back(type + " " + enc);
+        }
+    }
+    return encodings;
+}
+
+TEST_F(ImageSaveTest, JBIG2QueuedImagesAreWrittenAsJBIG2OfTheSameSamples) {
+    constexpr std::int32_t kWidth = 37;
+    constexpr std::int32_t kHeight = 23;
+    const std::vector<std::uint8_t> rows = OneBitRows(kWidth, kHeight);
+    const std::string samples = WithoutPadding(std::string(rows.begin(), rows.end()), kWidth);
+    // A stencil mask from pixels: 1 where the second byte is not 0.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i + 1] = static_cast<std::uint8_t>((i / 4) % 5 == 0 ? 1 : 0);
+    }
+    const std::string path = m_path + ".saved.pdf";
+    const std::pair<const char*, std::uint32_t> saves[] = {
+        {"full", 0},
+        {"linearized", SDF::SaveFlags::e_linear_layout},
+        {"incremental", SDF::SaveFlags::e_incremental},
+    };
+    for (const auto& [save, flags] : saves) {
+        SCOPED_TRACE(save);
+        auto doc = std::make_unique<PDFDoc>();
+        const bool update = (flags & SDF::SaveFlags::e_incremental) != 0;
+        const std::string page = update ? "2" : "1";
+        if (update) {
+            // An update of a document that was saved before, whose page 1 is empty.
+            AddImagePage(*doc, {});
+            doc->Save(UString(path.c_str()), 0, nullptr);
+            doc = std::make_unique<PDFDoc>(UString(path.c_str()));
+        }
+        SDF::SDFDoc& sdf = doc->GetSDFDoc();
+        SDF::Array hints;
+        hints.PushBackName("JBIG2", 5);
+        SDF::Obj* const gray =
+            Image::CreateGrayFromBuffer(sdf, rows.data(), rows.size(), kWidth, kHeight, 1, &hints);
+        SDF::Obj* const flate =
+            Image::CreateGrayFromBuffer(sdf, rows.data(), rows.size(), kWidth, kHeight, 1, nullptr);
+        SDF::Obj* const mask =
+            Image::CreateMaskFromPixels(sdf, pixels.data(), &hints, 0, kWidth, kHeight).GetSDFObj();
+        SDF::Obj* const flate_mask =
+            Image::CreateMaskFromPixels(sdf, pixels.data(), nullptr, 0, kWidth, kHeight)
+                .GetSDFObj();
+        const std::string mask_samples = WithoutPadding(ReadAll(*mask->GetDecodedStream()), kWidth);
+        AddImagePage(*doc, {gray, flate, mask, flate_mask});
+        doc->Save(UString(path.c_str()), flags, nullptr);
+
+        EXPECT_TRUE(sdf.GetJBIG2Queue().m_images.empty());
+        for (SDF::Obj* const image : {gray, mask}) {
+            EXPECT_STREQ("JBIG2Decode", image->FindObj(SDF::Name("Filter"))->GetName());
+            EXPECT_EQ(nullptr, image->FindObj(SDF::Name("DecodeParms")));
+            EXPECT_EQ(nullptr, image->FindObj(SDF::Name("Decode")));
+        }
+        for (SDF::Obj* const image : {flate, flate_mask}) {
+            EXPECT_STREQ("FlateDecode", image->FindObj(SDF::Name("Filter"))->GetName());
+        }
+        EXPECT_EQ(samples, WithoutPadding(ReadAll(*gray->GetDecodedStream()), kWidth));
+        EXPECT_EQ(mask_samples, WithoutPadding(ReadAll(*mask->GetDecodedStream()), kWidth));
+
+        std::string output;
+        EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+        EXPECT_EQ((std::vector<std::string>{"image jbig2", "image image", "stencil jbig2",
+                                            "stencil image"}),
+                  ListedEncodings(path, page));
+        // pdfimages writes 1-bit images as PBM: each JBIG2 image as its Flate twin, the gray
+        // ones as the original samples.
+        const std::string stem = m_path + ".extract";
+        ASSERT_EQ(0, Testing::RunCommand("pdfimages -f " + page + " " + path + " " + stem, output))
+            << output;
+        std::vector<std::string> extracted;
+        for (const char* suffix : {"-000.pbm", "-001.pbm", "-002.pbm", "-003.pbm"}) {
+            extracted.push_back(FileText(stem + suffix));
+            std::remove((stem + suffix).c_str());
+        }
+        EXPECT_EQ(samples, PbmRowsAsGray(extracted[0]));
+        EXPECT_EQ(extracted[1], extracted[0]);
+        EXPECT_FALSE(extracted[2].empty());
+        EXPECT_EQ(extracted[3], extracted[2]);
+        // MuPDF draws each JBIG2 image as the Flate one beside it: the squares match.
+        const std::string drawn = m_path + ".pgm";
+        ASSERT_EQ(0,
+                  Testing::RunCommand(
+                      "mutool draw -q -r 72 -c gray -o " + drawn + " " + path + " " + page, output))
+            << output;
+        const std::string picture = FileText(drawn);
+        std::remove(drawn.c_str());
+        ASSERT_GT(picture.size(), 100u * 100u);
+        const std::string pixels_drawn = picture.substr(picture.size() - 100 * 100);
+        for (std::size_t y = 90; y < 100; ++y) {
+            for (const std::size_t x : {0, 20}) {
+                EXPECT_EQ(pixels_drawn.substr(y * 100 + x, 10),
+                          pixels_drawn.substr(y * 100 + x + 10, 10))
+                    << "row " << y << " column " << x;
+            }
+        }
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

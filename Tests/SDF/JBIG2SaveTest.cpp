@@ -1,0 +1,148 @@
+// The save preparation's JBIG2 pass: which queued image streams become JBIG2Decode of the same
+// samples and which stay as they are (sizes out of range, data that cannot be read in full, no
+// longer 1 bit of one component), and the queue's settings kept in range.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Filters/FlateEncode.h"
+#include "SDF/Array.h"
+#include "SDF/DocumentServices.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
+#include "Tests/SDF/DocTestSupport.h"
+#include "Tests/SDF/DocumentServicesTestSupport.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+using testing::ReadAll;
+using testing::ScopedDocumentServices;
+
+enum class Data { e_whole, e_short, e_damaged };
+
+struct Case {
+    const char* what;
+    double width;
+    double height;
+    const char* entries;  // "mask", "gray", "rgb", "calgray", "bpc8"
+    Data data;
+    bool services;
+    bool jbig2;
+};
+
+// An 8 x 4 image of 1-bit rows, FlateDecode, with the entries the case names.
+Obj* MakeImage(SDFDoc& doc, const Case& c) {
+    const std::vector<std::uint8_t> rows = {0xF0, 0x0F, 0xAA, 0x55};
+    Obj* image = nullptr;
+    if (c.data == Data::e_damaged) {
+        const std::string bytes = "not zlib data";
+        image = doc.CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                         bytes.size());
+        image->PutName("Filter", "FlateDecode");
+    } else {
+        const std::size_t length = c.data == Data::e_short ? 3 : rows.size();
+        image = doc.CreateIndirectStream(rows.data(), length,
+                                         std::make_unique<Filters::FlateEncode>(nullptr, 9, 4096));
+    }
+    image->PutName("Type", "XObject");
+    image->PutName("Subtype", "Image");
+    image->PutNumber("Width", c.width);
+    image->PutNumber("Height", c.height);
+    const std::string entries = c.entries;
+    if (entries == "mask") {
+        image->PutBool("ImageMask", true);
+    } else {
+        image->PutNumber("BitsPerComponent", entries == "bpc8" ? 8 : 1);
+        if (entries == "calgray") {
+            Array* const space = image->PutArray("ColorSpace");
+            space->PushBackName("CalGray", 7);
+            space->PushBackDict()->PutArray("WhitePoint");
+        } else {
+            image->PutName("ColorSpace", entries == "rgb" ? "DeviceRGB" : "DeviceGray");
+        }
+    }
+    return image;
+}
+
+ImageColorSpaceInfo OneComponent(Obj&) {
+    ImageColorSpaceInfo info;
+    info.m_components = 1;
+    return info;
+}
+
+TEST(JBIG2SaveTest, QueuedImagesBecomeJBIG2OrStayAsTheyAre) {
+    const Case cases[] = {
+        {"gray", 8, 4, "gray", Data::e_whole, false, true},
+        {"stencil mask", 8, 4, "mask", Data::e_whole, false, true},
+        {"one component by the services", 8, 4, "calgray", Data::e_whole, true, true},
+        {"space unknown without services", 8, 4, "calgray", Data::e_whole, false, false},
+        {"three components", 8, 4, "rgb", Data::e_whole, false, false},
+        {"8 bits", 8, 4, "bpc8", Data::e_whole, false, false},
+        {"data too short", 8, 4, "gray", Data::e_short, false, false},
+        {"damaged data", 8, 4, "gray", Data::e_damaged, false, false},
+        // 2^31 - 1 squared bytes: only a 64-bit product sees that it is too large.
+        {"huge", 2147483647.0, 2147483647.0, "gray", Data::e_whole, false, false},
+        {"wider than 32 bits", 4294967304.0, 1, "gray", Data::e_whole, false, false},
+        {"no width", 0, 4, "gray", Data::e_whole, false, false},
+        {"fractional height", 8, 3.5, "gray", Data::e_whole, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentServices services;
+        if (c.services) {
+            services.m_get_image_color_space = &OneComponent;
+        }
+        const ScopedDocumentServices installed(services);
+        RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+        Obj* const image = MakeImage(*doc, c);
+        const std::string raw_before = ReadAll(*image->GetRawStream(false));
+        // Numbers of no object and of an object that is no stream are passed over.
+        doc->GetJBIG2Queue().m_images = {image->GetObjNum(), 9999,
+                                         doc->CreateIndirectArray()->GetObjNum()};
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+
+        EXPECT_TRUE(doc->GetJBIG2Queue().m_images.empty());
+        const Obj* const filter = image->FindObj(Name("Filter"));
+        ASSERT_NE(nullptr, filter);
+        if (c.jbig2) {
+            EXPECT_STREQ("JBIG2Decode", filter->GetName());
+            EXPECT_EQ(std::string("\xF0\x0F\xAA\x55", 4), ReadAll(*image->GetDecodedStream()));
+        } else {
+            EXPECT_STREQ("FlateDecode", filter->GetName());
+            EXPECT_EQ(raw_before, ReadAll(*image->GetRawStream(false)));
+        }
+    }
+}
+
+TEST(JBIG2SaveTest, TheQueueSettingsAreKeptInRange) {
+    struct Settings {
+        double threshold;
+        std::int32_t share_pages;
+        double kept_threshold;
+        std::int32_t kept_share_pages;
+    };
+    const Settings settings[] = {
+        {0.85, 1, 0.85, 1}, {1.5, 0, 0.9, 1}, {0.1, -4, 0.4, 1}, {0.6, 12, 0.6, 12}};
+    for (const Settings& s : settings) {
+        RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+        doc->GetJBIG2Queue().m_threshold = s.threshold;
+        doc->GetJBIG2Queue().m_share_pages = s.share_pages;
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+        EXPECT_DOUBLE_EQ(s.kept_threshold, doc->GetJBIG2Queue().m_threshold);
+        EXPECT_EQ(s.kept_share_pages, doc->GetJBIG2Queue().m_share_pages);
+    }
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
