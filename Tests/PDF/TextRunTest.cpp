@@ -7,34 +7,14 @@
 #include <vector>
 
 #include "PDF/ElementBuilderImpl.h"
-#include "PDF/Font/FontImpl.h"
 #include "PDF/ShadowElement.h"
 #include "SDF/Dict.h"
 #include "SDF/Str.h"
+#include "Tests/PDF/WideTestFont.h"
 
 namespace qel {
 namespace PDF {
 namespace {
-
-// A simple font whose glyphs are all 500 units wide and whose codes are their own Unicode.
-class WideFont : public FontImpl {
-public:
-    explicit WideFont(SDF::Obj* dict) : FontImpl(dict) {}
-    Font::Type GetType() const override { return Font::e_Type1; }
-    bool IsSimple() const override { return true; }
-    bool IsHorizontalMode() const override { return true; }
-    double GetWidth(std::uint32_t, std::uint32_t) override { return 500; }
-    double GetMaxWidth() override { return 500; }
-    bool MapToUnicode(std::uint32_t char_code, std::uint32_t&, std::uint16_t* out,
-                      std::int32_t capacity, std::int32_t& count, std::uint8_t) override {
-        count = capacity > 0 ? 1 : 0;
-        if (count > 0) {
-            out[0] = static_cast<std::uint16_t>(char_code);
-        }
-        return true;
-    }
-    const char* const* GetEncoding() override { return nullptr; }
-};
 
 std::vector<double> Positions(const Element& element) {
     std::vector<double> x;
@@ -55,7 +35,7 @@ std::string Text(Element& element) {
 
 TEST(TextRunTest, MeasureTextPlacesEveryCharacterWithTheTextState) {
     SDF::Dict font_dict;
-    const Font font(new WideFont(&font_dict));
+    const Font font(new WideTestFont(&font_dict));
     ElementBuilderImpl element;
     element.Reset();
     GStateImpl& gstate = element.GetGStateImpl();
