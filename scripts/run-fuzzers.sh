@@ -4,7 +4,8 @@
 # collect in BUILD/corpus/NAME. A crash, a sanitizer report, an input that runs longer than
 # 10 s or a process above 2 GB fails the run; the input that did it is left in BUILD/findings.
 # Everything a run writes stays below BUILD: the programs work in BUILD/work and keep their
-# temporary files in BUILD/tmp (the library's temporary folder comes from TMPDIR).
+# temporary files in BUILD/tmp (the library's temporary folder comes from TMPDIR). Leaks of the
+# third-party libraries listed in Tests/Fuzz/lsan.supp are not reported.
 # Usage: run-fuzzers.sh BUILD SECONDS
 set -eu
 mkdir -p "$1"
@@ -16,6 +17,7 @@ rm -rf "$seeds"
 python3 "$here/make-fuzz-corpus.py" "$seeds"
 mkdir -p "$build/findings" "$build/logs" "$build/work" "$build/tmp"
 export TMPDIR="$build/tmp"
+export LSAN_OPTIONS="suppressions=$here/../Tests/Fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cd "$build/work"
 
 pids=""

@@ -104,7 +104,13 @@ void ReadLevel(PDF::ElementReader& reader, std::int64_t& budget) {
 
 void ReadPages(SDF::SDFDoc& doc) {
     PDF::PDFDoc pdf(&doc);
-    const std::int32_t count = pdf.GetPageTreeCount();
+    std::int32_t count = 0;
+    try {
+        count = pdf.GetPageTreeCount();
+    } catch (const Common::Exception&) {
+        // A document without a usable root or page tree has no pages to read.
+        return;
+    }
     std::int64_t budget = kMaxElements;
     PDF::ElementReader reader;
     for (std::int32_t n = 1; n <= count && n <= kMaxPages && budget > 0; ++n) {

@@ -1,10 +1,9 @@
 // Opens the input, gives it an undo history through the test hook, and for a few rounds changes
 // one object and makes a new one nothing refers to, takes an undo increment and moves the states
-// to disk in the background; then discards the later states (deleting the objects they made),
-// saves incrementally into memory (bound to a file path, as an update of its bytes chained to
-// the current state; a repaired input is saved in full), changes one more object and saves in
-// full, and reads the results again. A save that succeeds must give a file that opens without
-// repair.
+// to disk in the background; then discards the states after the current one, saves incrementally
+// into memory (bound to a file path, as an update of its bytes chained to the current state; a
+// repaired input is saved in full), changes one more object and saves in full, and reads the
+// results again. A save that succeeds must give a file that opens without repair.
 #include <cstddef>
 #include <cstdint>
 
@@ -63,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             qel::SDF::MoveUndoStatesToDiskForTesting(*doc);
         }
     }
-    qel::SDF::DiscardUndoStatesAfterForTesting(*doc, static_cast<std::int32_t>(size % 3));
+    // Only the states after the current one are discarded, as the writer does before a
+    // snapshot: discarding a state the document rests on deletes objects whose numbers the
+    // input's references may name (resolved when those objects are loaded later).
+    qel::SDF::DiscardUndoStatesAfterForTesting(*doc, kRounds);
     // Only a document that belongs to a file path is saved incrementally.
     doc->SetFilePath(qel::UString("undo-fuzz-input.pdf"));
     for (const std::uint32_t flags :
