@@ -470,6 +470,27 @@ TEST_F(ElementWriterTest, InFrontClosesTheSavesTheOldContentLeavesOpen) {
     EXPECT_EQ(6u, Page3()->FindObj(SDF::Name("Contents"))->Size());
 }
 
+// Only the page's own saves count: "q" and "Q" bytes of inline image data and the saves of a
+// form it draws are not left open by the page; a missing resource ends the count there.
+TEST_F(ElementWriterTest, InFrontCountsOnlyThePagesOwnSaves) {
+    const struct {
+        const char* content;
+        const char* closes;
+    } cases[] = {
+        {"q BI /W 3 /H 1 /BPC 8 /CS /G ID qQq EI q", " Q\r Q\r"},
+        {"q BI /W 3 /H 1 /BPC 8 /CS /G ID Q Q EI", " Q\r"},
+        {"q /Fm0 Do", " Q\r"},
+        {"q /Missing Do q", " Q\r"},
+    };
+    for (const auto& c : cases) {
+        Open("/Resources << /XObject << /Fm0 5 0 R >> >> /Contents 4 0 R",
+             {{4, Stream("", c.content)},
+              {5, Stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1]", "q q q")}});
+        mp_writer->Begin(Page3(), ElementWriter::e_in_front, false, false, nullptr);
+        EXPECT_EQ(std::string(c.closes) + " q\r Q ", Decoded(mp_writer->End())) << c.content;
+    }
+}
+
 TEST_F(ElementWriterTest, BehindAndReplacePlaceTheStream) {
     Open("/Contents [4 0 R 5 0 R]", {{4, Stream("", "q")}, {5, Stream("", "Q")}});
     mp_writer->Begin(Page3(), ElementWriter::e_behind, false, false, nullptr);
