@@ -35,6 +35,23 @@ void PutLittleEndian32(std::uint8_t* out, std::uint32_t value) {
     }
 }
 
+// The stream object `number` of a list the document keeps (images to re-encode at save), or none
+// when the entry is gone, free or no stream.
+Obj* ListedStream(XRefTable& xref, std::uint32_t number) {
+    Indirect* const entry = number < xref.GetSize() ? xref.GetEntry(number) : nullptr;
+    if (entry == nullptr || entry->IsFree()) {
+        return nullptr;
+    }
+    Obj* const stream = entry->GetRefObj();
+    return stream != nullptr && stream->IsStream() ? stream : nullptr;
+}
+
+// Whether the stream's Filter is the single name `name`.
+bool HasFilterName(const Obj& stream, const char* name) {
+    const Obj* const filter = stream.FindObj(Name(e_Filter));
+    return filter != nullptr && filter->IsName() && std::strcmp(filter->GetName(), name) == 0;
+}
+
 // Whether the image stream's samples are 1 bit of one component: a stencil mask, or 1 bit per
 // component in DeviceGray or in a space of one component as the document services tell (without
 // them only DeviceGray is known).
@@ -141,17 +158,8 @@ void DocImpl::EncodePNGCompressImages() {
     std::vector<std::uint32_t> images;
     images.swap(m_png_compress_images);
     for (const std::uint32_t number : images) {
-        Indirect* const entry = number < m_xref.GetSize() ? m_xref.GetEntry(number) : nullptr;
-        if (entry == nullptr || entry->IsFree()) {
-            continue;
-        }
-        Obj* const stream = entry->GetRefObj();
-        if (stream == nullptr || !stream->IsStream()) {
-            continue;
-        }
-        const Obj* const filter = stream->FindObj(Name(e_Filter));
-        if (filter == nullptr || !filter->IsName() ||
-            std::strcmp(filter->GetName(), "PNGCompress") != 0) {
+        Obj* const stream = ListedStream(m_xref, number);
+        if (stream == nullptr || !HasFilterName(*stream, "PNGCompress")) {
             continue;
         }
         const std::unique_ptr<Filters::Filter> decoded = stream->GetDecodedStream();
@@ -182,17 +190,9 @@ void DocImpl::EncodeJBIG2Images() {
     std::vector<std::uint32_t> images;
     images.swap(queue.m_images);
     for (const std::uint32_t number : images) {
-        Indirect* const entry = number < m_xref.GetSize() ? m_xref.GetEntry(number) : nullptr;
-        if (entry == nullptr || entry->IsFree()) {
-            continue;
-        }
-        Obj* const stream = entry->GetRefObj();
-        if (stream == nullptr || !stream->IsStream() || !IsOneBitOneComponent(*stream)) {
-            continue;
-        }
-        const Obj* const filter = stream->FindObj(Name(e_Filter));
-        if (filter != nullptr && filter->IsName() &&
-            std::strcmp(filter->GetName(), "JBIG2Decode") == 0) {
+        Obj* const stream = ListedStream(m_xref, number);
+        if (stream == nullptr || !IsOneBitOneComponent(*stream) ||
+            HasFilterName(*stream, "JBIG2Decode")) {
             continue;
         }
         const std::int32_t width = PositiveWholeNumber(*stream, e_Width);
