@@ -37,8 +37,9 @@ public:
 
     // The destination of /Dest, else the action of /A, else an action without an object.
     Action GetAction() const;
-    // Writes a dictionary as /A (erasing /Dest) and any other object as /Dest (erasing /A); a
-    // direct object passes to the annotation as with the object model's Put.
+    // Writes a dictionary as /A (erasing /Dest) and any other object as /Dest (erasing /A); the
+    // value of the erased entry moves, and any other direct object passes to the annotation as
+    // with the object model's Put.
     void SetAction(const Action& action) const;
 
     // Moves the quadrilaterals with the rectangle, inset by half the border width.
