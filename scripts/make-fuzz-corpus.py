@@ -589,12 +589,15 @@ def page_form_doc():
 def annotation_doc():
     """Annotations of many subtypes: a line without /L, a polygon without /Vertices, popups whose
     parents lead back to each other, rich contents, border styles, a widget below its field,
-    custom data, a rotation that is no multiple of 90 and zero-size rectangles."""
+    custom data, a rotation that is no multiple of 90, zero-size rectangles, line ends, leader
+    lines and captions, link actions, icons, free-text callouts and wrapped lines, and ink that
+    is not smoothed."""
     pdf = Pdf()
     pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [30 0 R] /DA (/Helv 0 Tf 0 g) >> >>")
     pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
     pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Rotate 90 /Annots [10 0 R"
-            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 31 0 R] >>")
+            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 31 0 R"
+            b" 40 0 R 41 0 R 42 0 R 43 0 R 44 0 R 45 0 R] >>")
     pdf.add(10, b"<< /Type /Annot /Subtype /Line /Rect [10 10 10 50] >>")
     pdf.add(11, b"<< /Type /Annot /Subtype /Polygon /Rect [0 0 0 0] /Border [0 0 2 [0 0]] >>")
     pdf.add(12, b"<< /Type /Annot /Subtype /Popup /Parent 13 0 R >>")
@@ -612,6 +615,16 @@ def annotation_doc():
     pdf.add(30, b"<< /FT /Btn /T (b) /Kids [31 0 R] >>")
     pdf.add(31, b"<< /Type /Annot /Subtype /Widget /Parent 30 0 R /Rect [0 0 20 20]"
             b" /MK << /R 270 /BC [1 0 0] >> /AP << /N << /On 20 0 R >> >> >>")
+    pdf.add(40, b"<< /Type /Annot /Subtype /Line /Rect [0 0 50 50] /L [5 5 45 45]"
+            b" /LE [/OpenArrow /Wavy] /LL 4 /LLE 2 /LLO 1 /Cap true /CP /Top /CO [3] >>")
+    pdf.add(41, b"<< /Type /Annot /Subtype /Link /Rect [0 0 50 20] /A [3 0 R /Fit] >>")
+    pdf.add(42, b"<< /Type /Annot /Subtype /FreeText /Rect [0 0 80 40] /RD [5 5 5 5]"
+            b" /CL [0 0 40 60 60 60] /IT /FreeTextCallout"
+            b" /QelCustomData ({\"qel-wrapped-text-lines\":\"[\\\\\"a\\\\\",\\\\\"b\\\\\"]\"}) >>")
+    pdf.add(43, b"<< /Type /Annot /Subtype /Ink /Rect [0 0 30 30] /IT /InkHighlight"
+            b" /MK << /__smooth_with_bezier_curve false >> /InkList [[0 0 10 10 20 0] 5 [7]] >>")
+    pdf.add(44, b"<< /Type /Annot /Subtype /Text /Name /Comment /F 24 /Rect [10 10 30 40] >>")
+    pdf.add(45, b"<< /Type /Annot /Subtype /Stamp /Name /SBApproved /Rect [0 0 60 20] >>")
     return pdf
 
 
