@@ -7,7 +7,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "PDF/AnnotStandIn.h"
-#include "PDF/FieldAppearancesStandIn.h"
+#include "PDF/Annots/RefreshOptions.h"
 #include "PDF/FieldCreate.h"
 #include "PDF/FieldTreeIterator.h"
 #include "SDF/Name.h"
@@ -89,20 +89,26 @@ void RefreshFieldNode(const Field& field) {
             }
         }
     }
-    RefreshAppearanceActiveOnly(node);
+    RefreshOptions options;
+    options.MarkKeySet("ActiveOnly", 10);
+    options.GetOptions().PutBool(StringRef("ActiveOnly"), true);
+    // The values are the ones the XFA data gave: the unlock keeps it.
+    options.m_keep_xfa = true;
+    Annot(node).RefreshAppearance(options);
 }
 
-void Field::RefreshWidgets(const RefreshOptions& options) const {
+void Field::RefreshWidgets(RefreshOptions& options) const {
     const bool drawn = GetType() > e_radio_button;
     for (SDF::Obj* widget : GetWidgets()) {
         if (drawn) {
-            RefreshWidgetAppearance(widget, options);
+            Annot(widget).RefreshAppearance(options);
         }
     }
 }
 
 void Field::RefreshWithDefaultOptions() const {
-    RefreshWidgets(RefreshOptions());
+    RefreshOptions options;
+    RefreshWidgets(options);
 }
 
 void RefreshScriptChangedFields(const std::vector<Field>& fields) {

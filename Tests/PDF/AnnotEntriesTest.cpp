@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PDF/Annots/Annot.h"
+#include "PDF/Font/Base14Metrics.h"
 #include "PDF/Annots/AnnotNames.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/Date.h"
@@ -498,6 +499,8 @@ TEST(AnnotRefresh, RotateAppearanceTurnsTheMatrixAndTheRectangle) {
 }
 
 TEST(AnnotRefresh, KeepsAnExistingAppearanceWhenAsked) {
+    // The text field's appearance is drawn in a standard font.
+    Fnt::BuildBase14Metrics();
     auto doc = MakeAnnotDoc({{4,
                               "<< /Subtype /Widget /FT /Tx /MK << /R 45 >> /Rect [0 0 20 20]"
                               " /QelCustomData ({\"qel-unrotated-rect\":\"10, 10,110,60\"})"

@@ -9,11 +9,11 @@
 
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
-#include "PDF/FieldAppearancesStandIn.h"
 #include "PDF/NeedAppearances.h"
 #include "PDF/PDFAcroFormsImpl.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
 
 namespace qel {
@@ -21,6 +21,8 @@ namespace PDF {
 namespace {
 
 using namespace testing;
+
+class FieldRefreshTest : public StandardFontsTest {};
 
 // A widget dictionary with a rectangle; with a name, also a field ("T" and "FT").
 SDF::Obj* Widget(PDFDoc& doc, const char* name = nullptr, const char* type = "Tx") {
@@ -54,7 +56,7 @@ bool Shows(const SDF::Obj* widget, const std::string& text) {
     return NormalAppearance(widget).find("(" + text + ") Tj") != std::string::npos;
 }
 
-TEST(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
+TEST_F(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
     PDFDoc doc;
     SDF::Obj* first = Fields(doc)->PushBack(Widget(doc, "n"));
     first->PutText("V", U("one"));
@@ -84,7 +86,7 @@ TEST(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
     EXPECT_TRUE(Shows(second, "one"));
 }
 
-TEST(FieldRefreshTest, WidgetValuesMoveToTheirField) {
+TEST_F(FieldRefreshTest, WidgetValuesMoveToTheirField) {
     struct Case {
         const char* name;
         const char* type;
@@ -119,7 +121,7 @@ TEST(FieldRefreshTest, WidgetValuesMoveToTheirField) {
     }
 }
 
-TEST(FieldRefreshTest, NodesThatAreNoWidgetsOrNoFieldsAreLeftAlone) {
+TEST_F(FieldRefreshTest, NodesThatAreNoWidgetsOrNoFieldsAreLeftAlone) {
     PDFDoc doc;
     SDF::Obj* untyped = Widget(doc);
     untyped->PutText("V", U("v"));
@@ -131,7 +133,7 @@ TEST(FieldRefreshTest, NodesThatAreNoWidgetsOrNoFieldsAreLeftAlone) {
     EXPECT_FALSE(Has(field, "AP"));
 }
 
-TEST(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
+TEST_F(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
     PDFDoc doc;
     SDF::Obj* check = Fields(doc)->PushBack(Widget(doc, "c", "Btn"));
     check->PutName("V", "Yes");
@@ -161,7 +163,7 @@ TEST(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
     EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\n1 w\n0.5 0.5 119 19 re S"));
 }
 
-TEST(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) {
+TEST_F(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) {
     PDFDoc doc;
     const auto button = [&doc](const char* name) {
         SDF::Obj* widget = Fields(doc)->PushBack(Widget(doc, name, "Btn"));
@@ -188,7 +190,7 @@ TEST(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) 
     EXPECT_EQ("(Old) Tj", NormalAppearance(icon));
 }
 
-TEST(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
+TEST_F(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
     PDFDoc doc;
     SDF::Obj* text = Fields(doc)->PushBack(Widget(doc, "t"));
     text->PutText("V", U("new"));
@@ -202,7 +204,7 @@ TEST(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
     EXPECT_FALSE(Has(other, "QelCustomData"));
 }
 
-TEST(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
+TEST_F(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
     struct Case {
         const char* name;
         void (*put)(SDF::Obj* form);
@@ -234,7 +236,7 @@ TEST(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
     }
 }
 
-TEST(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) {
+TEST_F(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) {
     PDFDoc doc;
     SDF::Obj* broken = Fields(doc)->PushBack(Widget(doc, "broken"));
     broken->Erase(SDF::Name("Rect"));
@@ -251,7 +253,7 @@ TEST(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) 
 
 // Two root fields claim a parent that does not list them: joining them fails once the second
 // is out of the form, and the refresh runs again without the appearances and succeeds.
-TEST(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
+TEST_F(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
     PDFDoc doc;
     SDF::Obj* parent = Node(doc, "d");
     std::vector<SDF::Obj*> widgets;
