@@ -110,6 +110,13 @@ void GeneratePushButtonAppearance(const Annot& annot, const RefreshOptions& opti
     if (!Field::FindInheritableFT(widget)) {
         return;
     }
+    // A button with an icon keeps its drawing: the box and caption would replace the icon.
+    SDF::Obj* mk = widget->FindObj(SDF::Name("MK"));
+    if (SDF::ObjIsDict(mk) && (mk->FindObj(SDF::Name("I")) != nullptr ||
+                               mk->FindObj(SDF::Name("RI")) != nullptr ||
+                               mk->FindObj(SDF::Name("IX")) != nullptr)) {
+        return;
+    }
     const UString caption = GetMKCaption(annot);
     const std::int32_t n_bc = GetMKColorCompNum(widget, "BC");
     const std::int32_t n_bg = GetMKColorCompNum(widget, "BG");
@@ -132,6 +139,7 @@ void GeneratePushButtonAppearance(const Annot& annot, const RefreshOptions& opti
         WriteBorderRect(box, border, shapes, options);
         e.SetStrokeFlag(n_bc > 0);
         e.SetFillFlag(n_bg > 0);
+        e.SetFillNonzero(true);
         e.SetClipFlag(false);
         GStateImpl& gs = e.GetGStateImpl();
         if (n_bc > 0) {
@@ -326,6 +334,7 @@ void GenerateCheckBoxAppearance(const Annot& annot, const RefreshOptions& option
             e.MarkElementReady();
             const bool cross = symbol == ButtonSymbol::e_cross;
             e.SetFillFlag(!cross);
+            e.SetFillNonzero(true);
             e.SetStrokeFlag(cross);
             e.SetClipFlag(false);
             writer.WriteElement(e);

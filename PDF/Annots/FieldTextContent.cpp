@@ -457,6 +457,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             e.PathRect(bw, matrix.m_v + band_bottom, W, line_height);
             e.MarkElementReady();
             e.SetFillFlag(true);
+            e.SetFillNonzero(true);
             e.SetStrokeFlag(false);
             e.SetClipFlag(false);
             gs.SetFillColorSpace(ColorSpace::CreateDeviceRGB());

@@ -43,6 +43,8 @@ std::uint32_t DeviceCount(std::int32_t n) {
 
 void SetPainting(ElementBuilderImpl& e, bool fill, bool stroke, bool clip) {
     e.SetFillFlag(fill);
+    e.SetFillNonzero(true);
+    e.SetClipNonzero(true);
     e.SetStrokeFlag(stroke);
     e.SetClipFlag(clip);
 }

@@ -159,8 +159,8 @@ TEST_F(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField)
     Field(text).RefreshWithDefaultOptions();
     EXPECT_TRUE(Shows(text, "a\\(b\\)"));
     const std::string drawn = NormalAppearance(text);
-    EXPECT_NE(std::string::npos, drawn.find("0.5 g\n0 0 120 20 re f"));
-    EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\n1 w\n0.5 0.5 119 19 re S"));
+    EXPECT_NE(std::string::npos, drawn.find("0.5 g\r0.5 0.5 119 19 re\rf\r"));
+    EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\r1 w\r0.5 0.5 119 19 re\rS\r"));
 }
 
 TEST_F(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) {
@@ -183,10 +183,10 @@ TEST_F(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon
         RefreshFieldNode(Field(widget));
     }
     EXPECT_TRUE(Shows(captioned, "Go"));
-    EXPECT_NE(std::string::npos, NormalAppearance(captioned).find("0 G\n1 w"));
+    EXPECT_NE(std::string::npos, NormalAppearance(captioned).find("0 G\r1 w"));
     // Without a caption the box alone, as a viewer that rebuilds appearances shows it.
     EXPECT_EQ(std::string::npos, NormalAppearance(plain).find("Old"));
-    EXPECT_NE(std::string::npos, NormalAppearance(plain).find(" re S"));
+    EXPECT_NE(std::string::npos, NormalAppearance(plain).find(" re\rS"));
     EXPECT_EQ("(Old) Tj", NormalAppearance(icon));
 }
 
@@ -239,7 +239,11 @@ TEST_F(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
 TEST_F(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) {
     PDFDoc doc;
     SDF::Obj* broken = Fields(doc)->PushBack(Widget(doc, "broken"));
-    broken->Erase(SDF::Name("Rect"));
+    broken->PutText("V", U("no"));
+    broken->PutString("DA", "12 Tf");
+    SDF::Obj* kept = doc.GetSDFDoc().CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>("(Old) Tj"), 8);
+    broken->PutDict("AP")->Put(SDF::Name("N"), kept);
     SDF::Obj* good = Fields(doc)->PushBack(Widget(doc, "good"));
     good->PutText("V", U("ok"));
     PDFDoc::GetAcroForm(doc)->PutBool("NeedAppearances", true);
@@ -249,6 +253,7 @@ TEST_F(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn
     EXPECT_FALSE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
     ASSERT_EQ(1u, warnings.Get().size());
     EXPECT_EQ("IMPL_QEL_PDFDocRefreshFieldAppearances", warnings.Get()[0].function);
+    EXPECT_EQ("(Old) Tj", NormalAppearance(broken));
 }
 
 // Two root fields claim a parent that does not list them: joining them fails once the second
