@@ -460,15 +460,17 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             e.SetFillNonzero(true);
             e.SetStrokeFlag(false);
             e.SetClipFlag(false);
-            gs.SetFillColorSpace(ColorSpace::CreateDeviceRGB());
+            // The saved state stays as it was: the band is drawn in the new one.
+            GStateImpl& saved = e.GetGStateImpl();
+            saved.SetFillColorSpace(ColorSpace::CreateDeviceRGB());
             ColorComponents band(0.6, 0.75, 0.85, 0);
             band.SetCount(3);
-            gs.SetFillColor(band);
+            saved.SetFillColor(band);
             writer.WriteElement(e);
             writer.WriteElement(*builder.CreateTextBegin());
             ColorComponents black(0, 0, 0, 0);
             black.SetCount(3);
-            gs.SetFillColor(black);
+            saved.SetFillColor(black);
         }
         if (shown != nullptr) {
             UString option;

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "PDF/NeedAppearances.h"
 #include "PDF/PDFAcroFormsImpl.h"
 #include "SDF/Name.h"
@@ -34,22 +32,6 @@ SDF::Obj* Widget(PDFDoc& doc, const char* name = nullptr, const char* type = "Tx
         widget->PutName("FT", type);
     }
     return widget;
-}
-
-// The decoded bytes of the widget's normal appearance; empty when it has none.
-std::string NormalAppearance(const SDF::Obj* widget) {
-    const SDF::Obj* normal = widget->FindObjWithPath("AP/N");
-    if (normal == nullptr || !normal->IsStream()) {
-        return std::string();
-    }
-    std::unique_ptr<Filters::Filter> decoded = normal->GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
-    std::string bytes;
-    char step[256];
-    while (const std::uint32_t n = reader.Read(step, sizeof step)) {
-        bytes.append(step, n);
-    }
-    return bytes;
 }
 
 bool Shows(const SDF::Obj* widget, const std::string& text) {
