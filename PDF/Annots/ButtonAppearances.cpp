@@ -78,7 +78,7 @@ ButtonSymbol SymbolOfCaption(const std::string& caption, Field::Type type) {
 
 // A closed polygon of points (a, b) in units of the square's side from its corner (x, y).
 void ClosedPolygon(ElementBuilderImpl& e, double x, double y, double q,
-             std::initializer_list<std::pair<double, double>> points) {
+                   std::initializer_list<std::pair<double, double>> points) {
     bool first = true;
     for (const auto& [a, b] : points) {
         first ? e.PathMoveTo(x + a * q, y + b * q) : e.PathLineTo(x + a * q, y + b * q);
@@ -112,9 +112,9 @@ void GeneratePushButtonAppearance(const Annot& annot, const RefreshOptions& opti
     }
     // A button with an icon keeps its drawing: the box and caption would replace the icon.
     SDF::Obj* mk = widget->FindObj(SDF::Name("MK"));
-    if (SDF::ObjIsDict(mk) && (mk->FindObj(SDF::Name("I")) != nullptr ||
-                               mk->FindObj(SDF::Name("RI")) != nullptr ||
-                               mk->FindObj(SDF::Name("IX")) != nullptr)) {
+    if (SDF::ObjIsDict(mk) &&
+        (mk->FindObj(SDF::Name("I")) != nullptr || mk->FindObj(SDF::Name("RI")) != nullptr ||
+         mk->FindObj(SDF::Name("IX")) != nullptr)) {
         return;
     }
     const UString caption = GetMKCaption(annot);
@@ -315,20 +315,22 @@ void GenerateCheckBoxAppearance(const Annot& annot, const RefreshOptions& option
                     break;
                 case ButtonSymbol::e_diamond:
                     ClosedPolygon(e, x, y, q,
-                            {{0.5, 0.2},
-                             {0.6, 0.4},
-                             {0.8, 0.5},
-                             {0.6, 0.6},
-                             {0.5, 0.8},
-                             {0.4, 0.6},
-                             {0.2, 0.5},
-                             {0.4, 0.4}});
+                                  {{0.5, 0.2},
+                                   {0.6, 0.4},
+                                   {0.8, 0.5},
+                                   {0.6, 0.6},
+                                   {0.5, 0.8},
+                                   {0.4, 0.6},
+                                   {0.2, 0.5},
+                                   {0.4, 0.4}});
                     break;
                 case ButtonSymbol::e_square:
-                    ClosedPolygon(e, x, y, q, {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+                    ClosedPolygon(e, x, y, q,
+                                  {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
                     break;
                 default:
-                    ClosedPolygon(e, x, y, q, {{0.3, 0.2}, {0.5, 0.8}, {0.7, 0.2}, {0.2, 0.6}, {0.8, 0.6}});
+                    ClosedPolygon(e, x, y, q,
+                                  {{0.3, 0.2}, {0.5, 0.8}, {0.7, 0.2}, {0.2, 0.6}, {0.8, 0.6}});
                     break;
             }
             e.MarkElementReady();

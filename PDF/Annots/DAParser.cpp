@@ -25,9 +25,8 @@ namespace {
 constexpr const char* kFile = "PDF/DAParser";
 
 const char* const kColorSpaceFamilies[] = {
-    "DeviceRGB", "RGB",      "DeviceGray", "G",          "DeviceCMYK",
-    "CMYK",      "CalGray",  "CalRGB",     "Lab",        "ICCBased",
-    "Indexed",   "I",        "Separation", "DeviceN",    "Pattern"};
+    "DeviceRGB", "RGB",      "DeviceGray", "G", "DeviceCMYK", "CMYK",    "CalGray", "CalRGB",
+    "Lab",       "ICCBased", "Indexed",    "I", "Separation", "DeviceN", "Pattern"};
 
 bool IsColorSpaceFamily(const char* name) {
     for (const char* family : kColorSpaceFamilies) {
@@ -45,8 +44,9 @@ bool IsColorSpaceFamily(const char* name) {
 // The number of entry i, truncated toward zero.
 std::int32_t Truncated(const SDF::Parser& parser, std::int32_t i) {
     const double value = parser.GetNumberAt(i);
-    return std::isfinite(value) && std::fabs(value) < 2147483647.0 ? static_cast<std::int32_t>(value)
-                                                                  : 0;
+    return std::isfinite(value) && std::fabs(value) < 2147483647.0
+               ? static_cast<std::int32_t>(value)
+               : 0;
 }
 
 // The form's /DR of the field's document, or none.
@@ -162,10 +162,10 @@ void DAParser::Parse(ElementBuilder& builder, const GState* start, SDF::Obj* da,
             const bool stroke = a == 'S';
             if (c == 0) {
                 if (n != 1 && n != 3 && n != 4) {
-                    throw Common::FormatException("false", 0, kFile, "Parse",
-                                                  stroke
-                                                      ? "Invalid number of arguments for SC operator."
-                                                      : "Invalid number of arguments for sc operator.");
+                    throw Common::FormatException(
+                        "false", 0, kFile, "Parse",
+                        stroke ? "Invalid number of arguments for SC operator."
+                               : "Invalid number of arguments for sc operator.");
                 }
                 ColorComponents colour = stroke ? gs.GetStrokeColor() : gs.GetFillColor();
                 for (std::int32_t i = 0; i < n; ++i) {
@@ -291,7 +291,7 @@ std::string GetFieldDAFontName(FieldDAContext& context) {
     ElementBuilder& builder = context.GetBuilder();
     DAParser parser(context.GetField()->GetDoc());
     return ParseFieldDA(parser, builder, context.GetField()) ? parser.GetFontName()
-                                                            : std::string("Helvetica");
+                                                             : std::string("Helvetica");
 }
 
 std::pair<std::string, std::int32_t> GetFieldFontName(FieldDAContext& context) {

@@ -293,7 +293,8 @@ UString JsFormatText(const Field& field, const UString& value) {
 UString RunFieldFormatScript(const Field& field, FormScriptContext& scripts) {
     const UString plain = field.GetValueAsString(field.GetValue());
     SDF::Obj* action = field.GetTriggerAction(Action::e_format);
-    if (!SDF::ObjIsDict(action) || action->IsFree() || action->FindObj(SDF::Name("JS")) == nullptr) {
+    if (!SDF::ObjIsDict(action) || action->IsFree() ||
+        action->FindObj(SDF::Name("JS")) == nullptr) {
         return plain;
     }
     std::lock_guard<std::recursive_mutex> lock(scripts.GetMutex());

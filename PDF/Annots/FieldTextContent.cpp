@@ -182,7 +182,8 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 text = JsFormatText(field, text);
             }
             UString joined;
-            const UString wrapped = annot.GetCustomData(UString(StringRef("qel-wrapped-text-lines")));
+            const UString wrapped =
+                annot.GetCustomData(UString(StringRef("qel-wrapped-text-lines")));
             if (!wrapped.IsEmpty() && JoinWrappedLines(wrapped, joined)) {
                 text = joined;
                 k = 1.05;
@@ -310,8 +311,8 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             count_height = 0.85 * h;
         }
         gs.SetFont(font, size);
-        const std::int32_t max_lines =
-            std::max<std::int32_t>(1, static_cast<std::int32_t>(std::min(count_height / line_height, 1e6)));
+        const std::int32_t max_lines = std::max<std::int32_t>(
+            1, static_cast<std::int32_t>(std::min(count_height / line_height, 1e6)));
         const double first = 1.2 * size > h ? h * f : 1.2 * size;
         const double p = h - first > 3 ? 1.5 : 0;
         Matrix2D matrix = run->GetTextMatrix();
@@ -362,8 +363,8 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 return;
             }
             const double cell = w / cells;
-            const std::uint32_t shown = std::min<std::uint32_t>(text.GetLength(),
-                                                                static_cast<std::uint32_t>(cells));
+            const std::uint32_t shown =
+                std::min<std::uint32_t>(text.GetLength(), static_cast<std::uint32_t>(cells));
             const std::uint32_t first_cell =
                 quadding != 0 ? static_cast<std::uint32_t>(cells) - shown : 0;
             for (std::uint32_t i = 0; i < shown; ++i) {
@@ -376,7 +377,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             return;
         }
         const double run_width = run->GetTextLength();
-        const double x = quadding == 1 ? (w - run_width) / 2
+        const double x = quadding == 1   ? (w - run_width) / 2
                          : quadding == 2 ? w - run_width - bw
                                          : bw;
         run->SetTextMatrix(1, 0, 0, 1, x, y);

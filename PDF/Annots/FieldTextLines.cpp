@@ -126,8 +126,8 @@ private:
 
 }  // namespace
 
-void WriteAlignedTextRun(Element& run, std::int32_t quadding, double width,
-                         const Matrix2D& matrix, ElementWriter* writer) {
+void WriteAlignedTextRun(Element& run, std::int32_t quadding, double width, const Matrix2D& matrix,
+                         ElementWriter* writer) {
     if (writer == nullptr) {
         return;
     }

@@ -17,8 +17,8 @@ class Font;
 
 // Writes the text run at a copy of the matrix moved right by (width - run width) / 2 for
 // quadding 1 and by width - run width for 2. Nothing without a writer.
-void WriteAlignedTextRun(Element& run, std::int32_t quadding, double width,
-                         const Matrix2D& matrix, ElementWriter* writer);
+void WriteAlignedTextRun(Element& run, std::int32_t quadding, double width, const Matrix2D& matrix,
+                         ElementWriter* writer);
 
 // Lays the text out in lines of at most `width` in the font of the builder's text object and
 // writes each through the writer (none: only counts), lowering the matrix by `line_height`

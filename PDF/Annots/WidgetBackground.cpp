@@ -160,10 +160,10 @@ void WriteWidgetBackground(ElementWriter& writer, SDF::Obj* widget, const Refres
             gs.SetStrokeColor(c);
             writer.WriteElement(e);
         }
-        const double upper_left[12] = {w,         w,         w,         H - w,     W - w, H - w,
-                                       W - 2 * w, H - 2 * w, 2 * w,     H - 2 * w, 2 * w, 2 * w};
-        const double lower_right[12] = {W - w,     H - w,     W - w,     w,     w,         w,
-                                        2 * w,     2 * w,     W - 2 * w, 2 * w, W - 2 * w, H - 2 * w};
+        const double upper_left[12] = {w,         w,         w,     H - w,     W - w, H - w,
+                                       W - 2 * w, H - 2 * w, 2 * w, H - 2 * w, 2 * w, 2 * w};
+        const double lower_right[12] = {W - w, H - w, W - w,     w,     w,         w,
+                                        2 * w, 2 * w, W - 2 * w, 2 * w, W - 2 * w, H - 2 * w};
         if (style == Annot::BorderStyle::e_beveled) {
             WriteBand(e, writer, upper_left, 1);
             WriteBand(e, writer, lower_right, kBevelShadow);

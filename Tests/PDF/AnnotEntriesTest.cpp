@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "PDF/Annots/Annot.h"
-#include "PDF/Font/Base14Metrics.h"
 #include "PDF/Annots/AnnotNames.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/Date.h"
@@ -12,6 +11,7 @@
 #include "PDF/Annots/PathShapeWriter.h"
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/ElementBuilderImpl.h"
+#include "PDF/Font/Base14Metrics.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"

@@ -61,7 +61,8 @@ std::string Numbers(const SDF::Obj* array) {
     std::string text;
     for (std::uint32_t i = 0; array != nullptr && i < array->Size(); ++i) {
         char number[32];
-        std::snprintf(number, sizeof number, "%s%g", i == 0 ? "" : " ", array->GetAt(i)->GetNumber());
+        std::snprintf(number, sizeof number, "%s%g", i == 0 ? "" : " ",
+                      array->GetAt(i)->GetNumber());
         text += number;
     }
     return text;
@@ -206,7 +207,9 @@ public:
     void SetGlobalString(const char* name, const std::string& value) override {
         m_globals[name] = value;
     }
-    bool GetGlobalBool(const char* name) override { return m_known && std::string(name) == "has_field"; }
+    bool GetGlobalBool(const char* name) override {
+        return m_known && std::string(name) == "has_field";
+    }
     void Evaluate(const char* source) override { m_sources.emplace_back(source); }
     std::string EvaluateToString(const char* source) override {
         m_sources.emplace_back(source);
@@ -264,8 +267,8 @@ TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
         double width;
         std::int32_t lines;
     } cases[] = {
-        {"one two", one + 1, 2},   {"", 100, 0},          {"a\r\nb", 100, 2},
-        {"a\rb\nc", 100, 3},       {"abcdefgh", one, 3},  {"one two", 1000, 1},
+        {"one two", one + 1, 2}, {"", 100, 0},         {"a\r\nb", 100, 2},
+        {"a\rb\nc", 100, 3},     {"abcdefgh", one, 3}, {"one two", 1000, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -276,8 +279,8 @@ TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
         ElementWriter writer;
         writer.BeginNewStream(doc.GetSDFDoc(), false);
         Matrix2D written;
-        EXPECT_EQ(count,
-                  WriteFieldTextLines(U(c.text), font, c.width, 12, 1, written, builder, &writer, 10));
+        EXPECT_EQ(count, WriteFieldTextLines(U(c.text), font, c.width, 12, 1, written, builder,
+                                             &writer, 10));
         EXPECT_DOUBLE_EQ(-12.0 * count, written.m_v);
         EXPECT_EQ(static_cast<std::size_t>(c.lines), Count(StreamBytes(writer.End()), "Tj"));
     }

@@ -223,8 +223,8 @@ TEST_F(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn
     SDF::Obj* broken = Fields(doc)->PushBack(Widget(doc, "broken"));
     broken->PutText("V", U("no"));
     broken->PutString("DA", "12 Tf");
-    SDF::Obj* kept = doc.GetSDFDoc().CreateIndirectStream(
-        reinterpret_cast<const std::uint8_t*>("(Old) Tj"), 8);
+    SDF::Obj* kept =
+        doc.GetSDFDoc().CreateIndirectStream(reinterpret_cast<const std::uint8_t*>("(Old) Tj"), 8);
     broken->PutDict("AP")->Put(SDF::Name("N"), kept);
     SDF::Obj* good = Fields(doc)->PushBack(Widget(doc, "good"));
     good->PutText("V", U("ok"));
