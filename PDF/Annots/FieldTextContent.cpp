@@ -136,6 +136,15 @@ Element* RunAt(ElementBuilder& builder, const Font& font, const UString& text, d
     return builder.CreateUnicodeTextRun(text, font);
 }
 
+// The number of lines of the height, at least 1; a line height of 0 counts one line.
+std::int32_t LineLimit(double height, double line_height) {
+    const double lines = height / line_height;
+    if (!(line_height > 0) || !(lines >= 1)) {
+        return 1;
+    }
+    return static_cast<std::int32_t>(std::min(lines, 1e6));
+}
+
 double TextDepth(const Font& font, const UString& text) {
     double depth = 0;
     MeasureTextBlock(font, 12, text, &depth);
@@ -284,10 +293,9 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                     gs.SetLeading(line_height);
                     gs.SetFont(font, size);
                     Matrix2D probe;
-                    const double limit = std::max(0.85 * h, 0.0) / line_height;
                     const std::int32_t lines = WriteFieldTextLines(
                         text, font, w, line_height, quadding, probe, builder, nullptr,
-                        static_cast<std::int32_t>(std::min(limit, 1e6)));
+                        LineLimit(std::max(0.85 * h, 0.0), line_height));
                     const double rest = 0.85 * h - lines * line_height;
                     if (std::fabs(rest) < 1) {
                         break;
@@ -311,8 +319,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             count_height = 0.85 * h;
         }
         gs.SetFont(font, size);
-        const std::int32_t max_lines = std::max<std::int32_t>(
-            1, static_cast<std::int32_t>(std::min(count_height / line_height, 1e6)));
+        const std::int32_t max_lines = LineLimit(count_height, line_height);
         const double first = 1.2 * size > h ? h * f : 1.2 * size;
         const double p = h - first > 3 ? 1.5 : 0;
         Matrix2D matrix = run->GetTextMatrix();
@@ -401,7 +408,8 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             }
         }
         if (widest > W) {
-            size = std::floor(W / widest * 12);
+            // At least 1: a box narrower than a twelfth of the widest option still shows them.
+            size = std::max(1.0, std::floor(W / widest * 12));
             line_height = 1.2 * size;
         } else {
             size = 12;
@@ -415,12 +423,13 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     Matrix2D matrix = probe->GetTextMatrix();
     matrix.m_h += bw + 2;
     matrix.m_v += h - std::min(h, 1.2 * size) - 1.5;
-    if (!SDF::ObjIsArray(opt) || line_height <= 0) {
+    if (!SDF::ObjIsArray(opt)) {
         return;
     }
     const std::vector<std::int32_t> selected = GetSelectedOptionIndices(dict);
     const std::int32_t n = static_cast<std::int32_t>(opt->Size());
-    const double lines = H / line_height;
+    // A line height of 0 (a fixed size too small to tell) counts one line.
+    const double lines = line_height > 0 ? H / line_height : 1;
     std::int32_t visible =
         static_cast<std::int32_t>(std::min(std::ceil(lines) + 0.1, static_cast<double>(n) + 1));
     std::int32_t first = 0;

@@ -461,6 +461,14 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
             << i << shown;
     }
     EXPECT_NE(std::string::npos, shown.find("0.6 0.75 0.85 rg")) << shown;
+
+    // An automatic size too narrow for the options: size 1, the visible options still drawn.
+    list->PutRect("Rect", 0, 0, 3, 60);
+    list->PutString("DA", "/Helv 0 Tf 0 g");
+    Refresh(list);
+    const std::string narrow = NormalAppearance(list);
+    EXPECT_NE(std::string::npos, narrow.find(" 1 Tf")) << narrow;
+    EXPECT_NE(std::string::npos, narrow.find("(o9) Tj")) << narrow;
 }
 
 TEST_F(FieldAppearanceTest, OnlyTheUnlockKeepsTheXFA) {
