@@ -4,8 +4,6 @@
 #include <cctype>
 #include <iomanip>
 #include <locale>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -173,28 +171,13 @@ ParsedCall ParseCall(const UString& text) {
     return call;
 }
 
-// The system's locale of the name, made once per process (a locale the system lacks raises
-// std::runtime_error each time it is asked for).
-std::locale SystemLocale(const char* name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::locale> made;
-    const std::lock_guard<std::mutex> lock(mutex);
-    const auto known = made.find(name);
-    if (known != made.end()) {
-        return known->second;
-    }
-    const std::locale locale(name);
-    made.emplace(name, locale);
-    return locale;
-}
-
 // The locale's number text of the value, or an empty text with a warning when the system has
 // no such locale.
 bool FormatInLocale(double number, int decimals, const char* locale_name, std::string& out) {
     std::ostringstream text;
     if (locale_name != nullptr) {
         try {
-            text.imbue(SystemLocale(locale_name));
+            text.imbue(std::locale(locale_name));
         } catch (const std::runtime_error&) {
             const std::string message =
                 std::string("Locale '") + locale_name +

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "PDF/PDFAcroFormsImpl.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/PendingFieldValues.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
@@ -256,7 +258,12 @@ TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
     EXPECT_DOUBLE_EQ(0, depth);
     EXPECT_GT(Annots::MeasureAsciiTextBlock(font, 10, U("\xC3\xA9")).Width(),
               Annots::MeasureTextBlock(font, 10, U("\xC3\xA9")).Width());
-    EXPECT_THROW(Annots::CreateBase14Font(doc.GetSDFDoc(), 14, false), Common::Exception);
+    try {
+        Annots::CreateBase14Font(doc.GetSDFDoc(), 14, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("Not a base14 font", e.GetMessage());
+    }
 
     ElementBuilder builder;
     builder.GetImpl().BT();
@@ -378,6 +385,24 @@ TEST_F(FieldAppearanceTest, AppearanceStateFollowsTheValue) {
         Field(box).UpdateAppearanceState(RefreshOptions());
         EXPECT_STREQ(c.expected, Entry(box, "AS")->GetName());
     }
+}
+
+TEST_F(FieldAppearanceTest, APendingValueChoosesTheCheckBoxAppearance) {
+    PDFDoc doc;
+    SDF::Obj* box = TextWidget(doc, "b", nullptr, "Btn");
+    SDF::Obj* normal = box->PutDict("AP")->PutDict("N");
+    SDF::Obj* on = doc.GetSDFDoc().CreateIndirectStream(nullptr, 0);
+    SDF::Obj* off = doc.GetSDFDoc().CreateIndirectStream(nullptr, 0);
+    normal->Put(SDF::Name("On"), on);
+    normal->Put(SDF::Name("Off"), off);
+    box->PutName("AS", "Off");
+    EXPECT_EQ(off, Annot(box).GetNormalAppearance());
+    SDF::PendingFieldValues& pending = doc.GetSDFDoc().GetPendingFieldValues();
+    pending[U("b")] = std::make_unique<SDF::Name>("On");
+    EXPECT_EQ(on, Annot(box).GetNormalAppearance());
+    pending[U("b")] = std::make_unique<SDF::Name>("Other");
+    box->PutName("AS", "On");
+    EXPECT_EQ(off, Annot(box).GetNormalAppearance());
 }
 
 TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
