@@ -123,15 +123,18 @@ void GeneratePushButtonAppearance(const Annot& annot, const RefreshOptions& opti
     if (n_bc == 0 && n_bg == 0 && caption.IsEmpty()) {
         return;
     }
+    Rect box = annot.GetAppearanceBBox(target);
+    box.Normalize();
+    if (!IsDrawableRect(box)) {
+        return;
+    }
+    box.Inflate(-0.5);
     SDF::SDFDoc& doc = DocumentOf(target, annot);
     ElementWriter writer;
     ElementBuilder builder;
     ElementBuilderImpl& e = builder.GetImpl();
     BeginOn(writer, target, doc);
     const std::int32_t rotation = annot.GetRotation();
-    Rect box = annot.GetAppearanceBBox(target);
-    box.Normalize();
-    box.Inflate(-0.5);
 
     if (n_bc > 0 || n_bg > 0) {
         const Annot::BorderStyle border = annot.GetBorderStyle();
@@ -226,6 +229,9 @@ void GenerateCheckBoxAppearance(const Annot& annot, const RefreshOptions& option
     Rect box = annot.GetAppearanceBBox(target);
     box.Normalize();
     box.Inflate(-border.m_width / 2);
+    if (!IsDrawableRect(box)) {
+        return;
+    }
     const std::string caption = GetMKCaption(annot).ConvertToAscii(false);
     const ButtonSymbol symbol = SymbolOfCaption(caption, field.GetType());
 

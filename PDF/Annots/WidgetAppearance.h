@@ -26,6 +26,10 @@ class RefreshOptions;
 
 namespace Annots {
 
+// Whether every coordinate of the rectangle and its width and height are finite: the widget
+// generators draw nothing for any other (no number they write may be infinite).
+bool IsDrawableRect(const Rect& rect);
+
 // Makes the stream a form XObject of the widget's box: /BBox [0 0 width height] (exchanged
 // for an /MK rotation of 90 or 270) and the /Matrix that turns it by that rotation.
 void InitWidgetFormXObject(SDF::Obj* stream, SDF::Obj* widget, double width, double height);

@@ -74,6 +74,11 @@ bool IsSolidLike(std::int32_t style) {
 
 }  // namespace
 
+bool IsDrawableRect(const Rect& rect) {
+    return std::isfinite(rect.m_x1) && std::isfinite(rect.m_y1) && std::isfinite(rect.m_x2) &&
+           std::isfinite(rect.m_y2) && std::isfinite(rect.Width()) && std::isfinite(rect.Height());
+}
+
 void InitWidgetFormXObject(SDF::Obj* stream, SDF::Obj* widget, double width, double height) {
     const std::int32_t rotation = GetMKRotation(widget);
     double w = width;
@@ -108,7 +113,7 @@ void WriteWidgetBackground(ElementWriter& writer, SDF::Obj* widget, const Refres
     const Annot annot(widget);
     Rect rect = annot.GetRect();
     SDF::Obj* mk = widget->FindObj(SDF::Name("MK"));
-    if (mk == nullptr) {
+    if (mk == nullptr || !IsDrawableRect(rect)) {
         return;
     }
     double W = rect.Width();

@@ -89,6 +89,9 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
         return;
     }
     const Rect rect = annot.GetRect();
+    if (!IsDrawableRect(rect)) {
+        return;
+    }
 
     if (options.GetBackgroundOnly()) {
         if (target != nullptr) {

@@ -320,6 +320,13 @@ TEST_F(FieldAppearanceTest, BackgroundBorderAndClip) {
     widget->Erase(SDF::Name("MK"));
     EXPECT_EQ(" /Tx BMC\nEMC\n ",
               StreamBytes(Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options)));
+
+    // A rectangle whose width is no finite number gets nothing drawn.
+    SDF::Obj* endless = TextWidget(doc, "e", "v");
+    endless->PutRect("Rect", -1.7e308, 0, 1.7e308, 20);
+    endless->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    Refresh(endless);
+    EXPECT_FALSE(Has(endless, "AP"));
 }
 
 TEST_F(FieldAppearanceTest, CheckBoxesAndRadioButtons) {
