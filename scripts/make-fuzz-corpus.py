@@ -555,6 +555,37 @@ def colour_doc():
     return pdf
 
 
+def field_appearance_doc():
+    """One page with a widget of every field kind that the appearances draw differently: comb,
+    multiline, password, a number format, a list box, a combo box, a check box with a caption, a
+    radio button, a push button and a field turned by 90 degrees; the form asks for appearances."""
+    pdf = pages_doc()
+    kids = b" ".join(b"%d 0 R" % n for n in range(20, 30))
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Contents 100 0 R /Annots [" + kids + b"] >>")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /AcroForm << /NeedAppearances true "
+            b"/DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 3 0 R >> >> /Fields [" + kids + b"] >> >>")
+    common = b"/Type /Annot /Subtype /Widget /P 10 0 R /Rect [10 %d 110 %d] /BS << /W 1 /S /%s >>"
+    fields = [
+        (b"Tx", b"S", b"/T (comb) /Ff 16777216 /MaxLen 5 /Q 2 /V (12)"),
+        (b"Tx", b"B", b"/T (lines) /Ff 4096 /V (one two three four five six seven eight)"),
+        (b"Tx", b"I", b"/T (secret) /Ff 8192 /V (abc)"),
+        (b"Tx", b"D", b"/T (amount) /V (1234.5) "
+                      b"/AA << /F << /S /JavaScript /JS (AFNumber_Format\(2, 0, 0, 0, '$', true\);) >> >>"),
+        (b"Ch", b"U", b"/T (list) /Opt [(a) (b) [(c) (C)] (d) (e) (f)] /V (c) /DA (/Helv 12 Tf 0 g)"),
+        (b"Ch", b"S", b"/T (combo) /Ff 131072 /Opt [(x) (y)] /V (y)"),
+        (b"Btn", b"S", b"/T (check) /V /Yes /AS /Off /MK << /CA (8) /BC [0] >>"),
+        (b"Btn", b"S", b"/T (radio) /Ff 32768 /V /Yes"),
+        (b"Btn", b"B", b"/T (push) /Ff 65536 /MK << /CA (Go) /BG [0.8] /R 90 >>"),
+        (b"Tx", b"S", b"/T (turned) /V (up) /MK << /R 90 >>"),
+    ]
+    for i, (kind, style, rest) in enumerate(fields):
+        y = 700 - 30 * i
+        colours = b"" if b"/MK" in rest else b" /MK << /BG [1] /BC [0 0 1] >>"
+        pdf.add(20 + i, b"<< " + common % (y, y + 20, style) + colours + b" /FT /" + kind + b" " +
+                rest + b" >>")
+    return pdf
+
+
 def page_form_doc():
     """Pages to make forms of: one and two content streams, a rotated page, annotations with and
     without appearances (one turned by its Matrix, one of zero width), an indirect GS0 with ca
@@ -976,6 +1007,7 @@ def main():
         "simple-fonts": simple_font_doc(folder).classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
+        "field-appearances": field_appearance_doc().classic(),
         "annotations": annotation_doc().classic(),
         "content-writer": content_writer_doc().classic(),
     }

@@ -116,6 +116,8 @@ public:
     Field GetField() const;
     // The /DA of the field chain, else of the interactive form, else "/Helv 0 Tf 0 g ".
     UString GetDefaultAppearance() const;
+    // The widget appearances of PDF/Annots/WidgetAppearance.h, by the field's type.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Caret : public Markup {

@@ -11,6 +11,7 @@
 #include "PDF/Annots/PathShapeWriter.h"
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/ElementBuilderImpl.h"
+#include "PDF/Font/Base14Metrics.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -512,6 +513,8 @@ TEST(AnnotRefresh, RotateAppearanceTurnsTheMatrixAndTheRectangle) {
 }
 
 TEST(AnnotRefresh, KeepsAnExistingAppearanceWhenAsked) {
+    // The text field's appearance is drawn in a standard font.
+    Fnt::BuildBase14Metrics();
     auto doc = MakeAnnotDoc({{4,
                               "<< /Subtype /Widget /FT /Tx /MK << /R 45 >> /Rect [0 0 20 20]"
                               " /QelCustomData ({\"qel-unrotated-rect\":\"10, 10,110,60\"})"
