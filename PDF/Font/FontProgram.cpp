@@ -15,6 +15,7 @@
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/FontImpl.h"
+#include "PDF/Font/Private/GlyphOutline.h"
 #include "SDF/Obj.h"
 
 #include FT_FREETYPE_H
@@ -149,8 +150,8 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
     return 0;
 }
 
-// The outline of the glyph in the slot as path data; false when it does not decompose. The
-// caller holds the FreeType lock.
+}  // namespace
+
 bool DecomposeOutline(FT_Outline& outline, std::vector<std::uint8_t>& operators,
                       std::vector<double>& points, bool conics_to_cubics) {
     static const FT_Outline_Funcs kFuncs = {&MoveTo, &LineTo, &ConicTo, &CubicTo, 0, 0};
@@ -169,8 +170,6 @@ void TransformPoints(std::vector<double>& points, const Matrix2D& matrix) {
         matrix.Mult(points[i], points[i + 1]);
     }
 }
-
-}  // namespace
 
 CharCodeIterator& CharCodeIterator::operator++() {
     if (m_face == nullptr) {
