@@ -61,6 +61,10 @@ bool Shows(FT::FreeTypeFace& face, std::uint32_t code_point) {
 
 }  // namespace
 
+std::unique_ptr<Filters::Filter> MakeFaceDataFilter(std::shared_ptr<FT::FreeTypeFace> face) {
+    return std::make_unique<FaceDataFilter>(std::move(face));
+}
+
 FontSubstFreetypeAdaptor::FontSubstFreetypeAdaptor(const FontSupport::FontRequest& request,
                                                    FontImpl* font)
     : m_request(request), m_font(font) {}
@@ -203,7 +207,7 @@ std::unique_ptr<Filters::Filter> FontSubstFreetypeAdaptor::GetFontData() {
     if (m_face == nullptr) {
         return nullptr;
     }
-    return std::make_unique<FaceDataFilter>(m_face);
+    return MakeFaceDataFilter(m_face);
 }
 
 bool FontSubstFreetypeAdaptor::Select(CodePointSpan span, bool gid_mode) {

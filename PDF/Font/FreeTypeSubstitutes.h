@@ -22,6 +22,9 @@ namespace PDF {
 
 class FontImpl;
 
+// A new input filter over the face's program bytes that keeps the face alive while it reads.
+std::unique_ptr<Filters::Filter> MakeFaceDataFilter(std::shared_ptr<FT::FreeTypeFace> face);
+
 // Answers every query from its face: advances and outlines in 1/1000 em, the descriptor written
 // from the face, the face's program bytes and name. Without a face every query answers false,
 // none, "None" or 1000 and nothing raises.
