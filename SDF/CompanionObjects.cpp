@@ -29,8 +29,8 @@ std::string PlaceOf(Obj& object) {
     DirectPath::Steps steps;
     FindDirectPath(*holder, object, steps);
     for (const DirectPath::Step& step : steps) {
-        place += step.m_kind == Obj::e_array ? "[" + std::to_string(step.m_index)
-                                             : "/" + step.m_key;
+        place +=
+            step.m_kind == Obj::e_array ? "[" + std::to_string(step.m_index) : "/" + step.m_key;
     }
     return place;
 }

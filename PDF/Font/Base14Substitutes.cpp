@@ -26,8 +26,11 @@ namespace {
 constexpr std::int32_t kFaceSize = 64000;
 constexpr std::int32_t kFaceResolution = 72;
 
-// Guarded by the resources lock.
-std::unique_ptr<FontImpl> gl_base14_fonts[Font::e_null];
+// Guarded by the resources lock. The fonts are released by ReleaseBase14FontCache only, never
+// at the exit of a process that did not end the library: their faces belong to the FreeType
+// library, which may be gone by then.
+std::unique_ptr<FontImpl> (&gl_base14_fonts)[Font::e_null] =
+    *new std::unique_ptr<FontImpl>[1][Font::e_null];
 std::unordered_map<std::string, std::uint16_t> gl_base14_glyph_names;
 
 }  // namespace

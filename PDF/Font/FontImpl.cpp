@@ -221,14 +221,13 @@ const char* FontImpl::GetDescriptorFontName() const {
 std::shared_ptr<FT::FreeTypeFace> FontImpl::GetActiveFace() {
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     return m_subst_kind == e_subst_chain && m_subst_fnt != nullptr ? m_subst_fnt->GetFace()
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 std::uint32_t FontImpl::GetSubstIDNumber() {
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
-    return m_subst_kind != e_subst_face && m_subst_fnt != nullptr
-               ? m_subst_fnt->GetSubstIDNumber()
-               : 0;
+    return m_subst_kind != e_subst_face && m_subst_fnt != nullptr ? m_subst_fnt->GetSubstIDNumber()
+                                                                  : 0;
 }
 
 std::uint32_t FontImpl::GetWeight() {

@@ -78,19 +78,19 @@ std::int32_t StandardFontOfFlags(const FontImpl& font) {
 // /Flags of a descriptor written from standard font n's metrics.
 std::int32_t StandardFontFlags(std::int32_t n) {
     switch (n) {
-    case Font::e_courier:
-    case Font::e_courier_bold:
-        return 7;
-    case Font::e_courier_oblique:
-    case Font::e_courier_boldoblique:
-        return 71;
-    case Font::e_times_italic:
-    case Font::e_times_bolditalic:
-    case Font::e_helvetica_oblique:
-    case Font::e_helvetica_boldoblique:
-        return 68;
-    default:
-        return 4;
+        case Font::e_courier:
+        case Font::e_courier_bold:
+            return 7;
+        case Font::e_courier_oblique:
+        case Font::e_courier_boldoblique:
+            return 71;
+        case Font::e_times_italic:
+        case Font::e_times_bolditalic:
+        case Font::e_helvetica_oblique:
+        case Font::e_helvetica_boldoblique:
+            return 68;
+        default:
+            return 4;
     }
 }
 
@@ -254,9 +254,9 @@ bool FontImpl::GetSubstGlyphPath(std::uint32_t char_code, std::vector<std::uint8
             return false;
         }
         FT_Face face = m_subst_face->GetFTFace();
-        drawn = FontSubstFreetypeAdaptor::LoadGlyphOutline(
-            face, m_gid_map ? code : unicode, m_gid_map, GetWidth(code, 0), operators, points,
-            conics_to_cubics, !m_gid_map);
+        drawn = FontSubstFreetypeAdaptor::LoadGlyphOutline(face, m_gid_map ? code : unicode,
+                                                           m_gid_map, GetWidth(code, 0), operators,
+                                                           points, conics_to_cubics, !m_gid_map);
         if (drawn && face->units_per_EM != 0 && face->units_per_EM != 1000) {
             const double scale = 1000.0 / face->units_per_EM;
             for (double& value : points) {
@@ -270,10 +270,9 @@ bool FontImpl::GetSubstGlyphPath(std::uint32_t char_code, std::vector<std::uint8
         if (m_subst_fnt == nullptr) {
             return false;
         }
-        drawn = m_subst_fnt->GetGlyphPath(m_gid_map ? 0 : unicode,
-                                          GetWidth(code, m_gid_map ? 0 : unicode),
-                                          m_gid_map ? code : 0, operators, points,
-                                          conics_to_cubics);
+        drawn = m_subst_fnt->GetGlyphPath(
+            m_gid_map ? 0 : unicode, GetWidth(code, m_gid_map ? 0 : unicode), m_gid_map ? code : 0,
+            operators, points, conics_to_cubics);
     }
     if (drawn && transform != nullptr) {
         TransformPoints(points, *transform);
@@ -283,6 +282,7 @@ bool FontImpl::GetSubstGlyphPath(std::uint32_t char_code, std::vector<std::uint8
 
 SDF::Obj* FontImpl::InitSubstFontDescriptor() {
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    SelectSubstitute();
     const auto make_descriptor = [this]() {
         if (mp_font_descriptor == nullptr && m_doc != nullptr) {
             mp_font_descriptor = m_doc->AddObj(new SDF::Dict());
@@ -299,10 +299,8 @@ SDF::Obj* FontImpl::InitSubstFontDescriptor() {
         }
         FreeTypeInitFontDescriptor(m_subst_face->GetFTFace(), mp_font_descriptor);
         const SDF::Obj* const max_width = mp_font_descriptor->FindObj(SDF::Name("MaxWidth"));
-        m_font_dict->PutNumber("DW",
-                               max_width != nullptr && max_width->IsNumber()
-                                   ? max_width->GetNumber()
-                                   : 0);
+        m_font_dict->PutNumber(
+            "DW", max_width != nullptr && max_width->IsNumber() ? max_width->GetNumber() : 0);
         return mp_font_descriptor;
     }
     if (m_subst_fnt != nullptr) {
@@ -324,7 +322,8 @@ SDF::Obj* FontImpl::InitSubstFontDescriptor() {
         return nullptr;
     }
     FontImpl* const base = Fnt::GetBase14Face(m_std_subst_type);
-    const double units = base != nullptr && base->GetUnitsPerEm() != 0 ? base->GetUnitsPerEm() : 1000;
+    const double units =
+        base != nullptr && base->GetUnitsPerEm() != 0 ? base->GetUnitsPerEm() : 1000;
     const auto scaled = [units](double value) { return std::nearbyint(value * 1000 / units); };
     SDF::Obj* const descriptor = mp_font_descriptor;
     descriptor->PutName("Type", "FontDescriptor");

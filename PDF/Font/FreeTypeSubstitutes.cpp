@@ -108,8 +108,7 @@ SDF::Obj* FontSubstFreetypeAdaptor::GetFontDescriptor() {
     return InitFontDescriptor(dict) ? descriptor : nullptr;
 }
 
-bool FontSubstFreetypeAdaptor::GetAdvance(std::uint32_t code, bool gid_mode,
-                                          std::int32_t& width) {
+bool FontSubstFreetypeAdaptor::GetAdvance(std::uint32_t code, bool gid_mode, std::int32_t& width) {
     if (m_face == nullptr || m_face->GetFTFace() == nullptr) {
         return false;
     }
@@ -129,8 +128,8 @@ bool FontSubstFreetypeAdaptor::GetAdvance(std::uint32_t code, bool gid_mode,
 bool FontSubstFreetypeAdaptor::LoadGlyphOutline(FT_Face face, std::uint32_t code,
                                                 bool code_is_glyph_id, double width,
                                                 std::vector<std::uint8_t>& operators,
-                                                std::vector<double>& points,
-                                                bool conics_to_cubics, bool fail_when_missing) {
+                                                std::vector<double>& points, bool conics_to_cubics,
+                                                bool fail_when_missing) {
     double advance = 0;
     FT_UShort units_per_em = 0;
     {

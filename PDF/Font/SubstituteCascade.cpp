@@ -230,8 +230,7 @@ bool CascadingFontSubst::GetAdvance(std::uint32_t code, bool gid_mode, std::int3
     return !gid_mode && fallback != code && once(fallback);
 }
 
-bool CascadingFontSubst::GetGlyphPathOnce(std::uint32_t code, double width,
-                                          std::uint32_t glyph_id,
+bool CascadingFontSubst::GetGlyphPathOnce(std::uint32_t code, double width, std::uint32_t glyph_id,
                                           std::vector<std::uint8_t>& operators,
                                           std::vector<double>& points, bool conics_to_cubics) {
     if (code >= 1 && code <= 31) {

@@ -28,8 +28,7 @@ public:
     static constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     std::shared_ptr<FT::FreeTypeFace> GetFace(const FontSupport::FontRequest& request,
-                                              std::int32_t size,
-                                              std::int32_t resolution) override {
+                                              std::int32_t size, std::int32_t resolution) override {
         ++m_requests;
         for (const std::string& path : {LiberationFileOf(request), std::string(kDejaVuSans)}) {
             std::shared_ptr<FT::FreeTypeFace> face = FaceOf(path, size, resolution);
