@@ -1,6 +1,7 @@
 // The substitute of a font without a program: its selection, the characters handed to it, and
 // the descriptor, widths, name and outlines the font answers from it.
 #include <cmath>
+#include <cstddef>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -185,7 +186,8 @@ void FontImpl::PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t* 
     FontImpl& mapper = unicode_font != nullptr ? *unicode_font : *this;
     const std::uint32_t length = code_length >= 1 && code_length <= 4 ? code_length : 1;
     std::vector<std::uint16_t> units;
-    for (const std::uint8_t* p = begin; p != nullptr && end - p >= length; p += length) {
+    for (const std::uint8_t* p = begin;
+         p != nullptr && end - p >= static_cast<std::ptrdiff_t>(length); p += length) {
         std::uint32_t code = 0;
         for (std::uint32_t i = 0; i < length; ++i) {
             code = (code << 8) | p[i];
