@@ -210,8 +210,6 @@ public:
     // font's /FontDescriptor, else from `descriptor` (the chain's, which the font dictionary does
     // not get).
     void AttachSubstituteChain(std::unique_ptr<iPlatformFontSubst> chain, SDF::Obj* descriptor);
-    // The substitution chain, or none.
-    iPlatformFontSubst* GetSubstituteChain() const { return m_subst_fnt.get(); }
     SubstKind GetSubstKind() const { return m_subst_kind; }
     std::int32_t GetStdSubstType() const { return m_std_subst_type; }
     // The name of the substitute face. Raises "GetSubstFontName() cannot be used for embedded
