@@ -884,6 +884,14 @@ def simple_font_doc(folder):
                 % (flags, number + 2))
         pdf.stream(number + 2, b"/Length1 %d" % len(program), program)
         number += 3
+    # Fonts without a program that go to the substitution chain: a Helvetica whose Differences
+    # leave the standard glyphs, and a serif font of no standard name without widths.
+    pdf.add(number, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding"
+            b" << /Differences [33 /uni05D0 /uni4E00 /afii10017] >> >>")
+    pdf.add(number + 1, b"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Georgia,Bold"
+            b" /FontDescriptor %d 0 R >>" % (number + 2))
+    pdf.add(number + 2, b"<< /Type /FontDescriptor /Flags 34 /FontWeight 700"
+            b" /FontFamily (Georgia) /FontName /Georgia-Bold >>")
     return pdf
 
 
