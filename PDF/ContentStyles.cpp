@@ -64,9 +64,8 @@ void CollectRectangles(Element& path, ContentStyles& styles) {
     }
 }
 
-}  // namespace
-
-void CollectContentStyles(ElementReader& reader, ContentStyles& styles, double scale) {
+// Surveys the innermost level; `forms` counts the forms entered so far.
+void CollectLevel(ElementReader& reader, ContentStyles& styles, double scale, std::int32_t& forms) {
     while (Element* const element = reader.Next()) {
         switch (element->GetType()) {
             case Element::e_text:
@@ -75,17 +74,26 @@ void CollectContentStyles(ElementReader& reader, ContentStyles& styles, double s
             case Element::e_path:
                 CollectRectangles(*element, styles);
                 break;
-            case Element::e_form: {
-                // The reader refuses a form that is being read and bounds the nesting, which
-                // bounds this recursion.
-                const auto scope = reader.ScopedFormBegin();
-                CollectContentStyles(reader, styles, scale);
+            case Element::e_form:
+                // The reader refuses a form that is being read and bounds the nesting; the
+                // count bounds forms that place other forms many times over.
+                if (forms < kMaxSurveyedForms) {
+                    ++forms;
+                    const auto scope = reader.ScopedFormBegin();
+                    CollectLevel(reader, styles, scale, forms);
+                }
                 break;
-            }
             default:
                 break;
         }
     }
+}
+
+}  // namespace
+
+void CollectContentStyles(ElementReader& reader, ContentStyles& styles, double scale) {
+    std::int32_t forms = 0;
+    CollectLevel(reader, styles, scale, forms);
 }
 
 std::string ColorToHexString(const ColorSpace& space, const ColorComponents& colour) {

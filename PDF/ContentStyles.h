@@ -34,10 +34,13 @@ struct ContentStyles {
     std::set<std::string> rectangle_strokes;
 };
 
+// Forms entered by one survey at most; further forms are skipped.
+constexpr std::int32_t kMaxSurveyedForms = 4096;
+
 // Reads `reader`'s content (begun at the start of a stream or page) to its end, entering
-// forms, and counts into `styles`: a text element's font, its effective size (the font size
-// times `scale` and the y scales of its text matrix and CTM) and its fill colour; the colours
-// of every rectangle of filled and stroked paths. The reader's errors pass.
+// forms (at most kMaxSurveyedForms), and counts into `styles`: a text element's font, its effective
+// size (the font size times `scale` and the y scales of its text matrix and CTM) and its fill
+// colour; the colours of every rectangle of filled and stroked paths. The reader's errors pass.
 void CollectContentStyles(ElementReader& reader, ContentStyles& styles, double scale);
 
 // "#" and the colour's red, green and blue through `space`, two upper-case hexadecimal digits

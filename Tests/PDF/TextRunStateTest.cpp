@@ -191,6 +191,30 @@ TEST_F(TextRunStateTest, StylesCountTextInFormsAndRectangleColours) {
     EXPECT_EQ(std::set<std::string>{"#FF0000"}, styles.rectangle_strokes);
 }
 
+TEST_F(TextRunStateTest, TheSurveyEntersAtMostItsBoundOfForms) {
+    // Form 6 + k places form 7 + k twice, down to a form of one text run: 2^13 placements.
+    std::map<std::uint32_t, std::string> objects;
+    const std::uint32_t kLevels = 14;
+    for (std::uint32_t k = 0; k < kLevels; ++k) {
+        const std::string data = k + 1 < kLevels ? "/X Do /X Do" : "BT /F1 10 Tf (a) Tj ET";
+        const std::string resources = k + 1 < kLevels
+                                          ? "/XObject << /X " + std::to_string(7 + k) + " 0 R >>"
+                                          : "/Font << /F1 5 0 R >>";
+        objects[6 + k] = "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << " +
+                         resources + " >> /Length " + std::to_string(data.size()) +
+                         " >>\nstream\n" + data + "\nendstream";
+    }
+    Open("/X Do", kHelvetica, objects, "/XObject << /X 6 0 R >>");
+    ElementReader reader;
+    reader.Begin(GetPage());
+    ContentStyles styles;
+    CollectContentStyles(reader, styles, 1);
+    reader.End();
+    const std::int32_t runs = styles.size_counts.begin()->second;
+    EXPECT_GT(runs, 0);
+    EXPECT_LE(runs, kMaxSurveyedForms);
+}
+
 TEST(ContentStyles, ColourTextsAndPlacement) {
     ColorComponents orange(1, 0.5, 0, 0);
     orange.SetCount(3);
