@@ -134,8 +134,9 @@ void ElementReaderImpl::RecordFamilyUsed(std::int32_t family) {
 }
 
 void ElementReaderImpl::RecordColorSpaceUsed(const ColorSpace& space) {
-    if (space.GetImpl() != nullptr && RecordsColorsUsed()) {
-        m_color_spaces_used.insert(space.GetImpl()->GetSDFObj());
+    const SDF::Obj* const obj = space.GetImpl() != nullptr ? space.GetImpl()->GetSDFObj() : nullptr;
+    if (obj != nullptr && RecordsColorsUsed()) {
+        m_color_spaces_used.insert(obj);
     }
 }
 
