@@ -706,6 +706,28 @@ def content_reader_doc():
     return pdf
 
 
+def content_style_doc():
+    """Content for the style survey and the text-run state: rotated and degenerate text matrices,
+    text inside a scaled form, filled and stroked rectangles, and a Type 3 font with a flat
+    FontBBox and a singular FontMatrix."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R] /Count 1 /MediaBox [0 0 300 400] >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    pdf.add(4, b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0 0 0 0 0 0]"
+            b" /CharProcs << /a 9 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97"
+            b" /LastChar 97 /Widths [1000] >>")
+    pdf.add(5, b"<< /Font << /F1 3 0 R /T3 4 0 R >> /XObject << /Fm0 8 0 R >> >>")
+    pdf.stream(8, b"/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [0 2 -2 0 5 5]"
+               b" /Resources 5 0 R", b"BT /F1 9 Tf 0.2 0.4 0.6 rg (form) Tj ET 1 0 0 RG 0 0 4 4 re S")
+    pdf.stream(9, b"", b"1000 0 d0 0 0 m 1 1 l S")
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Resources 5 0 R /Contents 100 0 R >>")
+    pdf.stream(100, b"", b"BT /F1 12 Tf 0 1 -1 0 100 100 Tm (up) Tj -1 0 0 -1 50 50 Tm (down) Tj"
+               b" 0 0 0 1 0 0 Tm (flat) Tj /T3 10 Tf 1 0 0 3 0 0 Tm (a) Tj ET /Fm0 Do"
+               b" 0 1 0 rg 0 0 1 RG 10 10 20 20 re B /Fm0 Do")
+    return pdf
+
+
 def mesh_doc():
     """Free-form, lattice-form, Coons and tensor-product mesh shadings over DeviceRGB, DeviceCMYK
     and Indexed spaces, with and without functions, and one folded Coons patch."""
@@ -1012,6 +1034,7 @@ def main():
         "colour": colour_doc().classic(),
         "page-forms": page_form_doc().classic(),
         "content-reader": content_reader_doc().classic(),
+        "content-styles": content_style_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
