@@ -130,13 +130,19 @@ void CloseContours(std::vector<std::uint8_t>& operators, std::vector<double>& po
 
 bool DecomposeOutline(FT_Outline& outline, std::vector<std::uint8_t>& operators,
                       std::vector<double>& points, bool conics_to_cubics) {
-    FT::GlyphPathSink sink{&operators, &points, conics_to_cubics, 0, 0};
+    // The outline is decomposed on its own and then appended, so that the contours closed are
+    // only its own.
+    std::vector<std::uint8_t> outline_operators;
+    std::vector<double> outline_points;
+    FT::GlyphPathSink sink{&outline_operators, &outline_points, conics_to_cubics, 0, 0};
     if (FT_Outline_Decompose(&outline, &FT::GlyphOutlineCallbacks(), &sink) != 0) {
         operators.clear();
         points.clear();
         return false;
     }
-    CloseContours(operators, points);
+    CloseContours(outline_operators, outline_points);
+    operators.insert(operators.end(), outline_operators.begin(), outline_operators.end());
+    points.insert(points.end(), outline_points.begin(), outline_points.end());
     return true;
 }
 
