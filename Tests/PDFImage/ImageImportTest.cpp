@@ -13,8 +13,8 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/PNGCompress.h"
+#include "Image/Image.h"
 #include "PDF/Image/Image.h"
-#include "PDF/Image/ImgImageStandIn.h"
 #include "SDF/Array.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -127,11 +127,12 @@ TEST_F(ImageImportTest, JpegBytesAreKept) {
             EXPECT_EQ(8u, decode->Size());
             EXPECT_EQ(1, decode->GetAt(0)->GetNumber());
             EXPECT_EQ(0, decode->GetAt(7)->GetNumber());
-            // libjpeg's Adobe marker of a CMYK file says "no transform".
-            EXPECT_EQ(0, image->FindObjWithPath("/DecodeParms/ColorTransform")->GetNumber());
+            // libjpeg writes an Adobe marker for CMYK: its own transform needs no entry.
+            EXPECT_EQ(nullptr, image->FindObj(SDF::Name("DecodeParms")));
         }
         EXPECT_EQ(nullptr, image->FindObj(SDF::Name("__vortiq_exif_orientation")));
-        EXPECT_EQ(72, image->FindObj(SDF::Name("HRes"))->GetNumber());
+        // A JFIF density without a unit gives no resolution: the fallback.
+        EXPECT_EQ(96, image->FindObj(SDF::Name("HRes"))->GetNumber());
     }
 }
 
@@ -197,45 +198,76 @@ TEST_F(ImageImportTest, PaletteAlphaGivesAnIndexedSpaceAndAnEightBitMask) {
 
 TEST_F(ImageImportTest, FilesThatAreNotImages) {
     EXPECT_EQ("Corrupt Image: Input file is 0 bytes.", CaughtMessage([&] { Import(""); }));
+    // TIFF files are recognised but not decoded.
     EXPECT_EQ("The image format is not directly supported on this platform.",
-              CaughtMessage([&] { Import("GIF89a"); }));
-    EXPECT_NE("", CaughtMessage([&] { Import("\x89PNG\r\n\x1A\n\0\0"); }));
+              CaughtMessage([&] { Import(std::string("II\x2A\0\x08\0\0\0", 8)); }));
+    EXPECT_EQ("GIF decoding failed!", CaughtMessage([&] { Import("GIF89a"); }));
+    EXPECT_EQ("Failed to embed PNG image",
+              CaughtMessage([&] { Import(std::string("\x89PNG\r\n\x1A\n\0\0", 10)); }));
 }
 
-TEST_F(ImageImportTest, DecodedTiffRecords) {
-    auto Tiff = [] {
-        auto image = std::make_unique<Img::Image>();
-        image->m_type = Img::Image::e_tiff;
-        image->m_width = 8;
-        image->m_height = 2;
-        image->m_bits_per_component = 1;
-        image->m_compression = "CCITT Group 4";
-        image->m_decoded = {0xF0, 0x0F};
-        return image;
+// A decoded image of samples and fields the test gives, with named channels.
+class RecordImage : public Img::Image {
+public:
+    RecordImage(std::uint32_t width, std::uint32_t height, std::uint16_t bpc,
+                std::uint16_t components, Img::ColorKind kind, std::string samples,
+                std::vector<std::string> names = {})
+        : m_samples(std::move(samples)), m_names(std::move(names)) {
+        m_width = width;
+        m_height = height;
+        m_bpc = bpc;
+        m_num_comps = components;
+        m_color_kind = kind;
+        m_dpi_x = 150;
+        m_dpi_y = 300;
+    }
+    std::unique_ptr<Filters::Filter> GetEncodedData() const override { return Over(""); }
+    std::unique_ptr<Filters::Filter> GetDecodedData() const override { return Over(m_samples); }
+    Img::ImageFormat GetFormat() const override { return Img::ImageFormat::TIFF; }
+    StringRef GetChannelName(std::uint32_t index) const override {
+        return index < m_names.size() ? StringRef(m_names[index]) : StringRef();
+    }
+
+private:
+    static std::unique_ptr<Filters::Filter> Over(const std::string& bytes) {
+        auto memory = std::make_unique<Filters::MemoryFilter>(
+            static_cast<std::uint32_t>(bytes.size()), false);
+        Filters::FilterWriter writer(memory.get());
+        writer.WriteBuffer(bytes.data(), bytes.size());
+        writer.Flush();
+        memory->SetAsInputFilter();
+        return memory;
+    }
+
+    std::string m_samples;
+    std::vector<std::string> m_names;
+};
+
+TEST_F(ImageImportTest, DecodedImagesAreReencodedAsTheHintsSay) {
+    auto Gray = [] {
+        return std::make_unique<RecordImage>(8, 2, 1, 1, Img::ColorKind::Gray,
+                                             std::string("\xF0\x0F"));
     };
-    SDF::Obj* const ccitt = Image::ImportImage(*m_doc, Tiff(), nullptr);
-    EXPECT_EQ("CCITTFaxDecode", NameOf(ccitt->FindObj(SDF::Name("Filter"))));
-    EXPECT_EQ(std::string("\xF0\x0F"), Bytes(*Image(ccitt).GetDecodedData()));
+    SDF::Obj* const flate = Image::ImportImage(*m_doc, Gray(), nullptr);
+    EXPECT_EQ("FlateDecode", NameOf(flate->FindObj(SDF::Name("Filter"))));
+    EXPECT_EQ(std::string("\xF0\x0F"), Bytes(*Image(flate).GetDecodedData()));
+    EXPECT_EQ(150, flate->FindObj(SDF::Name("HRes"))->GetNumber());
+    EXPECT_EQ(300, flate->FindObj(SDF::Name("VRes"))->GetNumber());
     SDF::Name raw("RAW");
-    SDF::Obj* const stored = Image::ImportImage(*m_doc, Tiff(), &raw);
+    SDF::Obj* const stored = Image::ImportImage(*m_doc, Gray(), &raw);
     EXPECT_EQ(nullptr, stored->FindObj(SDF::Name("Filter")));
 }
 
 TEST_F(ImageImportTest, NamedChannelsBecomeAnNChannelSpace) {
-    auto image = std::make_unique<Img::Image>();
-    image->m_type = Img::Image::e_tiff;
-    image->m_width = 1;
-    image->m_height = 1;
-    image->m_bits_per_component = 16;
-    image->m_components = 2;
-    image->m_color_type = Img::Image::e_named_channels;
-    image->m_channel_names = {"Cyan", "Gold"};
-    image->m_channel_colours.resize(2);
-    image->m_decoded = {0x12, 0x34, 0x56, 0x78};
+    auto image = std::make_unique<RecordImage>(1, 1, 16, 2, Img::ColorKind::DeviceN,
+                                               std::string("\x12\x34\x56\x78"),
+                                               std::vector<std::string>{"Cyan", "Gold"});
     SDF::Obj* const stream = Image::ImportImage(*m_doc, std::move(image), nullptr);
     EXPECT_EQ(8, stream->FindObj(SDF::Name("BitsPerComponent"))->GetNumber());
     EXPECT_EQ(ColorSpace::e_device_n, Image(stream).GetImageColorSpace().GetType());
     EXPECT_EQ(std::string("\x12\x56"), Bytes(*Image(stream).GetDecodedData()));
+    SDF::Obj* const names = stream->FindObj(SDF::Name("ColorSpace"))->GetAt(1);
+    EXPECT_EQ("Gold", NameOf(names->GetAt(1)));
 }
 
 }  // namespace
