@@ -202,7 +202,7 @@ FlexVector<std::uint8_t> ConvertDIBToBMP(const std::uint8_t* header, std::size_t
     const DIBColorTable table{table_start, static_cast<std::uint32_t>(table_held / 4)};
     const bool compressed = compression != 0;
 
-    // The mask slots after a 56-byte information header.
+    // The mask slots that end a 56-byte information header.
     std::uint32_t masks[4] = {0x0000FF00u, 0x00FF0000u, 0x000000FFu, 0xFF000000u};
     if (depth == 32 && compression == 3 && header_size >= kInfoHeaderBytes + 16) {
         auto f = [&](int m) {
@@ -222,7 +222,7 @@ FlexVector<std::uint8_t> ConvertDIBToBMP(const std::uint8_t* header, std::size_t
     const std::uint64_t expanded = rows * expanded_row;
     const bool rle8 = depth == 8 && compressed;
     std::uint32_t info_size = 56;
-    std::uint64_t offset = kFileHeaderBytes + 56 + 16;
+    std::uint64_t offset = kFileHeaderBytes + 56;
     std::uint64_t size = expanded;
     if (rle8) {
         info_size = kInfoHeaderBytes;
