@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +21,12 @@
 #include "Image/Image.h"
 #include "PDF/Image/Image.h"
 #include "SDF/Array.h"
+#include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "Tests/Image/ImageFixtures.h"
 #include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
@@ -268,6 +275,105 @@ TEST_F(ImageImportTest, NamedChannelsBecomeAnNChannelSpace) {
     EXPECT_EQ(std::string("\x12\x56"), Bytes(*Image(stream).GetDecodedData()));
     SDF::Obj* const names = stream->FindObj(SDF::Name("ColorSpace"))->GetAt(1);
     EXPECT_EQ("Gold", NameOf(names->GetAt(1)));
+}
+
+// Images made from a file of each format, drawn on one page, as an independent reader lists them.
+TEST_F(ImageImportTest, ImportedFilesAgreeWithPdfimages) {
+    if (std::system("pdfimages -v >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed";
+    }
+    TestFixtures::JpegOptions gray;
+    gray.input = JCS_GRAYSCALE;
+    gray.stored = JCS_GRAYSCALE;
+    TestFixtures::PngOptions rgba;
+    rgba.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    std::vector<std::string> rows(3, std::string("\x10\x20\x30\x00\x40\x50\x60\xFF", 8));
+    TestFixtures::GifFrame frame{0, 0, 2, 2, {0, 1, 1, 0}};
+    frame.transparent = 0;
+    const std::string bmp =
+        std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x02\0\0\0\x01\0\x18\0",
+                    30) +
+        std::string(24, '\0') + std::string("\x01\x02\x03\0\x04\x05\x06\0", 8);
+    struct Expected {
+        std::string file;
+        int width, height;
+        const char* color;
+        int components;
+        const char* encoding;
+        bool soft_mask;
+    };
+    const Expected expected[] = {
+        {TestFixtures::Jpeg(5, 3, gray), 5, 3, "gray", 1, "jpeg", false},
+        {TestFixtures::Png(2, 3, rows, rgba), 2, 3, "rgb", 3, "image", true},
+        {TestFixtures::Gif(2, 2, {{255, 0, 0}, {0, 0, 255}}, {frame}), 2, 2, "rgb", 3, "image",
+         true},
+        {bmp, 1, 2, "rgb", 3, "image", false},
+        {TestFixtures::Jp2(4, 4, 3), 4, 4, "rgb", 3, "jpx", false},
+    };
+    SDF::Obj* const pages = m_doc->GetRoot()->FindObj(SDF::Name("Pages"));
+    SDF::Obj* const page = m_doc->AddObj(new SDF::Dict());
+    page->PutName("Type", "Page");
+    page->Put(SDF::Name("Parent"), pages);
+    SDF::Obj* const box = page->PutArray("MediaBox");
+    for (const double v : {0.0, 0.0, 100.0, 100.0}) {
+        box->PushBackNumber(v);
+    }
+    SDF::Obj* const xobjects = page->PutDict("Resources")->PutDict("XObject");
+    std::string content;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        ASSERT_FALSE(expected[i].file.empty()) << i;
+        const std::string name = "Im" + std::to_string(i);
+        xobjects->Put(SDF::Name(name.c_str()), Import(expected[i].file));
+        content += "q 10 0 0 10 0 0 cm /" + name + " Do Q ";
+    }
+    page->Put(SDF::Name("Contents"),
+              m_doc->CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                          content.size()));
+    pages->FindObj(SDF::Name("Kids"))->PushBack(page);
+    pages->PutNumber("Count", 1);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
+    m_doc->SaveToMemory(bytes, length, 0, nullptr, "%PDF-1.7");
+    char path[] = "/tmp/pdfimage-import-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(static_cast<ssize_t>(length), write(fd, bytes, length));
+    close(fd);
+    const std::string command = std::string("pdfimages -list ") + path + " 2>/dev/null";
+    FILE* const pipe = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    std::string listing;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        listing.append(buffer, n);
+    }
+    pclose(pipe);
+    unlink(path);
+    // After the two heading lines: page num type width height color comp bpc enc; a soft mask
+    // follows its image as type "smask".
+    std::istringstream lines(listing);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(static_cast<bool>(std::getline(lines, line))) << listing;
+        std::istringstream fields(line);
+        std::string page_number, num, type, color, enc;
+        int width = 0, height = 0, comp = 0, bpc = 0;
+        fields >> page_number >> num >> type >> width >> height >> color >> comp >> bpc >> enc;
+        EXPECT_EQ("image", type) << line;
+        EXPECT_EQ(e.width, width) << line;
+        EXPECT_EQ(e.height, height) << line;
+        EXPECT_EQ(e.color, color) << line;
+        EXPECT_EQ(e.components, comp) << line;
+        EXPECT_EQ(8, bpc) << line;
+        EXPECT_EQ(e.encoding, enc) << line;
+        if (e.soft_mask) {
+            ASSERT_TRUE(static_cast<bool>(std::getline(lines, line))) << listing;
+            EXPECT_NE(std::string::npos, line.find("smask")) << line;
+        }
+    }
+    EXPECT_FALSE(static_cast<bool>(std::getline(lines, line))) << line;
 }
 
 }  // namespace
