@@ -277,6 +277,24 @@ TEST_F(ImageImportTest, NamedChannelsBecomeAnNChannelSpace) {
     EXPECT_EQ("Gold", NameOf(names->GetAt(1)));
 }
 
+TEST_F(ImageImportTest, JpegTwoThousandDataOfUnknownColourGetNoColourSpace) {
+    std::string file = TestFixtures::Jp2(4, 4, 3);
+    ASSERT_FALSE(file.empty()) << "opj_compress did not run";
+    for (const bool unknown : {false, true}) {
+        if (unknown) {
+            // The enumerated colour space of the colour box: none the headers know.
+            const std::size_t colour = file.find("colr");
+            ASSERT_NE(std::string::npos, colour);
+            file.replace(colour + 7, 4, std::string("\0\0\0\x63", 4));
+        }
+        SDF::Obj* const image = Import(file);
+        EXPECT_EQ("JPXDecode", NameOf(image->FindObj(SDF::Name("Filter"))));
+        EXPECT_EQ(file, Bytes(*image->GetRawStream(false)));
+        EXPECT_EQ(unknown, image->FindObj(SDF::Name("ColorSpace")) == nullptr);
+        EXPECT_EQ(96, image->FindObj(SDF::Name("HRes"))->GetNumber());
+    }
+}
+
 // Images made from a file of each format, drawn on one page, as an independent reader lists them.
 TEST_F(ImageImportTest, ImportedFilesAgreeWithPdfimages) {
     if (std::system("pdfimages -v >/dev/null 2>&1") != 0) {
