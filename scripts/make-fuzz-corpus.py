@@ -996,12 +996,72 @@ def jpeg_file(header, pixels):
                           check=True).stdout
 
 
+def jp2_file(header, pixels):
+    """A JP2 file of a PGM or PPM picture written by opj_compress (libopenjp2-tools), or None."""
+    if shutil.which("opj_compress") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "picture.ppm" if header.startswith(b"P6") else "picture.pgm")
+        target = os.path.join(folder, "picture.jp2")
+        with open(source, "wb") as out:
+            out.write(header + pixels)
+        subprocess.run(["opj_compress", "-n", "1", "-i", source, "-o", target],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        with open(target, "rb") as result:
+            return result.read()
+
+
+def gif_file(width, height, frames, transparent=None):
+    """A GIF file of a 4-colour screen whose frames are (left, top, width, height) filled with
+    index 1, uncompressed (a clear code before every pixel)."""
+    data = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0)
+    data += b"\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff"
+    for left, top, w, h in frames:
+        if transparent is not None:
+            data += b"\x21\xf9\x04\x01\x00\x00" + bytes([transparent]) + b"\x00"
+        data += b"\x2c" + struct.pack("<HHHHB", left, top, w, h, 0)
+        # 3-bit codes: clear (4), index 1, ... end (5), packed least significant bit first.
+        codes = []
+        for _ in range(w * h):
+            codes += [4, 1]
+        codes.append(5)
+        bits = 0
+        count = 0
+        packed = bytearray()
+        for code in codes:
+            bits |= code << count
+            count += 3
+            while count >= 8:
+                packed.append(bits & 0xff)
+                bits >>= 8
+                count -= 8
+        if count:
+            packed.append(bits & 0xff)
+        data += b"\x02"
+        for at in range(0, len(packed), 255):
+            block = packed[at:at + 255]
+            data += bytes([len(block)]) + bytes(block)
+        data += b"\x00"
+    return data + b"\x3b"
+
+
+def bmp_file(width, height, bits, compression, table, pixels):
+    """A BMP file with a 40-byte information header."""
+    offset = 54 + len(table)
+    return (b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, 0, 2835, 2835,
+                        len(table) // 4, 0) + table + pixels)
+
+
 def image_cases():
-    """Seeds of the image import: JPEG files, PNG files with alpha, a colour key and palette
-    alpha."""
+    """Seeds of the image import: JPEG and JPEG 2000 files, PNG files with alpha, a colour key
+    and palette alpha, GIF files (animated, transparent) and BMP files (24-bit, 32-bit, palette,
+    run-length)."""
     cases = {
         "jpeg-gray": jpeg_file(b"P5\n4 4\n255\n", bytes(range(0, 64, 4))),
         "jpeg-rgb": jpeg_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4))),
+        "jp2-rgb": jp2_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4))),
+        "jp2-gray": jp2_file(b"P5\n4 4\n255\n", bytes(range(0, 64, 4))),
     }
     cases = {name: data for name, data in cases.items() if data}
     return cases | {
@@ -1012,6 +1072,14 @@ def image_cases():
         "png-palette-alpha": png_file(4, 1, 2, 3, [b"\x1b"],
                                       [(b"PLTE", b"\xff\x00\x00\x00\xff\x00\x00\x00\xff"),
                                        (b"tRNS", b"\x00\xc8")]),
+        "gif-animated": gif_file(2, 2, [(0, 0, 2, 2), (1, 1, 1, 1)]),
+        "gif-transparent": gif_file(3, 2, [(1, 0, 2, 2)], transparent=1),
+        "bmp-24": bmp_file(2, 2, 24, 0, b"", b"\x01\x02\x03\x04\x05\x06\x00\x00" * 2),
+        "bmp-32-top-down": bmp_file(2, -1, 32, 0, b"", b"\x01\x02\x03\x00\x04\x05\x06\xff"),
+        "bmp-4-rle": bmp_file(3, 2, 4, 2, b"\x00\x00\xff\x00\x00\xff\x00\x00",
+                              b"\x03\x01\x00\x00\x00\x03\x10\x10\x00\x01"),
+        "bmp-8-rle": bmp_file(3, 2, 8, 1, b"\x00\x00\xff\x00\x00\xff\x00\x00",
+                              b"\x02\x01\x00\x02\x01\x01\x01\x00\x00\x01"),
     }
 
 
