@@ -142,7 +142,8 @@ void CustomApParser::EndElement(const char*) {
     if (m_cur_obj.size() <= 1) {
         return;
     }
-    std::unique_ptr<SDF::Obj> obj(m_cur_obj.back().second);
+    // Owned like a stack entry until its parent takes it: an indirect stream is never deleted.
+    std::unique_ptr<SDF::Obj, void (*)(SDF::Obj*)> obj(m_cur_obj.back().second, &Discard);
     const std::string key = std::move(m_cur_obj.back().first);
     m_cur_obj.pop_back();
     if (m_pending_stream_data) {

@@ -84,6 +84,9 @@ TEST(CustomApParser, Failures) {
         {"<DICT><NAME/></DICT>", "Invalid custom AP: NAME without VAL"},
         {"<DICT><INT KEY=\"a\" VAL=\"1\"><INT VAL=\"2\"/></INT></DICT>",
          "PushBack() can't be invoked on Obj of this type."},
+        // The stream made for the data belongs to the document, also when its parent fails.
+        {"<DICT><INT KEY=\"a\" VAL=\"1\"><STREAM><DATA>41</DATA></STREAM></INT></DICT>",
+         "PushBack() can't be invoked on Obj of this type."},
         {"<DICT><DICT>", "XML Parsing error"},
     };
     for (const auto& c : cases) {
