@@ -234,6 +234,13 @@ TEST(XFDFParser, RichTextAndMeasures) {
          "xmlns=\"http://www.w3.org/1999/xhtml\" "
          "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:10.1.3\" "
          "xfa:spec=\"2.0.2\" style=\"x\"><p xml:lang=\"en\">a &amp; b</p></body>)>>"},
+        // Text before a nested element is escaped, and so are attribute values.
+        {"<text><contents-richtext><body>x &amp; \xC3\xA9<span style=\"a&quot;b\">y</span>"
+         "</body></contents-richtext></text>",
+         "<</Subtype/Text/Type/Annot/RC(<?xml version=\"1.0\"?><body "
+         "xmlns=\"http://www.w3.org/1999/xhtml\" "
+         "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:10.1.3\" "
+         "xfa:spec=\"2.0.2\">x &amp; &#xE9;<span style=\"a&quot;b\">y</span></body>)>>"},
         {"<text><contents-richtext>plain</contents-richtext></text>",
          "<</Subtype/Text/Type/Annot/RC(plain)>>"},
         {"<line><measure scale=\"1 in = 1 in\" subtype=\"RL\" origin=\"1,2\"><distance>"
