@@ -1,7 +1,6 @@
 // The XFDF reader's annotation-level actions ("Action" elements and "Dest" inside "link"):
 // action types and their attributes, destinations, embedded go-to targets and the chain of
 // actions of one annotation.
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -30,15 +29,16 @@ bool ReadActionBool(const char* text, bool& value) {
     while (*text == ' ') {
         ++text;
     }
-    std::string word;
-    for (; *text != '\0' && *text != ' '; ++text) {
-        word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*text))));
+    const char* end = text;
+    while (*end != '\0' && *end != ' ') {
+        ++end;
     }
-    if (word == "true" || word == "t") {
+    const StringRef word(text, static_cast<std::uint32_t>(end - text));
+    if (word.EqualsIgnoreCase("true") || word.EqualsIgnoreCase("t")) {
         value = true;
         return true;
     }
-    if (word == "false" || word == "f") {
+    if (word.EqualsIgnoreCase("false") || word.EqualsIgnoreCase("f")) {
         value = false;
         return true;
     }

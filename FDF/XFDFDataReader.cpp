@@ -1,6 +1,5 @@
 // The XFDF reader's data elements: embedded files of file attachments, sounds, rich text,
 // measures, appearance states and encoded appearances, and the document information element.
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -81,7 +80,8 @@ std::string DecodeHex(const std::string& text) {
 }
 
 bool IsPlainFileNameByte(unsigned char c) {
-    return std::isalnum(c) != 0 || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.';
 }
 
 // The UTF-8 file name with every character other than an ASCII letter, digit, "_" or "."
@@ -92,7 +92,7 @@ bool PlainFileName(const std::string& name, std::string& plain) {
         if ((c & 0xC0) == 0x80) {
             continue;
         }
-        if (c < 0x80 && IsPlainFileNameByte(c)) {
+        if (IsPlainFileNameByte(c)) {
             plain.push_back(static_cast<char>(c));
         } else {
             plain.push_back('_');
@@ -284,11 +284,7 @@ void XFDFParser::StartAppearanceState(const char** attributes) {
     if (name == nullptr || m_appearance_state_name == "_DEFAULT") {
         return;
     }
-    std::string lower;
-    for (char c : m_appearance_state_name) {
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
-    if (lower == "off" || m_annot->HasKey("OnState")) {
+    if (StringRef(m_appearance_state_name).EqualsIgnoreCase("off") || m_annot->HasKey("OnState")) {
         return;
     }
     m_annot->PutNameStr("OnState",

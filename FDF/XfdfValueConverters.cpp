@@ -123,10 +123,7 @@ void ConvertXfdfAppearanceState(XFDFParser&, SDF::Obj& dict, StringRef text) {
 namespace {
 
 bool IsFreeText(XFDFParser& parser) {
-    const SDF::Obj* annot = parser.m_annot;
-    const SDF::Obj* subtype = annot != nullptr ? annot->FindObj(SDF::Name("Subtype")) : nullptr;
-    return subtype != nullptr && subtype->IsName() &&
-           std::strcmp(subtype->GetName(), "FreeText") == 0;
+    return parser.m_annot != nullptr && HasName(*parser.m_annot, "Subtype", "FreeText");
 }
 
 void ConvertLineEnding(XFDFParser& parser, SDF::Obj& dict, StringRef text, std::uint32_t index) {

@@ -97,7 +97,7 @@ TEST(XFDFParser, AnnotationElements) {
          "<</Subtype/Text/Type/Annot/QelCustomData({})>>"},
         {"<stamp><imagedata>abc</imagedata></stamp>",
          "<</Subtype/Stamp/Type/Annot/imagedata/abc>>"},
-        {"<widget><aappearance name=\"Off\"/><aappearance name=\"Yes\"/>"
+        {"<widget><aappearance name=\"Off\"/><aappearance name=\"oFF\"/><aappearance name=\"Yes\"/>"
          "<aappearance name=\"No\"/><aappearance name=\"_DEFAULT\"><Normal>xyz</Normal>"
          "</aappearance></widget>",
          "<</Subtype/Widget/Type/Annot/OnState/Yes/imagedata/xyz/F 4>>"},
