@@ -813,6 +813,27 @@ TEXT_SEEDS = {
                      b'<squiggly page="0" rect="1,2,3,4" coords="1,2,3,4,5,6,7,8"/>'
                      b'<u:x xmlns:u="urn:u" a="1">t<u:y/>t</u:x></annots>'
                      b'<fields><field name="f"><value>v</value></field></fields></xfdf>',
+    "xfdf-reader": b'<?xml version="1.0"?><xfdf xmlns="http://ns.adobe.com/xfdf/"><fields>'
+                   b'<ffield name="f" type="Tx" flags="ReadOnly"><font name="Helv" size="9">'
+                   b'<fill-color r="255"/></font><actions><action trigger="U"><goto>'
+                   b'<dest page="1" fit="XYZ" left="1" top="2"/></goto></action></actions>'
+                   b'</ffield><field name="f"><value>v</value></field></fields><annots>'
+                   b'<widget field="f" rotation="90" flags="Hidden"><rect x1="0" y1="0" x2="9" '
+                   b'y2="9"/><color r="9" g="9" b="9"/><border style="dash" width="2"/></widget>'
+                   b'<line start="1,1" end="5,5" head="OpenArrow" color="#102030" style="cloudy">'
+                   b'<measure scale="1 in = 1 in"><distance><numberformat unit="in" factor="1"/>'
+                   b'</distance></measure></line><link><Action><GoToE><Target><Child '
+                   b'FileName="x.pdf" Page="2"/></Target></GoToE></Action></link>'
+                   b'<fileattachment file="a b" mimetype="text/plain"><data>hi</data>'
+                   b'</fileattachment><sound encoding="signed"><data filter="FlateDecode" '
+                   b'encoding="hex">789CF348CDC9C90700058C01F5</data></sound><text><contents-'
+                   b'richtext><body><p>a &amp; b</p></body></contents-richtext><appearance>'
+                   b'PERJQ1Q+PE5BTUUgS0VZPSJUeXBlIiBWQUw9IlhPYmplY3QiLz48L0RJQ1Q+</appearance>'
+                   b'</text></annots></xfdf>',
+    "custom-appearance": b'<DICT KEY="AP"><STREAM KEY="N"><NAME KEY="Subtype" VAL="Form"/>'
+                         b'<ARRAY KEY="BBox"><INT VAL="0"/><FIXED VAL="2.5"/><BOOL VAL="true"/>'
+                         b'<NULL/></ARRAY><STRING KEY="S">a\nb</STRING><DATA>48656C6C6F</DATA>'
+                         b'</STREAM></DICT>',
     "xfa-datasets": XFA_DATASETS,
     "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
                         b"004e000000520000",
