@@ -23,10 +23,11 @@ using TestSupport::CaughtMessage;
 
 SDF::SDFDoc& MakeType3(FontTestDoc& doc, const std::string& entries) {
     return doc
-        .Object(2, "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] "
-                   "/CharProcs << /square 3 0 R /glyph1 3 0 R >> /FirstChar 65 /LastChar 66 "
-                   "/Widths [600 700] " +
-                       entries + " >>")
+        .Object(2,
+                "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] "
+                "/CharProcs << /square 3 0 R /glyph1 3 0 R >> /FirstChar 65 /LastChar 66 "
+                "/Widths [600 700] " +
+                    entries + " >>")
         .Stream(3, "", "0 0 100 100 re f")
         .Open();
 }
@@ -69,8 +70,8 @@ TEST(Type3Font, UnicodeFallback) {
         std::uint32_t code;
         bool mapped;
         std::uint16_t unit;
-    } const kCases[] = {{65, false, 0x41}, {10, false, 0xE00A}, {66, true, 0x41},
-                        {300, false, 0xE12C}};
+    } const kCases[] = {
+        {65, false, 0x41}, {10, false, 0xE00A}, {66, true, 0x41}, {300, false, 0xE12C}};
     for (const Case& c : kCases) {
         std::uint16_t unit = 0;
         std::int32_t count = 0;
