@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Common/Matrix2D.h"
 #include "Common/UString.h"
@@ -116,6 +117,15 @@ public:
     virtual void GetRunStartPoint(double& x, double& y) const = 0;
     // Builds the character positions of the run from its text data, font and text state.
     virtual void MeasureText() = 0;
+    // The character data of a text run from its bytes, TJ adjustment, font and text state: the
+    // glyph origins in text space from (start_x, start_y) into `positions`, for a Type 0 font
+    // the byte count of each code into `code_lengths` (both cleared first), the pen after the
+    // run in `x`, `y` and the bytes measured in `consumed` (none: not wanted). Gives the sum of
+    // the advances. Raises "Bad font" when the graphics state has no font.
+    static double BuildCharData(const Element& element,
+                                std::vector<TextRunCodeIterator::GlyphRecord>& positions,
+                                std::vector<std::int32_t>& code_lengths, double& x, double& y,
+                                double start_x, double start_y, std::uint32_t* consumed);
     virtual void SetNewTextLineOffset(double dx, double dy) = 0;
     virtual Shading GetShading() const = 0;
     virtual SDF::Obj* GetMarkedContentProperties() const = 0;
