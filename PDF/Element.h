@@ -56,7 +56,11 @@ public:
     virtual GState* GetGState() = 0;
     const GState* GetGState() const { return const_cast<Element*>(this)->GetGState(); }
     virtual const Matrix2D& GetCTM() const = 0;
-    // The element's box on the page; a stroked path is widened by half the line width.
+    // The element's box in user space: a path's points (a stroke widens it by half the line
+    // width, or the miter length where a miter join may reach out, a hairline by 0.001), a text
+    // run from its font's ascent and descent (a Type 3 font's box or glyph boxes), the unit
+    // square of an image, the /BBox of a shading or form. False for other kinds, a path without
+    // points, a run without characters or length, and a shading or form without /BBox.
     bool GetBBox(Rect& box) const;
     // The structure element owning the marked content (through /MCID in the structure-parents
     // array); an empty handle without one.
@@ -139,6 +143,9 @@ public:
     // ImageBase: the XObject of the element.
     SDF::Obj* GetSDFObj() const override { return GetXObject(); }
     SDF::Obj* FindSoftMask() const override;
+
+private:
+    bool GetTextBBox(Rect& box) const;
 };
 
 }  // namespace PDF

@@ -6,7 +6,7 @@
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "FontSupport/FreeTypeLibrary.h"
-#include "PDF/Font/BlankCharacters.h"
+#include "PDF/Font/GlyphGeometry.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -147,7 +147,7 @@ std::set<std::uint16_t> CIDFont::CollectUsedGlyphs(const Font& unicode_font, boo
         std::uint16_t unit = 0;
         std::int32_t units = 0;
         if (unicode_font.MapToUnicode(static_cast<std::uint32_t>(g), &unit, 1, units) &&
-            IsBlankCharacter(unit)) {
+            IsSpaceForGlyphBox(unit)) {
             if (!skip_blank) {
                 glyphs.insert(static_cast<std::uint16_t>(g));
             }
