@@ -93,7 +93,9 @@ private:
         bool has_box = false;
         switch (element.GetType()) {
             case Element::e_path:
-                has_box = (element.IsStroked() || element.IsFilled()) && element.GetBBox(box);
+                // A clipping path gives its box too, so that it narrows the clip.
+                has_box = (element.IsStroked() || element.IsFilled() || element.IsClippingPath()) &&
+                          element.GetBBox(box);
                 break;
             case Element::e_image:
             case Element::e_inline_image:
