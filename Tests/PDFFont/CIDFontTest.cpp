@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,18 +150,29 @@ TEST(CIDFont, FontsOfTheLibraryGrowTheirWidths) {
     EXPECT_EQ(nullptr, doc.Get(4)->FindObj(SDF::Name("W")));
 }
 
+// A CIDFontType2 (object 2) over DejaVu Sans with the CIDToGIDMap given (a stream of
+// `map_bytes` as object 5), under a Type 0 font (object 6) whose supplement maps glyph 3 to a
+// space.
+SDF::Obj* MakeDejaVu(FontTestDoc& doc, const std::string& map, bool embedded,
+                     const std::string& map_bytes = std::string("\x00\x03\x00\x07\x09", 5)) {
+    const std::string program = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    doc.Object(2, CIDFontDict("/CIDToGIDMap " + map))
+        .Object(3, std::string("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 ") +
+                       (embedded ? "/FontFile2 4 0 R" : "") + " >>")
+        .Stream(4, "", program)
+        .Stream(5, "", map_bytes)
+        .Object(6,
+                "<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H "
+                "/DescendantFonts [2 0 R] /__toUnicodeSup << /0003 32 >> >>")
+        .Open();
+    return doc.Get(2);
+}
+
 class CIDProgramTest : public ::testing::Test {
 protected:
-    // A CIDFontType2 over DejaVu Sans with the CIDToGIDMap given (a stream as object 5).
-    SDF::Obj* Make(const std::string& map, bool embedded) {
-        const std::string program = TestSupport::ReadFile(DEJAVU_SANS_TTF);
-        m_doc.Object(2, CIDFontDict("/CIDToGIDMap " + map))
-            .Object(3, std::string("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 ") +
-                           (embedded ? "/FontFile2 4 0 R" : "") + " >>")
-            .Stream(4, "", program)
-            .Stream(5, "", std::string("\x00\x03\x00\x07\x09", 5))
-            .Open();
-        return m_doc.Get(2);
+    SDF::Obj* Make(const std::string& map, bool embedded,
+                   const std::string& map_bytes = std::string("\x00\x03\x00\x07\x09", 5)) {
+        return MakeDejaVu(m_doc, map, embedded, map_bytes);
     }
 
     FontTestDoc m_doc;
@@ -221,17 +233,44 @@ TEST(CIDFont, CFFByFontFile3Subtype) {
     }
 }
 
-TEST(CIDFont, MapStreamStopsAtTheLargestCID) {
-    FontTestDoc doc;
-    doc.Object(2, CIDFontDict("/CIDToGIDMap 5 0 R"))
-        .Object(3, kDescriptor)
-        .Stream(5, "", std::string(2 * 65536 + 40, '\x01'))
-        .Open();
-    const Font font(doc.Get(2));
-    // Not embedded: the CID itself, whatever the map holds.
+TEST_F(CIDProgramTest, MapStreamStopsAtTheLargestCID) {
+    const Font font(Make("5 0 R", true, std::string(2 * 65536 + 40, '\x01')));
     std::uint32_t glyph = 0;
-    EXPECT_EQ(Fnt::CIDFont::kMaxCIDToGIDEntries, 65536u);
-    EXPECT_FALSE(font.GetGlyphIndex(70000, glyph));
+    EXPECT_TRUE(font.GetGlyphIndex(65535, glyph));
+    EXPECT_EQ(0x0101u, glyph);
+    EXPECT_FALSE(font.GetGlyphIndex(65536, glyph));
+}
+
+TEST_F(CIDProgramTest, MapIsNotReadWithoutAProgram) {
+    const Font font(Make("5 0 R", false));
+    std::uint32_t glyph = 0;
+    // Without a program nothing loads: glyph 0, false.
+    EXPECT_FALSE(font.GetGlyphIndex(1, glyph));
+    EXPECT_EQ(0u, glyph);
+}
+
+TEST_F(CIDProgramTest, UsedGlyphs) {
+    const Font font(Make("/Identity", true));
+    const Font unicode(m_doc.Get(6));
+    auto* const cid_font = static_cast<Fnt::CIDFont*>(font.GetImpl());
+    EXPECT_TRUE(cid_font->CollectUsedGlyphs(unicode, false).empty());  // the face is not open
+    ASSERT_TRUE(cid_font->LoadFont());
+    const std::set<std::uint16_t> all = cid_font->CollectUsedGlyphs(unicode, false);
+    EXPECT_EQ(1u, all.count(0));
+    EXPECT_EQ(1u, all.count(36));  // A
+    EXPECT_EQ(1u, all.count(3));   // the space, without an outline
+    const std::set<std::uint16_t> inked = cid_font->CollectUsedGlyphs(unicode, true);
+    EXPECT_EQ(0u, inked.count(0));
+    EXPECT_EQ(0u, inked.count(3));
+    EXPECT_EQ(1u, inked.count(36));
+
+    FontTestDoc zeros;
+    const Font zero_map(MakeDejaVu(zeros, "5 0 R", true, std::string(20, '\0')));
+    const Font zero_unicode(zeros.Get(6));
+    auto* const zero_font = static_cast<Fnt::CIDFont*>(zero_map.GetImpl());
+    ASSERT_TRUE(zero_font->LoadFont());
+    EXPECT_EQ((std::set<std::uint16_t>{0}), zero_font->CollectUsedGlyphs(zero_unicode, false));
+    EXPECT_TRUE(zero_font->CollectUsedGlyphs(zero_unicode, true).empty());
 }
 
 TEST(CIDWidthWriters, WidthRunsGroupConsecutiveCIDs) {
