@@ -155,9 +155,6 @@ std::uint16_t FontImpl::GetUnitsPerEm() {
     if (LoadFont()) {
         return m_font_face->units_per_EM;
     }
-    if (GetType() == Font::e_Type3) {
-        return 1;
-    }
     // No substitute face is made yet: every substitute kind answers the default em.
     return 1000;
 }

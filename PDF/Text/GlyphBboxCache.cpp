@@ -170,6 +170,13 @@ bool GetGlyphBBox(GlyphBboxCache& cache, const Font& font, std::uint32_t char_co
     if (found.found) {
         return found.tight;
     }
+    // A Type 3 glyph met again inside its own content is not measured there, and what that
+    // inner call gives is not kept: the outer walk stores the glyph's real box.
+    if (font.GetType() == Font::e_Type3 && char_code < 256 &&
+        visiting.count(font.GetType3GlyphStream(char_code)) != 0) {
+        box.Set(0, 0, 0, 0);
+        return false;
+    }
     const bool tight = CreateGlyphBBox(cache, font, char_code, box, visiting, measure_blanks);
     cache.Store(font.GetSDFObj(), char_code, box, tight);
     return tight;

@@ -15,6 +15,8 @@ namespace {
 
 // Glyph streams and forms nested deeper than this are not walked.
 constexpr std::size_t kMaxNesting = 32;
+// A glyph's walk stops after this many elements (forms drawn many times over multiply them).
+constexpr std::uint32_t kMaxElements = 100000;
 constexpr double kNoClip = 10000000;
 
 bool IsEmpty(const Rect& box) {
@@ -59,7 +61,7 @@ public:
     // Walks the reader's current level to its end.
     void Walk(ElementReader& reader) {
         for (Element* element = reader.Next(); element != nullptr; element = reader.Next()) {
-            if (!Visit(reader, *element)) {
+            if (++m_elements > kMaxElements || !Visit(reader, *element)) {
                 return;
             }
         }
@@ -201,6 +203,7 @@ private:
     std::vector<Rect> m_clips;
     Rect m_result;
     bool m_found = false;
+    std::uint32_t m_elements = 0;
 };
 
 }  // namespace

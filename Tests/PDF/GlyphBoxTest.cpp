@@ -182,9 +182,13 @@ TEST_F(GlyphBoxTest, Type3GlyphContent) {
         }
         EXPECT_TRUE(visiting.empty());
     }
+    // A glyph that shows itself keeps its real box in the cache.
     GlyphBboxCache cache;
     GlyphVisitingSet visiting;
     Rect box;
+    EXPECT_TRUE(GetGlyphBBox(cache, font, 'd', box, visiting, false));
+    EXPECT_TRUE(cache.FindTight(font.GetSDFObj(), 'd', box));
+    ExpectBox({0, 5, 700, 25}, box, "d cached");
     const TestSupport::WarningRecorder warnings;
     EXPECT_FALSE(CalcTightBbox(cache, font, 'z', box, visiting, false));
     EXPECT_EQ((std::vector<std::string>{"No Type3GlyphStream available."}), warnings.Messages());
