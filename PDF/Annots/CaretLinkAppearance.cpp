@@ -89,7 +89,7 @@ void Caret::RefreshAppearanceImpl(RefreshOptions& options) const {
     const Rect inner = GetInnerRect();
     const double w = inner.Width();
     const double h = inner.Height();
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
 
     e.PrepareNewElement();
     e.PathMoveTo(inner.m_x1, inner.m_y1);
@@ -116,7 +116,7 @@ void Caret::RefreshAppearanceImpl(RefreshOptions& options) const {
         }
         WriteParagraphSign(e, shapes, writer, grown);
     }
-    FinishAppearance(writer, *this, target, GetRect());
+    FinishShapeAppearance(writer, *this, target, GetRect());
 }
 
 void Link::RefreshAppearanceImpl(RefreshOptions& options) const {
@@ -134,7 +134,7 @@ void Link::RefreshAppearanceImpl(RefreshOptions& options) const {
     ElementBuilder builder;
     ElementBuilderImpl& e = builder.GetImpl();
     GStateImpl& gs = e.GetGStateImpl();
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
     if (!AreAlmostEqual(w, 0)) {
         PrepareCarrier(e);
         gs.SetLineWidth(w);
@@ -166,7 +166,7 @@ void Link::RefreshAppearanceImpl(RefreshOptions& options) const {
         writer.End();
         return;
     }
-    FinishAppearance(writer, *this, target, GetAppearanceBBox(target));
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 }  // namespace Annots

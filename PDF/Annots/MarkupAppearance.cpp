@@ -33,7 +33,7 @@ bool IsForeignTarget(const Annot& annot, SDF::Obj* target) {
     return target != nullptr && target->GetDoc() != annot.GetSDFObj()->GetDoc();
 }
 
-void BeginAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target) {
+void BeginShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target) {
     if (target != nullptr) {
         writer.BeginOnStream(target, nullptr);
     } else {
@@ -73,8 +73,8 @@ void WriteCarrierState(ElementWriter& writer, ElementBuilderImpl& e) {
     writer.WriteBuilderGState(e);
 }
 
-void FinishAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target,
-                      const Rect& box) {
+void FinishShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target,
+                           const Rect& box) {
     SDF::Obj* stream = writer.End();
     Annot::AddDefaultApp(stream, box);
     if (target == nullptr) {

@@ -72,7 +72,7 @@ void Square::RefreshAppearanceImpl(RefreshOptions& options) const {
     PathShapeWriter shapes(e);
     const BorderStyle border = GetBorderStyle();
     const Rect inner = GetInnerRect();
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
     if (GetBorderEffect() == 1) {
         Rect cloud = inner;
         e.PrepareNewElement();
@@ -91,7 +91,7 @@ void Square::RefreshAppearanceImpl(RefreshOptions& options) const {
         SetInnerRect(inner);
     }
     writer.WriteElement(e);
-    FinishAppearance(writer, *this, target, GetAppearanceBBox(target));
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 void Circle::RefreshAppearanceImpl(RefreshOptions& options) const {
@@ -115,7 +115,7 @@ void Circle::RefreshAppearanceImpl(RefreshOptions& options) const {
             SetAppearanceBBox(rect, target);
         }
     }
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
     e.PrepareNewElement();
     e.PathMoveTo(inner.m_x1 + inner.Width(), (inner.m_y1 + inner.m_y2) / 2);
     shapes.Arc(inner.m_x1, inner.m_y1, inner.Width(), inner.Height(), 0, 360);
@@ -123,7 +123,7 @@ void Circle::RefreshAppearanceImpl(RefreshOptions& options) const {
     e.MarkElementReady();
     PaintShape(e, *this, border);
     writer.WriteElement(e);
-    FinishAppearance(writer, *this, target, GetAppearanceBBox(target));
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 }  // namespace Annots

@@ -104,7 +104,7 @@ void WriteLineMarks(const TextMarkup& annot, RefreshOptions& options, LineMark m
     ElementBuilderImpl& e = builder.GetImpl();
     GStateImpl& gs = e.GetGStateImpl();
     const Annot::BorderStyle border = annot.GetBorderStyle();
-    BeginAppearance(writer, annot, target);
+    BeginShapeAppearance(writer, annot, target);
     PrepareCarrier(e);
     gs.SetLineWidth(border.m_width);
     gs.SetDash(border.m_dash, 0);
@@ -135,7 +135,7 @@ void WriteLineMarks(const TextMarkup& annot, RefreshOptions& options, LineMark m
         }
         writer.WriteElement(e);
     }
-    FinishAppearance(writer, annot, target, annot.GetAppearanceBBox(target));
+    FinishShapeAppearance(writer, annot, target, annot.GetAppearanceBBox(target));
 }
 
 // The angle at the corner between the directions to its neighbours, in degrees in [0, 180].
@@ -212,7 +212,7 @@ void Highlight::RefreshAppearanceImpl(RefreshOptions& options) const {
     ElementBuilderImpl& e = builder.GetImpl();
     GStateImpl& gs = e.GetGStateImpl();
     PathShapeWriter shapes(e);
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
     PrepareCarrier(e);
     if (GetColorCompNum() > 0) {
         SetFillColorFromC(gs, *this);
@@ -239,7 +239,7 @@ void Highlight::RefreshAppearanceImpl(RefreshOptions& options) const {
     }
     // Without a quadrilateral nothing is drawn and the rectangle stays.
     if (quads.empty()) {
-        FinishAppearance(writer, *this, target, box);
+        FinishShapeAppearance(writer, *this, target, box);
         return;
     }
     const double l = std::sqrt(longest_side);
@@ -266,7 +266,7 @@ void Highlight::RefreshAppearanceImpl(RefreshOptions& options) const {
     if (!touches) {
         SetAppearanceBBox(marks, target);
     }
-    FinishAppearance(writer, *this, target, GetAppearanceBBox(target));
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 }  // namespace Annots

@@ -30,7 +30,7 @@ constexpr double kMinStrokeWidth = 0.0001220703125;
 bool IsForeignTarget(const Annot& annot, SDF::Obj* target);
 // Begins the writer on the target stream (its content replaced), else on a new compressed
 // stream of the annotation's document.
-void BeginAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target);
+void BeginShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target);
 // The stroke (fill) colour space of the device space for the count of /C, and /C.
 void SetStrokeColorFromC(GStateImpl& gs, const Annot& annot);
 void SetFillColorFromC(GStateImpl& gs, const Annot& annot);
@@ -42,7 +42,8 @@ void PrepareCarrier(ElementBuilderImpl& e);
 void WriteCarrierState(ElementWriter& writer, ElementBuilderImpl& e);
 // Ends the writer and makes the stream a form XObject with the box; without a target stream
 // the form becomes the annotation's normal appearance.
-void FinishAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target, const Rect& box);
+void FinishShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target,
+                           const Rect& box);
 
 }  // namespace Annots
 }  // namespace PDF
