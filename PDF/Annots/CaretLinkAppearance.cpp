@@ -9,6 +9,7 @@
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/PathShapeWriter.h"
 #include "PDF/Annots/RefreshOptions.h"
+#include "PDF/Annots/WidgetAppearance.h"
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
 #include "PDF/Private/MarkupAppearance.h"
@@ -76,6 +77,10 @@ void Caret::RefreshAppearanceImpl(RefreshOptions& options) const {
     PathShapeWriter shapes(e);
 
     Rect box = GetAppearanceBBox(target);
+    // A rectangle too large for its sides to be measured gets no drawing.
+    if (!IsDrawableRect(box) || !IsDrawableRect(GetInnerRect())) {
+        return;
+    }
     if (box.Width() < kMinCaretSize || box.Height() < kMinCaretSize) {
         box.Inflate(2);
         SetAppearanceBBox(box, target);

@@ -1,10 +1,12 @@
 // The appearances of Square and Circle annotations, and how far a cloudy border reaches beyond
 // a rectangle.
 #include <algorithm>
+#include <cmath>
 
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/PathShapeWriter.h"
 #include "PDF/Annots/RefreshOptions.h"
+#include "PDF/Annots/WidgetAppearance.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
@@ -72,6 +74,10 @@ void Square::RefreshAppearanceImpl(RefreshOptions& options) const {
     PathShapeWriter shapes(e);
     const BorderStyle border = GetBorderStyle();
     const Rect inner = GetInnerRect();
+    // A rectangle too large for its sides to be measured gets no drawing.
+    if (!IsDrawableRect(inner) || !std::isfinite(border.m_width)) {
+        return;
+    }
     BeginShapeAppearance(writer, *this, target);
     if (GetBorderEffect() == 1) {
         Rect cloud = inner;
@@ -107,6 +113,9 @@ void Circle::RefreshAppearanceImpl(RefreshOptions& options) const {
     const double w = border.m_width;
     Rect inner = GetInnerRect();
     Rect rect = GetRect();
+    if (!IsDrawableRect(inner) || !IsDrawableRect(rect) || !std::isfinite(w)) {
+        return;
+    }
     if (inner.IsAlmostEqual(rect)) {
         if (inner.Width() > w && inner.Height() > w) {
             inner.Inflate(-w / 2);

@@ -2,6 +2,7 @@
 // and the rounded Highlight mark, one mark per quadrilateral.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Common/Exception.h"
 #include "PDF/Annots/Annots.h"
@@ -41,11 +42,17 @@ void WriteUnderline(ElementBuilderImpl& e, const Quad& q) {
     e.PathLineTo(q.p[1].x, q.p[1].y);
 }
 
+// Nothing for a quadrilateral so large that the line's ends overflow.
 void WriteStrikeOut(ElementBuilderImpl& e, const Quad& q) {
-    e.PathMoveTo((q.p[0].x + q.p[3].x) / 2,
-                 q.p[0].y + kStrikeOutHeight * std::fabs(q.p[3].y - q.p[0].y));
-    e.PathLineTo((q.p[1].x + q.p[2].x) / 2,
-                 q.p[1].y + kStrikeOutHeight * std::fabs(q.p[2].y - q.p[1].y));
+    const double x1 = (q.p[0].x + q.p[3].x) / 2;
+    const double y1 = q.p[0].y + kStrikeOutHeight * std::fabs(q.p[3].y - q.p[0].y);
+    const double x2 = (q.p[1].x + q.p[2].x) / 2;
+    const double y2 = q.p[1].y + kStrikeOutHeight * std::fabs(q.p[2].y - q.p[1].y);
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        return;
+    }
+    e.PathMoveTo(x1, y1);
+    e.PathLineTo(x2, y2);
 }
 
 // The arches of a wave on a base of the length: one per fifth of the height (2 units on a flat
@@ -237,12 +244,13 @@ void Highlight::RefreshAppearanceImpl(RefreshOptions& options) const {
         longest_side = std::max(longest_side, std::min(SquaredDistance(q.p[3], q.p[0]),
                                                        SquaredDistance(q.p[1], q.p[0])));
     }
-    // Without a quadrilateral nothing is drawn and the rectangle stays.
-    if (quads.empty()) {
+    // Without a quadrilateral, or with one so large that its sides overflow, nothing is drawn
+    // and the rectangle stays.
+    const double l = std::sqrt(longest_side);
+    if (quads.empty() || !std::isfinite(l)) {
         FinishShapeAppearance(writer, *this, target, box);
         return;
     }
-    const double l = std::sqrt(longest_side);
     const double radius = 0.18 * l * 0.5;
     const double widening = 0.03 * l;
     Rect marks = QuadBoundingRect(quads.front());
@@ -255,6 +263,9 @@ void Highlight::RefreshAppearanceImpl(RefreshOptions& options) const {
     e.PrepareNewElement();
     for (Quad& q : quads) {
         ExpandQuad(q, widening);
+        if (!std::all_of(std::begin(q.p), std::end(q.p), IsFinitePoint)) {
+            continue;
+        }
         marks.Union(QuadBoundingRect(q));
         WriteRoundedQuad(shapes, q, radius);
     }
