@@ -262,6 +262,7 @@ TEST(MarkupAppearance, GeometryTooLargeToMeasureDrawsNothing) {
         {6, "<< /Subtype /Caret >>"},
         {7, "<< /Subtype /StrikeOut /Rect [0 0 1 1] >>"},
         {8, "<< /Subtype /Highlight /Rect [0 0 1 1] >>"},
+        {9, "<< /Subtype /Squiggly /Rect [0 0 1 1] >>"},
     });
     const Rect huge(-1.7e308, 0, 1.7e308, 10);
     for (const std::uint32_t n : {4u, 5u, 6u}) {
@@ -269,7 +270,7 @@ TEST(MarkupAppearance, GeometryTooLargeToMeasureDrawsNothing) {
         EXPECT_EQ("", Refresh(*doc, n)) << n;
         EXPECT_EQ(nullptr, Annot(ObjNum(*doc, n)).GetNormalAppearance()) << n;
     }
-    for (const std::uint32_t n : {7u, 8u}) {
+    for (const std::uint32_t n : {7u, 8u, 9u}) {
         SDF::Obj* quads = ObjNum(*doc, n)->PutArray("QuadPoints");
         for (const double v :
              {-1.7e308, 1.7e308, 1.7e308, 1.7e308, -1.7e308, -1.7e308, 1.7e308, -1.7e308}) {
@@ -278,6 +279,7 @@ TEST(MarkupAppearance, GeometryTooLargeToMeasureDrawsNothing) {
     }
     EXPECT_EQ("/G0 gs 0 0 0 1 K 1 w [] 0 d", Refresh(*doc, 7));
     EXPECT_EQ("/G0 gs 1 1 0 rg", Refresh(*doc, 8));
+    EXPECT_EQ("/G0 gs 0 0 0 1 K 1 w [] 0 d", Refresh(*doc, 9));
     EXPECT_EQ("[0 0 1 1]", EntryOf(ObjNum(*doc, 8), "Rect"));
 }
 
