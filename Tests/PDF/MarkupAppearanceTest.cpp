@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PDF/Annots/Annots.h"
@@ -342,11 +343,27 @@ TEST(MarkupAppearance, TextIcons) {
         {7, "<< /Subtype /Text /Rect [10 10 30 30] /Name /Unknown >>"},
         {8, "<< /Subtype /Text /Rect [10 10 30 30] /Name /Note >>"},
     });
-    EXPECT_EQ(
-        "1 1 1 rg 0 G 0 i 0.59 w 4 M 0 j 0 J []0 d 10.01 0.33 m 0.54 0.33 l 5.27 8.35 l "
-        "10.01 16.36 l 14.74 8.35 l 19.47 0.33 l 10.01 0.33 l h B ",
-        StreamBytes((Annot(ObjNum(*doc, 4)).RefreshAppearanceWithDefaults(),
-                     Annot(ObjNum(*doc, 4)).GetNormalAppearance())));
+    // The drawings given as fixed bytes, with the colour where it belongs.
+    const std::pair<const char*, const char*> fixed[] = {
+        {"<< /Subtype /Text /Rect [10 10 110 60] /Name /Insert >>",
+         "1 1 1 rg 0 G 0 i 0.59 w 4 M 0 j 0 J []0 d 10.01 0.33 m 0.54 0.33 l 5.27 8.35 l "
+         "10.01 16.36 l 14.74 8.35 l 19.47 0.33 l 10.01 0.33 l h B "},
+        {"<< /Subtype /Text /Rect [0 0 20 20] /Name /Check /C [0 0 1] >>",
+         "0 0 1 rg  0 G 0 i 0.59 w 4 M 1 j 0 J []0 d  1 0 0 1 7.1836 1.2061 cm 0 0 m 6.691 "
+         "11.152 11.31 14.196 v 10.773 15.201 9.626 16.892 8.155 17.587 c 2.293 10.706 -0.255 "
+         "4.205 y -4.525 9.177 l -6.883 5.608 l h b "},
+        {"<< /Subtype /Sound /Rect [0 0 20 20] /C [1 0 0] >>",
+         "0 G 0 i 0.59 w 4 M 0 j 1 J []0 d  12.08 9.68 m 14.61 7.90 12.08 5.37 v S 13.77 11.99 m "
+         "19.05 8.29 13.77 3.01 v S 15.74 14.56 m 24.10 8.70 15.74 0.35 v S 1 0 0 rg  1 j 0 J  "
+         "9.68 14.38 m 5.43 10.05 l 5.43 10.05 l 0.38 10.05 l 0.38 5.01 l 5.43 5.01 l 5.43 5.03 "
+         "l 9.68 0.70 l 9.68 14.38 l h B 0.2 w 0 j  5.19 10.07 m 5.19 5.09 l S "},
+    };
+    for (const auto& [dict, bytes] : fixed) {
+        auto icon = MakeAnnotDoc({{4, dict}});
+        Annot(ObjNum(*icon, 4)).RefreshAppearanceWithDefaults();
+        EXPECT_EQ(bytes, StreamBytes(Annot(ObjNum(*icon, 4)).GetNormalAppearance())) << dict;
+    }
+    Refresh(*doc, 4);
     // 20 × 20 at the upper left corner, whatever the icon.
     EXPECT_EQ("[10 40 30 60]", EntryOf(ObjNum(*doc, 4), "Rect"));
     EXPECT_EQ("[0 0 20 20]", BBoxOf(ObjNum(*doc, 4)));
