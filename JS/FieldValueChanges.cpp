@@ -59,8 +59,8 @@ FieldChangeSet SetFieldValueObj(const PDF::Field& field, const SDF::Obj* value,
     return changes;
 }
 
-FieldChangeSet SetFieldValueBytes(const PDF::Field& field, const char* bytes,
-                                  std::uint32_t length, FieldValueMode mode) {
+FieldChangeSet SetFieldValueBytes(const PDF::Field& field, const char* bytes, std::uint32_t length,
+                                  FieldValueMode mode) {
     switch (field.GetType()) {
         case PDF::Field::e_text:
         case PDF::Field::e_choice: {
@@ -69,8 +69,8 @@ FieldChangeSet SetFieldValueBytes(const PDF::Field& field, const char* bytes,
         }
         case PDF::Field::e_check_box:
         case PDF::Field::e_radio_button: {
-            const SDF::Name value = IsOffText(bytes, length) ? SDF::Name("Off")
-                                                             : SDF::Name(bytes, length);
+            const SDF::Name value =
+                IsOffText(bytes, length) ? SDF::Name("Off") : SDF::Name(bytes, length);
             return SetFieldValueObj(field, &value, mode);
         }
         default:

@@ -38,12 +38,11 @@ FieldChangeSet SetFieldValueObj(const PDF::Field& field, const SDF::Obj* value,
                                 FieldValueMode mode);
 // By field type: a text or choice field gets a string of exactly the bytes, a check box or
 // radio button the name of the bytes ("off" in any case is Off); other types: nothing.
-FieldChangeSet SetFieldValueBytes(const PDF::Field& field, const char* bytes,
-                                  std::uint32_t length, FieldValueMode mode);
+FieldChangeSet SetFieldValueBytes(const PDF::Field& field, const char* bytes, std::uint32_t length,
+                                  FieldValueMode mode);
 // The text as PDF text bytes (PDFDocEncoding, else UTF-16BE with its mark) through
 // SetFieldValueBytes.
-FieldChangeSet SetFieldValueText(const PDF::Field& field, const UString& text,
-                                 FieldValueMode mode);
+FieldChangeSet SetFieldValueText(const PDF::Field& field, const UString& text, FieldValueMode mode);
 FieldChangeSet SetFieldValueTextNoScripts(const PDF::Field& field, const UString& text);
 // Without scripts: a check box or radio button gets its on state or Off, another field
 // "Yes" or "Off".

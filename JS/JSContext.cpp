@@ -25,6 +25,9 @@ std::string Utf8(const UString& text) {
 }
 
 UString FromUtf8(StringRef text) {
+    if (text.Length() == 0) {
+        return UString();
+    }
     return UString(text.Data(), static_cast<std::int32_t>(text.Length()), e_utf8_text);
 }
 
@@ -59,7 +62,7 @@ void ApplyDisplay(const PDF::Field& field, double display) {
 void ApplyValue(ScriptHeap& heap, PDF::Field& field, JsonValueKind kind, const JsonValue& value) {
     std::string text;
     if (kind == kJsonString) {
-        text.assign(value.string.Data(), value.string.Length());
+        text.assign(value.string.DataOrEmpty(), value.string.Length());
     } else if (kind == kJsonNumber) {
         text = RoundedNumberText(heap, value.number);
     } else if (kind == kJsonBool) {

@@ -118,6 +118,9 @@ duk_ret_t NativeEvent(duk_context* ctx) {
 
 void DefineGlobalsStep(duk_context* ctx, void* data) {
     duk_push_global_object(ctx);
+    // The engine's own object gives scripts finalizers, which would run while a heap is
+    // destroyed: scripts do without it.
+    duk_del_prop_string(ctx, -1, "Duktape");
     duk_push_string(ctx, "print");
     duk_push_c_function(ctx, &Print, DUK_VARARGS);
     duk_def_prop(ctx, -3,

@@ -12,9 +12,9 @@
 #include "PDF/Annots/Annots.h"
 #include "PDF/Field.h"
 #include "PDF/FieldTreeIterator.h"
+#include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/PDFDoc.h"
 #include "SDF/JSUtils.h"
 #include "SDF/Name.h"
 #include "SDF/NumberObjToText.h"
@@ -35,9 +35,12 @@ struct FlagWord {
 };
 
 constexpr FlagWord kFlagWords[] = {
-    {PDF::Field::e_edit, "Edit"},           {PDF::Field::e_pushbutton_flag, "PushButton"},
-    {PDF::Field::e_radio_flag, "Radio"},    {PDF::Field::e_combo, "Combo"},
-    {PDF::Field::e_multiline, "Multiline"}, {PDF::Field::e_read_only, "ReadOnly"},
+    {PDF::Field::e_edit, "Edit"},
+    {PDF::Field::e_pushbutton_flag, "PushButton"},
+    {PDF::Field::e_radio_flag, "Radio"},
+    {PDF::Field::e_combo, "Combo"},
+    {PDF::Field::e_multiline, "Multiline"},
+    {PDF::Field::e_read_only, "ReadOnly"},
     {PDF::Field::e_multiselect, "MultiSelect"},
 };
 

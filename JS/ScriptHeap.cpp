@@ -34,8 +34,7 @@ ScriptHeap::ScriptHeap(SDF::DocScriptState& state, SDF::SDFDoc& doc, std::size_t
 std::shared_ptr<ScriptHeap> ScriptHeap::Create(SDF::DocScriptState& state, SDF::SDFDoc& doc) {
     std::shared_ptr<ScriptHeap> heap(
         new ScriptHeap(state, doc, GetScriptHeapLimit(), GetScriptTimeLimitMs()));
-    heap->mp_ctx =
-        duk_create_heap(&Allocate, &Reallocate, &Release, heap.get(), &fatal_handler);
+    heap->mp_ctx = duk_create_heap(&Allocate, &Reallocate, &Release, heap.get(), &fatal_handler);
     if (heap->mp_ctx == nullptr) {
         return nullptr;
     }
@@ -84,8 +83,8 @@ void ScriptHeap::Run(Step step, void* data) {
 void ScriptHeap::Stop(const char* message) {
     m_stopped = true;
     mp_state->m_scripts_allowed = false;
-    const std::string text = std::string("Fatal JavaScript error occurred: ") + message +
-                             ".Shutting down JS engine.";
+    const std::string text =
+        std::string("Fatal JavaScript error occurred: ") + message + ".Shutting down JS engine.";
     Common::ReportWarning("false", 0, "JS/JSContext", "fatal_handler", text.c_str());
 }
 
@@ -145,6 +144,11 @@ void* ScriptHeap::Reallocate(void* udata, void* ptr, duk_size_t size) {
     const std::size_t kept = old != nullptr ? old->size : 0;
     if (size > heap.m_limit || heap.m_used - kept > heap.m_limit - size) {
         heap.m_refused = true;
+        // Inside a step the heap stops at once: the engine would otherwise collect garbage
+        // again and again for a script that catches each refusal.
+        if (heap.m_armed) {
+            heap.StopFromEngine("memory limit exceeded");
+        }
         return nullptr;
     }
     if (old != nullptr) {

@@ -34,19 +34,25 @@ std::string ObjText(const SDF::Obj* object) {
     return SDF::ObjIsString(object) ? object->GetAsPDFText() : std::string();
 }
 
-// The interactive form, made (with the catalog's "AcroForm") when the document has none.
-SDF::Obj* FormOrNew(SDF::SDFDoc& doc) {
-    SDF::Obj* form = PDFDoc::GetAcroForm(doc);
-    if (form != nullptr) {
-        return form;
-    }
-    SDF::Obj* root = doc.GetRoot();
+// The catalog; raises when there is none (then there is no form either, and the widget would
+// need a new field).
+SDF::Obj* RootOf(SDF::SDFDoc& doc) {
+    SDF::Obj* trailer = doc.GetTrailer();
+    SDF::Obj* root = trailer != nullptr ? trailer->FindObj(SDF::Name("Root")) : nullptr;
     if (!SDF::ObjIsDict(root)) {
         throw Common::FormatException("root", 0, kFile, "UpdateFieldsAndRefreshWidgetAPEntry",
                                       "Document root must be valid");
     }
-    form = doc.AddObj(new SDF::Dict());
-    root->Put(SDF::Name("AcroForm"), form);
+    return root;
+}
+
+// The interactive form, made (with the catalog's "AcroForm") when the document has none.
+SDF::Obj* FormOrNew(SDF::SDFDoc& doc, SDF::Obj* root) {
+    SDF::Obj* form = PDFDoc::GetAcroForm(doc);
+    if (form == nullptr) {
+        form = doc.AddObj(new SDF::Dict());
+        root->Put(SDF::Name("AcroForm"), form);
+    }
     return form;
 }
 
@@ -114,12 +120,13 @@ void UpdateFieldsAndRefreshWidgetAPEntry(SDF::SDFDoc& doc, SDF::Obj* widget,
     if (!annot.IsValid() || annot.GetType() != Annot::e_widget) {
         return;
     }
+    SDF::Obj* root = RootOf(doc);
     const UString name = Field(widget).GetFullyQualifiedName();
     const FieldTreeIterator field = FindFieldByFullName(doc, name);
     if (!field.IsEnd()) {
         MergeField(field.Current(), widget, true);
     } else {
-        SDF::Obj* form = FormOrNew(doc);
+        SDF::Obj* form = FormOrNew(doc, root);
         SDF::Obj* fields = form->FindObj(SDF::Name("Fields"));
         if (!SDF::ObjIsArray(fields)) {
             fields = form->PutArray("Fields");

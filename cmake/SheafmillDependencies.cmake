@@ -21,14 +21,13 @@ target_compile_options(LzmaSdkDecoder PRIVATE -w)
 
 # The Duktape engine of form scripts, compiled from the sources Debian's duktape-dev installs
 # with a configuration derived here: the executor's interrupt counter and its time-out check
-# (which calls sheafmill_duk_exec_timeout_check, defined by the library JS) are on, and
-# finalizers are off, so that no script runs while a heap is destroyed. The three files are
-# copied side by side into the build tree, since duktape.c includes its headers by quotes;
-# users include "duktape.h".
+# (which calls sheafmill_duk_exec_timeout_check, defined by the library JS) are on. The three
+# files are copied side by side into the build tree, since duktape.c includes its headers by
+# quotes; users include "duktape.h".
 find_path(DUKTAPE_SOURCE_DIR duktape.c PATHS /usr/share/duktape NO_DEFAULT_PATH REQUIRED)
 set(duktape_dir ${CMAKE_BINARY_DIR}/duktape)
 file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h duktape_config)
-foreach(option DUK_USE_INTERRUPT_COUNTER DUK_USE_EXEC_TIMEOUT_CHECK DUK_USE_FINALIZER_SUPPORT)
+foreach(option DUK_USE_INTERRUPT_COUNTER DUK_USE_EXEC_TIMEOUT_CHECK)
     string(FIND "${duktape_config}" "\n#undef ${option}\n" undef_at)
     string(FIND "${duktape_config}" "\n#define ${option}\n" define_at)
     if(undef_at EQUAL -1 AND define_at EQUAL -1)
@@ -39,8 +38,6 @@ string(REPLACE "\n#undef DUK_USE_INTERRUPT_COUNTER\n" "\n#define DUK_USE_INTERRU
        duktape_config "${duktape_config}")
 string(REPLACE "\n#undef DUK_USE_EXEC_TIMEOUT_CHECK\n"
        "\n#if defined(__cplusplus)\nextern \"C\"\n#endif\nint sheafmill_duk_exec_timeout_check(void *udata);\n#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) sheafmill_duk_exec_timeout_check((udata))\n"
-       duktape_config "${duktape_config}")
-string(REPLACE "\n#define DUK_USE_FINALIZER_SUPPORT\n" "\n#undef DUK_USE_FINALIZER_SUPPORT\n"
        duktape_config "${duktape_config}")
 file(CONFIGURE OUTPUT ${duktape_dir}/duk_config.h CONTENT "${duktape_config}" @ONLY)
 configure_file(${DUKTAPE_SOURCE_DIR}/duktape.h ${duktape_dir}/duktape.h COPYONLY)

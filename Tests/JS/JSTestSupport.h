@@ -28,9 +28,9 @@ inline RefCountedPtr<SDF::SDFDoc> FormDoc(const std::map<std::uint32_t, std::str
                                           const std::string& form_extra = "") {
     std::map<std::uint32_t, std::string> all = objects;
     all[1] = std::string("<< /Type /Catalog /Pages 2 0 R") +
-             (fields != nullptr ? std::string(" /AcroForm << /Fields ") + fields + " " +
-                                      form_extra + " >>"
-                                : std::string()) +
+             (fields != nullptr
+                  ? std::string(" /AcroForm << /Fields ") + fields + " " + form_extra + " >>"
+                  : std::string()) +
              " >>";
     all[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
     all[3] = std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200]") +

@@ -41,33 +41,33 @@ TEST(JsonPDFInfoExport, FieldEntriesInTheirOrder) {
     };
     for (const Case& c : cases) {
         const std::string info = Info(FormDoc({{10, c.field}}, "[10 0 R]", nullptr));
-        EXPECT_EQ(std::string(R"({"fields":[)") + c.json + R"(],"widgets":[],"calculationOrder":[]})",
-                  info)
+        EXPECT_EQ(
+            std::string(R"({"fields":[)") + c.json + R"(],"widgets":[],"calculationOrder":[]})",
+            info)
             << c.field;
     }
 }
 
 TEST(JsonPDFInfoExport, ActionChainsKeepJavaScriptAndEndAtALoop) {
-    const auto doc = FormDoc(
-        {{10, "<< /T (t) /FT /Tx /AA << /K 11 0 R /C 14 0 R >> >>"},
-         {11, "<< /S /JavaScript /JS (a();) /Next 12 0 R >>"},
-         {12, "<< /S /URI /URI (http://example.org/) /Next 13 0 R >>"},
-         {13, "<< /S /JavaScript /JS (b();) /Next 11 0 R >>"},
-         {14, "<< /S /JavaScript /JS (c();) >>"}},
-        "[10 0 R]", nullptr);
+    const auto doc = FormDoc({{10, "<< /T (t) /FT /Tx /AA << /K 11 0 R /C 14 0 R >> >>"},
+                              {11, "<< /S /JavaScript /JS (a();) /Next 12 0 R >>"},
+                              {12, "<< /S /URI /URI (http://example.org/) /Next 13 0 R >>"},
+                              {13, "<< /S /JavaScript /JS (b();) /Next 11 0 R >>"},
+                              {14, "<< /S /JavaScript /JS (c();) >>"}},
+                             "[10 0 R]", nullptr);
     EXPECT_NE(std::string::npos,
-              Info(doc).find(
-                  R"("actions":{"C":[{"name":"JavaScript","javascript":"c();"}],)"
-                  R"("K":[{"name":"JavaScript","javascript":"a();"},)"
-                  R"({"name":"JavaScript","javascript":"b();"}]})"));
+              Info(doc).find(R"("actions":{"C":[{"name":"JavaScript","javascript":"c();"}],)"
+                             R"("K":[{"name":"JavaScript","javascript":"a();"},)"
+                             R"({"name":"JavaScript","javascript":"b();"}]})"));
 }
 
 TEST(JsonPDFInfoExport, WidgetsAndFieldsOnlyAWidgetReaches) {
     // A check box of two widgets in the form, and a radio widget that only the page lists.
     const auto doc = FormDoc(
         {{10, "<< /T (c) /FT /Btn /V /Yes /Kids [11 0 R 12 0 R] >>"},
-         {11, "<< /Type /Annot /Subtype /Widget /Parent 10 0 R /Rect [0 0 10 10] "
-              "/AP << /N << /Off 20 0 R /Yes 20 0 R >> /D << /Off 20 0 R /Yes 20 0 R >> >> >>"},
+         {11,
+          "<< /Type /Annot /Subtype /Widget /Parent 10 0 R /Rect [0 0 10 10] "
+          "/AP << /N << /Off 20 0 R /Yes 20 0 R >> /D << /Off 20 0 R /Yes 20 0 R >> >> >>"},
          {12, "<< /Type /Annot /Subtype /Widget /Parent 10 0 R /Rect [0 0 10 10] >>"},
          {13, "<< /Type /Annot /Subtype /Widget /T (r) /FT /Btn /Ff 32768 /Rect [0 0 9 9] >>"},
          {14, "<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] >>"},
