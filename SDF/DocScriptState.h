@@ -10,7 +10,8 @@ namespace qel {
 namespace SDF {
 
 // Called for a script's "Native_Event" with the event's kind and payload texts (UTF-8,
-// zero-terminated) and the user data set beside it.
+// zero-terminated) and the user data set beside it. It runs inside the engine with the state's
+// mutex held: it may not use the document's scripts, and what it raises is dropped.
 using ScriptEventCallback = void (*)(const char* kind, const char* payload, void* user_data);
 
 struct DocScriptState {
