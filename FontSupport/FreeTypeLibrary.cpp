@@ -347,6 +347,16 @@ UString FreeTypeLibrary::GetFontListRoot() const {
     return m_font_list_root;
 }
 
+void FreeTypeLibrary::SetFontListRoot(const UString& root) {
+    std::shared_ptr<FontSupport::WebFontProvider> dropped;
+    const std::unique_lock<std::mutex> lock = LockExternal();
+    if (m_font_list_root.Compare(root) == 0) {
+        return;
+    }
+    m_font_list_root = root;
+    dropped.swap(m_web_provider);
+}
+
 bool FreeTypeLibrary::LoadFontList(const StringList& folders) {
     std::shared_ptr<FontSupport::WebFontProvider> replaced;
     const UString cache_folder = GetCacheFolder();

@@ -103,6 +103,9 @@ public:
     bool LoadFontList(const StringList& folders);
     // The root of the installed font list ("file://" folder "/"), or empty.
     UString GetFontListRoot() const;
+    // Takes another library's root; a different root drops the web font provider, so that the
+    // next GetWebFontProvider makes one.
+    void SetFontListRoot(const UString& root);
 
     // Done the face's FreeType face under the external mutex and clears its handle.
     void DoneFace(FreeTypeFace& face);

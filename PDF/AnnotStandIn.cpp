@@ -15,10 +15,6 @@
 namespace qel {
 namespace PDF {
 
-Rect GetAnnotPlacementRect(const Annot& annot, const Page&) {
-    return annot.IsValid() && annot.HasRect() ? annot.GetRect() : Rect();
-}
-
 namespace {
 
 // The entries a difference score passes over: where the annotation stands in its document,

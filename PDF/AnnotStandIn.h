@@ -1,6 +1,5 @@
-// Stand-in for what the content elements and the XFDF merge need of the annotation appearances
-// until they exist: where an annotation's appearance is placed on its page, the comparison
-// contexts of the XFDF merge and the appearance from XFDF image data.
+// Stand-in for what the XFDF merge needs of the annotation appearances until they exist: the
+// comparison contexts of the merge and the appearance from XFDF image data.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +14,6 @@ class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
-
-// The rectangle of the page's default space where the annotation's appearance is drawn: its
-// /Rect normalised ((0, 0, 0, 0) for an invalid handle).
-Rect GetAnnotPlacementRect(const Annot& annot, const Page& page);
 
 // How the XFDF merge compares an annotation of the document with an annotation record: a
 // difference score (0: the same) and what a replacement keeps of the annotation it replaces,

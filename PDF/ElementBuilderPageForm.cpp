@@ -12,7 +12,7 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/FlateEncode.h"
 #include "Filters/MemoryFilter.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/Annots.h"
 #include "PDF/BBoxReaders.h"
 #include "PDF/ElementBuilder.h"
 #include "PDF/ObjMatrix.h"
@@ -170,7 +170,7 @@ Element* ElementBuilder::CreateForm(const Page& page, double opacity) {
             }
             appearance = annot.GetNormalAppearance();
         }
-        const Rect place = GetAnnotPlacementRect(annot, page);
+        const Rect place = Annots::GetPlacementRect(annot, page);
         if (!SDF::ObjIsStream(appearance)) {
             continue;
         }

@@ -41,6 +41,10 @@ void ElementWriter::WriteBuilderGState(Element& element) {
     mp_impl->WriteBuilderGState(element);
 }
 
+void ElementWriter::WriteRawContent(const char* bytes) {
+    mp_impl->WriteRawContent(bytes);
+}
+
 SDF::Obj* ElementWriter::End() {
     return mp_impl->End();
 }

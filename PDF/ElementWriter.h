@@ -55,6 +55,8 @@ public:
     void WriteIsolatedElement(Element& element);
     // Only the element's graphics-state changes; its pending transform then counts as written.
     void WriteBuilderGState(Element& element);
+    // Shows the queued text runs, then appends the content bytes as they are.
+    void WriteRawContent(const char* bytes);
     // Finishes the target and gives the stream written.
     SDF::Obj* End();
 

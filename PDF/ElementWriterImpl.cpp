@@ -103,6 +103,12 @@ void ElementWriterImpl::CheckBegun(const char* function) const {
     }
 }
 
+void ElementWriterImpl::WriteRawContent(const char* bytes) {
+    CheckBegun("WriteRawContent");
+    WriteText();
+    Write(bytes);
+}
+
 void ElementWriterImpl::Write(const char* text) {
     mp_writer->WriteCString(text);
 }

@@ -132,8 +132,12 @@ public:
     // Regenerates the appearance of each widget with the options, for a field that is not a
     // button (buttons are not redrawn here); RefreshWithDefaultOptions with default options
     // (PDF/PDFAcroFormsImpl.cpp).
-    void RefreshWidgets(const RefreshOptions& options) const;
+    void RefreshWidgets(RefreshOptions& options) const;
     void RefreshWithDefaultOptions() const;
+    // The "AS" of a check box or radio widget (this node) after its value, unless it is "Off",
+    // names an appearance of "AP" "N", or the options' target lies in another document
+    // (PDF/Annots/WidgetRefresh.cpp).
+    void UpdateAppearanceState(const RefreshOptions& options) const;
 
     // Options of choice fields (PDF/FieldOptions.cpp). "Opt" entries are text strings (export
     // value and display text at once) or arrays [export value, display text].

@@ -16,7 +16,7 @@
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/FontConfigFontProvider.h"
-#include "PDF/FontSystemStandIn.h"
+#include "PDF/Font/SubstituteRegistries.h"
 #include "PDF/Internals.h"
 #include "PDF/LibraryInstance.h"
 #include "PDF/OpenSSLProviders.h"

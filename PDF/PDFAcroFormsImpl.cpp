@@ -7,7 +7,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "PDF/AnnotStandIn.h"
-#include "PDF/FieldAppearancesStandIn.h"
+#include "PDF/Annots/RefreshOptions.h"
 #include "PDF/FieldCreate.h"
 #include "PDF/FieldTreeIterator.h"
 #include "SDF/Name.h"
@@ -89,20 +89,35 @@ void RefreshFieldNode(const Field& field) {
             }
         }
     }
-    RefreshAppearanceActiveOnly(node);
+    // A check box or radio button shows its value; one without state appearances gets both.
+    const Field::Type type = field.GetType();
+    const bool toggle = type == Field::e_check_box || type == Field::e_radio_button;
+    const SDF::Obj* value = field.GetValue();
+    if (toggle && value != nullptr && value->IsName()) {
+        Field::SetAppearanceState(node, value->GetName());
+    }
+    const SDF::Obj* states = node->FindObjWithPath("AP/N");
+    const bool has_states = SDF::ObjIsDict(states) && !states->IsStream();
+    RefreshOptions options;
+    options.MarkKeySet("ActiveOnly", 10);
+    options.GetOptions().PutBool(StringRef("ActiveOnly"), !toggle || has_states);
+    // The values are the ones the XFA data gave: the unlock keeps it.
+    options.m_keep_xfa = true;
+    Annot(node).RefreshAppearance(options);
 }
 
-void Field::RefreshWidgets(const RefreshOptions& options) const {
+void Field::RefreshWidgets(RefreshOptions& options) const {
     const bool drawn = GetType() > e_radio_button;
     for (SDF::Obj* widget : GetWidgets()) {
         if (drawn) {
-            RefreshWidgetAppearance(widget, options);
+            Annot(widget).RefreshAppearance(options);
         }
     }
 }
 
 void Field::RefreshWithDefaultOptions() const {
-    RefreshWidgets(RefreshOptions());
+    RefreshOptions options;
+    RefreshWidgets(options);
 }
 
 void RefreshScriptChangedFields(const std::vector<Field>& fields) {
@@ -111,12 +126,13 @@ void RefreshScriptChangedFields(const std::vector<Field>& fields) {
             continue;
         }
         field.RemoveWidgetAppearances();
-        field.RefreshWithDefaultOptions();
+        // The cached texts are the old value's: they go before the widgets are drawn.
         for (SDF::Obj* widget : field.GetWidgets()) {
             const Annot annot(widget);
             annot.DeleteCustomData(UString(StringRef("qel-formatted-value")));
             annot.DeleteCustomData(UString(StringRef("qel-wrapped-text-lines")));
         }
+        field.RefreshWithDefaultOptions();
     }
 }
 

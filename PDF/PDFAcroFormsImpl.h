@@ -26,9 +26,9 @@ void IMPL_QEL_PDFDocRefreshFieldAppearances(SDF::SDFDoc& doc);
 // value. Nothing for a node that is no valid field.
 void RefreshFieldNode(const Field& field);
 
-// For each field that is not a button: its widgets lose their appearances and are drawn again
-// with default options, and their cached custom data of the drawing ("qel-formatted-value",
-// "qel-wrapped-text-lines") are removed.
+// For each field that is not a button: its widgets lose their appearances and the cached custom
+// data of the old value's drawing ("qel-formatted-value", "qel-wrapped-text-lines"), and are
+// drawn again with default options.
 void RefreshScriptChangedFields(const std::vector<Field>& fields);
 
 }  // namespace PDF

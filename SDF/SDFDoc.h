@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Common/RefCountedObject.h"
@@ -244,6 +246,11 @@ public:
     std::set<const Obj*>& GetOutlineFirstCuts();
     std::set<const Obj*>& GetOutlineNextCuts();
 
+    // The companion objects (SDF/CompanionObjects.h): the object number of each one by the
+    // place of the object it goes with, under its own mutex.
+    std::mutex& GetCompanionMutex() { return m_companion_mutex; }
+    std::map<std::string, std::uint32_t>& GetCompanions() { return m_companions; }
+
     // The conformance context: the level of the conformance check that runs (0 for none, 1 to
     // 12 while one does) and the issues recorded with the document. Recording a code again only
     // marks it again; an object concerned adds its object number to the issue's details (at most
@@ -263,6 +270,8 @@ private:
     mutable std::mutex m_conformance_mutex;
     ConformanceRecord m_conformance;
     JBIG2Queue m_jbig2_queue;
+    std::mutex m_companion_mutex;
+    std::map<std::string, std::uint32_t> m_companions;
 };
 
 }  // namespace SDF

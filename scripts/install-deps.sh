@@ -77,6 +77,7 @@ xz-utils
 mupdf-tools
 openssl
 clang-format
+locales
 "
 
 # The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so

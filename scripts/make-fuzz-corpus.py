@@ -586,6 +586,37 @@ def colour_doc():
     return pdf
 
 
+def field_appearance_doc():
+    """One page with a widget of every field kind that the appearances draw differently: comb,
+    multiline, password, a number format, a list box, a combo box, a check box with a caption, a
+    radio button, a push button and a field turned by 90 degrees; the form asks for appearances."""
+    pdf = pages_doc()
+    kids = b" ".join(b"%d 0 R" % n for n in range(20, 30))
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Contents 100 0 R /Annots [" + kids + b"] >>")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /AcroForm << /NeedAppearances true "
+            b"/DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 3 0 R >> >> /Fields [" + kids + b"] >> >>")
+    common = b"/Type /Annot /Subtype /Widget /P 10 0 R /Rect [10 %d 110 %d] /BS << /W 1 /S /%s >>"
+    fields = [
+        (b"Tx", b"S", b"/T (comb) /Ff 16777216 /MaxLen 5 /Q 2 /V (12)"),
+        (b"Tx", b"B", b"/T (lines) /Ff 4096 /V (one two three four five six seven eight)"),
+        (b"Tx", b"I", b"/T (secret) /Ff 8192 /V (abc)"),
+        (b"Tx", b"D", b"/T (amount) /V (1234.5) "
+                      b"/AA << /F << /S /JavaScript /JS (AFNumber_Format\(2, 0, 0, 0, '$', true\);) >> >>"),
+        (b"Ch", b"U", b"/T (list) /Opt [(a) (b) [(c) (C)] (d) (e) (f)] /V (c) /DA (/Helv 12 Tf 0 g)"),
+        (b"Ch", b"S", b"/T (combo) /Ff 131072 /Opt [(x) (y)] /V (y)"),
+        (b"Btn", b"S", b"/T (check) /V /Yes /AS /Off /MK << /CA (8) /BC [0] >>"),
+        (b"Btn", b"S", b"/T (radio) /Ff 32768 /V /Yes"),
+        (b"Btn", b"B", b"/T (push) /Ff 65536 /MK << /CA (Go) /BG [0.8] /R 90 >>"),
+        (b"Tx", b"S", b"/T (turned) /V (up) /MK << /R 90 >>"),
+    ]
+    for i, (kind, style, rest) in enumerate(fields):
+        y = 700 - 30 * i
+        colours = b"" if b"/MK" in rest else b" /MK << /BG [1] /BC [0 0 1] >>"
+        pdf.add(20 + i, b"<< " + common % (y, y + 20, style) + colours + b" /FT /" + kind + b" " +
+                rest + b" >>")
+    return pdf
+
+
 def page_form_doc():
     """Pages to make forms of: one and two content streams, a rotated page, annotations with and
     without appearances (one turned by its Matrix, one of zero width), an indirect GS0 with ca
@@ -620,12 +651,15 @@ def page_form_doc():
 def annotation_doc():
     """Annotations of many subtypes: a line without /L, a polygon without /Vertices, popups whose
     parents lead back to each other, rich contents, border styles, a widget below its field,
-    custom data, a rotation that is no multiple of 90 and zero-size rectangles."""
+    custom data, a rotation that is no multiple of 90, zero-size rectangles, line ends, leader
+    lines and captions, link actions, icons, free-text callouts and wrapped lines, and ink that
+    is not smoothed."""
     pdf = Pdf()
     pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [30 0 R] /DA (/Helv 0 Tf 0 g) >> >>")
     pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
     pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Rotate 90 /Annots [10 0 R"
-            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 31 0 R] >>")
+            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 31 0 R"
+            b" 40 0 R 41 0 R 42 0 R 43 0 R 44 0 R 45 0 R] >>")
     pdf.add(10, b"<< /Type /Annot /Subtype /Line /Rect [10 10 10 50] >>")
     pdf.add(11, b"<< /Type /Annot /Subtype /Polygon /Rect [0 0 0 0] /Border [0 0 2 [0 0]] >>")
     pdf.add(12, b"<< /Type /Annot /Subtype /Popup /Parent 13 0 R >>")
@@ -643,6 +677,16 @@ def annotation_doc():
     pdf.add(30, b"<< /FT /Btn /T (b) /Kids [31 0 R] >>")
     pdf.add(31, b"<< /Type /Annot /Subtype /Widget /Parent 30 0 R /Rect [0 0 20 20]"
             b" /MK << /R 270 /BC [1 0 0] >> /AP << /N << /On 20 0 R >> >> >>")
+    pdf.add(40, b"<< /Type /Annot /Subtype /Line /Rect [0 0 50 50] /L [5 5 45 45]"
+            b" /LE [/OpenArrow /Wavy] /LL 4 /LLE 2 /LLO 1 /Cap true /CP /Top /CO [3] >>")
+    pdf.add(41, b"<< /Type /Annot /Subtype /Link /Rect [0 0 50 20] /A [3 0 R /Fit] >>")
+    pdf.add(42, b"<< /Type /Annot /Subtype /FreeText /Rect [0 0 80 40] /RD [5 5 5 5]"
+            b" /CL [0 0 40 60 60 60] /IT /FreeTextCallout"
+            b" /QelCustomData ({\"qel-wrapped-text-lines\":\"[\\\\\"a\\\\\",\\\\\"b\\\\\"]\"}) >>")
+    pdf.add(43, b"<< /Type /Annot /Subtype /Ink /Rect [0 0 30 30] /IT /InkHighlight"
+            b" /MK << /__smooth_with_bezier_curve false >> /InkList [[0 0 10 10 20 0] 5 [7]] >>")
+    pdf.add(44, b"<< /Type /Annot /Subtype /Text /Name /Comment /F 24 /Rect [10 10 30 40] >>")
+    pdf.add(45, b"<< /Type /Annot /Subtype /Stamp /Name /SBApproved /Rect [0 0 60 20] >>")
     return pdf
 
 
@@ -871,6 +915,14 @@ def simple_font_doc(folder):
                 % (flags, number + 2))
         pdf.stream(number + 2, b"/Length1 %d" % len(program), program)
         number += 3
+    # Fonts without a program that go to the substitution chain: a Helvetica whose Differences
+    # leave the standard glyphs, and a serif font of no standard name without widths.
+    pdf.add(number, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding"
+            b" << /Differences [33 /uni05D0 /uni4E00 /afii10017] >> >>")
+    pdf.add(number + 1, b"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Georgia,Bold"
+            b" /FontDescriptor %d 0 R >>" % (number + 2))
+    pdf.add(number + 2, b"<< /Type /FontDescriptor /Flags 34 /FontWeight 700"
+            b" /FontFamily (Georgia) /FontName /Georgia-Bold >>")
     return pdf
 
 
@@ -995,6 +1047,7 @@ def main():
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
         "form-scripts": form_script_doc().classic(),
+        "field-appearances": field_appearance_doc().classic(),
         "annotations": annotation_doc().classic(),
         "content-writer": content_writer_doc().classic(),
     }

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/ColorComponents.h"
+#include "Common/StringRef.h"
+#include "PDF/Action.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Field.h"
@@ -31,6 +34,13 @@ public:
     // Writes quadrilateral `index`, padding /QuadPoints with zeros; raises "index out of
     // bounds." when it would pass 2^20 numbers.
     void SetQuadPoint(std::uint32_t index, const Quad& quad) const;
+
+    // The destination of /Dest, else the action of /A, else an action without an object.
+    Action GetAction() const;
+    // Writes a dictionary as /A (erasing /Dest) and any other object as /Dest (erasing /A); the
+    // value of the erased entry moves, and any other direct object passes to the annotation as
+    // with the object model's Put.
+    void SetAction(const Action& action) const;
 
     // Moves the quadrilaterals with the rectangle, inset by half the border width.
     void ChangeRectImpl(const Rect& rect) const override;
@@ -61,6 +71,10 @@ public:
 
     // Moves /RD with the rectangle for free text, squares, circles and carets.
     void ChangeRectImpl(const Rect& rect) const override;
+    // Grows the rectangle to hold the box an appearance drew (keeping the inner rectangle of
+    // free text, squares, circles and carets); for a target of another document the target's
+    // "AnnotBBox" grows instead. Nothing is written when the box is already held.
+    void IncludeRectangle(const Rect& box, SDF::Obj* target) const;
 
     // The stroke opacity.
     virtual double GetOpacity() const { return GetStrokeOpacity(); }
@@ -102,11 +116,16 @@ public:
     Field GetField() const;
     // The /DA of the field chain, else of the interactive form, else "/Helv 0 Tf 0 g ".
     UString GetDefaultAppearance() const;
+    // The widget appearances of PDF/Annots/WidgetAppearance.h, by the field's type.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Caret : public Markup {
 public:
     explicit Caret(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The name of /Sy, "None" without one.
+    const char* GetSymbol() const;
 };
 
 class Circle : public Markup {
@@ -116,12 +135,52 @@ public:
 
 class FileAttachment : public Markup {
 public:
+    enum class Icon : std::int32_t {
+        e_graph = 0,
+        e_push_pin = 1,
+        e_paperclip = 2,
+        e_tag = 3,
+        e_unknown = 4,
+    };
+
     explicit FileAttachment(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon of /Name (a name or a string); PushPin without one.
+    Icon GetIcon() const;
 };
 
 class FreeText : public Markup {
 public:
+    // The intents of /IT; e_unknown is written as the name "Unknown".
+    enum class IntentName : std::int32_t {
+        e_free_text = 0,
+        e_callout = 1,
+        e_type_writer = 2,
+        e_unknown = 3,
+    };
+
     explicit FreeText(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The two or three points of /CL (the third is the second for four numbers); the outputs
+    // stay as they are without four numbers.
+    void GetCalloutLinePoints(Point& p1, Point& p2, Point& p3) const;
+    // Writes /CL with the three points, the intent FreeTextCallout, and grows the rectangle to
+    // hold the points.
+    void SetCalloutLinePoints(const Point& p1, const Point& p2, const Point& p3) const;
+    // The intent of /IT, FreeText without one.
+    IntentName GetIntentName() const;
+    void SetIntentName(IntentName intent) const;
+    // /DA, else " 1 0 0 RG 0 0 1 rg /Helv 12 Tf ".
+    UString GetDefaultAppearance() const;
+    // The UTF-8 text of a JSON array of line strings, the lines joined by line feeds (an empty
+    // line before any text gives nothing). Raises "Expected JSON array" for any other text and
+    // "Expected JSON string" for an element that is no string.
+    static std::string CreateContentsFromQelWrappedTextLines(StringRef json);
+
+    // Moves /RD and the callout with the rectangle.
+    void ChangeRectImpl(const Rect& rect) const override;
+    // Grows the rectangle to hold the point, keeping the text box: /RD grows instead.
+    void IncludePoint(const Point& p) const override;
 };
 
 class Ink : public Markup {
@@ -131,12 +190,46 @@ public:
     // The blend mode of /MK /BM (1, Normal, without one; -1 for a name not listed).
     std::int32_t GetBlendMode() const override;
 
+    // The paths of /InkList, the points of path `path` (none for a path that is no array) and
+    // point `point` of it ((0, 0) when there is none).
+    std::int32_t GetPathCount() const;
+    std::int32_t GetPointCount(std::uint32_t path) const;
+    Point GetPoint(std::uint32_t path, std::uint32_t point) const;
+    // Writes the point, padding /InkList with empty paths and the path with zeros, and grows
+    // the rectangle to hold it. Raises "index out of bounds." when /InkList would pass 2^20
+    // paths or the path 2^20 numbers.
+    void SetPoint(std::uint32_t path, std::uint32_t point, const Point& p) const;
+    // Whether the appearance smooths the paths: /MK "__smooth_with_bezier_curve" when it is a
+    // boolean, else true.
+    bool GetSmoothing() const;
+    // Whether /IT is InkHighlight.
+    bool GetHighlightIntent() const;
+
+    // Moves every point of every path with the rectangle, inset by half the border width;
+    // nothing for an invalid handle.
+    void ChangeRectImpl(const Rect& rect) const override;
+
     // The points of the stroke smoothed into cubic segments (PDF/Annots/InkSmoothing.h).
     static std::vector<Point> BuildSmoothedPath(const std::vector<Point>& points);
 };
 
 class Line : public Markup {
 public:
+    // The styles of /LE; a name not listed is e_unknown.
+    enum class EndingStyle : std::int32_t {
+        e_square = 0,
+        e_circle = 1,
+        e_diamond = 2,
+        e_open_arrow = 3,
+        e_closed_arrow = 4,
+        e_butt = 5,
+        e_r_open_arrow = 6,
+        e_r_closed_arrow = 7,
+        e_slash = 8,
+        e_none = 9,
+        e_unknown = 10,
+    };
+
     // Writes /L [0 0 0 0] into a Line annotation without /L.
     explicit Line(SDF::Obj* annot = nullptr);
 
@@ -149,6 +242,21 @@ public:
     Point GetEndPoint() const;
     // Writes the end point into /L (keeping the start point) and grows /Rect to hold it.
     void SetEndPoint(const Point& p) const;
+
+    // The styles of /LE at the start and the end, None without them.
+    EndingStyle GetStartStyle() const;
+    EndingStyle GetEndStyle() const;
+    // /LL, /LLE and /LLO, 0 without them.
+    double GetLeaderLineLength() const;
+    double GetLeaderLineExtensionLength() const;
+    double GetLeaderLineOffset() const;
+    // /Cap, false without one.
+    bool GetShowCaption() const;
+    // 1 for /CP /Top, else 0 (inline).
+    std::int32_t GetCaptionPosition() const;
+    // The caption offsets of /CO, 0 without them.
+    double GetTextHOffset() const;
+    double GetTextVOffset() const;
 
     // Moves the end points with the rectangle.
     void ChangeRectImpl(const Rect& rect) const override;
@@ -164,7 +272,7 @@ public:
     void SetVertex(std::uint32_t index, const Point& p) const;
     // Half the numbers of /Vertices.
     std::uint32_t GetVertexCount() const;
-    // Vertex `index`; raises "index out of bounds." past the end.
+    // Vertex `index`; raises "PolyLine::GetVertex(): vertex index out of bounds." past the end.
     Point GetVertex(std::uint32_t index) const;
 
     // Moves the vertices with the rectangle, inset by half the border width.
@@ -189,14 +297,46 @@ public:
 
 class RubberStamp : public Markup {
 public:
+    enum class Icon : std::int32_t {
+        e_approved = 0,
+        e_experimental = 1,
+        e_not_approved = 2,
+        e_as_is = 3,
+        e_expired = 4,
+        e_not_for_public_release = 5,
+        e_confidential = 6,
+        e_final = 7,
+        e_sold = 8,
+        e_departmental = 9,
+        e_for_comment = 10,
+        e_top_secret = 11,
+        e_for_public_release = 12,
+        e_draft = 13,
+        e_unknown = 14,
+    };
+
     explicit RubberStamp(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon of the name /Name, Draft without one.
+    Icon GetIcon() const;
+    // The name of /Name as stored (any name), "Draft" without one.
+    const char* GetIconName() const;
 
     bool HandlesOwnRotation() const override { return true; }
 };
 
 class Sound : public Markup {
 public:
+    enum class Icon : std::int32_t {
+        e_speaker = 0,
+        e_mic = 1,
+        e_unknown = 2,
+    };
+
     explicit Sound(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon of the name /Name; e_unknown without one.
+    Icon GetIcon() const;
 };
 
 class Square : public Markup {
@@ -206,7 +346,22 @@ public:
 
 class Text : public Markup {
 public:
+    enum class Icon : std::int32_t {
+        e_comment = 0,
+        e_key = 1,
+        e_help = 2,
+        e_new_paragraph = 3,
+        e_paragraph = 4,
+        e_insert = 5,
+        e_note = 6,
+        e_check = 7,
+        e_unknown = 8,
+    };
+
     explicit Text(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon of /Name (a name or a string); Note without one or for another kind.
+    Icon GetIcon() const;
 };
 
 // The base of the four text-markup classes; never made itself.
@@ -248,6 +403,11 @@ public:
 // The handle of the annotation's subtype over the same dictionary, or none for an invalid
 // handle and a /Subtype that is missing, no name or empty.
 std::unique_ptr<Annot> MakeTypedAnnot(const Annot& annot);
+
+// Where the annotation's appearance is drawn in the page's default space: its rectangle, but
+// for a Text annotation with the Comment icon that neither zooms nor rotates a 20 by 20 box at
+// the displayed upper-left corner of the rectangle, upright as the page is displayed.
+Rect GetPlacementRect(const Annot& annot, const Page& page);
 
 // Moves the ends of the side p0-p1 outwards along it by the amount (p3 and p2 with them); a
 // negative amount shortens the side by at most its whole length.

@@ -12,6 +12,7 @@
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/PendingFieldValues.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -27,6 +28,48 @@ const char* KindKey(Annot::AppearanceKind kind) {
 const char* CurrentState(SDF::Obj* annot) {
     SDF::Obj* state = annot->FindObj(SDF::Name("AS"));
     return state == nullptr ? nullptr : state->GetName();
+}
+
+// The state the appearance shows: for a check box whose field has a value in the document's
+// table of field values, its on state when the value names it and "Off" otherwise; else /AS. A
+// widget whose field entries cannot be read shows /AS.
+const char* ShownState(SDF::Obj* annot) {
+    SDF::SDFDoc* doc = annot->GetDoc();
+    if (doc == nullptr || doc->GetPendingFieldValues().empty()) {
+        return CurrentState(annot);
+    }
+    try {
+        if (Annot(annot).GetType() != Annot::e_widget || !Field::FindInheritableFT(annot)) {
+            return CurrentState(annot);
+        }
+        const Field field(annot);
+        const SDF::Obj* value =
+            field.GetType() == Field::e_check_box ? field.GetPendingValue() : nullptr;
+        if (value == nullptr) {
+            return CurrentState(annot);
+        }
+        const std::string on_state = Field::GetOnStateName(annot);
+        std::string text;
+        if (value->IsName()) {
+            text = value->GetName();
+        } else if (value->IsString()) {
+            text.assign(reinterpret_cast<const char*>(value->GetBuffer()), value->Size());
+        }
+        if (text != on_state) {
+            return "Off";
+        }
+        SDF::Obj* normal = annot->FindObjWithPath("AP/N");
+        if (SDF::ObjIsDict(normal)) {
+            for (SDF::DictIterator pos = normal->DictBegin(); pos.HasNext(); pos.Next()) {
+                if (on_state == pos.Key()->GetName()) {
+                    return pos.Key()->GetName();
+                }
+            }
+        }
+        return "Yes";
+    } catch (const Common::Exception&) {
+        return CurrentState(annot);
+    }
 }
 
 }  // namespace
@@ -47,7 +90,7 @@ SDF::Obj* Annot::GetAppearance(AppearanceKind kind, const char* state) const {
     if (state != nullptr) {
         return entry->FindObj(SDF::Name(state));
     }
-    if (const char* current = CurrentState(mp_obj)) {
+    if (const char* current = ShownState(mp_obj)) {
         return entry->FindObj(SDF::Name(current));
     }
     SDF::DictIterator first = entry->DictBegin();

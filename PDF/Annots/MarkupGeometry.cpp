@@ -1,10 +1,12 @@
-// The entries shared by markup annotations (border effect, interior colour, inner rectangle)
-// and the rectangle changes that move an annotation's geometry with its rectangle.
+// The entries shared by markup annotations (border effect, interior colour, inner rectangle),
+// the rectangle changes that move an annotation's geometry with its rectangle, and the growth
+// of the rectangle to the box an appearance drew.
 #include <algorithm>
 #include <cstring>
 
 #include "Common/Exception.h"
 #include "PDF/Annots/Annots.h"
+#include "PDF/Private/AnnotGeometry.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
@@ -22,9 +24,15 @@ bool HasInnerRect(Annot::Type type) {
            type == Annot::e_caret;
 }
 
-// The old and new rectangles shrunk by half the border width; a new rectangle too small for
-// the border sets the border width to 0.
-void InsetRects(const Annot& annot, Rect& old_rect, Rect& new_rect) {
+}  // namespace
+
+Rect NormalizedRect(const Rect& rect) {
+    Rect copy(rect.m_x1, rect.m_y1, rect.m_x2, rect.m_y2);
+    copy.Normalize();
+    return copy;
+}
+
+void InsetRectsByBorder(const Annot& annot, Rect& old_rect, Rect& new_rect) {
     Annot::BorderStyle border = annot.GetBorderStyle();
     double width = border.m_width;
     if (new_rect.Width() > width && new_rect.Height() > width) {
@@ -38,14 +46,6 @@ void InsetRects(const Annot& annot, Rect& old_rect, Rect& new_rect) {
         old_rect.Inflate(-width / 2);
     }
 }
-
-Rect Normalized(const Rect& rect) {
-    Rect copy(rect.m_x1, rect.m_y1, rect.m_x2, rect.m_y2);
-    copy.Normalize();
-    return copy;
-}
-
-}  // namespace
 
 std::int32_t Markup::GetBorderEffect() const {
     CheckValid("GetBorderEffect");
@@ -120,7 +120,7 @@ Rect Markup::GetInnerRect() const {
 }
 
 void Markup::SetInnerRect(const Rect& inner) const {
-    const Rect box = Normalized(inner);
+    const Rect box = NormalizedRect(inner);
     Rect outer = GetRect();
     // A rectangle that does not hold the inner one is grown once to the union; the union holds
     // it, so no second growth is needed (non-finite numbers included).
@@ -143,10 +143,42 @@ void Markup::ChangeRectImpl(const Rect& rect) const {
     if (!HasInnerRect(GetType())) {
         return;
     }
-    const Rect new_rect = Normalized(rect);
+    const Rect new_rect = NormalizedRect(rect);
     const Point low = MapPointBetweenRects({inner.m_x1, inner.m_y1}, old_rect, new_rect);
     const Point high = MapPointBetweenRects({inner.m_x2, inner.m_y2}, old_rect, new_rect);
     SetInnerRect(Rect(low.x, low.y, high.x, high.y));
+}
+
+void Markup::IncludeRectangle(const Rect& box, SDF::Obj* target) const {
+    CheckValid("IncludeRectangle");
+    const Rect drawn = NormalizedRect(box);
+    if (target != nullptr && target->GetDoc() != mp_obj->GetDoc()) {
+        // The box of an appearance generated into another document goes to the stream.
+        Rect current = GetRect();
+        if (SDF::Obj* stored = target->FindObj(SDF::Name("AnnotBBox"))) {
+            current.Attach(stored);
+            current = NormalizedRect(current);
+        }
+        Rect grown = current;
+        grown.Union(drawn);
+        if (!grown.IsAlmostEqual(current)) {
+            target->PutRect("AnnotBBox", grown.m_x1, grown.m_y1, grown.m_x2, grown.m_y2);
+        }
+        return;
+    }
+    const bool keeps_inner = HasInnerRect(GetType());
+    const Rect inner = keeps_inner ? GetInnerRect() : Rect();
+    const Rect current = GetRect();
+    Rect grown = current;
+    grown.Union(drawn);
+    if (grown.IsAlmostEqual(current)) {
+        return;
+    }
+    SetRect(grown);
+    // The inner rectangle stays where it was: /RD grows instead.
+    if (keeps_inner) {
+        SetInnerRect(inner);
+    }
 }
 
 Annot::Point Line::GetStartPoint() const {
@@ -189,7 +221,7 @@ void Line::ChangeRectImpl(const Rect& rect) const {
     CheckValid("ChangeRectImpl");
     const Rect old_rect = GetRect();
     Markup::ChangeRectImpl(rect);
-    const Rect new_rect = Normalized(rect);
+    const Rect new_rect = NormalizedRect(rect);
     SetStartPoint(MapPointBetweenRects(GetStartPoint(), old_rect, new_rect));
     SetEndPoint(MapPointBetweenRects(GetEndPoint(), old_rect, new_rect));
 }
@@ -205,7 +237,7 @@ Annot::Point PolyLine::GetVertex(std::uint32_t index) const {
     SDF::Obj* vertices = mp_obj->FindObj(SDF::Name("Vertices"));
     if (!SDF::ObjIsArray(vertices) || 2 * std::uint64_t{index} + 1 >= vertices->Size()) {
         throw Common::FormatException("false", 0, "PDF/Annots/PolyLine", "GetVertex",
-                                      "index out of bounds.");
+                                      "PolyLine::GetVertex(): vertex index out of bounds.");
     }
     return Point{vertices->GetAt(2 * index)->GetNumber(),
                  vertices->GetAt(2 * index + 1)->GetNumber()};
@@ -219,8 +251,8 @@ void PolyLine::ChangeRectImpl(const Rect& rect) const {
     }
     Rect old_rect = GetRect();
     Markup::ChangeRectImpl(rect);
-    Rect new_rect = Normalized(rect);
-    InsetRects(*this, old_rect, new_rect);
+    Rect new_rect = NormalizedRect(rect);
+    InsetRectsByBorder(*this, old_rect, new_rect);
     for (std::uint32_t i = 0; i < count; ++i) {
         SetVertex(i, MapPointBetweenRects(GetVertex(i), old_rect, new_rect));
     }

@@ -4,6 +4,7 @@
 
 #include "Common/Exception.h"
 #include "PDF/Annots/Annots.h"
+#include "PDF/Private/AnnotGeometry.h"
 #include "SDF/Array.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -75,12 +76,6 @@ Quad MapQuad(const Quad& quad, const Rect& from, const Rect& to) {
     return mapped;
 }
 
-Rect Normalized(const Rect& rect) {
-    Rect copy(rect.m_x1, rect.m_y1, rect.m_x2, rect.m_y2);
-    copy.Normalize();
-    return copy;
-}
-
 }  // namespace
 
 std::int32_t Link::GetQuadPointCount() const {
@@ -108,14 +103,8 @@ void Link::ChangeRectImpl(const Rect& rect) const {
     CheckValid("ChangeRectImpl");
     if (mp_obj->FindObj(SDF::Name("QuadPoints")) != nullptr) {
         Rect old_rect = GetRect();
-        Rect new_rect = Normalized(rect);
-        const double width = GetBorderStyle().m_width;
-        if (new_rect.Width() > width && new_rect.Height() > width) {
-            new_rect.Inflate(-width / 2);
-        }
-        if (old_rect.Width() > width && old_rect.Height() > width) {
-            old_rect.Inflate(-width / 2);
-        }
+        Rect new_rect = NormalizedRect(rect);
+        InsetRectsByBorder(*this, old_rect, new_rect);
         const std::int32_t count = GetQuadPointCount();
         for (std::int32_t i = 0; i < count; ++i) {
             const std::uint32_t index = static_cast<std::uint32_t>(i);
@@ -174,7 +163,7 @@ void TextMarkup::ChangeRectImpl(const Rect& rect) const {
     }
     const Rect old_rect = GetRect();
     Markup::ChangeRectImpl(rect);
-    const Rect new_rect = Normalized(rect);
+    const Rect new_rect = NormalizedRect(rect);
     const std::int32_t count = GetQuadPointCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint32_t index = static_cast<std::uint32_t>(i);

@@ -60,6 +60,9 @@ public:
 
     // The stream the refresh writes into (not owned), or none.
     SDF::Obj* mp_target_stream = nullptr;
+    // Whether a widget refresh keeps the form's /XFA (the unlock's refresh: the values are the
+    // ones the XFA data gave); every other refresh erases it.
+    bool m_keep_xfa = false;
 
 private:
     mutable std::string m_state;

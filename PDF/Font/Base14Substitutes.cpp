@@ -26,23 +26,29 @@ namespace {
 constexpr std::int32_t kFaceSize = 64000;
 constexpr std::int32_t kFaceResolution = 72;
 
-// Guarded by the resources lock.
-std::unique_ptr<FontImpl> gl_base14_fonts[Font::e_null];
+// Guarded by the resources lock. The fonts are released by ReleaseBase14FontCache only, never
+// at the exit of a process that did not end the library: their faces belong to the FreeType
+// library, which may be gone by then.
+std::unique_ptr<FontImpl> (&gl_base14_fonts)[Font::e_null] =
+    *new std::unique_ptr<FontImpl>[1][Font::e_null];
 std::unordered_map<std::string, std::uint16_t> gl_base14_glyph_names;
 
-// A face over a copy of the program bytes, so that the face does not depend on the cached font.
-std::shared_ptr<FT::FreeTypeFace> MakeFace(FT::FreeTypeLibrary* library, FontImpl& font) {
+}  // namespace
+
+std::shared_ptr<FT::FreeTypeFace> MakeBase14Face(FT::FreeTypeLibrary* library, FontImpl& font) {
+    if (library == nullptr || !font.LoadFont()) {
+        return nullptr;
+    }
     const std::vector<std::uint8_t>& program = font.GetFontProgram();
-    if (library == nullptr || program.empty()) {
+    if (program.empty()) {
         return nullptr;
     }
     auto data = std::make_shared<FT::FontData>();
     data->Allocate(static_cast<std::uint32_t>(program.size()));
     std::copy(program.begin(), program.end(), data->GetData());
+    const FT::LockFreeType lock;
     return std::make_shared<FT::FreeTypeFace>(library, data, kFaceSize, kFaceResolution);
 }
-
-}  // namespace
 
 void RegisterBase14GlyphNames(FontImpl& font, std::uint16_t bit) {
     if (!font.LoadFont()) {
@@ -160,10 +166,10 @@ std::shared_ptr<FT::FreeTypeFace> Base14FontProvider::GetFace(
     }
     if (!m_faces[n]) {
         FontImpl* font = GetBase14Face(n);
-        if (font == nullptr || !font->LoadFont()) {
+        if (font == nullptr) {
             return nullptr;
         }
-        m_faces[n] = MakeFace(m_library, *font);
+        m_faces[n] = MakeBase14Face(m_library, *font);
         if (!m_faces[n]) {
             return nullptr;
         }

@@ -25,6 +25,10 @@ namespace Fnt {
 // resources and kept until ReleaseBase14FontCache; none outside 0 to 13 and while the library is
 // not started. Runs under the resources lock. Errors of the resources document pass.
 FontImpl* GetBase14Face(std::int32_t n);
+// A face at 1000 units per em over a copy of the font's program (so that it does not depend on
+// the cached font), made through the library; none without library or program. FreeType errors
+// raise.
+std::shared_ptr<FT::FreeTypeFace> MakeBase14Face(FT::FreeTypeLibrary* library, FontImpl& font);
 // ORs `bit` into the registered mask of every glyph name of the font's program.
 void RegisterBase14GlyphNames(FontImpl& font, std::uint16_t bit);
 // The mask of the standard fonts made so far that have a glyph of the name (bit n for font n).

@@ -90,7 +90,10 @@ void FontImpl::ReadDescriptorValues() {
     if (m_font_dict == nullptr) {
         return;
     }
-    SDF::Obj* const descriptor = m_font_dict->FindObj(SDF::Name("FontDescriptor"));
+    ReadValuesOf(m_font_dict->FindObj(SDF::Name("FontDescriptor")));
+}
+
+void FontImpl::ReadValuesOf(SDF::Obj* descriptor) {
     if (descriptor == nullptr) {
         return;
     }
@@ -202,8 +205,9 @@ double FontImpl::GetDescent() {
 }
 
 Fnt::FontRect FontImpl::GetBBox() {
-    // Without a program the substitute would be made first; no substitute is made yet.
-    LoadFont();
+    if (!LoadFont()) {
+        SelectSubstitute();
+    }
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     if (m_bbox.HasZeroArea() && mp_font_descriptor != nullptr) {
         const SDF::Obj* const bbox = mp_font_descriptor->FindObj(SDF::Name("FontBBox"));

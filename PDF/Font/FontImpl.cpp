@@ -2,12 +2,16 @@
 // dictionary, the font kind by Subtype, and the defaults of the operations that need no program.
 #include "PDF/Font/FontImpl.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Common/Exception.h"
 #include "FontSupport/FontRequest.h"
+#include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/CMap.h"
+#include "PDF/Font/PlatformFontSubst.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -155,10 +159,32 @@ std::uint16_t FontImpl::GetUnitsPerEm() {
     if (LoadFont()) {
         return m_font_face->units_per_EM;
     }
+    if (m_subst_kind == e_subst_base14) {
+        const Font::StandardType1Font standard = GetStandardType1FontType();
+        if (standard == Font::e_null) {
+            throw Common::FormatException("m_font_face", 1163, kFile, "GetUnitsPerEm",
+                                          "getting units per em on an invalid face");
+        }
+        FontImpl* const base = Fnt::GetBase14Face(standard);
+        return base != nullptr ? base->GetUnitsPerEm() : 1000;
+    }
     if (GetType() == Font::e_Type3) {
         return 1;
     }
-    // No substitute face is made yet: every substitute kind answers the default em.
+    SelectSubstitute();
+    if (m_subst_kind == e_subst_face && m_subst_face != nullptr &&
+        m_subst_face->GetFTFace() != nullptr) {
+        return m_subst_face->GetFTFace()->units_per_EM;
+    }
+    if (m_subst_kind == e_subst_chain && m_subst_fnt != nullptr) {
+        const std::uint32_t units = m_subst_fnt->GetUnitsPerEm();
+        return units != 0 ? static_cast<std::uint16_t>(std::min<std::uint32_t>(units, 0xFFFF))
+                          : 1000;
+    }
+    if (m_subst_kind == e_subst_base14) {
+        FontImpl* const base = Fnt::GetBase14Face(m_std_subst_type);
+        return base != nullptr ? base->GetUnitsPerEm() : 1000;
+    }
     return 1000;
 }
 
@@ -192,7 +218,23 @@ const char* FontImpl::GetDescriptorFontName() const {
     return name != nullptr && name->IsName() ? name->GetName() : "";
 }
 
+std::shared_ptr<FT::FreeTypeFace> FontImpl::GetActiveFace() {
+    const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    return m_subst_kind == e_subst_chain && m_subst_fnt != nullptr ? m_subst_fnt->GetFace()
+                                                                   : nullptr;
+}
+
+std::uint32_t FontImpl::GetSubstIDNumber() {
+    const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    return m_subst_kind != e_subst_face && m_subst_fnt != nullptr ? m_subst_fnt->GetSubstIDNumber()
+                                                                  : 0;
+}
+
 std::uint32_t FontImpl::GetWeight() {
+    if (const std::shared_ptr<FT::FreeTypeFace> face = GetActiveFace()) {
+        const FT::LockFreeType lock;
+        return static_cast<std::uint32_t>(std::max(face->GetWeightClass(), 0));
+    }
     const SDF::Obj* const weight = mp_font_descriptor != nullptr
                                        ? mp_font_descriptor->FindObj(SDF::Name("FontWeight"))
                                        : nullptr;

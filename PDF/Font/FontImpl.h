@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/Matrix2D.h"
+#include "Common/SmallString.h"
 #include "Common/UString.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontRect.h"
@@ -42,6 +43,8 @@ namespace PDF {
 namespace Fnt {
 class CMap;
 }  // namespace Fnt
+
+class iPlatformFontSubst;
 
 class FontImpl : public SDF::SharedResource {
 public:
@@ -157,9 +160,12 @@ public:
     // The face's character map count and flags: 1 a (3,1) map, 2 a (3,0) map, 4 a (1,0) map.
     virtual void GetCharMapInfo(std::int32_t& count, std::uint32_t& flags);
     virtual bool HasNonSymbolCharMap();
+    // The substitute's program bytes (the substitute is made first): the face of its own, the
+    // chain's face or the standard font's program; none without one.
     virtual std::unique_ptr<Filters::Filter> GetSubstFontData();
-    // The substitution chain's active face; empty, as there is no chain yet.
-    virtual std::shared_ptr<FT::FreeTypeFace> GetActiveFace() { return nullptr; }
+    // The substitution chain's active face; empty without a chain.
+    virtual std::shared_ptr<FT::FreeTypeFace> GetActiveFace();
+    // The chain's active face's weight class, else /FontWeight, else 400.
     virtual std::uint32_t GetWeight();
     // In 1/1000 em; -1 without a program. Raise "Font does not contain the given glyph index."
     // for a glyph that does not load.
@@ -175,17 +181,41 @@ public:
     // request's stored form in hexadecimal, which SubstituteFamilyFromName reads back.
     virtual void SetSubstituteMark(const FontSupport::FontRequest& request);
     virtual void ClearGlyphWidthKeys();
-    // The substitute's descriptor values and glyph widths; no substitute is made yet, so there
-    // is nothing to read and every width is 0.
-    virtual void InitSubstFontDescriptor() {}
-    virtual std::int32_t GetSubstGlyphWidth(std::uint32_t) { return 0; }
-    // Preparing a substitute for text; there is no substitution chain yet to prepare.
-    virtual void PrepareSubstChars(std::uint32_t, std::uint32_t) {}
+    // The descriptor of the substitute: for a face of its own a descriptor written from it (put
+    // into the font dictionary with /DW), for the chain the font's descriptor when it has
+    // /FontBBox, else the chain's, and for a standard font one written from its metrics. Raises
+    // "Korvane is not initialized" when the standard metrics are needed before the start.
+    virtual SDF::Obj* InitSubstFontDescriptor();
+    // The substitute's width of a code point in 1/1000 em, 1000 when it has none; raises as
+    // InitSubstFontDescriptor.
+    virtual std::int32_t GetSubstGlyphWidth(std::uint32_t code);
+    // Hands the characters of the char codes between `begin` and `end` (`code_length` bytes each,
+    // big-endian; 0 or 1: one byte) to the substitute, which is made first when there is none;
+    // their Unicode values come from `unicode_font` (none: this font). Nothing for a font whose
+    // program loads or whose substitute is a face of its own or a standard font.
+    virtual void PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t* end,
+                                   std::uint32_t code_length, FontImpl* unicode_font);
     virtual void PrepareToRenderText(const void*) {}
-    virtual std::uint32_t GetSubstIDNumber() { return 0; }
+    // The chain's counter of face changes; 0 without a chain.
+    virtual std::uint32_t GetSubstIDNumber();
     // Opens the embedded program as a FreeType face once; whether a face is open. A program
     // that is empty makes the font not embedded; one that does not open leaves it without face.
     virtual bool LoadFont();
+
+    // Chooses the font's substitute once, on first need: a standard font whose glyph sets cover
+    // every glyph name of the encoding (Symbol and ZapfDingbats without a check), a registered
+    // font file, else the substitution chain. True.
+    bool SelectSubstitute();
+    // Makes the chain the substitute (kind 2) and reads the descriptor values again: from the
+    // font's /FontDescriptor, else from `descriptor` (the chain's, which the font dictionary does
+    // not get).
+    void AttachSubstituteChain(std::unique_ptr<iPlatformFontSubst> chain, SDF::Obj* descriptor);
+    SubstKind GetSubstKind() const { return m_subst_kind; }
+    std::int32_t GetStdSubstType() const { return m_std_subst_type; }
+    // The name of the substitute face. Raises "GetSubstFontName() cannot be used for embedded
+    // fonts" for a font with a program and "Substitution font is not loaded" without a
+    // substitute face.
+    SmallString<128> GetSubstFontName();
 
     std::recursive_mutex& GetFontMutex() { return m_font_mutex; }
     void SetGIDMap(bool glyph_index_mode, std::uint32_t glyph_index) {
@@ -209,6 +239,11 @@ protected:
     bool IsOutlineInsideBBox() const;
     // The factor that turns coordinates of a sized face into font units.
     double GetScaleFactor() const;
+    // The outline of a code from the substitute (made already), narrowed to the font's width;
+    // white space gives an empty outline. The caller holds the font mutex.
+    bool GetSubstGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& operators,
+                           std::vector<double>& points, bool conics_to_cubics,
+                           const Matrix2D* transform);
 
     std::recursive_mutex m_font_mutex;
     std::vector<std::uint8_t> m_font_program;
@@ -216,6 +251,9 @@ protected:
     std::string m_name_cache;
     bool m_scaled_face = false;
     SubstKind m_subst_kind = e_no_subst;
+    // The chain of kind 2; the face of its own of kind 1.
+    std::unique_ptr<iPlatformFontSubst> m_subst_fnt;
+    std::shared_ptr<FT::FreeTypeFace> m_subst_face;
     std::int32_t m_std_subst_type = Font::e_null;
     SDF::Obj* m_font_dict;
     SDF::SDFDoc* m_doc;
@@ -235,6 +273,10 @@ protected:
 private:
     // The base reading of the descriptor, which the constructor runs (not an override).
     void ReadDescriptorValues();
+    // Reads the values of a descriptor dictionary into the members.
+    void ReadValuesOf(SDF::Obj* descriptor);
+    // Opens a registered font file as the face of its own (kind 1); whether it opened.
+    bool OpenRegisteredFontFile();
     // Reads the decoded program into m_font_program and opens the face; raises on damage.
     bool ReadAndOpenProgram();
 };

@@ -9,12 +9,17 @@
 #include <stdexcept>
 
 #include "Common/Exception.h"
+#include "Common/RefCountedBuffer.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/FontImpl.h"
+#include "PDF/Font/FreeTypeSubstitutes.h"
+#include "PDF/Font/PlatformFontSubst.h"
+#include "PDF/Font/Private/GlyphOutline.h"
 #include "SDF/Obj.h"
 
 #include FT_FREETYPE_H
@@ -149,8 +154,8 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
     return 0;
 }
 
-// The outline of the glyph in the slot as path data; false when it does not decompose. The
-// caller holds the FreeType lock.
+}  // namespace
+
 bool DecomposeOutline(FT_Outline& outline, std::vector<std::uint8_t>& operators,
                       std::vector<double>& points, bool conics_to_cubics) {
     static const FT_Outline_Funcs kFuncs = {&MoveTo, &LineTo, &ConicTo, &CubicTo, 0, 0};
@@ -169,8 +174,6 @@ void TransformPoints(std::vector<double>& points, const Matrix2D& matrix) {
         matrix.Mult(points[i], points[i + 1]);
     }
 }
-
-}  // namespace
 
 CharCodeIterator& CharCodeIterator::operator++() {
     if (m_face == nullptr) {
@@ -444,7 +447,18 @@ bool FontImpl::GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& 
     operators.clear();
     points.clear();
     if (!LoadFont()) {
-        // No substitute face is made yet to draw the glyph with.
+        SelectSubstitute();
+        if (m_subst_kind == e_subst_face || m_subst_kind == e_subst_chain) {
+            return GetSubstGlyphPath(char_code, operators, points, conics_to_cubics, transform);
+        }
+        if (m_subst_kind == e_subst_base14) {
+            const char* const* const encoding = GetEncoding();
+            const char* const glyph_name =
+                encoding != nullptr && char_code < 256 ? encoding[char_code] : nullptr;
+            return Fnt::GetBase14GlyphPath(GetStandardType1FontType(), glyph_name,
+                                           GetWidth(char_code, 0), operators, points,
+                                           conics_to_cubics, transform);
+        }
         return false;
     }
     if (!LoadGlyph(char_code, code_is_glyph_index, glyph_index)) {
@@ -578,11 +592,28 @@ std::unique_ptr<Filters::Filter> FontImpl::GetSubstFontData() {
     std::vector<std::uint8_t> operators;
     std::vector<double> points;
     GetGlyphPath(0, operators, points, false, nullptr, false, nullptr);
+    const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     if (m_subst_kind == e_subst_face) {
-        return std::make_unique<Filters::ExtBufInputFilter>(
-            m_font_program.data(), static_cast<std::uint32_t>(m_font_program.size()));
+        return m_subst_face != nullptr ? MakeFaceDataFilter(m_subst_face) : nullptr;
     }
-    // The substitution chain and the built-in standard fonts are not there yet.
+    if (m_subst_kind == e_subst_chain) {
+        return m_subst_fnt != nullptr ? m_subst_fnt->GetFontData() : nullptr;
+    }
+    if (m_subst_kind == e_subst_base14) {
+        // A copy of the decoded program, so that reading does not touch the resources document.
+        FontImpl* const base = Fnt::GetBase14Face(m_std_subst_type);
+        if (base == nullptr || !base->LoadFont()) {
+            return nullptr;
+        }
+        const std::vector<std::uint8_t>& program = base->GetFontProgram();
+        RefCountedPtr<RefCountedBuffer> copy =
+            RefCountedBuffer::Create(static_cast<std::uint32_t>(program.size()));
+        if (!copy) {
+            throw std::bad_alloc();
+        }
+        std::copy(program.begin(), program.end(), copy->Data());
+        return std::make_unique<Filters::ExtSharedBufInputFilter>(std::move(copy));
+    }
     return nullptr;
 }
 

@@ -1,5 +1,5 @@
 // The widths of simple fonts: from /FirstChar, /LastChar and /Widths, else the metrics of a
-// standard font, else the program's advances.
+// standard font, else the program's advances, else the substitute's.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -26,13 +26,6 @@ constexpr const char* kFile = "PDF/Font/SimpleFont";
 // PDF white-space codes, which take the width of "space".
 bool IsWhiteSpaceCode(std::int32_t code) {
     return code == 0 || code == 9 || code == 10 || code == 12 || code == 13 || code == 32;
-}
-
-bool NameHas(const char* name, const char* word) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find(word) != std::string::npos;
 }
 
 }  // namespace
@@ -97,18 +90,10 @@ void SimpleFont::InitWidths() {
         SetProgramWidths();
         return;
     }
-    // No program: the widths of the standard font that its descriptor flags and name come
-    // closest to, until a substitute face can give them.
-    std::int32_t family = Font::e_helvetica;
-    if (IsFixedWidth()) {
-        family = Font::e_courier;
-    } else if (IsSerif()) {
-        family = Font::e_times_roman;
+    SelectSubstitute();
+    for (std::uint32_t c = 0; c < 256; ++c) {
+        m_widths[c] = GetSubstGlyphWidth(c);
     }
-    const char* const name = GetName();
-    const bool bold = IsForceBold() || NameHas(name, "bold") || GetWeight() >= 600;
-    const bool italic = IsItalic() || NameHas(name, "italic") || NameHas(name, "oblique");
-    SetStandardWidths(GetStandardFontMetrics(family + (bold ? 1 : 0) + (italic ? 2 : 0)));
 }
 
 void SimpleFont::SetStandardWidths(const Base14Metrics& metrics) {

@@ -205,7 +205,8 @@ FontRequest SubstituteFamilyFromName(FontImpl& font) {
     if (descriptor != nullptr && descriptor->IsDict()) {
         name = GetSubstituteBaseName(font).ConvertToUtf8();
         SDF::Obj* weight_obj = descriptor->FindObj(SDF::Name("FontWeight"));
-        if (weight_obj != nullptr) {
+        // A weight that is not a number counts as absent.
+        if (weight_obj != nullptr && weight_obj->IsNumber()) {
             const double value = weight_obj->GetNumber();
             weight = value <= 99 ? 100 : (value > 900 ? 900 : static_cast<std::int32_t>(value));
         }

@@ -19,7 +19,7 @@ class FontImpl;
 // The request for the font: from the substitute mark when it rebuilds one, else from the
 // descriptor's names and weight or the font's name (a subset tag dropped), with bold, italic,
 // monospace and serif from the flags and the family words, and, for a composite font, the
-// language of its CID ordering. A /FontWeight that is not a number raises as the number read.
+// language of its CID ordering. A /FontWeight that is not a number counts as absent.
 FontSupport::FontRequest SubstituteFamilyFromName(FontImpl& font);
 // The same for the implementation behind the handle.
 FontSupport::FontRequest SubstituteFamilyFromHandle(const Font& font);

@@ -42,6 +42,7 @@ public:
     void WriteElement(Element& element);
     void WriteIsolatedElement(Element& element);
     void WriteBuilderGState(Element& element);
+    void WriteRawContent(const char* bytes);
     SDF::Obj* End();
 
     // The graphics state the written stream leaves, and the resources the names go into.

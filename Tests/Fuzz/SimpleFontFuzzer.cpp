@@ -2,16 +2,22 @@
 // Type1, MMType1, TrueType or OpenType) a font through the factory, then asks it for the width,
 // the Unicode text and the glyph index of all 256 codes, the codes back from Unicode, its box
 // and the glyph outlines of the codes. A font without a program also goes through the name rules
-// of substitution (its request, the standard-font choices, the normalised name) and, when it is a
-// standard font, its glyphs through the standard substitute's outlines at the PDF's widths.
+// of substitution (its request, the standard-font choices, the normalised name), its substitute
+// (the substitution chain over the testing faces only, never the machine's fonts through
+// fontconfig): widths, descriptor, name, program bytes and the characters of its codes, and,
+// when it is a standard font, its glyphs through the standard substitute's outlines at the PDF's
+// widths.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
+#include "Filters/Filter.h"
+#include "FontSupport/TestingFontProvider.h"
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
@@ -22,6 +28,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -71,7 +78,34 @@ void ReadCode(const PDF::Font& font, std::uint32_t code) {
     }
 }
 
+// The substitute's answers; each may raise for a damaged font.
+void ReadSubstituteFace(PDF::FontImpl& impl) {
+    impl.SelectSubstitute();
+    for (const std::uint32_t code : {0x20u, 0x41u, 0xE9u, 0x5D0u, 0x4E00u, 0x10041u}) {
+        impl.GetSubstGlyphWidth(code);
+    }
+    std::uint8_t codes[256];
+    for (std::uint32_t code = 0; code < 256; ++code) {
+        codes[code] = static_cast<std::uint8_t>(code);
+    }
+    impl.PrepareSubstChars(codes, codes + sizeof codes, 1, nullptr);
+    impl.InitSubstFontDescriptor();
+    if (std::unique_ptr<Filters::Filter> data = impl.GetSubstFontData()) {
+        data->Size();
+    }
+    impl.GetUnitsPerEm();
+    impl.GetBBox();
+    try {
+        impl.GetSubstFontName();
+    } catch (const Common::Exception&) {
+    }
+}
+
 void ReadSubstitute(const PDF::Font& font) {
+    try {
+        ReadSubstituteFace(*font.GetImpl());
+    } catch (const Common::Exception&) {
+    }
     const FontSupport::FontRequest request = PDF::SubstituteFamilyFromHandle(font);
     PDF::ChooseBase14Type(request);
     PDF::ChooseBase14TypeByWords(request);
@@ -127,6 +161,13 @@ void ReadFont(SDF::Obj* dict) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
+    static TestSupport::TestingFaceProvider* const faces = [] {
+        auto* provider = new TestSupport::TestingFaceProvider();
+        FontSupport::gl_testing_font_provider.store(provider);
+        return provider;
+    }();
+    (void)faces;
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, false);
     if (!doc) {
         return 0;

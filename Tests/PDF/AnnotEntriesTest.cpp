@@ -11,6 +11,7 @@
 #include "PDF/Annots/PathShapeWriter.h"
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/ElementBuilderImpl.h"
+#include "PDF/Font/Base14Metrics.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -314,6 +315,20 @@ TEST(AnnotRectChange, GeometryFollowsTheRectangle) {
         {"<< /Subtype /Link /Rect [0 0 102 22] /BS << /W 2 >> /QuadPoints [1 1 101 1 101 21 1 21] "
          ">>",
          Rect(0, 0, 52, 22), "QuadPoints", "[1 1 51 1 51 21 1 21]"},
+        {"<< /Subtype /Link /Rect [0 0 100 100] /BS << /W 5 >> /QuadPoints [0 0 100 0 100 100 0 "
+         "100] >>",
+         Rect(0, 0, 4, 100), "BS", "<</S/S/Type/Border/W 0>>"},
+        {"<< /Subtype /Ink /Rect [0 0 102 102] /BS << /W 2 >> /InkList [[1 1 101 101] [51 51]] >>",
+         Rect(0, 0, 202, 102), "InkList", "[[1 1 201 101] [101 51]]"},
+        {"<< /Subtype /FreeText /Rect [0 0 100 100] >>", Rect(0, 0, 200, 100), "CL", "none"},
+        {"<< /Subtype /FreeText /Rect [0 0 100 100] >>", Rect(0, 0, 200, 100), "IT", "none"},
+        {"<< /Subtype /FreeText /Rect [0 0 100 100] /BS << /W 0 >> /CL [0 0 50 50] >>",
+         Rect(0, 0, 200, 100), "CL", "[0 0 100 50 100 50]"},
+        {"<< /Subtype /FreeText /Rect [0 0 100 100] /BS << /W 0 >> /CL [0 0 50 50] >>",
+         Rect(0, 0, 200, 100), "IT", "/FreeTextCallout"},
+        {"<< /Subtype /FreeText /Rect [0 0 100 100] /BS << /W 0 >> /RD [10 10 10 10] /CL [0 0 50 "
+         "50] >>",
+         Rect(0, 0, 200, 100), "RD", "[20 10 20 10]"},
     };
     for (const Case& c : cases) {
         auto doc = MakeAnnotDoc({{4, c.annot}});
@@ -498,6 +513,8 @@ TEST(AnnotRefresh, RotateAppearanceTurnsTheMatrixAndTheRectangle) {
 }
 
 TEST(AnnotRefresh, KeepsAnExistingAppearanceWhenAsked) {
+    // The text field's appearance is drawn in a standard font.
+    Fnt::BuildBase14Metrics();
     auto doc = MakeAnnotDoc({{4,
                               "<< /Subtype /Widget /FT /Tx /MK << /R 45 >> /Rect [0 0 20 20]"
                               " /QelCustomData ({\"qel-unrotated-rect\":\"10, 10,110,60\"})"

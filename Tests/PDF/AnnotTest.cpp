@@ -63,7 +63,8 @@ TEST(AnnotHandle, CreateWritesTypeRectFlagsAndDates) {
 TEST(AnnotHandle, CreatedAndEditedAnnotationsSaveToAValidFile) {
     auto doc = MakeAnnotDoc({});
     SDF::Obj* annots = ObjNum(*doc, 3)->PutArray("Annots");
-    for (const std::int32_t type : {Annot::e_square, Annot::e_line, Annot::e_highlight}) {
+    for (const std::int32_t type :
+         {Annot::e_square, Annot::e_line, Annot::e_highlight, Annot::e_ink, Annot::e_free_text}) {
         const Annot annot = Annot::Create(*doc, type, Rect(10, 10, 60, 40));
         auto typed = Annots::MakeTypedAnnot(annot);
         typed->SetContents(UString(StringRef("(Note)")));
@@ -71,6 +72,13 @@ TEST(AnnotHandle, CreatedAndEditedAnnotationsSaveToAValidFile) {
         Annot::BorderStyle border;
         border.m_dash = {3, 1};
         typed->SetBorderStyle(border);
+        if (const auto* ink = dynamic_cast<const Annots::Ink*>(typed.get())) {
+            ink->SetPoint(1, 2, Annot::Point{20, 20});
+        }
+        if (const auto* free_text = dynamic_cast<const Annots::FreeText*>(typed.get())) {
+            free_text->SetCalloutLinePoints(Annot::Point{0, 0}, Annot::Point{20, 30},
+                                            Annot::Point{25, 30});
+        }
         typed->ChangeRectImpl(Rect(0, 0, 100, 80));
         annots->PushBack(annot.GetSDFObj());
     }

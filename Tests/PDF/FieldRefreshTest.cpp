@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
-#include "PDF/FieldAppearancesStandIn.h"
 #include "PDF/NeedAppearances.h"
 #include "PDF/PDFAcroFormsImpl.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
 
 namespace qel {
@@ -21,6 +19,8 @@ namespace PDF {
 namespace {
 
 using namespace testing;
+
+class FieldRefreshTest : public StandardFontsTest {};
 
 // A widget dictionary with a rectangle; with a name, also a field ("T" and "FT").
 SDF::Obj* Widget(PDFDoc& doc, const char* name = nullptr, const char* type = "Tx") {
@@ -34,27 +34,11 @@ SDF::Obj* Widget(PDFDoc& doc, const char* name = nullptr, const char* type = "Tx
     return widget;
 }
 
-// The decoded bytes of the widget's normal appearance; empty when it has none.
-std::string NormalAppearance(const SDF::Obj* widget) {
-    const SDF::Obj* normal = widget->FindObjWithPath("AP/N");
-    if (normal == nullptr || !normal->IsStream()) {
-        return std::string();
-    }
-    std::unique_ptr<Filters::Filter> decoded = normal->GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
-    std::string bytes;
-    char step[256];
-    while (const std::uint32_t n = reader.Read(step, sizeof step)) {
-        bytes.append(step, n);
-    }
-    return bytes;
-}
-
 bool Shows(const SDF::Obj* widget, const std::string& text) {
     return NormalAppearance(widget).find("(" + text + ") Tj") != std::string::npos;
 }
 
-TEST(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
+TEST_F(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
     PDFDoc doc;
     SDF::Obj* first = Fields(doc)->PushBack(Widget(doc, "n"));
     first->PutText("V", U("one"));
@@ -84,7 +68,7 @@ TEST(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
     EXPECT_TRUE(Shows(second, "one"));
 }
 
-TEST(FieldRefreshTest, WidgetValuesMoveToTheirField) {
+TEST_F(FieldRefreshTest, WidgetValuesMoveToTheirField) {
     struct Case {
         const char* name;
         const char* type;
@@ -119,7 +103,7 @@ TEST(FieldRefreshTest, WidgetValuesMoveToTheirField) {
     }
 }
 
-TEST(FieldRefreshTest, NodesThatAreNoWidgetsOrNoFieldsAreLeftAlone) {
+TEST_F(FieldRefreshTest, NodesThatAreNoWidgetsOrNoFieldsAreLeftAlone) {
     PDFDoc doc;
     SDF::Obj* untyped = Widget(doc);
     untyped->PutText("V", U("v"));
@@ -131,7 +115,7 @@ TEST(FieldRefreshTest, NodesThatAreNoWidgetsOrNoFieldsAreLeftAlone) {
     EXPECT_FALSE(Has(field, "AP"));
 }
 
-TEST(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
+TEST_F(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
     PDFDoc doc;
     SDF::Obj* check = Fields(doc)->PushBack(Widget(doc, "c", "Btn"));
     check->PutName("V", "Yes");
@@ -157,11 +141,11 @@ TEST(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField) {
     Field(text).RefreshWithDefaultOptions();
     EXPECT_TRUE(Shows(text, "a\\(b\\)"));
     const std::string drawn = NormalAppearance(text);
-    EXPECT_NE(std::string::npos, drawn.find("0.5 g\n0 0 120 20 re f"));
-    EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\n1 w\n0.5 0.5 119 19 re S"));
+    EXPECT_NE(std::string::npos, drawn.find("0.5 g\r0.5 0.5 119 19 re\rf\r"));
+    EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\r1 w\r0.5 0.5 119 19 re\rS\r"));
 }
 
-TEST(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) {
+TEST_F(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) {
     PDFDoc doc;
     const auto button = [&doc](const char* name) {
         SDF::Obj* widget = Fields(doc)->PushBack(Widget(doc, name, "Btn"));
@@ -181,14 +165,14 @@ TEST(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) 
         RefreshFieldNode(Field(widget));
     }
     EXPECT_TRUE(Shows(captioned, "Go"));
-    EXPECT_NE(std::string::npos, NormalAppearance(captioned).find("0 G\n1 w"));
+    EXPECT_NE(std::string::npos, NormalAppearance(captioned).find("0 G\r1 w"));
     // Without a caption the box alone, as a viewer that rebuilds appearances shows it.
     EXPECT_EQ(std::string::npos, NormalAppearance(plain).find("Old"));
-    EXPECT_NE(std::string::npos, NormalAppearance(plain).find(" re S"));
+    EXPECT_NE(std::string::npos, NormalAppearance(plain).find(" re\rS"));
     EXPECT_EQ("(Old) Tj", NormalAppearance(icon));
 }
 
-TEST(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
+TEST_F(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
     PDFDoc doc;
     SDF::Obj* text = Fields(doc)->PushBack(Widget(doc, "t"));
     text->PutText("V", U("new"));
@@ -202,7 +186,7 @@ TEST(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
     EXPECT_FALSE(Has(other, "QelCustomData"));
 }
 
-TEST(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
+TEST_F(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
     struct Case {
         const char* name;
         void (*put)(SDF::Obj* form);
@@ -234,10 +218,14 @@ TEST(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
     }
 }
 
-TEST(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) {
+TEST_F(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) {
     PDFDoc doc;
     SDF::Obj* broken = Fields(doc)->PushBack(Widget(doc, "broken"));
-    broken->Erase(SDF::Name("Rect"));
+    broken->PutText("V", U("no"));
+    broken->PutString("DA", "12 Tf");
+    SDF::Obj* kept =
+        doc.GetSDFDoc().CreateIndirectStream(reinterpret_cast<const std::uint8_t*>("(Old) Tj"), 8);
+    broken->PutDict("AP")->Put(SDF::Name("N"), kept);
     SDF::Obj* good = Fields(doc)->PushBack(Widget(doc, "good"));
     good->PutText("V", U("ok"));
     PDFDoc::GetAcroForm(doc)->PutBool("NeedAppearances", true);
@@ -247,11 +235,12 @@ TEST(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) 
     EXPECT_FALSE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
     ASSERT_EQ(1u, warnings.Get().size());
     EXPECT_EQ("IMPL_QEL_PDFDocRefreshFieldAppearances", warnings.Get()[0].function);
+    EXPECT_EQ("(Old) Tj", NormalAppearance(broken));
 }
 
 // Two root fields claim a parent that does not list them: joining them fails once the second
 // is out of the form, and the refresh runs again without the appearances and succeeds.
-TEST(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
+TEST_F(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
     PDFDoc doc;
     SDF::Obj* parent = Node(doc, "d");
     std::vector<SDF::Obj*> widgets;

@@ -21,7 +21,6 @@
 #include "PDF/Color/DeviceColorSpaces.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/FontConfigFontProvider.h"
-#include "PDF/FontSystemStandIn.h"
 #include "PDF/ResourcesDoc.h"
 #include "PDF/Settings.h"
 #include "PDF/TextEditingStandIn.h"

@@ -1,5 +1,5 @@
 // The standard fonts as substitutes: the font cache and glyph names, the base-14 face provider
-// and narrowed outlines, over a resources document of four standard fonts.
+// and narrowed outlines, over a resources document of standard fonts.
 #include "PDF/Font/Base14Substitutes.h"
 
 #include <gtest/gtest.h>
@@ -12,61 +12,13 @@
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "SDF/DocumentServices.h"
-#include "Tests/PDFFont/FontTestDoc.h"
-#include "Tests/Support/FileBytes.h"
+#include "Tests/PDFFont/StandardFontResources.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
-using testing::FontTestDoc;
-
-class Base14SubstitutesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gl_resources = &m_resources;
-        const struct {
-            const char* name;
-            const char* file;
-        } fonts[] = {{"Helvetica", "NimbusSans-Regular"},
-                     {"Helvetica-Bold", "NimbusSans-Bold"},
-                     {"Times-Italic", "NimbusRoman-Italic"},
-                     {"Symbol", "StandardSymbolsPS"}};
-        std::string names;
-        std::uint32_t number = 2;
-        for (const auto& font : fonts) {
-            m_resources
-                .Object(number, "<< /Type /Font /Subtype /Type1 /BaseFont /" +
-                                    std::string(font.name) + " /FontDescriptor " +
-                                    std::to_string(number + 1) + " 0 R >>")
-                .Object(number + 1, "<< /Type /FontDescriptor /FontName /" +
-                                        std::string(font.name) + " /Flags 32 /FontFile " +
-                                        std::to_string(number + 2) + " 0 R >>")
-                .Stream(number + 2, "",
-                        TestSupport::ReadFile(std::string(URW_FONT_DIR) + "/" + font.file + ".t1"));
-            names += "/" + std::string(font.name) + " " + std::to_string(number) + " 0 R ";
-            number += 3;
-        }
-        m_resources.Open("/F << " + names + ">>");
-        SDF::DocumentServices services;
-        services.m_use_resources_doc = &UseResources;
-        SDF::InstallDocumentServices(services);
-    }
-    void TearDown() override {
-        Fnt::ReleaseBase14FontCache();
-        SDF::ClearDocumentServices();
-        gl_resources = nullptr;
-    }
-
-    static void UseResources(const std::function<void(SDF::SDFDoc*)>& use) {
-        use(gl_resources != nullptr ? &gl_resources->Doc() : nullptr);
-    }
-
-    static FontTestDoc* gl_resources;
-    FontTestDoc m_resources;
-};
-
-FontTestDoc* Base14SubstitutesTest::gl_resources = nullptr;
+using Base14SubstitutesTest = testing::StandardFontResources;
 
 TEST_F(Base14SubstitutesTest, CachesFontsAndRegistersTheirGlyphNames) {
     EXPECT_EQ(nullptr, Fnt::GetBase14Face(-1));

@@ -1,6 +1,6 @@
 // Simple fonts without a program: the encoding from the base encoding and Differences, the
 // Unicode values of glyph names (ligatures, "uni" and "u" names, numeric names, ToUnicode), the
-// codes back from Unicode, and the widths from /Widths or the standard metrics.
+// codes back from Unicode, and the widths from /Widths, the standard metrics or the substitute.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "PDF/Font/FontImpl.h"
 #include "Tests/PDFFont/FontTestDoc.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/TestingFaceProvider.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -275,13 +276,17 @@ TEST_F(SimpleFontTest, WidthsOfAStandardFontWithoutWidthsArray) {
     EXPECT_EQ("Korvane is not initialized", message);
 }
 
-TEST_F(SimpleFontTest, AFontOfNoStandardNameWithoutProgramTakesStandardMetrics) {
+TEST_F(SimpleFontTest, AFontOfNoStandardNameWithoutProgramTakesTheSubstituteWidths) {
+    TestSupport::TestingFaceProvider faces;
+    const TestSupport::ScopedTestingFontProvider installed(faces);
     m_doc.Object(3, "<< /Type /FontDescriptor /Flags 34 /FontName /Garamond-Bold >>");
     const TestSupport::WarningRecorder warnings;
     const Font font = Make("/BaseFont /Garamond-Bold /FontDescriptor 3 0 R");
-    // Serif and bold: the Times-Bold widths.
+    // Serif and bold: the widths of Liberation Serif Bold, which has those of Times-Bold.
     EXPECT_EQ(722, font.GetWidth(65));
     EXPECT_EQ(250, font.GetWidth(32));
+    // Control codes have no substitute glyph: 1000.
+    EXPECT_EQ(1000, font.GetWidth(1));
     EXPECT_EQ((std::vector<std::string>{"Non-standard font is missing 'Widths' array"}),
               warnings.Messages());
 }

@@ -39,6 +39,10 @@ public:
 
     bool IsSimple() const override { return true; }
     bool IsHorizontalMode() const override { return true; }
+    // The standard font the name names (Font::e_null for none).
+    Font::StandardType1Font GetStandardType1FontType() override {
+        return static_cast<Font::StandardType1Font>(m_base14_type);
+    }
     // The width of the code in 1/1000 em (Type 3: glyph space), 0 above 255.
     double GetWidth(std::uint32_t char_code, std::uint32_t flag) override;
     // The largest width, at least 0.

@@ -1,0 +1,519 @@
+// Form-field widget appearances: the DA parser, number formatting, text measurement and lines,
+// backgrounds, check boxes, text, comb and list-box content, and the widget refresh.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "PDF/Annots/Annots.h"
+#include "PDF/Annots/DAParser.h"
+#include "PDF/Annots/FieldFormat.h"
+#include "PDF/Annots/FieldTextLines.h"
+#include "PDF/Annots/RefreshOptions.h"
+#include "PDF/Annots/TextBlock.h"
+#include "PDF/Annots/WidgetAppearance.h"
+#include "PDF/Color/ColorSpace.h"
+#include "PDF/ElementBuilder.h"
+#include "PDF/ElementWriter.h"
+#include "PDF/Font/Font.h"
+#include "PDF/GState.h"
+#include "PDF/PDFAcroFormsImpl.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/PendingFieldValues.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
+#include "Tests/PDF/FormTestSupport.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using namespace testing;
+
+class FieldAppearanceTest : public StandardFontsTest {};
+
+// A field merged with its widget, 100 × 20 unless given.
+SDF::Obj* TextWidget(PDFDoc& doc, const char* name, const char* value, const char* type = "Tx") {
+    SDF::Obj* widget = Fields(doc)->PushBack(Node(doc, name));
+    widget->PutName("Type", "Annot");
+    widget->PutName("Subtype", "Widget");
+    widget->PutName("FT", type);
+    widget->PutRect("Rect", 0, 0, 100, 20);
+    if (value != nullptr) {
+        widget->PutText("V", U(value));
+    }
+    return widget;
+}
+
+void Refresh(SDF::Obj* widget) {
+    RefreshOptions options;
+    Annot(widget).RefreshAppearance(options);
+}
+
+// The numbers of an array, written as text.
+std::string Numbers(const SDF::Obj* array) {
+    std::string text;
+    for (std::uint32_t i = 0; array != nullptr && i < array->Size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%s%g", i == 0 ? "" : " ",
+                      array->GetAt(i)->GetNumber());
+        text += number;
+    }
+    return text;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(FieldAppearanceTest, DAParserAppliesTheOperatorsItKnows) {
+    PDFDoc doc;
+    SDF::Obj* holder = doc.CreateIndirectDict();
+    const auto parse = [&](const char* da, ElementBuilder& builder) {
+        DAParser parser(&doc.GetSDFDoc());
+        holder->PutString("DA", da);
+        parser.Parse(builder, nullptr, Entry(holder, "DA"), nullptr, nullptr);
+        return parser.GetFontName() + " " + std::to_string(parser.GetFontSize());
+    };
+    ElementBuilder builder;
+    EXPECT_EQ("Helvetica 12.000000", parse(" 1 0 0 RG 0 0 1 rg /Helv 12 Tf ", builder));
+    GStateImpl& gs = builder.GetImpl().GetGStateImpl();
+    EXPECT_EQ(ColorSpace::e_device_rgb, gs.GetStrokeColorSpace().GetType());
+    EXPECT_EQ(1, gs.GetStrokeColor().GetAt(0));
+    EXPECT_EQ(1, gs.GetFillColor().GetAt(2));
+    EXPECT_EQ(nullptr, gs.GetFont().GetImpl());
+
+    const struct {
+        const char* da;
+        double fill;
+    } grays[] = {{"1.5 g", 1}, {"-2 g", 0}, {"0 g q 1 g Q 2 M", 1}, {"0.5 g /F1 9 Tfx", 0.5}};
+    for (const auto& c : grays) {
+        SCOPED_TRACE(c.da);
+        parse(c.da, builder);
+        EXPECT_EQ(c.fill, builder.GetImpl().GetGStateImpl().GetFillColor().GetAt(0));
+    }
+
+    const struct {
+        const char* da;
+        const char* condition;
+        const char* message;
+    } errors[] = {
+        {"12 Tf", "m_operand_stack.size() == 2", "Tf"},
+        {"0 0 sc", "false", "Invalid number of arguments for sc operator."},
+        {"1 0 rg", "m_operand_stack.size() == 3", "rg"},
+        {"/P0 scn", "m_operand_stack.size() > 0", ""},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.da);
+        try {
+            parse(c.da, builder);
+            ADD_FAILURE() << "no exception";
+        } catch (const Common::Exception& e) {
+            if (c.message[0] != 0) {
+                EXPECT_EQ(c.condition, e.GetCondition());
+                EXPECT_STREQ(c.message, e.GetMessage());
+            } else {
+                EXPECT_STREQ("Missing resource", e.GetMessage());
+            }
+        }
+    }
+}
+
+TEST_F(FieldAppearanceTest, RemoveFontFromDA) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"/Helv 12 Tf 0 g", " 0 g "},
+                 {"0 g /F1 9 Tf", " 0 g "},
+                 {"/F1 9 Tfx", " /F1 9 Tfx "},
+                 {"9 Tf /F2 8 Tf 1 g", " 9 Tf  1 g "},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        std::string da = c.in;
+        RemoveFontFromDA(da);
+        EXPECT_EQ(c.out, da) << c.in;
+    }
+}
+
+TEST_F(FieldAppearanceTest, NumberFormatOfTheFormatAction) {
+    PDFDoc doc;
+    const struct {
+        const char* script;
+        const char* value;
+        const char* shown;
+        std::size_t warnings;
+    } cases[] = {
+        {"AFNumber_Format(2, 0, 0, 0, '$', true);", "1234.5", "$1,234.50", 0},
+        {"AFNumber_Format(2, 2, 0, 0, \"EUR\", false);", "1234.5", "1.234,50EUR", 0},
+        {"AFNumber_Format(2, 1, 0, 0, '', true);", "1234.5", "1234.50", 0},
+        {"AFNumber_Format(2, 3, 0, 0, '', true);", "1234.5", "1234,50", 0},
+        {"AFNumber_Format(2, 0, 0, 0, '', true);", "1234,5", "1,234.50", 0},
+        {"AFNumber_Format(2, 0, 0, 0, '', true);", "1.234,5", "1.234,5", 0},
+        {"AFNumber_Format(-1, 0, 0, 0, '', true);", "1234.5", "1234.5", 1},
+        {"AFNumber_Format(2, 0, 0, 0, '', true);", "abc", "abc", 1},
+        {"AFNumber_Format(2, 0, 0, 0, '');", "1234.5", "1234.5", 0},
+        {"AFDate_FormatEx(\"mm/dd\");", "1234.5", "1234.5", 0},
+        {"AFNumber_Format(0, 1, 0, 0, '\\u0024', true);", "7", "$7", 0},
+        {"AFNumber_Format(0, 1, 0, 0, '\\u00', true);", "7", "\\u007", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        SDF::Obj* field = TextWidget(doc, "amount", c.value);
+        field->PutDict("AA")->PutDict("F")->PutString("JS", c.script);
+        WarningRecorder warnings;
+        EXPECT_EQ(c.shown, JsFormatText(Field(field), U(c.value)).ConvertToUtf8());
+        ASSERT_EQ(c.warnings, warnings.Get().size());
+        if (c.warnings == 1) {
+            EXPECT_EQ("JsFormatText", warnings.Get()[0].function);
+            EXPECT_EQ(std::string("Invalid arguments in 'amount' form field formatter function: ") +
+                          c.script,
+                      warnings.Get()[0].message);
+        }
+    }
+}
+
+TEST_F(FieldAppearanceTest, AMissingLocaleWarnsAndLeavesTheValue) {
+    const char* old = std::getenv("LOCPATH");
+    const std::string saved = old != nullptr ? old : "";
+    const std::string empty = ::testing::TempDir() + "no-locales";
+    ASSERT_EQ(0, std::system(("mkdir -p '" + empty + "'").c_str()));
+    setenv("LOCPATH", empty.c_str(), 1);
+    WarningRecorder warnings;
+    const std::string shown = AFNumber_Format("1234.5", {"2", "2", "0", "0", "", "true"});
+    old != nullptr ? setenv("LOCPATH", saved.c_str(), 1) : unsetenv("LOCPATH");
+    EXPECT_EQ("1234.5", shown);
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ(
+        "Locale 'de_DE' is not supported by the OS, preventing data formatting in PDF form fields. "
+        "Please add the locale support to your operating system or enable JavaScript in the Quenlo "
+        "SDK.",
+        warnings.Get()[0].message);
+}
+
+// A script engine that answers from a table and records what it was given.
+class FakeScripts : public FormScriptContext {
+public:
+    std::recursive_mutex& GetMutex() override { return m_mutex; }
+    void SetGlobalString(const char* name, const std::string& value) override {
+        m_globals[name] = value;
+    }
+    bool GetGlobalBool(const char* name) override {
+        return m_known && std::string(name) == "has_field";
+    }
+    void Evaluate(const char* source) override { m_sources.emplace_back(source); }
+    std::string EvaluateToString(const char* source) override {
+        m_sources.emplace_back(source);
+        return m_answer;
+    }
+
+    std::recursive_mutex m_mutex;
+    std::map<std::string, std::string> m_globals;
+    std::vector<std::string> m_sources;
+    bool m_known = true;
+    std::string m_answer = "{\"value\":\"12.00 \\u20ac\"}";
+};
+
+TEST_F(FieldAppearanceTest, FormatScriptGetsTheValueAsAGlobal) {
+    PDFDoc doc;
+    SDF::Obj* field = TextWidget(doc, "price", "12'); evil('");
+    FakeScripts scripts;
+    // No Format action: the value as it is, and no script runs.
+    EXPECT_EQ("12'); evil('", RunFieldFormatScript(Field(field), scripts).ConvertToUtf8());
+    EXPECT_TRUE(scripts.m_sources.empty());
+
+    field->PutDict("AA")->PutDict("F")->PutString("JS", "AFNumber_Format(2,0,0,0,'',true)");
+    EXPECT_EQ("12.00 \xE2\x82\xAC", RunFieldFormatScript(Field(field), scripts).ConvertToUtf8());
+    EXPECT_EQ("12'); evil('", scripts.m_globals["val"]);
+    EXPECT_EQ("price", scripts.m_globals["name"]);
+    for (const std::string& source : scripts.m_sources) {
+        EXPECT_EQ(std::string::npos, source.find("evil")) << source;
+    }
+    scripts.m_answer = "not json";
+    EXPECT_EQ("12'); evil('", RunFieldFormatScript(Field(field), scripts).ConvertToUtf8());
+    scripts.m_known = false;
+    EXPECT_EQ("12'); evil('", RunFieldFormatScript(Field(field), scripts).ConvertToUtf8());
+}
+
+TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
+    PDFDoc doc;
+    const Font font = Annots::CreateBase14Font(doc.GetSDFDoc(), Font::e_helvetica, false);
+    EXPECT_DOUBLE_EQ(12, Annots::MeasureTextBlock(font, 10, UString()).Height());
+    const Rect three = Annots::MeasureTextBlock(font, 10, U("A\r\nB"));
+    EXPECT_DOUBLE_EQ(36, three.Height());
+    EXPECT_NEAR(6.67, three.Width(), 0.01);
+    double depth = -1;
+    Annots::MeasureTextBlock(font, 10, U("x"), &depth);
+    EXPECT_DOUBLE_EQ(0, depth);
+    EXPECT_GT(Annots::MeasureAsciiTextBlock(font, 10, U("\xC3\xA9")).Width(),
+              Annots::MeasureTextBlock(font, 10, U("\xC3\xA9")).Width());
+    try {
+        Annots::CreateBase14Font(doc.GetSDFDoc(), 14, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("Not a base14 font", e.GetMessage());
+    }
+
+    ElementBuilder builder;
+    builder.GetImpl().BT();
+    builder.GetImpl().SetTextFont(font, 10);
+    const double one = builder.CreateUnicodeTextRun(U("one "), font)->GetTextLength();
+    const struct {
+        const char* text;
+        double width;
+        std::int32_t lines;
+    } cases[] = {
+        {"one two", one + 1, 2}, {"", 100, 0},         {"a\r\nb", 100, 2},
+        {"a\rb\nc", 100, 3},     {"abcdefgh", one, 3}, {"one two", 1000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Matrix2D counted;
+        const std::int32_t count =
+            WriteFieldTextLines(U(c.text), font, c.width, 12, 0, counted, builder, nullptr, 10);
+        EXPECT_EQ(c.lines, count);
+        ElementWriter writer;
+        writer.BeginNewStream(doc.GetSDFDoc(), false);
+        Matrix2D written;
+        EXPECT_EQ(count, WriteFieldTextLines(U(c.text), font, c.width, 12, 1, written, builder,
+                                             &writer, 10));
+        EXPECT_DOUBLE_EQ(-12.0 * count, written.m_v);
+        EXPECT_EQ(static_cast<std::size_t>(c.lines), Count(StreamBytes(writer.End()), "Tj"));
+    }
+}
+
+TEST_F(FieldAppearanceTest, BackgroundBorderAndClip) {
+    PDFDoc doc;
+    SDF::Obj* widget = TextWidget(doc, "t", nullptr);
+    SDF::Obj* mk = widget->PutDict("MK");
+    mk->PutArray("BG")->PushBackNumber(1);
+    mk->PutArray("BC")->PushBackNumber(0);
+    SDF::Obj* bs = widget->PutDict("BS");
+    bs->PutNumber("W", 1);
+    bs->PutName("S", "S");
+    RefreshOptions options;
+    SDF::Obj* empty = Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options);
+    const std::string drawn = StreamBytes(empty);
+    EXPECT_NE(std::string::npos, drawn.find("1 g\r0.5 0.5 99 19 re\rf\r")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("0 G\r1 w\r0.5 0.5 99 19 re\rS\r")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("1 0 100 20 re\rW\rn\r /Tx BMC\nEMC\n ")) << drawn;
+    EXPECT_TRUE(Entry(empty, "_korvane_default_AP")->GetBool());
+    EXPECT_EQ("0 0 100 20", Numbers(Entry(empty, "BBox")));
+
+    bs->PutName("S", "B");
+    const std::string beveled =
+        StreamBytes(Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options));
+    EXPECT_NE(std::string::npos, beveled.find("0.75293 g")) << beveled;
+    EXPECT_NE(std::string::npos, beveled.find("2 2 96 16 re\rW\rn")) << beveled;
+
+    widget->Erase(SDF::Name("MK"));
+    EXPECT_EQ(" /Tx BMC\nEMC\n ",
+              StreamBytes(Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options)));
+
+    // A rectangle whose width is no finite number gets nothing drawn.
+    SDF::Obj* endless = TextWidget(doc, "e", "v");
+    endless->PutRect("Rect", -1.7e308, 0, 1.7e308, 20);
+    endless->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    Refresh(endless);
+    EXPECT_FALSE(Has(endless, "AP"));
+}
+
+TEST_F(FieldAppearanceTest, CheckBoxesAndRadioButtons) {
+    PDFDoc doc;
+    SDF::Obj* check = TextWidget(doc, "c", nullptr, "Btn");
+    check->PutRect("Rect", 0, 0, 16, 16);
+    check->PutName("AS", "Yes");
+    SDF::Obj* mk = check->PutDict("MK");
+    mk->PutString("CA", "8");
+    mk->PutArray("BC")->PushBackNumber(0);
+    Annot(check).RefreshAppearanceWithDefaults();
+    const std::string off = StreamBytes(check->FindObjWithPath("AP/N/Off"));
+    const std::string on = StreamBytes(check->FindObjWithPath("AP/N/Yes"));
+    EXPECT_NE(std::string::npos, off.find("re\rS")) << off;
+    // The square is 15 wide after the border: the cross is 15/8 wide.
+    EXPECT_NE(std::string::npos, on.find("1.875 w")) << on;
+    EXPECT_EQ(2u, Count(on, " m\r")) << on;
+
+    SDF::Obj* radio = TextWidget(doc, "r", nullptr, "Btn");
+    radio->PutNumber("Ff", 32768);
+    radio->PutName("AS", "Yes");
+    Annot(radio).RefreshAppearanceWithDefaults();
+    const std::string dot = StreamBytes(radio->FindObjWithPath("AP/N/Yes"));
+    EXPECT_NE(std::string::npos, dot.find(" c\r")) << dot;
+    EXPECT_NE(std::string::npos, dot.find("\rf\r")) << dot;
+
+    SDF::Obj* plain = TextWidget(doc, "p", nullptr, "Btn");
+    plain->PutName("AS", "Yes");
+    Annot(plain).RefreshAppearanceWithDefaults();
+    EXPECT_NE(std::string::npos, StreamBytes(plain->FindObjWithPath("AP/N/Yes")).find("(4) Tj"));
+}
+
+TEST_F(FieldAppearanceTest, AppearanceStateFollowsTheValue) {
+    PDFDoc doc;
+    const struct {
+        const char* name;
+        const char* state;  // none: no /AS
+        bool string_value;
+        const char* value;  // none: no /V
+        const char* expected;
+    } cases[] = {
+        {"off stays", "Off", false, "On", "Off"},
+        {"a missing state takes the value", "Yes", false, "On", "On"},
+        {"no state and no value", nullptr, false, nullptr, "Off"},
+        {"a string value", nullptr, true, "A", "A"},
+        {"an existing state stays", "On", false, "Off", "On"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDF::Obj* box = TextWidget(doc, "b", nullptr, "Btn");
+        SDF::Obj* normal = box->PutDict("AP")->PutDict("N");
+        normal->Put(SDF::Name("On"), doc.GetSDFDoc().CreateIndirectStream(nullptr, 0));
+        if (c.state != nullptr) {
+            box->PutName("AS", c.state);
+        }
+        if (c.value != nullptr) {
+            if (c.string_value) {
+                box->PutString("V", c.value);
+            } else {
+                box->PutName("V", c.value);
+            }
+        }
+        Field(box).UpdateAppearanceState(RefreshOptions());
+        EXPECT_STREQ(c.expected, Entry(box, "AS")->GetName());
+    }
+}
+
+TEST_F(FieldAppearanceTest, APendingValueChoosesTheCheckBoxAppearance) {
+    PDFDoc doc;
+    SDF::Obj* box = TextWidget(doc, "b", nullptr, "Btn");
+    SDF::Obj* normal = box->PutDict("AP")->PutDict("N");
+    SDF::Obj* on = doc.GetSDFDoc().CreateIndirectStream(nullptr, 0);
+    SDF::Obj* off = doc.GetSDFDoc().CreateIndirectStream(nullptr, 0);
+    normal->Put(SDF::Name("On"), on);
+    normal->Put(SDF::Name("Off"), off);
+    box->PutName("AS", "Off");
+    EXPECT_EQ(off, Annot(box).GetNormalAppearance());
+    SDF::PendingFieldValues& pending = doc.GetSDFDoc().GetPendingFieldValues();
+    pending[U("b")] = std::make_unique<SDF::Name>("On");
+    EXPECT_EQ(on, Annot(box).GetNormalAppearance());
+    pending[U("b")] = std::make_unique<SDF::Name>("Other");
+    box->PutName("AS", "On");
+    EXPECT_EQ(off, Annot(box).GetNormalAppearance());
+}
+
+TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
+    PDFDoc doc;
+    SDF::Obj* widget = TextWidget(doc, "t", "new");
+    const char* old = "0 1 0 rg 0 0 100 20 re f /Tx BMC BT (old) Tj ET EMC";
+    SDF::Obj* stream = doc.GetSDFDoc().CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(old), std::strlen(old));
+    stream->PutRect("BBox", 0, 0, 100, 20);
+    widget->PutDict("AP")->Put(SDF::Name("N"), stream);
+    Refresh(widget);
+    std::string drawn = NormalAppearance(widget);
+    EXPECT_NE(std::string::npos, drawn.find("0 1 0 rg\r0 0 100 20 re\rf")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("(new) Tj")) << drawn;
+    EXPECT_EQ(std::string::npos, drawn.find("old")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("EMC")) << drawn;
+
+    // 0.02 wider: a new background (none without /MK) and the text part.
+    stream->PutRect("BBox", 0, 0, 100.02, 20);
+    Refresh(widget);
+    drawn = NormalAppearance(widget);
+    EXPECT_EQ(std::string::npos, drawn.find("0 1 0 rg")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("(new) Tj")) << drawn;
+
+    // No "Tx" part: the background, then the text part written around the text.
+    const char* bare = "0 0 1 rg 0 0 100 20 re f BT (old) Tj ET";
+    SDF::Obj* untagged = doc.GetSDFDoc().CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(bare), std::strlen(bare));
+    untagged->PutRect("BBox", 0, 0, 100, 20);
+    widget->FindObj(SDF::Name("AP"))->Put(SDF::Name("N"), untagged);
+    Refresh(widget);
+    drawn = NormalAppearance(widget);
+    EXPECT_NE(std::string::npos, drawn.find(" /Tx BMC\nBT\n")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("\nET\nEMC\n")) << drawn;
+    EXPECT_EQ(std::string::npos, drawn.find("old")) << drawn;
+
+    // A field turned by 90 degrees is drawn in a box turned back.
+    SDF::Obj* turned = TextWidget(doc, "r", "x");
+    turned->PutRect("Rect", 0, 0, 20, 100);
+    turned->PutDict("MK")->PutNumber("R", 90);
+    Refresh(turned);
+    SDF::Obj* normal = turned->FindObjWithPath("AP/N");
+    EXPECT_EQ("0 0 100 20", Numbers(Entry(normal, "BBox")));
+    EXPECT_EQ("0 1 -1 0 20 0", Numbers(Entry(normal, "Matrix")));
+}
+
+TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
+    PDFDoc doc;
+    SDF::Obj* automatic = TextWidget(doc, "a", "Hi");
+    automatic->PutString("DA", "/Helv 0 Tf 0 g");
+    Refresh(automatic);
+    EXPECT_NE(std::string::npos, NormalAppearance(automatic).find(" 17 Tf"));
+
+    SDF::Obj* comb = TextWidget(doc, "c", "12");
+    comb->PutNumber("Ff", 1 << 24);
+    comb->PutNumber("MaxLen", 5);
+    comb->PutNumber("Q", 2);
+    comb->PutString("DA", "/Helv 10 Tf 0 g");
+    Refresh(comb);
+    const std::string cells = NormalAppearance(comb);
+    // Cells of 20: the digits (5.56 wide at 10) centred in cells 3 and 4.
+    EXPECT_NE(std::string::npos, cells.find(" 67.22 ")) << cells;
+    EXPECT_NE(std::string::npos, cells.find(" 87.22 ")) << cells;
+
+    SDF::Obj* password = TextWidget(doc, "p", "abc");
+    password->PutNumber("Ff", 1 << 13);
+    Refresh(password);
+    EXPECT_NE(std::string::npos, NormalAppearance(password).find("(***) Tj"));
+
+    SDF::Obj* list = TextWidget(doc, "l", "o8", "Ch");
+    list->PutRect("Rect", 0, 0, 100, 60);
+    list->PutString("DA", "/Helv 12 Tf 0 g");
+    SDF::Obj* options = list->PutArray("Opt");
+    for (int i = 0; i < 10; ++i) {
+        options->PushBackText(U("o" + std::to_string(i)));
+    }
+    Refresh(list);
+    const std::string shown = NormalAppearance(list);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(i >= 6, shown.find("(o" + std::to_string(i) + ") Tj") != std::string::npos)
+            << i << shown;
+    }
+    EXPECT_NE(std::string::npos, shown.find("0.6 0.75 0.85 rg")) << shown;
+
+    // An automatic size too narrow for the options: size 1, the visible options still drawn.
+    list->PutRect("Rect", 0, 0, 3, 60);
+    list->PutString("DA", "/Helv 0 Tf 0 g");
+    Refresh(list);
+    const std::string narrow = NormalAppearance(list);
+    EXPECT_NE(std::string::npos, narrow.find(" 1 Tf")) << narrow;
+    EXPECT_NE(std::string::npos, narrow.find("(o9) Tj")) << narrow;
+}
+
+TEST_F(FieldAppearanceTest, OnlyTheUnlockKeepsTheXFA) {
+    PDFDoc doc;
+    SDF::Obj* widget = TextWidget(doc, "t", "v");
+    SDF::Obj* form = PDFDoc::GetAcroForm(doc);
+    form->PutString("XFA", "<xdp/>");
+    RefreshFieldNode(Field(widget));
+    EXPECT_TRUE(Has(form, "XFA"));
+    Annot(widget).RefreshAppearanceWithDefaults();
+    EXPECT_FALSE(Has(form, "XFA"));
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
