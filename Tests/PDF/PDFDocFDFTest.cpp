@@ -12,6 +12,7 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -35,6 +36,8 @@ RefCountedPtr<SDF::SDFDoc> Doc(const std::string& widget, const std::string& cat
     return TestSupport::OpenDoc(TestSupport::MakePdf(objects, "/Root 1 0 R"));
 }
 
+class PDFDocFDFTest : public StandardFontsTest {};
+
 SDF::Obj* Widget(const RefCountedPtr<SDF::SDFDoc>& doc) {
     return doc->GetEntryOrNull(10);
 }
@@ -51,7 +54,7 @@ std::string Entry(SDF::Obj* dict, const char* key) {
     return SDF::ObjIsName(value) ? std::string("/") + value->GetName() : value->GetAsPDFText();
 }
 
-TEST(PDFDocFDF, RecordedOnStateOfAWidget) {
+TEST_F(PDFDocFDFTest, RecordedOnStateOfAWidget) {
     struct Case {
         const char* entries;
         const char* state;
@@ -75,7 +78,7 @@ TEST(PDFDocFDF, RecordedOnStateOfAWidget) {
     }
 }
 
-TEST(PDFDocFDF, WidgetOfAnExistingNameJoinsThatField) {
+TEST_F(PDFDocFDFTest, WidgetOfAnExistingNameJoinsThatField) {
     const auto doc =
         Doc("<< /Type /Annot /Subtype /Widget /T (name) /FT /Tx /Rect [0 0 50 20] >>",
             "/AcroForm << /Fields [11 0 R] >>",
@@ -90,7 +93,7 @@ TEST(PDFDocFDF, WidgetOfAnExistingNameJoinsThatField) {
     EXPECT_EQ("kept", Entry(doc->GetEntryOrNull(11), "V"));
 }
 
-TEST(PDFDocFDF, NewNameMakesTheFormAndTakesOnlyAGivenValue) {
+TEST_F(PDFDocFDFTest, NewNameMakesTheFormAndTakesOnlyAGivenValue) {
     struct Case {
         const char* type;
         const char* value;  // none: no entry in the values
@@ -117,7 +120,7 @@ TEST(PDFDocFDF, NewNameMakesTheFormAndTakesOnlyAGivenValue) {
     }
 }
 
-TEST(PDFDocFDF, RecordedOnStateRenamesTheOnAppearanceUnlessYes) {
+TEST_F(PDFDocFDFTest, RecordedOnStateRenamesTheOnAppearanceUnlessYes) {
     struct Case {
         const char* on_state;
         const char* key;
@@ -136,7 +139,7 @@ TEST(PDFDocFDF, RecordedOnStateRenamesTheOnAppearanceUnlessYes) {
     }
 }
 
-TEST(PDFDocFDF, WithoutRefreshOnlyTheFormChanges) {
+TEST_F(PDFDocFDFTest, WithoutRefreshOnlyTheFormChanges) {
     const auto doc =
         Doc("<< /Type /Annot /Subtype /Widget /T (n) /FT /Tx /Rect [0 0 50 20] /OnState /On >>");
     FieldValueTexts values = {{A("n"), "x"}};
@@ -147,7 +150,7 @@ TEST(PDFDocFDF, WithoutRefreshOnlyTheFormChanges) {
     EXPECT_FALSE(Widget(doc)->HasKey("AP"));
 }
 
-TEST(PDFDocFDF, NoWidgetNoChangeAndNoCatalogRaises) {
+TEST_F(PDFDocFDFTest, NoWidgetNoChangeAndNoCatalogRaises) {
     const auto text = Doc("<< /Type /Annot /Subtype /Text /T (n) /Rect [0 0 9 9] /OnState /A >>");
     FieldValueTexts values;
     UpdateFieldsAndRefreshWidgetAPEntry(*text, Widget(text), values, true);
