@@ -3,6 +3,8 @@
 
 #include <expat.h>
 
+#include <utility>
+
 #include "Common/Exception.h"
 
 namespace qel {
@@ -52,7 +54,11 @@ void XMLParser::OnStart(void* user, const char* name, const char** attributes) {
         XML_StopParser(self.m_parser, XML_TRUE);
     }
     ++self.m_depth;
-    self.StartElement(name, attributes);
+    try {
+        self.StartElement(name, attributes);
+    } catch (...) {
+        self.AbortWith(std::current_exception());
+    }
 }
 
 void XMLParser::OnEnd(void* user, const char* name) {
@@ -65,7 +71,11 @@ void XMLParser::OnEnd(void* user, const char* name) {
         self.m_finished = true;
         XML_StopParser(self.m_parser, XML_TRUE);
     }
-    self.EndElement(name);
+    try {
+        self.EndElement(name);
+    } catch (...) {
+        self.AbortWith(std::current_exception());
+    }
 }
 
 void XMLParser::OnText(void* user, const char* data, int length) {
@@ -75,7 +85,24 @@ void XMLParser::OnText(void* user, const char* data, int length) {
         self.m_stopped_at_text = true;
         XML_StopParser(self.m_parser, XML_TRUE);
     }
-    self.CharacterData(data, length);
+    try {
+        self.CharacterData(data, length);
+    } catch (...) {
+        self.AbortWith(std::current_exception());
+    }
+}
+
+void XMLParser::AbortWith(std::exception_ptr error) {
+    if (!m_handler_error) {
+        m_handler_error = std::move(error);
+    }
+    XML_StopParser(m_parser, XML_FALSE);
+}
+
+void XMLParser::RethrowHandlerError() {
+    if (m_handler_error) {
+        std::rethrow_exception(m_handler_error);
+    }
 }
 
 bool XMLParser::Advance() {
@@ -83,7 +110,9 @@ bool XMLParser::Advance() {
     XML_ParsingStatus status;
     XML_GetParsingStatus(m_parser, &status);
     if (status.parsing == XML_SUSPENDED) {
-        switch (XML_ResumeParser(m_parser)) {
+        const XML_Status resumed = XML_ResumeParser(m_parser);
+        RethrowHandlerError();
+        switch (resumed) {
             case XML_STATUS_SUSPENDED:
                 return !m_finished;
             case XML_STATUS_ERROR:
@@ -106,7 +135,9 @@ bool XMLParser::Advance() {
         }
         const std::uint32_t count = m_reader.Read(buffer, kChunkSize);
         const bool final = count == 0;
-        switch (XML_ParseBuffer(m_parser, static_cast<int>(count), final ? 1 : 0)) {
+        const XML_Status parsed = XML_ParseBuffer(m_parser, static_cast<int>(count), final ? 1 : 0);
+        RethrowHandlerError();
+        switch (parsed) {
             case XML_STATUS_OK:
                 if (final) {
                     m_finished = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "Filters/FilterReader.h"
@@ -37,7 +38,9 @@ public:
     // capture a piece of text); false when that level ended or the input is used up. Raises
     // "XML Parsing error" when the document is damaged (the parser can then only be destroyed)
     // and "could not allocate buffer to hold XML data" when Expat gives no buffer, also when
-    // called again after the input was used up. The reader's failures pass.
+    // called again after the input was used up. The reader's failures pass, and so does an
+    // exception of an event operation: it ends the parse (never unwinding through Expat) and
+    // is raised here again.
     bool Advance();
     // Runs the rest of the input through the event operations.
     void ParseAll();
@@ -67,8 +70,12 @@ private:
     static void OnStart(void* user, const char* name, const char** attributes);
     static void OnEnd(void* user, const char* name);
     static void OnText(void* user, const char* data, int length);
+    // Keeps the first exception of an event operation and stops Expat for good.
+    void AbortWith(std::exception_ptr error);
+    void RethrowHandlerError();
 
     XML_ParserStruct* m_parser = nullptr;
+    std::exception_ptr m_handler_error;
 };
 
 }  // namespace XML

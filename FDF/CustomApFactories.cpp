@@ -1,11 +1,12 @@
-// The object factories of the custom-appearance reader for the elements "BOOL", "DATA", "NULL",
-// "FIXED" and "ARRAY", and of empty strings.
+// The object factories of the custom-appearance reader's elements.
 #include <cstring>
 #include <string>
 
-#include "FDF/CustomApParserStandIn.h"
+#include "FDF/CustomApParser.h"
 #include "SDF/Array.h"
 #include "SDF/Bool.h"
+#include "SDF/Dict.h"
+#include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"
 #include "SDF/Str.h"
@@ -30,11 +31,23 @@ SDF::Obj* CustomApParser::MakeFixedNumber(const char* value) {
     return new SDF::Number(std::stod(std::string(value != nullptr ? value : "")));
 }
 
+SDF::Obj* CustomApParser::MakeIntegerNumber(const char* value) {
+    return new SDF::Number(std::stoi(std::string(value != nullptr ? value : "")));
+}
+
+SDF::Obj* CustomApParser::NewName(const char* value) {
+    return new SDF::Name(value != nullptr ? value : "");
+}
+
 SDF::Obj* CustomApParser::MakeEmptyArray(const char*) {
     return new SDF::Array();
 }
 
-SDF::Obj* CustomApParser::NewEmptyString() {
+SDF::Obj* CustomApParser::MakeEmptyDict(const char*) {
+    return new SDF::Dict();
+}
+
+SDF::Obj* CustomApParser::NewEmptyString(const char*) {
     return new SDF::Str();
 }
 

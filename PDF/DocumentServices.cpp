@@ -3,18 +3,23 @@
 // fills it here.
 #include "PDF/DocumentServices.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
 
+#include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
+#include "Common/FlexVector.h"
 #include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
+#include "Image/PNGImage.h"
 #include "PDF/Annots/Date.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/DigitalSignatureField.h"
 #include "PDF/Internals.h"
-#include "PDF/PNGImageStandIn.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Private/LinearizedSave.h"
 #include "PDF/ResourcesDoc.h"
@@ -42,9 +47,41 @@ void WriteCurrentDate(SDF::Obj& string_obj) {
     date.WriteToString(&string_obj);
 }
 
+// The rows of the private PNG form. Image creation stores colour images of few colours there as
+// palette files over a DeviceRGB stream, so palette indices become their entries (R, G, B and,
+// with tRNS, the alpha byte; colour 0 and alpha 255 past the palette).
 std::unique_ptr<Filters::Filter> DecodePNG(std::unique_ptr<Filters::Filter>& input) {
     const Img::PNGImage image(input);
-    return image.GetDecodedData();
+    if (image.GetColorKind() != Img::ColorKind::Indexed) {
+        return image.GetDecodedData();
+    }
+    const std::unique_ptr<Filters::Filter> indices = image.GetDecodedData();
+    Filters::FilterReader reader(indices.get());
+    FlexVector<std::uint8_t> rows;
+    Filters::ReadFilterToVector(reader, rows, 2048);
+    const FlexVector<std::uint8_t>& palette = image.GetPalette();
+    const std::uint32_t entry = image.HasAlpha() ? 4 : 3;
+    const std::uint32_t entries = palette.GetCount() / entry;
+    const std::uint32_t bits = image.GetBitsPerComponent();
+    const std::uint64_t width = image.GetWidth();
+    const std::uint64_t row_bytes = (width * bits + 7) / 8;
+    const std::uint64_t size = width * image.GetHeight() * entry;
+    auto output = std::make_unique<Filters::MemoryFilter>(
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(size, kMaxBlockBytes)), false);
+    Filters::FilterWriter writer(output.get());
+    static const std::uint8_t kPastPalette[4] = {0, 0, 0, 255};
+    for (std::uint64_t y = 0; row_bytes != 0 && y < image.GetHeight(); ++y) {
+        const std::uint8_t* const row = rows.GetData() + y * row_bytes;
+        for (std::uint64_t x = 0; x < width; ++x) {
+            const std::uint64_t bit = x * bits;
+            const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            writer.WriteBuffer(index < entries ? palette.GetData() + index * entry : kPastPalette,
+                               entry);
+        }
+    }
+    writer.Flush();
+    output->SetAsInputFilter();
+    return output;
 }
 
 // The image's colour as its ColorSpace entry gives it. Without one, or with one the colour-space

@@ -8,10 +8,6 @@
 namespace qel {
 namespace PDF {
 
-ElementReader::Scope::~Scope() {
-    m_reader.End();
-}
-
 ElementReader::ElementReader(bool shadow)
     : mp_impl(std::make_unique<ElementReaderImpl>()), m_shadow_mode(shadow) {}
 
@@ -58,62 +54,12 @@ void ElementReader::PatternBegin(const GState* gs, bool fill, bool reset) {
     mp_impl->PatternBegin(gs, fill, reset);
 }
 
-void ElementReader::Type3FontBegin(std::uint32_t char_code, double x, double y,
-                                   SDF::Obj* resources) {
-    mp_impl->Type3FontBegin(char_code, x, y, resources);
+void ElementReader::Type3FontBegin(const Type3GlyphData& glyph, SDF::Obj* resources) {
+    mp_impl->Type3FontBegin(glyph, resources);
 }
 
 bool ElementReader::End() {
     return mp_impl->End();
-}
-
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedBegin(const Page& page,
-                                                                 OCG::Context* ocg) {
-    auto scope = std::make_unique<Scope>(*this);
-    Begin(page, ocg);
-    return scope;
-}
-
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedBeginStream(SDF::Obj* content_stream,
-                                                                       SDF::Obj* resources,
-                                                                       OCG::Context* ocg,
-                                                                       bool reset_ctm_tfm) {
-    auto scope = std::make_unique<Scope>(*this);
-    Begin(content_stream, resources, ocg, reset_ctm_tfm);
-    return scope;
-}
-
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedFormBegin() {
-    auto scope = std::make_unique<Scope>(*this);
-    FormBegin();
-    return scope;
-}
-
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedGroupBegin() {
-    auto scope = std::make_unique<Scope>(*this);
-    GroupBegin();
-    return scope;
-}
-
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedSoftMaskBegin(bool reset) {
-    auto scope = std::make_unique<Scope>(*this);
-    SoftMaskBegin(reset);
-    return scope;
-}
-
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedPatternBegin(const GState* gs, bool fill,
-                                                                        bool reset) {
-    auto scope = std::make_unique<Scope>(*this);
-    PatternBegin(gs, fill, reset);
-    return scope;
-}
-
-std::unique_ptr<ElementReader::Scope> ElementReader::ScopedType3FontBegin(std::uint32_t char_code,
-                                                                          double x, double y,
-                                                                          SDF::Obj* resources) {
-    auto scope = std::make_unique<Scope>(*this);
-    Type3FontBegin(char_code, x, y, resources);
-    return scope;
 }
 
 bool ElementReader::IsFormEmpty() {
@@ -121,7 +67,7 @@ bool ElementReader::IsFormEmpty() {
 }
 
 GState& ElementReader::GetCurrentGState() {
-    return mp_impl->RequireElement().GetGStateImpl();
+    return mp_impl->GetCurrentGState();
 }
 
 std::int32_t ElementReader::GetOperatorCount() const {
@@ -137,20 +83,27 @@ Matrix2D ElementReader::GetPatternBaseMatrix(const GState& gs, bool fill) const 
 }
 
 ElementReader::ChangeIterator ElementReader::ChangesBegin() {
-    const GStateImpl& gs = mp_impl->RequireElement().GetGStateImpl();
-    return {&gs, gs.FirstChange()};
+    return mp_impl->ChangesBegin();
 }
 
 ElementReader::ChangeIterator ElementReader::ChangesEnd() {
-    return {&mp_impl->RequireElement().GetGStateImpl(), 37};
+    return mp_impl->ChangesEnd();
 }
 
 bool ElementReader::IsChanged(std::int32_t code) {
-    return mp_impl->RequireElement().GetGStateImpl().IsChanged(code);
+    return mp_impl->IsChanged(code);
 }
 
 void ElementReader::ClearChangeList() {
-    mp_impl->RequireElement().GetGStateImpl().ClearChangeList();
+    mp_impl->ClearChangeList();
+}
+
+const std::set<std::int32_t>& ElementReader::GetDeviceFamiliesUsed() const {
+    return mp_impl->GetDeviceFamiliesUsed();
+}
+
+const std::set<const SDF::Obj*>& ElementReader::GetColorSpacesUsed() const {
+    return mp_impl->GetColorSpacesUsed();
 }
 
 void ElementReader::AddResourceDict(SDF::Obj* resources) {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include "Common/Matrix2D.h"
+#include "PDF/IElementReader.h"
 #include "PDF/ShadowElement.h"
 
 namespace qel {
@@ -17,119 +19,86 @@ class Obj;
 
 namespace PDF {
 
-class Element;
 class ElementReaderImpl;
-class GState;
-class Page;
 
-namespace OCG {
-class Context;
-}
-
-class ElementReader {
+class ElementReader : public IPDFElementReader {
 public:
-    // Over the change list of the current element's graphics state: its codes in the order of
-    // first change, 37 at the end.
-    struct ChangeIterator {
-        const GState* gstate;
-        std::int32_t code;
-    };
-
-    // Ends the reader's innermost level when it goes.
-    class Scope {
-    public:
-        explicit Scope(ElementReader& reader) : m_reader(reader) {}
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-        ~Scope();
-
-    private:
-        ElementReader& m_reader;
-    };
+    using IPDFElementReader::Type3FontBegin;
 
     // With `shadow`, Next and Current give one editable overlay over the reader's element,
     // whose changes last until the next Next.
     explicit ElementReader(bool shadow = false);
-    ElementReader(const ElementReader&) = delete;
-    ElementReader& operator=(const ElementReader&) = delete;
-    ~ElementReader();
+    ~ElementReader() override;
 
     // Starts on the page (its /Contents, a stream or an array of streams, with its inherited
     // resources). Raises "The page is not valid" for a page without a document and "Bad page"
     // for /Contents that is neither stream nor array. `ocg` (not owned) decides the
     // visibility of optional content; none: everything is visible.
-    void Begin(const Page& page, OCG::Context* ocg = nullptr);
+    void Begin(const Page& page, OCG::Context* ocg = nullptr) override;
     // Starts on the content stream with `resources` (and the stream's own /Resources); unless
     // `reset_ctm_tfm`, the stream's /Matrix places the content.
     void Begin(SDF::Obj* content_stream, SDF::Obj* resources = nullptr, OCG::Context* ocg = nullptr,
-               bool reset_ctm_tfm = false);
+               bool reset_ctm_tfm = false) override;
     // The next element of the innermost level, or none when it is exhausted. Malformed content
     // warns and reading goes on; missing XObject, Pattern, Shading and Properties resources
     // raise "Missing resource", and an array or dictionary open at the end of the content
     // raises "Illegal content stream end" (the next Next gives none).
-    Element* Next();
+    Element* Next() override;
     // The last element given while it is ready, else none.
-    Element* Current();
+    Element* Current() override;
 
     // Descends into the form just given: raises "Failed to open a Form XObject" when the
     // current element is no ready form.
-    void FormBegin();
+    void FormBegin() override;
     // As FormBegin, read as a transparency group: full opacity, Normal, no soft mask.
-    void GroupBegin();
+    void GroupBegin() override;
     // The soft-mask group of the current element's graphics state: raises "Bad stream"
     // without a ready element and "Failed to open a Soft Mask." without a soft mask; with
     // `reset`, read with an identity matrix.
-    void SoftMaskBegin(bool reset = false);
+    void SoftMaskBegin(bool reset = false) override;
     // The tiling pattern of `gs`'s fill (`fill`) or stroke colour: raises "Failed to open a
     // Pattern." without a pattern.
-    void PatternBegin(const GState* gs, bool fill, bool reset = false);
-    // The glyph procedure of `char_code` of the current Type 3 text run, drawn at the glyph
-    // origin (x, y) in text space; `resources` stand in for a font without /Resources. A glyph
-    // being drawn already, or one that is missing, gives an empty level ("Recursive Type3
-    // Fonts are Invalid." warns for the first). Raises "Bad stream" without a text element.
-    void Type3FontBegin(std::uint32_t char_code, double x, double y, SDF::Obj* resources = nullptr);
+    void PatternBegin(const GState* gs, bool fill, bool reset = false) override;
+    // The glyph procedure of the glyph's code in the current Type 3 text run, drawn at its
+    // origin in text space; `resources` stand in for a font without /Resources. A glyph being
+    // drawn already, or one that is missing, gives an empty level ("Recursive Type3 Fonts are
+    // Invalid." warns for the first). Raises "Bad stream" without a text element.
+    void Type3FontBegin(const Type3GlyphData& glyph, SDF::Obj* resources = nullptr) override;
     // Closes the innermost level: true when it was the outermost one (or none was open),
     // false when reading continues in the parent level.
-    bool End();
-
-    // The begins with a guard that ends the level also when the begin raises.
-    std::unique_ptr<Scope> ScopedBegin(const Page& page, OCG::Context* ocg = nullptr);
-    std::unique_ptr<Scope> ScopedBeginStream(SDF::Obj* content_stream,
-                                             SDF::Obj* resources = nullptr,
-                                             OCG::Context* ocg = nullptr,
-                                             bool reset_ctm_tfm = false);
-    std::unique_ptr<Scope> ScopedFormBegin();
-    std::unique_ptr<Scope> ScopedGroupBegin();
-    std::unique_ptr<Scope> ScopedSoftMaskBegin(bool reset = false);
-    std::unique_ptr<Scope> ScopedPatternBegin(const GState* gs, bool fill, bool reset = false);
-    std::unique_ptr<Scope> ScopedType3FontBegin(std::uint32_t char_code, double x, double y,
-                                                SDF::Obj* resources = nullptr);
+    bool End() override;
 
     // Whether the current form element's content holds no byte at all; false for any other
     // element. Raises "Bad stream" without a current element.
-    bool IsFormEmpty();
+    bool IsFormEmpty() override;
     // The current element's graphics state; raises "Bad stream" without one.
-    GState& GetCurrentGState();
+    GState& GetCurrentGState() override;
     // The operators read at the outermost level since the page's Begin.
-    std::int32_t GetOperatorCount() const;
+    std::int32_t GetOperatorCount() const override;
     // The innermost resource dictionary, or none.
-    SDF::Obj* GetCurrentResources() const;
+    SDF::Obj* GetCurrentResources() const override;
     // The base matrix of the level at which `gs`'s fill or stroke pattern was selected; the
     // identity for a level no longer open.
-    Matrix2D GetPatternBaseMatrix(const GState& gs, bool fill) const;
+    Matrix2D GetPatternBaseMatrix(const GState& gs, bool fill) const override;
 
     // The change list of the current element's graphics state; raise "Bad stream" without a
     // current element.
-    ChangeIterator ChangesBegin();
-    ChangeIterator ChangesEnd();
-    bool IsChanged(std::int32_t code);
-    void ClearChangeList();
+    ChangeIterator ChangesBegin() override;
+    ChangeIterator ChangesEnd() override;
+    bool IsChanged(std::int32_t code) override;
+    void ClearChangeList() override;
+    std::int32_t ReservedQuery() const override { return 0; }
+
+    // What a running conformance check learns from the content (nothing is recorded while
+    // none runs): the device colour families used since the last Begin (0 gray, 1 RGB,
+    // 2 CMYK, 8 Pattern), and the colour-space objects used by the element Next gave last.
+    const std::set<std::int32_t>& GetDeviceFamiliesUsed() const;
+    const std::set<const SDF::Obj*>& GetColorSpacesUsed() const;
 
     // Adds a resource dictionary searched before the others (a field's default resources).
     void AddResourceDict(SDF::Obj* resources);
     // Stores a flag byte and gives the previous one; nothing reads it.
     bool SetReaderFlag(bool flag);
-    std::int32_t ReservedQuery() const { return 0; }
 
     ElementReaderImpl& GetImpl() { return *mp_impl; }
 

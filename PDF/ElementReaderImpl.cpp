@@ -7,6 +7,7 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
+#include "PDF/Color/ColorSpaceImpl.h"
 #include "PDF/OCG/Visibility.h"
 #include "PDF/Page.h"
 #include "SDF/NNTree.h"
@@ -97,6 +98,8 @@ void ElementReaderImpl::ResetState() {
     m_levels.clear();
     mp_ocg = nullptr;
     m_dispatched_in_container = false;
+    m_families_used.clear();
+    m_color_spaces_used.clear();
 }
 
 void ElementReaderImpl::OpenStream(SDF::Obj* stream) {
@@ -117,6 +120,41 @@ void ElementReaderImpl::PopStream() {
 std::int32_t ElementReaderImpl::ConformanceLevel() const {
     SDF::SDFDoc* const doc = m_resources.GetDocument();
     return doc != nullptr ? doc->GetConformanceLevel() : 0;
+}
+
+bool ElementReaderImpl::RecordsColorsUsed() const {
+    const std::int32_t level = ConformanceLevel();
+    return level >= 1 && level <= 11;
+}
+
+void ElementReaderImpl::RecordFamilyUsed(std::int32_t family) {
+    if (RecordsColorsUsed()) {
+        m_families_used.insert(family);
+    }
+}
+
+void ElementReaderImpl::RecordColorSpaceUsed(const ColorSpace& space) {
+    const SDF::Obj* const obj = space.GetImpl() != nullptr ? space.GetImpl()->GetSDFObj() : nullptr;
+    if (obj != nullptr && RecordsColorsUsed()) {
+        m_color_spaces_used.insert(obj);
+    }
+}
+
+void ElementReaderImpl::StartNameChecks(SDF::SDFDoc* doc) {
+    m_name_checks = SDF::ConformanceRecord();
+    m_name_checks.m_level = doc != nullptr ? doc->GetConformanceLevel() : 0;
+    SetConformanceRecord(m_name_checks.m_level != 0 ? &m_name_checks : nullptr);
+}
+
+void ElementReaderImpl::FlushNameChecks() {
+    SDF::SDFDoc* const doc = m_resources.GetDocument();
+    if (m_name_checks.m_issues.empty() || doc == nullptr) {
+        return;
+    }
+    for (const auto& issue : m_name_checks.m_issues) {
+        doc->RecordConformanceIssue(issue.first);
+    }
+    m_name_checks.m_issues.clear();
 }
 
 void ElementReaderImpl::RecordIssue(std::int32_t code, std::int32_t low, std::int32_t high,
@@ -253,6 +291,7 @@ void ElementReaderImpl::Begin(const Page& page, OCG::Context* ocg) {
     ResetState();
     m_begun = true;
     m_resources.SetDocument(doc);
+    StartNameChecks(doc);
     mp_ocg = ocg;
     if (mp_ocg != nullptr) {
         mp_ocg->ResetReading();
@@ -294,6 +333,7 @@ void ElementReaderImpl::Begin(SDF::Obj* content_stream, SDF::Obj* resources, OCG
     ResetState();
     m_begun = true;
     m_resources.SetDocument(content_stream->GetDoc());
+    StartNameChecks(content_stream->GetDoc());
     mp_ocg = ocg;
     m_content_end = false;
     mp_contents = content_stream;
@@ -336,7 +376,7 @@ SDF::Obj* ElementReaderImpl::NextContentStream() {
     return nullptr;
 }
 
-ElementBuilderImpl* ElementReaderImpl::Current() const {
+ElementBuilderImpl* ElementReaderImpl::Current() {
     return mp_element != nullptr && mp_element->ElementReady() ? mp_element : nullptr;
 }
 
@@ -348,7 +388,13 @@ ElementBuilderImpl& ElementReaderImpl::RequireElement() {
 }
 
 ElementBuilderImpl* ElementReaderImpl::Next() {
-    if (!m_begun || mp_element == nullptr) {
+    if (!m_begun) {
+        return nullptr;
+    }
+    if (RecordsColorsUsed()) {
+        m_color_spaces_used.clear();
+    }
+    if (mp_element == nullptr) {
         return nullptr;
     }
     const Element::Type previous = mp_element->GetType();
@@ -380,8 +426,14 @@ ElementBuilderImpl* ElementReaderImpl::Next() {
 }
 
 const char* ElementReaderImpl::ReadKeyword() {
-    while (GetObj()) {
+    try {
+        while (GetObj()) {
+        }
+    } catch (...) {
+        FlushNameChecks();
+        throw;
     }
+    FlushNameChecks();
     return GetToken();
 }
 
@@ -535,6 +587,27 @@ bool ElementReaderImpl::ContainerOperator(const char* keyword) {
         Common::ReportWarning("false", 0, kFile, "ContainerOperator", "Bad content stream");
         return false;
     }
+}
+
+GState& ElementReaderImpl::GetCurrentGState() {
+    return RequireElement().GetGStateImpl();
+}
+
+IPDFElementReader::ChangeIterator ElementReaderImpl::ChangesBegin() {
+    const GStateImpl& gs = RequireElement().GetGStateImpl();
+    return {&gs, gs.FirstChange()};
+}
+
+IPDFElementReader::ChangeIterator ElementReaderImpl::ChangesEnd() {
+    return {&RequireElement().GetGStateImpl(), 37};
+}
+
+bool ElementReaderImpl::IsChanged(std::int32_t code) {
+    return RequireElement().GetGStateImpl().IsChanged(code);
+}
+
+void ElementReaderImpl::ClearChangeList() {
+    RequireElement().GetGStateImpl().ClearChangeList();
 }
 
 bool ElementReaderImpl::IsFormEmpty() {

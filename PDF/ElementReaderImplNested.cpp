@@ -251,8 +251,10 @@ void ElementReaderImpl::PatternBegin(const GState* gs, bool fill, bool reset) {
     }
 }
 
-void ElementReaderImpl::Type3FontBegin(std::uint32_t char_code, double x, double y,
-                                       SDF::Obj* resources) {
+void ElementReaderImpl::Type3FontBegin(const Type3GlyphData& glyph_data, SDF::Obj* resources) {
+    const std::uint32_t char_code = glyph_data.char_code;
+    const double x = glyph_data.x;
+    const double y = glyph_data.y;
     if (mp_element == nullptr || mp_element->GetType() != Element::e_text ||
         !mp_element->ElementReady()) {
         throw Common::FormatException("mp_element && mp_element->GetType()==Element::e_text", 0,

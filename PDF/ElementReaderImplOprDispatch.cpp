@@ -103,8 +103,8 @@ bool ElementReaderImpl::DispatchColorSpace(bool stroke) {
         if (Is(name, "DeviceRGB") || Is(name, "DeviceGray") || Is(name, "DeviceCMYK") ||
             Is(name, "Pattern")) {
             const std::shared_ptr<SDF::Obj> obj(PopObj());
-            return stroke ? mp_element->SetStrokeColorSpaceFromObj(obj)
-                          : mp_element->SetFillColorSpaceFromObj(obj);
+            RecordFamilyUsed(ColorSpace::GetFamilyFromName(obj.get()));
+            return SetColorSpaceFromObj(stroke, obj);
         }
         SDF::Obj* const resource = m_resources.LookupResource("ColorSpace", name);
         if (resource == nullptr) {
@@ -112,16 +112,25 @@ bool ElementReaderImpl::DispatchColorSpace(bool stroke) {
             return true;
         }
         ColorSpace space(resource);
-        return stroke ? mp_element->SetStrokeColorSpace(space)
-                      : mp_element->SetFillColorSpace(space);
+        const bool result =
+            stroke ? mp_element->SetStrokeColorSpace(space) : mp_element->SetFillColorSpace(space);
+        RecordColorSpaceUsed(space);
+        return result;
     }
     SDF::Obj* const top_obj = GetObjAt(top);
     if (SDF::ObjIsArray(top_obj)) {
         const std::shared_ptr<SDF::Obj> obj(PopObj());
-        return stroke ? mp_element->SetStrokeColorSpaceFromObj(obj)
-                      : mp_element->SetFillColorSpaceFromObj(obj);
+        return SetColorSpaceFromObj(stroke, obj);
     }
     return ReportErrorAndSkip(op);
+}
+
+bool ElementReaderImpl::SetColorSpaceFromObj(bool stroke, const std::shared_ptr<SDF::Obj>& obj) {
+    const bool result = stroke ? mp_element->SetStrokeColorSpaceFromObj(obj)
+                               : mp_element->SetFillColorSpaceFromObj(obj);
+    const GStateImpl& gs = mp_element->GetGStateImpl();
+    RecordColorSpaceUsed(stroke ? gs.GetStrokeColorSpace() : gs.GetFillColorSpace());
+    return result;
 }
 
 bool ElementReaderImpl::DispatchColor(bool stroke, bool named_form, const char* op) {
@@ -335,8 +344,10 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
             case 'd':
                 return op[1] == '0' ? e.d0(v[0], v[1]) : e.d1(v[0], v[1], v[2], v[3], v[4], v[5]);
             case 'G':
+                RecordFamilyUsed(ColorSpace::e_device_gray);
                 return e.SetStrokeColorGray(v[0]);
             case 'g':
+                RecordFamilyUsed(ColorSpace::e_device_gray);
                 return e.SetFillColorGray(v[0]);
             case 'i':
                 gs.SetFlatness(v[0]);
@@ -346,8 +357,10 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
             case 'J':
                 return e.SetLineCap(static_cast<std::int32_t>(v[0]));
             case 'K':
+                RecordFamilyUsed(ColorSpace::e_device_cmyk);
                 return e.SetStrokeColorCMYK(v[0], v[1], v[2], v[3]);
             case 'k':
+                RecordFamilyUsed(ColorSpace::e_device_cmyk);
                 return e.SetFillColorCMYK(v[0], v[1], v[2], v[3]);
             case 'l':
                 return e.PathLineTo(v[0], v[1]);
@@ -360,8 +373,10 @@ bool ElementReaderImpl::OprDispatch(const char* op) {
                 if (op[1] == 'e') {
                     return e.PathRect(v[0], v[1], v[2], v[3]);
                 }
+                RecordFamilyUsed(ColorSpace::e_device_rgb);
                 return e.SetFillColorRGB(v[0], v[1], v[2]);
             case 'R':
+                RecordFamilyUsed(ColorSpace::e_device_rgb);
                 return e.SetStrokeColorRGB(v[0], v[1], v[2]);
             case 'T':
                 switch (op[1]) {

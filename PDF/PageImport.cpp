@@ -56,6 +56,17 @@ bool IsSourceBoundAction(SDF::Obj* action) {
     return type == PDF::Action::e_GoTo || type == PDF::Action::e_Rendition;
 }
 
+}  // namespace
+
+void PDF::CollectRemappableAction(SDF::Obj* widget, SDF::ObjSet& actions) {
+    SDF::Obj* action = Lookup(widget, "A");
+    if (IsSourceBoundAction(action)) {
+        actions.insert(action);
+    }
+}
+
+namespace {
+
 class PageImport {
 public:
     PageImport(SDF::SDFDoc& target, const std::vector<PDF::Page>& pages,
@@ -76,7 +87,8 @@ private:
         return m_skip_map[container->GetDirectObj(true)];
     }
     void SkipSourceBoundActions(SDF::Obj* actions);
-    void SkipAction(SDF::Obj* annot, const char* key);
+    // Copies no action of the annotation's "A" that leads into the source document.
+    void SkipAction(SDF::Obj* annot);
     void PrepareAnnotations(SDF::Obj* page);
     void WalkAnnotForGroups(PDF::Annot& annot);
     void PreparePage(SDF::Obj* page, std::vector<const char*>& inherited_keys);
@@ -136,10 +148,11 @@ SDF::Obj* WidgetFieldNode(SDF::Obj* widget) {
 
 }  // namespace
 
-void PageImport::SkipAction(SDF::Obj* annot, const char* key) {
-    SDF::Obj* action = Lookup(annot, key);
-    if (IsSourceBoundAction(action)) {
-        SkipSetOf(annot).insert(action);
+void PageImport::SkipAction(SDF::Obj* annot) {
+    SDF::ObjSet actions;
+    PDF::CollectRemappableAction(annot, actions);
+    if (!actions.empty()) {
+        SkipSetOf(annot).insert(actions.begin(), actions.end());
     }
 }
 
@@ -202,15 +215,15 @@ void PageImport::PrepareAnnotations(SDF::Obj* page) {
             if (SDF::Obj* kids = Lookup(dict, "Kids")) {
                 SkipSetOf(dict).insert(kids);
             }
-            SkipAction(dict, "A");
+            SkipAction(dict);
             SkipSourceBoundActions(Lookup(dict, "AA"));
         } else if (type == PDF::Annot::e_link) {
             if (SDF::Obj* dest = Lookup(dict, "Dest")) {
                 SkipSetOf(dict).insert(dest);
             }
-            SkipAction(dict, "A");
+            SkipAction(dict);
         } else if (type == PDF::Annot::e_screen) {
-            SkipAction(dict, "A");
+            SkipAction(dict);
             SkipSourceBoundActions(Lookup(dict, "AA"));
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PDF/Page.h"
+#include "SDF/ImportObjCloner.h"
 
 namespace qel {
 namespace SDF {
@@ -15,6 +16,15 @@ class ImportObjClonerMap;
 class Obj;
 class SDFDoc;
 }  // namespace SDF
+
+namespace PDF {
+
+// Adds to `actions` the widget's "A" when it leads into the widget's own document: present, no
+// reference to a free object, and a go-to (a bare destination too) or a rendition. An "A" that
+// is neither an action dictionary nor a destination counts as a go-to (warning "Bad Action").
+void CollectRemappableAction(SDF::Obj* widget, SDF::ObjSet& actions);
+
+}  // namespace PDF
 
 // Copies `pages` (all of one source document other than `target`) into `target` through
 // `cloner` (both its skip pointers null) and gives the new page objects in input order, not

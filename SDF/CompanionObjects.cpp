@@ -54,7 +54,8 @@ Obj* GetCompanionObject(SDFDoc& doc, Obj& object) {
 
 Obj* GetCompanionDict(SDFDoc& doc, Obj& object) {
     Obj* const companion = GetCompanionObject(doc, object);
-    const Obj* const value = companion->GetDirectObj(true);
+    // Companions live only in memory: a new one has no object yet, and none is ever in the file.
+    const Obj* const value = companion->GetDirectObj(false);
     if (value == nullptr || !value->IsDict()) {
         doc.AssocObjWithEntry(*companion->GetIndirectObj(), new Dict());
     }

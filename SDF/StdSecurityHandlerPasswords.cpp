@@ -8,6 +8,7 @@
 
 #include "Common/Exception.h"
 #include "Common/PDFDocEncoding.h"
+#include "Common/TextEncodability.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "SDF/CryptHandler.h"
@@ -49,14 +50,12 @@ bool StdSecurityHandler::ProcessPassword(std::int32_t revision, const UString& p
     }
     if (revision < 5) {
         const std::uint32_t length = password.GetLength();
+        if (!CanEncodeText(password.GetBuffer(), length, kPDFDocEncodingKind)) {
+            return false;
+        }
         out.Reserve(length);
         for (std::uint32_t k = 0; k < length; ++k) {
-            const std::int32_t byte = UnicodeToPDFDocEncoding(password.GetAt(k));
-            if (byte < 0) {
-                AssignPassword(out, nullptr, 0);
-                return false;
-            }
-            out.PushBack(static_cast<std::uint8_t>(byte));
+            out.PushBack(static_cast<std::uint8_t>(UnicodeToPDFDocEncoding(password.GetAt(k))));
         }
         return true;
     }

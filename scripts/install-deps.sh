@@ -48,6 +48,7 @@ libcurl4-openssl-dev
 zlib1g-dev
 libexpat1-dev
 libpng-dev
+libgif-dev
 lzma-dev
 duktape-dev
 libbrotli-dev

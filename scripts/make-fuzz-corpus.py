@@ -737,6 +737,28 @@ def content_reader_doc():
     return pdf
 
 
+def content_style_doc():
+    """Content for the style survey and the text-run state: rotated and degenerate text matrices,
+    text inside a scaled form, filled and stroked rectangles, and a Type 3 font with a flat
+    FontBBox and a singular FontMatrix."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [10 0 R] /Count 1 /MediaBox [0 0 300 400] >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    pdf.add(4, b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0 0 0 0 0 0]"
+            b" /CharProcs << /a 9 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97"
+            b" /LastChar 97 /Widths [1000] >>")
+    pdf.add(5, b"<< /Font << /F1 3 0 R /T3 4 0 R >> /XObject << /Fm0 8 0 R >> >>")
+    pdf.stream(8, b"/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [0 2 -2 0 5 5]"
+               b" /Resources 5 0 R", b"BT /F1 9 Tf 0.2 0.4 0.6 rg (form) Tj ET 1 0 0 RG 0 0 4 4 re S")
+    pdf.stream(9, b"", b"1000 0 d0 0 0 m 1 1 l S")
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Resources 5 0 R /Contents 100 0 R >>")
+    pdf.stream(100, b"", b"BT /F1 12 Tf 0 1 -1 0 100 100 Tm (up) Tj -1 0 0 -1 50 50 Tm (down) Tj"
+               b" 0 0 0 1 0 0 Tm (flat) Tj /T3 10 Tf 1 0 0 3 0 0 Tm (a) Tj ET /Fm0 Do"
+               b" 0 1 0 rg 0 0 1 RG 10 10 20 20 re B /Fm0 Do")
+    return pdf
+
+
 def mesh_doc():
     """Free-form, lattice-form, Coons and tensor-product mesh shadings over DeviceRGB, DeviceCMYK
     and Indexed spaces, with and without functions, and one folded Coons patch."""
@@ -822,6 +844,27 @@ TEXT_SEEDS = {
                      b'<squiggly page="0" rect="1,2,3,4" coords="1,2,3,4,5,6,7,8"/>'
                      b'<u:x xmlns:u="urn:u" a="1">t<u:y/>t</u:x></annots>'
                      b'<fields><field name="f"><value>v</value></field></fields></xfdf>',
+    "xfdf-reader": b'<?xml version="1.0"?><xfdf xmlns="http://ns.adobe.com/xfdf/"><fields>'
+                   b'<ffield name="f" type="Tx" flags="ReadOnly"><font name="Helv" size="9">'
+                   b'<fill-color r="255"/></font><actions><action trigger="U"><goto>'
+                   b'<dest page="1" fit="XYZ" left="1" top="2"/></goto></action></actions>'
+                   b'</ffield><field name="f"><value>v</value></field></fields><annots>'
+                   b'<widget field="f" rotation="90" flags="Hidden"><rect x1="0" y1="0" x2="9" '
+                   b'y2="9"/><color r="9" g="9" b="9"/><border style="dash" width="2"/></widget>'
+                   b'<line start="1,1" end="5,5" head="OpenArrow" color="#102030" style="cloudy">'
+                   b'<measure scale="1 in = 1 in"><distance><numberformat unit="in" factor="1"/>'
+                   b'</distance></measure></line><link><Action><GoToE><Target><Child '
+                   b'FileName="x.pdf" Page="2"/></Target></GoToE></Action></link>'
+                   b'<fileattachment file="a b" mimetype="text/plain"><data>hi</data>'
+                   b'</fileattachment><sound encoding="signed"><data filter="FlateDecode" '
+                   b'encoding="hex">789CF348CDC9C90700058C01F5</data></sound><text><contents-'
+                   b'richtext><body><p>a &amp; b</p></body></contents-richtext><appearance>'
+                   b'PERJQ1Q+PE5BTUUgS0VZPSJUeXBlIiBWQUw9IlhPYmplY3QiLz48L0RJQ1Q+</appearance>'
+                   b'</text></annots></xfdf>',
+    "custom-appearance": b'<DICT KEY="AP"><STREAM KEY="N"><NAME KEY="Subtype" VAL="Form"/>'
+                         b'<ARRAY KEY="BBox"><INT VAL="0"/><FIXED VAL="2.5"/><BOOL VAL="true"/>'
+                         b'<NULL/></ARRAY><STRING KEY="S">a\nb</STRING><DATA>48656C6C6F</DATA>'
+                         b'</STREAM></DICT>',
     "xfa-datasets": XFA_DATASETS,
     "font-request-hex": b"00000000160001001800000000000000000000000100000005000000417269616c"
                         b"004e000000520000",
@@ -926,6 +969,56 @@ def simple_font_doc(folder):
     return pdf
 
 
+def composite_font_doc():
+    """Composite and Type 3 fonts for the composite-font fuzzer: Type 0 fonts over CID fonts with
+    /W, /W2 and /DW2, Identity-V and an embedded CMap, a CIDToGIDMap stream, DejaVu Sans as an
+    embedded CIDFontType2 when it is installed, a ToUnicode map and a supplement, and a Type 3
+    font whose glyphs paint, clip, draw a form and show their own glyph."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog >>")
+    info = b"/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+    pdf.add(2, b"<< /Type /Font /Subtype /Type0 /BaseFont /Comp /Encoding /Identity-H"
+            b" /DescendantFonts [3 0 R] /ToUnicode 5 0 R"
+            b" /__toUnicodeSup << /0041 65.5 /00012345 (\303\251) >> >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Comp /FontDescriptor 4 0 R "
+            + info + b" /DW 900 /W [1 [500 600] 10 12 700 20 [-5]] /DW2 [880 -1000]"
+            b" /W2 [1 [-1000 250 880] 5 5 -500 100 800] /CIDToGIDMap 6 0 R >>")
+    pdf.add(4, b"<< /Type /FontDescriptor /FontName /Comp /Flags 4 /Ascent 880 /Descent -120 >>")
+    pdf.stream(5, b"", b"1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+               b"2 beginbfchar <0001> <D83DDE00> <0002> <0041> endbfchar\n"
+               b"1 beginbfrange <0010> <0020> <0061> endbfrange\n")
+    pdf.stream(6, b"", b"\x00\x03\x00\x07\x09")
+    pdf.add(7, b"<< /Type /Font /Subtype /Type0 /BaseFont /Vert /Encoding 8 0 R"
+            b" /DescendantFonts [9 0 R] >>")
+    pdf.stream(8, b"/Type /CMap /CMapName /Seed-V /WMode 1",
+               b"1 begincodespacerange <00> <80> <8140> <FFFF> endcodespacerange\n"
+               b"1 begincidrange <8140> <817F> 100 endcidrange\n")
+    pdf.add(9, b"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Vert /FontDescriptor"
+            b" << /Type /FontDescriptor /FontName /Vert /FontFile3 10 0 R >> " + info + b" >>")
+    pdf.stream(10, b"/Subtype /CIDFontType0C", b"not a font program")
+    pdf.add(11, b"<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0]"
+            b" /FontBBox [0 0 0 0] /Encoding << /Differences [65 /a /b /c /d] >>"
+            b" /CharProcs << /a 12 0 R /b 13 0 R /c 14 0 R /d 16 0 R >>"
+            b" /Resources << /Font << /T 11 0 R >> /XObject << /X 15 0 R >> >>"
+            b" /FirstChar 65 /LastChar 68 /Widths [600 50 500 700] >>")
+    pdf.stream(12, b"", b"600 0 d0 10 20 100 200 re f")
+    pdf.stream(13, b"", b"50 0 d0 0 0 10 10 re W n")
+    pdf.stream(14, b"", b"500 0 d0 /X Do")
+    pdf.stream(15, b"/Subtype /Form /BBox [0 0 300 300]", b"/X Do 0 0 30 40 re f")
+    pdf.stream(16, b"", b"700 0 d0 BT /T 1000 Tf (D) Tj ET 5 5 20 20 re f")
+    if os.path.exists(DEJAVU_SANS):
+        with open(DEJAVU_SANS, "rb") as f:
+            program = f.read()
+        pdf.add(17, b"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H"
+                b" /DescendantFonts [18 0 R] >>")
+        pdf.add(18, b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans"
+                b" /FontDescriptor 19 0 R /CIDToGIDMap /Identity"
+                b" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>")
+        pdf.add(19, b"<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontFile2 20 0 R >>")
+        pdf.stream(20, b"/Length1 %d" % len(program), program)
+    return pdf
+
+
 # ---------------------------------------------------------------------------------------------
 # Binary seeds of the chunked-container fuzzer: resource containers and WMF headers.
 
@@ -1005,12 +1098,72 @@ def jpeg_file(header, pixels):
                           check=True).stdout
 
 
+def jp2_file(header, pixels):
+    """A JP2 file of a PGM or PPM picture written by opj_compress (libopenjp2-tools), or None."""
+    if shutil.which("opj_compress") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "picture.ppm" if header.startswith(b"P6") else "picture.pgm")
+        target = os.path.join(folder, "picture.jp2")
+        with open(source, "wb") as out:
+            out.write(header + pixels)
+        subprocess.run(["opj_compress", "-n", "1", "-i", source, "-o", target],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        with open(target, "rb") as result:
+            return result.read()
+
+
+def gif_file(width, height, frames, transparent=None):
+    """A GIF file of a 4-colour screen whose frames are (left, top, width, height) filled with
+    index 1, uncompressed (a clear code before every pixel)."""
+    data = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0)
+    data += b"\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff"
+    for left, top, w, h in frames:
+        if transparent is not None:
+            data += b"\x21\xf9\x04\x01\x00\x00" + bytes([transparent]) + b"\x00"
+        data += b"\x2c" + struct.pack("<HHHHB", left, top, w, h, 0)
+        # 3-bit codes: clear (4), index 1, ... end (5), packed least significant bit first.
+        codes = []
+        for _ in range(w * h):
+            codes += [4, 1]
+        codes.append(5)
+        bits = 0
+        count = 0
+        packed = bytearray()
+        for code in codes:
+            bits |= code << count
+            count += 3
+            while count >= 8:
+                packed.append(bits & 0xff)
+                bits >>= 8
+                count -= 8
+        if count:
+            packed.append(bits & 0xff)
+        data += b"\x02"
+        for at in range(0, len(packed), 255):
+            block = packed[at:at + 255]
+            data += bytes([len(block)]) + bytes(block)
+        data += b"\x00"
+    return data + b"\x3b"
+
+
+def bmp_file(width, height, bits, compression, table, pixels):
+    """A BMP file with a 40-byte information header."""
+    offset = 54 + len(table)
+    return (b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, 0, 2835, 2835,
+                        len(table) // 4, 0) + table + pixels)
+
+
 def image_cases():
-    """Seeds of the image import: JPEG files, PNG files with alpha, a colour key and palette
-    alpha."""
+    """Seeds of the image import: JPEG and JPEG 2000 files, PNG files with alpha, a colour key
+    and palette alpha, GIF files (animated, transparent) and BMP files (24-bit, 32-bit, palette,
+    run-length)."""
     cases = {
         "jpeg-gray": jpeg_file(b"P5\n4 4\n255\n", bytes(range(0, 64, 4))),
         "jpeg-rgb": jpeg_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4))),
+        "jp2-rgb": jp2_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4))),
+        "jp2-gray": jp2_file(b"P5\n4 4\n255\n", bytes(range(0, 64, 4))),
     }
     cases = {name: data for name, data in cases.items() if data}
     return cases | {
@@ -1021,6 +1174,14 @@ def image_cases():
         "png-palette-alpha": png_file(4, 1, 2, 3, [b"\x1b"],
                                       [(b"PLTE", b"\xff\x00\x00\x00\xff\x00\x00\x00\xff"),
                                        (b"tRNS", b"\x00\xc8")]),
+        "gif-animated": gif_file(2, 2, [(0, 0, 2, 2), (1, 1, 1, 1)]),
+        "gif-transparent": gif_file(3, 2, [(1, 0, 2, 2)], transparent=1),
+        "bmp-24": bmp_file(2, 2, 24, 0, b"", b"\x01\x02\x03\x04\x05\x06\x00\x00" * 2),
+        "bmp-32-top-down": bmp_file(2, -1, 32, 0, b"", b"\x01\x02\x03\x00\x04\x05\x06\xff"),
+        "bmp-4-rle": bmp_file(3, 2, 4, 2, b"\x00\x00\xff\x00\x00\xff\x00\x00",
+                              b"\x03\x01\x00\x00\x00\x03\x10\x10\x00\x01"),
+        "bmp-8-rle": bmp_file(3, 2, 8, 1, b"\x00\x00\xff\x00\x00\xff\x00\x00",
+                              b"\x02\x01\x00\x02\x01\x01\x01\x00\x00\x01"),
     }
 
 
@@ -1043,7 +1204,9 @@ def main():
         "colour": colour_doc().classic(),
         "page-forms": page_form_doc().classic(),
         "content-reader": content_reader_doc().classic(),
+        "content-styles": content_style_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
+        "composite-fonts": composite_font_doc().classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
         "form-scripts": form_script_doc().classic(),

@@ -6,21 +6,19 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/WebFontProvider.h"
 #include "PDF/Font/Base14Substitutes.h"
-#include "PDF/Font/BoxFontLibraryStandIn.h"
 #include "PDF/Font/FontConfigFontProvider.h"
 
 namespace qel {
 namespace PDF {
 
-void InstallDefaultFaceProviders(Layout::BoxFontLibrary& fonts) {
-    FT::FreeTypeLibrary& library = fonts.GetFreeTypeLibrary();
+void InstallDefaultFaceProviders(FT::FreeTypeLibrary& library, const FaceProviderSink& add) {
     FT::FreeTypeLibrary* const process = FT::GetFreeTypeLibrary();
     if (process != nullptr && process != &library) {
         library.SetFontListRoot(process->GetFontListRoot());
     }
-    fonts.AddFaceProvider(std::make_shared<Fnt::Base14FontProvider>(&library));
+    add(std::make_shared<Fnt::Base14FontProvider>(&library));
     if (std::shared_ptr<FontSupport::iFontProvider> system = CreateFontConfigProvider(library)) {
-        fonts.AddFaceProvider(std::move(system));
+        add(std::move(system));
     }
     if (process == nullptr || !FontSupport::WebFontsEnabled()) {
         return;
@@ -30,7 +28,7 @@ void InstallDefaultFaceProviders(Layout::BoxFontLibrary& fonts) {
             library.GetCachedProvider(), StringRef(process->GetCacheFolder().ConvertToUtf8()),
             web->GetLibraryInstance());
         own->SetRootURL(StringRef(web->GetRootURL()));
-        fonts.AddFaceProvider(std::move(own));
+        add(std::move(own));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Filters/FilterReader.h"
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/GlyphOutline.h"
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/FreeTypeSubstitutes.h"
@@ -78,94 +79,70 @@ bool GetTypoExtent(FT_Face face, double& ascender, double& descender) {
     return false;
 }
 
-// Decomposes an outline into operator bytes and (x, -y) points.
-struct OutlineSink {
-    std::vector<std::uint8_t>* operators;
-    std::vector<double>* points;
-    bool conics_to_cubics;
-    double last_x;
-    double last_y;
-    double start_x;
-    double start_y;
+// The coordinates a segment code of glyph path data takes.
+std::size_t CoordinatesOf(std::uint8_t code) {
+    return code == 3 ? 6 : code == 4 ? 4 : code == 6 ? 0 : 2;
+}
 
-    void Add(const FT_Vector* point) {
-        points->push_back(static_cast<double>(point->x));
-        points->push_back(-static_cast<double>(point->y));
-        last_x = static_cast<double>(point->x);
-        last_y = static_cast<double>(point->y);
-    }
-    // Ends the contour with a close; a last line back to the contour's start is the close's
-    // own segment and is dropped.
-    void Close() {
-        if (!operators->empty() && operators->back() == 2 && last_x == start_x &&
-            last_y == start_y) {
-            operators->pop_back();
-            points->resize(points->size() - 2);
+// Ends every contour of the decomposed outline with a close, the last one included; a last
+// line back to the contour's start is the close's own segment and is dropped.
+void CloseContours(std::vector<std::uint8_t>& operators, std::vector<double>& points) {
+    std::vector<std::uint8_t> closed_operators;
+    std::vector<double> closed_points;
+    closed_operators.reserve(operators.size() + 1);
+    closed_points.reserve(points.size());
+    double start_x = 0;
+    double start_y = 0;
+    const auto close = [&] {
+        const std::size_t n = closed_points.size();
+        if (!closed_operators.empty() && closed_operators.back() == 2 && n >= 2 &&
+            closed_points[n - 2] == start_x && closed_points[n - 1] == start_y) {
+            closed_operators.pop_back();
+            closed_points.resize(n - 2);
         }
-        operators->push_back(6);
+        closed_operators.push_back(6);
+    };
+    std::size_t at = 0;
+    for (const std::uint8_t code : operators) {
+        if (code == 6) {
+            close();
+            continue;
+        }
+        const std::size_t count = CoordinatesOf(code);
+        if (points.size() - at < count) {
+            break;
+        }
+        if (code == 1) {
+            start_x = points[at];
+            start_y = points[at + 1];
+        }
+        closed_operators.push_back(code);
+        closed_points.insert(closed_points.end(), points.begin() + static_cast<std::ptrdiff_t>(at),
+                             points.begin() + static_cast<std::ptrdiff_t>(at + count));
+        at += count;
     }
-};
-
-int MoveTo(const FT_Vector* to, void* user) {
-    OutlineSink& sink = *static_cast<OutlineSink*>(user);
-    if (!sink.operators->empty()) {
-        sink.Close();
-    }
-    sink.operators->push_back(1);
-    sink.Add(to);
-    sink.start_x = sink.last_x;
-    sink.start_y = sink.last_y;
-    return 0;
-}
-
-int LineTo(const FT_Vector* to, void* user) {
-    OutlineSink& sink = *static_cast<OutlineSink*>(user);
-    sink.operators->push_back(2);
-    sink.Add(to);
-    return 0;
-}
-
-int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-    OutlineSink& sink = *static_cast<OutlineSink*>(user);
-    if (!sink.conics_to_cubics) {
-        sink.operators->push_back(4);
-        sink.Add(control);
-        sink.Add(to);
-        return 0;
-    }
-    const double cx = static_cast<double>(control->x);
-    const double cy = static_cast<double>(control->y);
-    const double x1 = (sink.last_x + 2 * cx) / 3;
-    const double y1 = (sink.last_y + 2 * cy) / 3;
-    const double x2 = (2 * cx + static_cast<double>(to->x)) / 3;
-    const double y2 = (2 * cy + static_cast<double>(to->y)) / 3;
-    sink.operators->push_back(3);
-    sink.points->insert(sink.points->end(), {x1, -y1, x2, -y2});
-    sink.Add(to);
-    return 0;
-}
-
-int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
-    OutlineSink& sink = *static_cast<OutlineSink*>(user);
-    sink.operators->push_back(3);
-    sink.Add(control1);
-    sink.Add(control2);
-    sink.Add(to);
-    return 0;
+    close();
+    operators.swap(closed_operators);
+    points.swap(closed_points);
 }
 
 }  // namespace
 
 bool DecomposeOutline(FT_Outline& outline, std::vector<std::uint8_t>& operators,
                       std::vector<double>& points, bool conics_to_cubics) {
-    static const FT_Outline_Funcs kFuncs = {&MoveTo, &LineTo, &ConicTo, &CubicTo, 0, 0};
-    OutlineSink sink{&operators, &points, conics_to_cubics, 0, 0, 0, 0};
-    if (FT_Outline_Decompose(&outline, &kFuncs, &sink) != 0) {
+    // The outline is decomposed on its own and then appended, so that the contours closed are
+    // only its own.
+    std::vector<std::uint8_t> outline_operators;
+    std::vector<double> outline_points;
+    FT::GlyphPathSink sink{&outline_operators, &outline_points, conics_to_cubics, 0, 0};
+    if (FT_Outline_Decompose(&outline, &FT::GlyphOutlineCallbacks(), &sink) != 0) {
         operators.clear();
         points.clear();
         return false;
     }
-    sink.Close();
+    CloseContours(outline_operators, outline_points);
+    operators.insert(operators.end(), outline_operators.begin(), outline_operators.end());
+    points.insert(points.end(), outline_points.begin(), outline_points.end());
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "Image/Image.h"
 #include "PDF/Image/ImageBase.h"
 
 namespace qel {
@@ -11,10 +12,6 @@ namespace qel {
 namespace Filters {
 class FilterReader;
 }  // namespace Filters
-
-namespace Img {
-class Image;
-}  // namespace Img
 
 namespace SDF {
 class SDFDoc;
@@ -47,10 +44,7 @@ public:
     };
 
     // What the image decoders of image creation are told by its options dictionary.
-    struct ImportOptions {
-        bool m_xps_mode = false;
-        std::int32_t m_page_number = -1;
-    };
+    using ImportOptions = Img::TIFFOptions;
 
     explicit Image(SDF::Obj* image) : m_image(image) {}
 
@@ -95,10 +89,11 @@ public:
                                   std::int32_t width, std::int32_t height, const ColorSpace& space,
                                   std::int32_t quality);
 
-    // The new image XObject stream of the image file that `file` delivers (JPEG and PNG; hints
-    // as IMPL_QEL_ImageCreate takes them, or a dictionary of import options). Raises "Corrupt
-    // Image: Input file is 0 bytes." for no bytes, "The image format is not directly supported
-    // on this platform." for a format the decoders do not know; decoding errors pass.
+    // The new image XObject stream of the image file that `file` delivers (JPEG, JPEG 2000, PNG,
+    // GIF and BMP; hints as IMPL_QEL_ImageCreate takes them, or a dictionary of import options).
+    // Raises "Corrupt Image: Input file is 0 bytes." for no bytes, "The image format is not
+    // directly supported on this platform." for a format the decoders do not know; decoding
+    // errors pass.
     static SDF::Obj* Create(SDF::SDFDoc& doc, Filters::Filter& file, SDF::Obj* hints);
     // Create over `file`, which it takes over.
     static SDF::Obj* CreateFromFilter(SDF::SDFDoc& doc, std::unique_ptr<Filters::Filter> file,
@@ -110,8 +105,7 @@ public:
     // re-encoded, transparency as a soft mask, "HRes", "VRes" and "__vortiq_exif_orientation".
     static SDF::Obj* ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image,
                                  SDF::Obj* hints);
-    // The colour space of a decoded image by its colour type; an empty handle for an unknown
-    // type.
+    // The colour space of a decoded image by its colour kind; an empty handle for kind None.
     static ColorSpace CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& image);
 
     // The options of the dictionary `options` ("XPS_SPEC" true, "PageNumber" truncated toward

@@ -197,8 +197,12 @@ SDF::Obj* EightBitRule(SDF::SDFDoc& doc, ImageCreation::RewindableSamples& sampl
 
 // "ColorSpace": the space's own object, copied (a direct one) or referred to (an indirect one)
 // when it belongs to the image's document, imported from another document, and copied as it is
-// when it belongs to none (the device spaces' names).
+// when it belongs to none (the device spaces' names). Nothing for the empty space (JPEG 2000
+// data whose colour their codestream gives).
 void SetColorSpaceEntry(SDF::Obj& image, const ColorSpace& space) {
+    if (space.GetImpl() == nullptr) {
+        return;
+    }
     SDF::Obj* const object = space.GetImpl()->GetSDFObj();
     if (object == nullptr) {
         return;

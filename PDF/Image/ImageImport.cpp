@@ -7,11 +7,13 @@
 
 #include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
+#include "Common/FlexVector.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
+#include "Image/Image.h"
+#include "Image/ImageImportUtils.h"
 #include "PDF/Color/NChannel.h"
 #include "PDF/Image/Image.h"
-#include "PDF/Image/ImgImageStandIn.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -35,16 +37,15 @@ constexpr const char* kFile = "PDF/Image/Image";
 // The row bytes of the decoded image, its width, height, components and bits multiplied in 64
 // bits and checked against one memory block for the whole image.
 std::uint64_t CheckedRowBytes(const Img::Image& image) {
-    if (image.m_width < 1 || image.m_height < 1 || image.m_components < 1 ||
-        image.m_bits_per_component < 1 || image.m_bits_per_component > 16) {
+    const std::uint64_t width = image.GetWidth();
+    const std::uint64_t height = image.GetHeight();
+    const std::uint64_t bits = image.GetBitsPerComponent();
+    if (width < 1 || width > INT32_MAX || height < 1 || height > INT32_MAX ||
+        image.GetComponentCount() < 1 || bits < 1 || bits > 16) {
         ThrowBadImage();
     }
-    const std::uint64_t row_bytes = (static_cast<std::uint64_t>(image.m_width) *
-                                         static_cast<std::uint64_t>(image.m_components) *
-                                         static_cast<std::uint64_t>(image.m_bits_per_component) +
-                                     7) /
-                                    8;
-    if (row_bytes > kMaxBlockBytes / static_cast<std::uint64_t>(image.m_height)) {
+    const std::uint64_t row_bytes = (width * image.GetComponentCount() * bits + 7) / 8;
+    if (row_bytes > kMaxBlockBytes / height) {
         ThrowBadImage();
     }
     return row_bytes;
@@ -66,17 +67,20 @@ std::uint32_t SampleAt(const std::uint8_t* row, std::uint64_t index, std::int32_
 // The 1-bit mask of a colour key: 0 where every colour component equals its key.
 std::vector<std::uint8_t> ColorKeyMask(const Img::Image& image, const std::uint8_t* samples,
                                        std::uint64_t row_bytes) {
-    const std::uint64_t width = static_cast<std::uint64_t>(image.m_width);
+    const std::uint64_t width = image.GetWidth();
     const std::uint64_t mask_row = (width + 7) / 8;
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>(mask_row * image.m_height), 0xFF);
-    const std::uint64_t components = static_cast<std::uint64_t>(image.m_components);
-    for (std::int32_t y = 0; y < image.m_height; ++y) {
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(mask_row * image.GetHeight()), 0xFF);
+    const std::uint64_t components = image.GetComponentCount();
+    const FlexVector<std::uint16_t>& keys = image.GetColorKey();
+    const std::int32_t bits = image.GetBitsPerComponent();
+    for (std::uint64_t y = 0; y < image.GetHeight(); ++y) {
         const std::uint8_t* const row = samples + row_bytes * static_cast<std::uint64_t>(y);
         for (std::uint64_t x = 0; x < width; ++x) {
             bool keyed = true;
             for (std::uint64_t c = 0; c < components && keyed; ++c) {
-                const std::uint32_t key = c < image.m_color_key.size() ? image.m_color_key[c] : 0;
-                keyed = SampleAt(row, x * components + c, image.m_bits_per_component) == key;
+                const std::uint32_t key =
+                    c < keys.GetCount() ? keys[static_cast<std::uint32_t>(c)] : 0;
+                keyed = SampleAt(row, x * components + c, bits) == key;
             }
             if (keyed) {
                 std::uint8_t& byte = mask[static_cast<std::size_t>(mask_row * y + x / 8)];
@@ -91,16 +95,18 @@ std::vector<std::uint8_t> ColorKeyMask(const Img::Image& image, const std::uint8
 // an 8-bit image a fully transparent pixel of index 0 gets index 255.
 std::vector<std::uint8_t> PaletteAlphaMask(const Img::Image& image, std::uint8_t* samples,
                                            std::uint64_t row_bytes) {
-    const std::uint64_t width = static_cast<std::uint64_t>(image.m_width);
-    const std::size_t entries = image.m_palette.size() / 4;
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>(width * image.m_height));
-    for (std::int32_t y = 0; y < image.m_height; ++y) {
-        std::uint8_t* const row = samples + row_bytes * static_cast<std::uint64_t>(y);
+    const std::uint64_t width = image.GetWidth();
+    const FlexVector<std::uint8_t>& palette = image.GetPalette();
+    const std::uint32_t entries = palette.GetCount() / 4;
+    const std::int32_t bits = image.GetBitsPerComponent();
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(width * image.GetHeight()));
+    for (std::uint64_t y = 0; y < image.GetHeight(); ++y) {
+        std::uint8_t* const row = samples + row_bytes * y;
         for (std::uint64_t x = 0; x < width; ++x) {
-            const std::uint32_t index = SampleAt(row, x, image.m_bits_per_component);
-            const std::uint8_t alpha = index < entries ? image.m_palette[4 * index + 3] : 0;
+            const std::uint32_t index = SampleAt(row, x, bits);
+            const std::uint8_t alpha = index < entries ? palette[4 * index + 3] : 0;
             mask[static_cast<std::size_t>(width * y + x)] = alpha;
-            if (image.m_bits_per_component == 8 && alpha == 0 && index == 0) {
+            if (bits == 8 && alpha == 0 && index == 0) {
                 row[x] = 255;
             }
         }
@@ -108,36 +114,32 @@ std::vector<std::uint8_t> PaletteAlphaMask(const Img::Image& image, std::uint8_t
     return mask;
 }
 
-// Keeps the first byte of each 16-bit sample.
-void ReduceTo8Bits(std::vector<std::uint8_t>& samples, std::uint64_t& size) {
-    for (std::uint64_t i = 0; 2 * i + 1 < size; ++i) {
-        samples[static_cast<std::size_t>(i)] = samples[static_cast<std::size_t>(2 * i)];
-    }
-    size /= 2;
-}
-
 SDF::Obj* ImportEncoded(SDF::SDFDoc& doc, const Img::Image& image, const ColorSpace& space) {
     const std::unique_ptr<Filters::Filter> data = image.GetEncodedData();
     Filters::FilterReader reader(data.get());
-    const bool jpeg = image.m_type == Img::Image::e_jpeg;
+    const bool jpeg = image.GetFormat() == Img::ImageFormat::JPEG;
+    if (image.GetWidth() > INT32_MAX || image.GetHeight() > INT32_MAX) {
+        ThrowBadImage();
+    }
     SDF::Obj* const stream =
-        Image::CreateFromEncodedData(doc, reader, image.m_width, image.m_height,
-                                     image.m_bits_per_component, space,
+        Image::CreateFromEncodedData(doc, reader, static_cast<std::int32_t>(image.GetWidth()),
+                                     static_cast<std::int32_t>(image.GetHeight()),
+                                     image.GetBitsPerComponent(), space,
                                      jpeg ? Image::e_dct_data : Image::e_jpx_data)
             .GetSDFObj();
-    if (jpeg && image.m_color_type == Img::Image::e_cmyk) {
+    if (jpeg && image.GetColorKind() == Img::ColorKind::CMYK) {
         SDF::Array* const decode = stream->PutArray("Decode");
         for (int i = 0; i < 4; ++i) {
             decode->PushBackNumber(1);
             decode->PushBackNumber(0);
         }
     }
-    if (jpeg && image.m_color_transform != -1) {
+    if (jpeg && image.GetColorTransform() != -1) {
         SDF::Obj* parms = stream->FindObj(SDF::Name("DecodeParms"));
         if (!SDF::ObjIsDict(parms)) {
             parms = stream->PutDict("DecodeParms");
         }
-        parms->PutNumber("ColorTransform", image.m_color_transform);
+        parms->PutNumber("ColorTransform", image.GetColorTransform());
     }
     return stream;
 }
@@ -145,20 +147,21 @@ SDF::Obj* ImportEncoded(SDF::SDFDoc& doc, const Img::Image& image, const ColorSp
 }  // namespace
 
 ColorSpace Image::CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& image) {
-    switch (image.m_color_type) {
-        case Img::Image::e_gray:
+    const std::int32_t colour_count = image.GetComponentCount() - (image.HasAlpha() ? 1 : 0);
+    switch (image.GetColorKind()) {
+        case Img::ColorKind::Gray:
             return ColorSpace::CreateDeviceGray();
-        case Img::Image::e_rgb:
+        case Img::ColorKind::RGB:
             return ColorSpace::CreateDeviceRGB();
-        case Img::Image::e_cmyk:
+        case Img::ColorKind::CMYK:
             return ColorSpace::CreateDeviceCMYK();
-        case Img::Image::e_palette: {
-            const std::size_t entry = image.m_has_alpha ? 4 : 3;
-            const std::size_t entries = std::min<std::size_t>(image.m_palette.size() / entry, 256);
+        case Img::ColorKind::Indexed: {
+            const FlexVector<std::uint8_t>& palette = image.GetPalette();
+            const std::uint32_t entry = image.HasAlpha() ? 4 : 3;
+            const std::uint32_t entries = std::min<std::uint32_t>(palette.GetCount() / entry, 256);
             std::vector<std::uint8_t> rgb;
-            for (std::size_t i = 0; i < entries; ++i) {
-                rgb.insert(rgb.end(), image.m_palette.begin() + i * entry,
-                           image.m_palette.begin() + i * entry + 3);
+            for (std::uint32_t i = 0; i < entries; ++i) {
+                rgb.insert(rgb.end(), palette.begin() + i * entry, palette.begin() + i * entry + 3);
             }
             SDF::Obj* const array = doc.CreateIndirectArray();
             array->PushBackName("Indexed", 7);
@@ -167,25 +170,26 @@ ColorSpace Image::CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& ima
             array->PushBackString(rgb.data(), static_cast<std::uint32_t>(rgb.size()));
             return ColorSpace(array);
         }
-        case Img::Image::e_named_channels: {
-            const std::size_t count = static_cast<std::size_t>(
-                std::max(0, image.m_components - (image.m_has_alpha ? 1 : 0)));
+        case Img::ColorKind::DeviceN: {
+            const std::size_t count = static_cast<std::size_t>(std::max(0, colour_count));
             std::vector<std::string> names(count);
             std::vector<Color::TintChannel> colours(count);
             for (std::size_t i = 0; i < count; ++i) {
-                if (i < image.m_channel_names.size()) {
-                    names[i] = image.m_channel_names[i];
-                }
-                if (i < image.m_channel_colours.size()) {
-                    colours[i] = image.m_channel_colours[i];
+                names[i] = image.GetChannelName(static_cast<std::uint32_t>(i)).ToString();
+                const double* const lab = image.GetChannelColor(static_cast<std::uint32_t>(i));
+                if (lab != nullptr) {
+                    colours[i] = Color::TintChannel{true, lab[0], lab[1], lab[2]};
                 }
             }
             return Color::CreateNChannelColorSpace(doc, names, colours, {});
         }
-        case Img::Image::e_icc: {
-            const std::vector<std::uint8_t>& profile = image.GetICCProfile();
-            SDF::Obj* const stream = doc.CreateIndirectStream(profile.data(), profile.size());
-            stream->PutNumber("N", image.m_components - (image.m_has_alpha ? 1 : 0));
+        case Img::ColorKind::ICC: {
+            const std::unique_ptr<Filters::Filter> profile = image.GetICCProfile();
+            Filters::FilterReader reader(profile.get());
+            FlexVector<std::uint8_t> bytes;
+            Filters::ReadFilterToVector(reader, bytes, 2048);
+            SDF::Obj* const stream = doc.CreateIndirectStream(bytes.GetData(), bytes.GetCount());
+            stream->PutNumber("N", colour_count);
             SDF::Obj* const array = doc.CreateIndirectArray();
             array->PushBackName("ICCBased", 8);
             array->PushBack(stream);
@@ -198,35 +202,34 @@ ColorSpace Image::CreateImportColorSpace(SDF::SDFDoc& doc, const Img::Image& ima
 
 SDF::Obj* Image::ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image, SDF::Obj* hints) {
     const ColorSpace space = CreateImportColorSpace(doc, *image);
-    const std::int32_t width = image->m_width;
-    const std::int32_t height = image->m_height;
-    const double horizontal = image->m_horizontal_resolution;
-    const double vertical = image->m_vertical_resolution;
-    const std::int32_t orientation = image->m_orientation;
+    const double horizontal = image->GetDPIX();
+    const double vertical = image->GetDPIY();
+    const std::int32_t orientation = image->GetOrientation();
+    const Img::ImageFormat format = image->GetFormat();
     SDF::Obj* stream = nullptr;
-    if (image->m_type == Img::Image::e_jpeg || image->m_type == Img::Image::e_jpeg2000) {
+    if (format == Img::ImageFormat::JPEG || format == Img::ImageFormat::JPEG2000) {
         stream = ImportEncoded(doc, *image, space);
     } else {
-        const bool color_key = !image->m_color_key.empty();
-        const bool palette = image->m_color_type == Img::Image::e_palette;
-        const bool separate_alpha = image->m_has_alpha && !color_key && !palette;
+        const bool has_alpha = image->HasAlpha();
+        const bool color_key = !image->GetColorKey().IsEmpty();
+        const bool palette = image->GetColorKind() == Img::ColorKind::Indexed;
+        const bool separate_alpha = has_alpha && !color_key && !palette;
         const bool to_8_bits = space.GetImpl() != nullptr &&
                                space.GetType() == ColorSpace::e_device_n &&
-                               image->m_bits_per_component == 16;
+                               image->GetBitsPerComponent() == 16;
         const std::uint64_t row_bytes = CheckedRowBytes(*image);
-        // The caller's array or name as it is; otherwise [/CCITT] for CCITT data of a TIFF
-        // file and [/Flate] for the rest.
+        const std::int32_t width = static_cast<std::int32_t>(image->GetWidth());
+        const std::int32_t height = static_cast<std::int32_t>(image->GetHeight());
+        // The caller's array or name as it is; otherwise [/Flate].
         const bool caller_hints =
             (hints != nullptr && !hints->IsFree() && hints->IsArray()) || SDF::ObjIsName(hints);
         SDF::Array default_hints;
-        const bool ccitt = image->m_type == Img::Image::e_tiff &&
-                           image->m_compression.find("CCITT") != std::string::npos;
-        default_hints.PushBackName(ccitt ? "CCITT" : "Flate", 5);
+        default_hints.PushBackName("Flate", 5);
         SDF::Obj* const use_hints = caller_hints ? hints : &default_hints;
-        std::int32_t bits = image->m_bits_per_component;
+        std::int32_t bits = image->GetBitsPerComponent();
         const std::unique_ptr<Filters::Filter> rows = image->GetDecodedData();
         Filters::FilterReader reader(rows.get());
-        if (!image->m_has_alpha && !to_8_bits) {
+        if (!has_alpha && !to_8_bits) {
             stream = IMPL_QEL_ImageCreate(doc, reader, width, height, bits, space, use_hints);
         } else {
             std::uint64_t size = row_bytes * static_cast<std::uint64_t>(height);
@@ -235,25 +238,27 @@ SDF::Obj* Image::ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image
             std::vector<std::uint8_t> mask;
             std::int32_t mask_bits = 0;
             if (separate_alpha) {
-                if (!Img::SeparateES(mask, samples.data(), size, width, height, bits,
-                                     image->m_components)) {
+                FlexVector<std::uint8_t> alpha;
+                if (!Img::SeparateES(alpha, samples.data(), size, image->GetWidth(),
+                                     image->GetHeight(), image->GetBitsPerComponent(),
+                                     image->GetComponentCount(), 1, false)) {
+                    std::uint64_t mask_size = alpha.GetCount();
                     mask_bits = bits;
                     if (bits == 16) {
-                        std::uint64_t mask_size = mask.size();
-                        ReduceTo8Bits(mask, mask_size);
-                        mask.resize(static_cast<std::size_t>(mask_size));
+                        Img::Reduce16To8(alpha.GetData(), mask_size);
                         mask_bits = 8;
                     }
+                    mask.assign(alpha.begin(), alpha.begin() + mask_size);
                 }
             } else if (color_key) {
                 mask = ColorKeyMask(*image, samples.data(), row_bytes);
                 mask_bits = 1;
-            } else if (palette && image->m_has_alpha) {
+            } else if (palette && has_alpha) {
                 mask = PaletteAlphaMask(*image, samples.data(), row_bytes);
                 mask_bits = 8;
             }
             if (to_8_bits) {
-                ReduceTo8Bits(samples, size);
+                Img::Reduce16To8(samples.data(), size);
                 bits = 8;
             }
             stream = Create(doc, samples.data(), static_cast<std::size_t>(size), width, height,
@@ -275,24 +280,43 @@ SDF::Obj* Image::ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image
     return stream;
 }
 
-SDF::Obj* Image::Create(SDF::SDFDoc& doc, Filters::Filter& file, SDF::Obj* hints) {
-    if (file.Size() == 0) {
+namespace {
+
+// The image XObject of the file in the holder (see Image::Create).
+SDF::Obj* CreateFromHolder(SDF::SDFDoc& doc, Img::FilterHolder& file, SDF::Obj* hints) {
+    if (file->Size() == 0) {
         throw Common::FormatException("flt->Size()", 0, kFile, "Create",
                                       "Corrupt Image: Input file is 0 bytes.");
     }
-    const ImportOptions options = ReadImportOptions(hints);
-    std::unique_ptr<Img::Image> image = Img::Image::Create(file, options);
+    const Image::ImportOptions options = Image::ReadImportOptions(hints);
+    Img::FilterHolder no_second_input;
+    std::unique_ptr<Img::Image> image = Img::Image::Create(file, no_second_input, options);
     if (image == nullptr) {
         throw Common::FormatException("false", 0, kFile, "Create",
                                       "The image format is not directly supported on this "
                                       "platform.");
     }
-    return ImportImage(doc, std::move(image), hints);
+    return Image::ImportImage(doc, std::move(image), hints);
+}
+
+}  // namespace
+
+SDF::Obj* Image::Create(SDF::SDFDoc& doc, Filters::Filter& file, SDF::Obj* hints) {
+    // The decoders take their input over, so they read a copy of the caller's bytes.
+    FlexVector<std::uint8_t> bytes;
+    {
+        Filters::FilterReader reader(&file);
+        Filters::ReadFilterToVector(reader, bytes, 2048);
+        reader.Flush();
+    }
+    Img::FilterHolder copy =
+        std::make_unique<Filters::ExtBufInputFilter>(bytes.GetData(), bytes.GetCount());
+    return CreateFromHolder(doc, copy, hints);
 }
 
 SDF::Obj* Image::CreateFromFilter(SDF::SDFDoc& doc, std::unique_ptr<Filters::Filter> file,
                                   SDF::Obj* hints) {
-    return Create(doc, *file, hints);
+    return CreateFromHolder(doc, file, hints);
 }
 
 Image Image::CreateFromMemory(SDF::SDFDoc& doc, const std::uint8_t* bytes, std::size_t length,
@@ -300,8 +324,9 @@ Image Image::CreateFromMemory(SDF::SDFDoc& doc, const std::uint8_t* bytes, std::
     if (length > kMaxBlockBytes) {
         ThrowBadImage();
     }
-    Filters::ExtBufInputFilter file(bytes, static_cast<std::uint32_t>(length));
-    return Image(Create(doc, file, hints));
+    Img::FilterHolder file =
+        std::make_unique<Filters::ExtBufInputFilter>(bytes, static_cast<std::uint32_t>(length));
+    return Image(CreateFromHolder(doc, file, hints));
 }
 
 }  // namespace PDF

@@ -12,6 +12,8 @@
 #include "Common/Matrix2D.h"
 #include "PDF/ContentResources.h"
 #include "PDF/ElementBuilderImpl.h"
+#include "PDF/IElementReader.h"
+#include "SDF/ConformanceRecord.h"
 #include "SDF/Parser.h"
 
 namespace qel {
@@ -22,42 +24,43 @@ class Filter;
 
 namespace PDF {
 
-class GState;
-class Page;
-
-namespace OCG {
-class Context;
-}
-
 // Nested content may be entered at most this deep; a begin past it opens an empty level.
 constexpr std::int32_t kMaxContentNesting = 64;
 // Inline image data above this size is refused before any buffer grows.
 constexpr std::uint64_t kMaxInlineImageBytes = 64u << 20;
 
-class ElementReaderImpl : public SDF::Parser {
+class ElementReaderImpl : public IPDFElementReader, public SDF::Parser {
 public:
+    using IPDFElementReader::Type3FontBegin;
+
     ElementReaderImpl();
     ~ElementReaderImpl() override;
 
-    void Begin(const Page& page, OCG::Context* ocg);
-    void Begin(SDF::Obj* content_stream, SDF::Obj* resources, OCG::Context* ocg,
-               bool reset_ctm_tfm);
-    ElementBuilderImpl* Next();
-    ElementBuilderImpl* Current() const;
-    bool End();
+    void Begin(const Page& page, OCG::Context* ocg = nullptr) override;
+    void Begin(SDF::Obj* content_stream, SDF::Obj* resources = nullptr, OCG::Context* ocg = nullptr,
+               bool reset_ctm_tfm = false) override;
+    ElementBuilderImpl* Next() override;
+    ElementBuilderImpl* Current() override;
+    bool End() override;
 
-    void FormBegin();
-    void GroupBegin();
-    void SoftMaskBegin(bool reset);
-    void PatternBegin(const GState* gs, bool fill, bool reset);
-    void Type3FontBegin(std::uint32_t char_code, double x, double y, SDF::Obj* resources);
+    void FormBegin() override;
+    void GroupBegin() override;
+    void SoftMaskBegin(bool reset = false) override;
+    void PatternBegin(const GState* gs, bool fill, bool reset = false) override;
+    void Type3FontBegin(const Type3GlyphData& glyph, SDF::Obj* resources = nullptr) override;
 
-    bool IsFormEmpty();
+    bool IsFormEmpty() override;
+    GState& GetCurrentGState() override;
     ElementBuilderImpl& RequireElement();
-    std::int32_t GetOperatorCount() const { return m_operator_count; }
-    SDF::Obj* GetCurrentResources() const { return m_resources.GetTop(); }
+    std::int32_t GetOperatorCount() const override { return m_operator_count; }
+    SDF::Obj* GetCurrentResources() const override { return m_resources.GetTop(); }
     ContentResources& GetResources() { return m_resources; }
-    Matrix2D GetPatternBaseMatrix(const GState& gs, bool fill) const;
+    Matrix2D GetPatternBaseMatrix(const GState& gs, bool fill) const override;
+    ChangeIterator ChangesBegin() override;
+    ChangeIterator ChangesEnd() override;
+    bool IsChanged(std::int32_t code) override;
+    void ClearChangeList() override;
+    std::int32_t ReservedQuery() const override { return 0; }
     // The level at which a pattern found in resource dictionary `index` was selected, or -1.
     std::int32_t ConvertResourceId2DisplistId(std::int32_t index) const;
     bool SetReaderFlag(bool flag) {
@@ -66,6 +69,10 @@ public:
         return previous;
     }
     std::int32_t GetDepth() const { return m_depth; }
+    // While a conformance check of levels 1 to 11 runs: the device colour families used since
+    // Begin, and the colour-space objects the current element used (emptied by Next).
+    const std::set<std::int32_t>& GetDeviceFamiliesUsed() const { return m_families_used; }
+    const std::set<const SDF::Obj*>& GetColorSpacesUsed() const { return m_color_spaces_used; }
 
     // The tokenizer's hooks.
     bool ZeroBadNumbers() override { return true; }
@@ -116,6 +123,14 @@ private:
     void RecordIssue(std::int32_t code, std::int32_t low, std::int32_t high,
                      const SDF::Obj* obj = nullptr);
     std::int32_t ConformanceLevel() const;
+    // Whether a check of levels 1 to 11 runs, for which the colours used are recorded.
+    bool RecordsColorsUsed() const;
+    void RecordFamilyUsed(std::int32_t family);
+    void RecordColorSpaceUsed(const ColorSpace& space);
+    // Gives the tokenizer the name-check record while the document's check runs.
+    void StartNameChecks(SDF::SDFDoc* doc);
+    // Moves the issues the tokenizer found in names into the document.
+    void FlushNameChecks();
     void SyncInput() { m_stream.Flush(); }
     // The group search of a pattern: the level whose state the cell inherits, or -1;
     // `soft_mask` tells whether a soft-mask level stands in between.
@@ -125,6 +140,9 @@ private:
     // Whether the top `n` operands are numbers; they go into `values`, bottom first.
     bool TakeNumbers(std::int32_t n, double* values);
     bool DispatchColorSpace(bool stroke);
+    // Sets the colour space made from `obj` (a device name or an inline array) and records the
+    // space made.
+    bool SetColorSpaceFromObj(bool stroke, const std::shared_ptr<SDF::Obj>& obj);
     bool DispatchColor(bool stroke, bool named_form, const char* op);
     bool DispatchExtGState();
     bool DispatchXObject();
@@ -157,6 +175,12 @@ private:
     bool m_reader_flag = false;
     // An operator inside an open array or dictionary completed an element.
     bool m_dispatched_in_container = false;
+    std::set<std::int32_t> m_families_used;
+    std::set<const SDF::Obj*> m_color_spaces_used;
+    // The tokenizer's record of the issues of names while a check runs; its issues move into
+    // the document after every token run, so that the tokenizer never writes to the
+    // document's record, which other threads may use.
+    SDF::ConformanceRecord m_name_checks;
 };
 
 }  // namespace PDF

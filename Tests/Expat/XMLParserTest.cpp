@@ -175,6 +175,53 @@ TEST(XMLParserTest, AdvanceAfterTheEndRaisesForTheMissingBuffer) {
     }
 }
 
+// Raises from the event operation named by `where` at the element "b".
+class Raiser : public XMLParser {
+public:
+    Raiser(Filters::FilterReader& reader, std::string where)
+        : XMLParser(reader, true), m_where(std::move(where)) {}
+    void StartElement(const char* name, const char**) override { Raise("start", name); }
+    void EndElement(const char* name) override {
+        Raise("end", name);
+        ++m_ends;
+    }
+    void CharacterData(const char* data, std::int32_t length) override {
+        Raise("text", std::string(data, static_cast<std::size_t>(length)));
+    }
+    void Raise(const std::string& where, const std::string& what) {
+        if (where == m_where && what == "b") {
+            throw Common::Exception("false", 1, "Test", "Raise", where.c_str());
+        }
+    }
+    std::string m_where;
+    int m_ends = 0;
+};
+
+TEST(XMLParserTest, AnEventOperationsExceptionEndsTheParseAndIsRaisedAgain) {
+    for (const char* where : {"start", "end", "text"}) {
+        SCOPED_TRACE(where);
+        // Pull and push: the exception comes out of Advance (or ParseAll), and no later event
+        // reaches the subclass.
+        for (bool pull : {true, false}) {
+            Input input("<a><b>b</b><c/></a>");
+            Raiser parser(input.reader, where);
+            parser.m_target_depth = pull ? 2 : 0;
+            try {
+                if (pull) {
+                    while (parser.Advance()) {
+                    }
+                } else {
+                    parser.ParseAll();
+                }
+                ADD_FAILURE() << "no exception";
+            } catch (const Common::Exception& e) {
+                EXPECT_STREQ(where, e.GetMessage());
+            }
+            EXPECT_EQ(0, parser.m_ends);  // not even the end of "a"
+        }
+    }
+}
+
 }  // namespace
 }  // namespace XML
 }  // namespace qel

@@ -7,19 +7,21 @@
 #include <string>
 
 #include "Common/UString.h"
-#include "FDF/CustomApParserStandIn.h"
+#include "FDF/CustomApParser.h"
 #include "FDF/RichTextCompare.h"
 #include "PDF/Annots/RichText.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/Str.h"
+#include "Tests/FDF/XfdfTestSupport.h"
 
 namespace qel {
 namespace FDF {
 namespace {
 
 TEST(CustomApParser, Factories) {
-    CustomApParser parser;
+    TestXfdf::Reader xfdf("");
+    CustomApParser parser(xfdf.m_reader, *xfdf.m_doc);
     for (const char* text : {"true", "TRUE", "true ", "", static_cast<const char*>(nullptr)}) {
         std::unique_ptr<SDF::Obj> b(parser.NewBool(text));
         EXPECT_EQ(text != nullptr && std::string(text) == "true", b->GetBool());
@@ -34,7 +36,8 @@ TEST(CustomApParser, Factories) {
 }
 
 TEST(CustomApParser, FixedNumbersArraysAndEmptyStrings) {
-    CustomApParser parser;
+    TestXfdf::Reader xfdf("");
+    CustomApParser parser(xfdf.m_reader, *xfdf.m_doc);
     const struct {
         const char* text;
         double value;

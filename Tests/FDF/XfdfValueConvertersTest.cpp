@@ -10,6 +10,7 @@
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
+#include "Tests/FDF/XfdfTestSupport.h"
 
 namespace qel {
 namespace FDF {
@@ -27,9 +28,9 @@ std::string Written(SDF::Obj& obj) {
 std::string Converted(XfdfConverter convert, const char* text, const char* subtype = "Line") {
     SDF::Dict annot;
     annot.PutName("Subtype", subtype);
-    XFDFParser::Context context;
-    context.m_annot_dict = &annot;
-    convert(context, annot, text);
+    TestXfdf::Reader reader("");
+    reader.m_parser.m_annot = &annot;
+    convert(reader.m_parser, annot, text);
     annot.Erase(SDF::Name("Subtype"));
     return Written(annot);
 }
@@ -73,10 +74,10 @@ TEST(XfdfValueConverters, EachConverter) {
 TEST(XfdfValueConverters, LineEndingsAddUpAndFreeTextTakesOneName) {
     SDF::Dict line;
     line.PutName("Subtype", "Line");
-    XFDFParser::Context context;
-    context.m_annot_dict = &line;
-    ConvertXfdfHead(context, line, "OpenArrow");
-    ConvertXfdfTail(context, line, "Circle");
+    TestXfdf::Reader reader("");
+    reader.m_parser.m_annot = &line;
+    ConvertXfdfHead(reader.m_parser, line, "OpenArrow");
+    ConvertXfdfTail(reader.m_parser, line, "Circle");
     EXPECT_EQ("<</LE[/OpenArrow /Circle]/Subtype/Line>>", Written(line));
 
     EXPECT_EQ("<</LE/OpenArrow>>", Converted(ConvertXfdfHead, "OpenArrow", "FreeText"));
@@ -85,10 +86,9 @@ TEST(XfdfValueConverters, LineEndingsAddUpAndFreeTextTakesOneName) {
     // An "LE" whose element is no name lets the object model's error through.
     SDF::Dict odd;
     odd.PutArray("LE")->PushBackNumber(1);
-    XFDFParser::Context odd_context;
-    odd_context.m_annot_dict = &odd;
-    EXPECT_THROW(ConvertXfdfHead(odd_context, odd, "Circle"), Common::Exception);
-    EXPECT_THROW(ConvertXfdfTail(odd_context, odd, "Circle"), Common::Exception);
+    reader.m_parser.m_annot = &odd;
+    EXPECT_THROW(ConvertXfdfHead(reader.m_parser, odd, "Circle"), Common::Exception);
+    EXPECT_THROW(ConvertXfdfTail(reader.m_parser, odd, "Circle"), Common::Exception);
 }
 
 }  // namespace

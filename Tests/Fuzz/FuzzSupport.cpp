@@ -99,8 +99,8 @@ const SDF::Obj* LoadEntry(SDF::SDFDoc& doc, std::uint32_t obj_num) {
     }
 }
 
-// The library's start, once per process; a failing start is no finding and aborts, since no
-// input could be judged without it.
+}  // namespace
+
 void StartLibraryOnce() {
     static const bool started = [] {
         try {
@@ -113,8 +113,6 @@ void StartLibraryOnce() {
     }();
     static_cast<void>(started);
 }
-
-}  // namespace
 
 RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t size,
                                         bool check_page_tree) {

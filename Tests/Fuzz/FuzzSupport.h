@@ -19,6 +19,10 @@ namespace Fuzz {
 // the fuzz programs run with the program's settings and services: temporary files go into the
 // settings' temporary folder (from "TMPDIR"), never into the working folder.
 
+// The library's start, once per process, for programs that make their documents themselves; a
+// failing start is no finding and aborts, since no input could be judged without it.
+void StartLibraryOnce();
+
 // The document over a copy of the bytes, or none when they cannot be opened at all.
 RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t size,
                                         bool check_page_tree);

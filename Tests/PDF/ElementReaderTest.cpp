@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "PDF/ElementReader.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/GState.h"
+#include "PDF/IElementReader.h"
 #include "PDF/OCG/Visibility.h"
 #include "PDF/Page.h"
 #include "PDF/PatternColor.h"
@@ -296,13 +298,73 @@ TEST_F(ElementReaderTest, Type3GlyphsAndTheirRecursion) {
     Element* inner = reader.Next();
     ASSERT_NE(nullptr, inner);
     ASSERT_EQ(Element::e_text, inner->GetType());
-    reader.Type3FontBegin('a', 0, 0);
+    // The glyph-data form, through the reading interface.
+    IElementReader& base = reader;
+    base.Type3FontBegin(Type3GlyphData{'a', 0, 0});
     EXPECT_TRUE(warnings.Has("Recursive Type3 Fonts are Invalid."));
     EXPECT_EQ(nullptr, reader.Next());
     EXPECT_FALSE(reader.End());
     EXPECT_FALSE(reader.End());
     ASSERT_NE(nullptr, reader.Next());  // ET
     EXPECT_TRUE(reader.End());
+}
+
+TEST_F(ElementReaderTest, TheReadingInterfacesForwardAndRefuseCachedImages) {
+    OpenContent("q 0 0 m 1 1 l S Q", "<< >>", {});
+    ElementReader reader;
+    IPDFElementReader& r = reader;
+    {
+        const auto scope = r.ScopedBegin(GetPage());
+        ASSERT_NE(nullptr, r.Next());
+        EXPECT_EQ(Element::e_path, r.Next()->GetType());
+        EXPECT_EQ(reader.Current(), r.Current());
+        EXPECT_EQ(4, r.GetOperatorCount());
+        EXPECT_EQ(0, r.ReservedHook3());
+        for (auto cached : {&IElementReader::GetCachedImage, &IElementReader::GetCachedChildMask}) {
+            try {
+                (r.*cached)();
+                ADD_FAILURE() << "no exception";
+            } catch (const Common::Exception& e) {
+                EXPECT_STREQ("Not Implemented", e.GetMessage());
+                EXPECT_EQ("IElementReader", e.GetFileName());
+                EXPECT_EQ("false", e.GetCondition());
+            }
+        }
+    }
+    EXPECT_EQ(nullptr, r.Next());  // the scope ended the page
+}
+
+TEST_F(ElementReaderTest, ConformanceChecksRecordColoursAndNames) {
+    const std::string long_name(130, 'N');
+    OpenContent("0.5 g 1 0 0 RG /DeviceCMYK cs /CS0 CS 0 0 m 1 1 l S /" + long_name +
+                    " BMC EMC 0 0 m 2 2 l S",
+                "<< /ColorSpace << /CS0 [/CalRGB << /WhitePoint [1 1 1] >>] >> >>", {});
+    for (const std::int32_t level : {0, 1}) {
+        m_doc->SetConformanceLevel(level);
+        ElementReader reader;
+        reader.Begin(GetPage());
+        ASSERT_NE(nullptr, reader.Next());
+        if (level == 0) {
+            EXPECT_TRUE(reader.GetDeviceFamiliesUsed().empty());
+            EXPECT_TRUE(reader.GetColorSpacesUsed().empty());
+        } else {
+            EXPECT_EQ((std::set<std::int32_t>{0, 1, 2}), reader.GetDeviceFamiliesUsed());
+            SDF::Obj* const cs0 = m_doc->GetEntryOrNull(3)
+                                      ->GetDirectObj(true)
+                                      ->FindObj(SDF::Name("Resources"))
+                                      ->FindObj(SDF::Name("ColorSpace"))
+                                      ->FindObj(SDF::Name("CS0"));
+            EXPECT_EQ(1u, reader.GetColorSpacesUsed().count(cs0));
+            EXPECT_EQ(2u, reader.GetColorSpacesUsed().size());  // DeviceCMYK and CS0
+        }
+        while (reader.Next() != nullptr) {
+        }
+        // The set belongs to one element: the last path chose no colour space.
+        EXPECT_TRUE(reader.GetColorSpacesUsed().empty());
+        reader.End();
+        // A name longer than 127 bytes, found by the tokenizer.
+        EXPECT_EQ(level == 0 ? 0u : 1u, m_doc->GetConformanceIssues().count(1123));
+    }
 }
 
 TEST_F(ElementReaderTest, InlineImages) {

@@ -7,7 +7,9 @@
 
 #include "PDF/Image/Image.h"
 #include "PDF/PageCreate.h"
+#include "PDF/PageImport.h"
 #include "PDF/Rect.h"
+#include "SDF/ImportObjCloner.h"
 #include "SDF/Name.h"
 #include "SDF/SDFLinarDoc.h"
 #include "Tests/PDF/ImportTestSupport.h"
@@ -64,6 +66,34 @@ TEST(ImportPageUtilities, MaskedExtentCoversImageAndMask) {
         EXPECT_EQ(c.result, Image(ObjNum(*doc, 3)).GetMaskedExtent(width, height));
         EXPECT_EQ(c.width, width);
         EXPECT_EQ(c.height, height);
+    }
+}
+
+TEST(ImportPageUtilities, CollectRemappableActionTakesGoToAndRenditionActions) {
+    const RefCountedPtr<SDF::SDFDoc> doc =
+        TestSupport::OpenDoc(TestSupport::MakePdf({{1, "<</Type/Catalog>>"},
+                                                   {2, "<</S/GoTo/D[0/Fit]>>"},
+                                                   {3, "<</Subtype/Widget/A 2 0 R>>"},
+                                                   {4, "<</Subtype/Widget/A<</S/Rendition>>>>"},
+                                                   {5, "<</Subtype/Widget/A[0/Fit]>>"},
+                                                   {6, "<</Subtype/Widget/A<</S/URI/URI(x)>>>>"},
+                                                   {7, "<</Subtype/Widget/A 9 0 R>>"},
+                                                   {8, "<</Subtype/Widget>>"},
+                                                   {10, "<</Subtype/Widget/A 5>>"}},
+                                                  "/Root 1 0 R"),
+                             false);
+    const struct {
+        std::uint32_t widget;
+        bool collected;
+    } cases[] = {{3, true}, {4, true}, {5, true}, {6, false}, {7, false}, {8, false}, {10, true}};
+    for (const auto& c : cases) {
+        SDF::Obj* widget = doc->GetEntryOrNull(c.widget)->GetDirectObj(true);
+        SDF::ObjSet actions;
+        CollectRemappableAction(widget, actions);
+        ASSERT_EQ(c.collected ? 1u : 0u, actions.size()) << c.widget;
+        if (c.collected) {
+            EXPECT_EQ(widget->FindObj(SDF::Name("A")), *actions.begin());
+        }
     }
 }
 

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/WebFontProvider.h"
-#include "PDF/Font/BoxFontLibraryStandIn.h"
 
 namespace qel {
 namespace PDF {
@@ -20,11 +21,12 @@ TEST(DefaultFaceProviders, StandardFontsSystemFontsAndTheSameWebFontList) {
     process->GetWebFontProvider()->SetRootURL(StringRef("file:///fonts/"));
     FT::FreeTypeLibrary library{UString(), nullptr};
     library.SetFontListRoot(UString(StringRef("file:///elsewhere/")));
-    Layout::BoxFontLibrary fonts(library);
-    InstallDefaultFaceProviders(fonts);
+    std::vector<std::shared_ptr<FontSupport::iFontProvider>> providers;
+    InstallDefaultFaceProviders(
+        library, [&providers](auto provider) { providers.push_back(std::move(provider)); });
 
     std::vector<std::string> names;
-    for (const auto& provider : fonts.GetFaceProviders()) {
+    for (const auto& provider : providers) {
         names.push_back(provider->GetName().ToString());
     }
     EXPECT_EQ((std::vector<std::string>{"Base14FontProvider", "FontConfigFontProvider",
@@ -33,7 +35,7 @@ TEST(DefaultFaceProviders, StandardFontsSystemFontsAndTheSameWebFontList) {
     EXPECT_EQ(process->GetFontListRoot().ConvertToUtf8(),
               library.GetFontListRoot().ConvertToUtf8());
     const auto* const web =
-        static_cast<const FontSupport::WebFontProvider*>(fonts.GetFaceProviders().back().get());
+        static_cast<const FontSupport::WebFontProvider*>(providers.back().get());
     EXPECT_EQ("file:///fonts/", web->GetRootURL());
 }
 

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,13 +18,15 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "Filters/PNGCompress.h"
+#include "Image/Image.h"
 #include "PDF/Image/Image.h"
-#include "PDF/Image/ImgImageStandIn.h"
 #include "SDF/Array.h"
+#include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "Tests/Image/ImageFixtures.h"
 #include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
@@ -127,11 +134,12 @@ TEST_F(ImageImportTest, JpegBytesAreKept) {
             EXPECT_EQ(8u, decode->Size());
             EXPECT_EQ(1, decode->GetAt(0)->GetNumber());
             EXPECT_EQ(0, decode->GetAt(7)->GetNumber());
-            // libjpeg's Adobe marker of a CMYK file says "no transform".
-            EXPECT_EQ(0, image->FindObjWithPath("/DecodeParms/ColorTransform")->GetNumber());
+            // libjpeg writes an Adobe marker for CMYK: its own transform needs no entry.
+            EXPECT_EQ(nullptr, image->FindObj(SDF::Name("DecodeParms")));
         }
         EXPECT_EQ(nullptr, image->FindObj(SDF::Name("__vortiq_exif_orientation")));
-        EXPECT_EQ(72, image->FindObj(SDF::Name("HRes"))->GetNumber());
+        // A JFIF density without a unit gives no resolution: the fallback.
+        EXPECT_EQ(96, image->FindObj(SDF::Name("HRes"))->GetNumber());
     }
 }
 
@@ -197,45 +205,193 @@ TEST_F(ImageImportTest, PaletteAlphaGivesAnIndexedSpaceAndAnEightBitMask) {
 
 TEST_F(ImageImportTest, FilesThatAreNotImages) {
     EXPECT_EQ("Corrupt Image: Input file is 0 bytes.", CaughtMessage([&] { Import(""); }));
+    // TIFF files are recognised but not decoded.
     EXPECT_EQ("The image format is not directly supported on this platform.",
-              CaughtMessage([&] { Import("GIF89a"); }));
-    EXPECT_NE("", CaughtMessage([&] { Import("\x89PNG\r\n\x1A\n\0\0"); }));
+              CaughtMessage([&] { Import(std::string("II\x2A\0\x08\0\0\0", 8)); }));
+    EXPECT_EQ("GIF decoding failed!", CaughtMessage([&] { Import("GIF89a"); }));
+    EXPECT_EQ("Failed to embed PNG image",
+              CaughtMessage([&] { Import(std::string("\x89PNG\r\n\x1A\n\0\0", 10)); }));
 }
 
-TEST_F(ImageImportTest, DecodedTiffRecords) {
-    auto Tiff = [] {
-        auto image = std::make_unique<Img::Image>();
-        image->m_type = Img::Image::e_tiff;
-        image->m_width = 8;
-        image->m_height = 2;
-        image->m_bits_per_component = 1;
-        image->m_compression = "CCITT Group 4";
-        image->m_decoded = {0xF0, 0x0F};
-        return image;
+// A decoded image of samples and fields the test gives, with named channels.
+class RecordImage : public Img::Image {
+public:
+    RecordImage(std::uint32_t width, std::uint32_t height, std::uint16_t bpc,
+                std::uint16_t components, Img::ColorKind kind, std::string samples,
+                std::vector<std::string> names = {})
+        : m_samples(std::move(samples)), m_names(std::move(names)) {
+        m_width = width;
+        m_height = height;
+        m_bpc = bpc;
+        m_num_comps = components;
+        m_color_kind = kind;
+        m_dpi_x = 150;
+        m_dpi_y = 300;
+    }
+    std::unique_ptr<Filters::Filter> GetEncodedData() const override { return Over(""); }
+    std::unique_ptr<Filters::Filter> GetDecodedData() const override { return Over(m_samples); }
+    Img::ImageFormat GetFormat() const override { return Img::ImageFormat::TIFF; }
+    StringRef GetChannelName(std::uint32_t index) const override {
+        return index < m_names.size() ? StringRef(m_names[index]) : StringRef();
+    }
+
+private:
+    static std::unique_ptr<Filters::Filter> Over(const std::string& bytes) {
+        auto memory = std::make_unique<Filters::MemoryFilter>(
+            static_cast<std::uint32_t>(bytes.size()), false);
+        Filters::FilterWriter writer(memory.get());
+        writer.WriteBuffer(bytes.data(), bytes.size());
+        writer.Flush();
+        memory->SetAsInputFilter();
+        return memory;
+    }
+
+    std::string m_samples;
+    std::vector<std::string> m_names;
+};
+
+TEST_F(ImageImportTest, DecodedImagesAreReencodedAsTheHintsSay) {
+    auto Gray = [] {
+        return std::make_unique<RecordImage>(8, 2, 1, 1, Img::ColorKind::Gray,
+                                             std::string("\xF0\x0F"));
     };
-    SDF::Obj* const ccitt = Image::ImportImage(*m_doc, Tiff(), nullptr);
-    EXPECT_EQ("CCITTFaxDecode", NameOf(ccitt->FindObj(SDF::Name("Filter"))));
-    EXPECT_EQ(std::string("\xF0\x0F"), Bytes(*Image(ccitt).GetDecodedData()));
+    SDF::Obj* const flate = Image::ImportImage(*m_doc, Gray(), nullptr);
+    EXPECT_EQ("FlateDecode", NameOf(flate->FindObj(SDF::Name("Filter"))));
+    EXPECT_EQ(std::string("\xF0\x0F"), Bytes(*Image(flate).GetDecodedData()));
+    EXPECT_EQ(150, flate->FindObj(SDF::Name("HRes"))->GetNumber());
+    EXPECT_EQ(300, flate->FindObj(SDF::Name("VRes"))->GetNumber());
     SDF::Name raw("RAW");
-    SDF::Obj* const stored = Image::ImportImage(*m_doc, Tiff(), &raw);
+    SDF::Obj* const stored = Image::ImportImage(*m_doc, Gray(), &raw);
     EXPECT_EQ(nullptr, stored->FindObj(SDF::Name("Filter")));
 }
 
 TEST_F(ImageImportTest, NamedChannelsBecomeAnNChannelSpace) {
-    auto image = std::make_unique<Img::Image>();
-    image->m_type = Img::Image::e_tiff;
-    image->m_width = 1;
-    image->m_height = 1;
-    image->m_bits_per_component = 16;
-    image->m_components = 2;
-    image->m_color_type = Img::Image::e_named_channels;
-    image->m_channel_names = {"Cyan", "Gold"};
-    image->m_channel_colours.resize(2);
-    image->m_decoded = {0x12, 0x34, 0x56, 0x78};
+    auto image = std::make_unique<RecordImage>(1, 1, 16, 2, Img::ColorKind::DeviceN,
+                                               std::string("\x12\x34\x56\x78"),
+                                               std::vector<std::string>{"Cyan", "Gold"});
     SDF::Obj* const stream = Image::ImportImage(*m_doc, std::move(image), nullptr);
     EXPECT_EQ(8, stream->FindObj(SDF::Name("BitsPerComponent"))->GetNumber());
     EXPECT_EQ(ColorSpace::e_device_n, Image(stream).GetImageColorSpace().GetType());
     EXPECT_EQ(std::string("\x12\x56"), Bytes(*Image(stream).GetDecodedData()));
+    SDF::Obj* const names = stream->FindObj(SDF::Name("ColorSpace"))->GetAt(1);
+    EXPECT_EQ("Gold", NameOf(names->GetAt(1)));
+}
+
+TEST_F(ImageImportTest, JpegTwoThousandDataOfUnknownColourGetNoColourSpace) {
+    std::string file = TestFixtures::Jp2(4, 4, 3);
+    ASSERT_FALSE(file.empty()) << "opj_compress did not run";
+    for (const bool unknown : {false, true}) {
+        if (unknown) {
+            // The enumerated colour space of the colour box: none the headers know.
+            const std::size_t colour = file.find("colr");
+            ASSERT_NE(std::string::npos, colour);
+            file.replace(colour + 7, 4, std::string("\0\0\0\x63", 4));
+        }
+        SDF::Obj* const image = Import(file);
+        EXPECT_EQ("JPXDecode", NameOf(image->FindObj(SDF::Name("Filter"))));
+        EXPECT_EQ(file, Bytes(*image->GetRawStream(false)));
+        EXPECT_EQ(unknown, image->FindObj(SDF::Name("ColorSpace")) == nullptr);
+        EXPECT_EQ(96, image->FindObj(SDF::Name("HRes"))->GetNumber());
+    }
+}
+
+// Images made from a file of each format, drawn on one page, as an independent reader lists them.
+TEST_F(ImageImportTest, ImportedFilesAgreeWithPdfimages) {
+    if (std::system("pdfimages -v >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed";
+    }
+    TestFixtures::JpegOptions gray;
+    gray.input = JCS_GRAYSCALE;
+    gray.stored = JCS_GRAYSCALE;
+    TestFixtures::PngOptions rgba;
+    rgba.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    std::vector<std::string> rows(3, std::string("\x10\x20\x30\x00\x40\x50\x60\xFF", 8));
+    TestFixtures::GifFrame frame{0, 0, 2, 2, {0, 1, 1, 0}};
+    frame.transparent = 0;
+    const std::string bmp =
+        std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x02\0\0\0\x01\0\x18\0",
+                    30) +
+        std::string(24, '\0') + std::string("\x01\x02\x03\0\x04\x05\x06\0", 8);
+    struct Expected {
+        std::string file;
+        int width, height;
+        const char* color;
+        int components;
+        const char* encoding;
+        bool soft_mask;
+    };
+    const Expected expected[] = {
+        {TestFixtures::Jpeg(5, 3, gray), 5, 3, "gray", 1, "jpeg", false},
+        {TestFixtures::Png(2, 3, rows, rgba), 2, 3, "rgb", 3, "image", true},
+        {TestFixtures::Gif(2, 2, {{255, 0, 0}, {0, 0, 255}}, {frame}), 2, 2, "rgb", 3, "image",
+         true},
+        {bmp, 1, 2, "rgb", 3, "image", false},
+        {TestFixtures::Jp2(4, 4, 3), 4, 4, "rgb", 3, "jpx", false},
+    };
+    SDF::Obj* const pages = m_doc->GetRoot()->FindObj(SDF::Name("Pages"));
+    SDF::Obj* const page = m_doc->AddObj(new SDF::Dict());
+    page->PutName("Type", "Page");
+    page->Put(SDF::Name("Parent"), pages);
+    SDF::Obj* const box = page->PutArray("MediaBox");
+    for (const double v : {0.0, 0.0, 100.0, 100.0}) {
+        box->PushBackNumber(v);
+    }
+    SDF::Obj* const xobjects = page->PutDict("Resources")->PutDict("XObject");
+    std::string content;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        ASSERT_FALSE(expected[i].file.empty()) << i;
+        const std::string name = "Im" + std::to_string(i);
+        xobjects->Put(SDF::Name(name.c_str()), Import(expected[i].file));
+        content += "q 10 0 0 10 0 0 cm /" + name + " Do Q ";
+    }
+    page->Put(SDF::Name("Contents"),
+              m_doc->CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                          content.size()));
+    pages->FindObj(SDF::Name("Kids"))->PushBack(page);
+    pages->PutNumber("Count", 1);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
+    m_doc->SaveToMemory(bytes, length, 0, nullptr, "%PDF-1.7");
+    char path[] = "/tmp/pdfimage-import-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(static_cast<ssize_t>(length), write(fd, bytes, length));
+    close(fd);
+    const std::string command = std::string("pdfimages -list ") + path + " 2>/dev/null";
+    FILE* const pipe = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    std::string listing;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        listing.append(buffer, n);
+    }
+    pclose(pipe);
+    unlink(path);
+    // After the two heading lines: page num type width height color comp bpc enc; a soft mask
+    // follows its image as type "smask".
+    std::istringstream lines(listing);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(static_cast<bool>(std::getline(lines, line))) << listing;
+        std::istringstream fields(line);
+        std::string page_number, num, type, color, enc;
+        int width = 0, height = 0, comp = 0, bpc = 0;
+        fields >> page_number >> num >> type >> width >> height >> color >> comp >> bpc >> enc;
+        EXPECT_EQ("image", type) << line;
+        EXPECT_EQ(e.width, width) << line;
+        EXPECT_EQ(e.height, height) << line;
+        EXPECT_EQ(e.color, color) << line;
+        EXPECT_EQ(e.components, comp) << line;
+        EXPECT_EQ(8, bpc) << line;
+        EXPECT_EQ(e.encoding, enc) << line;
+        if (e.soft_mask) {
+            ASSERT_TRUE(static_cast<bool>(std::getline(lines, line))) << listing;
+            EXPECT_NE(std::string::npos, line.find("smask")) << line;
+        }
+    }
+    EXPECT_FALSE(static_cast<bool>(std::getline(lines, line))) << line;
 }
 
 }  // namespace

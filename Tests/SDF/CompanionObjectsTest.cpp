@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -41,6 +42,16 @@ TEST(CompanionObjects, OnePerPlaceMadeOnceAndKept) {
     EXPECT_NE(companion, GetCompanionObject(*doc, *holder->FindObj(Name("D"))));
     // The holder itself is not changed.
     EXPECT_EQ(2u, holder->Size());
+}
+
+// A document made in memory has no file to load the new companion from.
+TEST(CompanionObjects, DocumentWithoutFile) {
+    const RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+    Obj* const holder = doc->AddObj(new Dict());
+    Obj* const companion = GetCompanionDict(*doc, *holder);
+    ASSERT_NE(nullptr, companion);
+    EXPECT_TRUE(companion->GetDirectObj(false)->IsDict());
+    EXPECT_EQ(companion, GetCompanionDict(*doc, *holder));
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "Image/Image.h"
+
+#include <cstring>
+
+#include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "Image/BMPImage.h"
+#include "Image/GIFImage.h"
+#include "Image/JPEG2000Image.h"
+#include "Image/JPEGImage.h"
+#include "Image/PNGImage.h"
+
+namespace qel {
+namespace Img {
+
+namespace {
+
+constexpr const char* kFile = "Image/Image";
+
+// Whether `count` bytes hold `prefix` at `offset`.
+bool HasAt(const std::uint8_t* bytes, std::size_t count, std::size_t offset, const char* prefix,
+           std::size_t length) {
+    return count >= offset + length && std::memcmp(bytes + offset, prefix, length) == 0;
+}
+
+// The message of an image of `format` that came out invalid.
+const char* InvalidImageMessage(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::JPEG:
+            return "Failed to embed JPEG image\n";
+        case ImageFormat::JPEG2000:
+            return "Failed to embed JP2 image\n";
+        case ImageFormat::PNG:
+            return "Failed to embed PNG image";
+        case ImageFormat::GIF:
+            return "Failed to embed GIF image\n";
+        default:
+            return "Failed to embed BMP image\n";
+    }
+}
+
+std::unique_ptr<Image> MakeImage(ImageFormat format, FilterHolder& input) {
+    switch (format) {
+        case ImageFormat::JPEG:
+            return std::make_unique<JPEGImage>(input);
+        case ImageFormat::JPEG2000:
+            return std::make_unique<JPEG2000Image>(input);
+        case ImageFormat::PNG:
+            return std::make_unique<PNGImage>(input);
+        case ImageFormat::GIF:
+            return std::make_unique<GIFImage>(input);
+        case ImageFormat::BMP:
+            return std::make_unique<BMPImage>(input);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+Image::~Image() = default;
+
+ImageFormat Image::DetectFormat(const std::uint8_t* bytes, std::size_t count) {
+    if (bytes == nullptr) {
+        return ImageFormat::Unrecognized;
+    }
+    if (HasAt(bytes, count, 0, "\xFF\xD8", 2)) {
+        return ImageFormat::JPEG;
+    }
+    if (HasAt(bytes, count, 4, "jP  ", 4)) {
+        return ImageFormat::JPEG2000;
+    }
+    if (HasAt(bytes, count, 0, "\x89PNG\r\n\x1A\n", 8)) {
+        return ImageFormat::PNG;
+    }
+    if (HasAt(bytes, count, 0, "GIF", 3)) {
+        return ImageFormat::GIF;
+    }
+    if (HasAt(bytes, count, 0, "II\xBC", 3)) {
+        return ImageFormat::HDPhoto;
+    }
+    if (HasAt(bytes, count, 0, "MM\x00\x2A", 4) || HasAt(bytes, count, 0, "II\x2A\x00", 4)) {
+        return ImageFormat::TIFF;
+    }
+    if (HasAt(bytes, count, 0, "srcdocid:", 9)) {
+        return ImageFormat::CALS;
+    }
+    if (HasAt(bytes, count, 0, "BM", 2)) {
+        return ImageFormat::BMP;
+    }
+    return ImageFormat::Unrecognized;
+}
+
+std::unique_ptr<Image> Image::Create(FilterHolder& input, FilterHolder&, const TIFFOptions&) {
+    if (input == nullptr) {
+        return nullptr;
+    }
+    const ImageFormat format = DetectFormat(input->Begin(), input->Size());
+    std::unique_ptr<Image> result = MakeImage(format, input);
+    if (result == nullptr) {
+        return nullptr;
+    }
+    input.reset();
+    if (!result->IsValid()) {
+        throw Common::FormatException("result->IsValid()", 0, kFile, "Create", "%s",
+                                      InvalidImageMessage(format));
+    }
+    return result;
+}
+
+std::unique_ptr<Filters::Filter> Image::GetICCProfile() const {
+    throw Common::FormatException("false", 0, kFile, "GetICCProfile",
+                                  "GetICCProfile() cannot be called on this image.");
+}
+
+StringRef Image::GetChannelName(std::uint32_t index) const {
+    static const char* const kRGB[] = {"Red", "Green", "Blue"};
+    static const char* const kCMYK[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    if (m_num_comps != 3 && m_num_comps != 4) {
+        return StringRef();
+    }
+    if (index < m_num_comps) {
+        return m_num_comps == 3 ? StringRef(kRGB[index]) : StringRef(kCMYK[index]);
+    }
+    if (index == m_num_comps && m_has_alpha) {
+        return StringRef("Alpha");
+    }
+    return StringRef();
+}
+
+const double* Image::GetChannelColor(std::uint32_t) const {
+    return nullptr;
+}
+
+std::int32_t Image::GetColorTransform() const {
+    return -1;
+}
+
+}  // namespace Img
+}  // namespace qel

@@ -1,0 +1,26 @@
+// The byte handling every decoder shares: the whole input read into memory, and new input
+// filters over copies of bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Common/FlexVector.h"
+
+namespace qel {
+
+namespace Filters {
+class Filter;
+}  // namespace Filters
+
+namespace Img {
+
+// Reads what `input` still delivers into `bytes` (replacing their content) in chunks of 2048
+// bytes. Only allocation and capacity errors raise.
+void ReadWholeInput(Filters::Filter& input, FlexVector<std::uint8_t>& bytes);
+
+// A new input filter over a copy of `count` bytes.
+std::unique_ptr<Filters::Filter> MemoryFilterOver(const std::uint8_t* bytes, std::uint32_t count);
+
+}  // namespace Img
+}  // namespace qel

@@ -1,0 +1,48 @@
+// Writing the flow output's pending path with its paint attributes and structure tags, the
+// luminosity soft mask of gradients with transparent stops, tagged text spans, the properties
+// that carry a marked-content id, and the page pen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "PDF/Layout/FlowStatesStandIn.h"
+#include "PDF/SoftMask.h"
+
+namespace qel {
+
+namespace SDF {
+class Obj;
+class SDFDoc;
+}  // namespace SDF
+
+namespace PDF {
+
+class Element;
+
+// Writes the pending path of `state` with its colours, gradients, line attributes and blend
+// mode: tagged output between a "Div" begin with the next marked-content id (an "Artifact"
+// begin, without id, inside a table or row) and an end. Without a pending path only a soft mask
+// of the path element's state is removed.
+void FlushPath(FlowPathState& state);
+
+// The luminosity soft mask that paints `path`'s outline with the gradients' alpha values as
+// gray levels (white for a side without gradient), stroked too with `stroke` at `width`.
+SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& doc,
+                              const FlowGradient* fill, const FlowGradient* stroke_gradient,
+                              bool stroke, double width, Element& path);
+
+// Flushes the pending path, opens a "Span" with the next marked-content id under `tag` (none:
+// untagged) and begins a text object in the state's font, size, colours and outline, writing it.
+void BeginTextSpan(FlowTextState& state, StructTag* tag);
+
+// A new dictionary "MCID" `mcid` (the caller owns it); `mcid` joins the tag's ids.
+std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid);
+
+// Applies the page's pen to its builder's graphics state: the stroke colour, the width, cap 0,
+// join 0 and text render mode 2 (0 for a width of 0 or a transparent pen). Nothing without a
+// builder.
+void ApplyFlowPen(const FlowPageState& page);
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,108 @@
+// The format detection of image bytes, the factory's results and errors, and the channel names
+// of the base image.
+#include "Image/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Filters/ExtBufInputFilter.h"
+#include "Tests/Image/ImageFixtures.h"
+#include "Tests/Support/CaughtMessage.h"
+
+namespace qel {
+namespace Img {
+namespace {
+
+using TestFixtures::Open;
+using TestSupport::CaughtMessage;
+
+TEST(Image, DetectFormatReadsTheFirstBytes) {
+    struct Case {
+        std::string bytes;
+        ImageFormat format;
+    };
+    const Case cases[] = {
+        {std::string("\xFF\xD8", 2), ImageFormat::JPEG},
+        {std::string("\0\0\0\x0CjP  \r\n", 10), ImageFormat::JPEG2000},
+        // A bare codestream and a first box that is not the signature box.
+        {std::string("\xFF\x4F\xFF\x51", 4), ImageFormat::Unrecognized},
+        {std::string("\0\0\0\x0CjP2 ", 8), ImageFormat::Unrecognized},
+        {std::string("\x89PNG\r\n\x1A\n", 8), ImageFormat::PNG},
+        {std::string("\x89PNG\r\n\x1A", 7), ImageFormat::Unrecognized},
+        {"GIF", ImageFormat::GIF},
+        {"II\xBC", ImageFormat::HDPhoto},
+        {std::string("II\x2A\0", 4), ImageFormat::TIFF},
+        {std::string("MM\0\x2A", 4), ImageFormat::TIFF},
+        {"II\x2B", ImageFormat::Unrecognized},
+        {"srcdocid:", ImageFormat::CALS},
+        {"BM", ImageFormat::BMP},
+        {"BX", ImageFormat::Unrecognized},
+        {"\xFF", ImageFormat::Unrecognized},
+        {"", ImageFormat::Unrecognized},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.format,
+                  Image::DetectFormat(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                      c.bytes.size()))
+            << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(Image, UnknownAndUnbuiltFormatsGiveNoImageAndKeepTheInput) {
+    for (const std::string& bytes :
+         {std::string("plain text"), std::string("II\x2A\0\x08\0\0\0", 8),
+          std::string("srcdocid:x")}) {
+        FilterHolder input = std::make_unique<Filters::ExtBufInputFilter>(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()),
+            static_cast<std::uint32_t>(bytes.size()));
+        Filters::Filter* const filter = input.get();
+        FilterHolder second;
+        EXPECT_EQ(nullptr, Image::Create(input, second, TIFFOptions()));
+        EXPECT_EQ(filter, input.get());
+        EXPECT_EQ(bytes.size(), filter->Size());
+    }
+}
+
+TEST(Image, InvalidImagesRaiseTheMessageOfTheirFormat) {
+    // A PNG header of width 0, a GIF of a screen without area, a bitmap too large for memory.
+    std::string png = TestFixtures::Png(1, 1, {std::string("\0\0\0\0", 4)}, {});
+    png[16] = png[17] = png[18] = png[19] = 0;
+    const std::string gif = TestFixtures::Gif(0, 0, {{0, 0, 0}, {1, 1, 1}}, {{0, 0, 0, 0, {}}});
+    std::string bmp(54, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[14] = 40;
+    bmp[18] = bmp[19] = bmp[20] = '\xFF';
+    bmp[22] = bmp[23] = '\x7F';
+    bmp[26] = 1;
+    bmp[28] = 24;
+    EXPECT_EQ("Failed to embed PNG image", CaughtMessage([&] { Open(png); }));
+    EXPECT_EQ("Failed to embed GIF image\n", CaughtMessage([&] { Open(gif); }));
+    EXPECT_EQ("Failed to embed BMP image\n", CaughtMessage([&] { Open(bmp); }));
+}
+
+TEST(Image, ChannelNamesFollowTheComponentCount) {
+    // RGB without and with a colour key, gray.
+    TestFixtures::PngOptions keyed;
+    keyed.trans_color = true;
+    const std::unique_ptr<Image> rgb = Open(TestFixtures::Png(1, 1, {"abc"}, {}));
+    const std::unique_ptr<Image> alpha = Open(TestFixtures::Png(1, 1, {"abc"}, keyed));
+    TestFixtures::PngOptions gray_options;
+    gray_options.color_type = PNG_COLOR_TYPE_GRAY;
+    const std::unique_ptr<Image> gray = Open(TestFixtures::Png(1, 1, {"a"}, gray_options));
+    EXPECT_EQ("Red", rgb->GetChannelName(0).ToString());
+    EXPECT_EQ("Blue", rgb->GetChannelName(2).ToString());
+    EXPECT_EQ("", rgb->GetChannelName(3).ToString());
+    EXPECT_EQ("Alpha", alpha->GetChannelName(3).ToString());
+    EXPECT_EQ("", alpha->GetChannelName(4).ToString());
+    EXPECT_EQ("", gray->GetChannelName(0).ToString());
+    EXPECT_EQ(nullptr, rgb->GetChannelColor(0));
+    EXPECT_EQ(-1, rgb->GetColorTransform());
+    EXPECT_EQ("GetICCProfile() cannot be called on this image.",
+              CaughtMessage([&] { rgb->GetICCProfile(); }));
+}
+
+}  // namespace
+}  // namespace Img
+}  // namespace qel
