@@ -271,12 +271,14 @@ void Type0Font::ClearGlyphWidthKeys() {
     m_descendant.GetImpl()->ClearGlyphWidthKeys();
 }
 
-void Type0Font::InitSubstFontDescriptor() {
-    m_descendant.InitSubstFontDescriptor();
+SDF::Obj* Type0Font::InitSubstFontDescriptor() {
+    return m_descendant.GetImpl()->InitSubstFontDescriptor();
 }
 
-void Type0Font::PrepareSubstChars(std::uint32_t first, std::uint32_t last) {
-    m_descendant.GetImpl()->PrepareSubstChars(first, last);
+void Type0Font::PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t* end,
+                                  std::uint32_t code_length, FontImpl* unicode_font) {
+    m_descendant.GetImpl()->PrepareSubstChars(begin, end, code_length,
+                                              unicode_font != nullptr ? unicode_font : this);
 }
 
 void Type0Font::PrepareToRenderText(const void* text) {

@@ -135,15 +135,16 @@ TEST(CIDFont, FontsOfTheLibraryGrowTheirWidths) {
         .Object(3, kDescriptor)
         .Open();
     const Font made(doc.Get(2));
-    // The substitute width of a font without a substitute is 0.
-    EXPECT_EQ(0, made.GetWidth(9));
-    EXPECT_EQ(0, made.GetWidth(9));
+    // A code missing from /W gets the substitute's width, written into /W once: 1000 here,
+    // where no substitute face covers it.
+    EXPECT_EQ(1000, made.GetWidth(9));
+    EXPECT_EQ(1000, made.GetWidth(9));
     EXPECT_EQ(400, made.GetWidth(1));
     const SDF::Obj* const w = doc.Get(2)->FindObj(SDF::Name("W"));
     ASSERT_EQ(4u, w->Size());
     EXPECT_EQ(9, w->GetAt(2)->GetNumber());
     ASSERT_EQ(1u, w->GetAt(3)->Size());
-    EXPECT_EQ(0, w->GetAt(3)->GetAt(0)->GetNumber());
+    EXPECT_EQ(1000, w->GetAt(3)->GetAt(0)->GetNumber());
 
     const Font plain(doc.Get(4));
     EXPECT_EQ(1000, plain.GetWidth(9));

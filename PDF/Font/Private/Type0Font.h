@@ -80,8 +80,11 @@ public:
     void ReadFontDescriptor() override;
     void SetSubstituteMark(const FontSupport::FontRequest& request) override;
     void ClearGlyphWidthKeys() override;
-    void InitSubstFontDescriptor() override;
-    void PrepareSubstChars(std::uint32_t first, std::uint32_t last) override;
+    SDF::Obj* InitSubstFontDescriptor() override;
+    // Forwarded to the descendant, whose characters' Unicode values come from this font (its
+    // ToUnicode maps) unless `unicode_font` names another.
+    void PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t* end,
+                           std::uint32_t code_length, FontImpl* unicode_font) override;
     void PrepareToRenderText(const void* text) override;
     std::uint32_t GetSubstIDNumber() override;
     // The descendant's substitute width of the value.
