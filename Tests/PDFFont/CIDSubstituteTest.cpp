@@ -33,14 +33,17 @@ constexpr const char* kToUnicode =
     "3 beginbfchar <0001> <0041> <0002> <0041> <0003> <0042> endbfchar\n";
 
 // A Type 0 font (object 2) with the encoding given over a CID font without program (object 3)
-// of the subtype and name given: /W gives CID 1 the width 500, the others have /DW 1000.
+// of the subtype, name and further entries given: /W gives CID 1 the width 500, the others have
+// /DW 1000.
 Font MakeType0(FontTestDoc& doc, const std::string& encoding,
-               const std::string& subtype = "CIDFontType2", const std::string& name = "Foo") {
+               const std::string& subtype = "CIDFontType2", const std::string& name = "Foo",
+               const std::string& entries = "") {
     doc.Object(2, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding " + encoding +
                       " /DescendantFonts [3 0 R] /ToUnicode 5 0 R >>")
         .Object(3, "<< /Type /Font /Subtype /" + subtype + " /BaseFont /" + name +
                        " /FontDescriptor 4 0 R /CIDSystemInfo << /Registry (Adobe) "
-                       "/Ordering (Identity) /Supplement 0 >> /W [1 [500]] >>")
+                       "/Ordering (Identity) /Supplement 0 >> /W [1 [500]] " +
+                       entries + " >>")
         .Object(4, "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 >>")
         .Stream(5, "", kToUnicode)
         .Open();
@@ -100,6 +103,23 @@ TEST_F(CIDSubstituteTest, TheDescendantsSubstituteMeasuresAndDrawsByUnicode) {
     ASSERT_NE(nullptr, descriptor);
     EXPECT_NE(nullptr, descriptor->FindObj(SDF::Name("FontBBox")));
     EXPECT_STREQ("LiberationSans", descriptor->FindObj(SDF::Name("FontName"))->GetName());
+}
+
+TEST_F(CIDSubstituteTest, FontsOfTheLibraryTakeMissingWidthsFromTheSubstitute) {
+    const TestSupport::ScopedTestingFontProvider installed(m_faces);
+    FontTestDoc doc;
+    const Font font = MakeType0(doc, "/Identity-H", "CIDFontType2", "Foo", "/_CharSet (x)");
+    // Code 2 is measured as "A" of Liberation Sans, code 4 (no Unicode value) as glyph 4 of a
+    // face that is not the font's own, which has no width: 1000. /W keeps both.
+    EXPECT_EQ(500, font.GetWidth(1));
+    EXPECT_EQ(667, font.GetWidth(2));
+    EXPECT_EQ(1000, font.GetWidth(4));
+    const SDF::Obj* const w = doc.Get(3)->FindObj(SDF::Name("W"));
+    ASSERT_EQ(6u, w->Size());
+    EXPECT_EQ(2, w->GetAt(2)->GetNumber());
+    EXPECT_EQ(667, w->GetAt(3)->GetAt(0)->GetNumber());
+    EXPECT_EQ(4, w->GetAt(4)->GetNumber());
+    EXPECT_EQ(1000, w->GetAt(5)->GetAt(0)->GetNumber());
 }
 
 TEST_F(CIDSubstituteTest, VerticalFontsTurnTheSubstitutesOutlines) {
