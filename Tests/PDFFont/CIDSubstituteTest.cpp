@@ -55,6 +55,7 @@ protected:
     TestSupport::TestingFaceProvider m_faces;
 };
 
+// The points of the code's outline, which must be drawn; its operators go to `operators`.
 std::vector<double> Outline(const Font& font, std::uint32_t code,
                             std::vector<std::uint8_t>* operators = nullptr) {
     std::vector<std::uint8_t> ops;
