@@ -25,12 +25,13 @@ std::uint32_t Read32(const std::uint8_t* p) {
 }
 
 // Replaces the alpha names by the strings of resource 1045 (each a 4-byte count of UTF-16 code
-// units, then the units); a string longer than the data ends the list.
+// units, then the units); a string longer than the data ends the list. An empty string at the
+// very end (its count alone) is a name too.
 void ReadUnicodeAlphaNames(PhotoshopResources& result, const std::uint8_t* data,
                            std::size_t length) {
     result.alpha_names.clear();
     std::size_t offset = 0;
-    while (length - offset > 4) {
+    while (length - offset >= 4) {
         const std::uint64_t count = Read32(data + offset);
         if (4 + 2 * count > length - offset) {
             break;
