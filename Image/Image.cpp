@@ -7,6 +7,7 @@
 #include "Filters/Filter.h"
 #include "Image/BMPImage.h"
 #include "Image/GIFImage.h"
+#include "Image/HDPhotoImage.h"
 #include "Image/JPEG2000Image.h"
 #include "Image/JPEGImage.h"
 #include "Image/PNGImage.h"
@@ -59,10 +60,12 @@ std::unique_ptr<Image> MakeCALSImage(Filters::Filter& input, const TIFFOptions& 
 }
 
 std::unique_ptr<Image> MakeImage(ImageFormat format, FilterHolder& input,
-                                 const TIFFOptions& tiff_options) {
+                                 FilterHolder& second_input, const TIFFOptions& tiff_options) {
     switch (format) {
         case ImageFormat::TIFF:
             return std::make_unique<TIFFImage>(input, tiff_options, 0);
+        case ImageFormat::HDPhoto:
+            return std::make_unique<HDPhotoImage>(input, second_input);
         case ImageFormat::CALS:
             return MakeCALSImage(*input, tiff_options);
         case ImageFormat::JPEG:
@@ -115,18 +118,21 @@ ImageFormat Image::DetectFormat(const std::uint8_t* bytes, std::size_t count) {
     return ImageFormat::Unrecognized;
 }
 
-std::unique_ptr<Image> Image::Create(FilterHolder& input, FilterHolder&,
+std::unique_ptr<Image> Image::Create(FilterHolder& input, FilterHolder& second_input,
                                      const TIFFOptions& tiff_options) {
     if (input == nullptr) {
         return nullptr;
     }
     const ImageFormat format = DetectFormat(input->Begin(), input->Size());
-    std::unique_ptr<Image> result = MakeImage(format, input, tiff_options);
+    std::unique_ptr<Image> result = MakeImage(format, input, second_input, tiff_options);
     if (result == nullptr) {
         return nullptr;
     }
     if (format != ImageFormat::CALS) {
         input.reset();
+    }
+    if (format == ImageFormat::HDPhoto) {
+        second_input.reset();
     }
     if (!result->IsValid()) {
         throw Common::FormatException("result->IsValid()", 0, kFile, "Create", "%s",

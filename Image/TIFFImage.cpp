@@ -72,6 +72,17 @@ toff_t TiffSizeProc(thandle_t handle) {
     return Manager(handle).img_size;
 }
 
+// The file is in memory already: libtiff reads strips and tiles straight from it, which keeps
+// damaged byte counts away from the read buffers libtiff would grow for them.
+int TiffMapProc(thandle_t handle, void** base, toff_t* size) {
+    const TiffDataManager& mgr = Manager(handle);
+    *base = const_cast<std::uint8_t*>(mgr.data);
+    *size = mgr.img_size;
+    return mgr.data != nullptr ? 1 : 0;
+}
+
+void TiffUnmapProc(thandle_t, void*, toff_t) {}
+
 int DropWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
@@ -111,8 +122,8 @@ TiffHandle OpenTIFF(Filters::Filter& input, FlexVector<std::uint8_t>& data,
     manager.img_size = data.GetCount();
     OpenOptions options;
     TiffHandle image(TIFFClientOpenExt("", "r", &manager, TiffReadProc, TiffWriteProc,
-                                       TiffSeekProc, TiffCloseProc, TiffSizeProc, nullptr,
-                                       nullptr, options.options));
+                                       TiffSeekProc, TiffCloseProc, TiffSizeProc, TiffMapProc,
+                                       TiffUnmapProc, options.options));
     if (image == nullptr) {
         throw Common::FormatException("image != 0", 0, kFile, "OpenTIFF",
                                       "Failed to open the given TIFF image\n");

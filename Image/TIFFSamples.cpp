@@ -48,8 +48,12 @@ void ReadStrips(TIFF* handle, FlexVector<std::uint8_t>& pixels) {
     }
     pixels.Resize(CheckedSize(static_cast<std::uint64_t>(strip_size) * strips));
     std::uint64_t offset = 0;
-    for (std::uint32_t strip = 0; strip < strips; ++strip) {
-        const tmsize_t read = TIFFReadEncodedStrip(handle, strip, pixels.GetData() + offset, -1);
+    for (std::uint32_t strip = 0; strip < strips && offset < pixels.GetCount(); ++strip) {
+        // libtiff is told the room that is left: a damaged strip may decode to more than the
+        // strip size the directory gives.
+        const tmsize_t read =
+            TIFFReadEncodedStrip(handle, strip, pixels.GetData() + offset,
+                                 static_cast<tmsize_t>(pixels.GetCount() - offset));
         if (read < 0) {
             break;
         }
@@ -77,8 +81,11 @@ void ReadTiles(TIFF* handle, FlexVector<std::uint8_t>& pixels, const TIFFPageSta
         for (std::uint64_t c = 0; c * tile_width < state.width; ++c) {
             const std::uint64_t left = c * tile_width;
             std::memset(tile.GetData(), 0, tile.GetCount());
-            TIFFReadTile(handle, tile.GetData(), static_cast<std::uint32_t>(left),
-                         static_cast<std::uint32_t>(top), 0, 0);
+            // The tile of that corner, read into the buffer's room only.
+            TIFFReadEncodedTile(handle,
+                                TIFFComputeTile(handle, static_cast<std::uint32_t>(left),
+                                                static_cast<std::uint32_t>(top), 0, 0),
+                                tile.GetData(), tile_size);
             const std::uint64_t columns = std::min<std::uint64_t>(tile_width, state.width - left);
             const std::uint64_t piece =
                 (columns * tile_bytes / tile_width + tile_length - 1) / tile_length;
