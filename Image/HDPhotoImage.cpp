@@ -311,13 +311,13 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
         bpc = 8;
     }
     FlexVector<std::uint8_t> dropped;
-    if (kind == k32bppBGR || kind == k128bppRGBFloat) {
+    if (kind == k32bppBGR || kind == k128bppRGBFloat || kind == k64bppRGBFixedPoint ||
+        kind == k64bppRGBHalf || kind == k128bppRGBFixedPoint) {
+        // The padding sample is the last of the pixel's samples (jxrlib counts only the
+        // colour samples of these formats).
+        const auto samples_per_pixel = static_cast<std::uint32_t>(pixel_bits / info.uBitsPerSample);
         SeparateES(dropped, samples.GetData(), length, static_cast<std::uint32_t>(width),
-                   static_cast<std::uint32_t>(height), bpc, info.uSamplePerPixel, 1, false);
-    } else if (kind == k64bppRGBFixedPoint || kind == k64bppRGBHalf ||
-               kind == k128bppRGBFixedPoint) {
-        SeparateES(dropped, samples.GetData(), length, static_cast<std::uint32_t>(width),
-                   static_cast<std::uint32_t>(height), bpc, info.uSamplePerPixel + 1, 1, false);
+                   static_cast<std::uint32_t>(height), bpc, samples_per_pixel, 1, false);
     }
     if (kind == k32bppPBGRA || kind == k64bppPRGBA || kind == k128bppPRGBAFloat) {
         UnpremultiplyAlpha(samples.GetData(), length, static_cast<std::uint32_t>(width),
