@@ -64,8 +64,7 @@ ChannelSelectedBitmapFilter::ChannelSelectedBitmapFilter(const StridedBitmap& bi
 std::unique_ptr<Filter> ChannelSelectedBitmapFilter::CreateInputIterator() {
     const std::int32_t* selection = m_selection.GetData();
     return std::make_unique<ChannelSelectedBitmapFilter>(
-        m_original_bitmap,
-        std::vector<std::int32_t>(selection, selection + m_selection_count));
+        m_original_bitmap, std::vector<std::int32_t>(selection, selection + m_selection_count));
 }
 
 void ChannelSelectedBitmapFilter::ReadRow(std::int32_t r) {

@@ -126,8 +126,8 @@ void IgnoreColorManagementError(cmsContext, cmsUInt32Number, const char*) {}
 
 // n-channel samples of 8 bits converted to sRGB through `profile` (the alpha, last, kept).
 void ConvByProf(FlexVector<std::uint8_t>& samples, std::uint64_t& length,
-                const FlexVector<std::uint8_t>& profile, std::uint32_t height,
-                std::uint32_t width, std::uint32_t channels, bool has_alpha) {
+                const FlexVector<std::uint8_t>& profile, std::uint32_t height, std::uint32_t width,
+                std::uint32_t channels, bool has_alpha) {
     const std::uint64_t pixels = std::uint64_t{width} * height;
     FlexVector<std::uint8_t> alpha;
     std::uint32_t colour = channels;
@@ -166,8 +166,8 @@ void ConvByProf(FlexVector<std::uint8_t>& samples, std::uint64_t& length,
     }
     if (colour <= 15) {
         cms.transform =
-            cmsCreateTransformTHR(cms.context, cms.in, CHANNELS_SH(colour) | BYTES_SH(1),
-                                  cms.out, TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+            cmsCreateTransformTHR(cms.context, cms.in, CHANNELS_SH(colour) | BYTES_SH(1), cms.out,
+                                  TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
     }
     if (cms.transform == nullptr) {
         throw Common::FormatException("hTransform != 0", 0, kFile, "ConvByProf",
@@ -277,8 +277,8 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
             FailToEmbed("Initialize");
         }
         const PKRect rect = {0, 0, width, height};
-        if (converter->Copy(converter.get(), &rect, samples.GetData(),
-                            static_cast<U32>(stride)) != WMP_errSuccess) {
+        if (converter->Copy(converter.get(), &rect, samples.GetData(), static_cast<U32>(stride)) !=
+            WMP_errSuccess) {
             FailToEmbed("Copy");
         }
     }
@@ -297,8 +297,8 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
     if (kind == k32bppRGBE) {
         RGBEToRGB(samples.GetData(), length);
     }
-    const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(width)} *
-                                 static_cast<std::uint32_t>(height);
+    const std::uint64_t pixels =
+        std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height);
     if (kind == k16bppRGB555 || kind == k16bppRGB565 || kind == k32bppRGB101010) {
         RepackToRGB(samples, length, kind, pixels);
         bpc = 8;
@@ -403,7 +403,8 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
     m_width = static_cast<std::uint32_t>(width);
     m_height = static_cast<std::uint32_t>(height);
     m_samples.Swap(samples);
-    m_samples.Resize(static_cast<std::uint32_t>(std::min<std::uint64_t>(length, m_samples.GetCount())));
+    m_samples.Resize(
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(length, m_samples.GetCount())));
 }
 
 std::unique_ptr<Filters::Filter> HDPhotoImage::GetEncodedData() const {

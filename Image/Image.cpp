@@ -53,7 +53,8 @@ const char* InvalidImageMessage(ImageFormat format) {
 std::unique_ptr<Image> MakeCALSImage(Filters::Filter& input, const TIFFOptions& tiff_options) {
     FlexVector<std::uint8_t> cals;
     ReadWholeInput(input, cals);
-    const FlexVector<std::uint8_t> tiff = TIFFImage::ConvertCALSToTIFF(cals.GetData(), cals.GetCount());
+    const FlexVector<std::uint8_t> tiff =
+        TIFFImage::ConvertCALSToTIFF(cals.GetData(), cals.GetCount());
     FilterHolder tiff_input =
         std::make_unique<Filters::ExtBufInputFilter>(tiff.GetData(), tiff.GetCount());
     return std::make_unique<TIFFImage>(tiff_input, tiff_options, 0);

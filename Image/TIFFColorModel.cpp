@@ -105,9 +105,9 @@ void TIFFImage::ReadColorModel(TIFF* handle, TIFFPageState& state) {
     }
 
     TIFFGetField(handle, TIFFTAG_SAMPLEFORMAT, &state.sample_format);
-    const bool signed_grey = state.sample_format == SAMPLEFORMAT_INT &&
-                             (state.photometric == PHOTOMETRIC_MINISWHITE ||
-                              state.photometric == PHOTOMETRIC_MINISBLACK);
+    const bool signed_grey =
+        state.sample_format == SAMPLEFORMAT_INT && (state.photometric == PHOTOMETRIC_MINISWHITE ||
+                                                    state.photometric == PHOTOMETRIC_MINISBLACK);
     TIFFGetFieldDefaulted(handle, TIFFTAG_BITSPERSAMPLE, &state.bps);
     // Samples of no bits or wider than the sample conversions take are refused like the
     // number formats that cannot be read.

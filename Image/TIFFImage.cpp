@@ -121,9 +121,9 @@ TiffHandle OpenTIFF(Filters::Filter& input, FlexVector<std::uint8_t>& data,
     manager.pos = 0;
     manager.img_size = data.GetCount();
     OpenOptions options;
-    TiffHandle image(TIFFClientOpenExt("", "r", &manager, TiffReadProc, TiffWriteProc,
-                                       TiffSeekProc, TiffCloseProc, TiffSizeProc, TiffMapProc,
-                                       TiffUnmapProc, options.options));
+    TiffHandle image(TIFFClientOpenExt("", "r", &manager, TiffReadProc, TiffWriteProc, TiffSeekProc,
+                                       TiffCloseProc, TiffSizeProc, TiffMapProc, TiffUnmapProc,
+                                       options.options));
     if (image == nullptr) {
         throw Common::FormatException("image != 0", 0, kFile, "OpenTIFF",
                                       "Failed to open the given TIFF image\n");
@@ -145,8 +145,8 @@ void PutLE32(std::uint8_t* p, std::uint32_t value) {
 // The decimal number at `p` (before `end`), leading white space skipped; `p` is left at the
 // first character that is not a digit.
 std::uint32_t ReadDecimal(const std::uint8_t*& p, const std::uint8_t* end) {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' ||
-                       *p == '\v')) {
+    while (p < end &&
+           (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v')) {
         ++p;
     }
     std::uint32_t value = 0;
@@ -239,8 +239,8 @@ FlexVector<std::uint8_t> TIFFImage::ConvertCALSToTIFF(const std::uint8_t* cals, 
         const auto* const colon = static_cast<const std::uint8_t*>(
             std::memchr(begin, ':', static_cast<std::size_t>(end - begin)));
         if (colon == nullptr ||
-            StringRef(reinterpret_cast<const char*>(begin),
-                      reinterpret_cast<const char*>(colon)) != StringRef("rpelcnt")) {
+            StringRef(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(colon)) !=
+                StringRef("rpelcnt")) {
             continue;
         }
         const std::uint8_t* p = colon + 1;

@@ -46,8 +46,7 @@ public:
     // A one-page TIFF of the CCITT Group 4 data of a CALS raster file (a 2048-byte header of
     // 128-byte records, of which only "rpelcnt" is read), or no bytes for a file of at most
     // 2048 bytes.
-    static FlexVector<std::uint8_t> ConvertCALSToTIFF(const std::uint8_t* cals,
-                                                      std::size_t size);
+    static FlexVector<std::uint8_t> ConvertCALSToTIFF(const std::uint8_t* cals, std::size_t size);
 
 private:
     // Fills the image from the handle's current directory (both halves below).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
@@ -51,9 +52,10 @@ void ReadStrips(TIFF* handle, FlexVector<std::uint8_t>& pixels) {
     for (std::uint32_t strip = 0; strip < strips && offset < pixels.GetCount(); ++strip) {
         // libtiff is told the room that is left: a damaged strip may decode to more than the
         // strip size the directory gives.
-        const tmsize_t read =
-            TIFFReadEncodedStrip(handle, strip, pixels.GetData() + offset,
-                                 static_cast<tmsize_t>(pixels.GetCount() - offset));
+        const tmsize_t read = TIFFReadEncodedStrip(
+            handle, strip, pixels.GetData() + offset,
+            static_cast<tmsize_t>(std::min<std::uint64_t>(pixels.GetCount() - offset,
+                                                          std::numeric_limits<tmsize_t>::max())));
         if (read < 0) {
             break;
         }
@@ -93,8 +95,7 @@ void ReadTiles(TIFF* handle, FlexVector<std::uint8_t>& pixels, const TIFFPageSta
             if (to_column >= row_bytes) {
                 continue;
             }
-            const std::uint64_t copy =
-                std::min({piece, tile_row_bytes, row_bytes - to_column});
+            const std::uint64_t copy = std::min({piece, tile_row_bytes, row_bytes - to_column});
             for (std::uint64_t r = 0; r < rows; ++r) {
                 std::memcpy(pixels.GetData() + (top + r) * row_bytes + to_column,
                             tile.GetData() + r * tile_row_bytes, static_cast<std::size_t>(copy));
@@ -151,8 +152,8 @@ void InterleavePlanes(FlexVector<std::uint8_t>& samples, const TIFFPageState& st
 // YCbCr samples that libtiff gave as they are stored, converted to RGB.
 void ConvertYCbCr(TIFF* handle, FlexVector<std::uint8_t>& samples, const TIFFPageState& state) {
     if ((state.bps != 8 && state.bps != 16) || state.spp < 3) {
-        throw Common::FormatException("(bps == 8 || bps == 16) && spp >= 3", 0, kFile,
-                                      "TIFF2Image", "Unexpected YCbCr pixel format");
+        throw Common::FormatException("(bps == 8 || bps == 16) && spp >= 3", 0, kFile, "TIFF2Image",
+                                      "Unexpected YCbCr pixel format");
     }
     std::uint16_t horizontal = 1;
     std::uint16_t vertical = 1;
@@ -182,12 +183,9 @@ void DropChannels(FlexVector<std::uint8_t>& samples, TIFFPageState& state) {
     if (samples.GetCount() < needed) {
         samples.Resize(needed);
     }
-    const Filters::StridedBitmap bitmap{state.height,
-                                        state.width,
-                                        state.spp,
-                                        state.bps,
-                                        static_cast<std::uint32_t>(stride),
-                                        samples.GetData()};
+    const Filters::StridedBitmap bitmap{
+        state.height,     state.width, state.spp, state.bps, static_cast<std::uint32_t>(stride),
+        samples.GetData()};
     Filters::ChannelSelectedBitmapFilter filter(bitmap, keep);
     Filters::FilterReader reader(&filter);
     FlexVector<std::uint8_t> kept;
@@ -217,8 +215,8 @@ void TIFFImage::ReadSamples(TIFF* handle, TIFFPageState& state) {
     if (state.bps != 8 && state.bps != 16 && state.photometric != PHOTOMETRIC_PALETTE &&
         !(state.planar == PLANARCONFIG_CONTIG && state.bps < 8 && 8 % state.bps == 0)) {
         FlexVector<std::uint8_t> bytes;
-        ConvertSamplesTo8Bit(bytes, m_pixels.GetData(), m_pixels.GetCount(), state.width,
-                             state.bps, state.planar == PLANARCONFIG_CONTIG ? state.spp : 1);
+        ConvertSamplesTo8Bit(bytes, m_pixels.GetData(), m_pixels.GetCount(), state.width, state.bps,
+                             state.planar == PLANARCONFIG_CONTIG ? state.spp : 1);
         m_pixels.Swap(bytes);
         state.bps = 8;
     }
@@ -254,8 +252,8 @@ void TIFFImage::ReadSamples(TIFF* handle, TIFFPageState& state) {
         }
     }
     if (state.photometric == PHOTOMETRIC_MINISWHITE || !state.inverted.empty()) {
-        InvertSamples(m_pixels.GetData(), m_pixels.GetCount(), state.height, state.width,
-                      state.bps, state.spp, m_has_alpha, state.inverted);
+        InvertSamples(m_pixels.GetData(), m_pixels.GetCount(), state.height, state.width, state.bps,
+                      state.spp, m_has_alpha, state.inverted);
     }
 
     m_dpi_x = state.x_resolution == 0 ? kUnknownResolution : state.x_resolution;

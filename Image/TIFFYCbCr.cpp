@@ -61,7 +61,8 @@ void ConvertInPlace(FlexVector<std::uint8_t>& samples, std::uint32_t height, std
     const Samples s{depth / 8};
     const std::uint64_t row_bytes = std::uint64_t{width} * 3 * s.bytes;
     std::uint8_t* const p = samples.GetData();
-    for (std::uint64_t row = 0; row < height && (row + 1) * row_bytes <= samples.GetCount(); ++row) {
+    for (std::uint64_t row = 0; row < height && (row + 1) * row_bytes <= samples.GetCount();
+         ++row) {
         for (std::uint64_t x = 0; x < width; ++x) {
             const std::uint64_t at = (row * width + x) * 3;
             ConvertPixel(s, p, at, s.Get(p, at), s.Get(p, at + 1), s.Get(p, at + 2));
@@ -110,17 +111,16 @@ void ConvertYCbCrToRGBTypedSubsample(FlexVector<std::uint8_t>& samples, std::uin
 
 }  // namespace
 
-void ConvertYCbCrToRGB(FlexVector<std::uint8_t>& samples, std::uint32_t height,
-                       std::uint32_t width, std::uint32_t depth, std::uint32_t h,
-                       std::uint32_t v) {
+void ConvertYCbCrToRGB(FlexVector<std::uint8_t>& samples, std::uint32_t height, std::uint32_t width,
+                       std::uint32_t depth, std::uint32_t h, std::uint32_t v) {
     if (h != 4 && h != 2 && h != 1) {
-        throw Common::FormatException("h_subsample == 4 || h_subsample == 2 || h_subsample == 1",
-                                      0, kFile, "ConvertYCbCrToRGB",
+        throw Common::FormatException("h_subsample == 4 || h_subsample == 2 || h_subsample == 1", 0,
+                                      kFile, "ConvertYCbCrToRGB",
                                       "Unexpected YCbCr horizontal subsampling");
     }
     if (v != 4 && v != 2 && v != 1) {
-        throw Common::FormatException("v_subsample == 4 || v_subsample == 2 || v_subsample == 1",
-                                      0, kFile, "ConvertYCbCrToRGB",
+        throw Common::FormatException("v_subsample == 4 || v_subsample == 2 || v_subsample == 1", 0,
+                                      kFile, "ConvertYCbCrToRGB",
                                       "Unexpected YCbCr vertical subsampling");
     }
     if (h == 1 && v == 1) {

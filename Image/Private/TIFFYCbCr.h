@@ -16,9 +16,8 @@ namespace Img {
 // by the converted pixels. Raises "Unexpected YCbCr horizontal subsampling" or "... vertical
 // subsampling" for a factor other than 1, 2 or 4, and "Unexpected YCbCr pixel format" when the
 // blocks need more samples than there are.
-void ConvertYCbCrToRGB(FlexVector<std::uint8_t>& samples, std::uint32_t height,
-                       std::uint32_t width, std::uint32_t depth, std::uint32_t h,
-                       std::uint32_t v);
+void ConvertYCbCrToRGB(FlexVector<std::uint8_t>& samples, std::uint32_t height, std::uint32_t width,
+                       std::uint32_t depth, std::uint32_t h, std::uint32_t v);
 
 }  // namespace Img
 }  // namespace qel

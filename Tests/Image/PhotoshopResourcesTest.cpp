@@ -26,7 +26,8 @@ std::string Resource(std::uint16_t id, const std::string& name, const std::strin
     if (r.size() % 2 != 0) {
         r += '\0';
     }
-    r += BE32(declared_size != 0xFFFFFFFF ? declared_size : static_cast<std::uint32_t>(data.size()));
+    r +=
+        BE32(declared_size != 0xFFFFFFFF ? declared_size : static_cast<std::uint32_t>(data.size()));
     r += data;
     if (data.size() % 2 != 0) {
         r += '\0';
@@ -89,8 +90,8 @@ TEST(PhotoshopResources, DamagedBlocksEndTheReading) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.names, Parse(c.block).alpha_names.size());
     }
-    EXPECT_TRUE(Parse(Resource(1067, "", SpotColors({{3, 7, 1, 2, 3}}).substr(0, 10)))
-                    .spot_colors.empty());
+    EXPECT_TRUE(
+        Parse(Resource(1067, "", SpotColors({{3, 7, 1, 2, 3}}).substr(0, 10))).spot_colors.empty());
 }
 
 }  // namespace

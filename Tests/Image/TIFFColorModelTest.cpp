@@ -62,7 +62,6 @@ TEST(TIFFColorModel, MissingPhotometricDependsOnTheCompression) {
     EXPECT_EQ(std::string("\x0F", 1), Rows(*Decode(Tiff(page)), 1));
     page.compression = COMPRESSION_LZW;
     EXPECT_EQ(std::string("\xF0", 1), Rows(*Decode(Tiff(page)), 1));
-
 }
 
 TEST(TIFFColorModel, Resolution) {
@@ -183,8 +182,8 @@ TEST(TIFFColorModel, KindsComponentsAndNames) {
     EXPECT_EQ(nullptr, spot_image->GetChannelColor(5));
     EXPECT_EQ(nullptr, spot_image->GetChannelColor(0));
     EXPECT_EQ(std::string("\x10\x20\x30\xFF\x01\x00", 6),
-              std::string(reinterpret_cast<const char*>(Decode(Tiff(palette))->GetPalette().GetData()),
-                          6));
+              std::string(
+                  reinterpret_cast<const char*>(Decode(Tiff(palette))->GetPalette().GetData()), 6));
 }
 
 TEST(TIFFColorModel, PagesThatCannotBeRead) {
@@ -204,17 +203,28 @@ TEST(TIFFColorModel, PagesThatCannotBeRead) {
         static std::vector<std::uint16_t> map(256, 0);
         TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
     };
+    TiffPage cosited = Page(3, PHOTOMETRIC_YCBCR, "\1\2\3\4\5\6");
+    cosited.width = 2;
+    cosited.height = 2;
+    cosited.tags = [](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+        TIFFSetField(tif, TIFFTAG_YCBCRPOSITIONING, YCBCRPOSITION_COSITED);
+    };
+    TiffPage ycbcr_4_bits = Page(3, PHOTOMETRIC_YCBCR, "\1\2");
+    ycbcr_4_bits.bps = 4;
+    ycbcr_4_bits.tags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 1, 1); };
     const struct {
         const char* name;
         TiffPage page;
         const char* message;
     } cases[] = {
+        {"YCbCr subsampled both ways and co-sited", cosited, "Unexpected YCbCr pixel format"},
+        {"YCbCr of 4 bits", ycbcr_4_bits, "Unexpected YCbCr pixel format"},
         {"ink set without names", no_names, "mismatched inks and component numbers"},
         {"CMYK of three samples", Page(3, PHOTOMETRIC_SEPARATED, "\1\2\3"),
          "Separated CMYK image must have at least 4 channels"},
         {"Lab", Page(3, PHOTOMETRIC_CIELAB, "\1\2\3"), "Unknown color space encountered\n"},
-        {"transparency mask", Page(1, PHOTOMETRIC_MASK, "\1"),
-         "Unknown color space encountered\n"},
+        {"transparency mask", Page(1, PHOTOMETRIC_MASK, "\1"), "Unknown color space encountered\n"},
         {"signed RGB", with_format(3, PHOTOMETRIC_RGB, SAMPLEFORMAT_INT),
          "Cannot handle this type of sample format\n"},
         {"floating-point grey", with_format(1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP),

@@ -99,8 +99,8 @@ inline void WritePage(TIFF* tif, const TiffPage& page) {
             const tmsize_t strip = TIFFStripSize(tif);
             std::size_t offset = 0;
             for (std::uint32_t s = 0; offset < page.samples.size(); ++s) {
-                const std::size_t size =
-                    std::min<std::size_t>(static_cast<std::size_t>(strip), page.samples.size() - offset);
+                const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(strip),
+                                                               page.samples.size() - offset);
                 std::vector<std::uint8_t> bytes(data + offset, data + offset + size);
                 TIFFWriteEncodedStrip(tif, s, bytes.data(), static_cast<tmsize_t>(size));
                 offset += size;

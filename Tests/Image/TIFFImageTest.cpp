@@ -143,9 +143,9 @@ TEST(TIFFImage, CALSFilesBecomeOnePageTIFFs) {
     TIFFClose(tif);
     std::remove(path.c_str());
 
-    EXPECT_EQ(0u, TIFFImage::ConvertCALSToTIFF(
-                      reinterpret_cast<const std::uint8_t*>(cals.data()), 2048)
-                      .GetCount());
+    EXPECT_EQ(0u,
+              TIFFImage::ConvertCALSToTIFF(reinterpret_cast<const std::uint8_t*>(cals.data()), 2048)
+                  .GetCount());
 }
 
 TEST(TIFFImage, CALSImagesDecodeTheirGroup4Data) {

@@ -81,9 +81,7 @@ TEST(TIFFSamples, LayoutOfTheDecodedSamples) {
     TiffPage ycbcr = Page(3, 2, 3, 8, PHOTOMETRIC_YCBCR,
                           std::string("\x80\0\xFF\x64\x80\x80\x32\x3C\x46\x50\x80\x80", 12));
     ycbcr.compression = COMPRESSION_LZW;
-    ycbcr.tags = [](TIFF* tif) {
-        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
-    };
+    ycbcr.tags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2); };
     TiffPage ycbcr_cosited_horizontal = Page(2, 1, 3, 8, PHOTOMETRIC_YCBCR, "\x64\x64\x5A\xC8");
     ycbcr_cosited_horizontal.tags = [](TIFF* tif) {
         TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 1);
@@ -98,10 +96,9 @@ TEST(TIFFSamples, LayoutOfTheDecodedSamples) {
         bool alpha;
         std::string samples;
     } cases[] = {
-        {"12-bit grey to 8 bits", Page(2, 1, 1, 12, PHOTOMETRIC_MINISBLACK, "\xAB\xC1\x23"), 8,
-         1, false, "\xAB\x12"},
-        {"4-bit grey stays", Page(2, 1, 1, 4, PHOTOMETRIC_MINISBLACK, "\x9A"), 4, 1, false,
-         "\x9A"},
+        {"12-bit grey to 8 bits", Page(2, 1, 1, 12, PHOTOMETRIC_MINISBLACK, "\xAB\xC1\x23"), 8, 1,
+         false, "\xAB\x12"},
+        {"4-bit grey stays", Page(2, 1, 1, 4, PHOTOMETRIC_MINISBLACK, "\x9A"), 4, 1, false, "\x9A"},
         {"4-bit planes to 8 bits", planar_4_bits, 8, 1, false, "\x90\xA0"},
         {"16-bit RGB big-endian", Page(1, 1, 3, 16, PHOTOMETRIC_RGB, "\x34\x12\x78\x56\xBC\x9A"),
          16, 3, false, "\x12\x34\x56\x78\x9A\xBC"},

@@ -43,8 +43,8 @@ TEST(TIFFYCbCr, PixelsWithoutSubsampling) {
 TEST(TIFFYCbCr, SubsampledBlocksCoverThePixels) {
     // 3 by 2 pixels in 2 by 2 blocks: the second block's right column is outside the page.
     const Bytes in = {128, 0, 255, 100, 128, 128, 50, 60, 70, 80, 128, 128};
-    const Bytes expected = {129, 127, 129, 1,   0,  1,   51,  49, 51,
-                            255, 254, 255, 101, 99, 101, 71,  69, 71};
+    const Bytes expected = {129, 127, 129, 1,   0,  1,   51, 49, 51,
+                            255, 254, 255, 101, 99, 101, 71, 69, 71};
     EXPECT_EQ(expected, Convert(in, 2, 3, 8, 2, 2));
     // 2 by 1 blocks over 2 by 1 pixels with chroma 90, 200.
     EXPECT_EQ((Bytes{202, 61, 34, 202, 61, 34}), Convert({100, 100, 90, 200}, 1, 2, 8, 2, 1));
