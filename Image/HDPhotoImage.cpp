@@ -87,6 +87,50 @@ struct Decoding {
     PKImageDecode* decoder = nullptr;
 };
 
+// Whether the container's first directory is one jxrlib can read without stopping the process:
+// jxrlib asserts that the transformation entry holds a known orientation.
+bool HasReadableDirectory(const FlexVector<std::uint8_t>& file) {
+    const std::uint8_t* const p = file.GetData();
+    const std::uint64_t size = file.GetCount();
+    auto read16 = [p](std::uint64_t at) {
+        return std::uint32_t{p[at]} | (std::uint32_t{p[at + 1]} << 8);
+    };
+    auto read32 = [&](std::uint64_t at) { return read16(at) | (read16(at + 2) << 16); };
+    if (size < 8) {
+        return true;
+    }
+    const std::uint64_t directory = read32(4);
+    if (directory + 2 > size) {
+        return true;
+    }
+    const std::uint64_t entries = read16(directory);
+    for (std::uint64_t e = 0; e < entries && directory + 2 + 12 * (e + 1) <= size; ++e) {
+        const std::uint64_t at = directory + 2 + 12 * e;
+        if (read16(at) == WMP_tagTransformation) {
+            const std::uint32_t type = read16(at + 2);
+            const std::uint32_t value = type == 3   ? read16(at + 8)
+                                        : type == 1 ? p[at + 8]
+                                                    : read32(at + 8);
+            if (value >= O_MAX) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Ends the decoding state a failed copy leaves behind (jxrlib ends it only after the last row).
+void EndDecoding(PKImageDecode* decoder) {
+    if (decoder->WMP.ctxSC != nullptr) {
+        ImageStrDecTerm(decoder->WMP.ctxSC);
+        decoder->WMP.ctxSC = nullptr;
+    }
+    if (decoder->WMP.ctxSC_Alpha != nullptr) {
+        ImageStrDecTerm(decoder->WMP.ctxSC_Alpha);
+        decoder->WMP.ctxSC_Alpha = nullptr;
+    }
+}
+
 struct ConverterRelease {
     void operator()(PKFormatConverter* converter) const { converter->Release(&converter); }
 };
@@ -209,7 +253,8 @@ HDPhotoImage::HDPhotoImage(FilterHolder& input, FilterHolder& second_input) {
         err = PKImageDecode_Create_WMP(&d.decoder);
     }
     if (err == WMP_errSuccess) {
-        err = d.decoder->Initialize(d.decoder, d.stream);
+        err = HasReadableDirectory(m_data) ? d.decoder->Initialize(d.decoder, d.stream)
+                                           : WMP_errUnsupportedFormat;
     }
     if (err != WMP_errSuccess) {
         throw Common::FormatException("err == WMP_errSuccess", 0, kFile, "HDPhotoImage",
@@ -279,6 +324,7 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
         const PKRect rect = {0, 0, width, height};
         if (converter->Copy(converter.get(), &rect, samples.GetData(), static_cast<U32>(stride)) !=
             WMP_errSuccess) {
+            EndDecoding(decoder);
             FailToEmbed("Copy");
         }
     }
