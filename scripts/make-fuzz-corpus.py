@@ -1195,6 +1195,50 @@ def bmp_file(width, height, bits, compression, table, pixels):
                         len(table) // 4, 0) + table + pixels)
 
 
+def tiff_file(width, height, spp, bps, photometric, data, compression=1, tags=(), pages=1):
+    """A little-endian TIFF of `pages` identical pages of one strip each; `tags` are more
+    (tag, type, values) entries, SHORT (3) or LONG (4) values or BYTE (1)/ASCII (2) bytes."""
+    out = bytearray(b"II*\x00\x00\x00\x00\x00")
+    next_at = 4
+    for _ in range(pages):
+        strip = len(out)
+        out += data
+        if len(out) % 2:
+            out += b"\x00"
+        entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [bps] * spp),
+                   (259, 3, [compression]), (262, 3, [photometric]), (273, 4, [strip]),
+                   (277, 3, [spp]), (278, 4, [height]), (279, 4, [len(data)])]
+        entries = sorted(entries + list(tags))
+        blobs = bytearray()
+        directory = len(out)
+        blob_at = directory + 2 + 12 * len(entries) + 4
+        body = struct.pack("<H", len(entries))
+        for tag, kind, values in entries:
+            if kind in (1, 2, 7):
+                raw = bytes(values)
+            else:
+                raw = b"".join(struct.pack("<H" if kind == 3 else "<I", v) for v in values)
+            count = len(values)
+            if len(raw) <= 4:
+                body += struct.pack("<HHI", tag, kind, count) + raw.ljust(4, b"\x00")
+            else:
+                body += struct.pack("<HHII", tag, kind, count, blob_at + len(blobs))
+                blobs += raw + (b"\x00" if len(raw) % 2 else b"")
+        struct.pack_into("<I", out, next_at, directory)
+        out += body
+        next_at = len(out)
+        out += b"\x00\x00\x00\x00" + blobs
+    return bytes(out)
+
+
+def cals_file(width, height, data):
+    """A CALS raster file: 16 header records of 128 bytes, then the Group 4 data."""
+    records = [b"srcdocid: seed", b"rtype: 1", b"rorient: 000,270",
+               b"rpelcnt: %06d,%06d" % (width, height), b"rdensty: 0200"]
+    header = b"".join(r.ljust(128, b" ") for r in records).ljust(2048, b" ")
+    return header + data
+
+
 def image_cases():
     """Seeds of the image import: JPEG and JPEG 2000 files, PNG files with alpha, a colour key
     and palette alpha, GIF files (animated, transparent) and BMP files (24-bit, 32-bit, palette,
@@ -1222,6 +1266,22 @@ def image_cases():
                               b"\x03\x01\x00\x00\x00\x03\x10\x10\x00\x01"),
         "bmp-8-rle": bmp_file(3, 2, 8, 1, b"\x00\x00\xff\x00\x00\xff\x00\x00",
                               b"\x02\x01\x00\x02\x01\x01\x01\x00\x00\x01"),
+        "tiff-gray-pages": tiff_file(2, 2, 1, 8, 1, b"\x01\x02\x03\x04", pages=3),
+        "tiff-rgb-lzw": tiff_file(2, 2, 3, 8, 2, lzw(bytes(range(12))), compression=5),
+        "tiff-rgba-assoc": tiff_file(1, 2, 4, 8, 2, b"\x10\x20\x30\x80" * 2,
+                                     tags=[(338, 3, [1])]),
+        "tiff-cmyk-extra": tiff_file(1, 1, 6, 8, 5, b"\x01\x02\x03\x04\x05\x06",
+                                     tags=[(338, 3, [0, 0])]),
+        "tiff-inks": tiff_file(1, 1, 3, 8, 5, b"\x01\x02\x03",
+                               tags=[(332, 3, [2]), (333, 2, list(b"A\x00B\x00C\x00")),
+                                     (334, 3, [3])]),
+        "tiff-ycbcr-2x2": tiff_file(2, 2, 3, 8, 6, bytes([128, 0, 255, 100, 128, 128]),
+                                    tags=[(530, 3, [2, 2])]),
+        "tiff-palette": tiff_file(2, 1, 1, 1, 3, b"\x40",
+                                  tags=[(320, 3, [0, 65535, 0, 65535, 0, 65535])]),
+        "tiff-gray12-planar": tiff_file(2, 1, 2, 12, 1, b"\xab\xc1\x23\x45\x67\x89",
+                                        tags=[(284, 3, [2]), (338, 3, [2])]),
+        "cals-white": cals_file(8, 8, b"\xff\x00\x10\x01"),
     }
 
 
