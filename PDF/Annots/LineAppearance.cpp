@@ -20,6 +20,7 @@
 #include "PDF/ElementWriter.h"
 #include "PDF/FieldFontsStandIn.h"
 #include "PDF/Private/MarkupDrawing.h"
+#include "PDF/TextRunBoxStandIn.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -243,10 +244,7 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
         Element* run = builder.CreateUnicodeTextRun(text, font);
         run->SetTextMatrix(u.x, u.y, -u.y, u.x, origin.x, origin.y);
         writer.WriteElement(*run);
-        Rect run_box;
-        if (run->GetBBox(run_box)) {
-            box.Union(run_box);
-        }
+        box.Union(GetTextRunBox(*run));
         writer.WriteElement(*builder.CreateTextEnd());
         writer.WriteElement(*builder.CreateGroupEnd());
     }

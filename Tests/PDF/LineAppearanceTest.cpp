@@ -156,6 +156,8 @@ TEST_F(LineAppearance, CaptionAboveTheLine) {
                                 " /CO ") +
                     c.offset);
         EXPECT_NEAR(TextBaseline(top), c.baseline, 1e-9) << c.offset;
+        // The rectangle takes in the caption's text.
+        EXPECT_GT(Annot(ObjNum(*m_doc, 4)).GetRect().m_y2, c.baseline + 5) << c.offset;
         EXPECT_TRUE(HasLine(MovesAndLines(top), 0, 0, 300, 0)) << top;
     }
 }
