@@ -696,6 +696,40 @@ def drawn_markup_doc():
     return pdf
 
 
+def markup_appearance_doc():
+    """Markup annotations to draw: squares and circles wider than their rectangle or cloudy with
+    a tiny intensity, text markups with short, flat, huge and hair-thin quadrilaterals, carets
+    without area and with the paragraph sign, links with underline borders, icons with names not
+    listed and opacities just below 1, on a turned page."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Rotate 270 /Annots [10 0 R"
+            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 20 0 R 21 0 R"
+            b" 22 0 R 23 0 R] >>")
+    pdf.add(10, b"<< /Type /Annot /Subtype /Square /Rect [10 10 12 12] /C [1 0 0] /IC [0 1]"
+            b" /BS << /W 40 /D [2 1] /S /D >> >>")
+    pdf.add(11, b"<< /Type /Annot /Subtype /Square /Rect [0 0 100000000000000000000 50]"
+            b" /BE << /S /C /I 0.3 >> /RD [60 60 60 60] >>")
+    pdf.add(12, b"<< /Type /Annot /Subtype /Circle /Rect [20 20 20 20] /C [0.5] /BS << /W 0 >> >>")
+    pdf.add(13, b"<< /Type /Annot /Subtype /Squiggly /Rect [0 0 1 1]"
+            b" /QuadPoints [0 0 1000000000 0 1000000000 0.000000001 0 0.000000001 1 2 3] >>")
+    pdf.add(14, b"<< /Type /Annot /Subtype /Highlight /Rect [0 0 1 1]"
+            b" /QuadPoints [5 5 5 5 5 5 5 5 0 10 50 10 0 0 50 0] /C [] >>")
+    pdf.add(15, b"<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 80 20] /QuadPoints [1 2 3 4 5 6 7] >>")
+    pdf.add(16, b"<< /Type /Annot /Subtype /Underline /Rect [0 0 80 20] /Border [0 0 3 [1 1]] >>")
+    pdf.add(17, b"<< /Type /Annot /Subtype /Caret /Rect [40 40 40 40] /Sy /P /RD [9 9 9 9] >>")
+    pdf.add(18, b"<< /Type /Annot /Subtype /Link /Rect [0 0 50 20] /BS << /W 2 /S /U >>"
+            b" /QuadPoints [0 20 50 20 0 0 50 0 9] >>")
+    pdf.add(19, b"<< /Type /Annot /Subtype /Text /Rect [200 200 100 100] /Name /Key /CA 0.9990"
+            b" /C [0.2 0.4 0.6 0.1] /F 16 >>")
+    pdf.add(20, b"<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 20 20] /Name (Tag) /ca 0 >>")
+    pdf.add(21, b"<< /Type /Annot /Subtype /Sound /Rect [0 0 20 20] /Name /Mic /C [1] >>")
+    pdf.add(22, b"<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /Name /Frobnicate >>")
+    pdf.add(23, b"<< /Type /Annot /Subtype /Circle /Rect [0 0 30 10] /RD [20 20 20 20] /IC [1 1 1] >>")
+    return pdf
+
+
 def content_writer_doc():
     """Pages for new content: saves left open, an unmatched restore, an inline image whose data
     hold a Q, content already wrapped by an earlier in-front write, and a page without content."""
@@ -975,6 +1009,56 @@ def simple_font_doc(folder):
     return pdf
 
 
+def composite_font_doc():
+    """Composite and Type 3 fonts for the composite-font fuzzer: Type 0 fonts over CID fonts with
+    /W, /W2 and /DW2, Identity-V and an embedded CMap, a CIDToGIDMap stream, DejaVu Sans as an
+    embedded CIDFontType2 when it is installed, a ToUnicode map and a supplement, and a Type 3
+    font whose glyphs paint, clip, draw a form and show their own glyph."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog >>")
+    info = b"/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+    pdf.add(2, b"<< /Type /Font /Subtype /Type0 /BaseFont /Comp /Encoding /Identity-H"
+            b" /DescendantFonts [3 0 R] /ToUnicode 5 0 R"
+            b" /__toUnicodeSup << /0041 65.5 /00012345 (\303\251) >> >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Comp /FontDescriptor 4 0 R "
+            + info + b" /DW 900 /W [1 [500 600] 10 12 700 20 [-5]] /DW2 [880 -1000]"
+            b" /W2 [1 [-1000 250 880] 5 5 -500 100 800] /CIDToGIDMap 6 0 R >>")
+    pdf.add(4, b"<< /Type /FontDescriptor /FontName /Comp /Flags 4 /Ascent 880 /Descent -120 >>")
+    pdf.stream(5, b"", b"1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+               b"2 beginbfchar <0001> <D83DDE00> <0002> <0041> endbfchar\n"
+               b"1 beginbfrange <0010> <0020> <0061> endbfrange\n")
+    pdf.stream(6, b"", b"\x00\x03\x00\x07\x09")
+    pdf.add(7, b"<< /Type /Font /Subtype /Type0 /BaseFont /Vert /Encoding 8 0 R"
+            b" /DescendantFonts [9 0 R] >>")
+    pdf.stream(8, b"/Type /CMap /CMapName /Seed-V /WMode 1",
+               b"1 begincodespacerange <00> <80> <8140> <FFFF> endcodespacerange\n"
+               b"1 begincidrange <8140> <817F> 100 endcidrange\n")
+    pdf.add(9, b"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Vert /FontDescriptor"
+            b" << /Type /FontDescriptor /FontName /Vert /FontFile3 10 0 R >> " + info + b" >>")
+    pdf.stream(10, b"/Subtype /CIDFontType0C", b"not a font program")
+    pdf.add(11, b"<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0]"
+            b" /FontBBox [0 0 0 0] /Encoding << /Differences [65 /a /b /c /d] >>"
+            b" /CharProcs << /a 12 0 R /b 13 0 R /c 14 0 R /d 16 0 R >>"
+            b" /Resources << /Font << /T 11 0 R >> /XObject << /X 15 0 R >> >>"
+            b" /FirstChar 65 /LastChar 68 /Widths [600 50 500 700] >>")
+    pdf.stream(12, b"", b"600 0 d0 10 20 100 200 re f")
+    pdf.stream(13, b"", b"50 0 d0 0 0 10 10 re W n")
+    pdf.stream(14, b"", b"500 0 d0 /X Do")
+    pdf.stream(15, b"/Subtype /Form /BBox [0 0 300 300]", b"/X Do 0 0 30 40 re f")
+    pdf.stream(16, b"", b"700 0 d0 BT /T 1000 Tf (D) Tj ET 5 5 20 20 re f")
+    if os.path.exists(DEJAVU_SANS):
+        with open(DEJAVU_SANS, "rb") as f:
+            program = f.read()
+        pdf.add(17, b"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H"
+                b" /DescendantFonts [18 0 R] >>")
+        pdf.add(18, b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans"
+                b" /FontDescriptor 19 0 R /CIDToGIDMap /Identity"
+                b" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>")
+        pdf.add(19, b"<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontFile2 20 0 R >>")
+        pdf.stream(20, b"/Length1 %d" % len(program), program)
+    return pdf
+
+
 # ---------------------------------------------------------------------------------------------
 # Binary seeds of the chunked-container fuzzer: resource containers and WMF headers.
 
@@ -1162,11 +1246,13 @@ def main():
         "content-reader": content_reader_doc().classic(),
         "content-styles": content_style_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
+        "composite-fonts": composite_font_doc().classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
         "field-appearances": field_appearance_doc().classic(),
         "annotations": annotation_doc().classic(),
         "drawn-markup": drawn_markup_doc().classic(),
+        "markup-appearances": markup_appearance_doc().classic(),
         "content-writer": content_writer_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
