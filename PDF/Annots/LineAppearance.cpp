@@ -19,7 +19,7 @@
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
 #include "PDF/FieldFontsStandIn.h"
-#include "PDF/Private/MarkupDrawing.h"
+#include "PDF/Private/MarkupAppearance.h"
 #include "PDF/TextRunBoxStandIn.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -147,9 +147,7 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
     ElementBuilder builder;
     ElementBuilderImpl& e = builder.GetImpl();
     PathShapeWriter shapes(e);
-    BeginAppearance(writer, *this, target);
-    const std::int32_t color_count = GetColorCompNum();
-    const ColorComponents color = GetColor();
+    BeginShapeAppearance(writer, *this, target);
 
     const Point u{(p0.x - q0.x) / l, (p0.y - q0.y) / l};
     const Point n{-u.y, u.x};
@@ -177,8 +175,8 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
         text.Resize(length, 0);
         ApplyRichTextStyle(*this, style);
         const double fs = style.m_font_size;
-        const Font font =
-            CreateFontByName(AppearanceDocument(*this, target), style.m_font_name, text);
+        const Font font = CreateFontByName(
+            target != nullptr ? *target->GetDoc() : *mp_obj->GetDoc(), style.m_font_name, text);
         double depth = 0;
         const Rect measured = MeasureTextBlock(font, fs, text, &depth);
         const double tw = measured.Width();
@@ -256,9 +254,9 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
     gs.SetLineWidth(w);
     gs.SetDash(border.m_dash, 0);
     if (fill) {
-        SetDeviceColor(gs, false, interior_count, GetInteriorColor());
+        SetFillColorFromIC(gs, *this);
     }
-    SetDeviceColor(gs, true, color_count, color);
+    SetStrokeColorFromC(gs, *this);
     ApplyOpacityToGState(gs);
     writer.WriteBuilderGState(e);
 
@@ -305,7 +303,7 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
         GStateImpl& leader = e.GetGStateImpl();
         leader.SetLineWidth(w);
         leader.SetDash(border.m_dash, 0);
-        SetDeviceColor(leader, true, color_count, color);
+        SetStrokeColorFromC(leader, *this);
         ApplyOpacityToGState(leader);
         Rect leader_box;
         if (e.GetBBox(leader_box)) {
@@ -314,7 +312,7 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
         writer.WriteElement(e);
     }
     SetAppearanceBBox(box, target);
-    FinishAppearance(writer, *this, target);
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 }  // namespace Annots

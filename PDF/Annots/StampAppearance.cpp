@@ -24,7 +24,7 @@
 #include "PDF/Font/Font.h"
 #include "PDF/Image/Image.h"
 #include "PDF/ObjMatrix.h"
-#include "PDF/Private/MarkupDrawing.h"
+#include "PDF/Private/MarkupAppearance.h"
 #include "SDF/Array.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -85,6 +85,18 @@ ColorComponents BoxColorOf(Family family) {
     }
 }
 
+// Sets the stroke or fill colour space to DeviceRGB and the colour.
+void SetRGB(GStateImpl& gstate, bool stroke, ColorComponents colour) {
+    colour.SetCount(3);
+    if (stroke) {
+        gstate.SetStrokeColorSpace(ColorSpace::CreateDeviceRGB());
+        gstate.SetStrokeColor(colour);
+    } else {
+        gstate.SetFillColorSpace(ColorSpace::CreateDeviceRGB());
+        gstate.SetFillColor(colour);
+    }
+}
+
 // The name in capitals, a blank before every letter that was already a capital but the first.
 std::string StampText(const char* name) {
     std::string text;
@@ -136,12 +148,12 @@ void RubberStamp::RefreshAppearanceImpl(RefreshOptions& options) const {
     if (!AreFinite({r1.m_x1, r1.m_y1, r1.m_x2, r1.m_y2, r2.m_x1, r2.m_y1, r2.m_x2, r2.m_y2})) {
         return;
     }
-    SDF::SDFDoc& doc = AppearanceDocument(*this, target);
+    SDF::SDFDoc& doc = target != nullptr ? *target->GetDoc() : *mp_obj->GetDoc();
     ElementWriter writer;
     ElementBuilder builder;
     ElementBuilderImpl& e = builder.GetImpl();
     PathShapeWriter shapes(e);
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
 
     const Family family = FamilyOf(icon);
     const std::string text = StampText(GetIconName());
@@ -188,8 +200,8 @@ void RubberStamp::RefreshAppearanceImpl(RefreshOptions& options) const {
     e.SetStrokeFlag(true);
     GStateImpl& gs = e.GetGStateImpl();
     gs.SetLineWidth(1);
-    SetDeviceColor(gs, true, 3, ColorComponents(0, 0, 0, 0));
-    SetDeviceColor(gs, false, 3, BoxColorOf(family));
+    SetRGB(gs, true, ColorComponents(0, 0, 0, 0));
+    SetRGB(gs, false, BoxColorOf(family));
     gs.SetStrokeOpacity(GetStrokeOpacity());
     gs.SetFillOpacity(std::min(GetFillOpacity(), 0.5));
     writer.WriteElement(e);
@@ -197,7 +209,7 @@ void RubberStamp::RefreshAppearanceImpl(RefreshOptions& options) const {
     Element* begin = builder.CreateTextBeginWithFont(font, text_size);
     e.SetFillFlag(true);
     e.SetStrokeFlag(false);
-    SetDeviceColor(e.GetGStateImpl(), false, 3, TextColorOf(family));
+    SetRGB(e.GetGStateImpl(), false, TextColorOf(family));
     ApplyOpacityToGState(e.GetGStateImpl());
     writer.WriteElement(*begin);
     double lift = 0;

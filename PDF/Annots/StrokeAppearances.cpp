@@ -10,7 +10,7 @@
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
-#include "PDF/Private/MarkupDrawing.h"
+#include "PDF/Private/MarkupAppearance.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -22,8 +22,6 @@ namespace {
 
 using Point = Annot::Point;
 
-// Border widths up to this draw no stroke of a polyline.
-constexpr double kThinnestStroke = 0.0001220703125;
 // A closed polygon's last point within this squared distance of its first closes it already.
 constexpr double kClosedDistanceSquared = 1.4901161193847656e-8;
 constexpr std::int32_t kMultiply = 2;
@@ -74,9 +72,9 @@ void Ink::RefreshAppearanceImpl(RefreshOptions& options) const {
     ElementBuilderImpl& e = builder.GetImpl();
     const BorderStyle border = GetBorderStyle();
     const double w = border.m_width;
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
 
-    BeginCarrier(e);
+    PrepareCarrier(e);
     const std::int32_t color_count = GetColorCompNum();
     e.SetFillFlag(false);
     e.SetStrokeFlag(color_count > 0);
@@ -84,7 +82,7 @@ void Ink::RefreshAppearanceImpl(RefreshOptions& options) const {
     gs.SetLineWidth(w);
     gs.SetDash(border.m_dash, 0);
     if (color_count > 0) {
-        SetDeviceColor(gs, true, color_count, GetColor());
+        SetStrokeColorFromC(gs, *this);
     }
     ApplyOpacityToGState(gs);
     gs.SetLineCap(1);
@@ -92,7 +90,7 @@ void Ink::RefreshAppearanceImpl(RefreshOptions& options) const {
     if (GetHighlightIntent() || GetBlendMode() == kMultiply) {
         gs.SetBlendMode(kMultiply);
     }
-    WriteCarrier(writer, e);
+    WriteCarrierState(writer, e);
 
     const bool smoothing = GetSmoothing();
     Rect drawn(0, 0, 0, 0);
@@ -129,7 +127,7 @@ void Ink::RefreshAppearanceImpl(RefreshOptions& options) const {
     }
     SetAppearanceBBox(drawn, target);
     IncludeRectangle(drawn, target);
-    FinishAppearance(writer, *this, target);
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 void PolyLine::RefreshAppearanceImpl(RefreshOptions& options) const {
@@ -156,14 +154,14 @@ void PolyLine::RefreshAppearanceImpl(RefreshOptions& options) const {
     const double w = border.m_width;
     const EndingStyle start_style = GetStartStyle();
     const EndingStyle end_style = GetEndStyle();
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
 
     const std::int32_t interior_count = GetInteriorColorCompNum();
     const bool fill = interior_count > 0 && (static_cast<std::int32_t>(start_style) <= 8 ||
                                              static_cast<std::int32_t>(end_style) <= 8);
     const std::int32_t color_count = GetColorCompNum();
-    const bool stroke = color_count > 0 && w > kThinnestStroke;
-    BeginCarrier(e);
+    const bool stroke = color_count > 0 && w > kMinStrokeWidth;
+    PrepareCarrier(e);
     e.SetFillNonzero(true);
     e.SetFillFlag(fill);
     e.SetStrokeFlag(stroke);
@@ -171,13 +169,13 @@ void PolyLine::RefreshAppearanceImpl(RefreshOptions& options) const {
     gs.SetLineWidth(w);
     gs.SetDash(border.m_dash, 0);
     if (fill) {
-        SetDeviceColor(gs, false, interior_count, GetInteriorColor());
+        SetFillColorFromIC(gs, *this);
     }
     if (stroke) {
-        SetDeviceColor(gs, true, color_count, GetColor());
+        SetStrokeColorFromC(gs, *this);
     }
     ApplyOpacityToGState(gs);
-    WriteCarrier(writer, e);
+    WriteCarrierState(writer, e);
 
     e.PrepareNewElement();
     e.PathMoveTo(vertices[0].x, vertices[0].y);
@@ -199,7 +197,7 @@ void PolyLine::RefreshAppearanceImpl(RefreshOptions& options) const {
         WriteLineEnding(w, vertices[count - 2].x, vertices[count - 2].y, vertices[count - 1].x,
                         vertices[count - 1].y, false, end_style, shapes, writer, fill),
         target);
-    FinishAppearance(writer, *this, target);
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 std::vector<Annot::Point> Polygon::GetVertexPoints() const {
@@ -238,11 +236,11 @@ void Polygon::RefreshAppearanceImpl(RefreshOptions& options) const {
     ElementBuilderImpl& e = builder.GetImpl();
     PathShapeWriter shapes(e);
     const BorderStyle border = GetBorderStyle();
-    BeginAppearance(writer, *this, target);
+    BeginShapeAppearance(writer, *this, target);
 
     const std::int32_t interior_count = GetInteriorColorCompNum();
     const std::int32_t color_count = GetColorCompNum();
-    BeginCarrier(e);
+    PrepareCarrier(e);
     e.SetFillNonzero(true);
     e.SetFillFlag(interior_count > 0);
     e.SetStrokeFlag(color_count > 0);
@@ -250,16 +248,16 @@ void Polygon::RefreshAppearanceImpl(RefreshOptions& options) const {
     gs.SetLineWidth(border.m_width);
     gs.SetDash(border.m_dash, 0);
     if (interior_count > 0) {
-        SetDeviceColor(gs, false, interior_count, GetInteriorColor());
+        SetFillColorFromIC(gs, *this);
     }
     if (color_count > 0) {
-        SetDeviceColor(gs, true, color_count, GetColor());
+        SetStrokeColorFromC(gs, *this);
     }
     ApplyOpacityToGState(gs);
     if (cloudy) {
         gs.SetLineJoin(1);
     }
-    WriteCarrier(writer, e);
+    WriteCarrierState(writer, e);
 
     e.PrepareNewElement();
     if (points.size() > 2) {
@@ -276,7 +274,7 @@ void Polygon::RefreshAppearanceImpl(RefreshOptions& options) const {
         IncludeRectangle(box, target);
     }
     writer.WriteElement(e);
-    FinishAppearance(writer, *this, target);
+    FinishShapeAppearance(writer, *this, target, GetAppearanceBBox(target));
 }
 
 }  // namespace Annots
