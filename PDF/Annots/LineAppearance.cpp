@@ -20,7 +20,6 @@
 #include "PDF/ElementWriter.h"
 #include "PDF/FieldFontsStandIn.h"
 #include "PDF/Private/MarkupAppearance.h"
-#include "PDF/TextRunBoxStandIn.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -242,7 +241,10 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
         Element* run = builder.CreateUnicodeTextRun(text, font);
         run->SetTextMatrix(u.x, u.y, -u.y, u.x, origin.x, origin.y);
         writer.WriteElement(*run);
-        box.Union(GetTextRunBox(*run));
+        Rect run_box;
+        if (run->GetBBox(run_box)) {
+            box.Union(run_box);
+        }
         writer.WriteElement(*builder.CreateTextEnd());
         writer.WriteElement(*builder.CreateGroupEnd());
     }
