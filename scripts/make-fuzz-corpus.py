@@ -690,6 +690,43 @@ def annotation_doc():
     return pdf
 
 
+def drawn_markup_doc():
+    """Line, ink, polyline, polygon and stamp annotations without appearances: every line
+    ending, leader lines, inline and top captions with a rich-text style, smoothed ink and a
+    one-point stroke, a cloudy polygon, a stamp of every colour family and a stamp whose
+    appearance is one image with an 8-bit soft mask."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [10 0 R 11 0 R"
+            b" 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R] >>")
+    pdf.add(10, b"<< /Type /Annot /Subtype /Line /Rect [0 0 200 40] /L [10 10 190 10] /C [1 0 0]"
+            b" /IC [0 1 0] /LE [/ClosedArrow /RClosedArrow] /LL -8 /LLE 3 /LLO 2 /Cap true"
+            b" /Contents (12.5 cm) /BS << /W 2 /D [3 1] >> >>")
+    pdf.add(11, b"<< /Type /Annot /Subtype /Line /Rect [0 50 200 90] /L [10 60 40 60] /C [0 0 1]"
+            b" /LE [/OpenArrow /OpenArrow] /Cap true /CP /Top /CO [2 6] /Contents (wide caption)"
+            b" /RC (<body style=\"font-size:11pt;line-height:normal\"><p style=\"color:#00FF00\">w</p></body>) >>")
+    pdf.add(12, b"<< /Type /Annot /Subtype /Ink /Rect [0 100 100 150] /C [0 0 0] /BS << /W 3 >>"
+            b" /InkList [[5 105 30 140 60 110 90 145] [50 125]] >>")
+    pdf.add(13, b"<< /Type /Annot /Subtype /PolyLine /Rect [100 100 200 150] /C [1 0 1]"
+            b" /IC [1 1 0] /Vertices [110 110 150 145 190 105] /LE [/Circle /Slash] >>")
+    pdf.add(14, b"<< /Type /Annot /Subtype /Polygon /Rect [200 100 300 200] /C [0 0 1]"
+            b" /BE << /S /C /I 2 >> /Vertices [210 110 290 110 250 190] /IC [0.9 0.9 1] >>")
+    pdf.add(15, b"<< /Type /Annot /Subtype /Stamp /Name /NotApproved /Rect [0 200 80 220] /CA 0.6 >>")
+    pdf.add(16, b"<< /Type /Annot /Subtype /Stamp /Name /Experimental /Rect [90 200 100 205]"
+            b" /Rotate 30 >>")
+    pdf.add(17, b"<< /Type /Annot /Subtype /Stamp /Name /ForComment /Rect [0 230 60 250] >>")
+    pdf.add(18, b"<< /Type /Annot /Subtype /Stamp /Name /Photo /Rect [100 230 200 280] /CA 0.4"
+            b" /AP << /N 20 0 R >> >>")
+    pdf.stream(20, b"/BBox [0 0 100 50] /Resources << /XObject << /Im1 21 0 R >> >>",
+               b"q 100 0 0 50 0 0 cm /Im1 Do Q")
+    pdf.stream(21, b"/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray"
+               b" /BitsPerComponent 8 /SMask 22 0 R", b"AB")
+    pdf.stream(22, b"/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray"
+               b" /BitsPerComponent 8", b"f2")
+    return pdf
+
+
 def markup_appearance_doc():
     """Markup annotations to draw: squares and circles wider than their rectangle or cloudy with
     a tiny intensity, text markups with short, flat, huge and hair-thin quadrilaterals, carets
@@ -1312,6 +1349,7 @@ def main():
         "form-scripts": form_script_doc().classic(),
         "field-appearances": field_appearance_doc().classic(),
         "annotations": annotation_doc().classic(),
+        "drawn-markup": drawn_markup_doc().classic(),
         "markup-appearances": markup_appearance_doc().classic(),
         "content-writer": content_writer_doc().classic(),
     }
