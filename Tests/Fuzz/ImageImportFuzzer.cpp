@@ -9,6 +9,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/ImageInputBounds.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr std::size_t kMaxInputBytes = 1 << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > kMaxInputBytes) {
+    if (size > kMaxInputBytes || !Fuzz::IsDecodableImageInput(data, size)) {
         return 0;
     }
     RefCountedPtr<SDF::SDFLinarDoc> doc = SDF::SDFDoc::CreateNew();

@@ -12,6 +12,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Image/Image.h"
+#include "Tests/Fuzz/ImageInputBounds.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ void ReadImage(const Img::Image& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > kMaxInputBytes || DeclaredPixels(data, size) > kMaxPixels) {
+    if (size > kMaxInputBytes || DeclaredPixels(data, size) > kMaxPixels ||
+        !Fuzz::IsDecodableImageInput(data, size)) {
         return 0;
     }
     try {

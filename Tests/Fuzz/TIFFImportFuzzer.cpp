@@ -11,6 +11,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Image/Image.h"
+#include "Tests/Fuzz/ImageInputBounds.h"
 
 namespace {
 
@@ -60,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cals += "rpelcnt: 000064,000032";
     cals.resize(2048, ' ');
     cals.append(reinterpret_cast<const char*>(data), size);
+    const bool decodable = Fuzz::IsDecodableImageInput(data, size);
     for (const std::int32_t page : {0, 1}) {
-        Decode(data, size, page);
+        if (decodable) {
+            Decode(data, size, page);
+        }
         Decode(reinterpret_cast<const std::uint8_t*>(cals.data()), cals.size(), page);
     }
     return 0;

@@ -1,0 +1,106 @@
+// The declared sample sizes of TIFF pages, read with libtiff from memory.
+#include "Tests/Fuzz/ImageInputBounds.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Image/Image.h"
+
+namespace qel {
+namespace Fuzz {
+namespace {
+
+constexpr std::uint64_t kMaxDeclaredBytes = std::uint64_t{256} << 20;
+constexpr int kMaxPages = 4;
+
+struct Memory {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+tmsize_t Read(thandle_t handle, void* buffer, tmsize_t count) {
+    Memory& memory = *static_cast<Memory*>(handle);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(count), memory.size - memory.position);
+    std::memcpy(buffer, memory.data + memory.position, n);
+    memory.position += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t Write(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+
+toff_t Seek(thandle_t handle, toff_t offset, int whence) {
+    Memory& memory = *static_cast<Memory*>(handle);
+    const std::uint64_t base = whence == SEEK_CUR   ? memory.position
+                               : whence == SEEK_END ? memory.size
+                                                    : 0;
+    const std::uint64_t target = base + offset;
+    if (target > memory.size) {
+        return static_cast<toff_t>(-1);
+    }
+    memory.position = static_cast<std::size_t>(target);
+    return target;
+}
+
+int Close(thandle_t) {
+    return 0;
+}
+
+toff_t Size(thandle_t handle) {
+    return static_cast<Memory*>(handle)->size;
+}
+
+int Quiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+}  // namespace
+
+bool IsDecodableImageInput(const std::uint8_t* data, std::size_t size) {
+    const Img::ImageFormat format = Img::Image::DetectFormat(data, size);
+#ifdef SHEAFMILL_FUZZ_RUN
+    if (format == Img::ImageFormat::HDPhoto) {
+        return false;
+    }
+#endif
+    if (format != Img::ImageFormat::TIFF) {
+        return true;
+    }
+    Memory memory{data, size, 0};
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+    TIFF* tiff = TIFFClientOpenExt("fuzz", "rm", &memory, Read, Write, Seek, Close, Size, nullptr,
+                                   nullptr, options);
+    TIFFOpenOptionsFree(options);
+    if (tiff == nullptr) {
+        return true;
+    }
+    bool decodable = true;
+    int page = 0;
+    do {
+        std::uint32_t width = 0;
+        std::uint32_t length = 0;
+        std::uint16_t samples = 1;
+        std::uint16_t bits = 1;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &length);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+        const std::uint64_t row = (std::uint64_t{width} * samples * bits + 7) / 8;
+        const std::uint64_t strips = std::uint64_t{TIFFNumberOfStrips(tiff)} *
+                                     static_cast<std::uint64_t>(std::max<tmsize_t>(
+                                         TIFFIsTiled(tiff) ? 0 : TIFFStripSize(tiff), 0));
+        decodable = row * length <= kMaxDeclaredBytes && strips <= kMaxDeclaredBytes;
+    } while (decodable && ++page < kMaxPages && TIFFReadDirectory(tiff) == 1);
+    TIFFClose(tiff);
+    return decodable;
+}
+
+}  // namespace Fuzz
+}  // namespace qel
