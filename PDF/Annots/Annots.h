@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/ColorComponents.h"
@@ -176,6 +177,28 @@ public:
     // line before any text gives nothing). Raises "Expected JSON array" for any other text and
     // "Expected JSON string" for an element that is no string.
     static std::string CreateContentsFromQelWrappedTextLines(StringRef json);
+
+    // The text style (PDF/Annots/FreeTextStyle.cpp). The text colour and its count: the
+    // "TextColor" array when it has items, else the /DS "color", else the fill colour of /DA.
+    std::pair<ColorComponents, std::int32_t> GetTextColor() const;
+    // The border and callout colour: the "LineColor" array, else the fill colour of /DA.
+    std::pair<ColorComponents, std::int32_t> GetLineColor() const;
+    // /DS; without one, "font: NAME SIZEpt; color: rgb(r,g,b)" from /DA and the text colour,
+    // written as /DS.
+    std::string GetOrGenerateDefaultStyle() const;
+    // The base font of the DA font in /DR, else the /DS "font-family", else the DA font name.
+    std::string GetFontName() const;
+    // The font size of /DA and /DS (an appearance drawn at the DA size decides between them);
+    // 12 without either.
+    double GetFontSize() const;
+    // The style a free text's normal appearance draws ("font: NAME SIZEpt;color: #RRGGBB" and
+    // the /Q alignment) and its most used text colour; both stay as they are for any other
+    // annotation or without an appearance stream. Unless `unscaled`, sizes are scaled by the
+    // rectangle's size over the box's. Errors of reading the appearance pass.
+    static void GetStyleFromAppearance(SDF::Obj* annot, bool unscaled, std::string& style,
+                                       std::string& colour);
+    // The style of the appearance (scaled), else the /DS text, else empty text.
+    static std::string GetAppearanceOrDefaultStyle(SDF::Obj* annot);
 
     // Moves /RD and the callout with the rectangle.
     void ChangeRectImpl(const Rect& rect) const override;
