@@ -321,12 +321,7 @@ void BMPImage::InitData() {
         m_num_comps = 4;
         return;
     }
-    const std::uint64_t pixels = std::uint64_t{m_width} * m_height;
-    std::uint8_t* const samples = m_samples.GetData();
-    for (std::uint64_t p = 0; p < pixels; ++p) {
-        std::memmove(samples + 3 * p, samples + 4 * p, 3);
-    }
-    m_samples.Resize(static_cast<std::uint32_t>(pixels * 3));
+    DropAlphaSamples(m_samples, std::uint64_t{m_width} * m_height);
 }
 
 std::unique_ptr<Filters::Filter> BMPImage::GetEncodedData() const {

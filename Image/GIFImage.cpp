@@ -183,10 +183,7 @@ void GIFImage::InitData() {
         m_num_comps = 4;
         return;
     }
-    for (std::uint64_t p = 0; p < pixels; ++p) {
-        std::memmove(samples + 3 * p, samples + 4 * p, 3);
-    }
-    m_samples.Resize(static_cast<std::uint32_t>(pixels * 3));
+    DropAlphaSamples(m_samples, pixels);
 }
 
 std::unique_ptr<Filters::Filter> GIFImage::GetEncodedData() const {

@@ -1,53 +1,14 @@
-// The element operations that every kind of element shares: its box, the Unicode text of a
-// text run, text data given as Unicode, and the soft mask of an image.
+// The element operations that every kind of element shares: the Unicode text of a text run,
+// text data given as Unicode, and the soft mask of an image. The box is in ElementBBox.cpp.
 #include "PDF/Element.h"
 
 #include <vector>
 
-#include "PDF/PathGeometry.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
 namespace qel {
 namespace PDF {
-
-bool Element::GetBBox(Rect& box) const {
-    const Matrix2D& ctm = GetCTM();
-    switch (GetType()) {
-        case e_path: {
-            double x1 = 0;
-            double y1 = 0;
-            double x2 = 0;
-            double y2 = 0;
-            if (!GetPathBBox(GetPathCoordinates(),
-                             static_cast<std::uint32_t>(GetPathCoordinateCount()),
-                             GetSegmentCodes(), static_cast<std::uint32_t>(GetSegmentCodeCount()),
-                             x1, y1, x2, y2)) {
-                return false;
-            }
-            Rect path(x1, y1, x2, y2);
-            if (IsStroked()) {
-                path.Inflate(GetGState()->GetLineWidth() / 2);
-            }
-            box = path.Transform(ctm);
-            return true;
-        }
-        case e_image:
-        case e_inline_image:
-            box = Rect(0, 0, 1, 1).Transform(ctm);
-            return true;
-        case e_form: {
-            Rect form;
-            if (!GetFormXObj().GetBBox(form)) {
-                return false;
-            }
-            box = form.Transform(Matrix2D::Product(ctm, GetFormXObj().GetMatrix()));
-            return true;
-        }
-        default:
-            return false;
-    }
-}
 
 UString Element::GetUnicodeText() {
     UString text;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Common/Matrix2D.h"
 #include "Common/UString.h"
@@ -55,7 +56,11 @@ public:
     virtual GState* GetGState() = 0;
     const GState* GetGState() const { return const_cast<Element*>(this)->GetGState(); }
     virtual const Matrix2D& GetCTM() const = 0;
-    // The element's box on the page; a stroked path is widened by half the line width.
+    // The element's box in user space: a path's points (a stroke widens it by half the line
+    // width, or the miter length where a miter join may reach out, a hairline by 0.001), a text
+    // run from its font's ascent and descent (a Type 3 font's box or glyph boxes), the unit
+    // square of an image, the /BBox of a shading or form. False for other kinds, a path without
+    // points, a run without characters or length, and a shading or form without /BBox.
     bool GetBBox(Rect& box) const;
     // The structure element owning the marked content (through /MCID in the structure-parents
     // array); an empty handle without one.
@@ -116,6 +121,15 @@ public:
     virtual void GetRunStartPoint(double& x, double& y) const = 0;
     // Builds the character positions of the run from its text data, font and text state.
     virtual void MeasureText() = 0;
+    // The character data of a text run from its bytes, TJ adjustment, font and text state: the
+    // glyph origins in text space from (start_x, start_y) into `positions`, for a Type 0 font
+    // the byte count of each code into `code_lengths` (both cleared first), the pen after the
+    // run in `x`, `y` and the bytes measured in `consumed` (none: not wanted). Gives the sum of
+    // the advances. Raises "Bad font" when the graphics state has no font.
+    static double BuildCharData(const Element& element,
+                                std::vector<TextRunCodeIterator::GlyphRecord>& positions,
+                                std::vector<std::int32_t>& code_lengths, double& x, double& y,
+                                double start_x, double start_y, std::uint32_t* consumed);
     virtual void SetNewTextLineOffset(double dx, double dy) = 0;
     virtual Shading GetShading() const = 0;
     virtual SDF::Obj* GetMarkedContentProperties() const = 0;
@@ -129,6 +143,9 @@ public:
     // ImageBase: the XObject of the element.
     SDF::Obj* GetSDFObj() const override { return GetXObject(); }
     SDF::Obj* FindSoftMask() const override;
+
+private:
+    bool GetTextBBox(Rect& box) const;
 };
 
 }  // namespace PDF

@@ -100,10 +100,8 @@ void ElementBuilderImpl::MakeMarkedContentEnd() {
 
 void ElementBuilderImpl::MeasureText() {
     std::int32_t consumed = 0;
-    m_text_length = mp_characters->Measure(*mp_gstate, GetTextData(), GetTextDataSize(),
-                                           m_run_start_x, m_run_start_y, consumed);
-    m_run_end_x = m_run_start_x + m_text_length;
-    m_run_end_y = m_run_start_y;
+    m_text_length = mp_characters->Measure(*this, m_run_start_x, m_run_start_y, m_run_end_x,
+                                           m_run_end_y, consumed);
     const std::int32_t run_size =
         mp_text_run != nullptr ? static_cast<std::int32_t>(mp_text_run->Size()) : 0;
     if (m_text_data.empty() && mp_text_run != nullptr && run_size < consumed) {

@@ -1,3 +1,4 @@
+// The measured characters of a text run and the iterator over them.
 #include "PDF/Private/RunCharacters.h"
 
 #include <cstring>
@@ -11,42 +12,32 @@ RunCharacters::RunCharacters() {
 
 void RunCharacters::Clear() {
     m_glyphs.clear();
-    m_cids.clear();
+    m_code_lengths.clear();
     m_has_code_widths = false;
 }
 
-double RunCharacters::Measure(const GState& gstate, const std::uint8_t* bytes, std::int32_t size,
-                              double x, double y, std::int32_t& consumed) {
+double RunCharacters::Measure(const Element& element, double x, double y, double& end_x,
+                              double& end_y, std::int32_t& consumed) {
     Clear();
     consumed = 0;
-    const Font font = gstate.GetFont();
-    if (font.GetImpl() == nullptr || bytes == nullptr) {
+    end_x = x;
+    end_y = y;
+    if (element.GetGState()->GetFont().GetImpl() == nullptr) {
         return 0;
     }
-    const bool simple = font.IsSimple();
-    const double scale = gstate.GetHorizontalScale() / 100;
-    double advance = 0;
-    while (consumed < size) {
-        std::uint32_t code = bytes[consumed];
-        std::uint32_t cid = code;
-        std::int32_t length = 1;
-        if (!simple) {
-            length = static_cast<std::int32_t>(
-                font.MapToCID(bytes + consumed, size - consumed, code, cid));
-            if (length <= 0 || length > size - consumed) {
-                break;
-            }
-            m_code_widths[bytes[consumed]] = static_cast<std::uint8_t>(length);
-            m_has_code_widths = true;
-            m_cids.push_back(cid);
+    std::uint32_t measured = 0;
+    const double advance =
+        Element::BuildCharData(element, m_glyphs, m_code_lengths, end_x, end_y, x, y, &measured);
+    consumed = static_cast<std::int32_t>(measured);
+    const std::uint8_t* const bytes = element.GetTextData();
+    std::int32_t at = 0;
+    for (const std::int32_t length : m_code_lengths) {
+        if (at >= element.GetTextDataSize()) {
+            break;
         }
-        m_glyphs.push_back({x + advance, y + gstate.GetTextRise()});
-        double width = font.GetWidth(code) / 1000 * gstate.GetFontSize() + gstate.GetCharSpacing();
-        if (length == 1 && code == 32) {
-            width += gstate.GetWordSpacing();
-        }
-        advance += width * scale;
-        consumed += length;
+        m_code_widths[bytes[at]] = static_cast<std::uint8_t>(length);
+        m_has_code_widths = true;
+        at += length;
     }
     return advance;
 }

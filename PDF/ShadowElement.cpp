@@ -218,10 +218,7 @@ void ShadowElement::MeasureText() {
     double y = 0;
     mp_base->GetRunStartPoint(x, y);
     std::int32_t consumed = 0;
-    m_text_length =
-        mp_characters->Measure(m_gstate, GetTextData(), GetTextDataSize(), x, y, consumed);
-    m_run_end_x = x + m_text_length;
-    m_run_end_y = y;
+    m_text_length = mp_characters->Measure(*this, x, y, m_run_end_x, m_run_end_y, consumed);
     m_measured = true;
 }
 

@@ -178,6 +178,14 @@ std::unique_ptr<SDFDoc::PageCache>& SDFDoc::GetPageCache() {
     return m_impl->GetPageCache();
 }
 
+std::mutex& SDFDoc::GetGlyphBoxCacheMutex() {
+    return m_impl->GetGlyphBoxCacheMutex();
+}
+
+std::unique_ptr<SDFDoc::GlyphBoxCache>& SDFDoc::GetGlyphBoxCache() {
+    return m_impl->GetGlyphBoxCache();
+}
+
 std::set<const Obj*>& SDFDoc::GetOutlineFirstCuts() {
     return m_impl->GetOutlineFirstCuts();
 }

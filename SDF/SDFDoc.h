@@ -241,6 +241,13 @@ public:
     std::mutex& GetPageCacheMutex();
     std::unique_ptr<PageCache>& GetPageCache();
     std::set<const Obj*>& GetOutlineFirstCuts();
+    // What the text layer keeps with the document: its glyph-box cache, made by that layer on
+    // first use under the slot's mutex and released with the document.
+    struct GlyphBoxCache {
+        virtual ~GlyphBoxCache() = default;
+    };
+    std::mutex& GetGlyphBoxCacheMutex();
+    std::unique_ptr<GlyphBoxCache>& GetGlyphBoxCache();
     std::set<const Obj*>& GetOutlineNextCuts();
 
     // The companion objects (SDF/CompanionObjects.h): the object number of each one by the

@@ -938,6 +938,56 @@ def simple_font_doc(folder):
     return pdf
 
 
+def composite_font_doc():
+    """Composite and Type 3 fonts for the composite-font fuzzer: Type 0 fonts over CID fonts with
+    /W, /W2 and /DW2, Identity-V and an embedded CMap, a CIDToGIDMap stream, DejaVu Sans as an
+    embedded CIDFontType2 when it is installed, a ToUnicode map and a supplement, and a Type 3
+    font whose glyphs paint, clip, draw a form and show their own glyph."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog >>")
+    info = b"/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
+    pdf.add(2, b"<< /Type /Font /Subtype /Type0 /BaseFont /Comp /Encoding /Identity-H"
+            b" /DescendantFonts [3 0 R] /ToUnicode 5 0 R"
+            b" /__toUnicodeSup << /0041 65.5 /00012345 (\303\251) >> >>")
+    pdf.add(3, b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Comp /FontDescriptor 4 0 R "
+            + info + b" /DW 900 /W [1 [500 600] 10 12 700 20 [-5]] /DW2 [880 -1000]"
+            b" /W2 [1 [-1000 250 880] 5 5 -500 100 800] /CIDToGIDMap 6 0 R >>")
+    pdf.add(4, b"<< /Type /FontDescriptor /FontName /Comp /Flags 4 /Ascent 880 /Descent -120 >>")
+    pdf.stream(5, b"", b"1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+               b"2 beginbfchar <0001> <D83DDE00> <0002> <0041> endbfchar\n"
+               b"1 beginbfrange <0010> <0020> <0061> endbfrange\n")
+    pdf.stream(6, b"", b"\x00\x03\x00\x07\x09")
+    pdf.add(7, b"<< /Type /Font /Subtype /Type0 /BaseFont /Vert /Encoding 8 0 R"
+            b" /DescendantFonts [9 0 R] >>")
+    pdf.stream(8, b"/Type /CMap /CMapName /Seed-V /WMode 1",
+               b"1 begincodespacerange <00> <80> <8140> <FFFF> endcodespacerange\n"
+               b"1 begincidrange <8140> <817F> 100 endcidrange\n")
+    pdf.add(9, b"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Vert /FontDescriptor"
+            b" << /Type /FontDescriptor /FontName /Vert /FontFile3 10 0 R >> " + info + b" >>")
+    pdf.stream(10, b"/Subtype /CIDFontType0C", b"not a font program")
+    pdf.add(11, b"<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0]"
+            b" /FontBBox [0 0 0 0] /Encoding << /Differences [65 /a /b /c /d] >>"
+            b" /CharProcs << /a 12 0 R /b 13 0 R /c 14 0 R /d 16 0 R >>"
+            b" /Resources << /Font << /T 11 0 R >> /XObject << /X 15 0 R >> >>"
+            b" /FirstChar 65 /LastChar 68 /Widths [600 50 500 700] >>")
+    pdf.stream(12, b"", b"600 0 d0 10 20 100 200 re f")
+    pdf.stream(13, b"", b"50 0 d0 0 0 10 10 re W n")
+    pdf.stream(14, b"", b"500 0 d0 /X Do")
+    pdf.stream(15, b"/Subtype /Form /BBox [0 0 300 300]", b"/X Do 0 0 30 40 re f")
+    pdf.stream(16, b"", b"700 0 d0 BT /T 1000 Tf (D) Tj ET 5 5 20 20 re f")
+    if os.path.exists(DEJAVU_SANS):
+        with open(DEJAVU_SANS, "rb") as f:
+            program = f.read()
+        pdf.add(17, b"<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H"
+                b" /DescendantFonts [18 0 R] >>")
+        pdf.add(18, b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans"
+                b" /FontDescriptor 19 0 R /CIDToGIDMap /Identity"
+                b" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>")
+        pdf.add(19, b"<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontFile2 20 0 R >>")
+        pdf.stream(20, b"/Length1 %d" % len(program), program)
+    return pdf
+
+
 # ---------------------------------------------------------------------------------------------
 # Binary seeds of the chunked-container fuzzer: resource containers and WMF headers.
 
@@ -1125,6 +1175,7 @@ def main():
         "content-reader": content_reader_doc().classic(),
         "content-styles": content_style_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
+        "composite-fonts": composite_font_doc().classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
         "field-appearances": field_appearance_doc().classic(),

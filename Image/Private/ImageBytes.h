@@ -19,6 +19,9 @@ namespace Img {
 // bytes. Only allocation and capacity errors raise.
 void ReadWholeInput(Filters::Filter& input, FlexVector<std::uint8_t>& bytes);
 
+// Packs `pixels` RGBA samples into RGB in place and shrinks the buffer to the RGB size.
+void DropAlphaSamples(FlexVector<std::uint8_t>& samples, std::uint64_t pixels);
+
 // A new input filter over a copy of `count` bytes.
 std::unique_ptr<Filters::Filter> MemoryFilterOver(const std::uint8_t* bytes, std::uint32_t count);
 

@@ -3,7 +3,9 @@
 #include "Common/Exception.h"
 #include "PDF/Font/Base14Fonts.h"
 #include "PDF/Font/FontImpl.h"
+#include "PDF/Font/Private/CIDFont.h"
 #include "PDF/Font/Private/TrueTypeFont.h"
+#include "PDF/Font/Private/Type0Font.h"
 #include "PDF/Font/Private/Type1Font.h"
 #include "PDF/Font/Private/Type3Font.h"
 #include "SDF/Dict.h"
@@ -30,9 +32,14 @@ std::unique_ptr<FontImpl> FontImpl::Create(SDF::Obj* font_dict) {
             return std::make_unique<Fnt::TrueTypeFont>(font_dict);
         case Font::e_Type3:
             return std::make_unique<Fnt::Type3Font>(font_dict);
-        default:
-            throw Common::FormatException("false", 95, kFile, "Create", "Bad font");
+        case Font::e_Type0:
+            return std::make_unique<Fnt::Type0Font>(font_dict);
+        case Font::e_CIDType0:
+            return std::make_unique<Fnt::CIDType0Font>(font_dict);
+        case Font::e_CIDType2:
+            return std::make_unique<Fnt::CIDType2Font>(font_dict);
     }
+    throw Common::FormatException("false", 95, kFile, "Create", "Bad font");
 }
 
 std::unique_ptr<FontImpl> FontImpl::Create(SDF::SDFDoc& doc, Font::StandardType1Font type,

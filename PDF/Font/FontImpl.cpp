@@ -168,9 +168,6 @@ std::uint16_t FontImpl::GetUnitsPerEm() {
         FontImpl* const base = Fnt::GetBase14Face(standard);
         return base != nullptr ? base->GetUnitsPerEm() : 1000;
     }
-    if (GetType() == Font::e_Type3) {
-        return 1;
-    }
     SelectSubstitute();
     if (m_subst_kind == e_subst_face && m_subst_face != nullptr &&
         m_subst_face->GetFTFace() != nullptr) {

@@ -72,8 +72,7 @@ public:
 
     // The implementation of a font dictionary's kind (GetFontType), owned by the caller; a
     // dictionary without Subtype raises the strict lookup's error and the kinds' constructors
-    // pass theirs. The kinds whose classes are not built yet (Type 3, Type 0, the CID fonts)
-    // raise "Bad font".
+    // pass theirs.
     static std::unique_ptr<FontImpl> Create(SDF::Obj* font_dict);
     // A new Type 1 font of a standard font in the document: a new font dictionary (with
     // /WinAnsiEncoding but for Symbol and ZapfDingbats), or with `embed` a copy of the built-in

@@ -15,7 +15,9 @@ void WriteUnitHex(Filters::FilterWriter& writer, std::uint32_t unit) {
     writer.WriteHexBytes(bytes, 2);
 }
 
-void WriteCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint32_t length) {
+}  // namespace
+
+void WriteCMapCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint32_t length) {
     writer.WriteUChar('<');
     if (length >= 4) {
         std::uint16_t units[2] = {0, 0};
@@ -38,13 +40,11 @@ void WriteCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint32_t 
     writer.WriteUChar('>');
 }
 
-}  // namespace
-
 void WriteCMapCodeRange(Filters::FilterWriter& writer, std::uint32_t first, std::uint32_t last,
                         std::uint32_t length) {
-    WriteCode(writer, first, length);
+    WriteCMapCode(writer, first, length);
     writer.WriteUChar(' ');
-    WriteCode(writer, last, length);
+    WriteCMapCode(writer, last, length);
     writer.WriteUChar('\n');
 }
 

@@ -14,12 +14,14 @@ class FilterWriter;
 
 namespace PDF {
 
-// Writes "<first> <last>" and a line feed. For `length` 1 to 3 each code is its low `length`
-// bytes in upper-case hexadecimal, most significant first (0x41, 0xFF, 2: "<0041> <00FF>").
-// For 4 each code is a code point written as its UTF-16 units, each high byte first: a pair
-// gives 8 digits (U+1F600: D83DDE00); a code point below U+10000, one unit, is written after
-// four zeros (U+0041: 00000041). Surrogate code points and values above U+10FFFF raise the
-// Unicode exception; other lengths are taken as 4 when above it and write no digits at 0.
+// Writes "<code>": for `length` 1 to 3 the code is its low `length` bytes in upper-case
+// hexadecimal, most significant first (0xFF, 2: "<00FF>"). For 4 the code is a code point written
+// as its UTF-16 units, each high byte first: a pair gives 8 digits (U+1F600: D83DDE00); a code
+// point below U+10000, one unit, is written after four zeros (U+0041: 00000041). Surrogate code
+// points and values above U+10FFFF raise the Unicode exception; other lengths are taken as 4 when
+// above it and write no digits at 0.
+void WriteCMapCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint32_t length);
+// Writes "<first> <last>" and a line feed, each code as WriteCMapCode writes it.
 void WriteCMapCodeRange(Filters::FilterWriter& writer, std::uint32_t first, std::uint32_t last,
                         std::uint32_t length);
 // Writes "<", four upper-case hexadecimal digits per UTF-16 unit of the text, and ">"; no

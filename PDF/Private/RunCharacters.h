@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PDF/GState.h"
+#include "PDF/Element.h"
 #include "PDF/TextRunCodeIterator.h"
 
 namespace qel {
@@ -15,12 +15,12 @@ class RunCharacters {
 public:
     RunCharacters();
 
-    // Walks the character codes of `bytes` with the state's font from the run start (x, y):
-    // one position a character, the CIDs of a composite font and the byte count of each
-    // first byte. Gives the run's advance in text space; `consumed` is the number of bytes the
-    // codes took. Nothing without a font.
-    double Measure(const GState& gstate, const std::uint8_t* bytes, std::int32_t size, double x,
-                   double y, std::int32_t& consumed);
+    // The character data of the element's run from its start (x, y) (Element::BuildCharData):
+    // one position a character and the byte count of each first byte of a Type 0 font's codes.
+    // Gives the run's advance in text space; `end_x`, `end_y` get the pen after the run and
+    // `consumed` the number of bytes the codes took. Nothing without a font.
+    double Measure(const Element& element, double x, double y, double& end_x, double& end_y,
+                   std::int32_t& consumed);
     void Clear();
 
     // Over the measured characters of `bytes`.
@@ -28,7 +28,7 @@ public:
 
 private:
     std::vector<TextRunCodeIterator::GlyphRecord> m_glyphs;
-    std::vector<std::uint32_t> m_cids;
+    std::vector<std::int32_t> m_code_lengths;
     std::uint8_t m_code_widths[256];
     bool m_has_code_widths = false;
 };

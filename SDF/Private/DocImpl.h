@@ -424,6 +424,8 @@ public:
     Indirect& GetDummyPage();
     std::mutex& GetPageCacheMutex() { return m_page_cache_mutex; }
     std::unique_ptr<SDFDoc::PageCache>& GetPageCache() { return m_page_cache; }
+    std::mutex& GetGlyphBoxCacheMutex() { return m_glyph_box_cache_mutex; }
+    std::unique_ptr<SDFDoc::GlyphBoxCache>& GetGlyphBoxCache() { return m_glyph_box_cache; }
 
     // The outline loop guard: the outline items whose "First" or "Next" link is treated as
     // absent, refilled by WasSeenBefore each time the first outline item is asked for.
@@ -492,6 +494,9 @@ private:
     std::unique_ptr<DummyPage> m_dummy_page;
     std::mutex m_page_cache_mutex;
     std::unique_ptr<SDFDoc::PageCache> m_page_cache;
+    // The text layer's glyph-box cache (GetGlyphBoxCache).
+    std::mutex m_glyph_box_cache_mutex;
+    std::unique_ptr<SDFDoc::GlyphBoxCache> m_glyph_box_cache;
     std::set<const Obj*> m_outline_first_cuts;
     std::set<const Obj*> m_outline_next_cuts;
 };

@@ -1,0 +1,292 @@
+// The ToUnicode and Encoding CMaps of regenerated fonts and the supplement merge into a
+// ToUnicode CMap.
+#include "PDF/Font/CMapWriters.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "Common/UString.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/FlateEncode.h"
+#include "Filters/MemoryFilter.h"
+#include "PDF/Font/Font.h"
+#include "PDF/Font/ToUnicodeText.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+
+namespace qel {
+namespace PDF {
+namespace Fnt {
+namespace {
+
+const char* const kHeader =
+    "/CIDInit /ProcSet findresource begin\n\n12 dict begin\n\nbegincmap\n\n"
+    "/CIDSystemInfo 3 dict dup begin\n  /Registry (Vortiq) def\n  /Ordering (Identity) def\n"
+    "  /Supplement 0 def\nend def\n\n/CMapName /Generic def\n/CMapType 2 def\n";
+const char* const kTrailer =
+    "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n\n%%EndResource\n%%EOF\n";
+
+std::unique_ptr<Filters::Filter> NewFlateEncoder() {
+    return std::make_unique<Filters::FlateEncode>(nullptr, -1, 4096);
+}
+
+// A new compressed stream of the text written into `memory`.
+SDF::Obj* StreamOf(SDF::SDFDoc& doc, Filters::MemoryFilter& memory) {
+    return doc.CreateIndirectStream(memory.GetBuffer(), static_cast<std::size_t>(memory.Count()),
+                                    NewFlateEncoder());
+}
+
+struct Run {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::uint32_t length;
+};
+
+}  // namespace
+
+SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
+                             const std::map<std::uint32_t, std::uint32_t>& used_codes,
+                             const Font& font, bool* long_codes) {
+    std::vector<std::pair<std::uint32_t, UString>> entries;
+    std::vector<Run> runs;
+    for (const auto& used : used_codes) {
+        std::uint16_t units[10];
+        std::int32_t count = 0;
+        const bool mapped = font.MapToUnicode(used.first, units, 10, count, 1);
+        if (mapped || (count == 1 && units[0] == 0xE000 + used.first)) {
+            entries.emplace_back(used.first, UString(units, count < 10 ? count : 10));
+        }
+        if (runs.empty() || runs.back().length != used.second) {
+            runs.push_back({used.first, used.first, used.second});
+        } else {
+            runs.back().last = used.first;
+        }
+    }
+    if (long_codes != nullptr) {
+        *long_codes = !runs.empty() && runs.back().length >= 3;
+    }
+    Filters::MemoryFilter memory(8096, false);
+    {
+        Filters::FilterWriter writer(&memory);
+        writer.WriteCString(kHeader);
+        if (used_codes.empty()) {
+            writer.WriteCString(
+                "1 begincodespacerange\n<00> <00>\nendcodespacerange\n\n1 beginbfchar\n"
+                "<00> <0000>\n");
+        } else {
+            writer.WriteCString(std::to_string(runs.size()).c_str());
+            writer.WriteCString(" begincodespacerange\n");
+            for (const Run& run : runs) {
+                WriteCMapCodeRange(writer, run.first, run.last, run.length);
+            }
+            writer.WriteCString("endcodespacerange\n\n");
+            writer.WriteCString(std::to_string(entries.size()).c_str());
+            writer.WriteCString(" beginbfchar\n");
+            for (const auto& entry : entries) {
+                WriteCMapCode(writer, entry.first, used_codes.at(entry.first));
+                writer.WriteUChar(' ');
+                WriteUTF16HexString(writer, entry.second);
+                writer.WriteUChar('\n');
+            }
+        }
+        writer.WriteCString("endbfchar\n\n");
+        writer.WriteCString(kTrailer);
+        writer.Flush();
+    }
+    return StreamOf(doc, memory);
+}
+
+SDF::Obj* WriteEncodingCMap(SDF::SDFDoc& doc, const std::vector<std::uint32_t>& code_points,
+                            std::uint32_t first_long_cid) {
+    const std::uint32_t count = static_cast<std::uint32_t>(code_points.size());
+    Filters::MemoryFilter memory(16384, false);
+    {
+        Filters::FilterWriter writer(&memory);
+        writer.WriteCString(kHeader);
+        writer.WriteCString(
+            "\n3 begincodespacerange\n<0000> <D7FF>\n<D800DC00> <DBFFDFFF>\n<E000> <FFFF>\n"
+            "endcodespacerange\n\n");
+        std::uint32_t i = 1;
+        while (i < count) {
+            std::uint32_t size = count - i < 100 ? count - i : 100;
+            if (i < first_long_cid && first_long_cid - i < size) {
+                size = first_long_cid - i;
+            }
+            writer.WriteCString(std::to_string(size).c_str());
+            writer.WriteCString(" begincidchar\n");
+            for (const std::uint32_t end = i + size; i < end; ++i) {
+                WriteCMapCode(writer, code_points[i], i < first_long_cid ? 2 : 4);
+                writer.WriteUChar(' ');
+                writer.WriteCString(std::to_string(i).c_str());
+                writer.WriteUChar('\n');
+            }
+            writer.WriteCString("endcidchar\n\n");
+        }
+        writer.WriteCString(kTrailer);
+        writer.Flush();
+    }
+    return StreamOf(doc, memory);
+}
+
+namespace {
+
+// The lines of a text split at CR, LF and CR LF, trailing spaces dropped.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    for (std::string& item : lines) {
+        while (!item.empty() && item.back() == ' ') {
+            item.pop_back();
+        }
+    }
+    return lines;
+}
+
+// The bfchar line of a supplement entry, or none for a value that is neither a number nor a
+// string, or a number that is no code point.
+bool SupplementLine(const std::string& key, const SDF::Obj& value, std::string& line) {
+    UString text;
+    if (value.IsNumber()) {
+        const double rounded = std::round(value.GetNumber());
+        if (!(rounded >= 0 && rounded <= 0x10FFFF)) {
+            return false;
+        }
+        text.AppendCodePoint(static_cast<std::uint32_t>(rounded));
+    } else if (value.IsString()) {
+        text = UString(StringRef(reinterpret_cast<const char*>(value.GetBuffer()), value.Size()));
+    } else {
+        return false;
+    }
+    Filters::MemoryFilter memory(64, false);
+    {
+        Filters::FilterWriter writer(&memory);
+        WriteUTF16HexString(writer, text);
+        writer.Flush();
+    }
+    line = "<" + key + "> " +
+           std::string(reinterpret_cast<const char*>(memory.GetBuffer()),
+                       static_cast<std::size_t>(memory.Count()));
+    return true;
+}
+
+// Whether the entry's key sorts before the line's key, comparing bytes over the entry key.
+bool SortsBefore(const std::string& entry_key, const std::string& line_key) {
+    return std::strncmp(entry_key.c_str(), line_key.c_str(), entry_key.size()) < 0;
+}
+
+}  // namespace
+
+void MergeToUnicodeSupplement(SDF::Obj* stream, SDF::Obj* supplement) {
+    if (stream == nullptr || !stream->IsStream() || supplement == nullptr ||
+        !supplement->IsDict()) {
+        return;
+    }
+    std::map<std::string, std::string> entries;
+    for (SDF::DictIterator it = supplement->DictBegin(); it.HasNext(); it.Next()) {
+        std::string line;
+        if (SupplementLine(it.Key()->GetName(), *it.Value(), line)) {
+            entries.emplace(it.Key()->GetName(), line);
+        }
+    }
+    std::string text;
+    {
+        const std::unique_ptr<Filters::Filter> decoded = stream->GetDecodedStream();
+        Filters::FilterReader reader(decoded.get());
+        char chunk[2048];
+        std::uint32_t read = 0;
+        while ((read = reader.Read(chunk, sizeof chunk)) > 0) {
+            text.append(chunk, read);
+        }
+    }
+    auto next = entries.begin();
+    std::vector<std::string> output;
+    // The section being written: its count line's index, its count and the entries put in.
+    std::size_t count_line = 0;
+    long section_count = 0;
+    std::size_t added = 0;
+    bool in_section = false;
+    bool had_section = false;
+    for (const std::string& line : SplitLines(text)) {
+        if (line.find("beginbfchar") != std::string::npos) {
+            char* end = nullptr;
+            const std::string count_text = line.substr(0, line.find(' '));
+            section_count = std::strtol(count_text.c_str(), &end, 10);
+            if (count_text.empty() || *end != '\0') {
+                return;
+            }
+            count_line = output.size();
+            output.push_back(std::string());
+            in_section = true;
+            had_section = true;
+            added = 0;
+            continue;
+        }
+        if (!had_section && !in_section && line.find("endcmap") == 0 && next != entries.end()) {
+            // A CMap without a bfchar section gets one for the supplement.
+            output.push_back(std::to_string(entries.size()) + " beginbfchar");
+            for (; next != entries.end(); ++next) {
+                output.push_back(next->second);
+            }
+            output.push_back("endbfchar");
+        }
+        if (in_section) {
+            std::string key;
+            const bool ends = line.find("endbfchar") != std::string::npos;
+            if (ends) {
+                key = "FFFFFFFF";
+            } else if (!line.empty() && line[0] == '<') {
+                key = line.substr(1, line.find(' ') == std::string::npos ? std::string::npos
+                                                                         : line.find(' ') - 1);
+                if (!key.empty() && key.back() == '>') {
+                    key.pop_back();
+                }
+            }
+            for (; !key.empty() && next != entries.end() && SortsBefore(next->first, key); ++next) {
+                output.push_back(next->second);
+                ++added;
+            }
+            if (ends) {
+                output[count_line] =
+                    std::to_string(section_count + static_cast<long>(added)) + " beginbfchar";
+                in_section = false;
+            }
+        }
+        output.push_back(line);
+    }
+    if (in_section) {
+        output[count_line] =
+            std::to_string(section_count + static_cast<long>(added)) + " beginbfchar";
+    }
+    std::string merged;
+    for (const std::string& line : output) {
+        merged += line;
+        merged += '\n';
+    }
+    stream->SetStreamData(reinterpret_cast<const std::uint8_t*>(merged.data()), merged.size(),
+                          NewFlateEncoder());
+}
+
+}  // namespace Fnt
+}  // namespace PDF
+}  // namespace qel
