@@ -4,7 +4,6 @@
 
 #include "Common/Exception.h"
 #include "Common/StdStringStream.h"
-#include "Common/Warning.h"
 #include "Common/WorkerVarJson.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
@@ -59,18 +58,6 @@ std::int32_t AnnotComparisonContext::GetDifferenceScore(SDF::Obj* doc_annot,
         }
     }
     return score;
-}
-
-void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc&, SDF::Obj* annot) {
-    if (!SDF::ObjIsDict(annot) || !annot->HasKey("imagedata")) {
-        return;
-    }
-    annot->Erase(SDF::Name("imagedata"));
-    if (annot->FindObj(SDF::Name("AP")) != nullptr) {
-        return;
-    }
-    Common::ReportWarning("false", 0, "PDF/Annot", "IMPL_QEL_FDFDocPutAP",
-                          "Image data of XFDF cannot be turned into an appearance");
 }
 
 }  // namespace PDF

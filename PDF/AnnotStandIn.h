@@ -1,5 +1,5 @@
-// Stand-in for what the XFDF merge needs of the annotation appearances until they exist: the
-// comparison contexts of the merge and the appearance from XFDF image data.
+// Stand-in for what the XFDF merge needs of the forms' annotation comparison until it exists:
+// the comparison contexts of the merge.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 namespace qel {
 namespace SDF {
 class Obj;
-class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
@@ -41,11 +40,6 @@ private:
     Kind m_kind;
     double m_tolerance;
 };
-
-// Builds the annotation's appearance from its "imagedata" entry, which it erases. An
-// annotation that has /AP keeps it. Image data cannot be decoded yet: without /AP the warning
-// "Image data of XFDF cannot be turned into an appearance" is reported and nothing else changes.
-void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc& doc, SDF::Obj* annot);
 
 }  // namespace PDF
 }  // namespace qel
