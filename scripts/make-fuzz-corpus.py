@@ -697,6 +697,40 @@ def free_text_doc():
     return pdf
 
 
+def markup_appearance_doc():
+    """Markup annotations to draw: squares and circles wider than their rectangle or cloudy with
+    a tiny intensity, text markups with short, flat, huge and hair-thin quadrilaterals, carets
+    without area and with the paragraph sign, links with underline borders, icons with names not
+    listed and opacities just below 1, on a turned page."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Rotate 270 /Annots [10 0 R"
+            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 20 0 R 21 0 R"
+            b" 22 0 R 23 0 R] >>")
+    pdf.add(10, b"<< /Type /Annot /Subtype /Square /Rect [10 10 12 12] /C [1 0 0] /IC [0 1]"
+            b" /BS << /W 40 /D [2 1] /S /D >> >>")
+    pdf.add(11, b"<< /Type /Annot /Subtype /Square /Rect [0 0 100000000000000000000 50]"
+            b" /BE << /S /C /I 0.3 >> /RD [60 60 60 60] >>")
+    pdf.add(12, b"<< /Type /Annot /Subtype /Circle /Rect [20 20 20 20] /C [0.5] /BS << /W 0 >> >>")
+    pdf.add(13, b"<< /Type /Annot /Subtype /Squiggly /Rect [0 0 1 1]"
+            b" /QuadPoints [0 0 1000000000 0 1000000000 0.000000001 0 0.000000001 1 2 3] >>")
+    pdf.add(14, b"<< /Type /Annot /Subtype /Highlight /Rect [0 0 1 1]"
+            b" /QuadPoints [5 5 5 5 5 5 5 5 0 10 50 10 0 0 50 0] /C [] >>")
+    pdf.add(15, b"<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 80 20] /QuadPoints [1 2 3 4 5 6 7] >>")
+    pdf.add(16, b"<< /Type /Annot /Subtype /Underline /Rect [0 0 80 20] /Border [0 0 3 [1 1]] >>")
+    pdf.add(17, b"<< /Type /Annot /Subtype /Caret /Rect [40 40 40 40] /Sy /P /RD [9 9 9 9] >>")
+    pdf.add(18, b"<< /Type /Annot /Subtype /Link /Rect [0 0 50 20] /BS << /W 2 /S /U >>"
+            b" /QuadPoints [0 20 50 20 0 0 50 0 9] >>")
+    pdf.add(19, b"<< /Type /Annot /Subtype /Text /Rect [200 200 100 100] /Name /Key /CA 0.9990"
+            b" /C [0.2 0.4 0.6 0.1] /F 16 >>")
+    pdf.add(20, b"<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 20 20] /Name (Tag) /ca 0 >>")
+    pdf.add(21, b"<< /Type /Annot /Subtype /Sound /Rect [0 0 20 20] /Name /Mic /C [1] >>")
+    pdf.add(22, b"<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /Name /Frobnicate >>")
+    pdf.add(23, b"<< /Type /Annot /Subtype /Circle /Rect [0 0 30 10] /RD [20 20 20 20] /IC [1 1 1] >>")
+    return pdf
+
+
 def content_writer_doc():
     """Pages for new content: saves left open, an unmatched restore, an inline image whose data
     hold a Q, content already wrapped by an earlier in-front write, and a page without content."""
@@ -1218,6 +1252,7 @@ def main():
         "form": form_doc().classic(),
         "field-appearances": field_appearance_doc().classic(),
         "annotations": annotation_doc().classic(),
+        "markup-appearances": markup_appearance_doc().classic(),
         "content-writer": content_writer_doc().classic(),
         "free-text": free_text_doc().classic(),
     }

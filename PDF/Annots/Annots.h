@@ -28,6 +28,9 @@ class Link : public Annot {
 public:
     explicit Link(SDF::Obj* annot = nullptr) : Annot(annot) {}
 
+    // The border of every quadrilateral (its first side only for an underline border).
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+
     // The quadrilaterals of /QuadPoints (one, made from the rectangle inset by half the border
     // width, without them), as stored.
     std::int32_t GetQuadPointCount() const;
@@ -72,6 +75,10 @@ public:
 
     // Moves /RD with the rectangle for free text, squares, circles and carets.
     void ChangeRectImpl(const Rect& rect) const override;
+    // How far a cloudy border drawn along the rectangle reaches beyond its upper right corner
+    // (the larger of the two); 0 without a cloudy border effect.
+    double CloudyBorderOutset(const Rect& rect) const;
+
     // Grows the rectangle to hold the box an appearance drew (keeping the inner rectangle of
     // free text, squares, circles and carets); for a target of another document the target's
     // "AnnotBBox" grows instead. Nothing is written when the box is already held.
@@ -125,6 +132,9 @@ class Caret : public Markup {
 public:
     explicit Caret(SDF::Obj* annot = nullptr) : Markup(annot) {}
 
+    // The caret, and a paragraph sign beside it for the symbol "P".
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+
     // The name of /Sy, "None" without one.
     const char* GetSymbol() const;
 };
@@ -132,6 +142,9 @@ public:
 class Circle : public Markup {
 public:
     explicit Circle(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The ellipse of the inner rectangle.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class FileAttachment : public Markup {
@@ -145,6 +158,9 @@ public:
     };
 
     explicit FileAttachment(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon in its own small box; raises "invalid enum value" for an icon not listed.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 
     // The icon of /Name (a name or a string); PushPin without one.
     Icon GetIcon() const;
@@ -358,6 +374,9 @@ public:
 
     explicit Sound(SDF::Obj* annot = nullptr) : Markup(annot) {}
 
+    // The microphone for Mic, else the speaker.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+
     // The icon of the name /Name; e_unknown without one.
     Icon GetIcon() const;
 };
@@ -365,6 +384,9 @@ public:
 class Square : public Markup {
 public:
     explicit Square(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The rectangle of the inner rectangle (or a cloudy border along it).
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Text : public Markup {
@@ -382,6 +404,12 @@ public:
     };
 
     explicit Text(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon in a 20 by 20 box at the rectangle's upper left corner; raises "invalid enum
+    // value" for an icon not listed.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+    // Whether /P is a dictionary.
+    bool HasPageDict() const;
 
     // The icon of /Name (a name or a string); Note without one or for another kind.
     Icon GetIcon() const;
@@ -406,21 +434,33 @@ protected:
 class Highlight : public TextMarkup {
 public:
     explicit Highlight(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A rounded, filled mark over every quadrilateral, multiplied with the page.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Squiggly : public TextMarkup {
 public:
     explicit Squiggly(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A wave along the base of every quadrilateral.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class StrikeOut : public TextMarkup {
 public:
     explicit StrikeOut(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A line through every quadrilateral.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Underline : public TextMarkup {
 public:
     explicit Underline(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A line along the base of every quadrilateral.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 // The handle of the annotation's subtype over the same dictionary, or none for an invalid
