@@ -5,6 +5,7 @@
 #include "Common/Exception.h"
 #include "Common/StdStringStream.h"
 #include "Common/WorkerVarJson.h"
+#include "PDF/Annots/AppearanceComparisons.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -42,6 +43,15 @@ std::int32_t AnnotComparisonContext::GetDifferenceScore(SDF::Obj* doc_annot,
         const SDF::Name& key = *pos.Key();
         SDF::Obj* value = doc_annot->FindObj(key);
         if (value == nullptr || IsPassedOverByScore(key.GetName())) {
+            continue;
+        }
+        // Default appearances and styles count as the same when they draw the same.
+        if (std::strcmp(key.GetName(), "DA") == 0 && m_kind == e_widget) {
+            score += CompareWidgetDA(doc_annot, record) ? 0 : 1;
+            continue;
+        }
+        if (std::strcmp(key.GetName(), "DS") == 0) {
+            score += CompareDefaultStyles(doc_annot, record) ? 0 : 1;
             continue;
         }
         SDF::Obj* other = record->FindObj(key);

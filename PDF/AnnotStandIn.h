@@ -28,7 +28,9 @@ public:
 
     Kind GetKind() const { return m_kind; }
     // The number of entries in which the two dictionaries differ: an entry that only one of
-    // them has, or whose values are not deeply equal (numbers within the tolerance). The entries
+    // them has, or whose values are not deeply equal (numbers within the tolerance); a widget's
+    // /DA and a /DS differ only when they do not draw the same (PDF/Annots/
+    // AppearanceComparisons.h). The entries
     // that place an annotation in its document ("P", "Parent", "Popup", "StructParent"), its
     // appearance ("AP"), its custom data ("QelCustomData") and the record's own entries of the
     // merge ("Page", "Aprefs", "imagedata") take no part. 0 when either is no dictionary.
