@@ -33,6 +33,7 @@ class Dict;
 class SDFLinarDoc;
 class SaveProgressMonitor;
 class DocImpl;
+struct DocScriptState;
 class Indirect;
 class Obj;
 class ObjVisitor;
@@ -122,6 +123,8 @@ public:
     // applied.
     void InitXFAData();
     PendingFieldValues& GetPendingFieldValues();
+    // The form-script state, made with the document (SDF/DocScriptState.h).
+    DocScriptState& GetScriptState();
 
     // Opens a copy of `length` bytes.
     static RefCountedPtr<SDFDoc> SDFDocFromBuffer(const std::uint8_t* bytes, std::uint32_t length,

@@ -50,6 +50,7 @@ libexpat1-dev
 libpng-dev
 libgif-dev
 lzma-dev
+duktape-dev
 libbrotli-dev
 libfreetype-dev
 libharfbuzz-dev
@@ -124,6 +125,9 @@ if [ "$I386" -eq 1 ]; then
     I386_PACKAGES="g++-multilib libtbbmalloc2:i386"
     for p in $PACKAGES; do
         case "$p" in
+            # The 32-bit build compiles the engine from the same architecture-free sources, and
+            # duktape-dev:i386 cannot be installed beside duktape-dev (not Multi-Arch: same).
+            duktape-dev) ;;
             *-dev)
                 if [ "$(dpkg-query -W -f='${Architecture}' "$p")" != all ]; then
                     I386_PACKAGES="$I386_PACKAGES $p:i386"

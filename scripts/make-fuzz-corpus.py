@@ -311,6 +311,37 @@ def form_doc():
     return pdf
 
 
+def form_script_doc():
+    """A form whose scripts run when scripts are on: a text field with keystroke, validate and
+    format scripts, a calculated total with two widgets in the calculation order, a check box,
+    document-level scripts (one that loops) and a "Next" chain that comes back to its start."""
+    pdf = pages_doc()
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Annots [21 0 R 22 0 R 23 0 R 24 0 R] >>")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /Names << /JavaScript 40 0 R >> "
+            b"/AcroForm << /Fields [20 0 R 25 0 R 24 0 R] /CO [25 0 R] >> >>")
+    widget = b"/Type /Annot /Subtype /Widget /P 10 0 R /Rect [%d 700 %d 720]"
+    pdf.add(20, b"<< /FT /Tx /T (a) /V (1) /Kids [21 0 R] /AA << /K 30 0 R /V 31 0 R "
+            b"/F 32 0 R >> >>")
+    pdf.add(21, b"<< " + widget % (10, 110) + b" /Parent 20 0 R >>")
+    pdf.add(25, b"<< /FT /Tx /T (total) /Kids [22 0 R 23 0 R] /AA << /C 33 0 R >> >>")
+    pdf.add(22, b"<< " + widget % (120, 220) + b" /Parent 25 0 R >>")
+    pdf.add(23, b"<< " + widget % (230, 330) + b" /Parent 25 0 R /F 2 >>")
+    pdf.add(24, b"<< " + widget % (340, 360) + b" /FT /Btn /T (c) /AP << /N << /Off 34 0 R "
+            b"/Yes 34 0 R >> /D << /Off 34 0 R >> >> >>")
+    pdf.add(30, b"<< /S /JavaScript /JS (event.change = event.change.toUpperCase();) "
+            b"/Next 35 0 R >>")
+    pdf.add(35, b"<< /S /URI /URI (http://example.org/) /Next 30 0 R >>")
+    pdf.add(31, b"<< /S /JavaScript /JS (if (event.value > 100) event.rc = false; "
+            b"this.getField('total').display = 1; this.pageNum = 0;) >>")
+    pdf.add(32, b"<< /S /JavaScript /JS (event.value = event.value + ' %';) >>")
+    pdf.add(33, b"<< /S /JavaScript /JS (event.value = this.getField('a').value * 3 + 1/3;) >>")
+    pdf.stream(34, b"/Type /XObject /Subtype /Form /BBox [0 0 20 20]", b"0 0 20 20 re f")
+    pdf.add(40, b"<< /Names [(init) 41 0 R (spin) 42 0 R] >>")
+    pdf.add(41, b"<< /S /JavaScript /JS (var started = 1; print('x');) >>")
+    pdf.add(42, b"<< /S /JavaScript /JS (if (started > 1) { while (1) {} }) >>")
+    return pdf
+
+
 def filter_doc():
     """One page whose content and extra streams use every decode filter and predictor."""
     pdf = pages_doc()
@@ -1250,6 +1281,7 @@ def main():
         "composite-fonts": composite_font_doc().classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
+        "form-scripts": form_script_doc().classic(),
         "field-appearances": field_appearance_doc().classic(),
         "annotations": annotation_doc().classic(),
         "markup-appearances": markup_appearance_doc().classic(),

@@ -117,8 +117,9 @@ TEST(MarkupAppearance, CloudySquareKeepsItsInnerRectangle) {
     EXPECT_LT(grown.m_x1, 10);
     EXPECT_GT(grown.m_y2, 60);
     EXPECT_TRUE(cloudy.GetInnerRect().IsAlmostEqual(inner));
-    // The outset of the unstroked cloud, and half the line width.
-    EXPECT_NEAR(std::max(grown.m_x2 - 110, grown.m_y2 - 60), outset + 0.5, 1e-9);
+    // The outset of the unstroked cloud, widened as a stroked box is: the clouds' joins are
+    // mitred and not axis-aligned, so by half the miter length (limit 10 times width 1).
+    EXPECT_NEAR(std::max(grown.m_x2 - 110, grown.m_y2 - 60), outset + 5, 1e-9);
 }
 
 TEST(MarkupAppearance, ATargetOfAnotherDocumentTakesTheBox) {
