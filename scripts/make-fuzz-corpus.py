@@ -1044,8 +1044,9 @@ def simple_font_doc(folder):
 def composite_font_doc():
     """Composite and Type 3 fonts for the composite-font fuzzer: Type 0 fonts over CID fonts with
     /W, /W2 and /DW2, Identity-V and an embedded CMap, a CIDToGIDMap stream, DejaVu Sans as an
-    embedded CIDFontType2 when it is installed, a ToUnicode map and a supplement, and a Type 3
-    font whose glyphs paint, clip, draw a form and show their own glyph."""
+    embedded CIDFontType2 when it is installed, a ToUnicode map and a supplement, a GGothicBBBPro
+    CIDFontType0 without program, and a Type 3 font whose glyphs paint, clip, draw a form and
+    show their own glyph."""
     pdf = Pdf()
     pdf.add(1, b"<< /Type /Catalog >>")
     info = b"/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
@@ -1088,6 +1089,11 @@ def composite_font_doc():
                 b" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>")
         pdf.add(19, b"<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontFile2 20 0 R >>")
         pdf.stream(20, b"/Length1 %d" % len(program), program)
+    pdf.add(21, b"<< /Type /Font /Subtype /Type0 /BaseFont /GGothicBBBPro-Medium"
+            b" /Encoding /Identity-H /DescendantFonts [22 0 R] /ToUnicode 5 0 R >>")
+    pdf.add(22, b"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /GGothicBBBPro-Medium"
+            b" /FontDescriptor << /Type /FontDescriptor /FontName /GGothicBBBPro-Medium"
+            b" /Flags 4 >> " + info + b" >>")
     return pdf
 
 
