@@ -2,13 +2,19 @@
 // streams written as PDF text, one page 3 whose /Annots are the objects named.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "Common/RefCountedPtr.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Common/RunCommand.h"
+#include "Tests/Support/FileBytes.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -43,6 +49,27 @@ inline RefCountedPtr<SDF::SDFDoc> MakeAppearanceDoc(
 inline std::string Type1Font(const std::string& base_font) {
     return "<< /Type /Font /Subtype /Type1 /BaseFont /" + base_font +
            " /Encoding /WinAnsiEncoding >>";
+}
+
+// Saves the document and checks the file with qpdf and draws its page with MuPDF; neither may
+// report a problem.
+inline void ExpectCheckedAndDrawn(SDF::SDFDoc& doc, const std::string& name) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string stem = name + "-" + std::to_string(getpid());
+    const std::string path = (folder / (stem + ".pdf")).string();
+    const std::string drawing = (folder / (stem + ".png")).string();
+    TestSupport::WriteFile(path, std::string(reinterpret_cast<const char*>(bytes), size));
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+    output.clear();
+    EXPECT_EQ(0,
+              Testing::RunCommand("mutool draw -q -o " + drawing + " " + path + " 2>&1", output));
+    EXPECT_EQ(std::string::npos, output.find("error")) << output;
+    std::filesystem::remove(path);
+    std::filesystem::remove(drawing);
 }
 
 }  // namespace testing

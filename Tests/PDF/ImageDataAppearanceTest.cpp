@@ -11,6 +11,7 @@
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
+#include "Tests/PDF/FreeTextTestSupport.h"
 #include "Tests/PDF/PngTestSupport.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -46,9 +47,11 @@ std::string Numbers(SDF::Obj* dict, const char* path) {
 }
 
 TEST(ImageDataAppearance, ThePictureBecomesTheNormalAppearanceTurnedByRotate) {
-    auto doc = MakeAnnotDoc({{4, "<< /Subtype /Stamp /Rect [0 0 200 100] >>"},
-                             {5, "<< /Subtype /Stamp /Rect [0 0 100 200] /Rotate 90 >>"},
-                             {6, "<< /Subtype /Stamp /Rect [0 0 100 200] /Rotate 270 >>"}});
+    auto doc = testing::MakeAppearanceDoc(
+        {{4, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 200 100] >>"},
+         {5, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 100 200] /Rotate 90 >>"},
+         {6, "<< /Type /Annot /Subtype /Stamp /Rect [0 0 100 200] /Rotate 270 >>"}},
+        {}, "[4 0 R 5 0 R 6 0 R]");
     const std::string uri = PngDataUri();
     struct Case {
         std::uint32_t annot;
@@ -73,6 +76,7 @@ TEST(ImageDataAppearance, ThePictureBecomesTheNormalAppearanceTurnedByRotate) {
         EXPECT_NE(std::string::npos, drawn.find(c.placement)) << drawn;
         EXPECT_EQ("200", Numbers(normal, "Resources/XObject/Im0/Width")) << drawn;
     }
+    testing::ExpectCheckedAndDrawn(*doc, "image-data-appearance");
 }
 
 TEST(ImageDataAppearance, OtherRotationsTurnTheFinishedAppearanceAndKeepTheRectangle) {
