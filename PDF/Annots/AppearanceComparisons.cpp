@@ -182,6 +182,9 @@ bool CompareWidgetDA(SDF::Obj* page_widget, SDF::Obj* incoming_widget) {
 }
 
 bool CompareDAGraphicsStates(SDF::Obj* page_widget, SDF::Obj* incoming_widget, double size) {
+    if (!SDF::ObjIsDict(page_widget) || !SDF::ObjIsDict(incoming_widget)) {
+        return false;
+    }
     if (incoming_widget->GetDoc() == nullptr) {
         SDF::Obj* da_a = page_widget->FindObj(SDF::Name("DA"));
         SDF::Obj* da_b = incoming_widget->FindObj(SDF::Name("DA"));
@@ -206,6 +209,9 @@ bool CompareDAGraphicsStates(SDF::Obj* page_widget, SDF::Obj* incoming_widget, d
 }
 
 bool CompareDefaultStyles(SDF::Obj* page_annot, SDF::Obj* incoming_annot) {
+    if (!SDF::ObjIsDict(page_annot) || !SDF::ObjIsDict(incoming_annot)) {
+        return false;
+    }
     SDF::Obj* ds_p = page_annot->FindObj(SDF::Name("DS"));
     SDF::Obj* ds_q = incoming_annot->FindObj(SDF::Name("DS"));
     if (ds_p != nullptr && DeepEqual(ds_p, ds_q)) {
@@ -259,6 +265,9 @@ bool CompareDefaultStyles(SDF::Obj* page_annot, SDF::Obj* incoming_annot) {
 }
 
 bool CompareAppearancePresence(SDF::Obj* page_annot, SDF::Obj* incoming_record) {
+    if (!SDF::ObjIsDict(page_annot) || !SDF::ObjIsDict(incoming_record)) {
+        return false;
+    }
     const bool a = page_annot->FindObj(SDF::Name("AP")) != nullptr;
     const bool b = incoming_record->FindObj(SDF::Name("Aprefs")) != nullptr;
     if (a == b) {

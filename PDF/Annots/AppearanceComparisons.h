@@ -26,6 +26,8 @@ class ElementReader;
 // components), is within 0.006 of the RGB colour `b` in each component.
 bool ColorsAlmostEqual(const ColorComponents& a, const ColorSpace& space, const ColorComponents& b);
 
+// Each comparison is false when either side is no dictionary.
+//
 // Whether the page widget's inheritable /DA and the incoming widget's /DA draw the same: both
 // absent, or the same font (a fallback name matches "Helvetica"), size, rendering mode,
 // horizontal scaling and colours within 0.006.
