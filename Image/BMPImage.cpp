@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Image/Private/ImageBytes.h"
@@ -288,7 +287,7 @@ BMPImage::BMPImage(FilterHolder& input) {
 }
 
 bool BMPImage::CreateBitmap(std::uint64_t width, std::uint64_t height) {
-    if (width * height > kMaxBlockBytes / 4) {
+    if (width * height > kMaxCanvasBytes / 4) {
         return false;
     }
     m_width = static_cast<std::uint32_t>(width);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Image/Private/ImageBytes.h"
@@ -78,7 +77,7 @@ GIFImage::GIFImage(FilterHolder& input) {
 }
 
 bool GIFImage::CreateCanvas(std::uint64_t width, std::uint64_t height) {
-    if (width == 0 || height == 0 || width * height > kMaxBlockBytes / 4) {
+    if (width == 0 || height == 0 || width * height > kMaxCanvasBytes / 4) {
         return false;
     }
     m_samples.Resize(0);

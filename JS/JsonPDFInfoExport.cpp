@@ -219,6 +219,18 @@ void WriteWidgetEntry(JsonSerializer& out, const PDF::Annots::Widget& widget) {
     out.EndObject();
 }
 
+// Writes one entry only when the whole of it can be written: `write` runs first into a scratch
+// text and then into `out`, so an entry that fails part-way (a damaged field or widget) leaves no
+// open object or array behind in `out`.
+template <typename Write>
+void WriteWholeEntry(JsonSerializer& out, Write write) {
+    {
+        JsonSerializer scratch(false, false, false);
+        write(scratch);
+    }
+    write(out);
+}
+
 }  // namespace
 
 void WriteFields(WrittenFieldNames& written, JsonSerializer& out, SDF::SDFDoc& doc) {
@@ -233,7 +245,9 @@ void WriteFields(WrittenFieldNames& written, JsonSerializer& out, SDF::SDFDoc& d
             }
             name = field.GetFullyQualifiedName().ConvertToUtf8();
             if (written.count(name) == 0) {
-                WriteFieldEntry(written, out, field, name);
+                WriteWholeEntry(out, [&](JsonSerializer& target) {
+                    WriteFieldEntry(written, target, field, name);
+                });
             }
         } catch (const Common::Exception& e) {
             const std::string message =
@@ -246,7 +260,9 @@ void WriteFields(WrittenFieldNames& written, JsonSerializer& out, SDF::SDFDoc& d
             const PDF::Field field = widget.GetField();
             const std::string name = field.GetFullyQualifiedName().ConvertToUtf8();
             if (written.count(name) == 0) {
-                WriteFieldEntry(written, out, field, name);
+                WriteWholeEntry(out, [&](JsonSerializer& target) {
+                    WriteFieldEntry(written, target, field, name);
+                });
             }
         } catch (const Common::Exception& e) {
             const std::string message = "Error encountered processing widget: " + ExceptionText(e);
@@ -260,7 +276,7 @@ void WriteWidgets(WrittenFieldNames&, JsonSerializer& out, SDF::SDFDoc& doc) {
     out.BeginArray("widgets");
     ForEachPageWidget(doc, [&](const PDF::Annots::Widget& widget) {
         try {
-            WriteWidgetEntry(out, widget);
+            WriteWholeEntry(out, [&](JsonSerializer& target) { WriteWidgetEntry(target, widget); });
         } catch (const Common::Exception& e) {
             const std::string message = "Error encountered processing widget: " + ExceptionText(e);
             Common::ReportWarning("false", 0, kFile, "WriteWidgets", message.c_str());

@@ -59,8 +59,11 @@ libfontconfig-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libjbig2dec0-dev
+libtiff-dev
+libjxr-dev
 libtiff-tools
 libopenjp2-tools
+libjxr-tools
 jbig2dec
 libjpeg-turbo-progs
 qpdf

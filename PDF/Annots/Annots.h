@@ -250,6 +250,9 @@ public:
 
     // The points of the stroke smoothed into cubic segments (PDF/Annots/InkSmoothing.h).
     static std::vector<Point> BuildSmoothedPath(const std::vector<Point>& points);
+
+    // Every path of /InkList as a round-capped stroke of /C; nothing without a path.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Line : public Markup {
@@ -299,6 +302,10 @@ public:
 
     // Moves the end points with the rectangle.
     void ChangeRectImpl(const Rect& rect) const override;
+
+    // The line moved by the leader lines, its endings, the leader lines and the caption;
+    // nothing without /C or for coinciding points.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class PolyLine : public Line {
@@ -316,11 +323,24 @@ public:
 
     // Moves the vertices with the rectangle, inset by half the border width.
     void ChangeRectImpl(const Rect& rect) const override;
+
+    // The open path through the vertices with the endings at its first and last vertex;
+    // nothing for fewer than two vertices.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Polygon : public PolyLine {
 public:
     explicit Polygon(SDF::Obj* annot = nullptr) : PolyLine(annot) {}
+
+    // The vertices of /Vertices in order; empty when it is missing or no array.
+    std::vector<Point> GetVertexPoints() const;
+    // GetVertexPoints with the first point repeated at the end when there are at least two and
+    // the last is not (almost) the first.
+    std::vector<Point> GetClosedVertexPoints() const;
+
+    // The closed path through the vertices, plain or cloudy; nothing for fewer than two.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Redaction : public Markup {
@@ -362,6 +382,25 @@ public:
     const char* GetIconName() const;
 
     bool HandlesOwnRotation() const override { return true; }
+
+    // A standard stamp: the name in capitals on a rounded box of its colour family, turned to
+    // the rotation; a custom stamp with a target only has its appearance turned.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+    // Sets the opacity by drawing it into the normal appearance (FixNewAppstream).
+    void SetOpacity(double opacity) const override { FixNewAppstream(opacity); }
+    // Rewrites the normal appearance so that it is drawn at the opacity, and sets /CA (not
+    // /ca). Nothing without a normal appearance or for an opacity within 0.01 of /CA. Raises
+    // "Why is it not there???" when the new appearance holds no form XObject.
+    void FixNewAppstream(double opacity) const;
+    // The one image the appearance draws over its whole box (turned by the angle in degrees
+    // only about its origin), of at most 10,000,000 samples and with a mask that fits; none
+    // otherwise, also when reading the appearance raises.
+    static SDF::Obj* FindStampImage(SDF::Obj* appearance, double angle);
+    // Divides the image's 8-bit soft mask by the old opacity (at most 255); nothing for an
+    // opacity that is not above 0 and finite, or another soft mask.
+    static void UnpremultiplySoftMask(double old_opacity, SDF::Obj* image);
+    // A new compressed stream of the appearance's document drawing it as a form at the opacity.
+    static SDF::Obj* WrapAppearanceWithOpacity(SDF::Obj* appearance, double opacity);
 };
 
 class Sound : public Markup {

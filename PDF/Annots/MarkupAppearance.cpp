@@ -1,6 +1,8 @@
 // The steps shared by the appearance generators of markup annotations.
 #include "PDF/Private/MarkupAppearance.h"
 
+#include <cmath>
+
 #include "PDF/Annots/Annots.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/ElementBuilderImpl.h"
@@ -80,6 +82,15 @@ void FinishShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* 
     if (target == nullptr) {
         annot.SetAppearance(stream);
     }
+}
+
+bool AreFinite(std::initializer_list<double> values) {
+    for (const double value : values) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace Annots

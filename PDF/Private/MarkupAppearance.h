@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "PDF/Rect.h"
 
@@ -44,6 +45,9 @@ void WriteCarrierState(ElementWriter& writer, ElementBuilderImpl& e);
 // the form becomes the annotation's normal appearance.
 void FinishShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* target,
                            const Rect& box);
+// Whether every value is finite: geometry of other values is not drawn, since no number an
+// appearance writes may be infinite.
+bool AreFinite(std::initializer_list<double> values);
 
 }  // namespace Annots
 }  // namespace PDF
