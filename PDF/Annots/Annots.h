@@ -220,6 +220,11 @@ public:
     void ChangeRectImpl(const Rect& rect) const override;
     // Grows the rectangle to hold the point, keeping the text box: /RD grows instead.
     void IncludePoint(const Point& p) const override;
+    // The box, border or cloud, the callout and the text at the top of the box
+    // (PDF/Annots/FreeTextAppearance); nothing when the inner rectangle is narrower than the
+    // border. A cloud or callout that reaches beyond /Rect grows it, keeping the inner
+    // rectangle.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Ink : public Markup {
@@ -352,6 +357,14 @@ public:
     Quad GetQuadPoint(std::uint32_t index) const;
     // /OverlayText, empty when it is no string.
     UString GetOverlayText() const;
+
+    // The mark (the outline of the areas, in the annotation colour; into the options' target
+    // stream when there is one) or the overlay (the areas filled with the interior colour under
+    // the overlay text, a new stream), not yet a form XObject (PDF/Annots/RedactionAppearance).
+    SDF::Obj* GenerateAppearance(RefreshOptions& options, bool mark) const;
+    // The mark as the normal appearance, the overlay as /RO (an existing /RO is kept) and as
+    // the rollover and down appearances.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class RubberStamp : public Markup {

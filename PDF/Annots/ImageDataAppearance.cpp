@@ -133,6 +133,15 @@ bool PutImageAppearance(SDF::SDFDoc& doc, SDF::Obj* dict, const std::string& uri
     normal->PutName("Subtype", "Form");
     normal->PutName("Type", "XObject");
     dict->PutDict("AP")->Put(SDF::Name("N"), normal);
+    // A stamp's opacity is drawn into the appearance, although /CA already holds it.
+    if (annot.GetType() == Annot::e_stamp) {
+        const double opacity = annot.GetStrokeOpacity();
+        if (opacity < 0.999) {
+            const Annots::RubberStamp stamp(dict);
+            stamp.FixNewAppstream(0.5 * opacity);
+            stamp.FixNewAppstream(opacity);
+        }
+    }
     dict->PutBool("__qelFromImage", true);
     if (k != 0) {
         annot.RotateAppearance(nullptr, k);

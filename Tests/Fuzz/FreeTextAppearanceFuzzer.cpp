@@ -1,10 +1,10 @@
 // Opens the input as a document and, on its first pages (at most kMaxPages pages and kMaxAnnots
 // annotations each), resolves the text style of every free text (colours, font name and size,
-// the default style and the style its appearance draws) and lays its contents out into a new
-// appearance; turns the image data of an annotation into its appearance; compares each
-// annotation with the one before it as the XFDF merge does (widget DAs, default styles,
-// appearance against the regenerated one); reads the glyph metrics of the Type 3 fonts of the
-// page's resources; then saves the document and reopens it.
+// the default style and the style its appearance draws), lays its contents out into a new
+// appearance and refreshes free texts and redactions; turns the image data of an annotation into
+// its appearance; compares each annotation with the one before it as the XFDF merge does (widget
+// DAs, default styles, appearance against the regenerated one); reads the glyph metrics of the Type
+// 3 fonts of the page's resources; then saves the document and reopens it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -110,8 +110,12 @@ void Exercise(SDF::SDFDoc& doc) {
                     }
                     previous = annot;
                     const PDF::Annots::FreeText free_text(annot);
-                    if (free_text.GetType() == PDF::Annot::e_free_text) {
+                    const PDF::Annot::Type type = free_text.GetType();
+                    if (type == PDF::Annot::e_free_text) {
                         StyleAndLayout(free_text, doc);
+                    }
+                    if (type == PDF::Annot::e_free_text || type == PDF::Annot::e_redact) {
+                        free_text.RefreshAppearanceWithDefaults();
                     }
                 } catch (const Common::Exception&) {
                 }

@@ -81,7 +81,8 @@ TEST(ImageDataAppearance, ThePictureBecomesTheNormalAppearanceTurnedByRotate) {
 
 TEST(ImageDataAppearance, OtherRotationsTurnTheFinishedAppearanceAndKeepTheRectangle) {
     auto doc = MakeAnnotDoc({{4, "<< /Subtype /Stamp /Rect [0 0 200 150] /Rotate 30 >>"},
-                             {5, "<< /Subtype /Square /Rect [0 0 200 150] /Rotate 30 >>"}});
+                             {5, "<< /Subtype /Square /Rect [0 0 200 150] /Rotate 30 >>"},
+                             {6, "<< /Subtype /Stamp /Rect [0 0 200 100] /CA 0.5 >>"}});
     const std::string uri = PngDataUri();
     SDF::Obj* stamp = ObjNum(*doc, 4);
     stamp->PutName("imagedata", uri.c_str());
@@ -91,6 +92,13 @@ TEST(ImageDataAppearance, OtherRotationsTurnTheFinishedAppearanceAndKeepTheRecta
     ASSERT_TRUE(SDF::ObjIsStream(normal));
     EXPECT_TRUE(normal->HasKey("Matrix"));
     EXPECT_NE("[0 0 200 100]", EntryOf(normal, "BBox"));
+    // A stamp's opacity is drawn into its appearance, and /CA keeps it.
+    SDF::Obj* faint = ObjNum(*doc, 6);
+    faint->PutName("imagedata", uri.c_str());
+    IMPL_QEL_FDFDocPutAP(*doc, faint);
+    EXPECT_EQ("0.5", EntryOf(faint, "CA"));
+    const std::string drawn = StreamBytes(faint->FindObjWithPath("AP/N"));
+    EXPECT_NE(std::string::npos, drawn.find(" gs")) << drawn;
     // Without the custom data any other annotation is drawn unturned.
     SDF::Obj* square = ObjNum(*doc, 5);
     square->PutName("imagedata", uri.c_str());
