@@ -4,8 +4,8 @@
 
 #include "Common/Exception.h"
 #include "Common/StdStringStream.h"
-#include "Common/Warning.h"
 #include "Common/WorkerVarJson.h"
+#include "PDF/Annots/AppearanceComparisons.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
@@ -45,6 +45,15 @@ std::int32_t AnnotComparisonContext::GetDifferenceScore(SDF::Obj* doc_annot,
         if (value == nullptr || IsPassedOverByScore(key.GetName())) {
             continue;
         }
+        // Default appearances and styles count as the same when they draw the same.
+        if (std::strcmp(key.GetName(), "DA") == 0 && m_kind == e_widget) {
+            score += CompareWidgetDA(doc_annot, record) ? 0 : 1;
+            continue;
+        }
+        if (std::strcmp(key.GetName(), "DS") == 0) {
+            score += CompareDefaultStyles(doc_annot, record) ? 0 : 1;
+            continue;
+        }
         SDF::Obj* other = record->FindObj(key);
         SDF::ObjCompareOptions options(m_tolerance);
         if (other == nullptr || !value->IsEqualDeep(other, true, options)) {
@@ -59,18 +68,6 @@ std::int32_t AnnotComparisonContext::GetDifferenceScore(SDF::Obj* doc_annot,
         }
     }
     return score;
-}
-
-void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc&, SDF::Obj* annot) {
-    if (!SDF::ObjIsDict(annot) || !annot->HasKey("imagedata")) {
-        return;
-    }
-    annot->Erase(SDF::Name("imagedata"));
-    if (annot->FindObj(SDF::Name("AP")) != nullptr) {
-        return;
-    }
-    Common::ReportWarning("false", 0, "PDF/Annot", "IMPL_QEL_FDFDocPutAP",
-                          "Image data of XFDF cannot be turned into an appearance");
 }
 
 }  // namespace PDF

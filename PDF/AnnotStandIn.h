@@ -1,5 +1,5 @@
-// Stand-in for what the XFDF merge needs of the annotation appearances until they exist: the
-// comparison contexts of the merge and the appearance from XFDF image data.
+// Stand-in for what the XFDF merge needs of the forms' annotation comparison until it exists:
+// the comparison contexts of the merge.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 namespace qel {
 namespace SDF {
 class Obj;
-class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
@@ -29,7 +28,9 @@ public:
 
     Kind GetKind() const { return m_kind; }
     // The number of entries in which the two dictionaries differ: an entry that only one of
-    // them has, or whose values are not deeply equal (numbers within the tolerance). The entries
+    // them has, or whose values are not deeply equal (numbers within the tolerance); a widget's
+    // /DA and a /DS differ only when they do not draw the same (PDF/Annots/
+    // AppearanceComparisons.h). The entries
     // that place an annotation in its document ("P", "Parent", "Popup", "StructParent"), its
     // appearance ("AP"), its custom data ("QelCustomData") and the record's own entries of the
     // merge ("Page", "Aprefs", "imagedata") take no part. 0 when either is no dictionary.
@@ -41,11 +42,6 @@ private:
     Kind m_kind;
     double m_tolerance;
 };
-
-// Builds the annotation's appearance from its "imagedata" entry, which it erases. An
-// annotation that has /AP keeps it. Image data cannot be decoded yet: without /AP the warning
-// "Image data of XFDF cannot be turned into an appearance" is reported and nothing else changes.
-void IMPL_QEL_FDFDocPutAP(SDF::SDFDoc& doc, SDF::Obj* annot);
 
 }  // namespace PDF
 }  // namespace qel

@@ -7,6 +7,7 @@
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateEncode.h"
+#include "PDF/Annots/ImageDataAppearance.h"
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"

@@ -10,6 +10,7 @@ page-list fuzzers, and the resource containers and WMF headers of the chunked-co
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
 
+import base64
 import hashlib
 import os
 import shutil
@@ -690,6 +691,43 @@ def annotation_doc():
     return pdf
 
 
+def free_text_doc():
+    """Free texts with DA, DS, TextColor and an appearance to read the style from, a rotated one
+    with leading line breaks, a redaction, widgets to compare, a stamp with Base64 PNG image
+    data, and a Type 3 font of an all-zero box in the page's resources."""
+    png = png_file(4, 2, 8, 0, [b"\x00\x40\x80\xff"] * 2)
+    data = b"data:image/png;base64," + base64.b64encode(png).replace(b"/", b"#2F")
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300]"
+            b" /Resources << /Font << /T3 20 0 R /F1 23 0 R >> >>"
+            b" /Annots [10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R] >>")
+    pdf.add(10, b"<< /Type /Annot /Subtype /FreeText /Rect [10 10 110 60] /Q 1"
+            b" /DA (0 0 1 rg /Helv 12 Tf) /DS (font: Helvetica 12pt; color: #FF0000)"
+            b" /TextColor [0 1 0] /Contents (Two\\r\\nlines) /AP << /N 24 0 R >> >>")
+    pdf.add(11, b"<< /Type /Annot /Subtype /FreeText /Rect [10 70 110 160] /Rotate 90"
+            b" /DA (/Helv 9 Tf 0 g) /BS << /W 3 >> /Contents (\\n\\nText) >>")
+    pdf.add(12, b"<< /Type /Annot /Subtype /Redact /Rect [0 0 50 20] /OverlayText (Gone)"
+            b" /Repeat true /DA (1 0 0 RG /Helv 10 Tf) >>")
+    pdf.add(13, b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (a) /Rect [0 200 100 220]"
+            b" /DA (/Helv 12 Tf 0 g) /V (x) >>")
+    pdf.add(14, b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (b) /Rect [0 230 100 250]"
+            b" /DA (/Helv 12.004 Tf 0 g) /AP << /N 24 0 R >> >>")
+    pdf.add(15, b"<< /Type /Annot /Subtype /Stamp /Rect [150 150 250 200] /Rotate 30 /imagedata /"
+            + data + b" >>")
+    pdf.add(16, b"<< /Type /Annot /Subtype /FreeText /Rect [0 0 40 40] /DA (12 Tf) /RC (<p>rich</p>) >>")
+    pdf.add(20, b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0.001 0 0 0.001 0 0]"
+            b" /CharProcs << /a 21 0 R /b 22 0 R >> /Encoding << /Differences [65 /a /b] >>"
+            b" /FirstChar 65 /LastChar 66 /Widths [750 500] >>")
+    pdf.stream(21, b"", b"750 0 d0 0 0 10 10 re f")
+    pdf.stream(22, b"", b"500 0 600 700 0 0 d1")
+    pdf.add(23, b"<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Helvetica >>")
+    pdf.stream(24, b"/BBox [0 0 100 50] /Resources << /Font << /F1 23 0 R >> >>",
+               b"0 0 1 rg BT /F1 11.996 Tf 1 0 0 1 2 30 Tm (Hi) Tj ET 0 0 100 50 re S")
+    return pdf
+
+
 def drawn_markup_doc():
     """Line, ink, polyline, polygon and stamp annotations without appearances: every line
     ending, leader lines, inline and top captions with a rich-text style, smoothed ink and a
@@ -1352,6 +1390,7 @@ def main():
         "drawn-markup": drawn_markup_doc().classic(),
         "markup-appearances": markup_appearance_doc().classic(),
         "content-writer": content_writer_doc().classic(),
+        "free-text": free_text_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/ColorComponents.h"
@@ -193,10 +194,37 @@ public:
     // "Expected JSON string" for an element that is no string.
     static std::string CreateContentsFromQelWrappedTextLines(StringRef json);
 
+    // The text style (PDF/Annots/FreeTextStyle.cpp). The text colour and its count: the
+    // "TextColor" array when it has items, else the /DS "color", else the fill colour of /DA.
+    std::pair<ColorComponents, std::int32_t> GetTextColor() const;
+    // The border and callout colour: the "LineColor" array, else the fill colour of /DA.
+    std::pair<ColorComponents, std::int32_t> GetLineColor() const;
+    // /DS; without one, "font: NAME SIZEpt; color: rgb(r,g,b)" from /DA and the text colour,
+    // written as /DS.
+    std::string GetOrGenerateDefaultStyle() const;
+    // The base font of the DA font in /DR, else the /DS "font-family", else the DA font name.
+    std::string GetFontName() const;
+    // The font size of /DA and /DS (an appearance drawn at the DA size decides between them);
+    // 12 without either.
+    double GetFontSize() const;
+    // The style a free text's normal appearance draws ("font: NAME SIZEpt;color: #RRGGBB" and
+    // the /Q alignment) and its most used text colour; both stay as they are for any other
+    // annotation or without an appearance stream. Unless `unscaled`, sizes are scaled by the
+    // rectangle's size over the box's. Errors of reading the appearance pass.
+    static void GetStyleFromAppearance(SDF::Obj* annot, bool unscaled, std::string& style,
+                                       std::string& colour);
+    // The style of the appearance (scaled), else the /DS text, else empty text.
+    static std::string GetAppearanceOrDefaultStyle(SDF::Obj* annot);
+
     // Moves /RD and the callout with the rectangle.
     void ChangeRectImpl(const Rect& rect) const override;
     // Grows the rectangle to hold the point, keeping the text box: /RD grows instead.
     void IncludePoint(const Point& p) const override;
+    // The box, border or cloud, the callout and the text at the top of the box
+    // (PDF/Annots/FreeTextAppearance); nothing when the inner rectangle is narrower than the
+    // border. A cloud or callout that reaches beyond /Rect grows it, keeping the inner
+    // rectangle.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Ink : public Markup {
@@ -329,6 +357,14 @@ public:
     Quad GetQuadPoint(std::uint32_t index) const;
     // /OverlayText, empty when it is no string.
     UString GetOverlayText() const;
+
+    // The mark (the outline of the areas, in the annotation colour; into the options' target
+    // stream when there is one) or the overlay (the areas filled with the interior colour under
+    // the overlay text, a new stream), not yet a form XObject (PDF/Annots/RedactionAppearance).
+    SDF::Obj* GenerateAppearance(RefreshOptions& options, bool mark) const;
+    // The mark as the normal appearance, the overlay as /RO (an existing /RO is kept) and as
+    // the rollover and down appearances.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class RubberStamp : public Markup {

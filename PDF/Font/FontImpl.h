@@ -141,6 +141,11 @@ public:
     virtual Matrix2D GetType3FontMatrix() { return Matrix2D(); }
     virtual SDF::Obj* GetType3GlyphStream(std::uint32_t) { return nullptr; }
     virtual bool GetType3GlyphInfo(std::uint32_t, double&, Fnt::FontRect&, bool&) { return false; }
+    // The empty-glyph scan of a Type 3 font whose box is all zero (PDF/Text/Type3GlyphMetrics,
+    // which reads the glyph procedures with the content reader), made once for the life of the
+    // font: not made yet, every glyph empty, or not every glyph empty.
+    enum class EmptyGlyphScan : std::uint8_t { e_not_made, e_all_empty, e_not_all_empty };
+    EmptyGlyphScan m_empty_glyph_scan = EmptyGlyphScan::e_not_made;
     // These three raise "This method can be used only on Type0 font".
     virtual Font GetDescendant();
     virtual std::uint32_t MapToCID(std::uint32_t char_code);

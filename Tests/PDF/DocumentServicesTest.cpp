@@ -5,9 +5,7 @@
 #include "PDF/DocumentServices.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +31,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "Tests/PDF/PngTestSupport.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -218,38 +217,6 @@ TEST_F(DocumentServicesTest, NewDocumentsAreDatedNow) {
     EXPECT_EQ(modified, info->FindObj(SDF::Name(SDF::e_CreationDate))->GetAsPDFText());
 }
 
-// A PNG file of 8-bit RGB rows written by libpng.
-std::string WritePNG(std::uint32_t width, const std::vector<std::string>& rows, bool interlaced) {
-    std::string file;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        ADD_FAILURE() << "libpng failed";
-        png_destroy_write_struct(&png, &info);
-        return file;
-    }
-    png_set_write_fn(
-        png, &file,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))
-                ->append(reinterpret_cast<const char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, static_cast<png_uint_32>(rows.size()), 8, PNG_COLOR_TYPE_RGB,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int passes = png_set_interlace_handling(png);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (const std::string& row : rows) {
-            png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
-        }
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return file;
-}
-
 std::string DecodePNGCompress(const std::string& bytes) {
     std::unique_ptr<Filters::Filter> input = std::make_unique<Filters::ExtBufInputFilter>(
         reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -263,14 +230,14 @@ TEST_F(DocumentServicesTest, PNGCompressGivesTheImageRows) {
     const std::string expected = rows[0] + rows[1] + rows[2];
     for (bool interlaced : {false, true}) {
         PDFDoc doc;
-        const std::string png = WritePNG(4, rows, interlaced);
+        const std::string png = testing::WritePNG(4, rows, interlaced);
         SDF::Obj* stream = doc.GetSDFDoc().CreateIndirectStream(
             reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
         stream->PutName("Filter", "PNGCompress");
         EXPECT_EQ(expected, ReadAll(*stream->GetDecodedStream())) << interlaced;
     }
     // A file cut in its image data gives zero rows from the cut on; no PNG gives no rows.
-    const std::string png = WritePNG(4, rows, false);
+    const std::string png = testing::WritePNG(4, rows, false);
     EXPECT_EQ(expected.size(), DecodePNGCompress(png.substr(0, png.size() - 30)).size());
     EXPECT_EQ("", DecodePNGCompress("not a png file"));
 }

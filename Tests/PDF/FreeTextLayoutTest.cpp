@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PDF/Annots/Annots.h"
+#include "PDF/Annots/FreeTextLayout.h"
+#include "PDF/ElementBuilder.h"
+#include "PDF/ElementWriter.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Tests/PDF/AnnotTestSupport.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
+#include "Tests/PDF/FreeTextTestSupport.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using testing::MakeAppearanceDoc;
+using testing::ObjNum;
+
+class FreeTextLayout : public StandardFontsTest {};
+
+// "Hi" in Helvetica at 10 points on the baseline y = 10.
+const char* const kText = "BT /F1 10 Tf 1 0 0 1 5 10 Tm (Hi) Tj ET";
+
+TEST_F(FreeTextLayout, TheFirstLineMovesToTheTopOfTheBox) {
+    struct Case {
+        const char* contents;
+        double top;
+        const char* moved;
+    };
+    // The ascent point (0.8 × 10 above the baseline) is above the ink of "Hi" (7.18): it goes
+    // to the top; every leading line break lowers the text by a font size more.
+    const Case cases[] = {
+        {"(Hi)", 50, "1 0 0 1 0 32 cm"},
+        {"(\\r\\n\\nHi)", 50, "1 0 0 1 0 2 cm"},
+        {"( \\nHi)", 50, "1 0 0 1 0 32 cm"},
+        {"(\\nHi)", 30, "1 0 0 1 0 2 cm"},
+        {"(Hi)", 12, "1 0 0 1 0 -6 cm"},
+        // Shifts within (-1, 1) leave the stream as it is.
+        {"(Hi)", 18.5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        auto doc = MakeAppearanceDoc(
+            {{4, std::string("<< /Subtype /FreeText /Contents ") + c.contents + " >>"},
+             {10, testing::Type1Font("Helvetica")}},
+            {{20, {"/BBox [0 0 100 50] /Resources << /Font << /F1 10 0 R >> >>", kText}}});
+        SDF::Obj* stream = ObjNum(*doc, 20);
+        ElementWriter writer;
+        SDF::Obj* result = Annots::AdjustVerticalTextPosition(
+            ObjNum(*doc, 4), stream, Rect(0, 0, 100, c.top), writer, 0, 0, -1, false);
+        EXPECT_EQ(stream, result);
+        const std::string drawn = StreamBytes(result);
+        if (c.moved == nullptr) {
+            EXPECT_EQ(kText, drawn);
+        } else {
+            EXPECT_NE(std::string::npos, drawn.find(c.moved)) << drawn;
+            EXPECT_NE(std::string::npos, drawn.find("(Hi)")) << drawn;
+        }
+    }
+}
+
+TEST_F(FreeTextLayout, TheTextIsLaidOutInTheInsetBoxTurnedByTheRotation) {
+    auto doc = MakeAppearanceDoc(
+        {{4, "<< /Subtype /FreeText /Rect [0 0 100 40] /DA (/Helv 10 Tf 0 g) /BS << /W 2 >> >>"},
+         {5, "<< /Subtype /FreeText /Rect [0 0 100 40] /DA (/Helv 10 Tf) /Rotate 90 >>"},
+         {6, "<< /Subtype /FreeText /Rect [0 0 100 40] /DA (/Helv 10 Tf 0 g 9 Tf) >>"}});
+    struct Case {
+        std::uint32_t annot;
+        const char* placed;
+    };
+    // The box inset by the border (3 × 2 off width and height) moves the text origin to
+    // (3, 3 + 0.2 × 10); a quarter turn puts it at the lower right corner of the box inset by
+    // a border of 1, turned to run upwards.
+    const Case cases[] = {{4, "1 0 0 1 3 5 cm"}, {5, "0 1 -1 0 98.5 1.5 cm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.annot);
+        SDF::Obj* annot = ObjNum(*doc, c.annot);
+        ElementWriter writer;
+        ElementBuilder builder;
+        writer.BeginNewStream(*doc, false);
+        ColorComponents blue(0, 0, 1, 0);
+        SDF::Obj* stream = Annots::GenerateTextAppearance(annot, Rect(0, 0, 100, 40),
+                                                          UString(StringRef("Line one\r\nTwo")),
+                                                          writer, builder, *doc, {}, blue);
+        const std::string drawn = StreamBytes(stream);
+        EXPECT_NE(std::string::npos, drawn.find(c.placed)) << drawn;
+        EXPECT_NE(std::string::npos, drawn.find("(Line one)")) << drawn;
+        EXPECT_NE(std::string::npos, drawn.find("(Two)")) << drawn;
+        EXPECT_NE(std::string::npos, drawn.find("0 0 1 rg")) << drawn;
+    }
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel

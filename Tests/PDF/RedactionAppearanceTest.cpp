@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PDF/Annots/Annot.h"
+#include "PDF/Annots/Annots.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Tests/PDF/AnnotTestSupport.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
+#include "Tests/PDF/FreeTextTestSupport.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+using testing::EntryOf;
+using testing::MakeAppearanceDoc;
+using testing::ObjNum;
+
+class RedactionAppearance : public StandardFontsTest {};
+
+void Refresh(SDF::Obj* annot) {
+    Annot(annot).RefreshAppearanceWithDefaults();
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(RedactionAppearance, MarkOutlinesAndOverlayFillsTheAreas) {
+    auto doc = MakeAppearanceDoc(
+        {{4, "<< /Subtype /Redact /Rect [10 10 110 30] /C [1 0 0] /IC [0 0 1] /BS << /W 2 >> >>"},
+         {5,
+          "<< /Subtype /Redact /Rect [0 0 10 10] /C [1 0 0] /IC [0 0 1] "
+          "/QuadPoints [10 30 60 30 10 10 60 10 70 90 90 90 70 60 90 60] >>"}},
+        {}, "[4 0 R 5 0 R]");
+    SDF::Obj* plain = ObjNum(*doc, 4);
+    Refresh(plain);
+    const std::string mark = StreamBytes(plain->FindObjWithPath("AP/N"));
+    EXPECT_NE(std::string::npos, mark.find("11 11 98 18 re")) << mark;
+    EXPECT_EQ(1u, Count(mark, " re")) << mark;
+    SDF::Obj* overlay = plain->FindObj(SDF::Name("RO"));
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_EQ(overlay, plain->FindObjWithPath("AP/R"));
+    EXPECT_EQ(overlay, plain->FindObjWithPath("AP/D"));
+    const std::string filled = StreamBytes(overlay);
+    EXPECT_NE(std::string::npos, filled.find("10 10 100 20 re")) << filled;
+    EXPECT_NE(std::string::npos, filled.find("0 0 1 rg")) << filled;
+    EXPECT_EQ("[1 0 0 1 -10 -10]", EntryOf(overlay, "Matrix"));
+
+    SDF::Obj* quads = ObjNum(*doc, 5);
+    Refresh(quads);
+    EXPECT_EQ(2u, Count(StreamBytes(quads->FindObjWithPath("AP/N")), " re"));
+    EXPECT_EQ(2u, Count(StreamBytes(quads->FindObj(SDF::Name("RO"))), " re"));
+    const Rect grown = Annot(quads).GetRect();
+    EXPECT_LE(grown.m_x1, 0);
+    EXPECT_GE(grown.m_x2, 90);
+    EXPECT_GE(grown.m_y2, 90);
+    testing::ExpectCheckedAndDrawn(*doc, "redaction-appearance");
+}
+
+TEST_F(RedactionAppearance, OverlayTextRepeatedOrInTheAnnotationColour) {
+    auto doc = MakeAppearanceDoc(
+        {{4,
+          "<< /Subtype /Redact /Rect [0 0 100 20] /OverlayText (ab) /Repeat true "
+          "/DA (0 0 1 RG /Helv 10 Tf) >>"},
+         {5, "<< /Subtype /Redact /Rect [0 0 100 20] /C [1 0 0] /OverlayText (Gone) >>"},
+         {6, "<< /Subtype /Redact /Rect [0 0 100 20] /RO 7 0 R >>"},
+         {8,
+          "<< /Subtype /Redact /Rect [0 0 100 20] /OverlayText (x) /Repeat true "
+          "/DA (/Helv 0 Tf) >>"}},
+        {{7, {"/BBox [0 0 100 20]", "0 0 1 1 re f"}}}, "[4 0 R 5 0 R 6 0 R 8 0 R]");
+    SDF::Obj* repeated = ObjNum(*doc, 4);
+    Refresh(repeated);
+    SDF::Obj* form = repeated->FindObj(SDF::Name("RO"))->FindObjWithPath("Resources/XObject");
+    ASSERT_TRUE(SDF::ObjIsDict(form));
+    std::string drawn;
+    for (SDF::DictIterator it = form->DictBegin(); it.HasNext(); it.Next()) {
+        drawn += StreamBytes(form->FindObj(*it.Key()));
+    }
+    const std::size_t open = drawn.find('(');
+    const std::size_t close = drawn.find(')', open);
+    ASSERT_NE(std::string::npos, close) << drawn;
+    EXPECT_GE(close - open - 1, 160u) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("0 0 1 rg")) << drawn;
+
+    SDF::Obj* plain = ObjNum(*doc, 5);
+    Refresh(plain);
+    const std::string overlay = StreamBytes(plain->FindObj(SDF::Name("RO")));
+    EXPECT_NE(std::string::npos, overlay.find("12 Tf")) << overlay;
+    EXPECT_NE(std::string::npos, overlay.find("1 0 0 rg")) << overlay;
+    EXPECT_NE(std::string::npos, overlay.find("(Gone)")) << overlay;
+
+    // An overlay form that exists is kept.
+    SDF::Obj* kept = ObjNum(*doc, 6);
+    Refresh(kept);
+    EXPECT_EQ(ObjNum(*doc, 7), kept->FindObj(SDF::Name("RO")));
+    EXPECT_EQ(ObjNum(*doc, 7), kept->FindObjWithPath("AP/R"));
+    EXPECT_EQ(ObjNum(*doc, 7), kept->FindObjWithPath("AP/D"));
+    EXPECT_NE(nullptr, kept->FindObjWithPath("AP/N"));
+
+    // A DA size of 0 repeats the text as for 12 points.
+    SDF::Obj* sizeless = ObjNum(*doc, 8);
+    Refresh(sizeless);
+    EXPECT_NE(nullptr, sizeless->FindObj(SDF::Name("RO")));
+    testing::ExpectCheckedAndDrawn(*doc, "redaction-overlay");
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
