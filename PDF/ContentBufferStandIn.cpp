@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace qel {
-namespace Layout {
+namespace PDF {
 
 namespace {
 
@@ -100,5 +100,5 @@ void BasicContentBuffer::SetFillRule(std::int32_t rule) {
     Item(e_fill_rule, {Word(rule)});
 }
 
-}  // namespace Layout
+}  // namespace PDF
 }  // namespace qel

@@ -10,9 +10,9 @@
 #include "PDF/LayoutHandlerStandIn.h"
 
 namespace qel {
-namespace Layout {
+namespace PDF {
 
-class BasicContentBuffer : public iContentHandler {
+class BasicContentBuffer : public Layout::iContentHandler {
 public:
     // Empties the buffer.
     void Reset() { m_bytes.clear(); }
@@ -45,5 +45,5 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-}  // namespace Layout
+}  // namespace PDF
 }  // namespace qel

@@ -16,7 +16,7 @@
 #include "SDF/Str.h"
 
 namespace qel {
-namespace Layout {
+namespace PDF {
 
 namespace {
 
@@ -107,5 +107,5 @@ double FirstLineHeight(const RC2Flow& flow) {
     return flow.GetParagraphs().empty() || !(size > 0) ? -1 : kLineHeight * size;
 }
 
-}  // namespace Layout
+}  // namespace PDF
 }  // namespace qel

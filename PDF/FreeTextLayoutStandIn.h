@@ -21,7 +21,7 @@ class ElementBuilder;
 class ElementWriter;
 }  // namespace PDF
 
-namespace Layout {
+namespace PDF {
 
 class RC2Flow {
 public:
@@ -57,5 +57,5 @@ void LayoutTextAppearance(const RC2Flow& flow, SDF::SDFDoc& doc, double width, d
 // The height of the first laid-out line that is higher than 0, or -1 when there is none.
 double FirstLineHeight(const RC2Flow& flow);
 
-}  // namespace Layout
+}  // namespace PDF
 }  // namespace qel

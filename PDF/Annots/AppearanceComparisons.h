@@ -68,7 +68,7 @@ private:
     bool ReadLevel(ElementReader& reader, const Matrix2D& matrix);
     bool ReadForm(ElementReader& reader, const Matrix2D& matrix);
 
-    Layout::BasicContentBuffer m_buffer;
+    BasicContentBuffer m_buffer;
     // The path replay onto the buffer, and the forms being read (innermost last).
     ElementReaderGeometryCollector m_collector;
 };

@@ -223,7 +223,7 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     if (SDF::ObjIsNumber(ca)) {
         style.m_opacity = ca->GetNumber();
     }
-    const Layout::RC2Flow flow(text, style);
+    const RC2Flow flow(text, style);
     double o = style.m_font_size;
     if (flow.SecondFlag() && flow.GetLargestFontSize() > 0) {
         o = flow.GetLargestFontSize();
@@ -275,9 +275,9 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     }
     if (!style.m_wrapped_text.empty() || b < 2 * o) {
         a += 0.5 * o;
-        if (Layout::IsParagraphAlignment(flow, 3)) {
+        if (IsParagraphAlignment(flow, 3)) {
             dx -= 0.25 * o;
-        } else if (Layout::IsParagraphAlignment(flow, 2)) {
+        } else if (IsParagraphAlignment(flow, 2)) {
             dx -= 0.5 * o;
         }
     }
@@ -287,9 +287,9 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     impl.PushGState();
     impl.GetGState()->SetTransform(matrix);
     writer.WriteBuilderGState(impl);
-    Layout::LayoutTextAppearance(flow, doc, a, n, writer, builder);
+    LayoutTextAppearance(flow, doc, a, n, writer, builder);
     SDF::Obj* stream = writer.End();
-    const double first_line = Layout::FirstLineHeight(flow);
+    const double first_line = FirstLineHeight(flow);
     return AdjustVerticalTextPosition(annot, stream, box, writer, r, w, first_line,
                                       flow.SecondFlag());
 }
