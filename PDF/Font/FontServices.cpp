@@ -49,8 +49,10 @@ Font CreateFontLike(SDF::SDFDoc& doc, const Font& font, const UString* text) {
         request.AddCoverageFromText(*text);
     }
     const char* const name = font.GetName();
+    // CID mode 0: the text writers write Unicode values as the codes of a composite font, which
+    // the identity ToUnicode lets the substitute face draw.
     return Font::CreateFromRequest(doc, request, UString(StringRef(name != nullptr ? name : "")),
-                                   -1);
+                                   0);
 }
 
 }  // namespace PDF

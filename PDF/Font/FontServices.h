@@ -32,7 +32,8 @@ FontFileRecord GetFontFile(const Font& font);
 std::pair<double, double> GetFontScaling(const Font& replacement, const Font& font);
 
 // A font made in the document from the request of `font` (and the characters of `text` when
-// one is given), named after it: a composite font without a program (Font::CreateFromRequest).
+// one is given), named after it: a composite font without a program (Font::CreateFromRequest)
+// in CID mode 0, whose codes are Unicode values.
 Font CreateFontLike(SDF::SDFDoc& doc, const Font& font, const UString* text);
 
 }  // namespace PDF
