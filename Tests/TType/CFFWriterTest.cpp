@@ -28,7 +28,10 @@ struct Summary {
 };
 
 Summary Summarise(const Bytes& program) {
-    const std::string path = ::testing::TempDir() + "cff-writer-test.cff";
+    // One file per test: CTest runs the tests side by side.
+    const std::string path = ::testing::TempDir() + "cff-writer-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".cff";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(program.data()),
                static_cast<std::streamsize>(program.size()));
