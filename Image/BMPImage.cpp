@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Image/Private/ImageBytes.h"
@@ -288,7 +287,7 @@ BMPImage::BMPImage(FilterHolder& input) {
 }
 
 bool BMPImage::CreateBitmap(std::uint64_t width, std::uint64_t height) {
-    if (width * height > kMaxBlockBytes / 4) {
+    if (width * height > kMaxCanvasBytes / 4) {
         return false;
     }
     m_width = static_cast<std::uint32_t>(width);
@@ -321,12 +320,7 @@ void BMPImage::InitData() {
         m_num_comps = 4;
         return;
     }
-    const std::uint64_t pixels = std::uint64_t{m_width} * m_height;
-    std::uint8_t* const samples = m_samples.GetData();
-    for (std::uint64_t p = 0; p < pixels; ++p) {
-        std::memmove(samples + 3 * p, samples + 4 * p, 3);
-    }
-    m_samples.Resize(static_cast<std::uint32_t>(pixels * 3));
+    DropAlphaSamples(m_samples, std::uint64_t{m_width} * m_height);
 }
 
 std::unique_ptr<Filters::Filter> BMPImage::GetEncodedData() const {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Image/Private/ImageBytes.h"
@@ -78,7 +77,7 @@ GIFImage::GIFImage(FilterHolder& input) {
 }
 
 bool GIFImage::CreateCanvas(std::uint64_t width, std::uint64_t height) {
-    if (width == 0 || height == 0 || width * height > kMaxBlockBytes / 4) {
+    if (width == 0 || height == 0 || width * height > kMaxCanvasBytes / 4) {
         return false;
     }
     m_samples.Resize(0);
@@ -183,10 +182,7 @@ void GIFImage::InitData() {
         m_num_comps = 4;
         return;
     }
-    for (std::uint64_t p = 0; p < pixels; ++p) {
-        std::memmove(samples + 3 * p, samples + 4 * p, 3);
-    }
-    m_samples.Resize(static_cast<std::uint32_t>(pixels * 3));
+    DropAlphaSamples(m_samples, pixels);
 }
 
 std::unique_ptr<Filters::Filter> GIFImage::GetEncodedData() const {

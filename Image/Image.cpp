@@ -3,12 +3,16 @@
 #include <cstring>
 
 #include "Common/Exception.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Image/BMPImage.h"
 #include "Image/GIFImage.h"
+#include "Image/HDPhotoImage.h"
 #include "Image/JPEG2000Image.h"
 #include "Image/JPEGImage.h"
 #include "Image/PNGImage.h"
+#include "Image/Private/ImageBytes.h"
+#include "Image/TIFFImage.h"
 
 namespace qel {
 namespace Img {
@@ -34,13 +38,37 @@ const char* InvalidImageMessage(ImageFormat format) {
             return "Failed to embed PNG image";
         case ImageFormat::GIF:
             return "Failed to embed GIF image\n";
+        case ImageFormat::HDPhoto:
+            return "Failed to embed HDPhoto image\n";
+        case ImageFormat::TIFF:
+            return "Failed to embed TIFF image\n";
+        case ImageFormat::CALS:
+            return "Failed to embed cal image\n";
         default:
             return "Failed to embed BMP image\n";
     }
 }
 
-std::unique_ptr<Image> MakeImage(ImageFormat format, FilterHolder& input) {
+// The TIFF image of the CALS raster file the input delivers (the input stays with the caller).
+std::unique_ptr<Image> MakeCALSImage(Filters::Filter& input, const TIFFOptions& tiff_options) {
+    FlexVector<std::uint8_t> cals;
+    ReadWholeInput(input, cals);
+    const FlexVector<std::uint8_t> tiff =
+        TIFFImage::ConvertCALSToTIFF(cals.GetData(), cals.GetCount());
+    FilterHolder tiff_input =
+        std::make_unique<Filters::ExtBufInputFilter>(tiff.GetData(), tiff.GetCount());
+    return std::make_unique<TIFFImage>(tiff_input, tiff_options, 0);
+}
+
+std::unique_ptr<Image> MakeImage(ImageFormat format, FilterHolder& input,
+                                 FilterHolder& second_input, const TIFFOptions& tiff_options) {
     switch (format) {
+        case ImageFormat::TIFF:
+            return std::make_unique<TIFFImage>(input, tiff_options, 0);
+        case ImageFormat::HDPhoto:
+            return std::make_unique<HDPhotoImage>(input, second_input);
+        case ImageFormat::CALS:
+            return MakeCALSImage(*input, tiff_options);
         case ImageFormat::JPEG:
             return std::make_unique<JPEGImage>(input);
         case ImageFormat::JPEG2000:
@@ -91,16 +119,22 @@ ImageFormat Image::DetectFormat(const std::uint8_t* bytes, std::size_t count) {
     return ImageFormat::Unrecognized;
 }
 
-std::unique_ptr<Image> Image::Create(FilterHolder& input, FilterHolder&, const TIFFOptions&) {
+std::unique_ptr<Image> Image::Create(FilterHolder& input, FilterHolder& second_input,
+                                     const TIFFOptions& tiff_options) {
     if (input == nullptr) {
         return nullptr;
     }
     const ImageFormat format = DetectFormat(input->Begin(), input->Size());
-    std::unique_ptr<Image> result = MakeImage(format, input);
+    std::unique_ptr<Image> result = MakeImage(format, input, second_input, tiff_options);
     if (result == nullptr) {
         return nullptr;
     }
-    input.reset();
+    if (format != ImageFormat::CALS) {
+        input.reset();
+    }
+    if (format == ImageFormat::HDPhoto) {
+        second_input.reset();
+    }
     if (!result->IsValid()) {
         throw Common::FormatException("result->IsValid()", 0, kFile, "Create", "%s",
                                       InvalidImageMessage(format));

@@ -10,10 +10,10 @@
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/PDFDocFDF.h"
 #include "PDF/Page.h"
 #include "PDF/Rect.h"
 #include "PDF/Struct/StructTreeImport.h"
-#include "PDF/WidgetFieldUpdateStandIn.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -262,7 +262,8 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
         }
     }
     ApplyAppearanceRefs(doc, annot, record);
-    UpdateFieldsAndRefreshWidgetAPEntry(doc, annot);
+    FieldValueTexts no_values;
+    UpdateFieldsAndRefreshWidgetAPEntry(doc, annot, no_values, true);
     if (old_annot != nullptr && context.GetKind() == AnnotComparisonContext::e_widget) {
         RemoveAcroformReferences(Field(old_annot));
     }

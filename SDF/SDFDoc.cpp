@@ -130,6 +130,10 @@ PendingFieldValues& SDFDoc::GetPendingFieldValues() {
     return m_impl->GetPendingFieldValues();
 }
 
+DocScriptState& SDFDoc::GetScriptState() {
+    return m_impl->GetScriptState();
+}
+
 std::vector<Obj*> SDFDoc::ImportObjHelper(const std::vector<Obj*>& list,
                                           ImportObjClonerBase& cloner, const SDFDoc* src_doc) {
     return m_impl->ImportObjHelper(list, cloner, src_doc);

@@ -33,6 +33,7 @@ class Dict;
 class SDFLinarDoc;
 class SaveProgressMonitor;
 class DocImpl;
+struct DocScriptState;
 class Indirect;
 class Obj;
 class ObjVisitor;
@@ -125,6 +126,8 @@ public:
     // applied.
     void InitXFAData();
     PendingFieldValues& GetPendingFieldValues();
+    // The form-script state, made with the document (SDF/DocScriptState.h).
+    DocScriptState& GetScriptState();
 
     // Opens a copy of `length` bytes.
     static RefCountedPtr<SDFDoc> SDFDocFromBuffer(const std::uint8_t* bytes, std::uint32_t length,

@@ -19,6 +19,36 @@ find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)
 add_library(LzmaSdkDecoder STATIC ${LZMA_SDK_INCLUDE_DIR}/lzma/LzmaDec.c)
 target_compile_options(LzmaSdkDecoder PRIVATE -w)
 
+# The Duktape engine of form scripts, compiled from the sources Debian's duktape-dev installs
+# with a configuration derived here: the executor's interrupt counter and its time-out check
+# (which calls sheafmill_duk_exec_timeout_check, defined by the library JS) are on. The three
+# files are copied side by side into the build tree, since duktape.c includes its headers by
+# quotes; users include "duktape.h".
+find_path(DUKTAPE_SOURCE_DIR duktape.c PATHS /usr/share/duktape NO_DEFAULT_PATH REQUIRED)
+set(duktape_dir ${CMAKE_BINARY_DIR}/duktape)
+file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h duktape_config)
+foreach(option DUK_USE_INTERRUPT_COUNTER DUK_USE_EXEC_TIMEOUT_CHECK)
+    string(FIND "${duktape_config}" "\n#undef ${option}\n" undef_at)
+    string(FIND "${duktape_config}" "\n#define ${option}\n" define_at)
+    if(undef_at EQUAL -1 AND define_at EQUAL -1)
+        message(FATAL_ERROR "duk_config.h does not set ${option}")
+    endif()
+endforeach()
+string(REPLACE "\n#undef DUK_USE_INTERRUPT_COUNTER\n" "\n#define DUK_USE_INTERRUPT_COUNTER\n"
+       duktape_config "${duktape_config}")
+string(REPLACE "\n#undef DUK_USE_EXEC_TIMEOUT_CHECK\n"
+       "\n#if defined(__cplusplus)\nextern \"C\"\n#endif\nint sheafmill_duk_exec_timeout_check(void *udata);\n#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) sheafmill_duk_exec_timeout_check((udata))\n"
+       duktape_config "${duktape_config}")
+file(CONFIGURE OUTPUT ${duktape_dir}/duk_config.h CONTENT "${duktape_config}" @ONLY)
+configure_file(${DUKTAPE_SOURCE_DIR}/duktape.h ${duktape_dir}/duktape.h COPYONLY)
+configure_file(${DUKTAPE_SOURCE_DIR}/duktape.c ${duktape_dir}/duktape.c COPYONLY)
+add_library(DuktapeEngine STATIC ${duktape_dir}/duktape.c)
+target_include_directories(DuktapeEngine BEFORE PUBLIC ${duktape_dir})
+# The engine is checked by its own project; its sources are not held to our undefined-behaviour
+# checks.
+target_compile_options(DuktapeEngine PRIVATE -w -fno-sanitize=undefined)
+target_link_libraries(DuktapeEngine PUBLIC m)
+
 if(SHEAFMILL_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)

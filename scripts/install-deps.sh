@@ -50,6 +50,7 @@ libexpat1-dev
 libpng-dev
 libgif-dev
 lzma-dev
+duktape-dev
 libbrotli-dev
 libfreetype-dev
 libharfbuzz-dev
@@ -58,8 +59,11 @@ libfontconfig-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libjbig2dec0-dev
+libtiff-dev
+libjxr-dev
 libtiff-tools
 libopenjp2-tools
+libjxr-tools
 jbig2dec
 libjpeg-turbo-progs
 qpdf
@@ -124,6 +128,9 @@ if [ "$I386" -eq 1 ]; then
     I386_PACKAGES="g++-multilib libtbbmalloc2:i386"
     for p in $PACKAGES; do
         case "$p" in
+            # The 32-bit build compiles the engine from the same architecture-free sources, and
+            # duktape-dev:i386 cannot be installed beside duktape-dev (not Multi-Arch: same).
+            duktape-dev) ;;
             *-dev)
                 if [ "$(dpkg-query -W -f='${Architecture}' "$p")" != all ]; then
                     I386_PACKAGES="$I386_PACKAGES $p:i386"

@@ -310,6 +310,37 @@ def form_doc():
     return pdf
 
 
+def form_script_doc():
+    """A form whose scripts run when scripts are on: a text field with keystroke, validate and
+    format scripts, a calculated total with two widgets in the calculation order, a check box,
+    document-level scripts (one that loops) and a "Next" chain that comes back to its start."""
+    pdf = pages_doc()
+    pdf.add(10, b"<< /Type /Page /Parent 2 0 R /Annots [21 0 R 22 0 R 23 0 R 24 0 R] >>")
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R /Names << /JavaScript 40 0 R >> "
+            b"/AcroForm << /Fields [20 0 R 25 0 R 24 0 R] /CO [25 0 R] >> >>")
+    widget = b"/Type /Annot /Subtype /Widget /P 10 0 R /Rect [%d 700 %d 720]"
+    pdf.add(20, b"<< /FT /Tx /T (a) /V (1) /Kids [21 0 R] /AA << /K 30 0 R /V 31 0 R "
+            b"/F 32 0 R >> >>")
+    pdf.add(21, b"<< " + widget % (10, 110) + b" /Parent 20 0 R >>")
+    pdf.add(25, b"<< /FT /Tx /T (total) /Kids [22 0 R 23 0 R] /AA << /C 33 0 R >> >>")
+    pdf.add(22, b"<< " + widget % (120, 220) + b" /Parent 25 0 R >>")
+    pdf.add(23, b"<< " + widget % (230, 330) + b" /Parent 25 0 R /F 2 >>")
+    pdf.add(24, b"<< " + widget % (340, 360) + b" /FT /Btn /T (c) /AP << /N << /Off 34 0 R "
+            b"/Yes 34 0 R >> /D << /Off 34 0 R >> >> >>")
+    pdf.add(30, b"<< /S /JavaScript /JS (event.change = event.change.toUpperCase();) "
+            b"/Next 35 0 R >>")
+    pdf.add(35, b"<< /S /URI /URI (http://example.org/) /Next 30 0 R >>")
+    pdf.add(31, b"<< /S /JavaScript /JS (if (event.value > 100) event.rc = false; "
+            b"this.getField('total').display = 1; this.pageNum = 0;) >>")
+    pdf.add(32, b"<< /S /JavaScript /JS (event.value = event.value + ' %';) >>")
+    pdf.add(33, b"<< /S /JavaScript /JS (event.value = this.getField('a').value * 3 + 1/3;) >>")
+    pdf.stream(34, b"/Type /XObject /Subtype /Form /BBox [0 0 20 20]", b"0 0 20 20 re f")
+    pdf.add(40, b"<< /Names [(init) 41 0 R (spin) 42 0 R] >>")
+    pdf.add(41, b"<< /S /JavaScript /JS (var started = 1; print('x');) >>")
+    pdf.add(42, b"<< /S /JavaScript /JS (if (started > 1) { while (1) {} }) >>")
+    return pdf
+
+
 def filter_doc():
     """One page whose content and extra streams use every decode filter and predictor."""
     pdf = pages_doc()
@@ -659,6 +690,77 @@ def annotation_doc():
     return pdf
 
 
+def drawn_markup_doc():
+    """Line, ink, polyline, polygon and stamp annotations without appearances: every line
+    ending, leader lines, inline and top captions with a rich-text style, smoothed ink and a
+    one-point stroke, a cloudy polygon, a stamp of every colour family and a stamp whose
+    appearance is one image with an 8-bit soft mask."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [10 0 R 11 0 R"
+            b" 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R] >>")
+    pdf.add(10, b"<< /Type /Annot /Subtype /Line /Rect [0 0 200 40] /L [10 10 190 10] /C [1 0 0]"
+            b" /IC [0 1 0] /LE [/ClosedArrow /RClosedArrow] /LL -8 /LLE 3 /LLO 2 /Cap true"
+            b" /Contents (12.5 cm) /BS << /W 2 /D [3 1] >> >>")
+    pdf.add(11, b"<< /Type /Annot /Subtype /Line /Rect [0 50 200 90] /L [10 60 40 60] /C [0 0 1]"
+            b" /LE [/OpenArrow /OpenArrow] /Cap true /CP /Top /CO [2 6] /Contents (wide caption)"
+            b" /RC (<body style=\"font-size:11pt;line-height:normal\"><p style=\"color:#00FF00\">w</p></body>) >>")
+    pdf.add(12, b"<< /Type /Annot /Subtype /Ink /Rect [0 100 100 150] /C [0 0 0] /BS << /W 3 >>"
+            b" /InkList [[5 105 30 140 60 110 90 145] [50 125]] >>")
+    pdf.add(13, b"<< /Type /Annot /Subtype /PolyLine /Rect [100 100 200 150] /C [1 0 1]"
+            b" /IC [1 1 0] /Vertices [110 110 150 145 190 105] /LE [/Circle /Slash] >>")
+    pdf.add(14, b"<< /Type /Annot /Subtype /Polygon /Rect [200 100 300 200] /C [0 0 1]"
+            b" /BE << /S /C /I 2 >> /Vertices [210 110 290 110 250 190] /IC [0.9 0.9 1] >>")
+    pdf.add(15, b"<< /Type /Annot /Subtype /Stamp /Name /NotApproved /Rect [0 200 80 220] /CA 0.6 >>")
+    pdf.add(16, b"<< /Type /Annot /Subtype /Stamp /Name /Experimental /Rect [90 200 100 205]"
+            b" /Rotate 30 >>")
+    pdf.add(17, b"<< /Type /Annot /Subtype /Stamp /Name /ForComment /Rect [0 230 60 250] >>")
+    pdf.add(18, b"<< /Type /Annot /Subtype /Stamp /Name /Photo /Rect [100 230 200 280] /CA 0.4"
+            b" /AP << /N 20 0 R >> >>")
+    pdf.stream(20, b"/BBox [0 0 100 50] /Resources << /XObject << /Im1 21 0 R >> >>",
+               b"q 100 0 0 50 0 0 cm /Im1 Do Q")
+    pdf.stream(21, b"/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray"
+               b" /BitsPerComponent 8 /SMask 22 0 R", b"AB")
+    pdf.stream(22, b"/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray"
+               b" /BitsPerComponent 8", b"f2")
+    return pdf
+
+
+def markup_appearance_doc():
+    """Markup annotations to draw: squares and circles wider than their rectangle or cloudy with
+    a tiny intensity, text markups with short, flat, huge and hair-thin quadrilaterals, carets
+    without area and with the paragraph sign, links with underline borders, icons with names not
+    listed and opacities just below 1, on a turned page."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Rotate 270 /Annots [10 0 R"
+            b" 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 19 0 R 20 0 R 21 0 R"
+            b" 22 0 R 23 0 R] >>")
+    pdf.add(10, b"<< /Type /Annot /Subtype /Square /Rect [10 10 12 12] /C [1 0 0] /IC [0 1]"
+            b" /BS << /W 40 /D [2 1] /S /D >> >>")
+    pdf.add(11, b"<< /Type /Annot /Subtype /Square /Rect [0 0 100000000000000000000 50]"
+            b" /BE << /S /C /I 0.3 >> /RD [60 60 60 60] >>")
+    pdf.add(12, b"<< /Type /Annot /Subtype /Circle /Rect [20 20 20 20] /C [0.5] /BS << /W 0 >> >>")
+    pdf.add(13, b"<< /Type /Annot /Subtype /Squiggly /Rect [0 0 1 1]"
+            b" /QuadPoints [0 0 1000000000 0 1000000000 0.000000001 0 0.000000001 1 2 3] >>")
+    pdf.add(14, b"<< /Type /Annot /Subtype /Highlight /Rect [0 0 1 1]"
+            b" /QuadPoints [5 5 5 5 5 5 5 5 0 10 50 10 0 0 50 0] /C [] >>")
+    pdf.add(15, b"<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 80 20] /QuadPoints [1 2 3 4 5 6 7] >>")
+    pdf.add(16, b"<< /Type /Annot /Subtype /Underline /Rect [0 0 80 20] /Border [0 0 3 [1 1]] >>")
+    pdf.add(17, b"<< /Type /Annot /Subtype /Caret /Rect [40 40 40 40] /Sy /P /RD [9 9 9 9] >>")
+    pdf.add(18, b"<< /Type /Annot /Subtype /Link /Rect [0 0 50 20] /BS << /W 2 /S /U >>"
+            b" /QuadPoints [0 20 50 20 0 0 50 0 9] >>")
+    pdf.add(19, b"<< /Type /Annot /Subtype /Text /Rect [200 200 100 100] /Name /Key /CA 0.9990"
+            b" /C [0.2 0.4 0.6 0.1] /F 16 >>")
+    pdf.add(20, b"<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 20 20] /Name (Tag) /ca 0 >>")
+    pdf.add(21, b"<< /Type /Annot /Subtype /Sound /Rect [0 0 20 20] /Name /Mic /C [1] >>")
+    pdf.add(22, b"<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /Name /Frobnicate >>")
+    pdf.add(23, b"<< /Type /Annot /Subtype /Circle /Rect [0 0 30 10] /RD [20 20 20 20] /IC [1 1 1] >>")
+    return pdf
+
+
 def content_writer_doc():
     """Pages for new content: saves left open, an unmatched restore, an inline image whose data
     hold a Q, content already wrapped by an earlier in-front write, and a page without content."""
@@ -941,8 +1043,9 @@ def simple_font_doc(folder):
 def composite_font_doc():
     """Composite and Type 3 fonts for the composite-font fuzzer: Type 0 fonts over CID fonts with
     /W, /W2 and /DW2, Identity-V and an embedded CMap, a CIDToGIDMap stream, DejaVu Sans as an
-    embedded CIDFontType2 when it is installed, a ToUnicode map and a supplement, and a Type 3
-    font whose glyphs paint, clip, draw a form and show their own glyph."""
+    embedded CIDFontType2 when it is installed, a ToUnicode map and a supplement, a GGothicBBBPro
+    CIDFontType0 without program, and a Type 3 font whose glyphs paint, clip, draw a form and
+    show their own glyph."""
     pdf = Pdf()
     pdf.add(1, b"<< /Type /Catalog >>")
     info = b"/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>"
@@ -985,6 +1088,11 @@ def composite_font_doc():
                 b" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>")
         pdf.add(19, b"<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontFile2 20 0 R >>")
         pdf.stream(20, b"/Length1 %d" % len(program), program)
+    pdf.add(21, b"<< /Type /Font /Subtype /Type0 /BaseFont /GGothicBBBPro-Medium"
+            b" /Encoding /Identity-H /DescendantFonts [22 0 R] /ToUnicode 5 0 R >>")
+    pdf.add(22, b"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /GGothicBBBPro-Medium"
+            b" /FontDescriptor << /Type /FontDescriptor /FontName /GGothicBBBPro-Medium"
+            b" /Flags 4 >> " + info + b" >>")
     return pdf
 
 
@@ -1124,6 +1232,50 @@ def bmp_file(width, height, bits, compression, table, pixels):
                         len(table) // 4, 0) + table + pixels)
 
 
+def tiff_file(width, height, spp, bps, photometric, data, compression=1, tags=(), pages=1):
+    """A little-endian TIFF of `pages` identical pages of one strip each; `tags` are more
+    (tag, type, values) entries, SHORT (3) or LONG (4) values or BYTE (1)/ASCII (2) bytes."""
+    out = bytearray(b"II*\x00\x00\x00\x00\x00")
+    next_at = 4
+    for _ in range(pages):
+        strip = len(out)
+        out += data
+        if len(out) % 2:
+            out += b"\x00"
+        entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [bps] * spp),
+                   (259, 3, [compression]), (262, 3, [photometric]), (273, 4, [strip]),
+                   (277, 3, [spp]), (278, 4, [height]), (279, 4, [len(data)])]
+        entries = sorted(entries + list(tags))
+        blobs = bytearray()
+        directory = len(out)
+        blob_at = directory + 2 + 12 * len(entries) + 4
+        body = struct.pack("<H", len(entries))
+        for tag, kind, values in entries:
+            if kind in (1, 2, 7):
+                raw = bytes(values)
+            else:
+                raw = b"".join(struct.pack("<H" if kind == 3 else "<I", v) for v in values)
+            count = len(values)
+            if len(raw) <= 4:
+                body += struct.pack("<HHI", tag, kind, count) + raw.ljust(4, b"\x00")
+            else:
+                body += struct.pack("<HHII", tag, kind, count, blob_at + len(blobs))
+                blobs += raw + (b"\x00" if len(raw) % 2 else b"")
+        struct.pack_into("<I", out, next_at, directory)
+        out += body
+        next_at = len(out)
+        out += b"\x00\x00\x00\x00" + blobs
+    return bytes(out)
+
+
+def cals_file(width, height, data):
+    """A CALS raster file: 16 header records of 128 bytes, then the Group 4 data."""
+    records = [b"srcdocid: seed", b"rtype: 1", b"rorient: 000,270",
+               b"rpelcnt: %06d,%06d" % (width, height), b"rdensty: 0200"]
+    header = b"".join(r.ljust(128, b" ") for r in records).ljust(2048, b" ")
+    return header + data
+
+
 def image_cases():
     """Seeds of the image import: JPEG and JPEG 2000 files, PNG files with alpha, a colour key
     and palette alpha, GIF files (animated, transparent) and BMP files (24-bit, 32-bit, palette,
@@ -1151,6 +1303,22 @@ def image_cases():
                               b"\x03\x01\x00\x00\x00\x03\x10\x10\x00\x01"),
         "bmp-8-rle": bmp_file(3, 2, 8, 1, b"\x00\x00\xff\x00\x00\xff\x00\x00",
                               b"\x02\x01\x00\x02\x01\x01\x01\x00\x00\x01"),
+        "tiff-gray-pages": tiff_file(2, 2, 1, 8, 1, b"\x01\x02\x03\x04", pages=3),
+        "tiff-rgb-lzw": tiff_file(2, 2, 3, 8, 2, lzw(bytes(range(12))), compression=5),
+        "tiff-rgba-assoc": tiff_file(1, 2, 4, 8, 2, b"\x10\x20\x30\x80" * 2,
+                                     tags=[(338, 3, [1])]),
+        "tiff-cmyk-extra": tiff_file(1, 1, 6, 8, 5, b"\x01\x02\x03\x04\x05\x06",
+                                     tags=[(338, 3, [0, 0])]),
+        "tiff-inks": tiff_file(1, 1, 3, 8, 5, b"\x01\x02\x03",
+                               tags=[(332, 3, [2]), (333, 2, list(b"A\x00B\x00C\x00")),
+                                     (334, 3, [3])]),
+        "tiff-ycbcr-2x2": tiff_file(2, 2, 3, 8, 6, bytes([128, 0, 255, 100, 128, 128]),
+                                    tags=[(530, 3, [2, 2])]),
+        "tiff-palette": tiff_file(2, 1, 1, 1, 3, b"\x40",
+                                  tags=[(320, 3, [0, 65535, 0, 65535, 0, 65535])]),
+        "tiff-gray12-planar": tiff_file(2, 1, 2, 12, 1, b"\xab\xc1\x23\x45\x67\x89",
+                                        tags=[(284, 3, [2]), (338, 3, [2])]),
+        "cals-white": cals_file(8, 8, b"\xff\x00\x10\x01"),
     }
 
 
@@ -1178,8 +1346,11 @@ def main():
         "composite-fonts": composite_font_doc().classic(),
         "meshes": mesh_doc().classic(),
         "form": form_doc().classic(),
+        "form-scripts": form_script_doc().classic(),
         "field-appearances": field_appearance_doc().classic(),
         "annotations": annotation_doc().classic(),
+        "drawn-markup": drawn_markup_doc().classic(),
+        "markup-appearances": markup_appearance_doc().classic(),
         "content-writer": content_writer_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):

@@ -6,12 +6,14 @@ besides Size, Root, Info and ID:
   /C   a dictionary of the predefined CMaps, name -> CMap stream (Flate-compressed);
   /F   a dictionary of the 14 standard fonts, name -> font dictionary (/Type /Font /Subtype
        /Type1 /BaseFont name) whose /FontDescriptor has the Type 1 program as /FontFile;
-  /JS  a dictionary with the entry /compiled.js -> the form-script library stream (empty).
+  /JS  a dictionary with the entry /compiled.js -> the built-in form script (JS/compiled.js).
 
-Inputs: the CMap files of Debian's poppler-data and the Type 1 fonts of fonts-urw-base35.
+Inputs: the CMap files of Debian's poppler-data, the Type 1 fonts of fonts-urw-base35 and the
+form script.
 The output is byte-for-byte the same for the same inputs.
 
-Usage: make-resources-pdf.py --cmap-dir DIR --font-dir DIR --pdf OUT.pdf --cpp OUT.cpp
+Usage: make-resources-pdf.py --cmap-dir DIR --font-dir DIR --form-script FILE --pdf OUT.pdf
+       --cpp OUT.cpp
 """
 
 import argparse
@@ -113,9 +115,6 @@ def font_descriptor(name, afm):
 
 
 # The form-script library; empty until the forms code supplies one.
-FORM_SCRIPT_LIBRARY = b""
-
-
 def fail(message):
     sys.exit("make-resources-pdf: " + message)
 
@@ -206,7 +205,7 @@ class PdfWriter:
         return bytes(self.out)
 
 
-def build_pdf(cmap_dir, font_dir):
+def build_pdf(cmap_dir, font_dir, form_script):
     cmap_files = find_cmap_files(cmap_dir)
     missing = [name for name in CMAP_NAMES if name not in cmap_files]
     if missing:
@@ -241,7 +240,12 @@ def build_pdf(cmap_dir, font_dir):
                           b" /FontDescriptor " + descriptor + b" >>")
         fonts += b"/" + name.encode("ascii") + b" " + font + b" "
 
-    script = writer.add_stream(b"", FORM_SCRIPT_LIBRARY)
+    try:
+        with open(form_script, "rb") as f:
+            script_text = f.read()
+    except OSError as error:
+        fail("form script not found: " + str(error))
+    script = writer.add_stream(b"", script_text)
     return writer.finish(b"/Root " + root + b" /Info " + info +
                          b" /C << " + cmaps + b">> /F << " + fonts + b">>" +
                          b" /JS << /compiled.js " + script + b" >>")
@@ -287,11 +291,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cmap-dir", required=True)
     parser.add_argument("--font-dir", required=True)
+    parser.add_argument("--form-script", required=True)
     parser.add_argument("--pdf", required=True)
     parser.add_argument("--cpp", required=True)
     args = parser.parse_args()
 
-    pdf = build_pdf(args.cmap_dir, args.font_dir)
+    pdf = build_pdf(args.cmap_dir, args.font_dir, args.form_script)
     pdf_path = os.path.abspath(args.pdf)
     if any(c in pdf_path for c in '"\\\n'):
         fail("the output path must not hold quotes, backslashes or line ends: " + pdf_path)

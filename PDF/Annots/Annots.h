@@ -27,6 +27,9 @@ class Link : public Annot {
 public:
     explicit Link(SDF::Obj* annot = nullptr) : Annot(annot) {}
 
+    // The border of every quadrilateral (its first side only for an underline border).
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+
     // The quadrilaterals of /QuadPoints (one, made from the rectangle inset by half the border
     // width, without them), as stored.
     std::int32_t GetQuadPointCount() const;
@@ -71,6 +74,10 @@ public:
 
     // Moves /RD with the rectangle for free text, squares, circles and carets.
     void ChangeRectImpl(const Rect& rect) const override;
+    // How far a cloudy border drawn along the rectangle reaches beyond its upper right corner
+    // (the larger of the two); 0 without a cloudy border effect.
+    double CloudyBorderOutset(const Rect& rect) const;
+
     // Grows the rectangle to hold the box an appearance drew (keeping the inner rectangle of
     // free text, squares, circles and carets); for a target of another document the target's
     // "AnnotBBox" grows instead. Nothing is written when the box is already held.
@@ -124,6 +131,9 @@ class Caret : public Markup {
 public:
     explicit Caret(SDF::Obj* annot = nullptr) : Markup(annot) {}
 
+    // The caret, and a paragraph sign beside it for the symbol "P".
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+
     // The name of /Sy, "None" without one.
     const char* GetSymbol() const;
 };
@@ -131,6 +141,9 @@ public:
 class Circle : public Markup {
 public:
     explicit Circle(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The ellipse of the inner rectangle.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class FileAttachment : public Markup {
@@ -144,6 +157,9 @@ public:
     };
 
     explicit FileAttachment(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon in its own small box; raises "invalid enum value" for an icon not listed.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 
     // The icon of /Name (a name or a string); PushPin without one.
     Icon GetIcon() const;
@@ -211,6 +227,9 @@ public:
 
     // The points of the stroke smoothed into cubic segments (PDF/Annots/InkSmoothing.h).
     static std::vector<Point> BuildSmoothedPath(const std::vector<Point>& points);
+
+    // Every path of /InkList as a round-capped stroke of /C; nothing without a path.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Line : public Markup {
@@ -260,6 +279,10 @@ public:
 
     // Moves the end points with the rectangle.
     void ChangeRectImpl(const Rect& rect) const override;
+
+    // The line moved by the leader lines, its endings, the leader lines and the caption;
+    // nothing without /C or for coinciding points.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class PolyLine : public Line {
@@ -277,11 +300,24 @@ public:
 
     // Moves the vertices with the rectangle, inset by half the border width.
     void ChangeRectImpl(const Rect& rect) const override;
+
+    // The open path through the vertices with the endings at its first and last vertex;
+    // nothing for fewer than two vertices.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Polygon : public PolyLine {
 public:
     explicit Polygon(SDF::Obj* annot = nullptr) : PolyLine(annot) {}
+
+    // The vertices of /Vertices in order; empty when it is missing or no array.
+    std::vector<Point> GetVertexPoints() const;
+    // GetVertexPoints with the first point repeated at the end when there are at least two and
+    // the last is not (almost) the first.
+    std::vector<Point> GetClosedVertexPoints() const;
+
+    // The closed path through the vertices, plain or cloudy; nothing for fewer than two.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Redaction : public Markup {
@@ -323,6 +359,25 @@ public:
     const char* GetIconName() const;
 
     bool HandlesOwnRotation() const override { return true; }
+
+    // A standard stamp: the name in capitals on a rounded box of its colour family, turned to
+    // the rotation; a custom stamp with a target only has its appearance turned.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+    // Sets the opacity by drawing it into the normal appearance (FixNewAppstream).
+    void SetOpacity(double opacity) const override { FixNewAppstream(opacity); }
+    // Rewrites the normal appearance so that it is drawn at the opacity, and sets /CA (not
+    // /ca). Nothing without a normal appearance or for an opacity within 0.01 of /CA. Raises
+    // "Why is it not there???" when the new appearance holds no form XObject.
+    void FixNewAppstream(double opacity) const;
+    // The one image the appearance draws over its whole box (turned by the angle in degrees
+    // only about its origin), of at most 10,000,000 samples and with a mask that fits; none
+    // otherwise, also when reading the appearance raises.
+    static SDF::Obj* FindStampImage(SDF::Obj* appearance, double angle);
+    // Divides the image's 8-bit soft mask by the old opacity (at most 255); nothing for an
+    // opacity that is not above 0 and finite, or another soft mask.
+    static void UnpremultiplySoftMask(double old_opacity, SDF::Obj* image);
+    // A new compressed stream of the appearance's document drawing it as a form at the opacity.
+    static SDF::Obj* WrapAppearanceWithOpacity(SDF::Obj* appearance, double opacity);
 };
 
 class Sound : public Markup {
@@ -335,6 +390,9 @@ public:
 
     explicit Sound(SDF::Obj* annot = nullptr) : Markup(annot) {}
 
+    // The microphone for Mic, else the speaker.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+
     // The icon of the name /Name; e_unknown without one.
     Icon GetIcon() const;
 };
@@ -342,6 +400,9 @@ public:
 class Square : public Markup {
 public:
     explicit Square(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The rectangle of the inner rectangle (or a cloudy border along it).
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Text : public Markup {
@@ -359,6 +420,12 @@ public:
     };
 
     explicit Text(SDF::Obj* annot = nullptr) : Markup(annot) {}
+
+    // The icon in a 20 by 20 box at the rectangle's upper left corner; raises "invalid enum
+    // value" for an icon not listed.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
+    // Whether /P is a dictionary.
+    bool HasPageDict() const;
 
     // The icon of /Name (a name or a string); Note without one or for another kind.
     Icon GetIcon() const;
@@ -383,21 +450,33 @@ protected:
 class Highlight : public TextMarkup {
 public:
     explicit Highlight(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A rounded, filled mark over every quadrilateral, multiplied with the page.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Squiggly : public TextMarkup {
 public:
     explicit Squiggly(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A wave along the base of every quadrilateral.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class StrikeOut : public TextMarkup {
 public:
     explicit StrikeOut(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A line through every quadrilateral.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 class Underline : public TextMarkup {
 public:
     explicit Underline(SDF::Obj* annot = nullptr) : TextMarkup(annot) {}
+
+    // A line along the base of every quadrilateral.
+    void RefreshAppearanceImpl(RefreshOptions& options) const override;
 };
 
 // The handle of the annotation's subtype over the same dictionary, or none for an invalid

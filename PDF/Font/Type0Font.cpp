@@ -5,6 +5,7 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "PDF/Font/Private/CIDFont.h"
+#include "PDF/Font/SubstituteNames.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -15,6 +16,9 @@ namespace Fnt {
 namespace {
 
 constexpr const char* kFile = "PDF/Font/Type0Font";
+// Families whose CIDs under an Identity CMap are the glyph order of the family's own program, so
+// that a substitute face of the same family draws them by CID.
+constexpr const char* kFamiliesDrawnByCID[] = {"GGothicBBBPro"};
 
 }  // namespace
 
@@ -149,7 +153,8 @@ bool Type0Font::GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>&
         std::uint32_t glyph_value = char_code;
         std::uint16_t units[4];
         std::int32_t count = 0;
-        if (MapToUnicode(char_code, glyph_value, units, 4, count, 1) && count >= 1) {
+        if (!IsDrawnByCID() && MapToUnicode(char_code, glyph_value, units, 4, count, 1) &&
+            count >= 1) {
             if (char_code == 0 && count == 1 && units[0] == 0xFFFD) {
                 return false;
             }
@@ -161,6 +166,34 @@ bool Type0Font::GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>&
     }
     return m_descendant.GetGlyphPath(cid, operators, points, conics_to_cubics, transform,
                                      code_is_glyph_index, glyph_index);
+}
+
+bool Type0Font::IsDrawnByCID() {
+    if (m_descendant.GetType() != Font::e_CIDType0 || m_encoding == nullptr) {
+        return false;
+    }
+    const std::string encoding = m_encoding->GetName();
+    if (encoding != "Identity-H" && encoding != "Identity-V") {
+        return false;
+    }
+    FontImpl* const descendant = m_descendant.GetImpl();
+    const char* const name = descendant->GetName();
+    const std::string requested = name != nullptr ? name : "";
+    for (const char* const family : kFamiliesDrawnByCID) {
+        if (requested.find(family) == std::string::npos) {
+            continue;
+        }
+        try {
+            // The substitute is made here rather than by the glyph request that follows, so
+            // that the first glyph takes the same route as the later ones.
+            descendant->SelectSubstitute();
+            const SmallString<128> face = descendant->GetSubstFontName();
+            return FaceMatchesFamily(face.AsStringRef(), StringRef(""), StringRef(requested));
+        } catch (const Common::Exception&) {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool Type0Font::IsIdentityCIDToGIDMap() {

@@ -212,7 +212,8 @@ bool Image::GetMaskedExtent(std::int32_t& width, std::int32_t& height) const {
     if (mask->IsArray()) {
         return true;
     }
-    if (!SDF::ObjIsDict(mask)) {
+    // A mask image is a stream; its dictionary holds the size.
+    if (!SDF::ObjIsDict(mask) && !SDF::ObjIsStream(mask)) {
         return false;
     }
     const std::int32_t mask_width = ExtentEntry(*mask, "Width");

@@ -12,6 +12,7 @@
 #include "Filters/FilterReader.h"
 #include "Image/Image.h"
 #include "Image/ImageImportUtils.h"
+#include "Image/TIFFImage.h"
 #include "PDF/Color/NChannel.h"
 #include "PDF/Image/Image.h"
 #include "SDF/Array.h"
@@ -220,11 +221,17 @@ SDF::Obj* Image::ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image
         const std::uint64_t row_bytes = CheckedRowBytes(*image);
         const std::int32_t width = static_cast<std::int32_t>(image->GetWidth());
         const std::int32_t height = static_cast<std::int32_t>(image->GetHeight());
-        // The caller's array or name as it is; otherwise [/Flate].
+        // The caller's array or name as it is; otherwise [/CCITT] for a TIFF page of a CCITT
+        // codec and [/Flate] for every other image.
         const bool caller_hints =
             (hints != nullptr && !hints->IsFree() && hints->IsArray()) || SDF::ObjIsName(hints);
         SDF::Array default_hints;
-        default_hints.PushBackName("Flate", 5);
+        const auto* const tiff = dynamic_cast<const Img::TIFFImage*>(image.get());
+        if (tiff != nullptr && tiff->GetCompression().Contains("CCITT")) {
+            default_hints.PushBackName("CCITT", 5);
+        } else {
+            default_hints.PushBackName("Flate", 5);
+        }
         SDF::Obj* const use_hints = caller_hints ? hints : &default_hints;
         std::int32_t bits = image->GetBitsPerComponent();
         const std::unique_ptr<Filters::Filter> rows = image->GetDecodedData();

@@ -57,9 +57,9 @@ bool GlyphBboxCache::FindTight(const SDF::Obj* font, std::uint32_t char_code, Re
     return FindIn(m_tight, font, char_code, box);
 }
 
-bool GlyphBboxCache::FindPlain(const SDF::Obj* font, std::uint32_t char_code, Rect& box) const {
+bool GlyphBboxCache::FindFallback(const SDF::Obj* font, std::uint32_t char_code, Rect& box) const {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return FindIn(m_plain, font, char_code, box);
+    return FindIn(m_fallback, font, char_code, box);
 }
 
 GlyphBboxCache::Found GlyphBboxCache::Find(const Font& font, std::uint32_t char_code,
@@ -69,37 +69,36 @@ GlyphBboxCache::Found GlyphBboxCache::Find(const Font& font, std::uint32_t char_
     if (FindIn(m_tight, key, char_code, box)) {
         return {true, true};
     }
-    if (FindIn(m_plain, key, char_code, box)) {
+    if (FindIn(m_fallback, key, char_code, box)) {
         return {true, false};
     }
     return {false, false};
 }
 
-void GlyphBboxCache::Store(const SDF::Obj* font, std::uint32_t char_code, const Rect& box,
-                           bool tight) {
+void GlyphBboxCache::StoreTightBBox(const Rect& box, const SDF::Obj* font,
+                                    std::uint32_t char_code) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    Rect existing;
-    if (FindIn(m_tight, font, char_code, existing) || FindIn(m_plain, font, char_code, existing)) {
-        return;
-    }
-    (tight ? m_tight : m_plain)[font].emplace(char_code, box);
-    if (tight) {
-        const auto extent = m_font_extents.find(font);
-        if (extent == m_font_extents.end()) {
-            m_font_extents.emplace(font, box);
-        } else {
-            extent->second.Union(box);
-        }
-    }
+    m_tight[font].emplace(char_code, box);
 }
 
-bool GlyphBboxCache::GetFontExtent(const SDF::Obj* font, Rect& box) const {
+void GlyphBboxCache::StoreFallbackBBox(const Rect& box, const SDF::Obj* font,
+                                       std::uint32_t char_code) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto extent = m_font_extents.find(font);
-    if (extent == m_font_extents.end()) {
+    m_fallback[font].emplace(char_code, box);
+}
+
+void GlyphBboxCache::ExtendFontBBox(const SDF::Obj* font, const Rect& box) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_font_boxes.emplace(font, Rect(0, 0, 0, 0)).first->second.Union(box);
+}
+
+bool GlyphBboxCache::GetFontBBox(const SDF::Obj* font, Rect& box) const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_font_boxes.find(font);
+    if (found == m_font_boxes.end()) {
         return false;
     }
-    box = extent->second;
+    box = found->second;
     return true;
 }
 
@@ -178,7 +177,12 @@ bool GetGlyphBBox(GlyphBboxCache& cache, const Font& font, std::uint32_t char_co
         return false;
     }
     const bool tight = CreateGlyphBBox(cache, font, char_code, box, visiting, measure_blanks);
-    cache.Store(font.GetSDFObj(), char_code, box, tight);
+    if (tight) {
+        cache.StoreTightBBox(box, font.GetSDFObj(), char_code);
+        cache.ExtendFontBBox(font.GetSDFObj(), box);
+    } else {
+        cache.StoreFallbackBBox(box, font.GetSDFObj(), char_code);
+    }
     return tight;
 }
 

@@ -1,5 +1,5 @@
 // The boxes glyphs cover: the per-document cache of glyph boxes (tight ones, of the glyph's
-// outline or a Type 3 glyph's content, and plain ones), the computations that fill it, and the
+// outline or a Type 3 glyph's content, and fallback ones), the computations that fill it, and the
 // vertical extent of a text element.
 #pragma once
 
@@ -20,9 +20,9 @@ class Element;
 // The glyph streams and form XObjects whose content is being walked.
 using GlyphVisitingSet = std::set<const SDF::Obj*>;
 
-// Keyed by font dictionary (identity) and char code; the first box stored for a key stays for
-// the document's life. Lookups and insertions take the cache's mutex; the computations run
-// outside it, so two threads may compute one glyph and the first insertion wins.
+// Keyed by font dictionary (identity) and char code; the first box stored in a map for a key
+// stays for the document's life. Lookups and insertions take the cache's mutex; the computations
+// run outside it, so two threads may compute one glyph and the first insertion wins.
 class GlyphBboxCache : public SDF::SDFDoc::GlyphBoxCache {
 public:
     // What a lookup found.
@@ -35,21 +35,26 @@ public:
     static GlyphBboxCache& Of(SDF::SDFDoc& doc);
 
     bool FindTight(const SDF::Obj* font, std::uint32_t char_code, Rect& box) const;
-    bool FindPlain(const SDF::Obj* font, std::uint32_t char_code, Rect& box) const;
-    // A tight box first, then a plain one.
+    bool FindFallback(const SDF::Obj* font, std::uint32_t char_code, Rect& box) const;
+    // A tight box first, then a fallback one.
     Found Find(const Font& font, std::uint32_t char_code, Rect& box) const;
-    // Keeps the box unless the glyph has one; a tight box widens the font's extent.
-    void Store(const SDF::Obj* font, std::uint32_t char_code, const Rect& box, bool tight);
-    // The union of the font's tight boxes; false before the first.
-    bool GetFontExtent(const SDF::Obj* font, Rect& box) const;
+    // Store a glyph's tight box (of its outline or Type 3 content) or its fallback box; a box
+    // already stored in the same map for the font and code stays.
+    void StoreTightBBox(const Rect& box, const SDF::Obj* font, std::uint32_t char_code);
+    void StoreFallbackBBox(const Rect& box, const SDF::Obj* font, std::uint32_t char_code);
+    // Grows the font's box, which starts as (0, 0, 0, 0) and so always holds the origin, by
+    // the box.
+    void ExtendFontBBox(const SDF::Obj* font, const Rect& box);
+    // The font's box; false before the first ExtendFontBBox.
+    bool GetFontBBox(const SDF::Obj* font, Rect& box) const;
 
 private:
     using Boxes = std::map<const SDF::Obj*, std::map<std::uint32_t, Rect>>;
 
     mutable std::mutex m_mutex;
     Boxes m_tight;
-    Boxes m_plain;
-    std::map<const SDF::Obj*, Rect> m_font_extents;
+    Boxes m_fallback;
+    std::map<const SDF::Obj*, Rect> m_font_boxes;
 };
 
 // Whether the glyph's tight box is its outline's or its content's, in glyph space: for a

@@ -5,6 +5,7 @@
 #include "Common/Tolerance.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/ElementRoutines.h"
 #include "PDF/Text/GlyphBboxCache.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -21,24 +22,6 @@ constexpr double kNoClip = 10000000;
 
 bool IsEmpty(const Rect& box) {
     return AreAlmostEqual(box.Width(), 0);
-}
-
-bool Paints(const Element& element) {
-    switch (element.GetType()) {
-        case Element::e_path:
-            return element.IsStroked() || element.IsFilled();
-        case Element::e_text: {
-            const std::int32_t mode = element.GetGState()->GetTextRenderMode();
-            return mode != 3 && mode != 7;
-        }
-        case Element::e_image:
-        case Element::e_inline_image:
-        case Element::e_shading:
-        case Element::e_form:
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool Clips(const Element& element) {
@@ -113,7 +96,7 @@ private:
         if (has_box) {
             Rect clipped;
             if (clipped.Intersect(box, m_clips.back()) && !IsEmpty(clipped)) {
-                if (Paints(element)) {
+                if (IsPaintingElement(element)) {
                     Unite(clipped);
                 }
                 if (Clips(element)) {

@@ -16,6 +16,7 @@
 
 #include "Common/StringRef.h"
 #include "Common/UString.h"
+#include "SDF/DocScriptState.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/Indirect.h"
 #include "SDF/PendingFieldValues.h"
@@ -275,6 +276,8 @@ public:
 
     // Form field values read from XFA data and not yet applied (SDF/PendingFieldValues.h).
     PendingFieldValues& GetPendingFieldValues() { return m_pending_field_values; }
+    // The form-script state (SDF/DocScriptState.h).
+    DocScriptState& GetScriptState() { return m_script_state; }
 
     // What the saves ask of the document and remember about it (SDF/DocImplSaveState.cpp; the
     // full save itself is SDF/DocImplSave.cpp).
@@ -499,6 +502,8 @@ private:
     std::unique_ptr<SDFDoc::GlyphBoxCache> m_glyph_box_cache;
     std::set<const Obj*> m_outline_first_cuts;
     std::set<const Obj*> m_outline_next_cuts;
+    // Last, so that the script heap, which refers to the document, goes first.
+    DocScriptState m_script_state;
 };
 
 }  // namespace SDF

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Common/Exception.h"
@@ -20,8 +21,8 @@ using Testing::Bytes;
 const std::uint8_t kRgba[] = {0,  1,  2,  3,  4,  5,  6,  7,  99, 99,
                               10, 11, 12, 13, 14, 15, 16, 17, 99, 99};
 
-SourceBitmap Rgba(std::uint32_t bits = 8) {
-    return SourceBitmap{2, 2, 4, bits, 10, kRgba};
+StridedBitmap Rgba(std::uint32_t bits = 8) {
+    return StridedBitmap{2, 2, 4, bits, 10, kRgba};
 }
 
 TEST(ChannelSelectedBitmapFilter, SelectsAndOrdersChannels) {
@@ -54,18 +55,34 @@ TEST(ChannelSelectedBitmapFilter, SelectsAndOrdersChannels) {
 TEST(ChannelSelectedBitmapFilter, SixteenBitSamplesAreCopiedWhole) {
     // One row of one pixel with two 16-bit channels.
     const std::uint8_t pixel[] = {0x12, 0x34, 0x56, 0x78};
-    ChannelSelectedBitmapFilter filter(SourceBitmap{1, 1, 2, 16, 4, pixel}, {1, -1, 0});
+    ChannelSelectedBitmapFilter filter(StridedBitmap{1, 1, 2, 16, 4, pixel}, {1, -1, 0});
     EXPECT_EQ((std::vector<Bytes>{{0x56, 0x78, 0, 0, 0x12, 0x34}}), Testing::Windows(filter));
 }
 
 TEST(ChannelSelectedBitmapFilter, EmptyAndUnsupportedBitmaps) {
-    ChannelSelectedBitmapFilter no_rows(SourceBitmap{0, 2, 4, 8, 8, kRgba}, {0});
+    ChannelSelectedBitmapFilter no_rows(StridedBitmap{0, 2, 4, 8, 8, kRgba}, {0});
     EXPECT_EQ(0u, no_rows.Size());
+    // A depth the filter refuses is only refused when a row is produced.
+    ChannelSelectedBitmapFilter no_rows_of_4_bits(StridedBitmap{0, 2, 4, 4, 8, kRgba}, {0});
+    EXPECT_EQ(0u, no_rows_of_4_bits.Size());
 
     const Common::Exception e =
         qel::Testing::Raised([] { ChannelSelectedBitmapFilter filter(Rgba(4), {0}); });
     EXPECT_STREQ("Unsupported bits per pixel in ChannelSelectedBitmapFilter", e.GetMessage());
     EXPECT_EQ("m_original_bitmap.BPC() == 16 || m_original_bitmap.BPC() == 8", e.GetCondition());
+    EXPECT_EQ("ReadRow", e.GetFunction());
+    EXPECT_EQ(-16, (StridedBitmap{1, 1, 1, 12, 2, kRgba}.BPC()));
+}
+
+TEST(ChannelSelectedBitmapFilter, AnIteratorStartsAgainWhileTheFilterGoesOn) {
+    ChannelSelectedBitmapFilter filter(Rgba(), {2, 0});
+    EXPECT_STREQ("StrideExtBufFilter", filter.GetName());
+    ASSERT_EQ(4u, filter.Size());
+    filter.Consume(4);
+    const std::unique_ptr<Filter> iterator = filter.CreateInputIterator();
+    EXPECT_EQ((std::vector<Bytes>{{2, 0, 6, 4}, {12, 10, 16, 14}}), Testing::Windows(*iterator));
+    EXPECT_EQ(4u, filter.Count());
+    EXPECT_EQ((std::vector<Bytes>{{12, 10, 16, 14}}), Testing::Windows(filter));
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Opens the input as a document and makes every Type 0, CID and Type 3 font dictionary of its
 // table a font through the factory, then asks it for the codes and CIDs of its bytes, the
 // Unicode text, widths and vertical metrics of codes, and the glyph boxes of the codes through
-// the document's glyph-box cache (Type 3 glyph content walked with the element reader).
+// the document's glyph-box cache (Type 3 glyph content walked with the element reader). A CID
+// font without program is drawn and measured with its substitute, over the testing faces only.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "Common/Exception.h"
+#include "FontSupport/TestingFontProvider.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Text/GlyphBboxCache.h"
@@ -17,6 +19,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -78,6 +81,25 @@ void ReadCode(const PDF::Font& font, PDF::GlyphBboxCache& cache, std::uint32_t c
     });
 }
 
+// What the substitute of a font without program answers: the characters of a text handed to
+// it, its descriptor, name and widths (of the descendant for a Type 0 font).
+void ReadSubstitute(const PDF::Font& font) {
+    const std::uint8_t text[] = {0x00, 0x41, 0x30, 0x42, 0x4E, 0x00, 0xD8, 0x3D, 0xDE, 0x00};
+    Try([&] { font.GetImpl()->PrepareSubstChars(text, text + sizeof text, 2, nullptr); });
+    Try([&] { font.GetImpl()->InitSubstFontDescriptor(); });
+    PDF::Font cid_font = font;
+    Try([&] {
+        if (font.GetType() == PDF::Font::e_Type0) {
+            cid_font = font.GetDescendant();
+        }
+    });
+    PDF::FontImpl* const impl = cid_font.GetImpl();
+    Try([&] { impl->GetSubstFontName(); });
+    for (const std::uint32_t code : {0x20u, 0x41u, 0x3042u, 0x4E00u, 0x1F600u}) {
+        Try([&] { impl->GetSubstGlyphWidth(code); });
+    }
+}
+
 void ReadFont(SDF::SDFDoc& doc, SDF::Obj* dict) {
     const PDF::Font font(dict);
     PDF::GlyphBboxCache& cache = PDF::GlyphBboxCache::Of(doc);
@@ -104,11 +126,23 @@ void ReadFont(SDF::SDFDoc& doc, SDF::Obj* dict) {
     }
     ReadCode(font, cache, 0x3042);
     ReadCode(font, cache, 0x1F600);
+    bool embedded = true;
+    Try([&] { embedded = font.GetType() == PDF::Font::e_Type3 || font.IsEmbedded(); });
+    if (!embedded) {
+        ReadSubstitute(font);
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
+    static TestSupport::TestingFaceProvider* const faces = [] {
+        auto* provider = new TestSupport::TestingFaceProvider();
+        FontSupport::gl_testing_font_provider.store(provider);
+        return provider;
+    }();
+    (void)faces;
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, false);
     if (!doc) {
         return 0;

@@ -49,10 +49,8 @@ TEST(Image, DetectFormatReadsTheFirstBytes) {
     }
 }
 
-TEST(Image, UnknownAndUnbuiltFormatsGiveNoImageAndKeepTheInput) {
-    for (const std::string& bytes :
-         {std::string("plain text"), std::string("II\x2A\0\x08\0\0\0", 8),
-          std::string("srcdocid:x")}) {
+TEST(Image, UnknownFormatsGiveNoImageAndKeepTheInput) {
+    for (const std::string& bytes : {std::string("plain text"), std::string("II\x2B\0")}) {
         FilterHolder input = std::make_unique<Filters::ExtBufInputFilter>(
             reinterpret_cast<const std::uint8_t*>(bytes.data()),
             static_cast<std::uint32_t>(bytes.size()));

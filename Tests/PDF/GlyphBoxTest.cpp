@@ -14,6 +14,7 @@
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
 #include "PDF/Text/GlyphBboxCache.h"
+#include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/FileBytes.h"
@@ -150,12 +151,51 @@ TEST_F(GlyphBoxTest, OutlineGlyphBoxes) {
     Rect cached;
     EXPECT_TRUE(cache.FindTight(font.GetSDFObj(), 'A', cached));
     EXPECT_EQ(box.m_x2, cached.m_x2);
-    EXPECT_TRUE(cache.GetFontExtent(font.GetSDFObj(), cached));
+    EXPECT_TRUE(cache.GetFontBBox(font.GetSDFObj(), cached));
     // The space has no outline: (0, 0, advance, 0), not tight.
     EXPECT_FALSE(GetGlyphBBox(cache, font, ' ', box, visiting, true));
     ExpectBox({0, 0, 318 / 1000.0 * 2048, 0}, box, "space");
-    EXPECT_TRUE(cache.FindPlain(font.GetSDFObj(), ' ', cached));
+    EXPECT_TRUE(cache.FindFallback(font.GetSDFObj(), ' ', cached));
     EXPECT_FALSE(cache.FindTight(font.GetSDFObj(), ' ', cached));
+}
+
+TEST(GlyphBboxCache, StoresKeepTheFirstBoxAndTheFontBoxHoldsTheOrigin) {
+    GlyphBboxCache cache;
+    // The cache keys fonts by their dictionaries' addresses.
+    const SDF::Dict dict;
+    const SDF::Dict other_dict;
+    const SDF::Obj* const font = &dict;
+    Rect box;
+    cache.StoreTightBBox({1, 2, 3, 4}, font, 'a');
+    cache.StoreTightBBox({5, 6, 7, 8}, font, 'a');
+    ASSERT_TRUE(cache.FindTight(font, 'a', box));
+    ExpectBox({1, 2, 3, 4}, box, "tight");
+    // The maps are separate: a fallback box of the same keys is kept beside the tight one.
+    EXPECT_FALSE(cache.FindFallback(font, 'a', box));
+    cache.StoreFallbackBBox({0, 0, 9, 0}, font, 'a');
+    cache.StoreFallbackBBox({0, 0, 1, 0}, font, 'a');
+    ASSERT_TRUE(cache.FindFallback(font, 'a', box));
+    ExpectBox({0, 0, 9, 0}, box, "fallback");
+
+    struct Case {
+        Rect glyph;
+        Rect font_box;
+    } const kCases[] = {
+        {{10, -200, 500, 700}, {0, -200, 500, 700}},
+        {{-50, -60, -10, -20}, {-50, -60, 0, 0}},
+    };
+    for (const Case& c : kCases) {
+        GlyphBboxCache fresh;
+        EXPECT_FALSE(fresh.GetFontBBox(font, box));
+        fresh.ExtendFontBBox(font, c.glyph);
+        ASSERT_TRUE(fresh.GetFontBBox(font, box));
+        ExpectBox(c.font_box, box, "font box");
+        // The same box again changes nothing; another font has a box of its own.
+        fresh.ExtendFontBBox(font, c.glyph);
+        ASSERT_TRUE(fresh.GetFontBBox(font, box));
+        ExpectBox(c.font_box, box, "font box again");
+        EXPECT_FALSE(fresh.GetFontBBox(&other_dict, box));
+    }
 }
 
 TEST_F(GlyphBoxTest, Type3GlyphContent) {

@@ -48,6 +48,7 @@ TEST(ImportPageUtilities, MaskedExtentCoversImageAndMask) {
         {"/Mask [1 2]", true, -1, -1},               // colour key: no extent
         {"/SMask 6 0 R", false, -1, -1},             // wider but lower
         {"/SMask 4 0 R /Mask 6 0 R", true, 20, 40},  // the soft mask goes first
+        {"/SMask 7 0 R", true, 20, 40},              // a mask image stream
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask_entry);
@@ -59,6 +60,8 @@ TEST(ImportPageUtilities, MaskedExtentCoversImageAndMask) {
         pdf.AddObject(4, "<< /Subtype /Image /Width 20 /Height 40 >>");
         pdf.AddObject(5, "<< /Subtype /Image /Width 5 /Height 10 >>");
         pdf.AddObject(6, "<< /Subtype /Image /Width 30 /Height 10 >>");
+        pdf.AddObject(7,
+                      "<< /Subtype /Image /Width 20 /Height 40 /Length 0 >>\nstream\n\nendstream");
         pdf.WriteXRefTable("/Root 1 0 R");
         RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
         std::int32_t width = -1;

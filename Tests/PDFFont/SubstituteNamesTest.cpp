@@ -66,6 +66,31 @@ TEST(SubstituteFamilyFromName, NamesWeightsAndFlags) {
     EXPECT_TRUE(RequestOf("/BaseFont /Droid#20Serif").HasStyle(FontRequest::kSerif));
 }
 
+TEST(SubstituteFamilyFromName, CompositeFontsTakeTheLanguageOfTheirOrdering) {
+    struct Case {
+        const char* ordering;
+        std::int32_t language;
+    };
+    for (const Case& c : {Case{"Japan1", 24}, Case{"GB1", 13}, Case{"Korea1", 26}, Case{"CNS1", 14},
+                          Case{"Identity", 0}}) {
+        testing::FontTestDoc doc;
+        doc.Object(2,
+                   "<< /Type /Font /Subtype /Type0 /BaseFont /Foo /Encoding /Identity-H "
+                   "/DescendantFonts [3 0 R] >>")
+            .Object(3, std::string("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Foo "
+                                   "/FontDescriptor 4 0 R /CIDSystemInfo << /Registry (Adobe) "
+                                   "/Ordering (") +
+                           c.ordering + ") /Supplement 0 >> >>")
+            .Object(4, "<< /Type /FontDescriptor /FontName /Foo /Flags 4 >>")
+            .Open();
+        // The CID font and the Type 0 font over it ask for the same language.
+        EXPECT_EQ(c.language, SubstituteFamilyFromHandle(Font(doc.Get(3))).GetLanguage())
+            << c.ordering;
+        EXPECT_EQ(c.language, SubstituteFamilyFromHandle(Font(doc.Get(2))).GetLanguage())
+            << c.ordering;
+    }
+}
+
 TEST(ChooseBase14Type, ByNamesAndByWords) {
     struct Case {
         const char* family;

@@ -7,7 +7,9 @@ of quadratic curves), and glyph names in its 'post' table.
   unicode  a (3,1) map: U+0041 "A", U+0042 "square";
   mac      a (1,0) map: 0x41 "ornament", 0x42 "square".
 
-usage: make-simple-truetype.py OUTPUT.ttf [--cmaps symbol|unicode,mac|...]
+--ps-name gives it a PostScript name (it has none otherwise).
+
+usage: make-simple-truetype.py OUTPUT.ttf [--cmaps symbol|unicode,mac|...] [--ps-name NAME]
 """
 import argparse
 
@@ -58,6 +60,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("output")
     parser.add_argument("--cmaps", default="unicode")
+    parser.add_argument("--ps-name")
     args = parser.parse_args()
     order = [".notdef", "A", "ornament", "square", "ring"]
     builder = FontBuilder(1000, isTTF=True)
@@ -70,7 +73,10 @@ def main():
     builder.setupHorizontalMetrics({".notdef": (500, 0), "A": (600, 100), "ornament": (650, 0),
                                     "square": (1000, 100), "ring": (1000, 0)})
     builder.setupHorizontalHeader(ascent=800, descent=-200)
-    builder.setupNameTable({"familyName": "SimpleTest", "styleName": "Regular"})
+    names = {"familyName": "SimpleTest", "styleName": "Regular"}
+    if args.ps_name:
+        names["psName"] = args.ps_name
+    builder.setupNameTable(names)
     builder.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
     builder.setupPost(keepGlyphNames=True)
     tables = []

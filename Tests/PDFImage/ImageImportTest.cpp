@@ -27,6 +27,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
 #include "Tests/Image/ImageFixtures.h"
+#include "Tests/Image/TIFFFixtures.h"
 #include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
@@ -205,12 +206,52 @@ TEST_F(ImageImportTest, PaletteAlphaGivesAnIndexedSpaceAndAnEightBitMask) {
 
 TEST_F(ImageImportTest, FilesThatAreNotImages) {
     EXPECT_EQ("Corrupt Image: Input file is 0 bytes.", CaughtMessage([&] { Import(""); }));
-    // TIFF files are recognised but not decoded.
-    EXPECT_EQ("The image format is not directly supported on this platform.",
+    EXPECT_EQ("Failed to open the given TIFF image\n",
               CaughtMessage([&] { Import(std::string("II\x2A\0\x08\0\0\0", 8)); }));
     EXPECT_EQ("GIF decoding failed!", CaughtMessage([&] { Import("GIF89a"); }));
     EXPECT_EQ("Failed to embed PNG image",
               CaughtMessage([&] { Import(std::string("\x89PNG\r\n\x1A\n\0\0", 10)); }));
+}
+
+// A G4 page of 16 by 2 pixels.
+std::string G4Tiff() {
+    TestFixtures::TiffPage page;
+    page.width = 16;
+    page.height = 2;
+    page.bps = 1;
+    page.photometric = PHOTOMETRIC_MINISWHITE;
+    page.compression = COMPRESSION_CCITTFAX4;
+    page.samples = std::string("\xF0\x0F\x00\xFF", 4);
+    return TestFixtures::Tiff(page);
+}
+
+// CMYK and an unspecified extra sample, which becomes the alpha.
+std::string CmykAlphaTiff() {
+    TestFixtures::TiffPage page;
+    page.width = 2;
+    page.height = 2;
+    page.spp = 5;
+    page.photometric = PHOTOMETRIC_SEPARATED;
+    page.extra = {EXTRASAMPLE_UNSPECIFIED};
+    for (int i = 0; i < 20; ++i) {
+        page.samples += static_cast<char>(i % 5 == 4 ? i * 10 : i);
+    }
+    return TestFixtures::Tiff(page);
+}
+
+// Three named inks.
+std::string InkTiff() {
+    TestFixtures::TiffPage page;
+    page.height = 2;
+    page.spp = 3;
+    page.photometric = PHOTOMETRIC_SEPARATED;
+    page.samples = "abcdef";
+    page.tags = [](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_INKSET, static_cast<std::uint16_t>(INKSET_MULTIINK));
+        TIFFSetField(tif, TIFFTAG_NUMBEROFINKS, static_cast<std::uint16_t>(3));
+        TIFFSetField(tif, TIFFTAG_INKNAMES, 16, "Gold\0Silver\0Red\0");
+    };
+    return TestFixtures::Tiff(page);
 }
 
 // A decoded image of samples and fields the test gives, with named channels.
@@ -263,6 +304,16 @@ TEST_F(ImageImportTest, DecodedImagesAreReencodedAsTheHintsSay) {
     SDF::Name raw("RAW");
     SDF::Obj* const stored = Image::ImportImage(*m_doc, Gray(), &raw);
     EXPECT_EQ(nullptr, stored->FindObj(SDF::Name("Filter")));
+}
+
+TEST_F(ImageImportTest, CCITTPagesOfTIFFFilesStayCCITT) {
+    SDF::Obj* const image = Import(G4Tiff());
+    EXPECT_EQ("CCITTFaxDecode", NameOf(image->FindObj(SDF::Name("Filter"))));
+    EXPECT_EQ("DeviceGray", NameOf(image->FindObj(SDF::Name("ColorSpace"))));
+    // White-is-zero samples come back with 0 as black.
+    EXPECT_EQ(std::string("\x0F\xF0\xFF\x00", 4), Bytes(*Image(image).GetDecodedData()));
+    SDF::Name flate("Flate");
+    EXPECT_EQ("FlateDecode", NameOf(Import(G4Tiff(), &flate)->FindObj(SDF::Name("Filter"))));
 }
 
 TEST_F(ImageImportTest, NamedChannelsBecomeAnNChannelSpace) {
@@ -319,6 +370,7 @@ TEST_F(ImageImportTest, ImportedFilesAgreeWithPdfimages) {
         int components;
         const char* encoding;
         bool soft_mask;
+        int bpc = 8;
     };
     const Expected expected[] = {
         {TestFixtures::Jpeg(5, 3, gray), 5, 3, "gray", 1, "jpeg", false},
@@ -327,6 +379,9 @@ TEST_F(ImageImportTest, ImportedFilesAgreeWithPdfimages) {
          true},
         {bmp, 1, 2, "rgb", 3, "image", false},
         {TestFixtures::Jp2(4, 4, 3), 4, 4, "rgb", 3, "jpx", false},
+        {G4Tiff(), 16, 2, "gray", 1, "ccitt", false, 1},
+        {CmykAlphaTiff(), 2, 2, "cmyk", 4, "image", true},
+        {InkTiff(), 1, 2, "devn", 3, "image", false},
     };
     SDF::Obj* const pages = m_doc->GetRoot()->FindObj(SDF::Name("Pages"));
     SDF::Obj* const page = m_doc->AddObj(new SDF::Dict());
@@ -384,7 +439,7 @@ TEST_F(ImageImportTest, ImportedFilesAgreeWithPdfimages) {
         EXPECT_EQ(e.height, height) << line;
         EXPECT_EQ(e.color, color) << line;
         EXPECT_EQ(e.components, comp) << line;
-        EXPECT_EQ(8, bpc) << line;
+        EXPECT_EQ(e.bpc, bpc) << line;
         EXPECT_EQ(e.encoding, enc) << line;
         if (e.soft_mask) {
             ASSERT_TRUE(static_cast<bool>(std::getline(lines, line))) << listing;

@@ -97,6 +97,10 @@ public:
 private:
     // The descendant's CID font, none when the cached implementation is of another kind.
     CIDFont* DescendantCID() const;
+    // Whether a descendant without program is drawn by CID even where the code has Unicode: a
+    // CIDFontType0 under an Identity CMap, of a family whose CIDs are its glyph order, whose
+    // substitute face is that family. The descendant's substitute is made first.
+    bool IsDrawnByCID();
     // Creates the ToUnicode or "-UCS2" map once; the caller holds m_mutex.
     void LoadUnicodeMaps();
     // The text of the code in "__toUnicodeSup"; false when it has none.

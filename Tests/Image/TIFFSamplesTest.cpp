@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Image/Image.h"
+#include "Image/TIFFImage.h"
+#include "Tests/Image/ImageFixtures.h"
+#include "Tests/Image/TIFFFixtures.h"
+
+namespace qel {
+namespace Img {
+namespace {
+
+using TestFixtures::Tiff;
+using TestFixtures::TiffPage;
+
+// The bytes of a literal, NUL bytes included.
+template <std::size_t N>
+std::string B(const char (&bytes)[N]) {
+    return std::string(bytes, N - 1);
+}
+
+std::string Rows(const Image& image, std::size_t count) {
+    return TestFixtures::ReadAll(*image.GetDecodedData()).substr(0, count);
+}
+
+TiffPage Page(std::uint32_t width, std::uint32_t height, std::uint16_t spp, std::uint16_t bps,
+              int photometric, const std::string& samples) {
+    TiffPage page;
+    page.width = width;
+    page.height = height;
+    page.spp = spp;
+    page.bps = bps;
+    page.photometric = photometric;
+    page.samples = samples;
+    return page;
+}
+
+// A page of `width` by `height` pixels of one RGB colour.
+std::string Flat(std::uint32_t width, std::uint32_t height, const std::string& rgb) {
+    std::string samples;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        samples += rgb;
+    }
+    return samples;
+}
+
+TEST(TIFFSamples, LayoutOfTheDecodedSamples) {
+    TiffPage planar = Page(2, 1, 3, 8, PHOTOMETRIC_RGB, "\1\2\3\4\5\6");
+    planar.planar = PLANARCONFIG_SEPARATE;
+    planar.rows_per_strip = 1;
+    TiffPage planar_4_bits = Page(2, 1, 1, 4, PHOTOMETRIC_MINISBLACK, "\x9A");
+    planar_4_bits.planar = PLANARCONFIG_SEPARATE;
+    TiffPage unspecified_extras = Page(1, 1, 5, 8, PHOTOMETRIC_RGB, "\1\2\3\4\5");
+    unspecified_extras.extra = {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNSPECIFIED};
+    TiffPage premultiplied = Page(2, 1, 4, 8, PHOTOMETRIC_RGB, B("\x64\x32\0\xC8\xFA\0\0\x64"));
+    premultiplied.extra = {EXTRASAMPLE_ASSOCALPHA};
+    TiffPage premultiplied_ok = Page(1, 1, 4, 8, PHOTOMETRIC_RGB, B("\x64\x32\0\xC8"));
+    premultiplied_ok.extra = {EXTRASAMPLE_ASSOCALPHA};
+    TiffPage bilevel_alpha = Page(4, 1, 2, 1, PHOTOMETRIC_MINISWHITE, "\xA0");
+    bilevel_alpha.extra = {EXTRASAMPLE_UNASSALPHA};
+    TiffPage palette16 = Page(2, 1, 1, 16, PHOTOMETRIC_PALETTE, std::string("\1\0\0\0", 4));
+    palette16.tags = [](TIFF* tif) {
+        static std::vector<std::uint16_t> red(65536, 0);
+        static std::vector<std::uint16_t> green(65536, 0);
+        static std::vector<std::uint16_t> blue(65536, 0);
+        red[1] = 0x1122;
+        green[1] = 0x3344;
+        blue[1] = 0x5566;
+        TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    };
+    TiffPage tiled = Page(20, 18, 3, 8, PHOTOMETRIC_RGB, "");
+    for (int i = 0; i < 20 * 18 * 3; ++i) {
+        tiled.samples += static_cast<char>(i * 7);
+    }
+    tiled.tile = 16;
+    TiffPage ycbcr = Page(3, 2, 3, 8, PHOTOMETRIC_YCBCR,
+                          std::string("\x80\0\xFF\x64\x80\x80\x32\x3C\x46\x50\x80\x80", 12));
+    ycbcr.compression = COMPRESSION_LZW;
+    ycbcr.tags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2); };
+    TiffPage ycbcr_cosited_horizontal = Page(2, 1, 3, 8, PHOTOMETRIC_YCBCR, "\x64\x64\x5A\xC8");
+    ycbcr_cosited_horizontal.tags = [](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 1);
+        TIFFSetField(tif, TIFFTAG_YCBCRPOSITIONING, YCBCRPOSITION_COSITED);
+    };
+
+    const struct {
+        const char* name;
+        TiffPage page;
+        std::uint16_t bpc;
+        std::uint16_t components;
+        bool alpha;
+        std::string samples;
+    } cases[] = {
+        {"12-bit grey to 8 bits", Page(2, 1, 1, 12, PHOTOMETRIC_MINISBLACK, "\xAB\xC1\x23"), 8, 1,
+         false, "\xAB\x12"},
+        {"4-bit grey stays", Page(2, 1, 1, 4, PHOTOMETRIC_MINISBLACK, "\x9A"), 4, 1, false, "\x9A"},
+        {"4-bit planes to 8 bits", planar_4_bits, 8, 1, false, "\x90\xA0"},
+        {"16-bit RGB big-endian", Page(1, 1, 3, 16, PHOTOMETRIC_RGB, "\x34\x12\x78\x56\xBC\x9A"),
+         16, 3, false, "\x12\x34\x56\x78\x9A\xBC"},
+        {"planes interleaved", planar, 8, 3, false, "\1\3\5\2\4\6"},
+        {"unspecified extras keep the last", unspecified_extras, 8, 4, true, "\1\2\3\5"},
+        {"premultiplied colour above its alpha stays", premultiplied, 8, 4, true,
+         B("\x64\x32\0\xC8\xFA\0\0\x64")},
+        {"premultiplied alpha is divided out", premultiplied_ok, 8, 4, true, B("\x7F\x3F\0\xC8")},
+        {"bilevel white-is-zero keeps its alpha", bilevel_alpha, 1, 2, true, "\x0A"},
+        {"16-bit palette to RGB", palette16, 16, 3, false,
+         std::string("\x11\x22\x33\x44\x55\x66\0\0\0\0\0\0", 12)},
+        {"tiles", tiled, 8, 3, false, tiled.samples},
+        {"LZW YCbCr 2 by 2", ycbcr, 8, 3, false,
+         std::string("\x81\x7F\x81\x01\x00\x01\x33\x31\x33\xFF\xFE\xFF\x65\x63\x65\x47\x45\x47",
+                     18)},
+        {"YCbCr 2 by 1 co-sited", ycbcr_cosited_horizontal, 8, 3, false,
+         "\xCA\x3D\x22\xCA\x3D\x22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Image> image = TestFixtures::Open(Tiff(c.page));
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(c.bpc, image->GetBitsPerComponent());
+        EXPECT_EQ(c.components, image->GetComponentCount());
+        EXPECT_EQ(c.alpha, image->HasAlpha());
+        EXPECT_EQ(c.samples, Rows(*image, c.samples.size()));
+    }
+}
+
+TEST(TIFFSamples, JPEGYCbCrComesAsRGBFromStripsAndTiles) {
+    for (const std::uint32_t tile : {0u, 16u}) {
+        SCOPED_TRACE(tile);
+        TiffPage page = Page(32, 32, 3, 8, PHOTOMETRIC_YCBCR, Flat(32, 32, "\xC8\x64\x32"));
+        page.compression = COMPRESSION_JPEG;
+        page.tile = tile;
+        page.rows_per_strip = 16;
+        page.scanlines = tile == 0;
+        page.tags = [](TIFF* tif) {
+            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 100);
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        };
+        const std::unique_ptr<Image> image = TestFixtures::Open(Tiff(page));
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(ColorKind::RGB, image->GetColorKind());
+        const std::string rows = Rows(*image, 32 * 32 * 3);
+        ASSERT_EQ(32u * 32 * 3, rows.size());
+        for (std::size_t i = 0; i < rows.size(); i += 3) {
+            ASSERT_NEAR(200, static_cast<std::uint8_t>(rows[i]), 3) << i;
+            ASSERT_NEAR(100, static_cast<std::uint8_t>(rows[i + 1]), 3) << i;
+            ASSERT_NEAR(50, static_cast<std::uint8_t>(rows[i + 2]), 3) << i;
+        }
+    }
+}
+
+TEST(TIFFSamples, ADamagedStripLeavesZerosFromThereOn) {
+    TiffPage page = Page(8, 4, 1, 8, PHOTOMETRIC_MINISBLACK, std::string(32, '\x55'));
+    page.compression = COMPRESSION_LZW;
+    page.rows_per_strip = 1;
+    std::string file = Tiff(page);
+    const auto strip = TestFixtures::RawStrip(file, 2);
+    file.replace(static_cast<std::size_t>(strip.second), strip.first.size(),
+                 std::string(strip.first.size(), '\xFF'));
+    const std::unique_ptr<Image> image = TestFixtures::Open(file);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(std::string(16, '\x55') + std::string(16, '\0'), Rows(*image, 32));
+}
+
+}  // namespace
+}  // namespace Img
+}  // namespace qel
