@@ -19,6 +19,7 @@
 #include "PDF/Annots/Date.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/DigitalSignatureField.h"
+#include "PDF/Font/FontRegeneration.h"
 #include "PDF/Internals.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Private/LinearizedSave.h"
@@ -128,7 +129,7 @@ void InstallDocumentServices() {
     services.m_find_signature_field = &FindSignatureFieldOf;
     services.m_lock_form_fields = &ApplySignatureFieldLock;
     services.m_use_resources_doc = &UseResourcesDoc;
-    // m_finalize_fonts comes with the fonts; until then no font work is pending.
+    services.m_finalize_fonts = &FinalizeLibraryFonts;
     SDF::InstallDocumentServices(services);
 }
 

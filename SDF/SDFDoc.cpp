@@ -54,6 +54,10 @@ Indirect* SDFDoc::AddObj(Obj* obj) {
     return m_impl->AddObj(obj);
 }
 
+void SDFDoc::Swap(std::uint32_t first, std::uint32_t second) {
+    m_impl->Swap(first, second);
+}
+
 void SDFDoc::AssocObjWithEntry(Indirect& entry, Obj* obj) {
     m_impl->AssocObjWithEntry(entry, obj);
 }

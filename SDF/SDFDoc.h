@@ -79,6 +79,9 @@ public:
     // document is not added again: its indirect object is given. Raises for an object of
     // another document.
     Indirect* AddObj(Obj* obj);
+    // Exchanges what two in-use entries hold, so that references to one resolve to what the
+    // other held. Raises "Swap operation failed." for a missing or free entry.
+    void Swap(std::uint32_t first, std::uint32_t second);
     // Releases what the entry holds and makes `obj` its value, owned by the entry.
     void AssocObjWithEntry(Indirect& entry, Obj* obj);
     // Clears the traversal mark of every entry.

@@ -25,8 +25,13 @@ namespace FT {
 class FreeTypeFace;
 }  // namespace FT
 
+namespace FontSupport {
+class FontRequest;
+}  // namespace FontSupport
+
 namespace SDF {
 class Obj;
+class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
@@ -96,6 +101,19 @@ public:
     Font(const Font& other) = default;
     Font& operator=(const Font& other) = default;
     virtual ~Font() = default;
+
+    // Fonts made by the library (FontFromRequest.cpp). A composite font for the request, not
+    // embedded: a Type 0 dictionary with a CIDFontType0 descendant drawn by a substitute face
+    // while the document is open and marked (an empty "_Subst") for the pre-save font pass.
+    // Equal requests share one font through the document's registry. `base_font` replaces the
+    // PostScript name made from the request when it is at least as long; CID mode 0 adds
+    // /ToUnicode /Identity-H, mode 1 /CIDToGIDMap /Identity, -1 neither.
+    static Font CreateFromRequest(SDF::SDFDoc& doc, const FontSupport::FontRequest& request,
+                                  const UString& base_font, std::int32_t cid_mode);
+    // CreateFromRequest for the request of a family name (parsed), covering the characters of
+    // `text` when one is given; the name is the base font when it looks like a PostScript name.
+    static Font CreateByName(SDF::SDFDoc& doc, const char* family, const UString* text,
+                             std::int32_t cid_mode);
 
     // The implementation, or none for an empty handle.
     FontImpl* GetImpl() const;

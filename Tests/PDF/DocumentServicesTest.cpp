@@ -60,14 +60,14 @@ protected:
     void TearDown() override { SDF::ClearDocumentServices(); }
 };
 
-TEST_F(DocumentServicesTest, TheFontPassIsNotInstalledYet) {
+TEST_F(DocumentServicesTest, EveryServiceIsInstalled) {
     const SDF::DocumentServices services = SDF::GetDocumentServices();
     EXPECT_NE(nullptr, services.m_save_linearized);
     EXPECT_NE(nullptr, services.m_find_first_page);
     EXPECT_NE(nullptr, services.m_read_xfa_datasets);
     EXPECT_NE(nullptr, services.m_write_current_date);
     EXPECT_NE(nullptr, services.m_decode_png);
-    EXPECT_EQ(nullptr, services.m_finalize_fonts);
+    EXPECT_NE(nullptr, services.m_finalize_fonts);
     EXPECT_NE(nullptr, services.m_get_image_color_space);
     EXPECT_NE(nullptr, services.m_get_temp_folder);
     EXPECT_NE(nullptr, services.m_use_resources_doc);

@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "Filters/FilterReader.h"
-#include "TType/CFFBuilderStandIn.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/MemoryFilter.h"
+#include "TType/CharStringWriter.h"
 
 namespace qel {
 namespace TType {
@@ -27,7 +30,17 @@ Bytes Data(Filters::MemoryFilter& filter) {
     return bytes;
 }
 
-TEST(CFFBuilderWriteNumber, TypeTwoOperandForms) {
+Bytes Written(CharStringWriter& numbers, const std::function<void()>& write) {
+    Filters::MemoryFilter data(64, false);
+    Filters::FilterWriter writer(&data);
+    numbers.mp_output = &writer;
+    write();
+    writer.Flush();
+    numbers.mp_output = nullptr;
+    return Data(data);
+}
+
+TEST(CharStringWriter, TypeTwoOperandForms) {
     struct Case {
         double number;
         Bytes bytes;
@@ -42,57 +55,64 @@ TEST(CFFBuilderWriteNumber, TypeTwoOperandForms) {
         {-1131, {254, 255}},
         {1132, {28, 0x04, 0x6C}},
         {-32768, {28, 0x80, 0x00}},
+        {0.5, {255, 0, 0, 0x80, 0}},
         {500.5, {255, 0x01, 0xF4, 0x80, 0x00}},
         {-0.25, {255, 0xFF, 0xFF, 0xC0, 0x00}},
-        // 40000 = 2 * 16384 + 7232.
-        {40000, {141, 28, 0x40, 0x00, 12, 24, 28, 0x1C, 0x40, 12, 10}},
-        {32768, {141, 28, 0x40, 0x00, 12, 24}},
-        {40000.5,
-         {141, 28, 0x40, 0x00, 12, 24, 28, 0x1C, 0x40, 12, 10, 255, 0, 0, 0x80, 0, 12, 10}},
+        // 32768 = 32 * 1024 + 0; 40000 = 39 * 1024 + 64.
+        {32768, {171, 250, 148, 12, 24, 139, 12, 10}},
+        {40000.5, {178, 250, 148, 12, 24, 203, 12, 10, 255, 0, 0, 0x80, 0, 12, 10}},
+        // -40000 = -40 * 1024 + 960.
+        {-40000, {99, 250, 148, 12, 24, 250, 84, 12, 10}},
+        // 2^30: f = 2^20 is beyond 16 bits and is itself 1024 * 1024 + 0.
+        {1073741824.0, {250, 148, 250, 148, 12, 24, 139, 12, 10, 250, 148, 12, 24, 139, 12, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        CFFBuilder builder;
-        Filters::FilterWriter writer(&builder.m_charstrings);
-        builder.mp_writer = &writer;
-        builder.WriteNumber(c.number);
-        writer.Flush();
-        EXPECT_EQ(c.bytes, Data(builder.m_charstrings));
+        CharStringWriter numbers;
+        EXPECT_EQ(c.bytes, Written(numbers, [&] { numbers.WriteNumber(c.number); }));
     }
 }
 
-TEST(CFFBuilderWriteNumber, RoundsToThePrecisionWhenAsked) {
-    CFFBuilder builder;
-    Filters::FilterWriter writer(&builder.m_charstrings);
-    builder.mp_writer = &writer;
-    builder.m_rounding = true;
-    builder.WriteNumber(500.5);
-    builder.WriteNumber(12.4);
-    writer.Flush();
-    // 501 (halves round away from zero), then 12.
-    EXPECT_EQ((Bytes{248, 137, 151}), Data(builder.m_charstrings));
+TEST(CharStringWriter, RoundsToTheScaleWhenAsked) {
+    CharStringWriter numbers;
+    numbers.m_rounding_on = 1;
+    numbers.m_rounding_scale = 100;
+    // 1.234 becomes 1.23, 2.5 stays; with scale 1 halves go to the even neighbour.
+    EXPECT_EQ((Bytes{255, 0, 1, 0x3A, 0xE1}),
+              Written(numbers, [&] { numbers.WriteNumber(1.234); }));
+    numbers.m_rounding_scale = 1;
+    EXPECT_EQ((Bytes{141, 143}), Written(numbers, [&] {
+                  numbers.WriteNumber(2.5);
+                  numbers.WriteNumber(3.5);
+              }));
+}
+
+TEST(CharStringWriter, RefusesNumbersNoOperandHolds) {
+    CharStringWriter numbers;
+    for (const double number : {std::nan(""), 1e12, -1e12}) {
+        EXPECT_THROW(Written(numbers, [&] { numbers.WriteNumber(number); }), Common::Exception);
+    }
+    numbers.mp_output = nullptr;
+    EXPECT_THROW(numbers.WriteNumber(1), Common::Exception);
 }
 
 TEST(WriteGlyphCharString, RelativePointsWithYTurnedOver) {
-    CFFBuilder builder;
+    CFFWriter builder;
     builder.m_scale = 2;
     const std::uint8_t codes[] = {1, 2, 6};
     const double points[] = {10, 20, 30, 20};
     WriteGlyphCharString(builder, 0, codes, 3, points, 4);
     // Width 0 * 2 + 0.5; then 20 -40 rmoveto, 40 0 rlineto; the close-path writes nothing.
-    EXPECT_EQ((Bytes{255, 0, 0, 0x80, 0, 159, 99, 21, 179, 139, 5, 14}),
-              Data(builder.m_charstrings));
-    EXPECT_EQ((std::vector<std::uint32_t>{12}), builder.m_charstring_ends);
-    EXPECT_EQ(1u, builder.m_glyph_count);
-    EXPECT_EQ(10, builder.m_font_bbox[0]);
-    EXPECT_EQ(-20, builder.m_font_bbox[1]);
-    EXPECT_EQ(30, builder.m_font_bbox[2]);
-    EXPECT_EQ(-20, builder.m_font_bbox[3]);
-    EXPECT_EQ(nullptr, builder.mp_writer);
+    EXPECT_EQ((Bytes{255, 0, 0, 0x80, 0, 159, 99, 21, 179, 139, 5, 14}), builder.GetCharStrings());
+    EXPECT_EQ(1u, builder.GetGlyphCount());
+    EXPECT_EQ(10, builder.m_bbox[0]);
+    EXPECT_EQ(-20, builder.m_bbox[1]);
+    EXPECT_EQ(30, builder.m_bbox[2]);
+    EXPECT_EQ(-20, builder.m_bbox[3]);
 }
 
 TEST(WriteGlyphCharString, CurvesEmptyOutlinesAndGlyphsOneAfterAnother) {
-    CFFBuilder builder;
+    CFFWriter builder;
     // An empty outline: the width and endchar alone (500 * 1 + 0.5).
     WriteGlyphCharString(builder, 500, nullptr, 0, nullptr, 0);
     const std::uint8_t codes[] = {1, 3, 4, 5};
@@ -101,14 +121,13 @@ TEST(WriteGlyphCharString, CurvesEmptyOutlinesAndGlyphsOneAfterAnother) {
     EXPECT_EQ((Bytes{255, 0x01, 0xF4, 0x80, 0x00, 14,
                      // 0.5; 0 0 rmoveto; 1 -2 2 -2 2 -2 rrcurveto; the other codes: nothing.
                      255, 0, 0, 0x80, 0, 139, 139, 21, 140, 137, 141, 137, 141, 137, 8, 14}),
-              Data(builder.m_charstrings));
-    EXPECT_EQ((std::vector<std::uint32_t>{6, 22}), builder.m_charstring_ends);
-    EXPECT_EQ(2u, builder.m_glyph_count);
-    EXPECT_EQ(-6, builder.m_font_bbox[1]);
+              builder.GetCharStrings());
+    EXPECT_EQ(2u, builder.GetGlyphCount());
+    EXPECT_EQ(-6, builder.m_bbox[1]);
 }
 
 TEST(WriteGlyphCharString, TooFewPointsRaiseAndAppendNothing) {
-    CFFBuilder builder;
+    CFFWriter builder;
     const std::uint8_t codes[] = {1, 2};
     const double points[] = {1, 2, 3};
     try {
@@ -118,19 +137,18 @@ TEST(WriteGlyphCharString, TooFewPointsRaiseAndAppendNothing) {
         EXPECT_NE(std::string::npos,
                   std::string(e.GetMessage()).find("fewer points than its codes take"));
     }
-    EXPECT_EQ(0u, builder.m_charstrings.Count());
-    EXPECT_TRUE(builder.m_charstring_ends.empty());
-    EXPECT_EQ(0u, builder.m_glyph_count);
-    EXPECT_TRUE(std::isinf(builder.m_font_bbox[0]));
+    EXPECT_TRUE(builder.GetCharStrings().empty());
+    EXPECT_EQ(0u, builder.GetGlyphCount());
+    EXPECT_EQ(99999999, builder.m_bbox[0]);
 }
 
 TEST(WriteGlyphCharString, NaNPointsLeaveTheBoxAlone) {
-    CFFBuilder builder;
+    CFFWriter builder;
     const std::uint8_t codes[] = {1};
     const double points[] = {4, std::nan("")};
     EXPECT_THROW(WriteGlyphCharString(builder, 0, codes, 1, points, 2), Common::Exception);
-    EXPECT_EQ(4, builder.m_font_bbox[0]);
-    EXPECT_TRUE(std::isinf(builder.m_font_bbox[1]));
+    EXPECT_EQ(4, builder.m_bbox[0]);
+    EXPECT_EQ(99999999, builder.m_bbox[1]);
 }
 
 }  // namespace

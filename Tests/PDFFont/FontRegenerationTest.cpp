@@ -1,0 +1,191 @@
+// The pre-save font pass: fonts made from requests become embedded Type 0 fonts with CFF
+// programs of the used glyphs, under their own object numbers, without private keys.
+#include "PDF/Font/FontRegeneration.h"
+
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_CID_H
+#include FT_OUTLINE_H
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "FontSupport/FontRequest.h"
+#include "PDF/Font/Font.h"
+#include "SDF/Array.h"
+#include "SDF/Dict.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Tests/PDFFont/RunCommand.h"
+#include "Tests/PDFFont/StandardFontResources.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+SDF::Obj* Entry(SDF::Obj* dict, const char* key) {
+    return dict->FindObj(SDF::Name(key));
+}
+
+std::string Decoded(const SDF::Obj& stream) {
+    const std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
+    Filters::FilterReader reader(decoded.get());
+    std::string text;
+    for (int c = reader.Get(); c >= 0; c = reader.Get()) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+// Records two-byte codes as the content writer does: length 2 above the code left-aligned.
+void RecordCodes(const Font& font, std::initializer_list<std::uint32_t> codes) {
+    SDF::Obj* const used = Entry(font.GetSDFObj(), "_Subst");
+    for (const std::uint32_t code : codes) {
+        used->PushBackNumber(static_cast<double>((std::uint64_t{2} << 32) | (code << 16)));
+    }
+}
+
+class FontRegenerationTest : public testing::StandardFontResources {
+protected:
+    void SetUp() override {
+        StandardFontResources::SetUp();
+        m_doc.Open();
+    }
+    SDF::SDFDoc& Doc() { return m_doc.Doc(); }
+    Font Helvetica(std::int32_t cid_mode = -1) {
+        FontSupport::FontRequest request;
+        request.SetFamilyName(StringRef("Helvetica"));
+        return Font::CreateFromRequest(Doc(), request, UString(), cid_mode);
+    }
+
+    testing::FontTestDoc m_doc;
+};
+
+TEST_F(FontRegenerationTest, UsedGlyphsBecomeAnEmbeddedCFFProgram) {
+    const Font font = Helvetica(0);
+    const std::uint32_t number = font.GetSDFObj()->GetObjNum();
+    RecordCodes(font, {'A', 'B'});
+    const double width_a = font.GetWidth('A');
+    ASSERT_GT(width_a, 0);
+
+    FinalizeLibraryFonts(Doc());
+
+    SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
+    EXPECT_STREQ("Type0", Entry(type0, "Subtype")->GetName());
+    EXPECT_STREQ("Helvetica", Entry(type0, "BaseFont")->GetName());
+    EXPECT_STREQ("Identity-H", Entry(type0, "Encoding")->GetName());
+    EXPECT_EQ(nullptr, Entry(type0, "_Subst"));
+    EXPECT_EQ(nullptr, Entry(type0, "__qelSubst"));
+    EXPECT_TRUE(Entry(type0, "ToUnicode")->IsStream());
+    SDF::Obj* const cid_font = Entry(type0, "DescendantFonts")->GetAt(0);
+    EXPECT_STREQ("CIDFontType0", Entry(cid_font, "Subtype")->GetName());
+    EXPECT_EQ(nullptr, Entry(cid_font, "_CharSet"));
+    // /W [65 [wA wB]].
+    SDF::Obj* const widths = Entry(cid_font, "W");
+    ASSERT_EQ(2u, widths->Size());
+    EXPECT_EQ(65, widths->GetAt(0)->GetNumber());
+    EXPECT_EQ(width_a, widths->GetAt(1)->GetAt(0)->GetNumber());
+    SDF::Obj* const descriptor = Entry(cid_font, "FontDescriptor");
+    EXPECT_STREQ("Helvetica", Entry(descriptor, "FontName")->GetName());
+    SDF::Obj* const program_stream = Entry(descriptor, "FontFile3");
+    ASSERT_NE(nullptr, program_stream);
+    EXPECT_STREQ("CIDFontType0C", Entry(program_stream, "Subtype")->GetName());
+    const std::string to_unicode = Decoded(*Entry(type0, "ToUnicode"));
+    EXPECT_NE(std::string::npos, to_unicode.find("<0041> <0041>")) << to_unicode;
+
+    // FreeType reads the program (its glyph indices are CIDs): CIDCount 67, the glyphs at CIDs
+    // 65 and 66 with outlines.
+    const std::string program = Decoded(*program_stream);
+    FT_Library library = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+    FT_Face face = nullptr;
+    ASSERT_EQ(0, FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()),
+                                    static_cast<FT_Long>(program.size()), 0, &face));
+    const char* registry = nullptr;
+    const char* ordering = nullptr;
+    FT_Int supplement = 0;
+    EXPECT_EQ(0, FT_Get_CID_Registry_Ordering_Supplement(face, &registry, &ordering, &supplement));
+    EXPECT_STREQ("Vortiq", registry);
+    EXPECT_EQ(67, face->num_glyphs);
+    EXPECT_NE(0, FT_Load_Glyph(face, 64, FT_LOAD_NO_SCALE));
+    EXPECT_EQ(0, FT_Load_Glyph(face, 66, FT_LOAD_NO_SCALE));
+    EXPECT_EQ(0, FT_Load_Glyph(face, 65, FT_LOAD_NO_SCALE));
+    EXPECT_GT(face->glyph->outline.n_points, 3);
+    EXPECT_EQ(width_a, face->glyph->metrics.horiAdvance);
+    // The letter stands on the baseline: y is not turned over.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    EXPECT_GE(box.yMin, -20);
+    EXPECT_GT(box.yMax, 500);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    // The handle held across the pass still answers.
+    EXPECT_EQ(width_a, font.GetWidth('A'));
+
+    // A page showing "AB" with the font: the saved file passes qpdf, its font is an embedded
+    // CID Type 0C font and the text comes back.
+    SDF::Obj* const page = Doc().AddObj(new SDF::Dict());
+    SDF::Obj* const pages = Doc().AddObj(new SDF::Dict());
+    pages->PutName("Type", "Pages");
+    pages->PutArray("Kids")->PushBack(page);
+    pages->PutNumber("Count", 1);
+    page->PutName("Type", "Page");
+    page->Put(SDF::Name("Parent"), pages);
+    SDF::Obj* const media_box = page->PutArray("MediaBox");
+    for (const double value : {0, 0, 200, 100}) {
+        media_box->PushBackNumber(value);
+    }
+    page->PutDict("Resources")->PutDict("Font")->Put(SDF::Name("F1"), type0);
+    const std::string content = "BT /F1 24 Tf 10 40 Td <00410042> Tj ET";
+    page->Put(SDF::Name("Contents"),
+              Doc().CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                         content.size()));
+    Doc().GetEntryOrNull(1)->Put(SDF::Name("Pages"), pages);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    Doc().SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    const std::string path = ::testing::TempDir() + "font-regeneration-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".pdf";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    int status = 0;
+    EXPECT_NE(std::string::npos,
+              testing::RunCommand("qpdf --check " + path, status).find("No syntax or stream"));
+    EXPECT_EQ(0, status);
+    const std::string fonts = testing::RunCommand("pdffonts " + path, status);
+    EXPECT_NE(std::string::npos, fonts.find("CID Type 0C")) << fonts;
+    // Embedded, no subset tag (the pass adds none), with Unicode.
+    EXPECT_NE(std::string::npos, fonts.find("Identity-H       yes no  yes")) << fonts;
+    EXPECT_NE(std::string::npos,
+              testing::RunCommand("pdftotext " + path + " -", status).find("AB"));
+    std::remove(path.c_str());
+}
+
+TEST_F(FontRegenerationTest, AnUnusedFontGetsOneEmptyGlyphAndFontsAreCounted) {
+    const Font first = Helvetica();
+    const Font second = Helvetica(0);
+    const std::uint32_t numbers[] = {first.GetSDFObj()->GetObjNum(),
+                                     second.GetSDFObj()->GetObjNum()};
+    FinalizeLibraryFonts(Doc());
+    for (int i = 0; i < 2; ++i) {
+        SDF::Obj* const type0 = Doc().GetEntryOrNull(numbers[i]);
+        SDF::Obj* const cid_font = Entry(type0, "DescendantFonts")->GetAt(0);
+        EXPECT_EQ(0u, Entry(cid_font, "W")->Size());
+        const std::string program = Decoded(*Entry(Entry(cid_font, "FontDescriptor"), "FontFile3"));
+        const std::string name = "Generic" + std::to_string(i) + "-Regular";
+        EXPECT_NE(std::string::npos, program.find(name)) << i;
+    }
+    // The registry is empty: a second pass changes nothing.
+    EXPECT_EQ(0u, Doc().GetPrivateDict().FindObj(SDF::Name("Font"))->Size());
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,134 @@
+// Simple TrueType fonts made from font files, and their regeneration before a save.
+#include "PDF/Font/TrueTypeEmbedding.h"
+
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "PDF/Font/FontRegeneration.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Tests/PDFFont/FontTestDoc.h"
+#include "Tests/Support/FileBytes.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+SDF::Obj* Entry(SDF::Obj* dict, const char* key) {
+    return dict->FindObj(SDF::Name(key));
+}
+
+std::string Decoded(const SDF::Obj& stream) {
+    const std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
+    Filters::FilterReader reader(decoded.get());
+    std::string text;
+    for (int c = reader.Get(); c >= 0; c = reader.Get()) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+const std::uint8_t* Data(const std::string& bytes) {
+    return reinterpret_cast<const std::uint8_t*>(bytes.data());
+}
+
+class TrueTypeEmbeddingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_doc.Open();
+        m_dejavu = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    }
+    SDF::SDFDoc& Doc() { return m_doc.Doc(); }
+
+    testing::FontTestDoc m_doc;
+    std::string m_dejavu;
+};
+
+TEST_F(TrueTypeEmbeddingTest, FaceWithAUnicodeMapIsAWinAnsiFontMadeOnce) {
+    const Font font =
+        Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
+    SDF::Obj* const dict = font.GetSDFObj();
+    EXPECT_STREQ("TrueType", Entry(dict, "Subtype")->GetName());
+    EXPECT_STREQ("DejaVuSans", Entry(dict, "BaseFont")->GetName());
+    EXPECT_STREQ("WinAnsiEncoding", Entry(dict, "Encoding")->GetName());
+    EXPECT_EQ(256u, Entry(dict, "Widths")->Size());
+    // DejaVu Sans "A" is 1401 of 2048 units: 684.
+    EXPECT_EQ(684, Entry(dict, "Widths")->GetAt('A')->GetNumber());
+    EXPECT_EQ(nullptr, Entry(dict, "_Subst"));
+    SDF::Obj* const descriptor = Entry(dict, "FontDescriptor");
+    EXPECT_EQ(4, Entry(descriptor, "Flags")->GetNumber());
+    SDF::Obj* const program = Entry(descriptor, "FontFile2");
+    EXPECT_STREQ("FlateDecode", Entry(program, "Filter")->GetName());
+    EXPECT_EQ(static_cast<double>(m_dejavu.size()), Entry(program, "Length1")->GetNumber());
+    EXPECT_EQ(m_dejavu, Decoded(*program));
+
+    const Font again =
+        Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
+    EXPECT_EQ(dict->GetObjNum(), again.GetSDFObj()->GetObjNum());
+}
+
+TEST_F(TrueTypeEmbeddingTest, BadBytesAreRefused) {
+    const std::string junk = "not a font at all";
+    EXPECT_THROW(Fnt::ExtractFromCollection(Doc(), Data(junk), junk.size(), true, false),
+                 Common::Exception);
+    EXPECT_THROW(Fnt::ExtractFromCollection(Doc(), nullptr, 0, true, false), Common::Exception);
+    const std::string collection = std::string("ttcf") + std::string(12, '\0');
+    EXPECT_THROW(
+        Fnt::ExtractFromCollection(Doc(), Data(collection), collection.size(), true, false),
+        Common::Exception);
+}
+
+TEST_F(TrueTypeEmbeddingTest, SubsetFontIsRegeneratedFromItsUsedCodes) {
+    const Font font =
+        Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, true);
+    SDF::Obj* const dict = font.GetSDFObj();
+    const std::uint32_t number = dict->GetObjNum();
+    SDF::Obj* const program = Entry(Entry(dict, "FontDescriptor"), "FontFile2");
+    EXPECT_EQ(nullptr, Entry(program, "Filter"));
+    // One-byte codes 65 and 66, as the content writer records them.
+    for (const std::uint64_t code : {65u, 66u}) {
+        Entry(dict, "_Subst")->PushBackNumber(static_cast<double>((1ull << 32) | (code << 24)));
+    }
+    FinalizeLibraryFonts(Doc());
+
+    SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
+    EXPECT_STREQ("Type0", Entry(type0, "Subtype")->GetName());
+    EXPECT_STREQ("DejaVuSans", Entry(type0, "BaseFont")->GetName());
+    SDF::Obj* const encoding = Entry(type0, "Encoding");
+    ASSERT_TRUE(encoding->IsStream());
+    EXPECT_STREQ("Generic", Entry(encoding, "CMapName")->GetName());
+    EXPECT_NE(std::string::npos, Decoded(*encoding).find("1 begincidrange\n<00> <FF> 0\n"));
+    SDF::Obj* const cid_font = Entry(type0, "DescendantFonts")->GetAt(0);
+    EXPECT_EQ(nullptr, Entry(cid_font, "__qelGlyphWidths"));
+    SDF::Obj* const widths = Entry(cid_font, "W");
+    ASSERT_EQ(2u, widths->Size());
+    EXPECT_EQ(65, widths->GetAt(0)->GetNumber());
+    EXPECT_EQ(684, widths->GetAt(1)->GetAt(0)->GetNumber());
+    EXPECT_EQ(686, widths->GetAt(1)->GetAt(1)->GetNumber());
+
+    const std::string cff = Decoded(*Entry(Entry(cid_font, "FontDescriptor"), "FontFile3"));
+    FT_Library library = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+    FT_Face face = nullptr;
+    ASSERT_EQ(0,
+              FT_New_Memory_Face(library, Data(cff), static_cast<FT_Long>(cff.size()), 0, &face));
+    // CIDCount 67; the letters keep their outlines and widths.
+    EXPECT_EQ(67, face->num_glyphs);
+    EXPECT_EQ(0, FT_Load_Glyph(face, 65, FT_LOAD_NO_SCALE));
+    EXPECT_GT(face->glyph->outline.n_points, 3);
+    EXPECT_EQ(684, face->glyph->metrics.horiAdvance);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
