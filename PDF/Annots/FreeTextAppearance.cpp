@@ -45,18 +45,6 @@ ColorSpace DeviceSpace(std::int32_t count) {
                         : ColorSpace::CreateDeviceRGB();
 }
 
-ColorComponents ToRGB(const ColorComponents& colour, std::int32_t count) {
-    if (count == 1) {
-        return ColorComponents(colour.GetAt(0), colour.GetAt(0), colour.GetAt(0), 0);
-    }
-    if (count == 4) {
-        ColorComponents rgb(0, 0, 0, 0);
-        ColorSpace::CreateDeviceCMYK().Convert2RGB(colour, rgb);
-        return rgb;
-    }
-    return colour;
-}
-
 // The stroke colour, space and opacity of the DA state: its fill colour and space, its stroke
 // opacity.
 void StrokeFromDA(GStateImpl& gs, const GStateImpl& da) {
@@ -355,7 +343,7 @@ void FreeText::RefreshAppearanceImpl(RefreshOptions& options) const {
             style.m_wrapped_text_set = true;
         }
         const auto [colour, count] = GetTextColor();
-        const ColorComponents rgb = ToRGB(colour, count);
+        const ColorComponents rgb = DeviceColorToRGB(colour, count);
         style.m_color_set = true;
         style.m_font_size = s;
         style.m_size_set = true;

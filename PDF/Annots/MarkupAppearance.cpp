@@ -84,6 +84,18 @@ void FinishShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* 
     }
 }
 
+ColorComponents DeviceColorToRGB(const ColorComponents& colour, std::int32_t count) {
+    if (count == 1) {
+        return ColorComponents(colour.GetAt(0), colour.GetAt(0), colour.GetAt(0), 0);
+    }
+    if (count == 4) {
+        ColorComponents rgb(0, 0, 0, 0);
+        ColorSpace::CreateDeviceCMYK().Convert2RGB(colour, rgb);
+        return rgb;
+    }
+    return colour;
+}
+
 bool AreFinite(std::initializer_list<double> values) {
     for (const double value : values) {
         if (!std::isfinite(value)) {

@@ -36,19 +36,6 @@ constexpr double kRepeatFallbackSize = 12;
 // A repeated overlay text grows to at most this many characters.
 constexpr std::uint32_t kMaxRepeatedLength = 100000;
 
-// The colour in RGB: one component repeated, four converted through DeviceCMYK.
-ColorComponents ToRGB(const ColorComponents& colour, std::int32_t count) {
-    if (count == 1) {
-        return ColorComponents(colour.GetAt(0), colour.GetAt(0), colour.GetAt(0), 0);
-    }
-    if (count == 4) {
-        ColorComponents rgb(0, 0, 0, 0);
-        ColorSpace::CreateDeviceCMYK().Convert2RGB(colour, rgb);
-        return rgb;
-    }
-    return colour;
-}
-
 // The text repeated with blanks until it holds at least `count` characters (at most the
 // bound).
 UString Repeated(const UString& text, double count) {
@@ -136,7 +123,7 @@ SDF::Obj* Redaction::GenerateAppearance(RefreshOptions& options, bool mark) cons
     } catch (const Common::Exception&) {
         style.m_font_size = 12;
     }
-    const ColorComponents rgb = ToRGB(colour, count);
+    const ColorComponents rgb = DeviceColorToRGB(colour, count);
 
     SDF::Obj* repeat = mp_obj->FindObj(SDF::Name("Repeat"));
     if (repeat != nullptr && repeat->IsBool() && repeat->GetBool()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Common/ColorComponents.h"
 #include "PDF/Rect.h"
 
 namespace qel {
@@ -48,6 +49,8 @@ void FinishShapeAppearance(ElementWriter& writer, const Annot& annot, SDF::Obj* 
 // Whether every value is finite: geometry of other values is not drawn, since no number an
 // appearance writes may be infinite.
 bool AreFinite(std::initializer_list<double> values);
+// A colour of 1 (gray), 3 (RGB) or 4 (CMYK) components as RGB; any other count as it is.
+ColorComponents DeviceColorToRGB(const ColorComponents& colour, std::int32_t count);
 
 }  // namespace Annots
 }  // namespace PDF
