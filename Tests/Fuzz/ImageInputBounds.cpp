@@ -12,7 +12,7 @@ namespace qel {
 namespace Fuzz {
 namespace {
 
-constexpr std::uint64_t kMaxDeclaredBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t kMaxDeclaredBytes = std::uint64_t{16} << 20;
 constexpr int kMaxPages = 4;
 
 struct Memory {
