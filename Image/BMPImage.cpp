@@ -13,7 +13,6 @@ namespace Img {
 namespace {
 
 constexpr const char* kFile = "Image/BMPImage";
-constexpr double kResolution = 96;
 constexpr std::uint32_t kFileHeaderBytes = 14;
 
 enum Compression : std::uint32_t {
@@ -286,27 +285,11 @@ BMPImage::BMPImage(FilterHolder& input) {
     InitData();
 }
 
-bool BMPImage::CreateBitmap(std::uint64_t width, std::uint64_t height) {
-    if (width * height > kMaxCanvasBytes / 4) {
-        return false;
-    }
-    m_width = static_cast<std::uint32_t>(width);
-    m_height = static_cast<std::uint32_t>(height);
-    m_bpc = 8;
-    m_num_comps = 3;
-    m_color_kind = ColorKind::RGB;
-    m_dpi_x = kResolution;
-    m_dpi_y = kResolution;
-    m_samples.Resize(0);
-    m_samples.Resize(static_cast<std::uint32_t>(width * height * 4), 0);
-    return true;
-}
-
 void BMPImage::InitData() {
     const std::uint8_t* const data = m_data.GetData();
     const std::size_t count = m_data.GetCount();
     const Header header = ReadHeader(data, count);
-    if (!CreateBitmap(header.width, header.height)) {
+    if (!StartRGBACanvas(m_samples, header.width, header.height)) {
         return;
     }
     PixelWriter writer(header, m_samples.GetData());

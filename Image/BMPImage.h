@@ -26,8 +26,6 @@ public:
 
 private:
     void InitData();
-    // Sizes the zeroed RGBA bitmap and the image's fields; false when it cannot be made.
-    bool CreateBitmap(std::uint64_t width, std::uint64_t height);
 
     FlexVector<std::uint8_t> m_data;
     FlexVector<std::uint8_t> m_samples;

@@ -15,7 +15,6 @@ namespace Img {
 namespace {
 
 constexpr const char* kFile = "Image/GIFImage";
-constexpr double kResolution = 96;
 
 // Where giflib reads the file from.
 struct ReadCursor {
@@ -76,22 +75,6 @@ GIFImage::GIFImage(FilterHolder& input) {
     InitData();
 }
 
-bool GIFImage::CreateCanvas(std::uint64_t width, std::uint64_t height) {
-    if (width == 0 || height == 0 || width * height > kMaxCanvasBytes / 4) {
-        return false;
-    }
-    m_samples.Resize(0);
-    m_samples.Resize(static_cast<std::uint32_t>(width * height * 4), 0);
-    m_width = static_cast<std::uint32_t>(width);
-    m_height = static_cast<std::uint32_t>(height);
-    m_bpc = 8;
-    m_num_comps = 3;
-    m_color_kind = ColorKind::RGB;
-    m_dpi_x = kResolution;
-    m_dpi_y = kResolution;
-    return true;
-}
-
 void GIFImage::InitData() {
     ReadCursor cursor{m_data.GetData(), m_data.GetCount(), 0};
     int error = 0;
@@ -145,7 +128,7 @@ void GIFImage::InitData() {
         static_cast<std::uint64_t>(std::max(gif->SWidth, 0)), left + frame_width);
     const std::uint64_t height = std::max<std::uint64_t>(
         static_cast<std::uint64_t>(std::max(gif->SHeight, 0)), top + frame_height);
-    if (!CreateCanvas(width, height)) {
+    if (width == 0 || height == 0 || !StartRGBACanvas(m_samples, width, height)) {
         return;
     }
     const Palette palette(frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap);

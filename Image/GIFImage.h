@@ -25,8 +25,6 @@ public:
 
 private:
     void InitData();
-    // Sizes the RGBA canvas and the image's fields; false when the canvas cannot be made.
-    bool CreateCanvas(std::uint64_t width, std::uint64_t height);
 
     FlexVector<std::uint8_t> m_data;
     FlexVector<std::uint8_t> m_samples;

@@ -170,5 +170,22 @@ std::int32_t Image::GetColorTransform() const {
     return -1;
 }
 
+bool Image::StartRGBACanvas(FlexVector<std::uint8_t>& samples, std::uint64_t width,
+                            std::uint64_t height) {
+    if (width * height > kMaxCanvasBytes / 4) {
+        return false;
+    }
+    samples.Resize(0);
+    samples.Resize(static_cast<std::uint32_t>(width * height * 4), 0);
+    m_width = static_cast<std::uint32_t>(width);
+    m_height = static_cast<std::uint32_t>(height);
+    m_bpc = 8;
+    m_num_comps = 3;
+    m_color_kind = ColorKind::RGB;
+    m_dpi_x = kCanvasResolution;
+    m_dpi_y = kCanvasResolution;
+    return true;
+}
+
 }  // namespace Img
 }  // namespace qel

@@ -113,6 +113,12 @@ public:
 protected:
     Image() = default;
 
+    // For decoders that paint into a whole canvas before reading pixels: `samples` becomes a
+    // zeroed RGBA canvas of the size, and the image 8-bit RGB of that size at 96 dpi; false,
+    // with nothing changed, past the canvas bound of the decoders.
+    bool StartRGBACanvas(FlexVector<std::uint8_t>& samples, std::uint64_t width,
+                         std::uint64_t height);
+
     bool m_has_alpha = false;
     double m_dpi_x = 0;
     double m_dpi_y = 0;

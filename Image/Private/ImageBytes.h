@@ -19,6 +19,8 @@ namespace Img {
 // allocates: the header alone sets the size, so a few bytes of a hostile file could otherwise
 // ask for gigabytes. The same bound as the JPEG decoder's memory.
 constexpr std::uint64_t kMaxCanvasBytes = std::uint64_t{512} << 20;
+// The resolution of those canvases: their files say none.
+constexpr double kCanvasResolution = 96;
 
 // Reads what `input` still delivers into `bytes` (replacing their content) in chunks of 2048
 // bytes. Only allocation and capacity errors raise.
