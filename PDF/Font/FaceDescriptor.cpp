@@ -45,7 +45,9 @@ std::int32_t FaceFlags(FT_Face face) {
 
 void PutCapHeightAndStemV(SDF::Obj* descriptor, FT_Face face, double ascent) {
     const auto metric = [&](char c, bool height, double fallback) {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT) != 0) {
+        // An unmapped letter would measure .notdef.
+        const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+        if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
             return fallback;
         }
         const FT_Glyph_Metrics& m = face->glyph->metrics;

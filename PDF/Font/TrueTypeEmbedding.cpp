@@ -10,6 +10,7 @@
 #include "Filters/FlateEncode.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/TrueTypeCollection.h"
+#include "PDF/Font/Encodings.h"
 #include "PDF/Font/FaceRegistry.h"
 #include "PDF/Font/Private/FaceCloser.h"
 #include "PDF/Font/Private/FaceDescriptor.h"
@@ -26,6 +27,24 @@ namespace Fnt {
 namespace {
 
 constexpr const char* kFile = "PDF/Font/TrueTypeFont";
+
+// The glyph of a code 0 to 255 as a reader finds it under the chosen map: with the Unicode map
+// (the font says WinAnsiEncoding) through the Unicode value of the code's WinAnsi glyph; with
+// the symbol map also at U+F000, U+F100 and U+F200 above the code; 0 when none has a glyph
+// (FT_Load_Char would measure .notdef for it). The caller holds the FreeType lock.
+FT_UInt GlyphOfCode(FT_Face face, FT_ULong code, bool win_ansi, bool symbolic) {
+    FT_ULong character = code;
+    const char* const name = win_ansi ? GetWinAnsiEncoding()[code] : nullptr;
+    std::uint16_t value = 0;
+    if (name != nullptr && FindGlyphListValue(name, value)) {
+        character = value;
+    }
+    FT_UInt glyph = FT_Get_Char_Index(face, character);
+    for (FT_ULong base = 0xF000; glyph == 0 && symbolic && base <= 0xF200; base += 0x100) {
+        glyph = FT_Get_Char_Index(face, base + code);
+    }
+    return glyph;
+}
 
 // Writes the simple font's dictionary and descriptor from the face (which stays open).
 void WriteSimpleFont(SDF::SDFDoc& doc, SDF::Obj* font, FT_Face face, const std::string& name) {
@@ -82,7 +101,8 @@ void WriteSimpleFont(SDF::SDFDoc& doc, SDF::Obj* font, FT_Face face, const std::
     double largest = 0;
     std::int32_t counted = 0;
     for (FT_ULong code = 0; code < 256; ++code) {
-        if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0) {
+        const FT_UInt glyph = GlyphOfCode(face, code, chosen == unicode, chosen == symbol);
+        if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
             widths->PushBackNumber(0);
             glyph_widths->PushBackNumber(0);
             continue;

@@ -23,7 +23,8 @@ double PutFaceMetrics(SDF::Obj* descriptor, FT_Face face);
 // /Flags of the face: 4, plus 1 when it is fixed-width, plus 64 when it is italic.
 std::int32_t FaceFlags(FT_Face face);
 // Puts /CapHeight (the height of "X", else `ascent`) and /StemV (the width of "l", else 0) of
-// the face sized to 1000 units per em, through its selected map.
+// the face sized to 1000 units per em, through its selected map (a letter it does not map counts
+// as one that cannot be loaded).
 void PutCapHeightAndStemV(SDF::Obj* descriptor, FT_Face face, double ascent);
 
 }  // namespace Fnt
