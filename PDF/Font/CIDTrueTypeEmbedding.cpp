@@ -36,6 +36,7 @@
 
 namespace qel {
 namespace PDF {
+namespace Fnt {
 namespace {
 
 constexpr const char* kFile = "PDF/Font/Type0Font";
@@ -114,7 +115,7 @@ std::string GlyphIndexToUnicodeText(FT_Face face, const char* cmap_name) {
 }
 
 // The widths of glyphs 1 to the last, by glyph index, into /W; gives the largest (at least 0).
-double WriteGlyphWidths(FT_Face face, Fnt::WidthRunBuilder& widths) {
+double WriteGlyphWidths(FT_Face face, WidthRunBuilder& widths) {
     std::vector<FT_Fixed> advances;
     double units = 0;
     {
@@ -130,8 +131,8 @@ double WriteGlyphWidths(FT_Face face, Fnt::WidthRunBuilder& widths) {
     }
     double largest = 0;
     for (std::size_t glyph = 1; glyph < advances.size(); ++glyph) {
-        const double width = Fnt::ToThousandths(static_cast<double>(advances[glyph]), units);
-        Fnt::AppendWidthRun(widths, static_cast<std::uint32_t>(glyph), width);
+        const double width = ToThousandths(static_cast<double>(advances[glyph]), units);
+        AppendWidthRun(widths, static_cast<std::uint32_t>(glyph), width);
         if (width > largest) {
             largest = width;
         }
@@ -141,12 +142,12 @@ double WriteGlyphWidths(FT_Face face, Fnt::WidthRunBuilder& widths) {
 
 // The CID-to-glyph map of a font addressed by character codes, with its widths into /W; gives
 // the map stream and the largest width.
-SDF::Obj* WriteCodeMap(SDF::SDFDoc& doc, FT_Face face, bool symbolic, Fnt::WidthRunBuilder& widths,
+SDF::Obj* WriteCodeMap(SDF::SDFDoc& doc, FT_Face face, bool symbolic, WidthRunBuilder& widths,
                        double& largest) {
     Filters::MemoryFilter memory(40000, false);
     {
         Filters::FilterWriter writer(&memory);
-        largest = Fnt::WriteUnicodeCIDToGIDMap(writer, face, symbolic, &widths);
+        largest = WriteUnicodeCIDToGIDMap(writer, face, symbolic, &widths);
     }
     return doc.CreateIndirectStream(memory.GetBuffer(), static_cast<std::size_t>(memory.Count()),
                                     NewFlateEncoder());
@@ -171,37 +172,12 @@ SDF::Obj* WriteProgram(SDF::SDFDoc& doc, const char* path, const std::uint8_t* b
     return program;
 }
 
-}  // namespace
-
-namespace Fnt {
-
-Font CreateCIDTrueTypeFontHelper(SDF::SDFDoc& doc, FT_Face face, const char* path,
-                                 const std::uint8_t* bytes, std::size_t count, bool embed,
-                                 bool subset, std::int32_t cid_mode) {
-    const FaceCloser closer(face);
-    if (path == nullptr && (bytes == nullptr || count == 0)) {
-        throw Common::FormatException("font_path != NULL || (buf != NULL && buf_sz != 0)", 0, kFile,
-                                      "CreateCIDTrueTypeFontHelper",
-                                      "Need to provide font path or buffer of data");
-    }
-    std::int32_t kind = FontSupport::e_charmap_none;
-    {
-        const FT::LockFreeType lock;
-        const std::int32_t index = FontSupport::ChooseCharMap(face, kind);
-        if (face->num_charmaps > 0) {
-            FT_Set_Charmap(face, face->charmaps[index]);
-        }
-    }
-    const bool symbolic = kind == FontSupport::e_charmap_symbol;
+// Fills the registered Type 0 dictionary of the face: its CIDFont, descriptor, widths, maps,
+// ToUnicode and program; `symbolic` when the face's selected map is its symbol map.
+void WriteCompositeFont(SDF::SDFDoc& doc, SDF::Obj* type0, FT_Face face, const std::string& name,
+                        bool symbolic, const char* path, const std::uint8_t* bytes,
+                        std::size_t count, bool embed, bool subset, std::int32_t cid_mode) {
     const bool glyph_index_mode = cid_mode == 1;
-
-    const std::string name = FaceFontName(face);
-    const RegisteredFace registered =
-        FindOrRegisterFont(doc, face, name, path, bytes, count, cid_mode);
-    if (registered.hit) {
-        return Font(registered.font);
-    }
-    SDF::Obj* const type0 = registered.font;
     type0->PutName("Type", "Font");
     type0->PutName("Subtype", "Type0");
     type0->PutName("Encoding", "Identity-H");
@@ -253,7 +229,41 @@ Font CreateCIDTrueTypeFontHelper(SDF::SDFDoc& doc, FT_Face face, const char* pat
     if (!glyph_index_mode) {
         type0->Put(SDF::Name("ToUnicode"), FlateStream(doc, kIdentityUCS));
     }
-    return Font(type0);
+}
+
+}  // namespace
+
+Font CreateCIDTrueTypeFontHelper(SDF::SDFDoc& doc, FT_Face face, const char* path,
+                                 const std::uint8_t* bytes, std::size_t count, bool embed,
+                                 bool subset, std::int32_t cid_mode) {
+    const FaceCloser closer(face);
+    if (path == nullptr && (bytes == nullptr || count == 0)) {
+        throw Common::FormatException("font_path != NULL || (buf != NULL && buf_sz != 0)", 0, kFile,
+                                      "CreateCIDTrueTypeFontHelper",
+                                      "Need to provide font path or buffer of data");
+    }
+    std::int32_t kind = FontSupport::e_charmap_none;
+    {
+        const FT::LockFreeType lock;
+        const std::int32_t index = FontSupport::ChooseCharMap(face, kind);
+        if (face->num_charmaps > 0) {
+            FT_Set_Charmap(face, face->charmaps[index]);
+        }
+    }
+    const bool symbolic = kind == FontSupport::e_charmap_symbol;
+
+    const std::string name = FaceFontName(face);
+    const RegisteredFace registered =
+        FindOrRegisterFont(doc, face, name, path, bytes, count, cid_mode);
+    if (registered.hit) {
+        return Font(registered.font);
+    }
+    SDF::Obj* const type0 = registered.font;
+    return FillRegisteredFont(doc, registered, [&] {
+        WriteCompositeFont(doc, type0, face, name, symbolic, path, bytes, count, embed, subset,
+                           cid_mode);
+        return Font(type0);
+    });
 }
 
 }  // namespace Fnt
@@ -271,7 +281,8 @@ Font Font::CreateCIDTrueTypeFont(SDF::SDFDoc& doc, const FT::FreeTypeFace& face,
     if (face_index > 0 && count >= 4 && std::equal(bytes, bytes + 4, "ttcf")) {
         FontSupport::ExtractTtfFromTtc(data, extracted, static_cast<std::uint32_t>(face_index));
         if (extracted.GetSize() == 0) {
-            throw Common::FormatException("out_font.size() > 0", 0, kFile, "CreateCIDTrueTypeFont",
+            throw Common::FormatException("out_font.size() > 0", 0, Fnt::kFile,
+                                          "CreateCIDTrueTypeFont",
                                           "Failed to extract ttf from ttc");
         }
         bytes = extracted.GetData();
@@ -283,7 +294,7 @@ Font Font::CreateCIDTrueTypeFont(SDF::SDFDoc& doc, const FT::FreeTypeFace& face,
         if (bytes == nullptr || count == 0 || count > 0x7FFFFFFFu || face.GetLibrary() == nullptr ||
             FT_New_Memory_Face(face.GetLibrary()->get(), bytes, static_cast<FT_Long>(count), 0,
                                &opened) != 0) {
-            throw Common::FormatException("!error", 0, kFile, "CreateCIDTrueTypeFont",
+            throw Common::FormatException("!error", 0, Fnt::kFile, "CreateCIDTrueTypeFont",
                                           "The font file could not be opened or read");
         }
     }

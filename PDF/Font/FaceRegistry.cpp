@@ -10,6 +10,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
+#include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 
@@ -45,6 +46,7 @@ RegisteredFace FindOrRegisterFont(SDF::SDFDoc& doc, FT_Face face, const std::str
     const std::string key = FaceRegistryKey(name, face != nullptr ? face->style_name : nullptr,
                                             path, bytes, count, number);
     RegisteredFace result;
+    result.key = key;
     SDF::Obj* const registered = doc.FindPrivateFont(StringRef(key));
     if (SDF::ObjIsDict(registered)) {
         result.font = registered;
@@ -54,6 +56,13 @@ RegisteredFace FindOrRegisterFont(SDF::SDFDoc& doc, FT_Face face, const std::str
     result.font = doc.AddObj(new SDF::Dict());
     doc.PutPrivateFont(StringRef(key), result.font);
     return result;
+}
+
+void UnregisterFont(SDF::SDFDoc& doc, const std::string& key) {
+    SDF::Obj* const fonts = doc.GetPrivateDict().FindObj(SDF::Name("Font"));
+    if (SDF::ObjIsDict(fonts)) {
+        fonts->Erase(SDF::Name(key.c_str()));
+    }
 }
 
 std::string FaceFontName(FT_Face face) {

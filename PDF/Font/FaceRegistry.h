@@ -24,10 +24,12 @@ namespace Fnt {
 std::string FaceRegistryKey(const std::string& name, const char* style, const char* path,
                             const std::uint8_t* bytes, std::size_t count, std::int32_t number);
 
-// The font dictionary of a face in the registry and whether it was there before the call.
+// The font dictionary of a face in the registry, whether it was there before the call, and its
+// key.
 struct RegisteredFace {
     SDF::Obj* font = nullptr;
     bool hit = false;
+    std::string key;
 };
 
 // The registered font dictionary of the face's key (FaceRegistryKey, style from `face`); on a
@@ -38,6 +40,23 @@ RegisteredFace FindOrRegisterFont(SDF::SDFDoc& doc, FT_FaceRec_* face, const std
                                   const char* path, const std::uint8_t* bytes, std::size_t count,
                                   std::int32_t number);
 
+// Removes the key from the registry; nothing when it is not there.
+void UnregisterFont(SDF::SDFDoc& doc, const std::string& key);
+
+// What `fill` gives, which fills the font that FindOrRegisterFont registered; when `fill`
+// raises, the key is removed from the registry before the error passes, so that the next
+// request for the face does not take the half-written font for a made one (its objects stay,
+// unreferenced).
+template <class tFill>
+auto FillRegisteredFont(SDF::SDFDoc& doc, const RegisteredFace& registered, tFill fill)
+    -> decltype(fill()) {
+    try {
+        return fill();
+    } catch (...) {
+        UnregisterFont(doc, registered.key);
+        throw;
+    }
+}
 // The face's font name: its PostScript name, else its family name without blanks, else
 // "TimesNewRoman".
 std::string FaceFontName(FT_FaceRec_* face);

@@ -158,19 +158,21 @@ Font ExtractFromCollection(SDF::SDFDoc& doc, const std::uint8_t* bytes, std::siz
         return Font(registered.font);
     }
     SDF::Obj* const font = registered.font;
-    WriteSimpleFont(doc, font, face, name);
-    if (embed) {
-        std::unique_ptr<Filters::Filter> encoder;
-        if (subset) {
-            font->PutArray("_Subst");
-        } else {
-            encoder = std::make_unique<Filters::FlateEncode>(nullptr, -1, 4096);
+    return FillRegisteredFont(doc, registered, [&] {
+        WriteSimpleFont(doc, font, face, name);
+        if (embed) {
+            std::unique_ptr<Filters::Filter> encoder;
+            if (subset) {
+                font->PutArray("_Subst");
+            } else {
+                encoder = std::make_unique<Filters::FlateEncode>(nullptr, -1, 4096);
+            }
+            SDF::Obj* const program = doc.CreateIndirectStream(bytes, count, std::move(encoder));
+            program->PutNumber("Length1", static_cast<double>(count));
+            font->FindObj(SDF::Name("FontDescriptor"))->Put(SDF::Name("FontFile2"), program);
         }
-        SDF::Obj* const program = doc.CreateIndirectStream(bytes, count, std::move(encoder));
-        program->PutNumber("Length1", static_cast<double>(count));
-        font->FindObj(SDF::Name("FontDescriptor"))->Put(SDF::Name("FontFile2"), program);
-    }
-    return Font(font);
+        return Font(font);
+    });
 }
 
 }  // namespace Fnt
