@@ -181,28 +181,39 @@ TEST_F(CIDTrueTypeEmbeddingTest, CharacterCodeModeMapsCodesToGlyphs) {
 
 TEST_F(CIDTrueTypeEmbeddingTest, SubsetFontBecomesACFFFontOfTheUsedGlyphs) {
     const Face face(m_dejavu);
-    const Font font = Font::CreateCIDTrueTypeFont(Doc(), face.Get(), true, true, 0);
-    SDF::Obj* const type0 = font.GetSDFObj();
-    const std::uint32_t number = type0->GetObjNum();
-    ASSERT_EQ(0u, Entry(type0, "_Subst")->Size());
-    SDF::Obj* const program = Entry(DescriptorOf(font), "FontFile2");
-    EXPECT_EQ(nullptr, Entry(program, "Filter"));
-    EXPECT_EQ(m_dejavu, Decoded(*program));
-    // Two-byte codes "A" and "B", as the content writer records them.
-    for (const std::uint64_t code : {65u, 66u}) {
-        Entry(type0, "_Subst")->PushBackNumber(static_cast<double>((2ull << 32) | (code << 16)));
-    }
-    FinalizeLibraryFonts(Doc());
+    // "A" and "B" by character code, and by glyph index.
+    const struct {
+        std::int32_t cid_mode;
+        std::uint32_t a;
+        std::uint32_t b;
+    } kCases[] = {{0, 'A', 'B'}, {1, face.GlyphOf('A'), face.GlyphOf('B')}};
+    for (const auto& c : kCases) {
+        testing::FontTestDoc pdf;
+        SDF::SDFDoc& doc = pdf.Open();
+        const Font font = Font::CreateCIDTrueTypeFont(doc, face.Get(), true, true, c.cid_mode);
+        SDF::Obj* const type0 = font.GetSDFObj();
+        const std::uint32_t number = type0->GetObjNum();
+        ASSERT_EQ(0u, Entry(type0, "_Subst")->Size());
+        SDF::Obj* const program = Entry(DescriptorOf(font), "FontFile2");
+        EXPECT_EQ(nullptr, Entry(program, "Filter"));
+        EXPECT_EQ(m_dejavu, Decoded(*program));
+        // Two-byte codes, as the content writer records them.
+        for (const std::uint64_t code : {c.a, c.b}) {
+            Entry(type0, "_Subst")
+                ->PushBackNumber(static_cast<double>((2ull << 32) | (code << 16)));
+        }
+        FinalizeLibraryFonts(doc);
 
-    SDF::Obj* const regenerated = Doc().GetEntryOrNull(number);
-    SDF::Obj* const cid_font = Entry(regenerated, "DescendantFonts")->GetAt(0);
-    EXPECT_STREQ("CIDFontType0", Entry(cid_font, "Subtype")->GetName());
-    EXPECT_EQ(684, WidthOf(Entry(cid_font, "W"), 'A'));
-    const testing::ReaderReport report =
-        testing::SaveFontPage(Doc(), regenerated, "BT /F1 24 Tf 10 40 Td <00410042> Tj ET");
-    EXPECT_TRUE(report.qpdf_clean);
-    EXPECT_NE(std::string::npos, report.fonts.find("CID Type 0C")) << report.fonts;
-    EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
+        SDF::Obj* const regenerated = doc.GetEntryOrNull(number);
+        SDF::Obj* const cid_font = Entry(regenerated, "DescendantFonts")->GetAt(0);
+        EXPECT_STREQ("CIDFontType0", Entry(cid_font, "Subtype")->GetName());
+        EXPECT_EQ(684, WidthOf(Entry(cid_font, "W"), c.a));
+        const testing::ReaderReport report = testing::SaveFontPage(
+            doc, regenerated, "BT /F1 24 Tf 10 40 Td <" + Hex4(c.a) + Hex4(c.b) + "> Tj ET");
+        EXPECT_TRUE(report.qpdf_clean) << c.cid_mode;
+        EXPECT_NE(std::string::npos, report.fonts.find("CID Type 0C")) << report.fonts;
+        EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
+    }
 }
 
 TEST_F(CIDTrueTypeEmbeddingTest, FontFileAtAPathIsKeyedByThePathAndEmbedded) {
