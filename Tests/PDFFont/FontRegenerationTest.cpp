@@ -20,6 +20,7 @@
 #include "Filters/FilterReader.h"
 #include "FontSupport/FontRequest.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Font/TrueTypeEmbedding.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
@@ -28,6 +29,7 @@
 #include "Tests/PDFFont/RunCommand.h"
 #include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/PDFFont/StandardFontResources.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace PDF {
@@ -225,6 +227,23 @@ TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {
         ASSERT_NE(nullptr, cid_set);
         EXPECT_EQ(std::string("\x80\0\0\0\0\0\0\0\x60", 9), Decoded(*cid_set));
     }
+
+    // A former simple font (one-byte codes through the generic encoding CMap) gets the same
+    // set.
+    const std::string dejavu = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    const Font simple = Fnt::ExtractFromCollection(
+        Doc(), reinterpret_cast<const std::uint8_t*>(dejavu.data()), dejavu.size(), true, true);
+    const std::uint32_t simple_number = simple.GetSDFObj()->GetObjNum();
+    TType::CFFWriter simple_writer;
+    simple_writer.m_scale = 1000.0 / 2048;
+    GenerateAndReplaceFont(Doc(), simple.GetSDFObj(), {{'A', 1}, {'B', 1}}, "1", simple_writer,
+                           true);
+    SDF::Obj* const simple_set =
+        Entry(Entry(Entry(Doc().GetEntryOrNull(simple_number), "DescendantFonts")->GetAt(0),
+                    "FontDescriptor"),
+              "CIDSet");
+    ASSERT_NE(nullptr, simple_set);
+    EXPECT_EQ(std::string("\x80\0\0\0\0\0\0\0\x60", 9), Decoded(*simple_set));
 
     // A reader takes the tagged font as an embedded subset.
     FontSupport::FontRequest request;
