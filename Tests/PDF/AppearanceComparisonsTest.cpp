@@ -200,6 +200,10 @@ TEST_F(AppearanceComparisons, WidgetAppearancesAgainstTheRegeneratedOnes) {
          "/FT /Tx /T (r) /Rect [0 0 100 20] /DA (/Serif 10 Tf 0 g) /V (one\\rtwo)", nullptr},
         {"embedded font", "/FT /Tx /T (e) /Rect [0 0 100 20] /DA (/DV 10 Tf 0 g) /V (embedded)",
          nullptr},
+        {"turned by /MK /R 90",
+         "/FT /Tx /T (q) /Rect [0 0 20 100] /DA (/Helv 10 Tf 0 g) /V (up) "
+         "/MK << /R 90 /BC [0 0 0] >>",
+         nullptr},
         {"multiline, automatic size",
          "/FT /Tx /T (m) /Ff 4096 /Rect [0 0 80 60] /DA (/Helv 0 Tf 0 g) "
          "/V (one two three four five six seven)",
