@@ -215,7 +215,9 @@ TEST_F(AppearanceComparisons, WidgetAppearancesAgainstTheRegeneratedOnes) {
         {"check box, on", check + "/V /Yes /AS /Yes", nullptr},
         {"check box, off state asked for", check + "/V /Yes /AS /Yes", "Off"},
         {"check box, on state asked for", check + "/V /Off /AS /Off", "Yes"},
-        {"radio button", check + "/Ff 49152 /V /Yes /AS /Yes /MK << /BC [0 0 0] /CA (l) >>",
+        {"radio button",
+         "/FT /Btn /Ff 49152 /T (o) /Rect [10 10 30 30] /DA (/ZaDb 0 Tf 0 g) /V /Yes /AS /Yes "
+         "/MK << /BC [0 0 0] /CA (l) >>",
          nullptr},
         {"push button",
          "/FT /Btn /Ff 65536 /T (p) /Rect [0 0 60 20] /DA (/Helv 0 Tf 0 g) "
