@@ -26,7 +26,7 @@ std::uint32_t ComputeEmfTextAdvances(EmfFontState& state, std::uint32_t options,
                                      std::vector<Matrix2D::Point>& advances) {
     EmfFontRecord& record = SelectedFont(state);
     const bool glyph_index_mode = (options & kEtoGlyphIndex) != 0;
-    if (record.glyph_index_mode != glyph_index_mode && state.realise) {
+    if ((record.cid_mode == 1) != glyph_index_mode && state.realise) {
         state.realise(state, record, glyph_index_mode);
     }
     if (record.font_index < 0 ||

@@ -21,14 +21,19 @@ namespace EMF {
 constexpr std::uint32_t kEtoGlyphIndex = 0x10;
 constexpr std::uint32_t kEtoPdy = 0x2000;
 
+// The kind of a converter object record that holds a realised font.
+constexpr std::int32_t kEmfFontObject = 4;
+
 // A logical font of the metafile as the converter keeps it.
 struct EmfFontRecord {
+    // The kind of the object record (kEmfFontObject once realised).
+    std::int32_t kind = 0;
     // Index of its PDF font among the converter's realised fonts; -1 before it is realised.
     std::int32_t font_index = -1;
     // The font's size in the converter's units.
     double font_size = 0;
-    // Whether it was realised for glyph indices rather than characters.
-    bool glyph_index_mode = false;
+    // The CID mode it was realised in: 1 for glyph indices, 0 or -1 for characters.
+    std::int32_t cid_mode = -1;
 };
 
 // The converter's font state that text output reads.

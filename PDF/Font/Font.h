@@ -114,6 +114,15 @@ public:
     // `text` when one is given; the name is the base font when it looks like a PostScript name.
     static Font CreateByName(SDF::SDFDoc& doc, const char* family, const UString* text,
                              std::int32_t cid_mode);
+    // The composite TrueType font of the face (CIDTrueTypeEmbedding.cpp): its bytes opened
+    // again at face 0 (a later face of a collection taken out of it first), embedded when asked
+    // (as they are and marked for subsetting at save with `subset`), CIDs the glyph indices in
+    // CID mode 1, else the codes of the face's best character map. Raises "The font file could
+    // not be opened or read" when FreeType refuses the bytes and "Failed to extract ttf from
+    // ttc" for a later face of a collection that cannot be taken out; the creation's errors
+    // pass.
+    static Font CreateCIDTrueTypeFont(SDF::SDFDoc& doc, const FT::FreeTypeFace& face, bool embed,
+                                      bool subset, std::int32_t cid_mode);
 
     // The implementation, or none for an empty handle.
     FontImpl* GetImpl() const;

@@ -1,6 +1,7 @@
 #include "PDF/Font/FontRegeneration.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "PDF/Font/CIDWidthWriters.h"
 #include "PDF/Font/CMapWriters.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Font/Private/CIDFont.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
@@ -132,10 +134,49 @@ SDF::Obj* WriteOneByteEncoding(SDF::SDFDoc& doc, SDF::Obj* system_info) {
     return stream;
 }
 
+// Six capital letters from the C library's generator (which the library seeds at start) and
+// "+".
+std::string SubsetTag() {
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        const double r = static_cast<double>(std::rand()) / 2147483647.0;
+        tag += static_cast<char>('A' + static_cast<int>(r * 25));
+    }
+    return tag + "+";
+}
+
+// /CIDSet of the new font's descriptor: the glyphs its program holds, blank ones included.
+void PutCIDSet(SDF::SDFDoc& doc, SDF::Obj* type0, SDF::Obj* descriptor) {
+    const Font font(type0);
+    auto* const cid_font = dynamic_cast<Fnt::CIDFont*>(font.GetDescendant().GetImpl());
+    if (cid_font == nullptr || !cid_font->LoadFont()) {
+        return;
+    }
+    const std::vector<std::uint8_t> bits = WriteCIDSet(cid_font->CollectUsedGlyphs(font, false));
+    if (bits.empty()) {
+        return;
+    }
+    descriptor->Put(SDF::Name("CIDSet"),
+                    doc.CreateIndirectStream(bits.data(), bits.size(), NewFlateEncoder()));
+}
+
 }  // namespace
 
+std::vector<std::uint8_t> WriteCIDSet(const std::set<std::uint16_t>& glyphs) {
+    std::vector<std::uint8_t> bits;
+    if (glyphs.empty()) {
+        return bits;
+    }
+    bits.resize((static_cast<std::size_t>(*glyphs.rbegin()) + 8) / 8);
+    for (const std::uint16_t glyph : glyphs) {
+        bits[glyph / 8] |= static_cast<std::uint8_t>(0x80u >> (glyph % 8));
+    }
+    return bits;
+}
+
 void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodeMap& used,
-                            const std::string& suffix, TType::CFFWriter& writer) {
+                            const std::string& suffix, TType::CFFWriter& writer,
+                            bool add_subset_tag) {
     if (font_dict == nullptr || !font_dict->IsIndirect()) {
         return;
     }
@@ -178,9 +219,13 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
     }
 
     std::string base_name = NameText(Entry(font_dict, "BaseFont"));
-    const std::size_t plus = base_name.find('+');
-    if (plus != std::string::npos) {
-        base_name.erase(0, plus + 1);
+    if (!add_subset_tag) {
+        const std::size_t plus = base_name.find('+');
+        if (plus != std::string::npos) {
+            base_name.erase(0, plus + 1);
+        }
+    } else if (!font.IsSubsetted()) {
+        base_name.insert(0, SubsetTag());
     }
     type0->PutName("BaseFont", base_name.c_str());
     SDF::Obj* const cid_font = doc.AddObj(new SDF::Dict());
@@ -287,6 +332,9 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
         encoding->Put(SDF::Name("CIDSystemInfo"), Entry(cid_font, "CIDSystemInfo")->Clone());
         type0->Put(SDF::Name("Encoding"), encoding);
     }
+    if (add_subset_tag) {
+        PutCIDSet(doc, type0, descriptor);
+    }
 
     // References to the font's number now reach the new font; the old one, under the new
     // font's former number, keeps its objects (a handle may still hold its implementation) but
@@ -328,7 +376,7 @@ void RegenerateSubstFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, std::int32_t& co
         }
     }
     const std::string name = std::to_string(counter++);
-    GenerateAndReplaceFont(doc, font_dict, used, name, writer);
+    GenerateAndReplaceFont(doc, font_dict, used, name, writer, false);
 }
 
 void FinalizeLibraryFonts(SDF::SDFDoc& doc) {

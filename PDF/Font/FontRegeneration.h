@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace qel {
 namespace SDF {
@@ -35,10 +37,18 @@ void RegenerateSubstFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, std::int32_t& co
 
 // Builds the replacement of the indirect font dictionary from the used codes and swaps it in
 // under the font's object number; the old font's objects stay under the new font's former
-// number, stripped of the private keys. Reports "Bad font" to the warning hook and leaves the
-// font as it was for a Type 0 font without /Encoding or descendant.
+// number, stripped of the private keys. With `add_subset_tag` the base name of a font that is
+// not subsetted yet gets six random capital letters (the C library's generator) and "+", and
+// the descriptor a /CIDSet of the program's glyphs; without it a tag is dropped. Reports "Bad
+// font" to the warning hook and leaves the font as it was for a Type 0 font without /Encoding
+// or descendant.
 void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodeMap& used,
-                            const std::string& suffix, TType::CFFWriter& writer);
+                            const std::string& suffix, TType::CFFWriter& writer,
+                            bool add_subset_tag);
+
+// The /CIDSet bitmap of the glyphs: (largest + 8) / 8 bytes, glyph g the bit 0x80 >> (g % 8) of
+// byte g / 8. Empty for no glyphs.
+std::vector<std::uint8_t> WriteCIDSet(const std::set<std::uint16_t>& glyphs);
 
 }  // namespace PDF
 }  // namespace qel

@@ -91,7 +91,7 @@ TEST(EmfTextAdvances, TheSelectedFontIsRealisedForTheModeAndChecked) {
     std::vector<bool> realised_for;
     state.realise = [&](EmfFontState&, EmfFontRecord& record, bool glyph_index_mode) {
         realised_for.push_back(glyph_index_mode);
-        record.glyph_index_mode = glyph_index_mode;
+        record.cid_mode = glyph_index_mode ? 1 : 0;
         record.font_index = 1;
     };
 

@@ -11,18 +11,25 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "FontSupport/FontRequest.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Font/TrueTypeEmbedding.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "TType/CFFWriter.h"
 #include "Tests/PDFFont/RunCommand.h"
+#include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/PDFFont/StandardFontResources.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace PDF {
@@ -184,6 +191,91 @@ TEST_F(FontRegenerationTest, AnUnusedFontGetsOneEmptyGlyphAndFontsAreCounted) {
     }
     // The registry is empty: a second pass changes nothing.
     EXPECT_EQ(0u, Doc().GetPrivateDict().FindObj(SDF::Name("Font"))->Size());
+}
+
+TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {
+    // The tag comes only when asked, and a font that has one keeps it then.
+    const struct {
+        const char* base_font;
+        bool add_subset_tag;
+        const char* pattern;
+    } kCases[] = {
+        {"Helvetica", true, "^[A-Z]{6}\\+Helvetica$"},
+        {"ABCDEF+Helvetica", true, "^ABCDEF\\+Helvetica$"},
+        {"ABCDEF+Helvetica", false, "^Helvetica$"},
+    };
+    for (const auto& c : kCases) {
+        FontSupport::FontRequest request;
+        request.SetFamilyName(StringRef("Helvetica"));
+        const Font font = Font::CreateFromRequest(Doc(), request, UString(c.base_font), 0);
+        const std::uint32_t number = font.GetSDFObj()->GetObjNum();
+        TType::CFFWriter writer;
+        GenerateAndReplaceFont(Doc(), font.GetSDFObj(), {{'A', 2}, {'B', 2}}, "0", writer,
+                               c.add_subset_tag);
+        SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
+        const std::string name = Entry(type0, "BaseFont")->GetName();
+        EXPECT_TRUE(std::regex_match(name, std::regex(c.pattern))) << name;
+        SDF::Obj* const descriptor =
+            Entry(Entry(type0, "DescendantFonts")->GetAt(0), "FontDescriptor");
+        EXPECT_EQ(name, Entry(descriptor, "FontName")->GetName());
+        SDF::Obj* const cid_set = Entry(descriptor, "CIDSet");
+        if (!c.add_subset_tag) {
+            EXPECT_EQ(nullptr, cid_set);
+            continue;
+        }
+        // The program's glyphs: 0 (blank, kept), 65 and 66.
+        ASSERT_NE(nullptr, cid_set);
+        EXPECT_EQ(std::string("\x80\0\0\0\0\0\0\0\x60", 9), Decoded(*cid_set));
+    }
+
+    // A former simple font (one-byte codes through the generic encoding CMap) gets the same
+    // set.
+    const std::string dejavu = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    const Font simple = Fnt::ExtractFromCollection(
+        Doc(), reinterpret_cast<const std::uint8_t*>(dejavu.data()), dejavu.size(), true, true);
+    const std::uint32_t simple_number = simple.GetSDFObj()->GetObjNum();
+    TType::CFFWriter simple_writer;
+    simple_writer.m_scale = 1000.0 / 2048;
+    GenerateAndReplaceFont(Doc(), simple.GetSDFObj(), {{'A', 1}, {'B', 1}}, "1", simple_writer,
+                           true);
+    SDF::Obj* const simple_set =
+        Entry(Entry(Entry(Doc().GetEntryOrNull(simple_number), "DescendantFonts")->GetAt(0),
+                    "FontDescriptor"),
+              "CIDSet");
+    ASSERT_NE(nullptr, simple_set);
+    EXPECT_EQ(std::string("\x80\0\0\0\0\0\0\0\x60", 9), Decoded(*simple_set));
+
+    // A reader takes the tagged font as an embedded subset.
+    FontSupport::FontRequest request;
+    request.SetFamilyName(StringRef("Helvetica"));
+    const Font font = Font::CreateFromRequest(Doc(), request, UString("Helvetica-Narrow"), 0);
+    const std::uint32_t number = font.GetSDFObj()->GetObjNum();
+    TType::CFFWriter writer;
+    GenerateAndReplaceFont(Doc(), font.GetSDFObj(), {{'A', 2}, {'B', 2}}, "0", writer, true);
+    const testing::ReaderReport report = testing::SaveFontPage(
+        Doc(), Doc().GetEntryOrNull(number), "BT /F1 24 Tf 10 40 Td <00410042> Tj ET");
+    EXPECT_TRUE(report.qpdf_clean);
+    EXPECT_NE(std::string::npos,
+              report.fonts.find("CID Type 0C       Identity-H       yes yes yes"))
+        << report.fonts;
+    EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
+}
+
+TEST(CIDSetBits, OneBitPerGlyphHighFirst) {
+    const struct {
+        std::set<std::uint16_t> glyphs;
+        std::vector<std::uint8_t> bits;
+    } kCases[] = {
+        {{}, {}},
+        {{0}, {0x80}},
+        {{7, 8}, {0x01, 0x80}},
+        {{0, 9}, {0x80, 0x40}},
+        {{15}, {0x00, 0x01}},
+        {{16}, {0x00, 0x00, 0x80}},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(c.bits, WriteCIDSet(c.glyphs));
+    }
 }
 
 }  // namespace

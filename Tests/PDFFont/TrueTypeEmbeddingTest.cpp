@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/PDFFont/FontTestDoc.h"
+#include "Tests/PDFFont/RunCommand.h"
 #include "Tests/Support/FileBytes.h"
 
 namespace qel {
@@ -73,6 +75,51 @@ TEST_F(TrueTypeEmbeddingTest, FaceWithAUnicodeMapIsAWinAnsiFontMadeOnce) {
     const Font again =
         Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
     EXPECT_EQ(dict->GetObjNum(), again.GetSDFObj()->GetObjNum());
+}
+
+TEST_F(TrueTypeEmbeddingTest, WidthsAndGlyphBoxWidthsOfTheCodes) {
+    const Font font =
+        Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
+    SDF::Obj* const widths = Entry(font.GetSDFObj(), "Widths");
+    SDF::Obj* const boxes = Entry(font.GetSDFObj(), "__qelGlyphWidths");
+    ASSERT_EQ(256u, boxes->Size());
+    // Advance and box width of DejaVu Sans (2048 units): a code without a glyph has neither, the
+    // space no box; WinAnsi code 150 is the en dash (1024 units, box 824). Boxes are measured
+    // hinted, at 1000 pixels per em.
+    const struct {
+        std::uint32_t code;
+        double advance;
+        double box;
+    } kCases[] = {{1, 0, 0}, {32, 318, 0}, {'A', 684, 668}, {150, 500, 402}};
+    for (const auto& c : kCases) {
+        EXPECT_EQ(c.advance, widths->GetAt(c.code)->GetNumber()) << c.code;
+        EXPECT_NEAR(c.box, boxes->GetAt(c.code)->GetNumber(), 3) << c.code;
+    }
+}
+
+TEST_F(TrueTypeEmbeddingTest, SymbolFaceIsMeasuredInItsSymbolRange) {
+    const std::string path = ::testing::TempDir() + "embedding-symbol.ttf";
+    int status = 0;
+    const std::string made =
+        testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + SIMPLE_TRUETYPE_SCRIPT + " " +
+                                path + " --cmaps symbol",
+                            status);
+    ASSERT_EQ(0, status) << made;
+    const std::string program = TestSupport::ReadFile(path);
+    std::remove(path.c_str());
+    const Font font = Fnt::ExtractFromCollection(Doc(), Data(program), program.size(), true, false);
+    SDF::Obj* const dict = font.GetSDFObj();
+    EXPECT_EQ(nullptr, Entry(dict, "Encoding"));
+    // U+F041 is "A" (600), U+F042 "square" (1000); code 16 has no glyph, not .notdef's 500.
+    SDF::Obj* const widths = Entry(dict, "Widths");
+    EXPECT_EQ(600, widths->GetAt('A')->GetNumber());
+    EXPECT_EQ(1000, widths->GetAt('B')->GetNumber());
+    EXPECT_EQ(0, widths->GetAt(16)->GetNumber());
+    // No "X" at its code: /CapHeight is the ascent, not the height of .notdef.
+    SDF::Obj* const descriptor = Entry(dict, "FontDescriptor");
+    EXPECT_EQ(800, Entry(descriptor, "Ascent")->GetNumber());
+    EXPECT_EQ(800, Entry(descriptor, "CapHeight")->GetNumber());
+    EXPECT_EQ(0, Entry(descriptor, "StemV")->GetNumber());
 }
 
 TEST_F(TrueTypeEmbeddingTest, BadBytesAreRefused) {
