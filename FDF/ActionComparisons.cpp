@@ -377,10 +377,8 @@ std::int32_t GetDestinationPageNumber(SDF::Obj* dest) {
         const double index = first->GetNumber();
         return index >= 0 && index < 2147483646.0 ? static_cast<std::int32_t>(index) + 1 : -1;
     }
-    if (PDF::Page::IsValidDict(first) && first->GetDoc() != nullptr) {
-        SDF::Obj* page = first->GetDirectObj(true);
-        std::int32_t number = 0;
-        return PDF::PDFDoc::LookupPage(*first->GetDoc(), page, number) ? number : 0;
+    if (PDF::Page::IsValidDict(first)) {
+        return PDF::Page(first).GetIndex();
     }
     return -1;
 }
