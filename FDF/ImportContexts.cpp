@@ -408,8 +408,11 @@ void WidgetContext::FindOrAddFontInDR(SDF::Obj* widget, SDF::SDFDoc& doc) const 
         const std::string key = it.Key()->GetName();
         key_taken = key_taken || key == da_font;
         std::string name;
+        SDF::Obj* font_dict = fonts->FindObj(*it.Key());
         try {
-            name = PDF::Font(fonts->FindObj(*it.Key())).GetName();
+            const char* font_name =
+                SDF::ObjIsDict(font_dict) ? PDF::Font(font_dict).GetName() : nullptr;
+            name = font_name != nullptr ? font_name : "";
         } catch (const Common::Exception& e) {
             ReportFailure("FindOrAddFontInDR", e.GetFullText());
         }

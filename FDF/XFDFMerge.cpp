@@ -399,7 +399,7 @@ void MergeXFDFText(PDF::PDFDoc& doc, StringRef xfdf, const PDF::MergeXFDFOptions
                                 "(files are merged with MergeXFDFFile)");
     }
     const std::size_t length = xfdf.Length() - start;
-    if (length > std::numeric_limits<std::uint32_t>::max()) {
+    if (static_cast<std::uint64_t>(length) > std::numeric_limits<std::uint32_t>::max()) {
         throw Common::Exception("length <= 0xFFFFFFFF", 0, kFile, "MergeXFDFText",
                                 "The XFDF text is too long");
     }
