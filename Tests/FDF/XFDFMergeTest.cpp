@@ -119,7 +119,9 @@ TEST_F(XFDFMergeTest, AChangedAnnotationReplacesItsNamesakeAndAnEqualOneChangesN
 
     Merge(Xfdf("<square name=\"a1\" page=\"0\" rect=\"10,10,50,50\" color=\"#FF0000\">"
                "<contents>new</contents></square>"
-               "<text name=\"r1\" page=\"0\" inreplyto=\"a1\" rect=\"0,0,5,5\"/>"),
+               "<text name=\"r1\" page=\"0\" inreplyto=\"a1\" rect=\"0,0,5,5\"/>"
+               "<link name=\"l1\" page=\"0\" rect=\"0,0,5,5\"><Action><GoTo><Dest><FitH "
+               "Page=\"2\" Top=\"100\"/></Dest></GoTo></Action></link>"),
           false, true);
     SDF::Obj* replaced = Annot(3, 0);
     // Merged annotations without an appearance of their own get one.
@@ -131,6 +133,10 @@ TEST_F(XFDFMergeTest, AChangedAnnotationReplacesItsNamesakeAndAnEqualOneChangesN
     SDF::Obj* reply = Annot(3, 3);
     EXPECT_EQ("r1", Text(reply, "NM"));
     EXPECT_TRUE(reply->FindObj(SDF::Name("IRT"))->IsEqual(replaced));
+    // The link's page index became a reference to that page.
+    SDF::Obj* dest = Annot(3, 4)->FindObjWithPath("A/D");
+    ASSERT_NE(nullptr, dest);
+    EXPECT_TRUE(dest->GetAt(0)->IsEqual(Obj(4)));
     ExpectSavedFileChecks();
 }
 
