@@ -24,8 +24,9 @@ namespace {
 
 using namespace qel;
 
-// Inputs beyond this are not read: the work per byte is bounded, the time per run need not be.
-constexpr std::size_t kMaxInputBytes = 1 << 20;
+// Inputs beyond this are not read: every annotation is looked for among the annotations of the
+// pages, so the work grows with the square of the annotations an input holds.
+constexpr std::size_t kMaxInputBytes = 1 << 16;
 
 // The form's objects, numbered from 1.
 const std::vector<std::string>& FormObjects() {
