@@ -30,11 +30,6 @@ constexpr std::uint32_t kFlateBufferSize = 4096;
 constexpr std::uint32_t kHexBufferSize = 256;
 
 constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-// The start of the body of rebuilt rich text; its start tag is closed by the caller.
-constexpr const char* kRichTextBodyPrefix =
-    "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
-    "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:10.1.3\" "
-    "xfa:spec=\"2.0.2\"";
 
 std::unique_ptr<Filters::Filter> NewFlateEncoder() {
     return std::make_unique<Filters::FlateEncode>(

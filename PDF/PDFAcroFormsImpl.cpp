@@ -6,7 +6,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/Annots/Annot.h"
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/FieldCreate.h"
 #include "PDF/FieldTreeIterator.h"

@@ -80,12 +80,6 @@ bool IsWidgetRecord(SDF::Obj* record) {
     return SDF::ObjIsName(subtype) && std::strcmp(subtype->GetName(), "Widget") == 0;
 }
 
-AnnotComparisonContext ContextFor(SDF::Obj* record) {
-    return AnnotComparisonContext(IsWidgetRecord(record) ? AnnotComparisonContext::e_widget
-                                                         : AnnotComparisonContext::e_annotation,
-                                  kAppearanceTolerance);
-}
-
 // The whole number `obj` holds, when it is a number within [low, high].
 bool WholeNumber(SDF::Obj* obj, double low, double high, double& value) {
     if (!SDF::ObjIsNumber(obj)) {
@@ -201,10 +195,10 @@ void PlacePopup(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* old_annot, std::uin
 
 // Applies one appearance-reference record (without "FileName") to `annot`.
 void ApplyAppearanceRef(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record, SDF::Obj* ref,
-                        const AnnotComparisonContext& context, std::int32_t bound) {
+                        const AnnotationContextBase& context, std::int32_t bound) {
     SDF::Obj* target = ReferencedDict(doc, ref);
     if (target == nullptr || (target->FindObj(SDF::Name("AP")) != nullptr &&
-                              context.GetDifferenceScore(target, record) > bound)) {
+                              context.GetNumAnnotationDifferences(target, record) > bound)) {
         return;
     }
     const Annot::AppearanceKind kind = KindOf(ref);
@@ -222,7 +216,7 @@ void ApplyAppearanceRef(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record, SDF
 
 SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* annots,
                               std::int32_t index, SDF::Obj* page, const ModifyAnnotOptions& options,
-                              AnnotPageCollector* collector) {
+                              AnnotPageCollector* collector, const AnnotationContextBase& context) {
     if (!SDF::ObjIsDict(record)) {
         return nullptr;
     }
@@ -233,7 +227,6 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
         // Nowhere to put the annotation.
         return nullptr;
     }
-    const AnnotComparisonContext context = ContextFor(record);
     SDF::Obj* old_annot = nullptr;
     if (SDF::ObjIsArray(annots) && index >= 0 &&
         static_cast<std::uint32_t>(index) < annots->Size()) {
@@ -241,7 +234,8 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
         old_annot = SDF::ObjIsDict(entry) ? entry : nullptr;
     }
     const bool overridden = options.m_in_add || options.m_in_modify || options.m_in_delete;
-    if (old_annot != nullptr && !overridden && context.GetDifferenceScore(old_annot, record) == 0) {
+    if (old_annot != nullptr && !overridden &&
+        context.GetNumAnnotationDifferences(old_annot, record) == 0) {
         return nullptr;
     }
 
@@ -252,7 +246,7 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
     if (SDF::Indirect* page_ref = AsIndirect(page)) {
         annot->Put(SDF::Name("P"), page_ref);
     }
-    context.TransferKeptProperties(old_annot, annot);
+    context.FindOrAddFontInDR(annot, doc);
     // The appearance from image data comes first, so that the references below see its mark
     // (and take it away again).
     if (annot->HasKey("imagedata")) {
@@ -262,10 +256,10 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
             ap->PutBool(kFromImageKey, true);
         }
     }
-    ApplyAppearanceRefs(doc, annot, record);
+    ApplyAppearanceRefs(doc, annot, record, context);
     FieldValueTexts no_values;
     UpdateFieldsAndRefreshWidgetAPEntry(doc, annot, no_values, true);
-    if (old_annot != nullptr && context.GetKind() == AnnotComparisonContext::e_widget) {
+    if (old_annot != nullptr && IsWidgetRecord(record)) {
         RemoveAcroformReferences(Field(old_annot));
     }
 
@@ -281,9 +275,11 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
     } else {
         annots->PushBack(annot);
     }
-    if (options.m_refresh_appearance) {
-        RefreshOptions refresh;
-        Annot(annot).RefreshAppearance(refresh);
+    // An appearance the record brought (image data, references, a widget's field) stays.
+    if (options.m_refresh_appearance && annot->FindObj(SDF::Name("AP")) == nullptr) {
+        RefreshOptions defaults;
+        Annot(annot).RefreshAppearance(
+            options.mp_refresh_options != nullptr ? *options.mp_refresh_options : defaults);
     }
     if (collector != nullptr) {
         RecordAnnotPage(*collector, annot);
@@ -291,7 +287,8 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
     return annot;
 }
 
-void ApplyAppearanceRefs(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record) {
+void ApplyAppearanceRefs(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record,
+                         const AnnotationContextBase& context) {
     if (!SDF::ObjIsDict(annot) || !SDF::ObjIsDict(record)) {
         return;
     }
@@ -307,7 +304,6 @@ void ApplyAppearanceRefs(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record) {
     if (!SDF::ObjIsArray(refs)) {
         return;
     }
-    const AnnotComparisonContext context = ContextFor(record);
     for (std::uint32_t i = 0; i < refs->Size(); ++i) {
         SDF::Obj* ref = refs->GetAt(i);
         if (!SDF::ObjIsDict(ref) || ref->HasKey("FileName")) {

@@ -10,7 +10,8 @@
 
 #include "Common/FlexVector.h"
 #include "Common/RefCountedPtr.h"
-#include "PDF/AnnotStandIn.h"
+#include "PDF/AnnotImportContext.h"
+#include "PDF/Annots/Annot.h"
 #include "PDF/Rect.h"
 
 namespace qel {
@@ -20,6 +21,8 @@ class SDFDoc;
 }  // namespace SDF
 
 namespace PDF {
+
+class RefreshOptions;
 
 // One annotation the merge processed and the number of its page (0 when it has no /P or the
 // page is not found).
@@ -48,8 +51,10 @@ struct ModifyAnnotOptions {
     // When set, receives the rectangle of each replaced annotation with `m_rect_page`.
     std::vector<ReplacedAnnotRect>* mp_replaced_rects = nullptr;
     std::int32_t m_rect_page = 0;
-    // Regenerates the appearance of the applied annotation.
+    // Regenerates the appearance of the applied annotation when it has none, with
+    // `mp_refresh_options` (none: default options).
     bool m_refresh_appearance = false;
+    RefreshOptions* mp_refresh_options = nullptr;
 };
 
 // Appends the annotation with the number of its page (its /P, looked up in the annotation's
@@ -65,24 +70,26 @@ RefCountedPtr<SDF::SDFDoc> CreateFDFDocument();
 // document) to `page` of `doc`: the record's copy replaces the annotation at `index` of
 // `annots` (the page's /Annots; none or an index at or past its end: the copy is appended to
 // the page's /Annots, made when missing), with its popup beside it. Gives the copy, or none
-// when the annotation at the index is a dictionary that does not differ from the record and no
-// override of `options` is set (nothing changes then). The copy's appearance comes from the
-// record's "imagedata", then from its appearance references; a widget joins the form, and a
-// replaced widget leaves it. `collector` (none: nothing recorded) receives the copy with its
-// page number.
+// when the annotation at the index is a dictionary that does not differ from the record by
+// `context` and no override of `options` is set (nothing changes then). The context brings
+// the copy's DA font into the form's resources; the copy's appearance comes from the record's
+// "imagedata", then from its appearance references; a widget joins the form, and a replaced
+// widget leaves it. `collector` (none: nothing recorded) receives the copy with its page
+// number.
 SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* annots,
                               std::int32_t index, SDF::Obj* page, const ModifyAnnotOptions& options,
-                              AnnotPageCollector* collector);
+                              AnnotPageCollector* collector, const AnnotationContextBase& context);
 
 // Gives `annot` (of `doc`) the appearances that the records of the record's "Aprefs" array name
 // in `doc`, in order: a page becomes a form XObject of its visible box, an annotation lends its
 // appearance stream of the record's kind ("AnnotState") and state ("AppearanceState"). Records
 // with "FileName" are passed over, and so are records whose "ObjNum" is no whole number of the
 // table (0 included) or whose object is free, no dictionary or of another generation (low 16
-// bits of "GenNum"). A referenced annotation with /AP must not differ from the record by more
-// than 2, and not at all when `annot`'s appearance came from image data (its /AP holds
-// "__qelFromImage", which is erased here); an /AP without that key is kept as it is.
-void ApplyAppearanceRefs(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record);
+// bits of "GenNum"). A referenced annotation with /AP must not differ from the record (by
+// `context`) by more than 2, and not at all when `annot`'s appearance came from image data (its
+// /AP holds "__qelFromImage", which is erased here); an /AP without that key is kept as it is.
+void ApplyAppearanceRefs(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record,
+                         const AnnotationContextBase& context);
 
 // Makes the page's drawing the annotation's appearance of the kind and state: a form XObject of
 // the page's content (one stream as it is, several decoded, joined and Flate-compressed), with

@@ -1,5 +1,5 @@
-// Small helpers the XFDF reader's files share: attribute lookups in Expat's attribute list and
-// entries found or made.
+// Small helpers the XFDF reader's files share: attribute lookups in Expat's attribute list,
+// entries found or made, and the start of rebuilt rich text.
 #pragma once
 
 #include <cstring>
@@ -12,6 +12,13 @@
 
 namespace qel {
 namespace FDF {
+
+// The start of the body of rich text the reader rebuilds; its start tag is closed by the
+// reader. The difference count recognises rich text of the reader by it.
+constexpr const char* kRichTextBodyPrefix =
+    "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
+    "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:10.1.3\" "
+    "xfa:spec=\"2.0.2\"";
 
 // The value of the first attribute (Expat's list: name, value, ..., a null name), or none when
 // the element has no attribute.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Common/Exception.h"
 #include "Common/Options/OptionSupport.h"
 
 namespace qel {
@@ -53,6 +54,42 @@ const char* RefreshOptions::GetStateToRefresh() const {
         OptionSupport::GetString(mp_options->GetValue(StringRef("StateToRefresh")));
     m_state.assign(state.Data(), state.Length());
     return m_state.c_str();
+}
+
+MergeXFDFOptions& MergeXFDFOptions::SetForce(bool value) {
+    MarkKeySet("Force", 5);
+    mp_options->PutBool(StringRef("Force"), value);
+    return *this;
+}
+
+MergeXFDFOptions& MergeXFDFOptions::SetUseNonStandardRotation(bool value) {
+    MarkKeySet("UseNonStandardRotation", 22);
+    mp_options->PutBool(StringRef("UseNonStandardRotation"), value);
+    return *this;
+}
+
+bool MergeXFDFOptions::GetForce() const {
+    Validate();
+    return GetBool("Force", false);
+}
+
+bool MergeXFDFOptions::GetUseNonStandardRotation() const {
+    Validate();
+    return GetBool("UseNonStandardRotation", false);
+}
+
+void MergeXFDFOptions::Validate() const {
+    for (const char* key : {"Force", "UseNonStandardRotation"}) {
+        if (!IsKeySet(key)) {
+            continue;
+        }
+        OptionValue type;
+        mp_options->GetValue(StringRef(key), type);
+        if (type.m_val_type != kJsonBool) {
+            throw Common::FormatException("type.m_val_type == kJsonBool", 0, "PDF/MergeXFDFOptions",
+                                          "Validate", "Wrong %s Type!", key);
+        }
+    }
 }
 
 }  // namespace PDF

@@ -72,8 +72,16 @@ class MergeXFDFOptions : public MarkedJSONOptions {
 public:
     MergeXFDFOptions() = default;
 
-    bool GetForce() const { return GetBool("Force", false); }
-    bool GetUseNonStandardRotation() const { return GetBool("UseNonStandardRotation", false); }
+    // Mark the key and put the value.
+    MergeXFDFOptions& SetForce(bool value);
+    MergeXFDFOptions& SetUseNonStandardRotation(bool value);
+
+    // The getters check the options first (Validate).
+    bool GetForce() const;
+    bool GetUseNonStandardRotation() const;
+    // Raises "Wrong Force Type!" or "Wrong UseNonStandardRotation Type!" when that key is set
+    // and holds no JSON boolean.
+    void Validate() const;
 };
 
 }  // namespace PDF

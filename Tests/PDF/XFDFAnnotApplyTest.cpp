@@ -11,8 +11,10 @@
 #include "PDF/XFDFAnnotSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
+#include "SDF/ObjCompare.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveFlags.h"
 #include "SDF/XRefTable.h"
@@ -25,6 +27,53 @@
 namespace qel {
 namespace PDF {
 namespace {
+
+// What these tests need of a difference count: the entries in which the two dictionaries
+// differ deeply (numbers within 0.006), passing over the entries that place an annotation in
+// its document, its appearance, its custom data and the record's own entries of the merge.
+class DeepDifferenceContext : public AnnotationContextBase {
+public:
+    std::int32_t GetNumAnnotationDifferences(SDF::Obj* doc_annot, SDF::Obj* record) const override {
+        if (!SDF::ObjIsDict(doc_annot) || !SDF::ObjIsDict(record)) {
+            return 0;
+        }
+        std::int32_t score = 0;
+        for (SDF::DictIterator pos = doc_annot->DictBegin(); pos.HasNext(); pos.Next()) {
+            SDF::Obj* value = doc_annot->FindObj(*pos.Key());
+            if (value == nullptr || IsPassedOver(pos.Key()->GetName())) {
+                continue;
+            }
+            SDF::Obj* other = record->FindObj(*pos.Key());
+            SDF::ObjCompareOptions options(0.006);
+            if (other == nullptr || !value->IsEqualDeep(other, true, options)) {
+                ++score;
+            }
+        }
+        for (SDF::DictIterator pos = record->DictBegin(); pos.HasNext(); pos.Next()) {
+            if (!IsPassedOver(pos.Key()->GetName()) && record->FindObj(*pos.Key()) != nullptr &&
+                doc_annot->FindObj(*pos.Key()) == nullptr) {
+                ++score;
+            }
+        }
+        return score;
+    }
+    bool ImportSupportsAnnot(const Annot&) const override { return true; }
+    void UpdateImportedWidget(SDF::SDFDoc&, SDF::Obj*, FieldValueTexts&) const override {}
+    void FindOrAddFontInDR(SDF::Obj*, SDF::SDFDoc&) const override {}
+
+private:
+    static bool IsPassedOver(const std::string& key) {
+        for (const char* passed : {"P", "Parent", "Popup", "StructParent", "AP", "QelCustomData",
+                                   "Page", "Aprefs", "imagedata"}) {
+            if (key == passed) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+const DeepDifferenceContext kContext;
 
 // The target: page 3 holds a square (10) with its popup (11), a stamp (20) with appearance
 // states and a down appearance, and a text field merged with its widget (30); page 8 draws
@@ -118,8 +167,8 @@ TEST_F(ApplyXFDFAnnotTest, AnUnchangedRecordAddsNothingUnlessAnOverrideIsSet) {
          "/Page 0 >>"});
     const std::uint32_t objects = m_doc->GetXRef().GetSize();
     AnnotPageCollector collector;
-    EXPECT_EQ(nullptr,
-              ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), {}, &collector));
+    EXPECT_EQ(nullptr, ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), {}, &collector,
+                                           kContext));
     EXPECT_EQ(objects, m_doc->GetXRef().GetSize());
     EXPECT_EQ((std::vector<std::uint32_t>{10, 11, 20, 30}), AnnotNumbers(3));
     EXPECT_EQ(0u, collector.GetCount());
@@ -129,8 +178,8 @@ TEST_F(ApplyXFDFAnnotTest, AnUnchangedRecordAddsNothingUnlessAnOverrideIsSet) {
           &ModifyAnnotOptions::m_in_delete}) {
         ModifyAnnotOptions options;
         options.*flag = true;
-        SDF::Obj* annot =
-            ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), options, nullptr);
+        SDF::Obj* annot = ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), options,
+                                              nullptr, kContext);
         ASSERT_NE(nullptr, annot);
         EXPECT_TRUE(Annots(3)->GetAt(0)->IsEqual(annot));
     }
@@ -148,7 +197,7 @@ TEST_F(ApplyXFDFAnnotTest, AChangedRecordReplacesTheAnnotationAndItsPopup) {
     options.m_rect_page = 7;
     AnnotPageCollector collector;
     SDF::Obj* annot =
-        ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), options, &collector);
+        ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), options, &collector, kContext);
     ASSERT_NE(nullptr, annot);
 
     // The new popup takes the old popup's place.
@@ -191,7 +240,8 @@ TEST_F(ApplyXFDFAnnotTest, APopupThatAnotherAnnotationSharesStays) {
         {"<< /Type /Annot /Subtype /Square /NM (sq) /Rect [10 10 50 50] /C [0 0 1] "
          "/Popup 6 0 R >>",
          "<< /Subtype /Popup /Rect [60 60 90 90] >>"});
-    SDF::Obj* annot = ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), {}, nullptr);
+    SDF::Obj* annot =
+        ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 0, Obj(3), {}, nullptr, kContext);
     ASSERT_NE(nullptr, annot);
     EXPECT_EQ((std::vector<std::uint32_t>{annot->GetObjNum(),
                                           annot->FindObj(SDF::Name("Popup"))->GetObjNum(), 11, 20,
@@ -203,7 +253,8 @@ TEST_F(ApplyXFDFAnnotTest, ANewRecordIsAppendedWithItsPopup) {
     MakeRecords({"<< /Type /Annot /Subtype /Square /NM (new) /Rect [0 0 5 5] /Popup 6 0 R >>",
                  "<< /Subtype /Popup /Rect [60 60 90 90] /Page 1 >>",
                  "<< /Type /Annot /Subtype /Square /NM (self) /Rect [0 0 5 5] /Popup 7 0 R >>"});
-    SDF::Obj* annot = ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr);
+    SDF::Obj* annot =
+        ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr, kContext);
     ASSERT_NE(nullptr, annot);
     EXPECT_EQ((std::vector<std::uint32_t>{annot->FindObj(SDF::Name("Popup"))->GetObjNum(),
                                           annot->GetObjNum()}),
@@ -211,7 +262,8 @@ TEST_F(ApplyXFDFAnnotTest, ANewRecordIsAppendedWithItsPopup) {
     EXPECT_TRUE(annot->FindObj(SDF::Name("P"))->IsEqual(Obj(8)));
 
     // A record that is its own popup stands in the page once.
-    SDF::Obj* self = ApplyXFDFAnnotation(*m_doc, Record(2), nullptr, -1, Obj(8), {}, nullptr);
+    SDF::Obj* self =
+        ApplyXFDFAnnotation(*m_doc, Record(2), nullptr, -1, Obj(8), {}, nullptr, kContext);
     ASSERT_NE(nullptr, self);
     EXPECT_EQ(3u, AnnotNumbers(8).size());
     EXPECT_FALSE(self->HasKey("Parent"));
@@ -257,7 +309,7 @@ TEST_F(ApplyXFDFAnnotTest, AppearanceReferences) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Case c = i < std::size(cases) ? cases[i] : Case{"", Annot::e_down, nullptr, 0};
         SDF::Obj* annot = m_doc->ImportObj(Record(static_cast<std::uint32_t>(i)));
-        ApplyAppearanceRefs(*m_doc, annot, Record(static_cast<std::uint32_t>(i)));
+        ApplyAppearanceRefs(*m_doc, annot, Record(static_cast<std::uint32_t>(i)), kContext);
         SDF::Obj* appearance = Annot(annot).GetAppearance(c.kind, c.state);
         if (c.shared == 0) {
             EXPECT_EQ(nullptr, annot->FindObj(SDF::Name("AP"))) << records[i];
@@ -282,7 +334,8 @@ TEST_F(ApplyXFDFAnnotTest, AReferenceThatCannotBeReadIsPassedOver) {
     MakeRecords({"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /Aprefs [<< /ObjNum " +
                  std::to_string(page->GetObjNum()) +
                  " /GenNum 0 >> << /ObjNum 8 /GenNum 0 /AnnotState (Down) >>] >>"});
-    SDF::Obj* annot = ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr);
+    SDF::Obj* annot =
+        ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr, kContext);
     ASSERT_NE(nullptr, annot);
     EXPECT_EQ(nullptr, Annot(annot).GetAppearance(Annot::e_normal));
     EXPECT_NE(nullptr, Annot(annot).GetAppearance(Annot::e_down));
@@ -292,7 +345,8 @@ TEST_F(ApplyXFDFAnnotTest, AReferencedPageBecomesAFormOfItsVisibleBox) {
     MakeRecords(
         {"<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /Aprefs [<< /ObjNum 8 /GenNum 0 "
          "/AnnotState (Rollover) >> << /ObjNum 3 /GenNum 0 /AppearanceState /On >>] >>"});
-    SDF::Obj* annot = ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr);
+    SDF::Obj* annot =
+        ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr, kContext);
     ASSERT_NE(nullptr, annot);
     SDF::Obj* form = Annot(annot).GetAppearance(Annot::e_rollover);
     ASSERT_NE(nullptr, form);
@@ -323,8 +377,10 @@ TEST_F(ApplyXFDFAnnotTest, AnImageAppearanceGivesWayOnlyToAnEqualReference) {
         "/imagedata /data:image#2Fpng;base64,AAAA >>",
     });
     TestSupport::WarningRecorder warnings;
-    SDF::Obj* kept = ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr);
-    SDF::Obj* replaced = ApplyXFDFAnnotation(*m_doc, Record(1), nullptr, -1, Obj(8), {}, nullptr);
+    SDF::Obj* kept =
+        ApplyXFDFAnnotation(*m_doc, Record(0), nullptr, -1, Obj(8), {}, nullptr, kContext);
+    SDF::Obj* replaced =
+        ApplyXFDFAnnotation(*m_doc, Record(1), nullptr, -1, Obj(8), {}, nullptr, kContext);
     ASSERT_NE(nullptr, kept);
     ASSERT_NE(nullptr, replaced);
     EXPECT_TRUE(warnings.Get().empty());
@@ -339,7 +395,8 @@ TEST_F(ApplyXFDFAnnotTest, AnImageAppearanceGivesWayOnlyToAnEqualReference) {
 
     // Image data that cannot become an appearance (three zero bytes are no image) stays, with
     // a warning.
-    SDF::Obj* plain = ApplyXFDFAnnotation(*m_doc, Record(2), nullptr, -1, Obj(8), {}, nullptr);
+    SDF::Obj* plain =
+        ApplyXFDFAnnotation(*m_doc, Record(2), nullptr, -1, Obj(8), {}, nullptr, kContext);
     ASSERT_NE(nullptr, plain);
     ASSERT_EQ(1u, warnings.Get().size());
     EXPECT_EQ("IMPL_QEL_FDFDocPutAP", warnings.Get()[0].function);
@@ -351,7 +408,8 @@ TEST_F(ApplyXFDFAnnotTest, AnImageAppearanceGivesWayOnlyToAnEqualReference) {
 TEST_F(ApplyXFDFAnnotTest, WidgetsJoinTheFormAndAReplacedWidgetLeavesIt) {
     MakeRecords({"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 100 100 121] >>",
                  "<< /Type /Annot /Subtype /Widget /FT /Tx /T (other) /Rect [0 0 10 10] >>"});
-    SDF::Obj* widget = ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 3, Obj(3), {}, nullptr);
+    SDF::Obj* widget =
+        ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), 3, Obj(3), {}, nullptr, kContext);
     ASSERT_NE(nullptr, widget);
     EXPECT_TRUE(Annots(3)->GetAt(3)->IsEqual(widget));
     SDF::Obj* fields = m_doc->GetRoot()->FindObjWithPath("AcroForm/Fields");
@@ -363,7 +421,8 @@ TEST_F(ApplyXFDFAnnotTest, WidgetsJoinTheFormAndAReplacedWidgetLeavesIt) {
     ASSERT_EQ(1u, kids->Size());
     EXPECT_TRUE(kids->GetAt(0)->IsEqual(widget));
 
-    SDF::Obj* other = ApplyXFDFAnnotation(*m_doc, Record(1), Annots(3), -1, Obj(3), {}, nullptr);
+    SDF::Obj* other =
+        ApplyXFDFAnnotation(*m_doc, Record(1), Annots(3), -1, Obj(3), {}, nullptr, kContext);
     ASSERT_NE(nullptr, other);
     ASSERT_EQ(2u, fields->Size());
     EXPECT_TRUE(fields->GetAt(1)->IsEqual(other));
