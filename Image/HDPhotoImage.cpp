@@ -185,25 +185,29 @@ void RaiseDecodeFailure(int status) {
         case kCopyFailed:
             FailToEmbed("Copy");
         case -1:
-            // A crash inside jxrlib, or the kill after the time limit.
+            // A crash inside jxrlib.
             FailToEmbed("WIFEXITED(status)");
         default:
             FailToEmbed("status == kFramesWritten");
     }
 }
 
-// Reads `size` bytes of a frame's record; a record the child did not finish raises its error.
-void ReadRecord(DecoderProcess& child, void* buffer, std::size_t size) {
-    const DecoderProcess::ReadResult result = child.Read(buffer, size);
-    if (result == DecoderProcess::ReadResult::Complete) {
-        return;
-    }
+// Raises the error of a read of the child's data that gave `result` (other than Complete).
+[[noreturn]] void RaiseReadFailure(DecoderProcess& child, DecoderProcess::ReadResult result) {
     if (result == DecoderProcess::ReadResult::TimedOut) {
         FailToEmbed("time limit");
     }
     RaiseDecodeFailure(child.Wait());
     // The child ended well without the whole record.
     FailToEmbed("Read");
+}
+
+// Reads `size` bytes of a frame's record; a record the child did not finish raises its error.
+void ReadRecord(DecoderProcess& child, void* buffer, std::size_t size) {
+    const DecoderProcess::ReadResult result = child.Read(buffer, size);
+    if (result != DecoderProcess::ReadResult::Complete) {
+        RaiseReadFailure(child, result);
+    }
 }
 
 }  // namespace
@@ -236,7 +240,7 @@ bool HDPhotoImage::DecodeOneImage(DecoderProcess& child, FilterHolder profile_in
         return false;
     }
     if (start != DecoderProcess::ReadResult::Complete) {
-        ReadRecord(child, &header, sizeof header);
+        RaiseReadFailure(child, start);
     }
     // The child's header is checked as if it came from the file.
     PKPixelInfo info{};

@@ -44,7 +44,8 @@ public:
     // have held (malloc's are safe with glibc) and should raise nothing.
     bool Start(const std::function<int(int fd)>& work);
 
-    // Allows waiting for the child's data for `limit` from now on; the first limit is 5 s.
+    // Allows waiting for the child's data for `limit` from now on; until the first call, for 5 s
+    // from the object's making.
     void SetTimeLimit(std::chrono::milliseconds limit);
 
     // Reads `size` bytes of the child's data into `buffer`, waiting at most until the limit.
