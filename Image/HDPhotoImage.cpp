@@ -1,4 +1,5 @@
-// HD Photo decoding through jxrlib and the normalisation of its pixel formats: big-endian
+// HD Photo import: jxrlib decodes the frames in a child process (it can crash, and it prints, on
+// damaged codestreams), and the samples that come back are normalised here: big-endian
 // integers, bytes for fixed-point, floating-point, RGBE and packed formats, no padding channel,
 // no premultiplied alpha, at most four colour channels plus alpha, and n-channel images with a
 // profile converted to sRGB through a Little CMS context of their own.
@@ -7,18 +8,16 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Image/ImageImportUtils.h"
+#include "Image/Private/DecoderProcess.h"
+#include "Image/Private/HDPhotoFrames.h"
 #include "Image/Private/ImageBytes.h"
-
-// jxrlib's headers define min and max as macros: they come last, and the macros go.
-#include <JXRGlue.h>
-#undef min
-#undef max
 
 namespace qel {
 namespace Img {
@@ -26,66 +25,16 @@ namespace Img {
 namespace {
 
 constexpr const char* kFile = "Image/HDPhotoImage";
-constexpr U32 kSDKVersion = 0x101;
-constexpr float kDefaultResolution = 96;
-
-// The last byte of the pixel formats named here; all share the first 15 bytes of
-// GUID_PKPixelFormat24bppBGR.
-enum PixelFormatByte : int {
-    k16bppRGB555 = 0x09,
-    k16bppRGB565 = 0x0A,
-    k24bppBGR = 0x0C,
-    k32bppBGR = 0x0E,
-    k32bppBGRA = 0x0F,
-    k32bppPBGRA = 0x10,
-    k32bppRGB101010 = 0x14,
-    k64bppPRGBA = 0x17,
-    k128bppPRGBAFloat = 0x1A,
-    k128bppRGBFloat = 0x1B,
-    k32bppRGBE = 0x3D,
-    k64bppRGBFixedPoint = 0x40,
-    k128bppRGBFixedPoint = 0x41,
-    k64bppRGBHalf = 0x42,
-};
-
-// The last byte of a pixel format of the family, or -1 for another identifier.
-int FormatByte(const PKPixelFormatGUID& format) {
-    const PKPixelFormatGUID& family = GUID_PKPixelFormat24bppBGR;
-    if (format.Data1 != family.Data1 || format.Data2 != family.Data2 ||
-        format.Data3 != family.Data3 || std::memcmp(format.Data4, family.Data4, 7) != 0) {
-        return -1;
-    }
-    return format.Data4[7];
-}
+// The wait for the start of a frame (the child's start and jxrlib's reading of the container
+// included), and the further wait the samples of a frame get: jxrlib decodes about 30 MB a
+// second, so a decoder that is this much slower is taken as hung.
+constexpr std::chrono::milliseconds kFrameStartLimit{5000};
+constexpr std::uint64_t kSampleBytesPerSecond = std::uint64_t{4} << 20;
 
 [[noreturn]] void FailToEmbed(const char* condition) {
     throw Common::FormatException(condition, 0, kFile, "DecodeOneImage",
                                   "Failed to embed HDPhoto image\n");
 }
-
-// jxrlib's objects of one decode, released on every way out.
-struct Decoding {
-    ~Decoding() {
-        const bool stream_owned = decoder != nullptr && decoder->fStreamOwner;
-        if (decoder != nullptr) {
-            decoder->Release(&decoder);
-        }
-        if (!stream_owned && stream != nullptr) {
-            stream->Close(&stream);
-        }
-        if (codec_factory != nullptr) {
-            codec_factory->Release(&codec_factory);
-        }
-        if (factory != nullptr) {
-            factory->Release(&factory);
-        }
-    }
-
-    PKFactory* factory = nullptr;
-    PKCodecFactory* codec_factory = nullptr;
-    WMPStream* stream = nullptr;
-    PKImageDecode* decoder = nullptr;
-};
 
 // Whether the container's first directory is one jxrlib can read without stopping the process:
 // jxrlib asserts that the transformation entry holds a known orientation.
@@ -118,22 +67,6 @@ bool HasReadableDirectory(const FlexVector<std::uint8_t>& file) {
     }
     return true;
 }
-
-// Ends the decoding state a failed copy leaves behind (jxrlib ends it only after the last row).
-void EndDecoding(PKImageDecode* decoder) {
-    if (decoder->WMP.ctxSC != nullptr) {
-        ImageStrDecTerm(decoder->WMP.ctxSC);
-        decoder->WMP.ctxSC = nullptr;
-    }
-    if (decoder->WMP.ctxSC_Alpha != nullptr) {
-        ImageStrDecTerm(decoder->WMP.ctxSC_Alpha);
-        decoder->WMP.ctxSC_Alpha = nullptr;
-    }
-}
-
-struct ConverterRelease {
-    void operator()(PKFormatConverter* converter) const { converter->Release(&converter); }
-};
 
 // 16-bit RGB555 or RGB565 or 32-bit RGB101010 pixels (big-endian) to 8-bit R, G, B.
 void RepackToRGB(FlexVector<std::uint8_t>& samples, std::uint64_t& length, int format,
@@ -235,99 +168,110 @@ void ConvByProf(FlexVector<std::uint8_t>& samples, std::uint64_t& length,
     length = samples.GetCount();
 }
 
+// Raises the error of a decoding process that ended with `status` other than kFramesWritten.
+void RaiseDecodeFailure(int status) {
+    switch (status) {
+        case kFramesWritten:
+            return;
+        case kAttachFailed:
+            throw Common::FormatException("err == WMP_errSuccess", 0, kFile, "HDPhotoImage",
+                                          "Failed to attach stream to decoder\n");
+        case kLookupFailed:
+            FailToEmbed("PixelFormatLookup");
+        case kConverterFailed:
+            FailToEmbed("CreateFormatConverter");
+        case kInitializeFailed:
+            FailToEmbed("Initialize");
+        case kCopyFailed:
+            FailToEmbed("Copy");
+        case -1:
+            // A crash inside jxrlib.
+            FailToEmbed("WIFEXITED(status)");
+        default:
+            FailToEmbed("status == kFramesWritten");
+    }
+}
+
+// Raises the error of a read of the child's data that gave `result` (other than Complete).
+[[noreturn]] void RaiseReadFailure(DecoderProcess& child, DecoderProcess::ReadResult result) {
+    if (result == DecoderProcess::ReadResult::TimedOut) {
+        FailToEmbed("time limit");
+    }
+    RaiseDecodeFailure(child.Wait());
+    // The child ended well without the whole record.
+    FailToEmbed("Read");
+}
+
+// Reads `size` bytes of a frame's record; a record the child did not finish raises its error.
+void ReadRecord(DecoderProcess& child, void* buffer, std::size_t size) {
+    const DecoderProcess::ReadResult result = child.Read(buffer, size);
+    if (result != DecoderProcess::ReadResult::Complete) {
+        RaiseReadFailure(child, result);
+    }
+}
+
 }  // namespace
 
 HDPhotoImage::HDPhotoImage(FilterHolder& input, FilterHolder& second_input) {
     if (input != nullptr) {
         ReadWholeInput(*input, m_data);
     }
-    Decoding d;
-    ERR err = PKCreateFactory(&d.factory, kSDKVersion);
-    if (err == WMP_errSuccess) {
-        err = PKCreateCodecFactory(&d.codec_factory, kSDKVersion);
-    }
-    if (err == WMP_errSuccess) {
-        err = CreateWS_Memory(&d.stream, m_data.GetData(), m_data.GetCount());
-    }
-    if (err == WMP_errSuccess) {
-        err = PKImageDecode_Create_WMP(&d.decoder);
-    }
-    if (err == WMP_errSuccess) {
-        err = HasReadableDirectory(m_data) ? d.decoder->Initialize(d.decoder, d.stream)
-                                           : WMP_errUnsupportedFormat;
-    }
-    if (err != WMP_errSuccess) {
+    if (!HasReadableDirectory(m_data)) {
         throw Common::FormatException("err == WMP_errSuccess", 0, kFile, "HDPhotoImage",
                                       "Failed to attach stream to decoder\n");
     }
-    d.decoder->fStreamOwner = TRUE;
-    U32 frames = 0;
-    d.decoder->GetFrameCount(d.decoder, &frames);
-    for (U32 frame = 0; frame < frames; ++frame) {
-        DecodeOneImage(d.decoder, d.codec_factory,
-                       frame == 0 ? std::move(second_input) : FilterHolder());
-        if (frame + 1 < frames) {
-            d.decoder->SelectFrame(d.decoder, frame + 1);
-        }
+    DecoderProcess child;
+    const std::uint8_t* const file = m_data.GetData();
+    const std::size_t size = m_data.GetCount();
+    if (!child.Start([file, size](int fd) { return WriteHDPhotoFrames(file, size, fd); })) {
+        FailToEmbed("fork");
     }
+    for (std::uint32_t frame = 0;
+         DecodeOneImage(child, frame == 0 ? std::move(second_input) : FilterHolder()); ++frame) {
+    }
+    RaiseDecodeFailure(child.Wait());
 }
 
-void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_factory,
-                                  FilterHolder profile_input) {
-    I32 width = 0;
-    I32 height = 0;
-    Float resolution_x = kDefaultResolution;
-    Float resolution_y = kDefaultResolution;
-    PKPixelFormatGUID format;
-    decoder->GetSize(decoder, &width, &height);
-    decoder->GetResolution(decoder, &resolution_x, &resolution_y);
-    decoder->GetPixelFormat(decoder, &format);
+bool HDPhotoImage::DecodeOneImage(DecoderProcess& child, FilterHolder profile_input) {
+    child.SetTimeLimit(kFrameStartLimit);
+    HDPhotoFrameHeader header{};
+    const DecoderProcess::ReadResult start = child.Read(&header, sizeof header);
+    if (start == DecoderProcess::ReadResult::End) {
+        return false;
+    }
+    if (start != DecoderProcess::ReadResult::Complete) {
+        RaiseReadFailure(child, start);
+    }
+    // The child's header is checked as if it came from the file.
     PKPixelInfo info{};
-    info.pGUIDPixFmt = &format;
-    if (width <= 0 || height <= 0 || PixelFormatLookup(&info, LOOKUP_FORWARD) != WMP_errSuccess) {
+    info.pGUIDPixFmt = &header.format;
+    if (header.width <= 0 || header.height <= 0 ||
+        PixelFormatLookup(&info, LOOKUP_FORWARD) != WMP_errSuccess) {
         FailToEmbed("PixelFormatLookup");
     }
-    const int kind = FormatByte(format);
+    const auto width = static_cast<std::uint32_t>(header.width);
+    const auto height = static_cast<std::uint32_t>(header.height);
+    const int kind = FormatByte(header.format);
     const bool has_alpha = (info.grBit & PK_pixfmtHasAlpha) != 0;
-    if (kind == k24bppBGR || kind == k32bppBGR || kind == k32bppBGRA || kind == k32bppPBGRA) {
-        decoder->WMP.wmiI.bRGB = TRUE;
-    }
-    if (has_alpha) {
-        decoder->WMP.wmiSCP.uAlphaMode = 2;
-    }
-
     const auto channels = static_cast<std::uint32_t>(info.cChannel);
-    std::uint64_t pixel_bits = std::uint64_t{channels} * info.uBitsPerSample;
-    if (kind == k16bppRGB555 || kind == k16bppRGB565) {
-        pixel_bits = 16;
-    } else if (kind == k32bppBGR || kind == k32bppRGB101010) {
-        pixel_bits = 32;
-    } else if (kind == k64bppRGBFixedPoint || kind == k64bppRGBHalf ||
-               kind == k128bppRGBFixedPoint || kind == k128bppRGBFloat) {
-        pixel_bits = (std::uint64_t{channels} + 1) * info.uBitsPerSample;
-    }
-    const std::uint64_t stride = (pixel_bits * static_cast<std::uint32_t>(width) + 7) / 8;
-    std::uint64_t length = stride * static_cast<std::uint32_t>(height);
+    const std::uint64_t pixel_bits = PixelBits(kind, info);
+    const std::uint64_t stride = (pixel_bits * width + 7) / 8;
+    std::uint64_t length = stride * height;
     if (stride > 0xFFFFFFFFu || length > kMaxBlockBytes) {
         AlignedBufferDetail::ThrowAllocationFailure(length);
     }
     FlexVector<std::uint8_t> samples(static_cast<std::uint32_t>(length));
-    {
-        PKFormatConverter* raw = nullptr;
-        if (codec_factory->CreateFormatConverter(&raw) != WMP_errSuccess) {
-            FailToEmbed("CreateFormatConverter");
-        }
-        const std::unique_ptr<PKFormatConverter, ConverterRelease> converter(raw);
-        if (converter->Initialize(converter.get(), decoder, nullptr, format) != WMP_errSuccess) {
-            FailToEmbed("Initialize");
-        }
-        const PKRect rect = {0, 0, width, height};
-        if (converter->Copy(converter.get(), &rect, samples.GetData(), static_cast<U32>(stride)) !=
-            WMP_errSuccess) {
-            EndDecoding(decoder);
-            FailToEmbed("Copy");
-        }
+    child.SetTimeLimit(kFrameStartLimit +
+                       std::chrono::milliseconds(length * 1000 / kSampleBytesPerSecond));
+    ReadRecord(child, samples.GetData(), length);
+    std::uint32_t profile_size = 0;
+    ReadRecord(child, &profile_size, sizeof profile_size);
+    // The embedded profile is a part of the file.
+    if (profile_size > m_data.GetCount()) {
+        FailToEmbed("uColorProfileByteCount");
     }
+    FlexVector<std::uint8_t> profile(profile_size);
+    ReadRecord(child, profile.GetData(), profile_size);
 
     std::uint32_t bpc = info.uBitsPerSample;
     const BITDEPTH_BITS depth = info.bdBitDepth;
@@ -343,8 +287,7 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
     if (kind == k32bppRGBE) {
         RGBEToRGB(samples.GetData(), length);
     }
-    const std::uint64_t pixels =
-        std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height);
+    const std::uint64_t pixels = std::uint64_t{width} * height;
     if (kind == k16bppRGB555 || kind == k16bppRGB565 || kind == k32bppRGB101010) {
         RepackToRGB(samples, length, kind, pixels);
         bpc = 8;
@@ -362,27 +305,18 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
         // The padding sample is the last of the pixel's samples (jxrlib counts only the
         // colour samples of these formats).
         const auto samples_per_pixel = static_cast<std::uint32_t>(pixel_bits / info.uBitsPerSample);
-        SeparateES(dropped, samples.GetData(), length, static_cast<std::uint32_t>(width),
-                   static_cast<std::uint32_t>(height), bpc, samples_per_pixel, 1, false);
+        SeparateES(dropped, samples.GetData(), length, width, height, bpc, samples_per_pixel, 1,
+                   false);
     }
     if (kind == k32bppPBGRA || kind == k64bppPRGBA || kind == k128bppPRGBAFloat) {
-        UnpremultiplyAlpha(samples.GetData(), length, static_cast<std::uint32_t>(width),
-                           static_cast<std::uint32_t>(height), bpc, info.uSamplePerPixel, false);
+        UnpremultiplyAlpha(samples.GetData(), length, width, height, bpc, info.uSamplePerPixel,
+                           false);
     }
 
-    m_icc_buf.Resize(0);
     if (profile_input != nullptr) {
         ReadWholeInput(*profile_input, m_icc_buf);
-    } else if (decoder->WMP.wmiDEMisc.uColorProfileOffset != 0 &&
-               decoder->WMP.wmiDEMisc.uColorProfileByteCount != 0) {
-        U32 size = 0;
-        if (decoder->GetColorContext(decoder, nullptr, &size) == WMP_errSuccess && size != 0 &&
-            size <= m_data.GetCount()) {
-            m_icc_buf.Resize(size);
-            if (decoder->GetColorContext(decoder, m_icc_buf.GetData(), &size) != WMP_errSuccess) {
-                m_icc_buf.Resize(0);
-            }
-        }
+    } else {
+        m_icc_buf.Swap(profile);
     }
     const bool has_profile = !m_icc_buf.IsEmpty();
 
@@ -414,8 +348,7 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
                 Reduce16To8(samples.GetData(), length);
                 bpc = 8;
             }
-            ConvByProf(samples, length, m_icc_buf, static_cast<std::uint32_t>(height),
-                       static_cast<std::uint32_t>(width), channels, has_alpha);
+            ConvByProf(samples, length, m_icc_buf, height, width, channels, has_alpha);
             bpc = 8;
             m_num_comps = has_alpha ? 4 : 3;
             m_icc_buf.Resize(0);
@@ -432,8 +365,8 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
         }
         if (colour > 4) {
             // The first four colour channels and the alpha, which stays last.
-            SeparateES(dropped, samples.GetData(), length, static_cast<std::uint32_t>(width),
-                       static_cast<std::uint32_t>(height), bpc, channels, colour - 4, has_alpha);
+            SeparateES(dropped, samples.GetData(), length, width, height, bpc, channels, colour - 4,
+                       has_alpha);
             m_num_comps = static_cast<std::uint16_t>(4 + (has_alpha ? 1 : 0));
         } else {
             m_num_comps = static_cast<std::uint16_t>(channels);
@@ -444,13 +377,14 @@ void HDPhotoImage::DecodeOneImage(PKImageDecode* decoder, PKCodecFactory* codec_
         m_num_comps = static_cast<std::uint16_t>(channels);
     }
     m_bpc = static_cast<std::uint16_t>(bpc);
-    m_dpi_x = resolution_x;
-    m_dpi_y = resolution_y;
-    m_width = static_cast<std::uint32_t>(width);
-    m_height = static_cast<std::uint32_t>(height);
+    m_dpi_x = header.resolution_x;
+    m_dpi_y = header.resolution_y;
+    m_width = width;
+    m_height = height;
     m_samples.Swap(samples);
     m_samples.Resize(
         static_cast<std::uint32_t>(std::min<std::uint64_t>(length, m_samples.GetCount())));
+    return true;
 }
 
 std::unique_ptr<Filters::Filter> HDPhotoImage::GetEncodedData() const {

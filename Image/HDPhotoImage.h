@@ -1,6 +1,6 @@
 // The image of an HD Photo (JPEG XR) file (Img::HDPhotoImage): every frame decoded by jxrlib in
-// the file's own pixel format, the last one kept, its samples normalised to what image XObjects
-// take.
+// the file's own pixel format (in a child process, which a crash of jxrlib's ends), the last one
+// kept, its samples normalised to what image XObjects take.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,10 @@
 #include "Common/FlexVector.h"
 #include "Image/Image.h"
 
-struct tagPKImageDecode;
-struct tagPKCodecFactory;
-
 namespace qel {
 namespace Img {
+
+class DecoderProcess;
 
 class HDPhotoImage : public Image {
 public:
@@ -21,7 +20,9 @@ public:
     // `second_input` supplies an ICC profile that replaces the embedded one of the first frame;
     // it is destroyed after that frame. Raises "Failed to attach stream to decoder\n" for bytes
     // jxrlib does not take, "Failed to embed HDPhoto image\n" when jxrlib cannot convert or copy
-    // a frame, and the errors of the colour conversion of n-channel images with a profile.
+    // a frame, when the decoding process crashes, ends early, sends data that does not fit or
+    // takes longer than its time limit (5 s for a frame's start, then 1 s more for each 4 MiB of
+    // its samples), and the errors of the colour conversion of n-channel images with a profile.
     HDPhotoImage(FilterHolder& input, FilterHolder& second_input);
 
     std::unique_ptr<Filters::Filter> GetEncodedData() const override;
@@ -32,8 +33,9 @@ public:
     ImageFormat GetFormat() const override { return ImageFormat::HDPhoto; }
 
 private:
-    void DecodeOneImage(tagPKImageDecode* decoder, tagPKCodecFactory* codec_factory,
-                        FilterHolder profile_input);
+    // Reads the next frame's record from the decoding process into the image's fields; false
+    // when the frames have ended.
+    bool DecodeOneImage(DecoderProcess& child, FilterHolder profile_input);
 
     FlexVector<std::uint8_t> m_data;
     FlexVector<std::uint8_t> m_samples;

@@ -1250,6 +1250,22 @@ def jp2_file(header, pixels):
             return result.read()
 
 
+def hdphoto_file(header, pixels, pixel_format, quality="1.0"):
+    """An HD Photo file of a PGM or PPM picture written by JxrEncApp (libjxr-tools) in the pixel
+    format of its -c number, or None."""
+    if shutil.which("JxrEncApp") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "picture.pnm")
+        target = os.path.join(folder, "picture.jxr")
+        with open(source, "wb") as out:
+            out.write(header + pixels)
+        subprocess.run(["JxrEncApp", "-i", source, "-o", target, "-c", str(pixel_format), "-q",
+                        quality], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        with open(target, "rb") as result:
+            return result.read()
+
+
 def gif_file(width, height, frames, transparent=None):
     """A GIF file of a 4-colour screen whose frames are (left, top, width, height) filled with
     index 1, uncompressed (a clear code before every pixel)."""
@@ -1337,7 +1353,7 @@ def cals_file(width, height, data):
 
 
 def image_cases():
-    """Seeds of the image import: JPEG and JPEG 2000 files, PNG files with alpha, a colour key
+    """Seeds of the image import: JPEG, JPEG 2000 and HD Photo files, PNG files with alpha, a colour key
     and palette alpha, GIF files (animated, transparent) and BMP files (24-bit, 32-bit, palette,
     run-length)."""
     cases = {
@@ -1345,6 +1361,9 @@ def image_cases():
         "jpeg-rgb": jpeg_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4))),
         "jp2-rgb": jp2_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4))),
         "jp2-gray": jp2_file(b"P5\n4 4\n255\n", bytes(range(0, 64, 4))),
+        "hdphoto-rgb": hdphoto_file(b"P6\n4 4\n255\n", bytes(range(0, 192, 4)), 9),
+        "hdphoto-rgb-lossy": hdphoto_file(b"P6\n16 16\n255\n",
+                                          bytes((i * 37) & 0xFF for i in range(768)), 9, "0.8"),
     }
     cases = {name: data for name, data in cases.items() if data}
     return cases | {

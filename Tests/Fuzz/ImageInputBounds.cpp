@@ -1,4 +1,5 @@
-// The declared sample sizes of TIFF pages, read with libtiff from memory.
+// The declared sample sizes of TIFF pages, read with libtiff from memory, and of HD Photo
+// codestreams, read from their headers.
 #include "Tests/Fuzz/ImageInputBounds.h"
 
 #include <tiffio.h>
@@ -14,6 +15,9 @@ namespace {
 
 constexpr std::uint64_t kMaxDeclaredBytes = std::uint64_t{16} << 20;
 constexpr int kMaxPages = 4;
+// The widest HD Photo pixel (128 bits) in bytes.
+constexpr std::uint64_t kMaxHDPhotoPixelBytes = 16;
+constexpr std::uint16_t kHDPhotoImageOffsetTag = 0xBCC0;
 
 struct Memory {
     const std::uint8_t* data;
@@ -59,15 +63,58 @@ int Quiet(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
+std::uint32_t Little(const std::uint8_t* p, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | p[i];
+    }
+    return value;
+}
+
+std::uint32_t Big(const std::uint8_t* p, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value = (value << 8) | p[i];
+    }
+    return value;
+}
+
+// The pixels the codestream of the first directory of an HD Photo file declares (jxrlib decodes
+// the codestream's size, not the directory's), or 0 when the file has none that jxrlib could read.
+std::uint64_t HDPhotoPixels(const std::uint8_t* data, std::size_t size) {
+    if (size < 8) {
+        return 0;
+    }
+    const std::uint64_t directory = Little(data + 4, 4);
+    if (directory + 2 > size) {
+        return 0;
+    }
+    const std::uint64_t entries = Little(data + directory, 2);
+    for (std::uint64_t e = 0; e < entries && directory + 2 + 12 * (e + 1) <= size; ++e) {
+        const std::uint8_t* const entry = data + directory + 2 + 12 * e;
+        if (Little(entry, 2) != kHDPhotoImageOffsetTag) {
+            continue;
+        }
+        // "WMPHOTO\0", four bytes of flags and formats, then the width and height less one:
+        // 16 bits each in a short header, else 32.
+        const std::uint64_t at = Little(entry + 8, 4);
+        if (at + 20 > size || std::memcmp(data + at, "WMPHOTO", 8) != 0) {
+            return 0;
+        }
+        const int bytes = (data[at + 10] & 0x80) != 0 ? 2 : 4;
+        return (std::uint64_t{Big(data + at + 12, bytes)} + 1) *
+               (std::uint64_t{Big(data + at + 12 + bytes, bytes)} + 1);
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool IsDecodableImageInput(const std::uint8_t* data, std::size_t size) {
     const Img::ImageFormat format = Img::Image::DetectFormat(data, size);
-#ifdef SHEAFMILL_FUZZ_RUN
     if (format == Img::ImageFormat::HDPhoto) {
-        return false;
+        return HDPhotoPixels(data, size) * kMaxHDPhotoPixelBytes <= kMaxDeclaredBytes;
     }
-#endif
     if (format != Img::ImageFormat::TIFF) {
         return true;
     }

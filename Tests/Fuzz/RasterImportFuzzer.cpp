@@ -106,7 +106,8 @@ void ReadToTheBound(Filters::Filter& filter) {
 
 void ReadImage(const Img::Image& image) {
     std::uint64_t seen = image.HasAlpha() ? 1 : 0;
-    seen += static_cast<std::uint64_t>(image.GetDPIX() + image.GetDPIY());
+    // Resolutions are the file's numbers, of any size or none: compared, never converted.
+    seen += (image.GetDPIX() > 1 ? 1 : 0) + (image.GetDPIY() > 1 ? 1 : 0);
     seen += image.GetBitsPerComponent() + image.GetOrientation() +
             static_cast<std::uint32_t>(image.GetColorKind()) +
             static_cast<std::uint32_t>(image.GetFormat()) + image.GetPalette().GetCount() +

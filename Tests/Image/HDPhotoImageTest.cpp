@@ -1,6 +1,7 @@
 #include "Image/HDPhotoImage.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Image/Image.h"
 #include "Tests/Common/RaisedException.h"
+#include "Tests/Image/HDPhotoFixtures.h"
 #include "Tests/Image/ImageFixtures.h"
 #include "Tests/Image/TIFFFixtures.h"
 
@@ -79,6 +81,229 @@ TEST(HDPhotoImage, FilesJxrlibDoesNotTakeRaise) {
         Testing::Raised([] { TestFixtures::Open(std::string("II\xBC\x01\0\0\0\0", 8)); });
     EXPECT_STREQ("Failed to attach stream to decoder\n", e.GetMessage());
     EXPECT_EQ("HDPhotoImage", e.GetFunction());
+}
+
+// Little-endian 16-bit samples.
+std::string Samples16(std::initializer_list<std::uint16_t> values) {
+    std::string bytes;
+    for (const std::uint16_t v : values) {
+        bytes += TestFixtures::HDPhotoLittleBytes(v, 2);
+    }
+    return bytes;
+}
+
+// Big-endian 16-bit samples, as the image gives them.
+std::string BigSamples16(std::initializer_list<std::uint16_t> values) {
+    std::string bytes;
+    for (const std::uint16_t v : values) {
+        bytes += static_cast<char>(v >> 8);
+        bytes += static_cast<char>(v & 0xFF);
+    }
+    return bytes;
+}
+
+// The bytes of an RGB profile with a linear tone curve (sRGB's primaries), or of sRGB itself.
+std::string RgbProfile(bool linear) {
+    const cmsContext context = cmsCreateContext(nullptr, nullptr);
+    cmsHPROFILE profile = nullptr;
+    if (linear) {
+        cmsToneCurve* const curve = cmsBuildGamma(context, 1.0);
+        cmsToneCurve* curves[3] = {curve, curve, curve};
+        const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+        const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+        profile = cmsCreateRGBProfileTHR(context, &white, &primaries, curves);
+        cmsFreeToneCurve(curve);
+    } else {
+        profile = cmsCreate_sRGBProfileTHR(context);
+    }
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::string bytes(size, '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    cmsDeleteContext(context);
+    return bytes;
+}
+
+TEST(HDPhotoImage, EncodedFormatsBecomeTheirNormalisedSamples) {
+    const struct {
+        const char* name;
+        TestFixtures::HDPhotoSource source;
+        ColorKind kind;
+        std::uint32_t components;
+        std::uint32_t bpc;
+        bool alpha;
+        std::string samples;
+    } cases[] = {
+        {"48bppRGBHalf: 1.0 is 255",
+         {0x3B, 1, 1, Samples16({0x3C00, 0, 0x3C00})},
+         ColorKind::RGB,
+         3,
+         8,
+         false,
+         std::string("\xFF\x00\xFF", 3)},
+        {"32bppRGBE",
+         {0x3D, 1, 1, std::string("\x80\x00\x80\x81", 4)},
+         ColorKind::RGB,
+         3,
+         8,
+         false,
+         std::string("\xFF\x00\xFF", 3)},
+        {"32bppPBGRA: the colour divided by the alpha",
+         {0x10, 1, 1, std::string("\x11\x22\x00\x55", 4)},
+         ColorKind::RGB,
+         4,
+         8,
+         true,
+         std::string("\x00\x66\x33\x55", 4)},
+        {"64bppPRGBA: 16-bit big-endian",
+         {0x17, 1, 1, Samples16({0x1000, 0x2000, 0, 0x8000})},
+         ColorKind::RGB,
+         4,
+         16,
+         true,
+         BigSamples16({0x1FFF, 0x3FFF, 0, 0x8000})},
+        {"six channels: the first four are CMYK",
+         {0x23, 1, 1, "\x0A\x14\x1E\x28\x32\x3C"},
+         ColorKind::CMYK,
+         4,
+         8,
+         false,
+         "\x0A\x14\x1E\x28"},
+        {"six channels and alpha: the first four and the alpha",
+         {0x31, 1, 1, "\x0A\x14\x1E\x28\x32\x3C\x80"},
+         ColorKind::CMYK,
+         5,
+         8,
+         true,
+         "\x0A\x14\x1E\x28\x80"},
+        {"three channels are RGB",
+         {0x20, 1, 1, "\x0A\x14\x1E"},
+         ColorKind::RGB,
+         3,
+         8,
+         false,
+         "\x0A\x14\x1E"},
+        {"three channels and alpha are RGB",
+         {0x2E, 1, 1, "\x0A\x14\x1E\x80"},
+         ColorKind::RGB,
+         4,
+         8,
+         true,
+         "\x0A\x14\x1E\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = TestFixtures::EncodeHDPhoto(c.source);
+        ASSERT_FALSE(file.empty()) << "jxrlib did not encode";
+        const std::unique_ptr<Image> image = TestFixtures::Open(file);
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(c.kind, image->GetColorKind());
+        EXPECT_EQ(c.components, image->GetComponentCount());
+        EXPECT_EQ(c.bpc, image->GetBitsPerComponent());
+        EXPECT_EQ(c.alpha, image->HasAlpha());
+        EXPECT_EQ(c.samples, TestFixtures::ReadAll(*image->GetDecodedData()));
+    }
+}
+
+// The image of `file` with the profile `replacement` as the second input (none when empty).
+std::unique_ptr<Image> OpenWithProfile(const std::string& file, const std::string& replacement) {
+    FilterHolder input = std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(file.data()),
+        static_cast<std::uint32_t>(file.size()));
+    FilterHolder second;
+    if (!replacement.empty()) {
+        second = std::make_unique<Filters::ExtBufInputFilter>(
+            reinterpret_cast<const std::uint8_t*>(replacement.data()),
+            static_cast<std::uint32_t>(replacement.size()));
+    }
+    return Image::Create(input, second, TIFFOptions());
+}
+
+TEST(HDPhotoImage, ProfilesAreKeptOrAppliedToNChannelSamples) {
+    const std::string linear = RgbProfile(true);
+    const std::string srgb = RgbProfile(false);
+    const std::string grey(3, '\x80');
+
+    // Linear mid-grey is about 188 in sRGB; the applied profile is gone.
+    const std::unique_ptr<Image> converted =
+        OpenWithProfile(TestFixtures::EncodeHDPhoto({0x20, 1, 1, grey, linear}), "");
+    ASSERT_NE(nullptr, converted);
+    EXPECT_EQ(ColorKind::RGB, converted->GetColorKind());
+    EXPECT_EQ(3, converted->GetComponentCount());
+    const std::string samples = TestFixtures::ReadAll(*converted->GetDecodedData());
+    ASSERT_EQ(3u, samples.size());
+    for (const char sample : samples) {
+        EXPECT_NEAR(188, static_cast<std::uint8_t>(sample), 2);
+    }
+    EXPECT_THROW(converted->GetICCProfile(), Common::Exception);
+
+    // An RGB image keeps its embedded profile, or the one given in its place.
+    const std::string rgb_file = TestFixtures::EncodeHDPhoto({0x0D, 1, 1, grey, linear});
+    for (const std::string& replacement : {std::string(), srgb}) {
+        const std::unique_ptr<Image> kept = OpenWithProfile(rgb_file, replacement);
+        ASSERT_NE(nullptr, kept);
+        EXPECT_EQ(ColorKind::ICC, kept->GetColorKind());
+        EXPECT_EQ(3, kept->GetComponentCount());
+        EXPECT_EQ(grey, TestFixtures::ReadAll(*kept->GetDecodedData()));
+        EXPECT_EQ(replacement.empty() ? linear : replacement,
+                  TestFixtures::ReadAll(*kept->GetICCProfile()));
+    }
+}
+
+TEST(HDPhotoImage, FileOfTwoFramesGivesTheFrameJxrlibDecodes) {
+    // jxrlib counts one frame in every file and decodes the first directory's.
+    const TestFixtures::HDPhotoDirectory first = TestFixtures::ReadHDPhotoDirectory(
+        TestFixtures::EncodeHDPhoto({0x0D, 1, 1, "\x0A\x14\x1E"}));
+    const TestFixtures::HDPhotoDirectory second = TestFixtures::ReadHDPhotoDirectory(
+        TestFixtures::EncodeHDPhoto({0x0D, 2, 1, "\x28\x32\x3C\x46\x50\x5A"}));
+    const std::unique_ptr<Image> image =
+        TestFixtures::Open(TestFixtures::WriteHDPhoto({first, second}));
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(1u, image->GetWidth());
+    EXPECT_EQ("\x0A\x14\x1E", TestFixtures::ReadAll(*image->GetDecodedData()));
+    const std::unique_ptr<Image> swapped =
+        TestFixtures::Open(TestFixtures::WriteHDPhoto({second, first}));
+    ASSERT_NE(nullptr, swapped);
+    EXPECT_EQ(2u, swapped->GetWidth());
+}
+
+// A lossless 16 × 16 ramp in 24bppRGB.
+TestFixtures::HDPhotoDirectory Ramp() {
+    std::string rgb;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                rgb.push_back(static_cast<char>((x * 16 + y * 3 + c * 50) % 256));
+            }
+        }
+    }
+    return TestFixtures::ReadHDPhotoDirectory(TestFixtures::EncodeHDPhoto({0x0D, 16, 16, rgb}));
+}
+
+TEST(HDPhotoImage, DecoderCrashesAndPrintsStayInTheDecodingProcess) {
+    // The codestream's width made 32784 columns: jxrlib's decoder faults inside itself.
+    TestFixtures::HDPhotoDirectory damaged = Ramp();
+    for (auto& entry : damaged.entries) {
+        if (entry.tag == TestFixtures::kHDPhotoImageOffsetTag) {
+            entry.value[12] = static_cast<char>(entry.value[12] ^ 0x80);
+        }
+    }
+    // jxrlib prints a line for an entry it does not know.
+    TestFixtures::HDPhotoDirectory unknown_entry = Ramp();
+    unknown_entry.Set(0x1234, 4, 1, TestFixtures::HDPhotoLittleBytes(7, 4));
+
+    testing::internal::CaptureStdout();
+    const Common::Exception e =
+        Testing::Raised([&] { TestFixtures::Open(TestFixtures::WriteHDPhoto({damaged})); });
+    const std::unique_ptr<Image> image =
+        TestFixtures::Open(TestFixtures::WriteHDPhoto({unknown_entry}));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_STREQ("Failed to embed HDPhoto image\n", e.GetMessage());
+    // The decoding process ended by its signal.
+    EXPECT_EQ("WIFEXITED(status)", e.GetCondition());
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(16u * 16 * 3, TestFixtures::ReadAll(*image->GetDecodedData()).size());
 }
 
 }  // namespace

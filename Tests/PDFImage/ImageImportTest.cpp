@@ -26,6 +26,7 @@
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "Tests/Image/HDPhotoFixtures.h"
 #include "Tests/Image/ImageFixtures.h"
 #include "Tests/Image/TIFFFixtures.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -382,6 +383,12 @@ TEST_F(ImageImportTest, ImportedFilesAgreeWithPdfimages) {
         {G4Tiff(), 16, 2, "gray", 1, "ccitt", false, 1},
         {CmykAlphaTiff(), 2, 2, "cmyk", 4, "image", true},
         {InkTiff(), 1, 2, "devn", 3, "image", false},
+        // Six colour channels and alpha: the first four as CMYK, the alpha as the soft mask.
+        {TestFixtures::EncodeHDPhoto({0x31, 1, 2, std::string(14, '\x40')}), 1, 2, "cmyk", 4,
+         "image", true},
+        // Premultiplied 16-bit RGBA.
+        {TestFixtures::EncodeHDPhoto({0x17, 2, 1, std::string(16, '\x40')}), 2, 1, "rgb", 3,
+         "image", true, 16},
     };
     SDF::Obj* const pages = m_doc->GetRoot()->FindObj(SDF::Name("Pages"));
     SDF::Obj* const page = m_doc->AddObj(new SDF::Dict());
