@@ -1,6 +1,7 @@
 // Shaped text of fonts: Type 0 fonts over DejaVu Sans shaped by HarfBuzz (Arabic joining forms
 // and the lam-alef ligature, checked against the presentation forms that FreeType finds in the
-// face's charmap), the statuses of fonts that cannot be shaped, and the index checks.
+// face's charmap) or over a substitute, the statuses of fonts that cannot be shaped, and the
+// index checks.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -18,6 +19,7 @@
 #include "PDF/Font/ShapedText.h"
 #include "Tests/PDFFont/FontTestDoc.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TestingFaceProvider.h"
 
 namespace qel {
 namespace PDF {
@@ -173,6 +175,27 @@ TEST_F(ShapedTextTest, ArabicTakesItsJoiningFormsAndLigaturesInVisualOrder) {
             EXPECT_GT(run->GetGlyphXPos(i), run->GetGlyphXPos(i - 1));
         }
     }
+}
+
+// A font without program is shaped with the program of its substitute (Liberation Sans of the
+// testing faces); its CIDs are not that program's glyph indices.
+TEST(ShapedTextOfASubstitute, UsesTheSubstitutesProgram) {
+    TestSupport::TestingFaceProvider faces;
+    const TestSupport::ScopedTestingFontProvider installed(faces);
+    testing::FontTestDoc doc;
+    doc.Object(2, Type0(2))
+        .Object(3, Descendant("CIDFontType2", 4, ""))
+        .Object(4, "<< /Type /FontDescriptor /FontName /Foo /Flags 32 >>")
+        .Open();
+    const RefCountedPtr<iShapedText> run = Font(doc.Get(2)).GetShapedText(Text({'A', 'V'}));
+    EXPECT_EQ(iShapedText::e_shaped_without_glyph_ids, run->GetStatus());
+    EXPECT_EQ(iShapedText::e_cids_not_glyph_ids, run->GetStatusReason());
+    const std::string liberation =
+        TestSupport::ReadFile(std::string(TestSupport::TestingFaceProvider::kLiberationFolder) +
+                              "LiberationSans-Regular.ttf");
+    EXPECT_EQ(
+        (std::vector<std::uint32_t>{CharmapGlyph(liberation, 'A'), CharmapGlyph(liberation, 'V')}),
+        Glyphs(*run));
 }
 
 TEST_F(ShapedTextTest, ErrorsAndIndexChecks) {
