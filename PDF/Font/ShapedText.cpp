@@ -81,8 +81,9 @@ std::shared_ptr<FT::FontData> ReadFontProgram(Filters::Filter& program) {
     return data;
 }
 
-// All features on when the CIDs are the glyph indices; else the substitutions that would pick
-// glyphs by their indices are off, and only marks and kerning stay.
+// The shaping features: all on when the CIDs are the glyph indices; else the substitutions that
+// put other glyphs in (ligatures, contextual and local forms, composition) are off, since the font
+// has no CIDs for the glyphs they give, and the positioning of marks and kerning stays on.
 FontSupport::FeatureMask FeaturesFor(std::int32_t status) {
     FontSupport::FeatureMask mask;
     if (status == iShapedText::e_shaped) {
