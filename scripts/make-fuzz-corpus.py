@@ -693,8 +693,9 @@ def annotation_doc():
 
 def free_text_doc():
     """Free texts with DA, DS, TextColor and an appearance to read the style from, a rotated one
-    with leading line breaks, a redaction, widgets to compare, a stamp with Base64 PNG image
-    data, and a Type 3 font of an all-zero box in the page's resources."""
+    with leading line breaks, a redaction, widgets to compare (one whose appearance fits its
+    box, with a form in its resources, to be drawn again in a scratch document), a stamp with
+    Base64 PNG image data, and a Type 3 font of an all-zero box in the page's resources."""
     png = png_file(4, 2, 8, 0, [b"\x00\x40\x80\xff"] * 2)
     data = b"data:image/png;base64," + base64.b64encode(png).replace(b"/", b"#2F")
     pdf = Pdf()
@@ -702,7 +703,7 @@ def free_text_doc():
     pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
     pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300]"
             b" /Resources << /Font << /T3 20 0 R /F1 23 0 R >> >>"
-            b" /Annots [10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R] >>")
+            b" /Annots [10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R] >>")
     pdf.add(10, b"<< /Type /Annot /Subtype /FreeText /Rect [10 10 110 60] /Q 1"
             b" /DA (0 0 1 rg /Helv 12 Tf) /DS (font: Helvetica 12pt; color: #FF0000)"
             b" /TextColor [0 1 0] /Contents (Two\\r\\nlines) /AP << /N 24 0 R >> >>")
@@ -717,6 +718,9 @@ def free_text_doc():
     pdf.add(15, b"<< /Type /Annot /Subtype /Stamp /Rect [150 150 250 200] /Rotate 30 /imagedata /"
             + data + b" >>")
     pdf.add(16, b"<< /Type /Annot /Subtype /FreeText /Rect [0 0 40 40] /DA (12 Tf) /RC (<p>rich</p>) >>")
+    pdf.add(17, b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (c) /Rect [0 260 100 280]"
+            b" /DA (/F1 10 Tf 0 g) /V (y) /MK << /BG [1 1 0] >> /AP << /N 25 0 R >> >>")
+    pdf.add(18, b"<< /Type /Annot /Subtype /Widget /FT /Tx /T (d) /Rect [0 290 100 310] >>")
     pdf.add(20, b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0.001 0 0 0.001 0 0]"
             b" /CharProcs << /a 21 0 R /b 22 0 R >> /Encoding << /Differences [65 /a /b] >>"
             b" /FirstChar 65 /LastChar 66 /Widths [750 500] >>")
@@ -725,6 +729,9 @@ def free_text_doc():
     pdf.add(23, b"<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Helvetica >>")
     pdf.stream(24, b"/BBox [0 0 100 50] /Resources << /Font << /F1 23 0 R >> >>",
                b"0 0 1 rg BT /F1 11.996 Tf 1 0 0 1 2 30 Tm (Hi) Tj ET 0 0 100 50 re S")
+    pdf.stream(25, b"/BBox [0 0 100 20] /Resources << /Font << /F1 23 0 R >> /XObject << /X 26 0 R >> >>",
+               b"/X Do /Tx BMC BT /F1 10 Tf 2 5 Td (y) Tj ET EMC")
+    pdf.stream(26, b"/Subtype /Form /BBox [0 0 100 20]", b"1 1 0 rg 0 0 100 20 re f")
     return pdf
 
 

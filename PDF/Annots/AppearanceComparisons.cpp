@@ -302,8 +302,10 @@ bool AppearanceMatchesRegenerated(SDF::Obj* annot_obj, const char* state, SDF::S
     }
     const std::vector<std::uint8_t> page_bytes = fingerprint.GetBytes();
 
+    // Generators change the document they draw in (new objects, /Rect, /AS, /XFA): the
+    // annotation's own document is never drawn in, so that comparing changes nothing.
     RefCountedPtr<SDF::SDFLinarDoc> own;
-    if (scratch == nullptr) {
+    if (scratch == nullptr || scratch == annot_obj->GetDoc()) {
         own = SDF::SDFDoc::CreateNew();
         scratch = own.Get();
     }

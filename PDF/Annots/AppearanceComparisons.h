@@ -47,7 +47,8 @@ bool CompareAppearancePresence(SDF::Obj* page_annot, SDF::Obj* incoming_record);
 
 // Whether the normal appearance (of the state, when given) of a line, square, circle, polygon,
 // polyline, highlight, underline, strike-out, caret, ink or widget draws what its generator
-// makes now into a stream of `scratch` (none: a new empty document).
+// makes now into a stream of `scratch` (none, or the annotation's own document: a new empty
+// document). The annotation's document is left unchanged.
 bool AppearanceMatchesRegenerated(SDF::Obj* annot, const char* state, SDF::SDFDoc* scratch);
 
 // The drawing of an appearance stream as layout content in 1/40 point, fitted to a target

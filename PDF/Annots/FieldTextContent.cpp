@@ -238,7 +238,8 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                         candidate.IsSimple() && candidate.CanMapToByteEncoding(text, 1);
                     if ((simple_maps && !multiline_flag && HasLineBreak(text)) ||
                         (!simple_maps && candidate.MapToCharcodes(text))) {
-                        font = candidate;
+                        font = &target_doc == &field_doc ? candidate
+                                                         : ImportedFont(candidate, target_doc);
                     }
                 }
             }

@@ -76,7 +76,9 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
 // tagged "Tx", which it gives; text elements are dropped. None when the content ended.
 Element* CopyContentUpToTxBMC(ElementReader& reader, ElementWriter& writer);
 // The text or choice field's normal appearance: the background of the current one when it
-// still fits /Rect (else a new one) with a new text part. Nothing without /Rect.
+// still fits /Rect (else a new one) with a new text part. Nothing without /Rect. Into a target
+// stream of another document, the kept background, the form and field resources and the
+// fonts are copies made in that document; the field's document is not changed.
 void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& options);
 // Erases the form's /XFA (unless the options keep it), then draws a text or choice field, or
 // sets a check box's or radio button's state.

@@ -43,13 +43,10 @@ SDF::Obj* DictEntry(SDF::Obj* dict, const char* key) {
 
 // Begins the reader on the base stream with the form's and the field's resources.
 void BeginBase(ElementReader& reader, SDF::Obj* base, SDF::Obj* form_resources,
-               SDF::Obj* field_resources, SDF::Obj* base_resources) {
+               SDF::Obj* field_resources) {
     reader.Begin(base, form_resources, nullptr, true);
     if (field_resources != nullptr) {
         reader.AddResourceDict(field_resources);
-    }
-    if (base_resources != nullptr) {
-        reader.AddResourceDict(base_resources);
     }
 }
 
@@ -146,19 +143,20 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
     if (!SDF::ObjIsDict(field_resources)) {
         field_resources = nullptr;
     }
-    SDF::Obj* base_resources = nullptr;
     if (&target_doc != &field_doc) {
         if (field_resources != nullptr) {
             field_resources = target_doc.ImportObj(field_resources);
         }
-        SDF::Obj* own = existing ? DictEntry(base, "Resources") : nullptr;
-        if (own != nullptr) {
-            base_resources = target_doc.ImportObj(own);
+        // The existing base is read as a copy in the target document, its own resources
+        // with it: every font, form and state its elements carry then belongs to the target,
+        // and names resolve in the same order as in the field's own document.
+        if (existing) {
+            base = target_doc.ImportObj(base);
         }
     }
 
     ElementReader reader;
-    BeginBase(reader, base, form_resources, field_resources, base_resources);
+    BeginBase(reader, base, form_resources, field_resources);
     ElementWriter writer;
     BeginWriter(writer, target, target_doc);
     Element* tx = nullptr;
@@ -173,7 +171,7 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
         base = CreateEmptyFieldAppearance(dict, target_doc, options);
         writer.End();
         reader.End();
-        BeginBase(reader, base, form_resources, field_resources, nullptr);
+        BeginBase(reader, base, form_resources, field_resources);
         BeginWriter(writer, target, target_doc);
         tx = CopyContentUpToTxBMC(reader, writer);
     }

@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "Common/RefCountedPtr.h"
+#include "Common/UString.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Annots/AppearanceComparisons.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
+#include "SDF/XRefTable.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
 #include "Tests/PDF/FreeTextTestSupport.h"
+#include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -19,7 +28,15 @@ namespace {
 using testing::MakeAppearanceDoc;
 using testing::ObjNum;
 
-class AppearanceComparisons : public StandardFontsTest {};
+class AppearanceComparisons : public StandardFontsTest {
+protected:
+    // Embedded programs open through the process-wide FreeType library.
+    void SetUp() override {
+        StandardFontsTest::SetUp();
+        FT::CreateFreeTypeLibrary(UString(), nullptr);
+    }
+    void TearDown() override { FT::ReleaseFreeTypeLibrary(); }
+};
 
 SDF::Obj* Widget(PDFDoc& doc, const char* name, const char* da) {
     SDF::Obj* widget = testing::Fields(doc)->PushBack(testing::Node(doc, name));
@@ -115,31 +132,144 @@ TEST_F(AppearanceComparisons, FingerprintsOfDrawings) {
     EXPECT_FALSE(fingerprint.Read(nullptr, target));
 }
 
-TEST_F(AppearanceComparisons, PageAppearanceAgainstTheRegeneratedOne) {
-    auto doc = MakeAppearanceDoc(
-        {{4,
-          "<< /Type /Annot /Subtype /Widget /FT /Tx /T (w) /V (value) /Rect [0 0 100 20] "
-          "/DA (/Helv 12 Tf 0 g) /P 3 0 R >>"},
-         {5, "<< >>"}},
-        {}, "[4 0 R]");
-    SDF::Obj* widget = ObjNum(*doc, 4);
-    SDF::Obj* record = ObjNum(*doc, 5);
-    // No appearance on either side.
-    EXPECT_TRUE(CompareAppearancePresence(widget, record));
-    Annot(widget).RefreshAppearanceWithDefaults();
-    ASSERT_NE(nullptr, Annot(widget).GetNormalAppearance());
-    // Regenerated into a stream of the widget's own document, the drawing is the same.
-    EXPECT_TRUE(AppearanceMatchesRegenerated(widget, nullptr, doc.Get()));
-    // The widget generator cannot draw into another document: a new scratch document gives
-    // nothing to compare with, so /AP without "Aprefs" counts as different.
-    EXPECT_FALSE(CompareAppearancePresence(widget, record));
+// A document whose form resources hold Helvetica (/Helv), ZapfDingbats (/ZaDb), DejaVu Sans
+// embedded (/DV) and Times under a name of no standard font (/Serif), with the widget (object
+// 4, entries of `widget`) on page 3.
+RefCountedPtr<SDF::SDFDoc> WidgetDoc(const std::string& widget) {
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>");
+    pdf.AddObject(4, "<< /Type /Annot /Subtype /Widget /P 3 0 R " + widget + " >>");
+    pdf.AddObject(
+        5,
+        "<< /Fields [4 0 R] /DR << /Font << /Helv 6 0 R /ZaDb 7 0 R /DV 8 0 R /Serif 11 0 R "
+        ">> >> >>");
+    pdf.AddObject(6, testing::Type1Font("Helvetica"));
+    pdf.AddObject(7, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
+    std::string widths;
+    for (int i = 32; i <= 126; ++i) {
+        widths += " 600";
+    }
+    pdf.AddObject(8,
+                  "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 "
+                  "/LastChar 126 /Widths [" +
+                      widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 9 0 R >>");
+    pdf.AddObject(9,
+                  "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /Ascent 760 "
+                  "/Descent -240 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /StemV 80 "
+                  "/CapHeight 729 /FontFile2 10 0 R >>");
+    pdf.AddStream(10, "", TestSupport::ReadFile(DEJAVU_SANS_TTF));
+    pdf.AddObject(11, testing::Type1Font("Times-Roman"));
+    pdf.WriteXRefTable("/Root 1 0 R");
+    return TestSupport::OpenDoc(pdf.Bytes());
+}
 
-    // A drawing the generator does not make.
-    SDF::Obj* dashed = Annot(widget).GetNormalAppearance();
-    const std::string content = "[3 1] 0 d 0 0 10 10 re S";
-    dashed->SetStreamData(reinterpret_cast<const std::uint8_t*>(content.data()), content.size(),
+// The document as a full save writes it.
+std::string Saved(SDF::SDFDoc& doc) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+
+void SetContent(SDF::Obj* stream, const std::string& content) {
+    stream->SetStreamData(reinterpret_cast<const std::uint8_t*>(content.data()), content.size(),
                           nullptr);
-    EXPECT_FALSE(AppearanceMatchesRegenerated(widget, nullptr, doc.Get()));
+}
+
+// The widgets are drawn by the generator first, so that their appearances are what it makes;
+// each is then compared in a new document, a given scratch document and its own document
+// (which the comparison replaces by a new one), before and after its drawing is edited. The
+// widget's document stays as it was, object for object.
+TEST_F(AppearanceComparisons, WidgetAppearancesAgainstTheRegeneratedOnes) {
+    struct Case {
+        const char* what;
+        std::string widget;
+        const char* state;
+    };
+    const std::string text = "/FT /Tx /T (t) /Rect [10 10 110 30] /DA (/Helv 12 Tf 0 0 1 rg) ";
+    const std::string check =
+        "/FT /Btn /T (c) /Rect [10 10 30 30] /DA (/ZaDb 0 Tf 0 g) /MK << /BG [1 1 0] /BC [0 0 1] "
+        "/CA (4) >> ";
+    const std::string choice = "/FT /Ch /T (l) /Opt [(a) (b) (c)] /DA (/Helv 10 Tf 0 g) ";
+    const Case cases[] = {
+        {"text field", text + "/V (value) /MK << /BG [1 1 0] /BC [0 0 1] >>", nullptr},
+        // A line break in a one-line field is drawn in the form resources' font itself.
+        {"text with a line break",
+         "/FT /Tx /T (r) /Rect [0 0 100 20] /DA (/Serif 10 Tf 0 g) /V (one\\rtwo)", nullptr},
+        {"embedded font", "/FT /Tx /T (e) /Rect [0 0 100 20] /DA (/DV 10 Tf 0 g) /V (embedded)",
+         nullptr},
+        {"turned by /MK /R 90",
+         "/FT /Tx /T (q) /Rect [0 0 20 100] /DA (/Helv 10 Tf 0 g) /V (up) "
+         "/MK << /R 90 /BC [0 0 0] >>",
+         nullptr},
+        {"multiline, automatic size",
+         "/FT /Tx /T (m) /Ff 4096 /Rect [0 0 80 60] /DA (/Helv 0 Tf 0 g) "
+         "/V (one two three four five six seven)",
+         nullptr},
+        {"comb",
+         "/FT /Tx /T (k) /Ff 16777216 /MaxLen 5 /Rect [0 0 100 20] /DA (/Helv 10 Tf 0 g) "
+         "/V (abc)",
+         nullptr},
+        {"check box, on", check + "/V /Yes /AS /Yes", nullptr},
+        {"check box, off state asked for", check + "/V /Yes /AS /Yes", "Off"},
+        {"check box, on state asked for", check + "/V /Off /AS /Off", "Yes"},
+        {"radio button",
+         "/FT /Btn /Ff 49152 /T (o) /Rect [10 10 30 30] /DA (/ZaDb 0 Tf 0 g) /V /Yes /AS /Yes "
+         "/MK << /BC [0 0 0] /CA (l) >>",
+         nullptr},
+        {"push button",
+         "/FT /Btn /Ff 65536 /T (p) /Rect [0 0 60 20] /DA (/Helv 0 Tf 0 g) "
+         "/MK << /BG [0.8 0.8 0.8] /BC [0 0 0] /CA (Push) >>",
+         nullptr},
+        {"combo box", choice + "/Ff 131072 /V (b) /Rect [0 0 80 20]", nullptr},
+        {"list box", choice + "/V (b) /Rect [0 0 80 40]", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = WidgetDoc(c.widget);
+        SDF::Obj* widget = ObjNum(*doc, 4);
+        Annot(widget).RefreshAppearanceWithDefaults();
+        SDF::Obj* normal = Annot(widget).GetNormalAppearance(c.state);
+        ASSERT_TRUE(SDF::ObjIsStream(normal));
+        const auto expect_unchanged = [&](bool same) {
+            const std::string before = Saved(*doc);
+            const std::uint32_t objects = doc->GetXRef().GetSize();
+            const RefCountedPtr<SDF::SDFLinarDoc> scratch = SDF::SDFDoc::CreateNew();
+            EXPECT_EQ(same, AppearanceMatchesRegenerated(widget, c.state, nullptr));
+            EXPECT_EQ(same, AppearanceMatchesRegenerated(widget, c.state, scratch.Get()));
+            EXPECT_EQ(same, AppearanceMatchesRegenerated(widget, c.state, doc.Get()));
+            EXPECT_EQ(objects, doc->GetXRef().GetSize());
+            EXPECT_EQ(before, Saved(*doc));
+        };
+        expect_unchanged(true);
+        SetContent(normal, StreamBytes(normal) + "\n0 0 1 rg 1 1 3 3 re f");
+        expect_unchanged(false);
+    }
+}
+
+TEST_F(AppearanceComparisons, PageAppearanceAgainstTheIncomingReferences) {
+    auto doc = WidgetDoc("/FT /Tx /T (w) /V (value) /Rect [0 0 100 20] /DA (/Helv 12 Tf 0 g)");
+    SDF::Obj* widget = ObjNum(*doc, 4);
+    PDFDoc records;
+    SDF::Obj* without = records.CreateIndirectDict();
+    SDF::Obj* with = records.CreateIndirectDict();
+    with->PutArray("Aprefs");
+    // No appearance on either side; then only on the page.
+    EXPECT_TRUE(CompareAppearancePresence(widget, without));
+    EXPECT_FALSE(CompareAppearancePresence(widget, with));
+    Annot(widget).RefreshAppearanceWithDefaults();
+    EXPECT_TRUE(CompareAppearancePresence(widget, with));
+    EXPECT_TRUE(CompareAppearancePresence(widget, without));
+    // A value that the appearance no longer shows.
+    widget->PutString("V", "other");
+    EXPECT_FALSE(CompareAppearancePresence(widget, without));
+    widget->PutString("V", "value");
+    EXPECT_TRUE(CompareAppearancePresence(widget, without));
+    // A drawing the generator does not make.
+    SetContent(Annot(widget).GetNormalAppearance(), "[3 1] 0 d 0 0 10 10 re S");
+    EXPECT_FALSE(CompareAppearancePresence(widget, without));
 
     // A type outside the fingerprinted ones never matches.
     auto other =

@@ -34,7 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test starts with the library terminated, no settings object and a fresh TMPDIR.
+// Each test starts with the library terminated, no settings object and a fresh TMPDIR. The
+// start-up turns colour management on for the process and the shutdown keeps that mode, so each
+// test ends by putting back the mode a process has before any start-up: the other tests of this
+// program expect colour conversions by formula.
 class InitializeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,6 +50,7 @@ protected:
         Common::SetWarningObserver(nullptr);
         Terminate(0);
         SetTempFilePrefixName(UString(StringRef("vortiq")));
+        CMS::InitColorManagement(2);
     }
 
     ScopedTempFolder m_folder;
