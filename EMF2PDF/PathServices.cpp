@@ -122,7 +122,8 @@ void EMF_ConvertBase::AppendElementOutline(ElementBuilder& target, Element& elem
     m_text_advance -= element.GetPosAdjustment() * size / 1000;
     std::vector<std::uint8_t> codes;
     std::vector<double> points;
-    for (TextRunCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd(); ++it) {
+    for (CharCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd();
+         it.Next()) {
         const std::uint32_t code = it.GetCode();
         std::uint32_t glyph = 0;
         const double advance = font.GetGlyphIndex(code, glyph) ? font.GetGIDHorzAdvance(glyph) : 0;

@@ -12,12 +12,9 @@
 #include "Filters/FilterReader.h"
 #include "JS/JsonPDFInfoExport.h"
 #include "JS/Private/ScriptHeap.h"
-#include "PDF/Internals.h"
-#include "PDF/ResourcesDoc.h"
+#include "PDF/CompiledScript.h"
 #include "SDF/DocScriptState.h"
 #include "SDF/JSUtils.h"
-#include "SDF/Name.h"
-#include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -135,17 +132,11 @@ void DefineGlobalsStep(duk_context* ctx, void* data) {
 
 // The bytes of the built-in form script, or false when the resources document has none.
 bool ReadBuiltInScript(std::vector<char>& script) {
-    const std::lock_guard<std::recursive_mutex> lock(PDF::GetInternalsMutex());
-    SDF::SDFDoc* resources = PDF::GetResourcesDoc();
-    SDF::Obj* trailer = resources != nullptr ? resources->GetTrailer() : nullptr;
-    SDF::Obj* scripts = trailer != nullptr ? trailer->FindObj(SDF::Name("JS")) : nullptr;
-    SDF::Obj* compiled =
-        SDF::ObjIsDict(scripts) ? scripts->FindObj(SDF::Name("compiled.js")) : nullptr;
-    if (!SDF::ObjIsStream(compiled)) {
+    std::unique_ptr<Filters::Filter> compiled = PDF::GetCompiledScript();
+    if (compiled == nullptr) {
         return false;
     }
-    std::unique_ptr<Filters::Filter> decoded = compiled->GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
+    Filters::FilterReader reader(compiled.get());
     for (;;) {
         const std::size_t start = script.size();
         script.resize(start + kScriptReadSize);

@@ -12,12 +12,12 @@ namespace PDF {
 
 UString Element::GetUnicodeText() {
     UString text;
-    TextRunCodeIterator it = CharactersBegin();
+    CharCodeIterator it = CharactersBegin();
     if (it.AtEnd()) {
         return text;
     }
     const Font font = GetGState()->GetFont();
-    for (; !it.AtEnd(); ++it) {
+    for (; !it.AtEnd(); it.Next()) {
         std::uint16_t units[10];
         std::int32_t count = 0;
         if (font.MapToUnicode(it.GetCode(), units, 10, count)) {

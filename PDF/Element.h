@@ -10,13 +10,13 @@
 
 #include "Common/Matrix2D.h"
 #include "Common/UString.h"
+#include "PDF/Font/CharCodeIterator.h"
 #include "PDF/FormXObj.h"
 #include "PDF/GState.h"
 #include "PDF/Image/ImageBase.h"
 #include "PDF/Rect.h"
 #include "PDF/Shading/Shading.h"
 #include "PDF/Struct/SElement.h"
-#include "PDF/TextRunCodeIterator.h"
 
 namespace qel {
 
@@ -100,8 +100,8 @@ public:
     virtual std::int32_t GetTextDataSize() const = 0;
     virtual const Matrix2D& GetTextMatrix() const = 0;
     // Over the characters of the run as MeasureText found them.
-    virtual TextRunCodeIterator CharactersBegin() const = 0;
-    TextRunCodeIterator CharactersEnd() const { return TextRunCodeIterator(); }
+    virtual CharCodeIterator CharactersBegin() const = 0;
+    CharCodeIterator CharactersEnd() const { return CharCodeIterator(); }
     virtual double GetTextLength() const = 0;
     // The TJ adjustment in front of the run, in thousandths of text space.
     virtual double GetPosAdjustment() const = 0;
@@ -127,7 +127,7 @@ public:
     // run in `x`, `y` and the bytes measured in `consumed` (none: not wanted). Gives the sum of
     // the advances. Raises "Bad font" when the graphics state has no font.
     static double BuildCharData(const Element& element,
-                                std::vector<TextRunCodeIterator::GlyphRecord>& positions,
+                                std::vector<CharCodeIterator::GlyphRecord>& positions,
                                 std::vector<std::int32_t>& code_lengths, double& x, double& y,
                                 double start_x, double start_y, std::uint32_t* consumed);
     virtual void SetNewTextLineOffset(double dx, double dy) = 0;

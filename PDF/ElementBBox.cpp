@@ -135,7 +135,7 @@ bool Element::GetBBox(Rect& box) const {
 }
 
 bool Element::GetTextBBox(Rect& box) const {
-    TextRunCodeIterator it = CharactersBegin();
+    CharCodeIterator it = CharactersBegin();
     if (it.AtEnd() || GetTextLength() == 0) {
         return false;
     }
@@ -165,7 +165,7 @@ bool Element::GetTextBBox(Rect& box) const {
         GlyphBboxCache& cache = doc != nullptr ? GlyphBboxCache::Of(*doc) : local;
         const bool measure = text.m_y1 == text.m_y2;
         GlyphVisitingSet visiting;
-        for (; !it.AtEnd(); ++it) {
+        for (; !it.AtEnd(); it.Next()) {
             last_x = it.GetPosition().x;
             if (!measure) {
                 continue;

@@ -582,7 +582,7 @@ void ElementBuilderImpl::SetTextData(const std::uint8_t* bytes, std::int32_t len
     m_text_data.clear();
 }
 
-TextRunCodeIterator ElementBuilderImpl::CharactersBegin() const {
+CharCodeIterator ElementBuilderImpl::CharactersBegin() const {
     return mp_characters->Begin(GetTextData(), GetTextDataSize());
 }
 

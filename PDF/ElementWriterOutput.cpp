@@ -114,7 +114,8 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
     if (used == nullptr || !used->IsArray()) {
         return;
     }
-    for (TextRunCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd(); ++it) {
+    for (CharCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd();
+         it.Next()) {
         const std::int64_t value = UsedCodeValue(it.GetCode(), it.GetCodeWidth());
         std::uint32_t low = 0;
         std::uint32_t high = used->Size();

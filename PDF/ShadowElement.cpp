@@ -164,7 +164,7 @@ const Matrix2D& ShadowElement::GetTextMatrix() const {
     return m_text_matrix ? *m_text_matrix : mp_base->GetTextMatrix();
 }
 
-TextRunCodeIterator ShadowElement::CharactersBegin() const {
+CharCodeIterator ShadowElement::CharactersBegin() const {
     if (!m_measured) {
         return mp_base->CharactersBegin();
     }

@@ -72,7 +72,7 @@ public:
     const std::uint8_t* GetTextData() const override;
     std::int32_t GetTextDataSize() const override;
     const Matrix2D& GetTextMatrix() const override;
-    TextRunCodeIterator CharactersBegin() const override;
+    CharCodeIterator CharactersBegin() const override;
     double GetTextLength() const override;
     double GetPosAdjustment() const override;
     const double* GetTJPairOffset() const override { return nullptr; }

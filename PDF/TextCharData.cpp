@@ -7,7 +7,7 @@ namespace qel {
 namespace PDF {
 
 double Element::BuildCharData(const Element& element,
-                              std::vector<TextRunCodeIterator::GlyphRecord>& positions,
+                              std::vector<CharCodeIterator::GlyphRecord>& positions,
                               std::vector<std::int32_t>& code_lengths, double& x, double& y,
                               double start_x, double start_y, std::uint32_t* consumed) {
     x = start_x;

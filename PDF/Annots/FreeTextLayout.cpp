@@ -59,7 +59,7 @@ TextMeasure MeasureText(const Element& text, bool across_x, bool odd) {
         GlyphBboxCache local;
         GlyphBboxCache& cache = doc != nullptr ? GlyphBboxCache::Of(*doc) : local;
         GlyphVisitingSet visiting;
-        for (TextRunCodeIterator it = text.CharactersBegin(); !it.AtEnd(); ++it) {
+        for (CharCodeIterator it = text.CharactersBegin(); !it.AtEnd(); it.Next()) {
             Rect glyph;
             if (!cache.Find(font, it.GetCode(), glyph).found) {
                 GetGlyphBBox(cache, font, it.GetCode(), glyph, visiting, true);

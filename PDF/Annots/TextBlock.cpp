@@ -7,9 +7,9 @@
 
 #include "Common/Exception.h"
 #include "PDF/ElementBuilder.h"
+#include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Font/Font.h"
 #include "PDF/TextRunBoxStandIn.h"
-#include "PDF/TextRunCodeIterator.h"
 
 namespace qel {
 namespace PDF {
@@ -35,7 +35,7 @@ double RunDepth(Element& run, const Font& font) {
     Rect outline(0, 0, 0, 0);
     std::vector<std::uint8_t> operators;
     std::vector<double> points;
-    for (TextRunCodeIterator it = run.CharactersBegin(); !it.AtEnd(); ++it) {
+    for (CharCodeIterator it = run.CharactersBegin(); !it.AtEnd(); it.Next()) {
         operators.clear();
         points.clear();
         font.GetGlyphPathWithMatrix(it.GetCode(), operators, points, nullptr, false);

@@ -148,11 +148,11 @@ bool Font::IsCFF() const {
     return Checked("IsCFF").IsCFF();
 }
 
-CharCodeIterator Font::CharCodeBegin() const {
+CharMapIterator Font::CharCodeBegin() const {
     return Checked("CharCodeBegin").CharCodeBegin();
 }
 
-CharCodeIterator Font::CharCodeEnd() const {
+CharMapIterator Font::CharCodeEnd() const {
     return Checked("CharCodeEnd").CharCodeEnd();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/Matrix2D.h"
+#include "Common/RefCountedPtr.h"
 #include "Common/UString.h"
 #include "PDF/Font/FontRect.h"
 #include "SDF/ResourceHandle.h"
@@ -37,22 +38,23 @@ class SDFDoc;
 namespace PDF {
 
 class FontImpl;
+class iShapedText;
 
 // A position among the char codes a font program maps: the face and the code, or the end (no
 // face, code -1).
-class CharCodeIterator {
+class CharMapIterator {
 public:
-    CharCodeIterator() = default;
-    CharCodeIterator(FT_FaceRec_* face, std::int64_t code) : m_face(face), m_code(code) {}
+    CharMapIterator() = default;
+    CharMapIterator(FT_FaceRec_* face, std::int64_t code) : m_face(face), m_code(code) {}
 
     // The code, -1 at the end.
     std::int64_t Current() const { return m_code; }
     // Moves to the next mapped code, or to the end after the last.
-    CharCodeIterator& operator++();
-    bool operator==(const CharCodeIterator& other) const {
+    CharMapIterator& operator++();
+    bool operator==(const CharMapIterator& other) const {
         return m_face == other.m_face && m_code == other.m_code;
     }
-    bool operator!=(const CharCodeIterator& other) const { return !(*this == other); }
+    bool operator!=(const CharMapIterator& other) const { return !(*this == other); }
 
 private:
     FT_FaceRec_* m_face = nullptr;
@@ -152,8 +154,8 @@ public:
     double GetDescent() const;
     bool IsEmbedded() const;
     bool IsCFF() const;
-    CharCodeIterator CharCodeBegin() const;
-    CharCodeIterator CharCodeEnd() const;
+    CharMapIterator CharCodeBegin() const;
+    CharMapIterator CharCodeEnd() const;
     bool GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& operators,
                       std::vector<double>& points, bool conics_to_cubics,
                       const Matrix2D* transform = nullptr, bool code_is_glyph_index = false,
@@ -196,6 +198,11 @@ public:
     std::unique_ptr<Filters::Filter> GetSubstFontData() const;
     // The face a substitute draws with, or none.
     std::shared_ptr<FT::FreeTypeFace> GetActiveFace() const;
+
+    // The text shaped into glyphs of the font's program (PDF/Font/ShapedText.h); a font other
+    // than a Type 0 font gives a run without glyphs. Raises "Unable to read font data" for an
+    // empty program; the errors of the face and of the shaper pass.
+    virtual RefCountedPtr<iShapedText> GetShapedText(const UString& text) const;
 
 private:
     FontImpl& Checked(const char* function) const;

@@ -106,8 +106,8 @@ public:
     virtual double GetMissingWidth() const { return m_missing_width; }
     // Raises "This method can be used only on Type0 font".
     virtual double GetVerticalAdvance(std::uint32_t char_code, double& x, double& y);
-    virtual CharCodeIterator CharCodeBegin();
-    virtual CharCodeIterator CharCodeEnd() { return CharCodeIterator(); }
+    virtual CharMapIterator CharCodeBegin();
+    virtual CharMapIterator CharCodeEnd() { return CharMapIterator(); }
     virtual bool GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& operators,
                               std::vector<double>& points, bool conics_to_cubics,
                               const Matrix2D* transform, bool code_is_glyph_index,

@@ -152,7 +152,7 @@ void TransformPoints(std::vector<double>& points, const Matrix2D& matrix) {
     }
 }
 
-CharCodeIterator& CharCodeIterator::operator++() {
+CharMapIterator& CharMapIterator::operator++() {
     if (m_face == nullptr) {
         return *this;
     }
@@ -392,9 +392,9 @@ bool FontImpl::LoadGlyph(std::uint32_t code, bool code_is_glyph_index, std::uint
     return unscaled == 0;
 }
 
-CharCodeIterator FontImpl::CharCodeBegin() {
+CharMapIterator FontImpl::CharCodeBegin() {
     if (!LoadFont()) {
-        return CharCodeIterator();
+        return CharMapIterator();
     }
     FT_UInt glyph = 0;
     FT_ULong code = 0;
@@ -402,7 +402,7 @@ CharCodeIterator FontImpl::CharCodeBegin() {
         const FT::LockFreeType lock;
         code = FT_Get_First_Char(m_font_face, &glyph);
     }
-    return CharCodeIterator(m_font_face, glyph == 0 ? -1 : static_cast<std::int64_t>(code));
+    return CharMapIterator(m_font_face, glyph == 0 ? -1 : static_cast<std::int64_t>(code));
 }
 
 bool FontImpl::ValidateGlyphOutlines(std::uint32_t char_code) {

@@ -135,11 +135,11 @@ double Type0Font::GetVerticalAdvance(std::uint32_t char_code, double& vx, double
     return m_descendant.GetVerticalAdvance(MapToCID(char_code), vx, vy);
 }
 
-CharCodeIterator Type0Font::CharCodeBegin() {
+CharMapIterator Type0Font::CharCodeBegin() {
     return m_descendant.CharCodeBegin();
 }
 
-CharCodeIterator Type0Font::CharCodeEnd() {
+CharMapIterator Type0Font::CharCodeEnd() {
     return m_descendant.CharCodeEnd();
 }
 

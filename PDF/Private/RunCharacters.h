@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "PDF/Element.h"
-#include "PDF/TextRunCodeIterator.h"
+#include "PDF/Font/CharCodeIterator.h"
 
 namespace qel {
 namespace PDF {
 
 class RunCharacters {
 public:
-    RunCharacters();
-
     // The character data of the element's run from its start (x, y) (Element::BuildCharData):
-    // one position a character and the byte count of each first byte of a Type 0 font's codes.
+    // one position a character and the byte count of each of a Type 0 font's codes.
     // Gives the run's advance in text space; `end_x`, `end_y` get the pen after the run and
     // `consumed` the number of bytes the codes took. Nothing without a font.
     double Measure(const Element& element, double x, double y, double& end_x, double& end_y,
@@ -24,13 +22,11 @@ public:
     void Clear();
 
     // Over the measured characters of `bytes`.
-    TextRunCodeIterator Begin(const std::uint8_t* bytes, std::int32_t size) const;
+    CharCodeIterator Begin(const std::uint8_t* bytes, std::int32_t size) const;
 
 private:
-    std::vector<TextRunCodeIterator::GlyphRecord> m_glyphs;
+    std::vector<CharCodeIterator::GlyphRecord> m_glyphs;
     std::vector<std::int32_t> m_code_lengths;
-    std::uint8_t m_code_widths[256];
-    bool m_has_code_widths = false;
 };
 
 }  // namespace PDF

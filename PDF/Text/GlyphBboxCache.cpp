@@ -199,7 +199,7 @@ bool GetTextVerticalExtent(const Element& text, Rect& descent, Rect& ascent) {
     GlyphVisitingSet visiting;
     Rect united;
     bool first = true;
-    for (TextRunCodeIterator it = text.CharactersBegin(); !it.AtEnd(); ++it) {
+    for (CharCodeIterator it = text.CharactersBegin(); !it.AtEnd(); it.Next()) {
         Rect glyph;
         if (!cache.Find(font, it.GetCode(), glyph).found) {
             GetGlyphBBox(cache, font, it.GetCode(), glyph, visiting, true);

@@ -154,7 +154,7 @@ private:
         const Matrix2D to_user = Matrix2D::Product(text.GetCTM(), text.GetTextMatrix());
         const Matrix2D glyph_to_text = Matrix2D::Product(scale, glyph_matrix);
         bool any = false;
-        for (TextRunCodeIterator it = text.CharactersBegin(); !it.AtEnd(); ++it) {
+        for (CharCodeIterator it = text.CharactersBegin(); !it.AtEnd(); it.Next()) {
             Rect glyph;
             if (!GetGlyphBBox(m_cache, font, it.GetCode(), glyph, m_visiting, false)) {
                 continue;

@@ -115,7 +115,7 @@ void ReadAsFontProgram(SDF::Obj* font_dict) {
     font.GetImpl()->GetGlyphPathByName("A", operators, points, true, nullptr);
     font.GetImpl()->GetGlyphWidthByName("space");
     std::uint32_t steps = 0;
-    for (PDF::CharCodeIterator code = font.CharCodeBegin();
+    for (PDF::CharMapIterator code = font.CharCodeBegin();
          code != font.CharCodeEnd() && steps < kMaxCodes; ++code, ++steps) {
     }
 }

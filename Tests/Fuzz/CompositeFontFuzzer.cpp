@@ -1,17 +1,20 @@
 // Opens the input as a document and makes every Type 0, CID and Type 3 font dictionary of its
 // table a font through the factory, then asks it for the codes and CIDs of its bytes, the
 // Unicode text, widths and vertical metrics of codes, and the glyph boxes of the codes through
-// the document's glyph-box cache (Type 3 glyph content walked with the element reader). A CID
-// font without program is drawn and measured with its substitute, over the testing faces only.
+// the document's glyph-box cache (Type 3 glyph content walked with the element reader), and
+// shapes a short Latin and Arabic text with it. A CID font without program is drawn, measured
+// and shaped with its substitute, over the testing faces only.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Common/Exception.h"
 #include "FontSupport/TestingFontProvider.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
+#include "PDF/Font/ShapedText.h"
 #include "PDF/Text/GlyphBboxCache.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -126,6 +129,16 @@ void ReadFont(SDF::SDFDoc& doc, SDF::Obj* dict) {
     }
     ReadCode(font, cache, 0x3042);
     ReadCode(font, cache, 0x1F600);
+    Try([&] {
+        const Unicode units[] = {'f', 'i', ' ', 0x0644, 0x0627, 0x0628, 0x064E};
+        const RefCountedPtr<PDF::iShapedText> run =
+            font.GetShapedText(UString(units, static_cast<std::int32_t>(std::size(units))));
+        for (std::uint32_t i = 0; i < run->GetGlyphCount(); ++i) {
+            run->GetGlyph(i);
+            run->GetGlyphXPos(i);
+            run->GetGlyphYPos(i);
+        }
+    });
     bool embedded = true;
     Try([&] { embedded = font.GetType() == PDF::Font::e_Type3 || font.IsEmbedded(); });
     if (!embedded) {

@@ -11,12 +11,12 @@
 #include "Filters/FilterReader.h"
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
+#include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Font/Font.h"
 #include "PDF/GState.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PatternColor.h"
-#include "PDF/TextRunCodeIterator.h"
 #include "SDF/Obj.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
@@ -85,8 +85,8 @@ void ReadLevel(PDF::ElementReader& reader, std::int64_t& budget) {
             const PDF::Font font = gs.GetFont();
             if (font.GetImpl() != nullptr && font.GetType() == PDF::Font::e_Type3) {
                 std::int32_t glyphs = 0;
-                for (PDF::TextRunCodeIterator it = element->CharactersBegin();
-                     !it.AtEnd() && glyphs < kMaxGlyphsPerRun && budget > 0; ++it, ++glyphs) {
+                for (PDF::CharCodeIterator it = element->CharactersBegin();
+                     !it.AtEnd() && glyphs < kMaxGlyphsPerRun && budget > 0; it.Next(), ++glyphs) {
                     const auto scope = reader.ScopedType3FontBegin(it.GetCode(), it.GetPosition().x,
                                                                    it.GetPosition().y);
                     ReadLevel(reader, budget);

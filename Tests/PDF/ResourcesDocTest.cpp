@@ -11,11 +11,14 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateDecode.h"
+#include "PDF/CompiledScript.h"
 #include "PDF/EmbeddedResources.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Support/FileBytes.h"
+#include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -172,6 +175,26 @@ TEST(ResourcesDoc, OpenWithANullFilterLeavesNoDocument) {
         OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(bytes.data, bytes.length));
     ASSERT_NE(nullptr, other);
     EXPECT_NE(nullptr, TrailerDict(*other, "F"));
+    ReleaseResourcesDoc();
+}
+
+// The built-in form script comes as a copy, which stays readable after the resources document
+// that it was read from has gone.
+TEST(CompiledScript, ACopyOfTheFormScriptOfTheResources) {
+    ReleaseResourcesDoc();
+    std::unique_ptr<Filters::Filter> script = GetCompiledScript();
+    ASSERT_NE(nullptr, script);
+    EXPECT_TRUE(IsResourcesDocOpen());
+    ReleaseResourcesDoc();
+    EXPECT_EQ(TestSupport::ReadFile(FORM_SCRIPT), ReadAll(*script));
+
+    const std::string without = TestSupport::MakePdf(
+        {{1, "<< /Type /Catalog >>"}, {2, "<< /Length 1 >>\nstream\nx\nendstream"}},
+        "/Root 1 0 R /JS << /other.js 2 0 R /compiled.js 1 0 R >>");
+    OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(without.data()),
+        static_cast<std::uint32_t>(without.size())));
+    EXPECT_EQ(nullptr, GetCompiledScript());
     ReleaseResourcesDoc();
 }
 

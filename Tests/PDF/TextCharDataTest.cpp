@@ -46,7 +46,7 @@ CharData Measure(const Font& font, double size, const std::string& bytes, double
                  static_cast<std::uint32_t>(bytes.size()));
     element.MakeTextRun(&run);
     element.SetPosAdjustment(adjustment);
-    std::vector<TextRunCodeIterator::GlyphRecord> positions;
+    std::vector<CharCodeIterator::GlyphRecord> positions;
     CharData data;
     data.total = Element::BuildCharData(element, positions, data.lengths, data.end_x, data.end_y,
                                         100, 50, &data.consumed);
@@ -126,6 +126,56 @@ TEST_F(FontDocTest, Type3ScaleComesFromTheFontMatrix) {
     ASSERT_EQ(2u, data.x.size());
     EXPECT_DOUBLE_EQ(104, data.x[1]);
     EXPECT_DOUBLE_EQ(8, data.total);
+}
+
+struct RunCode {
+    std::uint32_t code;
+    std::uint32_t width;
+    double x;
+};
+
+// The codes of the builder's run as its iterator gives them, x from the run's start.
+std::vector<RunCode> RunCodes(const Font& font, double size, const std::string& bytes) {
+    ElementBuilderImpl text;
+    text.Reset();
+    text.GetGStateImpl().SetFont(font, size);
+    SDF::Str run(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                 static_cast<std::uint32_t>(bytes.size()));
+    text.MakeTextRun(&run);
+    std::vector<RunCode> codes;
+    const double x0 = text.CharactersBegin().GetPosition().x;
+    for (CharCodeIterator it = text.CharactersBegin(); !it.AtEnd(); it.Next()) {
+        codes.push_back(RunCode{it.GetCode(), it.GetCodeWidth(), it.GetPosition().x - x0});
+    }
+    return codes;
+}
+
+// The builder's iterator runs over the codes it measured, each at its glyph's position and with
+// the length its font gave it.
+TEST_F(FontDocTest, TheIteratorOfTheTextElementBeingBuilt) {
+    const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(TestSupport::MakePdf(
+        {{1, "<< /Type /Catalog >>"},
+         {2,
+          "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 97 /LastChar "
+          "99 /Widths [600 500 400] >>"}},
+        "/Root 1 0 R"));
+    const std::vector<RunCode> simple = RunCodes(Font(doc->GetEntryOrNull(2)), 10, "abc");
+    ASSERT_EQ(3u, simple.size());
+    EXPECT_EQ((std::vector<std::uint32_t>{'a', 'b', 'c'}),
+              (std::vector<std::uint32_t>{simple[0].code, simple[1].code, simple[2].code}));
+    EXPECT_EQ((std::vector<double>{0, 6, 11}),
+              (std::vector<double>{simple[0].x, simple[1].x, simple[2].x}));
+    EXPECT_EQ(1u, simple[2].width);
+
+    // Identity-H: two bytes a code, widths 500 and 600.
+    const std::vector<RunCode> composite =
+        RunCodes(FontOf(2), 10, std::string("\x00\x20\x00\x41\x00\x20", 6));
+    ASSERT_EQ(3u, composite.size());
+    EXPECT_EQ(0x20u, composite[0].code);
+    EXPECT_EQ(0x41u, composite[1].code);
+    EXPECT_EQ(2u, composite[1].width);
+    EXPECT_EQ(5, composite[1].x);
+    EXPECT_EQ(11, composite[2].x);
 }
 
 }  // namespace

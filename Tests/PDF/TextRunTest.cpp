@@ -18,7 +18,7 @@ namespace {
 
 std::vector<double> Positions(const Element& element) {
     std::vector<double> x;
-    for (TextRunCodeIterator it = element.CharactersBegin(); !it.AtEnd(); ++it) {
+    for (CharCodeIterator it = element.CharactersBegin(); !it.AtEnd(); it.Next()) {
         x.push_back(it.GetPosition().x);
     }
     return x;

@@ -297,7 +297,7 @@ TEST_F(FontImplTest, OpensATrueTypeProgram) {
     EXPECT_GT(maps, 0);
     EXPECT_NE(0u, flags & 1);
     EXPECT_TRUE(impl.HasNonSymbolCharMap());
-    CharCodeIterator code = m_font.CharCodeBegin();
+    CharMapIterator code = m_font.CharCodeBegin();
     ASSERT_NE(m_font.CharCodeEnd(), code);
     EXPECT_EQ(32, code.Current());
     ++code;

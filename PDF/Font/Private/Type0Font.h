@@ -42,8 +42,8 @@ public:
     double GetMaxWidth() override;
     double GetMissingWidth() const override;
     double GetVerticalAdvance(std::uint32_t char_code, double& vx, double& vy) override;
-    CharCodeIterator CharCodeBegin() override;
-    CharCodeIterator CharCodeEnd() override;
+    CharMapIterator CharCodeBegin() override;
+    CharMapIterator CharCodeEnd() override;
     bool GetGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& operators,
                       std::vector<double>& points, bool conics_to_cubics, const Matrix2D* transform,
                       bool code_is_glyph_index, std::uint32_t* glyph_index) override;

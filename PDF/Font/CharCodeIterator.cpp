@@ -1,28 +1,28 @@
-#include "PDF/TextRunCodeIterator.h"
+// The character codes of a text run, one per measured glyph position.
+#include "PDF/Font/CharCodeIterator.h"
 
 namespace qel {
 namespace PDF {
 
-TextRunCodeIterator::TextRunCodeIterator(const GlyphRecord* records, std::int32_t record_count,
-                                         const std::uint8_t* code_widths, const std::uint8_t* bytes,
-                                         std::uint32_t byte_count)
+CharCodeIterator::CharCodeIterator(const GlyphRecord* records, std::int32_t record_count,
+                                   const std::int32_t* code_lengths, const std::uint8_t* bytes,
+                                   std::uint32_t byte_count)
     : m_remaining(record_count),
       mp_records(records),
-      mp_code_widths(code_widths),
+      mp_code_lengths(code_lengths),
       mp_current(bytes),
       m_bytes_left(bytes != nullptr ? byte_count : 0) {
     ReadCode();
 }
 
-void TextRunCodeIterator::ReadCode() {
+void CharCodeIterator::ReadCode() {
     if (m_remaining <= 0 || mp_records == nullptr || m_bytes_left == 0) {
         m_remaining = 0;
         return;
     }
-    std::uint32_t width = mp_code_widths != nullptr ? mp_code_widths[mp_current[0]] : 1;
-    if (width < 1 || width > 4) {
-        width = 1;
-    }
+    // A measured length is at least 1; anything else counts as one byte.
+    const std::int32_t length = mp_code_lengths != nullptr ? *mp_code_lengths : 1;
+    const std::uint32_t width = length > 0 ? static_cast<std::uint32_t>(length) : 1;
     if (width > m_bytes_left) {
         // A code cut short by the end of the bytes: the run ends before it.
         m_remaining = 0;
@@ -30,10 +30,14 @@ void TextRunCodeIterator::ReadCode() {
     }
     const std::uint8_t* b = mp_current;
     if (width == 4) {
-        // A UTF-16 surrogate pair.
+        // A UTF-16 surrogate pair, read with the unit's marker bits masked off so that damaged
+        // units stay below 0xA10000.
         const std::uint32_t high = (static_cast<std::uint32_t>(b[0]) << 8 | b[1]) & ~0xD800u;
         const std::uint32_t low = static_cast<std::uint32_t>(b[2] & 0x23) << 8 | b[3];
         m_code = (high * 1024 + 0x10000) | low;
+    } else if (width > 4) {
+        // No code is longer than four bytes: such a length keeps the two-byte value.
+        m_code = static_cast<std::uint32_t>(b[0]) << 8 | b[1];
     } else {
         m_code = 0;
         for (std::uint32_t i = 0; i < width; ++i) {
@@ -44,19 +48,21 @@ void TextRunCodeIterator::ReadCode() {
     m_position = *mp_records;
 }
 
-TextRunCodeIterator& TextRunCodeIterator::operator++() {
+void CharCodeIterator::Next() {
     if (AtEnd()) {
-        return *this;
+        return;
     }
     mp_current += m_width;
     m_bytes_left -= m_width;
     ++mp_records;
+    if (mp_code_lengths != nullptr) {
+        ++mp_code_lengths;
+    }
     --m_remaining;
     ReadCode();
-    return *this;
 }
 
-bool TextRunCodeIterator::operator==(const TextRunCodeIterator& other) const {
+bool CharCodeIterator::operator==(const CharCodeIterator& other) const {
     if (AtEnd() && other.AtEnd()) {
         return true;
     }
