@@ -211,8 +211,10 @@ void MergeField(const Field& target, SDF::Obj* incoming, bool copy_values) {
                 field->PutCopy(key, *value);
             }
             incoming->Erase(name);
-        } else if (copy_values && std::strcmp(key, "V") != 0 && std::strcmp(key, "T") != 0) {
-            // The field keeps its name even when the incoming node has none.
+        } else if (copy_values && std::strcmp(key, "V") != 0 && std::strcmp(key, "T") != 0 &&
+                   std::strcmp(key, "FT") != 0) {
+            // The field keeps its name and its type even when the incoming node has none: a
+            // terminal field without a type is no field a reader can fill.
             field->Erase(name);
         }
     }

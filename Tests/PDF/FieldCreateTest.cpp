@@ -197,6 +197,14 @@ TEST(FieldCreateTest, MergeFieldWithAndWithoutCopying) {
     EXPECT_FALSE(Has(merged, "V"));
     EXPECT_EQ((std::vector<SDF::Obj*>{merged, other}), Field(field).GetWidgets());
 
+    // An incoming widget that names no type leaves the field's own.
+    SDF::Obj* untyped = fields->PushBack(Node(doc));
+    untyped->PutString("V", "later");
+    MergeField(Field(merged), untyped, true);
+    EXPECT_EQ("Tx", std::string(Entry(field, "FT")->GetName()));
+    EXPECT_FALSE(Has(field, "MaxLen"));
+    EXPECT_EQ("later", TextOf(Entry(field, "V")));
+
     try {
         MergeField(Field(), other, false);
         FAIL();
