@@ -20,10 +20,10 @@
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
 #include "PDF/Field.h"
-#include "PDF/FieldFontsStandIn.h"
+#include "PDF/Font/FontServices.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/SelectedOptions.h"
-#include "PDF/TextRunBoxStandIn.h"
+#include "PDF/Text/TextElementBBox.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -98,6 +98,12 @@ bool CanShow(const Font& font, const UString& text) {
         return false;
     }
     return font.MapToCharcodes(text);
+}
+
+// Whether the font needs no program of its own to be shown: one of the 14 standard fonts,
+// which every reader has.
+bool IsStandardFont(const Font& font) {
+    return !font.IsEmbedded() && font.IsSimple() && font.GetStandardType1FontType() < Font::e_null;
 }
 
 // The copy of the font in the target document, made once per source font.
@@ -219,7 +225,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     SDF::SDFDoc& field_doc = *dict->GetDoc();
     Font font;
     if (da_font.GetImpl() != nullptr) {
-        if (da_font.IsEmbedded() && CanShow(da_font, text)) {
+        if ((da_font.IsEmbedded() || IsStandardFont(da_font)) && CanShow(da_font, text)) {
             font = &target_doc == &field_doc ? da_font : ImportedFont(da_font, target_doc);
         } else {
             if (type == Field::e_text && HasVisibleCharacter(text)) {
@@ -243,11 +249,11 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 }
             }
             if (font.GetImpl() == nullptr) {
-                font = CreateCoveringFont(da_font, target_doc, text);
+                font = CreateFontLike(target_doc, da_font, &text);
             }
         }
     } else {
-        font = CreateFontByName(target_doc, GetFieldDAFontName(context), text);
+        font = Font::CreateByName(target_doc, GetFieldDAFontName(context).c_str(), &text, 0);
     }
     da_state.SetFont(font, da_state.GetFontSize());
     ElementBuilder builder;
@@ -376,7 +382,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 quadding != 0 ? static_cast<std::uint32_t>(cells) - shown : 0;
             for (std::uint32_t i = 0; i < shown; ++i) {
                 Element* character = RunAt(builder, font, UString(text.GetAt(i)), size);
-                const double width = GetTextRunBox(*character).Width();
+                const double width = GetTextElementBox(*character).Width();
                 character->SetTextMatrix(1, 0, 0, 1, (first_cell + i) * cell + (cell - width) / 2,
                                          y);
                 writer.WriteElement(*character);
@@ -419,7 +425,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     gs.SetFont(font, size);
     gs.SetLeading(line_height);
     Element* probe = RunAt(builder, font, UString(StringRef("he")), size);
-    const double band_bottom = GetTextRunBox(*probe).m_y1;
+    const double band_bottom = GetTextElementBox(*probe).m_y1;
     Matrix2D matrix = probe->GetTextMatrix();
     matrix.m_h += bw + 2;
     matrix.m_v += h - std::min(h, 1.2 * size) - 1.5;

@@ -31,6 +31,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/PngTestSupport.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -268,7 +269,7 @@ TEST_F(DocumentServicesTest, NeedAppearancesRefreshesTheWidgetsAtUnlock) {
     // The widget's appearance stream is drawn again from the value.
     SDF::Obj* normal = doc.GetSDFDoc().GetEntryOrNull(6)->FindObjWithPath("AP/N");
     ASSERT_NE(nullptr, normal);
-    EXPECT_NE(std::string::npos, ReadAll(*normal->GetDecodedStream()).find("(Ada) Tj"));
+    EXPECT_EQ(std::vector<std::string>{"Ada"}, ShownTexts(normal));
     const std::vector<std::string> messages = warnings.Messages();
     ASSERT_EQ(1u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("Message: Tf"));

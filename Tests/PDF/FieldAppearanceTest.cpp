@@ -253,9 +253,12 @@ TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
     const Rect three = Annots::MeasureTextBlock(font, 10, U("A\r\nB"));
     EXPECT_DOUBLE_EQ(36, three.Height());
     EXPECT_NEAR(6.67, three.Width(), 0.01);
+    // The depth reaches below the baseline: none for "x", 218 units of 1000 for "p".
     double depth = -1;
     Annots::MeasureTextBlock(font, 10, U("x"), &depth);
     EXPECT_DOUBLE_EQ(0, depth);
+    Annots::MeasureTextBlock(font, 10, U("xp"), &depth);
+    EXPECT_NEAR(2.18, depth, 0.01);
     EXPECT_GT(Annots::MeasureAsciiTextBlock(font, 10, U("\xC3\xA9")).Width(),
               Annots::MeasureTextBlock(font, 10, U("\xC3\xA9")).Width());
     try {
@@ -423,7 +426,7 @@ TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
     Refresh(widget);
     std::string drawn = NormalAppearance(widget);
     EXPECT_NE(std::string::npos, drawn.find("0 1 0 rg\r0 0 100 20 re\rf")) << drawn;
-    EXPECT_NE(std::string::npos, drawn.find("(new) Tj")) << drawn;
+    EXPECT_TRUE(ShowsText(widget, "new")) << drawn;
     EXPECT_EQ(std::string::npos, drawn.find("old")) << drawn;
     EXPECT_NE(std::string::npos, drawn.find("EMC")) << drawn;
 
@@ -432,7 +435,7 @@ TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
     Refresh(widget);
     drawn = NormalAppearance(widget);
     EXPECT_EQ(std::string::npos, drawn.find("0 1 0 rg")) << drawn;
-    EXPECT_NE(std::string::npos, drawn.find("(new) Tj")) << drawn;
+    EXPECT_TRUE(ShowsText(widget, "new")) << drawn;
 
     // No "Tx" part: the background, then the text part written around the text.
     const char* bare = "0 0 1 rg 0 0 100 20 re f BT (old) Tj ET";
@@ -477,7 +480,7 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     SDF::Obj* password = TextWidget(doc, "p", "abc");
     password->PutNumber("Ff", 1 << 13);
     Refresh(password);
-    EXPECT_NE(std::string::npos, NormalAppearance(password).find("(***) Tj"));
+    EXPECT_TRUE(ShowsText(password, "***")) << NormalAppearance(password);
 
     SDF::Obj* list = TextWidget(doc, "l", "o8", "Ch");
     list->PutRect("Rect", 0, 0, 100, 60);
@@ -489,8 +492,7 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     Refresh(list);
     const std::string shown = NormalAppearance(list);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(i >= 6, shown.find("(o" + std::to_string(i) + ") Tj") != std::string::npos)
-            << i << shown;
+        EXPECT_EQ(i >= 6, ShowsText(list, "o" + std::to_string(i))) << i << shown;
     }
     EXPECT_NE(std::string::npos, shown.find("0.6 0.75 0.85 rg")) << shown;
 
@@ -500,7 +502,7 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     Refresh(list);
     const std::string narrow = NormalAppearance(list);
     EXPECT_NE(std::string::npos, narrow.find(" 1 Tf")) << narrow;
-    EXPECT_NE(std::string::npos, narrow.find("(o9) Tj")) << narrow;
+    EXPECT_TRUE(ShowsText(list, "o9")) << narrow;
 }
 
 TEST_F(FieldAppearanceTest, OnlyTheUnlockKeepsTheXFA) {
