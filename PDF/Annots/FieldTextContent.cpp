@@ -25,6 +25,7 @@
 #include "PDF/SelectedOptions.h"
 #include "PDF/Text/TextElementBBox.h"
 #include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -100,10 +101,14 @@ bool CanShow(const Font& font, const UString& text) {
     return font.MapToCharcodes(text);
 }
 
-// Whether the font needs no program of its own to be shown: one of the 14 standard fonts,
-// which every reader has.
-bool IsStandardFont(const Font& font) {
-    return !font.IsEmbedded() && font.IsSimple() && font.GetStandardType1FontType() < Font::e_null;
+// Whether the field's own font shows the text: an embedded font that has the text's glyphs, or
+// one of the 14 standard fonts, which every reader has, when the text fits its encoding.
+bool DAFontShows(const Font& font, const UString& text) {
+    if (font.IsEmbedded()) {
+        return CanShow(font, text);
+    }
+    return font.IsSimple() && font.GetStandardType1FontType() < Font::e_null &&
+           font.CanMapToByteEncoding(text, 1);
 }
 
 // The copy of the font in the target document, made once per source font.
@@ -182,9 +187,18 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     double k = 1;
 
     // The text to show.
-    UString text = annot.GetCustomData(UString(StringRef("qel-formatted-value")));
-    if (text.IsEmpty()) {
-        SDF::Obj* value = field.GetValue();
+    const UString formatted_key(StringRef("qel-formatted-value"));
+    UString text = annot.GetCustomData(formatted_key);
+    const bool preformatted = !text.IsEmpty();
+    SDF::Obj* value = preformatted ? nullptr : field.GetValue();
+    if (value != nullptr && !value->IsArray() && !value->IsString() && !value->IsStream()) {
+        return;
+    }
+    // The Format action run by the document's form scripts, when they run for it.
+    UString scripted;
+    const auto run_format_script = SDF::GetDocumentServices().m_run_field_format_script;
+    const bool scripts = run_format_script != nullptr && run_format_script(*dict, scripted);
+    if (!preformatted) {
         if (value == nullptr || value->IsArray()) {
             // Nothing to show.
         } else if (value->IsString()) {
@@ -192,8 +206,8 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             if (!multiselect) {
                 text = Field::GetOptDisplayText(value, field.GetOpt());
             }
-            if (!text.IsEmpty()) {
-                // Scripts count as off: the Format action is read natively.
+            if (!scripts && !text.IsEmpty()) {
+                // Without scripts the Format action's number formats are done natively.
                 text = JsFormatText(field, text);
             }
             UString joined;
@@ -203,11 +217,13 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 text = joined;
                 k = 1.05;
             }
-        } else if (value->IsStream()) {
-            text = StreamText(value);
         } else {
-            return;
+            text = StreamText(value);
         }
+    }
+    if (scripts) {
+        annot.DeleteCustomData(formatted_key);
+        text = scripted;
     }
     if (password) {
         UString hidden;
@@ -225,7 +241,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     SDF::SDFDoc& field_doc = *dict->GetDoc();
     Font font;
     if (da_font.GetImpl() != nullptr) {
-        if ((da_font.IsEmbedded() || IsStandardFont(da_font)) && CanShow(da_font, text)) {
+        if (DAFontShows(da_font, text)) {
             font = &target_doc == &field_doc ? da_font : ImportedFont(da_font, target_doc);
         } else {
             if (type == Field::e_text && HasVisibleCharacter(text)) {

@@ -74,6 +74,22 @@ TEST_F(DocumentServicesTest, EveryServiceIsInstalled) {
     EXPECT_NE(nullptr, services.m_use_resources_doc);
 }
 
+bool FormatNothing(SDF::Obj&, UString&) {
+    return false;
+}
+
+// The format event is the form-script library's: this library's start keeps it, whether form
+// scripts were switched on before or not at all.
+TEST_F(DocumentServicesTest, TheStartKeepsTheFormatEventOfTheFormScripts) {
+    EXPECT_EQ(nullptr, SDF::GetDocumentServices().m_run_field_format_script);
+    SDF::DocumentServices services = SDF::GetDocumentServices();
+    services.m_run_field_format_script = &FormatNothing;
+    SDF::InstallDocumentServices(services);
+    InstallDocumentServices();
+    EXPECT_EQ(&FormatNothing, SDF::GetDocumentServices().m_run_field_format_script);
+    EXPECT_NE(nullptr, SDF::GetDocumentServices().m_finalize_fonts);
+}
+
 // An embedded standard font is a copy of the resources document's font dictionary with its URW
 // program, which FreeType opens.
 TEST_F(DocumentServicesTest, EmbeddedStandardFontsComeFromTheBuiltInResources) {
