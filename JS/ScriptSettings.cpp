@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "JS/FieldFormatEvent.h"
+
 namespace qel {
 namespace JS {
 namespace {
@@ -18,6 +20,7 @@ bool GetFormScriptsEnabled() {
 
 void SetFormScriptsEnabled(bool enabled) {
     g_scripts_enabled.store(enabled);
+    InstallFieldFormatEvent(enabled);
 }
 
 std::uint32_t GetScriptTimeLimitMs() {

@@ -13,6 +13,8 @@ constexpr std::uint32_t kDefaultScriptTimeLimitMs = 2000;
 constexpr std::size_t kDefaultScriptHeapLimit = 64u * 1024u * 1024u;
 
 bool GetFormScriptsEnabled();
+// Switching them on also gives the field appearances their format event (the document
+// services' m_run_field_format_script); switching them off takes it away again.
 void SetFormScriptsEnabled(bool enabled);
 
 // The time one evaluation may take, in milliseconds; reaching it stops the document's engine.

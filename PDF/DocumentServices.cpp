@@ -118,6 +118,9 @@ void UseResourcesDoc(const std::function<void(SDF::SDFDoc* resources)>& use) {
 
 void InstallDocumentServices() {
     SDF::DocumentServices services;
+    // Filled by the form-script library while form scripts are switched on, before or after
+    // this start.
+    services.m_run_field_format_script = SDF::GetDocumentServices().m_run_field_format_script;
     services.m_save_linearized = &SaveLinearized;
     services.m_find_first_page = &FindFirstPage;
     services.m_read_xfa_datasets = &ReadXFADatasets;

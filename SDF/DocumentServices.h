@@ -108,6 +108,14 @@ struct DocumentServices {
     // `use` may call the slot again on the same thread. The fonts read the predefined CMaps (the
     // trailer's "C") through it. Not installed: `use` runs with none.
     void (*m_use_resources_doc)(const std::function<void(SDFDoc* resources)>& use) = nullptr;
+
+    // The format event of a text field's appearance: runs the Format action of the field whose
+    // dictionary is `field` in its document's form scripts and gives the text to show in `text`.
+    // False when form scripts do not run for that document (they are switched off, or the
+    // document's engine has stopped); `text` is then not used. The form-script library fills
+    // the slot while form scripts are switched on. Not installed: false, and fields are drawn
+    // without format script (the number formats of a Format action are done natively).
+    bool (*m_run_field_format_script)(Obj& field, UString& text) = nullptr;
 };
 
 // Installs the table (a copy of it) in place of the one installed before.

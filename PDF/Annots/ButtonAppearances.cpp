@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/Matrix2D.h"
+#include "FontSupport/FontRequest.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/DAParser.h"
 #include "PDF/Annots/PathShapeWriter.h"
@@ -13,7 +14,7 @@
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
 #include "PDF/Field.h"
-#include "PDF/FieldFontsStandIn.h"
+#include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -28,6 +29,8 @@ namespace {
 // A caption shrinking by 5% a step reaches any fitting size long before this many steps; a box
 // that no size fits (no area, or not finite) ends the search here.
 constexpr int kMaxCaptionSteps = 1000;
+// The style word of a bold font request (weight index 6).
+constexpr std::uint16_t kBoldStyle = 6;
 
 // Begins the writer on the target, else on a new compressed stream of the document.
 void BeginOn(ElementWriter& writer, SDF::Obj* target, SDF::SDFDoc& doc) {
@@ -158,7 +161,11 @@ void GeneratePushButtonAppearance(const Annot& annot, const RefreshOptions& opti
     }
 
     if (!options.GetBackgroundOnly() && !caption.IsEmpty()) {
-        const Font font = CreateFontFromRequest(doc, "Helvetica", true, caption);
+        FontSupport::FontRequest request;
+        request.SetFamilyName(StringRef("Helvetica"));
+        request.MergeStyle(kBoldStyle);
+        request.AddCoverageFromText(caption);
+        const Font font = Font::CreateFromRequest(doc, request, UString(), 0);
         double size = 0.99 * box.Height();
         double tw = 0;
         double th = 0;

@@ -280,7 +280,7 @@ UString RunFieldFormatScript(const Field& field, FormScriptContext& scripts) {
         action->FindObj(SDF::Name("JS")) == nullptr) {
         return plain;
     }
-    std::lock_guard<std::recursive_mutex> lock(scripts.GetMutex());
+    const std::lock_guard<std::mutex> lock(scripts.GetMutex());
     scripts.SetGlobalString("val", plain.ConvertToUtf8());
     scripts.SetGlobalString("name", field.GetFullyQualifiedName().ConvertToUtf8());
     scripts.Evaluate(

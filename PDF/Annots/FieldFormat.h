@@ -13,13 +13,13 @@ namespace PDF {
 
 class Field;
 
-// What the formatting asks of a document's script engine. Values reach scripts only as
-// globals; no outside text is spliced into a source text.
+// What the formatting asks of a document's script engine, which the form-script library gives.
+// Values reach scripts only as globals; no outside text is spliced into a source text.
 class FormScriptContext {
 public:
     virtual ~FormScriptContext() = default;
-    // Held for the whole formatting.
-    virtual std::recursive_mutex& GetMutex() = 0;
+    // The engine's lock, held for the whole formatting; asked for once, before the other calls.
+    virtual std::mutex& GetMutex() = 0;
     // Stores the UTF-8 text as the global string `name`.
     virtual void SetGlobalString(const char* name, const std::string& value) = 0;
     // The global `name` read as a boolean.
@@ -32,7 +32,8 @@ public:
 
 // The text the field's Format action makes of its value in the document's scripts: the field's
 // value as text when it has no Format script, when the scripts do not know the field, or when
-// their answer holds no "value".
+// their answer holds no "value". The form-script library runs it for the format event of the
+// field appearances (SDF::DocumentServices::m_run_field_format_script).
 UString RunFieldFormatScript(const Field& field, FormScriptContext& scripts);
 
 // The value formatted by the field's Format action when that is a call

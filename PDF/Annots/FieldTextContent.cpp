@@ -20,11 +20,12 @@
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
 #include "PDF/Field.h"
-#include "PDF/FieldFontsStandIn.h"
+#include "PDF/Font/FontServices.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/SelectedOptions.h"
-#include "PDF/TextRunBoxStandIn.h"
+#include "PDF/Text/TextElementBBox.h"
 #include "SDF/Dict.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -98,6 +99,16 @@ bool CanShow(const Font& font, const UString& text) {
         return false;
     }
     return font.MapToCharcodes(text);
+}
+
+// Whether the field's own font shows the text: an embedded font that has the text's glyphs, or
+// one of the 14 standard fonts, which every reader has, when the text fits its encoding.
+bool DAFontShows(const Font& font, const UString& text) {
+    if (font.IsEmbedded()) {
+        return CanShow(font, text);
+    }
+    return font.IsSimple() && font.GetStandardType1FontType() < Font::e_null &&
+           font.CanMapToByteEncoding(text, 1);
 }
 
 // The copy of the font in the target document, made once per source font.
@@ -176,9 +187,18 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     double k = 1;
 
     // The text to show.
-    UString text = annot.GetCustomData(UString(StringRef("qel-formatted-value")));
-    if (text.IsEmpty()) {
-        SDF::Obj* value = field.GetValue();
+    const UString formatted_key(StringRef("qel-formatted-value"));
+    UString text = annot.GetCustomData(formatted_key);
+    const bool preformatted = !text.IsEmpty();
+    SDF::Obj* value = preformatted ? nullptr : field.GetValue();
+    if (value != nullptr && !value->IsArray() && !value->IsString() && !value->IsStream()) {
+        return;
+    }
+    // The Format action run by the document's form scripts, when they run for it.
+    UString scripted;
+    const auto run_format_script = SDF::GetDocumentServices().m_run_field_format_script;
+    const bool scripts = run_format_script != nullptr && run_format_script(*dict, scripted);
+    if (!preformatted) {
         if (value == nullptr || value->IsArray()) {
             // Nothing to show.
         } else if (value->IsString()) {
@@ -186,8 +206,8 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             if (!multiselect) {
                 text = Field::GetOptDisplayText(value, field.GetOpt());
             }
-            if (!text.IsEmpty()) {
-                // Scripts count as off: the Format action is read natively.
+            if (!scripts && !text.IsEmpty()) {
+                // Without scripts the Format action's number formats are done natively.
                 text = JsFormatText(field, text);
             }
             UString joined;
@@ -197,11 +217,13 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 text = joined;
                 k = 1.05;
             }
-        } else if (value->IsStream()) {
-            text = StreamText(value);
         } else {
-            return;
+            text = StreamText(value);
         }
+    }
+    if (scripts) {
+        annot.DeleteCustomData(formatted_key);
+        text = scripted;
     }
     if (password) {
         UString hidden;
@@ -219,7 +241,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     SDF::SDFDoc& field_doc = *dict->GetDoc();
     Font font;
     if (da_font.GetImpl() != nullptr) {
-        if (da_font.IsEmbedded() && CanShow(da_font, text)) {
+        if (DAFontShows(da_font, text)) {
             font = &target_doc == &field_doc ? da_font : ImportedFont(da_font, target_doc);
         } else {
             if (type == Field::e_text && HasVisibleCharacter(text)) {
@@ -244,11 +266,11 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 }
             }
             if (font.GetImpl() == nullptr) {
-                font = CreateCoveringFont(da_font, target_doc, text);
+                font = CreateFontLike(target_doc, da_font, &text);
             }
         }
     } else {
-        font = CreateFontByName(target_doc, GetFieldDAFontName(context), text);
+        font = Font::CreateByName(target_doc, GetFieldDAFontName(context).c_str(), &text, 0);
     }
     da_state.SetFont(font, da_state.GetFontSize());
     ElementBuilder builder;
@@ -377,7 +399,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
                 quadding != 0 ? static_cast<std::uint32_t>(cells) - shown : 0;
             for (std::uint32_t i = 0; i < shown; ++i) {
                 Element* character = RunAt(builder, font, UString(text.GetAt(i)), size);
-                const double width = GetTextRunBox(*character).Width();
+                const double width = GetTextElementBox(*character).Width();
                 character->SetTextMatrix(1, 0, 0, 1, (first_cell + i) * cell + (cell - width) / 2,
                                          y);
                 writer.WriteElement(*character);
@@ -420,7 +442,7 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
     gs.SetFont(font, size);
     gs.SetLeading(line_height);
     Element* probe = RunAt(builder, font, UString(StringRef("he")), size);
-    const double band_bottom = GetTextRunBox(*probe).m_y1;
+    const double band_bottom = GetTextElementBox(*probe).m_y1;
     Matrix2D matrix = probe->GetTextMatrix();
     matrix.m_h += bw + 2;
     matrix.m_v += h - std::min(h, 1.2 * size) - 1.5;

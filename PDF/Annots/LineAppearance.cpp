@@ -18,7 +18,7 @@
 #include "PDF/Annots/TextBlock.h"
 #include "PDF/ElementBuilder.h"
 #include "PDF/ElementWriter.h"
-#include "PDF/FieldFontsStandIn.h"
+#include "PDF/Font/Font.h"
 #include "PDF/Private/MarkupAppearance.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -174,8 +174,9 @@ void Line::RefreshAppearanceImpl(RefreshOptions& options) const {
         text.Resize(length, 0);
         ApplyRichTextStyle(*this, style);
         const double fs = style.m_font_size;
-        const Font font = CreateFontByName(
-            target != nullptr ? *target->GetDoc() : *mp_obj->GetDoc(), style.m_font_name, text);
+        const Font font =
+            Font::CreateByName(target != nullptr ? *target->GetDoc() : *mp_obj->GetDoc(),
+                               style.m_font_name.c_str(), &text, 0);
         double depth = 0;
         const Rect measured = MeasureTextBlock(font, fs, text, &depth);
         const double tw = measured.Width();

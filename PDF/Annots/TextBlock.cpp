@@ -9,7 +9,7 @@
 #include "PDF/ElementBuilder.h"
 #include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Font/Font.h"
-#include "PDF/TextRunBoxStandIn.h"
+#include "PDF/Text/TextElementBBox.h"
 
 namespace qel {
 namespace PDF {
@@ -30,7 +30,8 @@ std::vector<UString> CutLines(const UString& text) {
     return lines;
 }
 
-// How far the run's glyph outlines reach below the baseline, in text space.
+// How far the run's glyph outlines reach below the baseline, in text space. Outlines come with
+// y pointing down; their points are turned back to y up before they are measured.
 double RunDepth(Element& run, const Font& font) {
     Rect outline(0, 0, 0, 0);
     std::vector<std::uint8_t> operators;
@@ -40,7 +41,7 @@ double RunDepth(Element& run, const Font& font) {
         points.clear();
         font.GetGlyphPathWithMatrix(it.GetCode(), operators, points, nullptr, false);
         for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
-            outline.IncludePointAt({points[i], points[i + 1]});
+            outline.IncludePointAt({points[i], -points[i + 1]});
         }
     }
     const GState* gs = run.GetGState();
@@ -72,7 +73,7 @@ Rect Measure(const Font& font, double size, const UString& text, double* depth, 
         } else {
             run = builder.CreateUnicodeTextRun(lines[i], font);
         }
-        const Rect box = GetTextRunBox(*run);
+        const Rect box = GetTextElementBox(*run);
         result.m_x2 = std::max(result.m_x2, box.Width());
         if (depth != nullptr) {
             if (i > 0) {

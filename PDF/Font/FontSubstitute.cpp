@@ -310,7 +310,10 @@ SDF::Obj* FontImpl::InitSubstFontDescriptor() {
             mp_font_descriptor->FindObj(SDF::Name("FontBBox")) != nullptr) {
             return mp_font_descriptor;
         }
+        // The font is measured with the descriptor of the face that draws it: its ascent,
+        // descent and box, not the defaults of a descriptor without them.
         mp_font_descriptor = m_subst_fnt->GetFontDescriptor();
+        ReadValuesOf(mp_font_descriptor);
         return mp_font_descriptor;
     }
     const Fnt::Base14Metrics& metrics = Fnt::GetStandardFontMetrics(m_std_subst_type);

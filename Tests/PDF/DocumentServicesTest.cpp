@@ -31,6 +31,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
+#include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/PngTestSupport.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -71,6 +72,22 @@ TEST_F(DocumentServicesTest, EveryServiceIsInstalled) {
     EXPECT_NE(nullptr, services.m_get_image_color_space);
     EXPECT_NE(nullptr, services.m_get_temp_folder);
     EXPECT_NE(nullptr, services.m_use_resources_doc);
+}
+
+bool FormatNothing(SDF::Obj&, UString&) {
+    return false;
+}
+
+// The format event is the form-script library's: this library's start keeps it, whether form
+// scripts were switched on before or not at all.
+TEST_F(DocumentServicesTest, TheStartKeepsTheFormatEventOfTheFormScripts) {
+    EXPECT_EQ(nullptr, SDF::GetDocumentServices().m_run_field_format_script);
+    SDF::DocumentServices services = SDF::GetDocumentServices();
+    services.m_run_field_format_script = &FormatNothing;
+    SDF::InstallDocumentServices(services);
+    InstallDocumentServices();
+    EXPECT_EQ(&FormatNothing, SDF::GetDocumentServices().m_run_field_format_script);
+    EXPECT_NE(nullptr, SDF::GetDocumentServices().m_finalize_fonts);
 }
 
 // An embedded standard font is a copy of the resources document's font dictionary with its URW
@@ -268,7 +285,7 @@ TEST_F(DocumentServicesTest, NeedAppearancesRefreshesTheWidgetsAtUnlock) {
     // The widget's appearance stream is drawn again from the value.
     SDF::Obj* normal = doc.GetSDFDoc().GetEntryOrNull(6)->FindObjWithPath("AP/N");
     ASSERT_NE(nullptr, normal);
-    EXPECT_NE(std::string::npos, ReadAll(*normal->GetDecodedStream()).find("(Ada) Tj"));
+    EXPECT_EQ(std::vector<std::string>{"Ada"}, ShownTexts(normal));
     const std::vector<std::string> messages = warnings.Messages();
     ASSERT_EQ(1u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("Message: Tf"));

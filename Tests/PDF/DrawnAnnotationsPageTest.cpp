@@ -85,8 +85,10 @@ std::vector<std::string> Annotations() {
     return annots;
 }
 
-TEST(DrawnAnnotationsPage, RefreshedPageChecksAndRenders) {
-    Fnt::BuildBase14Metrics();
+// Fonts ready as after the library's start: the pre-save pass embeds the fonts made for text.
+class DrawnAnnotationsPage : public StandardFontsTest {};
+
+TEST_F(DrawnAnnotationsPage, RefreshedPageChecksAndRenders) {
     const std::vector<std::string> annots = Annotations();
     TestSupport::TestPdfBuilder pdf;
     pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");

@@ -25,6 +25,8 @@
 #include "PDF/Font/Font.h"
 #include "PDF/GState.h"
 #include "PDF/PDFAcroFormsImpl.h"
+#include "SDF/DictIterator.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/PendingFieldValues.h"
@@ -205,7 +207,7 @@ TEST_F(FieldAppearanceTest, AMissingLocaleWarnsAndLeavesTheValue) {
 // A script engine that answers from a table and records what it was given.
 class FakeScripts : public FormScriptContext {
 public:
-    std::recursive_mutex& GetMutex() override { return m_mutex; }
+    std::mutex& GetMutex() override { return m_mutex; }
     void SetGlobalString(const char* name, const std::string& value) override {
         m_globals[name] = value;
     }
@@ -218,7 +220,7 @@ public:
         return m_answer;
     }
 
-    std::recursive_mutex m_mutex;
+    std::mutex m_mutex;
     std::map<std::string, std::string> m_globals;
     std::vector<std::string> m_sources;
     bool m_known = true;
@@ -246,6 +248,42 @@ TEST_F(FieldAppearanceTest, FormatScriptGetsTheValueAsAGlobal) {
     EXPECT_EQ("12'); evil('", RunFieldFormatScript(Field(field), scripts).ConvertToUtf8());
 }
 
+// What the form scripts' format event is asked and gives, and what the fake below answers.
+std::string g_format_event_value;
+bool g_format_event_runs = false;
+
+bool FakeFormatEvent(SDF::Obj& field, UString& text) {
+    g_format_event_value = Field(&field).GetValueAsString(Field(&field).GetValue()).ConvertToUtf8();
+    text = U("from the script");
+    return g_format_event_runs;
+}
+
+// The format event of the document services: without it, and while it answers that scripts do
+// not run, the Format action's number format is done natively; once scripts run, their text is
+// shown and the stored formatted value is dropped.
+TEST_F(FieldAppearanceTest, TheFormatEventOfTheScriptsReplacesTheNativeFormat) {
+    PDFDoc doc;
+    SDF::Obj* field = TextWidget(doc, "amount", "1234.5");
+    field->PutDict("AA")->PutDict("F")->PutString("JS", "AFNumber_Format(2, 0, 0, 0, '$', true);");
+    ASSERT_EQ(nullptr, SDF::GetDocumentServices().m_run_field_format_script);
+    Refresh(field);
+    EXPECT_TRUE(ShowsText(field, "$1,234.50")) << NormalAppearance(field);
+
+    SDF::DocumentServices services = SDF::GetDocumentServices();
+    services.m_run_field_format_script = &FakeFormatEvent;
+    SDF::InstallDocumentServices(services);
+    g_format_event_runs = false;
+    Refresh(field);
+    EXPECT_EQ("1234.5", g_format_event_value);
+    EXPECT_TRUE(ShowsText(field, "$1,234.50")) << NormalAppearance(field);
+
+    g_format_event_runs = true;
+    field->PutText("QelCustomData", U("{\"qel-formatted-value\":\"stored\"}"));
+    Refresh(field);
+    EXPECT_TRUE(ShowsText(field, "from the script")) << NormalAppearance(field);
+    EXPECT_FALSE(Has(field, "QelCustomData"));
+}
+
 TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
     PDFDoc doc;
     const Font font = Annots::CreateBase14Font(doc.GetSDFDoc(), Font::e_helvetica, false);
@@ -253,9 +291,12 @@ TEST_F(FieldAppearanceTest, TextBlocksAndLines) {
     const Rect three = Annots::MeasureTextBlock(font, 10, U("A\r\nB"));
     EXPECT_DOUBLE_EQ(36, three.Height());
     EXPECT_NEAR(6.67, three.Width(), 0.01);
+    // The depth reaches below the baseline: none for "x", 218 units of 1000 for "p".
     double depth = -1;
     Annots::MeasureTextBlock(font, 10, U("x"), &depth);
     EXPECT_DOUBLE_EQ(0, depth);
+    Annots::MeasureTextBlock(font, 10, U("xp"), &depth);
+    EXPECT_NEAR(2.18, depth, 0.01);
     EXPECT_GT(Annots::MeasureAsciiTextBlock(font, 10, U("\xC3\xA9")).Width(),
               Annots::MeasureTextBlock(font, 10, U("\xC3\xA9")).Width());
     try {
@@ -423,7 +464,7 @@ TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
     Refresh(widget);
     std::string drawn = NormalAppearance(widget);
     EXPECT_NE(std::string::npos, drawn.find("0 1 0 rg\r0 0 100 20 re\rf")) << drawn;
-    EXPECT_NE(std::string::npos, drawn.find("(new) Tj")) << drawn;
+    EXPECT_TRUE(ShowsText(widget, "new")) << drawn;
     EXPECT_EQ(std::string::npos, drawn.find("old")) << drawn;
     EXPECT_NE(std::string::npos, drawn.find("EMC")) << drawn;
 
@@ -432,7 +473,7 @@ TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
     Refresh(widget);
     drawn = NormalAppearance(widget);
     EXPECT_EQ(std::string::npos, drawn.find("0 1 0 rg")) << drawn;
-    EXPECT_NE(std::string::npos, drawn.find("(new) Tj")) << drawn;
+    EXPECT_TRUE(ShowsText(widget, "new")) << drawn;
 
     // No "Tx" part: the background, then the text part written around the text.
     const char* bare = "0 0 1 rg 0 0 100 20 re f BT (old) Tj ET";
@@ -477,7 +518,7 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     SDF::Obj* password = TextWidget(doc, "p", "abc");
     password->PutNumber("Ff", 1 << 13);
     Refresh(password);
-    EXPECT_NE(std::string::npos, NormalAppearance(password).find("(***) Tj"));
+    EXPECT_TRUE(ShowsText(password, "***")) << NormalAppearance(password);
 
     SDF::Obj* list = TextWidget(doc, "l", "o8", "Ch");
     list->PutRect("Rect", 0, 0, 100, 60);
@@ -489,8 +530,7 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     Refresh(list);
     const std::string shown = NormalAppearance(list);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(i >= 6, shown.find("(o" + std::to_string(i) + ") Tj") != std::string::npos)
-            << i << shown;
+        EXPECT_EQ(i >= 6, ShowsText(list, "o" + std::to_string(i))) << i << shown;
     }
     EXPECT_NE(std::string::npos, shown.find("0.6 0.75 0.85 rg")) << shown;
 
@@ -500,7 +540,79 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     Refresh(list);
     const std::string narrow = NormalAppearance(list);
     EXPECT_NE(std::string::npos, narrow.find(" 1 Tf")) << narrow;
-    EXPECT_NE(std::string::npos, narrow.find("(o9) Tj")) << narrow;
+    EXPECT_TRUE(ShowsText(list, "o9")) << narrow;
+}
+
+// The one font of the widget's normal appearance.
+SDF::Obj* DrawingFont(SDF::Obj* widget) {
+    SDF::Obj* fonts = widget->FindObjWithPath("AP/N/Resources/Font");
+    return SDF::ObjIsDict(fonts) ? fonts->DictBegin().Value() : nullptr;
+}
+
+// The form's Helv is a standard font without program: kept for text of its encoding, while a
+// text it cannot show gets a font like it that covers the text.
+TEST_F(FieldAppearanceTest, AStandardFontOfTheDAIsKeptWhenItShowsTheText) {
+    PDFDoc doc;
+    SDF::Obj* helv = doc.CreateIndirectDict();
+    helv->PutName("Type", "Font");
+    helv->PutName("Subtype", "Type1");
+    helv->PutName("BaseFont", "Helvetica");
+    helv->PutName("Encoding", "WinAnsiEncoding");
+    SDF::Obj* latin = TextWidget(doc, "latin",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e");
+    PDFDoc::GetAcroForm(doc)->PutDict("DR")->PutDict("Font")->Put(SDF::Name("Helv"), helv);
+    latin->PutString("DA", "/Helv 10 Tf 0 g");
+    Refresh(latin);
+    EXPECT_EQ(helv->GetObjNum(), DrawingFont(latin)->GetObjNum()) << NormalAppearance(latin);
+    EXPECT_TRUE(ShowsText(latin,
+                          "Gr\xC3\xBC\xC3\x9F"
+                          "e"))
+        << NormalAppearance(latin);
+
+    SDF::Obj* hebrew = TextWidget(doc, "hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+    hebrew->PutString("DA", "/Helv 10 Tf 0 g");
+    Refresh(hebrew);
+    const Font made(DrawingFont(hebrew));
+    EXPECT_EQ(Font::e_Type0, made.GetType());
+    EXPECT_STREQ("Helvetica", made.GetName());
+    // Shown in display order, right to left.
+    EXPECT_TRUE(ShowsText(hebrew, "\xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9")) << NormalAppearance(hebrew);
+}
+
+// Hebrew in multiline fields: lines in display order (a right-to-left run reversed, its words
+// kept whole), the first words on the first line, in a right-to-left paragraph and among
+// left-to-right words.
+TEST_F(FieldAppearanceTest, HebrewLinesAreInDisplayOrder) {
+    // shalom, olam, and each reversed for display.
+    const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    const std::string olam = "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
+    const std::string shown_shalom = "\xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9";
+    const std::string shown_olam = "\xD7\x9D\xD7\x9C\xD7\x95\xD7\xA2";
+    const struct {
+        std::string value;
+        double width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {shalom + " " + olam, 300, {shown_olam + " " + shown_shalom}},
+        {shalom + " " + olam, 40, {shown_shalom, shown_olam + " "}},
+        {"one " + shalom + " " + olam + " two",
+         300,
+         {"one " + shown_olam + " " + shown_shalom + " two"}},
+        {"one " + shalom + " " + olam + " two",
+         40,
+         {"one ", shown_shalom + " ", shown_olam + " ", "two"}},
+    };
+    PDFDoc doc;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        SDF::Obj* widget = TextWidget(doc, "h", c.value.c_str());
+        widget->PutRect("Rect", 0, 0, c.width, 60);
+        widget->PutNumber("Ff", 1 << 12);
+        widget->PutString("DA", "/Helv 10 Tf 0 g");
+        Refresh(widget);
+        EXPECT_EQ(c.lines, ShownTexts(widget->FindObjWithPath("AP/N"))) << NormalAppearance(widget);
+    }
 }
 
 TEST_F(FieldAppearanceTest, OnlyTheUnlockKeepsTheXFA) {

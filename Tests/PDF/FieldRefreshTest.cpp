@@ -34,10 +34,6 @@ SDF::Obj* Widget(PDFDoc& doc, const char* name = nullptr, const char* type = "Tx
     return widget;
 }
 
-bool Shows(const SDF::Obj* widget, const std::string& text) {
-    return NormalAppearance(widget).find("(" + text + ") Tj") != std::string::npos;
-}
-
 TEST_F(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
     PDFDoc doc;
     SDF::Obj* first = Fields(doc)->PushBack(Widget(doc, "n"));
@@ -64,8 +60,8 @@ TEST_F(FieldRefreshTest, SameNameRootFieldsBecomeOneFieldWithBothWidgets) {
         EXPECT_FALSE(Has(first, key)) << key;
     }
     EXPECT_EQ(field, Entry(second, "Parent"));
-    EXPECT_TRUE(Shows(first, "one"));
-    EXPECT_TRUE(Shows(second, "one"));
+    EXPECT_TRUE(ShowsText(first, "one"));
+    EXPECT_TRUE(ShowsText(second, "one"));
 }
 
 TEST_F(FieldRefreshTest, WidgetValuesMoveToTheirField) {
@@ -139,7 +135,7 @@ TEST_F(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField)
         border->PushBackNumber(component);
     }
     Field(text).RefreshWithDefaultOptions();
-    EXPECT_TRUE(Shows(text, "a\\(b\\)"));
+    EXPECT_TRUE(ShowsText(text, "a(b)"));
     const std::string drawn = NormalAppearance(text);
     EXPECT_NE(std::string::npos, drawn.find("0.5 g\r0.5 0.5 119 19 re\rf\r"));
     EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\r1 w\r0.5 0.5 119 19 re\rS\r"));
@@ -164,7 +160,7 @@ TEST_F(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon
     for (SDF::Obj* widget : {captioned, plain, icon}) {
         RefreshFieldNode(Field(widget));
     }
-    EXPECT_TRUE(Shows(captioned, "Go"));
+    EXPECT_TRUE(ShowsText(captioned, "Go"));
     EXPECT_NE(std::string::npos, NormalAppearance(captioned).find("0 G\r1 w"));
     // Without a caption the box alone, as a viewer that rebuilds appearances shows it.
     EXPECT_EQ(std::string::npos, NormalAppearance(plain).find("Old"));
@@ -181,7 +177,7 @@ TEST_F(FieldRefreshTest, ScriptChangedFieldsLoseTheirCachedDrawingData) {
     SDF::Obj* other = Fields(doc)->PushBack(Widget(doc, "u"));
     other->PutText("QelCustomData", U("{\"qel-formatted-value\":\"old\"}"));
     RefreshScriptChangedFields({Field(text), Field(other)});
-    EXPECT_TRUE(Shows(text, "new"));
+    EXPECT_TRUE(ShowsText(text, "new"));
     EXPECT_EQ("{\"k\":1}", TextOf(Entry(text, "QelCustomData")));
     EXPECT_FALSE(Has(other, "QelCustomData"));
 }
@@ -231,7 +227,7 @@ TEST_F(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn
     PDFDoc::GetAcroForm(doc)->PutBool("NeedAppearances", true);
     WarningRecorder warnings;
     RefreshNeedAppearances(doc.GetSDFDoc());
-    EXPECT_TRUE(Shows(good, "ok"));
+    EXPECT_TRUE(ShowsText(good, "ok"));
     EXPECT_FALSE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
     ASSERT_EQ(1u, warnings.Get().size());
     EXPECT_EQ("IMPL_QEL_PDFDocRefreshFieldAppearances", warnings.Get()[0].function);
@@ -252,7 +248,7 @@ TEST_F(FieldRefreshTest, AFailedJoinIsRetriedWithoutTheAppearances) {
     WarningRecorder warnings;
     RefreshNeedAppearances(doc.GetSDFDoc());
     EXPECT_FALSE(Entry(PDFDoc::GetAcroForm(doc), "NeedAppearances")->GetBool());
-    EXPECT_TRUE(Shows(widgets[0], ""));
+    EXPECT_TRUE(ShowsText(widgets[0], ""));
     EXPECT_EQ(1u, Fields(doc)->Size());
 }
 

@@ -1,7 +1,7 @@
 // Glyph and element boxes: paths with their stroke, images and forms, text from the font's
 // ascent and descent, the glyph-box cache, tight boxes of outlines (DejaVu Sans) and of Type 3
 // glyph content (clips, forms drawn again, glyphs that show themselves), and the vertical
-// extent of text.
+// extent of text and the box text measurement takes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "PDF/Element.h"
 #include "PDF/ElementReader.h"
 #include "PDF/Text/GlyphBboxCache.h"
+#include "PDF/Text/TextElementBBox.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
@@ -264,6 +265,56 @@ TEST_F(GlyphBoxTest, VerticalExtentOfText) {
     }
     reader.End();
     EXPECT_TRUE(seen_text);
+}
+
+// The box text measurement takes: the ink rectangle from the origin over the glyph boxes up to
+// the highest glyph top, and the ascent rectangle of 0.8 of the size, each corner carried by the
+// text matrix and not normalised; other elements have none.
+TEST_F(GlyphBoxTest, TextElementBoxes) {
+    // DejaVu's "A" (advance 684 of /Widths) is about 1493 of 2048 units high, as its glyph box
+    // (y pointing down) in the cache says; the space is 318 wide.
+    Open("");
+    Rect a_box;
+    GlyphVisitingSet visiting;
+    GetGlyphBBox(GlyphBboxCache::Of(*m_doc), FontOf(20), 'A', a_box, visiting, false);
+    const double a_top = -10 * a_box.m_y1 / 2048;
+    EXPECT_NEAR(10 * 1493 / 2048.0, a_top, 0.01);
+    const struct {
+        const char* content;
+        Rect ink;
+        Rect ascent;
+    } cases[] = {
+        {"BT /D 10 Tf 2 0 0 2 100 50 Tm (A ) Tj ET",
+         {100, 50 + 2 * a_top, 100 + 2 * 10.02, 50},
+         {100, 50, 100, 66}},
+        {"BT /D 10 Tf -1 0 0 1 100 50 Tm (A) Tj ET",
+         {100, 50 + a_top, 93.16, 50},
+         {100, 50, 100, 58}},
+        // Type 3 "a": its content 220 high, its advance 600, at 10 × 0.001.
+        {"BT /T 10 Tf (a) Tj ET", {0, 2.2, 6, 0}, {0, 0, 0, 8}},
+    };
+    for (const auto& c : cases) {
+        Open(c.content);
+        ElementReader reader;
+        reader.Begin(m_doc->GetEntryOrNull(2), m_doc->GetEntryOrNull(3));
+        for (Element* element = reader.Next(); element != nullptr; element = reader.Next()) {
+            Rect ink;
+            Rect ascent;
+            const bool text = element->GetType() == Element::e_text;
+            ASSERT_EQ(text, GetTextElementBBox(*element, ink, ascent)) << c.content;
+            if (text) {
+                ExpectBox(c.ink, ink, c.content);
+                ExpectBox(c.ascent, ascent, c.content);
+                Rect united = c.ink;
+                united.Normalize();
+                united.Union(c.ascent);
+                ExpectBox(united, GetTextElementBox(*element), c.content);
+            } else {
+                ExpectBox({0, 0, 0, 0}, GetTextElementBox(*element), c.content);
+            }
+        }
+        reader.End();
+    }
 }
 
 }  // namespace

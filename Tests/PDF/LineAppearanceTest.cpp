@@ -12,7 +12,7 @@
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/LineCaption.h"
 #include "PDF/Annots/TextBlock.h"
-#include "PDF/FieldFontsStandIn.h"
+#include "PDF/Font/Font.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
@@ -49,6 +49,11 @@ std::vector<Segment> MovesAndLines(const std::string& content) {
 
 class LineAppearance : public StandardFontsTest {
 protected:
+    void TearDown() override {
+        m_doc = nullptr;
+        StandardFontsTest::TearDown();
+    }
+
     // Refreshes the line annotation object 4 of a document holding `entries` and gives its
     // normal appearance's content.
     std::string Refresh(const std::string& entries) {
@@ -124,14 +129,20 @@ TEST_F(LineAppearance, InlineCaptionInterruptsTheLine) {
     const std::string content = Refresh(
         "/L [0 0 300 0] /C [1 0 0] /Cap true /Contents (Hello world\\000)"
         " /LE [/OpenArrow /Circle]");
-    const Font font = CreateFontByName(*m_doc, "Helv", UString(StringRef("Hello world")));
-    const double tw = Annots::MeasureTextBlock(font, 9, UString(StringRef("Hello world"))).Width();
+    const UString text(StringRef("Hello world"));
+    const Font font = Font::CreateByName(*m_doc, "Helv", &text, 0);
+    double depth = 0;
+    const double tw = Annots::MeasureTextBlock(font, 9, text, &depth).Width();
     // The text plus the border width on either side, centred; the endings at the outer points.
     const std::vector<Segment> segments = MovesAndLines(content);
     EXPECT_TRUE(HasLine(segments, 150 - tw / 2 - 1, 0, 0, 0)) << content;
     EXPECT_TRUE(HasLine(segments, 150 + tw / 2 + 1, 0, 300, 0)) << content;
-    EXPECT_NE(content.find("(Hello world) Tj"), std::string::npos) << content;
-    EXPECT_DOUBLE_EQ(TextBaseline(content), 0);
+    const std::vector<std::string> shown = ShownTexts(ObjNum(*m_doc, 4)->FindObjWithPath("AP/N"));
+    EXPECT_EQ(std::vector<std::string>{"Hello world"}, shown) << content;
+    // On the line, lowered by 0.4 of how far the round letters reach below their baseline.
+    EXPECT_GT(depth, 0);
+    EXPECT_LT(depth, 0.2);
+    EXPECT_NEAR(-0.4 * depth, TextBaseline(content), 1e-6);
 }
 
 TEST_F(LineAppearance, CaptionAboveTheLine) {
