@@ -487,14 +487,25 @@ TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
     EXPECT_NE(std::string::npos, drawn.find("\nET\nEMC\n")) << drawn;
     EXPECT_EQ(std::string::npos, drawn.find("old")) << drawn;
 
-    // A field turned by 90 degrees is drawn in a box turned back.
-    SDF::Obj* turned = TextWidget(doc, "r", "x");
-    turned->PutRect("Rect", 0, 0, 20, 100);
-    turned->PutDict("MK")->PutNumber("R", 90);
-    Refresh(turned);
-    SDF::Obj* normal = turned->FindObjWithPath("AP/N");
-    EXPECT_EQ("0 0 100 20", Numbers(Entry(normal, "BBox")));
-    EXPECT_EQ("0 1 -1 0 20 0", Numbers(Entry(normal, "Matrix")));
+    // A turned field is drawn in a box turned back; the matrix moves by the rectangle's height
+    // (90) or width (270).
+    const struct {
+        int rotation;
+        const char* box;
+        const char* matrix;
+    } turns[] = {{90, "0 0 100 20", "0 1 -1 0 100 0"},
+                 {180, "0 0 20 100", "-1 0 0 -1 20 100"},
+                 {270, "0 0 100 20", "0 -1 1 0 0 20"}};
+    for (const auto& c : turns) {
+        SCOPED_TRACE(c.rotation);
+        SDF::Obj* turned = TextWidget(doc, "r", "x");
+        turned->PutRect("Rect", 0, 0, 20, 100);
+        turned->PutDict("MK")->PutNumber("R", c.rotation);
+        Refresh(turned);
+        SDF::Obj* normal = turned->FindObjWithPath("AP/N");
+        EXPECT_EQ(c.box, Numbers(Entry(normal, "BBox")));
+        EXPECT_EQ(c.matrix, Numbers(Entry(normal, "Matrix")));
+    }
 }
 
 TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
