@@ -72,6 +72,13 @@ std::string Numbers(const SDF::Obj* array) {
     return text;
 }
 
+// The first three components, written as text.
+std::string Numbers3(const ColorComponents& c) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g", c.GetAt(0), c.GetAt(1), c.GetAt(2));
+    return text;
+}
+
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -131,6 +138,70 @@ TEST_F(FieldAppearanceTest, DAParserAppliesTheOperatorsItKnows) {
             }
         }
     }
+}
+
+// The fill colours and the empty DA, the colour an annotation's DA gives, and the font names a
+// field's DA gives with and without a font in the resources.
+TEST_F(FieldAppearanceTest, DAColoursAndTheFieldFontNames) {
+    PDFDoc doc;
+    SDF::Obj* holder = doc.CreateIndirectDict();
+    ElementBuilder builder;
+    const auto fill = [&](const char* da) {
+        DAParser parser(&doc.GetSDFDoc());
+        holder->PutString("DA", da);
+        parser.Parse(builder, nullptr, Entry(holder, "DA"), nullptr, nullptr);
+        const ColorComponents& c = builder.GetImpl().GetGStateImpl().GetFillColor();
+        return Numbers3(c);
+    };
+    EXPECT_EQ("0 0 0", fill("-2 0 0 rg"));
+    EXPECT_EQ("0.2 0.3 0.4", fill("0 0 1 rg 0.2 0.3 0.4 sc"));
+    // sc sets the first components of the colour; scn makes a new colour of its operands.
+    EXPECT_EQ("0.5 0 0", fill("0 0 1 rg 0.5 scn"));
+    DAParser empty(&doc.GetSDFDoc());
+    holder->PutString("DA", "");
+    empty.Parse(builder, nullptr, Entry(holder, "DA"), nullptr, nullptr);
+    EXPECT_EQ("", empty.GetFontName());
+    EXPECT_EQ(0, empty.GetFontSize());
+    for (const double spacing : {empty.GetCharSpacing(), empty.GetLeading(), empty.GetTextRise(),
+                                 empty.GetWordSpacing(), empty.GetHorizontalScale()}) {
+        EXPECT_EQ(-1, spacing);
+    }
+
+    SDF::Obj* note = doc.CreateIndirectDict();
+    const auto colour = [&](const char* da) {
+        if (da != nullptr) {
+            note->PutString("DA", da);
+        }
+        const auto [c, count] = GetColorFromDA(note);
+        return std::to_string(count) + ": " + Numbers3(c);
+    };
+    EXPECT_EQ("1: 0 0 0", colour(nullptr));
+    EXPECT_EQ("4: 1 0 0", colour("1 0 0 0 k"));
+    EXPECT_EQ("3: 0 0 1", colour("0 0 1 rg"));
+    SDF::Obj* lab = note->PutDict("DR")->PutDict("ColorSpace")->PutArray("CS0");
+    lab->PushBackName("Lab", 3);
+    SDF::Obj* white = lab->PushBackDict()->PutArray("WhitePoint");
+    for (const double component : {0.9505, 1.0, 1.089}) {
+        white->PushBackNumber(component);
+    }
+    // Lab lightness 100 converted to RGB: white.
+    note->PutString("DA", "/CS0 cs 100 sc");
+    const auto [converted, count] = GetColorFromDA(note);
+    EXPECT_EQ(3, count);
+    EXPECT_NEAR(1, converted.GetAt(0), 0.05);
+
+    SDF::Obj* field = TextWidget(doc, "named", "v");
+    FieldDAContext without(field);
+    EXPECT_EQ("Helvetica", GetFieldDAFontName(without));
+    field->PutString("DA", "/F9 9 Tf 0 g");
+    FieldDAContext unknown(field);
+    EXPECT_EQ((std::pair<std::string, std::int32_t>("F9", 1)), GetFieldFontName(unknown));
+    SDF::Obj* times = field->PutDict("DR")->PutDict("Font")->PutDict("F9");
+    times->PutName("Type", "Font");
+    times->PutName("Subtype", "Type1");
+    times->PutName("BaseFont", "Times-Roman");
+    FieldDAContext known(field);
+    EXPECT_EQ((std::pair<std::string, std::int32_t>("Times-Roman", 0)), GetFieldFontName(known));
 }
 
 TEST_F(FieldAppearanceTest, RemoveFontFromDA) {
