@@ -625,6 +625,36 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     EXPECT_TRUE(ShowsText(list, "o9")) << narrow;
 }
 
+// Line heights next to 0 or below it: the options and lines are still drawn, at finite places.
+TEST_F(FieldAppearanceTest, TinyAndNegativeLineHeightsStillDrawTheText) {
+    const struct {
+        const char* type;
+        int flags;
+        const char* da;
+        const char* shown;
+    } cases[] = {
+        {"Ch", 0, "/Helv 0.0000000001 Tf 0 g", "o3"},
+        {"Tx", 1 << 12, "/Helv 10 Tf 0.0000000001 TL 0 g", "one two"},
+        {"Tx", 1 << 12, "/Helv 10 Tf -5 TL 0 g", "one two"},
+    };
+    PDFDoc doc;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.da);
+        SDF::Obj* widget = TextWidget(doc, "t", c.flags != 0 ? "one two" : "o3", c.type);
+        widget->PutNumber("Ff", c.flags);
+        widget->PutString("DA", c.da);
+        SDF::Obj* options = widget->PutArray("Opt");
+        for (int i = 0; i < 5; ++i) {
+            options->PushBackText(U("o" + std::to_string(i)));
+        }
+        Refresh(widget);
+        const std::string drawn = NormalAppearance(widget);
+        EXPECT_TRUE(ShowsText(widget, c.shown)) << drawn;
+        EXPECT_EQ(std::string::npos, drawn.find("inf")) << drawn;
+        EXPECT_EQ(std::string::npos, drawn.find("nan")) << drawn;
+    }
+}
+
 // The one font of the widget's normal appearance.
 SDF::Obj* DrawingFont(SDF::Obj* widget) {
     SDF::Obj* fonts = widget->FindObjWithPath("AP/N/Resources/Font");
