@@ -471,6 +471,65 @@ TEST_F(FieldAppearanceTest, CheckBoxesAndRadioButtons) {
     EXPECT_NE(std::string::npos, StreamBytes(plain->FindObjWithPath("AP/N/Yes")).find("(4) Tj"));
 }
 
+// Sets the flag of the options.
+void SetFlag(RefreshOptions& options, const char* flag) {
+    options.MarkKeySet(flag, static_cast<std::uint32_t>(std::strlen(flag)));
+    options.GetOptions().PutBool(StringRef(flag), true);
+}
+
+// "ActiveOnly" draws only the widget's current state, into the target stream without touching
+// /AP; "BackgroundOnly" leaves out the symbol and the text.
+TEST_F(FieldAppearanceTest, TheOptionsChooseWhatIsDrawnAndWhere) {
+    PDFDoc doc;
+    SDF::Obj* check = TextWidget(doc, "c", nullptr, "Btn");
+    check->PutRect("Rect", 0, 0, 16, 16);
+    check->PutName("AS", "Yes");
+    check->PutDict("MK")->PutArray("BC")->PushBackNumber(0);
+    RefreshOptions active;
+    SetFlag(active, "ActiveOnly");
+    SDF::Obj* target = doc.GetSDFDoc().CreateIndirectStream(nullptr, 0);
+    Annot(check).RefreshAppearance(active, target);
+    EXPECT_FALSE(Has(check, "AP"));
+    const std::string on = StreamBytes(target);
+    EXPECT_NE(std::string::npos, on.find("(4) Tj")) << on;
+    EXPECT_NE(std::string::npos, on.find(" re\rS")) << on;
+
+    RefreshOptions background_only;
+    SetFlag(background_only, "BackgroundOnly");
+    Annot(check).RefreshAppearance(background_only);
+    EXPECT_NE(std::string::npos, StreamBytes(check->FindObjWithPath("AP/N/Yes")).find(" re\rS"));
+    EXPECT_EQ(std::string::npos, StreamBytes(check->FindObjWithPath("AP/N/Yes")).find("Tj"));
+
+    SDF::Obj* text = TextWidget(doc, "t", "hidden");
+    text->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    Annot(text).RefreshAppearance(background_only);
+    const std::string background = NormalAppearance(text);
+    EXPECT_NE(std::string::npos, background.find("1 g\r")) << background;
+    EXPECT_NE(std::string::npos, background.find(" /Tx BMC\nEMC\n ")) << background;
+    EXPECT_FALSE(ShowsText(text, "hidden")) << background;
+}
+
+// An existing appearance that cannot be read is reported, and a new background is drawn under
+// the text.
+TEST_F(FieldAppearanceTest, AnUnreadableBackgroundIsReplacedWithAWarning) {
+    PDFDoc doc;
+    SDF::Obj* widget = TextWidget(doc, "t", "new");
+    const char* broken = "0 1 0 rg 0 0 100 20 re f /Tx BMC /Missing Do EMC";
+    SDF::Obj* stream = doc.GetSDFDoc().CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(broken), std::strlen(broken));
+    stream->PutRect("BBox", 0, 0, 100, 20);
+    widget->PutDict("AP")->Put(SDF::Name("N"), stream);
+    widget->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    WarningRecorder warnings;
+    Refresh(widget);
+    const std::string drawn = NormalAppearance(widget);
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ("RefreshTextFieldAppearance", warnings.Get()[0].function);
+    EXPECT_EQ(std::string::npos, drawn.find("0 1 0 rg")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("1 g\r")) << drawn;
+    EXPECT_TRUE(ShowsText(widget, "new")) << drawn;
+}
+
 TEST_F(FieldAppearanceTest, AppearanceStateFollowsTheValue) {
     PDFDoc doc;
     const struct {
