@@ -423,11 +423,40 @@ TEST_F(FieldAppearanceTest, BackgroundBorderAndClip) {
     EXPECT_TRUE(Entry(empty, "_korvane_default_AP")->GetBool());
     EXPECT_EQ("0 0 100 20", Numbers(Entry(empty, "BBox")));
 
-    bs->PutName("S", "B");
-    const std::string beveled =
-        StreamBytes(Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options));
-    EXPECT_NE(std::string::npos, beveled.find("0.75293 g")) << beveled;
-    EXPECT_NE(std::string::npos, beveled.find("2 2 96 16 re\rW\rn")) << beveled;
+    // The other styles, in drawing order: bevels inside the border (light first for B, the
+    // shadow first for I), a line for U over a background of the whole box, the dash of D.
+    const struct {
+        const char* style;
+        bool border;
+        std::vector<const char*> parts;
+    } styles[] = {
+        {"B", true, {"0.5 0.5 99 19 re\rS", "1 1 m", "0.75293 g\r99 19 m", "2 2 96 16 re\rW\rn"}},
+        {"I",
+         true,
+         {"0.5 0.5 99 19 re\rS", "0.75293 g\r99 19 m", "0.50195 g\r1 1 m", "2 2 96 16 re"}},
+        {"U", true, {"0 0 100 20 re\rf", "0 0.5 m\r100 0.5 l\rS", "1 0 100 20 re\rW\rn"}},
+        {"D", true, {"0 0 100 20 re\rf", "[3 ] 0 d\r0.5 0.5 99 19 re\rS", "1 0 100 20 re"}},
+        // An empty /BC draws no border line, the bevels still.
+        {"B", false, {"0.5 0.5 99 19 re\rf", "1 1 m", "0.75293 g\r99 19 m", "2 2 96 16 re"}},
+    };
+    for (const auto& c : styles) {
+        SCOPED_TRACE(std::string(c.style) + (c.border ? "" : " without border colour"));
+        bs->PutName("S", c.style);
+        SDF::Obj* border = mk->PutArray("BC");
+        if (c.border) {
+            border->PushBackNumber(0);
+        }
+        const std::string drawn =
+            StreamBytes(Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options));
+        std::size_t at = 0;
+        for (const char* part : c.parts) {
+            at = drawn.find(part, at);
+            ASSERT_NE(std::string::npos, at) << part << "\n" << drawn;
+        }
+        if (!c.border) {
+            EXPECT_EQ(std::string::npos, drawn.find(" re\rS")) << drawn;
+        }
+    }
 
     widget->Erase(SDF::Name("MK"));
     EXPECT_EQ(" /Tx BMC\nEMC\n ",
