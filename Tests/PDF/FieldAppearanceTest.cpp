@@ -743,6 +743,32 @@ TEST_F(FieldAppearanceTest, TinyAndNegativeLineHeightsStillDrawTheText) {
     }
 }
 
+// A multiline field whose border is wider than half the box leaves a width below 0 for the
+// lines, and a font whose widths are all 0 makes every piece of a word as wide as nothing:
+// no word is split, and the first line is written.
+TEST_F(FieldAppearanceTest, NoWidthLeftAndWordsOfNoWidthSplitNothing) {
+    PDFDoc doc;
+    SDF::Obj* font = doc.CreateIndirectDict();
+    font->PutName("Type", "Font");
+    font->PutName("Subtype", "Type1");
+    font->PutName("BaseFont", "Helvetica");
+    font->PutName("Encoding", "WinAnsiEncoding");
+    font->PutNumber("FirstChar", 32);
+    font->PutNumber("LastChar", 126);
+    SDF::Obj* widths = font->PutArray("Widths");
+    for (int code = 32; code <= 126; ++code) {
+        widths->PushBackNumber(0);
+    }
+    SDF::Obj* widget = TextWidget(doc, "t", "abc def");
+    PDFDoc::GetAcroForm(doc)->PutDict("DR")->PutDict("Font")->Put(SDF::Name("F1"), font);
+    widget->PutRect("Rect", 0, 0, 100, 40);
+    widget->PutNumber("Ff", 1 << 12);
+    widget->PutDict("BS")->PutNumber("W", 60);
+    widget->PutString("DA", "/F1 10 Tf 0 g");
+    Refresh(widget);
+    EXPECT_TRUE(ShowsText(widget, "abc ")) << NormalAppearance(widget);
+}
+
 // The one font of the widget's normal appearance.
 SDF::Obj* DrawingFont(SDF::Obj* widget) {
     SDF::Obj* fonts = widget->FindObjWithPath("AP/N/Resources/Font");
