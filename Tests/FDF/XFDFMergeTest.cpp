@@ -176,6 +176,7 @@ TEST_F(XFDFMergeTest, WhichTextIsMergedInMemory) {
     EXPECT_NE(std::string::npos, message.find("The text is no XFDF")) << message;
     EXPECT_EQ(3u, AnnotNumbers(3).size());
     EXPECT_NO_THROW(Merge(""));
+    EXPECT_EQ(3u, AnnotNumbers(3).size());
 
     Merge("\xEF\xBB\xBF \n" + Xfdf("<square name=\"m\" page=\"0\" rect=\"0,0,1,1\"/>"));
     EXPECT_EQ("m", Text(Annot(3, 3), "NM"));
@@ -252,6 +253,28 @@ TEST_F(XFDFMergeTest, ValuesOfFieldsThatALaterWidgetMakesAreSetAfterTheWalk) {
     EXPECT_EQ("now", Text(Obj(40), "V"));
     EXPECT_NE(nullptr, Obj(30)->FindObj(SDF::Name("AP")));
     ExpectSavedFileChecks();
+}
+
+TEST(XFDFMerge, AFormWithoutFieldsHasNoFieldsYet) {
+    // The lookup of a form without "Fields" finds nothing (with its warning): the value waits
+    // for the widget that makes its field.
+    RefCountedPtr<SDF::SDFDoc> sdf = TestSupport::OpenDoc(TestSupport::MakePdf(
+        {{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << >> >>"},
+         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+         {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"}},
+        "/Root 1 0 R"));
+    PDF::PDFDoc doc(sdf);
+    TestSupport::WarningRecorder warnings;
+    MergeXFDFText(doc,
+                  StringRef(Xfdf("<widget field=\"later\" name=\"w1\" page=\"0\"/>",
+                                 "<fields><ffield name=\"later\" type=\"Tx\"/>"
+                                 "<field name=\"later\"><value>set</value></field></fields>")),
+                  PDF::MergeXFDFOptions(), false);
+    UString rest;
+    SDF::Obj* later = PDF::FindFieldName(*sdf, UString(StringRef("later")), rest);
+    ASSERT_NE(nullptr, later);
+    EXPECT_EQ("set", PDF::ObjToStdString(later->FindObj(SDF::Name("V"))));
+    EXPECT_FALSE(warnings.Get().empty());
 }
 
 TEST_F(XFDFMergeTest, OptionsOfTheWrongKindFailBeforeAnythingChanges) {
