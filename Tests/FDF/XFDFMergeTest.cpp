@@ -258,11 +258,11 @@ TEST_F(XFDFMergeTest, ValuesOfFieldsThatALaterWidgetMakesAreSetAfterTheWalk) {
 TEST(XFDFMerge, AFormWithoutFieldsHasNoFieldsYet) {
     // The lookup of a form without "Fields" finds nothing (with its warning): the value waits
     // for the widget that makes its field.
-    RefCountedPtr<SDF::SDFDoc> sdf = TestSupport::OpenDoc(TestSupport::MakePdf(
-        {{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << >> >>"},
-         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-         {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"}},
-        "/Root 1 0 R"));
+    RefCountedPtr<SDF::SDFDoc> sdf = TestSupport::OpenDoc(
+        TestSupport::MakePdf({{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << >> >>"},
+                              {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                              {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"}},
+                             "/Root 1 0 R"));
     PDF::PDFDoc doc(sdf);
     TestSupport::WarningRecorder warnings;
     MergeXFDFText(doc,
