@@ -157,6 +157,19 @@ TEST_F(XFDFMergeTest, UnnamedAndDuplicateNamesFailUnlessForced) {
     }
 }
 
+TEST_F(XFDFMergeTest, OfForcedNamesakesTheLastStaysAndRepliesFindIt) {
+    Merge(Xfdf("<square name=\"a1\" page=\"0\" rect=\"10,10,50,50\"><contents>first</contents>"
+               "</square><square name=\"a1\" page=\"0\" rect=\"10,10,50,50\"><contents>last"
+               "</contents></square><text name=\"r1\" page=\"0\" inreplyto=\"a1\" "
+               "rect=\"0,0,5,5\"/>"),
+          true);
+    SDF::Obj* last = Annot(3, 0);
+    EXPECT_EQ("last", Text(last, "Contents"));
+    SDF::Obj* reply = Annot(3, 3);
+    EXPECT_EQ("r1", Text(reply, "NM"));
+    EXPECT_TRUE(reply->FindObj(SDF::Name("IRT"))->IsEqual(last));
+}
+
 TEST_F(XFDFMergeTest, DeleteRemovesTheAnnotationWithItsPopup) {
     Merge(Xfdf("<delete><id>zz</id></delete>"));
     EXPECT_EQ((std::vector<std::uint32_t>{10, 11, 30}), AnnotNumbers(3));
