@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -291,14 +292,17 @@ TEST(XFDFMerge, AFormWithoutFieldsHasNoFieldsYet) {
 }
 
 TEST_F(XFDFMergeTest, OptionsOfTheWrongKindFailBeforeAnythingChanges) {
-    PDF::MergeXFDFOptions options;
-    options.MarkKeySet("Force", 5);
-    options.GetOptions().PutString(StringRef("Force"), StringRef("yes"));
-    const std::string message = TestSupport::CaughtMessage([&] {
-        MergeXFDFText(*m_doc, StringRef(Xfdf("<delete><id>a1</id></delete>")), options, false);
-    });
-    EXPECT_NE(std::string::npos, message.find("Wrong Force Type!")) << message;
-    EXPECT_EQ(3u, AnnotNumbers(3).size());
+    for (const char* key : {"Force", "UseNonStandardRotation"}) {
+        PDF::MergeXFDFOptions options;
+        options.MarkKeySet(key, std::strlen(key));
+        options.GetOptions().PutString(StringRef(key), StringRef("yes"));
+        const std::string message = TestSupport::CaughtMessage([&] {
+            MergeXFDFText(*m_doc, StringRef(Xfdf("<delete><id>a1</id></delete>")), options, false);
+        });
+        EXPECT_NE(std::string::npos, message.find(std::string("Wrong ") + key + " Type!"))
+            << message;
+        EXPECT_EQ(3u, AnnotNumbers(3).size());
+    }
 }
 
 }  // namespace
