@@ -126,21 +126,27 @@ TEST_F(AppearanceComparisons, FingerprintsOfDrawings) {
 }
 
 // Forms that each place the next one twice would be read 2^depth times: the fingerprint gives
-// up once it has entered too many forms, and a drawing that places few forms is still read.
-TEST_F(AppearanceComparisons, FingerprintOfFormsPlacedOverAndOverEnds) {
+// up once it has entered too many forms; a chain of forms deeper than the bound is not read
+// either, and a drawing that places few forms or a short chain is.
+TEST_F(AppearanceComparisons, FingerprintOfNestedFormsIsBounded) {
     struct Case {
         std::uint32_t levels;
+        const char* placing;
         bool read;
     };
-    const Case cases[] = {{4, true}, {30, false}};
+    const Case cases[] = {
+        {4, "/X Do /X Do", true},
+        {30, "/X Do /X Do", false},
+        {20, "/X Do", true},
+        {40, "/X Do", false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.levels);
+        SCOPED_TRACE(std::to_string(c.levels) + " " + c.placing);
         std::map<std::uint32_t, testing::StreamText> streams;
         for (std::uint32_t level = 0; level < c.levels; ++level) {
             const std::string next = std::to_string(21 + level);
             streams[20 + level] = {
-                "/BBox [0 0 10 10] /Resources << /XObject << /X " + next + " 0 R >> >>",
-                "/X Do /X Do"};
+                "/BBox [0 0 10 10] /Resources << /XObject << /X " + next + " 0 R >> >>", c.placing};
         }
         streams[20 + c.levels] = {"/BBox [0 0 10 10]", "0 0 5 5 re f"};
         auto doc = MakeAppearanceDoc({}, streams);
