@@ -281,6 +281,22 @@ TestFixtures::HDPhotoDirectory Ramp() {
     return TestFixtures::ReadHDPhotoDirectory(TestFixtures::EncodeHDPhoto({0x0D, 16, 16, rgb}));
 }
 
+TEST(HDPhotoImage, ACodestreamJxrlibCannotCopyFailsTheImport) {
+    // The first 20 bytes of the codestream: jxrlib's Copy reports an error instead of pixels.
+    TestFixtures::HDPhotoDirectory truncated = Ramp();
+    for (auto& entry : truncated.entries) {
+        if (entry.tag == TestFixtures::kHDPhotoImageOffsetTag) {
+            entry.value.resize(20);
+        } else if (entry.tag == TestFixtures::kHDPhotoImageSizeTag) {
+            entry.value = TestFixtures::HDPhotoLittleBytes(20, 4);
+        }
+    }
+    const Common::Exception e =
+        Testing::Raised([&] { TestFixtures::Open(TestFixtures::WriteHDPhoto({truncated})); });
+    EXPECT_STREQ("Failed to embed HDPhoto image\n", e.GetMessage());
+    EXPECT_EQ("Copy", e.GetCondition());
+}
+
 TEST(HDPhotoImage, DecoderCrashesAndPrintsStayInTheDecodingProcess) {
     // The codestream's width made 32784 columns: jxrlib's decoder faults inside itself.
     TestFixtures::HDPhotoDirectory damaged = Ramp();

@@ -127,7 +127,7 @@ inline std::string Tiff(const TiffPage& page) {
     return Tiff(std::vector<TiffPage>{page});
 }
 
-// The raw bytes of strip `strip` of the first page, and their offset in the file.
+// The raw bytes of strip (or tile) `strip` of the first page, and their offset in the file.
 inline std::pair<std::string, std::uint64_t> RawStrip(const std::string& file,
                                                       std::uint32_t strip) {
     const std::string path = TiffTempPath();
@@ -136,12 +136,11 @@ inline std::pair<std::string, std::uint64_t> RawStrip(const std::string& file,
         out << file;
     }
     TIFF* tif = TIFFOpen(path.c_str(), "r");
-    std::string bytes(static_cast<std::size_t>(TIFFRawStripSize(tif, strip)), '\0');
-    TIFFReadRawStrip(tif, strip, &bytes[0], static_cast<tmsize_t>(bytes.size()));
     const std::uint64_t offset = TIFFGetStrileOffset(tif, strip);
+    const std::uint64_t size = TIFFGetStrileByteCount(tif, strip);
     TIFFClose(tif);
     std::remove(path.c_str());
-    return {bytes, offset};
+    return {file.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)), offset};
 }
 
 }  // namespace TestFixtures

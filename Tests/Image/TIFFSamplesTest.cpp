@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Image/TIFFImage.h"
 #include "Tests/Image/ImageFixtures.h"
 #include "Tests/Image/TIFFFixtures.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Img {
@@ -153,17 +155,89 @@ TEST(TIFFSamples, JPEGYCbCrComesAsRGBFromStripsAndTiles) {
     }
 }
 
-TEST(TIFFSamples, ADamagedStripLeavesZerosFromThereOn) {
+// `file` with the bytes of its strip or tile `strip` overwritten by bytes LZW cannot decode.
+std::string Damaged(std::string file, std::uint32_t strip) {
+    const auto raw = TestFixtures::RawStrip(file, strip);
+    file.replace(static_cast<std::size_t>(raw.second), raw.first.size(),
+                 std::string(raw.first.size(), '\xFF'));
+    return file;
+}
+
+// Four rows of 8 grey pixels in strips of one row, the third damaged.
+std::string DamagedThirdStrip() {
     TiffPage page = Page(8, 4, 1, 8, PHOTOMETRIC_MINISBLACK, std::string(32, '\x55'));
     page.compression = COMPRESSION_LZW;
     page.rows_per_strip = 1;
-    std::string file = Tiff(page);
-    const auto strip = TestFixtures::RawStrip(file, 2);
-    file.replace(static_cast<std::size_t>(strip.second), strip.first.size(),
-                 std::string(strip.first.size(), '\xFF'));
-    const std::unique_ptr<Image> image = TestFixtures::Open(file);
+    return Damaged(Tiff(page), 2);
+}
+
+TEST(TIFFSamples, ADamagedStripLeavesZerosFromThereOn) {
+    const std::unique_ptr<Image> image = TestFixtures::Open(DamagedThirdStrip());
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(std::string(16, '\x55') + std::string(16, '\0'), Rows(*image, 32));
+}
+
+TEST(TIFFSamples, ADamagedTileLeavesZerosInItsPlaceOnly) {
+    // Three tiles across one row of tiles; the middle one cannot be decoded.
+    TiffPage page = Page(48, 16, 1, 8, PHOTOMETRIC_MINISBLACK, std::string(48 * 16, '\x55'));
+    page.compression = COMPRESSION_LZW;
+    page.tile = 16;
+    const std::unique_ptr<Image> image = TestFixtures::Open(Damaged(Tiff(page), 1));
+    ASSERT_NE(nullptr, image);
+    const std::string row =
+        std::string(16, '\x55') + std::string(16, '\0') + std::string(16, '\x55');
+    std::string rows;
+    for (int r = 0; r < 16; ++r) {
+        rows += row;
+    }
+    EXPECT_EQ(rows, Rows(*image, rows.size()));
+}
+
+int g_global_tiff_reports = 0;
+
+void CountGlobalReport(const char*, const char*, va_list) {
+    ++g_global_tiff_reports;
+}
+
+// `file` with the tag of its first directory's entry `from` changed to `to`.
+std::string RetaggedEntry(std::string file, std::uint16_t from, std::uint16_t to) {
+    auto at16 = [&file](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(file[at]) |
+                                          (static_cast<std::uint8_t>(file[at + 1]) << 8));
+    };
+    const std::size_t directory = at16(4) | (static_cast<std::size_t>(at16(6)) << 16);
+    for (std::size_t e = 0; e < at16(directory); ++e) {
+        const std::size_t entry = directory + 2 + 12 * e;
+        if (at16(entry) == from) {
+            file[entry] = static_cast<char>(to & 0xFF);
+            file[entry + 1] = static_cast<char>(to >> 8);
+        }
+    }
+    return file;
+}
+
+TEST(TIFFSamples, LibtiffReportsStayWithTheHandle) {
+    // An entry libtiff does not know makes a warning, a damaged strip an error.
+    TiffPage page = Page(1, 1, 1, 8, PHOTOMETRIC_MINISBLACK, "x");
+    page.tags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_SOFTWARE, "test"); };
+    const std::string unknown_entry = RetaggedEntry(Tiff(page), TIFFTAG_SOFTWARE, 65000);
+
+    g_global_tiff_reports = 0;
+    const TIFFErrorHandler error_handler = TIFFSetErrorHandler(CountGlobalReport);
+    const TIFFErrorHandler warning_handler = TIFFSetWarningHandler(CountGlobalReport);
+    TestSupport::WarningRecorder warnings;
+    EXPECT_NE(nullptr, TestFixtures::Open(unknown_entry));
+    EXPECT_TRUE(warnings.Get().empty());
+    EXPECT_NE(nullptr, TestFixtures::Open(DamagedThirdStrip()));
+    // The process-wide handlers are neither called nor replaced.
+    EXPECT_EQ(CountGlobalReport, TIFFSetErrorHandler(error_handler));
+    EXPECT_EQ(CountGlobalReport, TIFFSetWarningHandler(warning_handler));
+    EXPECT_EQ(0, g_global_tiff_reports);
+    // The error goes to the warning hook.
+    ASSERT_FALSE(warnings.Get().empty());
+    EXPECT_EQ("libtiff", warnings.Get()[0].condition);
+    EXPECT_EQ("Image/TIFFImage", warnings.Get()[0].file);
+    EXPECT_FALSE(warnings.Get()[0].message.empty());
 }
 
 }  // namespace
