@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Image/Image.h"
 #include "Image/TIFFImage.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Image/ImageFixtures.h"
 #include "Tests/Image/TIFFFixtures.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -191,6 +193,56 @@ TEST(TIFFSamples, ADamagedTileLeavesZerosInItsPlaceOnly) {
         rows += row;
     }
     EXPECT_EQ(rows, Rows(*image, rows.size()));
+}
+
+std::string LE(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+TEST(TIFFSamples, SizesBeyondSixtyFourBitsRaise) {
+    // Rows of 2^33 bytes (2^26 pixels of 64 16-bit samples) times 2^31 rows, in 4 strips of
+    // 2^62 bytes: both products are 2^64, which 64 bits hold as 0. libtiff does not write such
+    // a page, so its directory is written here, after the arrays it points to.
+    const std::uint32_t samples = 64;
+    const std::uint32_t strips = 4;
+    std::string data(2, '\0');
+    auto array = [&data](std::uint32_t count, int bytes, std::uint32_t value) {
+        const auto at = static_cast<std::uint32_t>(8 + data.size());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            data += LE(value, bytes);
+        }
+        return at;
+    };
+    const std::uint32_t offsets = array(strips, 4, 8);
+    const std::uint32_t counts = array(strips, 4, 2);
+    const std::uint32_t bits = array(samples, 2, 16);
+    const std::uint32_t extra = array(samples - 3, 2, EXTRASAMPLE_UNSPECIFIED);
+    const std::uint32_t entries[][4] = {
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, 1, 1u << 26},
+        {TIFFTAG_IMAGELENGTH, TIFF_LONG, 1, 1u << 31},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, samples, bits},
+        {TIFFTAG_COMPRESSION, TIFF_SHORT, 1, COMPRESSION_NONE},
+        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, 1, PHOTOMETRIC_RGB},
+        {TIFFTAG_STRIPOFFSETS, TIFF_LONG, strips, offsets},
+        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1, samples},
+        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, 1, 1u << 29},
+        {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, strips, counts},
+        {TIFFTAG_PLANARCONFIG, TIFF_SHORT, 1, PLANARCONFIG_CONTIG},
+        {TIFFTAG_EXTRASAMPLES, TIFF_SHORT, samples - 3, extra},
+    };
+    std::string file = std::string("II*\0", 4) +
+                       LE(static_cast<std::uint32_t>(8 + data.size()), 4) + data +
+                       LE(std::size(entries), 2);
+    for (const auto& e : entries) {
+        file += LE(e[0], 2) + LE(e[1], 2) + LE(e[2], 4) + LE(e[3], 4);
+    }
+    file += LE(0, 4);
+    const Common::Exception error = Testing::Raised([&] { TestFixtures::Open(file); });
+    EXPECT_STREQ("Cannot handle tiff images larger than 4GB", error.GetMessage());
 }
 
 int g_global_tiff_reports = 0;
