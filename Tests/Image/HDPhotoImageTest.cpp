@@ -251,6 +251,26 @@ TEST(HDPhotoImage, ProfilesAreKeptOrAppliedToNChannelSamples) {
     }
 }
 
+int g_global_log_reports = 0;
+
+void CountGlobalLogReport(cmsContext, cmsUInt32Number, const char*) {
+    ++g_global_log_reports;
+}
+
+TEST(HDPhotoImage, AProfileLittleCMSRefusesRaisesAndLeavesTheProcessWideHandler) {
+    g_global_log_reports = 0;
+    cmsSetLogErrorHandler(CountGlobalLogReport);
+    const std::string file = TestFixtures::EncodeHDPhoto({0x20, 1, 1, std::string(3, '\x80')});
+    const Common::Exception e = Testing::Raised([&] { OpenWithProfile(file, "not a profile"); });
+    EXPECT_STREQ("Import HDPhoto: Cannot open input color profile", e.GetMessage());
+    EXPECT_EQ("hInProfile != 0", e.GetCondition());
+    EXPECT_EQ(0, g_global_log_reports);
+    // The handler is still the process's own.
+    EXPECT_EQ(nullptr, cmsOpenProfileFromMem("x", 1));
+    EXPECT_EQ(1, g_global_log_reports);
+    cmsSetLogErrorHandler(nullptr);
+}
+
 TEST(HDPhotoImage, FileOfTwoFramesGivesTheFrameJxrlibDecodes) {
     // jxrlib counts one frame in every file and decodes the first directory's.
     const TestFixtures::HDPhotoDirectory first = TestFixtures::ReadHDPhotoDirectory(
