@@ -242,7 +242,10 @@ TEST(TIFFSamples, SizesBeyondSixtyFourBitsRaise) {
     }
     file += LE(0, 4);
     const Common::Exception error = Testing::Raised([&] { TestFixtures::Open(file); });
-    EXPECT_STREQ("Cannot handle tiff images larger than 4GB", error.GetMessage());
+    // Where libtiff's sizes have 32 bits, a strip of 2^62 bytes already fails the open.
+    EXPECT_STREQ(sizeof(tmsize_t) < 8 ? "Failed to open the given TIFF image\n"
+                                      : "Cannot handle tiff images larger than 4GB",
+                 error.GetMessage());
 }
 
 int g_global_tiff_reports = 0;
