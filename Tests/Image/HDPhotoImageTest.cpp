@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "Common/Exception.h"
@@ -301,20 +302,49 @@ TestFixtures::HDPhotoDirectory Ramp() {
     return TestFixtures::ReadHDPhotoDirectory(TestFixtures::EncodeHDPhoto({0x0D, 16, 16, rgb}));
 }
 
-TEST(HDPhotoImage, ACodestreamJxrlibCannotCopyFailsTheImport) {
-    // The first 20 bytes of the codestream: jxrlib's Copy reports an error instead of pixels.
-    TestFixtures::HDPhotoDirectory truncated = Ramp();
-    for (auto& entry : truncated.entries) {
+// The ramp with its codestream changed by `change`.
+TestFixtures::HDPhotoDirectory DamagedRamp(const std::function<void(std::string&)>& change) {
+    TestFixtures::HDPhotoDirectory ramp = Ramp();
+    for (auto& entry : ramp.entries) {
         if (entry.tag == TestFixtures::kHDPhotoImageOffsetTag) {
-            entry.value.resize(20);
-        } else if (entry.tag == TestFixtures::kHDPhotoImageSizeTag) {
-            entry.value = TestFixtures::HDPhotoLittleBytes(20, 4);
+            change(entry.value);
         }
     }
-    const Common::Exception e =
-        Testing::Raised([&] { TestFixtures::Open(TestFixtures::WriteHDPhoto({truncated})); });
-    EXPECT_STREQ("Failed to embed HDPhoto image\n", e.GetMessage());
-    EXPECT_EQ("Copy", e.GetCondition());
+    for (auto& entry : ramp.entries) {
+        if (entry.tag == TestFixtures::kHDPhotoImageSizeTag) {
+            for (const auto& codestream : ramp.entries) {
+                if (codestream.tag == TestFixtures::kHDPhotoImageOffsetTag) {
+                    entry.value = TestFixtures::HDPhotoLittleBytes(
+                        static_cast<std::uint32_t>(codestream.value.size()), 4);
+                }
+            }
+        }
+    }
+    return ramp;
+}
+
+TEST(HDPhotoImage, DamagedCodestreamsFailTheImport) {
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> change;
+        const char* condition;
+        const char* message;
+    } cases[] = {
+        // jxrlib's Copy reports an error instead of giving pixels.
+        {"the first 20 bytes", [](std::string& c) { c.resize(20); }, "Copy",
+         "Failed to embed HDPhoto image\n"},
+        // 65536 by 65536 pixels: the size the decoding process declares is refused before
+        // anything is allocated for it.
+        {"12 GiB of samples", [](std::string& c) { c.replace(12, 4, 4, '\xFF'); },
+         "allocated_array == 0", "Bad Allocation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = TestFixtures::WriteHDPhoto({DamagedRamp(c.change)});
+        const Common::Exception e = Testing::Raised([&] { TestFixtures::Open(file); });
+        EXPECT_STREQ(c.message, e.GetMessage());
+        EXPECT_EQ(c.condition, e.GetCondition());
+    }
 }
 
 TEST(HDPhotoImage, DecoderCrashesAndPrintsStayInTheDecodingProcess) {
