@@ -143,5 +143,30 @@ inline std::pair<std::string, std::uint64_t> RawStrip(const std::string& file,
     return {file.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)), offset};
 }
 
+// `file` (little-endian) with the entry of `tag` in its first directory given the tag `new_tag`
+// and, when `value` is not negative, that value in the first two bytes of its value field.
+inline std::string RewrittenEntry(std::string file, std::uint16_t tag, std::uint16_t new_tag,
+                                  int value = -1) {
+    auto at16 = [&file](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(file[at]) |
+                                          (static_cast<std::uint8_t>(file[at + 1]) << 8));
+    };
+    auto put16 = [&file](std::size_t at, std::uint16_t v) {
+        file[at] = static_cast<char>(v & 0xFF);
+        file[at + 1] = static_cast<char>(v >> 8);
+    };
+    const std::size_t directory = at16(4) | (static_cast<std::size_t>(at16(6)) << 16);
+    for (std::size_t e = 0; e < at16(directory); ++e) {
+        const std::size_t entry = directory + 2 + 12 * e;
+        if (at16(entry) == tag) {
+            put16(entry, new_tag);
+            if (value >= 0) {
+                put16(entry + 8, static_cast<std::uint16_t>(value));
+            }
+        }
+    }
+    return file;
+}
+
 }  // namespace TestFixtures
 }  // namespace qel

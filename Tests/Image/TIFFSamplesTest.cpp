@@ -254,28 +254,12 @@ void CountGlobalReport(const char*, const char*, va_list) {
     ++g_global_tiff_reports;
 }
 
-// `file` with the tag of its first directory's entry `from` changed to `to`.
-std::string RetaggedEntry(std::string file, std::uint16_t from, std::uint16_t to) {
-    auto at16 = [&file](std::size_t at) {
-        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(file[at]) |
-                                          (static_cast<std::uint8_t>(file[at + 1]) << 8));
-    };
-    const std::size_t directory = at16(4) | (static_cast<std::size_t>(at16(6)) << 16);
-    for (std::size_t e = 0; e < at16(directory); ++e) {
-        const std::size_t entry = directory + 2 + 12 * e;
-        if (at16(entry) == from) {
-            file[entry] = static_cast<char>(to & 0xFF);
-            file[entry + 1] = static_cast<char>(to >> 8);
-        }
-    }
-    return file;
-}
-
 TEST(TIFFSamples, LibtiffReportsStayWithTheHandle) {
     // An entry libtiff does not know makes a warning, a damaged strip an error.
     TiffPage page = Page(1, 1, 1, 8, PHOTOMETRIC_MINISBLACK, "x");
     page.tags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_SOFTWARE, "test"); };
-    const std::string unknown_entry = RetaggedEntry(Tiff(page), TIFFTAG_SOFTWARE, 65000);
+    const std::string unknown_entry =
+        TestFixtures::RewrittenEntry(Tiff(page), TIFFTAG_SOFTWARE, 65000);
 
     g_global_tiff_reports = 0;
     const TIFFErrorHandler error_handler = TIFFSetErrorHandler(CountGlobalReport);
