@@ -194,21 +194,20 @@ void PlacePopup(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* old_annot, std::uin
 }
 
 // After `old_annot` gave its place in `annots` to `annot`: when `annot` brought no popup, the
-// old annotation's popup leaves the page unless another annotation uses it, since its parent is
-// gone and a viewer would open it on the replaced annotation's text.
-void DropReplacedPopup(SDF::Obj* annots, SDF::Obj* old_annot, SDF::Obj* annot) {
+// old annotation's popup on the page becomes the new one's, unless another annotation uses it;
+// left as it was, its parent would be the replaced annotation, whose text a viewer would open.
+void AdoptReplacedPopup(SDF::Obj* annots, SDF::Obj* old_annot, SDF::Obj* annot) {
     if (SDF::ObjIsDict(annot->FindObj(SDF::Name("Popup")))) {
         return;
     }
     SDF::Obj* old_popup = old_annot->FindObj(SDF::Name("Popup"));
     if (!SDF::ObjIsDict(old_popup) || old_popup->IsEqual(old_annot) ||
-        IsPopupOfAnother(annots, old_popup, annot)) {
+        IsPopupOfAnother(annots, old_popup, annot) ||
+        IndexOf(annots, old_popup) == SDF::Obj::kNotFound) {
         return;
     }
-    const std::uint32_t old_index = IndexOf(annots, old_popup);
-    if (old_index != SDF::Obj::kNotFound) {
-        annots->EraseAt(old_index);
-    }
+    annot->Put(SDF::Name("Popup"), old_popup);
+    old_popup->Put(SDF::Name("Parent"), annot);
 }
 
 // Applies one appearance-reference record (without "FileName") to `annot`.
@@ -290,7 +289,7 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
             options.mp_replaced_rects->push_back({Annot(old_annot).GetRect(), options.m_rect_page});
         }
         annots->Replace(static_cast<std::uint32_t>(index), annot);
-        DropReplacedPopup(annots, old_annot, annot);
+        AdoptReplacedPopup(annots, old_annot, annot);
     } else {
         annots->PushBack(annot);
     }

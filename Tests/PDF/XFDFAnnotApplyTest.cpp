@@ -249,9 +249,9 @@ TEST_F(ApplyXFDFAnnotTest, APopupThatAnotherAnnotationSharesStays) {
               AnnotNumbers(3));
 }
 
-// A replacement that brings no popup takes the old popup off the page, wherever it stands, and
-// keeps one that another annotation shares.
-TEST_F(ApplyXFDFAnnotTest, ARecordWithoutPopupTakesTheOldPopupOffThePage) {
+// A replacement that brings no popup takes over the old popup, wherever it stands, unless
+// another annotation shares it.
+TEST_F(ApplyXFDFAnnotTest, ARecordWithoutPopupTakesOverTheOldPopup) {
     const struct {
         bool popup_first;
         bool shared;
@@ -277,11 +277,17 @@ TEST_F(ApplyXFDFAnnotTest, ARecordWithoutPopupTakesTheOldPopupOffThePage) {
         SDF::Obj* annot =
             ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), index, Obj(3), {}, nullptr, kContext);
         ASSERT_NE(nullptr, annot);
-        std::vector<std::uint32_t> expected{annot->GetObjNum(), 20, 30};
+        std::vector<std::uint32_t> expected{11, annot->GetObjNum(), 20, 30};
+        if (!c.popup_first) {
+            expected = {annot->GetObjNum(), 11, 20, 30};
+        }
         if (c.shared) {
-            expected = {annot->GetObjNum(), 11, 20, 30, sharing->GetObjNum()};
+            expected.push_back(sharing->GetObjNum());
         }
         EXPECT_EQ(expected, AnnotNumbers(3));
+        SDF::Obj* const popup = annot->FindObj(SDF::Name("Popup"));
+        EXPECT_EQ(!c.shared, popup != nullptr && popup->IsEqual(Obj(11)));
+        EXPECT_TRUE(Obj(11)->FindObj(SDF::Name("Parent"))->IsEqual(c.shared ? Obj(10) : annot));
         ExpectSavedFileChecks();
     }
 }
