@@ -222,6 +222,9 @@ public:
     // written or its objects are copied, so that fonts go out in their final form (the font
     // pass of the document services; nothing without one).
     void FinalizeFonts();
+    // Drops the resource cache's entry for `obj` (an indirect object counts as its loaded
+    // value): a resource that handles still hold lives on until the last of them lets go.
+    void DropCachedResource(Obj& obj);
 
     // For a writer of whole files outside this library (the linearized save): the header line
     // it writes ("%PDF-1.7"); the metadata stream made ready to be written in the clear when the

@@ -122,6 +122,28 @@ TEST_F(TrueTypeEmbeddingTest, SymbolFaceIsMeasuredInItsSymbolRange) {
     EXPECT_EQ(0, Entry(descriptor, "StemV")->GetNumber());
 }
 
+TEST_F(TrueTypeEmbeddingTest, CollectionIsItsFirstFaceWithTheWholeFileEmbedded) {
+    const std::string path = ::testing::TempDir() + "embedding-collection.ttc";
+    int status = 0;
+    const std::string made =
+        testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + COLLECTION_SCRIPT + " " + path +
+                                " " + LIBERATION_MONO_TTF + " " + DEJAVU_SANS_TTF,
+                            status);
+    ASSERT_EQ(0, status) << made;
+    const std::string collection = TestSupport::ReadFile(path);
+    std::remove(path.c_str());
+    const Font font =
+        Fnt::ExtractFromCollection(Doc(), Data(collection), collection.size(), true, false);
+    SDF::Obj* const dict = font.GetSDFObj();
+    EXPECT_STREQ("LiberationMono", Entry(dict, "BaseFont")->GetName());
+    EXPECT_EQ(600, Entry(dict, "Widths")->GetAt('A')->GetNumber());
+    SDF::Obj* const descriptor = Entry(dict, "FontDescriptor");
+    EXPECT_EQ(5, Entry(descriptor, "Flags")->GetNumber());  // fixed-width
+    SDF::Obj* const program = Entry(descriptor, "FontFile2");
+    EXPECT_EQ(static_cast<double>(collection.size()), Entry(program, "Length1")->GetNumber());
+    EXPECT_EQ(collection, Decoded(*program));
+}
+
 TEST_F(TrueTypeEmbeddingTest, BadBytesAreRefused) {
     const std::string junk = "not a font at all";
     EXPECT_THROW(Fnt::ExtractFromCollection(Doc(), Data(junk), junk.size(), true, false),
