@@ -183,9 +183,10 @@ public:
     // numbers, in the order queued), with the settings that apply to all of them: the
     // threshold of symbol matching and how many pages share one symbol dictionary. Kept by the
     // document and changed only from the thread that works on it. The save codes each image
-    // losslessly as a generic region of its own, which matches and shares no symbols: the save
-    // keeps the settings in range (threshold 0.4 to 0.9, at least 1 page) but they change no
-    // data.
+    // losslessly as a generic region of its own, which matches no symbols: the save keeps the
+    // settings in range (threshold 0.4 to 0.9, at least 1 page), gives each run of that many
+    // images one JBIG2Globals stream (empty: no symbols are shared), and the threshold changes
+    // no data.
     struct JBIG2Queue {
         std::vector<std::uint32_t> m_images;
         double m_threshold = 0.85;
