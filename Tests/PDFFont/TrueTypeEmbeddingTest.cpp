@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(TrueTypeEmbeddingTest, FaceWithAUnicodeMapIsAWinAnsiFontMadeOnce) {
+    // DejaVu Sans has a (1,0) map beside its (3,1) map: the (3,1) map wins.
     const Font font =
         Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
     SDF::Obj* const dict = font.GetSDFObj();
@@ -75,6 +76,11 @@ TEST_F(TrueTypeEmbeddingTest, FaceWithAUnicodeMapIsAWinAnsiFontMadeOnce) {
     const Font again =
         Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
     EXPECT_EQ(dict->GetObjNum(), again.GetSDFObj()->GetObjNum());
+    // Other bytes of the same name and style are another font.
+    const std::string longer = m_dejavu + std::string(4, '\0');
+    const Font other = Fnt::ExtractFromCollection(Doc(), Data(longer), longer.size(), true, false);
+    EXPECT_STREQ("DejaVuSans", Entry(other.GetSDFObj(), "BaseFont")->GetName());
+    EXPECT_NE(dict->GetObjNum(), other.GetSDFObj()->GetObjNum());
 }
 
 TEST_F(TrueTypeEmbeddingTest, WidthsAndGlyphBoxWidthsOfTheCodes) {
@@ -162,6 +168,7 @@ TEST_F(TrueTypeEmbeddingTest, SubsetFontIsRegeneratedFromItsUsedCodes) {
     const std::uint32_t number = dict->GetObjNum();
     SDF::Obj* const program = Entry(Entry(dict, "FontDescriptor"), "FontFile2");
     EXPECT_EQ(nullptr, Entry(program, "Filter"));
+    ASSERT_EQ(0u, Entry(dict, "_Subst")->Size());
     // One-byte codes 65 and 66, as the content writer records them.
     for (const std::uint64_t code : {65u, 66u}) {
         Entry(dict, "_Subst")->PushBackNumber(static_cast<double>((1ull << 32) | (code << 24)));

@@ -174,8 +174,11 @@ TEST(JBIG2SaveTest, TheQueueSettingsAreKeptInRange) {
         double kept_threshold;
         std::int32_t kept_share_pages;
     };
-    const Settings settings[] = {
-        {0.85, 1, 0.85, 1}, {1.5, 0, 0.9, 1}, {0.1, -4, 0.4, 1}, {0.6, 12, 0.6, 12}};
+    const Settings settings[] = {{0.85, 1, 0.85, 1},
+                                 {0.95, 1, 0.9, 1},
+                                 {1.5, 0, 0.9, 1},
+                                 {0.1, -4, 0.4, 1},
+                                 {0.6, 12, 0.6, 12}};
     for (const Settings& s : settings) {
         RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
         doc->GetJBIG2Queue().m_threshold = s.threshold;
