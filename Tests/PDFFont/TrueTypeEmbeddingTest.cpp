@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <cstdio>
 #include <cstdlib>
@@ -196,11 +197,29 @@ TEST_F(TrueTypeEmbeddingTest, SubsetFontIsRegeneratedFromItsUsedCodes) {
     FT_Face face = nullptr;
     ASSERT_EQ(0,
               FT_New_Memory_Face(library, Data(cff), static_cast<FT_Long>(cff.size()), 0, &face));
-    // CIDCount 67; the letters keep their outlines and widths.
+    // CIDCount 67; the letters keep their widths and the source's outlines, at 1000 units per em.
     EXPECT_EQ(67, face->num_glyphs);
-    EXPECT_EQ(0, FT_Load_Glyph(face, 65, FT_LOAD_NO_SCALE));
-    EXPECT_GT(face->glyph->outline.n_points, 3);
-    EXPECT_EQ(684, face->glyph->metrics.horiAdvance);
+    FT_Face source = nullptr;
+    ASSERT_EQ(0, FT_New_Memory_Face(library, Data(m_dejavu), static_cast<FT_Long>(m_dejavu.size()),
+                                    0, &source));
+    for (const std::uint32_t code : {65u, 66u}) {
+        ASSERT_EQ(0, FT_Load_Glyph(face, code, FT_LOAD_NO_SCALE)) << code;
+        EXPECT_EQ(code == 65 ? 684 : 686, face->glyph->metrics.horiAdvance) << code;
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        ASSERT_EQ(0, FT_Load_Char(source, code, FT_LOAD_NO_SCALE)) << code;
+        EXPECT_EQ(source->glyph->outline.n_contours, face->glyph->outline.n_contours) << code;
+        FT_BBox source_box;
+        FT_Outline_Get_CBox(&source->glyph->outline, &source_box);
+        // The font's outlines are hinted at 1000 pixels per em (y moves by less than a unit)
+        // and FreeType gives the program's points in whole units.
+        const double scale = 1000.0 / 2048;
+        EXPECT_NEAR(source_box.xMin * scale, box.xMin, 1.5) << code;
+        EXPECT_NEAR(source_box.yMin * scale, box.yMin, 1.5) << code;
+        EXPECT_NEAR(source_box.xMax * scale, box.xMax, 1.5) << code;
+        EXPECT_NEAR(source_box.yMax * scale, box.yMax, 1.5) << code;
+    }
+    FT_Done_Face(source);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }
