@@ -342,9 +342,17 @@ void XFDFMerger::TakeAnnotation(XFDFParser& parser) {
     if (m_non_standard_rotation) {
         refresh_options.SetUseNonStandardRotation(true);
     }
-    SDF::Obj* merged = ApplyXFDFAnnot(m_doc, xfdf_annot, PDF::Page(page).GetAnnotsArray(),
-                                      match.index, page, parser, m_refresh, refresh_options);
+    SDF::Obj* annots = PDF::Page(page).GetAnnotsArray();
+    SDF::Obj* replaced =
+        match.index >= 0 ? annots->GetAt(static_cast<std::uint32_t>(match.index)) : nullptr;
+    SDF::Obj* merged = ApplyXFDFAnnot(m_doc, xfdf_annot, annots, match.index, page, parser,
+                                      m_refresh, refresh_options);
     if (merged != nullptr) {
+        // An annotation this merge added and a later namesake replaced has left its page:
+        // replies must not be tied to it.
+        if (replaced != nullptr) {
+            m_merged.erase(replaced);
+        }
         m_merged.insert(merged);
     }
 }

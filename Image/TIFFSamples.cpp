@@ -26,10 +26,12 @@ constexpr const char* kFile = "Image/TIFFImage";
 constexpr std::uint32_t kReadChunk = 2048;
 constexpr double kUnknownResolution = 72;
 
-// `bytes` as the size of a byte array; raises "Cannot handle tiff images larger than 4GB" for
-// more than one array holds.
-std::uint32_t CheckedSize(std::uint64_t bytes) {
-    if (bytes > kMaxBlockBytes) {
+// `count` items of `item_bytes` as the size of a byte array; raises "Cannot handle tiff images
+// larger than 4GB" for more than one array holds (a product beyond 64 bits included: the
+// directory's sizes are outside input).
+std::uint32_t CheckedSize(std::uint64_t count, std::uint64_t item_bytes = 1) {
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(count, item_bytes, &bytes) || bytes > kMaxBlockBytes) {
         throw Common::FormatException("buf_sz <= UInt32_Max", 0, kFile, "TIFF2Image",
                                       "Cannot handle tiff images larger than 4GB");
     }
@@ -47,7 +49,7 @@ void ReadStrips(TIFF* handle, FlexVector<std::uint8_t>& pixels) {
     if (strip_size <= 0) {
         return;
     }
-    pixels.Resize(CheckedSize(static_cast<std::uint64_t>(strip_size) * strips));
+    pixels.Resize(CheckedSize(static_cast<std::uint64_t>(strip_size), strips));
     std::uint64_t offset = 0;
     for (std::uint32_t strip = 0; strip < strips && offset < pixels.GetCount(); ++strip) {
         // libtiff is told the room that is left: a damaged strip may decode to more than the
@@ -66,7 +68,7 @@ void ReadStrips(TIFF* handle, FlexVector<std::uint8_t>& pixels) {
 // The tiles copied into rows of the page; a tile libtiff cannot decode leaves zeros.
 void ReadTiles(TIFF* handle, FlexVector<std::uint8_t>& pixels, const TIFFPageState& state) {
     const std::uint64_t row_bytes = RowBytes(state.width, state.spp, state.bps);
-    pixels.Resize(CheckedSize(row_bytes * state.height));
+    pixels.Resize(CheckedSize(row_bytes, state.height));
     const tmsize_t tile_size = TIFFTileSize(handle);
     std::uint32_t tile_width = 0;
     std::uint32_t tile_length = 0;
@@ -115,7 +117,7 @@ void ConvertPalette2RGB(TIFF* handle, FlexVector<std::uint8_t>& samples,
                                       "Failed to get color map\n");
     }
     const std::uint64_t pixels = std::uint64_t{state.width} * state.height;
-    FlexVector<std::uint8_t> out(CheckedSize(pixels * 3 * sizeof(std::uint16_t)));
+    FlexVector<std::uint8_t> out(CheckedSize(pixels, 3 * sizeof(std::uint16_t)));
     const std::uint64_t indices = std::min<std::uint64_t>(pixels, samples.GetCount() / 2);
     for (std::uint64_t i = 0; i < indices; ++i) {
         std::uint16_t index = 0;
@@ -179,7 +181,7 @@ void DropChannels(FlexVector<std::uint8_t>& samples, TIFFPageState& state) {
     }
     const std::uint64_t stride = RowBytes(state.width, state.spp, state.bps);
     // The filter reads whole rows: samples that end early read as zeros.
-    const std::uint32_t needed = CheckedSize(stride * state.height);
+    const std::uint32_t needed = CheckedSize(stride, state.height);
     if (samples.GetCount() < needed) {
         samples.Resize(needed);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Common/AlignedBuffer.h"
 #include "Common/Exception.h"
@@ -78,13 +79,18 @@ void ConvertYCbCrToRGBTypedSubsample(FlexVector<std::uint8_t>& samples, std::uin
     const std::uint64_t across = (std::uint64_t{width} + h - 1) / h;
     const std::uint64_t down = (std::uint64_t{height} + v - 1) / v;
     const std::uint64_t block = std::uint64_t{h} * v + 2;
-    const std::uint64_t expected_size = across * down * block * s.bytes;
-    if (expected_size > samples.GetCount()) {
+    // Sizes beyond 64 bits come from a damaged directory: no input is that long.
+    std::uint64_t expected_size = 0;
+    if (__builtin_mul_overflow(across * down, block * s.bytes, &expected_size) ||
+        expected_size > samples.GetCount()) {
         throw Common::FormatException("expected_size <= orig_buf.size()", 0, kFile,
                                       "ConvertYCbCrToRGBTypedSubsample",
                                       "Unexpected YCbCr pixel format");
     }
-    const std::uint64_t out_bytes = std::uint64_t{width} * height * 3 * s.bytes;
+    std::uint64_t out_bytes = 0;
+    if (__builtin_mul_overflow(std::uint64_t{width} * height, 3 * s.bytes, &out_bytes)) {
+        out_bytes = std::numeric_limits<std::uint64_t>::max();
+    }
     if (out_bytes > kMaxBlockBytes) {
         AlignedBufferDetail::ThrowAllocationFailure(out_bytes);
     }

@@ -193,6 +193,23 @@ void PlacePopup(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* old_annot, std::uin
     entry->Put(SDF::Name("Parent"), annot);
 }
 
+// After `old_annot` gave its place in `annots` to `annot`: when `annot` brought no popup, the
+// old annotation's popup on the page becomes the new one's, unless another annotation uses it;
+// left as it was, its parent would be the replaced annotation, whose text a viewer would open.
+void AdoptReplacedPopup(SDF::Obj* annots, SDF::Obj* old_annot, SDF::Obj* annot) {
+    if (SDF::ObjIsDict(annot->FindObj(SDF::Name("Popup")))) {
+        return;
+    }
+    SDF::Obj* old_popup = old_annot->FindObj(SDF::Name("Popup"));
+    if (!SDF::ObjIsDict(old_popup) || old_popup->IsEqual(old_annot) ||
+        IsPopupOfAnother(annots, old_popup, annot) ||
+        IndexOf(annots, old_popup) == SDF::Obj::kNotFound) {
+        return;
+    }
+    annot->Put(SDF::Name("Popup"), old_popup);
+    old_popup->Put(SDF::Name("Parent"), annot);
+}
+
 // Applies one appearance-reference record (without "FileName") to `annot`.
 void ApplyAppearanceRef(SDF::SDFDoc& doc, SDF::Obj* annot, SDF::Obj* record, SDF::Obj* ref,
                         const AnnotationContextBase& context, std::int32_t bound) {
@@ -272,6 +289,7 @@ SDF::Obj* ApplyXFDFAnnotation(SDF::SDFDoc& doc, SDF::Obj* record, SDF::Obj* anno
             options.mp_replaced_rects->push_back({Annot(old_annot).GetRect(), options.m_rect_page});
         }
         annots->Replace(static_cast<std::uint32_t>(index), annot);
+        AdoptReplacedPopup(annots, old_annot, annot);
     } else {
         annots->PushBack(annot);
     }

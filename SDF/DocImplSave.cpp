@@ -455,7 +455,6 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     XRefTable& table = doc.GetXRef();
     table.FlushPending();
 
-    // Font fix-up has nothing to do until fonts are made by this library.
     Indirect* const encrypt = PrepareDocumentForSave(doc);
     if (progress != nullptr) {
         progress->SetRange(0, table.GetSize());

@@ -189,6 +189,10 @@ void DocImpl::EncodeJBIG2Images() {
     queue.m_share_pages = std::max(queue.m_share_pages, std::int32_t{1});
     std::vector<std::uint32_t> images;
     images.swap(queue.m_images);
+    // Each group of at most m_share_pages coded images shares one JBIG2Globals stream; lossless
+    // generic regions define no symbols, so the globals hold no segment.
+    Obj* globals = nullptr;
+    std::int32_t in_group = 0;
     for (const std::uint32_t number : images) {
         Obj* const stream = ListedStream(m_xref, number);
         if (stream == nullptr || !IsOneBitOneComponent(*stream) ||
@@ -208,9 +212,14 @@ void DocImpl::EncodeJBIG2Images() {
         // (1 black) and readers invert the decoded page back, so no Decode entry is needed.
         const std::vector<std::uint8_t> coded = Filters::EncodeJBIG2Page(
             samples.data(), width, height, static_cast<std::size_t>(row_size));
+        if (in_group == 0) {
+            globals = m_handle->CreateIndirectStream(nullptr, 0);
+        }
+        in_group = (in_group + 1) % queue.m_share_pages;
         stream->Erase(Name(e_DecodeParms));
         stream->SetStreamData(coded.data(), coded.size(), nullptr);
         stream->PutNameForKeyId(e_Filter, "JBIG2Decode");
+        stream->PutDict("DecodeParms")->Put(Name(e_JBIG2Globals), globals);
     }
 }
 

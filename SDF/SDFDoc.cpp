@@ -1,6 +1,7 @@
 #include "SDF/SDFDoc.h"
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "Common/Exception.h"
@@ -153,6 +154,11 @@ void SDFDoc::AddPNGCompressImage(Obj& stream) {
 
 void SDFDoc::FinalizeFonts() {
     m_impl->FinalizeFonts();
+}
+
+void SDFDoc::DropCachedResource(Obj& obj) {
+    const std::lock_guard<std::recursive_mutex> lock(m_impl->GetResourceMutex());
+    m_impl->RemoveCachedResource(obj);
 }
 
 void SDFDoc::SetHeaderText(StringRef text) {

@@ -183,9 +183,10 @@ public:
     // numbers, in the order queued), with the settings that apply to all of them: the
     // threshold of symbol matching and how many pages share one symbol dictionary. Kept by the
     // document and changed only from the thread that works on it. The save codes each image
-    // losslessly as a generic region of its own, which matches and shares no symbols: the save
-    // keeps the settings in range (threshold 0.4 to 0.9, at least 1 page) but they change no
-    // data.
+    // losslessly as a generic region of its own, which matches no symbols: the save keeps the
+    // settings in range (threshold 0.4 to 0.9, at least 1 page), gives each run of that many
+    // images one JBIG2Globals stream (empty: no symbols are shared), and the threshold changes
+    // no data.
     struct JBIG2Queue {
         std::vector<std::uint32_t> m_images;
         double m_threshold = 0.85;
@@ -222,6 +223,9 @@ public:
     // written or its objects are copied, so that fonts go out in their final form (the font
     // pass of the document services; nothing without one).
     void FinalizeFonts();
+    // Drops the resource cache's entry for `obj` (an indirect object counts as its loaded
+    // value): a resource that handles still hold lives on until the last of them lets go.
+    void DropCachedResource(Obj& obj);
 
     // For a writer of whole files outside this library (the linearized save): the header line
     // it writes ("%PDF-1.7"); the metadata stream made ready to be written in the clear when the

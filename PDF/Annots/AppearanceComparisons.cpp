@@ -33,6 +33,9 @@ namespace {
 constexpr double kTolerance = 0.006;
 // The fingerprint reads nested forms this deep at most.
 constexpr std::size_t kMaxFormDepth = 32;
+// A drawing that enters more forms than this in all (forms placing the next one twice make
+// their count grow as a power of two) is not fingerprinted.
+constexpr std::size_t kMaxFormsEntered = 4096;
 // Layout units per point.
 constexpr double kUnitsPerPoint = 40;
 
@@ -345,6 +348,7 @@ bool AppearanceFingerprint::Read(SDF::Obj* stream, const Rect& target) {
     m_buffer.Reset();
     m_collector.m_open_forms.clear();
     m_collector.m_current_fill_rule = 0;
+    m_forms_entered = 0;
     if (!SDF::ObjIsStream(stream) || stream->IsFree()) {
         return false;
     }
@@ -431,9 +435,11 @@ bool AppearanceFingerprint::ReadForm(ElementReader& reader, const Matrix2D& matr
     }
     SDF::Obj* object = element.GetXObject();
     std::vector<const SDF::Obj*>& open = m_collector.m_open_forms;
-    if (std::find(open.begin(), open.end(), object) != open.end() || open.size() >= kMaxFormDepth) {
+    if (std::find(open.begin(), open.end(), object) != open.end() || open.size() >= kMaxFormDepth ||
+        m_forms_entered >= kMaxFormsEntered) {
         return false;
     }
+    ++m_forms_entered;
     Rect box;
     if (FormXObj(object).GetBBox(box)) {
         const Matrix2D placed =

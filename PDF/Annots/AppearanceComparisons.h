@@ -3,6 +3,7 @@
 // the one the annotation's generator makes now, by a fingerprint of the drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +73,8 @@ private:
     BasicContentBuffer m_buffer;
     // The path replay onto the buffer, and the forms being read (innermost last).
     ElementReaderGeometryCollector m_collector;
+    // The forms entered by the current read.
+    std::size_t m_forms_entered = 0;
 };
 
 }  // namespace PDF

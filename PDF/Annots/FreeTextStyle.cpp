@@ -1,6 +1,7 @@
 // The text style of free-text annotations: text and line colours, font name and size resolved
 // from "TextColor", /DS and /DA, the default style written when /DS is missing, and the style
 // read back from an existing appearance stream.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -32,6 +33,9 @@ namespace {
 constexpr const char* kFile = "PDF/Annots/FreeText";
 // How deep the style survey of an appearance follows nested forms.
 constexpr std::int32_t kMaxFormDepth = 32;
+// How many forms the survey enters in all: forms that each place the next one twice would
+// make the count grow as a power of two of the depth.
+constexpr std::size_t kMaxFormsEntered = 4096;
 
 // The /DS text in UTF-8, or empty text without one.
 std::string DefaultStyleText(SDF::Obj* annot) {
@@ -105,32 +109,29 @@ double ScaleOf(const Matrix2D& m) {
     return scale.m_d;
 }
 
-// Counts in the order of first appearance: among equal counts the earliest entry wins.
+// Counts of keys: among equal counts the key seen first wins.
 template <typename Key>
 class Tally {
 public:
     void Add(const Key& key) {
-        for (auto& entry : m_entries) {
-            if (entry.first == key) {
-                ++entry.second;
-                return;
-            }
-        }
-        m_entries.emplace_back(key, 1);
+        ++m_entries.try_emplace(key, 0, m_entries.size()).first->second.first;
     }
     bool IsEmpty() const { return m_entries.empty(); }
     const Key& MostUsed() const {
-        const auto* best = &m_entries.front();
-        for (const auto& entry : m_entries) {
-            if (entry.second > best->second) {
-                best = &entry;
+        auto best = m_entries.begin();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            const auto& [count, order] = it->second;
+            if (count > best->second.first ||
+                (count == best->second.first && order < best->second.second)) {
+                best = it;
             }
         }
         return best->first;
     }
 
 private:
-    std::vector<std::pair<Key, std::int32_t>> m_entries;
+    // Each key's count and the order in which it was first seen.
+    std::map<Key, std::pair<std::int32_t, std::size_t>> m_entries;
 };
 
 struct StyleSurvey {
@@ -140,6 +141,8 @@ struct StyleSurvey {
     Tally<std::string> text_colours;
     Tally<std::string> stroke_colours;
     Tally<std::string> fill_colours;
+    // The forms entered so far.
+    std::size_t forms_entered = 0;
 };
 
 // Counts the text and path elements of the reader's current level and of the forms in it.
@@ -154,8 +157,12 @@ void SurveyElements(ElementReader& reader, StyleSurvey& survey, double factor, s
                     survey.fonts.Add(dict);
                     survey.font_names.Add(font.GetName());
                 }
-                survey.sizes.Add(std::fabs(gs.GetFontSize() * ScaleOf(element->GetTextMatrix()) *
-                                           ScaleOf(element->GetCTM()) * factor));
+                const double size = std::fabs(gs.GetFontSize() * ScaleOf(element->GetTextMatrix()) *
+                                              ScaleOf(element->GetCTM()) * factor);
+                // A size that is not a number counts for nothing (and has no order).
+                if (!std::isnan(size)) {
+                    survey.sizes.Add(size);
+                }
                 survey.text_colours.Add(StateColor(gs, true));
                 break;
             }
@@ -168,7 +175,8 @@ void SurveyElements(ElementReader& reader, StyleSurvey& survey, double factor, s
                 }
                 break;
             case Element::e_form:
-                if (depth < kMaxFormDepth) {
+                if (depth < kMaxFormDepth && survey.forms_entered < kMaxFormsEntered) {
+                    ++survey.forms_entered;
                     reader.FormBegin();
                     SurveyElements(reader, survey, factor, depth + 1);
                     reader.End();
@@ -363,8 +371,9 @@ void FreeText::GetStyleFromAppearance(SDF::Obj* annot, bool unscaled, std::strin
             name.erase(0, plus + 1);
         }
         char size[32];
-        std::snprintf(size, sizeof size, "%u",
-                      static_cast<unsigned>(survey.sizes.MostUsed() + 0.01));
+        // Clamped, since a size beyond the range has no whole number of points to give.
+        const double points = std::min(survey.sizes.MostUsed() + 0.01, 4294967295.0);
+        std::snprintf(size, sizeof size, "%u", static_cast<unsigned>(points));
         text = "font: " + name + " " + size + "pt;";
         if (!survey.text_colours.IsEmpty()) {
             text += "color: " + survey.text_colours.MostUsed();

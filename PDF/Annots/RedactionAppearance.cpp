@@ -3,6 +3,8 @@
 // interior colour and covered with the overlay text, the rollover and down appearances and
 // /RO).
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,19 +38,16 @@ constexpr double kRepeatFallbackSize = 12;
 // A repeated overlay text grows to at most this many characters.
 constexpr std::uint32_t kMaxRepeatedLength = 100000;
 
-// The text repeated with blanks until it holds at least `count` characters (at most the
-// bound).
+// The text repeated with blanks until it holds at least `count` characters; it stops growing
+// where one more repetition would pass the bound.
 UString Repeated(const UString& text, double count) {
     UString repeated = text;
-    const double wanted = std::min<double>(count, kMaxRepeatedLength);
-    while (repeated.GetLength() > 0 && repeated.GetLength() < wanted) {
+    while (repeated.GetLength() > 0 && repeated.GetLength() < count &&
+           2 * std::size_t(repeated.GetLength()) + 1 <= kMaxRepeatedLength) {
         UString doubled = repeated;
         doubled.Append(UString(StringRef(" ")));
         doubled.Append(repeated);
         repeated = doubled;
-        if (repeated.GetLength() > kMaxRepeatedLength) {
-            break;
-        }
     }
     return repeated;
 }

@@ -336,9 +336,14 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
         PutCIDSet(doc, type0, descriptor);
     }
 
-    // References to the font's number now reach the new font; the old one, under the new
-    // font's former number, keeps its objects (a handle may still hold its implementation) but
+    // The cache lets go of the old font's implementations, which live on only in the handles
+    // that hold them. References to the font's number now reach the new font; the old one,
+    // under the new font's former number, keeps its objects (such a handle reads them) but
     // none of the private keys.
+    doc.DropCachedResource(*font_dict);
+    if (descendant_dict != nullptr) {
+        doc.DropCachedResource(*descendant_dict);
+    }
     doc.Swap(font_dict->GetObjNum(), type0->GetObjNum());
     ErasePrivateKeys(type0);
     ErasePrivateKeys(descendant_dict);

@@ -299,10 +299,11 @@ public:
     void EncodePNGCompressImages();
     // Re-encodes the image streams of the handle's JBIG2 queue (SDFDoc::GetJBIG2Queue) that are
     // still 1-bit images of one component as JBIG2Decode of the same samples, each an embedded
-    // JBIG2 page of one lossless generic region (no JBIG2Globals), and empties the list. The
-    // queue's threshold is kept clamped to 0.4..0.9 and its page-sharing count to at least 1;
-    // lossless coding shares no symbols, so neither changes the data. An image whose sizes are
-    // not positive whole numbers, whose samples exceed kMaxJBIG2Samples bytes, or whose data
+    // JBIG2 page of one lossless generic region, and empties the list. The queue's threshold is
+    // kept clamped to 0.4..0.9 and its page-sharing count to at least 1; each run of that many
+    // coded images, in queue order, shares one new JBIG2Globals stream, which holds no segment
+    // (lossless coding defines no symbols), and the threshold changes no data. An image whose sizes
+    // are not positive whole numbers, whose samples exceed kMaxJBIG2Samples bytes, or whose data
     // cannot be read in full stays as it is. Nothing for a document that no handle holds.
     void EncodeJBIG2Images();
     // The largest image, in bytes of 1-bit samples, that EncodeJBIG2Images codes: a quarter of

@@ -8,6 +8,7 @@
 #include "FDF/ActionComparisons.h"
 #include "FDF/ImportContexts.h"
 #include "FDF/XfdfAttributeReaders.h"
+#include "Filters/Filter.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Annots/AnnotNames.h"
 #include "SDF/Dict.h"
@@ -161,6 +162,32 @@ TEST(AnnotationDifferences, RichTextComparesMarkupNotLayout) {
                   AnnotationContext(3).GetNumAnnotationDifferences(doc.Obj(20), doc.Obj(21)))
             << c.doc << " against " << c.xfdf;
     }
+}
+
+TEST(AnnotationDifferences, ThePagesAppearanceAgainstTheRecordsReferences) {
+    // A square on the page (20) against records without (21) and with (22) references.
+    Doc doc({{20, "<< /Type /Annot /Subtype /Square /NM (a) /Rect [0 0 40 40] /C [1 0 0] >>"},
+             {21, "<< /Subtype /Square /NM (a) /Rect [0 0 40 40] /C [1 0 0] >>"},
+             {22, "<< /Subtype /Square /NM (a) /Rect [0 0 40 40] /C [1 0 0] /Aprefs [] >>"}});
+    const AnnotationContext context(3);
+    const auto count = [&](std::uint32_t record) {
+        return context.GetNumAnnotationDifferences(doc.Obj(20), doc.Obj(record));
+    };
+    // Without /AP on the page the comparer is not asked: references alone are no difference.
+    EXPECT_EQ(0, count(21));
+    EXPECT_EQ(0, count(22));
+    // The page's appearance is what the generator draws: equal either way.
+    PDF::Annot(doc.Obj(20)).RefreshAppearanceWithDefaults();
+    SDF::Obj* normal = PDF::Annot(doc.Obj(20)).GetNormalAppearance();
+    ASSERT_TRUE(SDF::ObjIsStream(normal));
+    EXPECT_EQ(0, count(21));
+    EXPECT_EQ(0, count(22));
+    // A drawing the generator does not make cannot be rebuilt from the record.
+    const std::string custom = "[3 1] 0 d 0 0 10 10 re S";
+    normal->SetStreamData(reinterpret_cast<const std::uint8_t*>(custom.data()), custom.size(),
+                          nullptr);
+    EXPECT_EQ(1, count(21));
+    EXPECT_EQ(0, count(22));
 }
 
 TEST(AnnotationDifferences, NamesRepliesAndImportableTypes) {

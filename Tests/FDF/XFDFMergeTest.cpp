@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +158,19 @@ TEST_F(XFDFMergeTest, UnnamedAndDuplicateNamesFailUnlessForced) {
     }
 }
 
+TEST_F(XFDFMergeTest, OfForcedNamesakesTheLastStaysAndRepliesFindIt) {
+    Merge(Xfdf("<square name=\"a1\" page=\"0\" rect=\"10,10,50,50\"><contents>first</contents>"
+               "</square><square name=\"a1\" page=\"0\" rect=\"10,10,50,50\"><contents>last"
+               "</contents></square><text name=\"r1\" page=\"0\" inreplyto=\"a1\" "
+               "rect=\"0,0,5,5\"/>"),
+          true);
+    SDF::Obj* last = Annot(3, 0);
+    EXPECT_EQ("last", Text(last, "Contents"));
+    SDF::Obj* reply = Annot(3, 3);
+    EXPECT_EQ("r1", Text(reply, "NM"));
+    EXPECT_TRUE(reply->FindObj(SDF::Name("IRT"))->IsEqual(last));
+}
+
 TEST_F(XFDFMergeTest, DeleteRemovesTheAnnotationWithItsPopup) {
     Merge(Xfdf("<delete><id>zz</id></delete>"));
     EXPECT_EQ((std::vector<std::uint32_t>{10, 11, 30}), AnnotNumbers(3));
@@ -176,6 +190,7 @@ TEST_F(XFDFMergeTest, WhichTextIsMergedInMemory) {
     EXPECT_NE(std::string::npos, message.find("The text is no XFDF")) << message;
     EXPECT_EQ(3u, AnnotNumbers(3).size());
     EXPECT_NO_THROW(Merge(""));
+    EXPECT_EQ(3u, AnnotNumbers(3).size());
 
     Merge("\xEF\xBB\xBF \n" + Xfdf("<square name=\"m\" page=\"0\" rect=\"0,0,1,1\"/>"));
     EXPECT_EQ("m", Text(Annot(3, 3), "NM"));
@@ -254,15 +269,40 @@ TEST_F(XFDFMergeTest, ValuesOfFieldsThatALaterWidgetMakesAreSetAfterTheWalk) {
     ExpectSavedFileChecks();
 }
 
+TEST(XFDFMerge, AFormWithoutFieldsHasNoFieldsYet) {
+    // The lookup of a form without "Fields" finds nothing (with its warning): the value waits
+    // for the widget that makes its field.
+    RefCountedPtr<SDF::SDFDoc> sdf = TestSupport::OpenDoc(
+        TestSupport::MakePdf({{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << >> >>"},
+                              {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                              {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"}},
+                             "/Root 1 0 R"));
+    PDF::PDFDoc doc(sdf);
+    TestSupport::WarningRecorder warnings;
+    MergeXFDFText(doc,
+                  StringRef(Xfdf("<widget field=\"later\" name=\"w1\" page=\"0\"/>",
+                                 "<fields><ffield name=\"later\" type=\"Tx\"/>"
+                                 "<field name=\"later\"><value>set</value></field></fields>")),
+                  PDF::MergeXFDFOptions(), false);
+    UString rest;
+    SDF::Obj* later = PDF::FindFieldName(*sdf, UString(StringRef("later")), rest);
+    ASSERT_NE(nullptr, later);
+    EXPECT_EQ("set", PDF::ObjToStdString(later->FindObj(SDF::Name("V"))));
+    EXPECT_FALSE(warnings.Get().empty());
+}
+
 TEST_F(XFDFMergeTest, OptionsOfTheWrongKindFailBeforeAnythingChanges) {
-    PDF::MergeXFDFOptions options;
-    options.MarkKeySet("Force", 5);
-    options.GetOptions().PutString(StringRef("Force"), StringRef("yes"));
-    const std::string message = TestSupport::CaughtMessage([&] {
-        MergeXFDFText(*m_doc, StringRef(Xfdf("<delete><id>a1</id></delete>")), options, false);
-    });
-    EXPECT_NE(std::string::npos, message.find("Wrong Force Type!")) << message;
-    EXPECT_EQ(3u, AnnotNumbers(3).size());
+    for (const char* key : {"Force", "UseNonStandardRotation"}) {
+        PDF::MergeXFDFOptions options;
+        options.MarkKeySet(key, std::strlen(key));
+        options.GetOptions().PutString(StringRef(key), StringRef("yes"));
+        const std::string message = TestSupport::CaughtMessage([&] {
+            MergeXFDFText(*m_doc, StringRef(Xfdf("<delete><id>a1</id></delete>")), options, false);
+        });
+        EXPECT_NE(std::string::npos, message.find(std::string("Wrong ") + key + " Type!"))
+            << message;
+        EXPECT_EQ(3u, AnnotNumbers(3).size());
+    }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST(ChannelSelectedBitmapFilter, SelectsAndOrdersChannels) {
         {"RGB", {0, 1, 2}, {{0, 1, 2, 4, 5, 6}, {10, 11, 12, 14, 15, 16}}},
         {"alpha plane", {3}, {{3, 7}, {13, 17}}},
         {"first and zeros", {0, -1}, {{0, 0, 4, 0}, {10, 0, 14, 0}}},
+        {"fourth and zeros", {3, -1}, {{3, 0, 7, 0}, {13, 0, 17, 0}}},
         {"BGR", {2, 1, 0}, {{2, 1, 0, 6, 5, 4}, {12, 11, 10, 16, 15, 14}}},
         {"outside the pixel", {4, 1}, {{0, 1, 0, 5}, {0, 11, 0, 15}}},
         {"nine channels",

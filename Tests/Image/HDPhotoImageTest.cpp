@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "Common/Exception.h"
@@ -251,6 +252,26 @@ TEST(HDPhotoImage, ProfilesAreKeptOrAppliedToNChannelSamples) {
     }
 }
 
+int g_global_log_reports = 0;
+
+void CountGlobalLogReport(cmsContext, cmsUInt32Number, const char*) {
+    ++g_global_log_reports;
+}
+
+TEST(HDPhotoImage, AProfileLittleCMSRefusesRaisesAndLeavesTheProcessWideHandler) {
+    g_global_log_reports = 0;
+    cmsSetLogErrorHandler(CountGlobalLogReport);
+    const std::string file = TestFixtures::EncodeHDPhoto({0x20, 1, 1, std::string(3, '\x80')});
+    const Common::Exception e = Testing::Raised([&] { OpenWithProfile(file, "not a profile"); });
+    EXPECT_STREQ("Import HDPhoto: Cannot open input color profile", e.GetMessage());
+    EXPECT_EQ("hInProfile != 0", e.GetCondition());
+    EXPECT_EQ(0, g_global_log_reports);
+    // The handler is still the process's own.
+    EXPECT_EQ(nullptr, cmsOpenProfileFromMem("x", 1));
+    EXPECT_EQ(1, g_global_log_reports);
+    cmsSetLogErrorHandler(nullptr);
+}
+
 TEST(HDPhotoImage, FileOfTwoFramesGivesTheFrameJxrlibDecodes) {
     // jxrlib counts one frame in every file and decodes the first directory's.
     const TestFixtures::HDPhotoDirectory first = TestFixtures::ReadHDPhotoDirectory(
@@ -279,6 +300,51 @@ TestFixtures::HDPhotoDirectory Ramp() {
         }
     }
     return TestFixtures::ReadHDPhotoDirectory(TestFixtures::EncodeHDPhoto({0x0D, 16, 16, rgb}));
+}
+
+// The ramp with its codestream changed by `change`.
+TestFixtures::HDPhotoDirectory DamagedRamp(const std::function<void(std::string&)>& change) {
+    TestFixtures::HDPhotoDirectory ramp = Ramp();
+    for (auto& entry : ramp.entries) {
+        if (entry.tag == TestFixtures::kHDPhotoImageOffsetTag) {
+            change(entry.value);
+        }
+    }
+    for (auto& entry : ramp.entries) {
+        if (entry.tag == TestFixtures::kHDPhotoImageSizeTag) {
+            for (const auto& codestream : ramp.entries) {
+                if (codestream.tag == TestFixtures::kHDPhotoImageOffsetTag) {
+                    entry.value = TestFixtures::HDPhotoLittleBytes(
+                        static_cast<std::uint32_t>(codestream.value.size()), 4);
+                }
+            }
+        }
+    }
+    return ramp;
+}
+
+TEST(HDPhotoImage, DamagedCodestreamsFailTheImport) {
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> change;
+        const char* condition;
+        const char* message;
+    } cases[] = {
+        // jxrlib's Copy reports an error instead of giving pixels.
+        {"the first 20 bytes", [](std::string& c) { c.resize(20); }, "Copy",
+         "Failed to embed HDPhoto image\n"},
+        // 65536 by 65536 pixels: the size the decoding process declares is refused before
+        // anything is allocated for it.
+        {"12 GiB of samples", [](std::string& c) { c.replace(12, 4, 4, '\xFF'); },
+         "allocated_array == 0", "Bad Allocation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = TestFixtures::WriteHDPhoto({DamagedRamp(c.change)});
+        const Common::Exception e = Testing::Raised([&] { TestFixtures::Open(file); });
+        EXPECT_STREQ(c.message, e.GetMessage());
+        EXPECT_EQ(c.condition, e.GetCondition());
+    }
 }
 
 TEST(HDPhotoImage, DecoderCrashesAndPrintsStayInTheDecodingProcess) {

@@ -71,6 +71,13 @@ TEST(PhotoshopResources, AlphaNamesAndSpotColors) {
     EXPECT_EQ((std::array<double, 3>{50, -20, 30}), r.spot_colors[0]);
     // Identifier 1 is numbered but its RGB entry stores no colour.
     EXPECT_EQ((std::vector<std::int32_t>{1, -1, 0}), r.spot_color_index);
+
+    // The Lab entry alone: identifiers 1 and 2 name no record.
+    const PhotoshopResources lab_only =
+        Parse(Resource(1067, "", SpotColors({{3, 7, 5000, -2000, 3000}})));
+    ASSERT_EQ(1u, lab_only.spot_colors.size());
+    EXPECT_EQ((std::array<double, 3>{50, -20, 30}), lab_only.spot_colors[0]);
+    EXPECT_EQ((std::vector<std::int32_t>{-1, -1, 0}), lab_only.spot_color_index);
 }
 
 TEST(PhotoshopResources, DamagedBlocksEndTheReading) {
@@ -88,8 +95,16 @@ TEST(PhotoshopResources, DamagedBlocksEndTheReading) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.names, Parse(c.block).alpha_names.size());
+        const PhotoshopResources r = Parse(c.block);
+        EXPECT_EQ(c.names, r.alpha_names.size());
+        EXPECT_TRUE(r.spot_colors.empty());
+        EXPECT_TRUE(r.spot_color_index.empty());
     }
+    // A block of spot colours whose signature is wrong gives nothing either.
+    const PhotoshopResources unsigned_spots =
+        Parse("8BIN" + Resource(1067, "", SpotColors({{3, 7, 1, 2, 3}})).substr(4));
+    EXPECT_TRUE(unsigned_spots.spot_colors.empty());
+    EXPECT_TRUE(unsigned_spots.spot_color_index.empty());
     EXPECT_TRUE(
         Parse(Resource(1067, "", SpotColors({{3, 7, 1, 2, 3}}).substr(0, 10))).spot_colors.empty());
 }

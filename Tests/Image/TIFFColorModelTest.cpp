@@ -235,6 +235,14 @@ TEST(TIFFColorModel, PagesThatCannotBeRead) {
         const Common::Exception e = Testing::Raised([&] { Decode(Tiff(c.page)); });
         EXPECT_STREQ(c.message, e.GetMessage());
     }
+    // A compression libtiff has no codec for.
+    TiffPage lzw = Page(1, PHOTOMETRIC_MINISBLACK, "\1");
+    lzw.compression = COMPRESSION_LZW;
+    const Common::Exception e = Testing::Raised([&] {
+        Decode(TestFixtures::RewrittenEntry(Tiff(lzw), TIFFTAG_COMPRESSION, TIFFTAG_COMPRESSION,
+                                            9999));
+    });
+    EXPECT_STREQ("Compression scheme is not supported\n", e.GetMessage());
 }
 
 }  // namespace

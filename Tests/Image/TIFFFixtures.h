@@ -127,7 +127,7 @@ inline std::string Tiff(const TiffPage& page) {
     return Tiff(std::vector<TiffPage>{page});
 }
 
-// The raw bytes of strip `strip` of the first page, and their offset in the file.
+// The raw bytes of strip (or tile) `strip` of the first page, and their offset in the file.
 inline std::pair<std::string, std::uint64_t> RawStrip(const std::string& file,
                                                       std::uint32_t strip) {
     const std::string path = TiffTempPath();
@@ -136,12 +136,36 @@ inline std::pair<std::string, std::uint64_t> RawStrip(const std::string& file,
         out << file;
     }
     TIFF* tif = TIFFOpen(path.c_str(), "r");
-    std::string bytes(static_cast<std::size_t>(TIFFRawStripSize(tif, strip)), '\0');
-    TIFFReadRawStrip(tif, strip, &bytes[0], static_cast<tmsize_t>(bytes.size()));
     const std::uint64_t offset = TIFFGetStrileOffset(tif, strip);
+    const std::uint64_t size = TIFFGetStrileByteCount(tif, strip);
     TIFFClose(tif);
     std::remove(path.c_str());
-    return {bytes, offset};
+    return {file.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)), offset};
+}
+
+// `file` (little-endian) with the entry of `tag` in its first directory given the tag `new_tag`
+// and, when `value` is not negative, that value in the first two bytes of its value field.
+inline std::string RewrittenEntry(std::string file, std::uint16_t tag, std::uint16_t new_tag,
+                                  int value = -1) {
+    auto at16 = [&file](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(file[at]) |
+                                          (static_cast<std::uint8_t>(file[at + 1]) << 8));
+    };
+    auto put16 = [&file](std::size_t at, std::uint16_t v) {
+        file[at] = static_cast<char>(v & 0xFF);
+        file[at + 1] = static_cast<char>(v >> 8);
+    };
+    const std::size_t directory = at16(4) | (static_cast<std::size_t>(at16(6)) << 16);
+    for (std::size_t e = 0; e < at16(directory); ++e) {
+        const std::size_t entry = directory + 2 + 12 * e;
+        if (at16(entry) == tag) {
+            put16(entry, new_tag);
+            if (value >= 0) {
+                put16(entry + 8, static_cast<std::uint16_t>(value));
+            }
+        }
+    }
+    return file;
 }
 
 }  // namespace TestFixtures

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Image/Image.h"
 #include "Image/TIFFImage.h"
+#include "Tests/Common/RaisedException.h"
 #include "Tests/Image/ImageFixtures.h"
 #include "Tests/Image/TIFFFixtures.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace Img {
@@ -153,17 +157,126 @@ TEST(TIFFSamples, JPEGYCbCrComesAsRGBFromStripsAndTiles) {
     }
 }
 
-TEST(TIFFSamples, ADamagedStripLeavesZerosFromThereOn) {
+// `file` with the bytes of its strip or tile `strip` overwritten by bytes LZW cannot decode.
+std::string Damaged(std::string file, std::uint32_t strip) {
+    const auto raw = TestFixtures::RawStrip(file, strip);
+    file.replace(static_cast<std::size_t>(raw.second), raw.first.size(),
+                 std::string(raw.first.size(), '\xFF'));
+    return file;
+}
+
+// Four rows of 8 grey pixels in strips of one row, the third damaged.
+std::string DamagedThirdStrip() {
     TiffPage page = Page(8, 4, 1, 8, PHOTOMETRIC_MINISBLACK, std::string(32, '\x55'));
     page.compression = COMPRESSION_LZW;
     page.rows_per_strip = 1;
-    std::string file = Tiff(page);
-    const auto strip = TestFixtures::RawStrip(file, 2);
-    file.replace(static_cast<std::size_t>(strip.second), strip.first.size(),
-                 std::string(strip.first.size(), '\xFF'));
-    const std::unique_ptr<Image> image = TestFixtures::Open(file);
+    return Damaged(Tiff(page), 2);
+}
+
+TEST(TIFFSamples, ADamagedStripLeavesZerosFromThereOn) {
+    const std::unique_ptr<Image> image = TestFixtures::Open(DamagedThirdStrip());
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(std::string(16, '\x55') + std::string(16, '\0'), Rows(*image, 32));
+}
+
+TEST(TIFFSamples, ADamagedTileLeavesZerosInItsPlaceOnly) {
+    // Three tiles across one row of tiles; the middle one cannot be decoded.
+    TiffPage page = Page(48, 16, 1, 8, PHOTOMETRIC_MINISBLACK, std::string(48 * 16, '\x55'));
+    page.compression = COMPRESSION_LZW;
+    page.tile = 16;
+    const std::unique_ptr<Image> image = TestFixtures::Open(Damaged(Tiff(page), 1));
+    ASSERT_NE(nullptr, image);
+    const std::string row =
+        std::string(16, '\x55') + std::string(16, '\0') + std::string(16, '\x55');
+    std::string rows;
+    for (int r = 0; r < 16; ++r) {
+        rows += row;
+    }
+    EXPECT_EQ(rows, Rows(*image, rows.size()));
+}
+
+std::string LE(std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+TEST(TIFFSamples, SizesBeyondSixtyFourBitsRaise) {
+    // Rows of 2^33 bytes (2^26 pixels of 64 16-bit samples) times 2^31 rows, in 4 strips of
+    // 2^62 bytes: both products are 2^64, which 64 bits hold as 0. libtiff does not write such
+    // a page, so its directory is written here, after the arrays it points to.
+    const std::uint32_t samples = 64;
+    const std::uint32_t strips = 4;
+    std::string data(2, '\0');
+    auto array = [&data](std::uint32_t count, int bytes, std::uint32_t value) {
+        const auto at = static_cast<std::uint32_t>(8 + data.size());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            data += LE(value, bytes);
+        }
+        return at;
+    };
+    const std::uint32_t offsets = array(strips, 4, 8);
+    const std::uint32_t counts = array(strips, 4, 2);
+    const std::uint32_t bits = array(samples, 2, 16);
+    const std::uint32_t extra = array(samples - 3, 2, EXTRASAMPLE_UNSPECIFIED);
+    const std::uint32_t entries[][4] = {
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, 1, 1u << 26},
+        {TIFFTAG_IMAGELENGTH, TIFF_LONG, 1, 1u << 31},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, samples, bits},
+        {TIFFTAG_COMPRESSION, TIFF_SHORT, 1, COMPRESSION_NONE},
+        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, 1, PHOTOMETRIC_RGB},
+        {TIFFTAG_STRIPOFFSETS, TIFF_LONG, strips, offsets},
+        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1, samples},
+        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, 1, 1u << 29},
+        {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, strips, counts},
+        {TIFFTAG_PLANARCONFIG, TIFF_SHORT, 1, PLANARCONFIG_CONTIG},
+        {TIFFTAG_EXTRASAMPLES, TIFF_SHORT, samples - 3, extra},
+    };
+    std::string file = std::string("II*\0", 4) +
+                       LE(static_cast<std::uint32_t>(8 + data.size()), 4) + data +
+                       LE(std::size(entries), 2);
+    for (const auto& e : entries) {
+        file += LE(e[0], 2) + LE(e[1], 2) + LE(e[2], 4) + LE(e[3], 4);
+    }
+    file += LE(0, 4);
+    const Common::Exception error = Testing::Raised([&] { TestFixtures::Open(file); });
+    // Where libtiff's sizes have 32 bits, a strip of 2^62 bytes already fails the open.
+    EXPECT_STREQ(sizeof(tmsize_t) < 8 ? "Failed to open the given TIFF image\n"
+                                      : "Cannot handle tiff images larger than 4GB",
+                 error.GetMessage());
+}
+
+int g_global_tiff_reports = 0;
+
+void CountGlobalReport(const char*, const char*, va_list) {
+    ++g_global_tiff_reports;
+}
+
+TEST(TIFFSamples, LibtiffReportsStayWithTheHandle) {
+    // An entry libtiff does not know makes a warning, a damaged strip an error.
+    TiffPage page = Page(1, 1, 1, 8, PHOTOMETRIC_MINISBLACK, "x");
+    page.tags = [](TIFF* tif) { TIFFSetField(tif, TIFFTAG_SOFTWARE, "test"); };
+    const std::string unknown_entry =
+        TestFixtures::RewrittenEntry(Tiff(page), TIFFTAG_SOFTWARE, 65000);
+
+    g_global_tiff_reports = 0;
+    const TIFFErrorHandler error_handler = TIFFSetErrorHandler(CountGlobalReport);
+    const TIFFErrorHandler warning_handler = TIFFSetWarningHandler(CountGlobalReport);
+    TestSupport::WarningRecorder warnings;
+    EXPECT_NE(nullptr, TestFixtures::Open(unknown_entry));
+    EXPECT_TRUE(warnings.Get().empty());
+    EXPECT_NE(nullptr, TestFixtures::Open(DamagedThirdStrip()));
+    // The process-wide handlers are neither called nor replaced.
+    EXPECT_EQ(CountGlobalReport, TIFFSetErrorHandler(error_handler));
+    EXPECT_EQ(CountGlobalReport, TIFFSetWarningHandler(warning_handler));
+    EXPECT_EQ(0, g_global_tiff_reports);
+    // The error goes to the warning hook.
+    ASSERT_FALSE(warnings.Get().empty());
+    EXPECT_EQ("libtiff", warnings.Get()[0].condition);
+    EXPECT_EQ("Image/TIFFImage", warnings.Get()[0].file);
+    EXPECT_FALSE(warnings.Get()[0].message.empty());
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ TEST(TIFFYCbCr, UnsupportedFactorsAndShortInput) {
             Testing::Raised([&] { Convert(Bytes(c.length, 0), 2, 3, 8, c.h, c.v); });
         EXPECT_STREQ(c.message, e.GetMessage());
     }
+    // Blocks of a page 2^32 - 1 square need more input than 64 bits count.
+    const Common::Exception e = Testing::Raised([] { Convert(Bytes(64, 0), ~0u, ~0u, 16, 2, 2); });
+    EXPECT_STREQ("Unexpected YCbCr pixel format", e.GetMessage());
 }
 
 }  // namespace

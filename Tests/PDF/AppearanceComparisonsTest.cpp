@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Common/RefCountedPtr.h"
-#include "Common/UString.h"
-#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Annots/AppearanceComparisons.h"
 #include "PDF/PDFDoc.h"
@@ -28,15 +27,9 @@ namespace {
 using testing::MakeAppearanceDoc;
 using testing::ObjNum;
 
-class AppearanceComparisons : public StandardFontsTest {
-protected:
-    // Embedded programs open through the process-wide FreeType library.
-    void SetUp() override {
-        StandardFontsTest::SetUp();
-        FT::CreateFreeTypeLibrary(UString(), nullptr);
-    }
-    void TearDown() override { FT::ReleaseFreeTypeLibrary(); }
-};
+// Embedded programs open through the process-wide FreeType library, which the standard fonts'
+// fixture keeps for the run.
+class AppearanceComparisons : public StandardFontsTest {};
 
 SDF::Obj* Widget(PDFDoc& doc, const char* name, const char* da) {
     SDF::Obj* widget = testing::Fields(doc)->PushBack(testing::Node(doc, name));
@@ -130,6 +123,36 @@ TEST_F(AppearanceComparisons, FingerprintsOfDrawings) {
         EXPECT_FALSE(fingerprint.Read(ObjNum(*doc, refused), target)) << refused;
     }
     EXPECT_FALSE(fingerprint.Read(nullptr, target));
+}
+
+// Forms that each place the next one twice would be read 2^depth times: the fingerprint gives
+// up once it has entered too many forms; a chain of forms deeper than the bound is not read
+// either, and a drawing that places few forms or a short chain is.
+TEST_F(AppearanceComparisons, FingerprintOfNestedFormsIsBounded) {
+    struct Case {
+        std::uint32_t levels;
+        const char* placing;
+        bool read;
+    };
+    const Case cases[] = {
+        {4, "/X Do /X Do", true},
+        {30, "/X Do /X Do", false},
+        {20, "/X Do", true},
+        {40, "/X Do", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " " + c.placing);
+        std::map<std::uint32_t, testing::StreamText> streams;
+        for (std::uint32_t level = 0; level < c.levels; ++level) {
+            const std::string next = std::to_string(21 + level);
+            streams[20 + level] = {
+                "/BBox [0 0 10 10] /Resources << /XObject << /X " + next + " 0 R >> >>", c.placing};
+        }
+        streams[20 + c.levels] = {"/BBox [0 0 10 10]", "0 0 5 5 re f"};
+        auto doc = MakeAppearanceDoc({}, streams);
+        AppearanceFingerprint fingerprint;
+        EXPECT_EQ(c.read, fingerprint.Read(ObjNum(*doc, 20), Rect(0, 0, 10, 10)));
+    }
 }
 
 // A document whose form resources hold Helvetica (/Helv), ZapfDingbats (/ZaDb), DejaVu Sans

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "PDF/Annots/Annots.h"
@@ -126,6 +127,29 @@ TEST_F(FreeTextStyle, StyleReadBackFromTheAppearance) {
     style = "unchanged";
     Annots::FreeText::GetStyleFromAppearance(ObjNum(*doc, 6), true, style, colour);
     EXPECT_EQ("unchanged", style);
+}
+
+// An appearance whose forms each place the next one twice, 30 deep, with the text drawn in the
+// innermost: the survey enters a bounded number of forms and still finds the text, and among
+// styles counted alike the one drawn first wins.
+TEST_F(FreeTextStyle, StyleOfAnAppearanceOfFormsPlacedOverAndOver) {
+    std::map<std::uint32_t, testing::StreamText> streams;
+    constexpr std::uint32_t kLevels = 30;
+    for (std::uint32_t level = 0; level < kLevels; ++level) {
+        streams[20 + level] = {"/BBox [0 0 50 20] /Resources << /XObject << /X " +
+                                   std::to_string(21 + level) + " 0 R >> >>",
+                               "/X Do /X Do"};
+    }
+    streams[20 + kLevels] = {"/BBox [0 0 50 20] /Resources << /Font << /F1 10 0 R >> >>",
+                             std::string(kDrawnText) + " BT /F1 8 Tf 1 0 0 rg (Hi) Tj ET"};
+    auto doc =
+        MakeAppearanceDoc({{4, "<< /Subtype /FreeText /Rect [0 0 50 20] /AP << /N 20 0 R >> >>"},
+                           {10, Type1Font("ABCDEF+Helvetica")}},
+                          streams);
+    std::string style;
+    std::string colour;
+    Annots::FreeText::GetStyleFromAppearance(ObjNum(*doc, 4), true, style, colour);
+    EXPECT_EQ("font: Helvetica 12pt;color: #0000FF", style);
 }
 
 }  // namespace

@@ -301,7 +301,10 @@ TEST_F(ImageSaveTest, JBIG2QueuedImagesAreWrittenAsJBIG2OfTheSameSamples) {
         EXPECT_TRUE(sdf.GetJBIG2Queue().m_images.empty());
         for (SDF::Obj* const image : {gray, mask}) {
             EXPECT_STREQ("JBIG2Decode", image->FindObj(SDF::Name("Filter"))->GetName());
-            EXPECT_EQ(nullptr, image->FindObj(SDF::Name("DecodeParms")));
+            // The two images of the one-page groups have globals of their own.
+            const SDF::Obj* const parms = image->FindObj(SDF::Name("DecodeParms"));
+            ASSERT_NE(nullptr, parms);
+            EXPECT_TRUE(parms->FindObj(SDF::Name("JBIG2Globals"))->IsStream());
             EXPECT_EQ(nullptr, image->FindObj(SDF::Name("Decode")));
         }
         for (SDF::Obj* const image : {flate, flate_mask}) {

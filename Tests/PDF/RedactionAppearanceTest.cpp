@@ -74,20 +74,33 @@ TEST_F(RedactionAppearance, OverlayTextRepeatedOrInTheAnnotationColour) {
          {6, "<< /Subtype /Redact /Rect [0 0 100 20] /RO 7 0 R >>"},
          {8,
           "<< /Subtype /Redact /Rect [0 0 100 20] /OverlayText (x) /Repeat true "
-          "/DA (/Helv 0 Tf) >>"}},
-        {{7, {"/BBox [0 0 100 20]", "0 0 1 1 re f"}}}, "[4 0 R 5 0 R 6 0 R 8 0 R]");
-    SDF::Obj* repeated = ObjNum(*doc, 4);
-    Refresh(repeated);
-    SDF::Obj* form = repeated->FindObj(SDF::Name("RO"))->FindObjWithPath("Resources/XObject");
-    ASSERT_TRUE(SDF::ObjIsDict(form));
-    std::string drawn;
-    for (SDF::DictIterator it = form->DictBegin(); it.HasNext(); it.Next()) {
-        drawn += StreamBytes(form->FindObj(*it.Key()));
-    }
-    const std::size_t open = drawn.find('(');
-    const std::size_t close = drawn.find(')', open);
-    ASSERT_NE(std::string::npos, close) << drawn;
-    EXPECT_GE(close - open - 1, 160u) << drawn;
+          "/DA (/Helv 0 Tf) >>"},
+         {9,
+          "<< /Subtype /Redact /Rect [0 0 100 20] /OverlayText (x) /Repeat true "
+          "/DA (/Helv -3 Tf) >>"},
+         {10,
+          "<< /Subtype /Redact /Rect [0 0 100 20] /OverlayText (ab) /Repeat true "
+          "/DA (/Helv 0.01 Tf) >>"}},
+        {{7, {"/BBox [0 0 100 20]", "0 0 1 1 re f"}}}, "[4 0 R 5 0 R 6 0 R 8 0 R 9 0 R 10 0 R]");
+    // The overlay forms' drawing and the length of the first string it shows.
+    const auto repeated_text = [&](std::uint32_t annot, std::size_t& length) {
+        Refresh(ObjNum(*doc, annot));
+        SDF::Obj* form =
+            ObjNum(*doc, annot)->FindObj(SDF::Name("RO"))->FindObjWithPath("Resources/XObject");
+        std::string drawn;
+        if (SDF::ObjIsDict(form)) {
+            for (SDF::DictIterator it = form->DictBegin(); it.HasNext(); it.Next()) {
+                drawn += StreamBytes(form->FindObj(*it.Key()));
+            }
+        }
+        const std::size_t open = drawn.find('(');
+        const std::size_t close = drawn.find(')', open);
+        length = close == std::string::npos ? 0 : close - open - 1;
+        return drawn;
+    };
+    std::size_t length = 0;
+    const std::string drawn = repeated_text(4, length);
+    EXPECT_GE(length, 160u) << drawn;
     EXPECT_NE(std::string::npos, drawn.find("0 0 1 rg")) << drawn;
 
     SDF::Obj* plain = ObjNum(*doc, 5);
@@ -105,10 +118,21 @@ TEST_F(RedactionAppearance, OverlayTextRepeatedOrInTheAnnotationColour) {
     EXPECT_EQ(ObjNum(*doc, 7), kept->FindObjWithPath("AP/D"));
     EXPECT_NE(nullptr, kept->FindObjWithPath("AP/N"));
 
-    // A DA size of 0 repeats the text as for 12 points.
-    SDF::Obj* sizeless = ObjNum(*doc, 8);
-    Refresh(sizeless);
-    EXPECT_NE(nullptr, sizeless->FindObj(SDF::Name("RO")));
+    // A DA size of 0 (or less) repeats the text as for 12 points: 111 characters are asked
+    // for, so "x" doubles to 127 (at 10 points it would be 255). A tiny size asks for billions,
+    // and the text stops growing before it passes 100,000 characters.
+    struct Repeat {
+        std::uint32_t annot;
+        std::size_t least;
+        std::size_t most;
+    };
+    const Repeat repeats[] = {{8, 127, 127}, {9, 127, 127}, {10, 50000, 100000}};
+    for (const Repeat& r : repeats) {
+        SCOPED_TRACE(r.annot);
+        repeated_text(r.annot, length);
+        EXPECT_GE(length, r.least);
+        EXPECT_LE(length, r.most);
+    }
     testing::ExpectCheckedAndDrawn(*doc, "redaction-overlay");
 }
 

@@ -71,6 +71,8 @@ TEST_F(Type3GlyphMetrics, MetricsOfD0AndD1BeforeTheFirstElement) {
         bool coloured = false;
         EXPECT_EQ(c.found, GetType3GlyphMetrics(font, c.code, advance, box, coloured));
         EXPECT_EQ(c.wx, advance[0]);
+        // Every procedure here gives wy 0; the advance is not written without metrics.
+        EXPECT_EQ(c.found ? 0 : -1, advance[1]);
         EXPECT_EQ(c.box.m_x1, box.m_x1);
         EXPECT_EQ(c.box.m_y1, box.m_y1);
         EXPECT_EQ(c.box.m_x2, box.m_x2);

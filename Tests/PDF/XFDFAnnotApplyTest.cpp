@@ -249,6 +249,49 @@ TEST_F(ApplyXFDFAnnotTest, APopupThatAnotherAnnotationSharesStays) {
               AnnotNumbers(3));
 }
 
+// A replacement that brings no popup takes over the old popup, wherever it stands, unless
+// another annotation shares it.
+TEST_F(ApplyXFDFAnnotTest, ARecordWithoutPopupTakesOverTheOldPopup) {
+    const struct {
+        bool popup_first;
+        bool shared;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.popup_first) + " " + std::to_string(c.shared));
+        SetUp();
+        if (c.popup_first) {
+            Annots(3)->Replace(0, Obj(11));
+            Annots(3)->Replace(1, Obj(10));
+        }
+        SDF::Obj* sharing = nullptr;
+        if (c.shared) {
+            sharing = m_doc->AddObj(new SDF::Dict());
+            sharing->PutName("Subtype", "Text");
+            sharing->Put(SDF::Name("Popup"), Obj(11));
+            Annots(3)->PushBack(sharing);
+        }
+        MakeRecords(
+            {"<< /Type /Annot /Subtype /Square /NM (sq) /Rect [10 10 50 50] /C [0 0 1] "
+             ">>"});
+        const std::int32_t index = c.popup_first ? 1 : 0;
+        SDF::Obj* annot =
+            ApplyXFDFAnnotation(*m_doc, Record(0), Annots(3), index, Obj(3), {}, nullptr, kContext);
+        ASSERT_NE(nullptr, annot);
+        std::vector<std::uint32_t> expected{11, annot->GetObjNum(), 20, 30};
+        if (!c.popup_first) {
+            expected = {annot->GetObjNum(), 11, 20, 30};
+        }
+        if (c.shared) {
+            expected.push_back(sharing->GetObjNum());
+        }
+        EXPECT_EQ(expected, AnnotNumbers(3));
+        SDF::Obj* const popup = annot->FindObj(SDF::Name("Popup"));
+        EXPECT_EQ(!c.shared, popup != nullptr && popup->IsEqual(Obj(11)));
+        EXPECT_TRUE(Obj(11)->FindObj(SDF::Name("Parent"))->IsEqual(c.shared ? Obj(10) : annot));
+        ExpectSavedFileChecks();
+    }
+}
+
 TEST_F(ApplyXFDFAnnotTest, ANewRecordIsAppendedWithItsPopup) {
     MakeRecords({"<< /Type /Annot /Subtype /Square /NM (new) /Rect [0 0 5 5] /Popup 6 0 R >>",
                  "<< /Subtype /Popup /Rect [60 60 90 90] /Page 1 >>",

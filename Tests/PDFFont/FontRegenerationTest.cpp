@@ -25,6 +25,7 @@
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/ResourceHandle.h"
 #include "TType/CFFWriter.h"
 #include "Tests/PDFFont/RunCommand.h"
 #include "Tests/PDFFont/SavedFontPage.h"
@@ -181,6 +182,8 @@ TEST_F(FontRegenerationTest, AnUnusedFontGetsOneEmptyGlyphAndFontsAreCounted) {
     const std::uint32_t numbers[] = {first.GetSDFObj()->GetObjNum(),
                                      second.GetSDFObj()->GetObjNum()};
     FinalizeLibraryFonts(Doc());
+    FT_Library library = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
     for (int i = 0; i < 2; ++i) {
         SDF::Obj* const type0 = Doc().GetEntryOrNull(numbers[i]);
         SDF::Obj* const cid_font = Entry(type0, "DescendantFonts")->GetAt(0);
@@ -188,9 +191,79 @@ TEST_F(FontRegenerationTest, AnUnusedFontGetsOneEmptyGlyphAndFontsAreCounted) {
         const std::string program = Decoded(*Entry(Entry(cid_font, "FontDescriptor"), "FontFile3"));
         const std::string name = "Generic" + std::to_string(i) + "-Regular";
         EXPECT_NE(std::string::npos, program.find(name)) << i;
+        // The program holds one glyph 0, empty and 800 units wide.
+        FT_Face face = nullptr;
+        ASSERT_EQ(0, FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()),
+                                        static_cast<FT_Long>(program.size()), 0, &face));
+        EXPECT_EQ(1, face->num_glyphs) << i;
+        ASSERT_EQ(0, FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE));
+        EXPECT_EQ(800, face->glyph->metrics.horiAdvance) << i;
+        EXPECT_EQ(0, face->glyph->outline.n_points) << i;
+        FT_Done_Face(face);
     }
+    FT_Done_FreeType(library);
     // The registry is empty: a second pass changes nothing.
     EXPECT_EQ(0u, Doc().GetPrivateDict().FindObj(SDF::Name("Font"))->Size());
+}
+
+TEST_F(FontRegenerationTest, NoFontOfTheRegistryKeepsAPrivateKey) {
+    // A font that is not regenerated: its ToUnicode takes the supplement in.
+    const std::string dejavu = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    const Font kept = Fnt::ExtractFromCollection(
+        Doc(), reinterpret_cast<const std::uint8_t*>(dejavu.data()), dejavu.size(), true, false);
+    SDF::Obj* const kept_dict = kept.GetSDFObj();
+    ASSERT_NE(nullptr, Entry(kept_dict, "__qelGlyphWidths"));
+    const std::string cmap = "1 beginbfchar\n<0042> <0062>\nendbfchar\n";
+    kept_dict->Put(SDF::Name("ToUnicode"),
+                   Doc().CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(cmap.data()),
+                                              cmap.size()));
+    kept_dict->PutDict("__toUnicodeSup")->PutNumber("0041", 0xE9);
+    kept_dict->PutDict("__qelScaling")->PutArray("Other");
+    kept_dict->PutNumber("_qelGlyphRounding", 2);
+
+    // A regenerated font whose descriptor holds a private key too.
+    const Font made = Helvetica(0);
+    const std::uint32_t made_number = made.GetSDFObj()->GetObjNum();
+    RecordCodes(made, {'A'});
+    made.GetSDFObj()->PutNumber("_qelGlyphRounding", 4);
+    made.GetSDFObj()->PutDict("__toUnicodeSup")->PutNumber("0041", 0x42);
+    made.GetDescriptor()->PutDict("__qelScaling")->PutArray("Other");
+
+    FinalizeLibraryFonts(Doc());
+
+    SDF::Obj* const type0 = Doc().GetEntryOrNull(made_number);
+    SDF::Obj* const cid_font = Entry(type0, "DescendantFonts")->GetAt(0);
+    for (SDF::Obj* const dict : {kept_dict, type0, cid_font, Entry(cid_font, "FontDescriptor")}) {
+        for (const char* key : {"__qelGlyphWidths", "__qelScaling", "_qelGlyphRounding",
+                                "__toUnicodeSup", "_Subst", "__qelSubst", "_CharSet"}) {
+            EXPECT_EQ(nullptr, Entry(dict, key)) << key << " in " << dict->GetObjNum();
+        }
+    }
+    EXPECT_EQ("2 beginbfchar\n<0041> <00E9>\n<0042> <0062>\nendbfchar\n",
+              Decoded(*Entry(kept_dict, "ToUnicode")));
+    EXPECT_EQ(0u, Doc().GetPrivateDict().FindObj(SDF::Name("Font"))->Size());
+}
+
+TEST_F(FontRegenerationTest, TheCacheLetsGoOfTheOldFontWhileAHandleKeepsIt) {
+    const Font font = Helvetica(0);
+    SDF::Obj* const entry = font.GetSDFObj();
+    SDF::Obj* const old_dict = entry->GetDirectObj(false);
+    RecordCodes(font, {'A'});
+    const double width = font.GetWidth('A');
+    SDF::ResourceHandle cached;
+    ASSERT_TRUE(cached.FindCached(old_dict));
+    cached.Release();
+
+    FinalizeLibraryFonts(Doc());
+
+    // The cache no longer gives the old implementation, and the font's number gives the new
+    // font; the handle held across the pass still answers.
+    EXPECT_FALSE(cached.FindCached(old_dict));
+    EXPECT_NE(old_dict, entry->GetDirectObj(false));
+    EXPECT_STREQ("CIDFontType0",
+                 Font(entry).GetDescendant().GetSDFObj()->FindObj(SDF::Name("Subtype"))->GetName());
+    EXPECT_EQ(width, font.GetWidth('A'));
+    EXPECT_EQ(width, Font(entry).GetWidth('A'));
 }
 
 TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ protected:
 };
 
 TEST_F(TrueTypeEmbeddingTest, FaceWithAUnicodeMapIsAWinAnsiFontMadeOnce) {
+    // DejaVu Sans has a (1,0) map beside its (3,1) map: the (3,1) map wins.
     const Font font =
         Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
     SDF::Obj* const dict = font.GetSDFObj();
@@ -75,6 +77,11 @@ TEST_F(TrueTypeEmbeddingTest, FaceWithAUnicodeMapIsAWinAnsiFontMadeOnce) {
     const Font again =
         Fnt::ExtractFromCollection(Doc(), Data(m_dejavu), m_dejavu.size(), true, false);
     EXPECT_EQ(dict->GetObjNum(), again.GetSDFObj()->GetObjNum());
+    // Other bytes of the same name and style are another font.
+    const std::string longer = m_dejavu + std::string(4, '\0');
+    const Font other = Fnt::ExtractFromCollection(Doc(), Data(longer), longer.size(), true, false);
+    EXPECT_STREQ("DejaVuSans", Entry(other.GetSDFObj(), "BaseFont")->GetName());
+    EXPECT_NE(dict->GetObjNum(), other.GetSDFObj()->GetObjNum());
 }
 
 TEST_F(TrueTypeEmbeddingTest, WidthsAndGlyphBoxWidthsOfTheCodes) {
@@ -122,6 +129,28 @@ TEST_F(TrueTypeEmbeddingTest, SymbolFaceIsMeasuredInItsSymbolRange) {
     EXPECT_EQ(0, Entry(descriptor, "StemV")->GetNumber());
 }
 
+TEST_F(TrueTypeEmbeddingTest, CollectionIsItsFirstFaceWithTheWholeFileEmbedded) {
+    const std::string path = ::testing::TempDir() + "embedding-collection.ttc";
+    int status = 0;
+    const std::string made =
+        testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + COLLECTION_SCRIPT + " " + path +
+                                " " + LIBERATION_MONO_TTF + " " + DEJAVU_SANS_TTF,
+                            status);
+    ASSERT_EQ(0, status) << made;
+    const std::string collection = TestSupport::ReadFile(path);
+    std::remove(path.c_str());
+    const Font font =
+        Fnt::ExtractFromCollection(Doc(), Data(collection), collection.size(), true, false);
+    SDF::Obj* const dict = font.GetSDFObj();
+    EXPECT_STREQ("LiberationMono", Entry(dict, "BaseFont")->GetName());
+    EXPECT_EQ(600, Entry(dict, "Widths")->GetAt('A')->GetNumber());
+    SDF::Obj* const descriptor = Entry(dict, "FontDescriptor");
+    EXPECT_EQ(5, Entry(descriptor, "Flags")->GetNumber());  // fixed-width
+    SDF::Obj* const program = Entry(descriptor, "FontFile2");
+    EXPECT_EQ(static_cast<double>(collection.size()), Entry(program, "Length1")->GetNumber());
+    EXPECT_EQ(collection, Decoded(*program));
+}
+
 TEST_F(TrueTypeEmbeddingTest, BadBytesAreRefused) {
     const std::string junk = "not a font at all";
     EXPECT_THROW(Fnt::ExtractFromCollection(Doc(), Data(junk), junk.size(), true, false),
@@ -140,6 +169,7 @@ TEST_F(TrueTypeEmbeddingTest, SubsetFontIsRegeneratedFromItsUsedCodes) {
     const std::uint32_t number = dict->GetObjNum();
     SDF::Obj* const program = Entry(Entry(dict, "FontDescriptor"), "FontFile2");
     EXPECT_EQ(nullptr, Entry(program, "Filter"));
+    ASSERT_EQ(0u, Entry(dict, "_Subst")->Size());
     // One-byte codes 65 and 66, as the content writer records them.
     for (const std::uint64_t code : {65u, 66u}) {
         Entry(dict, "_Subst")->PushBackNumber(static_cast<double>((1ull << 32) | (code << 24)));
@@ -167,11 +197,29 @@ TEST_F(TrueTypeEmbeddingTest, SubsetFontIsRegeneratedFromItsUsedCodes) {
     FT_Face face = nullptr;
     ASSERT_EQ(0,
               FT_New_Memory_Face(library, Data(cff), static_cast<FT_Long>(cff.size()), 0, &face));
-    // CIDCount 67; the letters keep their outlines and widths.
+    // CIDCount 67; the letters keep their widths and the source's outlines, at 1000 units per em.
     EXPECT_EQ(67, face->num_glyphs);
-    EXPECT_EQ(0, FT_Load_Glyph(face, 65, FT_LOAD_NO_SCALE));
-    EXPECT_GT(face->glyph->outline.n_points, 3);
-    EXPECT_EQ(684, face->glyph->metrics.horiAdvance);
+    FT_Face source = nullptr;
+    ASSERT_EQ(0, FT_New_Memory_Face(library, Data(m_dejavu), static_cast<FT_Long>(m_dejavu.size()),
+                                    0, &source));
+    for (const std::uint32_t code : {65u, 66u}) {
+        ASSERT_EQ(0, FT_Load_Glyph(face, code, FT_LOAD_NO_SCALE)) << code;
+        EXPECT_EQ(code == 65 ? 684 : 686, face->glyph->metrics.horiAdvance) << code;
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        ASSERT_EQ(0, FT_Load_Char(source, code, FT_LOAD_NO_SCALE)) << code;
+        EXPECT_EQ(source->glyph->outline.n_contours, face->glyph->outline.n_contours) << code;
+        FT_BBox source_box;
+        FT_Outline_Get_CBox(&source->glyph->outline, &source_box);
+        // The font's outlines are hinted at 1000 pixels per em (y moves by less than a unit)
+        // and FreeType gives the program's points in whole units.
+        const double scale = 1000.0 / 2048;
+        EXPECT_NEAR(source_box.xMin * scale, box.xMin, 1.5) << code;
+        EXPECT_NEAR(source_box.yMin * scale, box.yMin, 1.5) << code;
+        EXPECT_NEAR(source_box.xMax * scale, box.xMax, 1.5) << code;
+        EXPECT_NEAR(source_box.yMax * scale, box.yMax, 1.5) << code;
+    }
+    FT_Done_Face(source);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }

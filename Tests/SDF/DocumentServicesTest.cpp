@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
@@ -98,6 +99,11 @@ void WriteFixedDate(Obj& string_obj) {
 
 void CountFontPass(SDFDoc& doc) {
     g_calls.docs.push_back(&doc);
+}
+
+void FailingFontPass(SDFDoc&) {
+    throw Common::FormatException("program", 0, "SDF/FontGenerator", "GenerateAndReplaceFont",
+                                  "The font program of %s could not be laid out", "F");
 }
 
 std::unique_ptr<Filters::Filter> DecodeAsRows(std::unique_ptr<Filters::Filter>& input) {
@@ -220,6 +226,26 @@ TEST_F(DocumentServicesTest, FullSavesRunTheInstalledFontPass) {
     EXPECT_EQ(std::vector<SDFDoc*>{doc.Get()}, g_calls.docs);
     doc->FinalizeFonts();
     EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
+}
+
+TEST_F(DocumentServicesTest, AFontPassThatRaisesEndsTheSaveBeforeTheTarget) {
+    DocumentServices services;
+    services.m_finalize_fonts = &FailingFontPass;
+    const ScopedDocumentServices installed(services);
+    RefCountedPtr<SDFDoc> doc = OpenDoc(MinimalPdf());
+    doc->GetRoot()->PutBool("Changed", true);
+    const std::string path = ::testing::TempDir() + "/sheafmill-failing-font-pass.pdf";
+    std::ofstream(path, std::ios::binary) << "old bytes";
+    for (const std::uint32_t flags : {std::uint32_t{0}, std::uint32_t{SaveFlags::e_incremental}}) {
+        const std::string message =
+            CaughtMessage([&] { doc->Save(UString(StringRef(path)), flags, nullptr, "%PDF-1.7"); });
+        EXPECT_NE(std::string::npos,
+                  message.find("Detailed error:\n\tThe font program of F could not be laid out"))
+            << message;
+        std::ifstream kept(path, std::ios::binary);
+        EXPECT_EQ("old bytes", std::string(std::istreambuf_iterator<char>(kept), {})) << flags;
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(DocumentServicesTest, PNGCompressDataGoToTheInstalledDecoder) {

@@ -211,6 +211,63 @@ TEST_F(FullSaveTest, NewFileIdentifierIsTwoEqualStrings) {
     EXPECT_EQ(0, std::memcmp(ids->GetAt(0)->GetBuffer(), ids->GetAt(1)->GetBuffer(), 16));
 }
 
+TEST_F(FullSaveTest, PreparationGivesAnIdentifierAndDropsUsageRights) {
+    struct Case {
+        const char* what;
+        bool has_id;
+        bool handler;
+        bool ur3;
+        bool id_after;
+    };
+    const Case cases[] = {
+        {"plain", false, false, true, true},
+        {"with an identifier", true, false, false, true},
+        {"encrypted", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TestPDF pdf;
+        DocImpl& doc = pdf.Impl();
+        Indirect* const catalog = doc.AddObj(new Dict());
+        catalog->PutName("Type", "Catalog");
+        Obj* const preferences = catalog->PutDict("ViewerPreferences");
+        preferences->PutDict("Rights");
+        preferences->PutBool("HideToolbar", true);
+        Obj* const perms = catalog->PutDict("Perms");
+        perms->PutDict("DocMDP");
+        if (c.ur3) {
+            perms->PutDict("UR3");
+        }
+        pdf.Trailer().Put(Name("Root"), catalog);
+        pdf.Trailer().PutDict("Encrypt");
+        if (c.has_id) {
+            Obj* const ids = pdf.Trailer().PutArray("ID");
+            for (int copy = 0; copy < 2; ++copy) {
+                ids->PushBackString(reinterpret_cast<const std::uint8_t*>("first"), 5);
+            }
+        }
+        if (c.handler) {
+            doc.SetSecurityHandler(std::make_unique<testing::ShiftingSecurityHandler>());
+        }
+
+        EXPECT_EQ(nullptr, PrepareDocumentForSave(doc));
+
+        const Obj* const ids = pdf.Trailer().FindObj(Name("ID"));
+        ASSERT_EQ(c.id_after, ids != nullptr);
+        if (c.has_id) {
+            EXPECT_EQ("first", ids->GetAt(0)->GetAsPDFText());
+        } else if (ids != nullptr) {
+            EXPECT_EQ(16u, ids->GetAt(0)->Size());
+        }
+        // A handler's own encryption dictionary stays; a stale one goes.
+        EXPECT_EQ(c.handler, pdf.Trailer().FindObj(Name("Encrypt")) != nullptr);
+        EXPECT_EQ(nullptr, preferences->FindObj(Name("Rights")));
+        EXPECT_NE(nullptr, preferences->FindObj(Name("HideToolbar")));
+        EXPECT_EQ(nullptr, perms->FindObj(Name("UR3")));
+        EXPECT_NE(nullptr, perms->FindObj(Name("DocMDP")));
+    }
+}
+
 TEST_F(FullSaveTest, RemovalOfUnusedObjectsFreesTheOrphan) {
     const std::string bytes = Save(SaveFlags::e_prune_unused | SaveFlags::e_pdf14_syntax);
     EXPECT_TRUE(m_orphan->IsFree());

@@ -122,6 +122,51 @@ TEST(JBIG2SaveTest, QueuedImagesBecomeJBIG2OrStayAsTheyAre) {
     }
 }
 
+TEST(JBIG2SaveTest, EachRunOfPagesSharesOneGlobalsStream) {
+    // Rows of width 9 are 2 bytes long; the padding bits are white, as the decoder gives them.
+    const std::vector<std::uint8_t> rows = {0xF0, 0xFF, 0x0F, 0x7F, 0xAA, 0xFF};
+    struct Grouping {
+        std::int32_t share_pages;
+        std::vector<std::size_t> groups;  // the group of each of five images
+    };
+    const Grouping groupings[] = {{1, {0, 1, 2, 3, 4}}, {2, {0, 0, 1, 1, 2}}, {5, {0, 0, 0, 0, 0}}};
+    for (const Grouping& g : groupings) {
+        SCOPED_TRACE(g.share_pages);
+        RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
+        std::vector<Obj*> images;
+        for (int i = 0; i < 5; ++i) {
+            Obj* const image = doc->CreateIndirectStream(
+                rows.data(), rows.size(), std::make_unique<Filters::FlateEncode>(nullptr, 9, 4096));
+            image->PutBool("ImageMask", true);
+            image->PutNumber("Width", 9);
+            image->PutNumber("Height", 3);
+            images.push_back(image);
+            doc->GetJBIG2Queue().m_images.push_back(image->GetObjNum());
+        }
+        doc->GetJBIG2Queue().m_share_pages = g.share_pages;
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        doc->SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+
+        std::vector<std::uint32_t> globals;
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            EXPECT_STREQ("JBIG2Decode", images[i]->FindObj(Name("Filter"))->GetName());
+            const Obj* const parms = images[i]->FindObj(Name("DecodeParms"));
+            ASSERT_NE(nullptr, parms);
+            const Obj* const stream = parms->FindObj(Name("JBIG2Globals"));
+            ASSERT_TRUE(stream != nullptr && stream->IsStream());
+            EXPECT_EQ("", ReadAll(*stream->GetDecodedStream()));
+            if (g.groups[i] == globals.size()) {
+                globals.push_back(stream->GetObjNum());
+            }
+            EXPECT_EQ(globals[g.groups[i]], stream->GetObjNum()) << i;
+            EXPECT_EQ(std::string(rows.begin(), rows.end()),
+                      ReadAll(*images[i]->GetDecodedStream()));
+        }
+        EXPECT_EQ(g.groups.back() + 1, globals.size());
+    }
+}
+
 TEST(JBIG2SaveTest, TheQueueSettingsAreKeptInRange) {
     struct Settings {
         double threshold;
@@ -129,8 +174,11 @@ TEST(JBIG2SaveTest, TheQueueSettingsAreKeptInRange) {
         double kept_threshold;
         std::int32_t kept_share_pages;
     };
-    const Settings settings[] = {
-        {0.85, 1, 0.85, 1}, {1.5, 0, 0.9, 1}, {0.1, -4, 0.4, 1}, {0.6, 12, 0.6, 12}};
+    const Settings settings[] = {{0.85, 1, 0.85, 1},
+                                 {0.95, 1, 0.9, 1},
+                                 {1.5, 0, 0.9, 1},
+                                 {0.1, -4, 0.4, 1},
+                                 {0.6, 12, 0.6, 12}};
     for (const Settings& s : settings) {
         RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
         doc->GetJBIG2Queue().m_threshold = s.threshold;

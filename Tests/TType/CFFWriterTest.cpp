@@ -83,6 +83,10 @@ TEST(CFFWriter, NotdefOnlyProgram) {
     // SIDs 391 to 394 in order of first use.
     EXPECT_EQ("Generic0-Regular Generic0 Vortiq Identity", summary.items.at("strings"));
     EXPECT_EQ("Generic0-Regular", summary.items.at("fontname"));
+    // FDSelect: format 3, one range from glyph 0 to font DICT 0, sentinel 1.
+    const Bytes fd_select{3, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_NE(program->end(),
+              std::search(program->begin(), program->end(), fd_select.begin(), fd_select.end()));
     ASSERT_EQ(1u, summary.glyphs.size());
     EXPECT_EQ(".notdef 800 None", summary.glyphs[0]);
     // The writer is reset: the next program starts with no glyphs and no strings.
