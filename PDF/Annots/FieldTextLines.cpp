@@ -183,10 +183,11 @@ std::int32_t WriteFieldTextLines(const UString& text, const Font& font, double w
                     if (candidate_width <= width) {
                         break;
                     }
+                    // Computed in doubles: a width of 0 or below, or a piece of no width,
+                    // gives no integer count, and nothing of the token fits then.
                     const double scaled = std::floor(c * width / candidate_width);
-                    const std::int64_t next =
-                        std::min<std::int64_t>(3 * static_cast<std::int64_t>(scaled), c) - 1;
-                    if (next <= 0) {
+                    const double next = std::min(3 * scaled, static_cast<double>(c)) - 1;
+                    if (!(next > 0)) {
                         c = 0;
                         break;
                     }

@@ -81,24 +81,25 @@ bool IsDrawableRect(const Rect& rect) {
 
 void InitWidgetFormXObject(SDF::Obj* stream, SDF::Obj* widget, double width, double height) {
     const std::int32_t rotation = GetMKRotation(widget);
-    double w = width;
-    double h = height;
-    if (rotation == 90 || rotation == 270) {
-        std::swap(w, h);
-    }
     stream->PutName("Type", "XObject");
     stream->PutName("Subtype", "Form");
     stream->PutNumber("FormType", 1);
-    stream->PutRect("BBox", 0, 0, w, h);
+    if (rotation == 90 || rotation == 270) {
+        stream->PutRect("BBox", 0, 0, height, width);
+    } else {
+        stream->PutRect("BBox", 0, 0, width, height);
+    }
+    // The translations are the rectangle's own width and height; a reader fits the turned box
+    // onto /Rect whatever its offset.
     switch (rotation) {
         case 90:
-            stream->PutMatrix("Matrix", Matrix2D(0, 1, -1, 0, h, 0));
+            stream->PutMatrix("Matrix", Matrix2D(0, 1, -1, 0, height, 0));
             break;
         case 180:
-            stream->PutMatrix("Matrix", Matrix2D(-1, 0, 0, -1, w, h));
+            stream->PutMatrix("Matrix", Matrix2D(-1, 0, 0, -1, width, height));
             break;
         case 270:
-            stream->PutMatrix("Matrix", Matrix2D(0, -1, 1, 0, 0, w));
+            stream->PutMatrix("Matrix", Matrix2D(0, -1, 1, 0, 0, width));
             break;
         default:
             stream->Erase(SDF::Name("Matrix"));

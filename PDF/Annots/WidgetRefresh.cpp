@@ -159,34 +159,54 @@ void RefreshTextFieldAppearance(const Field& field, const RefreshOptions& option
     BeginBase(reader, base, form_resources, field_resources);
     ElementWriter writer;
     BeginWriter(writer, target, target_doc);
-    Element* tx = nullptr;
-    try {
-        tx = CopyContentUpToTxBMC(reader, writer);
-    } catch (const Common::Exception& e) {
+    // An existing base that cannot be read, before or after its text part, is reported and
+    // replaced by a fresh background; the reader and the writer start over on that. Other
+    // failures pass.
+    const auto restart_on_fresh_base = [&](const Common::Exception& e) {
         if (!existing) {
             throw;
         }
         Common::ReportWarning("false", 0, kFile, "RefreshTextFieldAppearance",
                               e.GetFullText().c_str());
+        existing = false;
         base = CreateEmptyFieldAppearance(dict, target_doc, options);
         writer.End();
         reader.End();
         BeginBase(reader, base, form_resources, field_resources);
         BeginWriter(writer, target, target_doc);
+        return CopyContentUpToTxBMC(reader, writer);
+    };
+    Element* tx = nullptr;
+    try {
         tx = CopyContentUpToTxBMC(reader, writer);
+    } catch (const Common::Exception& e) {
+        tx = restart_on_fresh_base(e);
     }
 
     const std::int32_t rotation = annot.GetRotation();
     if (tx != nullptr) {
-        ElementBuilder builder;
-        writer.WriteElement(*builder.CreateTextBegin());
-        GenerateFieldTextContent(field, rect, writer, target_doc, rotation);
-        writer.WriteElement(*builder.CreateTextEnd());
-        while (Element* element = reader.Next()) {
-            const Element::Type type = element->GetType();
-            if (type != Element::e_path && type != Element::e_form && !IsTextElement(type)) {
-                writer.WriteElement(*element);
+        const auto write_text = [&] {
+            ElementBuilder builder;
+            writer.WriteElement(*builder.CreateTextBegin());
+            GenerateFieldTextContent(field, rect, writer, target_doc, rotation);
+            writer.WriteElement(*builder.CreateTextEnd());
+        };
+        // The rest of the base, its closing marked-content end included.
+        const auto copy_rest = [&] {
+            while (Element* element = reader.Next()) {
+                const Element::Type type = element->GetType();
+                if (type != Element::e_path && type != Element::e_form && !IsTextElement(type)) {
+                    writer.WriteElement(*element);
+                }
             }
+        };
+        write_text();
+        try {
+            copy_rest();
+        } catch (const Common::Exception& e) {
+            restart_on_fresh_base(e);
+            write_text();
+            copy_rest();
         }
     } else {
         writer.WriteRawContent(" /Tx BMC\nBT\n");

@@ -72,6 +72,13 @@ std::string Numbers(const SDF::Obj* array) {
     return text;
 }
 
+// The first three components, written as text.
+std::string Numbers3(const ColorComponents& c) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g", c.GetAt(0), c.GetAt(1), c.GetAt(2));
+    return text;
+}
+
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -131,6 +138,70 @@ TEST_F(FieldAppearanceTest, DAParserAppliesTheOperatorsItKnows) {
             }
         }
     }
+}
+
+// The fill colours and the empty DA, the colour an annotation's DA gives, and the font names a
+// field's DA gives with and without a font in the resources.
+TEST_F(FieldAppearanceTest, DAColoursAndTheFieldFontNames) {
+    PDFDoc doc;
+    SDF::Obj* holder = doc.CreateIndirectDict();
+    ElementBuilder builder;
+    const auto fill = [&](const char* da) {
+        DAParser parser(&doc.GetSDFDoc());
+        holder->PutString("DA", da);
+        parser.Parse(builder, nullptr, Entry(holder, "DA"), nullptr, nullptr);
+        const ColorComponents& c = builder.GetImpl().GetGStateImpl().GetFillColor();
+        return Numbers3(c);
+    };
+    EXPECT_EQ("0 0 0", fill("-2 0 0 rg"));
+    EXPECT_EQ("0.2 0.3 0.4", fill("0 0 1 rg 0.2 0.3 0.4 sc"));
+    // sc sets the first components of the colour; scn makes a new colour of its operands.
+    EXPECT_EQ("0.5 0 0", fill("0 0 1 rg 0.5 scn"));
+    DAParser empty(&doc.GetSDFDoc());
+    holder->PutString("DA", "");
+    empty.Parse(builder, nullptr, Entry(holder, "DA"), nullptr, nullptr);
+    EXPECT_EQ("", empty.GetFontName());
+    EXPECT_EQ(0, empty.GetFontSize());
+    for (const double spacing : {empty.GetCharSpacing(), empty.GetLeading(), empty.GetTextRise(),
+                                 empty.GetWordSpacing(), empty.GetHorizontalScale()}) {
+        EXPECT_EQ(-1, spacing);
+    }
+
+    SDF::Obj* note = doc.CreateIndirectDict();
+    const auto colour = [&](const char* da) {
+        if (da != nullptr) {
+            note->PutString("DA", da);
+        }
+        const auto [c, count] = GetColorFromDA(note);
+        return std::to_string(count) + ": " + Numbers3(c);
+    };
+    EXPECT_EQ("1: 0 0 0", colour(nullptr));
+    EXPECT_EQ("4: 1 0 0", colour("1 0 0 0 k"));
+    EXPECT_EQ("3: 0 0 1", colour("0 0 1 rg"));
+    SDF::Obj* lab = note->PutDict("DR")->PutDict("ColorSpace")->PutArray("CS0");
+    lab->PushBackName("Lab", 3);
+    SDF::Obj* white = lab->PushBackDict()->PutArray("WhitePoint");
+    for (const double component : {0.9505, 1.0, 1.089}) {
+        white->PushBackNumber(component);
+    }
+    // Lab lightness 100 converted to RGB: white.
+    note->PutString("DA", "/CS0 cs 100 sc");
+    const auto [converted, count] = GetColorFromDA(note);
+    EXPECT_EQ(3, count);
+    EXPECT_NEAR(1, converted.GetAt(0), 0.05);
+
+    SDF::Obj* field = TextWidget(doc, "named", "v");
+    FieldDAContext without(field);
+    EXPECT_EQ("Helvetica", GetFieldDAFontName(without));
+    field->PutString("DA", "/F9 9 Tf 0 g");
+    FieldDAContext unknown(field);
+    EXPECT_EQ((std::pair<std::string, std::int32_t>("F9", 1)), GetFieldFontName(unknown));
+    SDF::Obj* times = field->PutDict("DR")->PutDict("Font")->PutDict("F9");
+    times->PutName("Type", "Font");
+    times->PutName("Subtype", "Type1");
+    times->PutName("BaseFont", "Times-Roman");
+    FieldDAContext known(field);
+    EXPECT_EQ((std::pair<std::string, std::int32_t>("Times-Roman", 0)), GetFieldFontName(known));
 }
 
 TEST_F(FieldAppearanceTest, RemoveFontFromDA) {
@@ -352,11 +423,40 @@ TEST_F(FieldAppearanceTest, BackgroundBorderAndClip) {
     EXPECT_TRUE(Entry(empty, "_korvane_default_AP")->GetBool());
     EXPECT_EQ("0 0 100 20", Numbers(Entry(empty, "BBox")));
 
-    bs->PutName("S", "B");
-    const std::string beveled =
-        StreamBytes(Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options));
-    EXPECT_NE(std::string::npos, beveled.find("0.75293 g")) << beveled;
-    EXPECT_NE(std::string::npos, beveled.find("2 2 96 16 re\rW\rn")) << beveled;
+    // The other styles, in drawing order: bevels inside the border (light first for B, the
+    // shadow first for I), a line for U over a background of the whole box, the dash of D.
+    const struct {
+        const char* style;
+        bool border;
+        std::vector<const char*> parts;
+    } styles[] = {
+        {"B", true, {"0.5 0.5 99 19 re\rS", "1 1 m", "0.75293 g\r99 19 m", "2 2 96 16 re\rW\rn"}},
+        {"I",
+         true,
+         {"0.5 0.5 99 19 re\rS", "0.75293 g\r99 19 m", "0.50195 g\r1 1 m", "2 2 96 16 re"}},
+        {"U", true, {"0 0 100 20 re\rf", "0 0.5 m\r100 0.5 l\rS", "1 0 100 20 re\rW\rn"}},
+        {"D", true, {"0 0 100 20 re\rf", "[3 ] 0 d\r0.5 0.5 99 19 re\rS", "1 0 100 20 re"}},
+        // An empty /BC draws no border line, the bevels still.
+        {"B", false, {"0.5 0.5 99 19 re\rf", "1 1 m", "0.75293 g\r99 19 m", "2 2 96 16 re"}},
+    };
+    for (const auto& c : styles) {
+        SCOPED_TRACE(std::string(c.style) + (c.border ? "" : " without border colour"));
+        bs->PutName("S", c.style);
+        SDF::Obj* border = mk->PutArray("BC");
+        if (c.border) {
+            border->PushBackNumber(0);
+        }
+        const std::string drawn =
+            StreamBytes(Annots::CreateEmptyFieldAppearance(widget, doc.GetSDFDoc(), options));
+        std::size_t at = 0;
+        for (const char* part : c.parts) {
+            at = drawn.find(part, at);
+            ASSERT_NE(std::string::npos, at) << part << "\n" << drawn;
+        }
+        if (!c.border) {
+            EXPECT_EQ(std::string::npos, drawn.find(" re\rS")) << drawn;
+        }
+    }
 
     widget->Erase(SDF::Name("MK"));
     EXPECT_EQ(" /Tx BMC\nEMC\n ",
@@ -398,6 +498,65 @@ TEST_F(FieldAppearanceTest, CheckBoxesAndRadioButtons) {
     plain->PutName("AS", "Yes");
     Annot(plain).RefreshAppearanceWithDefaults();
     EXPECT_NE(std::string::npos, StreamBytes(plain->FindObjWithPath("AP/N/Yes")).find("(4) Tj"));
+}
+
+// Sets the flag of the options.
+void SetFlag(RefreshOptions& options, const char* flag) {
+    options.MarkKeySet(flag, static_cast<std::uint32_t>(std::strlen(flag)));
+    options.GetOptions().PutBool(StringRef(flag), true);
+}
+
+// "ActiveOnly" draws only the widget's current state, into the target stream without touching
+// /AP; "BackgroundOnly" leaves out the symbol and the text.
+TEST_F(FieldAppearanceTest, TheOptionsChooseWhatIsDrawnAndWhere) {
+    PDFDoc doc;
+    SDF::Obj* check = TextWidget(doc, "c", nullptr, "Btn");
+    check->PutRect("Rect", 0, 0, 16, 16);
+    check->PutName("AS", "Yes");
+    check->PutDict("MK")->PutArray("BC")->PushBackNumber(0);
+    RefreshOptions active;
+    SetFlag(active, "ActiveOnly");
+    SDF::Obj* target = doc.GetSDFDoc().CreateIndirectStream(nullptr, 0);
+    Annot(check).RefreshAppearance(active, target);
+    EXPECT_FALSE(Has(check, "AP"));
+    const std::string on = StreamBytes(target);
+    EXPECT_NE(std::string::npos, on.find("(4) Tj")) << on;
+    EXPECT_NE(std::string::npos, on.find(" re\rS")) << on;
+
+    RefreshOptions background_only;
+    SetFlag(background_only, "BackgroundOnly");
+    Annot(check).RefreshAppearance(background_only);
+    EXPECT_NE(std::string::npos, StreamBytes(check->FindObjWithPath("AP/N/Yes")).find(" re\rS"));
+    EXPECT_EQ(std::string::npos, StreamBytes(check->FindObjWithPath("AP/N/Yes")).find("Tj"));
+
+    SDF::Obj* text = TextWidget(doc, "t", "hidden");
+    text->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    Annot(text).RefreshAppearance(background_only);
+    const std::string background = NormalAppearance(text);
+    EXPECT_NE(std::string::npos, background.find("1 g\r")) << background;
+    EXPECT_NE(std::string::npos, background.find(" /Tx BMC\nEMC\n ")) << background;
+    EXPECT_FALSE(ShowsText(text, "hidden")) << background;
+}
+
+// An existing appearance that cannot be read is reported, and a new background is drawn under
+// the text.
+TEST_F(FieldAppearanceTest, AnUnreadableBackgroundIsReplacedWithAWarning) {
+    PDFDoc doc;
+    SDF::Obj* widget = TextWidget(doc, "t", "new");
+    const char* broken = "0 1 0 rg 0 0 100 20 re f /Tx BMC /Missing Do EMC";
+    SDF::Obj* stream = doc.GetSDFDoc().CreateIndirectStream(
+        reinterpret_cast<const std::uint8_t*>(broken), std::strlen(broken));
+    stream->PutRect("BBox", 0, 0, 100, 20);
+    widget->PutDict("AP")->Put(SDF::Name("N"), stream);
+    widget->PutDict("MK")->PutArray("BG")->PushBackNumber(1);
+    WarningRecorder warnings;
+    Refresh(widget);
+    const std::string drawn = NormalAppearance(widget);
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ("RefreshTextFieldAppearance", warnings.Get()[0].function);
+    EXPECT_EQ(std::string::npos, drawn.find("0 1 0 rg")) << drawn;
+    EXPECT_NE(std::string::npos, drawn.find("1 g\r")) << drawn;
+    EXPECT_TRUE(ShowsText(widget, "new")) << drawn;
 }
 
 TEST_F(FieldAppearanceTest, AppearanceStateFollowsTheValue) {
@@ -487,14 +646,25 @@ TEST_F(FieldAppearanceTest, TextFieldKeepsAFittingBackground) {
     EXPECT_NE(std::string::npos, drawn.find("\nET\nEMC\n")) << drawn;
     EXPECT_EQ(std::string::npos, drawn.find("old")) << drawn;
 
-    // A field turned by 90 degrees is drawn in a box turned back.
-    SDF::Obj* turned = TextWidget(doc, "r", "x");
-    turned->PutRect("Rect", 0, 0, 20, 100);
-    turned->PutDict("MK")->PutNumber("R", 90);
-    Refresh(turned);
-    SDF::Obj* normal = turned->FindObjWithPath("AP/N");
-    EXPECT_EQ("0 0 100 20", Numbers(Entry(normal, "BBox")));
-    EXPECT_EQ("0 1 -1 0 20 0", Numbers(Entry(normal, "Matrix")));
+    // A turned field is drawn in a box turned back; the matrix moves by the rectangle's height
+    // (90) or width (270).
+    const struct {
+        int rotation;
+        const char* box;
+        const char* matrix;
+    } turns[] = {{90, "0 0 100 20", "0 1 -1 0 100 0"},
+                 {180, "0 0 20 100", "-1 0 0 -1 20 100"},
+                 {270, "0 0 100 20", "0 -1 1 0 0 20"}};
+    for (const auto& c : turns) {
+        SCOPED_TRACE(c.rotation);
+        SDF::Obj* turned = TextWidget(doc, "r", "x");
+        turned->PutRect("Rect", 0, 0, 20, 100);
+        turned->PutDict("MK")->PutNumber("R", c.rotation);
+        Refresh(turned);
+        SDF::Obj* normal = turned->FindObjWithPath("AP/N");
+        EXPECT_EQ(c.box, Numbers(Entry(normal, "BBox")));
+        EXPECT_EQ(c.matrix, Numbers(Entry(normal, "Matrix")));
+    }
 }
 
 TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
@@ -541,6 +711,62 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     const std::string narrow = NormalAppearance(list);
     EXPECT_NE(std::string::npos, narrow.find(" 1 Tf")) << narrow;
     EXPECT_TRUE(ShowsText(list, "o9")) << narrow;
+}
+
+// Line heights next to 0 or below it: the options and lines are still drawn, at finite places.
+TEST_F(FieldAppearanceTest, TinyAndNegativeLineHeightsStillDrawTheText) {
+    const struct {
+        const char* type;
+        int flags;
+        const char* da;
+        const char* shown;
+    } cases[] = {
+        {"Ch", 0, "/Helv 0.0000000001 Tf 0 g", "o3"},
+        {"Tx", 1 << 12, "/Helv 10 Tf 0.0000000001 TL 0 g", "one two"},
+        {"Tx", 1 << 12, "/Helv 10 Tf -5 TL 0 g", "one two"},
+    };
+    PDFDoc doc;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.da);
+        SDF::Obj* widget = TextWidget(doc, "t", c.flags != 0 ? "one two" : "o3", c.type);
+        widget->PutNumber("Ff", c.flags);
+        widget->PutString("DA", c.da);
+        SDF::Obj* options = widget->PutArray("Opt");
+        for (int i = 0; i < 5; ++i) {
+            options->PushBackText(U("o" + std::to_string(i)));
+        }
+        Refresh(widget);
+        const std::string drawn = NormalAppearance(widget);
+        EXPECT_TRUE(ShowsText(widget, c.shown)) << drawn;
+        EXPECT_EQ(std::string::npos, drawn.find("inf")) << drawn;
+        EXPECT_EQ(std::string::npos, drawn.find("nan")) << drawn;
+    }
+}
+
+// A multiline field whose border is wider than half the box leaves a width below 0 for the
+// lines, and a font whose widths are all 0 makes every piece of a word as wide as nothing:
+// no word is split, and the first line is written.
+TEST_F(FieldAppearanceTest, NoWidthLeftAndWordsOfNoWidthSplitNothing) {
+    PDFDoc doc;
+    SDF::Obj* font = doc.CreateIndirectDict();
+    font->PutName("Type", "Font");
+    font->PutName("Subtype", "Type1");
+    font->PutName("BaseFont", "Helvetica");
+    font->PutName("Encoding", "WinAnsiEncoding");
+    font->PutNumber("FirstChar", 32);
+    font->PutNumber("LastChar", 126);
+    SDF::Obj* widths = font->PutArray("Widths");
+    for (int code = 32; code <= 126; ++code) {
+        widths->PushBackNumber(0);
+    }
+    SDF::Obj* widget = TextWidget(doc, "t", "abc def");
+    PDFDoc::GetAcroForm(doc)->PutDict("DR")->PutDict("Font")->Put(SDF::Name("F1"), font);
+    widget->PutRect("Rect", 0, 0, 100, 40);
+    widget->PutNumber("Ff", 1 << 12);
+    widget->PutDict("BS")->PutNumber("W", 60);
+    widget->PutString("DA", "/F1 10 Tf 0 g");
+    Refresh(widget);
+    EXPECT_TRUE(ShowsText(widget, "abc ")) << NormalAppearance(widget);
 }
 
 // The one font of the widget's normal appearance.

@@ -9,6 +9,7 @@
 
 #include "PDF/NeedAppearances.h"
 #include "PDF/PDFAcroFormsImpl.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
@@ -212,6 +213,30 @@ TEST_F(FieldRefreshTest, UnlockRefreshesOnlyForTheBooleanTrue) {
             EXPECT_EQ(before, after);
         }
     }
+}
+
+// The walk passes over entries of the form's list that are no fields (a freed object, a number,
+// null), so it reaches every field and the flag is cleared; the values are those of the XFA
+// data, which the unlock keeps.
+TEST_F(FieldRefreshTest, TheUnlockReachesEveryFieldPastEntriesThatAreNoFieldsAndKeepsTheXFA) {
+    PDFDoc doc;
+    SDF::Obj* freed = doc.CreateIndirectDict();
+    SDF::Obj* fields = Fields(doc);
+    fields->PushBack(freed);
+    freed->GetIndirectObj()->SetState(SDF::Indirect::e_free);
+    fields->PushBackNumber(3);
+    fields->PushBackNull();
+    SDF::Obj* widget = fields->PushBack(Widget(doc, "after"));
+    widget->PutText("V", U("reached"));
+    SDF::Obj* form = PDFDoc::GetAcroForm(doc);
+    form->PutBool("NeedAppearances", true);
+    form->PutString("XFA", "<xdp:xdp/>");
+    WarningRecorder warnings;
+    RefreshNeedAppearances(doc.GetSDFDoc());
+    EXPECT_TRUE(ShowsText(widget, "reached")) << NormalAppearance(widget);
+    EXPECT_FALSE(Entry(form, "NeedAppearances")->GetBool());
+    EXPECT_EQ("<xdp:xdp/>", TextOf(Entry(form, "XFA")));
+    EXPECT_TRUE(warnings.Get().empty());
 }
 
 TEST_F(FieldRefreshTest, OneFieldThatCannotBeDrawnIsReportedAndTheOthersAreDrawn) {
