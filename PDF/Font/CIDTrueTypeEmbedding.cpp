@@ -245,6 +245,9 @@ Font CreateCIDTrueTypeFontHelper(SDF::SDFDoc& doc, FT_Face face, const char* pat
     std::int32_t kind = FontSupport::e_charmap_none;
     {
         const FT::LockFreeType lock;
+        // A CFF face is always subset at save: its bytes are no /FontFile2 program, and a
+        // CIDFontType2 cannot reach its glyphs.
+        subset = subset || HasCFFOutlines(face);
         const std::int32_t index = FontSupport::ChooseCharMap(face, kind);
         if (face->num_charmaps > 0) {
             FT_Set_Charmap(face, face->charmaps[index]);

@@ -22,7 +22,8 @@ namespace Fnt {
 
 // The composite font of `face`, which the call owns and closes: opened from the font file at
 // `path` (UTF-8; none: the face's bytes are `bytes`, `count` of them). The registry key names the
-// path, else the bytes' count and checksum, and the CID mode. Raises "Need to provide font path
+// path, else the bytes' count and checksum, and the CID mode. A face of CFF outlines is marked
+// for subsetting at save whatever `subset` asks. Raises "Need to provide font path
 // or buffer of data" without a path and bytes, "There was an error reading the font" when the
 // face cannot be sized; a font file that cannot be read passes its error.
 Font CreateCIDTrueTypeFontHelper(SDF::SDFDoc& doc, FT_FaceRec_* face, const char* path,

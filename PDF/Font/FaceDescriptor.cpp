@@ -1,9 +1,11 @@
 // The descriptor values of fonts made from FreeType faces.
 #include "PDF/Font/Private/FaceDescriptor.h"
 
+#include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstring>
 
 #include "SDF/Array.h"
 #include "SDF/Obj.h"
@@ -55,6 +57,11 @@ void PutCapHeightAndStemV(SDF::Obj* descriptor, FT_Face face, double ascent) {
     };
     descriptor->PutNumber("CapHeight", metric('X', true, ascent));
     descriptor->PutNumber("StemV", metric('l', false, 0));
+}
+
+bool HasCFFOutlines(FT_Face face) {
+    const char* const format = FT_Get_Font_Format(face);
+    return format != nullptr && std::strcmp(format, "CFF") == 0;
 }
 
 }  // namespace Fnt

@@ -118,7 +118,8 @@ public:
                              std::int32_t cid_mode);
     // The composite TrueType font of the face (CIDTrueTypeEmbedding.cpp): its bytes opened
     // again at face 0 (a later face of a collection taken out of it first), embedded when asked
-    // (as they are and marked for subsetting at save with `subset`), CIDs the glyph indices in
+    // (as they are and marked for subsetting at save with `subset`; a face of CFF outlines is
+    // always marked, since its bytes are no TrueType program), CIDs the glyph indices in
     // CID mode 1, else the codes of the face's best character map. Raises "The font file could
     // not be opened or read" when FreeType refuses the bytes and "Failed to extract ttf from
     // ttc" for a later face of a collection that cannot be taken out; the creation's errors

@@ -149,6 +149,13 @@ Font ExtractFromCollection(SDF::SDFDoc& doc, const std::uint8_t* bytes, std::siz
         }
     }
     const FaceCloser closer(face);
+    bool cff = false;
+    {
+        const FT::LockFreeType lock;
+        cff = HasCFFOutlines(face);
+    }
+    // A CFF face is always subset at save: its bytes are no /FontFile2 program.
+    subset = subset || cff;
     const std::string name = FaceFontName(face);
     // The key of the given bytes: two files of one name and style share a font only when their
     // bytes agree.

@@ -17,7 +17,9 @@ namespace PDF {
 namespace Fnt {
 
 // The font of a TrueType or OpenType file given as bytes (the first face of a collection, whose
-// whole bytes are embedded). Raises "The font file could not be opened or read" for no bytes or
+// whole bytes are embedded), embedded when asked (as they are and marked for subsetting at save
+// with `subset`; a face of CFF outlines is always marked, since its bytes are no TrueType
+// program). Raises "The font file could not be opened or read" for no bytes or
 // bytes FreeType refuses, "Failed to extract ttf from ttc" for a collection without a TrueType
 // face, "Failed to select the charmap." for a face without a usable map and "There was an error
 // reading the font" when the face cannot be sized.

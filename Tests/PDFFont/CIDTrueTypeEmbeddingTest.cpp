@@ -1,11 +1,14 @@
 // Composite TrueType fonts made from font faces: glyph-index and character-code CIDs, their
-// widths, ToUnicode and program, the registry, collections, and regeneration of a subset font.
+// widths, ToUnicode and program, the registry, collections, and regeneration of a subset font
+// (a CFF-flavoured face, simple fonts too, always).
 #include "PDF/Font/CIDTrueTypeEmbedding.h"
 
 #include <ft2build.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontRegeneration.h"
+#include "PDF/Font/TrueTypeEmbedding.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -271,6 +275,89 @@ TEST_F(CIDTrueTypeEmbeddingTest, FacesOfACollection) {
     const Face extracted(program);
     EXPECT_STREQ("Liberation Mono", extracted.Get().GetFTFace()->family_name);
     EXPECT_EQ(600, WidthOf(Entry(Descendant(mono), "W"), 'A'));
+}
+
+TEST_F(CIDTrueTypeEmbeddingTest, CFFFaceIsAlwaysSubsetIntoACFFProgram) {
+    const std::string path =
+        ::testing::TempDir() + "cff-curves-" + std::to_string(::getpid()) + ".otf";
+    int status = 0;
+    const std::string made = testing::RunCommand(
+        std::string(FONTTOOLS_PYTHON) + " " + CFF_FONT_SCRIPT + " --curves " + path, status);
+    ASSERT_EQ(0, status) << made;
+    const std::string otf = TestSupport::ReadFile(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ("OTTO", otf.substr(0, 4));
+    const Face face(otf);
+    const std::uint32_t glyph_a = face.GlyphOf('A');
+    const std::uint32_t glyph_o = face.GlyphOf('O');
+    ASSERT_NE(0u, glyph_o);
+
+    // "A" (lines) and "O" (cubic curves), embedded without subsetting asked: the simple font by
+    // one-byte codes, the composite one by character code and by glyph index.
+    const struct {
+        bool simple;
+        std::int32_t cid_mode;
+        std::uint32_t length;
+        std::uint32_t a;
+        std::uint32_t o;
+    } kCases[] = {
+        {true, -1, 1, 'A', 'O'}, {false, 0, 2, 'A', 'O'}, {false, 1, 2, glyph_a, glyph_o}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.cid_mode);
+        testing::FontTestDoc pdf;
+        SDF::SDFDoc& doc = pdf.Open();
+        const Font font =
+            c.simple
+                ? Fnt::ExtractFromCollection(doc, reinterpret_cast<const std::uint8_t*>(otf.data()),
+                                             otf.size(), true, false)
+                : Font::CreateCIDTrueTypeFont(doc, face.Get(), true, false, c.cid_mode);
+        SDF::Obj* const font_dict = font.GetSDFObj();
+        const std::uint32_t number = font_dict->GetObjNum();
+        ASSERT_NE(nullptr, Entry(font_dict, "_Subst"));
+        ASSERT_EQ(0u, Entry(font_dict, "_Subst")->Size());
+        SDF::Obj* const descriptor =
+            c.simple ? Entry(font_dict, "FontDescriptor") : DescriptorOf(font);
+        EXPECT_EQ(nullptr, Entry(Entry(descriptor, "FontFile2"), "Filter"));
+        std::string content = "BT /F1 24 Tf 10 40 Td <";
+        for (const std::uint64_t code : {c.a, c.o}) {
+            const std::uint64_t shift = 8 * (4 - c.length);
+            Entry(font_dict, "_Subst")
+                ->PushBackNumber(
+                    static_cast<double>((std::uint64_t{c.length} << 32) | (code << shift)));
+            content += c.length == 1 ? Hex4(static_cast<std::uint32_t>(code)).substr(2)
+                                     : Hex4(static_cast<std::uint32_t>(code));
+        }
+        content += "> Tj ET";
+        FinalizeLibraryFonts(doc);
+
+        SDF::Obj* const regenerated = doc.GetEntryOrNull(number);
+        SDF::Obj* const cid_font = Entry(regenerated, "DescendantFonts")->GetAt(0);
+        EXPECT_STREQ("CIDFontType0", Entry(cid_font, "Subtype")->GetName());
+        SDF::Obj* const new_descriptor = Entry(cid_font, "FontDescriptor");
+        EXPECT_EQ(nullptr, Entry(new_descriptor, "FontFile2"));
+        // FreeType reads the program with the ring's curves: two closed contours.
+        const std::string program = Decoded(*Entry(new_descriptor, "FontFile3"));
+        FT_Library library = nullptr;
+        ASSERT_EQ(0, FT_Init_FreeType(&library));
+        FT_Face cff = nullptr;
+        ASSERT_EQ(0, FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()),
+                                        static_cast<FT_Long>(program.size()), 0, &cff));
+        const std::uint32_t cid_o = c.simple || c.cid_mode == 0 ? 'O' : glyph_o;
+        EXPECT_EQ(0, FT_Load_Glyph(cff, cid_o, FT_LOAD_NO_SCALE));
+        EXPECT_EQ(2, cff->glyph->outline.n_contours);
+        EXPECT_GT(cff->glyph->outline.n_points, 8);
+        FT_Done_Face(cff);
+        FT_Done_FreeType(library);
+
+        const testing::ReaderReport report = testing::SaveFontPage(doc, regenerated, content);
+        EXPECT_TRUE(report.qpdf_clean);
+        // An embedded CID Type 0C font with Unicode (the pass adds no subset tag).
+        const std::size_t type = report.fonts.find("CID Type 0C");
+        ASSERT_NE(std::string::npos, type) << report.fonts;
+        const std::string line = report.fonts.substr(type, report.fonts.find('\n', type) - type);
+        EXPECT_NE(std::string::npos, line.find(" yes no  yes ")) << report.fonts;
+        EXPECT_NE(std::string::npos, report.text.find("AO")) << report.text;
+    }
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ std::int32_t FaceFlags(FT_Face face);
 // the face sized to 1000 units per em, through its selected map (a letter it does not map counts
 // as one that cannot be loaded).
 void PutCapHeightAndStemV(SDF::Obj* descriptor, FT_Face face, double ascent);
+// Whether the face's outlines are CFF (an OpenType file starting "OTTO"). Its bytes are no
+// TrueType program for /FontFile2, so the creators always leave such a face to the pre-save
+// pass, which writes a CFF program of the used glyphs.
+bool HasCFFOutlines(FT_Face face);
 
 }  // namespace Fnt
 }  // namespace PDF
