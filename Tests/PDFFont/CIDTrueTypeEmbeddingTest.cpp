@@ -14,7 +14,6 @@
 
 #include "Common/StringRef.h"
 #include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Font/Font.h"
@@ -23,6 +22,7 @@
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/FontTestDoc.h"
 #include "Tests/PDFFont/RunCommand.h"
 #include "Tests/PDFFont/SavedFontPage.h"
@@ -33,27 +33,10 @@ namespace qel {
 namespace PDF {
 namespace {
 
-SDF::Obj* Entry(SDF::Obj* dict, const char* key) {
-    return dict->FindObj(SDF::Name(key));
-}
-
-SDF::Obj* Descendant(const Font& font) {
-    return Entry(font.GetSDFObj(), "DescendantFonts")->GetAt(0);
-}
-
-SDF::Obj* DescriptorOf(const Font& font) {
-    return Entry(Descendant(font), "FontDescriptor");
-}
-
-std::string Decoded(const SDF::Obj& stream) {
-    const std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
-    std::string text;
-    for (int c = reader.Get(); c >= 0; c = reader.Get()) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
+using testing::Decoded;
+using testing::Descendant;
+using testing::DescriptorOf;
+using testing::Entry;
 
 // The width /W gives a CID, or -1 when it has none.
 double WidthOf(SDF::Obj* w, std::uint32_t cid) {

@@ -10,29 +10,20 @@
 #include <vector>
 
 #include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "PDF/Font/CMap.h"
 #include "PDF/Font/CMapWriters.h"
 #include "PDF/Font/Font.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/FontTestDoc.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
+using testing::Decoded;
 using testing::FontTestDoc;
-
-std::string Decoded(const SDF::Obj& stream) {
-    const std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
-    std::string text;
-    for (int c = reader.Get(); c >= 0; c = reader.Get()) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
 
 bool HasLines(const std::string& text, const std::string& lines) {
     return text.find(lines) != std::string::npos;

@@ -10,23 +10,16 @@
 #include "PDF/Font/FontServices.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/StandardFontResources.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
-SDF::Obj* Entry(SDF::Obj* dict, const char* key) {
-    return dict->FindObj(SDF::Name(key));
-}
-
-SDF::Obj* Descendant(const Font& font) {
-    return Entry(font.GetSDFObj(), "DescendantFonts")->GetAt(0);
-}
-
-SDF::Obj* DescriptorOf(const Font& font) {
-    return Entry(Descendant(font), "FontDescriptor");
-}
+using testing::Descendant;
+using testing::DescriptorOf;
+using testing::Entry;
 
 FontSupport::FontRequest Request(const char* family, std::uint16_t style) {
     FontSupport::FontRequest request;

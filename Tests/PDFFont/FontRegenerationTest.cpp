@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "FontSupport/FontRequest.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/TrueTypeEmbedding.h"
@@ -27,6 +26,7 @@
 #include "SDF/Obj.h"
 #include "SDF/ResourceHandle.h"
 #include "TType/CFFWriter.h"
+#include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/RunCommand.h"
 #include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/PDFFont/StandardFontResources.h"
@@ -36,19 +36,8 @@ namespace qel {
 namespace PDF {
 namespace {
 
-SDF::Obj* Entry(SDF::Obj* dict, const char* key) {
-    return dict->FindObj(SDF::Name(key));
-}
-
-std::string Decoded(const SDF::Obj& stream) {
-    const std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
-    std::string text;
-    for (int c = reader.Get(); c >= 0; c = reader.Get()) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
+using testing::Decoded;
+using testing::Entry;
 
 // Records two-byte codes as the content writer does: length 2 above the code left-aligned.
 void RecordCodes(const Font& font, std::initializer_list<std::uint32_t> codes) {

@@ -13,10 +13,10 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
-#include "Filters/FilterReader.h"
 #include "PDF/Font/FontRegeneration.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/FontTestDoc.h"
 #include "Tests/PDFFont/RunCommand.h"
 #include "Tests/Support/FileBytes.h"
@@ -25,19 +25,8 @@ namespace qel {
 namespace PDF {
 namespace {
 
-SDF::Obj* Entry(SDF::Obj* dict, const char* key) {
-    return dict->FindObj(SDF::Name(key));
-}
-
-std::string Decoded(const SDF::Obj& stream) {
-    const std::unique_ptr<Filters::Filter> decoded = stream.GetDecodedStream();
-    Filters::FilterReader reader(decoded.get());
-    std::string text;
-    for (int c = reader.Get(); c >= 0; c = reader.Get()) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
+using testing::Decoded;
+using testing::Entry;
 
 const std::uint8_t* Data(const std::string& bytes) {
     return reinterpret_cast<const std::uint8_t*>(bytes.data());
