@@ -8,8 +8,6 @@
 #include FT_CID_H
 #include FT_OUTLINE_H
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -27,7 +25,6 @@
 #include "SDF/ResourceHandle.h"
 #include "TType/CFFWriter.h"
 #include "Tests/PDFFont/FontDictEntries.h"
-#include "Tests/PDFFont/RunCommand.h"
 #include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/PDFFont/StandardFontResources.h"
 #include "Tests/Support/FileBytes.h"
@@ -127,42 +124,13 @@ TEST_F(FontRegenerationTest, UsedGlyphsBecomeAnEmbeddedCFFProgram) {
 
     // A page showing "AB" with the font: the saved file passes qpdf, its font is an embedded
     // CID Type 0C font and the text comes back.
-    SDF::Obj* const page = Doc().AddObj(new SDF::Dict());
-    SDF::Obj* const pages = Doc().AddObj(new SDF::Dict());
-    pages->PutName("Type", "Pages");
-    pages->PutArray("Kids")->PushBack(page);
-    pages->PutNumber("Count", 1);
-    page->PutName("Type", "Page");
-    page->Put(SDF::Name("Parent"), pages);
-    SDF::Obj* const media_box = page->PutArray("MediaBox");
-    for (const double value : {0, 0, 200, 100}) {
-        media_box->PushBackNumber(value);
-    }
-    page->PutDict("Resources")->PutDict("Font")->Put(SDF::Name("F1"), type0);
-    const std::string content = "BT /F1 24 Tf 10 40 Td <00410042> Tj ET";
-    page->Put(SDF::Name("Contents"),
-              Doc().CreateIndirectStream(reinterpret_cast<const std::uint8_t*>(content.data()),
-                                         content.size()));
-    Doc().GetEntryOrNull(1)->Put(SDF::Name("Pages"), pages);
-    const std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
-    Doc().SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
-    const std::string path = ::testing::TempDir() + "font-regeneration-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             ".pdf";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    int status = 0;
-    EXPECT_NE(std::string::npos,
-              testing::RunCommand("qpdf --check " + path, status).find("No syntax or stream"));
-    EXPECT_EQ(0, status);
-    const std::string fonts = testing::RunCommand("pdffonts " + path, status);
-    EXPECT_NE(std::string::npos, fonts.find("CID Type 0C")) << fonts;
+    const testing::ReaderReport report =
+        testing::SaveFontPage(Doc(), type0, "BT /F1 24 Tf 10 40 Td <00410042> Tj ET");
+    EXPECT_TRUE(report.qpdf_clean);
+    EXPECT_NE(std::string::npos, report.fonts.find("CID Type 0C")) << report.fonts;
     // Embedded, no subset tag (the pass adds none), with Unicode.
-    EXPECT_NE(std::string::npos, fonts.find("Identity-H       yes no  yes")) << fonts;
-    EXPECT_NE(std::string::npos,
-              testing::RunCommand("pdftotext " + path + " -", status).find("AB"));
-    std::remove(path.c_str());
+    EXPECT_NE(std::string::npos, report.fonts.find("Identity-H       yes no  yes")) << report.fonts;
+    EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
 }
 
 TEST_F(FontRegenerationTest, AnUnusedFontGetsOneEmptyGlyphAndFontsAreCounted) {
