@@ -121,14 +121,5 @@ void WritePages(SDF::SDFDoc& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qel::RefCountedPtr<qel::SDF::SDFDoc> doc = qel::Fuzz::OpenDocument(data, size, false);
-    if (!doc) {
-        return 0;
-    }
-    try {
-        WritePages(*doc);
-    } catch (const qel::Common::Exception&) {
-    }
-    qel::Fuzz::SaveAndReopen(*doc, 0);
-    return 0;
+    return qel::Fuzz::OpenWorkSaveReopen(data, size, WritePages);
 }

@@ -202,5 +202,18 @@ RefCountedPtr<SDF::SDFDoc> SaveAndReopen(SDF::SDFDoc& doc, std::uint32_t flags) 
     return reopened;
 }
 
+int OpenWorkSaveReopen(const std::uint8_t* data, std::size_t size, void (*work)(SDF::SDFDoc&)) {
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDocument(data, size, false);
+    if (!doc) {
+        return 0;
+    }
+    try {
+        work(*doc);
+    } catch (const Common::Exception&) {
+    }
+    SaveAndReopen(*doc, 0);
+    return 0;
+}
+
 }  // namespace Fuzz
 }  // namespace qel

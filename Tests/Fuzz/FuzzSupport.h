@@ -45,5 +45,10 @@ void DecodeStreams(SDF::SDFDoc& doc);
 // fuzzer reports it.
 RefCountedPtr<SDF::SDFDoc> SaveAndReopen(SDF::SDFDoc& doc, std::uint32_t flags);
 
+// The entry of the fuzz programs that work on one document: opens the bytes (no page-tree
+// check), runs `work` on the document (the library's exception is an answer), then saves and
+// reopens it. Gives the fuzzer's 0.
+int OpenWorkSaveReopen(const std::uint8_t* data, std::size_t size, void (*work)(SDF::SDFDoc&));
+
 }  // namespace Fuzz
 }  // namespace qel

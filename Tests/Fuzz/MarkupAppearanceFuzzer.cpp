@@ -58,14 +58,5 @@ void DrawAnnotations(SDF::SDFDoc& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qel::RefCountedPtr<qel::SDF::SDFDoc> doc = qel::Fuzz::OpenDocument(data, size, false);
-    if (!doc) {
-        return 0;
-    }
-    try {
-        DrawAnnotations(*doc);
-    } catch (const qel::Common::Exception&) {
-    }
-    qel::Fuzz::SaveAndReopen(*doc, 0);
-    return 0;
+    return qel::Fuzz::OpenWorkSaveReopen(data, size, DrawAnnotations);
 }
