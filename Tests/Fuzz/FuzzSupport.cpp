@@ -185,6 +185,19 @@ void DecodeStreams(SDF::SDFDoc& doc) {
     }
 }
 
+void DrainFilter(Filters::Filter& filter, std::uint64_t bound) {
+    std::uint64_t total = 0;
+    while (total < bound) {
+        const std::uint32_t n = filter.Size();
+        if (n == 0) {
+            return;
+        }
+        filter.Begin();
+        filter.Consume(n);
+        total += n;
+    }
+}
+
 RefCountedPtr<SDF::SDFDoc> SaveAndReopen(SDF::SDFDoc& doc, std::uint32_t flags) {
     const std::uint8_t* bytes = nullptr;
     std::size_t length = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Common/RefCountedPtr.h"
+#include "Filters/Filter.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFLinarDoc.h"
 
@@ -38,6 +39,10 @@ std::uint32_t WalkObjects(SDF::SDFDoc& doc);
 // decoded bytes per stream and per document (a tiny input may legitimately expand to
 // gigabytes).
 void DecodeStreams(SDF::SDFDoc& doc);
+
+// Reads the filter's output until it ends or `bound` bytes have passed (a damaged image may
+// legitimately decode to gigabytes).
+void DrainFilter(Filters::Filter& filter, std::uint64_t bound);
 
 // The document's save into memory (`flags` of SaveFlags; the linearized save needs a document
 // that can do it) and a new document opened over the saved bytes; none when the save raised. A save

@@ -22,6 +22,7 @@
 #include "Filters/Filter.h"
 #include "Filters/JBIG2Decode.h"
 #include "Filters/JPXDecode.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -41,19 +42,6 @@ std::int32_t Signed16(const std::uint8_t* p) {
 
 std::int32_t Unsigned16(const std::uint8_t* p) {
     return p[0] << 8 | p[1];
-}
-
-void ReadToTheBound(Filter& filter) {
-    std::uint64_t total = 0;
-    while (total < kMaxDecodedBytes) {
-        const std::uint32_t n = filter.Size();
-        if (n == 0) {
-            return;
-        }
-        filter.Begin();
-        filter.Consume(n);
-        total += n;
-    }
 }
 
 std::unique_ptr<Filter> MakeDecoder(const std::uint8_t* p, const std::uint8_t* data,
@@ -94,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::unique_ptr<Filter> decoder = MakeDecoder(data, data + kHeader, size - kHeader);
         if (decoder) {
-            ReadToTheBound(*decoder);
+            qel::Fuzz::DrainFilter(*decoder, kMaxDecodedBytes);
         }
     } catch (const qel::Common::Exception&) {
     }

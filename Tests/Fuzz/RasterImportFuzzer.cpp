@@ -12,6 +12,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Image/Image.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/ImageInputBounds.h"
 
 namespace {
@@ -91,19 +92,6 @@ std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void ReadToTheBound(Filters::Filter& filter) {
-    std::uint64_t total = 0;
-    while (total < kMaxDecodedBytes) {
-        const std::uint32_t n = filter.Size();
-        if (n == 0) {
-            return;
-        }
-        filter.Begin();
-        filter.Consume(n);
-        total += n;
-    }
-}
-
 void ReadImage(const Img::Image& image) {
     std::uint64_t seen = image.HasAlpha() ? 1 : 0;
     // Resolutions are the file's numbers, of any size or none: compared, never converted.
@@ -118,12 +106,12 @@ void ReadImage(const Img::Image& image) {
     }
     static_cast<void>(seen);
     try {
-        ReadToTheBound(*image.GetICCProfile());
+        qel::Fuzz::DrainFilter(*image.GetICCProfile(), kMaxDecodedBytes);
     } catch (const Common::Exception&) {
     }
-    ReadToTheBound(*image.GetEncodedData());
+    qel::Fuzz::DrainFilter(*image.GetEncodedData(), kMaxDecodedBytes);
     if (std::uint64_t{image.GetWidth()} * image.GetHeight() <= kMaxPixels) {
-        ReadToTheBound(*image.GetDecodedData());
+        qel::Fuzz::DrainFilter(*image.GetDecodedData(), kMaxDecodedBytes);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Image/Image.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/ImageInputBounds.h"
 
 namespace {
@@ -21,19 +22,6 @@ using namespace qel;
 constexpr std::size_t kMaxInputBytes = 1 << 20;
 constexpr std::uint64_t kMaxReadBytes = 64 << 20;
 
-void ReadToTheEnd(Filters::Filter& filter) {
-    std::uint64_t total = 0;
-    while (total < kMaxReadBytes) {
-        const std::uint32_t n = filter.Size();
-        if (n == 0) {
-            return;
-        }
-        filter.Begin();
-        filter.Consume(n);
-        total += n;
-    }
-}
-
 void Decode(const std::uint8_t* data, std::size_t size, std::int32_t page) {
     Img::FilterHolder input =
         std::make_unique<Filters::ExtBufInputFilter>(data, static_cast<std::uint32_t>(size));
@@ -43,8 +31,8 @@ void Decode(const std::uint8_t* data, std::size_t size, std::int32_t page) {
     try {
         const std::unique_ptr<Img::Image> image = Img::Image::Create(input, second, options);
         if (image != nullptr) {
-            ReadToTheEnd(*image->GetDecodedData());
-            ReadToTheEnd(*image->GetEncodedData());
+            qel::Fuzz::DrainFilter(*image->GetDecodedData(), kMaxReadBytes);
+            qel::Fuzz::DrainFilter(*image->GetEncodedData(), kMaxReadBytes);
         }
     } catch (const Common::Exception&) {
     }
