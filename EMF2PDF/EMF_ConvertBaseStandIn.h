@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "EMF2PDF/PathServices.h"
-#include "PDF/ElementBuilder.h"
+#include "PDF/Content/ElementBuilder.h"
 
 namespace qel {
 namespace PDF {

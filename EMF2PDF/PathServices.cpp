@@ -4,10 +4,10 @@
 #include "EMF2PDF/PathServices.h"
 
 #include "EMF2PDF/EMF_ConvertBaseStandIn.h"
-#include "PDF/Element.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/GState.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/GState.h"
 
 namespace qel {
 namespace PDF {

@@ -7,12 +7,12 @@
 #include "PDF/Annots/TextBlock.h"
 #include "PDF/Annots/WidgetAppearance.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/Element.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementWriter.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/StandardFontNames.h"
-#include "PDF/GState.h"
 #include "SDF/Str.h"
 
 namespace qel {

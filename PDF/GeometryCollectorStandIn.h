@@ -9,7 +9,7 @@
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
-#include "PDF/ElementReader.h"
+#include "PDF/Content/ElementReader.h"
 #include "PDF/LayoutHandlerStandIn.h"
 
 namespace qel {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Common/TextWords.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementWriter.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementWriter.h"
 #include "PDF/Font/Font.h"
 
 namespace qel {

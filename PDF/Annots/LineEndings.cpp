@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "PDF/Annots/PathShapeWriter.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriter.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriter.h"
 
 namespace qel {
 namespace PDF {

@@ -5,9 +5,9 @@
 
 #include "PDF/Annots/Annots.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriter.h"
-#include "PDF/GStateImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Content/GStateImpl.h"
 #include "SDF/Obj.h"
 
 namespace qel {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "PDF/Annots/Annots.h"
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 
 namespace qel {
 namespace PDF {

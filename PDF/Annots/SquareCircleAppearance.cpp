@@ -8,8 +8,8 @@
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/Annots/WidgetAppearance.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementWriter.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementWriter.h"
 #include "PDF/Private/MarkupAppearance.h"
 
 namespace qel {

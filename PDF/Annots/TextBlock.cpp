@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/ElementBuilder.h"
+#include "PDF/Content/ElementBuilder.h"
 #include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Text/TextElementBBox.h"

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "PDF/Element.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementWriter.h"
-#include "PDF/GState.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Rect.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "PDF/Content/SoftMask.h"
 #include "PDF/Layout/FlowStatesStandIn.h"
-#include "PDF/SoftMask.h"
 
 namespace qel {
 

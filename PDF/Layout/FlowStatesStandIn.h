@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "PDF/Color/ColorSpace.h"
+#include "PDF/Content/PatternColor.h"
 #include "PDF/Font/Font.h"
-#include "PDF/PatternColor.h"
 
 namespace qel {
 

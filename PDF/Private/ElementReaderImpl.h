@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Common/Matrix2D.h"
-#include "PDF/ContentResources.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/IElementReader.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/IElementReader.h"
+#include "PDF/Content/Resources.h"
 #include "SDF/ConformanceRecord.h"
 #include "SDF/Parser.h"
 

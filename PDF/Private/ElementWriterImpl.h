@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "PDF/Element.h"
-#include "PDF/GStateImpl.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/GStateImpl.h"
 
 namespace qel {
 

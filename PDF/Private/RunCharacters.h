@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PDF/Element.h"
+#include "PDF/Content/Element.h"
 #include "PDF/Font/CharCodeIterator.h"
 
 namespace qel {

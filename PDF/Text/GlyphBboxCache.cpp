@@ -7,7 +7,7 @@
 
 #include "Common/Tolerance.h"
 #include "Common/Warning.h"
-#include "PDF/Element.h"
+#include "PDF/Content/Element.h"
 #include "PDF/Font/GlyphGeometry.h"
 
 namespace qel {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Common/Matrix2D.h"
-#include "PDF/Element.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Font/Font.h"
-#include "PDF/GState.h"
 #include "PDF/Text/GlyphBboxCache.h"
 #include "SDF/Obj.h"
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/Element.h"
-#include "PDF/ElementReader.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementReader.h"
+#include "PDF/Content/GState.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
-#include "PDF/GState.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 

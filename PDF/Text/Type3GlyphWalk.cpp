@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Common/Tolerance.h"
-#include "PDF/Element.h"
-#include "PDF/ElementReader.h"
-#include "PDF/ElementRoutines.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementReader.h"
+#include "PDF/Content/ElementRoutines.h"
 #include "PDF/Text/GlyphBboxCache.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

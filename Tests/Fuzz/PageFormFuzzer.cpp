@@ -10,7 +10,7 @@
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/ElementBuilder.h"
+#include "PDF/Content/ElementBuilder.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "SDF/Indirect.h"

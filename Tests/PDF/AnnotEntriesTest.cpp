@@ -10,7 +10,7 @@
 #include "PDF/Annots/InkSmoothing.h"
 #include "PDF/Annots/PathShapeWriter.h"
 #include "PDF/Annots/RefreshOptions.h"
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"

@@ -1,5 +1,5 @@
 // Looking up named resources through the nested resource dictionaries of content.
-#include "PDF/ContentResources.h"
+#include "PDF/Content/Resources.h"
 
 #include <gtest/gtest.h>
 

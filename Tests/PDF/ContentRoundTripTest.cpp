@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Filters/FilterReader.h"
-#include "PDF/Element.h"
-#include "PDF/ElementReader.h"
-#include "PDF/ElementWriter.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementReader.h"
+#include "PDF/Content/ElementWriter.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Page.h"
 #include "SDF/Indirect.h"

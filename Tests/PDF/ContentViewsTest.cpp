@@ -7,10 +7,10 @@
 #include <string>
 
 #include "CMS/ColorManagement.h"
-#include "PDF/FormXObj.h"
-#include "PDF/ObjMatrix.h"
-#include "PDF/PatternColor.h"
-#include "PDF/SoftMask.h"
+#include "PDF/Content/FormXObj.h"
+#include "PDF/Content/ObjMatrix.h"
+#include "PDF/Content/PatternColor.h"
+#include "PDF/Content/SoftMask.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/CaughtMessage.h"

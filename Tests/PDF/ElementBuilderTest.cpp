@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "PDF/ElementBuilder.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ShadowElement.h"
 #include "PDF/Image/Image.h"
-#include "PDF/ShadowElement.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

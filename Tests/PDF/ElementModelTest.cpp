@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Common/Exception.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ShadowElement.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ShadowElement.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"

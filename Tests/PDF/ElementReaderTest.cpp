@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "PDF/ContentResources.h"
-#include "PDF/Element.h"
-#include "PDF/ElementReader.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementReader.h"
+#include "PDF/Content/GState.h"
+#include "PDF/Content/IElementReader.h"
+#include "PDF/Content/PatternColor.h"
+#include "PDF/Content/Resources.h"
 #include "PDF/Font/Base14Metrics.h"
-#include "PDF/GState.h"
-#include "PDF/IElementReader.h"
 #include "PDF/OCG/Visibility.h"
 #include "PDF/Page.h"
-#include "PDF/PatternColor.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

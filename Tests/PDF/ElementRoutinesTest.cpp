@@ -1,10 +1,10 @@
-#include "PDF/ElementRoutines.h"
+#include "PDF/Content/ElementRoutines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/Str.h"

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "PDF/ElementReader.h"
+#include "PDF/Content/ElementReader.h"
 #include "PDF/GeometryCollectorStandIn.h"
 #include "SDF/Dict.h"
 

@@ -4,8 +4,8 @@
 
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/FreeTextLayout.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementWriter.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementWriter.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "PDF/GStateImpl.h"
-#include "PDF/GStateShadow.h"
+#include "PDF/Content/GStateImpl.h"
+#include "PDF/Content/GStateShadow.h"
 
 namespace qel {
 namespace PDF {

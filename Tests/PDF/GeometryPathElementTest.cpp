@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "PDF/BlendKind.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/ElementBuilder.h"
+#include "PDF/Content/BlendKind.h"
+#include "PDF/Content/ElementBuilder.h"
 #include "PDF/GeometryCollectorStandIn.h"
 
 namespace qel {

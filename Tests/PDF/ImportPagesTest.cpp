@@ -16,7 +16,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
-#include "PDF/ElementBuilder.h"
+#include "PDF/Content/ElementBuilder.h"
 #include "PDF/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"

@@ -8,8 +8,8 @@
 
 #include "PDF/Annots/LineEndings.h"
 #include "PDF/Annots/PathShapeWriter.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementWriter.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementWriter.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 

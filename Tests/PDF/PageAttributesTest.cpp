@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/Warning.h"
-#include "PDF/BBoxReaders.h"
+#include "PDF/Content/BBoxReaders.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "SDF/Indirect.h"

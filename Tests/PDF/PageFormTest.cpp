@@ -14,7 +14,7 @@
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
-#include "PDF/ElementBuilder.h"
+#include "PDF/Content/ElementBuilder.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageCreate.h"

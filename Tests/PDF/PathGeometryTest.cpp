@@ -1,4 +1,4 @@
-#include "PDF/PathGeometry.h"
+#include "PDF/Content/PathGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PDF/PatternKind.h"
+#include "PDF/Content/PatternKind.h"
 
 #include <gtest/gtest.h>
 

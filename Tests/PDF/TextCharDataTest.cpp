@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementBuilderImpl.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Number.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ShadowElement.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ShadowElement.h"
 #include "SDF/Dict.h"
 #include "SDF/Str.h"
 #include "Tests/PDF/WideTestFont.h"

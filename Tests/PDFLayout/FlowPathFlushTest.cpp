@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "PDF/Element.h"
-#include "PDF/ElementBuilder.h"
-#include "PDF/ElementBuilderImpl.h"
-#include "PDF/ElementReader.h"
-#include "PDF/ElementWriter.h"
-#include "PDF/GState.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementReader.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Content/GState.h"
+#include "PDF/Content/SoftMask.h"
 #include "PDF/Layout/FlowPathFlush.h"
 #include "PDF/PDFDoc.h"
-#include "PDF/SoftMask.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
