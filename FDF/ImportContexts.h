@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "PDF/AnnotImportContext.h"
+#include "PDF/Forms/AnnotImportContext.h"
 
 namespace qel {
 namespace FDF {

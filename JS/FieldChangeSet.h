@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 namespace qel {
 namespace JS {

@@ -9,7 +9,7 @@
 #include "JS/Private/ScriptHeap.h"
 #include "JS/ScriptSettings.h"
 #include "PDF/Annots/FieldFormat.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/DocScriptState.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Obj.h"

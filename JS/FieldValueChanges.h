@@ -12,8 +12,8 @@
 
 #include "Common/UString.h"
 #include "JS/FieldChangeSet.h"
-#include "PDF/Field.h"
-#include "PDF/PDFDocFDF.h"
+#include "PDF/Forms/Field.h"
+#include "PDF/Forms/PDFDocFDF.h"
 
 namespace qel {
 namespace SDF {

@@ -11,7 +11,7 @@
 #include "JS/Private/ScriptHeap.h"
 #include "PDF/Action.h"
 #include "PDF/Annots/Annot.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "SDF/DocScriptState.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"

@@ -7,7 +7,7 @@
 
 #include "Common/UString.h"
 #include "JS/FieldChangeSet.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 namespace qel {
 namespace SDF {

@@ -12,7 +12,7 @@
 #include "Filters/FilterReader.h"
 #include "JS/JsonPDFInfoExport.h"
 #include "JS/Private/ScriptHeap.h"
-#include "PDF/CompiledScript.h"
+#include "PDF/Forms/CompiledScript.h"
 #include "SDF/DocScriptState.h"
 #include "SDF/JSUtils.h"
 #include "SDF/SDFDoc.h"

@@ -6,7 +6,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
-#include "PDF/NeedAppearances.h"
+#include "PDF/Forms/NeedAppearances.h"
 #include "PDF/PageTreeLoops.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"

@@ -14,7 +14,7 @@
 #include "PDF/Annots/RichText.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Content/GState.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"

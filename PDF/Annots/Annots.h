@@ -13,7 +13,7 @@
 #include "PDF/Action.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Color/ColorSpace.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "PDF/Quad.h"
 
 namespace qel {

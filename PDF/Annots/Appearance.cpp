@@ -6,7 +6,7 @@
 #include "Common/Exception.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Annots/Annots.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"

@@ -10,7 +10,7 @@
 #include "Common/JsonDocument.h"
 #include "Common/Warning.h"
 #include "PDF/Action.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 

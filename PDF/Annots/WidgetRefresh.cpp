@@ -10,7 +10,7 @@
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/Content/ElementWriter.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"

@@ -14,7 +14,7 @@
 #include "FDF/XFDFParser.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
-#include "PDF/XFDFAnnotSupport.h"
+#include "PDF/Forms/XFDFAnnotSupport.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

@@ -13,7 +13,7 @@
 #include "JS/FieldValueChanges.h"
 #include "JS/JsonPDFInfoExport.h"
 #include "JS/ScriptSettings.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

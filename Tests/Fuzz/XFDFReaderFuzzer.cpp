@@ -16,7 +16,7 @@
 #include "FDF/XFDFParser.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
-#include "PDF/XFDFAnnotSupport.h"
+#include "PDF/Forms/XFDFAnnotSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"

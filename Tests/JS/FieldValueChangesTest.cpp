@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "JS/FieldValueChanges.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "SDF/DocScriptState.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

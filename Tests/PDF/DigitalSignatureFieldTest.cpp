@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Common/Exception.h"
-#include "PDF/DigitalSignatureField.h"
+#include "PDF/Forms/DigitalSignatureField.h"
 #include "SDF/Indirect.h"
 #include "Tests/PDF/StructTestSupport.h"
 #include "Tests/Support/WarningRecorder.h"

@@ -24,7 +24,7 @@
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
 #include "PDF/Font/Font.h"
-#include "PDF/PDFAcroFormsImpl.h"
+#include "PDF/Forms/PDFAcroFormsImpl.h"
 #include "SDF/DictIterator.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"

@@ -1,6 +1,6 @@
 // The field attribute comparisons of the XFDF import: missing sides, inherited entries and the
 // flag bits that matter per field type.
-#include "PDF/FieldAttributeComparisons.h"
+#include "PDF/Forms/FieldAttributeComparisons.h"
 
 #include <gtest/gtest.h>
 

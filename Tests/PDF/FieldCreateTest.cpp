@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/FieldCreate.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldCreate.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDF/FormTestSupport.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PDF/NeedAppearances.h"
-#include "PDF/PDFAcroFormsImpl.h"
+#include "PDF/Forms/NeedAppearances.h"
+#include "PDF/Forms/PDFAcroFormsImpl.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/SDFDoc.h"

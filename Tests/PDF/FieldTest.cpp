@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Common/Exception.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/SDFDoc.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/FieldTreeIterator.h"
-#include "PDF/SignatureFieldIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
+#include "PDF/Forms/SignatureFieldIterator.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/PDF/FormTestSupport.h"
 

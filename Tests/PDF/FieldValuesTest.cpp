@@ -8,7 +8,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Number.h"

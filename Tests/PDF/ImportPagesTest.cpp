@@ -17,7 +17,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "PDF/Content/ElementBuilder.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "SDF/DictIterator.h"

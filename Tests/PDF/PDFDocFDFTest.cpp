@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Common/UString.h"
-#include "PDF/PDFDocFDF.h"
+#include "PDF/Forms/PDFDocFDF.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

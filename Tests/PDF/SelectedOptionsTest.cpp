@@ -1,5 +1,5 @@
 // The option indices that a choice field's value selects.
-#include "PDF/SelectedOptions.h"
+#include "PDF/Forms/SelectedOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Expat/XMLParser.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
-#include "PDF/XFAParser.h"
+#include "PDF/Forms/XFAParser.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/Str.h"
 #include "Tests/PDF/FormTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include "Common/UString.h"
 #include "Filters/Filter.h"
-#include "PDF/XFDFAnnotSupport.h"
+#include "PDF/Forms/XFDFAnnotSupport.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"

@@ -1,4 +1,4 @@
-#include "PDF/XFDFAnnotSupport.h"
+#include "PDF/Forms/XFDFAnnotSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 namespace qel {
 

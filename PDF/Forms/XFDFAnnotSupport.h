@@ -10,8 +10,8 @@
 
 #include "Common/FlexVector.h"
 #include "Common/RefCountedPtr.h"
-#include "PDF/AnnotImportContext.h"
 #include "PDF/Annots/Annot.h"
+#include "PDF/Forms/AnnotImportContext.h"
 #include "PDF/Rect.h"
 
 namespace qel {

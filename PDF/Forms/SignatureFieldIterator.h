@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "PDF/DigitalSignatureField.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/DigitalSignatureField.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 
 namespace qel {
 namespace PDF {

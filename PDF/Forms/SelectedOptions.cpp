@@ -1,9 +1,9 @@
-#include "PDF/SelectedOptions.h"
+#include "PDF/Forms/SelectedOptions.h"
 
 #include <cstring>
 
 #include "Common/Exception.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Obj.h"
 
 namespace qel {

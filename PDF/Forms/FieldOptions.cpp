@@ -4,7 +4,7 @@
 
 #include "Common/UString.h"
 #include "Common/Warning.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 

@@ -1,4 +1,4 @@
-#include "PDF/XFAParser.h"
+#include "PDF/Forms/XFAParser.h"
 
 #include <cstdint>
 #include <map>
@@ -10,8 +10,8 @@
 #include "Common/StringRef.h"
 #include "Common/Warning.h"
 #include "Expat/XMLParser.h"
-#include "PDF/Field.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/Field.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "SDF/Obj.h"
 #include "SDF/Str.h"
 

@@ -1,4 +1,4 @@
-#include "PDF/XFDFAnnotSupport.h"
+#include "PDF/Forms/XFDFAnnotSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include "Filters/FlateEncode.h"
 #include "PDF/Annots/ImageDataAppearance.h"
 #include "PDF/Annots/RefreshOptions.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
+#include "PDF/Forms/PDFDocFDF.h"
 #include "PDF/PDFDoc.h"
-#include "PDF/PDFDocFDF.h"
 #include "PDF/Page.h"
 #include "PDF/Rect.h"
 #include "PDF/Struct/StructTreeImport.h"

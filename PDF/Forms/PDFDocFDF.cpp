@@ -1,4 +1,4 @@
-#include "PDF/PDFDocFDF.h"
+#include "PDF/Forms/PDFDocFDF.h"
 
 #include <sstream>
 
@@ -7,9 +7,9 @@
 #include "Common/Warning.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Annots/RefreshOptions.h"
-#include "PDF/Field.h"
-#include "PDF/FieldCreate.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/Field.h"
+#include "PDF/Forms/FieldCreate.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"

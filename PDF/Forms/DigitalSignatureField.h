@@ -2,7 +2,7 @@
 // a cryptographic signature.
 #pragma once
 
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 namespace qel {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "PDF/PDFDocFDF.h"
+#include "PDF/Forms/PDFDocFDF.h"
 
 namespace qel {
 namespace SDF {

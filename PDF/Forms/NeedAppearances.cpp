@@ -1,10 +1,10 @@
-#include "PDF/NeedAppearances.h"
+#include "PDF/Forms/NeedAppearances.h"
 
 #include <utility>
 #include <vector>
 
-#include "PDF/FieldTreeIterator.h"
-#include "PDF/PDFAcroFormsImpl.h"
+#include "PDF/Forms/FieldTreeIterator.h"
+#include "PDF/Forms/PDFAcroFormsImpl.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"

@@ -1,4 +1,4 @@
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 #include <cstdint>
 #include <cstring>

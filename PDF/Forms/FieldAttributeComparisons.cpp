@@ -1,11 +1,11 @@
-#include "PDF/FieldAttributeComparisons.h"
+#include "PDF/Forms/FieldAttributeComparisons.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "Common/UString.h"
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/ObjCompare.h"

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "PDF/PDFAcroFormsImpl.h"
+#include "PDF/Forms/PDFAcroFormsImpl.h"
 
 #include <cstdint>
 #include <map>
@@ -8,8 +8,8 @@
 #include "Common/Warning.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Annots/RefreshOptions.h"
-#include "PDF/FieldCreate.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldCreate.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/PendingFieldValues.h"

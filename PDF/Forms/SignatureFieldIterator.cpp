@@ -1,4 +1,4 @@
-#include "PDF/SignatureFieldIterator.h"
+#include "PDF/Forms/SignatureFieldIterator.h"
 
 #include "SDF/Obj.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 namespace qel {
 namespace SDF {

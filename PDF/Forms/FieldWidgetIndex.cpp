@@ -1,4 +1,4 @@
-#include "PDF/FieldWidgetIndex.h"
+#include "PDF/Forms/FieldWidgetIndex.h"
 
 #include <vector>
 

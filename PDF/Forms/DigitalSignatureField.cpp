@@ -1,4 +1,4 @@
-#include "PDF/DigitalSignatureField.h"
+#include "PDF/Forms/DigitalSignatureField.h"
 
 #include <cstdint>
 #include <set>
@@ -7,7 +7,7 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

@@ -1,4 +1,4 @@
-#include "PDF/FieldTreeIterator.h"
+#include "PDF/Forms/FieldTreeIterator.h"
 
 #include "Common/Exception.h"
 #include "Common/UString.h"

@@ -3,7 +3,7 @@
 // and "Fields" when missing), an existing name receives the widget as a further kid.
 #pragma once
 
-#include "PDF/Field.h"
+#include "PDF/Forms/Field.h"
 
 namespace qel {
 

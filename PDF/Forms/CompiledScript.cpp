@@ -1,5 +1,5 @@
 // Reading the built-in form script out of the resources document.
-#include "PDF/CompiledScript.h"
+#include "PDF/Forms/CompiledScript.h"
 
 #include <algorithm>
 #include <cstdint>
