@@ -1,4 +1,4 @@
-#include "PDF/DownloadPageIterator.h"
+#include "PDF/Linearized/DownloadPageIterator.h"
 
 #include "Common/Exception.h"
 #include "PDF/PageIterator.h"

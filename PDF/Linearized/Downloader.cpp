@@ -1,4 +1,4 @@
-#include "PDF/Downloader.h"
+#include "PDF/Linearized/Downloader.h"
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
