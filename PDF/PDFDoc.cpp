@@ -7,7 +7,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "PDF/Forms/NeedAppearances.h"
-#include "PDF/PageTreeLoops.h"
+#include "PDF/Pages/TreeLoops.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

@@ -10,10 +10,10 @@
 
 #include "Common/RefCountedPtr.h"
 #include "PDF/Bookmark.h"
-#include "PDF/ImportMaps.h"
 #include "PDF/PDFDocInfo.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
+#include "PDF/Pages/ImportMaps.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveFlags.h"
 

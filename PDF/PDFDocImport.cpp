@@ -2,7 +2,7 @@
 
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
-#include "PDF/PageImport.h"
+#include "PDF/Pages/Import.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/SDFDoc.h"
 

@@ -6,8 +6,8 @@
 
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
-#include "PDF/PageCreate.h"
 #include "PDF/PageIterator.h"
+#include "PDF/Pages/Create.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

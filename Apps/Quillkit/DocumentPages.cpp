@@ -1,7 +1,7 @@
 #include "Apps/Quillkit/DocumentPages.h"
 
 #include "PDF/PageIterator.h"
-#include "PDF/PageTreeMend.h"
+#include "PDF/Pages/TreeMend.h"
 
 namespace qel {
 

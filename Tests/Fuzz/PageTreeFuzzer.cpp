@@ -13,7 +13,7 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/PageTreeMend.h"
+#include "PDF/Pages/TreeMend.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/Fuzz/FuzzSupport.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "PDF/PDFDocInfo.h"
-#include "PDF/PageCreate.h"
+#include "PDF/Pages/Create.h"
 #include "PDF/Rect.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"

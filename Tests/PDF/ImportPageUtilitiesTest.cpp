@@ -6,8 +6,8 @@
 #include <string>
 
 #include "PDF/Image/Image.h"
-#include "PDF/PageCreate.h"
-#include "PDF/PageImport.h"
+#include "PDF/Pages/Create.h"
+#include "PDF/Pages/Import.h"
 #include "PDF/Rect.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/Name.h"

@@ -17,7 +17,7 @@
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
-#include "PDF/PageCreate.h"
+#include "PDF/Pages/Create.h"
 #include "PDF/Rect.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/PageCreate.h"
-#include "PDF/PageInsert.h"
+#include "PDF/Pages/Create.h"
+#include "PDF/Pages/Insert.h"
 #include "PDF/Rect.h"
 #include "SDF/ImportObjCloner.h"
 #include "SDF/Number.h"

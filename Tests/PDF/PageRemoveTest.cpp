@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/PageRemove.h"
+#include "PDF/Pages/Remove.h"
 #include "SDF/NNTreeBegin.h"
 #include "SDF/Name.h"
 #include "Tests/PDF/PageTreeTestSupport.h"

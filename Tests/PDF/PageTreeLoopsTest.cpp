@@ -1,5 +1,5 @@
 // Dropping the kids that close a loop in the page tree, and keeping everything else.
-#include "PDF/PageTreeLoops.h"
+#include "PDF/Pages/TreeLoops.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
-#include "PDF/PageTreeMend.h"
+#include "PDF/Pages/TreeMend.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/PageTreeFixture.h"

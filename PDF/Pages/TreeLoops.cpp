@@ -1,4 +1,4 @@
-#include "PDF/PageTreeLoops.h"
+#include "PDF/Pages/TreeLoops.h"
 
 #include <cstdint>
 #include <set>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "PDF/ImportMaps.h"
+#include "PDF/Pages/ImportMaps.h"
 #include "PDF/Struct/PageStructProcessor.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "PDF/PageTreeMend.h"
+#include "PDF/Pages/TreeMend.h"
 
 #include <algorithm>
 #include <cstdint>

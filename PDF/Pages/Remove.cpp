@@ -1,10 +1,10 @@
-#include "PDF/PageRemove.h"
+#include "PDF/Pages/Remove.h"
 
 #include "Common/Exception.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
-#include "PDF/PageLabels.h"
+#include "PDF/Pages/Labels.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"

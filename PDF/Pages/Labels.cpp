@@ -1,4 +1,4 @@
-#include "PDF/PageLabels.h"
+#include "PDF/Pages/Labels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PDF/ImportMaps.h"
+#include "PDF/Pages/ImportMaps.h"
 
 namespace qel {
 namespace SDF {

@@ -1,4 +1,4 @@
-#include "PDF/PageImport.h"
+#include "PDF/Pages/Import.h"
 
 #include <map>
 #include <memory>
@@ -11,12 +11,12 @@
 #include "PDF/Annots/Annots.h"
 #include "PDF/Forms/DigitalSignatureField.h"
 #include "PDF/Forms/Field.h"
-#include "PDF/ImportDocumentMerges.h"
-#include "PDF/ImportFixAnnots.h"
 #include "PDF/OCG/ImportMerge.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
+#include "PDF/Pages/ImportDocumentMerges.h"
+#include "PDF/Pages/ImportFixAnnots.h"
 #include "PDF/Private/NamedDestinations.h"
 #include "PDF/RefCountingVisitor.h"
 #include "PDF/Struct/PageStructProcessor.h"

@@ -1,4 +1,4 @@
-#include "PDF/PageInsert.h"
+#include "PDF/Pages/Insert.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,12 +9,12 @@
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
-#include "PDF/ImportFixAnnots.h"
 #include "PDF/PDFDoc.h"
-#include "PDF/PageCreate.h"
-#include "PDF/PageImport.h"
 #include "PDF/PageIterator.h"
-#include "PDF/PageRemove.h"
+#include "PDF/Pages/Create.h"
+#include "PDF/Pages/Import.h"
+#include "PDF/Pages/ImportFixAnnots.h"
+#include "PDF/Pages/Remove.h"
 #include "PDF/Rect.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"

@@ -1,4 +1,4 @@
-#include "PDF/PageCreate.h"
+#include "PDF/Pages/Create.h"
 
 #include "PDF/Rect.h"
 #include "SDF/Array.h"

@@ -1,4 +1,4 @@
-#include "PDF/ImportDocumentMerges.h"
+#include "PDF/Pages/ImportDocumentMerges.h"
 
 #include <cstring>
 #include <set>

@@ -1,4 +1,4 @@
-#include "PDF/ImportFixAnnots.h"
+#include "PDF/Pages/ImportFixAnnots.h"
 
 #include <set>
 #include <string>
