@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "PDF/Action.h"
+#include "PDF/Navigation/Action.h"
 
 namespace qel {
 namespace SDF {

@@ -4,10 +4,10 @@
 
 #include "JS/JSContext.h"
 #include "JS/ScriptSettings.h"
-#include "PDF/Action.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Forms/FieldTreeIterator.h"
 #include "PDF/Forms/PDFAcroFormsImpl.h"
+#include "PDF/Navigation/Action.h"
 #include "SDF/DocScriptState.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
-#include "PDF/Bookmark.h"
+#include "PDF/Navigation/Bookmark.h"
 #include "PDF/PDFDocInfo.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"

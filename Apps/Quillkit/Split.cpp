@@ -8,8 +8,8 @@
 #include "Apps/Quillkit/PageLists.h"
 #include "Apps/Quillkit/SaveOutput.h"
 #include "Common/Exception.h"
-#include "PDF/Action.h"
-#include "PDF/Destination.h"
+#include "PDF/Navigation/Action.h"
+#include "PDF/Navigation/Destination.h"
 #include "PDF/Page.h"
 #include "SDF/SDFDoc.h"
 

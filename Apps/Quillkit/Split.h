@@ -9,7 +9,7 @@
 
 #include "Apps/Quillkit/CommandOptions.h"
 #include "Apps/Quillkit/InputJobs.h"
-#include "PDF/Bookmark.h"
+#include "PDF/Navigation/Bookmark.h"
 #include "PDF/PDFDoc.h"
 
 namespace qel {

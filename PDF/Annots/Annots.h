@@ -10,10 +10,10 @@
 
 #include "Common/ColorComponents.h"
 #include "Common/StringRef.h"
-#include "PDF/Action.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Forms/Field.h"
+#include "PDF/Navigation/Action.h"
 #include "PDF/Quad.h"
 
 namespace qel {

@@ -9,8 +9,8 @@
 
 #include "Common/JsonDocument.h"
 #include "Common/Warning.h"
-#include "PDF/Action.h"
 #include "PDF/Forms/Field.h"
+#include "PDF/Navigation/Action.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 

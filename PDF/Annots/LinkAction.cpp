@@ -1,6 +1,6 @@
 // The action or destination of a Link annotation.
-#include "PDF/Action.h"
 #include "PDF/Annots/Annots.h"
+#include "PDF/Navigation/Action.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

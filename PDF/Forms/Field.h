@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/Action.h"
+#include "PDF/Navigation/Action.h"
 
 namespace qel {
 

@@ -7,10 +7,10 @@
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
-#include "PDF/Action.h"
 #include "PDF/Annots/Annots.h"
 #include "PDF/Forms/DigitalSignatureField.h"
 #include "PDF/Forms/Field.h"
+#include "PDF/Navigation/Action.h"
 #include "PDF/OCG/ImportMerge.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/Action.h"
+#include "PDF/Navigation/Action.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "PDF/Action.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Annots/Annots.h"
+#include "PDF/Navigation/Action.h"
 #include "PDF/Page.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"

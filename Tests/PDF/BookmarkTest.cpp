@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/Bookmark.h"
+#include "PDF/Navigation/Bookmark.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Common/Exception.h"
-#include "PDF/Destination.h"
+#include "PDF/Navigation/Destination.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "PDF/Destination.h"
+#include "PDF/Navigation/Destination.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/OpenTestPdf.h"

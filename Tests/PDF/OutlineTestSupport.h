@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Common/UString.h"
-#include "PDF/Bookmark.h"
+#include "PDF/Navigation/Bookmark.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"

@@ -1,4 +1,4 @@
-#include "PDF/Destination.h"
+#include "PDF/Navigation/Destination.h"
 
 #include <cstring>
 #include <limits>
@@ -7,7 +7,7 @@
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "Common/Warning.h"
-#include "PDF/Action.h"
+#include "PDF/Navigation/Action.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
 #include "SDF/NNTree.h"

@@ -1,4 +1,4 @@
-#include "PDF/Action.h"
+#include "PDF/Navigation/Action.h"
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"

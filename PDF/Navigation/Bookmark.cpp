@@ -1,4 +1,4 @@
-#include "PDF/Bookmark.h"
+#include "PDF/Navigation/Bookmark.h"
 
 #include <algorithm>
 #include <set>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "PDF/Destination.h"
+#include "PDF/Navigation/Destination.h"
 
 namespace qel {
 

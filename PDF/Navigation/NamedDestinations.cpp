@@ -1,7 +1,7 @@
 #include "PDF/Private/NamedDestinations.h"
 
 #include "Common/Exception.h"
-#include "PDF/Destination.h"
+#include "PDF/Navigation/Destination.h"
 #include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
