@@ -17,7 +17,7 @@
 #include "Apps/Quillkit/RunState.h"
 #include "Apps/Quillkit/Version.h"
 #include "Common/UString.h"
-#include "PDF/Initialize.h"
+#include "PDF/Runtime/Initialize.h"
 
 namespace qel {
 namespace po = boost::program_options;

@@ -3,7 +3,7 @@
 #include "Apps/Quillkit/CommandLine.h"
 #include "Apps/Quillkit/CommandOptions.h"
 #include "Apps/Quillkit/ConsoleMessages.h"
-#include "PDF/Initialize.h"
+#include "PDF/Runtime/Initialize.h"
 
 int main(int argc, char** argv) {
     qel::CommandOptions defaults;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Common/Exception.h"
-#include "PDF/Settings.h"
+#include "PDF/Runtime/Settings.h"
 #include "SDF/TempFile.h"
 
 namespace qel {

@@ -10,7 +10,7 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
-#include "PDF/Initialize.h"
+#include "PDF/Runtime/Initialize.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"

@@ -10,8 +10,8 @@
 
 #include "Filters/ExtBufInputFilter.h"
 #include "JS/ScriptSettings.h"
-#include "PDF/Internals.h"
-#include "PDF/ResourcesDoc.h"
+#include "PDF/Runtime/Internals.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"

@@ -1,8 +1,8 @@
-#include "PDF/ClientInfoFetcher.h"
+#include "PDF/Runtime/ClientInfoFetcher.h"
 
 #include <gtest/gtest.h>
 
-#include "PDF/LibraryPath.h"
+#include "PDF/Runtime/LibraryPath.h"
 #include "RuntimeTestSupport.h"
 
 namespace qel {

@@ -23,7 +23,7 @@
 #include "PDF/Forms/Field.h"
 #include "PDF/Forms/NeedAppearances.h"
 #include "PDF/PDFDoc.h"
-#include "PDF/ResourcesDoc.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 #include "SDF/DecodeChain.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"

@@ -21,7 +21,7 @@
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/CharCodeIterator.h"
 #include "PDF/Font/Font.h"
-#include "PDF/ResourcesDoc.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

@@ -1,4 +1,4 @@
-#include "PDF/Initialize.h"
+#include "PDF/Runtime/Initialize.h"
 
 #include <gtest/gtest.h>
 #include <openssl/provider.h>
@@ -17,12 +17,12 @@
 #include "Common/Warning.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/WebFontProvider.h"
-#include "PDF/ClientInfoFetcher.h"
 #include "PDF/Color/DeviceColorSpaces.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/FontConfigFontProvider.h"
-#include "PDF/ResourcesDoc.h"
-#include "PDF/Settings.h"
+#include "PDF/Runtime/ClientInfoFetcher.h"
+#include "PDF/Runtime/ResourcesDoc.h"
+#include "PDF/Runtime/Settings.h"
 #include "PDF/TextEditingStandIn.h"
 #include "RuntimeTestSupport.h"
 #include "SDF/DocumentServices.h"

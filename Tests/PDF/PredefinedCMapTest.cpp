@@ -12,8 +12,8 @@
 
 #include "PDF/DocumentServices.h"
 #include "PDF/Font/CMap.h"
-#include "PDF/Internals.h"
-#include "PDF/ResourcesDoc.h"
+#include "PDF/Runtime/Internals.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/SDFDoc.h"

@@ -1,4 +1,4 @@
-#include "PDF/ResourcesDoc.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,8 +11,8 @@
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FlateDecode.h"
-#include "PDF/EmbeddedResources.h"
 #include "PDF/Forms/CompiledScript.h"
+#include "PDF/Runtime/EmbeddedResources.h"
 #include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

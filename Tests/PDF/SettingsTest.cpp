@@ -1,12 +1,12 @@
-#include "PDF/Settings.h"
+#include "PDF/Runtime/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "PDF/ClientInfoFetcher.h"
-#include "PDF/ResourceSearchPaths.h"
+#include "PDF/Runtime/ClientInfoFetcher.h"
+#include "PDF/Runtime/ResourceSearchPaths.h"
 #include "RuntimeTestSupport.h"
 
 namespace qel {

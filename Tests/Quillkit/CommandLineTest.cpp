@@ -8,7 +8,7 @@
 
 #include "Apps/Quillkit/CommandLine.h"
 #include "Apps/Quillkit/CommandOptions.h"
-#include "PDF/Initialize.h"
+#include "PDF/Runtime/Initialize.h"
 #include "QuillkitTestSupport.h"
 #include "SamplePdf.h"
 

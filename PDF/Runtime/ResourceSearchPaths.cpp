@@ -1,4 +1,4 @@
-#include "PDF/ResourceSearchPaths.h"
+#include "PDF/Runtime/ResourceSearchPaths.h"
 
 #include "Common/Path.h"
 

@@ -1,8 +1,8 @@
-#include "PDF/ResourcesDoc.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 
 #include "Common/RefCountedPtr.h"
 #include "Filters/ExtBufInputFilter.h"
-#include "PDF/EmbeddedResources.h"
+#include "PDF/Runtime/EmbeddedResources.h"
 
 namespace qel {
 namespace PDF {

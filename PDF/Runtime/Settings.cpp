@@ -1,13 +1,13 @@
-#include "PDF/Settings.h"
+#include "PDF/Runtime/Settings.h"
 
 #include <exception>
 
 #include "Common/Path.h"
 #include "FontSupport/FreeTypeLibrary.h"
-#include "PDF/ClientInfoFetcher.h"
 #include "PDF/Font/FontConfigFontProvider.h"
-#include "PDF/Internals.h"
-#include "PDF/LibraryPath.h"
+#include "PDF/Runtime/ClientInfoFetcher.h"
+#include "PDF/Runtime/Internals.h"
+#include "PDF/Runtime/LibraryPath.h"
 #include "SDF/TempFile.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "PDF/ClientInfoFetcher.h"
+#include "PDF/Runtime/ClientInfoFetcher.h"
 
 #include <mutex>
 

@@ -9,7 +9,7 @@
 
 #include "Common/StringList.h"
 #include "Common/UString.h"
-#include "PDF/ResourceSearchPaths.h"
+#include "PDF/Runtime/ResourceSearchPaths.h"
 
 namespace qel {
 namespace PDF {

@@ -1,4 +1,4 @@
-#include "PDF/OpenSSLProviders.h"
+#include "PDF/Runtime/OpenSSLProviders.h"
 
 #include <openssl/crypto.h>
 #include <openssl/provider.h>

@@ -1,4 +1,4 @@
-#include "PDF/LibraryInstance.h"
+#include "PDF/Runtime/LibraryInstance.h"
 
 #include <atomic>
 #include <mutex>

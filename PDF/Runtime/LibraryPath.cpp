@@ -1,4 +1,4 @@
-#include "PDF/LibraryPath.h"
+#include "PDF/Runtime/LibraryPath.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "PDF/XMPToolkit.h"
+#include "PDF/Runtime/XMPToolkit.h"
 
 #include <exempi/xmp.h>
 

@@ -1,4 +1,4 @@
-#include "PDF/Initialize.h"
+#include "PDF/Runtime/Initialize.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -17,12 +17,12 @@
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Font/SubstituteRegistries.h"
-#include "PDF/Internals.h"
-#include "PDF/LibraryInstance.h"
-#include "PDF/OpenSSLProviders.h"
-#include "PDF/Settings.h"
+#include "PDF/Runtime/Internals.h"
+#include "PDF/Runtime/LibraryInstance.h"
+#include "PDF/Runtime/OpenSSLProviders.h"
+#include "PDF/Runtime/Settings.h"
+#include "PDF/Runtime/XMPToolkit.h"
 #include "PDF/TextEditingStandIn.h"
-#include "PDF/XMPToolkit.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"

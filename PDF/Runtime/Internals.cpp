@@ -1,12 +1,12 @@
-#include "PDF/Internals.h"
+#include "PDF/Runtime/Internals.h"
 
 #include <cstdlib>
 
 #include "CMS/ColorManagement.h"
-#include "PDF/ClientInfoFetcher.h"
 #include "PDF/Color/DeviceColorSpaces.h"
-#include "PDF/ResourcesDoc.h"
-#include "PDF/Settings.h"
+#include "PDF/Runtime/ClientInfoFetcher.h"
+#include "PDF/Runtime/ResourcesDoc.h"
+#include "PDF/Runtime/Settings.h"
 
 namespace qel {
 namespace PDF {
