@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "FontSupport/FontConfigFontSet.h"
 #include "FontSupport/SymbolCodePoints.h"
 
 namespace qel {

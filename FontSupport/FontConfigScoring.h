@@ -8,7 +8,7 @@
 
 #include "Common/FlexVector.h"
 #include "Common/StringRef.h"
-#include "FontSupport/FontConfigStandIn.h"
+#include "FontSupport/FontNameSimilarity.h"
 #include "FontSupport/FontRequest.h"
 
 namespace qel {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Common/ColorComponents.h"
+#include "PDF/Annots/GeometryCollector.h"
 #include "PDF/ContentBufferStandIn.h"
-#include "PDF/GeometryCollectorStandIn.h"
 #include "PDF/Rect.h"
 
 namespace qel {

@@ -21,8 +21,9 @@
 #include "Common/XMLUtils.h"
 #include "FontSupport/CachedFontProvider.h"
 #include "FontSupport/FaceRecord.h"
+#include "FontSupport/FontConfigFontSet.h"
 #include "FontSupport/FontConfigScoring.h"
-#include "FontSupport/FontConfigStandIn.h"
+#include "FontSupport/FontNameSimilarity.h"
 #include "FontSupport/FreeTypeLibrary.h"
 
 namespace qel {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "Common/UnicodeUtils.h"
+#include "FontSupport/FontConfigFontSet.h"
 #include "FontSupport/FontConfigScoring.h"
-#include "FontSupport/FontConfigStandIn.h"
+#include "FontSupport/FontNameSimilarity.h"
 
 namespace qel {
 namespace FontSupport {

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
+#include "PDF/Annots/GeometryCollector.h"
 #include "PDF/Content/ElementReader.h"
-#include "PDF/GeometryCollectorStandIn.h"
 #include "SDF/Dict.h"
 
 namespace qel {

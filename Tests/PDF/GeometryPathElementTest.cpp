@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "PDF/Annots/GeometryCollector.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Content/BlendKind.h"
 #include "PDF/Content/ElementBuilder.h"
-#include "PDF/GeometryCollectorStandIn.h"
 
 namespace qel {
 namespace PDF {

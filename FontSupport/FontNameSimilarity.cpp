@@ -1,17 +1,15 @@
-#include "FontSupport/FontConfigStandIn.h"
+// The similarity of two family names: the longest shared start, both ways, over aliases.
+#include "FontSupport/FontNameSimilarity.h"
 
 #include "FontSupport/FamilyAliases.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 
 namespace qel {
 namespace FontSupport {
 
 namespace {
-
-std::atomic<FcFontSet*> g_font_set{nullptr};
 
 // The name in lower case without the characters " _-.,".
 std::string Folded(StringRef name) {
@@ -51,14 +49,6 @@ std::int32_t FontNameSimilarity(StringRef candidate, StringRef wanted, NameSimil
         },
         wanted, candidate);
     return score;
-}
-
-FcFontSet* GetFontConfigFontSet() {
-    return g_font_set.load();
-}
-
-void SetFontConfigFontSet(FcFontSet* set) {
-    g_font_set.store(set);
 }
 
 }  // namespace FontSupport

@@ -1,5 +1,5 @@
 // Leaving a form XObject in the content walker of annotation geometry.
-#include "PDF/GeometryCollectorStandIn.h"
+#include "PDF/Annots/GeometryCollector.h"
 
 namespace qel {
 namespace PDF {

@@ -1,6 +1,6 @@
-// Stand-in for the content walker of annotation geometry until it exists: its stack of the
-// form XObjects being visited, the records pushed during a visit, the exit record of a form
-// visit, and the replay of path elements as layout drawing.
+// The content walker of annotation geometry: its stack of the form XObjects being visited, the
+// records pushed during a visit, the exit record of a form visit, and the replay of path
+// elements as layout drawing.
 #pragma once
 
 #include <array>

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "PDF/Annots/GeometryCollector.h"
 #include "PDF/Content/Element.h"
-#include "PDF/GeometryCollectorStandIn.h"
 
 namespace qel {
 namespace PDF {

@@ -1,9 +1,6 @@
-// Stand-in for what the fonts subsystem gives the scoring of fontconfig candidates: the
-// similarity of two family names and the process-wide fontconfig font set of the system-font
-// provider. The fonts issue replaces this file.
+// The similarity of two font family names, by which the system-font provider and the scoring of
+// fontconfig candidates rank names that are not equal.
 #pragma once
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 
@@ -23,11 +20,6 @@ struct NameSimilarity {
 // both ways, over the wanted name and its aliases (ScoreFamilyWithAliases: "Arial He" for any
 // "Helvetica", "Arimo a" for an "Arial..." name without "nicode").
 std::int32_t FontNameSimilarity(StringRef candidate, StringRef wanted, NameSimilarity& record);
-
-// The font set that candidate indexes refer to; none until one is set. The caller keeps the set
-// alive while it is set.
-FcFontSet* GetFontConfigFontSet();
-void SetFontConfigFontSet(FcFontSet* set);
 
 }  // namespace FontSupport
 }  // namespace qel
