@@ -19,10 +19,11 @@ struct StartedFlag {
 
 }  // namespace
 
-void mvdInit() {
+std::int32_t mvdInit() {
     if (g_use_level.fetch_add(1) == 0) {
         g_started.started = true;
     }
+    return 0;
 }
 
 void EngineShutdown() {

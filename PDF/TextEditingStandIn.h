@@ -7,7 +7,8 @@
 namespace qel {
 
 // Starts the engine's global state once per process; a nested call only raises the use level.
-void mvdInit();
+// Gives 0 (success).
+std::int32_t mvdInit();
 // Releases the engine's global state; run at process exit when the engine was started.
 void EngineShutdown();
 // The use level: 0 before the first start.

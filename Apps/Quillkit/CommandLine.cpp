@@ -14,6 +14,7 @@
 #include "Apps/Quillkit/OptionTable.h"
 #include "Apps/Quillkit/OutputLocation.h"
 #include "Apps/Quillkit/ParameterEcho.h"
+#include "Apps/Quillkit/ProgramServices.h"
 #include "Apps/Quillkit/RunState.h"
 #include "Apps/Quillkit/Version.h"
 #include "Common/UString.h"
@@ -26,6 +27,7 @@ namespace {
 
 bool StartLibrary(const CommandOptions& options) {
     try {
+        InstallProgramServices();
         PDF::Initialize();
         return true;
     } catch (const std::exception& error) {

@@ -19,10 +19,10 @@
 #include "PDF/Font/SubstituteRegistries.h"
 #include "PDF/Runtime/Internals.h"
 #include "PDF/Runtime/LibraryInstance.h"
+#include "PDF/Runtime/LibraryServices.h"
 #include "PDF/Runtime/OpenSSLProviders.h"
 #include "PDF/Runtime/Settings.h"
 #include "PDF/Runtime/XMPToolkit.h"
-#include "PDF/TextEditingStandIn.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/SecurityManager.h"
 #include "SDF/TempFile.h"
@@ -108,7 +108,10 @@ void Initialize() {
     FT::GetFreeTypeLibrary()->GetWebFontProvider();
     CMS::InitColorManagement(0);
     Crypto::ResetSigningCache(0);
-    mvdInit();
+    const LibraryServices services = GetLibraryServices();
+    if (services.m_start_text_editing != nullptr) {
+        static_cast<void>(services.m_start_text_editing());
+    }
 }
 
 void Terminate(std::int32_t level) {

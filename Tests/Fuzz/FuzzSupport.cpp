@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Apps/Quillkit/ProgramServices.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
@@ -104,6 +105,7 @@ const SDF::Obj* LoadEntry(SDF::SDFDoc& doc, std::uint32_t obj_num) {
 void StartLibraryOnce() {
     static const bool started = [] {
         try {
+            InstallProgramServices();
             PDF::Initialize();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "The library does not start: %s\n", e.what());

@@ -21,6 +21,7 @@
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Runtime/ClientInfoFetcher.h"
+#include "PDF/Runtime/LibraryServices.h"
 #include "PDF/Runtime/ResourcesDoc.h"
 #include "PDF/Runtime/Settings.h"
 #include "PDF/TextEditingStandIn.h"
@@ -57,6 +58,50 @@ protected:
     std::optional<ScopedEnvironmentVariable> m_tmpdir;
 };
 
+std::int32_t g_engine_starts = 0;
+
+std::int32_t CountEngineStart() {
+    ++g_engine_starts;
+    return 4;  // an engine error code, which the start-up ignores
+}
+
+// The last step of the start-up is the text-editing engine's start, through the library
+// services: nothing without the slot, the slot's call once per start with it, and no stop at
+// terminate.
+TEST_F(InitializeTest, StartsTheTextEditingEngineThroughTheLibraryServices) {
+    ClearLibraryServices();
+    const std::int32_t level_before = GetTextEditingUseLevel();
+    Initialize();
+    EXPECT_TRUE(IsInitialized());
+    EXPECT_EQ(level_before, GetTextEditingUseLevel());
+    Terminate(0);
+
+    LibraryServices services;
+    services.m_start_text_editing = &CountEngineStart;
+    InstallLibraryServices(services);
+    g_engine_starts = 0;
+    Initialize();
+    EXPECT_TRUE(IsInitialized());
+    EXPECT_EQ(1, g_engine_starts);
+    Initialize();
+    EXPECT_EQ(1, g_engine_starts);
+    Terminate(0);
+    EXPECT_EQ(1, g_engine_starts);
+    Initialize();
+    EXPECT_EQ(2, g_engine_starts);
+    Terminate(0);
+
+    // The engine's own start: a nested start only raises the use level.
+    services.m_start_text_editing = &mvdInit;
+    InstallLibraryServices(services);
+    Initialize();
+    const std::int32_t use_level = GetTextEditingUseLevel();
+    EXPECT_GE(use_level, 1);
+    Initialize();
+    EXPECT_EQ(use_level, GetTextEditingUseLevel());
+    ClearLibraryServices();
+}
+
 TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_FALSE(IsInitialized());
     Initialize();
@@ -77,8 +122,6 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
               library->GetWebFontProvider()->GetCacheFolder().ToString());
     EXPECT_TRUE(fs::exists(m_folder.Path() + "/sheafmillwebfont/version.id"));
     EXPECT_NE(nullptr, library->GetWebFontProvider()->GetLibraryInstance());
-    const std::int32_t use_level = GetTextEditingUseLevel();
-    EXPECT_GE(use_level, 1);
     EXPECT_NE(nullptr, SDF::GetDocumentServices().m_save_linearized);
 
     // A second start and a positive terminate level change nothing.
@@ -86,7 +129,6 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     Terminate(1);
     EXPECT_TRUE(IsInitialized());
     EXPECT_EQ(library, FT::GetFreeTypeLibrary());
-    EXPECT_EQ(use_level, GetTextEditingUseLevel());
 
     Terminate(0);
     EXPECT_FALSE(IsInitialized());

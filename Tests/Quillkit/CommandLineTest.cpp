@@ -9,6 +9,8 @@
 #include "Apps/Quillkit/CommandLine.h"
 #include "Apps/Quillkit/CommandOptions.h"
 #include "PDF/Runtime/Initialize.h"
+#include "PDF/Runtime/LibraryServices.h"
+#include "PDF/TextEditingStandIn.h"
 #include "QuillkitTestSupport.h"
 #include "SamplePdf.h"
 
@@ -233,6 +235,16 @@ TEST_F(CommandLineTest, NullCallbackSilencesWithoutChangingTheStatus) {
     CommandOptions options;
     EXPECT_EQ(5, RunCommandLine(static_cast<int>(argv.size()), argv.data(), options));
     PDF::Terminate(0);
+}
+
+// The library the program starts has the program's services: its start-up starts the
+// text-editing engine.
+TEST_F(CommandLineTest, StartsTheLibraryWithTheProgramServices) {
+    PDF::ClearLibraryServices();
+    testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 1));
+    EXPECT_EQ(0, Run({"--getpagecount", "x.pdf"}));
+    EXPECT_EQ(&mvdInit, PDF::GetLibraryServices().m_start_text_editing);
+    EXPECT_GE(GetTextEditingUseLevel(), 1);
 }
 
 TEST_F(CommandLineTest, AFileSkippedForItsSubFolderFailsTheRun) {

@@ -1,0 +1,15 @@
+// The library services of the program: which library above PDF answers each call.
+#include "Apps/Quillkit/ProgramServices.h"
+
+#include "PDF/Runtime/LibraryServices.h"
+#include "PDF/TextEditingStandIn.h"
+
+namespace qel {
+
+void InstallProgramServices() {
+    PDF::LibraryServices services;
+    services.m_start_text_editing = &mvdInit;
+    PDF::InstallLibraryServices(services);
+}
+
+}  // namespace qel
