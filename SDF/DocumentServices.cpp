@@ -1,29 +1,12 @@
 #include "SDF/DocumentServices.h"
 
-#include <mutex>
+#include "Common/InstalledTable.h"
 
 namespace qel {
 namespace SDF {
 
-namespace {
-
-struct InstalledServices {
-    std::mutex mutex;
-    DocumentServices table;
-};
-
-// Never destroyed, so that documents released during the program's exit still read it.
-InstalledServices& Installed() {
-    static InstalledServices& installed = *new InstalledServices();
-    return installed;
-}
-
-}  // namespace
-
 void InstallDocumentServices(const DocumentServices& services) {
-    InstalledServices& installed = Installed();
-    const std::lock_guard<std::mutex> lock(installed.mutex);
-    installed.table = services;
+    InstalledTable<DocumentServices>::Instance().Install(services);
 }
 
 void ClearDocumentServices() {
@@ -31,9 +14,7 @@ void ClearDocumentServices() {
 }
 
 DocumentServices GetDocumentServices() {
-    InstalledServices& installed = Installed();
-    const std::lock_guard<std::mutex> lock(installed.mutex);
-    return installed.table;
+    return InstalledTable<DocumentServices>::Instance().Get();
 }
 
 }  // namespace SDF

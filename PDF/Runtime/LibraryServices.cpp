@@ -1,30 +1,13 @@
 // The installed table of the calls into the libraries above this one.
 #include "PDF/Runtime/LibraryServices.h"
 
-#include <mutex>
+#include "Common/InstalledTable.h"
 
 namespace qel {
 namespace PDF {
 
-namespace {
-
-struct InstalledServices {
-    std::mutex mutex;
-    LibraryServices table;
-};
-
-// Never destroyed, so that the shutdown at the program's exit still reads it.
-InstalledServices& Installed() {
-    static InstalledServices& installed = *new InstalledServices();
-    return installed;
-}
-
-}  // namespace
-
 void InstallLibraryServices(const LibraryServices& services) {
-    InstalledServices& installed = Installed();
-    const std::lock_guard<std::mutex> lock(installed.mutex);
-    installed.table = services;
+    InstalledTable<LibraryServices>::Instance().Install(services);
 }
 
 void ClearLibraryServices() {
@@ -32,9 +15,7 @@ void ClearLibraryServices() {
 }
 
 LibraryServices GetLibraryServices() {
-    InstalledServices& installed = Installed();
-    const std::lock_guard<std::mutex> lock(installed.mutex);
-    return installed.table;
+    return InstalledTable<LibraryServices>::Instance().Get();
 }
 
 }  // namespace PDF
