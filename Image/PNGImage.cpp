@@ -19,13 +19,20 @@ namespace {
 constexpr png_alloc_size_t kChunkMallocMax = 16000000;
 constexpr double kFallbackDPI = 96;
 
+// How many zero bytes past the end of the input a decode may be given: enough to finish the
+// row or chunk that the end cut, far less than the lengths a damaged chunk header can claim
+// (skipping such a chunk would otherwise read gigabytes of zeros).
+constexpr std::uint64_t kMaxZerosPastEnd = 1 << 20;
+
 struct ReadContext {
     Filters::FilterReader reader;
     bool end_of_data = false;
+    std::uint64_t zeros_given = 0;
 };
 
-// Fills libpng's buffer; what the input does not deliver reads as zeros. No exception may pass
-// through libpng, so a failing input counts as ended.
+// Fills libpng's buffer; what the input does not deliver reads as zeros, up to
+// kMaxZerosPastEnd in all, after which the decode fails. No exception may pass through libpng,
+// so a failing input counts as ended.
 void ReadFromFilter(png_structp png, png_bytep data, png_size_t length) {
     ReadContext& context = *static_cast<ReadContext*>(png_get_io_ptr(png));
     std::size_t done = 0;
@@ -41,6 +48,10 @@ void ReadFromFilter(png_structp png, png_bytep data, png_size_t length) {
         }
     } catch (...) {
         context.end_of_data = true;
+    }
+    context.zeros_given += length - done;
+    if (context.zeros_given > kMaxZerosPastEnd) {
+        png_error(png, "PNG data ends early");
     }
     std::memset(data + done, 0, length - done);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Tests/Image/ImageFixtures.h"
+#include "Tests/Support/CaughtMessage.h"
 
 namespace qel {
 namespace Img {
@@ -138,6 +139,17 @@ TEST(PNGImage, DamagedCRCsAndCutDataStillImport) {
     ASSERT_EQ(64u * 60, samples.size());
     EXPECT_EQ(rows[0], samples.substr(0, 60));
     EXPECT_EQ(std::string(60, '\0'), samples.substr(63 * 60));
+}
+
+// A chunk whose length claims far more than the file holds ends the decode at the end of the
+// data (no image, as for any PNG that fails to decode) instead of reading the claimed length
+// as zeros.
+TEST(PNGImage, AChunkLongerThanTheDataEndsTheDecode) {
+    const std::string whole = TestFixtures::Png(2, 1, {"abcdef"}, {});
+    // Signature (8) and IHDR (25), then an ancillary chunk of 2^31 - 16 bytes with 4 of them.
+    std::string cut = whole.substr(0, 33);
+    cut += std::string("\x7f\xff\xff\xf0", 4) + "teSt" + "abcd";
+    EXPECT_EQ("Failed to embed PNG image", TestSupport::CaughtMessage([&cut] { Open(cut); }));
 }
 
 }  // namespace
