@@ -1,10 +1,11 @@
 // The declared sample sizes of TIFF pages, read with libtiff from memory, and of HD Photo
-// codestreams, read from their headers.
+// codestreams and BMP files, read from their headers.
 #include "Tests/Fuzz/ImageInputBounds.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "Image/Image.h"
@@ -18,6 +19,9 @@ constexpr int kMaxPages = 4;
 // The widest HD Photo pixel (128 bits) in bytes.
 constexpr std::uint64_t kMaxHDPhotoPixelBytes = 16;
 constexpr std::uint16_t kHDPhotoImageOffsetTag = 0xBCC0;
+// BMP pixels are decoded onto an RGBA canvas.
+constexpr std::uint64_t kRGBAPixelBytes = 4;
+constexpr std::uint32_t kBMPCoreHeaderBytes = 12;
 
 struct Memory {
     const std::uint8_t* data;
@@ -108,12 +112,32 @@ std::uint64_t HDPhotoPixels(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// The pixels a BMP file's header declares (a core header's 16-bit sizes or an info header's
+// 32-bit ones, the height's sign giving the row order), or 0 when the header is cut.
+std::uint64_t BMPPixels(const std::uint8_t* data, std::size_t size) {
+    if (size < 26) {
+        return 0;
+    }
+    if (Little(data + 14, 4) == kBMPCoreHeaderBytes) {
+        return std::uint64_t{Little(data + 18, 2)} *
+               static_cast<std::uint64_t>(std::abs(std::int64_t{
+                   static_cast<std::int16_t>(static_cast<std::uint16_t>(Little(data + 20, 2)))}));
+    }
+    const std::int64_t width = static_cast<std::int32_t>(Little(data + 18, 4));
+    const std::int64_t height = static_cast<std::int32_t>(Little(data + 22, 4));
+    return static_cast<std::uint64_t>(std::abs(width)) *
+           static_cast<std::uint64_t>(std::abs(height));
+}
+
 }  // namespace
 
 bool IsDecodableImageInput(const std::uint8_t* data, std::size_t size) {
     const Img::ImageFormat format = Img::Image::DetectFormat(data, size);
     if (format == Img::ImageFormat::HDPhoto) {
         return HDPhotoPixels(data, size) * kMaxHDPhotoPixelBytes <= kMaxDeclaredBytes;
+    }
+    if (format == Img::ImageFormat::BMP) {
+        return BMPPixels(data, size) * kRGBAPixelBytes <= kMaxDeclaredBytes;
     }
     if (format != Img::ImageFormat::TIFF) {
         return true;
