@@ -58,9 +58,9 @@ EMF2PDF_Base::EMF2PDF_Base(const std::uint8_t* data, std::size_t length) : m_dat
 
 EMF2PDF_Base::~EMF2PDF_Base() = default;
 
-ElementBuilder& EMF2PDF_Base::CreateFor(ElementBuilder& builder, SDF::SDFDoc& doc,
-                                        SDF::Obj* page, const std::uint8_t* data,
-                                        std::size_t size, SDF::Obj*& cache, double opacity) {
+ElementBuilder& EMF2PDF_Base::CreateFor(ElementBuilder& builder, SDF::SDFDoc& doc, SDF::Obj* page,
+                                        const std::uint8_t* data, std::size_t size,
+                                        SDF::Obj*& cache, double opacity) {
     if (cache == nullptr) {
         EMF2PDF_Base converter(doc);
         EMF_ConvertOptions options;

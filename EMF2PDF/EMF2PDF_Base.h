@@ -43,8 +43,8 @@ public:
     // cache slot (`cache` is none until then and keeps the form after). Errors of the
     // conversion pass.
     static ElementBuilder& CreateFor(ElementBuilder& builder, SDF::SDFDoc& doc, SDF::Obj* page,
-                                     const std::uint8_t* data, std::size_t size,
-                                     SDF::Obj*& cache, double opacity);
+                                     const std::uint8_t* data, std::size_t size, SDF::Obj*& cache,
+                                     double opacity);
 
     // The form XObject of the picture (an indirect stream of the document): its content draws
     // the records fitted into the options' target box (normalised first), its BBox is

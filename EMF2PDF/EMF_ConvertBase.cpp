@@ -116,8 +116,7 @@ bool EMF_ConvertBase::EnumEMF(const std::uint8_t* data, std::size_t size) {
     return result;
 }
 
-std::uint32_t EMF_ConvertBase::ProcessFollowingRecords(const EmfRecord& record,
-                                                       std::uint32_t count,
+std::uint32_t EMF_ConvertBase::ProcessFollowingRecords(const EmfRecord& record, std::uint32_t count,
                                                        std::uint32_t stop_type) {
     // The records after `record` up to the end of the picture's data.
     const std::uint8_t* const data = record.Data();
@@ -295,8 +294,7 @@ bool EMF_ConvertBase::ProcessRecord(const EmfRecord& record) {
         default:
             break;
     }
-    if (IsUnhandledType(type) && m_options.m_count_unhandled && type >= 1 &&
-        type <= kEmrLastType) {
+    if (IsUnhandledType(type) && m_options.m_count_unhandled && type >= 1 && type <= kEmrLastType) {
         ++m_options.m_record_counts[type - 1];
     }
     return true;
@@ -420,7 +418,8 @@ bool EMF_ConvertBase::PlaceEmbeddedPDF(const EmfRecord& record) {
         // The page stays out of the page tree, so no insertion takes the import's marker away.
         imported.front().GetSDFObj()->Erase(SDF::Name("__vortiq_tag"));
         ElementBuilder builder;
-        Element* const form = builder.CreateForm(imported.front(), m_options.m_embedded_page_opacity);
+        Element* const form =
+            builder.CreateForm(imported.front(), m_options.m_embedded_page_opacity);
         form->GetGState()->SetTransform(1 / width, 0, 0, 1 / height, 0, 0);
         m_writer.WriteIsolatedElement(*form);
         return true;

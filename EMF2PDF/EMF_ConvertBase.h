@@ -305,8 +305,7 @@ private:
     // table).
     void StoreEntry(std::uint32_t index, const EMF_GdiObject& entry);
     // Throws for DIB offsets or sizes outside a pattern-brush record.
-    void CheckDibBounds(const EmfRecord& record, const char* condition,
-                        const char* function) const;
+    void CheckDibBounds(const EmfRecord& record, const char* condition, const char* function) const;
     // The pen width of a logical width.
     double PenWidth(std::int32_t width);
     // Appends a second set of objects, the first device context and clip state.

@@ -81,14 +81,14 @@ Matrix2D::Point EMF_ConvertBase::TransformExtent(double x, double y) {
 
 void EMF_ConvertBase::RecomputeTransform() {
     EMF_DeviceContext& dc = *m_dc;
-    Matrix2D logical = Matrix2D::Product(Translation(-dc.m_windowOrg.x, -dc.m_windowOrg.y),
-                                         dc.m_worldTransform);
-    logical = Matrix2D::Product(Scaling(dc.m_viewportExt.x / dc.m_windowExt.x,
-                                        dc.m_viewportExt.y / dc.m_windowExt.y),
-                                logical);
-    logical = Matrix2D::Product(Translation(dc.m_viewportOrg.x - m_frameRect.m_x1,
-                                            dc.m_viewportOrg.y - m_frameRect.m_y1),
-                                logical);
+    Matrix2D logical =
+        Matrix2D::Product(Translation(-dc.m_windowOrg.x, -dc.m_windowOrg.y), dc.m_worldTransform);
+    logical = Matrix2D::Product(
+        Scaling(dc.m_viewportExt.x / dc.m_windowExt.x, dc.m_viewportExt.y / dc.m_windowExt.y),
+        logical);
+    logical = Matrix2D::Product(
+        Translation(dc.m_viewportOrg.x - m_frameRect.m_x1, dc.m_viewportOrg.y - m_frameRect.m_y1),
+        logical);
     const Matrix2D placement = Translation(m_offsetX, m_target.Height() - m_offsetY);
     const Matrix2D device = Matrix2D::Product(placement, Scaling(m_scaleX, -m_scaleY));
     const Matrix2D no_flip = Matrix2D::Product(placement, Scaling(m_scaleX, m_scaleX));
@@ -106,10 +106,10 @@ void EMF_ConvertBase::RecomputeTransform() {
 
 void EMF_ConvertBase::FixIsotropicExtents() {
     EMF_DeviceContext& dc = *m_dc;
-    const double rx = std::fabs(m_deviceMillimeters.x * dc.m_viewportExt.x /
-                                (m_deviceSize.x * dc.m_windowExt.x));
-    const double ry = std::fabs(m_deviceMillimeters.y * dc.m_viewportExt.y /
-                                (m_deviceSize.y * dc.m_windowExt.y));
+    const double rx =
+        std::fabs(m_deviceMillimeters.x * dc.m_viewportExt.x / (m_deviceSize.x * dc.m_windowExt.x));
+    const double ry =
+        std::fabs(m_deviceMillimeters.y * dc.m_viewportExt.y / (m_deviceSize.y * dc.m_windowExt.y));
     if (!std::isfinite(rx) || !std::isfinite(ry) || rx == 0 || ry == 0) {
         return;
     }

@@ -271,8 +271,8 @@ void EMF_ConvertBase::CreateAlphaBrushFromDibPatternBrushPt(const EmfRecord& rec
     if (selected != nullptr) {
         slot->m_brushColor = selected->m_brushColor;
     }
-    slot->m_brushAlpha = ComputePatternAlpha(record, record.U32(16), record.U32(24),
-                                             record.U32(28));
+    slot->m_brushAlpha =
+        ComputePatternAlpha(record, record.U32(16), record.U32(24), record.U32(28));
 }
 
 double EMF_ConvertBase::ComputePatternAlpha(const EmfRecord& record, std::uint64_t bmi_offset,
@@ -293,11 +293,13 @@ double EMF_ConvertBase::ComputePatternAlpha(const EmfRecord& record, std::uint64
             break;
         }
         for (std::int64_t x = 0; x < width; ++x) {
-            const std::uint8_t byte = record.U8(bits_offset + start + static_cast<std::uint64_t>(x / 8));
+            const std::uint8_t byte =
+                record.U8(bits_offset + start + static_cast<std::uint64_t>(x / 8));
             set += (byte >> (7 - x % 8)) & 1;
         }
     }
-    return 1 - static_cast<double>(set) / (static_cast<double>(width) * static_cast<double>(height));
+    return 1 -
+           static_cast<double>(set) / (static_cast<double>(width) * static_cast<double>(height));
 }
 
 bool EMF_ConvertBase::Process_EMR_SELECTOBJECT(const EmfRecord& record) {

@@ -431,8 +431,8 @@ void EMF_ConvertBase::AppendEllipse(ElementBuilderImpl& builder, const Matrix2D:
     // Built like the arcs, in logical units and mapped point by point, so that the ellipse
     // follows rotation and shear of the world transform.
     std::vector<Matrix2D::Point> points;
-    PathShapeWriter::ArcToBeziers(centre.x - radii.x, centre.y - radii.y, 2 * radii.x,
-                                  2 * radii.y, 0, 360, points);
+    PathShapeWriter::ArcToBeziers(centre.x - radii.x, centre.y - radii.y, 2 * radii.x, 2 * radii.y,
+                                  0, 360, points);
     if (points.empty()) {
         return;
     }

@@ -15,12 +15,9 @@ namespace EMF {
 // The record types the converter names.
 enum EmfRecordType : std::uint32_t {
     kEmrHeader = 1,
-    kEmrPolyBezier = 2,
     kEmrPolygon = 3,
-    kEmrPolyline = 4,
     kEmrPolyBezierTo = 5,
     kEmrPolylineTo = 6,
-    kEmrPolyPolyline = 7,
     kEmrPolyPolygon = 8,
     kEmrEof = 14,
     kEmrComment = 70,

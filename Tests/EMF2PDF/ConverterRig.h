@@ -24,8 +24,7 @@ public:
                           const Rect& target = Rect(0, 0, 1, 1)) {
         m_options.m_target_box = target;
         m_writer.BeginNewStream(m_doc.GetSDFDoc(), false);
-        m_converter =
-            std::make_unique<EMF_ConvertBase>(m_doc.GetSDFDoc(), m_writer, m_options);
+        m_converter = std::make_unique<EMF_ConvertBase>(m_doc.GetSDFDoc(), m_writer, m_options);
         Process(EmfBuilder(header));
     }
 

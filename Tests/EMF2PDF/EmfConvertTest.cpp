@@ -270,14 +270,12 @@ TEST_F(EmfConvertTest, CreateForConvertsOncePerCacheSlot) {
     emf.Eof();
     ElementBuilder builder;
     SDF::Obj* cache = nullptr;
-    EMF2PDF_Base::CreateFor(builder, m_doc.GetSDFDoc(), m_page, emf.Data(), emf.Size(), cache,
-                            1.0);
+    EMF2PDF_Base::CreateFor(builder, m_doc.GetSDFDoc(), m_page, emf.Data(), emf.Size(), cache, 1.0);
     ASSERT_TRUE(cache != nullptr);
     EXPECT_EQ(Element::e_form, builder.GetImpl().GetType());
     EXPECT_EQ(cache, builder.GetImpl().GetXObject());
     SDF::Obj* const first = cache;
-    EMF2PDF_Base::CreateFor(builder, m_doc.GetSDFDoc(), m_page, emf.Data(), emf.Size(), cache,
-                            1.0);
+    EMF2PDF_Base::CreateFor(builder, m_doc.GetSDFDoc(), m_page, emf.Data(), emf.Size(), cache, 1.0);
     EXPECT_EQ(first, cache);
     SDF::Obj* const bbox = cache->FindObj(SDF::Name("BBox"));
     EXPECT_EQ(1, bbox->GetAt(2)->GetNumber());
@@ -322,9 +320,8 @@ TEST_F(EmfConvertTest, PageDrawnOntoIsReadAndRendered) {
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
     output.clear();
-    ASSERT_EQ(0, Testing::RunCommand("pdftoppm -r 18 -singlefile " + path + " " +
-                                         (dir / "page").string(),
-                                     output))
+    ASSERT_EQ(0, Testing::RunCommand(
+                     "pdftoppm -r 18 -singlefile " + path + " " + (dir / "page").string(), output))
         << output;
     std::ifstream ppm(dir / "page.ppm", std::ios::binary);
     std::string header;
@@ -333,8 +330,7 @@ TEST_F(EmfConvertTest, PageDrawnOntoIsReadAndRendered) {
     int depth = 0;
     ppm >> header >> width >> height >> depth;
     ppm.get();
-    const std::string pixels{std::istreambuf_iterator<char>(ppm),
-                             std::istreambuf_iterator<char>()};
+    const std::string pixels{std::istreambuf_iterator<char>(ppm), std::istreambuf_iterator<char>()};
     ASSERT_EQ(static_cast<std::size_t>(width * height * 3), pixels.size());
     // The pixel at (fx, fy) of the frame's 100 by 100 pixels, top down.
     const auto pixel = [&](double fx, double fy) {
