@@ -118,10 +118,13 @@ bool EMF_ConvertBase::EnumEMF(const std::uint8_t* data, std::size_t size) {
 
 std::uint32_t EMF_ConvertBase::ProcessFollowingRecords(const EmfRecord& record, std::uint32_t count,
                                                        std::uint32_t stop_type) {
-    // The records after `record` up to the end of the picture's data.
+    // The records after `record` up to the end of the picture's data, which holds it.
     const std::uint8_t* const data = record.Data();
-    const std::uint64_t before = static_cast<std::uint64_t>(data - m_data_start);
-    const std::uint64_t size = m_metafileSize > before ? m_metafileSize - before : 0;
+    if (m_data_start == nullptr || data < m_data_start ||
+        static_cast<std::uint64_t>(data - m_data_start) >= m_metafileSize) {
+        return 0;
+    }
+    const std::uint64_t size = m_metafileSize - static_cast<std::uint64_t>(data - m_data_start);
     std::uint64_t offset = record.Size();
     std::uint32_t done = 0;
     const std::uint8_t* start = nullptr;

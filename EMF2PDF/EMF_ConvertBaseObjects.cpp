@@ -1,5 +1,6 @@
 // The object table's records: pens, brushes (solid, null, hatched and bitmap patterns), their
 // selection into the device context and their deletion; the colours drawing asks of them.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -62,7 +63,8 @@ void EMF_ConvertBase::StoreEntry(std::uint32_t index, const EMF_GdiObject& entry
 
 double EMF_ConvertBase::PenWidth(std::int32_t width) {
     if (width > 1) {
-        return TransformExtent(width, 0).x;
+        // A mirrored mapping gives a negative extent; a line width is its length.
+        return std::fabs(TransformExtent(width, 0).x);
     }
     return m_options.m_hairline_pen_width * m_scaleX;
 }

@@ -208,6 +208,22 @@ TEST_F(EmfConvertTest, RecordsWithoutHandlerAreCounted) {
     EXPECT_EQ(0, uncounted.m_record_counts[15]);
 }
 
+TEST_F(EmfConvertTest, FollowingRecordsRunUpToTheStopType) {
+    EmfBuilder emf{EmfHeaderFields()};
+    emf.Record(24, {0x0000FF}).Record(25, {0x00FF00}).Record(18, {2}).Record(19, {2}).Eof();
+    testing::ConverterRig rig;
+    rig->EnumEMF(emf.Data(), emf.Size());
+    const EmfRecord header(emf.Data(), 108);
+    rig->m_dc->m_bkMode = 1;
+    EXPECT_EQ(2u, rig->ProcessFollowingRecords(header, 2, 0));
+    EXPECT_EQ(1, rig->m_dc->m_bkMode);
+    EXPECT_EQ(3u, rig->ProcessFollowingRecords(header, 10, 19));
+    EXPECT_EQ(2, rig->m_dc->m_bkMode);
+    // A record outside the picture's data runs nothing after it.
+    const EmfBuilder other = LinePicture();
+    EXPECT_EQ(0u, rig->ProcessFollowingRecords(EmfRecord(other.Data(), 108), 5, 0));
+}
+
 TEST_F(EmfConvertTest, EndRecordClosesWhatSaveLevelsLeftOpen) {
     TestSupport::WarningRecorder warnings;
     EmfBuilder emf{EmfHeaderFields()};

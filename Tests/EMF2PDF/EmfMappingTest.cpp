@@ -37,14 +37,13 @@ TEST(EmfMapping, HeaderFitsTheFrameIntoTheTarget) {
         Rect frame;
         double scale_x, scale_y, offset_x, offset_y;
     } cases[] = {
-        {"unit square", square, Rect(0, 0, 1, 1), 0, true, Rect(0, 0, 100, 100), 0.01, 0.01, 0,
-         0},
-        {"letter page", wide, Rect(0, 0, 612, 792), 0, true, Rect(0, 0, 203.2, 101.6),
-         612 / 203.2, 612 / 203.2, 0, (792 - 101.6 * 612 / 203.2) / 2},
+        {"unit square", square, Rect(0, 0, 1, 1), 0, true, Rect(0, 0, 100, 100), 0.01, 0.01, 0, 0},
+        {"letter page", wide, Rect(0, 0, 612, 792), 0, true, Rect(0, 0, 203.2, 101.6), 612 / 203.2,
+         612 / 203.2, 0, (792 - 101.6 * 612 / 203.2) / 2},
         {"resolution", wide, Rect(0, 0, 612, 792), 144, true, Rect(0, 0, 203.2, 101.6), 0.5, 0.5,
          (612 - 101.6) / 2, (792 - 50.8) / 2},
-        {"stretched", wide, Rect(0, 0, 612, 792), 144, false, Rect(0, 0, 203.2, 101.6),
-         612 / 203.2, 792 / 101.6, 0, 0},
+        {"stretched", wide, Rect(0, 0, 612, 792), 144, false, Rect(0, 0, 203.2, 101.6), 612 / 203.2,
+         792 / 101.6, 0, 0},
         {"frame from the bounds", bounds, Rect(0, 0, 1, 1), 0, true, Rect(10, 10, 109, 109),
          1 / 99.0, 1 / 99.0, 0, 0},
     };
@@ -97,15 +96,13 @@ TEST(EmfMapping, NoUsableMappingGivesAnEmptyForm) {
 }
 
 TEST(EmfMapping, IsotropicExtentsKeepUnitsSquare) {
-    const struct {
-        double viewport_x, viewport_y;
-    } cases[] = {{300, -150}, {150, -300}};
+    const struct { double viewport_x, viewport_y; } cases[] = {{300, -150}, {150, -300}};
     for (const auto& c : cases) {
         ConverterRig rig;
         rig.Record(17, {7});
         rig.Record(9, {100, 100});
-        rig.Record(11, {static_cast<std::int64_t>(c.viewport_x),
-                        static_cast<std::int64_t>(c.viewport_y)});
+        rig.Record(
+            11, {static_cast<std::int64_t>(c.viewport_x), static_cast<std::int64_t>(c.viewport_y)});
         EXPECT_EQ(150, rig->m_dc->m_viewportExt.x) << c.viewport_x;
         EXPECT_EQ(-150, rig->m_dc->m_viewportExt.y) << c.viewport_x;
     }
@@ -160,8 +157,9 @@ TEST(EmfMapping, WorldTransformModes) {
     EXPECT_FALSE(rig->m_worldTransformSet);
     rig.Record(36, {0, 0, 0, 0, 0, 0, 1});
     EXPECT_TRUE(rig->m_dc->m_worldTransform.IsIdentity());
-    EXPECT_EQ("Unknown ModifyWorldTransform enumeration value",
-              TestSupport::CaughtMessage([&] { rig.Record(36, {1, 0, 0, 1, 0, 0, 7}); }));
+    EXPECT_EQ("Unknown ModifyWorldTransform enumeration value", TestSupport::CaughtMessage([&] {
+                  rig.Record(36, {1, 0, 0, 1, 0, 0, 7});
+              }));
 }
 
 TEST(EmfMapping, SaveLevelsRestoreRelatively) {

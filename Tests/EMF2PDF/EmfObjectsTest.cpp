@@ -51,6 +51,12 @@ TEST(EmfObjects, PenWidthsAndDashes) {
     scaled.Record(17, {3});
     scaled.Record(38, {1, 1, 500, 0, 0});
     EXPECT_EQ((std::vector<double>{18, 6}), scaled->m_objects[1].m_dashArray);
+    // A mirrored mapping keeps the width positive.
+    ConverterRig mirrored;
+    mirrored.Record(17, {8});
+    mirrored.Record(11, {-1, 1});
+    mirrored.Record(38, {1, 0, 40, 0, 0});
+    EXPECT_DOUBLE_EQ(0.4, mirrored->m_objects[1].m_lineWidth);
 }
 
 TEST(EmfObjects, ExtendedPensTakeCapsJoinsAndUserStyles) {
@@ -148,7 +154,8 @@ TEST(EmfObjects, StockObjects) {
 // A pattern-brush record of the type with the given DIB offsets and sizes, and a header and
 // bits of an 8 by 8 one-bit bitmap after them.
 EmfBuilder PatternRecord(std::uint32_t type, std::int64_t cb_bits) {
-    std::vector<std::uint32_t> fields = {1, 0, 32, 48, 80, cb_bits < 0 ? 0u : static_cast<std::uint32_t>(cb_bits)};
+    std::vector<std::uint32_t> fields = {
+        1, 0, 32, 48, 80, cb_bits < 0 ? 0u : static_cast<std::uint32_t>(cb_bits)};
     std::vector<std::uint32_t> dib(12, 0);
     dib[0] = 40;
     dib[1] = 8;
@@ -189,8 +196,8 @@ TEST(EmfObjects, PatternAlphaCountsTheSetBitsInsideTheBits) {
     EXPECT_DOUBLE_EQ(1 - 8.0 / 64, rig->ComputePatternAlpha(record, 32, 80, 16));
 
     // 40 pixels wide: both words of a row, within the first 40 pixels.
-    std::vector<std::uint32_t> fields = {1, 0, 32, 48, 80, 16, 40, 40, 1, 1 | (1 << 16), 0, 0,
-                                         0, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> fields = {1, 0, 32, 48, 80, 16, 40, 40, 1, 1 | (1 << 16),
+                                         0, 0, 0,  0,  0,  0,  0,  0};
     fields.push_back(0x000000FF);
     fields.push_back(0xFFFFFFFF);
     EmfBuilder wide;

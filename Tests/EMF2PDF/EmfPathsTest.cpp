@@ -88,7 +88,8 @@ TEST(EmfPaths, BracketPaintsOnlyAtItsPaintingRecord) {
     stroked.Record(60, {});
     stroked.Record(64, {0, 0, 0, 0});
     const Tokens tokens = stroked.Tokens();
-    EXPECT_TRUE(HasSequence(tokens, {"0.1", "0.9", "m", "0.2", "0.9", "l", "0.2", "0.8", "l", "S"}));
+    EXPECT_TRUE(
+        HasSequence(tokens, {"0.1", "0.9", "m", "0.2", "0.9", "l", "0.2", "0.8", "l", "S"}));
     EXPECT_EQ((Tokens{"S"}), Paints(tokens));
 }
 

@@ -1,6 +1,6 @@
 // Converts the input bytes as an EMF picture and draws its form onto a page of a new document
-// (the page's box as the target), then saves the document and opens it again. The library's exception on a
-// damaged picture is an answer.
+// (the page's box as the target), then saves the document and opens it again. The library's
+// exception on a damaged picture is an answer.
 #include <cstddef>
 #include <cstdint>
 
