@@ -212,8 +212,11 @@ TEST(EmfPaths, RoundRectClampsCornersAndKeepsTheArcDirection) {
     const Tokens tokens = rig.Tokens();
     EXPECT_EQ((Tokens{"f*"}), Paints(tokens));
     EXPECT_EQ(4, std::count(tokens.begin(), tokens.end(), "c"));
-    // Corners as large as the box: the curves meet at the sides' middles.
-    EXPECT_TRUE(HasSequence(tokens, {"0", "0.9", "m"}));
+    // Corners as large as the box: the path starts at the middle of the left side.
+    const auto move = std::find(tokens.begin(), tokens.end(), "m");
+    ASSERT_TRUE(move - tokens.begin() >= 2);
+    EXPECT_NEAR(0, std::stod(*(move - 2)), 1e-6);
+    EXPECT_NEAR(0.9, std::stod(*(move - 1)), 1e-6) << *(move - 1);
 }
 
 TEST(EmfPaths, PixelsFillWithTheirColourOnly) {
