@@ -1,4 +1,18 @@
+// The conversion of an EMF picture into a form XObject, and the WMF header reader.
 #include "EMF2PDF/EMF2PDF_Base.h"
+
+#include <vector>
+
+#include "EMF2PDF/EMF_ConvertBase.h"
+#include "Filters/Filter.h"
+#include "Filters/FilterReader.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "SDF/Dict.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -36,8 +50,84 @@ bool Read32(Filters::BufferReader& reader, std::uint32_t& value) {
 
 }  // namespace
 
+EMF2PDF_Base::EMF2PDF_Base(SDF::SDFDoc& doc) : mp_doc(&doc) {}
+
 EMF2PDF_Base::EMF2PDF_Base(const std::uint8_t* data, std::size_t length) : m_data(data) {
     m_reader.Init(&m_data, length);
+}
+
+EMF2PDF_Base::~EMF2PDF_Base() = default;
+
+ElementBuilder& EMF2PDF_Base::CreateFor(ElementBuilder& builder, SDF::SDFDoc& doc, SDF::Obj* page,
+                                        const std::uint8_t* data, std::size_t size,
+                                        SDF::Obj*& cache, double opacity) {
+    if (cache == nullptr) {
+        EMF2PDF_Base converter(doc);
+        EMF_ConvertOptions options;
+        options.m_keep_aspect_ratio = false;
+        options.m_target_box = Rect(0, 0, 1, 1);
+        options.m_resolution = 0;
+        options.m_embedded_page_opacity = opacity;
+        cache = converter.Convert(page, data, size, options);
+    }
+    ElementBuilderImpl& element = builder.GetImpl();
+    element.PrepareNewElement();
+    element.InitXObject(cache);
+    return builder;
+}
+
+SDF::Obj* EMF2PDF_Base::Convert(SDF::Obj* page, const std::uint8_t* data, std::size_t size,
+                                EMF_ConvertOptions& options) {
+    options.m_target_box.Normalize();
+    SDF::SDFDoc& doc = *mp_doc;
+    SDF::Obj* form = nullptr;
+    {
+        EMF_ConvertBase converter(doc, m_writer, options);
+        m_writer.BeginNewStream(doc, true);
+        converter.EnumEMF(data, size);
+        // A walk that ended early leaves no group open.
+        converter.CloseOpenGroups();
+        form = m_writer.End();
+    }
+    if (page != nullptr && page->FindObj(SDF::Name("Group")) == nullptr) {
+        SDF::Obj* const group = doc.AddObj(new SDF::Dict());
+        group->PutName("Type", "Group");
+        group->PutName("S", "Transparency");
+        group->PutName("CS", "DeviceRGB");
+        group->PutBool("I", false);
+        group->PutBool("K", false);
+        page->Put(SDF::Name("Group"), group);
+    }
+    form->PutName("Subtype", "Form");
+    form->PutRect("BBox", 0, 0, options.m_target_box.Width(), options.m_target_box.Height());
+    return form;
+}
+
+SDF::Obj* EMF2PDF_Base::ConvertOntoPage(SDF::Obj* page, Filters::Filter& input,
+                                        EMF_ConvertOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    Filters::FilterReader reader(&input);
+    std::uint8_t buffer[8192];
+    for (std::uint32_t count = reader.Read(buffer, sizeof buffer); count > 0;
+         count = reader.Read(buffer, sizeof buffer)) {
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    return PlaceForm(page, bytes.data(), bytes.size(), options);
+}
+
+SDF::Obj* EMF2PDF_Base::PlaceForm(SDF::Obj* page, const std::uint8_t* data, std::size_t size,
+                                  EMF_ConvertOptions& options) {
+    SDF::Obj* const form = Convert(page, data, size, options);
+    ElementBuilder builder;
+    ElementBuilderImpl& element = builder.GetImpl();
+    element.PrepareNewElement();
+    element.InitXObject(form);
+    element.GetGState()->SetTransform(1, 0, 0, 1, options.m_target_box.m_x1,
+                                      options.m_target_box.m_y1);
+    m_writer.Begin(page, ElementWriter::e_in_front, false, true, nullptr);
+    m_writer.WriteIsolatedElement(element);
+    m_writer.End();
+    return form;
 }
 
 bool EMF2PDF_Base::ReadWMFHeader() {

@@ -1,8 +1,10 @@
 // The settings record of the metafile converter: pen and brush sizes, resolution, the box the
-// picture is fitted into, the warning label, the WMF origin of the records and the opacity of
-// embedded pages. The converter reads it by pointer while it converts.
+// picture is fitted into, the warning label, the WMF origin of the records, the opacity of
+// embedded pages, and the counters of records that no handler draws. The converter reads it by
+// pointer while it converts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +19,10 @@ struct EMF_ConvertOptions {
     double m_hairline_pen_width = 0.0005;
     // One pixel of a bitmap pattern brush, times the horizontal scale.
     double m_brush_pixel_size = 0.0012;
+    // Count the records that no handler draws into m_record_counts.
+    bool m_count_unhandled = false;
+    // One counter per record type 1 to 122, at index type - 1.
+    std::array<std::int32_t, 122> m_record_counts{};
     // Dots per inch: with the aspect kept, 72 / resolution points per frame unit; 0 fits the
     // frame into the target box.
     std::uint32_t m_resolution = 0;

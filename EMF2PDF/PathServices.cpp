@@ -3,7 +3,7 @@
 // element.
 #include "EMF2PDF/PathServices.h"
 
-#include "EMF2PDF/EMF_ConvertBaseStandIn.h"
+#include "EMF2PDF/EMF_ConvertBase.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementBuilderImpl.h"
@@ -159,7 +159,7 @@ std::int32_t EMF_ConvertBase::ResetBuilder(ElementBuilder& target) {
 }
 
 void EMF_ConvertBase::MoveToCurrentPosition() {
-    m_builder.GetImpl().PathMoveTo(m_current_x, m_current_y);
+    m_builder.GetImpl().PathMoveTo(m_dc->m_currentPos.x, m_dc->m_currentPos.y);
 }
 
 void EMF_ConvertBase::ClosePathIfPending(ElementBuilder& target) {

@@ -5,7 +5,8 @@ library reads, RC4 encryption; two of them linearized by qpdf when it is install
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
 structures), a document of simple fonts (standard, Type 1 with Differences and ToUnicode,
 TrueType programs made with fontTools), the text seeds of the font request, font list and
-page-list fuzzers, and the resource containers and WMF headers of the chunked-container fuzzer.
+page-list fuzzers, the resource containers and WMF headers of the chunked-container fuzzer, and
+EMF pictures of the metafile converter's fuzzer.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -1401,6 +1402,50 @@ def image_cases():
     }
 
 
+# ---------------------------------------------------------------------------------------------
+# EMF pictures of the metafile converter's fuzzer: a header, objects, mapping and drawing
+# records, path brackets, and the end record.
+
+
+def emf_record(kind, *fields):
+    body = b"".join(struct.pack("<i" if f < 0 else "<I", f) for f in fields)
+    return struct.pack("<II", kind, 8 + len(body)) + body
+
+
+def emf_header(handles=8):
+    fields = [0, 0, 99, 99, 0, 0, 2540, 2540, 0x464D4520, 0x10000, 0, 0, handles, 0, 0, 0,
+              1000, 1000, 254, 254, 0, 0, 0, 0, 0]
+    return emf_record(1, *fields)
+
+
+def emf_cases():
+    eof = emf_record(14, 0, 16, 20)
+    shapes = b"".join([
+        emf_record(38, 1, 1, 3, 0, 0x0000FF), emf_record(37, 1),
+        emf_record(39, 2, 2, 0xFF0000, 3), emf_record(37, 2),
+        emf_record(17, 8), emf_record(9, 200, 200), emf_record(11, 100, -100),
+        emf_record(43, 10, 10, 90, 90), emf_record(42, 20, 20, 80, 60),
+        emf_record(44, 0, 0, 50, 50, 20, 20), emf_record(45, 0, 0, 100, 100, 100, 50, 50, 100),
+        emf_record(47, 0, 0, 100, 100, 100, 50, 50, 100), emf_record(41, 50, 50, 30, 0, 0x43b40000),
+        emf_record(15, 5, 5, 0x00FF00),
+    ])
+    paths = b"".join([
+        emf_record(33), emf_record(35, 0x3f800000, 0, 0, 0x3f800000, 0x41200000, 0),
+        emf_record(59), emf_record(27, 10, 10), emf_record(54, 50, 10),
+        emf_record(5, 0, 0, 0, 0, 3, 60, 20, 70, 40, 50, 50), emf_record(61), emf_record(60),
+        emf_record(63, 0, 0, 0, 0),
+        emf_record(3, 0, 0, 0, 0, 3, 0, 0, 40, 0, 40, 40),
+        emf_record(7, 0, 0, 0, 0, 2, 4, 2, 2, 0, 0, 10, 10, 20, 0, 30, 10),
+        emf_record(56, 0, 0, 0, 0, 3, 0, 0, 10, 0, 10, 10, 0x020206),
+        emf_record(34, -1),
+    ])
+    return {
+        "emf-shapes": emf_header() + shapes + eof,
+        "emf-paths": emf_header() + paths + eof,
+        "emf-empty": emf_header() + eof,
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1453,6 +1498,7 @@ def main():
     fonts = font_seeds(folder)
     binary_seeds = container_cases()
     binary_seeds.update(image_cases())
+    binary_seeds.update(emf_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

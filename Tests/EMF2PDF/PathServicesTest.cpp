@@ -1,11 +1,10 @@
-// The metafile converter's path services on its stand-in state: path data replayed into
-// builders, element outlines, and the pending path element.
+// The metafile converter's path services: path data replayed into builders, element outlines,
+// and the pending path element.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "EMF2PDF/EMF_ConvertBaseStandIn.h"
 #include "EMF2PDF/EMF_ConvertOptions.h"
 #include "EMF2PDF/PathServices.h"
 #include "PDF/Content/Element.h"
@@ -15,6 +14,7 @@
 #include "PDF/Font/FontImpl.h"
 #include "SDF/Dict.h"
 #include "SDF/Str.h"
+#include "Tests/EMF2PDF/ConverterRig.h"
 
 namespace qel {
 namespace PDF {
@@ -87,12 +87,12 @@ TEST(PathServices, PathDataReplays) {
 }
 
 TEST(PathServices, OwnPendingElementStartsOnceAndFinishesOnce) {
-    EMF_ConvertBase converter;
+    testing::ConverterRig rig;
+    EMF_ConvertBase& converter = *rig;
     EXPECT_EQ(1, converter.ResetBuilder(converter.m_builder));
     EXPECT_EQ(0, converter.ResetBuilder(converter.m_builder));
     EXPECT_EQ(1, converter.m_pending_count);
-    converter.m_current_x = 5;
-    converter.m_current_y = 6;
+    converter.m_dc->m_currentPos = {5, 6};
     converter.MoveToCurrentPosition();
     converter.m_builder.GetImpl().PathLineTo(7, 8);
     converter.ClosePathIfPending(converter.m_builder);
@@ -134,7 +134,8 @@ TEST(PathServices, TextOutlinesFollowTheRunAdvance) {
     text.Tj(std::move(run));
     ASSERT_EQ(Element::e_text, text.GetType());
 
-    EMF_ConvertBase converter;
+    testing::ConverterRig rig;
+    EMF_ConvertBase& converter = *rig;
     ElementBuilder target;
     target.GetImpl().PrepareNewElement();
     ElementBuilder begin;

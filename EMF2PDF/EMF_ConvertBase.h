@@ -1,0 +1,317 @@
+// The record converter of EMF pictures: walks the records of one picture, keeps the device
+// context, the mapping to form units and the object table, and draws the lines, curves, shapes
+// and path brackets as path elements written into the form's content.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "Common/ColorComponents.h"
+#include "Common/Matrix2D.h"
+#include "EMF2PDF/EMF_ClipState.h"
+#include "EMF2PDF/EMF_ConvertOptions.h"
+#include "EMF2PDF/EMF_DeviceContext.h"
+#include "EMF2PDF/EMF_GdiObject.h"
+#include "EMF2PDF/PathServices.h"
+#include "PDF/Color/ColorSpace.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/PatternColor.h"
+#include "PDF/Rect.h"
+
+namespace qel {
+
+namespace SDF {
+class Obj;
+class SDFDoc;
+}  // namespace SDF
+
+namespace PDF {
+
+class Element;
+class ElementWriter;
+
+namespace EMF {
+
+class EmfRecord;
+
+// What a colour is asked for (GetDrawColor).
+enum DrawColorPurpose : std::int32_t {
+    e_NoPurpose = 0,
+    e_PenColor = 1,
+    e_BrushColor = 2,
+    e_TextColor = 3,
+    e_BackgroundColor = 4,
+    e_NoColor = 5,
+};
+
+// The geometry of an arc record in logical units (ComputeArcGeometry).
+struct EmfArcGeometry {
+    Matrix2D::Point centre;
+    Matrix2D::Point radii;
+    // The top-left corner of the ellipse's box: centre minus radii.
+    Matrix2D::Point corner;
+    // In radians.
+    double start_angle;
+    double sweep;
+    // The radial points moved onto the ellipse.
+    Matrix2D::Point start;
+    Matrix2D::Point end;
+};
+
+class EMF_ConvertBase {
+public:
+    // A converter writing through `writer` (begun by the caller) into objects of `doc`, with
+    // `options`, whose record counters it counts; all three must outlive it.
+    EMF_ConvertBase(SDF::SDFDoc& doc, ElementWriter& writer, EMF_ConvertOptions& options);
+    EMF_ConvertBase(const EMF_ConvertBase&) = delete;
+    EMF_ConvertBase& operator=(const EMF_ConvertBase&) = delete;
+    virtual ~EMF_ConvertBase();
+
+    // Walks the records of the picture and gives true when the walk ended normally. Raises
+    // "EMF file is invalid!" for no data and for a first record that is not a header; the
+    // header's errors pass. The walk ends at the end record, at a record whose type is not 1
+    // to 122 or whose size is below 8, not a multiple of 4 or past the data, after a handler
+    // that gives false, and at a comment holding a one-page PDF, which is drawn instead of the
+    // rest. A record whose handler raises is skipped.
+    virtual bool EnumEMF(const std::uint8_t* data, std::size_t size);
+    // The tiling pattern of a pattern brush from a DIB (`monochrome` for one-bit brushes that
+    // paint in the brush colour).
+    virtual PatternColor CreatePatternBrush(const EmfRecord& record, std::uint64_t bmi_offset,
+                                            std::uint64_t bits_offset, std::uint32_t usage,
+                                            bool monochrome);
+
+    // Closes every save-state group that the content still has open.
+    void CloseOpenGroups();
+
+    // Dispatches one record; gives the handler's result (true: go on).
+    bool ProcessRecord(const EmfRecord& record);
+    // Dispatches up to `count` records after `record` while their types lie in 1 to 122 and
+    // differ from `stop_type`; gives the number dispatched.
+    std::uint32_t ProcessFollowingRecords(const EmfRecord& record, std::uint32_t count,
+                                          std::uint32_t stop_type);
+    // Opens a save-state group: "q", counted in the group depth.
+    ElementBuilder& BeginGroup();
+    // Closes one: "Q".
+    void EndGroup();
+    // The font entry the device context selects, or the default font's.
+    EMF_GdiObject& CurrentFontEntry();
+
+    // The mapping.
+    Matrix2D::Point TransformPoint(double x, double y);
+    // Lengths along the mapped axes, signs kept.
+    Matrix2D::Point TransformExtent(double x, double y);
+    void RecomputeTransform();
+    void FixIsotropicExtents();
+    // The arc of the box's ellipse between the radial points, its sweep in the device
+    // context's arc direction; radials on one ray give the whole ellipse.
+    EmfArcGeometry ComputeArcGeometry(std::int64_t left, std::int64_t top, std::int64_t right,
+                                      std::int64_t bottom, const Matrix2D::Point& start,
+                                      const Matrix2D::Point& end) const;
+    // Difference, Multiply or Screen for the raster operations that have them, else Normal.
+    void SetBlendModeForRop(std::uint32_t rop, Element& element) const;
+    // The scale for a target box larger than the unit square.
+    void ComputeFitScale();
+
+    // The objects.
+    bool GetDrawColor(std::int32_t purpose, ColorComponents& colour, PatternColor*& pattern,
+                      EMF_GdiObject*& entry);
+    void BuildDashArray(EMF_GdiObject& entry, std::uint32_t type_bits, std::uint32_t style,
+                        const std::vector<std::uint32_t>& user_entries) const;
+    // 1 minus the share of set bits among the pixels of a one-bit DIB.
+    double ComputePatternAlpha(const EmfRecord& record, std::uint64_t bmi_offset,
+                               std::uint64_t bits_offset, std::uint64_t bits_size) const;
+    // Makes the brush slot of a DIB-pattern-brush record a translucent solid brush of the
+    // selected brush's colour.
+    void CreateAlphaBrushFromDibPatternBrushPt(const EmfRecord& record);
+
+    // Painting.
+    // Applies the raster operation to the colour and the device context's blend mode; false
+    // when nothing is to be drawn.
+    bool ApplyRop2(ColorComponents& colour);
+    void StrokeWithPen(ElementBuilder& builder);
+    void FillWithBrush(ElementBuilder& builder);
+    void StrokeWithColor(ElementBuilder& builder, bool enabled, const ColorComponents& colour,
+                         const EMF_GdiObject* pen);
+    void FillWithColor(ElementBuilder& builder, bool enabled, const ColorComponents& colour,
+                       const PatternColor* pattern, const EMF_GdiObject* brush);
+    // Ends the own open path, strokes it, fills it when `fill`, writes it; none when no path
+    // was open.
+    ElementBuilder* FinishPath(bool fill);
+    void PaintWithPenAndBrush(ElementBuilder& builder, bool fill);
+    void PaintOrAppendShape(bool in_bracket, ElementBuilder& builder, std::int32_t pen_purpose,
+                            std::int32_t brush_purpose);
+    // The arc of the ellipse in the logical box (x, y, w, h), angles in degrees, appended to
+    // the own path: a line-to its first point, then its curves.
+    void AppendArc(double x, double y, double w, double h, double start, double sweep);
+
+    // The path services on the own builder and on other builders.
+    void AppendElementOutline(ElementBuilder& target, Element& element);
+    std::int32_t ResetBuilder(ElementBuilder& target);
+    void MoveToCurrentPosition();
+    void ClosePathIfPending(ElementBuilder& target);
+    Element& AddQuadrilateral(ElementBuilder& target, const Matrix2D::Point& p1,
+                              const Matrix2D::Point& p2, const Matrix2D::Point& p3,
+                              const Matrix2D::Point& p4);
+    void FinishPathElement(ElementBuilder& target);
+
+    // Record handlers: each gives true to go on.
+    bool Process_EMR_HEADER(const EmfRecord& record);
+    bool Process_EMR_EOF(const EmfRecord& record);
+    bool Process_EMR_COMMENT(const EmfRecord& record);
+    bool Process_EMR_SETMAPMODE(const EmfRecord& record);
+    bool Process_EMR_SETWINDOWEXTEX(const EmfRecord& record);
+    bool Process_EMR_SETWINDOWORGEX(const EmfRecord& record);
+    bool Process_EMR_SETVIEWPORTEXTEX(const EmfRecord& record);
+    bool Process_EMR_SETVIEWPORTORGEX(const EmfRecord& record);
+    bool Process_EMR_SCALEVIEWPORTEXTEX(const EmfRecord& record);
+    bool Process_EMR_SCALEWINDOWEXTEX(const EmfRecord& record);
+    bool Process_EMR_SETWORLDTRANSFORM(const EmfRecord& record);
+    bool Process_EMR_MODIFYWORLDTRANSFORM(const EmfRecord& record);
+    bool Process_EMR_SAVEDC(const EmfRecord& record);
+    bool Process_EMR_RESTOREDC(const EmfRecord& record);
+    bool Process_EMR_SETTEXTALIGN(const EmfRecord& record);
+    bool Process_EMR_SETTEXTCOLOR(const EmfRecord& record);
+    bool Process_EMR_SETBKCOLOR(const EmfRecord& record);
+    bool Process_EMR_SETBRUSHORGEX(const EmfRecord& record);
+    bool Process_EMR_CREATEPEN(const EmfRecord& record);
+    bool Process_EMR_EXTCREATEPEN(const EmfRecord& record);
+    bool Process_EMR_CREATEBRUSHINDIRECT(const EmfRecord& record);
+    bool Process_EMR_CREATEMONOBRUSH(const EmfRecord& record);
+    bool Process_EMR_CREATEDIBPATTERNBRUSHPT(const EmfRecord& record);
+    bool Process_EMR_SELECTOBJECT(const EmfRecord& record);
+    bool Process_EMR_DELETEOBJECT(const EmfRecord& record);
+    bool Process_EMR_MOVETOEX(const EmfRecord& record);
+    bool Process_EMR_LINETO(const EmfRecord& record);
+    bool Process_EMR_POLYBEZIER(const EmfRecord& record);
+    bool Process_EMR_POLYBEZIER16(const EmfRecord& record);
+    bool Process_EMR_POLYLINE(const EmfRecord& record);
+    bool Process_EMR_POLYLINE16(const EmfRecord& record);
+    bool Process_EMR_POLYPOLYLINE(const EmfRecord& record);
+    bool Process_EMR_POLYPOLYLINE16(const EmfRecord& record);
+    bool Process_EMR_POLYDRAW(const EmfRecord& record);
+    bool Process_EMR_ANGLEARC(const EmfRecord& record);
+    bool Process_EMR_ARC(const EmfRecord& record);
+    bool Process_EMR_ARCTO(const EmfRecord& record);
+    bool Process_EMR_CHORD(const EmfRecord& record);
+    bool Process_EMR_PIE(const EmfRecord& record);
+    bool Process_EMR_ELLIPSE(const EmfRecord& record);
+    bool Process_EMR_RECTANGLE(const EmfRecord& record);
+    bool Process_EMR_ROUNDRECT(const EmfRecord& record);
+    bool Process_EMR_SETPIXELV(const EmfRecord& record);
+    bool Process_EMR_BEGINPATH(const EmfRecord& record);
+    bool Process_EMR_ENDPATH(const EmfRecord& record);
+    bool Process_EMR_ABORTPATH(const EmfRecord& record);
+    bool Process_EMR_CLOSEFIGURE(const EmfRecord& record);
+    bool Process_EMR_FILLPATH(const EmfRecord& record);
+    bool Process_EMR_STROKEPATH(const EmfRecord& record);
+    bool Process_EMR_STROKEANDFILLPATH(const EmfRecord& record);
+
+    SDF::SDFDoc& m_doc;
+    EMF_ConvertOptions& m_options;
+    ElementBuilder m_builder;
+    ElementWriter& m_writer;
+    // The uncoloured Pattern colour space over DeviceRGB of pattern brushes.
+    SDF::Obj* m_patternColorSpace = nullptr;
+    // Records still to pass undispatched.
+    std::int32_t m_skipRecords = 0;
+
+    // The header and the output mapping.
+    Rect m_frameRect;
+    std::uint32_t m_signature = 0;
+    std::uint32_t m_version = 0;
+    std::uint32_t m_bytes = 0;
+    std::int32_t m_records = 0;
+    std::int32_t m_handles = 0;
+    std::uint32_t m_palEntries = 0;
+    std::uint32_t m_pixelFormatSize = 0;
+    std::uint32_t m_openGL = 0;
+    EmfPair m_deviceSize{0, 0};
+    EmfPair m_deviceMillimeters{0, 0};
+    double m_scaleX = 1;
+    double m_scaleY = 1;
+    Rect m_target;
+    double m_offsetX = 0;
+    double m_offsetY = 0;
+
+    std::vector<EMF_GdiObject> m_objects;
+    // The stock entries' indexes in the object table.
+    std::uint32_t m_blackPen = 0;
+    std::uint32_t m_whitePen = 0;
+    std::uint32_t m_whiteBrush = 0;
+    std::uint32_t m_lightGrayBrush = 0;
+    std::uint32_t m_grayBrush = 0;
+    std::uint32_t m_darkGrayBrush = 0;
+    std::uint32_t m_blackBrush = 0;
+    std::uint32_t m_defaultFont = 0;
+    // Stock fonts selected.
+    std::int32_t m_stockFontsSelected = 0;
+    // The picture's data and its size.
+    const std::uint8_t* m_data_start = nullptr;
+    std::uint64_t m_metafileSize = 0;
+
+    // The saved device contexts; the last is m_dc. Deques keep the records in place as they
+    // grow, so that pointers to them stay valid.
+    std::deque<EMF_DeviceContext> m_dcStack;
+    EMF_DeviceContext* m_dc = nullptr;
+    std::deque<EMF_ClipState> m_clipStates;
+
+    // The own path element is under way (a bracket, or a shape being built).
+    bool m_element_pending = false;
+    std::int32_t m_pending_count = 0;
+    PathData m_saved_path;
+    // The text state of glyph outlines appended to paths.
+    bool m_in_text = false;
+    double m_text_advance = 0;
+
+    bool m_worldTransformSet = false;
+    std::int32_t m_recordIndex = 0;
+    Rect m_bbox;
+    bool m_trackBBox = true;
+    // The groups opened as the records count them (save levels included), and the "q" written
+    // and not yet closed, which the content's balance follows.
+    std::int32_t m_DebugGroupDepth = 0;
+    std::int32_t m_openGroups = 0;
+
+private:
+    bool IsOwn(const ElementBuilder& target) const { return &target == &m_builder; }
+    // Copies the own element's path data into the saved path.
+    void SavePath();
+    // Whether the header has set up the state every other record needs.
+    bool HasHeader() const { return m_dc != nullptr; }
+    // The entry of a table index the metafile may name (1 to nHandles - 1), or none.
+    EMF_GdiObject* MetafileEntry(std::uint32_t index);
+    // The entry of an index the device context holds (0: none), or none.
+    EMF_GdiObject* SelectedEntry(std::uint32_t index);
+    // Draws the comment's one-page PDF in the unit square; false when it holds none.
+    bool PlaceEmbeddedPDF(const EmfRecord& record);
+    // "q" and "Q" with their count; "Q" only while a "q" is open.
+    void WriteSave();
+    void WriteRestore();
+    // Starts the own path for a shape drawn at once; false when a bracket is open.
+    bool OpenOwnPath();
+    bool DrawPolyline(const EmfRecord& record, bool wide);
+    bool DrawPolyPolyline(const EmfRecord& record, bool wide);
+    bool DrawPolyBezier(const EmfRecord& record, bool wide);
+    bool Process_EMR_PolyDraw(const EmfRecord& record, bool wide);
+    // The arc records: move-to, line-to or centre start, arc, and their ends.
+    bool DrawArcRecord(const EmfRecord& record, std::uint32_t type);
+    // The ellipse of the logical box as a closed figure in `builder`.
+    void AppendEllipse(ElementBuilderImpl& builder, const Matrix2D::Point& centre,
+                       const Matrix2D::Point& radii);
+    // The saved path painted by the path-painting records.
+    void PaintSavedPath(bool stroke, bool fill);
+    // Stores a new pen or brush entry into the slot the record names (ignored outside the
+    // table).
+    void StoreEntry(std::uint32_t index, const EMF_GdiObject& entry);
+    // Throws for DIB offsets or sizes outside a pattern-brush record.
+    void CheckDibBounds(const EmfRecord& record, const char* condition, const char* function) const;
+    // The pen width of a logical width.
+    double PenWidth(std::int32_t width);
+    // Appends a second set of objects, the first device context and clip state.
+    void SetUpInitialState();
+};
+
+}  // namespace EMF
+}  // namespace PDF
+}  // namespace qel
