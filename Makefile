@@ -32,9 +32,10 @@ release32: deps32
 	cmake -S . -B build/release32 $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(TOOLCHAIN32)
 	cmake --build build/release32 -j $(JOBS) --target sheafmill
 
-# The sanitizers stay off here: the 64-bit test build runs them.
+# The sanitizers and the fuzz regression replays stay off here: the 64-bit test build runs them.
 testbuild32: deps32
-	cmake -S . -B build/test32 $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug $(TOOLCHAIN32)
+	cmake -S . -B build/test32 $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug $(TOOLCHAIN32) \
+		-DSHEAFMILL_FUZZ_REPLAYS=OFF
 	cmake --build build/test32 -j $(JOBS)
 
 test32: testbuild32
