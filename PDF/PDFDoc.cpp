@@ -7,6 +7,7 @@
 #include "Common/UString.h"
 #include "Common/Warning.h"
 #include "PDF/Forms/NeedAppearances.h"
+#include "PDF/Pages/TreeBalance.h"
 #include "PDF/Pages/TreeLoops.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -92,12 +93,14 @@ void PDFDoc::SetSecurityHandler(std::unique_ptr<SDF::SecurityHandler> handler) {
 
 void PDFDoc::Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress) {
     DropPageTreeLoops(*mp_sdf_doc);
+    BalanceDeepPageTree(*mp_sdf_doc);
     mp_sdf_doc->Save(path, flags, progress, HeaderFor(flags));
 }
 
 void PDFDoc::Save(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
                   SDF::SaveProgressMonitor* progress) {
     DropPageTreeLoops(*mp_sdf_doc);
+    BalanceDeepPageTree(*mp_sdf_doc);
     mp_sdf_doc->SaveToMemory(out_buf, out_size, flags, progress, HeaderFor(flags));
 }
 

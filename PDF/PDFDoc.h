@@ -76,7 +76,8 @@ public:
 
     // Saves to a path, or into a memory buffer that the document keeps (valid until the next
     // save), under "%PDF-1.4" when `flags` asks for PDF 1.4 syntax, else "%PDF-1.7". Kids
-    // that close a loop in the page tree are dropped first (DropPageTreeLoops).
+    // that close a loop in the page tree are dropped first (DropPageTreeLoops), and a tree
+    // deeper than readers follow is rebuilt balanced (BalanceDeepPageTree).
     void Save(const UString& path, std::uint32_t flags, SDF::SaveProgressMonitor* progress);
     void Save(const std::uint8_t*& out_buf, std::size_t& out_size, std::uint32_t flags,
               SDF::SaveProgressMonitor* progress);

@@ -44,6 +44,11 @@ DocImpl::~DocImpl() {
     }
     m_private_dict.reset();
     m_obj_parser.reset();
+    // Before the table, since their references ask the entries what they are.
+    for (Obj* const value : m_retired_values) {
+        DeleteDirectObj(value);
+    }
+    m_retired_values.clear();
     // Before the table: the stand-in page may hold references to its objects, and dropping a
     // reference asks the object what it is.
     if (m_dummy_page != nullptr) {

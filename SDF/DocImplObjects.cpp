@@ -123,6 +123,13 @@ void DocImpl::DetachEntryValue(Indirect& entry) {
     entry.m_ref = nullptr;
 }
 
+void DocImpl::KeepRetiredValue(Obj* value) {
+    if (value != nullptr) {
+        const LoadingLock lock(m_loading_mutex);
+        m_retired_values.push_back(value);
+    }
+}
+
 void DocImpl::SetEntryValue(Indirect& entry, Obj* obj) {
     const LoadingLock lock(m_loading_mutex);
     entry.m_ref = obj;

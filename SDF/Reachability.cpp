@@ -69,6 +69,21 @@ void FreeObject(DocImpl& doc, Indirect& entry) {
     head.SetOffset(entry.GetObjNum());
 }
 
+void RetireObject(DocImpl& doc, Indirect& entry) {
+    XRefTable& table = doc.GetXRef();
+    table.FlushPending();
+    if (entry.IsLoaded()) {
+        Obj* const value = entry.GetRefObj();
+        doc.DetachEntryValue(entry);
+        doc.KeepRetiredValue(value);
+    }
+    entry.SetDirty(true, nullptr);
+    entry.SetState(Indirect::e_free);
+    Indirect& head = *table.GetEntry(0);
+    entry.SetOffset(head.GetOffset());
+    head.SetOffset(entry.GetObjNum());
+}
+
 void MakeInUseNull(DocImpl& doc, Indirect& entry) {
     doc.AssocObjWithEntry(entry, new Null());
     entry.SetState(Indirect::e_in_use);

@@ -34,6 +34,11 @@ void MarkReferencedObjects(DocImpl& doc);
 // head of the free list. The generation does not change.
 void FreeObject(DocImpl& doc, Indirect& entry);
 
+// Frees one object as FreeObject does, except that its loaded value is not deleted: the
+// document keeps it until it closes, so that a handle over it (a font implementation of an
+// object that a new one replaced) goes on reading it. References to the entry read as none.
+void RetireObject(DocImpl& doc, Indirect& entry);
+
 // Deletes the entry's loaded value (shared objects are left alone); the entry keeps no value
 // afterwards.
 void ReleaseEntryValue(DocImpl& doc, Indirect& entry);

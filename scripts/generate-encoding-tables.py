@@ -17,12 +17,15 @@ cp1252 codec for WinAnsiEncoding and the MacExpertEncoding table written out bel
   table.
 - The glyph list holds the 4,281 names of the Adobe Glyph List 2.0, in byte order, each with the
   first code point of its entry; the Zapf Dingbats list its 201 names ("space" is not among them).
-- The fold table has one slot per code point U+F634 to U+F8EA. A code point of the glyph list's
-  Adobe private-use block U+F7xx whose low byte is a printable Latin-1 character folds to that
-  character, the small capitals to lower case (U+F761 Asmall to U+0061, U+F7E0 Agravesmall to
-  U+00E0); the other private-use names of the glyph list fold to the character their base name
-  has once a variant suffix ("oldstyle", "superior", "inferior", "small", "sans", "serif",
-  "fitted", the Thai position words) is taken off; names without such a base stay unfilled.
+- The fold table has one slot per code point U+F634 to U+F8EA. Every code point of the Adobe
+  private-use block U+F7xx whose low byte is a printable Latin-1 character folds to that
+  character (the glyph list's small capitals and old-style figures there, U+F761 Asmall to
+  U+0061, U+F7E0 Agravesmall to U+00E0, U+F730 zerooldstyle to U+0030, and the slots between
+  them that the list leaves out, U+F7F7 to U+00F7); the other private-use names of the glyph list
+  fold to the character their base name has once a variant suffix ("oldstyle", "superior",
+  "inferior", "small", "sans", "serif", "fitted", the Thai position words) is taken off, and a
+  few to the character they are a form of (dotlessj, rupiah); names without such a base stay
+  unfilled.
 
 Every table is checked against its published size; a table of another size fails the script.
 
@@ -71,6 +74,9 @@ FOLD_LAST = 0xF8EA
 
 # Base names of variants that the glyph list spells differently.
 BASE_ALIASES = {"register": "registered"}
+
+# Private-use names of the glyph list that are forms of a character with no variant suffix.
+PLAIN_FORMS = {"dotlessj": 0x0237, "rupiah": 0x20A8}
 
 # The suffixes that make a variant of a base glyph, longest first.
 VARIANT_SUFFIXES = ["oldstyle", "superior", "inferior", "small", "sans", "serif", "fitted",
@@ -156,6 +162,8 @@ def mac_expert_encoding():
 def fold_table(entries):
     by_name = dict(entries)
     folds = [0] * (FOLD_LAST - FOLD_FIRST + 1)
+    for low in list(range(0x21, 0x7F)) + list(range(0xA1, 0x100)):
+        folds[0xF700 + low - FOLD_FIRST] = low
     for name, value in entries:
         if not FOLD_FIRST <= value <= FOLD_LAST:
             continue
@@ -163,6 +171,8 @@ def fold_table(entries):
         low = value & 0xFF
         if value >> 8 == 0xF7 and (0x21 <= low <= 0x7E or 0xA1 <= low <= 0xFF):
             target = ord(bytes([low]).decode("latin-1").lower()) if low != 0xFF else 0xFF
+        elif name in PLAIN_FORMS:
+            target = PLAIN_FORMS[name]
         else:
             for suffix in VARIANT_SUFFIXES:
                 if name.endswith(suffix) and len(name) > len(suffix):

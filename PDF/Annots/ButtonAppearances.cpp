@@ -16,6 +16,7 @@
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Forms/Field.h"
+#include "PDF/Text/TextElementBBox.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -79,15 +80,22 @@ ButtonSymbol SymbolOfCaption(const std::string& caption, Field::Type type) {
     return type == Field::e_radio_button ? ButtonSymbol::e_circle : ButtonSymbol::e_check;
 }
 
-// A closed polygon of points (a, b) in units of the square's side from its corner (x, y).
-void ClosedPolygon(ElementBuilderImpl& e, double x, double y, double q,
-                   std::initializer_list<std::pair<double, double>> points) {
-    bool first = true;
-    for (const auto& [a, b] : points) {
-        first ? e.PathMoveTo(x + a * q, y + b * q) : e.PathLineTo(x + a * q, y + b * q);
-        first = false;
+// The ZapfDingbats character of the symbol.
+char SymbolCharacter(ButtonSymbol symbol) {
+    switch (symbol) {
+        case ButtonSymbol::e_circle:
+            return 'l';
+        case ButtonSymbol::e_cross:
+            return '8';
+        case ButtonSymbol::e_diamond:
+            return 'u';
+        case ButtonSymbol::e_square:
+            return 'n';
+        case ButtonSymbol::e_star:
+            return 'H';
+        default:
+            return '4';
     }
-    e.PathClosePath();
 }
 
 }  // namespace
@@ -245,8 +253,6 @@ void GenerateCheckBoxAppearance(const Annot& annot, const RefreshOptions& option
     const double side = box.Width() + 0.0001 < box.Height() ? box.Width() : box.Height();
     const Rect square(-side / 2, -side / 2, side / 2, side / 2);
     const double q = side;
-    const double x = square.m_x1;
-    const double y = square.m_y1;
     Matrix2D place = Matrix2D::RotationMatrixDegrees(-rotation);
     place.m_h = (box.m_x1 + box.m_x2) / 2;
     place.m_v = (box.m_y1 + box.m_y2) / 2;
@@ -270,14 +276,28 @@ void GenerateCheckBoxAppearance(const Annot& annot, const RefreshOptions& option
         }
     };
 
-    if (!(active_only && on)) {
+    // Drawing the active state only leaves the other one as it is, unless it has no appearance
+    // to show (none, or no stream: pdflatex writes the on state as an empty dictionary): then
+    // it is drawn too, so that viewers and later value changes can show it.
+    const auto lacks_appearance = [&](const char* name) {
+        if (target != nullptr) {
+            return false;
+        }
+        SDF::Obj* const ap = widget->FindObj(SDF::Name("AP"));
+        SDF::Obj* const normal = SDF::ObjIsDict(ap) ? ap->FindObj(SDF::Name("N")) : nullptr;
+        return !SDF::ObjIsDict(normal) || normal->IsStream() ||
+               !SDF::ObjIsStream(normal->FindObj(SDF::Name(name)));
+    };
+    const bool draw_off = !(active_only && on) || lacks_appearance("Off");
+    const bool draw_on = !(active_only && !on) || lacks_appearance(on_state.c_str());
+    if (draw_off) {
         ElementWriter writer;
         ElementBuilder builder;
         BeginOn(writer, target, doc);
         background(writer, builder);
         finish(writer, "Off");
     }
-    if (active_only && !on) {
+    if (!draw_on) {
         return;
     }
     ElementWriter writer;
@@ -300,60 +320,34 @@ void GenerateCheckBoxAppearance(const Annot& annot, const RefreshOptions& option
             gs.SetFillOpacity(annot.GetFillOpacity());
             gs.SetStrokeOpacity(annot.GetStrokeOpacity());
         };
-        if (symbol == ButtonSymbol::e_check) {
-            const Font dingbats = CreateBase14Font(doc, Font::e_zapf_dingbats, false);
-            writer.WriteElement(*builder.CreateTextBegin());
-            set_state(0);
-            e.SetTextFont(dingbats, 0.87 * square.Height());
-            Element* run = builder.CreateTextRun("4", dingbats, 0.87 * square.Height());
-            const Matrix2D m = Matrix2D::Product(
-                place, Matrix2D(1, 0, 0, 1, -0.37 * square.Width(), -0.3 * square.Height()));
-            run->SetTextMatrix(m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v);
-            writer.WriteElement(*run);
-            writer.WriteElement(*builder.CreateTextEnd());
-        } else {
-            e.PrepareNewElement();
-            set_state(symbol == ButtonSymbol::e_cross ? q / 8 : 0);
-            gs.SetTransform(place);
-            PathShapeWriter shapes(e);
-            switch (symbol) {
-                case ButtonSymbol::e_circle:
-                    shapes.Ellipse(0, 0, 0.25 * q, 0.25 * q);
-                    break;
-                case ButtonSymbol::e_cross:
-                    e.PathMoveTo(x + 0.25 * q, y + 0.25 * q);
-                    e.PathLineTo(x + 0.75 * q, y + 0.75 * q);
-                    e.PathMoveTo(x + 0.25 * q, y + 0.75 * q);
-                    e.PathLineTo(x + 0.75 * q, y + 0.25 * q);
-                    break;
-                case ButtonSymbol::e_diamond:
-                    ClosedPolygon(e, x, y, q,
-                                  {{0.5, 0.2},
-                                   {0.6, 0.4},
-                                   {0.8, 0.5},
-                                   {0.6, 0.6},
-                                   {0.5, 0.8},
-                                   {0.4, 0.6},
-                                   {0.2, 0.5},
-                                   {0.4, 0.4}});
-                    break;
-                case ButtonSymbol::e_square:
-                    ClosedPolygon(e, x, y, q,
-                                  {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
-                    break;
-                default:
-                    ClosedPolygon(e, x, y, q,
-                                  {{0.3, 0.2}, {0.5, 0.8}, {0.7, 0.2}, {0.2, 0.6}, {0.8, 0.6}});
-                    break;
+        // Every symbol is its ZapfDingbats character, as readers draw them, so that text
+        // extraction gives the symbol (U+2714, U+25CF, U+2718, U+25C6, U+25A0, U+2605). The check
+        // mark keeps its size and place; the others are half the square wide, centred.
+        const Font dingbats = CreateBase14Font(doc, Font::e_zapf_dingbats, false);
+        const char code[2] = {SymbolCharacter(symbol), 0};
+        double size = 0.87 * square.Height();
+        if (symbol != ButtonSymbol::e_check) {
+            const double advance = dingbats.GetWidth(static_cast<std::uint8_t>(code[0])) / 1000;
+            if (advance > 0) {
+                size = 0.5 * q / advance;
             }
-            e.MarkElementReady();
-            const bool cross = symbol == ButtonSymbol::e_cross;
-            e.SetFillFlag(!cross);
-            e.SetFillNonzero(true);
-            e.SetStrokeFlag(cross);
-            e.SetClipFlag(false);
-            writer.WriteElement(e);
         }
+        writer.WriteElement(*builder.CreateTextBegin());
+        set_state(0);
+        e.SetTextFont(dingbats, size);
+        Element* run = builder.CreateTextRun(code, dingbats, size);
+        double dx = -0.37 * square.Width();
+        double dy = -0.3 * square.Height();
+        if (symbol != ButtonSymbol::e_check) {
+            run->SetTextMatrix(1, 0, 0, 1, 0, 0);
+            const Rect ink = GetTextElementBox(*run);
+            dx = ink.Width() > 0 ? -(ink.m_x1 + ink.m_x2) / 2 : -0.25 * q;
+            dy = ink.Height() > 0 ? -(ink.m_y1 + ink.m_y2) / 2 : -0.35 * size;
+        }
+        const Matrix2D m = Matrix2D::Product(place, Matrix2D(1, 0, 0, 1, dx, dy));
+        run->SetTextMatrix(m.m_a, m.m_b, m.m_c, m.m_d, m.m_h, m.m_v);
+        writer.WriteElement(*run);
+        writer.WriteElement(*builder.CreateTextEnd());
     }
     finish(writer, on_state.c_str());
 }

@@ -383,8 +383,11 @@ void GenerateFieldTextContent(const Field& field, const Rect& rect, ElementWrite
             }
         }
         run = RunAt(builder, font, text, size);
+        // The border lifts the baseline only when the text then still ends below the top of
+        // the box; a text higher than the box (a box of a few points under a DA of 11 points)
+        // stays centred, so that its middle shows rather than nothing.
         double y = (h - (1 - descent) * size) / 2;
-        if (bw > y) {
+        if (bw > y && size + bw <= h) {
             y = descent * size + bw;
         }
         if (comb) {

@@ -16,11 +16,13 @@ UString Element::GetUnicodeText() {
     if (it.AtEnd()) {
         return text;
     }
+    // The font's /ToUnicode map first: a simple font whose glyph names say nothing (as
+    // LibreOffice writes them) has its text only there.
     const Font font = GetGState()->GetFont();
     for (; !it.AtEnd(); it.Next()) {
         std::uint16_t units[10];
         std::int32_t count = 0;
-        if (font.MapToUnicode(it.GetCode(), units, 10, count)) {
+        if (font.MapToUnicode(it.GetCode(), units, 10, count, 1)) {
             for (std::int32_t i = 0; i < count && i < 10; ++i) {
                 text.PushBack(units[i]);
             }

@@ -1,8 +1,10 @@
 // The text creators of the builder handle: each prepares a new element, then runs the text
 // operation of the element record.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "Common/Warning.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Font/Font.h"
 #include "SDF/Obj.h"
@@ -11,6 +13,8 @@
 namespace qel {
 namespace PDF {
 namespace {
+
+constexpr const char* kFile = "PDF/Content/ElementBuilderText";
 
 std::vector<std::uint8_t> CodeBytes(const std::uint16_t* codes, std::int32_t count) {
     std::vector<std::uint8_t> bytes;
@@ -110,7 +114,17 @@ Element* ElementBuilder::CreateUnicodeTextRun2(const UString& text, const Font& 
             continue;
         }
         std::uint32_t code = 0;
-        bytes.push_back(font.MapToCharcode(unit, code) ? static_cast<std::uint8_t>(code) : 0);
+        if (font.MapToCharcode(unit, code)) {
+            bytes.push_back(static_cast<std::uint8_t>(code));
+            continue;
+        }
+        // Code 0 keeps the run's length; the character is lost, and the warning says so.
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "The font's encoding has no code for U+%04X: code 0 is written", unit);
+        Common::ReportWarning("font.MapToCharcode(unit, code)", 0, kFile, "CreateUnicodeTextRun2",
+                              message);
+        bytes.push_back(0);
     }
     return CreateTextRun(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }

@@ -83,6 +83,21 @@ private:
     Filters::Filter& m_source;
 };
 
+// Reads and drops what the reader gives until its end, at most the bound of an image's data;
+// the filter then stands after what was read.
+void DiscardToEnd(Filters::FilterReader& reader) {
+    std::uint8_t scratch[4096];
+    std::uint64_t discarded = 0;
+    while (discarded < kMaxInlineImageBytes) {
+        const std::uint32_t got = reader.Read(scratch, sizeof(scratch));
+        if (got == 0) {
+            break;
+        }
+        discarded += got;
+    }
+    reader.Clear();
+}
+
 }  // namespace
 
 bool ElementReaderImpl::InlineImage() {
@@ -258,17 +273,23 @@ bool ElementReaderImpl::InlineImage() {
             if (!data.empty()) {
                 decoded.Read(data.data(), static_cast<std::uint32_t>(data.size()));
             }
-            // Consume the encoded data up to the decoders' end, at most the bound.
-            std::uint8_t scratch[4096];
-            std::uint64_t discarded = 0;
-            while (discarded < kMaxInlineImageBytes) {
-                const std::uint32_t got = decoded.Read(scratch, sizeof(scratch));
-                if (got == 0) {
-                    break;
-                }
-                discarded += got;
+            // Consume the encoded data up to the decoders' end, at most the bound: the last
+            // decoder first, then each one it reads from, since a decoder may end (a Flate
+            // stream, the rows of a fax image) before the one below it has met its own end
+            // (the "~>" of ASCII85, the ">" of hexadecimal data).
+            DiscardToEnd(decoded);
+            for (Filters::Filter* below = chain->GetAttachedFilter();
+                 below != nullptr && below->GetAttachedFilter() != nullptr;
+                 below = below->GetAttachedFilter()) {
+                Filters::FilterReader rest(below);
+                DiscardToEnd(rest);
             }
-            decoded.Clear();
+            // The decoders let go of their sources from the last one down, each giving back
+            // what its own cursor has read, so that the content stands right after the data.
+            while (chain != nullptr && chain->GetAttachedFilter() != nullptr) {
+                std::unique_ptr<Filters::Filter> below = chain->ReleaseAttachedFilter();
+                chain = std::move(below);
+            }
         } catch (const Common::Exception&) {
             // The data are as far as they could be decoded; reading goes on after them.
         }

@@ -275,7 +275,7 @@ std::recursive_mutex& Font::GetFontMutex() const {
     return Checked("GetFontMutex").GetFontMutex();
 }
 
-void Font::PrepareToRenderText(const void* text) const {
+void Font::PrepareToRenderText(const UString& text) const {
     Checked("PrepareToRenderText").PrepareToRenderText(text);
 }
 

@@ -193,7 +193,8 @@ public:
     std::int32_t GetSubstGlyphWidth(std::uint32_t glyph) const;
     // The implementation's recursive mutex, for a caller that makes several calls in a row.
     std::recursive_mutex& GetFontMutex() const;
-    void PrepareToRenderText(const void* text) const;
+    // The characters that are about to be drawn, for the font's substitute (FontImpl).
+    void PrepareToRenderText(const UString& text) const;
     std::uint32_t GetSubstIDNumber() const;
     // An input filter over the font data in use, or none.
     std::unique_ptr<Filters::Filter> GetSubstFontData() const;

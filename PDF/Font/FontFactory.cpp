@@ -64,9 +64,12 @@ std::unique_ptr<FontImpl> FontImpl::Create(SDF::SDFDoc& doc, Font::StandardType1
         dict->PutName("Type", "Font");
         dict->PutName("Subtype", "Type1");
         dict->PutName("BaseFont", name);
-        if (type != Font::e_symbol && type != Font::e_zapf_dingbats) {
-            dict->PutName("Encoding", "WinAnsiEncoding");
-        }
+    }
+    // The embedded copy writes the same codes as the one that is not: the built-in program's
+    // own encoding (StandardEncoding) has no accented letters.
+    if (type != Font::e_symbol && type != Font::e_zapf_dingbats &&
+        dict->FindObj(SDF::Name("Encoding")) == nullptr) {
+        dict->PutName("Encoding", "WinAnsiEncoding");
     }
     return std::make_unique<Fnt::Type1Font>(dict);
 }

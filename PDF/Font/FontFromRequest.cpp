@@ -155,7 +155,7 @@ Font Font::CreateFromRequest(SDF::SDFDoc& doc, const FontSupport::FontRequest& r
     }
     font.GetUnitsPerEm();
     if (!coverage.IsEmpty()) {
-        font.PrepareToRenderText(&coverage);
+        font.PrepareToRenderText(coverage);
         font.GetUnitsPerEm();
     }
     SDF::Obj* const substitute_descriptor = impl.InitSubstFontDescriptor();

@@ -199,7 +199,10 @@ public:
     // program loads or whose substitute is a face of its own or a standard font.
     virtual void PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t* end,
                                    std::uint32_t code_length, FontImpl* unicode_font);
-    virtual void PrepareToRenderText(const void*) {}
+    // Hands the characters of `text` (UTF-16, pairs of surrogates joined) to the substitution
+    // chain, so that the face it chooses covers them, when the font's program does not load and
+    // its substitute is a chain already made; nothing otherwise.
+    virtual void PrepareToRenderText(const UString& text);
     // The chain's counter of face changes; 0 without a chain.
     virtual std::uint32_t GetSubstIDNumber();
     // Opens the embedded program as a FreeType face once; whether a face is open. A program

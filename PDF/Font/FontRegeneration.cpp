@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,11 +17,13 @@
 #include "PDF/Font/Font.h"
 #include "PDF/Font/Private/CIDFont.h"
 #include "SDF/Array.h"
+#include "SDF/ContainerVisitor.h"
 #include "SDF/Dict.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "TType/CFFWriter.h"
 #include "TType/IdentityCMap.h"
@@ -158,6 +161,51 @@ void PutCIDSet(SDF::SDFDoc& doc, SDF::Obj* type0, SDF::Obj* descriptor) {
     }
     descriptor->Put(SDF::Name("CIDSet"),
                     doc.CreateIndirectStream(bits.data(), bits.size(), NewFlateEncoder()));
+}
+
+// The indirect objects reachable from the objects it is given, each once, every object after
+// the objects it refers to; the objects of `stop` and what lies only behind them are left out.
+class ReachableObjects : public SDF::ContainerVisitor {
+public:
+    explicit ReachableObjects(const std::set<SDF::Indirect*>* stop = nullptr) : m_stop(stop) {}
+    void VisitIndirect(SDF::Indirect& obj) override {
+        if (obj.IsFree() || (m_stop != nullptr && m_stop->count(&obj) != 0) ||
+            !m_seen.insert(&obj).second) {
+            return;
+        }
+        SDF::Obj* const value = obj.GetRefObj();
+        if (value != nullptr) {
+            value->Accept(*this);
+        }
+        m_order.push_back(&obj);
+    }
+    const std::set<SDF::Indirect*>& Seen() const { return m_seen; }
+    const std::vector<SDF::Indirect*>& Order() const { return m_order; }
+
+private:
+    const std::set<SDF::Indirect*>* m_stop;
+    std::set<SDF::Indirect*> m_seen;
+    std::vector<SDF::Indirect*> m_order;
+};
+
+// Frees the old font, now under the entry `old_font`, with every object reachable from it that
+// neither the new font (`new_font`) nor a font still waiting in the registry uses: its
+// descendant, descriptor, program, ToUnicode and the like, so that no save writes them. Their
+// values stay with the document for the handles that still hold the old implementation.
+void ReleaseOldFont(SDF::SDFDoc& doc, SDF::Obj* old_font, SDF::Obj* new_font) {
+    ReachableObjects kept;
+    new_font->Accept(kept);
+    SDF::Obj* const registry = doc.GetPrivateDict().FindObj(SDF::Name("Font"));
+    if (registry != nullptr) {
+        registry->Accept(kept);
+    }
+    ReachableObjects released(&kept.Seen());
+    old_font->Accept(released);
+    for (SDF::Indirect* const entry : released.Order()) {
+        if (entry->GetDocImpl() != nullptr && entry->GetObjNum() != 0) {
+            SDF::RetireObject(*entry->GetDocImpl(), *entry);
+        }
+    }
 }
 
 }  // namespace
@@ -338,8 +386,7 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
 
     // The cache lets go of the old font's implementations, which live on only in the handles
     // that hold them. References to the font's number now reach the new font; the old one,
-    // under the new font's former number, keeps its objects (such a handle reads them) but
-    // none of the private keys.
+    // under the new font's former number, and the objects only it used are freed.
     doc.DropCachedResource(*font_dict);
     if (descendant_dict != nullptr) {
         doc.DropCachedResource(*descendant_dict);
@@ -347,6 +394,7 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
     doc.Swap(font_dict->GetObjNum(), type0->GetObjNum());
     ErasePrivateKeys(type0);
     ErasePrivateKeys(descendant_dict);
+    ReleaseOldFont(doc, type0, font_dict);
 }
 
 void RegenerateSubstFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, std::int32_t& counter,

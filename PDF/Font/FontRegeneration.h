@@ -36,10 +36,12 @@ void RegenerateSubstFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, std::int32_t& co
                          TType::CFFWriter& writer);
 
 // Builds the replacement of the indirect font dictionary from the used codes and swaps it in
-// under the font's object number; the old font's objects stay under the new font's former
-// number, stripped of the private keys. With `add_subset_tag` the base name of a font that is
-// not subsetted yet gets six random capital letters (the C library's generator) and "+", and
-// the descriptor a /CIDSet of the program's glyphs; without it a tag is dropped. Reports "Bad
+// under the font's object number; the old font, then under the new font's former number, is
+// freed with every object that only it used (neither the new font nor a font still in the
+// registry), so that no save writes the old program; their values stay with the document, so that
+// a handle held across the pass still reads them. With `add_subset_tag` the base name of a font
+// that is not subsetted yet gets six random capital letters (the C library's generator) and "+",
+// and the descriptor a /CIDSet of the program's glyphs; without it a tag is dropped. Reports "Bad
 // font" to the warning hook and leaves the font as it was for a Type 0 font without /Encoding
 // or descendant.
 void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodeMap& used,

@@ -224,6 +224,28 @@ void FontImpl::PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t* 
     }
 }
 
+void FontImpl::PrepareToRenderText(const UString& text) {
+    const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
+    if (LoadFont() || (m_subst_kind != e_no_subst && m_subst_kind != e_subst_chain) ||
+        m_subst_fnt == nullptr) {
+        return;
+    }
+    std::vector<std::uint32_t> code_points;
+    const std::uint32_t length = text.GetLength();
+    for (std::uint32_t i = 0; i < length; ++i) {
+        std::uint32_t unit = text.GetAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text.GetAt(i + 1) >= 0xDC00 &&
+            text.GetAt(i + 1) <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (text.GetAt(i + 1) - 0xDC00);
+            ++i;
+        }
+        code_points.push_back(unit);
+    }
+    if (!code_points.empty()) {
+        m_subst_fnt->AddCodePoints(CodePointSpan(code_points));
+    }
+}
+
 bool FontImpl::GetSubstGlyphPath(std::uint32_t char_code, std::vector<std::uint8_t>& operators,
                                  std::vector<double>& points, bool conics_to_cubics,
                                  const Matrix2D* transform) {

@@ -314,7 +314,7 @@ void Type0Font::PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t*
                                               unicode_font != nullptr ? unicode_font : this);
 }
 
-void Type0Font::PrepareToRenderText(const void* text) {
+void Type0Font::PrepareToRenderText(const UString& text) {
     m_descendant.GetImpl()->PrepareToRenderText(text);
 }
 

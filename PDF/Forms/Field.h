@@ -163,8 +163,9 @@ public:
     // Values and button states (PDF/FieldValues.cpp).
 
     // The on state of a check box or radio widget: the first key in byte order of its "AP"
-    // "N" dictionary that is not "Off" in any letter case and whose value is a stream; "Yes"
-    // when there is none.
+    // "N" dictionary that is not "Off" in any letter case and whose value is a stream; without
+    // one, the first such key of any value (a state still to be drawn); "Yes" when there is
+    // none.
     static std::string GetOnStateName(SDF::Obj* widget);
     // Puts the node's "AS" to `state` when that is its on state, else to "Off"; a node with
     // "Kids" loses its own "AS" and its kid dictionaries are set instead (a node met again is

@@ -100,12 +100,19 @@ std::string Field::GetOnStateName(SDF::Obj* widget) {
     if (!SDF::ObjIsDict(normal) || SDF::ObjIsStream(normal)) {
         return "Yes";
     }
+    // A state whose appearance is still to be drawn (an empty dictionary, as pdflatex writes
+    // them) names the on state when no state has a stream.
     std::vector<std::string> states;
+    std::vector<std::string> undrawn;
     for (SDF::DictIterator it = normal->DictBegin(); it.HasNext(); it.Next()) {
         const char* key = it.Key()->GetName();
-        if (!IsOffStateName(key) && SDF::ObjIsStream(it.Value())) {
-            states.emplace_back(key);
+        if (IsOffStateName(key)) {
+            continue;
         }
+        (SDF::ObjIsStream(it.Value()) ? states : undrawn).emplace_back(key);
+    }
+    if (states.empty()) {
+        states = std::move(undrawn);
     }
     return states.empty() ? "Yes" : *std::min_element(states.begin(), states.end());
 }

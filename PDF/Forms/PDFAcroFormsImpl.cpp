@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
@@ -13,6 +14,7 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/PendingFieldValues.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -28,9 +30,33 @@ bool IsEmptyString(const SDF::Obj* value) {
     return value->IsString() && value->Size() == 0;
 }
 
+// The values the XFA datasets left pending become the values of the fields they name (button
+// states follow at the refresh), so that the value stored is the value drawn; the XFA, whose
+// data hold the same values, stays. Values naming no field are dropped.
+void StorePendingValues(SDF::SDFDoc& doc) {
+    if (doc.GetPendingFieldValues().empty()) {
+        return;
+    }
+    SDF::PendingFieldValues pending = std::move(doc.GetPendingFieldValues());
+    doc.GetPendingFieldValues().clear();
+    for (const auto& [name, value] : pending) {
+        try {
+            FieldTreeIterator found = FindFieldByFullName(doc, name);
+            if (!found.IsEnd()) {
+                Field field = found.Current();
+                field.SetValue(value.get(), false);
+            }
+        } catch (const Common::Exception& e) {
+            Common::ReportWarning("false", 0, "PDF/Forms/PDFAcroFormsImpl", "StorePendingValues",
+                                  e.GetFullText().c_str());
+        }
+    }
+}
+
 }  // namespace
 
 void IMPL_QEL_PDFDocRefreshFieldAppearances(SDF::SDFDoc& doc) {
+    StorePendingValues(doc);
     std::map<UString, SDF::Obj*, SDF::UStringLess> first_by_name;
     std::map<SDF::Obj*, std::vector<SDF::Obj*>> duplicates;
     for (FieldTreeIterator it = FieldTreeIterator::Begin(doc); !it.IsEnd(); it.Next()) {

@@ -14,7 +14,9 @@ class SDFDoc;
 
 namespace PDF {
 
-// Refreshes every node of the field walk (RefreshFieldNode); a node whose refresh raises is
+// Stores the values that the document's XFA datasets left pending in the fields they name (the
+// XFA stays), so that every value drawn is the value stored; then refreshes every node of the
+// field walk (RefreshFieldNode); a node whose refresh raises is
 // reported as a warning and the walk goes on. Afterwards each later node that carries the name
 // of an earlier field but belongs to another field is merged into the earlier one (without
 // its values) and refreshed; errors of these merges pass.

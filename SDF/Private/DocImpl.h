@@ -178,6 +178,9 @@ public:
     void AssocObjWithEntry(Indirect& entry, Obj* obj);
     void DetachEntryValue(Indirect& entry);
     void SetEntryValue(Indirect& entry, Obj* obj);
+    // Keeps a value detached from its entry (Reachability.h: RetireObject) until the document
+    // closes, for the handles that still read it; the document owns it.
+    void KeepRetiredValue(Obj* value);
 
     // Clears the traversal mark of every entry.
     void ClearAllMarks();
@@ -494,6 +497,8 @@ private:
     bool m_encrypt_strings = true;
     bool m_hex_strings = false;
     bool m_disk_caching;
+    // Values of freed entries that handles may still read (KeepRetiredValue).
+    std::vector<Obj*> m_retired_values;
     // Page-tree support (GetDummyPage, GetPageCache).
     std::unique_ptr<DummyPage> m_dummy_page;
     std::mutex m_page_cache_mutex;

@@ -196,8 +196,12 @@ TEST_F(WebFontProviderTest, TheCacheFolderIsStampedWithItsVersion) {
     WriteFile(folder + "/old", "x");
     const auto provider = Provider();
     EXPECT_EQ(provider->GetCacheFolder(), StringRef(folder));
+    // A folder of another version is removed, and no new one is made before a web font is
+    // fetched.
+    EXPECT_FALSE(fs::exists(folder));
+    WriteFile(m_root.At("f"), "font bytes");
+    ASSERT_TRUE(provider->GetDataForPath((Root() + "f").c_str()));
     EXPECT_EQ(ReadFile(folder + "/version.id"), "2.0");
-    EXPECT_FALSE(fs::exists(folder + "/old"));
     // The current version keeps what is there.
     WriteFile(folder + "/kept", "x");
     Provider();
@@ -205,6 +209,27 @@ TEST_F(WebFontProviderTest, TheCacheFolderIsStampedWithItsVersion) {
     // An empty folder clears the one in use.
     provider->UseCacheFolder(StringRef());
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// Runs that fetch no web font leave no trace in the cache folder; the first font fetched makes
+// the provider's sub-folder.
+TEST_F(WebFontProviderTest, TheCacheFolderIsMadeOnlyWhenAWebFontIsFetched) {
+    const std::string folder = m_cache.At(WebFontProvider::kCacheFolderName);
+    CopyDejaVu("DejaVuSans.ttf");
+    WriteFile(m_root.At("fonts.json"),
+              R"({"fonts": [{"css": "DejaVu.css", "startsWith": "DejaVu",
+                             "coverage": "U+20-600"}]})");
+    WriteFile(m_root.At("DejaVu.css"),
+              Rule("DejaVu Sans", "url(DejaVuSans.ttf) format('truetype')"));
+    const auto provider = Provider();
+    EXPECT_TRUE(provider->HasFontList());
+    EXPECT_EQ(provider->ResolveFontURL(Request("DejaVu Sans")), Root() + "DejaVuSans.ttf");
+    EXPECT_FALSE(provider->GetDataForPath((Root() + "missing.ttf").c_str()));
+    EXPECT_TRUE(fs::is_empty(m_cache.Path()));
+    ASSERT_TRUE(provider->GetFace(Request("DejaVu Sans"), 64000, 72));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(ReadFile(folder + "/version.id"), "2.0");
+    EXPECT_EQ(fs::perms::owner_all, fs::status(folder).permissions() & (fs::perms::all));
 }
 
 TEST_F(WebFontProviderTest, ALinkedCacheFolderIsNeitherUsedNorFollowed) {

@@ -17,6 +17,8 @@
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementBuilder.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
@@ -113,6 +115,57 @@ TEST_F(DocumentServicesTest, EmbeddedStandardFontsComeFromTheBuiltInResources) {
             font.GetSDFObj()->FindObjWithPath("FontDescriptor/FontFile");
         ASSERT_NE(nullptr, program);
         EXPECT_STREQ("FlateDecode", program->FindObj(SDF::Name("Filter"))->GetName());
+    }
+    ReleaseResourcesDoc();
+    if (!had_metrics) {
+        Fnt::ReleaseBase14Metrics();
+    }
+    if (!had_library) {
+        FT::ReleaseFreeTypeLibrary();
+    }
+}
+
+// An embedded standard font writes accented letters with the codes of the one that is not
+// embedded (WinAnsiEncoding); a character that no code of the font's encoding stands for is
+// written as code 0 with a warning that names it.
+TEST_F(DocumentServicesTest, EmbeddedStandardFontsKeepTheLettersOfTheirEncoding) {
+    const bool had_library = FT::GetFreeTypeLibrary() != nullptr;
+    if (!had_library) {
+        FT::CreateFreeTypeLibrary(UString(), nullptr);
+    }
+    const bool had_metrics = Fnt::GetBase14Metrics(0).GetWidthTable() != nullptr;
+    Fnt::BuildBase14Metrics();
+    GetResourcesDoc();
+    {
+        const RefCountedPtr<SDF::SDFLinarDoc> doc = SDF::SDFDoc::CreateNew();
+        for (const bool embed : {false, true}) {
+            SCOPED_TRACE(embed);
+            const Font font(FontImpl::Create(*doc, Font::e_helvetica, embed).release());
+            EXPECT_EQ(embed, font.IsEmbedded());
+            EXPECT_STREQ("WinAnsiEncoding",
+                         font.GetSDFObj()->FindObj(SDF::Name("Encoding"))->GetName());
+            ElementBuilder builder;
+            builder.CreateTextBeginWithFont(font, 12);
+            TestSupport::WarningRecorder warnings;
+            Element* run = builder.CreateUnicodeTextRun(UString(StringRef("caf\xC3\xA9 \xC3\xBC"
+                                                                          "ber")),
+                                                        font);
+            EXPECT_EQ(
+                "caf\xE9 \xFC"
+                "ber",
+                std::string(reinterpret_cast<const char*>(run->GetTextData()),
+                            static_cast<std::size_t>(run->GetTextDataSize())));
+            EXPECT_TRUE(warnings.Get().empty());
+            run = builder.CreateUnicodeTextRun(UString(StringRef("a\xC5\x91"
+                                                                 "b")),
+                                               font);
+            EXPECT_EQ(std::string("a\0b", 3),
+                      std::string(reinterpret_cast<const char*>(run->GetTextData()),
+                                  static_cast<std::size_t>(run->GetTextDataSize())));
+            EXPECT_EQ((std::vector<std::string>{
+                          "The font's encoding has no code for U+0151: code 0 is written"}),
+                      warnings.Messages());
+        }
     }
     ReleaseResourcesDoc();
     if (!had_metrics) {

@@ -1,13 +1,23 @@
 // The content reader over small pages: operator dispatch, colours and ExtGState, operands across
 // the streams of a page, nested forms, patterns and Type 3 glyphs, inline images and resources.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Filters/CCITTFaxEncode.h"
+#include "Filters/FilterReader.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/FlateEncode.h"
+#include "Filters/JPEGCompress.h"
+#include "Filters/MemoryFilter.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/Content/GState.h"
@@ -21,7 +31,9 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/FileBytes.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -35,6 +47,96 @@ using TestSupport::CaughtMessage;
 std::string Stream(const std::string& entries, const std::string& data) {
     return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
            "\nendstream";
+}
+
+// The bytes an encoder over a memory sink writes for `data`.
+template <typename MakeEncoder>
+std::string Encoded(const std::string& data, MakeEncoder make) {
+    auto sink = std::make_unique<Filters::MemoryFilter>(64, false);
+    Filters::MemoryFilter& memory = *sink;
+    std::unique_ptr<Filters::Filter> encoder = make(std::move(sink));
+    {
+        Filters::FilterWriter writer(encoder.get());
+        writer.WriteBuffer(data.data(), data.size());
+        writer.Flush();
+    }
+    encoder->Flush();
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()),
+                       static_cast<std::size_t>(memory.GetStreamSize()));
+}
+
+std::string Deflated(const std::string& data) {
+    return Encoded(data, [](std::unique_ptr<Filters::Filter> sink) {
+        return std::make_unique<Filters::FlateEncode>(std::move(sink), -1, 4096);
+    });
+}
+
+std::string HexEncoded(const std::string& data) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : data) {
+        text += kDigits[static_cast<std::uint8_t>(c) >> 4];
+        text += kDigits[static_cast<std::uint8_t>(c) & 15];
+    }
+    return text + ">";
+}
+
+std::string A85Encoded(const std::string& data) {
+    std::string text;
+    for (std::size_t i = 0; i < data.size(); i += 4) {
+        const std::size_t n = std::min<std::size_t>(4, data.size() - i);
+        std::uint32_t value = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            value = value << 8 | (k < n ? static_cast<std::uint8_t>(data[i + k]) : 0);
+        }
+        if (n == 4 && value == 0) {
+            text += 'z';
+            continue;
+        }
+        char group[5];
+        for (int k = 4; k >= 0; --k) {
+            group[k] = static_cast<char>('!' + value % 85);
+            value /= 85;
+        }
+        text.append(group, n + 1);
+    }
+    return text + "~>";
+}
+
+// Literal runs of at most 128 bytes, then the end of data.
+std::string RunLengthEncoded(const std::string& data) {
+    std::string text;
+    for (std::size_t i = 0; i < data.size(); i += 128) {
+        const std::size_t n = std::min<std::size_t>(128, data.size() - i);
+        text += static_cast<char>(n - 1);
+        text += data.substr(i, n);
+    }
+    return text + static_cast<char>(128);
+}
+
+// Nine-bit codes: a clear code, one literal code per byte (at most 200, so that the table the
+// decoder builds never needs ten bits), the end of data.
+std::string LzwEncoded(const std::string& data) {
+    std::vector<std::uint32_t> codes = {256};
+    for (const char c : data) {
+        codes.push_back(static_cast<std::uint8_t>(c));
+    }
+    codes.push_back(257);
+    std::string text;
+    std::uint32_t bits = 0;
+    std::uint32_t pending = 0;
+    for (const std::uint32_t code : codes) {
+        pending = pending << 9 | code;
+        bits += 9;
+        while (bits >= 8) {
+            text += static_cast<char>(pending >> (bits - 8) & 0xFF);
+            bits -= 8;
+        }
+    }
+    if (bits > 0) {
+        text += static_cast<char>(pending << (8 - bits) & 0xFF);
+    }
+    return text;
 }
 
 const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
@@ -407,6 +509,133 @@ TEST_F(ElementReaderTest, InlineImages) {
         EXPECT_EQ(Element::e_path, after->GetType());
         reader.End();
     }
+}
+
+// Encoded image data leave the content right after them, whatever the filters: the text after
+// the image is read.
+TEST_F(ElementReaderTest, InlineImagesOfEveryFilterLeaveTheTextAfterThem) {
+    std::string gray;
+    for (int i = 0; i < 32; ++i) {
+        gray += static_cast<char>(i * 7 + 3);
+    }
+    // 16 by 4 pixels of one bit, a diagonal band.
+    const std::string bits = std::string("\xF0\x0F\x0F\xF0\xFF\x00\x00\xFF", 8);
+    const std::string fax = Encoded(bits, [](std::unique_ptr<Filters::Filter> sink) {
+        return std::make_unique<Filters::CCITTFaxEncode>(std::move(sink), 16, 4096);
+    });
+    Filters::MemoryFilter rows(64, false);
+    {
+        Filters::FilterWriter writer(&rows);
+        writer.WriteBuffer(std::string(64, '\x80').data(), 64);
+        writer.Flush();
+    }
+    rows.SetAsInputFilter();
+    const std::unique_ptr<Filters::MemoryFilter> jpeg =
+        Filters::JPEGCompressRows(rows, 8, 8, 1, 90);
+    ASSERT_NE(nullptr, jpeg);
+    const std::string dct(reinterpret_cast<const char*>(jpeg->GetBuffer()),
+                          static_cast<std::size_t>(jpeg->GetStreamSize()));
+    const std::string gray_image = "/W 8 /H 4 /BPC 8 /CS /G ";
+    struct Case {
+        std::string dictionary;
+        std::string data;
+        std::string decoded;  // empty: only the size is checked
+        std::uint64_t size;
+    };
+    const std::vector<Case> cases = {
+        {gray_image + "/F /AHx", HexEncoded(gray), gray, 32},
+        {gray_image + "/F /ASCIIHexDecode", HexEncoded(gray), gray, 32},
+        {gray_image + "/F /A85", A85Encoded(gray), gray, 32},
+        {gray_image + "/F /RL", RunLengthEncoded(gray), gray, 32},
+        {gray_image + "/F /LZW", LzwEncoded(gray), gray, 32},
+        {gray_image + "/F /Fl", Deflated(gray), gray, 32},
+        {gray_image + "/F [/A85 /Fl]", A85Encoded(Deflated(gray)), gray, 32},
+        {gray_image + "/F [/AHx /LZW]", HexEncoded(LzwEncoded(gray)), gray, 32},
+        {gray_image + "/F [/A85 /RL]", A85Encoded(RunLengthEncoded(gray)), gray, 32},
+        {"/IM true /W 16 /H 4 /F /CCF /DP << /K -1 /Columns 16 /Rows 4 >>", fax, "", 8},
+        {"/IM true /W 16 /H 4 /F [/A85 /CCF] /DP [null << /K -1 /Columns 16 /Rows 4 >>]",
+         A85Encoded(fax), "", 8},
+        {"/W 8 /H 8 /BPC 8 /CS /G /F /DCT", dct, "", 64},
+        {"/W 8 /H 8 /BPC 8 /CS /G /F [/AHx /DCT]", HexEncoded(dct), "", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dictionary);
+        OpenContent("BI " + c.dictionary + " ID " + c.data +
+                        "\nEI BT /F1 12 Tf 10 10 Td (Test) Tj ET 0 0 m 5 5 l S",
+                    "<< /Font << /F1 5 0 R >> >>", {{5, kHelvetica}});
+        ElementReader reader;
+        reader.Begin(GetPage());
+        Element* image = reader.Next();
+        ASSERT_NE(nullptr, image);
+        ASSERT_EQ(Element::e_inline_image, image->GetType());
+        ASSERT_EQ(c.size, image->GetDataSize());
+        if (!c.decoded.empty()) {
+            std::string data(c.decoded.size(), '\0');
+            Filters::FilterReader(image->GetDecodedData().get()).Read(data.data(), data.size());
+            EXPECT_EQ(c.decoded, data);
+        }
+        std::vector<std::int32_t> kinds;
+        std::string text;
+        EXPECT_EQ("", CaughtMessage([&] {
+                      while (Element* element = reader.Next()) {
+                          kinds.push_back(element->GetType());
+                          if (element->GetType() == Element::e_text) {
+                              text += element->GetUnicodeText().ConvertToAscii(false);
+                          }
+                      }
+                  }));
+        EXPECT_EQ(
+            (std::vector<std::int32_t>{Element::e_text_begin, Element::e_text_new_line,
+                                       Element::e_text, Element::e_text_end, Element::e_path}),
+            kinds);
+        EXPECT_EQ("Test", text);
+        EXPECT_TRUE(reader.End());
+    }
+}
+
+// A simple font whose codes name no glyph of a known name (as in the subset fonts LibreOffice
+// writes) has its text in its /ToUnicode map alone: the runs give that text, as pdftotext does.
+TEST_F(ElementReaderTest, TextOfASimpleFontWithOnlyAToUnicodeMap) {
+    const std::string cmap =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "4 beginbfchar <01> <0048> <02> <0065> <03> <006C> <04> <006F> endbfchar\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    OpenContent("BT /F1 12 Tf 20 100 Td <0102030304> Tj ET", "<< /Font << /F1 5 0 R >> >>",
+                {{5,
+                  "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Liberation "
+                  "/FirstChar 1 /LastChar 4 /Widths [700 500 250 550] /ToUnicode 6 0 R >>"},
+                 {6, Stream("", cmap)}});
+    std::string text;
+    ElementReader reader;
+    reader.Begin(GetPage());
+    while (Element* element = reader.Next()) {
+        if (element->GetType() == Element::e_text) {
+            text += element->GetUnicodeText().ConvertToAscii(false);
+        }
+    }
+    reader.End();
+    EXPECT_EQ("Hello", text);
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("to-unicode-only-" + std::to_string(getpid()) + ".pdf");
+    std::map<std::uint32_t, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+         "/Resources << /Font << /F1 5 0 R >> >> >>"},
+        {4, Stream("", "BT /F1 12 Tf 20 100 Td <0102030304> Tj ET")},
+        {5,
+         "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Liberation /FirstChar 1 "
+         "/LastChar 4 /Widths [700 500 250 550] /ToUnicode 6 0 R >>"},
+        {6, Stream("", cmap)}};
+    TestSupport::WriteFile(path.string(), TestSupport::MakePdf(objects, "/Root 1 0 R"));
+    std::string extracted;
+    ASSERT_EQ(0, Testing::RunCommand("pdftotext -q '" + path.string() + "' -", extracted));
+    std::filesystem::remove(path);
+    EXPECT_EQ(text, extracted.substr(0, extracted.find_first_of("\n\f")));
 }
 
 TEST_F(ElementReaderTest, MissingResources) {

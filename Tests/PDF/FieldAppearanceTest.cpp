@@ -1,10 +1,12 @@
 // Form-field widget appearances: the DA parser, number formatting, text measurement and lines,
 // backgrounds, check boxes, text, comb and list-box content, and the widget refresh.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,12 +27,16 @@
 #include "PDF/Content/GState.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Forms/PDFAcroFormsImpl.h"
+#include "PDF/Page.h"
+#include "PDF/Pages/Create.h"
+#include "PDF/Rect.h"
 #include "SDF/DictIterator.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/PendingFieldValues.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FormTestSupport.h"
 
@@ -482,22 +488,63 @@ TEST_F(FieldAppearanceTest, CheckBoxesAndRadioButtons) {
     const std::string off = StreamBytes(check->FindObjWithPath("AP/N/Off"));
     const std::string on = StreamBytes(check->FindObjWithPath("AP/N/Yes"));
     EXPECT_NE(std::string::npos, off.find("re\rS")) << off;
-    // The square is 15 wide after the border: the cross is 15/8 wide.
-    EXPECT_NE(std::string::npos, on.find("1.875 w")) << on;
-    EXPECT_EQ(2u, Count(on, " m\r")) << on;
+    EXPECT_EQ(std::string::npos, off.find("Tj")) << off;
+    // The cross is the ZapfDingbats character, half the square (15 wide after the border)
+    // wide: 7.5 / 0.677 (the width of a24).
+    EXPECT_NE(std::string::npos, on.find("(8) Tj")) << on;
+    EXPECT_NE(std::string::npos, on.find(" 11.0783 Tf")) << on;
 
     SDF::Obj* radio = TextWidget(doc, "r", nullptr, "Btn");
     radio->PutNumber("Ff", 32768);
     radio->PutName("AS", "Yes");
     Annot(radio).RefreshAppearanceWithDefaults();
     const std::string dot = StreamBytes(radio->FindObjWithPath("AP/N/Yes"));
-    EXPECT_NE(std::string::npos, dot.find(" c\r")) << dot;
-    EXPECT_NE(std::string::npos, dot.find("\rf\r")) << dot;
+    EXPECT_NE(std::string::npos, dot.find("(l) Tj")) << dot;
 
     SDF::Obj* plain = TextWidget(doc, "p", nullptr, "Btn");
     plain->PutName("AS", "Yes");
     Annot(plain).RefreshAppearanceWithDefaults();
     EXPECT_NE(std::string::npos, StreamBytes(plain->FindObjWithPath("AP/N/Yes")).find("(4) Tj"));
+}
+
+// The symbols of check boxes and radio buttons are text of the ZapfDingbats font, so that a
+// reader extracts them as readers' own regenerated appearances give them.
+TEST_F(FieldAppearanceTest, ButtonSymbolsAreExtractedAsText) {
+    PDFDoc doc;
+    doc.PagePushBack(Page(PageCreate(doc.GetSDFDoc(), Rect(0, 0, 300, 100))));
+    Page page = doc.GetPage(1);
+    SDF::Obj* annots = page.GetSDFObj()->PutArray("Annots");
+    const struct {
+        const char* caption;
+        const char* symbol;
+    } cases[] = {{"4", "\xE2\x9C\x94"}, {"l", "\xE2\x97\x8F"}, {"8", "\xE2\x9C\x98"},
+                 {"u", "\xE2\x97\x86"}, {"n", "\xE2\x96\xA0"}, {"H", "\xE2\x98\x85"}};
+    double x = 10;
+    for (const auto& c : cases) {
+        SDF::Obj* widget = TextWidget(doc, c.caption, nullptr, "Btn");
+        widget->PutRect("Rect", x, 40, x + 20, 60);
+        widget->PutName("V", "Yes");
+        widget->PutName("AS", "Yes");
+        widget->PutDict("MK")->PutString("CA", c.caption);
+        widget->Put(SDF::Name("P"), page.GetSDFObj());
+        annots->PushBack(widget);
+        Annot(widget).RefreshAppearanceWithDefaults();
+        x += 40;
+    }
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("button-symbols-" + std::to_string(getpid()) + ".pdf");
+    const std::string file = path.string();
+    doc.Save(UString(file.c_str(), static_cast<std::int32_t>(file.size()), e_utf8_text), 0,
+             nullptr);
+    std::string text;
+    ASSERT_EQ(0, Testing::RunCommand("pdftotext -q '" + file + "' -", text));
+    std::filesystem::remove(path);
+    std::size_t at = 0;
+    for (const auto& c : cases) {
+        const std::size_t found = text.find(c.symbol, at);
+        EXPECT_NE(std::string::npos, found) << c.caption << " in " << text;
+        at = found == std::string::npos ? at : found;
+    }
 }
 
 // Sets the flag of the options.
@@ -711,6 +758,38 @@ TEST_F(FieldAppearanceTest, SizesCombsPasswordsAndListBoxes) {
     const std::string narrow = NormalAppearance(list);
     EXPECT_NE(std::string::npos, narrow.find(" 1 Tf")) << narrow;
     EXPECT_TRUE(ShowsText(list, "o9")) << narrow;
+}
+
+// A box lower than its font size (LibreOffice writes fields 3.85 points high with an 11 point
+// /DA) gets the text centred on it, so that the middle of the letters shows; the border lifts
+// the baseline of a text that still fits below the top of the box.
+TEST_F(FieldAppearanceTest, TextHigherThanTheBoxIsCentredOnIt) {
+    PDFDoc doc;
+    // The baseline of "Hello" in a box 100 wide and `height` high with the size of `da`.
+    const auto baseline = [&](double height, const char* da) {
+        SDF::Obj* widget = TextWidget(doc, "t", "Hello");
+        widget->PutRect("Rect", 0, 0, 100, height);
+        widget->PutString("DA", da);
+        Refresh(widget);
+        const std::string drawn = NormalAppearance(widget);
+        EXPECT_TRUE(ShowsText(widget, "Hello")) << drawn;
+        const std::size_t tm = drawn.find(" Tm");
+        EXPECT_NE(std::string::npos, tm) << drawn;
+        const std::size_t start = drawn.rfind(' ', tm - 1);
+        return std::stod(drawn.substr(start + 1, tm - start - 1));
+    };
+    // A box that holds the text centres it: the font's descent d follows.
+    const double d = 1 - (20 - 2 * baseline(20, "/Helv 11 Tf 0 g")) / 11;
+    ASSERT_GT(d, 0.1);
+    ASSERT_LT(d, 0.4);
+    const double tiny = baseline(3.85, "/Helv 11 Tf 0 g");
+    EXPECT_NEAR((3.85 - (1 - d) * 11) / 2, tiny, 0.01);
+    // The letters above the baseline reach into the box.
+    EXPECT_LT(tiny, 3.85);
+    EXPECT_GT(tiny + (1 - d) * 11, 0);
+    // Size 3 in a box 4 high: centred, the text would reach into the border of 1; lifted
+    // onto it, the text ends below the top.
+    EXPECT_NEAR(d * 3 + 1, baseline(4, "/Helv 3 Tf 0 g"), 0.01);
 }
 
 // Line heights next to 0 or below it: the options and lines are still drawn, at finite places.

@@ -142,6 +142,49 @@ TEST_F(FieldRefreshTest, ButtonsFollowTheirValueAndOnlyOtherTypesRedrawPerField)
     EXPECT_NE(std::string::npos, drawn.find("0 0 1 RG\r1 w\r0.5 0.5 119 19 re\rS\r"));
 }
 
+// A check box whose on state has an empty dictionary for its appearance (as pdflatex writes
+// them) gets that state drawn too when the refresh draws only the active state; a state that
+// has its stream keeps it.
+TEST_F(FieldRefreshTest, AStateWithoutAnAppearanceIsDrawnBesideTheActiveOne) {
+    PDFDoc doc;
+    SDF::Obj* check = Fields(doc)->PushBack(Widget(doc, "c", "Btn"));
+    check->PutName("V", "Off");
+    check->PutName("AS", "Off");
+    SDF::Obj* normal = check->PutDict("AP")->PutDict("N");
+    normal->PutDict("Yes");
+    normal->Put(SDF::Name("Off"), doc.GetSDFDoc().CreateIndirectStream(
+                                      reinterpret_cast<const std::uint8_t*>("0 g"), 3));
+    RefreshFieldNode(Field(check));
+    EXPECT_STREQ("Off", Entry(check, "AS")->GetName());
+    SDF::Obj* const on = check->FindObjWithPath("AP/N/Yes");
+    ASSERT_NE(nullptr, on);
+    ASSERT_TRUE(on->IsStream());
+    EXPECT_NE(std::string::npos, StreamBytes(on).find("(4) Tj")) << StreamBytes(on);
+    ASSERT_TRUE(check->FindObjWithPath("AP/N/Off")->IsStream());
+
+    // Both states with streams: the active one is drawn, the other stays as it was.
+    SDF::Obj* const kept = check->FindObjWithPath("AP/N/Yes");
+    RefreshFieldNode(Field(check));
+    EXPECT_EQ(kept, check->FindObjWithPath("AP/N/Yes"));
+
+    // An on state of another name, still to be drawn, keeps its name: a radio button that is
+    // on shows its dot.
+    SDF::Obj* radio = Fields(doc)->PushBack(Widget(doc, "r", "Btn"));
+    radio->PutNumber("Ff", 1 << 15);
+    radio->PutName("V", "Choice1");
+    radio->PutName("AS", "Choice1");
+    SDF::Obj* states = radio->PutDict("AP")->PutDict("N");
+    states->PutDict("Choice1");
+    states->PutDict("Off");
+    EXPECT_EQ("Choice1", Field::GetOnStateName(radio));
+    RefreshFieldNode(Field(radio));
+    EXPECT_STREQ("Choice1", Entry(radio, "AS")->GetName());
+    SDF::Obj* const dot = radio->FindObjWithPath("AP/N/Choice1");
+    ASSERT_TRUE(dot != nullptr && dot->IsStream());
+    EXPECT_NE(std::string::npos, StreamBytes(dot).find("(l) Tj")) << StreamBytes(dot);
+    EXPECT_TRUE(radio->FindObjWithPath("AP/N/Off")->IsStream());
+}
+
 TEST_F(FieldRefreshTest, PushButtonsAreDrawnFromTheirCaptionUnlessTheyHaveAnIcon) {
     PDFDoc doc;
     const auto button = [&doc](const char* name) {

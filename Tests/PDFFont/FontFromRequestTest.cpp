@@ -2,16 +2,19 @@
 // files, replacement scaling, fonts made like another).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Common/Exception.h"
 #include "FontSupport/FontRequest.h"
+#include "FontSupport/FreeTypeFace.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontServices.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/StandardFontResources.h"
+#include "Tests/Support/TestingFaceProvider.h"
 
 namespace qel {
 namespace PDF {
@@ -112,6 +115,21 @@ TEST_F(FontFromRequestTest, EastAsianCoverageGoesIntoTheDescriptorAndIsReplaced)
     const Font again = Font::CreateFromRequest(Doc(), more, UString(), -1);
     EXPECT_EQ(font.GetSDFObj()->GetObjNum(), again.GetSDFObj()->GetObjNum());
     EXPECT_EQ(std::string("\u3046"), Entry(DescriptorOf(font), "Contents")->GetAsPDFText());
+}
+
+// A font made for a request that covers characters the first substitute lacks (Hebrew, which
+// the standard fonts do not have) hands them to the substitution chain, whose face then covers
+// them.
+TEST_F(FontFromRequestTest, TheCharactersOfTheRequestGoToTheSubstitute) {
+    TestSupport::TestingFaceProvider faces;
+    const TestSupport::ScopedTestingFontProvider provider(faces);
+    FontSupport::FontRequest request = Request("Helvetica", 0);
+    request.AddCoverageFromText(StringRef("\xD7\x90\xD7\x91"));
+    const Font font = Font::CreateFromRequest(Doc(), request, UString(), 0);
+    const std::shared_ptr<FT::FreeTypeFace> face = font.GetActiveFace();
+    ASSERT_NE(nullptr, face);
+    EXPECT_TRUE(face->GetCoverage().Contains(0x05D0)) << face->GetFamilyNameRef().ToString();
+    EXPECT_TRUE(face->GetCoverage().Contains(0x05D1));
 }
 
 TEST_F(FontFromRequestTest, NamesTakeTheGivenNameOnlyWhenItLooksLikeAPostScriptName) {

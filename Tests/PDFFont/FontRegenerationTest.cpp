@@ -23,11 +23,13 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/ResourceHandle.h"
+#include "SDF/SaveFlags.h"
 #include "TType/CFFWriter.h"
 #include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/PDFFont/StandardFontResources.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/OpenTestPdf.h"
 
 namespace qel {
 namespace PDF {
@@ -289,6 +291,47 @@ TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {
               report.fonts.find("CID Type 0C       Identity-H       yes yes yes"))
         << report.fonts;
     EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
+}
+
+// The replaced fonts go with the pass: a save that removes nothing (flags 0) and an incremental
+// save write the small regenerated programs, not the whole font files embedded before.
+TEST_F(FontRegenerationTest, SavesDoNotKeepTheReplacedFontPrograms) {
+    const std::string dejavu = TestSupport::ReadFile(DEJAVU_SANS_TTF);
+    ASSERT_GT(dejavu.size(), 500000u);
+    const auto embed_two = [&](SDF::SDFDoc& doc) {
+        std::vector<SDF::Obj*> fonts;
+        for (int i = 0; i < 2; ++i) {
+            const Font font = Fnt::ExtractFromCollection(
+                doc, reinterpret_cast<const std::uint8_t*>(dejavu.data()), dejavu.size(), true,
+                true);
+            SDF::Obj* const used = Entry(font.GetSDFObj(), "_Subst");
+            for (const std::uint32_t code : {'A', 'B'}) {
+                used->PushBackNumber(static_cast<double>((std::uint64_t{1} << 32) | (code << 24)));
+            }
+            fonts.push_back(font.GetSDFObj());
+        }
+        doc.GetEntryOrNull(1)->PutArray("Fonts")->PushBack(fonts[0]);
+        doc.GetEntryOrNull(1)->FindObj(SDF::Name("Fonts"))->PushBack(fonts[1]);
+        FinalizeLibraryFonts(doc);
+    };
+
+    embed_two(Doc());
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    Doc().SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    EXPECT_LT(size, 100000u);
+    const std::string saved(reinterpret_cast<const char*>(bytes), size);
+    // Every object left in the file is reachable: removing the unused ones changes nothing
+    // in size worth a font program.
+    Doc().SaveToMemory(bytes, size, SDF::SaveFlags::e_prune_unused, nullptr, "%PDF-1.7");
+    EXPECT_LT(saved.size(), size + 2000);
+
+    // An incremental save appends the new fonts only.
+    const RefCountedPtr<SDF::SDFDoc> reopened = TestSupport::OpenDoc(saved, false);
+    embed_two(*reopened);
+    reopened->SaveToMemory(bytes, size, SDF::SaveFlags::e_incremental, nullptr, "%PDF-1.7");
+    EXPECT_GT(size, saved.size());
+    EXPECT_LT(size - saved.size(), 100000u);
 }
 
 TEST(CIDSetBits, OneBitPerGlyphHighFirst) {

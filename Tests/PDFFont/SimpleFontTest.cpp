@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PDF/Font/Base14Metrics.h"
@@ -44,6 +45,30 @@ protected:
 };
 
 using Units = std::vector<std::uint16_t>;
+
+// The fold of private-use code points: the Adobe block U+F7xx gives the Latin-1 character of its
+// low byte (old-style figures, small capitals, the slots between them), the other private-use
+// names of the glyph list the character they are a form of; code points without one stay.
+TEST(CorporateUseFold, GivesThePlainCharacters) {
+    for (std::uint16_t i = 0; i <= 9; ++i) {
+        EXPECT_EQ(0x30 + i, Fnt::FoldCorporateUse(0xF730 + i));
+    }
+    for (std::uint16_t c = 0x61; c <= 0x7A; ++c) {
+        EXPECT_EQ(c, Fnt::FoldCorporateUse(0xF700 + c));
+    }
+    for (std::uint16_t c = 0xE0; c <= 0xFE; ++c) {
+        EXPECT_EQ(c, Fnt::FoldCorporateUse(0xF700 + c)) << std::hex << c;
+    }
+    const std::vector<std::pair<std::uint16_t, std::uint16_t>> named = {
+        {0xF6C9, 0x00B4}, {0xF8E8, 0x00AE}, {0xF8E9, 0x00A9}, {0xF8EA, 0x2122},
+        {0xF6BE, 0x0237}, {0xF6DD, 0x20A8}, {0xF6E9, 0x0061}, {0xF6DC, 0x0031}};
+    for (const auto& [value, plain] : named) {
+        EXPECT_EQ(plain, Fnt::FoldCorporateUse(value)) << std::hex << value;
+    }
+    for (const std::uint16_t kept : {0xF634, 0xF6C4, 0xF700, 0xF7A0, 0xF8FF, 0x0041, 0xE000}) {
+        EXPECT_EQ(kept, Fnt::FoldCorporateUse(kept)) << std::hex << kept;
+    }
+}
 
 TEST_F(SimpleFontTest, DifferencesSetCodesFromTheirNumbers) {
     struct Case {

@@ -10,6 +10,7 @@
 
 #include "PdfCheckers.h"
 #include "QuillkitTestSupport.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -108,6 +109,23 @@ TEST(LyingPageTreeProgram, EveryCommandTakesThePagesTheTreeHolds) {
         EXPECT_EQ(1, NumberOfPages(folder.At("out/" + input)));
         EXPECT_TRUE(PassesLinearizationCheck(folder.At("out/" + input)));
     }
+}
+
+// A tree 100,000 levels deep, once a page is removed, is written balanced: other readers (qpdf,
+// mutool) follow nesting only so deep. The pages keep the box they inherited from the root.
+TEST(LyingPageTreeProgram, AVeryDeepTreeIsWrittenBalanced) {
+    ScratchFolder folder;
+    WriteFile(folder.At("deep.pdf"), DeepTree(100000));
+    folder.MakeFolder("out");
+    const ProgramResult result = RunProgram(folder.Path(), {"-r", "deep.pdf,1", "-o", "out"});
+    EXPECT_EQ(0, result.status) << result.output;
+    const std::string output = folder.At("out/deep.pdf");
+    EXPECT_EQ("L2", PageLabels(output));
+    EXPECT_EQ(1, NumberOfPages(output));
+    EXPECT_TRUE(PassesQpdfCheck(output));
+    std::string shown;
+    EXPECT_EQ(0, Testing::RunCommand("mutool info '" + output + "'", shown)) << shown;
+    EXPECT_NE(std::string::npos, shown.find("[ 0 0 300 300 ]")) << shown;
 }
 
 // "Kids" names a page instead of an array of kids: no walk reaches a page, so the input fails

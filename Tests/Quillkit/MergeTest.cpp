@@ -141,6 +141,30 @@ TEST_F(MergeProgram, AFormThatAsksForNewAppearancesGetsThemDrawn) {
     EXPECT_NE(std::string::npos, text.find("(Ada) Tj"));
 }
 
+// An XFA form asking for new appearances: the field is drawn with the value of the XFA
+// datasets, and that value is the field's value in the output too, beside the XFA.
+TEST_F(MergeProgram, TheValueDrawnFromXFADataIsTheFieldsValue) {
+    SampleSpec spec = Pages("X", 1);
+    spec.form_field = true;
+    spec.need_appearances = true;
+    spec.xfa_value = "Grace";
+    WriteSamplePdf(m_folder.At("xfa.pdf"), spec);
+
+    const ProgramResult result = Merge({"xfa.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_TRUE(PassesQpdfCheck(m_folder.At("out.pdf")));
+    const std::string text = QpdfText(m_folder.At("out.pdf"));
+    // The drawing and the value (a string of its own object) both say Grace; Ada is gone.
+    EXPECT_NE(std::string::npos, text.find("(Grace) Tj")) << text;
+    std::size_t graces = 0;
+    for (std::size_t at = text.find("(Grace)"); at != std::string::npos;
+         at = text.find("(Grace)", at + 1)) {
+        ++graces;
+    }
+    EXPECT_EQ(2u, graces) << text;
+    EXPECT_EQ(std::string::npos, text.find("(Ada)")) << text;
+}
+
 TEST_F(MergeProgram, TheTitleOfEveryInputIsPrintedBeforeItsPagesAreTaken) {
     SampleSpec first = Pages("A", 1);
     first.title = "First";

@@ -72,6 +72,7 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     }
     const int field = spec.form_field ? next++ : 0;
     const int appearance = field != 0 && spec.need_appearances ? next++ : 0;
+    const int datasets = field != 0 && !spec.xfa_value.empty() ? next++ : 0;
     const int link = spec.link ? next++ : 0;
     const int info = spec.title.empty() ? 0 : next++;
     const int node = spec.tree == SampleTree::e_unreachable ? next++ : 0;
@@ -85,6 +86,9 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         if (appearance != 0) {
             catalog_body += " /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " +
                             Ref(font) + " >> >>";
+        }
+        if (datasets != 0) {
+            catalog_body += " /XFA [(datasets) " + Ref(datasets) + "]";
         }
         catalog_body += " >>";
     }
@@ -175,15 +179,24 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
     if (field != 0) {
         const std::string stale =
             appearance != 0 ? " /DA (/Helv 12 Tf 0 g) /AP << /N " + Ref(appearance) + " >>" : "";
-        pdf.Set(field,
-                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /Rect [72 600 "
-                "272 630] /P " +
-                    Ref(page_numbers[0]) + " /F 4" + stale + " >>");
+        // XFA data name their fields with indices, below a subform.
+        const std::string name = datasets != 0 ? "form1[0].name[0]" : "name";
+        pdf.Set(field, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + name +
+                           ") /V (Ada) /Rect [72 600 272 630] /P " + Ref(page_numbers[0]) +
+                           " /F 4" + stale + " >>");
     }
     if (appearance != 0) {
         pdf.Set(appearance,
                 "<< /Type /XObject /Subtype /Form /BBox [0 0 200 30] /Length 0 >>\nstream\n\n"
                 "endstream");
+    }
+    if (datasets != 0) {
+        const std::string data =
+            "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data>"
+            "<form1><name>" +
+            spec.xfa_value + "</name></form1></xfa:data></xfa:datasets>";
+        pdf.Set(datasets, "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                              "\nendstream");
     }
     if (link != 0) {
         pdf.Set(link,

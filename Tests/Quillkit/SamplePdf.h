@@ -34,6 +34,9 @@ struct SampleSpec {
     // With form_field: the field's appearance is empty, and the form asks readers to rebuild
     // it ("NeedAppearances" true), as LibreOffice and pdflatex forms do.
     bool need_appearances = false;
+    // With form_field and not empty: the form also holds XFA datasets that give the field
+    // (then named "form1[0].name[0]") this value; the field's own "V" stays "Ada".
+    std::string xfa_value;
 };
 
 // A plain sample of `count` pages labelled label + number.

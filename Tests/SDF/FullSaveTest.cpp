@@ -280,6 +280,20 @@ TEST_F(FullSaveTest, RemovalOfUnusedObjectsFreesTheOrphan) {
     ExpectValidPdf(bytes);
 }
 
+// A retired object is freed as another is, but its value stays readable through a pointer
+// kept to it, until the document closes.
+TEST_F(FullSaveTest, ARetiredObjectIsNotWrittenAndItsValueStays) {
+    Obj* const value = m_orphan->GetDirectObj(false);
+    RetireObject(m_pdf.Impl(), *m_orphan);
+    EXPECT_TRUE(m_orphan->IsFree());
+    EXPECT_EQ(5u, m_pdf.Impl().GetXRef().GetEntry(0)->GetOffset());
+    EXPECT_EQ(42, value->GetNumber());
+    const std::string bytes = Save(SaveFlags::e_pdf14_syntax);
+    EXPECT_EQ(std::string::npos, bytes.find("5 0 obj"));
+    EXPECT_NE(std::string::npos, bytes.find("0000000005 65535 f\r\n"));
+    ExpectValidPdf(bytes);
+}
+
 TEST_F(FullSaveTest, RemovalTurnsAReferenceToAFreeObjectIntoNull) {
     m_page->Put(Name("Thumb"), m_orphan);
     FreeObject(m_pdf.Impl(), *m_orphan);

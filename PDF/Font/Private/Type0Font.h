@@ -85,7 +85,7 @@ public:
     // ToUnicode maps) unless `unicode_font` names another.
     void PrepareSubstChars(const std::uint8_t* begin, const std::uint8_t* end,
                            std::uint32_t code_length, FontImpl* unicode_font) override;
-    void PrepareToRenderText(const void* text) override;
+    void PrepareToRenderText(const UString& text) override;
     std::uint32_t GetSubstIDNumber() override;
     // The descendant's substitute width of the value.
     std::int32_t GetDescendantSubstGlyphWidth(std::uint32_t value);
