@@ -10,8 +10,9 @@ std::uint32_t FlattenBuffer(const NestableContentBufferSink& buffer, const Buffe
     const ElementSpan els = buffer.SavedStream(true);
     std::uint32_t position = 0;
     std::uint32_t appended = 0;
+    // Room for the whole buffer at once: its nested buffers may need more.
+    out.Reserve(out.GetCount() + els.GetCount());
     while (position < els.GetCount()) {
-        out.Reserve(out.GetCount() + els.GetCount());
         const uStreamContent* el = els.GetData() + position;
         const std::uint32_t size = CheckedElementSize(el, "FlattenBuffer", 27);
         if (el->m_op_and_int.m_element_type == eNestedBuffer) {
