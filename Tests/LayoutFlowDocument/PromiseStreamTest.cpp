@@ -94,7 +94,7 @@ TEST(PromiseStream, SmallChildrenAreCopiedLargeOnesNested) {
     stream.GetBuffer(small)->HandleSignal("");
     stream.GetBuffer(small)->NestedBuffers().PushBack(grandchild);
     stream.GetBuffer(large)->HandleSignal("large");
-    FillWithCloses(*stream.GetBuffer(large), 100);
+    FillWithCloses(*stream.GetBuffer(large), 99);
 
     stream.MergeBuffer(*stream.GetBuffer(target), small);
     NestableContentBufferSink& merged = *stream.GetBuffer(target);
@@ -108,13 +108,13 @@ TEST(PromiseStream, SmallChildrenAreCopiedLargeOnesNested) {
     EXPECT_EQ(103u, merged.GetElementCount());
     EXPECT_EQ(eNestedBuffer, merged.ElementAtConst(102)->m_op_and_int.m_element_type);
     EXPECT_EQ(large.m_val, merged.ElementAtConst(102)->m_op_and_int.m_int);
-    EXPECT_EQ(102u, stream.GetBuffer(large)->GetElementCount());
+    EXPECT_EQ(101u, stream.GetBuffer(large)->GetElementCount());
     merged.HandleSignal("after");
 
     // The nested buffer plays in its place; its own unit is not counted.
-    EXPECT_EQ(101u + 1 + 102 + 2, stream.ReplayBuffer(merged, recorder));
+    EXPECT_EQ(101u + 1 + 101 + 2, stream.ReplayBuffer(merged, recorder));
     const Calls calls = recorder.Take();
-    ASSERT_EQ(1u + 100 + 101 + 1, calls.size());
+    ASSERT_EQ(1u + 100 + 100 + 1, calls.size());
     EXPECT_EQ("HandleSignal \"before\"", calls[0]);
     EXPECT_EQ("HandleSignal \"\"", calls[100]);
     EXPECT_EQ("HandleSignal \"large\"", calls[101]);
