@@ -22,6 +22,7 @@ enum Operation : std::uint8_t {
     e_line_join = 12,
     e_miter_limit = 13,
     e_fill_rule = 14,
+    e_line_end_cap = 15,
 };
 
 std::uint32_t Word(std::int32_t value) {
@@ -48,22 +49,20 @@ void BasicContentBuffer::AddString(const char* bytes, std::uint32_t length) {
     m_bytes.insert(m_bytes.end(), bytes, bytes + length);
 }
 
-void BasicContentBuffer::MoveRel(std::int32_t dx, std::int32_t dy) {
+void BasicContentBuffer::MoveRelative(std::int32_t dx, std::int32_t dy) {
     Item(e_move, {Word(dx), Word(dy)});
 }
 
-void BasicContentBuffer::LineRel(std::int32_t dx, std::int32_t dy) {
+void BasicContentBuffer::LineRelative(std::int32_t dx, std::int32_t dy) {
     Item(e_line, {Word(dx), Word(dy)});
 }
 
-void BasicContentBuffer::CubicRel(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                  std::int32_t y2, std::int32_t x3, std::int32_t y3) {
-    Item(e_cubic, {Word(x1), Word(y1), Word(x2), Word(y2), Word(x3), Word(y3)});
+void BasicContentBuffer::CurveRelative(const std::int32_t (&v)[6]) {
+    Item(e_cubic, {Word(v[0]), Word(v[1]), Word(v[2]), Word(v[3]), Word(v[4]), Word(v[5])});
 }
 
-void BasicContentBuffer::QuadRel(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                 std::int32_t y2) {
-    Item(e_quad, {Word(x1), Word(y1), Word(x2), Word(y2)});
+void BasicContentBuffer::QuadCurveRelative(const std::int32_t (&v)[4]) {
+    Item(e_quad, {Word(v[0]), Word(v[1]), Word(v[2]), Word(v[3])});
 }
 
 void BasicContentBuffer::ClosePath() {
@@ -82,8 +81,12 @@ void BasicContentBuffer::SetLineWidth(std::int32_t width) {
     Item(e_line_width, {Word(width)});
 }
 
-void BasicContentBuffer::SetLineCap(std::int32_t cap) {
+void BasicContentBuffer::SetLineStartCap(std::int32_t cap) {
     Item(e_line_cap, {Word(cap)});
+}
+
+void BasicContentBuffer::SetLineEndCap(std::int32_t cap) {
+    Item(e_line_end_cap, {Word(cap)});
 }
 
 void BasicContentBuffer::SetLineJoin(std::int32_t join) {

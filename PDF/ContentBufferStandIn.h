@@ -7,12 +7,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "PDF/LayoutHandlerStandIn.h"
+#include "Layout/FlowDocument/NullContentStream.h"
 
 namespace qel {
 namespace PDF {
 
-class BasicContentBuffer : public Layout::iContentHandler {
+// The drawing it does not record is ignored.
+class BasicContentBuffer : public Layout::NullContentStream {
 public:
     // Empties the buffer.
     void Reset() { m_bytes.clear(); }
@@ -21,16 +22,16 @@ public:
     // A string item of the bytes.
     void AddString(const char* bytes, std::uint32_t length);
 
-    void MoveRel(std::int32_t dx, std::int32_t dy) override;
-    void LineRel(std::int32_t dx, std::int32_t dy) override;
-    void CubicRel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                  std::int32_t x3, std::int32_t y3) override;
-    void QuadRel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+    void MoveRelative(std::int32_t dx, std::int32_t dy) override;
+    void LineRelative(std::int32_t dx, std::int32_t dy) override;
+    void CurveRelative(const std::int32_t (&values)[6]) override;
+    void QuadCurveRelative(const std::int32_t (&values)[4]) override;
     void ClosePath() override;
     void SetFillColor(std::uint32_t argb) override;
     void SetStrokeColor(std::uint32_t argb) override;
     void SetLineWidth(std::int32_t width) override;
-    void SetLineCap(std::int32_t cap) override;
+    void SetLineStartCap(std::int32_t cap) override;
+    void SetLineEndCap(std::int32_t cap) override;
     void SetLineJoin(std::int32_t join) override;
     void SetMiterLimit(double limit) override;
     void SetFillRule(std::int32_t rule) override;

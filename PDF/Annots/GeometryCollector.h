@@ -9,8 +9,8 @@
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
+#include "Layout/FlowDocument/ContentHandler.h"
 #include "PDF/Content/ElementReader.h"
-#include "PDF/LayoutHandlerStandIn.h"
 
 namespace qel {
 namespace SDF {

@@ -170,7 +170,9 @@ bool ElementReaderGeometryCollector::ConvertPathElement(const Element& path,
         if (join == iContentHandler::kJoinMiter) {
             handler.SetMiterLimit(gs.GetMiterLimit());
         }
-        handler.SetLineCap(HandlerCap(gs.GetLineCap()));
+        const std::int32_t cap = HandlerCap(gs.GetLineCap());
+        handler.SetLineStartCap(cap);
+        handler.SetLineEndCap(cap);
         const std::uint32_t argb = ARGB(rgb, gs.GetStrokeOpacity());
         handler.SetStrokeColor(argb);
         const std::int32_t width = LineWidth(gs.GetLineWidth());
@@ -209,10 +211,10 @@ bool ElementReaderGeometryCollector::ConvertPathElement(const Element& path,
                 const IntPoint p = point(next);
                 next += 2;
                 if (type == e_move) {
-                    handler.MoveRel(p.x - current.x, p.y - current.y);
+                    handler.MoveRelative(p.x - current.x, p.y - current.y);
                     subpath_start = p;
                 } else {
-                    handler.LineRel(p.x - current.x, p.y - current.y);
+                    handler.LineRelative(p.x - current.x, p.y - current.y);
                 }
                 current = p;
                 break;
@@ -225,8 +227,8 @@ bool ElementReaderGeometryCollector::ConvertPathElement(const Element& path,
                 const IntPoint p2 = point(next + 2);
                 const IntPoint p3 = point(next + 4);
                 next += 6;
-                handler.CubicRel(p1.x - current.x, p1.y - current.y, p2.x - current.x,
-                                 p2.y - current.y, p3.x - current.x, p3.y - current.y);
+                handler.CurveRelative({p1.x - current.x, p1.y - current.y, p2.x - current.x,
+                                       p2.y - current.y, p3.x - current.x, p3.y - current.y});
                 current = p3;
                 break;
             }
@@ -237,8 +239,8 @@ bool ElementReaderGeometryCollector::ConvertPathElement(const Element& path,
                 const IntPoint p1 = point(next);
                 const IntPoint p2 = point(next + 2);
                 next += 4;
-                handler.QuadRel(p1.x - current.x, p1.y - current.y, p2.x - current.x,
-                                p2.y - current.y);
+                handler.QuadCurveRelative(
+                    {p1.x - current.x, p1.y - current.y, p2.x - current.x, p2.y - current.y});
                 current = p2;
                 break;
             }
@@ -252,10 +254,10 @@ bool ElementReaderGeometryCollector::ConvertPathElement(const Element& path,
                 const IntPoint p1 =
                     MapPoint(t, x + coordinates[next + 2], y + coordinates[next + 3]);
                 next += 4;
-                handler.MoveRel(p0.x - current.x, p0.y - current.y);
-                handler.LineRel(p1.x - p0.x, 0);
-                handler.LineRel(0, p1.y - p0.y);
-                handler.LineRel(p0.x - p1.x, 0);
+                handler.MoveRelative(p0.x - current.x, p0.y - current.y);
+                handler.LineRelative(p1.x - p0.x, 0);
+                handler.LineRelative(0, p1.y - p0.y);
+                handler.LineRelative(p0.x - p1.x, 0);
                 handler.ClosePath();
                 current = p0;
                 break;
@@ -280,7 +282,7 @@ bool ElementReaderGeometryCollector::ConvertPathElement(const Element& path,
         previous = type;
     }
     if (current.x != 0 || current.y != 0) {
-        handler.MoveRel(-current.x, -current.y);
+        handler.MoveRelative(-current.x, -current.y);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Layout/FlowDocument/NullContentStream.h"
 #include "PDF/Annots/GeometryCollector.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Content/BlendKind.h"
@@ -20,22 +21,22 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // Records every call as text.
-class Recorder : public Layout::iContentHandler {
+class Recorder : public Layout::NullContentStream {
 public:
-    void MoveRel(std::int32_t dx, std::int32_t dy) override { Add("move", {dx, dy}); }
-    void LineRel(std::int32_t dx, std::int32_t dy) override { Add("line", {dx, dy}); }
-    void CubicRel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                  std::int32_t x3, std::int32_t y3) override {
-        Add("cubic", {x1, y1, x2, y2, x3, y3});
+    void MoveRelative(std::int32_t dx, std::int32_t dy) override { Add("move", {dx, dy}); }
+    void LineRelative(std::int32_t dx, std::int32_t dy) override { Add("line", {dx, dy}); }
+    void CurveRelative(const std::int32_t (&v)[6]) override {
+        Add("cubic", {v[0], v[1], v[2], v[3], v[4], v[5]});
     }
-    void QuadRel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override {
-        Add("quad", {x1, y1, x2, y2});
+    void QuadCurveRelative(const std::int32_t (&v)[4]) override {
+        Add("quad", {v[0], v[1], v[2], v[3]});
     }
     void ClosePath() override { m_calls.push_back("close"); }
     void SetFillColor(std::uint32_t argb) override { AddHex("fill", argb); }
     void SetStrokeColor(std::uint32_t argb) override { AddHex("stroke", argb); }
     void SetLineWidth(std::int32_t width) override { Add("width", {width}); }
-    void SetLineCap(std::int32_t cap) override { Add("cap", {cap}); }
+    void SetLineStartCap(std::int32_t cap) override { Add("cap", {cap}); }
+    void SetLineEndCap(std::int32_t cap) override { Add("end cap", {cap}); }
     void SetLineJoin(std::int32_t join) override { Add("join", {join}); }
     void SetMiterLimit(double limit) override {
         m_calls.push_back("miter " + std::to_string(static_cast<int>(limit)));
@@ -125,7 +126,7 @@ TEST_F(GeometryPathElementTest, TransformsAndSegments) {
     calls = m_recorder.Take();
     EXPECT_EQ(
         (Calls{"move 1 1", "move 1 2", "cubic 1 0 2 1 3 0", "quad 1 3 2 4", "close", "line -2 -3"}),
-        Calls(calls.begin() + 6, calls.end()));
+        Calls(calls.begin() + 7, calls.end()));
     // Halves round to even; the pen is moved back to the origin.
     EXPECT_TRUE(m_collector.ConvertPathElement(Path({2.5, 3.5, 0.5, 1.5}, {1, 2}, true, false),
                                                Matrix2D()));
@@ -146,14 +147,16 @@ TEST_F(GeometryPathElementTest, StrokeParameters) {
     gs.SetStrokeOpacity(0.5);
     EXPECT_TRUE(m_collector.ConvertPathElement(stroked, kScale40));
     Calls calls = m_recorder.Take();
-    EXPECT_EQ((Calls{"fill 00000000", "join 2", "miter 4", "cap 1", "stroke 80FF0000", "width 20"}),
-              Calls(calls.begin(), calls.begin() + 6));
+    EXPECT_EQ((Calls{"fill 00000000", "join 2", "miter 4", "cap 1", "end cap 1", "stroke 80FF0000",
+                     "width 20"}),
+              Calls(calls.begin(), calls.begin() + 7));
 
     gs.SetLineJoin(2);
     gs.SetLineCap(2);
     EXPECT_TRUE(m_collector.ConvertPathElement(stroked, kScale40));
     calls = m_recorder.Take();
-    EXPECT_EQ((Calls{"fill 00000000", "join 3", "cap 3"}), Calls(calls.begin(), calls.begin() + 3));
+    EXPECT_EQ((Calls{"fill 00000000", "join 3", "cap 3", "end cap 3"}),
+              Calls(calls.begin(), calls.begin() + 4));
 
     // Neither filled nor stroked: nothing to draw.
     EXPECT_TRUE(m_collector.ConvertPathElement(Rect(false, false), kScale40));
