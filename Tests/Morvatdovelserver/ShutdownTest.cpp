@@ -1,10 +1,12 @@
 // The engine's shutdown and its exit hook.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "Morvat/dovelserver/dovel.h"
 #include "Morvat/dovelserver/serverState.h"
@@ -35,7 +37,8 @@ TEST(EngineShutdown, ReleasesTheWholeEngineAndAllowsARestart) {
     auto* record = static_cast<MvtErrorRecord*>(std::calloc(1, sizeof(MvtErrorRecord)));
     mvtGlobals().errorRecord = record;
 
-    const fs::path temp = fs::temp_directory_path() / "dovel-shutdown.tmp";
+    const fs::path temp =
+        fs::temp_directory_path() / ("dovel-shutdown-" + std::to_string(::getpid()) + ".tmp");
     std::ofstream(temp) << "x";
     ServerState& state = serverState();
     state.tempFiles[1] = strdup(temp.c_str());

@@ -1,5 +1,6 @@
 // The error record, the trace, the message log and progress reports.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("mvtglobal-" + name);
+    const fs::path folder =
+        fs::temp_directory_path() / ("mvtglobal-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

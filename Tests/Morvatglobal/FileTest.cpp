@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("mvtfile-" + name);
+    const fs::path folder =
+        fs::temp_directory_path() / ("mvtfile-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

@@ -1,6 +1,7 @@
 // TeX hyphenation dictionaries: the built-in UK English one, sources read from streams and
 // files, and the break points of words.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,8 @@ std::vector<std::int32_t> Values(const HyphenEntry& entry) {
 }
 
 fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("mvthyph-" + name);
+    const fs::path folder =
+        fs::temp_directory_path() / ("mvthyph-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

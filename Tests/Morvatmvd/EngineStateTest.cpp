@@ -1,6 +1,7 @@
 // The engine's process-wide state: its start and release, its accessors, the document registry
 // and the resource search.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,7 +106,7 @@ TEST_F(EngineState, LooksDocumentsUpInTheRegistry) {
 class ResourceSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() / "mvdresource";
+        m_root = fs::temp_directory_path() / ("mvdresource-" + std::to_string(::getpid()));
         fs::remove_all(m_root);
         fs::create_directories(m_root / "first");
         fs::create_directories(m_root / "second");
@@ -118,6 +119,7 @@ protected:
         for (const char* folder : {"first", "second"}) {
             PDF::Settings::RemoveResourceSearchPath(Folder(folder));
         }
+        fs::remove_all(m_root);
         mvtClearError();
     }
     UString Folder(const char* name) const {
