@@ -5,17 +5,7 @@
 
 namespace qel {
 
-namespace {
-
-struct UnitByte {
-    std::uint16_t unit;
-    std::uint8_t byte;
-};
-
-// The units whose PDFDocEncoding byte differs from their value, sorted by unit: the spacing
-// accents at 0x18 to 0x1F, the punctuation, symbols and letters at 0x80 to 0x9E, and the euro
-// sign at 0xA0.
-constexpr UnitByte kMovedUnits[] = {
+const PDFDocEncodingUnit kPDFDocEncodingMovedUnits[kPDFDocEncodingMovedUnitCount] = {
     {0x0131, 0x9A},  // dotless i
     {0x0141, 0x95},  // L with stroke
     {0x0142, 0x9B},  // l with stroke
@@ -58,8 +48,6 @@ constexpr UnitByte kMovedUnits[] = {
     {0xFB02, 0x94},  // fl ligature
 };
 
-}  // namespace
-
 std::int32_t UnicodeToPDFDocEncoding(std::uint16_t unit) {
     // Units that keep their value: tab, line feed, carriage return, printable ASCII and
     // Latin-1 from U+00A1 (U+00A0 and the soft hyphen U+00AD have no byte).
@@ -67,10 +55,10 @@ std::int32_t UnicodeToPDFDocEncoding(std::uint16_t unit) {
         (unit >= 0xA1 && unit <= 0xFF && unit != 0xAD)) {
         return unit;
     }
-    const UnitByte* found =
-        std::lower_bound(std::begin(kMovedUnits), std::end(kMovedUnits), unit,
-                         [](const UnitByte& entry, std::uint16_t key) { return entry.unit < key; });
-    if (found != std::end(kMovedUnits) && found->unit == unit) {
+    const PDFDocEncodingUnit* found = std::lower_bound(
+        std::begin(kPDFDocEncodingMovedUnits), std::end(kPDFDocEncodingMovedUnits), unit,
+        [](const PDFDocEncodingUnit& entry, std::uint16_t key) { return entry.unit < key; });
+    if (found != std::end(kPDFDocEncodingMovedUnits) && found->unit == unit) {
         return found->byte;
     }
     return -1;

@@ -1,8 +1,8 @@
 // The library services of the program: which library above PDF answers each call.
 #include "Apps/Quillkit/ProgramServices.h"
 
+#include "Morvat/mvd/mvd.h"
 #include "PDF/Runtime/LibraryServices.h"
-#include "PDF/TextEditingStandIn.h"
 
 namespace qel {
 

@@ -24,7 +24,6 @@
 #include "PDF/Runtime/LibraryServices.h"
 #include "PDF/Runtime/ResourcesDoc.h"
 #include "PDF/Runtime/Settings.h"
-#include "PDF/TextEditingStandIn.h"
 #include "RuntimeTestSupport.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/TempFile.h"
@@ -67,13 +66,13 @@ std::int32_t CountEngineStart() {
 
 // The last step of the start-up is the text-editing engine's start, through the library
 // services: nothing without the slot, the slot's call once per start with it, and no stop at
-// terminate.
+// terminate. (The engine's own start is checked where the program installs it.)
 TEST_F(InitializeTest, StartsTheTextEditingEngineThroughTheLibraryServices) {
     ClearLibraryServices();
-    const std::int32_t level_before = GetTextEditingUseLevel();
+    g_engine_starts = 0;
     Initialize();
     EXPECT_TRUE(IsInitialized());
-    EXPECT_EQ(level_before, GetTextEditingUseLevel());
+    EXPECT_EQ(0, g_engine_starts);
     Terminate(0);
 
     LibraryServices services;
@@ -90,15 +89,6 @@ TEST_F(InitializeTest, StartsTheTextEditingEngineThroughTheLibraryServices) {
     Initialize();
     EXPECT_EQ(2, g_engine_starts);
     Terminate(0);
-
-    // The engine's own start: a nested start only raises the use level.
-    services.m_start_text_editing = &mvdInit;
-    InstallLibraryServices(services);
-    Initialize();
-    const std::int32_t use_level = GetTextEditingUseLevel();
-    EXPECT_GE(use_level, 1);
-    Initialize();
-    EXPECT_EQ(use_level, GetTextEditingUseLevel());
     ClearLibraryServices();
 }
 

@@ -8,9 +8,9 @@
 
 #include "Apps/Quillkit/CommandLine.h"
 #include "Apps/Quillkit/CommandOptions.h"
+#include "Morvat/mvd/mvd.h"
 #include "PDF/Runtime/Initialize.h"
 #include "PDF/Runtime/LibraryServices.h"
-#include "PDF/TextEditingStandIn.h"
 #include "QuillkitTestSupport.h"
 #include "SamplePdf.h"
 
@@ -238,13 +238,17 @@ TEST_F(CommandLineTest, NullCallbackSilencesWithoutChangingTheStatus) {
 }
 
 // The library the program starts has the program's services: its start-up starts the
-// text-editing engine.
+// text-editing engine, whose state outlives the library's terminate and a second start.
 TEST_F(CommandLineTest, StartsTheLibraryWithTheProgramServices) {
     PDF::ClearLibraryServices();
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 1));
     EXPECT_EQ(0, Run({"--getpagecount", "x.pdf"}));
     EXPECT_EQ(&mvdInit, PDF::GetLibraryServices().m_start_text_editing);
-    EXPECT_GE(GetTextEditingUseLevel(), 1);
+    IPGlobal* engine = ipGlobal();
+    ASSERT_NE(nullptr, engine);
+    EXPECT_EQ(1, ipGlobalShowInvisibleText());
+    EXPECT_EQ(0, Run({"--getpagecount", "x.pdf"}));
+    EXPECT_EQ(engine, ipGlobal());
 }
 
 TEST_F(CommandLineTest, AFileSkippedForItsSubFolderFailsTheRun) {

@@ -1,0 +1,14 @@
+#include "Morvat/global/mvtGlobals.h"
+
+namespace qel {
+namespace {
+
+MvtGlobals g_globals{};
+
+}  // namespace
+
+MvtGlobals& mvtGlobals() {
+    return g_globals;
+}
+
+}  // namespace qel

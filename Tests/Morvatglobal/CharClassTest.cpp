@@ -1,0 +1,74 @@
+// The engine's character classes.
+#include <gtest/gtest.h>
+
+#include "Morvat/global/charClass.h"
+
+namespace qel {
+namespace {
+
+TEST(EngineCharClass, SpacesIncludeTheEngineMarkers) {
+    for (ichar c : {u' ', u'\u00A0', u'\t', u'\n', u'\r', u'\u0085', u'\u200B', u'\u200D',
+                    u'\uE500', u'\uE501', u'\u3000'}) {
+        EXPECT_EQ(1, istrIsSpace(c)) << std::hex << int(c);
+    }
+    for (ichar c : {u'\u00AD', u'a', u'\u200E', u'\uE502'}) {
+        EXPECT_EQ(0, istrIsSpace(c)) << std::hex << int(c);
+    }
+}
+
+TEST(EngineCharClass, LettersDigitsAndLowerCase) {
+    EXPECT_EQ(1, istrIsAlpha(u'\u00E9'));
+    EXPECT_EQ(0, istrIsAlpha(u'1'));
+    EXPECT_EQ(1, istrIsDigit(u'\u0663'));
+    EXPECT_EQ(1, istrIsAlnum(u'7'));
+    EXPECT_EQ(0, istrIsAlnum(u'-'));
+    EXPECT_EQ(u'\u00E9', istrToLower(u'\u00C9'));
+    EXPECT_EQ(u'-', istrToLower(u'-'));
+}
+
+TEST(EngineCharClass, RightToLeftRanges) {
+    for (ichar c : {u'\u0590', u'\u07FF', u'\u0840', u'\u0900', u'\uFB50', u'\uFEFF', u'\uFFFE'}) {
+        EXPECT_EQ(1, isRightToLeftChar(c)) << std::hex << int(c);
+    }
+    for (ichar c : {u'\u058F', u'\u0800', u'\u0901', u'\uFE6F', u'\uFFFF'}) {
+        EXPECT_EQ(0, isRightToLeftChar(c)) << std::hex << int(c);
+    }
+}
+
+TEST(EngineCharClass, ExpansionsSpellCharactersInAscii) {
+    EXPECT_STREQ("fi", istrCharExpansion(u'\uFB01'));
+    EXPECT_STREQ("ffl", istrCharExpansion(u'\uFB04'));
+    EXPECT_STREQ(
+        "\xB0"
+        "C",
+        istrCharExpansion(u'\u2103'));
+    EXPECT_STREQ("XII", istrCharExpansion(u'\u216B'));
+    EXPECT_STREQ("ii", istrCharExpansion(u'\u2171'));
+    EXPECT_STREQ("^", istrCharExpansion(u'\u02C4'));
+    EXPECT_EQ(nullptr, istrCharExpansion(u'\u2170'));
+    EXPECT_EQ(nullptr, istrCharExpansion(u'a'));
+}
+
+TEST(EngineCharClass, ScriptClasses) {
+    EXPECT_EQ(0, classifyScript('a'));
+    EXPECT_EQ(0, classifyScript(0x03B1));  // Greek
+    EXPECT_EQ(0, classifyScript(0x0430));  // Cyrillic
+    EXPECT_EQ(1, classifyScript(0x4E2D));
+    EXPECT_EQ(1, classifyScript(0xFF0C));  // fullwidth comma
+    EXPECT_EQ(1, classifyScript(0x00B7));  // middle dot
+    EXPECT_EQ(2, classifyScript('1'));
+    EXPECT_EQ(2, classifyScript(0x0301));  // inherited
+    EXPECT_EQ(2, classifyScript(0xD800));
+    EXPECT_EQ(2, classifyScript(0x110000));
+
+    EXPECT_EQ(1, isWesternScriptText("Latin 123 text"));
+    EXPECT_EQ(0, isWesternScriptText("Latin \xE4\xB8\xAD"));
+    EXPECT_EQ(0, isWesternScriptText("a\xEF\xBC\x8C"
+                                     "b"));
+    EXPECT_EQ(1, isWesternScriptText("\xCE\xB1\xCE\xB2\xCE\xB3"));
+    EXPECT_EQ(1, isWesternScriptText(""));
+    EXPECT_EQ(1, isWesternScriptText(nullptr));
+}
+
+}  // namespace
+}  // namespace qel
