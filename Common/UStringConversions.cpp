@@ -1,6 +1,7 @@
 // UString conversions to UTF-8, escaped ASCII, PDF text strings, PDF name bytes and UTF-32.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <ostream>
 
 #include "Common/BufferStream.h"
@@ -165,13 +166,26 @@ std::ostream& operator<<(std::ostream& out, const UString& text) {
     return out << text.ConvertToAscii(false);
 }
 
+namespace {
+
+// Whether the PDFDocEncoding bytes of the units would begin like a byte-order mark (FE FF,
+// FF FE, EF BB BF): every reader takes such a string for UTF-16 or UTF-8.
+bool StartsLikeByteOrderMark(const Unicode* units, std::uint32_t count) {
+    const auto starts = [&](std::initializer_list<Unicode> mark) {
+        return count >= mark.size() && std::equal(mark.begin(), mark.end(), units);
+    };
+    return starts({0xFE, 0xFF}) || starts({0xFF, 0xFE}) || starts({0xEF, 0xBB, 0xBF});
+}
+
+}  // namespace
+
 std::int32_t UString::ConvertToPDFText(std::uint8_t* buffer, std::int32_t length,
                                        bool force_unicode) const {
     const Unicode* units = GetBuffer();
     const std::uint32_t count = GetLength();
-    const bool utf16 = force_unicode || std::any_of(units, units + count, [](Unicode unit) {
-                           return UnicodeToPDFDocEncoding(unit) < 0;
-                       });
+    const bool utf16 = force_unicode || StartsLikeByteOrderMark(units, count) ||
+                       std::any_of(units, units + count,
+                                   [](Unicode unit) { return UnicodeToPDFDocEncoding(unit) < 0; });
     if (utf16) {
         if (buffer == nullptr) {
             return static_cast<std::int32_t>(2 * count + 2);

@@ -8,6 +8,7 @@
 
 #include "Common/Exception.h"
 #include "Common/SecureRandom.h"
+#include "Common/Warning.h"
 #include "Crypto/AES.h"
 #include "Crypto/RC4.h"
 #include "Filters/AESDecryptFilter.h"
@@ -250,10 +251,12 @@ bool AESV2CryptHandler::Authorize(std::uint32_t /*permission*/) {
 
 void AESV2CryptHandler::Initialize(SDFDoc& /*doc*/, Obj& encrypt_dict, void* parent) {
     InitializeKeyLength(encrypt_dict, parent);
-    // AES-128 has a key schedule for 16-byte keys only.
+    // AES-128 has a key schedule for 16-byte keys only: the method decides, and a "Length" that
+    // says otherwise is a writer's mistake that other readers pass over too.
     if (m_key_len != 16) {
-        throw Common::FormatException("m_key_len == 16", 236, kFile, "Initialize",
-                                      "Invalid key length");
+        Common::ReportWarning("m_key_len == 16", 236, kFile, "Initialize",
+                              "The key length contradicts the AES-128 method; 16 bytes are used");
+        m_key_len = 16;
     }
 }
 
@@ -306,6 +309,12 @@ bool AESV3CryptHandler::Authorize(std::uint32_t /*permission*/) {
 
 void AESV3CryptHandler::Initialize(SDFDoc& /*doc*/, Obj& encrypt_dict, void* parent) {
     InitializeKeyLength(encrypt_dict, parent);
+    // AES-256 keys are 32 bytes, whatever "Length" says.
+    if (m_key_len != 32) {
+        Common::ReportWarning("m_key_len == 32", 312, kFile, "Initialize",
+                              "The key length contradicts the AES-256 method; 32 bytes are used");
+        m_key_len = 32;
+    }
 }
 
 std::unique_ptr<Filters::Filter> AESV3CryptHandler::CreateEncryptFilter(

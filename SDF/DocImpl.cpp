@@ -67,6 +67,7 @@ void DocImpl::AttachInputFilter(std::unique_ptr<Filters::Filter> input) {
     m_pinned_input.reset();
     m_pin_tried = false;
     m_check_reader.reset();
+    ForgetScannedLocations();
     m_input = std::move(input);
     if (m_input != nullptr && m_input->CanSeek()) {
         m_obj_parser = std::make_unique<ObjParser>(this, m_input.get());

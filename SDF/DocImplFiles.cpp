@@ -74,6 +74,7 @@ void DocImpl::RemapFile(std::uint64_t new_length) {
     m_pinned_input.reset();
     m_pin_tried = false;
     m_check_reader.reset();
+    ForgetScannedLocations();
     mapped->SetFileSize(new_length);
     ReattachInput();
 }

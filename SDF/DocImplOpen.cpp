@@ -83,8 +83,10 @@ void DocImpl::Open(std::unique_ptr<Filters::Filter> input, bool check_page_tree)
         SetSecurityHandler(nullptr);
         SetInputSecurityHandler(nullptr);
         m_security_initialized = false;
-        RebuildXRef();
+        // Set first: the loads the rebuild makes read the table it is making, and no entry of
+        // it is moved elsewhere.
         m_repaired = true;
+        RebuildXRef();
         unlocked = InitSecurityHandler(nullptr, true);
     }
     if (!m_repaired) {

@@ -67,10 +67,26 @@ void ObjParser::GetObj(Indirect& entry) {
         ObjParser& parser;
         ~StackEmptier() { parser.PopAll(); }
     } emptier{*this};
+    // An entry that the table places wrongly (at another object's definition, at no definition,
+    // in a container that is no object stream) is read once more where the scan of the whole
+    // file found its definition; the document moves each entry at most once.
+    try {
+        if (LoadEntry(entry)) {
+            return;
+        }
+    } catch (const Common::Exception&) {
+        if (!mp_doc->RelocateEntry(entry)) {
+            throw;
+        }
+    }
+    PopAll();
+    LoadEntry(entry);
+}
+
+bool ObjParser::LoadEntry(Indirect& entry) {
     switch (entry.GetState()) {
         case Indirect::e_in_use:
-            GetInUseObj(entry);
-            return;
+            return GetInUseObj(entry);
         case Indirect::e_compressed: {
             const std::uint64_t obj_stm_num = entry.GetOffset();
             if (obj_stm_num >= mp_doc->GetXRef().GetSize()) {
@@ -87,14 +103,14 @@ void ObjParser::GetObj(Indirect& entry) {
                     kFile, "GetObj", "Bad obj stream");
             }
             LoadCompressedObject(entry, *obj_stm);
-            return;
+            return true;
         }
         default:
             throw Common::FormatException("false", 92, kFile, "GetObj", "Unknown object type");
     }
 }
 
-void ObjParser::GetInUseObj(Indirect& entry) {
+bool ObjParser::GetInUseObj(Indirect& entry) {
     m_stream.Flush();
     m_stream.GetFilter()->Seek(static_cast<std::int64_t>(entry.GetOffset()),
                                Filters::Filter::e_begin);
@@ -110,6 +126,9 @@ void ObjParser::GetInUseObj(Indirect& entry) {
     m_gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(1));
     if (static_cast<std::uint32_t>(m_obj_num) != entry.GetObjNum() ||
         m_gen_num != entry.GetGenNum()) {
+        if (mp_doc->RelocateEntry(entry)) {
+            return false;
+        }
         Common::ReportWarning(
             "m_obj_num == indirect_obj.GetObjNum() && m_gen_num == indirect_obj.GetGenNum()", 115,
             kFile, "GetObj", "Object numbers don't match");
@@ -147,6 +166,7 @@ void ObjParser::GetInUseObj(Indirect& entry) {
     Obj* value = GetObjAt(0);
     m_operand_stack[0].m_type = OperandEntry::eNone;
     mp_doc->AssocObjWithEntry(entry, value);
+    return true;
 }
 
 }  // namespace SDF

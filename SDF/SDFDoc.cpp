@@ -11,6 +11,7 @@
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
+#include "SDF/Str.h"
 
 namespace qel {
 namespace SDF {
@@ -262,6 +263,24 @@ Obj* SDFDoc::CreateIndirectArray() {
     UnplacedObj array(new Array());
     Indirect* entry = m_impl->AddObj(array.get());
     array.release();
+    return entry;
+}
+
+Obj* SDFDoc::CreateIndirectName(const char* name) {
+    UnplacedObj value(new Name(name));
+    Indirect* entry = m_impl->AddObj(value.get());
+    value.release();
+    return entry;
+}
+
+Obj* SDFDoc::CreateIndirectString(const std::uint8_t* bytes, std::size_t length) {
+    if (length > 0xFFFFFFFFu) {
+        throw Common::FormatException("length <= UInt32_Max", 283, "SDF/SDFDoc",
+                                      "CreateIndirectString", "The string is too long");
+    }
+    UnplacedObj value(new Str(length == 0 ? nullptr : bytes, static_cast<std::uint32_t>(length)));
+    Indirect* entry = m_impl->AddObj(value.get());
+    value.release();
     return entry;
 }
 

@@ -25,7 +25,8 @@ class UString;
 
 namespace Filters {
 class Filter;
-}
+class FilterReader;
+}  // namespace Filters
 
 namespace SDF {
 
@@ -200,12 +201,19 @@ public:
 
     // A new empty indirect array.
     Obj* CreateIndirectArray();
+    // A new indirect name, and a new indirect string holding a copy of `length` bytes (the empty
+    // string for 0).
+    Obj* CreateIndirectName(const char* name);
+    Obj* CreateIndirectString(const std::uint8_t* bytes, std::size_t length);
     // A new indirect stream holding `length` bytes, or the bytes `source` yields, encoded
     // through `encoder` (none: stored as they are) with "Filter" set to match.
     Obj* CreateIndirectStream(const std::uint8_t* data, std::size_t length,
                               std::unique_ptr<Filters::Filter> encoder = nullptr);
     Obj* CreateIndirectStream(Filters::Filter& source,
                               std::unique_ptr<Filters::Filter> encoder = nullptr);
+    // A new indirect stream of the bytes `reader` yields from its position on, stored as they
+    // are, whose dictionary is `dict` (none: a new empty one).
+    Obj* CreateIndirectStream(Filters::FilterReader& reader, std::unique_ptr<Dict> dict);
     // The one writer of stream data: writes the bytes (or what `source` yields) through the
     // encoder chain into the temporary data file (disk caching) or into memory, then either
     // makes a new indirect stream over the dictionary from `dict`, or, with `obj_to_update`,

@@ -80,6 +80,17 @@ void SignatureManager::SetPendingSignature(std::size_t handler_id, Obj* signatur
     ClearLocations();
 }
 
+void SignatureManager::CancelPendingFor(const Obj* signature) {
+    if (!m_pending || signature == nullptr || signature != m_signature) {
+        return;
+    }
+    m_pending = false;
+    m_pending_id = 0;
+    m_signature = nullptr;
+    m_lock = nullptr;
+    ClearLocations();
+}
+
 void SignatureManager::ClearLocations() {
     m_written = false;
     m_byte_range_location = ByteRange();

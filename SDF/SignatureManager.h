@@ -48,6 +48,9 @@ public:
     // or none.
     void SetPendingSignature(std::size_t handler_id, Obj* signature, Obj* lock);
     bool IsPending() const { return m_pending; }
+    // When the pending signature is `signature` (the value a field is losing), forgets it and
+    // the places reserved for it: the next save signs nothing. Nothing otherwise.
+    void CancelPendingFor(const Obj* signature);
 
     // Before any object of a save is written: a pending signature's handler must be registered
     // (else raises "Signature handler with ID %zu is not registered"), the form gets

@@ -70,6 +70,16 @@ Obj* SDFDoc::CreateIndirectStream(Filters::Filter& source,
     return CreateIndirectHelper(&source, nullptr, 0, encoder, dict, nullptr);
 }
 
+Obj* SDFDoc::CreateIndirectStream(Filters::FilterReader& reader, std::unique_ptr<Dict> dict) {
+    // What the reader has taken from its filter is the filter's business again.
+    reader.Flush();
+    if (dict == nullptr) {
+        dict = std::make_unique<Dict>();
+    }
+    std::unique_ptr<Filters::Filter> encoder;
+    return CreateIndirectHelper(reader.GetFilter(), nullptr, 0, encoder, dict, nullptr);
+}
+
 Obj* SDFDoc::CreateIndirectHelper(Filters::Filter* source, const std::uint8_t* data,
                                   std::size_t length, std::unique_ptr<Filters::Filter>& encoder,
                                   std::unique_ptr<Dict>& dict, Obj* obj_to_update) {

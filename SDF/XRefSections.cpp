@@ -260,6 +260,19 @@ XRefParser::SectionResult XRefParser::ParseXRefStreamSection(std::uint64_t offse
             ReadXRefStream(reader, w1, w2, w3, first, count, header_offset);
         }
     }
+    // A row of the newest section that places the cross-reference stream itself inside an
+    // object stream is wrong: the stream stands where this section was read. (In an older
+    // section the row of a newer one may give the number to another object.)
+    Indirect* own = newest && obj_num < table.GetSize() ? table.GetEntry(obj_num) : nullptr;
+    if (own != nullptr) {
+        if (own->GetState() == Indirect::e_compressed && !own->IsLoaded()) {
+            Common::ReportWarning("false", 263, kFile, "ParseXRef",
+                                  "The cross-reference stream is said to lie in an object stream");
+            own->SetState(Indirect::e_in_use);
+            own->SetOffset(offset);
+            own->SetGenField(gen_num);
+        }
+    }
     return result;
 }
 

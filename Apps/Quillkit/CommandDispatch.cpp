@@ -37,11 +37,13 @@ struct SplitChoice {
 bool ReadSplitChoice(const po::variables_map& values, const CommandOptions& options,
                      SplitChoice& choice) {
     choice.by_size = values.count("byfilesize") != 0;
-    if (choice.by_size && options.m_size_limit_kb < 1) {
-        // The piece search needs a limit of at least one kilobyte.
+    if (choice.by_size && options.m_size_limit_kb < 0) {
+        // A limit of 0 gives every page a file of its own; below it the piece search has no
+        // sense.
         SendMessage(options, e_error_message,
                     std::to_string(options.m_size_limit_kb) +
-                        " is not a valid value for --byfilesize.  A positive number is required");
+                        " is not a valid value for --byfilesize.  A number of 0 or more is "
+                        "required");
         return false;
     }
     choice.by_bookmarks = !choice.by_size && values.count("bybookmarks") != 0;

@@ -25,6 +25,7 @@
 #include "SDF/Obj.h"
 #include "SDF/ObjCompare.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SignatureManager.h"
 #include "SDF/Str.h"
 
 namespace qel {
@@ -230,10 +231,20 @@ bool Field::SetValue(const SDF::Obj* value, bool update_button_state) {
     const Type type = GetType();
     ApplyPendingValues();
     const SDF::Name v_key("V");
-    SDF::Obj* node = FindNamedNode(mp_leaf_node, [&](SDF::Obj* below) { below->Erase(v_key); });
+    // A signature that is to be made into a value the field loses is not made.
+    const auto cancel_signing_of = [&](const SDF::Obj* holder) {
+        if (type == e_signature && holder->GetDoc() != nullptr) {
+            SDF::GetSignatureManager(*holder->GetDoc()).CancelPendingFor(holder->FindObj(v_key));
+        }
+    };
+    SDF::Obj* node = FindNamedNode(mp_leaf_node, [&](SDF::Obj* below) {
+        cancel_signing_of(below);
+        below->Erase(v_key);
+    });
     const bool unchanged = IsValueUnchanged(value);
     const bool button = type == e_check_box || type == e_radio_button;
     if (value == nullptr) {
+        cancel_signing_of(node);
         node->Erase(v_key);
         const bool changed_state = button && update_button_state && SetAppearanceState(node, "Off");
         return changed_state || !unchanged;
@@ -274,6 +285,12 @@ bool Field::SetValue(const SDF::Obj* value, bool update_button_state) {
             for (const std::int32_t index : indices) {
                 selected->PushBackNumber(index);
             }
+        }
+    }
+    if (value->IsDict()) {
+        const SDF::Obj* value_type = value->FindObj(SDF::Name("Type"));
+        if (!(SDF::ObjIsName(value_type) && std::strncmp(value_type->GetName(), "Sig", 3) == 0)) {
+            cancel_signing_of(node);
         }
     }
     node->PutCopy("V", *value);

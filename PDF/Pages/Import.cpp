@@ -292,8 +292,11 @@ void PageImport::CopyAll() {
     } catch (const Common::Exception& e) {
         m_cloner.SetSkipMap(nullptr);
         m_cloner.SetSkipSet(nullptr);
+        // The cause's own message leads, so that the first line of the report names it; the
+        // rest of its text form follows.
         throw Common::FormatException("false", 0, kFile, "ImportPages",
-                                      "An error occurred during page import: %s", e.what());
+                                      "An error occurred during page import: %s\n%s",
+                                      e.GetMessage(), e.what());
     } catch (...) {
         m_cloner.SetSkipMap(nullptr);
         m_cloner.SetSkipSet(nullptr);

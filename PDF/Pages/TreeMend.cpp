@@ -8,6 +8,7 @@
 
 #include "PDF/PageIterator.h"
 #include "PDF/PageIteratorImpl.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -70,6 +71,11 @@ void MendPageTree(SDF::SDFDoc& doc) {
         SDF::Obj* kid = reader.GetKid(open.next, *open.node, *open.kids);
         const std::int32_t kind = kid == nullptr ? 0 : ClassifyNode(*kid);
         if (kind == 1) {
+            // A page written directly into "Kids" becomes an object of its own: the page
+            // operations (import, removal, labels) know pages by their objects.
+            if (!kid->IsIndirect() && open.kids->GetAt(open.next) == kid) {
+                open.kids->Replace(open.next, doc.AddObj(kid->Clone()));
+            }
             ++open.pages;
             ++open.next;
         } else if (kind == 2) {

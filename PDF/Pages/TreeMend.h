@@ -14,7 +14,8 @@ namespace PDF {
 // node once, and mends it on the way: a kid that names a node met before (one that closes a
 // loop, or a second place of a shared subtree) leaves its "Kids", and each node's "Count"
 // becomes the number of pages the page iterator finds below it (unusable kids count as the
-// dummy page they stand as; nodes with empty "Kids" get 0). Afterwards the counts trusted by
+// dummy page they stand as; nodes with empty "Kids" get 0), and a page written directly into
+// "Kids" is replaced by a new indirect object holding it. Afterwards the counts trusted by
 // page lookup and by the iteration's end agree with the pages a walk yields, whatever the
 // counts said before (negative, too small, beyond the pages there are). Nothing for a document
 // without a page tree or whose root has no "Kids" array.

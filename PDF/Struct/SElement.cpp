@@ -89,7 +89,7 @@ SElement::SElement(SDF::Obj* element) : mp_obj(element) {
     mp_kids = FindEntry(element, "K");
 }
 
-SElement SElement::Create(SDF::SDFDoc& doc, const char* type) {
+SElement CreateStructElement(SDF::SDFDoc& doc, const char* type) {
     SDF::Obj* element = PDF::Struct::NewIndirectDict(doc);
     element->PutName("S", type);
     return SElement(element);

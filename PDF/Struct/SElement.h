@@ -44,9 +44,6 @@ public:
     // The element and, when it is a dictionary, its "K" entry as it is now.
     explicit SElement(SDF::Obj* element);
 
-    // A new indirect dictionary of `doc` holding only "S" = `type`.
-    static SElement Create(SDF::SDFDoc& doc, const char* type);
-
     bool IsValid() const { return mp_obj != nullptr; }
     SDF::Obj* GetSDFObj() const { return mp_obj; }
     SDF::Obj* GetKidsObj() const { return mp_kids; }
@@ -72,6 +69,9 @@ private:
     SDF::Obj* mp_obj = nullptr;
     SDF::Obj* mp_kids = nullptr;
 };
+
+// A new structure element: an indirect dictionary of `doc` holding only "S" = `type`.
+SElement CreateStructElement(SDF::SDFDoc& doc, const char* type);
 
 namespace PDF {
 namespace Struct {

@@ -154,7 +154,7 @@ void AttachRootKids(SDF::SDFDoc& target, SDF::Obj& root, const StructImport& imp
             return;
         }
     } else {
-        node = SElement::Create(target, "Document");
+        node = CreateStructElement(target, "Document");
         for (SDF::Obj* kid : kids) {
             SDF::Obj* copy = import.copies.GetImportedObj(kid);
             if (copy == nullptr) {

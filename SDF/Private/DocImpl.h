@@ -146,6 +146,16 @@ public:
     // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
     void RebuildXRef();
 
+    // After a load of `entry` failed or found another object's definition at its offset: moves
+    // the entry to where a scan of the whole input found its definition (SDF/EntryRelocation.cpp).
+    // The input is scanned once per document, into a table of its own, so that no entry or
+    // loaded object of this one changes; each entry is moved at most once. False, and nothing
+    // changes, when the scan found no definition elsewhere, for an entry not of this table, for
+    // a table that a rebuild made and for a progressive download.
+    bool RelocateEntry(Indirect& entry);
+    // Drops what that scan found, for an input whose bytes changed.
+    void ForgetScannedLocations();
+
     // Makes the trailer (entry 0) and the "Info" dictionary (entry 1) of a new document in an
     // empty table.
     void MakeNewDocumentObjects();
@@ -489,6 +499,16 @@ private:
     std::int32_t m_exclusive_lock_depth = 0;
     FileLayout m_file_layout;
     bool m_repaired = false;
+    // Where the scan of RelocateEntry found each object (made on its first use), and the
+    // entries it moved.
+    struct ScannedLocation {
+        Indirect::State m_state = Indirect::e_free;
+        std::uint64_t m_offset = 0;
+        std::uint16_t m_gen = 0;
+    };
+    bool m_locations_scanned = false;
+    std::vector<ScannedLocation> m_scanned_locations;
+    std::set<std::uint32_t> m_relocated_entries;
     bool m_progressive_download = false;
     bool m_download_names_done = false;
     bool m_security_initialized = true;

@@ -28,7 +28,9 @@ public:
 
     using Parser::GetObj;
     // Parses the entry's value and binds it to the entry; an entry of an object stream is
-    // loaded through LoadCompressedObject.
+    // loaded through LoadCompressedObject. An entry whose definition is not where the table
+    // says is loaded from where the document's scan of the file found it
+    // (DocImpl::RelocateEntry).
     void GetObj(Indirect& entry);
     // Loads `entry`, which lies in the object stream held by `obj_stm`.
     virtual void LoadCompressedObject(Indirect& entry, Indirect& obj_stm);
@@ -45,7 +47,10 @@ protected:
     std::uint16_t m_gen_num = 0;
 
 private:
-    void GetInUseObj(Indirect& entry);
+    // One attempt at the entry's place; false when the definition there is another object's
+    // and the document has moved the entry (nothing is bound then).
+    bool LoadEntry(Indirect& entry);
+    bool GetInUseObj(Indirect& entry);
 };
 
 }  // namespace SDF

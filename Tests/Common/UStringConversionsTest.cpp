@@ -153,6 +153,36 @@ TEST_F(UStringConversionsTest, PdfTextForms) {
     EXPECT_EQ((std::vector<std::uint8_t>{0xFE, 0xFF}), PdfText(UString(), 4, true));
 }
 
+TEST_F(UStringConversionsTest, PdfTextBeginningLikeAByteOrderMarkReadsBackTheSame) {
+    struct Case {
+        std::vector<Unicode> units;
+        bool utf16;
+    };
+    const Case cases[] = {
+        {{0xFE, 0xFF, 'x'}, true},        // "þÿx", read as UTF-16BE when written as bytes
+        {{0xFF, 0xFE, 'x', 'y'}, true},   // "ÿþxy", UTF-16LE
+        {{0xEF, 0xBB, 0xBF, 'x'}, true},  // "ï»¿x", UTF-8
+        {{0xFE, 0xFF}, true},
+        {{0xEF, 0xBB, 0xBF}, true},
+        {{0xFE}, false},
+        {{0xFF, 'x', 0xFE}, false},
+        {{0xEF, 0xBB, 'x'}, false},
+        {{'x', 0xFE, 0xFF}, false},
+    };
+    for (const Case& c : cases) {
+        const UString text(c.units.data(), static_cast<std::int32_t>(c.units.size()));
+        const std::vector<std::uint8_t> bytes = PdfText(text, 64, false);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(c.utf16, bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
+            << ::testing::PrintToString(c.units);
+        const UString read(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<std::int32_t>(bytes.size()), e_pdf_text_string);
+        EXPECT_EQ(c.units,
+                  std::vector<Unicode>(read.GetBuffer(), read.GetBuffer() + read.GetLength()))
+            << ::testing::PrintToString(c.units);
+    }
+}
+
 TEST_F(UStringConversionsTest, PdfTextBuffer) {
     const FlexVector<std::uint8_t, 128> utf16 = Units({'A', 0x100}).ConvertToPDFTextBuffer(false);
     EXPECT_EQ((std::vector<std::uint8_t>{0xFE, 0xFF, 0x00, 0x41, 0x01, 0x00}),

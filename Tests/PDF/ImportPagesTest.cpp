@@ -25,6 +25,8 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDF/ImportTestSupport.h"
 #include "Tests/PDF/PageTreeFixture.h"
+#include "Tests/Support/DamagedPdfs.h"
+#include "Tests/Support/OpenTestPdf.h"
 
 namespace qel {
 namespace PDF {
@@ -439,6 +441,24 @@ TEST_F(ImportPages, FailuresAndEmptyInput) {
         } catch (const Common::Exception& e) {
             EXPECT_NE(std::string::npos, std::string(e.what()).find(c.message)) << e.what();
         }
+    }
+}
+
+TEST_F(ImportPages, AnObjectThatCannotBeLoadedNamesItsCauseFirst) {
+    // The content entry points past the end, and the file defines no object 4 anywhere.
+    std::string bytes = TestSupport::MakeDamagedPdf(TestSupport::Damage::e_entry_past_the_end);
+    bytes.replace(bytes.find("4 0 obj"), 7, "9 0 obj");
+    m_source = TestSupport::OpenDoc(bytes, false);
+    m_target = OpenPdf(TargetObjects());
+    try {
+        PDFDoc::ImportPages(*m_target, {Page(ObjNum(*m_source, 3))}, 0, 1);
+        ADD_FAILURE() << "imported";
+    } catch (const Common::Exception& e) {
+        EXPECT_EQ(0u, std::string(e.GetMessage())
+                          .rfind("An error occurred during page import: "
+                                 "seek failed\nException: ",
+                                 0))
+            << e.GetMessage();
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(SElementTest, InsertKidMakesKAnArray) {
         SDF::Obj* parent = NewElement(m_doc, "Sect", nullptr, nullptr);
         SDF::Obj* old_kid = NewElement(m_doc, "P", nullptr, nullptr);
         parent->Put(SDF::Name("K"), old_kid);
-        SElement new_kid = SElement::Create(m_doc.GetSDFDoc(), "Span");
+        SElement new_kid = CreateStructElement(m_doc.GetSDFDoc(), "Span");
         SDF::Obj* new_obj = new_kid.GetSDFObj();
         EXPECT_EQ(Testing::NameOf(new_obj, "S"), "Span");
 

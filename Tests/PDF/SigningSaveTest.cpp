@@ -21,6 +21,7 @@
 #include "PDF/DocumentServices.h"
 #include "PDF/Forms/DigitalSignatureField.h"
 #include "PDF/Forms/Field.h"
+#include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -29,6 +30,7 @@
 #include "SDF/SDFDocSave.h"
 #include "SDF/SignatureManager.h"
 #include "SDF/StdSignatureHandler.h"
+#include "SDF/Str.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Support/FileBytes.h"
 #include "Tests/Support/SigningCredentials.h"
@@ -203,6 +205,36 @@ TEST_F(SigningSaveTest, SignedSavesVerify) {
                            ->GetNumber());
         EXPECT_FALSE(SDF::GetSignatureManager(*m_doc).IsPending());
         EXPECT_TRUE(IMPL_QEL_PDFDocHasCryptographicSignatures(*m_doc));
+    }
+}
+
+TEST_F(SigningSaveTest, AValueChangeOfTheSignedFieldCancelsItsSignature) {
+    SDF::Dict other_dict;
+    other_dict.PutName("Type", "Annot");
+    SDF::Dict signature_dict;
+    signature_dict.PutName("Type", "Sig");
+    const SDF::Str text(U("y"));
+    const struct {
+        const char* name;
+        std::uint32_t field;
+        const SDF::Obj* value;
+        bool cancels;
+    } cases[] = {{"cleared", 4, nullptr, true},
+                 {"a dictionary that is no signature", 4, &other_dict, true},
+                 {"another signature dictionary", 4, &signature_dict, false},
+                 {"another field", 6, &text, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Prepare(std::string("cancel.pdf"), "");
+        Field(m_doc->GetEntryOrNull(c.field)).SetValue(c.value, false);
+        EXPECT_EQ(!c.cancels, SDF::GetSignatureManager(*m_doc).IsPending());
+        if (c.cancels) {
+            const fs::path target = m_folder / "unsigned.pdf";
+            SDF::SaveToPath(*m_doc, U(target.string()), 0, nullptr, kHeader);
+            EXPECT_EQ(std::string::npos, ReadFile(target).find("/ByteRange"));
+            RunChecker("qpdf --check " + target.string());
+        }
+        m_doc.Reset();
     }
 }
 

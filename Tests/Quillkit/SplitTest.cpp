@@ -147,6 +147,9 @@ TEST_F(SplitProgram, BySizeKeepsPiecesWithinTheLimitWhereAPageFits) {
         }
     }
     EXPECT_EQ(10, pages);
+    // Three pages of about 9 KB fit into 30 KB: a split that wrote one page per file (or two)
+    // would make five files or more.
+    EXPECT_LE(outputs.size(), 4u) << ::testing::PrintToString(outputs);
     // The pieces follow each other: the first begins at page 1, the last ends at page 10.
     EXPECT_EQ(0u, outputs.front().rfind("big_1-", 0)) << outputs.front();
 }
@@ -176,18 +179,31 @@ TEST_F(SplitProgram, BySizeMeasuresWithTheOutputSettings) {
             pages += NumberOfPages(path, setting[1]);
         }
         EXPECT_EQ(40, pages) << ::testing::PrintToString(setting);
+        // Pages of about 1.5 KB: a piece of 20 KB holds several of them.
+        const auto files =
+            std::distance(fs::directory_iterator(m_folder.At("out")), fs::directory_iterator());
+        EXPECT_LE(files, 10) << ::testing::PrintToString(setting);
     }
 }
 
-TEST_F(SplitProgram, BySizeRefusesALimitBelowOneKilobyte) {
-    for (const char* limit : {"0", "-5"}) {
-        const ProgramResult result = Split({"--byfilesize", limit, "doc.pdf"});
-        EXPECT_EQ(1, result.status) << limit;
-        EXPECT_NE(std::string::npos, result.output.find(std::string("Error: ") + limit +
-                                                        " is not a valid value for --byfilesize."))
-            << result.output;
-        EXPECT_TRUE(Outputs().empty());
+TEST_F(SplitProgram, BySizeZeroGivesEachPageAFile) {
+    const ProgramResult result = Split({"--byfilesize", "0", "doc.pdf"});
+    EXPECT_EQ(0, result.status) << result.output;
+    std::vector<std::string> expected;
+    for (int page = 1; page <= 12; ++page) {
+        expected.push_back("doc_" + std::to_string(page) + ".pdf: P" + std::to_string(page));
     }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, Outputs());
+}
+
+TEST_F(SplitProgram, BySizeRefusesANegativeLimit) {
+    const ProgramResult result = Split({"--byfilesize", "-5", "doc.pdf"});
+    EXPECT_EQ(1, result.status);
+    EXPECT_NE(std::string::npos,
+              result.output.find("Error: -5 is not a valid value for --byfilesize."))
+        << result.output;
+    EXPECT_TRUE(Outputs().empty());
 }
 
 TEST_F(SplitProgram, LinearizedPiecesPassTheLinearizationCheck) {

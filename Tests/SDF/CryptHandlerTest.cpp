@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Crypto/AES.h"
 #include "SDF/Dict.h"
 #include "Tests/SDF/SecurityTestSupport.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace SDF {
@@ -175,27 +177,41 @@ TEST(CryptHandlerInitialize, KeyLengthsFromTheTopLevelLength) {
         EXPECT_EQ(c.key_len, handler.KeyLength()) << c.length;
         EXPECT_EQ(&parent, handler.GetParent());
     }
-    dict.PutNumberForKeyId(e_Length, 256);
-    AESV3CryptHandler aes256(6);
-    aes256.Initialize(doc.Doc(), dict, &parent);
-    EXPECT_EQ(32, aes256.KeyLength());
-
-    struct Refused {
+    // The AES methods fix their key lengths: a "Length" that says otherwise is reported and
+    // passed over.
+    struct Fixed {
         double length;
-        bool aes;
+        bool aes256;
+        std::int32_t key_len;
+        std::vector<std::string> warnings;
     };
-    for (const Refused& r :
-         {Refused{40, true}, Refused{256, true}, Refused{256, false}, Refused{32, false}}) {
-        dict.PutNumberForKeyId(e_Length, r.length);
+    const std::string aes128_warning =
+        "The key length contradicts the AES-128 method; 16 bytes are used";
+    const std::string aes256_warning =
+        "The key length contradicts the AES-256 method; 32 bytes are used";
+    for (const Fixed& f : {Fixed{128, false, 16, {}}, Fixed{40, false, 16, {aes128_warning}},
+                           Fixed{256, false, 16, {aes128_warning}}, Fixed{256, true, 32, {}},
+                           Fixed{128, true, 32, {aes256_warning}}}) {
+        dict.PutNumberForKeyId(e_Length, f.length);
         std::unique_ptr<CryptHandler> handler;
-        if (r.aes) {
-            handler = std::make_unique<AESV2CryptHandler>();
+        if (f.aes256) {
+            handler = std::make_unique<AESV3CryptHandler>(6);
         } else {
-            handler = std::make_unique<V2CryptHandler>();
+            handler = std::make_unique<AESV2CryptHandler>();
         }
+        TestSupport::WarningRecorder warnings;
+        handler->Initialize(doc.Doc(), dict, &parent);
+        EXPECT_EQ(f.key_len, handler->KeyLength()) << f.length;
+        EXPECT_EQ(f.warnings, warnings.Messages()) << f.length;
+    }
+
+    // RC4 takes keys of 5 to 16 bytes.
+    for (double length : {256.0, 32.0}) {
+        dict.PutNumberForKeyId(e_Length, length);
+        V2CryptHandler handler;
         EXPECT_EQ("Invalid key length",
-                  testing::ThrownBy([&] { handler->Initialize(doc.Doc(), dict, &parent); }).message)
-            << r.length;
+                  testing::ThrownBy([&] { handler.Initialize(doc.Doc(), dict, &parent); }).message)
+            << length;
     }
 }
 

@@ -76,10 +76,17 @@ TEST(ObjParserTest, MismatchedNumbersAreReportedAndTheDefinitionUsed) {
         EXPECT_EQ(42, five.GetNumber());
         EXPECT_TRUE(warnings.Messages().empty());
     }
-    for (Indirect* entry : {&six, &other_generation}) {
+    // The first mismatch has the file scanned for the object's definition (which reports
+    // what it finds wrong with the file); with none elsewhere, the definition found is used.
+    const std::vector<std::vector<std::string>> expected = {
+        {"PDF header not found. The file is not a valid PDF document.",
+         "Object numbers don't match"},
+        {"Object numbers don't match"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        Indirect* entry = i == 0 ? &six : &other_generation;
         WarningRecorder warnings;
         EXPECT_EQ(42, entry->GetNumber());
-        EXPECT_EQ(std::vector<std::string>{"Object numbers don't match"}, warnings.Messages());
+        EXPECT_EQ(expected[i], warnings.Messages());
     }
 }
 

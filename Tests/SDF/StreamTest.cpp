@@ -8,6 +8,7 @@
 
 #include "Common/UString.h"
 #include "DocTestSupport.h"
+#include "Filters/FilterReader.h"
 #include "Filters/FlateDecode.h"
 #include "Filters/FlateEncode.h"
 #include "Filters/PNGPredictorEncode.h"
@@ -18,6 +19,7 @@
 #include "SDF/Dict.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/Name.h"
+#include "SDF/Stream.h"
 #include "SDF/TempFile.h"
 #include "Tests/Support/WarningRecorder.h"
 
@@ -25,6 +27,7 @@ namespace qel {
 namespace SDF {
 namespace {
 
+using testing::BytesOf;
 using testing::CaughtException;
 using testing::ReadAll;
 using testing::TestPDF;
@@ -200,6 +203,34 @@ TEST(StreamTest, NewDataInMemory) {
     Obj* copied = pdf.Doc().CreateIndirectStream(source);
     EXPECT_EQ("from a filter", RawData(*copied));
     EXPECT_TRUE(pdf.Doc().CreateIndirectArray()->IsArray());
+
+    // A reader gives what it has not read yet; the dictionary given becomes the stream's.
+    Filters::ExtBufInputFilter text(StringRef("skipped, then read"));
+    Filters::FilterReader reader(&text);
+    char skipped[9];
+    ASSERT_EQ(9u, reader.Read(skipped, 9));
+    auto dict = std::make_unique<Dict>();
+    dict->PutName("Type", "Metadata");
+    Dict* given = dict.get();
+    Obj* read = pdf.Doc().CreateIndirectStream(reader, std::move(dict));
+    EXPECT_EQ("then read", RawData(*read));
+    EXPECT_STREQ("Metadata", read->FindObj(Name("Type"))->GetName());
+    EXPECT_EQ(given, &static_cast<Stream*>(read->GetDirectObj(true))->GetStreamDict());
+    Filters::ExtBufInputFilter empty(StringRef(""));
+    Filters::FilterReader empty_reader(&empty);
+    Obj* no_dict = pdf.Doc().CreateIndirectStream(empty_reader, nullptr);
+    EXPECT_EQ("", RawData(*no_dict));
+    EXPECT_EQ(0, no_dict->FindObj(Name("Length"))->GetNumber());
+
+    // Names and strings as objects of their own.
+    Obj* name = pdf.Doc().CreateIndirectName("Spot");
+    EXPECT_TRUE(name->IsIndirect() && name->IsName());
+    EXPECT_STREQ("Spot", name->GetName());
+    const std::uint8_t bytes[] = {'a', 0, 'b'};
+    Obj* string = pdf.Doc().CreateIndirectString(bytes, 3);
+    EXPECT_TRUE(string->IsIndirect() && string->IsString());
+    EXPECT_EQ(std::string("a\0b", 3), BytesOf(*string));
+    EXPECT_EQ(0u, pdf.Doc().CreateIndirectString(nullptr, 0)->Size());
 }
 
 TEST(StreamTest, AnEncoderChainNamesItsFiltersLastFirst) {

@@ -1,0 +1,94 @@
+// Entries that the table places wrongly are read where a scan of the file finds their
+// definitions; entries whose definitions are nowhere else keep what the table says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/SDF/DocTestSupport.h"
+#include "Tests/SDF/ObjTestSupport.h"
+#include "Tests/SDF/ParserTestSupport.h"
+#include "Tests/Support/DamagedPdfs.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
+
+namespace qel {
+namespace SDF {
+namespace {
+
+using TestSupport::Damage;
+using TestSupport::MakeDamagedPdf;
+using TestSupport::OpenDoc;
+using TestSupport::WarningRecorder;
+
+constexpr const char* kMoved =
+    "Cross-reference entry does not point at its object; the object is read where a scan of the "
+    "file found it";
+
+bool Contains(const std::vector<std::string>& messages, const std::string& message) {
+    return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+TEST(EntryRelocation, AMisplacedContentEntryIsReadWhereItsDefinitionIs) {
+    for (Damage damage : {Damage::e_entry_at_other_object, Damage::e_entry_past_the_end,
+                          Damage::e_entry_inside_a_stream}) {
+        RefCountedPtr<SDFDoc> doc = OpenDoc(MakeDamagedPdf(damage));
+        ASSERT_FALSE(doc->HasRepairedXRef()) << static_cast<int>(damage);
+        WarningRecorder warnings;
+        Indirect* content = doc->GetEntryOrNull(4);
+        ASSERT_TRUE(content->IsStream()) << static_cast<int>(damage);
+        EXPECT_EQ("BT /F1 24 Tf 72 700 Td (Hello) Tj ET", testing::StreamData(*content));
+        EXPECT_TRUE(Contains(warnings.Messages(), kMoved)) << static_cast<int>(damage);
+        // The other entries keep their places, and the font is still the font.
+        EXPECT_STREQ("Helvetica", doc->GetEntryOrNull(5)->FindObj(Name("BaseFont"))->GetName());
+    }
+}
+
+TEST(EntryRelocation, ObjectsSaidToLieInTheWrongContainerAreFoundInTheirObjectStream) {
+    {
+        RefCountedPtr<SDFDoc> doc =
+            OpenDoc(MakeDamagedPdf(Damage::e_entry_in_a_compressed_container));
+        Indirect* font = doc->GetEntryOrNull(5);
+        ASSERT_TRUE(font->IsDict());
+        EXPECT_STREQ("Helvetica", font->FindObj(Name("BaseFont"))->GetName());
+        EXPECT_EQ(Indirect::e_compressed, font->GetState());
+        EXPECT_EQ(7u, font->GetOffset());
+    }
+    {
+        RefCountedPtr<SDFDoc> doc = OpenDoc(MakeDamagedPdf(Damage::e_xref_stream_said_compressed));
+        Indirect* xref = doc->GetEntryOrNull(8);
+        ASSERT_TRUE(xref->IsStream());
+        EXPECT_STREQ("XRef", xref->FindObj(Name("Type"))->GetName());
+    }
+}
+
+TEST(EntryRelocation, AnEntryWithoutDefinitionElsewhereKeepsWhatTheTableSays) {
+    // Entry 4's offset holds object 9, and the file defines no object 4: the definition found
+    // there is used. Entry 5 points past the end, and no object 5 exists either.
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+    pdf.AddObject(4, "(four)");
+    const std::uint64_t five = pdf.AddObject(5, "(five)");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    pdf.Replace("4 0 obj", "9 0 obj");
+    pdf.Replace(std::to_string(five) + " 00000 n", "0009999999 00000 n");
+    pdf.Replace("5 0 obj", "8 0 obj");
+    RefCountedPtr<SDFDoc> doc = OpenDoc(pdf.Bytes());
+    WarningRecorder warnings;
+    EXPECT_EQ("four", testing::BytesOf(*doc->GetEntryOrNull(4)));
+    EXPECT_TRUE(Contains(warnings.Messages(), "Object numbers don't match"));
+    EXPECT_FALSE(Contains(warnings.Messages(), kMoved));
+    EXPECT_STREQ("seek failed", testing::CaughtException([&] {
+                                    doc->GetEntryOrNull(5)->GetRefObj();
+                                }).GetMessage());
+}
+
+}  // namespace
+}  // namespace SDF
+}  // namespace qel
