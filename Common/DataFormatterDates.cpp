@@ -251,7 +251,8 @@ void FormatAsDateTimeNormal(DataFormatter& object) {
         object.m_variable_stack.pop_back();
         return;
     }
-    const double ticks = std::floor(value * 86400.0 * 1000000.0 + 0.5);
+    const double ticks =
+        std::floor(StoredDouble(ProductOfDoubles(value, {86400.0, 1000000.0}) + 0.5));
     if (!(ticks >= -kTickLimit && ticks < kTickLimit)) {
         RaiseYearRange();
     }
@@ -280,8 +281,8 @@ void FormatAsDateTimeNormal(DataFormatter& object) {
     if (elapsed_hours || elapsed_minutes || elapsed_seconds) {
         code =
             ReplaceAll(code, kElapsed, [](const boost::smatch& match) { return match[1].str(); });
-        const std::int64_t milliseconds =
-            static_cast<std::int64_t>(std::floor(24.0 * value * 60.0 * 60.0 * 1000.0 + 0.5));
+        const std::int64_t milliseconds = static_cast<std::int64_t>(
+            std::floor(StoredDouble(ProductOfDoubles(24.0, {value, 60.0, 60.0, 1000.0}) + 0.5)));
         if (elapsed_hours) {
             hours = milliseconds / 3600000;
         }

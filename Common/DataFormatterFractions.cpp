@@ -22,7 +22,7 @@ Fraction Plus(Fraction a, std::uint64_t times, Fraction b) {
 }
 
 double ValueOf(Fraction f) {
-    return static_cast<double>(f.m_numerator) / static_cast<double>(f.m_denominator);
+    return StoredDouble(static_cast<double>(f.m_numerator) / static_cast<double>(f.m_denominator));
 }
 
 // The last count in [1, most] for which `holds` is true of the count, given that it holds for 1
@@ -97,7 +97,7 @@ void FormatAsNumberFractial(DataFormatter& object) {
     if (magnitude >= kLargestMagnitude) {
         RaiseNotConvertible();
     }
-    const double fraction = magnitude - std::floor(magnitude);
+    const double fraction = StoredDouble(magnitude - std::floor(magnitude));
     std::uint64_t numerator = 0;
     std::uint64_t denominator = 1;
     std::string denominator_pattern = *parameters.m_str3;
@@ -115,8 +115,8 @@ void FormatAsNumberFractial(DataFormatter& object) {
             denominator = fixed;
         }
         denominator_pattern = "#" + denominator_pattern.substr(run);
-        numerator = static_cast<std::uint64_t>(
-            std::floor(static_cast<double>(denominator) * fraction + 0.5));
+        numerator = static_cast<std::uint64_t>(std::floor(
+            StoredDouble(ProductOfDoubles(static_cast<double>(denominator), {fraction}) + 0.5)));
     } else {
         const std::uint64_t places =
             std::min(CountPlaceholders(denominator_pattern), kMaxDenominatorPlaceholders);

@@ -43,7 +43,7 @@ double PowerOfTen(std::int64_t k) {
     double value =
         kPowersOfTen[(k > 0 ? k - kTableReach * steps : k + kTableReach * steps) + kTableReach];
     for (; steps > 0 && value != 0 && std::isfinite(value); --steps) {
-        value *= factor;
+        value = StoredDouble(value * factor);
     }
     return value;
 }
@@ -178,6 +178,17 @@ std::string FormatDecimalDigits(const std::string& pattern, const std::string& d
 
 }  // namespace
 
+double RoundHalfAway(double value) {
+    return SignOf(value) * std::floor(StoredDouble(std::fabs(value) + 0.5));
+}
+
+double ProductOfDoubles(double value, std::initializer_list<double> factors) {
+    for (const double factor : factors) {
+        value = StoredDouble(value * factor);
+    }
+    return value;
+}
+
 bool ReadFiniteDouble(StringRef text, double& out) {
     double value = 0;
     if (!text.IsEmpty() && !text.ToDouble(value)) {
@@ -255,24 +266,24 @@ double StringToDouble(StringRef text, std::int64_t decimals) {
 
 double RoundAtDecimals(double x, std::int64_t decimals) {
     const double scale = PowerOfTen(decimals);
-    const double v = x * scale;
+    const double v = StoredDouble(x * scale);
     // More decimals than the double carries change nothing.
     if (!std::isfinite(v)) {
         return x;
     }
-    return SignOf(v) * std::floor(std::fabs(v) + 0.5) / scale;
+    return StoredDouble(RoundHalfAway(v) / scale);
 }
 
 double RoundToDecimals(double x, std::int64_t a, std::int64_t b) {
-    const double v = x * PowerOfTen(a);
+    const double v = StoredDouble(x * PowerOfTen(a));
     if (!std::isfinite(v)) {
         return RoundAtDecimals(x, b);
     }
-    const double first = SignOf(v) * std::floor(std::fabs(v) + 0.5) / PowerOfTen(a - b);
+    const double first = StoredDouble(RoundHalfAway(v) / PowerOfTen(a - b));
     if (!std::isfinite(first)) {
-        return SignOf(v) * std::floor(std::fabs(v) + 0.5) / PowerOfTen(a);
+        return StoredDouble(RoundHalfAway(v) / PowerOfTen(a));
     }
-    return SignOf(first) * std::floor(std::fabs(first) + 0.5) / PowerOfTen(b);
+    return StoredDouble(RoundHalfAway(first) / PowerOfTen(b));
 }
 
 std::string FormatDigitsByPattern(const DataFormatter& object, double value,
@@ -346,7 +357,7 @@ std::string FormatAsDecimalParts(const DataFormatter& object, StringRef value,
 void RoundN(DataFormatter& object) {
     std::string& value = object.m_variable_stack.front().m_value;
     const double x = StringToDouble(value);
-    value = FormatDouble(SignOf(x) * std::floor(std::fabs(x) + 0.5), -1);
+    value = FormatDouble(RoundHalfAway(x), -1);
 }
 
 }  // namespace Common

@@ -41,11 +41,11 @@ void FormatAsNumberExponential(DataFormatter& object) {
         const auto printed = [decimals](double v) { return FormatFixed(v, decimals).m_value; };
         const std::int64_t places = static_cast<std::int64_t>(step_places);
         while (std::isfinite(x) && (step > x || step > printed(x))) {
-            x *= step;
+            x = StoredDouble(x * step);
             exponent += places;
         }
         while (std::isfinite(x) && (x >= step || printed(x) >= step)) {
-            x /= step;
+            x = StoredDouble(x / step);
             exponent -= places;
         }
     }

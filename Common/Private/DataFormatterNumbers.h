@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "Common/DataFormatter.h"
@@ -11,6 +12,19 @@
 
 namespace qel {
 namespace Common {
+
+// The value as a double: on 32-bit x86 the results of double arithmetic are held with extra
+// precision until they are stored, and the formatter's comparisons and roundings are defined on
+// doubles.
+inline double StoredDouble(double value) {
+    volatile double stored = value;
+    return stored;
+}
+
+// The value rounded to a whole number, halves away from zero (on the double of |v| + 0.5).
+double RoundHalfAway(double value);
+// The product of the value and the factors in order, each step rounded to a double.
+double ProductOfDoubles(double value, std::initializer_list<double> factors);
 
 // Whether the whole text reads as a finite number (an empty text reads as 0; leading white space
 // is accepted, trailing characters are not). "inf", "nan" and values that overflow are no

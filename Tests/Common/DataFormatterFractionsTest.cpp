@@ -75,7 +75,8 @@ Common::Fraction WalkMediants(double x, std::uint64_t limit) {
     while (lower.m_denominator <= limit && fits) {
         const Common::Fraction m{lower.m_numerator + upper.m_numerator,
                                  lower.m_denominator + upper.m_denominator};
-        const double t = static_cast<double>(m.m_numerator) / static_cast<double>(m.m_denominator);
+        const double t = Common::StoredDouble(static_cast<double>(m.m_numerator) /
+                                              static_cast<double>(m.m_denominator));
         if (x == t) {
             if (m.m_denominator <= limit) {
                 return m;
