@@ -2,7 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS thread program_options regex)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread program_options regex date_time)
 find_package(PNG REQUIRED)
 
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -4,9 +4,9 @@ and stream cross-references, object streams, incremental updates, every decode f
 library reads, RC4 encryption; two of them linearized by qpdf when it is installed) and damaged
 variants of each (truncated, shifted offsets, lost tables, broken streams, cyclic and deep
 structures), a document of simple fonts (standard, Type 1 with Differences and ToUnicode,
-TrueType programs made with fontTools), the text seeds of the font request, font list and
-page-list fuzzers, the resource containers and WMF headers of the chunked-container fuzzer, and
-EMF pictures of the metafile converter's fuzzer.
+TrueType programs made with fontTools), the text seeds of the font request, font list,
+page-list and format-value fuzzers, the resource containers and WMF headers of the
+chunked-container fuzzer, and EMF pictures of the metafile converter's fuzzer.
 
 Usage: make-fuzz-corpus.py OUTPUT_FOLDER
 """
@@ -933,6 +933,28 @@ def page_list_cases():
     return cases
 
 
+def format_value_cases():
+    """Inputs of the format-value fuzzer: a value type choice, a locale choice, then value texts
+    and format codes, each ended by a 0x01 byte."""
+    cases = {}
+    for name, kind, locale, pairs in (
+            ("numbers", 1, 0, [(b"1234567.891", b"#,##0.00;[Red]-#,##0.00;\"zero\";@"),
+                               (b"-0.5", b"0.0%%"), (b"1234567", b"#,##0,.00_)"),
+                               (b"12345678901234567", b"0")]),
+            ("fractions", 1, 0, [(b"3.14159265", b"# ???/???"), (b"-0.75", b"# ?/?"),
+                                 (b"2.5", b"??/16")]),
+            ("exponents", 1, 0, [(b"0.0123", b"##0.0E+0"), (b"99.96", b"0.00e-00")]),
+            ("dates", 2, 2, [(b"45000.75", b":YYYYMMDDHHmmSS-07'00'"),
+                             (b"1.25", b"[h]:mm:ss.00 AM/PM"),
+                             (b"45000", b"[$-409]dddd, mmmmm d yyyy")]),
+            ("text", 3, 0, [(b"a@b", b"\"x;\"@*-\\@;General")])):
+        data = bytes([kind, locale])
+        for value, code in pairs:
+            data += value + b"\x01" + code + b"\x01"
+        cases["format-value-" + name] = data
+    return cases
+
+
 def linearized(data):
     """The file rewritten linearized by qpdf (an independent writer), or None without qpdf."""
     if shutil.which("qpdf") is None:
@@ -1491,6 +1513,7 @@ def main():
             out.write(data)
     text_seeds = dict(TEXT_SEEDS)
     text_seeds.update(page_list_cases())
+    text_seeds.update(format_value_cases())
     text_seeds.update(CMAP_SEEDS)
     for name, data in sorted(text_seeds.items()):
         with open(os.path.join(folder, name + ".txt"), "wb") as out:

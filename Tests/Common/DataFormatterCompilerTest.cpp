@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Common/DataFormatter.h"
+#include "Common/Private/DataFormatterCompiler.h"
+#include "Tests/Common/DataFormatterCases.h"
+
+namespace qel {
+namespace {
+
+using Testing::ExpectTexts;
+
+TEST(DataFormatterCompiler, LiteralsBecomeNumberedPlaceholders) {
+    struct Case {
+        std::string code;
+        std::string placed;
+        std::vector<std::string> literals;
+    };
+    for (const Case& c : {
+             Case{"\"a;b\"0", "[$]0", {"a;b"}},
+             Case{"_(#,##0_)", "[$]#,##0[$$]", {" ", " "}},
+             Case{"*-0", "0", {}},
+             Case{"*_0", "[$]0", {" "}},
+             Case{"_\\0", "[$]0", {""}},
+             Case{"\\\xC3\xA9\\\\0", "[$][$$]0", {"\xC3\xA9", "\\"}},
+             Case{"\\\x80", "\\\x80", {}},
+             Case{"\"\"0", "\"\"0", {}},
+             Case{"\"[Red]\"'0", "[$]'0", {"[Red]"}},
+         }) {
+        Common::DataFormatter::TextList literals;
+        EXPECT_EQ(c.placed, Common::ExtractLiterals(c.code, literals)) << c.code;
+        EXPECT_EQ(c.literals, std::vector<std::string>(literals.begin(), literals.end())) << c.code;
+    }
+}
+
+TEST(DataFormatterCompiler, PlaceholdersAndScalingCommas) {
+    EXPECT_EQ(5u, Common::CountPlaceholders("#,##0.?[$]"));
+    struct Case {
+        const char* pattern;
+        const char* rest;
+        double divisor;
+    };
+    for (const Case& c : {Case{"#,##0,", "#,##0", 1000}, Case{"0,,", "0", 1e6},
+                          Case{"0,[$]", "0[$]", 1000}, Case{"#,##0", "#,##0", 1}}) {
+        double divisor = 1;
+        EXPECT_EQ(c.rest, Common::RemoveScalingCommas(c.pattern, divisor)) << c.pattern;
+        EXPECT_EQ(c.divisor, divisor) << c.pattern;
+    }
+}
+
+// What the compiler decides shows in what the codes make of a value.
+TEST(DataFormatterCompiler, KindsOfSections) {
+    ExpectTexts({
+        // Unquoted letters of dates make a date section, which numbers do not reach.
+        {"1", 1, "0.00 USD", ""},
+        {"1", 1, "0.00 \"USD\"", "1.00 USD"},
+        {"45000.75", 2, "[$-409]h:mm AM/PM", "6:00 PM"},
+        {"1.25", 2, "[H]:mm", ":12"},
+        {"1", 3, "plain", "plain"},
+        {"7", 1, "x0", "x7"},
+        {"0.5", 1, "0.00E+00", "5.00E-01"},
+        {"0.5", 1, "0.00e-00", "5.00E-01"},
+        {"1234.5", 1, "E+00", "1E+03"},
+        {"0.5", 1, "?/8", "4/8"},
+    });
+}
+
+}  // namespace
+}  // namespace qel
