@@ -118,13 +118,11 @@ std::uint64_t BMPPixels(const std::uint8_t* data, std::size_t size) {
     if (size < 26) {
         return 0;
     }
-    if (Little(data + 14, 4) == kBMPCoreHeaderBytes) {
-        return std::uint64_t{Little(data + 18, 2)} *
-               static_cast<std::uint64_t>(std::abs(std::int64_t{
-                   static_cast<std::int16_t>(static_cast<std::uint16_t>(Little(data + 20, 2)))}));
-    }
-    const std::int64_t width = static_cast<std::int32_t>(Little(data + 18, 4));
-    const std::int64_t height = static_cast<std::int32_t>(Little(data + 22, 4));
+    const bool core = Little(data + 14, 4) == kBMPCoreHeaderBytes;
+    const std::int64_t width = core ? std::int64_t{Little(data + 18, 2)}
+                                    : std::int64_t{static_cast<std::int32_t>(Little(data + 18, 4))};
+    const std::int64_t height = core ? static_cast<std::int16_t>(Little(data + 20, 2))
+                                     : static_cast<std::int32_t>(Little(data + 22, 4));
     return static_cast<std::uint64_t>(std::abs(width)) *
            static_cast<std::uint64_t>(std::abs(height));
 }
