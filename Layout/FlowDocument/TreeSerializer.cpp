@@ -49,25 +49,34 @@ iTreeSerializer& TreeSerializer::EndNode() {
     }
     const std::uint32_t level = static_cast<std::uint32_t>(m_level);
     const OpenNode& node = m_open_nodes[level];
-    std::map<Digest, std::string>& identifiers = m_identifiers[node.m_type];
-    const Digest digest = m_recordings[level]->GetDigest();
-    auto found = identifiers.find(digest);
-    if (found == identifiers.end()) {
+    BinaryKeyValueSerializer& recording = *m_recordings[level];
+    std::multimap<Digest, std::uint32_t>& numbers = m_numbers[node.m_type];
+    std::vector<std::uint32_t>& positions = m_resources_by_type[node.m_type];
+    const Digest digest = recording.GetDigest();
+    std::uint32_t number = 0;
+    // Equal digests are confirmed on the bytes, so different contents never share a resource.
+    const auto candidates = numbers.equal_range(digest);
+    for (auto candidate = candidates.first; candidate != candidates.second; ++candidate) {
+        if (m_resources[positions[candidate->second - 1]]->GetBuffer() == recording.GetBuffer()) {
+            number = candidate->second;
+            break;
+        }
+    }
+    if (number == 0) {
         // Everything that can fail comes before the recording moves to the resources.
-        std::vector<std::uint32_t>& positions = m_resources_by_type[node.m_type];
         positions.reserve(positions.size() + 1);
         m_resources.Reserve(m_resources.GetCount() + 1);
         std::unique_ptr<BinaryKeyValueSerializer> fresh =
             std::make_unique<BinaryKeyValueSerializer>();
-        found =
-            identifiers.emplace(digest, IdentifierOf(node.m_type, identifiers.size() + 1)).first;
+        number = static_cast<std::uint32_t>(positions.size() + 1);
+        numbers.emplace(digest, number);
         positions.push_back(m_resources.GetCount());
         m_resources.EmplaceBack(std::move(m_recordings[level]));
         m_recordings[level] = std::move(fresh);
     }
     --m_level;
     SetImpl(m_level < 0 ? &m_output : m_recordings[static_cast<std::uint32_t>(m_level)].get());
-    PutString(node.m_key, found->second);
+    PutString(node.m_key, IdentifierOf(node.m_type, number));
     return *this;
 }
 

@@ -77,8 +77,8 @@ private:
     FlexVector<OpenNode> m_open_nodes;
     // The recordings of the distinct nodes, in the order they were made.
     FlexVector<std::unique_ptr<BinaryKeyValueSerializer>> m_resources;
-    // Per type, the identifier of each distinct content.
-    std::map<std::string, std::map<Digest, std::string>> m_identifiers;
+    // Per type, the resource number (from 1) of each distinct content by its digest.
+    std::map<std::string, std::multimap<Digest, std::uint32_t>> m_numbers;
     // Per type, the positions in m_resources of its resources, in creation order.
     std::map<std::string, std::vector<std::uint32_t>> m_resources_by_type;
 };
