@@ -13,11 +13,11 @@
 namespace qel {
 namespace Layout {
 
-// Option bits of an element's property writer that a snapshot asks for: nulls for the
-// properties not set (0x1), no children (0x4), and two that the writers pass through (0x8,
-// 0x40); 0x2 leaves out borders and structure properties.
+// The option bytes with which a property-change snapshot has an element write its properties:
+// nulls for the properties not set (0x1), no children (0x4) and 0x8, which the writers pass
+// through; with the record's flag bit 0x2 also 0x40, passed through as well.
 constexpr std::uint8_t kSnapshotOptions = 0x0D;
-constexpr std::uint8_t kSnapshotOptionsWithoutBorders = 0x4D;
+constexpr std::uint8_t kFlaggedSnapshotOptions = 0x4D;
 
 // Element is the layout's element interface: it answers GetTypeMask() (its 64-bit type mask) and
 // writes its properties with SerializeProperties(iTreeSerializer&, std::uint8_t options).
@@ -44,7 +44,7 @@ inline std::int32_t TypeNumberOfMask(std::uint64_t mask) {
 }
 
 // Writes the element's properties into `blob` through an inlining tree serializer: for the kinds
-// 3 and 5 with the snapshot options (without borders when the record's flag bit 0x2 is set), for
+// 3 and 5 with the snapshot options (the flagged ones when the record's flag bit 0x2 is set), for
 // any other kind its type number under key 1 and then its properties with option 0.
 template <class Element>
 void SnapshotElement(const PropertySnapshot<Element>& record, const Element& element,
@@ -53,7 +53,7 @@ void SnapshotElement(const PropertySnapshot<Element>& record, const Element& ele
     tree.SetImpl(&blob);
     if (record.m_kind == 3 || record.m_kind == 5) {
         element.SerializeProperties(
-            tree, (record.m_flags & 0x2) != 0 ? kSnapshotOptionsWithoutBorders : kSnapshotOptions);
+            tree, (record.m_flags & 0x2) != 0 ? kFlaggedSnapshotOptions : kSnapshotOptions);
     } else {
         tree.PutInt32At(1, TypeNumberOfMask(element.GetTypeMask()));
         element.SerializeProperties(tree, 0);
