@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "Common/BinaryKeyValueSerializer.h"
+#include "Common/JsonSerializer.h"
 #include "Layout/FlowDocument/PropertyName.h"
 #include "Layout/FlowDocument/SectionDescription.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Tests/Common/SerializerCallLog.h"
 
 namespace qel {
@@ -231,6 +233,30 @@ TEST(SectionDescription, CopiesEveryPropertyButAChapterStyleOutOfRange) {
     target.CopyFrom(SimpleSectionDescription());
     EXPECT_EQ(target.GetChapterStyle(), 4);
     EXPECT_EQ(target.GetFirstPageNumber(), SimpleSectionDescription::kFirstPageNumberNotSet);
+}
+
+// Sections write their descriptions as nodes: equal descriptions are one resource.
+TEST(SectionDescription, EqualDescriptionsOfSectionsAreOneResource) {
+    SimpleSectionDescription a4;
+    a4.SetPageSize(595.275, 841.875);
+    SimpleSectionDescription margins;
+    margins.SetMargins(72, 0, 72, 0);
+    JsonSerializer json(false, false, true);
+    SerializeAsTree("Document", json, [&](iTreeSerializer& tree, std::uint8_t) {
+        for (const SimpleSectionDescription* description : {&a4, &margins, &a4}) {
+            tree.BeginObject(StringRef());
+            tree.BeginPropertyNode("SectionDescription", 185);
+            description->Serialize(tree, false);
+            tree.EndNode();
+            tree.EndObject();
+        }
+    });
+    EXPECT_EQ(json.GetText().ToString(),
+              R"({"Type":"Document","Children":[{"SectionDescription":"SectionDescription1"},)"
+              R"({"SectionDescription":"SectionDescription2"},)"
+              R"({"SectionDescription":"SectionDescription1"}],"Resources":{)"
+              R"("SectionDescription1":{"189":23811,"190":33675},)"
+              R"("SectionDescription2":{"186":{"11":2880,"13":2880}}}})");
 }
 
 TEST(PaddingX4, SetsItsSidesByIdInUnits) {
