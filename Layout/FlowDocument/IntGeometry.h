@@ -50,13 +50,17 @@ inline bool operator==(const IntBox& a, const IntBox& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-// The value rounded to the nearest whole unit, halves to even, as a 32-bit integer: values
-// beyond its range give its nearest end, and a NaN gives 0. The value is stored as a double
-// first, since 32-bit x86 holds the results of double arithmetic with extra precision until
-// they are stored, and the roundings are defined on doubles.
-inline std::int32_t RoundToUnits(double value) {
+// The value as a double: 32-bit x86 holds the results of double arithmetic with extra precision
+// until they are stored, and the geometry's comparisons and roundings are defined on doubles.
+inline double StoredDouble(double value) {
     volatile double stored = value;
-    const double rounded = std::nearbyint(stored);
+    return stored;
+}
+
+// The value rounded to the nearest whole unit, halves to even, as a 32-bit integer (the value
+// stored as a double first): values beyond its range give its nearest end, and a NaN gives 0.
+inline std::int32_t RoundToUnits(double value) {
+    const double rounded = std::nearbyint(StoredDouble(value));
     if (!(rounded == rounded)) {
         return 0;
     }

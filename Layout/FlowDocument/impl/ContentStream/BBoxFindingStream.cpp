@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/NullContentStream.h"
@@ -17,16 +18,12 @@ constexpr double kTwoPi = 2 * kPi;
 // Added to the greatest coordinates of an arc before they are rounded.
 constexpr double kUpperRounding = 0.499999999999999;
 
-// Stored as a double (32-bit x86 holds intermediate results with extra precision).
-double Stored(double value) {
-    volatile double stored = value;
-    return stored;
-}
-
-// The angle of the vector about its origin in [0, 2π), y downward.
+// The angle of the vector about its origin in [0, 2π), y downward. The cosine is kept within
+// [-1, 1], which its rounding may leave by an ulp.
 double AngleOf(double vx, double vy) {
     const double sign = vy > 0 ? 1.0 : -1.0;
-    return std::fmod(kTwoPi + sign * std::acos(vx / std::sqrt(vx * vx + vy * vy)), kTwoPi);
+    const double cosine = std::clamp(vx / std::sqrt(vx * vx + vy * vy), -1.0, 1.0);
+    return std::fmod(kTwoPi + sign * std::acos(cosine), kTwoPi);
 }
 
 // The extent of an elliptical arc, in doubles, before its rounding.
@@ -63,12 +60,12 @@ Extent ArcExtent(double sx, double sy, double ex, double ey, const ArcSegment& a
     const double sin_phi = std::sin(phi);
     const double hx = (sx - ex) / 2;
     const double hy = (sy - ey) / 2;
-    const double x1 = Stored(cos_phi * hx + sin_phi * hy);
-    const double y1 = Stored(-sin_phi * hx + cos_phi * hy);
+    const double x1 = StoredDouble(cos_phi * hx + sin_phi * hy);
+    const double y1 = StoredDouble(-sin_phi * hx + cos_phi * hy);
     const double rx2 = rx * rx;
     const double ry2 = ry * ry;
     const double r =
-        Stored((rx2 * ry2 - rx2 * y1 * y1 - ry2 * x1 * x1) / (rx2 * y1 * y1 + ry2 * x1 * x1));
+        StoredDouble((rx2 * ry2 - rx2 * y1 * y1 - ry2 * x1 * x1) / (rx2 * y1 * y1 + ry2 * x1 * x1));
     if (std::isinf(r)) {
         if (sx - ex == 0 && sy - ey == 0 && large) {
             return decreasing ? Extent{sx - rx, sy - 2 * ry, sx + rx, sy}
@@ -92,8 +89,8 @@ Extent ArcExtent(double sx, double sy, double ex, double ey, const ArcSegment& a
         cxp = f * rx * y1 / ry;
         cyp = -f * ry * x1 / rx;
     }
-    const double cx = Stored(cos_phi * cxp - sin_phi * cyp + (sx + ex) / 2);
-    const double cy = Stored(sin_phi * cxp + cos_phi * cyp + (sy + ey) / 2);
+    const double cx = StoredDouble(cos_phi * cxp - sin_phi * cyp + (sx + ex) / 2);
+    const double cy = StoredDouble(sin_phi * cxp + cos_phi * cyp + (sy + ey) / 2);
 
     Extreme lo_x;
     Extreme hi_x;
