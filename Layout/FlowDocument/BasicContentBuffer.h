@@ -47,11 +47,11 @@ public:
 // Records into a sink of its own. Every position stays relative, and the first element is
 // always a move that carries the drawing's origin, so moving the drawing changes that move only;
 // the other operations change each element's offsets where it stands, rounding each point once
-// from exact positions so that errors do not add up along a path. Rectangles, clips and the
-// other elements without offsets are left as they are: a rectangle keeps its four words under
-// every operation, and arc radii are never scaled. An object keeps its data, length and flags:
-// the scales multiply its width and height by their absolute factors, and Rotate and Transform
-// add their angle (in degrees) to its rotation when it records one; the flips leave it.
+// from exact positions so that errors do not add up along a path. Rectangles and the elements
+// without offsets (state, text, tags) are left as they are: a rectangle keeps its four words
+// under every operation, and arc radii are never scaled. An object keeps its data, length and
+// flags: the scales multiply its width and height by their absolute factors, and Rotate and
+// Transform add their angle (in degrees) to its rotation when it records one; the flips leave it.
 // The drawing holds pointers to what the caller passed (glyph records, object data), which must
 // outlive every replay.
 class BasicContentBuffer : public iBasicContentBuffer {
