@@ -135,6 +135,9 @@ void ipGlobalReserveObjectId(std::uint32_t id) {
 }
 
 std::int32_t ipGlobalNextInsertCount() {
+    if (!g_global) {
+        return 0;
+    }
     return ++g_global->insertCount;
 }
 

@@ -45,7 +45,8 @@ void ipGlobalSetDefaultDocFont(PDF::MvtFont* font);
 std::uint32_t ipGlobalNextObjectId();
 // Makes the next identifier id + 1 when id is at least the current value.
 void ipGlobalReserveObjectId(std::uint32_t id);
-// Adds one to the count of link changes and gives the new value.
+// Adds one to the count of link changes and gives the new value; 0 when the engine has not
+// started.
 std::int32_t ipGlobalNextInsertCount();
 void ipGlobalSetMissingGlyph(std::int32_t value);
 std::int32_t ipGlobalUnicodeEntry();
