@@ -392,7 +392,8 @@ void ipFontNameForms(PDF::MvtFont* font, char* fullName, const char* name, char*
     if (!fullName[0]) {
         CopyText(fullName, bare);
     }
-    ipFontFamilyName(nullptr, family, name ? name : "");
+    // The family of the name without its subset tag, so that the full name can hold it.
+    ipFontFamilyName(nullptr, family, bare);
     if (!family[0]) {
         CopyText(family, bare);
     }
