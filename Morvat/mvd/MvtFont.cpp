@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -97,7 +98,7 @@ MvtFont::~MvtFont() {
 }  // namespace PDF
 
 PDF::MvtFont* ipMvtFontNew(IPDoc* document, SDF::Obj* fontDict) {
-    auto* font = new (std::nothrow) PDF::MvtFont(fontDict);
+    std::unique_ptr<PDF::MvtFont> font(new (std::nothrow) PDF::MvtFont(fontDict));
     if (!font) {
         mvtSetError("MvtFont", 103, MVT_ERR_MEMORY, "ipMvtFontNew");
         return nullptr;
@@ -105,7 +106,7 @@ PDF::MvtFont* ipMvtFontNew(IPDoc* document, SDF::Obj* fontDict) {
     if (!fontDict) {
         font->syntheticDict = PlaceholderDict(document);
     }
-    return font;
+    return font.release();
 }
 
 PDF::MvtFont* ipMvtFontForDict(IPDoc* document, SDF::Obj* fontDict) {
@@ -114,12 +115,13 @@ PDF::MvtFont* ipMvtFontForDict(IPDoc* document, SDF::Obj* fontDict) {
             return font;
         }
     }
-    PDF::MvtFont* font = ipMvtFontNew(document, fontDict);
+    // Owned here until the document takes it, so that a raising font does not leak.
+    std::unique_ptr<PDF::MvtFont> font(ipMvtFontNew(document, fontDict));
     if (!font) {
         return nullptr;
     }
     font->userWord = 0;
-    if (SDF::Obj* dict = ipMvtFontDict(font)) {
+    if (SDF::Obj* dict = ipMvtFontDict(font.get())) {
         const char* name = font->synthetic ? "EditControl" : font->GetName();
         if (name && *name) {
             dict->PutName("Name", name);
@@ -129,14 +131,14 @@ PDF::MvtFont* ipMvtFontForDict(IPDoc* document, SDF::Obj* fontDict) {
     for (std::uint32_t& status : font->classOfCode) {
         status = 2;
     }
-    const double missing = ipMvtFontMissingWidth(font);
+    const double missing = ipMvtFontMissingWidth(font.get());
     const std::int32_t width = IntegerPart(missing);
     font->defaultWidth = static_cast<std::uint16_t>(width < 0 ? 0 : width > 65535 ? 65535 : width);
     if (font->defaultWidth == 0) {
-        font->defaultWidth = ipMvtFontKind(font) == IPMVTFONT_SIMPLE ? 0 : 250;
+        font->defaultWidth = ipMvtFontKind(font.get()) == IPMVTFONT_SIMPLE ? 0 : 250;
     }
-    ipDocAddFont(document, font);
-    return font;
+    ipDocAddFont(document, font.get());
+    return font.release();
 }
 
 PDF::MvtFont* ipMvtFontForFont(IPDoc* document, const PDF::Font& font) {
@@ -373,11 +375,31 @@ IPString* ipGlyphStringFromCodes(const PDF::MvtFont* font, const IPString* glyph
     if (!font || !glyphs) {
         return nullptr;
     }
+    // The units of every code first, so that no library call (whose errors pass) follows the
+    // allocation of the result.
+    struct Units {
+        std::uint16_t unit[kMaxUnits];
+        std::int32_t count;
+    };
     const IPGlyph* source = ipstringGlyphs(glyphs);
+    std::vector<Units> units(glyphs->count);
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < glyphs->count; ++i) {
-        std::uint16_t units[kMaxUnits];
-        total += std::uint64_t(ipMvtFontUnicodeOf(font, source[i].code, units));
+        Units& u = units[i];
+        u.count = ipMvtFontUnicodeOf(font, source[i].code, u.unit);
+        if (u.count >= 2) {
+            char text[kMaxUnits + 1];
+            for (std::int32_t k = 0; k < u.count; ++k) {
+                text[k] = static_cast<char>(u.unit[k] & 0xFF);
+            }
+            text[u.count] = '\0';
+            const std::int32_t composed = ipComposeLookup(text);
+            if (composed >= 0) {
+                u.unit[0] = static_cast<std::uint16_t>(composed);
+                u.count = 1;
+            }
+        }
+        total += std::uint64_t(u.count);
     }
     if (total > UINT32_MAX) {
         mvtSetError("MvtFont", 391, MVT_ERR_MEMORY, "ipGlyphStringFromCodes");
@@ -391,29 +413,14 @@ IPString* ipGlyphStringFromCodes(const PDF::MvtFont* font, const IPString* glyph
     IPGlyph* out = ipstringGlyphs(result);
     std::uint32_t n = 0;
     for (std::uint32_t i = 0; i < glyphs->count; ++i) {
-        std::uint16_t units[kMaxUnits];
-        std::int32_t count = ipMvtFontUnicodeOf(font, source[i].code, units);
-        if (count >= 2) {
-            char text[kMaxUnits + 1];
-            for (std::int32_t k = 0; k < count; ++k) {
-                text[k] = static_cast<char>(units[k] & 0xFF);
-            }
-            text[count] = '\0';
-            const std::int32_t composed = ipComposeLookup(text);
-            if (composed >= 0) {
-                units[0] = static_cast<std::uint16_t>(composed);
-                count = 1;
-            }
-        }
-        for (std::int32_t k = 0; k < count && n < result->capacity; ++k) {
+        for (std::int32_t k = 0; k < units[i].count; ++k) {
             out[n] = source[i];
-            if (!IsPrivateUse(units[k])) {
-                out[n].code = units[k];
+            if (!IsPrivateUse(units[i].unit[k])) {
+                out[n].code = units[i].unit[k];
             }
             ++n;
         }
     }
-    result->count = n;
     return result;
 }
 

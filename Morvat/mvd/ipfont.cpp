@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "Morvat/global/charClass.h"
 #include "Morvat/global/file.h"
@@ -424,12 +425,13 @@ std::int32_t ipFontCodeToUnicode(PDF::MvtFont* font, std::uint32_t code) {
     }
     IPGlyph glyph{};
     glyph.code = static_cast<std::uint16_t>(code);
-    IPString* one = ipStringCreate(nullptr, &glyph, 1);
+    // Freed also when the font's errors pass.
+    const std::unique_ptr<IPString, void (*)(IPString*)> one(ipStringCreate(nullptr, &glyph, 1),
+                                                             &ipStringFree);
     if (!one) {
         return 0;
     }
-    IPString* mapped = ipGlyphStringFromCodes(font, one);
-    ipStringFree(one);
+    IPString* mapped = ipGlyphStringFromCodes(font, one.get());
     if (!mapped) {
         return 0;
     }
