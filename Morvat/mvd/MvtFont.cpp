@@ -12,6 +12,7 @@
 #include "Morvat/global/mvtMalloc.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ipstring.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Name.h"
@@ -41,12 +42,13 @@ SDF::Obj* Find(SDF::Obj* dict, const char* key) {
                                                         : nullptr;
 }
 
-// The placeholder's own dictionary in the bound library document; none when not bound.
+// The placeholder's own dictionary in the scratch resources of the bound library document;
+// none when not bound.
 SDF::Obj* PlaceholderDict(IPDoc* document) {
-    if (!document || !document->libraryDoc) {
+    SDF::Obj* dict = ipScratchNewDict(document);
+    if (!dict) {
         return nullptr;
     }
-    SDF::Obj* dict = document->libraryDoc->CreateIndirectDict();
     dict->PutName("Subtype", "Type1");
     dict->PutName("BaseFont", "EditControl");
     dict->PutName("FontName", "Morvat-Unifont");

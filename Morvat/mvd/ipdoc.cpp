@@ -6,7 +6,9 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
 #include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 
 namespace qel {
@@ -55,6 +57,8 @@ void ipDocFree(IPDoc* document) {
     }
     std::free(document->filesToRemove);
     ipDocFontTableFree(document->fontTable, document->fontTableCount);
+    ipPdfPointersFree(document);
+    ipBindingFree(document);
     ipDocFreeAuxLists(document);
     ipDocFreeSmallRecords(document);
     mvtChainFree(document->objectPool);

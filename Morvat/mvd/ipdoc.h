@@ -19,6 +19,7 @@ class MvtFont;
 
 struct IPPage;
 struct IPFontFileEntry;
+struct IPPointerTable;
 
 // A record of the auxiliary list that owns one block.
 struct IPAuxRecord {
@@ -58,6 +59,9 @@ struct IPDoc {
     IPAuxNode* auxNodes;
     IPSmallRecord* smallRecords;
     IPFontFileEntry* fontTable;  // the document's font files
+    std::uint8_t bound;          // the binding owns libraryDoc
+    char bindingId[20];          // the binding's identifier, 19 characters
+    IPPointerTable* pointers;    // the live records that pointer strings name
     std::int32_t fontTableCount;
 };
 

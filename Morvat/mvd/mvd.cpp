@@ -207,6 +207,12 @@ IPDoc* ipGlobalDocForLibraryDoc(const PDF::PDFDoc* libraryDoc) {
     return found->second;
 }
 
+void ipGlobalRegisterDoc(const PDF::PDFDoc* libraryDoc, IPDoc* doc) {
+    IPDocRegistry& registry = *g_global->docRegistry;
+    registry.erase(libraryDoc);
+    registry.emplace(libraryDoc, doc);
+}
+
 void ipGlobalUnregisterDoc(IPDoc* doc) {
     if (!doc) {
         return;

@@ -67,6 +67,8 @@ float ipGlobalLayoutFloat(std::int32_t index);
 // The engine document registered for the library document. A document not registered yet gets
 // an empty entry, and the result is none.
 IPDoc* ipGlobalDocForLibraryDoc(const PDF::PDFDoc* libraryDoc);
+// Registers the engine document for the library document, replacing an earlier entry.
+void ipGlobalRegisterDoc(const PDF::PDFDoc* libraryDoc, IPDoc* doc);
 // Removes every entry of the library document that the engine document is registered for.
 void ipGlobalUnregisterDoc(IPDoc* doc);
 
