@@ -10,6 +10,7 @@
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/mvd.h"
 
 namespace qel {
 namespace {
@@ -49,6 +50,10 @@ void ipDocFree(IPDoc* document) {
     std::free(document->pages);
     for (PDF::MvtFont* font = document->fonts; font;) {
         PDF::MvtFont* next = font->next;
+        // The process-wide default font must not outlive the document it was made in.
+        if (ipGlobal() && ipGlobalDefaultDocFont() == font) {
+            ipGlobalSetDefaultDocFont(nullptr);
+        }
         ipMvtFontFree(font);
         font = next;
     }

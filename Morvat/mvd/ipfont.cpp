@@ -13,6 +13,7 @@
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ip2uni.h"
 #include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipstring.h"
 #include "Morvat/mvd/mvd.h"
 #include "PDF/Font/Encodings.h"
@@ -692,13 +693,19 @@ void ipDocFontTableFree(IPFontFileEntry* table, std::int32_t count) {
 }
 
 PDF::MvtFont* ipDocFontForChar(IPDoc* document, PDF::MvtFont* font, std::uint32_t unicode) {
-    (void)document;
-    return font && ipFontHasChar(font, unicode) == 0 ? font : nullptr;
+    const ichar text[2] = {static_cast<ichar>(unicode), 0};
+    return ipChooseFontForText(document, font, text);
 }
 
 PDF::MvtFont* ipDocDefaultFont(IPDoc* document) {
-    (void)document;
-    return ipGlobal() ? ipGlobalDefaultDocFont() : nullptr;
+    if (!ipGlobal()) {
+        return nullptr;
+    }
+    if (!ipGlobalDefaultDocFont()) {
+        ipGlobalSetDefaultDocFont(
+            ipChooseFont(document, "NotoSansRegular", false, false, "", nullptr));
+    }
+    return ipGlobalDefaultDocFont();
 }
 
 }  // namespace qel

@@ -78,9 +78,9 @@ PDF::MvtFont* ipDocFontTableFind(IPDoc* document, const char* name, std::int32_t
 PDF::MvtFont* ipDocFontTableLookup(IPDoc* document, const char* name);
 // Frees each entry's buffers and texts (deleting its temporary file), then the table.
 void ipDocFontTableFree(IPFontFileEntry* table, std::int32_t count);
-// A font that shows the character: the given font when it does, else none.
+// A font that shows the character (the font choice for its one-character text).
 PDF::MvtFont* ipDocFontForChar(IPDoc* document, PDF::MvtFont* font, std::uint32_t unicode);
-// The process-wide default font; none until one is chosen.
+// The process-wide default font, "NotoSansRegular" as the font choice gives it, chosen once.
 PDF::MvtFont* ipDocDefaultFont(IPDoc* document);
 
 }  // namespace qel

@@ -12,6 +12,7 @@
 #include "Morvat/global/mvtTrace.h"
 #include "Morvat/mvd/Private/ipGlobal.h"
 #include "Morvat/mvd/ip2uni.h"
+#include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipname.h"
 
 namespace qel {
@@ -103,6 +104,7 @@ void mvdGlobalFree() {
     }
     std::free(global->strings);
     mvtBufferFree(global->fontNameSubstitutions);
+    ipFreeFaceProviders();
     delete global->docRegistry;
     std::free(global);
     g_global = nullptr;
