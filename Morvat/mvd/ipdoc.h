@@ -59,9 +59,19 @@ struct IPDoc {
     IPAuxNode* auxNodes;
     IPSmallRecord* smallRecords;
     IPFontFileEntry* fontTable;  // the document's font files
-    std::uint8_t bound;          // the binding owns libraryDoc
-    char bindingId[20];          // the binding's identifier, 19 characters
-    IPPointerTable* pointers;    // the live records that pointer strings name
+    // The pending text attributes that marked-content points set for the next text run.
+    std::uint32_t pendingFlags;
+    std::uint32_t breakCount;
+    std::int32_t tabCount;
+    SDF::Obj* currentAttributes;
+    float markedFontSize;
+    float markedWordSpacing;
+    std::int32_t markedCharId;
+    std::int32_t currentParagraph;
+    std::int32_t currentAttributeIndex;
+    std::uint8_t bound;        // the binding owns libraryDoc
+    char bindingId[20];        // the binding's identifier, 19 characters
+    IPPointerTable* pointers;  // the live records that pointer strings name
     std::int32_t fontTableCount;
 };
 

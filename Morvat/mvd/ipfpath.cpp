@@ -266,9 +266,21 @@ std::int32_t ipPathPaint(IPPage* page, std::int32_t noAppend, std::uint16_t pain
     path->miterLimit = state->miterLimit;
     path->effectiveWidth = EffectiveWidth(state);
     path->lineWidth = path->effectiveWidth;
-    if (state->dashArray) {
+    if (state->dashArray || state->dashCount > 0) {
         path->dashArray = state->dashArray;
+        path->dashValues = state->dashValues;
+        path->dashCount = state->dashCount;
         path->dashPhase = state->dashPhase;
+    }
+    if (state->alphaKnown) {
+        // Content input read the opacity and blend mode of the element's state.
+        const bool filled = ipPathIsFilled(path) != 0;
+        const bool stroked = ipPathIsStroked(path) != 0;
+        path->vis.opacity = filled && stroked ? std::max(state->fillOpacity, state->strokeOpacity)
+                            : stroked         ? state->strokeOpacity
+                                              : state->fillOpacity;
+        path->vis.opacityKnown = 1;
+        path->vis.blendCode = state->blendCode;
     }
     ComputeBounds(path);
     path->ctm = state->ctm;

@@ -74,6 +74,8 @@ void ipGStateReset(IPGState* state, const IPMatrix* matrix) {
     state->lineWidth = 1.0f;
     state->miterLimit = 10.0f;
     state->horizontalScaling = 100.0f;
+    state->fillOpacity = 1.0f;
+    state->strokeOpacity = 1.0f;
     ipMatrixIdentity(&state->textLineMatrix);
     ipMatrixIdentity(&state->textMatrix);
 }

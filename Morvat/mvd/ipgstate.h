@@ -38,6 +38,12 @@ struct IPGState {
     float miterLimit;
     float dashPhase;
     SDF::Obj* dashArray;
+    float* dashValues;  // the dash read from content, in the page's chain
+    std::int32_t dashCount;
+    std::uint8_t alphaKnown;  // the opacities and blend code below come from content
+    float fillOpacity;
+    float strokeOpacity;
+    std::uint8_t blendCode;
     float charSpacing;
     float wordSpacing;
     float horizontalScaling;  // percent

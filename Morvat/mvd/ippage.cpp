@@ -307,6 +307,8 @@ std::int32_t ipPageRelease(IPPage* page) {
     page->injector = nullptr;
     mvtBufferFree(page->removedPositions);
     page->removedPositions = nullptr;
+    mvtBufferFree(page->textSpans);
+    page->textSpans = nullptr;
     return 1;
 }
 

@@ -92,6 +92,14 @@ struct IPPage {
     std::uint8_t emptyClip;
     std::uint8_t singleLineClip;
     std::uint32_t reuseId;  // an identifier for the next object, 0 for none
+    // Content input.
+    MvtBuffer* textSpans;   // pairs of positions (begin, end) of the content's text objects
+    MvtPoint textPosition;  // after the last glyph placed
+    MvtPoint runStart;
+    float effectiveSize;
+    IPMatrix lineMatrix;
+    PDF::MvtFont* font;  // the font of the last run read
+    std::int32_t pendingBreaks;
 };
 
 // A page record for the index of the document's page table (which grows to hold it), with one

@@ -11,6 +11,7 @@
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/ippagecontent.h"
 #include "Morvat/mvd/mvd.h"
 
 namespace qel {
@@ -553,8 +554,12 @@ void ipPageAppendObject(IPPage* page, IPVis* o) {
 }
 
 IPVis* ipPageGetFirstObject(IPPage* page, std::int32_t* status) {
+    std::int32_t result = 0;
+    if (page && !page->loaded && page->document && page->document->libraryDoc) {
+        result = ipPageLoadContent(page);
+    }
     if (status) {
-        *status = 0;
+        *status = result;
     }
     return page ? page->root.firstChild : nullptr;
 }

@@ -87,6 +87,7 @@ struct IPVisGroup {
     IPMatrix matrix;
     IPVis* firstChild;
     SDF::Obj* properties;      // the marked-content property dictionary
+    SDF::Obj* formXObject;     // the form XObject a form group draws
     std::int32_t galleyEdits;  // a galley's edit counter
     void* formField;           // the form-field extension of kind 16
 };
@@ -101,6 +102,26 @@ struct IPVisText {
     IPMatrix matrix;
     std::uint8_t render;  // the text render mode in the low four bits
     std::uint32_t flags;  // bit 0: the run must be written out again
+    float lineWidth;
+    std::uint8_t lineCap;
+    std::uint8_t lineJoin;
+    float charSpacing;
+    float wordSpacing;
+    float textRise;
+    float horizontalScaling;
+    float effectiveSize;
+    MvtPoint textPosition;         // after the last glyph
+    std::int32_t textObjectStart;  // the position of the content's text begin
+    std::int32_t textEnd;          // the position of its text end, -1 until known
+    std::int32_t paragraphId;
+    SDF::Obj* attributes;        // the engine's text attributes in force
+    std::uint32_t textFlags;     // bit 9: the text is Unicode
+    std::uint32_t pendingFlags;  // the marks read before the run
+    std::uint8_t breakCount;
+    std::int32_t tabCount;
+    float markedFontSize;
+    float markedWordSpacing;
+    std::int32_t markedCharId;
 };
 
 struct IPVisPath {
@@ -120,6 +141,8 @@ struct IPVisPath {
     float miterLimit;
     float dashPhase;
     SDF::Obj* dashArray;
+    float* dashValues;
+    std::int32_t dashCount;
     void* clipRecord;  // the editing layers' clip record, freed with the path's unlinking
     SDF::Obj* markedContent;
     std::uint8_t markedLocked;
@@ -182,7 +205,8 @@ void ipVisMoveRange(IPPage* page, IPVis* anchor, IPVis* first, IPVis* last);
 void ipPageReplaceObject(IPPage* page, IPVis* o, IPVis** objects, std::int32_t n);
 // Inserts after the page tail (once the page is loaded, after its top-level ancestor).
 void ipPageAppendObject(IPPage* page, IPVis* o);
-// The first object in document order; *status is 0.
+// The first object in document order; the page of a bound document is read first (once), and
+// *status is the read's result.
 IPVis* ipPageGetFirstObject(IPPage* page, std::int32_t* status);
 IPVis* ipPageGetTail(const IPPage* page);
 // The tail becomes the last top-level sibling of o's top-level ancestor.
