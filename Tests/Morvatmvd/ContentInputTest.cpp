@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipftext.h"
 #include "Morvat/mvd/ippagecontent.h"
 #include "Morvat/mvd/ipvis.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementReader.h"
 #include "PDF/PDFDoc.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
+#include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -179,6 +183,26 @@ TEST_F(ContentInput, ClipsOpenGroupsClosedByTheirRestore) {
     EXPECT_EQ(IPGROUP_CLIP, group->groupKind);
     EXPECT_EQ(1, ipVisIsClipPath(group->firstChild));
     EXPECT_EQ(nullptr, objects.back()->parent);
+}
+
+TEST_F(ContentInput, PathDataThatRunsShortIsCorrupted) {
+    Load("0 0 m 1 1 2 2 3 3 c S");
+    PDF::ElementReader reader;
+    reader.Begin(ipBindingDoc(m_doc)->GetPage(1));
+    PDF::Element* element = reader.Next();
+    ASSERT_NE(nullptr, element);
+    ASSERT_EQ(PDF::Element::e_path, element->GetType());
+    // The curve's six numbers run past the data.
+    const double numbers[] = {0, 0, 1, 1, 2};
+    element->SetPathCoordinates(numbers, 5);
+    const std::string message = TestSupport::CaughtMessage([&] { ProcessPath(m_page, *element); });
+    EXPECT_EQ("Corrupted path data.", message);
+    EXPECT_EQ(nullptr, ipPageGetTail(m_page));
+    // No numbers at all make no path.
+    element->SetPathCoordinates(numbers, 0);
+    EXPECT_EQ(0, ProcessPath(m_page, *element));
+    EXPECT_EQ(nullptr, ipPageGetTail(m_page));
+    reader.End();
 }
 
 }  // namespace
