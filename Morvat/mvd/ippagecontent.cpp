@@ -188,7 +188,10 @@ void TextRun(IPPage* page, PDF::Element& element, ReadState& read) {
     if (ipTextIntake(page, glyphs, 1, wide ? 1 : 0) == 0) {
         ipPageCopyCurrentText(page);
     }
+    // The next run of the line starts where this one ended.
     read.textMatrix = state.textToPage;
+    read.textMatrix.e = page->textPosition.x;
+    read.textMatrix.f = page->textPosition.y;
     read.haveTextMatrix = true;
     read.previousSize = state.fontSize;
     read.afterRun = true;

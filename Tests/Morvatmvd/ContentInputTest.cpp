@@ -185,6 +185,33 @@ TEST_F(ContentInput, ClipsOpenGroupsClosedByTheirRestore) {
     EXPECT_EQ(nullptr, objects.back()->parent);
 }
 
+TEST_F(ContentInput, RunsOfOneSizeKeepTheLineMatrix) {
+    struct Case {
+        const char* second;
+        bool followsTheFirst;
+    };
+    for (const Case& c : {Case{"", true}, Case{"/F1 10.001 Tf ", false}}) {
+        SCOPED_TRACE(c.second);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(std::string("BT /F1 10 Tf 20 30 Td (a) Tj ") + c.second + "(b) Tj ET");
+        std::vector<IPVisText*> texts;
+        for (IPVis* o : Objects()) {
+            if (o->kind == IPVIS_TEXT) {
+                texts.push_back(reinterpret_cast<IPVisText*>(o));
+            }
+        }
+        ASSERT_EQ(2u, texts.size());
+        const IPGlyph& a = ipstringGlyphs(texts[0]->glyphs)[0];
+        const IPGlyph& b = ipstringGlyphs(texts[1]->glyphs)[0];
+        EXPECT_FLOAT_EQ(20.0f, a.x0);
+        EXPECT_FLOAT_EQ(30.0f, a.y0);
+        // A new line matrix starts the run at the line's start again.
+        EXPECT_NEAR(c.followsTheFirst ? a.x1 : 20.0f, b.x0, 1e-3);
+    }
+}
+
 TEST_F(ContentInput, PathDataThatRunsShortIsCorrupted) {
     Load("0 0 m 1 1 2 2 3 3 c S");
     PDF::ElementReader reader;
