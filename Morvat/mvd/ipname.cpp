@@ -8,9 +8,18 @@
 namespace qel {
 namespace {
 
+constexpr std::size_t kMaxName = 255;
+
 int CompareNames(const MvtTreeNode* in_tree, const MvtTreeNode* probe) {
     return std::strncmp(reinterpret_cast<const IPName*>(in_tree)->text,
-                        reinterpret_cast<const IPName*>(probe)->text, 255);
+                        reinterpret_cast<const IPName*>(probe)->text, kMaxName);
+}
+
+// The probe record of a text of at most 255 characters.
+void MakeProbe(IPName* probe, const char* text, std::size_t length) {
+    std::memset(&probe->node, 0, sizeof(probe->node));
+    std::memcpy(probe->text, text, length);
+    probe->text[length] = '\0';
 }
 
 }  // namespace
@@ -28,6 +37,46 @@ std::int32_t ipNameTableCreate() {
     mvtTreeInit(tree, &CompareNames, 0);
     global->nameTree = tree;
     return 0;
+}
+
+IPName* ipNameFind(const char* text) {
+    IPGlobal* global = ipGlobal();
+    if (!text || !global || !global->nameTree) {
+        return nullptr;
+    }
+    IPName probe;
+    MakeProbe(&probe, text, strnlen(text, kMaxName));
+    return reinterpret_cast<IPName*>(mvtTreeFind(&probe.node, global->nameTree));
+}
+
+IPName* ipNameIntern(const char* text) {
+    if (!text) {
+        return nullptr;
+    }
+    IPGlobal* global = ipGlobal();
+    if (!global || !global->nameTree) {
+        return nullptr;
+    }
+    const std::size_t length = strnlen(text, kMaxName + 1);
+    if (length > kMaxName) {
+        mvtSetError("ipname", 71, MVT_ERR_TOO_LONG, "Name too long");
+        return nullptr;
+    }
+    if (IPName* found = ipNameFind(text)) {
+        return found;
+    }
+    auto* name =
+        static_cast<IPName*>(mvtChainAlloc(global->globalPool, sizeof(IPName), "ipname", 79));
+    if (!name) {
+        return nullptr;
+    }
+    MakeProbe(name, text, length);
+    mvtTreeInsert(&name->node, global->nameTree);
+    return name;
+}
+
+const char* ipNameText(const IPName* name) {
+    return name ? name->text : "<NULL>";
 }
 
 }  // namespace qel

@@ -12,6 +12,7 @@
 #include "Morvat/global/mvtTrace.h"
 #include "Morvat/mvd/Private/ipGlobal.h"
 #include "Morvat/mvd/ip2uni.h"
+#include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipname.h"
 
 namespace qel {
@@ -103,6 +104,7 @@ void mvdGlobalFree() {
     }
     std::free(global->strings);
     mvtBufferFree(global->fontNameSubstitutions);
+    ipFreeFaceProviders();
     delete global->docRegistry;
     std::free(global);
     g_global = nullptr;
@@ -135,6 +137,9 @@ void ipGlobalReserveObjectId(std::uint32_t id) {
 }
 
 std::int32_t ipGlobalNextInsertCount() {
+    if (!g_global) {
+        return 0;
+    }
     return ++g_global->insertCount;
 }
 
@@ -202,6 +207,12 @@ IPDoc* ipGlobalDocForLibraryDoc(const PDF::PDFDoc* libraryDoc) {
         found = registry.emplace(libraryDoc, nullptr);
     }
     return found->second;
+}
+
+void ipGlobalRegisterDoc(const PDF::PDFDoc* libraryDoc, IPDoc* doc) {
+    IPDocRegistry& registry = *g_global->docRegistry;
+    registry.erase(libraryDoc);
+    registry.emplace(libraryDoc, doc);
 }
 
 void ipGlobalUnregisterDoc(IPDoc* doc) {

@@ -45,7 +45,8 @@ void ipGlobalSetDefaultDocFont(PDF::MvtFont* font);
 std::uint32_t ipGlobalNextObjectId();
 // Makes the next identifier id + 1 when id is at least the current value.
 void ipGlobalReserveObjectId(std::uint32_t id);
-// Adds one to the count of link changes and gives the new value.
+// Adds one to the count of link changes and gives the new value; 0 when the engine has not
+// started.
 std::int32_t ipGlobalNextInsertCount();
 void ipGlobalSetMissingGlyph(std::int32_t value);
 std::int32_t ipGlobalUnicodeEntry();
@@ -66,6 +67,8 @@ float ipGlobalLayoutFloat(std::int32_t index);
 // The engine document registered for the library document. A document not registered yet gets
 // an empty entry, and the result is none.
 IPDoc* ipGlobalDocForLibraryDoc(const PDF::PDFDoc* libraryDoc);
+// Registers the engine document for the library document, replacing an earlier entry.
+void ipGlobalRegisterDoc(const PDF::PDFDoc* libraryDoc, IPDoc* doc);
 // Removes every entry of the library document that the engine document is registered for.
 void ipGlobalUnregisterDoc(IPDoc* doc);
 

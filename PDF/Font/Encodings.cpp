@@ -52,6 +52,18 @@ bool FindGlyphListValue(const char* glyph_name, std::uint16_t& value) {
     return FindIn(gl_glyph_list, glyph_name, value);
 }
 
+std::int32_t GetGlyphListCount() {
+    return static_cast<std::int32_t>(kGlyphListCount);
+}
+
+const char* GetGlyphListEntry(std::int32_t index, std::uint16_t& value) {
+    if (index < 0 || index >= GetGlyphListCount()) {
+        return nullptr;
+    }
+    value = gl_glyph_list[index].m_value;
+    return gl_glyph_list[index].m_name;
+}
+
 bool FindZapfDingbatsValue(const char* glyph_name, std::uint16_t& value) {
     return FindIn(gl_zapf_dingbats_list, glyph_name, value);
 }

@@ -17,6 +17,11 @@ const char* const* GetMacExpertEncoding();
 
 // Whether the glyph list has the name; its first code point goes into `value`.
 bool FindGlyphListValue(const char* glyph_name, std::uint16_t& value);
+// The number of names of the glyph list, which are kept in byte order.
+std::int32_t GetGlyphListCount();
+// The name at the index of the glyph list (0 to GetGlyphListCount() - 1) with its first code
+// point in `value`; none for another index.
+const char* GetGlyphListEntry(std::int32_t index, std::uint16_t& value);
 // Whether the Zapf Dingbats glyph list has the name; its code point goes into `value`.
 bool FindZapfDingbatsValue(const char* glyph_name, std::uint16_t& value);
 // The plain character behind a private-use code point of the glyph list (U+F730 gives U+0030,

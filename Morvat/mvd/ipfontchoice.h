@@ -1,0 +1,72 @@
+// The engine's font choice: a family name and style for text that has no font or whose font
+// cannot show it, a face from the engine's list of face providers that covers the text, and that
+// face embedded in the bound library document as a composite TrueType font. Lookups never raise:
+// a library exception becomes a line on the error stream and no font.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Morvat/global/ichar.h"
+
+namespace qel {
+namespace FontSupport {
+class FontRequest;
+class iFontProvider;
+}  // namespace FontSupport
+namespace FT {
+class FreeTypeFace;
+}
+namespace PDF {
+class MvtFont;
+}
+
+struct IPDoc;
+
+// The engine's request of a font.
+struct IPFontRequest {
+    const char* family;  // or none
+    bool bold;
+    bool italic;
+    bool monospaced;
+    bool sansSerif;
+    PDF::MvtFont* baseFont;  // a font to match, or none
+};
+
+using IPFaceProviders = std::vector<std::shared_ptr<FontSupport::iFontProvider>>;
+
+// The process-wide list of face providers; none while it is absent.
+IPFaceProviders* ipFaceProviders();
+// Adds a provider at the end of the list (making the list). Nothing in the program adds one.
+void ipAddFaceProvider(std::shared_ptr<FontSupport::iFontProvider> provider);
+// Releases every provider and marks the list absent.
+void ipFreeFaceProviders();
+// The first face a provider gives for the request with the two values; none for no list.
+std::shared_ptr<FT::FreeTypeFace> ipFindFace(const IPFaceProviders* providers,
+                                             const FontSupport::FontRequest& request,
+                                             std::int32_t a, std::int32_t b);
+// Gives the root address to the first provider named "TextEditWebFontProvider".
+void ipSetWebFontRoot(const IPFaceProviders* providers, const char* url);
+// The family name to use for the name: the second name of the substitution pair whose first
+// name is its compact form, else the override when set, else the name. Into the 128-byte
+// buffer.
+const char* ipSubstituteFontName(const char* name, char* buffer);
+// The style values of the keywords in the name, in the order they are merged (mono 128,
+// serif 64, italic and obliq 16, semi 5, bold 6, thin 1, light 3, medium 4, black 8,
+// ultrablack 9, heavy 7).
+std::vector<std::uint16_t> ipFontNameKeywords(const char* name);
+// An engine font that can show the UTF-8 text; none when no face covers it.
+PDF::MvtFont* ipChooseFont(IPDoc* document, const char* family, bool bold, bool italic,
+                           const char* text, PDF::MvtFont* baseFont);
+// ipChooseFont for the wide text with the base font only.
+PDF::MvtFont* ipChooseFontForText(IPDoc* document, PDF::MvtFont* baseFont, const ichar* text);
+// The engine font of the embedded face that the request and text find; none without a face or a
+// bound document.
+PDF::MvtFont* ipGetMvtFontFromQelFont(IPDoc* document, const IPFontRequest& request,
+                                      const char* text, const char* providerRoot);
+// The face for a request without a usable base font; none when no provider has one.
+std::shared_ptr<FT::FreeTypeFace> ipGetQELFontFileFace(const IPFontRequest& request,
+                                                       const char* text, const char* providerRoot);
+
+}  // namespace qel

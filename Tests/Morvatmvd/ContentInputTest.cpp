@@ -1,0 +1,236 @@
+// Page content input over small documents made here: paths, text runs, forms, marked-content
+// points and the graphics state that objects take.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "Morvat/mvd/ipbinding.h"
+#include "Morvat/mvd/ipfpath.h"
+#include "Morvat/mvd/ipftext.h"
+#include "Morvat/mvd/ippagecontent.h"
+#include "Morvat/mvd/ipvis.h"
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementReader.h"
+#include "PDF/PDFDoc.h"
+#include "Tests/Morvatmvd/EngineFixture.h"
+#include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+
+namespace qel {
+namespace {
+
+class ContentInput : public testing::EngineFixture {
+protected:
+    // Binds a one-page document of the content (with a Times-Roman F1, an ExtGState G1 of /ca
+    // 0.5 and a form Fm of the form content) and gives its page record.
+    IPPage* Load(const std::string& content, const std::string& form = "q 0 0 5 5 re f Q") {
+        TestSupport::TestPdfBuilder pdf;
+        pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.AddObject(3,
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+                      "/Resources << /Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >> /ExtGState "
+                      "<< /G1 << /ca 0.5 >> >> >> >>");
+        pdf.AddStream(4, "", content);
+        pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+        pdf.AddStream(6, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form);
+        pdf.WriteXRefTable("/Root 1 0 R");
+        m_bytes = pdf.Bytes();
+        EXPECT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc(TestSupport::OpenDoc(m_bytes))));
+        return m_page;
+    }
+    std::vector<IPVis*> Objects(std::int32_t* status = nullptr) {
+        std::vector<IPVis*> order;
+        std::int32_t result = -1;
+        for (IPVis* o = ipPageGetFirstObject(m_page, &result); o; o = ipVisNextInOrder(o)) {
+            order.push_back(o);
+        }
+        if (status) {
+            *status = result;
+        }
+        return order;
+    }
+    IPVisText* FirstText() {
+        for (IPVis* o : Objects()) {
+            if (o->kind == IPVIS_TEXT) {
+                return reinterpret_cast<IPVisText*>(o);
+            }
+        }
+        return nullptr;
+    }
+
+    std::string m_bytes;
+};
+
+TEST_F(ContentInput, AnEmptyPageIsReadOnce) {
+    Load("");
+    std::int32_t status = -1;
+    EXPECT_TRUE(Objects(&status).empty());
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(1, m_page->loaded);
+    EXPECT_TRUE(Objects(&status).empty());
+}
+
+TEST_F(ContentInput, RectanglesBecomeFiveSegments) {
+    Load("0 0 10 5 re f");
+    const std::vector<IPVis*> objects = Objects();
+    ASSERT_EQ(1u, objects.size());
+    auto* path = reinterpret_cast<IPVisPath*>(objects[0]);
+    ASSERT_EQ(IPVIS_PATH, path->vis.kind);
+    EXPECT_EQ(5, path->paintCode);
+    struct Segment {
+        std::uint8_t op;
+        float x;
+        float y;
+    };
+    const Segment expected[] = {{9, 0, 0}, {8, 10, 0}, {8, 10, 5}, {8, 0, 5}, {7, 0, 0}};
+    const IPPathSegment* s = path->segments;
+    for (const Segment& e : expected) {
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(e.op, ipPathSegOp(s));
+        if (ipPathSegCount(s) == 2) {
+            EXPECT_FLOAT_EQ(e.x, ipPathSegFloats(s)[0]);
+            EXPECT_FLOAT_EQ(e.y, ipPathSegFloats(s)[1]);
+        }
+        s = s->next;
+    }
+    EXPECT_EQ(nullptr, s);
+    EXPECT_EQ(path->vis.sourceStream, path->vis.currentStream);
+}
+
+TEST_F(ContentInput, FormsBecomeFormGroupsWithTheirBrackets) {
+    Load("q 0 0 1 1 re f Q /Fm Do");
+    const std::vector<IPVis*> objects = Objects();
+    ASSERT_EQ(5u, objects.size());
+    EXPECT_EQ(IPVIS_PATH, objects[0]->kind);  // page-level q and Q make nothing
+    auto* form = reinterpret_cast<IPVisGroup*>(objects[1]);
+    ASSERT_EQ(IPVIS_GROUP, form->vis.kind);
+    EXPECT_EQ(IPGROUP_FORM, form->groupKind);
+    EXPECT_NE(nullptr, form->formXObject);
+    EXPECT_EQ(IPVIS_GSAVE, objects[2]->kind);
+    EXPECT_EQ(IPVIS_PATH, objects[3]->kind);
+    EXPECT_EQ(IPVIS_GRESTORE, objects[4]->kind);
+    // The form's objects carry the position of its Do, which follows the first path's.
+    EXPECT_EQ(objects[3]->sourceStream, form->vis.sourceStream);
+    EXPECT_GT(objects[3]->sourceStream, objects[0]->sourceStream);
+    EXPECT_EQ(&form->vis, objects[3]->parent);
+}
+
+TEST_F(ContentInput, MarkedPointsSetTheNextRunsAttributes) {
+    Load("BT /F1 12 Tf /LineBreak MP /LineBreak MP /MorvatTw << /X 1 >> DP (Hi) Tj ET");
+    IPVisText* text = FirstText();
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(2, text->breakCount);
+    EXPECT_EQ(8u, text->pendingFlags & 8);
+    EXPECT_EQ(0.0f, text->markedWordSpacing);
+    EXPECT_EQ(0u, m_doc->breakCount);
+    ASSERT_EQ(2u, text->glyphs->count);
+    EXPECT_EQ('H', ipstringGlyphs(text->glyphs)[0].code);
+    EXPECT_NE(-1, text->textEnd);
+    EXPECT_FLOAT_EQ(12.0f, text->fontSize);
+}
+
+TEST_F(ContentInput, WideCharacterSpacingInsertsSyntheticSpaces) {
+    struct Case {
+        const char* spacing;
+        std::uint32_t glyphs;
+    };
+    for (const Case& c : {Case{"2", 3}, Case{"3", 5}}) {
+        SCOPED_TRACE(c.spacing);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(std::string("BT /F1 10 Tf ") + c.spacing + " Tc (abc) Tj ET");
+        IPVisText* text = FirstText();
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(c.glyphs, text->glyphs->count);
+        if (c.glyphs == 5) {
+            EXPECT_EQ(kIPSpacingGlyph, ipstringGlyphs(text->glyphs)[1].code);
+        }
+    }
+}
+
+TEST_F(ContentInput, PathsKeepOpacityDashAndScaledWidth) {
+    Load("/G1 gs [3] 0 d 0.8660254 1 -1 1.7320508 0 0 cm 1 w 0 0 m 10 0 l S");
+    const std::vector<IPVis*> objects = Objects();
+    ASSERT_EQ(1u, objects.size());
+    auto* path = reinterpret_cast<IPVisPath*>(objects[0]);
+    EXPECT_EQ(15, path->paintCode);
+    ASSERT_EQ(1, path->dashCount);
+    EXPECT_FLOAT_EQ(3.0f, path->dashValues[0]);
+    EXPECT_NEAR(2.0f, path->lineWidth, 1e-4);
+    EXPECT_EQ(1, path->vis.opacityKnown);
+    EXPECT_FLOAT_EQ(1.0f, ipVisGetOpacity(&path->vis));  // stroked: the fill alpha does not count
+}
+
+TEST_F(ContentInput, FilledPathsTakeTheFillAlpha) {
+    Load("/G1 gs 0 0 5 5 re f");
+    const std::vector<IPVis*> objects = Objects();
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_FLOAT_EQ(0.5f, ipVisGetOpacity(objects[0]));
+}
+
+TEST_F(ContentInput, ClipsOpenGroupsClosedByTheirRestore) {
+    Load("q 0 0 50 50 re W n 0 0 5 5 re f Q 1 1 2 2 re f");
+    const std::vector<IPVis*> objects = Objects();
+    ASSERT_GE(objects.size(), 4u);
+    auto* group = reinterpret_cast<IPVisGroup*>(objects[0]);
+    ASSERT_EQ(IPVIS_GROUP, group->vis.kind);
+    EXPECT_EQ(IPGROUP_CLIP, group->groupKind);
+    EXPECT_EQ(1, ipVisIsClipPath(group->firstChild));
+    EXPECT_EQ(nullptr, objects.back()->parent);
+}
+
+TEST_F(ContentInput, RunsOfOneSizeKeepTheLineMatrix) {
+    struct Case {
+        const char* second;
+        bool followsTheFirst;
+    };
+    for (const Case& c : {Case{"", true}, Case{"/F1 10.001 Tf ", false}}) {
+        SCOPED_TRACE(c.second);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(std::string("BT /F1 10 Tf 20 30 Td (a) Tj ") + c.second + "(b) Tj ET");
+        std::vector<IPVisText*> texts;
+        for (IPVis* o : Objects()) {
+            if (o->kind == IPVIS_TEXT) {
+                texts.push_back(reinterpret_cast<IPVisText*>(o));
+            }
+        }
+        ASSERT_EQ(2u, texts.size());
+        const IPGlyph& a = ipstringGlyphs(texts[0]->glyphs)[0];
+        const IPGlyph& b = ipstringGlyphs(texts[1]->glyphs)[0];
+        EXPECT_FLOAT_EQ(20.0f, a.x0);
+        EXPECT_FLOAT_EQ(30.0f, a.y0);
+        // A new line matrix starts the run at the line's start again.
+        EXPECT_NEAR(c.followsTheFirst ? a.x1 : 20.0f, b.x0, 1e-3);
+    }
+}
+
+TEST_F(ContentInput, PathDataThatRunsShortIsCorrupted) {
+    Load("0 0 m 1 1 2 2 3 3 c S");
+    PDF::ElementReader reader;
+    reader.Begin(ipBindingDoc(m_doc)->GetPage(1));
+    PDF::Element* element = reader.Next();
+    ASSERT_NE(nullptr, element);
+    ASSERT_EQ(PDF::Element::e_path, element->GetType());
+    // The curve's six numbers run past the data.
+    const double numbers[] = {0, 0, 1, 1, 2};
+    element->SetPathCoordinates(numbers, 5);
+    const std::string message = TestSupport::CaughtMessage([&] { ProcessPath(m_page, *element); });
+    EXPECT_EQ("Corrupted path data.", message);
+    EXPECT_EQ(nullptr, ipPageGetTail(m_page));
+    // No numbers at all make no path.
+    element->SetPathCoordinates(numbers, 0);
+    EXPECT_EQ(0, ProcessPath(m_page, *element));
+    EXPECT_EQ(nullptr, ipPageGetTail(m_page));
+    reader.End();
+}
+
+}  // namespace
+}  // namespace qel
