@@ -1,17 +1,20 @@
 // The record converter of EMF pictures: walks the records of one picture, keeps the device
-// context, the mapping to form units and the object table, and draws the lines, curves, shapes
-// and path brackets as path elements written into the form's content.
+// context, the mapping to form units, the object table and the clip states, and draws the lines,
+// curves, shapes, path brackets, regions and text into the form's content.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
+#include "Common/UString.h"
 #include "EMF2PDF/EMF_ClipState.h"
 #include "EMF2PDF/EMF_ConvertOptions.h"
 #include "EMF2PDF/EMF_DeviceContext.h"
+#include "EMF2PDF/EMF_Font.h"
 #include "EMF2PDF/EMF_GdiObject.h"
 #include "EMF2PDF/PathServices.h"
 #include "PDF/Color/ColorSpace.h"
@@ -34,6 +37,31 @@ class ElementWriter;
 namespace EMF {
 
 class EmfRecord;
+
+// A RECTL of a record: left, top, right, bottom.
+struct EmfRectL {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
+// The option bits of text records that change the output.
+constexpr std::uint32_t kEtoOpaque = 0x2;
+constexpr std::uint32_t kEtoGlyphIndex = 0x10;
+constexpr std::uint32_t kEtoNoRect = 0x100;
+constexpr std::uint32_t kEtoSmallChars = 0x200;
+constexpr std::uint32_t kEtoPdy = 0x2000;
+
+// Where a text's box lies against its reference point (ComputeTextAlignment), in logical units
+// along the text: the offset that aligns it, the box corners (x1, y2), (x2, y2), (x2, y1),
+// (x1, y1), and the ends of the strike-out and the underline.
+struct EmfTextAlignment {
+    Matrix2D::Point offset;
+    Matrix2D::Point corners[4];
+    Matrix2D::Point strike_out[2];
+    Matrix2D::Point underline[2];
+};
 
 // What a colour is asked for (GetDrawColor).
 enum DrawColorPurpose : std::int32_t {
@@ -145,6 +173,68 @@ public:
     // the own path: a line-to its first point, then its curves.
     void AppendArc(double x, double y, double w, double h, double start, double sweep);
 
+    // Regions and clipping (EMF_ConvertBaseRegions.cpp).
+    // The union of the rectangles (logical units) mapped into form units; none gives an empty
+    // polygon.
+    RegionPolygon RegionToPolygon(const std::vector<EmfRectL>& rectangles);
+    // Combines the polygon into the current level's clip by the region mode (1 and, 2 or, 3
+    // exclusive-or, 4 difference, 5 copy; others keep the clip), reopens the level's clip group
+    // and writes the meta region and the clip into it. Without a clip, and, copy and any other
+    // mode take the polygon as the clip, while or, exclusive-or and difference combine it with
+    // the meta region. The clipper's errors pass, the clip then unchanged.
+    void SetClipRegion(RegionPolygon polygon, std::int32_t mode, std::int32_t source);
+    // Writes the polygon as a clipping path ("W n" or, under ALTERNATE, "W* n"); nothing for
+    // an empty polygon or while the clip encloses nothing.
+    void WriteClipPolygon(const RegionPolygon& polygon);
+    // The figures of the path data as one polygon: curves flattened, closed and open figures
+    // alike; under ALTERNATE each figure is joined by exclusive-or.
+    RegionPolygon PathToPolygon(const PathData& path);
+    // Pops one saved level for the mask idioms: its open clip group closed, its clip state
+    // dropped; one group less in every case.
+    void RestoreOneLevel();
+
+    // Text (EMF_ConvertBaseText.cpp).
+    // Draws one text of a text record: reference point in logical units, graphics mode,
+    // options, background rectangle in form units (none: the text box), advances in logical
+    // units, scale factors of the record. Gives true.
+    bool OutputText(const Matrix2D::Point& reference, std::int32_t graphics_mode,
+                    std::uint32_t options, const Rect* rectangle,
+                    const std::vector<std::int64_t>& advances, UString text, double scale_x,
+                    double scale_y);
+    // The glyph codes of the text in the entry's font (made again first when the options ask
+    // for the other glyph-index mode; symbol fonts' text moved onto their private-use block),
+    // the advance vectors in form units and the text box in logical units; gives the number of
+    // codes.
+    std::uint32_t PrepareTextGlyphs(std::uint32_t options, EMF_GdiObject& entry,
+                                    const std::vector<std::int64_t>& advances, Rect& box,
+                                    UString& text, std::vector<std::uint16_t>& codes,
+                                    std::vector<Matrix2D::Point>& vectors);
+    EmfTextAlignment ComputeTextAlignment(const Rect& box, const EMF_GdiObject& entry) const;
+    // The vector measured along the axes of the matrix's image (none: of the mapping).
+    Matrix2D::Point MapVector(const Matrix2D::Point& vector, const Matrix2D* matrix);
+    // The rectangle from the mapped corners (left, bottom) and (right, top); false for the
+    // empty rectangle (0, 0, -1, -1).
+    bool TransformRect(const EmfRectL& rectangle, Rect& out);
+    // Whether a text of GM_COMPATIBLE must be drawn glyph by glyph: its advances, one per code,
+    // give a space more than the font's height, or it is a Symbol font's private-use text.
+    bool NeedsGlyphByGlyph(std::int32_t graphics_mode, const std::vector<std::int64_t>& advances,
+                           const std::vector<std::uint16_t>& codes,
+                           const std::vector<Matrix2D::Point>& vectors, double size,
+                           const char* family) const;
+    // The run of the codes at the text matrix, filled in the text colour (and stroked with a
+    // width of size / 35 for simulated bold), written or added to the open path; the builder
+    // then holds a text end.
+    void EmitTextRun(ElementBuilder& builder, const std::uint16_t* codes, std::int32_t count,
+                     const Matrix2D& text_matrix, double size, bool simulated_bold);
+    // Fills the builder's element in the colour of the purpose and writes it, or adds it to
+    // the open path.
+    void FillAndWriteElement(ElementBuilder& builder, std::int32_t purpose);
+    void ExtendBBox(double x, double y);
+    // The text and advances of an EXTTEXTOUTW of a translated WMF: bytes in the selected
+    // font's character set, 16-bit advances. False when they lie past the record.
+    bool DecodeCharsetText(const EmfRecord& record, std::vector<std::int64_t>& advances,
+                           UString& text);
+
     // The path services on the own builder and on other builders.
     void AppendElementOutline(ElementBuilder& target, Element& element);
     std::int32_t ResetBuilder(ElementBuilder& target);
@@ -206,6 +296,17 @@ public:
     bool Process_EMR_FILLPATH(const EmfRecord& record);
     bool Process_EMR_STROKEPATH(const EmfRecord& record);
     bool Process_EMR_STROKEANDFILLPATH(const EmfRecord& record);
+    bool Process_EMR_OFFSETCLIPRGN(const EmfRecord& record);
+    bool Process_EMR_SETMETARGN(const EmfRecord& record);
+    bool Process_EMR_CLIPRECT(const EmfRecord& record);
+    bool Process_EMR_SELECTCLIPPATH(const EmfRecord& record);
+    bool Process_EMR_EXTSELECTCLIPRGN(const EmfRecord& record);
+    bool Process_EMR_FILLRGN_PAINTRGN(const EmfRecord& record);
+    bool Process_EMR_FRAMERGN(const EmfRecord& record);
+    bool Process_EMR_EXTCREATEFONTINDIRECTW(const EmfRecord& record);
+    bool Process_EMR_EXTTEXTOUT(const EmfRecord& record);
+    bool Process_EMR_POLYTEXTOUT(const EmfRecord& record);
+    bool Process_EMR_SMALLTEXTOUT(const EmfRecord& record);
 
     SDF::SDFDoc& m_doc;
     EMF_ConvertOptions& m_options;
@@ -235,6 +336,8 @@ public:
     double m_offsetY = 0;
 
     std::vector<EMF_GdiObject> m_objects;
+    // The PDF fonts of the logical fonts.
+    std::shared_ptr<EMF_FontManager> m_fontManager = std::make_shared<EMF_FontManager>();
     // The stock entries' indexes in the object table.
     std::uint32_t m_blackPen = 0;
     std::uint32_t m_whitePen = 0;
@@ -310,6 +413,19 @@ private:
     double PenWidth(std::int32_t width);
     // Appends a second set of objects, the first device context and clip state.
     void SetUpInitialState();
+    // Closes the clip group the state has open ("Q").
+    void CloseClipGroup(EMF_ClipState& clip);
+    // Writes a clipping path that encloses nothing.
+    void WriteEmptyClip();
+    // The rectangles of the region data whose size is at `size_offset`, the data following at
+    // `data_offset`; false when the size or the count reach past the data or the record.
+    bool ReadRegion(const EmfRecord& record, std::uint64_t size_offset, std::uint64_t data_offset,
+                    std::vector<EmfRectL>& rectangles) const;
+    // Fills the region's path with the entry (none: nothing is painted, "n").
+    void PaintRegion(const RegionPolygon& polygon, std::uint32_t brush);
+    // The object-table index a region record's brush index names: stock brushes to their
+    // entries, NULL_BRUSH to 0; `keep` for DC_BRUSH and unknown stock indexes.
+    std::uint32_t ResolveBrushIndex(std::uint32_t index, std::uint32_t keep, const char* function);
 };
 
 }  // namespace EMF

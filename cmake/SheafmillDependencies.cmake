@@ -13,6 +13,12 @@ pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 
+# libpolyclipping-dev: Clipper, the polygon clipper of the metafile converter.
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+
+# libagg-dev: Anti-Grain Geometry, the curve flattener of the metafile converter.
+pkg_check_modules(LIBAGG REQUIRED IMPORTED_TARGET libagg)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)

@@ -84,6 +84,16 @@ clang-format
 locales
 "
 
+# libpolyclipping-dev: Clipper, the polygon clipper of the metafile converter's regions and clips.
+PACKAGES="$PACKAGES
+libpolyclipping-dev
+"
+
+# libagg-dev: Anti-Grain Geometry, the curve flattener of the metafile converter's clip paths.
+PACKAGES="$PACKAGES
+libagg-dev
+"
+
 # The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so
 # they stay out of the i386 list below.
 FUZZ_PACKAGES="
