@@ -342,7 +342,14 @@ bool EMF_ConvertBase::Process_EMR_OFFSETCLIPRGN(const EmfRecord& record) {
     if (!record.Has(8, 8) || clip == nullptr || clip->m_sourceKind != 2) {
         return true;
     }
-    const Matrix2D::Point offset = TransformExtent(record.I32(8), record.I32(12));
+    // The displacement in form units: the mapped point less the mapped origin, so that a
+    // flipped axis moves the clip the way the picture goes.
+    const bool tracking = m_trackBBox;
+    m_trackBBox = false;
+    const Matrix2D::Point origin = TransformPoint(0, 0);
+    const Matrix2D::Point moved = TransformPoint(record.I32(8), record.I32(12));
+    m_trackBBox = tracking;
+    const Matrix2D::Point offset{moved.x - origin.x, moved.y - origin.y};
     for (std::vector<Matrix2D::Point>& contour : clip->m_clipPolygon.m_contours) {
         for (Matrix2D::Point& p : contour) {
             p.x += offset.x;

@@ -92,6 +92,11 @@ RegionPolygon UniteContours(const std::vector<std::vector<Matrix2D::Point>>& con
 void ClipPolygons(ClipOperation operation, const RegionPolygon& subject, const RegionPolygon& clip,
                   RegionPolygon& result) {
     ClipperLib::Paths solution;
+    if (subject.IsEmpty() && clip.IsEmpty()) {
+        // The clipper reports a failure for no input at all.
+        result = RegionPolygon();
+        return;
+    }
     try {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(ToPaths(subject), ClipperLib::ptSubject, true);
