@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/TestingFontProvider.h"
 #include "PDF/DocumentServices.h"
+#include "PDF/Runtime/Internals.h"
+#include "PDF/Runtime/ResourcesDoc.h"
 #include "SDF/DocumentServices.h"
 #include "Tests/Support/FileBytes.h"
 
@@ -26,8 +29,14 @@ public:
         FT::CreateFreeTypeLibrary(UString(), nullptr);
         FontSupport::gl_testing_font_provider.store(&ProgramFontProvider());
         InstallDocumentServices();
+        const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
+        GetResourcesDoc();
     }
     void TearDown() override {
+        {
+            const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
+            ReleaseResourcesDoc();
+        }
         SDF::ClearDocumentServices();
         FontSupport::gl_testing_font_provider.store(nullptr);
         ProgramFontProvider().Release();

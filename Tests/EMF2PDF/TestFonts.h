@@ -1,7 +1,7 @@
 // The fonts of the converter's tests: a face provider of DejaVu Sans alone, installed as the
 // testing provider for the whole test program with the FreeType library and the library's
-// document services (the predefined CMaps of the resources document), and a provider of no
-// face for the tests of fonts that cannot be made.
+// document services over the built-in resources document (its predefined CMaps), and a provider of
+// no face for the tests of fonts that cannot be made.
 #pragma once
 
 #include <memory>
