@@ -1426,7 +1426,7 @@ def image_cases():
 
 # ---------------------------------------------------------------------------------------------
 # EMF pictures of the metafile converter's fuzzer: a header, objects, mapping and drawing
-# records, path brackets, and the end record.
+# records, path brackets, clips and regions, fonts and text, and the end record.
 
 
 def emf_record(kind, *fields):
@@ -1461,7 +1461,41 @@ def emf_cases():
         emf_record(56, 0, 0, 0, 0, 3, 0, 0, 10, 0, 10, 10, 0x020206),
         emf_record(34, -1),
     ])
+    region = [32, 1, 2, 32, 0, 0, 0, 0, 10, 10, 50, 50, 30, 30, 70, 70]
+    clips = b"".join([
+        emf_record(33), emf_record(30, 10, 10, 60, 60), emf_record(29, 20, 20, 30, 30),
+        emf_record(43, 0, 0, 90, 90), emf_record(75, 64, 1, *region), emf_record(26, 5, 5),
+        emf_record(28), emf_record(34, -1),
+        emf_record(59), emf_record(43, 10, 10, 50, 50), emf_record(42, 30, 30, 80, 80),
+        emf_record(60), emf_record(67, 1), emf_record(75, 0, 5),
+        emf_record(71, 0, 0, 100, 100, 64, 0x80000004, *region),
+        emf_record(74, 0, 0, 100, 100, 64, *region),
+        emf_record(72, 0, 0, 100, 100, 64, 0x80000000, 2, 2, *region),
+    ])
+    # A LOGFONTW of "Sans", 12 high, bold, underlined, escapement 45 degrees.
+    face = "Sans".encode("utf-16-le").ljust(64, b"\0")
+    logfont = struct.pack("<iiiiiBBBBBBBB", -12, 0, 450, 0, 700, 0, 1, 1, 0, 0, 64, 0, 0x22)
+    font = struct.pack("<II", 82, 12 + len(logfont) + len(face)) + struct.pack("<I", 1) + \
+        logfont + face
+
+    def text_out(x, y, text, options=0, dx=()):
+        data = text.encode("utf-16-le").ljust((len(text) * 2 + 3) // 4 * 4, b"\0")
+        dx_offset = 76 + len(data) if dx else 0
+        fields = struct.pack("<IIIIiffiiIIIiiiiI", 0, 0, 0, 0, 1, 1.0, 1.0, x, y, len(text), 76,
+                             options, 0, 0, -1, -1, dx_offset)
+        body = fields + data + b"".join(struct.pack("<I", d) for d in dx)
+        return struct.pack("<II", 84, 8 + len(body)) + body
+
+    text = b"".join([
+        font, emf_record(37, 1), emf_record(22, 24), emf_record(18, 2), emf_record(25, 0xFF),
+        text_out(20, 50, "Hello"), text_out(20, 70, "a b", 0x2010, (10, 0, 100, 0, 10, 0)),
+        emf_record(22, 1), text_out(0, 0, "Hi", 2, (5, 5)), emf_record(30, 0, 0, 50, 50),
+        text_out(10, 10, "Clip"), emf_record(59), text_out(10, 90, "Path"), emf_record(60),
+        emf_record(64, 0, 0, 0, 0),
+    ])
     return {
+        "emf-clips": emf_header() + clips + eof,
+        "emf-text": emf_header() + text + eof,
         "emf-shapes": emf_header() + shapes + eof,
         "emf-paths": emf_header() + paths + eof,
         "emf-empty": emf_header() + eof,
