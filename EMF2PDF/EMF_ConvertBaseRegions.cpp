@@ -23,6 +23,8 @@ constexpr const char* kFile = "EMF2PDF/EMF_ConvertBase";
 
 // The size of RGNDATAHEADER, which the rectangles follow.
 constexpr std::uint64_t kRegionHeaderSize = 32;
+// In form units: longer clip-path curves are flattened more coarsely (FlattenCurve).
+constexpr double kCoarseCurveLength = 1.0e4;
 
 // The mapped corners (left, top), (right, top), (right, bottom), (left, bottom).
 template <typename Map>
@@ -46,6 +48,32 @@ void BuildContours(ElementBuilderImpl& element, const RegionPolygon& polygon) {
         element.PathClosePath();
     }
     element.MarkElementReady();
+}
+
+// Appends the vertices of the cubic from `from` through the control points to the end point
+// (six coordinates at `points`), its first point included, as Anti-Grain Geometry's subdivision
+// flattener gives them at the approximation scale 4. A curve whose control polygon is longer
+// than kCoarseCurveLength is flattened at a scale that much smaller, so that no curve yields
+// more vertices than one of that length; one that is not finite adds its end point alone.
+void FlattenCurve(const Matrix2D::Point& from, const double* points,
+                  std::vector<Matrix2D::Point>& figure) {
+    const double length = std::hypot(points[0] - from.x, points[1] - from.y) +
+                          std::hypot(points[2] - points[0], points[3] - points[1]) +
+                          std::hypot(points[4] - points[2], points[5] - points[3]);
+    if (!std::isfinite(length)) {
+        figure.push_back({points[4], points[5]});
+        return;
+    }
+    agg::curve4_div curve;
+    curve.approximation_scale(length > kCoarseCurveLength ? 4.0 * kCoarseCurveLength / length
+                                                          : 4.0);
+    curve.init(from.x, from.y, points[0], points[1], points[2], points[3], points[4], points[5]);
+    curve.rewind(0);
+    double x = 0;
+    double y = 0;
+    while (!agg::is_stop(curve.vertex(&x, &y))) {
+        figure.push_back({x, y});
+    }
 }
 
 }  // namespace
@@ -135,20 +163,13 @@ void EMF_ConvertBase::WriteEmptyClip() {
 }
 
 RegionPolygon EMF_ConvertBase::PathToPolygon(const PathData& path) {
-    RegionPolygon polygon;
+    std::vector<std::vector<Matrix2D::Point>> figures;
     std::vector<Matrix2D::Point> figure;
     const auto add_figure = [&]() {
-        if (figure.empty()) {
-            return;
+        if (!figure.empty()) {
+            figures.push_back(std::move(figure));
+            figure.clear();
         }
-        if (m_dc->m_polyFillMode == 1) {
-            RegionPolygon contour;
-            AddPolygonContour(contour, figure);
-            ClipPolygons(e_ClipExclusiveOr, polygon, contour, polygon);
-        } else {
-            AddPolygonContour(polygon, figure);
-        }
-        figure.clear();
     };
     const std::vector<double>& c = path.m_coordinates;
     std::size_t at = 0;
@@ -173,29 +194,18 @@ RegionPolygon EMF_ConvertBase::PathToPolygon(const PathData& path) {
                 figure.push_back(current);
                 at += 2;
                 continue;
-            case 3: {
+            case 3:
                 if (!has(6)) {
                     break;
                 }
-                agg::curve4_div curve;
-                curve.approximation_scale(4.0);
-                curve.init(current.x, current.y, c[at], c[at + 1], c[at + 2], c[at + 3], c[at + 4],
-                           c[at + 5]);
-                curve.rewind(0);
-                double x = 0;
-                double y = 0;
-                while (!agg::is_stop(curve.vertex(&x, &y))) {
-                    figure.push_back({x, y});
-                }
+                FlattenCurve(current, &c[at], figure);
                 current = {c[at + 4], c[at + 5]};
                 at += 6;
                 continue;
-            }
             case 5: {
                 if (!has(4)) {
                     break;
                 }
-                figure.clear();
                 const double x = c[at];
                 const double y = c[at + 1];
                 const double w = c[at + 2];
@@ -215,6 +225,15 @@ RegionPolygon EMF_ConvertBase::PathToPolygon(const PathData& path) {
         break;
     }
     add_figure();
+    // Under ALTERNATE the figures are joined by exclusive-or, all at once: the area where an
+    // odd number of them lie.
+    if (m_dc->m_polyFillMode == 1) {
+        return EvenOddArea(figures);
+    }
+    RegionPolygon polygon;
+    for (const std::vector<Matrix2D::Point>& f : figures) {
+        AddPolygonContour(polygon, f);
+    }
     return polygon;
 }
 

@@ -58,6 +58,41 @@ ClipperLib::ClipType ClipTypeOf(ClipOperation operation) {
     }
 }
 
+// The clipper's result of the operation, each operand's area taken by the fill rule.
+void Combine(ClipperLib::ClipType type, const RegionPolygon& subject, const RegionPolygon& clip,
+             ClipperLib::PolyFillType fill, RegionPolygon& result) {
+    ClipperLib::Paths solution;
+    if (subject.IsEmpty() && clip.IsEmpty()) {
+        // The clipper reports a failure for no input at all.
+        result = RegionPolygon();
+        return;
+    }
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(ToPaths(subject), ClipperLib::ptSubject, true);
+        clipper.AddPaths(ToPaths(clip), ClipperLib::ptClip, true);
+        if (!clipper.Execute(type, solution, fill, fill)) {
+            RaiseClipperFailure("clipper.Execute()");
+        }
+    } catch (const std::bad_alloc&) {
+        RaiseClipperFailure("clipper memory");
+    } catch (const ClipperLib::clipperException&) {
+        RaiseClipperFailure("clipper input");
+    }
+    RegionPolygon combined;
+    combined.m_contours.reserve(solution.size());
+    for (const ClipperLib::Path& path : solution) {
+        std::vector<Matrix2D::Point> contour;
+        contour.reserve(path.size());
+        for (const ClipperLib::IntPoint& p : path) {
+            contour.push_back(
+                {static_cast<double>(p.X) / kScale, static_cast<double>(p.Y) / kScale});
+        }
+        AddPolygonContour(combined, contour);
+    }
+    result = std::move(combined);
+}
+
 }  // namespace
 
 void AddPolygonContour(RegionPolygon& polygon, const std::vector<Matrix2D::Point>& contour) {
@@ -91,37 +126,17 @@ RegionPolygon UniteContours(const std::vector<std::vector<Matrix2D::Point>>& con
 
 void ClipPolygons(ClipOperation operation, const RegionPolygon& subject, const RegionPolygon& clip,
                   RegionPolygon& result) {
-    ClipperLib::Paths solution;
-    if (subject.IsEmpty() && clip.IsEmpty()) {
-        // The clipper reports a failure for no input at all.
-        result = RegionPolygon();
-        return;
+    Combine(ClipTypeOf(operation), subject, clip, ClipperLib::pftNonZero, result);
+}
+
+RegionPolygon EvenOddArea(const std::vector<std::vector<Matrix2D::Point>>& contours) {
+    RegionPolygon all;
+    for (const std::vector<Matrix2D::Point>& contour : contours) {
+        AddPolygonContour(all, contour);
     }
-    try {
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(ToPaths(subject), ClipperLib::ptSubject, true);
-        clipper.AddPaths(ToPaths(clip), ClipperLib::ptClip, true);
-        if (!clipper.Execute(ClipTypeOf(operation), solution, ClipperLib::pftNonZero,
-                             ClipperLib::pftNonZero)) {
-            RaiseClipperFailure("clipper.Execute()");
-        }
-    } catch (const std::bad_alloc&) {
-        RaiseClipperFailure("clipper memory");
-    } catch (const ClipperLib::clipperException&) {
-        RaiseClipperFailure("clipper input");
-    }
-    RegionPolygon combined;
-    combined.m_contours.reserve(solution.size());
-    for (const ClipperLib::Path& path : solution) {
-        std::vector<Matrix2D::Point> contour;
-        contour.reserve(path.size());
-        for (const ClipperLib::IntPoint& p : path) {
-            contour.push_back(
-                {static_cast<double>(p.X) / kScale, static_cast<double>(p.Y) / kScale});
-        }
-        AddPolygonContour(combined, contour);
-    }
-    result = std::move(combined);
+    RegionPolygon result;
+    Combine(ClipperLib::ctUnion, all, RegionPolygon(), ClipperLib::pftEvenOdd, result);
+    return result;
 }
 
 }  // namespace EMF

@@ -35,6 +35,10 @@ void AddPolygonContour(RegionPolygon& polygon, const std::vector<Matrix2D::Point
 // ClipPolygons does.
 RegionPolygon UniteContours(const std::vector<std::vector<Matrix2D::Point>>& contours);
 
+// The area where an odd number of the contours lie, the exclusive-or of them all. Raises as
+// ClipPolygons does.
+RegionPolygon EvenOddArea(const std::vector<std::vector<Matrix2D::Point>>& contours);
+
 // `subject` op `clip` into `result`, which may be either operand. Each operand's area is where
 // its contours wind non-zero; the result's contours are the outlines of its area (holes wound
 // the other way) and none for an empty area. The coordinates are computed on a grid of 2^-20

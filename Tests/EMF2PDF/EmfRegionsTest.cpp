@@ -401,6 +401,12 @@ TEST(EmfRegions, ClipPathCurvesAreFlattened) {
     ASSERT_EQ(1u, polygon.m_contours.size());
     EXPECT_GT(polygon.m_contours[0].size(), 8u);
     EXPECT_NEAR(M_PI * 2500 / 4, Area(polygon), 25);
+    // A curve of a billion units yields no more vertices than one of ten thousand.
+    path.m_codes = {1, 3};
+    path.m_coordinates = {0, 0, 0, 1e9, 1e9, 1e9, 1e9, 0};
+    const std::size_t vertices = rig->PathToPolygon(path).m_contours.at(0).size();
+    path.m_coordinates = {0, 0, 0, 3333, 3333, 3333, 3333, 0};
+    EXPECT_LE(vertices, rig->PathToPolygon(path).m_contours.at(0).size() + 2);
     // Codes whose coordinates run out end the walk.
     path.m_codes = {1, 2, 2, 3};
     path.m_coordinates = {0, 0, 10, 0, 10, 10, 5};
