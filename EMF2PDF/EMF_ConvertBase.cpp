@@ -291,6 +291,18 @@ bool EMF_ConvertBase::ProcessRecord(const EmfRecord& record) {
             return Process_EMR_FRAMERGN(record);
         case 75:
             return Process_EMR_EXTSELECTCLIPRGN(record);
+        case 76:
+            return Process_EMR_BITBLT(record);
+        case 77:
+            return Process_EMR_STRETCHBLT(record);
+        case 78:
+            return Process_EMR_MASKBLT(record);
+        case 79:
+            return Process_EMR_PLGBLT(record);
+        case 80:
+            return Process_EMR_SETDIBITSTODEVICE(record);
+        case kEmrStretchDIBits:
+            return Process_EMR_STRETCHDIBITS(record);
         case 82:
             return Process_EMR_EXTCREATEFONTINDIRECTW(record);
         case 83:
@@ -301,6 +313,10 @@ bool EMF_ConvertBase::ProcessRecord(const EmfRecord& record) {
             return Process_EMR_POLYTEXTOUT(record);
         case 108:
             return Process_EMR_SMALLTEXTOUT(record);
+        case 114:
+            return Process_EMR_ALPHABLEND(record);
+        case 116:
+            return Process_EMR_TRANSPARENTBLT(record);
         case kEmrComment:
         case 106:
             return Process_EMR_COMMENT(record);

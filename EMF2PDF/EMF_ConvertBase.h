@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/ColorComponents.h"
+#include "Common/FlexVector.h"
 #include "Common/Matrix2D.h"
 #include "Common/UString.h"
 #include "EMF2PDF/EMF_ClipState.h"
@@ -20,6 +21,7 @@
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/PatternColor.h"
+#include "PDF/Image/Image.h"
 #include "PDF/Rect.h"
 
 namespace qel {
@@ -52,6 +54,49 @@ constexpr std::uint32_t kEtoGlyphIndex = 0x10;
 constexpr std::uint32_t kEtoNoRect = 0x100;
 constexpr std::uint32_t kEtoSmallChars = 0x200;
 constexpr std::uint32_t kEtoPdy = 0x2000;
+
+// A DIB of a bitmap record: its header (BITMAPINFO) and bits inside the record, and the header
+// fields the converter reads itself.
+struct EmfDib {
+    const std::uint8_t* header = nullptr;
+    std::uint64_t header_size = 0;
+    const std::uint8_t* bits = nullptr;
+    std::uint64_t bits_size = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int16_t bit_count = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t size_image = 0;
+};
+
+// The fields of a block-transfer record, read by its layout (ReadBlt).
+struct EmfBlt {
+    std::int32_t x_dest = 0;
+    std::int32_t y_dest = 0;
+    std::int32_t cx_dest = 0;
+    std::int32_t cy_dest = 0;
+    std::int32_t x_src = 0;
+    std::int32_t y_src = 0;
+    std::int32_t cx_src = 0;
+    std::int32_t cy_src = 0;
+    std::uint32_t rop = 0;
+    std::uint32_t usage = 0;
+    std::uint32_t background = 0;
+    std::uint64_t bmi_offset = 0;
+    std::uint64_t bmi_size = 0;
+    std::uint64_t bits_offset = 0;
+    std::uint64_t bits_size = 0;
+};
+
+// How an image element is drawn (WriteImage): its fill opacity and blend mode (below 0: kept),
+// or the blend mode of a raster operation, and whether the selected brush paints it (stencils).
+struct EmfImageStyle {
+    double opacity = -1;
+    std::int32_t blend_mode = -1;
+    bool blend_by_rop = false;
+    std::uint32_t rop = 0;
+    bool with_brush = false;
+};
 
 // Where a text's box lies against its reference point (ComputeTextAlignment), in logical units
 // along the text: the offset that aligns it, the box corners (x1, y2), (x2, y2), (x2, y1),
@@ -235,6 +280,18 @@ public:
     bool DecodeCharsetText(const EmfRecord& record, std::vector<std::int64_t>& advances,
                            UString& text);
 
+    // Bitmaps (EMF_ConvertBaseBitmaps.cpp).
+    // The image XObject of the DIB (Flate-compressed when `flate`), or an empty handle when it
+    // cannot be converted.
+    Image CreateDIBImage(const EmfDib& dib, std::uint32_t usage, bool flate);
+    // Draws a scaled bitmap, or hands a STRETCHBLT without one to the block transfer; gives
+    // true to go on.
+    bool StretchBlt_Helper(const char* label, const EmfRecord& record, const EmfBlt& blt,
+                           double opacity);
+    // Draws an unscaled bitmap in the destination rectangle.
+    void BitBlt_Helper(const EmfDib& dib, std::uint32_t usage, double x_dest, double y_dest,
+                       double cy_dest, double cx_dest, std::uint32_t rop);
+
     // The path services on the own builder and on other builders.
     void AppendElementOutline(ElementBuilder& target, Element& element);
     std::int32_t ResetBuilder(ElementBuilder& target);
@@ -307,6 +364,14 @@ public:
     bool Process_EMR_EXTTEXTOUT(const EmfRecord& record);
     bool Process_EMR_POLYTEXTOUT(const EmfRecord& record);
     bool Process_EMR_SMALLTEXTOUT(const EmfRecord& record);
+    bool Process_EMR_BITBLT(const EmfRecord& record);
+    bool Process_EMR_STRETCHBLT(const EmfRecord& record);
+    bool Process_EMR_MASKBLT(const EmfRecord& record);
+    bool Process_EMR_PLGBLT(const EmfRecord& record);
+    bool Process_EMR_SETDIBITSTODEVICE(const EmfRecord& record);
+    bool Process_EMR_STRETCHDIBITS(const EmfRecord& record);
+    bool Process_EMR_ALPHABLEND(const EmfRecord& record);
+    bool Process_EMR_TRANSPARENTBLT(const EmfRecord& record);
 
     SDF::SDFDoc& m_doc;
     EMF_ConvertOptions& m_options;
@@ -426,6 +491,25 @@ private:
     // The object-table index a region record's brush index names: stock brushes to their
     // entries, NULL_BRUSH to 0; `keep` for DC_BRUSH and unknown stock indexes.
     std::uint32_t ResolveBrushIndex(std::uint32_t index, std::uint32_t keep, const char* function);
+    // The DIB of the header and bits at the offsets with their sizes; false when they do not
+    // lie inside the record or the header is shorter than BITMAPINFOHEADER.
+    bool ReadDib(const EmfRecord& record, std::uint64_t bmi_offset, std::uint64_t bmi_size,
+                 std::uint64_t bits_offset, std::uint64_t bits_size, EmfDib& dib) const;
+    // The DIB whose header runs up to its bits (or the record's end) and whose bits run to the
+    // record's end.
+    bool ReadDibUpToRecordEnd(const EmfRecord& record, std::uint64_t bmi_offset,
+                              std::uint64_t bits_offset, EmfDib& dib) const;
+    // The BMP file of the DIB, its palette indexes resolved; empty when it cannot be converted.
+    FlexVector<std::uint8_t> ConvertDib(const EmfDib& dib, std::uint32_t usage,
+                                        std::uint32_t background, bool keep_alpha) const;
+    // The image of BMP bytes; an empty handle for none or when they do not decode.
+    Image ImageOfBmp(const FlexVector<std::uint8_t>& bmp, bool flate);
+    // The one-bit DIB as a stencil mask or a one-bit gray image; an empty handle when its rows
+    // do not fit in its bits.
+    Image CreateOneBitMask(const EmfDib& dib, bool stencil);
+    // The image element placed by the matrix between "q" and "Q".
+    void WriteImage(const Image& image, const Matrix2D& placement, const EmfImageStyle& style);
+    EmfBlt ReadBlt(const EmfRecord& record) const;
 };
 
 }  // namespace EMF

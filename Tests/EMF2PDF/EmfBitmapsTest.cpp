@@ -1,0 +1,308 @@
+// Bitmap records: DIBs placed as Flate images by their records' matrices, block transfers
+// without a bitmap by their raster operations, masks, constant alpha, the records an empty clip
+// hides, DIBs outside their records, and the tiling patterns of pattern brushes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "Tests/EMF2PDF/ConverterRig.h"
+#include "Tests/EMF2PDF/EmfBuilder.h"
+
+namespace qel {
+namespace PDF {
+namespace EMF {
+namespace {
+
+using testing::ConverterRig;
+using testing::EmfBuilder;
+using testing::HasSequence;
+
+// A bottom-up DIB of 2 by 2 pixels: 24-bit red, green, blue and white, or 1-bit.
+std::string Dib(std::uint16_t bits, std::int32_t height = 2) {
+    std::string dib;
+    for (const std::uint32_t v : {40u, 2u, static_cast<std::uint32_t>(height)}) {
+        EmfBuilder::Append32(dib, v);
+    }
+    dib += std::string("\x01\0", 2);
+    dib.push_back(static_cast<char>(bits));
+    dib.push_back(0);
+    for (int i = 0; i < 6; ++i) {
+        EmfBuilder::Append32(dib, 0);
+    }
+    if (bits == 1) {
+        // Two table entries, then two rows of 4 bytes.
+        dib += std::string("\0\0\0\0\xFF\xFF\xFF\0", 8);
+        dib += std::string("\x80\0\0\0\x40\0\0\0", 8);
+    } else {
+        dib += std::string("\0\0\xFF\0\xFF\0\0\0", 8);
+        dib += std::string("\xFF\0\0\xFF\xFF\xFF\0\0", 8);
+    }
+    return dib;
+}
+
+// The header and bits sizes of Dib().
+constexpr std::uint32_t kInfoSize = 40;
+
+std::uint32_t BitsSize(std::uint16_t bits) {
+    return bits == 1 ? 8 : 16;
+}
+
+std::uint32_t HeaderSize(std::uint16_t bits) {
+    return bits == 1 ? kInfoSize + 8 : kInfoSize;
+}
+
+// STRETCHDIBITS of the DIB into (x, y, cx, cy); `offset` moves the DIB's offsets.
+EmfBuilder StretchDIBits(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
+                         std::uint32_t rop = 0x00CC0020, std::uint16_t bits = 24,
+                         std::uint32_t offset = 0) {
+    const std::uint32_t header = HeaderSize(bits);
+    std::vector<std::uint32_t> f = {0,
+                                    0,
+                                    0,
+                                    0,
+                                    static_cast<std::uint32_t>(x),
+                                    static_cast<std::uint32_t>(y),
+                                    0,
+                                    0,
+                                    2,
+                                    2,
+                                    80 + offset,
+                                    header,
+                                    80 + header + offset,
+                                    BitsSize(bits),
+                                    0,
+                                    rop,
+                                    static_cast<std::uint32_t>(cx),
+                                    static_cast<std::uint32_t>(cy)};
+    std::string bytes;
+    for (const std::uint32_t v : f) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    bytes += Dib(bits);
+    EmfBuilder b;
+    b.Raw(81, bytes);
+    return b;
+}
+
+// A record of the BITBLT layout (BITBLT, STRETCHBLT, MASKBLT, ALPHABLEND) with the 24-bit DIB
+// after `extra` fields past cbBitsSrc, or with no bitmap.
+EmfBuilder BltRecord(std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t cx,
+                     std::int32_t cy, std::uint32_t rop, bool bitmap,
+                     std::vector<std::uint32_t> extra = {}) {
+    const std::uint32_t fixed = 100 + 4 * static_cast<std::uint32_t>(extra.size());
+    std::vector<std::uint32_t> f = {0,
+                                    0,
+                                    0,
+                                    0,
+                                    static_cast<std::uint32_t>(x),
+                                    static_cast<std::uint32_t>(y),
+                                    static_cast<std::uint32_t>(cx),
+                                    static_cast<std::uint32_t>(cy),
+                                    rop,
+                                    0,
+                                    0};
+    for (int i = 0; i < 6; ++i) {
+        f.push_back(0);  // xformSrc
+    }
+    f.push_back(0);  // crBkColorSrc
+    f.push_back(0);  // iUsageSrc
+    f.push_back(bitmap ? fixed : 0);
+    f.push_back(bitmap ? kInfoSize : 0);
+    f.push_back(bitmap ? fixed + kInfoSize : 0);
+    f.push_back(bitmap ? 16 : 0);
+    f.insert(f.end(), extra.begin(), extra.end());
+    std::string bytes;
+    for (const std::uint32_t v : f) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    if (bitmap) {
+        bytes += Dib(24);
+    }
+    EmfBuilder b;
+    b.Raw(type, bytes);
+    return b;
+}
+
+int Count(const std::vector<std::string>& tokens, const std::string& token) {
+    return static_cast<int>(std::count(tokens.begin(), tokens.end(), token));
+}
+
+// The six operands before the first "cm" that precedes a "Do".
+std::vector<std::string> PlacementOf(const std::vector<std::string>& tokens) {
+    for (std::size_t i = 6; i + 2 < tokens.size(); ++i) {
+        if (tokens[i] == "cm" && tokens[i + 2] == "Do") {
+            return std::vector<std::string>(tokens.begin() + static_cast<long>(i) - 6,
+                                            tokens.begin() + static_cast<long>(i));
+        }
+    }
+    return {};
+}
+
+// The named resource of the content stream's resources.
+SDF::Obj* Resource(ConverterRig& rig, const char* category, std::size_t index = 0) {
+    SDF::Obj* const resources = rig.m_content->FindObj(SDF::Name("Resources"));
+    SDF::Obj* const dict = resources != nullptr ? resources->FindObj(SDF::Name(category)) : nullptr;
+    if (dict == nullptr) {
+        return nullptr;
+    }
+    std::size_t at = 0;
+    for (SDF::DictIterator it = dict->DictBegin(); it != dict->DictEnd(); it.Next(), ++at) {
+        if (at == index) {
+            return it.Value();
+        }
+    }
+    return nullptr;
+}
+
+TEST(EmfBitmaps, StretchedBitmapsArePlacedByTheirRecord) {
+    const struct {
+        std::int32_t cy;
+        std::vector<std::string> placement;
+    } kCases[] = {
+        {20, {"0.2", "0", "0", "0.2", "0.1", "0.7"}},
+        {-20, {"0.2", "0", "0", "-0.2", "0.1", "1.1"}},  // mirrored
+    };
+    for (const auto& c : kCases) {
+        ConverterRig rig;
+        rig.Process(StretchDIBits(10, 10, 20, c.cy));
+        const std::vector<std::string> tokens = rig.Tokens();
+        EXPECT_EQ(c.placement, PlacementOf(tokens));
+        SDF::Obj* const image = Resource(rig, "XObject");
+        ASSERT_NE(nullptr, image);
+        EXPECT_STREQ("FlateDecode", image->FindObj(SDF::Name("Filter"))->GetName());
+        EXPECT_EQ(2, image->FindObj(SDF::Name("Width"))->GetNumber());
+    }
+    // Raster operation D, a DIB outside the record and an empty clip draw nothing.
+    ConverterRig rig;
+    rig.Process(StretchDIBits(10, 10, 20, 20, 0x00AA0029));
+    rig.Process(StretchDIBits(10, 10, 20, 20, 0x00CC0020, 24, 1000));
+    rig.Record(30, {0, 0, 1, 1});
+    rig.Record(30, {50, 50, 60, 60});
+    rig.Process(StretchDIBits(10, 10, 20, 20));
+    EXPECT_EQ(0, Count(rig.Tokens(), "Do"));
+}
+
+TEST(EmfBitmaps, BlockTransfersWithoutABitmapFollowTheRasterOperation) {
+    ConverterRig rig;
+    rig.Record(39, {1, 0, 0x0000FF, 0});
+    rig.Record(37, {1});
+    rig.Process(BltRecord(76, 10, 10, 20, 20, 0x00000042, false));  // BLACKNESS
+    rig.Process(BltRecord(76, 10, 10, 20, 20, 0x00FF0062, false));  // WHITENESS
+    rig.Process(BltRecord(76, 10, 10, 20, 20, 0x00F00021, false));  // PATCOPY
+    EXPECT_EQ(1u, rig->m_dc->m_brush);
+    rig.Process(BltRecord(76, 10, 10, 20, 20, 0x00110000, false));  // any other
+    rig.Process(BltRecord(76, 10, 10, 20, 20, 0x00AA0029, false));  // D
+    // A STRETCHBLT without a bitmap of equal sizes is a block transfer.
+    rig.Process(BltRecord(77, 10, 10, 20, 20, 0x00F00021, false, {20, 20}));
+    rig.Process(BltRecord(77, 10, 10, 20, 20, 0x00F00021, false, {5, 5}));
+    const std::vector<std::string> tokens = rig.Tokens();
+    EXPECT_TRUE(HasSequence(tokens, {"0", "0", "0", "rg"}));
+    EXPECT_TRUE(HasSequence(tokens, {"1", "1", "1", "rg"}));
+    EXPECT_TRUE(HasSequence(tokens, {"1", "0", "0", "rg"}));
+    EXPECT_EQ(4, Count(tokens, "f*"));
+    EXPECT_EQ(1, Count(tokens, "B*"));
+}
+
+TEST(EmfBitmaps, UnscaledMaskedParallelogramAndBlendedBitmaps) {
+    {
+        // BITBLT with a bitmap, in a one-to-one mapping.
+        ConverterRig rig(testing::EmfHeaderFields(), Rect(0, 0, 100, 100));
+        rig.Process(BltRecord(76, 10, 10, 20, 30, 0x00CC0020, true));
+        EXPECT_EQ((std::vector<std::string>{"20", "0", "0", "30", "10", "60"}),
+                  PlacementOf(rig.Tokens()));
+    }
+    {
+        // PLGBLT (0, 0), (10, 0), (0, 10): [P1 - P0, P2 - P0, P0].
+        ConverterRig rig(testing::EmfHeaderFields(), Rect(0, 0, 100, 100));
+        std::string bytes;
+        for (const std::uint32_t v : {0u, 0u, 0u, 0u, 0u, 0u, 10u, 0u, 0u, 10u, 0u, 0u, 2u, 2u}) {
+            EmfBuilder::Append32(bytes, v);
+        }
+        for (int i = 0; i < 7; ++i) {
+            EmfBuilder::Append32(bytes, 0);  // xformSrc, crBkColorSrc
+        }
+        for (const std::uint32_t v : {0u, 140u, kInfoSize, 180u, 16u, 0u, 0u, 0u, 0u, 0u, 0u, 0u}) {
+            EmfBuilder::Append32(bytes, v);
+        }
+        bytes += Dib(24);
+        EmfBuilder b;
+        b.Raw(79, bytes);
+        rig.Process(b);
+        EXPECT_EQ((std::vector<std::string>{"10", "0", "0", "-10", "0", "100"}),
+                  PlacementOf(rig.Tokens()));
+    }
+    {
+        // ALPHABLEND with constant alpha 128: 128/255 in HardLight, also under an empty clip.
+        ConverterRig rig;
+        rig.Record(30, {0, 0, 1, 1});
+        rig.Record(30, {50, 50, 60, 60});
+        rig.Process(BltRecord(114, 10, 10, 20, 20, 0x00800000, true, {2, 2}));
+        const std::vector<std::string> tokens = rig.Tokens();
+        EXPECT_EQ(1, Count(tokens, "Do"));
+        SDF::Obj* const state = Resource(rig, "ExtGState", 1);
+        ASSERT_NE(nullptr, state);
+        EXPECT_NEAR(128 / 255.0, state->FindObj(SDF::Name("ca"))->GetNumber(), 1e-4);
+        EXPECT_STREQ("HardLight", state->FindObj(SDF::Name("BM"))->GetName());
+    }
+    {
+        // MASKBLT with a one-bit mask: the image gets it as its soft mask.
+        ConverterRig rig;
+        const std::uint32_t mask_at = 128 + kInfoSize + 16;
+        EmfBuilder b = BltRecord(78, 10, 10, 20, 20, 0x00CC0020, true,
+                                 {0, 0, 0, mask_at, kInfoSize + 8, mask_at + kInfoSize + 8, 8});
+        std::string bytes = b.Bytes().substr(8) + Dib(1);
+        // The one-bit header declares its image size.
+        bytes[mask_at - 8 + 20] = 8;
+        EmfBuilder masked;
+        masked.Raw(78, bytes);
+        rig.Process(masked);
+        rig.Tokens();
+        SDF::Obj* const image = Resource(rig, "XObject");
+        ASSERT_NE(nullptr, image);
+        EXPECT_NE(nullptr, image->FindObj(SDF::Name("SMask")));
+    }
+}
+
+TEST(EmfBitmaps, PatternBrushesAreTilingPatterns) {
+    ConverterRig rig;
+    // CREATEDIBPATTERNBRUSHPT of the 24-bit DIB into slot 1; a hatched brush into slot 2.
+    std::string bytes;
+    for (const std::uint32_t v : {1u, 0u, 32u, kInfoSize, 72u, 16u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    bytes += Dib(24);
+    EmfBuilder b;
+    b.Raw(94, bytes);
+    rig.Process(b);
+    rig.Record(39, {2, 2, 0x0000FF, 3});
+    const struct {
+        std::uint32_t slot;
+        double paint_type;
+        double step;
+    } kCases[] = {{1, 1, 2}, {2, 2, 8}};
+    for (const auto& c : kCases) {
+        SDF::Obj* const pattern = rig->m_objects[c.slot].m_pattern.GetSDFObj();
+        ASSERT_NE(nullptr, pattern) << c.slot;
+        EXPECT_EQ(1, pattern->FindObj(SDF::Name("PatternType"))->GetNumber());
+        EXPECT_EQ(c.paint_type, pattern->FindObj(SDF::Name("PaintType"))->GetNumber());
+        EXPECT_EQ(1, pattern->FindObj(SDF::Name("TilingType"))->GetNumber());
+        EXPECT_EQ(c.step, pattern->FindObj(SDF::Name("XStep"))->GetNumber());
+        EXPECT_EQ(c.step, pattern->FindObj(SDF::Name("YStep"))->GetNumber());
+    }
+    // A hatched brush in OPAQUE mode paints the background first, then the pattern.
+    rig.Record(37, {2});
+    rig.Record(18, {2});
+    rig.Record(43, {10, 10, 50, 50});
+    const std::vector<std::string> tokens = rig.Tokens();
+    EXPECT_TRUE(HasSequence(tokens, {"1", "1", "1", "rg"}));
+    EXPECT_EQ(1, Count(tokens, "scn"));
+}
+
+}  // namespace
+}  // namespace EMF
+}  // namespace PDF
+}  // namespace qel
