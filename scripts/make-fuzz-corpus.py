@@ -1426,7 +1426,7 @@ def image_cases():
 
 # ---------------------------------------------------------------------------------------------
 # EMF pictures of the metafile converter's fuzzer: a header, objects, mapping and drawing
-# records, path brackets, clips and regions, fonts and text, and the end record.
+# records, path brackets, clips and regions, fonts and text, bitmaps, and the end record.
 
 
 def emf_record(kind, *fields):
@@ -1493,7 +1493,24 @@ def emf_cases():
         text_out(10, 10, "Clip"), emf_record(59), text_out(10, 90, "Path"), emf_record(60),
         emf_record(64, 0, 0, 0, 0),
     ])
+    # A bottom-up 24-bit DIB of 2 by 2 pixels and a 1-bit one with its two-colour table.
+    dib24 = [40, 2, 2, 0x00180001, 0, 16, 0, 0, 0, 0, 0x00FF0000, 0x0000FF00, 0xFF0000FF, 0x0000FFFF]
+    dib1 = [40, 2, 2, 0x00010001, 0, 8, 0, 0, 0, 0, 0, 0xFFFFFF, 0x80, 0x40]
+    blt = [0, 0, 0, 0, 10, 10, 40, 40]
+    xform = [0x3f800000, 0, 0, 0x3f800000, 0, 0]
+    bitmaps = b"".join([
+        emf_record(81, 0, 0, 0, 0, 10, 10, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, 40, -40,
+                   *dib24[:10], *dib24[10:]),
+        emf_record(81, 0, 0, 0, 0, 50, 50, 0, 0, 2, 2, 80, 48, 128, 8, 0, 0x00B8074A, 20, 20,
+                   *dib1),
+        emf_record(76, *blt, 0x00000042, 0, 0, *xform, 0, 0, 0, 0, 0, 0),
+        emf_record(76, *blt, 0x00CC0020, 0, 0, *xform, 0, 0, 100, 40, 140, 16, *dib24),
+        emf_record(114, *blt, 0x00800000, 0, 0, *xform, 0, 0, 108, 40, 148, 16, 2, 2, *dib24),
+        emf_record(94, 1, 0, 32, 40, 72, 16, *dib24), emf_record(37, 1),
+        emf_record(43, 60, 60, 90, 90),
+    ])
     return {
+        "emf-bitmaps": emf_header() + bitmaps + eof,
         "emf-clips": emf_header() + clips + eof,
         "emf-text": emf_header() + text + eof,
         "emf-shapes": emf_header() + shapes + eof,

@@ -64,6 +64,7 @@ public:
                    "pdftoppm -r 36 -singlefile " + path + " " + (m_dir / "page").string(), output))
             << output;
         EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", m_text)) << m_text;
+        EXPECT_EQ(0, Testing::RunCommand("pdfimages -list " + path, m_images)) << m_images;
         std::ifstream ppm(m_dir / "page.ppm", std::ios::binary);
         std::string header;
         int depth = 0;
@@ -97,10 +98,13 @@ public:
         return false;
     }
     const std::string& Text() const { return m_text; }
+    // The listing of pdfimages -list: two heading lines, then one line an image.
+    const std::string& Images() const { return m_images; }
 
 private:
     std::filesystem::path m_dir;
     std::string m_text;
+    std::string m_images;
     std::string m_pixels;
     int m_width = 0;
     int m_height = 0;
@@ -127,6 +131,25 @@ TEST(EmfPage, ClippedShapeAndTextAreShownAndRead) {
     EXPECT_GT(page.Brightness(70, 30), 700);
     EXPECT_GT(page.Brightness(30, 70), 700);
     EXPECT_NE(std::string::npos, page.Text().find("Hello")) << page.Text();
+}
+
+TEST(EmfPage, BitmapIsListedAndShown) {
+    // STRETCHDIBITS of a 24-bit DIB of 1 by 1 blue pixel over the frame's left half.
+    std::string bytes;
+    for (const std::uint32_t v :
+         {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 1u, 1u, 80u, 40u, 120u, 4u, 0u, 0x00CC0020u, 50u, 100u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    for (const std::uint32_t v : {40u, 1u, 1u, 0x00180001u, 0u, 0u, 0u, 0u, 0u, 0u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    bytes += std::string("\xFF\0\0\0", 4);
+    EmfBuilder emf{EmfHeaderFields()};
+    emf.Raw(81, bytes);
+    const RenderedPage page(emf);
+    EXPECT_NE(std::string::npos, page.Images().find(" image ")) << page.Images();
+    EXPECT_LT(page.Brightness(25, 50), 300);
+    EXPECT_GT(page.Brightness(75, 50), 700);
 }
 
 TEST(EmfPage, ClipThatEnclosesNothingLeavesNoInk) {
