@@ -1519,6 +1519,37 @@ def emf_cases():
     }
 
 
+# ---------------------------------------------------------------------------------------------
+# WMF pictures of the WMF fuzzer: a placeable header, the standard header, objects, shapes, text,
+# a bitmap, and the end record.
+
+
+def wmf_record(function, *params):
+    body = b"".join(struct.pack("<h" if p < 0 else "<H", p) for p in params)
+    return struct.pack("<IH", 3 + len(body) // 2, function) + body
+
+
+def wmf_cases():
+    placeable = struct.pack("<IHhhhhHIH", 0x9AC6CDD7, 0, 0, 0, 1440, 1440, 1440, 0, 0)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 0, 0, 0, 0)
+    dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0) + bytes(range(16))
+    bitmap = struct.pack("<IH", 3 + (22 + len(dib)) // 2, 0x0F43) + struct.pack(
+        "<IHhhhhhhhh", 0x00CC0020, 0, 2, 2, 0, 0, 200, 200, 100, 100) + dib
+    records = b"".join([
+        wmf_record(0x020C, 1440, 1440), wmf_record(0x020B, 0, 0),
+        wmf_record(0x02FA, 0, 3, 0, 0x00FF, 0), wmf_record(0x012D, 0),
+        wmf_record(0x02FC, 0, 0xFF00, 0, 0), wmf_record(0x012D, 1),
+        wmf_record(0x041B, 700, 700, 100, 100), wmf_record(0x0418, 900, 900, 500, 500),
+        wmf_record(0x0324, 3, 0, 0, 100, 0, 50, 80),
+        wmf_record(0x0538, 2, 3, 3, 0, 0, 10, 0, 0, 10, 20, 20, 30, 20, 20, 30),
+        wmf_record(0x0213, 300, 300), wmf_record(0x0521, 5, 0x6548, 0x6C6C, 0x006F, 400, 400),
+        bitmap, wmf_record(0x0416, 800, 800, 0, 0), wmf_record(0x01F0, 0),
+        wmf_record(0x0000),
+    ])
+    return {"wmf-picture": placeable + header + records,
+            "wmf-plain": header + wmf_record(0x041B, 10, 10, 0, 0) + wmf_record(0x0000)}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1573,6 +1604,7 @@ def main():
     binary_seeds = container_cases()
     binary_seeds.update(image_cases())
     binary_seeds.update(emf_cases())
+    binary_seeds.update(wmf_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

@@ -1,5 +1,6 @@
-// Clipped drawing and text of pictures drawn onto a page by ConvertOntoPage, as independent
-// readers see the saved file: qpdf checks it, pdftoppm renders it and pdftotext reads its text.
+// Clipped drawing, text and bitmaps of pictures (EMF and WMF) drawn onto a page by
+// ConvertOntoPage, as independent readers see the saved file: qpdf checks it, pdftoppm renders
+// it, pdftotext reads its text and pdfimages lists its images.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/EMF2PDF/EmfBuilder.h"
 #include "Tests/EMF2PDF/EmfTextRecords.h"
+#include "Tests/EMF2PDF/WmfBuilder.h"
 
 namespace qel {
 namespace PDF {
@@ -32,14 +34,15 @@ using testing::EmfHeaderFields;
 // The picture drawn onto a page of 200 by 200 points, saved, rendered and read.
 class RenderedPage {
 public:
-    explicit RenderedPage(EmfBuilder emf)
+    // The EMF's records and its end record.
+    explicit RenderedPage(EmfBuilder emf) : RenderedPage(emf.Eof().Bytes()) {}
+    // The bytes of a picture, EMF or WMF.
+    explicit RenderedPage(const std::string& bytes)
         : m_dir(std::filesystem::temp_directory_path() /
                 ("emf-rendered-" + std::to_string(getpid()))) {
-        emf.Eof();
         PDFDoc doc;
         SDF::Obj* const page = PageCreate(doc.GetSDFDoc(), Rect(0, 0, 200, 200));
         doc.PagePushBack(Page(page));
-        const std::string& bytes = emf.Bytes();
         Filters::MemoryFilter input(static_cast<std::uint32_t>(bytes.size() + 1), false);
         Filters::FilterWriter writer(&input);
         writer.WriteBuffer(bytes.data(), bytes.size());
@@ -150,6 +153,34 @@ TEST(EmfPage, BitmapIsListedAndShown) {
     EXPECT_NE(std::string::npos, page.Images().find(" image ")) << page.Images();
     EXPECT_LT(page.Brightness(25, 50), 300);
     EXPECT_GT(page.Brightness(75, 50), 700);
+}
+
+TEST(EmfPage, WmfWithRectangleTextAndBitmap) {
+    // A red brush and a rectangle over the left half of a 1440-unit inch, "Hello" at the
+    // bottom right, and a bitmap of 1 by 1 blue pixel at the top right.
+    std::string dib;
+    for (const std::uint32_t v : {40u, 1u, 1u, 0x00180001u, 0u, 4u, 0u, 0u, 0u, 0u}) {
+        EmfBuilder::Append32(dib, v);
+    }
+    dib += std::string("\xFF\0\0\0", 4);
+    std::string bitmap;
+    for (const std::int32_t v : {0x0020, 0x00CC, 0, 1, 1, 0, 0, 400, 400, 100, 900}) {
+        testing::WmfBuilder::Append16(bitmap, static_cast<std::uint16_t>(v));
+    }
+    testing::WmfBuilder wmf(1440, {0, 0, 1440, 1440});
+    wmf.Record(0x020C, {1440, 1440})
+        .Record(0x02FC, {0, 0x00FF, 0, 0})
+        .Record(0x012D, {0})
+        .Record(0x041B, {1400, 700, 40, 40})
+        .Raw(0x0521, std::string("\x05\0Hello\0", 8) + std::string("\x40\x05\xE8\x03", 4))
+        .Raw(0x0F43, bitmap + dib)
+        .Eof();
+    const RenderedPage page(wmf.Bytes());
+    EXPECT_NE(std::string::npos, page.Text().find("Hello")) << page.Text();
+    EXPECT_NE(std::string::npos, page.Images().find(" image ")) << page.Images();
+    EXPECT_LT(page.Brightness(25, 50), 500);
+    EXPECT_LT(page.Brightness(85, 20), 500);
+    EXPECT_GT(page.Brightness(95, 60), 700);
 }
 
 TEST(EmfPage, ClipThatEnclosesNothingLeavesNoInk) {
