@@ -292,6 +292,13 @@ public:
     void BitBlt_Helper(const EmfDib& dib, std::uint32_t usage, double x_dest, double y_dest,
                        double cy_dest, double cx_dest, std::uint32_t rop);
 
+    // The raster mask idioms that begin at a STRETCHDIBITS (a one-bit mask and its image; an
+    // image drawn by exclusive-or around a mask) or at a PATINVERT block transfer; true when the
+    // sequence was drawn, the records it covers then skipped.
+    bool ConvertImageAndBitmapMask(const EmfRecord& record);
+    bool ConvertImageAndVectorMask(const EmfRecord& record);
+    bool ConvertPatInvertMask(const EmfRecord& record);
+
     // The path services on the own builder and on other builders.
     void AppendElementOutline(ElementBuilder& target, Element& element);
     std::int32_t ResetBuilder(ElementBuilder& target);
@@ -381,6 +388,8 @@ public:
     SDF::Obj* m_patternColorSpace = nullptr;
     // Records still to pass undispatched.
     std::int32_t m_skipRecords = 0;
+    // Records between the parts of a mask idiom are being dispatched.
+    bool m_replayingIdiom = false;
 
     // The header and the output mapping.
     Rect m_frameRect;
@@ -504,12 +513,20 @@ private:
                                         std::uint32_t background, bool keep_alpha) const;
     // The image of BMP bytes; an empty handle for none or when they do not decode.
     Image ImageOfBmp(const FlexVector<std::uint8_t>& bmp, bool flate);
-    // The one-bit DIB as a stencil mask or a one-bit gray image; an empty handle when its rows
-    // do not fit in its bits.
-    Image CreateOneBitMask(const EmfDib& dib, bool stencil);
+    // The one-bit DIB as a stencil mask or a one-bit gray image (set bits white, or black when
+    // `invert`); an empty handle when its rows do not fit in its bits.
+    Image CreateOneBitMask(const EmfDib& dib, bool stencil, bool invert);
     // The image element placed by the matrix between "q" and "Q".
     void WriteImage(const Image& image, const Matrix2D& placement, const EmfImageStyle& style);
     EmfBlt ReadBlt(const EmfRecord& record) const;
+    // Raster mask idioms (EMF_ConvertBaseMasks.cpp).
+    // Dispatches the records between `record` and the one `distance` after it; no idiom is
+    // tried meanwhile.
+    void ReplayBetween(const EmfRecord& record, std::uint32_t distance);
+    // The box a STRETCHDIBITS places its image in, in form units.
+    Rect GetStretchDIBitsPlacement(const EmfBlt& blt);
+    // The pattern brush of the record as an alpha brush, drawn in copy mode.
+    void MakeAlphaBrush(const EmfRecord& brush_record);
 };
 
 }  // namespace EMF

@@ -30,6 +30,9 @@ constexpr const char* kFile = "EMF2PDF/EMF_ConvertBase";
 
 // Raster operations.
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+constexpr std::uint32_t kSrcAnd = 0x008800C6;
+constexpr std::uint32_t kSrcPaint = 0x00EE0086;
+constexpr std::uint32_t kSrcInvert = 0x00660046;
 constexpr std::uint32_t kPatCopy = 0x00F00021;
 constexpr std::uint32_t kPatInvert = 0x005A0049;
 constexpr std::uint32_t kDPa = 0x00A000C9;
@@ -142,13 +145,13 @@ Image EMF_ConvertBase::ImageOfBmp(const FlexVector<std::uint8_t>& bmp, bool flat
     }
 }
 
-Image EMF_ConvertBase::CreateOneBitMask(const EmfDib& dib, bool stencil) {
+Image EMF_ConvertBase::CreateOneBitMask(const EmfDib& dib, bool stencil, bool invert) {
     if (dib.bits == nullptr || dib.width <= 0 || dib.height == 0) {
         return Image(nullptr);
     }
     FlexVector<std::uint8_t> pixels;
     Img::ConvertDIBRows(dib.bits, static_cast<std::size_t>(dib.bits_size), dib.width, dib.height,
-                        pixels, dib.height > 0, false);
+                        pixels, dib.height > 0, invert);
     if (pixels.IsEmpty()) {
         return Image(nullptr);
     }
@@ -222,7 +225,7 @@ bool EMF_ConvertBase::StretchBlt_Helper(const char* label, const EmfRecord& reco
     const Matrix2D placement =
         flipped ? Matrix2D(a, 0, 0, -s.y, p0.x, ty + s.y) : Matrix2D(a, 0, 0, s.y, p0.x, ty);
     if (blt.rop == kPSDPxax && dib.bit_count == 1) {
-        const Image stencil = CreateOneBitMask(dib, true);
+        const Image stencil = CreateOneBitMask(dib, true, false);
         if (stencil.GetSDFObj() != nullptr) {
             EmfImageStyle style;
             style.opacity = opacity;
@@ -334,6 +337,9 @@ bool EMF_ConvertBase::Process_EMR_BITBLT(const EmfRecord& record) {
     }
     // A PATINVERT that no mask idiom claims paints nothing.
     if (blt.rop == kPatInvert) {
+        if (!m_replayingIdiom) {
+            ConvertPatInvertMask(record);
+        }
         return true;
     }
     const double x = blt.x_dest;
@@ -392,6 +398,19 @@ bool EMF_ConvertBase::Process_EMR_STRETCHDIBITS(const EmfRecord& record) {
     if (blt.rop == kDestination || blt.bmi_offset == 0 || blt.bits_offset == 0) {
         return true;
     }
+    if (!m_replayingIdiom) {
+        EmfDib dib;
+        const bool one_bit =
+            ReadDib(record, blt.bmi_offset, blt.bmi_size, blt.bits_offset, blt.bits_size, dib) &&
+            dib.bit_count == 1;
+        if ((blt.rop == kSrcAnd || blt.rop == kSrcPaint) && one_bit &&
+            ConvertImageAndBitmapMask(record)) {
+            return true;
+        }
+        if (blt.rop == kSrcInvert && m_dc->m_rop2 == 13 && ConvertImageAndVectorMask(record)) {
+            return true;
+        }
+    }
     return StretchBlt_Helper("StretchDIBits", record, blt, 1.0);
 }
 
@@ -447,7 +466,7 @@ bool EMF_ConvertBase::Process_EMR_MASKBLT(const EmfRecord& record) {
         ReadDib(record, mask_bmi, record.U32(116), record.U32(120), record.U32(124), mask) &&
         mask.size_image > 0) {
         const Image soft_mask =
-            CreateOneBitMask(mask, (blt.rop & 0xFFFFFF) != (kSrcCopy & 0xFFFFFF));
+            CreateOneBitMask(mask, (blt.rop & 0xFFFFFF) != (kSrcCopy & 0xFFFFFF), false);
         if (soft_mask.GetSDFObj() != nullptr) {
             image.SetSoftMask(soft_mask);
         }
@@ -536,7 +555,7 @@ PatternColor EMF_ConvertBase::CreatePatternBrush(const EmfRecord& record, std::u
         return PatternColor();
     }
     if (monochrome) {
-        const Image stencil = CreateOneBitMask(dib, true);
+        const Image stencil = CreateOneBitMask(dib, true, false);
         if (stencil.GetSDFObj() != nullptr) {
             image.SetSoftMask(stencil);
         }

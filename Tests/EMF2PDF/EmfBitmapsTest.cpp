@@ -1,11 +1,14 @@
 // Bitmap records: DIBs placed as Flate images by their records' matrices, block transfers
 // without a bitmap by their raster operations, masks, constant alpha, the records an empty clip
-// hides, DIBs outside their records, and the tiling patterns of pattern brushes.
+// hides, DIBs outside their records, the tiling patterns of pattern brushes, and the raster mask
+// idioms recognised in a picture's walk.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "EMF2PDF/EMF2PDF_Base.h"
+#include "PDF/PDFDoc.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -300,6 +303,105 @@ TEST(EmfBitmaps, PatternBrushesAreTilingPatterns) {
     const std::vector<std::string> tokens = rig.Tokens();
     EXPECT_TRUE(HasSequence(tokens, {"1", "1", "1", "rg"}));
     EXPECT_EQ(1, Count(tokens, "scn"));
+}
+
+// The content of the whole picture converted in the unit square, and its image XObjects.
+struct Converted {
+    std::vector<std::string> tokens;
+    std::vector<SDF::Obj*> images;
+};
+
+// The images stay objects of `doc`.
+Converted ConvertPicture(PDFDoc& doc, EmfBuilder emf) {
+    emf.Eof();
+    EMF_ConvertOptions options;
+    options.m_target_box = Rect(0, 0, 1, 1);
+    EMF2PDF_Base converter(doc.GetSDFDoc());
+    SDF::Obj* const form = converter.Convert(nullptr, emf.Data(), emf.Size(), options);
+    Converted c{testing::Tokens(testing::StreamText(*form)), {}};
+    SDF::Obj* const resources = form->FindObj(SDF::Name("Resources"));
+    SDF::Obj* const xobjects =
+        resources != nullptr ? resources->FindObj(SDF::Name("XObject")) : nullptr;
+    if (xobjects != nullptr) {
+        for (SDF::DictIterator it = xobjects->DictBegin(); it != xobjects->DictEnd(); it.Next()) {
+            c.images.push_back(it.Value());
+        }
+    }
+    return c;
+}
+
+// A PATINVERT block transfer over (10, 10, 20, 20), bounds included.
+EmfBuilder PatInvert() {
+    EmfBuilder b = BltRecord(76, 10, 10, 20, 20, 0x005A0049, false);
+    std::string bytes = b.Bytes().substr(8);
+    bytes[0] = 10;
+    EmfBuilder r;
+    r.Raw(76, bytes);
+    return r;
+}
+
+TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
+    PDFDoc doc;
+    const auto append = [](EmfBuilder& emf, const EmfBuilder& record) {
+        emf.Raw(record.Bytes()[0] | (static_cast<unsigned char>(record.Bytes()[1]) << 8),
+                record.Bytes().substr(8));
+    };
+    {
+        // A one-bit mask drawn with SRCAND, then the image with SRCPAINT: one masked image.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        append(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
+        append(emf, StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24));
+        const Converted c = ConvertPicture(doc, emf);
+        EXPECT_EQ(1, Count(c.tokens, "Do"));
+        ASSERT_EQ(1u, c.images.size());
+        EXPECT_NE(nullptr, c.images[0]->FindObj(SDF::Name("SMask")));
+    }
+    {
+        // A viewport change between the parts: two images.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        append(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
+        emf.Record(12, {0, 0});
+        append(emf, StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24));
+        EXPECT_EQ(2, Count(ConvertPicture(doc, emf).tokens, "Do"));
+    }
+    {
+        // PATINVERT, a one-bit SRCAND bitmap, PATINVERT: one stencil in the brush colour.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        emf.Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1});
+        append(emf, PatInvert());
+        append(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
+        append(emf, PatInvert());
+        const Converted c = ConvertPicture(doc, emf);
+        EXPECT_EQ(1, Count(c.tokens, "Do"));
+        EXPECT_TRUE(HasSequence(c.tokens, {"1", "0", "0", "rg"}));
+        ASSERT_EQ(1u, c.images.size());
+        EXPECT_TRUE(c.images[0]->FindObj(SDF::Name("ImageMask"))->GetBool());
+    }
+    {
+        // Two PATINVERTs with nothing between: no idiom, and nothing drawn.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        append(emf, PatInvert());
+        append(emf, PatInvert());
+        const Converted c = ConvertPicture(doc, emf);
+        EXPECT_EQ(0, Count(c.tokens, "f*"));
+        EXPECT_EQ(0, Count(c.tokens, "Do"));
+    }
+    {
+        // SRCINVERT image, a filled path, the same SRCINVERT image: the image clipped to the
+        // path, which is not filled.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        emf.Record(37, {0x80000004});
+        append(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        emf.Record(59, {}).Record(43, {12, 12, 18, 18}).Record(60, {}).Record(62, {0, 0, 0, 0});
+        append(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        const Converted c = ConvertPicture(doc, emf);
+        EXPECT_EQ(1, Count(c.tokens, "Do"));
+        EXPECT_EQ(0, Count(c.tokens, "f*"));
+        EXPECT_TRUE(HasSequence(c.tokens, {"0.12", "0.88", "m"}) ||
+                    HasSequence(c.tokens, {"0.18", "0.88", "m"}) ||
+                    HasSequence(c.tokens, {"0.18", "0.82", "m"}) ||
+                    HasSequence(c.tokens, {"0.12", "0.82", "m"}));
+    }
 }
 
 }  // namespace
