@@ -71,12 +71,13 @@ std::optional<EmfRecord> RecordAfter(const EMF_ConvertBase& converter, const Emf
     return EmfRecord(start + at, size);
 }
 
-// The first record of the type after `record` and its distance; none when a viewport record,
-// the end record or a type outside 1 to 122 comes first.
+// The first record of the type after `record` and its distance, searched below `limit`; none
+// when a viewport record, the end record or a type outside 1 to 122 comes first.
 std::optional<EmfRecord> FindNextRecordOfType(const EMF_ConvertBase& converter,
                                               const EmfRecord& record, std::uint32_t type,
-                                              std::uint32_t& distance) {
-    for (distance = 1;; ++distance) {
+                                              std::uint32_t& distance,
+                                              std::uint32_t limit = 0xFFFFFFFFu) {
+    for (distance = 1; distance < limit; ++distance) {
         const std::optional<EmfRecord> next = RecordAfter(converter, record, distance);
         if (!next) {
             return std::nullopt;
@@ -88,16 +89,22 @@ std::optional<EmfRecord> FindNextRecordOfType(const EMF_ConvertBase& converter,
             return std::nullopt;
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace
 
 void EMF_ConvertBase::ReplayBetween(const EmfRecord& record, std::uint32_t distance) {
-    if (distance > 1) {
-        m_replayingIdiom = true;
-        ProcessFollowingRecords(record, distance - 1, 0);
-        m_replayingIdiom = false;
+    if (distance <= 1) {
+        return;
     }
+    // Cleared again also when a replayed record raises.
+    struct Replaying {
+        explicit Replaying(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~Replaying() { m_flag = false; }
+        bool& m_flag;
+    } replaying(m_replayingIdiom);
+    ProcessFollowingRecords(record, distance - 1, 0);
 }
 
 Rect EMF_ConvertBase::GetStretchDIBitsPlacement(const EmfBlt& blt) {
@@ -171,7 +178,7 @@ bool EMF_ConvertBase::ConvertImageAndVectorMask(const EmfRecord& r0) {
     }
     // Form A: a DPa block transfer over the same rectangle before R2.
     std::uint32_t a = 0;
-    const std::optional<EmfRecord> dpa = FindNextRecordOfType(*this, r0, kEmrBitBlt, a);
+    const std::optional<EmfRecord> dpa = FindNextRecordOfType(*this, r0, kEmrBitBlt, a, n);
     if (dpa && a < n && dpa->Has(8, 92)) {
         const EmfBlt nblt = ReadBlt(*dpa);
         if (nblt.rop == kDPa && nblt.x_src == blt0.x_src && nblt.y_src == blt0.y_src &&
@@ -225,7 +232,7 @@ bool EMF_ConvertBase::ConvertImageAndVectorMask(const EmfRecord& r0) {
         Process_EMR_SAVEDC(r0);
         ResetBuilder(m_builder);
         std::uint32_t f = 0;
-        const std::optional<EmfRecord> fill = FindNextRecordOfType(*this, r0, kEmrFillPath, f);
+        const std::optional<EmfRecord> fill = FindNextRecordOfType(*this, r0, kEmrFillPath, f, n);
         if (fill && f < n) {
             ReplayBetween(r0, f);
             ReplayBetween(*fill, n - f);
@@ -349,7 +356,7 @@ bool EMF_ConvertBase::ConvertPatInvertMask(const EmfRecord& r0) {
         }
         std::uint32_t b = 0;
         const std::optional<EmfRecord> brush =
-            FindNextRecordOfType(*this, r0, kEmrCreateDibPatternBrushPt, b);
+            FindNextRecordOfType(*this, r0, kEmrCreateDibPatternBrushPt, b, d);
         if (!brush || b >= d) {
             return false;
         }
@@ -365,7 +372,7 @@ bool EMF_ConvertBase::ConvertPatInvertMask(const EmfRecord& r0) {
         }
         std::uint32_t b = 0;
         const std::optional<EmfRecord> brush =
-            FindNextRecordOfType(*this, r0, kEmrCreateDibPatternBrushPt, b);
+            FindNextRecordOfType(*this, r0, kEmrCreateDibPatternBrushPt, b, d);
         if (brush && b < d) {
             ReplayBetween(r0, b);
             MakeAlphaBrush(*brush);
