@@ -14,6 +14,7 @@
 #include "SDF/Obj.h"
 #include "Tests/EMF2PDF/ConverterRig.h"
 #include "Tests/EMF2PDF/EmfBuilder.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -161,6 +162,41 @@ SDF::Obj* Resource(ConverterRig& rig, const char* category, std::size_t index = 
     return nullptr;
 }
 
+// The content of the whole picture converted in the unit square, and its image XObjects.
+struct Converted {
+    std::vector<std::string> tokens;
+    std::vector<SDF::Obj*> images;
+};
+
+// The images stay objects of `doc`.
+Converted ConvertPicture(PDFDoc& doc, EmfBuilder emf) {
+    emf.Eof();
+    EMF_ConvertOptions options;
+    options.m_target_box = Rect(0, 0, 1, 1);
+    EMF2PDF_Base converter(doc.GetSDFDoc());
+    SDF::Obj* const form = converter.Convert(nullptr, emf.Data(), emf.Size(), options);
+    Converted c{testing::Tokens(testing::StreamText(*form)), {}};
+    SDF::Obj* const resources = form->FindObj(SDF::Name("Resources"));
+    SDF::Obj* const xobjects =
+        resources != nullptr ? resources->FindObj(SDF::Name("XObject")) : nullptr;
+    if (xobjects != nullptr) {
+        for (SDF::DictIterator it = xobjects->DictBegin(); it != xobjects->DictEnd(); it.Next()) {
+            c.images.push_back(it.Value());
+        }
+    }
+    return c;
+}
+
+// A PATINVERT block transfer over (10, 10, 20, 20), bounds included.
+EmfBuilder PatInvert() {
+    EmfBuilder b = BltRecord(76, 10, 10, 20, 20, 0x005A0049, false);
+    std::string bytes = b.Bytes().substr(8);
+    bytes[0] = 10;
+    EmfBuilder r;
+    r.Raw(76, bytes);
+    return r;
+}
+
 TEST(EmfBitmaps, StretchedBitmapsArePlacedByTheirRecord) {
     const struct {
         std::int32_t cy;
@@ -270,6 +306,39 @@ TEST(EmfBitmaps, UnscaledMaskedParallelogramAndBlendedBitmaps) {
     }
 }
 
+TEST(EmfBitmaps, DamagedBitmapsDrawNothingAndTheWalkGoesOn) {
+    PDFDoc doc;
+    EmfBuilder emf{testing::EmfHeaderFields()};
+    // A depth no DIB has: a warning, nothing drawn, and the next bitmap is drawn.
+    std::string bytes = StretchDIBits(10, 10, 20, 20).Bytes().substr(8);
+    bytes[80 - 8 + 14] = 3;
+    emf.Raw(81, bytes);
+    emf.Raw(81, StretchDIBits(50, 50, 20, 20).Bytes().substr(8));
+    // MASKBLT whose mask claims 1000 by 1000 pixels in 8 bytes of bits: drawn without it,
+    // also under a clip that encloses nothing.
+    emf.Record(30, {0, 0, 1, 1}).Record(30, {50, 50, 60, 60});
+    const std::uint32_t mask_at = 128 + 40 + 16;
+    std::string masked =
+        BltRecord(78, 10, 10, 20, 20, 0x00CC0020, true, {0, 0, 0, mask_at, 48, mask_at + 48, 8})
+            .Bytes()
+            .substr(8) +
+        Dib(1);
+    for (const std::size_t at : {mask_at - 8 + 4, mask_at - 8 + 8}) {
+        masked[at] = static_cast<char>(0xE8);
+        masked[at + 1] = 0x03;
+    }
+    masked[mask_at - 8 + 20] = 8;
+    emf.Raw(78, masked);
+    const TestSupport::WarningRecorder warnings;
+    const Converted c = ConvertPicture(doc, emf);
+    EXPECT_EQ(2, Count(c.tokens, "Do"));
+    ASSERT_EQ(2u, c.images.size());
+    for (SDF::Obj* const image : c.images) {
+        EXPECT_EQ(nullptr, image->FindObj(SDF::Name("SMask")));
+    }
+    EXPECT_FALSE(warnings.Messages().empty());
+}
+
 TEST(EmfBitmaps, PatternBrushesAreTilingPatterns) {
     ConverterRig rig;
     // CREATEDIBPATTERNBRUSHPT of the 24-bit DIB into slot 1; a hatched brush into slot 2.
@@ -305,41 +374,6 @@ TEST(EmfBitmaps, PatternBrushesAreTilingPatterns) {
     EXPECT_EQ(1, Count(tokens, "scn"));
 }
 
-// The content of the whole picture converted in the unit square, and its image XObjects.
-struct Converted {
-    std::vector<std::string> tokens;
-    std::vector<SDF::Obj*> images;
-};
-
-// The images stay objects of `doc`.
-Converted ConvertPicture(PDFDoc& doc, EmfBuilder emf) {
-    emf.Eof();
-    EMF_ConvertOptions options;
-    options.m_target_box = Rect(0, 0, 1, 1);
-    EMF2PDF_Base converter(doc.GetSDFDoc());
-    SDF::Obj* const form = converter.Convert(nullptr, emf.Data(), emf.Size(), options);
-    Converted c{testing::Tokens(testing::StreamText(*form)), {}};
-    SDF::Obj* const resources = form->FindObj(SDF::Name("Resources"));
-    SDF::Obj* const xobjects =
-        resources != nullptr ? resources->FindObj(SDF::Name("XObject")) : nullptr;
-    if (xobjects != nullptr) {
-        for (SDF::DictIterator it = xobjects->DictBegin(); it != xobjects->DictEnd(); it.Next()) {
-            c.images.push_back(it.Value());
-        }
-    }
-    return c;
-}
-
-// A PATINVERT block transfer over (10, 10, 20, 20), bounds included.
-EmfBuilder PatInvert() {
-    EmfBuilder b = BltRecord(76, 10, 10, 20, 20, 0x005A0049, false);
-    std::string bytes = b.Bytes().substr(8);
-    bytes[0] = 10;
-    EmfBuilder r;
-    r.Raw(76, bytes);
-    return r;
-}
-
 TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
     PDFDoc doc;
     const auto append = [](EmfBuilder& emf, const EmfBuilder& record) {
@@ -355,6 +389,18 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
         EXPECT_EQ(1, Count(c.tokens, "Do"));
         ASSERT_EQ(1u, c.images.size());
         EXPECT_NE(nullptr, c.images[0]->FindObj(SDF::Name("SMask")));
+    }
+    {
+        // The same pair with a mask one row high: two images.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        EmfBuilder mask = StretchDIBits(10, 10, 20, 20, 0x008800C6, 1);
+        std::string bytes = mask.Bytes().substr(8);
+        bytes[80 - 8 + 8] = 1;  // biHeight of the mask
+        EmfBuilder image = StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24);
+        std::string image_bytes = image.Bytes().substr(8);
+        image_bytes[80 - 8 + 8] = 1;
+        emf.Raw(81, bytes).Raw(81, image_bytes);
+        EXPECT_EQ(2, Count(ConvertPicture(doc, emf).tokens, "Do"));
     }
     {
         // A viewport change between the parts: two images.
