@@ -10,7 +10,6 @@
 #include "Common/Warning.h"
 #include "EMF2PDF/EMF_ConvertBase.h"
 #include "EMF2PDF/Private/EmfRecord.h"
-#include "Filters/MemoryFilter.h"
 #include "Image/DIBConversion.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementWriter.h"
