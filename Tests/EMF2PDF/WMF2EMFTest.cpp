@@ -112,6 +112,55 @@ TEST(WMF2EMF, RecordsObjectsAndTheFlip) {
     }
 }
 
+TEST(WMF2EMF, ShapesPatBltAndTheDrawnBounds) {
+    const std::uint32_t minus = static_cast<std::uint32_t>(-1);
+    const struct {
+        std::uint16_t function;
+        std::vector<std::int32_t> params;
+        std::uint32_t type;
+        std::vector<std::uint32_t> fields;
+    } kCases[] = {
+        // PATBLT halves the larger side only when the other is smaller.
+        {0x061D, {0x0021, 0x00F0, 100, 1, 10, 20}, 43, {20, 110, 20, 10}},
+        {0x061D, {0x0021, 0x00F0, 1, 100, 10, 20}, 43, {20, 10, 120, 10}},
+        // POLYPOLYGON of a triangle and a segment: bounds, counts, then the points.
+        {0x0538,
+         {2, 3, 2, 0, 0, 10, 0, 0, 10, 20, 20, 30, 25},
+         91,
+         {0, 0, 30, 25, 2, 5, 3, 2, 0, 0x0A, 0x0A0000, 0x140014, 0x19001E}},
+        // ROUNDRECT: box, then the corner.
+        {0x061C, {6, 5, 70, 110, 20, 10}, 44, {10, 20, 110, 70, 5, 6}},
+        // SCALEVIEWPORTEXT: the record's order reversed.
+        {0x0412, {4, 3, 2, 1}, 31, {1, 2, 3, 4}},
+        // ARC: box, start, end.
+        {0x0817, {1, 2, 3, 4, 70, 110, 20, 10}, 45, {10, 20, 110, 70, 4, 3, 2, 1}},
+        {0x0127, {-1}, 34, {minus}},
+    };
+    for (const auto& c : kCases) {
+        WmfBuilder wmf;
+        wmf.Record(c.function, c.params).Eof();
+        const std::vector<EmfRecordFields> records = Translate(wmf);
+        ASSERT_EQ(4u, records.size()) << c.function;
+        EXPECT_EQ(c.type, records[2].type) << c.function;
+        EXPECT_EQ(c.fields, records[2].fields) << c.function;
+    }
+
+    // Drawn bounds move into the flipped coordinates with a negative window extent.
+    const struct {
+        std::vector<std::int32_t> rectangle;  // bottom, right, top, left
+        std::int16_t top;
+        std::int16_t bottom;
+    } kFlips[] = {{{50, 100, 10, 0}, -40, 0}, {{50, 100, -10, 0}, -50, 10}};
+    for (const auto& f : kFlips) {
+        WmfBuilder wmf;
+        wmf.Record(0x041B, f.rectangle).Record(0x020C, {-1000, 1000});
+        WMF2EMF translator(wmf.Data(), wmf.Size());
+        translator.ConvertToEMF();
+        EXPECT_EQ(f.top, translator.m_drawnBounds[1]);
+        EXPECT_EQ(f.bottom, translator.m_drawnBounds[3]);
+    }
+}
+
 TEST(WMF2EMF, PolygonWhoseCountDoesNotMatchItsSize) {
     WmfBuilder wmf;
     wmf.Raw(0x0324, std::string("\x03\0", 2) + std::string(14, '\x01')).Eof();
