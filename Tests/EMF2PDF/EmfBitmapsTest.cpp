@@ -339,6 +339,25 @@ TEST(EmfBitmaps, DamagedBitmapsDrawNothingAndTheWalkGoesOn) {
     EXPECT_FALSE(warnings.Messages().empty());
 }
 
+TEST(EmfBitmaps, DeviceAndTransparentBlocksAreUnscaled) {
+    ConverterRig rig(testing::EmfHeaderFields(), Rect(0, 0, 100, 100));
+    // SETDIBITSTODEVICE of the 2 by 2 DIB at (10, 10): its own size.
+    std::string bytes;
+    for (const std::uint32_t v :
+         {0u, 0u, 0u, 0u, 10u, 10u, 0u, 0u, 2u, 2u, 76u, kInfoSize, 116u, 16u, 0u, 0u, 2u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    bytes += Dib(24);
+    EmfBuilder device;
+    device.Raw(80, bytes);
+    rig.Process(device);
+    // TRANSPARENTBLT into (40, 40, 20, 30).
+    rig.Process(BltRecord(116, 40, 40, 20, 30, 0x00FFFFFF, true, {2, 2}));
+    const std::vector<std::string> tokens = rig.Tokens();
+    EXPECT_TRUE(HasSequence(tokens, {"2", "0", "0", "2", "10", "88", "cm"}));
+    EXPECT_TRUE(HasSequence(tokens, {"20", "0", "0", "30", "40", "30", "cm"}));
+}
+
 TEST(EmfBitmaps, PatternBrushesAreTilingPatterns) {
     ConverterRig rig;
     // CREATEDIBPATTERNBRUSHPT of the 24-bit DIB into slot 1; a hatched brush into slot 2.
@@ -422,6 +441,23 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
         EXPECT_TRUE(HasSequence(c.tokens, {"1", "0", "0", "rg"}));
         ASSERT_EQ(1u, c.images.size());
         EXPECT_TRUE(c.images[0]->FindObj(SDF::Name("ImageMask"))->GetBool());
+    }
+    {
+        // PATINVERT, a pattern brush selected and a rectangle filled, PATINVERT: the rectangle
+        // is filled with the pattern's coverage as opacity.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        append(emf, PatInvert());
+        std::string brush;
+        for (const std::uint32_t v : {1u, 0u, 32u, 48u, 80u, 8u}) {
+            EmfBuilder::Append32(brush, v);
+        }
+        brush += Dib(1);
+        emf.Raw(94, brush).Record(37, {1}).Record(43, {10, 10, 30, 30});
+        append(emf, PatInvert());
+        const Converted c = ConvertPicture(doc, emf);
+        EXPECT_EQ(1, Count(c.tokens, "f*"));
+        EXPECT_EQ(0, Count(c.tokens, "Do"));
+        EXPECT_TRUE(HasSequence(c.tokens, {"gs"}));
     }
     {
         // Two PATINVERTs with nothing between: no idiom, and nothing drawn.
