@@ -1,9 +1,12 @@
-// The conversion of an EMF picture into a form XObject, and the WMF header reader.
+// The conversion of an EMF picture (or a WMF picture translated into EMF records) into a form
+// XObject, and the WMF header reader.
 #include "EMF2PDF/EMF2PDF_Base.h"
 
 #include <vector>
 
 #include "EMF2PDF/EMF_ConvertBase.h"
+#include "EMF2PDF/WMF2EMF.h"
+#include "EMF2PDF/WindowsMetafile.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "PDF/Content/ElementBuilder.h"
@@ -68,7 +71,7 @@ ElementBuilder& EMF2PDF_Base::CreateFor(ElementBuilder& builder, SDF::SDFDoc& do
         options.m_target_box = Rect(0, 0, 1, 1);
         options.m_resolution = 0;
         options.m_embedded_page_opacity = opacity;
-        cache = converter.Convert(page, data, size, options);
+        cache = converter.ConvertPicture(page, data, size, options);
     }
     ElementBuilderImpl& element = builder.GetImpl();
     element.PrepareNewElement();
@@ -115,9 +118,21 @@ SDF::Obj* EMF2PDF_Base::ConvertOntoPage(SDF::Obj* page, Filters::Filter& input,
     return PlaceForm(page, bytes.data(), bytes.size(), options);
 }
 
+SDF::Obj* EMF2PDF_Base::ConvertPicture(SDF::Obj* page, const std::uint8_t* data, std::size_t size,
+                                       EMF_ConvertOptions& options) {
+    if (data == nullptr || !IsWindowsMetafile(data, size)) {
+        return Convert(page, data, size, options);
+    }
+    // The translated records live while the converter reads them.
+    WMF2EMF translator(data, size);
+    const std::vector<std::uint8_t> records = translator.ConvertToEMF();
+    options.m_translated_from_wmf = true;
+    return Convert(page, records.data(), records.size(), options);
+}
+
 SDF::Obj* EMF2PDF_Base::PlaceForm(SDF::Obj* page, const std::uint8_t* data, std::size_t size,
                                   EMF_ConvertOptions& options) {
-    SDF::Obj* const form = Convert(page, data, size, options);
+    SDF::Obj* const form = ConvertPicture(page, data, size, options);
     ElementBuilder builder;
     ElementBuilderImpl& element = builder.GetImpl();
     element.PrepareNewElement();

@@ -38,10 +38,10 @@ public:
     EMF2PDF_Base& operator=(const EMF2PDF_Base&) = delete;
     virtual ~EMF2PDF_Base();
 
-    // Gives `builder` holding a form element of the EMF picture's form, drawn in the unit
-    // square; the caller places it and sets its opacity. The form is converted once per
-    // cache slot (`cache` is none until then and keeps the form after). Errors of the
-    // conversion pass.
+    // Gives `builder` holding a form element of the picture's form (an EMF, or a WMF
+    // translated into EMF records first), drawn in the unit square; the caller places it and sets
+    // its opacity. The form is converted once per cache slot (`cache` is none until then and keeps
+    // the form after). Errors of the conversion pass.
     static ElementBuilder& CreateFor(ElementBuilder& builder, SDF::SDFDoc& doc, SDF::Obj* page,
                                      const std::uint8_t* data, std::size_t size, SDF::Obj*& cache,
                                      double opacity);
@@ -54,7 +54,8 @@ public:
     // pass.
     virtual SDF::Obj* Convert(SDF::Obj* page, const std::uint8_t* data, std::size_t size,
                               EMF_ConvertOptions& options);
-    // Converts the filter's bytes and draws the form onto the page at the first corner of the
+    // Converts the filter's bytes (an EMF, or a WMF translated first) and draws the form onto
+    // the page at the first corner of the
     // options' target box, between "q" and "Q"; gives the form.
     virtual SDF::Obj* ConvertOntoPage(SDF::Obj* page, Filters::Filter& input,
                                       EMF_ConvertOptions& options);
@@ -69,7 +70,11 @@ public:
     bool IsValid() const { return m_valid; }
 
 private:
-    // Convert, then the form drawn onto the page.
+    // Convert, a WMF translated into EMF records first (the options then say so); the
+    // translator's errors pass.
+    SDF::Obj* ConvertPicture(SDF::Obj* page, const std::uint8_t* data, std::size_t size,
+                             EMF_ConvertOptions& options);
+    // ConvertPicture, then the form drawn onto the page.
     SDF::Obj* PlaceForm(SDF::Obj* page, const std::uint8_t* data, std::size_t size,
                         EMF_ConvertOptions& options);
 

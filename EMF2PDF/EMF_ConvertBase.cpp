@@ -218,8 +218,15 @@ bool EMF_ConvertBase::ProcessRecord(const EmfRecord& record) {
             return Process_EMR_SETTEXTCOLOR(record);
         case 25:
             return Process_EMR_SETBKCOLOR(record);
+        case 26:
+            return Process_EMR_OFFSETCLIPRGN(record);
         case 27:
             return Process_EMR_MOVETOEX(record);
+        case 28:
+            return Process_EMR_SETMETARGN(record);
+        case 29:
+        case 30:
+            return Process_EMR_CLIPRECT(record);
         case 31:
             return Process_EMR_SCALEVIEWPORTEXTEX(record);
         case 32:
@@ -273,8 +280,43 @@ bool EMF_ConvertBase::ProcessRecord(const EmfRecord& record) {
             return Process_EMR_STROKEANDFILLPATH(record);
         case 64:
             return Process_EMR_STROKEPATH(record);
+        case 67:
+            return Process_EMR_SELECTCLIPPATH(record);
         case 68:
             return Process_EMR_ABORTPATH(record);
+        case 71:
+        case 74:
+            return Process_EMR_FILLRGN_PAINTRGN(record);
+        case 72:
+            return Process_EMR_FRAMERGN(record);
+        case 75:
+            return Process_EMR_EXTSELECTCLIPRGN(record);
+        case 76:
+            return Process_EMR_BITBLT(record);
+        case 77:
+            return Process_EMR_STRETCHBLT(record);
+        case 78:
+            return Process_EMR_MASKBLT(record);
+        case 79:
+            return Process_EMR_PLGBLT(record);
+        case 80:
+            return Process_EMR_SETDIBITSTODEVICE(record);
+        case kEmrStretchDIBits:
+            return Process_EMR_STRETCHDIBITS(record);
+        case 82:
+            return Process_EMR_EXTCREATEFONTINDIRECTW(record);
+        case 83:
+        case 84:
+            return Process_EMR_EXTTEXTOUT(record);
+        case 96:
+        case 97:
+            return Process_EMR_POLYTEXTOUT(record);
+        case 108:
+            return Process_EMR_SMALLTEXTOUT(record);
+        case 114:
+            return Process_EMR_ALPHABLEND(record);
+        case 116:
+            return Process_EMR_TRANSPARENTBLT(record);
         case kEmrComment:
         case 106:
             return Process_EMR_COMMENT(record);

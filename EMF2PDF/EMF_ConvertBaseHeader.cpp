@@ -137,8 +137,14 @@ void EMF_ConvertBase::SetUpInitialState() {
     m_grayBrush = append(StockBrush(0.5));
     m_darkGrayBrush = append(StockBrush(0.25));
     m_blackBrush = append(StockBrush(0));
-    // The default font's logical font is realised by the text output.
-    m_defaultFont = append(EMF_GdiObject(EMF_GdiObject::e_Font));
+    // The default font: 14 units high, bold, variable pitch of the Swiss family.
+    FontSupport::LogFont logfont{};
+    logfont.height = 14;
+    logfont.weight = 700;
+    logfont.pitch_and_family = 0x22;
+    EMF_GdiObject font(EMF_GdiObject::e_Font);
+    m_fontManager->LoadGdiLogfont(&logfont, &m_doc, font);
+    m_defaultFont = append(font);
 
     // Two save-state groups open the content; the end record closes both.
     ElementBuilder& builder = BeginGroup();

@@ -374,15 +374,13 @@ bool EMF_ConvertBase::Process_EMR_SAVEDC(const EmfRecord&) {
     ++m_dc->m_saveLevel;
     ++m_DebugGroupDepth;
     m_dc->m_groupDepthAtSave = m_DebugGroupDepth;
-    m_clipStates.emplace_back();
+    // The new level starts from a copy of the clip, the meta region and the excluded
+    // rectangles, with no clip group of its own.
+    m_clipStates.push_back(previous != nullptr ? *previous : EMF_ClipState());
     EMF_ClipState& clip = m_clipStates.back();
     clip.m_saveLevel = m_dc->m_saveLevel;
     clip.m_mode = 5;
-    if (previous != nullptr) {
-        clip.m_sourceKind = previous->m_sourceKind;
-        clip.m_clipPolygon = previous->m_clipPolygon;
-        clip.m_metaPolygon = previous->m_metaPolygon;
-    }
+    clip.m_groupOpen = false;
     m_dc->m_clipState = &clip;
     return true;
 }

@@ -1,5 +1,6 @@
 // An entry of the metafile converter's object table: a pen, a brush or a font as the PDF output
-// needs it (line settings, colours, tiling pattern, fill opacity), or an empty slot.
+// needs it (line settings, colours, tiling pattern, fill opacity; the font's place in the font
+// list and the logical-font values text output reads), or an empty slot.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,27 @@ struct EMF_GdiObject {
     double m_brushAlpha = 1.0;
     // The brush origin, in logical units, as the last brush-origin record set it.
     Matrix2D::Point m_brushOrigin{0, 0};
+
+    // Fonts: the font's position in the converter's font list.
+    std::uint32_t m_fontIndex = 0;
+    // The height of the logical font, in logical units, without its sign.
+    double m_fontSize = 0;
+    // In degrees, the escapement counter-clockwise negated as the text matrix turns it.
+    double m_escapement = 0;
+    double m_orientation = 0;
+    bool m_underline = false;
+    bool m_strikeOut = false;
+    // The face found is lighter than the weight asked for: the text is also stroked.
+    bool m_simulatedBold = false;
+    // In logical units, from the reference line; 0 as made.
+    std::int32_t m_underlineOffset = 0;
+    std::int32_t m_underlineThickness = 0;
+    std::int32_t m_strikeOutOffset = 0;
+    std::int32_t m_strikeOutThickness = 0;
+    std::int32_t m_clipPrecision = 0;
+    std::uint8_t m_charset = 0;
+    // The font's codes are glyph indexes (text records with ETO_GLYPH_INDEX).
+    bool m_glyphIndexMode = false;
 };
 
 }  // namespace EMF

@@ -13,7 +13,11 @@ pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 
-# Anti-Grain Geometry (libagg-dev): path storage, arcs, curve flattening and stroking.
+# libpolyclipping-dev: Clipper, the polygon clipper of the metafile converter.
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+
+# libagg-dev: Anti-Grain Geometry: path storage, arcs, curve flattening and stroking (the
+# metafile converter's clip paths, the outlines of floats in the layout engine).
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users

@@ -84,6 +84,11 @@ clang-format
 locales
 "
 
+# libpolyclipping-dev: Clipper, the polygon clipper of the metafile converter's regions and clips.
+PACKAGES="$PACKAGES
+libpolyclipping-dev
+"
+
 # The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so
 # they stay out of the i386 list below.
 FUZZ_PACKAGES="
@@ -142,9 +147,10 @@ if [ "$I386" -eq 1 ]; then
     install_missing $I386_PACKAGES
 fi
 
-# Anti-Grain Geometry (libagg-dev, static; also for i386 with --i386): the outlines of floats in
-# the layout engine. Its i386 package ships an example file that differs from the amd64
-# package's, which dpkg refuses to share, so the i386 one is unpacked without the examples.
+# Anti-Grain Geometry (libagg-dev, static; also for i386 with --i386): the curve flattening of the
+# metafile converter's clip paths and the outlines of floats in the layout engine. Its i386
+# package ships an example file that differs from the amd64 package's, which dpkg refuses to
+# share, so the i386 one is unpacked without the examples.
 install_missing libagg-dev
 if [ "$I386" -eq 1 ] &&
     ! dpkg-query -W -f='${Status}' libagg-dev:i386 2>/dev/null | grep -q "install ok installed"; then

@@ -1426,7 +1426,7 @@ def image_cases():
 
 # ---------------------------------------------------------------------------------------------
 # EMF pictures of the metafile converter's fuzzer: a header, objects, mapping and drawing
-# records, path brackets, and the end record.
+# records, path brackets, clips and regions, fonts and text, bitmaps, and the end record.
 
 
 def emf_record(kind, *fields):
@@ -1461,11 +1461,93 @@ def emf_cases():
         emf_record(56, 0, 0, 0, 0, 3, 0, 0, 10, 0, 10, 10, 0x020206),
         emf_record(34, -1),
     ])
+    region = [32, 1, 2, 32, 0, 0, 0, 0, 10, 10, 50, 50, 30, 30, 70, 70]
+    clips = b"".join([
+        emf_record(33), emf_record(30, 10, 10, 60, 60), emf_record(29, 20, 20, 30, 30),
+        emf_record(43, 0, 0, 90, 90), emf_record(75, 64, 1, *region), emf_record(26, 5, 5),
+        emf_record(28), emf_record(34, -1),
+        emf_record(59), emf_record(43, 10, 10, 50, 50), emf_record(42, 30, 30, 80, 80),
+        emf_record(60), emf_record(67, 1), emf_record(75, 0, 5),
+        emf_record(71, 0, 0, 100, 100, 64, 0x80000004, *region),
+        emf_record(74, 0, 0, 100, 100, 64, *region),
+        emf_record(72, 0, 0, 100, 100, 64, 0x80000000, 2, 2, *region),
+    ])
+    # A LOGFONTW of "Sans", 12 high, bold, underlined, escapement 45 degrees.
+    face = "Sans".encode("utf-16-le").ljust(64, b"\0")
+    logfont = struct.pack("<iiiiiBBBBBBBB", -12, 0, 450, 0, 700, 0, 1, 1, 0, 0, 64, 0, 0x22)
+    font = struct.pack("<II", 82, 12 + len(logfont) + len(face)) + struct.pack("<I", 1) + \
+        logfont + face
+
+    def text_out(x, y, text, options=0, dx=()):
+        data = text.encode("utf-16-le").ljust((len(text) * 2 + 3) // 4 * 4, b"\0")
+        dx_offset = 76 + len(data) if dx else 0
+        fields = struct.pack("<IIIIiffiiIIIiiiiI", 0, 0, 0, 0, 1, 1.0, 1.0, x, y, len(text), 76,
+                             options, 0, 0, -1, -1, dx_offset)
+        body = fields + data + b"".join(struct.pack("<I", d) for d in dx)
+        return struct.pack("<II", 84, 8 + len(body)) + body
+
+    text = b"".join([
+        font, emf_record(37, 1), emf_record(22, 24), emf_record(18, 2), emf_record(25, 0xFF),
+        text_out(20, 50, "Hello"), text_out(20, 70, "a b", 0x2010, (10, 0, 100, 0, 10, 0)),
+        emf_record(22, 1), text_out(0, 0, "Hi", 2, (5, 5)), emf_record(30, 0, 0, 50, 50),
+        text_out(10, 10, "Clip"), emf_record(59), text_out(10, 90, "Path"), emf_record(60),
+        emf_record(64, 0, 0, 0, 0),
+    ])
+    # A bottom-up 24-bit DIB of 2 by 2 pixels and a 1-bit one with its two-colour table.
+    dib24 = [40, 2, 2, 0x00180001, 0, 16, 0, 0, 0, 0, 0x00FF0000, 0x0000FF00, 0xFF0000FF, 0x0000FFFF]
+    dib1 = [40, 2, 2, 0x00010001, 0, 8, 0, 0, 0, 0, 0, 0xFFFFFF, 0x80, 0x40]
+    blt = [0, 0, 0, 0, 10, 10, 40, 40]
+    xform = [0x3f800000, 0, 0, 0x3f800000, 0, 0]
+    bitmaps = b"".join([
+        emf_record(81, 0, 0, 0, 0, 10, 10, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, 40, -40,
+                   *dib24[:10], *dib24[10:]),
+        emf_record(81, 0, 0, 0, 0, 50, 50, 0, 0, 2, 2, 80, 48, 128, 8, 0, 0x00B8074A, 20, 20,
+                   *dib1),
+        emf_record(76, *blt, 0x00000042, 0, 0, *xform, 0, 0, 0, 0, 0, 0),
+        emf_record(76, *blt, 0x00CC0020, 0, 0, *xform, 0, 0, 100, 40, 140, 16, *dib24),
+        emf_record(114, *blt, 0x00800000, 0, 0, *xform, 0, 0, 108, 40, 148, 16, 2, 2, *dib24),
+        emf_record(94, 1, 0, 32, 40, 72, 16, *dib24), emf_record(37, 1),
+        emf_record(43, 60, 60, 90, 90),
+    ])
     return {
+        "emf-bitmaps": emf_header() + bitmaps + eof,
+        "emf-clips": emf_header() + clips + eof,
+        "emf-text": emf_header() + text + eof,
         "emf-shapes": emf_header() + shapes + eof,
         "emf-paths": emf_header() + paths + eof,
         "emf-empty": emf_header() + eof,
     }
+
+
+# ---------------------------------------------------------------------------------------------
+# WMF pictures of the WMF fuzzer: a placeable header, the standard header, objects, shapes, text,
+# a bitmap, and the end record.
+
+
+def wmf_record(function, *params):
+    body = b"".join(struct.pack("<h" if p < 0 else "<H", p) for p in params)
+    return struct.pack("<IH", 3 + len(body) // 2, function) + body
+
+
+def wmf_cases():
+    placeable = struct.pack("<IHhhhhHIH", 0x9AC6CDD7, 0, 0, 0, 1440, 1440, 1440, 0, 0)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 0, 0, 0, 0)
+    dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0) + bytes(range(16))
+    bitmap = struct.pack("<IH", 3 + (22 + len(dib)) // 2, 0x0F43) + struct.pack(
+        "<IHhhhhhhhh", 0x00CC0020, 0, 2, 2, 0, 0, 200, 200, 100, 100) + dib
+    records = b"".join([
+        wmf_record(0x020C, 1440, 1440), wmf_record(0x020B, 0, 0),
+        wmf_record(0x02FA, 0, 3, 0, 0x00FF, 0), wmf_record(0x012D, 0),
+        wmf_record(0x02FC, 0, 0xFF00, 0, 0), wmf_record(0x012D, 1),
+        wmf_record(0x041B, 700, 700, 100, 100), wmf_record(0x0418, 900, 900, 500, 500),
+        wmf_record(0x0324, 3, 0, 0, 100, 0, 50, 80),
+        wmf_record(0x0538, 2, 3, 3, 0, 0, 10, 0, 0, 10, 20, 20, 30, 20, 20, 30),
+        wmf_record(0x0213, 300, 300), wmf_record(0x0521, 5, 0x6548, 0x6C6C, 0x006F, 400, 400),
+        bitmap, wmf_record(0x0416, 800, 800, 0, 0), wmf_record(0x01F0, 0),
+        wmf_record(0x0000),
+    ])
+    return {"wmf-picture": placeable + header + records,
+            "wmf-plain": header + wmf_record(0x041B, 10, 10, 0, 0) + wmf_record(0x0000)}
 
 
 def main():
@@ -1522,6 +1604,7 @@ def main():
     binary_seeds = container_cases()
     binary_seeds.update(image_cases())
     binary_seeds.update(emf_cases())
+    binary_seeds.update(wmf_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

@@ -48,10 +48,11 @@ public:
         return Process(b);
     }
 
-    // The content written so far, its groups closed.
+    // The content written so far, its groups closed; the stream stays in m_content.
     std::vector<std::string> Tokens() {
         m_converter->CloseOpenGroups();
-        return testing::Tokens(StreamText(*m_writer.End()));
+        m_content = m_writer.End();
+        return testing::Tokens(StreamText(*m_content));
     }
 
     EMF_ConvertBase& operator*() { return *m_converter; }
@@ -62,6 +63,7 @@ public:
     EMF_ConvertOptions m_options;
     std::unique_ptr<EMF_ConvertBase> m_converter;
     std::vector<std::string> m_records;
+    SDF::Obj* m_content = nullptr;
 };
 
 // Whether `part` occurs in `tokens` as consecutive tokens.

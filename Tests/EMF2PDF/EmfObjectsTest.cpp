@@ -180,10 +180,12 @@ TEST(EmfObjects, PatternBrushRecordsCheckTheirBitmapBounds) {
     EXPECT_EQ(EMF_GdiObject::e_Empty, rig->m_objects[1].m_kind);
     rig.Process(PatternRecord(94, 32));
     EXPECT_EQ(EMF_GdiObject::e_PatternBrush, rig->m_objects[1].m_kind);
-    // Without its tiling pattern a pattern brush fills nothing.
+    // The brush fills with its tiling pattern.
     rig.Record(37, {1});
     rig.Record(43, {0, 0, 10, 10});
-    EXPECT_EQ((std::vector<std::string>{"n"}), Paints(rig.Tokens()));
+    const std::vector<std::string> tokens = rig.Tokens();
+    EXPECT_EQ((std::vector<std::string>{"f*"}), Paints(tokens));
+    EXPECT_NE(tokens.end(), std::find(tokens.begin(), tokens.end(), "scn"));
 }
 
 TEST(EmfObjects, PatternAlphaCountsTheSetBitsInsideTheBits) {

@@ -1,5 +1,6 @@
 // Converts the input bytes as an EMF picture and draws its form onto a page of a new document
-// (the page's box as the target), then saves the document and opens it again. The library's
+// (the page's box as the target), then saves the document and opens it again. The faces of its
+// fonts come from the testing face provider, not from the machine's fonts. The library's
 // exception on a damaged picture is an answer.
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +10,24 @@
 #include "EMF2PDF/EMF_ConvertOptions.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
+#include "FontSupport/TestingFontProvider.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/Pages/Create.h"
 #include "PDF/Rect.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Support/TestingFaceProvider.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qel;
     Fuzz::StartLibraryOnce();
+    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
+    static TestSupport::TestingFaceProvider* const faces = [] {
+        auto* provider = new TestSupport::TestingFaceProvider();
+        FontSupport::gl_testing_font_provider.store(provider);
+        return provider;
+    }();
+    static_cast<void>(faces);
     PDF::PDFDoc doc;
     SDF::Obj* const page = PageCreate(doc.GetSDFDoc(), PDF::Rect(0, 0, 612, 792));
     doc.PagePushBack(PDF::Page(page));

@@ -1,0 +1,77 @@
+#include "EMF2PDF/EMF_Font.h"
+
+#include <cmath>
+
+#include "Common/Exception.h"
+#include "Common/UString.h"
+#include "EMF2PDF/EMF_GdiObject.h"
+#include "FontSupport/FontRequest.h"
+#include "FontSupport/FreeTypeFace.h"
+#include "PDF/Font/SubstituteNames.h"
+
+namespace qel {
+namespace PDF {
+namespace EMF {
+
+namespace {
+
+constexpr const char* kFile = "EMF2PDF/EMF_Font";
+
+// CID mode of the fonts made: 1 for glyph indexes, 0 for UTF-16 units.
+std::int32_t CidModeOf(bool glyph_index_mode) {
+    return glyph_index_mode ? 1 : 0;
+}
+
+}  // namespace
+
+void EMF_FontManager::LoadGdiLogfont(const FontSupport::LogFont* logfont, SDF::SDFDoc* doc,
+                                     EMF_GdiObject& entry) {
+    if (logfont == nullptr || doc == nullptr) {
+        return;
+    }
+    FontSupport::FontRequest request = FontSupport::FontRequest::FromLogFont(*logfont);
+    request.SetFromLogFont(true);
+    const Font font = Font::CreateFromRequest(*doc, request, UString(), CidModeOf(false));
+    // A font that no face draws has neither glyphs nor metrics for the text.
+    const std::shared_ptr<FT::FreeTypeFace> face =
+        font.GetImpl() != nullptr ? font.GetActiveFace() : nullptr;
+    if (face == nullptr) {
+        throw Common::FormatException("loadedFont.IsNotNull()", 94, kFile, "LoadGdiLogfont",
+                                      "Font::CreateCIDTrueTypeFont failed to load the font");
+    }
+    const bool simulated_bold = face->NeedsSyntheticBold(request);
+    m_fonts.push_back(font);
+
+    entry = EMF_GdiObject(EMF_GdiObject::e_Font);
+    entry.m_fontIndex = static_cast<std::uint32_t>(m_fonts.size() - 1);
+    entry.m_fontSize = std::fabs(static_cast<double>(logfont->height));
+    entry.m_escapement = -static_cast<double>(logfont->escapement) / 10;
+    entry.m_orientation = static_cast<double>(logfont->orientation) / 10;
+    entry.m_underline = logfont->underline == 1;
+    entry.m_strikeOut = logfont->strike_out == 1;
+    entry.m_simulatedBold = simulated_bold;
+    entry.m_clipPrecision = logfont->clip_precision;
+    entry.m_charset = logfont->charset;
+    entry.m_glyphIndexMode = false;
+}
+
+void EMF_FontManager::RemakeForGlyphMode(SDF::SDFDoc& doc, EMF_GdiObject& entry,
+                                         bool glyph_index_mode) {
+    const FontSupport::FontRequest request = SubstituteFamilyFromHandle(GetFont(entry.m_fontIndex));
+    m_fonts.push_back(
+        Font::CreateFromRequest(doc, request, UString(), CidModeOf(glyph_index_mode)));
+    entry.m_fontIndex = static_cast<std::uint32_t>(m_fonts.size() - 1);
+    entry.m_glyphIndexMode = glyph_index_mode;
+}
+
+const Font& EMF_FontManager::GetFont(std::uint32_t index) const {
+    if (index >= m_fonts.size()) {
+        throw Common::FormatException("font_index < fonts.size()", 0, kFile, "GetFont",
+                                      "The metafile text's font is not realised");
+    }
+    return m_fonts[index];
+}
+
+}  // namespace EMF
+}  // namespace PDF
+}  // namespace qel

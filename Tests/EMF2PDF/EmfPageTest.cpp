@@ -1,0 +1,199 @@
+// Clipped drawing, text and bitmaps of pictures (EMF and WMF) drawn onto a page by
+// ConvertOntoPage, as independent readers see the saved file: qpdf checks it, pdftoppm renders
+// it, pdftotext reads its text and pdfimages lists its images.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "EMF2PDF/EMF2PDF_Base.h"
+#include "Filters/FilterWriter.h"
+#include "Filters/MemoryFilter.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/Pages/Create.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/Common/RunCommand.h"
+#include "Tests/EMF2PDF/EmfBuilder.h"
+#include "Tests/EMF2PDF/EmfTextRecords.h"
+#include "Tests/EMF2PDF/WmfBuilder.h"
+
+namespace qel {
+namespace PDF {
+namespace EMF {
+namespace {
+
+using testing::EmfBuilder;
+using testing::EmfHeaderFields;
+
+// The picture drawn onto a page of 200 by 200 points, saved, rendered and read.
+class RenderedPage {
+public:
+    // The EMF's records and its end record.
+    explicit RenderedPage(EmfBuilder emf) : RenderedPage(emf.Eof().Bytes()) {}
+    // The bytes of a picture, EMF or WMF.
+    explicit RenderedPage(const std::string& bytes)
+        : m_dir(std::filesystem::temp_directory_path() /
+                ("emf-rendered-" + std::to_string(getpid()))) {
+        PDFDoc doc;
+        SDF::Obj* const page = PageCreate(doc.GetSDFDoc(), Rect(0, 0, 200, 200));
+        doc.PagePushBack(Page(page));
+        Filters::MemoryFilter input(static_cast<std::uint32_t>(bytes.size() + 1), false);
+        Filters::FilterWriter writer(&input);
+        writer.WriteBuffer(bytes.data(), bytes.size());
+        writer.Flush();
+        input.SetAsInputFilter();
+        EMF_ConvertOptions options;
+        options.m_target_box = Rect(0, 0, 200, 200);
+        EMF2PDF_Base converter(doc.GetSDFDoc());
+        EXPECT_NE(nullptr, converter.ConvertOntoPage(page, input, options));
+
+        const std::uint8_t* saved = nullptr;
+        std::size_t size = 0;
+        doc.GetSDFDoc().SaveToMemory(saved, size, 0, nullptr, "%PDF-1.7");
+        std::filesystem::create_directories(m_dir);
+        const std::string path = (m_dir / "page.pdf").string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(saved), static_cast<std::streamsize>(size));
+        std::string output;
+        EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+        EXPECT_EQ(
+            0, Testing::RunCommand(
+                   "pdftoppm -r 36 -singlefile " + path + " " + (m_dir / "page").string(), output))
+            << output;
+        EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", m_text)) << m_text;
+        EXPECT_EQ(0, Testing::RunCommand("pdfimages -list " + path, m_images)) << m_images;
+        std::ifstream ppm(m_dir / "page.ppm", std::ios::binary);
+        std::string header;
+        int depth = 0;
+        ppm >> header >> m_width >> m_height >> depth;
+        ppm.get();
+        m_pixels.assign(std::istreambuf_iterator<char>(ppm), std::istreambuf_iterator<char>());
+        EXPECT_EQ(static_cast<std::size_t>(m_width * m_height * 3), m_pixels.size());
+    }
+    ~RenderedPage() { std::filesystem::remove_all(m_dir); }
+
+    // The sum of the channels at (fx, fy) of the frame's 100 by 100 pixels, top down: 765 for
+    // white.
+    int Brightness(double fx, double fy) const {
+        const int x = static_cast<int>(fx / 100 * m_width);
+        const int y = static_cast<int>(fy / 100 * m_height);
+        const std::size_t at = static_cast<std::size_t>((y * m_width + x) * 3);
+        if (at + 2 >= m_pixels.size()) {
+            return -1;
+        }
+        return static_cast<unsigned char>(m_pixels[at]) +
+               static_cast<unsigned char>(m_pixels[at + 1]) +
+               static_cast<unsigned char>(m_pixels[at + 2]);
+    }
+    // Whether any pixel is darker than white.
+    bool HasInk() const {
+        for (const char c : m_pixels) {
+            if (static_cast<unsigned char>(c) < 250) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const std::string& Text() const { return m_text; }
+    // The listing of pdfimages -list: two heading lines, then one line an image.
+    const std::string& Images() const { return m_images; }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_text;
+    std::string m_images;
+    std::string m_pixels;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+TEST(EmfPage, ClippedShapeAndTextAreShownAndRead) {
+    EmfBuilder emf{EmfHeaderFields()};
+    // A black square of 10 to 90 clipped to 10 to 50, then the clip removed and "Hello".
+    emf.Record(37, {0x80000004})
+        .Record(37, {0x80000008})
+        .Record(30, {10, 10, 50, 50})
+        .Record(43, {0, 0, 90, 90})
+        .Record(75, {0, 5});
+    testing::LogFontFields font;
+    font.height = -10;
+    emf.Raw(82, testing::FontRecord(1, font).Bytes().substr(8));
+    emf.Record(37, {1}).Record(22, {24});
+    testing::TextFields text;
+    text.x = 55;
+    text.y = 80;
+    emf.Raw(84, testing::TextRecord(text).Bytes().substr(8));
+    const RenderedPage page(emf);
+    EXPECT_LT(page.Brightness(30, 30), 100);
+    EXPECT_GT(page.Brightness(70, 30), 700);
+    EXPECT_GT(page.Brightness(30, 70), 700);
+    EXPECT_NE(std::string::npos, page.Text().find("Hello")) << page.Text();
+}
+
+TEST(EmfPage, BitmapIsListedAndShown) {
+    // STRETCHDIBITS of a 24-bit DIB of 1 by 1 blue pixel over the frame's left half.
+    std::string bytes;
+    for (const std::uint32_t v :
+         {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 1u, 1u, 80u, 40u, 120u, 4u, 0u, 0x00CC0020u, 50u, 100u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    for (const std::uint32_t v : {40u, 1u, 1u, 0x00180001u, 0u, 0u, 0u, 0u, 0u, 0u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    bytes += std::string("\xFF\0\0\0", 4);
+    EmfBuilder emf{EmfHeaderFields()};
+    emf.Raw(81, bytes);
+    const RenderedPage page(emf);
+    EXPECT_NE(std::string::npos, page.Images().find(" image ")) << page.Images();
+    EXPECT_LT(page.Brightness(25, 50), 300);
+    EXPECT_GT(page.Brightness(75, 50), 700);
+}
+
+TEST(EmfPage, WmfWithRectangleTextAndBitmap) {
+    // A red brush and a rectangle over the left half of a 1440-unit inch, "Hello" at the
+    // bottom right, and a bitmap of 1 by 1 blue pixel at the top right.
+    std::string dib;
+    for (const std::uint32_t v : {40u, 1u, 1u, 0x00180001u, 0u, 4u, 0u, 0u, 0u, 0u}) {
+        EmfBuilder::Append32(dib, v);
+    }
+    dib += std::string("\xFF\0\0\0", 4);
+    std::string bitmap;
+    for (const std::int32_t v : {0x0020, 0x00CC, 0, 1, 1, 0, 0, 400, 400, 100, 900}) {
+        testing::WmfBuilder::Append16(bitmap, static_cast<std::uint16_t>(v));
+    }
+    testing::WmfBuilder wmf(1440, {0, 0, 1440, 1440});
+    wmf.Record(0x020C, {1440, 1440})
+        .Record(0x02FC, {0, 0x00FF, 0, 0})
+        .Record(0x012D, {0})
+        .Record(0x041B, {1400, 700, 40, 40})
+        .Raw(0x0521, std::string("\x05\0Hello\0", 8) + std::string("\x40\x05\xE8\x03", 4))
+        .Raw(0x0F43, bitmap + dib)
+        .Eof();
+    const RenderedPage page(wmf.Bytes());
+    EXPECT_NE(std::string::npos, page.Text().find("Hello")) << page.Text();
+    EXPECT_NE(std::string::npos, page.Images().find(" image ")) << page.Images();
+    EXPECT_LT(page.Brightness(25, 50), 500);
+    EXPECT_LT(page.Brightness(85, 20), 500);
+    EXPECT_GT(page.Brightness(95, 60), 700);
+}
+
+TEST(EmfPage, ClipThatEnclosesNothingLeavesNoInk) {
+    EmfBuilder emf{EmfHeaderFields()};
+    emf.Record(37, {0x80000007})
+        .Record(30, {10, 10, 20, 20})
+        .Record(30, {50, 50, 60, 60})
+        .Record(27, {0, 0})
+        .Record(54, {99, 99});
+    EXPECT_FALSE(RenderedPage(emf).HasInk());
+}
+
+}  // namespace
+}  // namespace EMF
+}  // namespace PDF
+}  // namespace qel
