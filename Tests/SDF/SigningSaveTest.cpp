@@ -19,6 +19,7 @@
 #include "Common/UString.h"
 #include "DocTestSupport.h"
 #include "DocumentServicesTestSupport.h"
+#include "Filters/MemoryFilter.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -342,6 +343,13 @@ TEST_F(SigningSaveTest, CustomSignatureFillsTheReservedDigits) {
     std::size_t size = 0;
     SaveCustomSignatureToBuffer(m_pdf.Doc(), bytes, signature.size(), m_field, out, size);
     EXPECT_EQ(signed_file, std::string(reinterpret_cast<const char*>(out), size));
+
+    // Onto a caller's filter: the same bytes, and the document reads its buffer.
+    Filters::MemoryFilter output(1024, false);
+    SaveCustomSignatureToFilter(m_pdf.Doc(), bytes, signature.size(), m_field, output);
+    EXPECT_EQ(signed_file, std::string(reinterpret_cast<const char*>(output.GetBuffer()),
+                                       static_cast<std::size_t>(output.Count())));
+    EXPECT_EQ(std::string("MemoryFilter"), m_pdf.Impl().GetInputFilter()->GetName());
 }
 
 // The scan for the reserved digits: "/Contents" followed by "<" or by one space and "<"; the
