@@ -413,7 +413,9 @@ namespace qel {
 namespace SDF {
 namespace {
 
-TEST(LinearizedSigningTest, PendingSignatureRefusesTheLinearizedSave) {
+// The linearized save prepares the form of a pending signature as the full save does: without
+// a form it raises, and the signature stays pending.
+TEST(LinearizedSigningTest, PendingSignatureWithoutAFormRefusesTheLinearizedSave) {
     RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
     Indirect* signature = doc->AddObj(new Dict());
     SignatureManager& manager = GetSignatureManager(*doc);
@@ -427,8 +429,8 @@ TEST(LinearizedSigningTest, PendingSignatureRefusesTheLinearizedSave) {
         FAIL() << "no exception";
     } catch (const Common::Exception& e) {
         EXPECT_NE(std::string::npos, std::string(e.GetMessage())
-                                         .find("A pending signature cannot be made in a "
-                                               "linearized save"));
+                                         .find("Bad state. No AcroForm dictionary, but "
+                                               "signatures pending."));
     }
     EXPECT_TRUE(manager.IsPending());
 }
