@@ -8,6 +8,7 @@
 #include "Common/Exception.h"
 #include "SDF/Array.h"
 #include "SDF/DictIterator.h"
+#include "SDF/DownloadStatus.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
@@ -136,6 +137,11 @@ Obj* DocImpl::GetDownloadDests() {
         return nullptr;
     }
     return GetRoot()->FindObj(Name(e_Dests));
+}
+
+bool DocImpl::IsDownloadIncomplete() const {
+    return m_progressive_download &&
+           (m_download_status == nullptr || m_download_status->IsIncomplete());
 }
 
 }  // namespace SDF

@@ -92,6 +92,18 @@ Obj* SDFDoc::GetDownloadDests() const {
     return m_impl->GetDownloadDests();
 }
 
+void SDFDoc::SetDownloadStatus(DownloadStatus* status) {
+    m_impl->SetDownloadStatus(status);
+}
+
+DownloadStatus* SDFDoc::GetDownloadStatus() const {
+    return m_impl->GetDownloadStatus();
+}
+
+bool SDFDoc::IsDownloadIncomplete() const {
+    return m_impl->IsDownloadIncomplete();
+}
+
 Filters::Filter* SDFDoc::GetInputFilter() const {
     return m_impl->GetInputFilter();
 }

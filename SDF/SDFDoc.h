@@ -34,6 +34,7 @@ class Dict;
 class SDFLinarDoc;
 class SaveProgressMonitor;
 class DocImpl;
+class DownloadStatus;
 struct DocScriptState;
 class Indirect;
 class Obj;
@@ -104,6 +105,13 @@ public:
     // on the catalog's "Dests" is given (none before, or without a download).
     void MarkDownloadNamesDone();
     Obj* GetDownloadDests() const;
+    // The state of the progressive download the document reads (not owned; none takes it
+    // away), given by the owner of the download; none until then and without a download.
+    void SetDownloadStatus(DownloadStatus* status);
+    DownloadStatus* GetDownloadStatus() const;
+    // Whether the document is a progressive download with bytes still missing: its download
+    // status says so, or it has none to ask. False for a document read from complete bytes.
+    bool IsDownloadIncomplete() const;
     Filters::Filter* GetInputFilter() const;
     // The path the document belongs to: a save to it replaces the file the document reads.
     const UString& GetFilePath() const;
@@ -122,9 +130,9 @@ public:
     bool InitStdSecurityHandler(const UString& password);
     bool IsSecurityInitialized() const;
 
-    // The form data the document keeps: loads the XFA data once (not for a progressive
-    // download; errors are only reported), and the field values read from XFA data and not yet
-    // applied.
+    // The form data the document keeps: loads the XFA data once (not while a progressive
+    // download is incomplete; errors are only reported), and the field values read from XFA data
+    // and not yet applied.
     void InitXFAData();
     PendingFieldValues& GetPendingFieldValues();
     // The form-script state, made with the document (SDF/DocScriptState.h).

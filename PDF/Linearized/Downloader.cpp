@@ -75,6 +75,24 @@ void Downloader::AddRequestNoLock(std::uint64_t offset, std::uint32_t size) {
     }
 }
 
+std::uint32_t Downloader::GetPageObjNum(std::int32_t page) {
+    if (m_info == nullptr || page < 1 || !m_info->IsReady()) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> state(m_state_mutex);
+    const auto known = m_page_obj_nums.find(page);
+    if (known != m_page_obj_nums.end()) {
+        return known->second;
+    }
+    const std::uint32_t obj_num = m_info->GetPageObjNum(page);
+    m_page_obj_nums.emplace(page, obj_num);
+    return obj_num;
+}
+
+bool Downloader::IsPageReceived(std::int32_t page) {
+    return m_info != nullptr && page >= 1 && m_info->IsReady() && m_info->IsPageAvailable(page);
+}
+
 void Downloader::RequestPart(std::unique_lock<std::mutex>& request_lock, bool outline) {
     Part& part = outline ? m_outline : m_names;
     {

@@ -8,10 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "SDF/DownloadStatus.h"
 
 namespace qel {
 namespace PDF {
@@ -45,7 +48,7 @@ public:
                                    std::uint32_t chunk_size);
 };
 
-class Downloader {
+class Downloader : public SDF::DownloadStatus {
 public:
     // Called as (user value 1, chunk offset, chunk size, user value 2, callback context).
     using RequestFunction = void (*)(void* user1, std::uint64_t offset, std::uint32_t size,
@@ -78,7 +81,12 @@ public:
     void MarkNamesRangeDone();
 
     // Whether chunks are still missing.
-    bool IsIncomplete() const { return m_chunks_received < m_chunk_states.size(); }
+    bool IsIncomplete() const override { return m_chunks_received < m_chunk_states.size(); }
+    // The object number of a page from the linearization information, kept once asked; 0
+    // without the information, before it is ready, and for a page it does not name.
+    std::uint32_t GetPageObjNum(std::int32_t page) override;
+    // Whether the linearization information is ready and says the page has arrived.
+    bool IsPageReceived(std::int32_t page) override;
     bool IsOutlineDone() const;
     bool IsNamesDone() const;
     // Whether the waiter was signalled for the part (the flags stay set).
@@ -112,6 +120,8 @@ private:
     std::set<std::uint64_t> m_requested;
     std::deque<std::pair<std::uint64_t, std::uint32_t>> m_queue;
     iLinearizationInfo* m_info;
+    // Page numbers to the object numbers the information gave for them.
+    std::map<std::int32_t, std::uint32_t> m_page_obj_nums;
     Part m_outline;
     Part m_names;
     mutable std::mutex m_state_mutex;

@@ -46,6 +46,7 @@ namespace SDF {
 
 class CompressedSnapshotList;
 class Dict;
+class DownloadStatus;
 class Null;
 class ObjParser;
 class ObjVisitor;
@@ -142,6 +143,10 @@ public:
     // The catalog's "Dests" while a download's names part is done; otherwise none. Raises "Doc
     // root not found" (through GetRoot) when there is no catalog then.
     Obj* GetDownloadDests();
+    // The state of the progressive download, given by its owner (not owned); see SDFDoc.
+    void SetDownloadStatus(DownloadStatus* status) { m_download_status = status; }
+    DownloadStatus* GetDownloadStatus() const { return m_download_status; }
+    bool IsDownloadIncomplete() const;
 
     // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
     void RebuildXRef();
@@ -283,8 +288,8 @@ public:
 
     // The form data the document keeps (SDF/DocImplForms.cpp).
 
-    // Loads the form's XFA data once (not for a progressive download); errors are only
-    // reported.
+    // Loads the form's XFA data once (not while a progressive download is incomplete); errors are
+    // only reported.
     void InitXFAData();
 
     // Form field values read from XFA data and not yet applied (SDF/PendingFieldValues.h).
@@ -511,6 +516,7 @@ private:
     std::set<std::uint32_t> m_relocated_entries;
     bool m_progressive_download = false;
     bool m_download_names_done = false;
+    DownloadStatus* m_download_status = nullptr;
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     PendingFieldValues m_pending_field_values;

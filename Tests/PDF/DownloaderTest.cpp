@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,13 +12,17 @@
 #include "Common/Exception.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
+#include "PDF/Forms/NeedAppearances.h"
 #include "PDF/Linearized/DownloadPageIterator.h"
 #include "PDF/Linearized/Downloader.h"
 #include "PDF/Navigation/Destination.h"
+#include "PDF/PDFDoc.h"
+#include "SDF/DownloadStatus.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Support/DownloadInput.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -26,6 +31,9 @@ namespace qel {
 namespace PDF {
 namespace Download {
 namespace {
+
+using TestSupport::DownloadInput;
+using TestSupport::FakeDownloadStatus;
 
 TEST(AddChunksFromRange, ChunksOfARange) {
     std::set<std::uint64_t> chunks;
@@ -172,19 +180,6 @@ TEST(DownloadPageIterator, StepsByPageNumber) {
     EXPECT_FALSE(end.IsEqual(it));
 }
 
-// The input of a progressive download: the whole file is there, as after its last chunk.
-class DownloadInput : public Filters::MemoryFilter {
-public:
-    explicit DownloadInput(const std::string& bytes)
-        : MemoryFilter(static_cast<std::uint32_t>(bytes.size()), false) {
-        Filters::FilterWriter writer(this);
-        writer.WriteString(bytes);
-        writer.Flush();
-        SetAsInputFilter();
-    }
-    const char* GetName() const override { return "LinearDownloader"; }
-};
-
 TEST(DownloadDests, GivenOnceTheNamesPartHasArrived) {
     const std::string bytes = TestSupport::MakePdf(
         {{1, "<< /Type /Catalog /Pages 2 0 R /Dests << /here [3 0 R /Fit] >> /Start /here >>"},
@@ -213,6 +208,120 @@ TEST(DownloadDests, GivenOnceTheNamesPartHasArrived) {
     RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(bytes);
     whole->MarkDownloadNamesDone();
     EXPECT_EQ(nullptr, whole->GetDownloadDests());
+}
+
+// A linearization source that numbers pages 2 onwards 10, 20, ... and page 1 as 99, and says
+// which pages have arrived; it counts the questions about page numbers.
+class PageTable : public iLinearizationInfo {
+public:
+    bool IsReady() const override { return m_ready; }
+    ByteRange GetOutlineRange() const override { return {}; }
+    ByteRange GetNamesRange() const override { return {}; }
+    bool IsPageAvailable(std::int32_t page) const override { return page <= m_arrived; }
+    std::uint32_t GetPageObjNum(std::int32_t page) const override {
+        ++m_asked;
+        return page == 1 ? 99 : static_cast<std::uint32_t>(10 * (page - 1));
+    }
+
+    bool m_ready = false;
+    std::int32_t m_arrived = 0;
+    mutable int m_asked = 0;
+};
+
+TEST(Downloader, AnswersAsTheDocumentsDownloadStatus) {
+    PageTable table;
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, &table);
+    SDF::DownloadStatus& status = downloader;
+    EXPECT_TRUE(status.IsIncomplete());
+    downloader.SetChunksReceived(2);
+    EXPECT_FALSE(status.IsIncomplete());
+
+    // Nothing is known before the linearization data is ready.
+    EXPECT_EQ(0u, status.GetPageObjNum(3));
+    EXPECT_FALSE(status.IsPageReceived(1));
+    table.m_ready = true;
+    table.m_arrived = 2;
+    EXPECT_EQ(20u, status.GetPageObjNum(3));
+    EXPECT_EQ(20u, status.GetPageObjNum(3));
+    EXPECT_EQ(1, table.m_asked);
+    EXPECT_EQ(99u, status.GetPageObjNum(1));
+    EXPECT_EQ(0u, status.GetPageObjNum(0));
+    EXPECT_TRUE(status.IsPageReceived(2));
+    EXPECT_FALSE(status.IsPageReceived(3));
+    Downloader without({1024}, 2, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(0u, without.GetPageObjNum(1));
+    EXPECT_FALSE(without.IsPageReceived(1));
+}
+
+// A document of `pages` pages with a form that asks for its appearances, read as a download.
+std::string FormDocument(int pages) {
+    std::map<std::uint32_t, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [] /NeedAppearances true >> >>"}};
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        const std::uint32_t number = static_cast<std::uint32_t>(3 + i);
+        kids += std::to_string(number) + " 0 R ";
+        objects[number] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return TestSupport::MakePdf(objects, "/Root 1 0 R");
+}
+
+// The form lookup and the unlock refresh wait for the download to be complete: a download
+// without a status to ask, or one that says chunks are missing, is incomplete; a document
+// read from complete bytes never is.
+TEST(DownloadCompletion, TheFormWaitsForTheLastChunk) {
+    RefCountedPtr<SDF::SDFDoc> doc(
+        new SDF::SDFDoc(std::make_unique<DownloadInput>(FormDocument(1)), false));
+    SDF::Obj* const form = doc->GetRoot()->FindObj(SDF::Name("AcroForm"));
+    const auto need_appearances = [&] {
+        return form->FindObj(SDF::Name("NeedAppearances"))->GetBool();
+    };
+    EXPECT_TRUE(doc->IsDownloadIncomplete());
+    EXPECT_EQ(nullptr, PDFDoc::GetAcroFormIfComplete(*doc));
+    RefreshNeedAppearances(*doc);
+    EXPECT_TRUE(need_appearances());
+
+    FakeDownloadStatus status;
+    doc->SetDownloadStatus(&status);
+    EXPECT_EQ(&status, doc->GetDownloadStatus());
+    EXPECT_TRUE(doc->IsDownloadIncomplete());
+    RefreshNeedAppearances(*doc);
+    EXPECT_TRUE(need_appearances());
+
+    status.m_incomplete = false;
+    EXPECT_FALSE(doc->IsDownloadIncomplete());
+    EXPECT_EQ(form, PDFDoc::GetAcroFormIfComplete(*doc));
+    RefreshNeedAppearances(*doc);
+    EXPECT_FALSE(need_appearances());
+    doc->SetDownloadStatus(nullptr);
+
+    RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(FormDocument(1));
+    EXPECT_FALSE(whole->IsDownloadIncomplete());
+    EXPECT_NE(nullptr, PDFDoc::GetAcroFormIfComplete(*whole));
+}
+
+// Page numbers by object number: page 1 by its own number, the others by bisection over the
+// numbers that grow with the page number; none without a status or for an unnamed object.
+TEST(DownloadCompletion, PageNumbersOfObjectsFromTheDownloadStatus) {
+    RefCountedPtr<SDF::SDFDoc> doc(
+        new SDF::SDFDoc(std::make_unique<DownloadInput>(FormDocument(6)), false));
+    SDF::Obj& page_object = *doc->GetEntryOrNull(5);
+    EXPECT_EQ(0, FindPageNumberOfObject(*doc, page_object));
+    FakeDownloadStatus status;
+    doc->SetDownloadStatus(&status);
+    EXPECT_EQ(0, FindPageNumberOfObject(*doc, page_object));  // page 1 unknown
+    status.m_page_obj_nums = {{1, 8}, {2, 1}, {3, 2}, {4, 3}, {5, 5}, {6, 7}};
+    const struct {
+        std::uint32_t obj_num;
+        std::int32_t page;
+    } cases[] = {{8, 1}, {1, 2}, {2, 3}, {3, 4}, {5, 5}, {7, 6}, {4, 0}, {6, 0}};
+    for (const auto& c : cases) {
+        SDF::Obj* const obj = doc->GetEntryOrNull(c.obj_num);
+        ASSERT_NE(nullptr, obj) << c.obj_num;
+        EXPECT_EQ(c.page, FindPageNumberOfObject(*doc, *obj)) << c.obj_num;
+    }
+    doc->SetDownloadStatus(nullptr);
 }
 
 }  // namespace
