@@ -147,11 +147,19 @@ protected:
     std::string ExpectValidSignature(const fs::path& path) {
         const std::string bytes = ReadFile(path);
         const std::size_t at = bytes.rfind("/ByteRange [");
+        if (at == std::string::npos) {
+            ADD_FAILURE() << path << " holds no /ByteRange";
+            return std::string();
+        }
         unsigned long long zero = 1, a = 0, b = 0, c = 0;
         EXPECT_EQ(4, std::sscanf(bytes.c_str() + at, "/ByteRange [%llu %llu %llu %llu]", &zero, &a,
                                  &b, &c));
         EXPECT_EQ(0u, zero);
         EXPECT_EQ(bytes.size(), b + c);
+        if (a >= b || b > bytes.size()) {
+            ADD_FAILURE() << "the byte ranges do not lie in the file";
+            return std::string();
+        }
         EXPECT_EQ('<', bytes[a]);
         EXPECT_EQ('>', bytes[b - 1]);
         const fs::path der = m_folder / "signature.der";
