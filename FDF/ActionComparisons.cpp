@@ -14,13 +14,11 @@
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Forms/Field.h"
 #include "PDF/Forms/FieldAttributeComparisons.h"
-#include "PDF/Linearized/DownloadPageIterator.h"
 #include "PDF/Navigation/Destination.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/PageIterator.h"
 #include "SDF/DictIterator.h"
-#include "SDF/DownloadStatus.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/ObjValueText.h"
@@ -379,11 +377,10 @@ std::int32_t GetDestinationPageNumber(SDF::Obj* dest) {
     // While a download is incomplete, a page that has not arrived is known only by the object
     // number that the file's linearization data gives it.
     SDF::SDFDoc* const doc = first->IsIndirect() ? first->GetDoc() : nullptr;
-    if (doc != nullptr && doc->IsDownloadIncomplete() && doc->GetDownloadStatus() != nullptr) {
-        const std::int32_t number = PDF::Download::FindPageNumberOfObject(*doc, *first);
-        if (number > 0 && !doc->GetDownloadStatus()->IsPageReceived(number)) {
-            return number;
-        }
+    const std::int32_t missing =
+        doc != nullptr ? doc->GetDownloadMissingPage(first->GetObjNum()) : 0;
+    if (missing > 0) {
+        return missing;
     }
     if (SDF::ObjIsNumber(first)) {
         const double index = first->GetNumber();

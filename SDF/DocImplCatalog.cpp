@@ -8,7 +8,6 @@
 #include "Common/Exception.h"
 #include "SDF/Array.h"
 #include "SDF/DictIterator.h"
-#include "SDF/DownloadStatus.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
@@ -139,9 +138,12 @@ Obj* DocImpl::GetDownloadDests() {
     return GetRoot()->FindObj(Name(e_Dests));
 }
 
-bool DocImpl::IsDownloadIncomplete() const {
-    return m_progressive_download &&
-           (m_download_status == nullptr || m_download_status->IsIncomplete());
+std::int32_t DocImpl::GetDownloadMissingPage(std::uint32_t obj_num) const {
+    if (!IsDownloadIncomplete()) {
+        return 0;
+    }
+    const auto found = m_download_missing_pages.find(obj_num);
+    return found != m_download_missing_pages.end() ? found->second : 0;
 }
 
 }  // namespace SDF

@@ -34,7 +34,6 @@ class Dict;
 class SDFLinarDoc;
 class SaveProgressMonitor;
 class DocImpl;
-class DownloadStatus;
 struct DocScriptState;
 class Indirect;
 class Obj;
@@ -105,13 +104,16 @@ public:
     // on the catalog's "Dests" is given (none before, or without a download).
     void MarkDownloadNamesDone();
     Obj* GetDownloadDests() const;
-    // The state of the progressive download the document reads (not owned; none takes it
-    // away), given by the owner of the download; none until then and without a download.
-    void SetDownloadStatus(DownloadStatus* status);
-    DownloadStatus* GetDownloadStatus() const;
-    // Whether the document is a progressive download with bytes still missing: its download
-    // status says so, or it has none to ask. False for a document read from complete bytes.
+    // The owner of a progressive download marks it complete once its last chunk has arrived.
+    // Until then the download is incomplete; a document read from complete bytes never is.
+    void MarkDownloadComplete();
     bool IsDownloadIncomplete() const;
+    // The pages of a progressive download that have not arrived, as the file's linearization
+    // data numbers their page objects: object number to page number (from 1). The owner of the
+    // download gives them, replacing those it gave before; the page number of an object is 0
+    // when it is none of them and while the download is not incomplete.
+    void SetDownloadMissingPages(std::map<std::uint32_t, std::int32_t> pages);
+    std::int32_t GetDownloadMissingPage(std::uint32_t obj_num) const;
     Filters::Filter* GetInputFilter() const;
     // The path the document belongs to: a save to it replaces the file the document reads.
     const UString& GetFilePath() const;

@@ -2,9 +2,6 @@
 
 #include "Common/Exception.h"
 #include "PDF/PageIterator.h"
-#include "SDF/DownloadStatus.h"
-#include "SDF/Obj.h"
-#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace PDF {
@@ -26,37 +23,6 @@ SDF::Obj* GetPageObjByNum(SDF::SDFDoc& doc, std::int32_t n) {
         return nullptr;
     }
     return GetPageIterator(doc, n).Current().GetSDFObj();
-}
-
-std::int32_t FindPageNumberOfObject(SDF::SDFDoc& doc, const SDF::Obj& page) {
-    SDF::DownloadStatus* const status = doc.GetDownloadStatus();
-    if (status == nullptr) {
-        return 0;
-    }
-    const std::uint32_t n = page.GetObjNum();
-    const std::uint32_t first = status->GetPageObjNum(1);
-    if (first == 0) {
-        return 0;
-    }
-    if (first == n) {
-        return 1;
-    }
-    std::int32_t low = 2;
-    std::int32_t high = GetPageTreeCount(doc);
-    std::int32_t middle = static_cast<std::int32_t>((static_cast<std::int64_t>(high) + 2) / 2);
-    while (low <= high) {
-        const std::uint32_t found = status->GetPageObjNum(middle);
-        if (found == n) {
-            return middle;
-        }
-        if (found < n) {
-            low = middle + 1;
-        } else {
-            high = middle - 1;
-        }
-        middle = low + (high - low) / 2;
-    }
-    return 0;
 }
 
 DownloadPageIterator::DownloadPageIterator(SDF::SDFDoc& doc, std::int32_t n, SDF::Obj* page)

@@ -52,12 +52,6 @@ private:
 // number beyond the known pages.
 SDF::Obj* GetPageObjByNum(SDF::SDFDoc& doc, std::int32_t n);
 
-// The number (from 1) of the page whose object is `page`, as the document's download status
-// names the page objects (their numbers grow with the page number after page 1, whose objects
-// a linearized file numbers last); 0 without a download status and for an object that is no
-// page it names.
-std::int32_t FindPageNumberOfObject(SDF::SDFDoc& doc, const SDF::Obj& page);
-
 }  // namespace Download
 }  // namespace PDF
 }  // namespace qel

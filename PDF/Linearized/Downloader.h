@@ -14,9 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "SDF/DownloadStatus.h"
-
 namespace qel {
+
+namespace SDF {
+class SDFDoc;
+}
+
 namespace PDF {
 namespace Download {
 
@@ -48,7 +51,7 @@ public:
                                    std::uint32_t chunk_size);
 };
 
-class Downloader : public SDF::DownloadStatus {
+class Downloader {
 public:
     // Called as (user value 1, chunk offset, chunk size, user value 2, callback context).
     using RequestFunction = void (*)(void* user1, std::uint64_t offset, std::uint32_t size,
@@ -81,12 +84,12 @@ public:
     void MarkNamesRangeDone();
 
     // Whether chunks are still missing.
-    bool IsIncomplete() const override { return m_chunks_received < m_chunk_states.size(); }
+    bool IsIncomplete() const { return m_chunks_received < m_chunk_states.size(); }
     // The object number of a page from the linearization information, kept once asked; 0
     // without the information, before it is ready, and for a page it does not name.
-    std::uint32_t GetPageObjNum(std::int32_t page) override;
+    std::uint32_t GetPageObjNum(std::int32_t page);
     // Whether the linearization information is ready and says the page has arrived.
-    bool IsPageReceived(std::int32_t page) override;
+    bool IsPageReceived(std::int32_t page) const;
     bool IsOutlineDone() const;
     bool IsNamesDone() const;
     // Whether the waiter was signalled for the part (the flags stay set).
@@ -133,6 +136,14 @@ private:
     bool m_outline_signalled = false;
     bool m_names_signalled = false;
 };
+
+// Gives the document that reads the download the state of the download: complete once no chunk
+// is missing; until then the pages that have not arrived, by the object numbers that the
+// linearization information gives their page objects. The owner of the download calls it as
+// chunks arrive. Pages are taken from 1 on up to the first the information does not name; a
+// page object outside the document's object table is left out, and there are no more pages
+// than entries in that table.
+void PushDownloadState(Downloader& downloader, SDF::SDFDoc& doc);
 
 }  // namespace Download
 }  // namespace PDF

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/StringRef.h"
@@ -46,7 +47,6 @@ namespace SDF {
 
 class CompressedSnapshotList;
 class Dict;
-class DownloadStatus;
 class Null;
 class ObjParser;
 class ObjVisitor;
@@ -143,10 +143,13 @@ public:
     // The catalog's "Dests" while a download's names part is done; otherwise none. Raises "Doc
     // root not found" (through GetRoot) when there is no catalog then.
     Obj* GetDownloadDests();
-    // The state of the progressive download, given by its owner (not owned); see SDFDoc.
-    void SetDownloadStatus(DownloadStatus* status) { m_download_status = status; }
-    DownloadStatus* GetDownloadStatus() const { return m_download_status; }
-    bool IsDownloadIncomplete() const;
+    // The state of a progressive download that its owner gives the document; see SDFDoc.
+    void MarkDownloadComplete() { m_download_complete = true; }
+    bool IsDownloadIncomplete() const { return m_progressive_download && !m_download_complete; }
+    void SetDownloadMissingPages(std::map<std::uint32_t, std::int32_t> pages) {
+        m_download_missing_pages = std::move(pages);
+    }
+    std::int32_t GetDownloadMissingPage(std::uint32_t obj_num) const;
 
     // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
     void RebuildXRef();
@@ -516,7 +519,9 @@ private:
     std::set<std::uint32_t> m_relocated_entries;
     bool m_progressive_download = false;
     bool m_download_names_done = false;
-    DownloadStatus* m_download_status = nullptr;
+    bool m_download_complete = false;
+    // Object numbers of the pages that have not arrived to their page numbers (from 1).
+    std::map<std::uint32_t, std::int32_t> m_download_missing_pages;
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     PendingFieldValues m_pending_field_values;

@@ -327,27 +327,28 @@ TEST(ActionComparisons, DestinationsActionsAndFieldLists) {
 }
 
 // While a download is incomplete, a destination's page that has not arrived is numbered as the
-// download status names it (object 8, no page dictionary yet; object 5, which the status names
-// page 2); once the page has arrived or the download is complete, from the page tree.
+// owner of the download gave it to the document (object 8, no page dictionary yet; object 5,
+// given as page 2); once the page has arrived or the download is complete, and for a document
+// read from complete bytes, from the page tree.
 TEST(ActionComparisons, DestinationPagesOfAnIncompleteDownload) {
     const std::map<std::uint32_t, std::string> objects = {
         {8, "<< >>"}, {20, "[8 0 R /Fit]"}, {21, "[4 0 R /Fit]"}, {22, "[5 0 R /Fit]"}};
     Doc download(objects, true);
     EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
-    TestSupport::FakeDownloadStatus status;
-    status.m_page_obj_nums = {{1, 3}, {2, 5}, {3, 8}};
-    status.m_received = {1};
-    download.m_doc->SetDownloadStatus(&status);
+    download.m_doc->SetDownloadMissingPages({{5, 2}, {8, 3}});
     EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(20)));
     EXPECT_EQ(2, GetDestinationPageNumber(download.Obj(22)));
-    // Object 4 is no page the status names: the tree answers.
+    // Object 4 is no missing page: the tree answers.
     EXPECT_EQ(2, GetDestinationPageNumber(download.Obj(21)));
-    status.m_received.insert(2);
+    download.m_doc->SetDownloadMissingPages({{8, 3}});
     EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
-    status.m_received.erase(2);
-    status.m_incomplete = false;
+    download.m_doc->SetDownloadMissingPages({{5, 2}});
+    download.m_doc->MarkDownloadComplete();
     EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
-    download.m_doc->SetDownloadStatus(nullptr);
+
+    Doc whole(objects);
+    whole.m_doc->SetDownloadMissingPages({{5, 2}});
+    EXPECT_EQ(3, GetDestinationPageNumber(whole.Obj(22)));
 }
 
 TEST(ActionComparisons, WidgetActions) {

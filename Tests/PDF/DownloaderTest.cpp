@@ -17,11 +17,11 @@
 #include "PDF/Linearized/Downloader.h"
 #include "PDF/Navigation/Destination.h"
 #include "PDF/PDFDoc.h"
-#include "SDF/DownloadStatus.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/XRefTable.h"
 #include "Tests/Support/DownloadInput.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
@@ -33,7 +33,6 @@ namespace Download {
 namespace {
 
 using TestSupport::DownloadInput;
-using TestSupport::FakeDownloadStatus;
 
 TEST(AddChunksFromRange, ChunksOfARange) {
     std::set<std::uint64_t> chunks;
@@ -210,50 +209,52 @@ TEST(DownloadDests, GivenOnceTheNamesPartHasArrived) {
     EXPECT_EQ(nullptr, whole->GetDownloadDests());
 }
 
-// A linearization source that numbers pages 2 onwards 10, 20, ... and page 1 as 99, and says
-// which pages have arrived; it counts the questions about page numbers.
+// A linearization source that names the page objects and the arrived pages a test sets; it
+// counts the questions about page objects.
 class PageTable : public iLinearizationInfo {
 public:
     bool IsReady() const override { return m_ready; }
     ByteRange GetOutlineRange() const override { return {}; }
     ByteRange GetNamesRange() const override { return {}; }
-    bool IsPageAvailable(std::int32_t page) const override { return page <= m_arrived; }
+    bool IsPageAvailable(std::int32_t page) const override { return m_arrived.count(page) != 0; }
     std::uint32_t GetPageObjNum(std::int32_t page) const override {
         ++m_asked;
-        return page == 1 ? 99 : static_cast<std::uint32_t>(10 * (page - 1));
+        const auto found = m_obj_nums.find(page);
+        return found != m_obj_nums.end() ? found->second : 0;
     }
 
     bool m_ready = false;
-    std::int32_t m_arrived = 0;
+    std::map<std::int32_t, std::uint32_t> m_obj_nums;
+    std::set<std::int32_t> m_arrived;
     mutable int m_asked = 0;
 };
 
-TEST(Downloader, AnswersAsTheDocumentsDownloadStatus) {
+TEST(Downloader, AnswersFromItsChunksAndTheLinearizationInformation) {
     PageTable table;
+    table.m_obj_nums = {{1, 99}, {2, 10}, {3, 20}};
     Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, &table);
-    SDF::DownloadStatus& status = downloader;
-    EXPECT_TRUE(status.IsIncomplete());
+    EXPECT_TRUE(downloader.IsIncomplete());
     downloader.SetChunksReceived(2);
-    EXPECT_FALSE(status.IsIncomplete());
+    EXPECT_FALSE(downloader.IsIncomplete());
 
     // Nothing is known before the linearization data is ready.
-    EXPECT_EQ(0u, status.GetPageObjNum(3));
-    EXPECT_FALSE(status.IsPageReceived(1));
+    EXPECT_EQ(0u, downloader.GetPageObjNum(3));
+    EXPECT_FALSE(downloader.IsPageReceived(1));
     table.m_ready = true;
-    table.m_arrived = 2;
-    EXPECT_EQ(20u, status.GetPageObjNum(3));
-    EXPECT_EQ(20u, status.GetPageObjNum(3));
+    table.m_arrived = {1, 2};
+    EXPECT_EQ(20u, downloader.GetPageObjNum(3));
+    EXPECT_EQ(20u, downloader.GetPageObjNum(3));
     EXPECT_EQ(1, table.m_asked);
-    EXPECT_EQ(99u, status.GetPageObjNum(1));
-    EXPECT_EQ(0u, status.GetPageObjNum(0));
-    EXPECT_TRUE(status.IsPageReceived(2));
-    EXPECT_FALSE(status.IsPageReceived(3));
+    EXPECT_EQ(99u, downloader.GetPageObjNum(1));
+    EXPECT_EQ(0u, downloader.GetPageObjNum(0));
+    EXPECT_TRUE(downloader.IsPageReceived(2));
+    EXPECT_FALSE(downloader.IsPageReceived(3));
     Downloader without({1024}, 2, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(0u, without.GetPageObjNum(1));
     EXPECT_FALSE(without.IsPageReceived(1));
 }
 
-// A document of `pages` pages with a form that asks for its appearances, read as a download.
+// A document of `pages` pages (objects 3 on) with a form that asks for its appearances.
 std::string FormDocument(int pages) {
     std::map<std::uint32_t, std::string> objects = {
         {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [] /NeedAppearances true >> >>"}};
@@ -267,12 +268,16 @@ std::string FormDocument(int pages) {
     return TestSupport::MakePdf(objects, "/Root 1 0 R");
 }
 
-// The form lookup and the unlock refresh wait for the download to be complete: a download
-// without a status to ask, or one that says chunks are missing, is incomplete; a document
-// read from complete bytes never is.
+RefCountedPtr<SDF::SDFDoc> OpenDownload(const std::string& bytes) {
+    return RefCountedPtr<SDF::SDFDoc>(
+        new SDF::SDFDoc(std::make_unique<DownloadInput>(bytes), false));
+}
+
+// The form lookup and the unlock refresh wait for the download to be complete: a download is
+// incomplete until its state is given with no chunk missing; a document read from complete
+// bytes never is.
 TEST(DownloadCompletion, TheFormWaitsForTheLastChunk) {
-    RefCountedPtr<SDF::SDFDoc> doc(
-        new SDF::SDFDoc(std::make_unique<DownloadInput>(FormDocument(1)), false));
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDownload(FormDocument(1));
     SDF::Obj* const form = doc->GetRoot()->FindObj(SDF::Name("AcroForm"));
     const auto need_appearances = [&] {
         return form->FindObj(SDF::Name("NeedAppearances"))->GetBool();
@@ -282,46 +287,88 @@ TEST(DownloadCompletion, TheFormWaitsForTheLastChunk) {
     RefreshNeedAppearances(*doc);
     EXPECT_TRUE(need_appearances());
 
-    FakeDownloadStatus status;
-    doc->SetDownloadStatus(&status);
-    EXPECT_EQ(&status, doc->GetDownloadStatus());
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, nullptr);
+    downloader.SetChunksReceived(1);
+    PushDownloadState(downloader, *doc);
     EXPECT_TRUE(doc->IsDownloadIncomplete());
     RefreshNeedAppearances(*doc);
     EXPECT_TRUE(need_appearances());
 
-    status.m_incomplete = false;
+    downloader.SetChunksReceived(2);
+    PushDownloadState(downloader, *doc);
     EXPECT_FALSE(doc->IsDownloadIncomplete());
     EXPECT_EQ(form, PDFDoc::GetAcroFormIfComplete(*doc));
     RefreshNeedAppearances(*doc);
     EXPECT_FALSE(need_appearances());
-    doc->SetDownloadStatus(nullptr);
 
     RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(FormDocument(1));
     EXPECT_FALSE(whole->IsDownloadIncomplete());
     EXPECT_NE(nullptr, PDFDoc::GetAcroFormIfComplete(*whole));
 }
 
-// Page numbers by object number: page 1 by its own number, the others by bisection over the
-// numbers that grow with the page number; none without a status or for an unnamed object.
-TEST(DownloadCompletion, PageNumbersOfObjectsFromTheDownloadStatus) {
-    RefCountedPtr<SDF::SDFDoc> doc(
-        new SDF::SDFDoc(std::make_unique<DownloadInput>(FormDocument(6)), false));
-    SDF::Obj& page_object = *doc->GetEntryOrNull(5);
-    EXPECT_EQ(0, FindPageNumberOfObject(*doc, page_object));
-    FakeDownloadStatus status;
-    doc->SetDownloadStatus(&status);
-    EXPECT_EQ(0, FindPageNumberOfObject(*doc, page_object));  // page 1 unknown
-    status.m_page_obj_nums = {{1, 8}, {2, 1}, {3, 2}, {4, 3}, {5, 5}, {6, 7}};
+// The pages not arrived go to the document by their page objects: from page 1 up to the first
+// page the linearization data does not name, without objects outside the document's table,
+// each new state replacing the last; none once the download is complete.
+TEST(DownloadCompletion, TheMissingPagesGoToTheDocument) {
+    // Objects 1 to 8: the table has 9 entries.
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDownload(FormDocument(6));
+    PageTable table;
+    table.m_obj_nums = {{1, 8}, {2, 3}, {3, 4}, {4, 40}, {5, 6}, {7, 7}};
+    table.m_arrived = {1, 3};
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, &table);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(0, doc->GetDownloadMissingPage(3));  // the information is not ready
+    table.m_ready = true;
+
+    PushDownloadState(downloader, *doc);
     const struct {
         std::uint32_t obj_num;
         std::int32_t page;
-    } cases[] = {{8, 1}, {1, 2}, {2, 3}, {3, 4}, {5, 5}, {7, 6}, {4, 0}, {6, 0}};
+    } cases[] = {{8, 0}, {3, 2}, {4, 0}, {40, 0}, {6, 5}, {7, 0}, {5, 0}};
     for (const auto& c : cases) {
-        SDF::Obj* const obj = doc->GetEntryOrNull(c.obj_num);
-        ASSERT_NE(nullptr, obj) << c.obj_num;
-        EXPECT_EQ(c.page, FindPageNumberOfObject(*doc, *obj)) << c.obj_num;
+        EXPECT_EQ(c.page, doc->GetDownloadMissingPage(c.obj_num)) << c.obj_num;
     }
-    doc->SetDownloadStatus(nullptr);
+
+    table.m_arrived.insert(2);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(0, doc->GetDownloadMissingPage(3));
+    EXPECT_EQ(5, doc->GetDownloadMissingPage(6));
+
+    downloader.SetChunksReceived(2);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(0, doc->GetDownloadMissingPage(6));
+
+    // A document read from complete bytes has no missing pages.
+    RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(FormDocument(6));
+    table.m_arrived.clear();
+    Downloader running({1024}, 2, nullptr, nullptr, nullptr, &table);
+    PushDownloadState(running, *whole);
+    EXPECT_EQ(0, whole->GetDownloadMissingPage(3));
+}
+
+// Linearization data that name one object for every page: the pages asked stop at the
+// document's table, whose 9 entries hold at most 8 pages, and the object keeps its first page.
+class EveryPageOneObject : public iLinearizationInfo {
+public:
+    bool IsReady() const override { return true; }
+    ByteRange GetOutlineRange() const override { return {}; }
+    ByteRange GetNamesRange() const override { return {}; }
+    bool IsPageAvailable(std::int32_t) const override { return false; }
+    std::uint32_t GetPageObjNum(std::int32_t) const override {
+        ++m_asked;
+        return 3;
+    }
+    mutable int m_asked = 0;
+};
+
+TEST(DownloadCompletion, PagesAreBoundedByTheObjectTable) {
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDownload(FormDocument(6));
+    ASSERT_EQ(9u, doc->GetXRef().GetSize());
+    EveryPageOneObject info;
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, &info);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(8, info.m_asked);
+    EXPECT_EQ(1, doc->GetDownloadMissingPage(3));
 }
 
 }  // namespace

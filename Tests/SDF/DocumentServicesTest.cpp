@@ -208,15 +208,12 @@ TEST_F(DocumentServicesTest, XFADatasetsOfADownloadWaitForItsLastChunk) {
     RefCountedPtr<SDFDoc> doc(
         new SDFDoc(std::make_unique<TestSupport::DownloadInput>(pdf.Bytes()), false));
     EXPECT_TRUE(PendingTexts(*doc).empty());
-    TestSupport::FakeDownloadStatus status;
-    doc->SetDownloadStatus(&status);
     doc->InitXFAData();
     EXPECT_TRUE(PendingTexts(*doc).empty());
-    status.m_incomplete = false;
+    doc->MarkDownloadComplete();
     doc->InitXFAData();
     EXPECT_EQ(std::vector<std::string>{"packet1=<xfa:datasets>one</xfa:datasets>"},
               PendingTexts(*doc));
-    doc->SetDownloadStatus(nullptr);
 }
 
 TEST_F(DocumentServicesTest, NewDocumentsTakeTheirDatesFromTheInstalledWriter) {
