@@ -22,6 +22,7 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/ObjValueText.h"
+#include "SDF/SDFDoc.h"
 
 namespace qel {
 namespace FDF {
@@ -372,6 +373,14 @@ std::int32_t GetDestinationPageNumber(SDF::Obj* dest) {
     SDF::Obj* first = array->GetAt(0);
     if (first == nullptr || first->IsFree()) {
         return -1;
+    }
+    // While a download is incomplete, a page that has not arrived is known only by the object
+    // number that the file's linearization data gives it.
+    SDF::SDFDoc* const doc = first->IsIndirect() ? first->GetDoc() : nullptr;
+    const std::int32_t missing =
+        doc != nullptr ? doc->GetDownloadMissingPage(first->GetObjNum()) : 0;
+    if (missing > 0) {
+        return missing;
     }
     if (SDF::ObjIsNumber(first)) {
         const double index = first->GetNumber();

@@ -18,9 +18,8 @@ SDF::Obj* PDFDoc::GetAcroForm(SDF::SDFDoc& doc) {
 }
 
 SDF::Obj* PDFDoc::GetAcroFormIfComplete(SDF::SDFDoc& doc) {
-    // A document that is still being downloaded keeps no record of the bytes received here,
-    // so its form is not complete.
-    return doc.IsProgressiveDownload() ? nullptr : GetAcroForm(doc);
+    // The form of a document still being downloaded may not be whole yet.
+    return doc.IsDownloadIncomplete() ? nullptr : GetAcroForm(doc);
 }
 
 SDF::Obj* PDFDoc::GetStructTreeRoot(SDF::SDFDoc& doc) {

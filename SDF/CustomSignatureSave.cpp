@@ -192,5 +192,15 @@ void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std
     }
 }
 
+void SaveCustomSignatureToFilter(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
+                                 Obj* field, Filters::Filter& output) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
+    SaveCustomSignatureToBuffer(doc, signature, size, field, bytes, length);
+    Filters::FilterWriter writer(&output);
+    writer.WriteBuffer(bytes, length);
+    writer.Flush();
+}
+
 }  // namespace SDF
 }  // namespace qel

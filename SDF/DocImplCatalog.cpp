@@ -138,5 +138,13 @@ Obj* DocImpl::GetDownloadDests() {
     return GetRoot()->FindObj(Name(e_Dests));
 }
 
+std::int32_t DocImpl::GetDownloadMissingPage(std::uint32_t obj_num) const {
+    if (!IsDownloadIncomplete()) {
+        return 0;
+    }
+    const auto found = m_download_missing_pages.find(obj_num);
+    return found != m_download_missing_pages.end() ? found->second : 0;
+}
+
 }  // namespace SDF
 }  // namespace qel

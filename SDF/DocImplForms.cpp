@@ -31,7 +31,7 @@ Obj* FindCatalog(SDFDoc& doc) {
 }  // namespace
 
 void DocImpl::InitXFAData() {
-    if (m_xfa_data_loaded || m_progressive_download) {
+    if (m_xfa_data_loaded || IsDownloadIncomplete()) {
         return;
     }
     try {

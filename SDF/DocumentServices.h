@@ -37,8 +37,9 @@ struct ImageColorSpaceInfo {
 
 struct DocumentServices {
     // The linearized save: writes the document linearized onto an output that can seek back,
-    // with cross-reference streams and object streams (`stream_mode`) or classic tables. Used by
-    // SDFLinarDoc's saves with the linearize flag. Not installed: the save raises
+    // with cross-reference streams and object streams (`stream_mode`) or classic tables, and
+    // a pending signature made over it (the form prepared before). Used by SDFLinarDoc's saves
+    // with the linearize flag. Not installed: the save raises
     // "Linearization Failed." (as "An error occurred during linearization: Linearization
     // Failed."), and a save to a path leaves the target as it was.
     void (*m_save_linearized)(SDFDoc& doc, Filters::Filter& output, SaveProgressMonitor* progress,

@@ -67,6 +67,11 @@ bool IsSignatureWidget(Obj& obj) {
            NameBeginsWith(obj, e_FT, "Sig");
 }
 
+bool IsPendingSignature(Obj& obj, DocImpl& doc) {
+    const Indirect* const signature = doc.GetSaveState().m_signatures.GetPendingSignatureEntry();
+    return signature != nullptr && obj.GetIndirectObj() == signature;
+}
+
 void PlaceAtCursor(std::uint32_t& cursor, std::uint32_t obj_num, DocImpl& doc, SectionTags& tags) {
     if (obj_num != cursor) {
         SwapEntries(doc, cursor, obj_num);
@@ -94,7 +99,7 @@ bool PlaceOrDefer(std::uint32_t& cursor, Obj& obj, DocImpl& doc, DeferredList* d
         obj.SetMark(true);
         return true;
     }
-    if (deferred == nullptr || obj.IsStream()) {
+    if (deferred == nullptr || obj.IsStream() || IsPendingSignature(obj, doc)) {
         PlaceAtCursor(cursor, n, doc, tags);
         return true;
     }

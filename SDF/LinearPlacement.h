@@ -38,13 +38,16 @@ void PlaceAtCursor(std::uint32_t& cursor, std::uint32_t obj_num, DocImpl& doc, S
 // Places the object at the cursor unless it already has a number below it. A signature widget
 // is marked as it is placed. True when the object took the cursor's number.
 bool PlaceObject(std::uint32_t& cursor, Obj& obj, DocImpl& doc, SectionTags& tags);
-// As PlaceObject, except that with a deferred list an object that is neither a stream nor a
-// signature widget is appended to the list's last block (a new block once it holds 100) and
-// marked instead: it keeps its number for now and the call gives false.
+// As PlaceObject, except that with a deferred list an object that is neither a stream, a
+// signature widget nor the pending signature is appended to the list's last block (a new block once
+// it holds 100) and marked instead: it keeps its number for now and the call gives false.
 bool PlaceOrDefer(std::uint32_t& cursor, Obj& obj, DocImpl& doc, DeferredList* deferred,
                   SectionTags& tags);
 // A dictionary whose /Subtype begins with "Widget" and whose /FT begins with "Sig".
 bool IsSignatureWidget(Obj& obj);
+// Whether `obj` is the document's pending signature dictionary, which is written with room
+// reserved for the signature and so never goes into an object stream.
+bool IsPendingSignature(Obj& obj, DocImpl& doc);
 
 }  // namespace lindetail
 

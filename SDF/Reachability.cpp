@@ -38,6 +38,45 @@ void MarkReferencedVst::Drain() {
     }
 }
 
+void DeletingDirtCleaner::VisitIndirect(Indirect& obj) {
+    if (obj.GetObjNum() == 0 || obj.IsFree() || obj.IsSharedObj() || obj.GetDocImpl() != &m_doc ||
+        !m_seen.insert(&obj).second) {
+        return;
+    }
+    m_met.push_back(&obj);
+    if (m_walking) {
+        return;
+    }
+    // Depth first: an entry is freed once the entries its value refers to are.
+    m_walking = true;
+    std::vector<std::pair<Indirect*, bool>> stack;
+    stack.emplace_back(m_met.back(), false);
+    m_met.clear();
+    while (!stack.empty()) {
+        Indirect* const entry = stack.back().first;
+        if (stack.back().second) {
+            stack.pop_back();
+            RetireObject(m_doc, *entry);
+            entry->ClearChanged();
+            continue;
+        }
+        stack.back().second = true;
+        try {
+            Obj* const value = entry->GetRefObj();
+            if (value != nullptr) {
+                value->Accept(*this);
+            }
+        } catch (const Common::Exception&) {
+            // An unreadable value has no children to free.
+        }
+        for (Indirect* const child : m_met) {
+            stack.emplace_back(child, false);
+        }
+        m_met.clear();
+    }
+    m_walking = false;
+}
+
 void MarkReferencedObjects(DocImpl& doc) {
     doc.ClearAllMarks();
     XRefTable& table = doc.GetXRef();

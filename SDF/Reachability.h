@@ -3,6 +3,9 @@
 #pragma once
 
 #include <deque>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "SDF/ContainerVisitor.h"
 
@@ -25,6 +28,30 @@ public:
 
 private:
     std::deque<Indirect*> m_work;
+};
+
+// Frees every indirect object reachable from what accepts it, each once and the objects a value
+// refers to before the object that holds it, except the objects of the set it was given and what
+// is reachable only through them. A freed object keeps its value until the document closes
+// (RetireObject), so that a handle over it goes on reading it, and its changed-since-the-last-
+// undo-increment mark is cleared; the modified mark stays, so that a save writes it free. Free
+// entries, entry 0 and the shared null are left alone. The walk keeps its own stack, so a long
+// chain of references does not deepen the call stack; a value that cannot be read is freed
+// without its children.
+class DeletingDirtCleaner : public ContainerVisitor {
+public:
+    explicit DeletingDirtCleaner(DocImpl& doc, std::set<Indirect*> kept = {})
+        : m_doc(doc), m_seen(std::move(kept)) {}
+
+    void VisitIndirect(Indirect& obj) override;
+
+private:
+    DocImpl& m_doc;
+    // The objects visited or kept.
+    std::set<Indirect*> m_seen;
+    // The references met while one value is walked.
+    std::vector<Indirect*> m_met;
+    bool m_walking = false;
 };
 
 // Marks every object reachable from the trailer (entry 0); every other mark is cleared first.

@@ -92,6 +92,22 @@ Obj* SDFDoc::GetDownloadDests() const {
     return m_impl->GetDownloadDests();
 }
 
+void SDFDoc::MarkDownloadComplete() {
+    m_impl->MarkDownloadComplete();
+}
+
+bool SDFDoc::IsDownloadIncomplete() const {
+    return m_impl->IsDownloadIncomplete();
+}
+
+void SDFDoc::SetDownloadMissingPages(std::map<std::uint32_t, std::int32_t> pages) {
+    m_impl->SetDownloadMissingPages(std::move(pages));
+}
+
+std::int32_t SDFDoc::GetDownloadMissingPage(std::uint32_t obj_num) const {
+    return m_impl->GetDownloadMissingPage(obj_num);
+}
+
 Filters::Filter* SDFDoc::GetInputFilter() const {
     return m_impl->GetInputFilter();
 }

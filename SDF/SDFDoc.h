@@ -104,6 +104,16 @@ public:
     // on the catalog's "Dests" is given (none before, or without a download).
     void MarkDownloadNamesDone();
     Obj* GetDownloadDests() const;
+    // The owner of a progressive download marks it complete once its last chunk has arrived.
+    // Until then the download is incomplete; a document read from complete bytes never is.
+    void MarkDownloadComplete();
+    bool IsDownloadIncomplete() const;
+    // The pages of a progressive download that have not arrived, as the file's linearization
+    // data numbers their page objects: object number to page number (from 1). The owner of the
+    // download gives them, replacing those it gave before; the page number of an object is 0
+    // when it is none of them and while the download is not incomplete.
+    void SetDownloadMissingPages(std::map<std::uint32_t, std::int32_t> pages);
+    std::int32_t GetDownloadMissingPage(std::uint32_t obj_num) const;
     Filters::Filter* GetInputFilter() const;
     // The path the document belongs to: a save to it replaces the file the document reads.
     const UString& GetFilePath() const;
@@ -122,9 +132,9 @@ public:
     bool InitStdSecurityHandler(const UString& password);
     bool IsSecurityInitialized() const;
 
-    // The form data the document keeps: loads the XFA data once (not for a progressive
-    // download; errors are only reported), and the field values read from XFA data and not yet
-    // applied.
+    // The form data the document keeps: loads the XFA data once (not while a progressive
+    // download is incomplete; errors are only reported), and the field values read from XFA data
+    // and not yet applied.
     void InitXFAData();
     PendingFieldValues& GetPendingFieldValues();
     // The form-script state, made with the document (SDF/DocScriptState.h).

@@ -84,6 +84,10 @@ void SaveCustomSignatureToPath(SDFDoc& doc, const std::uint8_t* signature, std::
                                Obj* field, const UString& path);
 void SaveCustomSignatureToBuffer(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
                                  Obj* field, const std::uint8_t*& out_buf, std::size_t& out_size);
+// The custom-signature save onto `output` (written and flushed, not owned): the buffer save's
+// bytes copied there; the document then reads the buffer, as after SaveCustomSignatureToBuffer.
+void SaveCustomSignatureToFilter(SDFDoc& doc, const std::uint8_t* signature, std::size_t size,
+                                 Obj* field, Filters::Filter& output);
 
 // Whether two paths name the same existing file (by identity, whatever their text); when either
 // is empty, whether both are.

@@ -26,20 +26,16 @@ namespace {
 constexpr const char* kFile = "SDF/SDFLinarDoc";
 constexpr std::uint32_t kMemoryStart = 0x10000;
 
-// The preparation of every full rewrite, and the save's switches. A pending signature cannot be
-// made in a linearized file (its reserved room would move the planned offsets): the save is
-// refused rather than written unsigned.
+// The preparation of every full rewrite, the save's switches, and the form of a pending
+// signature (which the linearized writer then writes with its room reserved and signs).
 void PrepareLinearizedSave(DocImpl& doc, std::uint32_t flags, SaveProgressMonitor* progress) {
-    if (doc.GetSaveState().m_signatures.IsPending()) {
-        throw Common::FormatException("!signature_pending", 0, kFile, "SaveLinearized",
-                                      "A pending signature cannot be made in a linearized save");
-    }
     doc.SetHexStrings((flags & SaveFlags::e_strings_as_hex) != 0);
     PrepareDocumentForSave(doc);
     if (progress != nullptr) {
         progress->SetRange(0, doc.GetXRef().GetSize());
         progress->SetStep(1);
     }
+    doc.GetSaveState().m_signatures.UpdateAcroFormForSigs(doc);
 }
 
 void RunWriter(SDFDoc& doc, Filters::Filter& output, std::uint32_t flags,

@@ -238,6 +238,13 @@ bool SignatureManager::WriteSignatureDictionaryWithReservedPadding(Filters::Filt
     return true;
 }
 
+void SignatureManager::MoveWrittenSignature(std::uint64_t distance) {
+    m_byte_range_location = ByteRange(m_byte_range_location.GetStartOffset() + distance,
+                                      static_cast<std::size_t>(m_byte_range_location.GetSize()));
+    m_contents_location = ByteRange(m_contents_location.GetStartOffset() + distance,
+                                    static_cast<std::size_t>(m_contents_location.GetSize()));
+}
+
 void SignatureManager::WriteByteRanges(Filters::FilterWriter& writer) {
     writer.Flush();
     Filters::Filter& output = *writer.GetFilter();

@@ -65,6 +65,10 @@ public:
     // position it was written at. False (nothing written) for any other entry.
     bool WriteSignatureDictionaryWithReservedPadding(Filters::FilterWriter& writer, Indirect& entry,
                                                      const ObjWriteContext* context);
+    // Records that the dictionary WriteSignatureDictionaryWithReservedPadding wrote now stands
+    // `distance` bytes further into the output: a writer that writes it apart (to measure it
+    // before its place is known) and then copies it into place.
+    void MoveWrittenSignature(std::uint64_t distance);
     // The entry of the pending signature dictionary, or none: an incremental save writes it
     // even when it did not change, and it never goes into an object stream.
     Indirect* GetPendingSignatureEntry() const { return m_pending ? m_signature : nullptr; }

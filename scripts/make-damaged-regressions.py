@@ -3,7 +3,8 @@
 showing "Hello" with its cross-reference data broken in one way each (entries at another
 object, past the end and inside a stream; an object said to lie in a container that is itself
 compressed; the cross-reference stream said to be compressed; a page written directly into
-"Kids"; a loop above the only page; an AES-128 file whose "Length" says 40 bits, made with qpdf
+"Kids"; loops above the only page (a kid naming the root before or after the page, a
+"Parent" loop, the root listing itself); an AES-128 file whose "Length" says 40 bits, made with qpdf
 when it is installed).
 
 Usage: make-damaged-regressions.py REGRESSIONS_FOLDER (Tests/Fuzz/regressions)
@@ -116,6 +117,17 @@ def main():
             [(1, CATALOG), (2, b"<< /Type /Pages /Kids [6 0 R] /Count 1 >>"), (3, page(6)),
              (4, stream(CONTENT)), (5, FONT),
              (6, b"<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 3 0 R] /Count 1 >>")]),
+        "PageTreeFuzzer/loop-after-the-only-page.pdf": classic(
+            [(1, CATALOG), (2, b"<< /Type /Pages /Kids [6 0 R] /Count 1 >>"), (3, page(6)),
+             (4, stream(CONTENT)), (5, FONT),
+             (6, b"<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 2 0 R] /Count 1 >>")]),
+        "PageTreeFuzzer/parent-loop-above-the-only-page.pdf": classic(
+            [(1, CATALOG), (2, b"<< /Type /Pages /Parent 6 0 R /Kids [6 0 R] /Count 1 >>"),
+             (3, page(6)), (4, stream(CONTENT)), (5, FONT),
+             (6, b"<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>")]),
+        "PageTreeFuzzer/root-listing-itself-before-the-only-page.pdf": classic(
+            [(1, CATALOG), (2, b"<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 1 >>"),
+             (3, page(2)), (4, stream(CONTENT)), (5, FONT)]),
     }
     aes = aes_with_wrong_length(classic(base_objects()))
     if aes is not None:

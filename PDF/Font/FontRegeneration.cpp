@@ -163,29 +163,22 @@ void PutCIDSet(SDF::SDFDoc& doc, SDF::Obj* type0, SDF::Obj* descriptor) {
                     doc.CreateIndirectStream(bits.data(), bits.size(), NewFlateEncoder()));
 }
 
-// The indirect objects reachable from the objects it is given, each once, every object after
-// the objects it refers to; the objects of `stop` and what lies only behind them are left out.
+// The indirect objects reachable from the objects it is given, each once.
 class ReachableObjects : public SDF::ContainerVisitor {
 public:
-    explicit ReachableObjects(const std::set<SDF::Indirect*>* stop = nullptr) : m_stop(stop) {}
     void VisitIndirect(SDF::Indirect& obj) override {
-        if (obj.IsFree() || (m_stop != nullptr && m_stop->count(&obj) != 0) ||
-            !m_seen.insert(&obj).second) {
+        if (obj.IsFree() || !m_seen.insert(&obj).second) {
             return;
         }
         SDF::Obj* const value = obj.GetRefObj();
         if (value != nullptr) {
             value->Accept(*this);
         }
-        m_order.push_back(&obj);
     }
     const std::set<SDF::Indirect*>& Seen() const { return m_seen; }
-    const std::vector<SDF::Indirect*>& Order() const { return m_order; }
 
 private:
-    const std::set<SDF::Indirect*>* m_stop;
     std::set<SDF::Indirect*> m_seen;
-    std::vector<SDF::Indirect*> m_order;
 };
 
 // Frees the old font, now under the entry `old_font`, with every object reachable from it that
@@ -199,13 +192,8 @@ void ReleaseOldFont(SDF::SDFDoc& doc, SDF::Obj* old_font, SDF::Obj* new_font) {
     if (registry != nullptr) {
         registry->Accept(kept);
     }
-    ReachableObjects released(&kept.Seen());
-    old_font->Accept(released);
-    for (SDF::Indirect* const entry : released.Order()) {
-        if (entry->GetDocImpl() != nullptr && entry->GetObjNum() != 0) {
-            SDF::RetireObject(*entry->GetDocImpl(), *entry);
-        }
-    }
+    SDF::DeletingDirtCleaner cleaner(*doc.GetImpl(), kept.Seen());
+    old_font->Accept(cleaner);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ bool RefreshWithoutAppearances(SDF::SDFDoc& doc) {
 }  // namespace
 
 void RefreshNeedAppearances(SDF::SDFDoc& doc) {
-    // A document still being downloaded is not complete: its form is left for later.
-    SDF::Obj* form = doc.IsProgressiveDownload() ? nullptr : FindForm(doc);
+    // The form of a document still being downloaded may not be whole: it is left for later.
+    SDF::Obj* form = doc.IsDownloadIncomplete() ? nullptr : FindForm(doc);
     if (form == nullptr) {
         return;
     }

@@ -13,7 +13,7 @@ namespace PDF {
 // true: regenerates the appearances of all fields and sets the flag false. When that fails, the
 // widgets' appearances are taken out of the way and the refresh runs again; when it fails once
 // more, the appearances come back and the flag stays, so that a viewer still regenerates them.
-// Never raises for a failed refresh.
+// Never raises for a failed refresh. Nothing while a progressive download is incomplete.
 void RefreshNeedAppearances(SDF::SDFDoc& doc);
 
 }  // namespace PDF

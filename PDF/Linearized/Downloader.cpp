@@ -2,6 +2,8 @@
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/XRefTable.h"
 
 namespace qel {
 namespace PDF {
@@ -73,6 +75,24 @@ void Downloader::AddRequestNoLock(std::uint64_t offset, std::uint32_t size) {
     } else {
         m_queue.emplace_back(offset, size);
     }
+}
+
+std::uint32_t Downloader::GetPageObjNum(std::int32_t page) {
+    if (m_info == nullptr || page < 1 || !m_info->IsReady()) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> state(m_state_mutex);
+    const auto known = m_page_obj_nums.find(page);
+    if (known != m_page_obj_nums.end()) {
+        return known->second;
+    }
+    const std::uint32_t obj_num = m_info->GetPageObjNum(page);
+    m_page_obj_nums.emplace(page, obj_num);
+    return obj_num;
+}
+
+bool Downloader::IsPageReceived(std::int32_t page) const {
+    return m_info != nullptr && page >= 1 && m_info->IsReady() && m_info->IsPageAvailable(page);
 }
 
 void Downloader::RequestPart(std::unique_lock<std::mutex>& request_lock, bool outline) {
@@ -182,6 +202,27 @@ bool Downloader::WasOutlineSignalled() const {
 bool Downloader::WasNamesSignalled() const {
     std::lock_guard<std::mutex> wait(m_wait_mutex);
     return m_names_signalled;
+}
+
+void PushDownloadState(Downloader& downloader, SDF::SDFDoc& doc) {
+    if (!downloader.IsIncomplete()) {
+        doc.MarkDownloadComplete();
+        return;
+    }
+    // Each page has an object of its own, so a table of `size` entries (entry 0 is no object)
+    // holds fewer than `size` pages.
+    const std::uint32_t size = doc.GetXRef().GetSize();
+    std::map<std::uint32_t, std::int32_t> missing;
+    for (std::int32_t page = 1; static_cast<std::uint32_t>(page) < size; ++page) {
+        const std::uint32_t obj_num = downloader.GetPageObjNum(page);
+        if (obj_num == 0) {
+            break;
+        }
+        if (obj_num < size && !downloader.IsPageReceived(page)) {
+            missing.emplace(obj_num, page);
+        }
+    }
+    doc.SetDownloadMissingPages(std::move(missing));
 }
 
 }  // namespace Download

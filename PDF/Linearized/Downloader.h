@@ -8,12 +8,18 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
 
 namespace qel {
+
+namespace SDF {
+class SDFDoc;
+}
+
 namespace PDF {
 namespace Download {
 
@@ -79,6 +85,11 @@ public:
 
     // Whether chunks are still missing.
     bool IsIncomplete() const { return m_chunks_received < m_chunk_states.size(); }
+    // The object number of a page from the linearization information, kept once asked; 0
+    // without the information, before it is ready, and for a page it does not name.
+    std::uint32_t GetPageObjNum(std::int32_t page);
+    // Whether the linearization information is ready and says the page has arrived.
+    bool IsPageReceived(std::int32_t page) const;
     bool IsOutlineDone() const;
     bool IsNamesDone() const;
     // Whether the waiter was signalled for the part (the flags stay set).
@@ -112,6 +123,8 @@ private:
     std::set<std::uint64_t> m_requested;
     std::deque<std::pair<std::uint64_t, std::uint32_t>> m_queue;
     iLinearizationInfo* m_info;
+    // Page numbers to the object numbers the information gave for them.
+    std::map<std::int32_t, std::uint32_t> m_page_obj_nums;
     Part m_outline;
     Part m_names;
     mutable std::mutex m_state_mutex;
@@ -123,6 +136,14 @@ private:
     bool m_outline_signalled = false;
     bool m_names_signalled = false;
 };
+
+// Gives the document that reads the download the state of the download: complete once no chunk
+// is missing; until then the pages that have not arrived, by the object numbers that the
+// linearization information gives their page objects. The owner of the download calls it as
+// chunks arrive. Pages are taken from 1 on up to the first the information does not name; a
+// page object outside the document's object table is left out, and there are no more pages
+// than entries in that table.
+void PushDownloadState(Downloader& downloader, SDF::SDFDoc& doc);
 
 }  // namespace Download
 }  // namespace PDF

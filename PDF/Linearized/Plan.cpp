@@ -24,6 +24,7 @@
 #include "SDF/ObjectStreamWriter.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/SignatureManager.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -515,6 +516,13 @@ void Linearizer::Renumber() {
     if (placed_count != kept.size() - kept.count(nullptr)) {
         throw Common::FormatException("false", 0, kFile, "LinearizeObjects",
                                       "Linearization Failed.");
+    }
+    // A pending signature that no walk reached would be dropped and the file left unsigned.
+    Indirect* const signature = SDF::GetSignatureManager(m_doc).GetPendingSignatureEntry();
+    if (signature != nullptr && kept.count(signature) == 0) {
+        throw Common::FormatException("kept.count(signature) != 0", 0, kFile, "LinearizeObjects",
+                                      "The pending signature's dictionary is not reachable from "
+                                      "the document: the file would not be signed");
     }
     std::vector<Indirect*> dropped;
     for (std::uint32_t n = 0; n < table.GetSize(); ++n) {

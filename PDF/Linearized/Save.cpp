@@ -9,6 +9,7 @@
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
+#include "Filters/MemoryFilter.h"
 #include "Filters/StdFile.h"
 #include "PDF/Private/LinearizationHints.h"
 #include "PDF/Private/LinearizationInfo.h"
@@ -26,6 +27,7 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveFlags.h"
 #include "SDF/SaveRollback.h"
+#include "SDF/SignatureManager.h"
 #include "SDF/Stream.h"
 #include "SDF/TempFile.h"
 #include "SDF/WriteIndirectObject.h"
@@ -75,6 +77,9 @@ private:
         return Table().GetEntry(n)->GetState() == Indirect::e_compressed;
     }
     std::uint32_t Measure(Indirect& entry) {
+        if (&entry == m_signature) {
+            return static_cast<std::uint32_t>(SignatureBytes().size());
+        }
         if (WrittenInClear(entry)) {
             const SDF::DetachedSecurityHandler clear(m_impl);
             return ObjLength(entry);
@@ -83,7 +88,14 @@ private:
     }
     // Writes the object where the output stands and records that place as its offset.
     void WriteObject(Filters::FilterWriter& writer, Indirect& entry) {
-        entry.SetOffset(SDF::GetWriterPosition(writer));
+        const std::uint64_t position = SDF::GetWriterPosition(writer);
+        if (&entry == m_signature) {
+            writer.WriteString(SignatureBytes());
+            SDF::GetSignatureManager(m_doc).MoveWrittenSignature(position);
+            entry.SetOffset(position);
+            return;
+        }
+        entry.SetOffset(position);
         if (WrittenInClear(entry)) {
             const SDF::DetachedSecurityHandler clear(m_impl);
             SDF::WriteIndirectObject(writer, entry, true, nullptr);
@@ -91,6 +103,10 @@ private:
             SDF::WriteIndirectObject(writer, entry, true, nullptr);
         }
     }
+    // The pending signature's dictionary as the signature manager writes it, with the room for
+    // the signature reserved: made once, when it is first measured or written, so that its
+    // length is known before its place.
+    const std::string& SignatureBytes();
     void PrepareTrailer();
     void FirstPass(Filters::FilterWriter& writer);
     // The objects after the hint stream in the order they are written: the first page's, then
@@ -115,11 +131,34 @@ private:
     std::unique_ptr<LinearizationInfo> m_plan;
     Indirect* m_encrypt = nullptr;
     Indirect* m_metadata = nullptr;
+    // The entry of the pending signature, none without one.
+    Indirect* m_signature = nullptr;
+    std::string m_signature_bytes;
+    bool m_signature_made = false;
     std::uint32_t m_first_section = 0;  // I: the linearization dictionary's number
     std::uint64_t m_lin = 0, m_lin_end = 0, m_first_xref = 0, m_first_xref_data = 0;
     std::uint64_t m_first_xref_end = 0, m_hint = 0, m_hint_end = 0, m_first_page_end = 0;
     std::uint64_t m_main = 0, m_main_first_entry = 0, m_length = 0;
 };
+
+const std::string& LinearizedWriter::SignatureBytes() {
+    if (!m_signature_made) {
+        Filters::MemoryFilter memory(4096, false);
+        {
+            Filters::FilterWriter writer(&memory);
+            if (!SDF::GetSignatureManager(m_doc).WriteSignatureDictionaryWithReservedPadding(
+                    writer, *m_signature, nullptr)) {
+                throw Common::FormatException("sigHandler", 0, kFile, "SaveLinearized",
+                                              "The pending signature has no handler");
+            }
+            writer.Flush();
+        }
+        m_signature_bytes.assign(reinterpret_cast<const char*>(memory.GetBuffer()),
+                                 static_cast<std::size_t>(memory.Count()));
+        m_signature_made = true;
+    }
+    return m_signature_bytes;
+}
 
 void LinearizedWriter::PrepareTrailer() {
     Indirect& trailer_entry = *Table().GetEntry(0);
@@ -278,6 +317,7 @@ void LinearizedWriter::WriteAfterHintStaged(Filters::FilterWriter& writer) {
         std::uint64_t previous_offset;
     };
     std::vector<Placed> placed;
+    bool signature_staged = false;
     const std::uint32_t first_page = m_plan->first_page->GetObjNum();
     const std::uint32_t last = m_plan->page_records.front().last->GetObjNum();
     const std::size_t first_page_count = last >= first_page ? last - first_page + 1 : 0;
@@ -297,6 +337,7 @@ void LinearizedWriter::WriteAfterHintStaged(Filters::FilterWriter& writer) {
                 m_plan->offsets[k] = m_hint + start;
                 m_plan->lengths[k] = static_cast<std::uint32_t>(Position(staged_writer) - start);
                 placed.push_back(Placed{&entry, start, previous_offset});
+                signature_staged = signature_staged || &entry == m_signature;
             }
             if (i + 1 == first_page_count) {
                 first_page_end = Position(staged_writer);
@@ -314,6 +355,9 @@ void LinearizedWriter::WriteAfterHintStaged(Filters::FilterWriter& writer) {
     staged_input.Seek(0, Filters::Filter::e_begin);
     Filters::FilterReader reader(&staged_input);
     writer.WriteFilter(reader);
+    if (signature_staged) {
+        SDF::GetSignatureManager(m_doc).MoveWrittenSignature(m_hint_end);
+    }
 
     for (const Placed& object : placed) {
         object.entry->SetOffset(m_hint_end + object.start);
@@ -434,6 +478,7 @@ void LinearizedWriter::Run() {
         throw Common::FormatException("mp_linfo", 0, kFile, "SaveLinearized",
                                       "Linearization Failed.");
     }
+    m_signature = SDF::GetSignatureManager(m_doc).GetPendingSignatureEntry();
     Obj* const encrypt = Trailer().FindObj(SDF::Name("Encrypt"));
     m_encrypt = encrypt != nullptr ? encrypt->GetIndirectObj() : nullptr;
     Obj* const metadata = m_doc.PrepareMetadataForSave();
@@ -451,6 +496,7 @@ void LinearizedWriter::Run() {
         PatchLinearizationDict();
         PatchFirstPageSection();
         m_output.Flush();
+        SDF::GetSignatureManager(m_doc).FinishPendingSignature(m_output);
     } catch (...) {
         streams.Restore();
         throw;

@@ -78,7 +78,7 @@ bool IsPageTreeNode(Obj& obj) {
 
 bool NumberOrGroup(WalkContext& context, Indirect& obj, DeferredList* groups) {
     if (groups != nullptr && obj.GetObjNum() == context.counter && !obj.IsStream() &&
-        !IsSignatureWidget(obj)) {
+        !IsSignatureWidget(obj) && !IsPendingSignature(obj, *context.doc.GetImpl())) {
         if (groups->empty() || groups->back().size() >= kDeferredBlockSize) {
             groups->emplace_back();
         }

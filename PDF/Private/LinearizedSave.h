@@ -18,7 +18,10 @@ namespace PDF {
 
 // Renumbers the document (LinearizeObjects) and writes it linearized onto `output`, which must
 // be able to seek back. `stream_mode` chooses cross-reference streams and object streams over
-// classic tables. Afterwards every written object's offset is its place in the output.
+// classic tables. A pending signature's dictionary is written with room reserved for the
+// signature wherever the plan places it, and the signature is made once the file is complete
+// (the form must have been prepared for it). Afterwards every written object's offset is its
+// place in the output.
 void SaveLinearized(SDF::SDFDoc& doc, Filters::Filter& output, SDF::SaveProgressMonitor* progress,
                     const char* header, bool stream_mode);
 

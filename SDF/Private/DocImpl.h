@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/StringRef.h"
@@ -142,6 +143,13 @@ public:
     // The catalog's "Dests" while a download's names part is done; otherwise none. Raises "Doc
     // root not found" (through GetRoot) when there is no catalog then.
     Obj* GetDownloadDests();
+    // The state of a progressive download that its owner gives the document; see SDFDoc.
+    void MarkDownloadComplete() { m_download_complete = true; }
+    bool IsDownloadIncomplete() const { return m_progressive_download && !m_download_complete; }
+    void SetDownloadMissingPages(std::map<std::uint32_t, std::int32_t> pages) {
+        m_download_missing_pages = std::move(pages);
+    }
+    std::int32_t GetDownloadMissingPage(std::uint32_t obj_num) const;
 
     // Rebuilds the table by scanning the whole input; the trailer goes into entry 0.
     void RebuildXRef();
@@ -283,8 +291,8 @@ public:
 
     // The form data the document keeps (SDF/DocImplForms.cpp).
 
-    // Loads the form's XFA data once (not for a progressive download); errors are only
-    // reported.
+    // Loads the form's XFA data once (not while a progressive download is incomplete); errors are
+    // only reported.
     void InitXFAData();
 
     // Form field values read from XFA data and not yet applied (SDF/PendingFieldValues.h).
@@ -511,6 +519,9 @@ private:
     std::set<std::uint32_t> m_relocated_entries;
     bool m_progressive_download = false;
     bool m_download_names_done = false;
+    bool m_download_complete = false;
+    // Object numbers of the pages that have not arrived to their page numbers (from 1).
+    std::map<std::uint32_t, std::int32_t> m_download_missing_pages;
     bool m_security_initialized = true;
     bool m_xfa_data_loaded = false;
     PendingFieldValues m_pending_field_values;

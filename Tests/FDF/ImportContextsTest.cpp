@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Common/UString.h"
@@ -16,6 +17,7 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Support/DownloadInput.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -27,7 +29,8 @@ namespace {
 // A document with five pages (3 to 7), a form whose default resources hold the font F1
 // under /F5 and Helvetica under /Helv, and the objects given from number 20 on.
 struct Doc {
-    explicit Doc(const std::map<std::uint32_t, std::string>& objects) {
+    // With `download`, read as a progressive download.
+    explicit Doc(const std::map<std::uint32_t, std::string>& objects, bool download = false) {
         std::map<std::uint32_t, std::string> all = objects;
         all[1] =
             "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [] /DR << /Font << /F5 "
@@ -37,7 +40,10 @@ struct Doc {
         for (std::uint32_t page = 3; page <= 7; ++page) {
             all[page] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] >>";
         }
-        m_doc = TestSupport::OpenDoc(TestSupport::MakePdf(all, "/Root 1 0 R"));
+        const std::string bytes = TestSupport::MakePdf(all, "/Root 1 0 R");
+        m_doc = download ? RefCountedPtr<SDF::SDFDoc>(new SDF::SDFDoc(
+                               std::make_unique<TestSupport::DownloadInput>(bytes), false))
+                         : TestSupport::OpenDoc(bytes);
     }
     SDF::Obj* Obj(std::uint32_t number) { return m_doc->GetEntryOrNull(number); }
 
@@ -318,6 +324,31 @@ TEST(ActionComparisons, DestinationsActionsAndFieldLists) {
                   ActionChainsEqual(doc.Obj(c.doc), c.xfdf == 0 ? nullptr : doc.Obj(c.xfdf), true))
             << c.doc << " against " << c.xfdf;
     }
+}
+
+// While a download is incomplete, a destination's page that has not arrived is numbered as the
+// owner of the download gave it to the document (object 8, no page dictionary yet; object 5,
+// given as page 2); once the page has arrived or the download is complete, and for a document
+// read from complete bytes, from the page tree.
+TEST(ActionComparisons, DestinationPagesOfAnIncompleteDownload) {
+    const std::map<std::uint32_t, std::string> objects = {
+        {8, "<< >>"}, {20, "[8 0 R /Fit]"}, {21, "[4 0 R /Fit]"}, {22, "[5 0 R /Fit]"}};
+    Doc download(objects, true);
+    EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
+    download.m_doc->SetDownloadMissingPages({{5, 2}, {8, 3}});
+    EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(20)));
+    EXPECT_EQ(2, GetDestinationPageNumber(download.Obj(22)));
+    // Object 4 is no missing page: the tree answers.
+    EXPECT_EQ(2, GetDestinationPageNumber(download.Obj(21)));
+    download.m_doc->SetDownloadMissingPages({{8, 3}});
+    EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
+    download.m_doc->SetDownloadMissingPages({{5, 2}});
+    download.m_doc->MarkDownloadComplete();
+    EXPECT_EQ(3, GetDestinationPageNumber(download.Obj(22)));
+
+    Doc whole(objects);
+    whole.m_doc->SetDownloadMissingPages({{5, 2}});
+    EXPECT_EQ(3, GetDestinationPageNumber(whole.Obj(22)));
 }
 
 TEST(ActionComparisons, WidgetActions) {

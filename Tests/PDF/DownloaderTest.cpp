@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,13 +12,17 @@
 #include "Common/Exception.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
+#include "PDF/Forms/NeedAppearances.h"
 #include "PDF/Linearized/DownloadPageIterator.h"
 #include "PDF/Linearized/Downloader.h"
 #include "PDF/Navigation/Destination.h"
+#include "PDF/PDFDoc.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "SDF/XRefTable.h"
+#include "Tests/Support/DownloadInput.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 #include "Tests/Support/WarningRecorder.h"
@@ -26,6 +31,8 @@ namespace qel {
 namespace PDF {
 namespace Download {
 namespace {
+
+using TestSupport::DownloadInput;
 
 TEST(AddChunksFromRange, ChunksOfARange) {
     std::set<std::uint64_t> chunks;
@@ -172,19 +179,6 @@ TEST(DownloadPageIterator, StepsByPageNumber) {
     EXPECT_FALSE(end.IsEqual(it));
 }
 
-// The input of a progressive download: the whole file is there, as after its last chunk.
-class DownloadInput : public Filters::MemoryFilter {
-public:
-    explicit DownloadInput(const std::string& bytes)
-        : MemoryFilter(static_cast<std::uint32_t>(bytes.size()), false) {
-        Filters::FilterWriter writer(this);
-        writer.WriteString(bytes);
-        writer.Flush();
-        SetAsInputFilter();
-    }
-    const char* GetName() const override { return "LinearDownloader"; }
-};
-
 TEST(DownloadDests, GivenOnceTheNamesPartHasArrived) {
     const std::string bytes = TestSupport::MakePdf(
         {{1, "<< /Type /Catalog /Pages 2 0 R /Dests << /here [3 0 R /Fit] >> /Start /here >>"},
@@ -213,6 +207,168 @@ TEST(DownloadDests, GivenOnceTheNamesPartHasArrived) {
     RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(bytes);
     whole->MarkDownloadNamesDone();
     EXPECT_EQ(nullptr, whole->GetDownloadDests());
+}
+
+// A linearization source that names the page objects and the arrived pages a test sets; it
+// counts the questions about page objects.
+class PageTable : public iLinearizationInfo {
+public:
+    bool IsReady() const override { return m_ready; }
+    ByteRange GetOutlineRange() const override { return {}; }
+    ByteRange GetNamesRange() const override { return {}; }
+    bool IsPageAvailable(std::int32_t page) const override { return m_arrived.count(page) != 0; }
+    std::uint32_t GetPageObjNum(std::int32_t page) const override {
+        ++m_asked;
+        const auto found = m_obj_nums.find(page);
+        return found != m_obj_nums.end() ? found->second : 0;
+    }
+
+    bool m_ready = false;
+    std::map<std::int32_t, std::uint32_t> m_obj_nums;
+    std::set<std::int32_t> m_arrived;
+    mutable int m_asked = 0;
+};
+
+TEST(Downloader, AnswersFromItsChunksAndTheLinearizationInformation) {
+    PageTable table;
+    table.m_obj_nums = {{1, 99}, {2, 10}, {3, 20}};
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, &table);
+    EXPECT_TRUE(downloader.IsIncomplete());
+    downloader.SetChunksReceived(2);
+    EXPECT_FALSE(downloader.IsIncomplete());
+
+    // Nothing is known before the linearization data is ready.
+    EXPECT_EQ(0u, downloader.GetPageObjNum(3));
+    EXPECT_FALSE(downloader.IsPageReceived(1));
+    table.m_ready = true;
+    table.m_arrived = {1, 2};
+    EXPECT_EQ(20u, downloader.GetPageObjNum(3));
+    EXPECT_EQ(20u, downloader.GetPageObjNum(3));
+    EXPECT_EQ(1, table.m_asked);
+    EXPECT_EQ(99u, downloader.GetPageObjNum(1));
+    EXPECT_EQ(0u, downloader.GetPageObjNum(0));
+    EXPECT_TRUE(downloader.IsPageReceived(2));
+    EXPECT_FALSE(downloader.IsPageReceived(3));
+    Downloader without({1024}, 2, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(0u, without.GetPageObjNum(1));
+    EXPECT_FALSE(without.IsPageReceived(1));
+}
+
+// A document of `pages` pages (objects 3 on) with a form that asks for its appearances.
+std::string FormDocument(int pages) {
+    std::map<std::uint32_t, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [] /NeedAppearances true >> >>"}};
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        const std::uint32_t number = static_cast<std::uint32_t>(3 + i);
+        kids += std::to_string(number) + " 0 R ";
+        objects[number] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    return TestSupport::MakePdf(objects, "/Root 1 0 R");
+}
+
+RefCountedPtr<SDF::SDFDoc> OpenDownload(const std::string& bytes) {
+    return RefCountedPtr<SDF::SDFDoc>(
+        new SDF::SDFDoc(std::make_unique<DownloadInput>(bytes), false));
+}
+
+// The form lookup and the unlock refresh wait for the download to be complete: a download is
+// incomplete until its state is given with no chunk missing; a document read from complete
+// bytes never is.
+TEST(DownloadCompletion, TheFormWaitsForTheLastChunk) {
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDownload(FormDocument(1));
+    SDF::Obj* const form = doc->GetRoot()->FindObj(SDF::Name("AcroForm"));
+    const auto need_appearances = [&] {
+        return form->FindObj(SDF::Name("NeedAppearances"))->GetBool();
+    };
+    EXPECT_TRUE(doc->IsDownloadIncomplete());
+    EXPECT_EQ(nullptr, PDFDoc::GetAcroFormIfComplete(*doc));
+    RefreshNeedAppearances(*doc);
+    EXPECT_TRUE(need_appearances());
+
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, nullptr);
+    downloader.SetChunksReceived(1);
+    PushDownloadState(downloader, *doc);
+    EXPECT_TRUE(doc->IsDownloadIncomplete());
+    RefreshNeedAppearances(*doc);
+    EXPECT_TRUE(need_appearances());
+
+    downloader.SetChunksReceived(2);
+    PushDownloadState(downloader, *doc);
+    EXPECT_FALSE(doc->IsDownloadIncomplete());
+    EXPECT_EQ(form, PDFDoc::GetAcroFormIfComplete(*doc));
+    RefreshNeedAppearances(*doc);
+    EXPECT_FALSE(need_appearances());
+
+    RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(FormDocument(1));
+    EXPECT_FALSE(whole->IsDownloadIncomplete());
+    EXPECT_NE(nullptr, PDFDoc::GetAcroFormIfComplete(*whole));
+}
+
+// The pages not arrived go to the document by their page objects: from page 1 up to the first
+// page the linearization data does not name, without objects outside the document's table,
+// each new state replacing the last; none once the download is complete.
+TEST(DownloadCompletion, TheMissingPagesGoToTheDocument) {
+    // Objects 1 to 8: the table has 9 entries.
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDownload(FormDocument(6));
+    PageTable table;
+    table.m_obj_nums = {{1, 8}, {2, 3}, {3, 4}, {4, 40}, {5, 6}, {7, 7}};
+    table.m_arrived = {1, 3};
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, &table);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(0, doc->GetDownloadMissingPage(3));  // the information is not ready
+    table.m_ready = true;
+
+    PushDownloadState(downloader, *doc);
+    const struct {
+        std::uint32_t obj_num;
+        std::int32_t page;
+    } cases[] = {{8, 0}, {3, 2}, {4, 0}, {40, 0}, {6, 5}, {7, 0}, {5, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.page, doc->GetDownloadMissingPage(c.obj_num)) << c.obj_num;
+    }
+
+    table.m_arrived.insert(2);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(0, doc->GetDownloadMissingPage(3));
+    EXPECT_EQ(5, doc->GetDownloadMissingPage(6));
+
+    downloader.SetChunksReceived(2);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(0, doc->GetDownloadMissingPage(6));
+
+    // A document read from complete bytes has no missing pages.
+    RefCountedPtr<SDF::SDFDoc> whole = TestSupport::OpenDoc(FormDocument(6));
+    table.m_arrived.clear();
+    Downloader running({1024}, 2, nullptr, nullptr, nullptr, &table);
+    PushDownloadState(running, *whole);
+    EXPECT_EQ(0, whole->GetDownloadMissingPage(3));
+}
+
+// Linearization data that name one object for every page: the pages asked stop at the
+// document's table, whose 9 entries hold at most 8 pages, and the object keeps its first page.
+class EveryPageOneObject : public iLinearizationInfo {
+public:
+    bool IsReady() const override { return true; }
+    ByteRange GetOutlineRange() const override { return {}; }
+    ByteRange GetNamesRange() const override { return {}; }
+    bool IsPageAvailable(std::int32_t) const override { return false; }
+    std::uint32_t GetPageObjNum(std::int32_t) const override {
+        ++m_asked;
+        return 3;
+    }
+    mutable int m_asked = 0;
+};
+
+TEST(DownloadCompletion, PagesAreBoundedByTheObjectTable) {
+    RefCountedPtr<SDF::SDFDoc> doc = OpenDownload(FormDocument(6));
+    ASSERT_EQ(9u, doc->GetXRef().GetSize());
+    EveryPageOneObject info;
+    Downloader downloader({1024}, 2, nullptr, nullptr, nullptr, &info);
+    PushDownloadState(downloader, *doc);
+    EXPECT_EQ(8, info.m_asked);
+    EXPECT_EQ(1, doc->GetDownloadMissingPage(3));
 }
 
 }  // namespace

@@ -109,6 +109,57 @@ TEST(PageTreeMendTest, KidsNamingANodeMetBeforeAreDropped) {
     EXPECT_EQ(1, CountOf(root->FindObjWithPath("Kids/1")));
 }
 
+// Loops of every shape above a document's only page (a kid naming an ancestor before or after
+// the page, a node listing itself, the root listing itself, a "Parent" loop, a loop through two
+// nodes or down a deeper chain, a node listed twice, a kid naming the catalog): the page stays.
+TEST(PageTreeMendTest, LoopsAboveTheOnlyPageKeepIt) {
+    const auto node = [](std::uint32_t parent, const std::string& kids) {
+        return "<< /Type /Pages /Parent " + std::to_string(parent) + " 0 R /Kids [" + kids +
+               "] /Count 1 >>";
+    };
+    const struct {
+        const char* what;
+        Objects objects;
+    } cases[] = {
+        {"ancestor before the page",
+         {{2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"}, {4, node(2, "2 0 R 5 0 R")}}},
+        {"ancestor after the page",
+         {{2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"}, {4, node(2, "5 0 R 2 0 R")}}},
+        {"node listing itself",
+         {{2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"}, {4, node(2, "4 0 R 5 0 R")}}},
+        {"root listing itself first", {{2, "<< /Type /Pages /Kids [2 0 R 4 0 R] /Count 1 >>"}}},
+        {"root listing itself last", {{2, "<< /Type /Pages /Kids [4 0 R 2 0 R] /Count 1 >>"}}},
+        {"parent loop",
+         {{2, "<< /Type /Pages /Parent 4 0 R /Kids [4 0 R] /Count 1 >>"}, {4, node(2, "5 0 R")}}},
+        {"loop through two nodes",
+         {{2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"},
+          {4, node(2, "3 0 R")},
+          {3, node(4, "4 0 R 5 0 R")}}},
+        {"loop back from deeper",
+         {{2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"},
+          {4, node(2, "3 0 R")},
+          {3, node(4, "2 0 R 8 0 R")},
+          {8, node(3, "4 0 R 5 0 R")}}},
+        {"loop in an earlier sibling",
+         {{2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>"}, {3, node(2, "2 0 R")}}},
+        {"node listed twice", {{2, "<< /Type /Pages /Kids [4 0 R 4 0 R] /Count 2 >>"}}},
+        {"kid naming the catalog", {{2, "<< /Type /Pages /Kids [1 0 R 4 0 R] /Count 1 >>"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Objects objects = {
+            {1, "<< /Type /Catalog /Pages 2 0 R >>"}, {4, node(2, "5 0 R")}, {5, PageText(4, "a")}};
+        for (const auto& [number, text] : c.objects) {
+            objects[number] = text;
+        }
+        PDFDoc doc(OpenPdf(objects));
+        MendPageTree(doc.GetSDFDoc());
+        EXPECT_EQ("a", WalkNames(doc.PageBegin(), doc.PageEnd()));
+        EXPECT_EQ("a", NamesByNumber(doc));
+        EXPECT_EQ(1, CountOf(doc.GetPagesDict()));
+    }
+}
+
 TEST(PageTreeMendTest, SubtreeSharedExponentiallyOftenIsWalkedOnce) {
     // Nodes 3..62 each list the next node twice: 2^60 paths lead to page a.
     Objects objects{

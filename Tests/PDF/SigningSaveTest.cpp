@@ -28,6 +28,8 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SDFDocSave.h"
+#include "SDF/SDFLinarDoc.h"
+#include "SDF/SaveFlags.h"
 #include "SDF/SignatureManager.h"
 #include "SDF/StdSignatureHandler.h"
 #include "SDF/Str.h"
@@ -112,7 +114,8 @@ protected:
     // the text of its numbers; with `junk` before its header) and opens it from its path, with
     // the signature pending.
     fs::path Prepare(const std::string& name, const std::string& junk,
-                     const std::string& seed_values = "<< >>", bool rewrite = true) {
+                     const std::string& seed_values = "<< >>", bool rewrite = true,
+                     bool linearizable = false) {
         const fs::path path = m_folder / name;
         const std::string source = SignableFile(seed_values);
         WriteFile(path, source);
@@ -124,9 +127,11 @@ protected:
                             kHeader);
         }
         WriteFile(path, junk + ReadFile(path));
-        m_doc = RefCountedPtr<SDF::SDFDoc>(new SDF::SDFDoc(
-            std::make_unique<Filters::MappedFile>(U(path.string()), Filters::StdFile::e_read_mode),
-            false));
+        auto input =
+            std::make_unique<Filters::MappedFile>(U(path.string()), Filters::StdFile::e_read_mode);
+        m_doc =
+            RefCountedPtr<SDF::SDFDoc>(linearizable ? new SDF::SDFLinarDoc(std::move(input), false)
+                                                    : new SDF::SDFDoc(std::move(input), false));
         m_doc->SetFilePath(U(path.string()));
         const SigningCredentials& credentials = SigningCredentials::Get();
         SDF::SignatureManager& manager = SDF::GetSignatureManager(*m_doc);
@@ -142,11 +147,19 @@ protected:
     std::string ExpectValidSignature(const fs::path& path) {
         const std::string bytes = ReadFile(path);
         const std::size_t at = bytes.rfind("/ByteRange [");
+        if (at == std::string::npos) {
+            ADD_FAILURE() << path << " holds no /ByteRange";
+            return std::string();
+        }
         unsigned long long zero = 1, a = 0, b = 0, c = 0;
         EXPECT_EQ(4, std::sscanf(bytes.c_str() + at, "/ByteRange [%llu %llu %llu %llu]", &zero, &a,
                                  &b, &c));
         EXPECT_EQ(0u, zero);
         EXPECT_EQ(bytes.size(), b + c);
+        if (a >= b || b > bytes.size()) {
+            ADD_FAILURE() << "the byte ranges do not lie in the file";
+            return std::string();
+        }
         EXPECT_EQ('<', bytes[a]);
         EXPECT_EQ('>', bytes[b - 1]);
         const fs::path der = m_folder / "signature.der";
@@ -206,6 +219,71 @@ TEST_F(SigningSaveTest, SignedSavesVerify) {
         EXPECT_FALSE(SDF::GetSignatureManager(*m_doc).IsPending());
         EXPECT_TRUE(IMPL_QEL_PDFDocHasCryptographicSignatures(*m_doc));
     }
+}
+
+// A linearized save signs too: with cross-reference streams (the signature dictionary kept out
+// of the object streams) and with classic tables, to a path and into memory, and with a prime
+// (whose objects are measured before they are written); the file is both signed and linearized.
+TEST_F(SigningSaveTest, LinearizedSavesAreSigned) {
+    constexpr std::uint32_t kStreams = SDF::SaveFlags::e_linear_layout;
+    constexpr std::uint32_t kTables = kStreams | SDF::SaveFlags::e_pdf14_syntax;
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+        bool memory;
+        bool prime;
+    } cases[] = {{"streams", kStreams, false, false},       {"tables", kTables, false, false},
+                 {"streams-memory", kStreams, true, false}, {"tables-memory", kTables, true, false},
+                 {"streams-prime", kStreams, false, true},  {"tables-prime", kTables, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare(std::string(c.name) + ".pdf", "", "<< >>", true, true);
+        if (c.prime) {
+            m_doc->GetRoot()->Put(SDF::Name("__qelPrime"), m_doc->CreateIndirectStream(nullptr, 0));
+        }
+        const fs::path target = m_folder / (std::string(c.name) + "-out.pdf");
+        if (c.memory) {
+            const std::uint8_t* bytes = nullptr;
+            std::size_t size = 0;
+            m_doc->SaveToMemory(bytes, size, c.flags, nullptr, kHeader);
+            WriteFile(target, std::string(reinterpret_cast<const char*>(bytes), size));
+        } else {
+            m_doc->Save(U(target.string()), c.flags, nullptr, kHeader);
+        }
+        ExpectValidSignature(target);
+        RunChecker("qpdf --check-linearization " + target.string());
+        EXPECT_EQ(c.prime, ReadFile(target).find("/__qelPrSize") != std::string::npos);
+        EXPECT_EQ(1, FieldFlags(m_doc->GetRoot()
+                                    ->FindObj(SDF::Name("AcroForm"))
+                                    ->FindObj(SDF::Name("Fields"))
+                                    ->GetAt(1)
+                                    ->GetObjNum()) &
+                         1);
+        EXPECT_FALSE(SDF::GetSignatureManager(*m_doc).IsPending());
+        EXPECT_TRUE(IMPL_QEL_PDFDocHasCryptographicSignatures(*m_doc));
+        m_doc.Reset();
+    }
+}
+
+// A pending signature that nothing in the document reaches would be dropped by the
+// linearization: the save is refused, nothing is written and the signature stays pending.
+TEST_F(SigningSaveTest, LinearizedSaveRefusesAnUnreachableSignature) {
+    Prepare("unreached.pdf", "", "<< >>", true, true);
+    SDF::SignatureManager& manager = SDF::GetSignatureManager(*m_doc);
+    SDF::Indirect* const orphan = m_doc->AddObj(new SDF::Dict());
+    orphan->PutName("Type", "Sig");
+    manager.SetPendingSignature(1, orphan, nullptr);
+    const fs::path target = m_folder / "unreached-out.pdf";
+    try {
+        m_doc->Save(U(target.string()), SDF::SaveFlags::e_linear_layout, nullptr, kHeader);
+        FAIL() << "no exception";
+    } catch (const Common::Exception& e) {
+        EXPECT_NE(std::string::npos,
+                  std::string(e.GetMessage()).find("the file would not be signed"))
+            << e.GetMessage();
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(manager.IsPending());
 }
 
 TEST_F(SigningSaveTest, AValueChangeOfTheSignedFieldCancelsItsSignature) {

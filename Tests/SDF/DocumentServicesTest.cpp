@@ -31,6 +31,7 @@
 #include "Tests/SDF/DocTestSupport.h"
 #include "Tests/SDF/DocumentServicesTestSupport.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/DownloadInput.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -191,6 +192,28 @@ TEST_F(DocumentServicesTest, XFADatasetsPacketsGoToTheInstalledReader) {
     doc->InitXFAData();
     EXPECT_EQ(expected, PendingTexts(*doc));
     EXPECT_EQ((std::vector<SDFDoc*>{doc.Get(), doc.Get()}), g_calls.docs);
+}
+
+// A download's XFA data are read once its last chunk has arrived, not before.
+TEST_F(DocumentServicesTest, XFADatasetsOfADownloadWaitForItsLastChunk) {
+    TestPdfBuilder pdf;
+    AddMinimalDocument(pdf);
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>");
+    pdf.AddObject(5, "<< /Fields [] /XFA [(datasets) 7 0 R] >>");
+    pdf.AddStream(7, "", "<xfa:datasets>one</xfa:datasets>");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    DocumentServices services;
+    services.m_read_xfa_datasets = &KeepPacket;
+    const ScopedDocumentServices installed(services);
+    RefCountedPtr<SDFDoc> doc(
+        new SDFDoc(std::make_unique<TestSupport::DownloadInput>(pdf.Bytes()), false));
+    EXPECT_TRUE(PendingTexts(*doc).empty());
+    doc->InitXFAData();
+    EXPECT_TRUE(PendingTexts(*doc).empty());
+    doc->MarkDownloadComplete();
+    doc->InitXFAData();
+    EXPECT_EQ(std::vector<std::string>{"packet1=<xfa:datasets>one</xfa:datasets>"},
+              PendingTexts(*doc));
 }
 
 TEST_F(DocumentServicesTest, NewDocumentsTakeTheirDatesFromTheInstalledWriter) {

@@ -19,6 +19,7 @@
 #include "Common/UString.h"
 #include "DocTestSupport.h"
 #include "DocumentServicesTestSupport.h"
+#include "Filters/MemoryFilter.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -342,6 +343,13 @@ TEST_F(SigningSaveTest, CustomSignatureFillsTheReservedDigits) {
     std::size_t size = 0;
     SaveCustomSignatureToBuffer(m_pdf.Doc(), bytes, signature.size(), m_field, out, size);
     EXPECT_EQ(signed_file, std::string(reinterpret_cast<const char*>(out), size));
+
+    // Onto a caller's filter: the same bytes, and the document reads its buffer.
+    Filters::MemoryFilter output(1024, false);
+    SaveCustomSignatureToFilter(m_pdf.Doc(), bytes, signature.size(), m_field, output);
+    EXPECT_EQ(signed_file, std::string(reinterpret_cast<const char*>(output.GetBuffer()),
+                                       static_cast<std::size_t>(output.Count())));
+    EXPECT_EQ(std::string("MemoryFilter"), m_pdf.Impl().GetInputFilter()->GetName());
 }
 
 // The scan for the reserved digits: "/Contents" followed by "<" or by one space and "<"; the
@@ -405,7 +413,9 @@ namespace qel {
 namespace SDF {
 namespace {
 
-TEST(LinearizedSigningTest, PendingSignatureRefusesTheLinearizedSave) {
+// The linearized save prepares the form of a pending signature as the full save does: without
+// a form it raises, and the signature stays pending.
+TEST(LinearizedSigningTest, PendingSignatureWithoutAFormRefusesTheLinearizedSave) {
     RefCountedPtr<SDFLinarDoc> doc = SDFDoc::CreateNew();
     Indirect* signature = doc->AddObj(new Dict());
     SignatureManager& manager = GetSignatureManager(*doc);
@@ -419,8 +429,8 @@ TEST(LinearizedSigningTest, PendingSignatureRefusesTheLinearizedSave) {
         FAIL() << "no exception";
     } catch (const Common::Exception& e) {
         EXPECT_NE(std::string::npos, std::string(e.GetMessage())
-                                         .find("A pending signature cannot be made in a "
-                                               "linearized save"));
+                                         .find("Bad state. No AcroForm dictionary, but "
+                                               "signatures pending."));
     }
     EXPECT_TRUE(manager.IsPending());
 }
