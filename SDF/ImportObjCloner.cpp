@@ -45,7 +45,7 @@ Indirect* ShareStreamData(DocImpl& target, const Obj& stream) {
     if (input == nullptr) {
         return nullptr;
     }
-    auto dict = std::make_unique<Dict>();
+    auto dict = std::make_unique<Dict>(stream.Size());
     auto copy = std::make_unique<FileStream>(dict.get(), data_offset, 0, 0);
     dict.release();
     copy->SetSharedData(std::move(input), data_offset);
@@ -149,7 +149,7 @@ Obj* ImportObjClonerBase::ImportDirect(Obj* obj, std::int32_t depth) {
         return copy.release();
     }
     if (obj->IsDict()) {
-        auto copy = std::make_unique<Dict>();
+        auto copy = std::make_unique<Dict>(obj->Size());
         for (DictIterator pos = obj->DictBegin(); pos.HasNext(); pos.Next()) {
             UnplacedObj value(ImportChild(obj, pos.Value(), depth + 1));
             if (value != nullptr) {
