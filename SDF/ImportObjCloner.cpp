@@ -88,8 +88,9 @@ bool ImportObjClonerMap::IsSkipped(const Obj* parent, const Obj* obj) const {
         if (skipped_from(parent)) {
             return true;
         }
+        // The holder's own value is asked last: it takes the loading lock.
         const Indirect* holder = parent->IsIndirect() ? nullptr : parent->GetIndirectObj();
-        if (holder != nullptr && holder->GetDirectObj(false) == parent && skipped_from(holder)) {
+        if (holder != nullptr && skipped_from(holder) && holder->GetDirectObj(false) == parent) {
             return true;
         }
     }
