@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "Common/FlexVector.h"
 #include "Image/Image.h"
@@ -22,6 +23,7 @@ public:
 
     std::unique_ptr<Filters::Filter> GetEncodedData() const override;
     std::unique_ptr<Filters::Filter> GetDecodedData() const override;
+    FlexVector<std::uint8_t> TakeDecodedSamples() override { return std::move(m_samples); }
     ImageFormat GetFormat() const override { return ImageFormat::BMP; }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "Common/FlexVector.h"
 #include "Image/Image.h"
@@ -21,6 +22,7 @@ public:
 
     std::unique_ptr<Filters::Filter> GetEncodedData() const override;
     std::unique_ptr<Filters::Filter> GetDecodedData() const override;
+    FlexVector<std::uint8_t> TakeDecodedSamples() override { return std::move(m_samples); }
     ImageFormat GetFormat() const override { return ImageFormat::GIF; }
 
 private:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "Common/FlexVector.h"
 #include "Image/Image.h"
@@ -27,6 +28,7 @@ public:
 
     std::unique_ptr<Filters::Filter> GetEncodedData() const override;
     std::unique_ptr<Filters::Filter> GetDecodedData() const override;
+    FlexVector<std::uint8_t> TakeDecodedSamples() override { return std::move(m_samples); }
     // The profile the image keeps; raises "GetICCProfile() cannot be called on this image." when
     // there is none (also when it was applied to the samples).
     std::unique_ptr<Filters::Filter> GetICCProfile() const override;

@@ -142,6 +142,12 @@ std::unique_ptr<Image> Image::Create(FilterHolder& input, FilterHolder& second_i
     return result;
 }
 
+FlexVector<std::uint8_t> Image::TakeDecodedSamples() {
+    FlexVector<std::uint8_t> samples;
+    ReadWholeInput(*GetDecodedData(), samples);
+    return samples;
+}
+
 std::unique_ptr<Filters::Filter> Image::GetICCProfile() const {
     throw Common::FormatException("false", 0, kFile, "GetICCProfile",
                                   "GetICCProfile() cannot be called on this image.");

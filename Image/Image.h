@@ -76,6 +76,10 @@ public:
     virtual std::unique_ptr<Filters::Filter> GetEncodedData() const = 0;
     // A new input filter that yields the decoded samples.
     virtual std::unique_ptr<Filters::Filter> GetDecodedData() const = 0;
+    // The decoded samples, taken over by the caller: an image that holds them decoded keeps
+    // none afterwards (its GetDecodedData then yields no bytes), so that they are in memory
+    // once. By default what GetDecodedData yields, read into memory.
+    virtual FlexVector<std::uint8_t> TakeDecodedSamples();
     // A new input filter over a copy of the embedded ICC profile. Raises "GetICCProfile() cannot
     // be called on this image." for an image that keeps none.
     virtual std::unique_ptr<Filters::Filter> GetICCProfile() const;

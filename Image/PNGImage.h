@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "Common/FlexVector.h"
 #include "Image/Image.h"
@@ -23,6 +24,7 @@ public:
     // A filter over no bytes: the file is not kept.
     std::unique_ptr<Filters::Filter> GetEncodedData() const override;
     std::unique_ptr<Filters::Filter> GetDecodedData() const override;
+    FlexVector<std::uint8_t> TakeDecodedSamples() override { return std::move(m_samples); }
     ImageFormat GetFormat() const override { return ImageFormat::PNG; }
 
 private:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/FlexVector.h"
@@ -35,6 +36,7 @@ public:
     // The file's bytes (for CALS input the TIFF made from it).
     std::unique_ptr<Filters::Filter> GetEncodedData() const override;
     std::unique_ptr<Filters::Filter> GetDecodedData() const override;
+    FlexVector<std::uint8_t> TakeDecodedSamples() override { return std::move(m_pixels); }
     ImageFormat GetFormat() const override { return ImageFormat::TIFF; }
     // For a separated page its channel names (empty past the last), else the base's answer.
     StringRef GetChannelName(std::uint32_t index) const override;

@@ -62,6 +62,10 @@ void DictIterator::Next() {
     m_entry = next < m_entries->size() ? (*m_entries)[next] : nullptr;
 }
 
+Dict::Dict(std::uint32_t capacity) {
+    m_entries.reserve(capacity);
+}
+
 Dict::~Dict() {
     Clear();
 }

@@ -15,6 +15,9 @@ namespace SDF {
 class Dict : public Container {
 public:
     Dict() = default;
+    // Empty, with room reserved for `capacity` entries, so that as many puts of new keys take
+    // no larger list.
+    explicit Dict(std::uint32_t capacity);
     // Disposes of every key and every direct value (the shared null only loses its owner).
     ~Dict() override;
 

@@ -45,7 +45,7 @@ Indirect* ShareStreamData(DocImpl& target, const Obj& stream) {
     if (input == nullptr) {
         return nullptr;
     }
-    auto dict = std::make_unique<Dict>();
+    auto dict = std::make_unique<Dict>(stream.Size());
     auto copy = std::make_unique<FileStream>(dict.get(), data_offset, 0, 0);
     dict.release();
     copy->SetSharedData(std::move(input), data_offset);
@@ -88,8 +88,9 @@ bool ImportObjClonerMap::IsSkipped(const Obj* parent, const Obj* obj) const {
         if (skipped_from(parent)) {
             return true;
         }
+        // The holder's own value is asked last: it takes the loading lock.
         const Indirect* holder = parent->IsIndirect() ? nullptr : parent->GetIndirectObj();
-        if (holder != nullptr && holder->GetDirectObj(false) == parent && skipped_from(holder)) {
+        if (holder != nullptr && skipped_from(holder) && holder->GetDirectObj(false) == parent) {
             return true;
         }
     }
@@ -149,7 +150,7 @@ Obj* ImportObjClonerBase::ImportDirect(Obj* obj, std::int32_t depth) {
         return copy.release();
     }
     if (obj->IsDict()) {
-        auto copy = std::make_unique<Dict>();
+        auto copy = std::make_unique<Dict>(obj->Size());
         for (DictIterator pos = obj->DictBegin(); pos.HasNext(); pos.Next()) {
             UnplacedObj value(ImportChild(obj, pos.Value(), depth + 1));
             if (value != nullptr) {

@@ -394,7 +394,7 @@ void Parser::ReplaceByDict(std::uint32_t first) {
     }
     // Pairs go in in input order and a repeated key replaces the earlier value, so that the
     // last value of a key wins.
-    auto dict = std::make_unique<Dict>();
+    auto dict = std::make_unique<Dict>((end - first) / 2);
     for (std::uint32_t i = first; i < end; i += 2) {
         Obj* value = GetObjAt(static_cast<std::int32_t>(i + 1));
         dict->Put(Name(GetNameAt(static_cast<std::int32_t>(i))), value);

@@ -234,46 +234,56 @@ SDF::Obj* Image::ImportImage(SDF::SDFDoc& doc, std::unique_ptr<Img::Image> image
         }
         SDF::Obj* const use_hints = caller_hints ? hints : &default_hints;
         std::int32_t bits = image->GetBitsPerComponent();
-        const std::unique_ptr<Filters::Filter> rows = image->GetDecodedData();
-        Filters::FilterReader reader(rows.get());
+        // The one copy of the samples: the image gives its own up, and the encoders read them
+        // where they lie.
+        FlexVector<std::uint8_t> samples = image->TakeDecodedSamples();
         if (!has_alpha && !to_8_bits) {
+            Filters::ExtBufInputFilter rows(samples.GetData(), samples.GetCount());
+            Filters::FilterReader reader(&rows);
             stream = IMPL_QEL_ImageCreate(doc, reader, width, height, bits, space, use_hints);
         } else {
             std::uint64_t size = row_bytes * static_cast<std::uint64_t>(height);
-            std::vector<std::uint8_t> samples(static_cast<std::size_t>(size), 0);
-            reader.Read(samples.data(), static_cast<std::uint32_t>(size));
-            std::vector<std::uint8_t> mask;
+            // Rows the decoder did not give are zero.
+            samples.Resize(static_cast<std::uint32_t>(size), 0);
+            FlexVector<std::uint8_t> alpha;
+            std::vector<std::uint8_t> built_mask;
+            const std::uint8_t* mask = nullptr;
+            std::uint64_t mask_size = 0;
             std::int32_t mask_bits = 0;
             if (separate_alpha) {
-                FlexVector<std::uint8_t> alpha;
-                if (!Img::SeparateES(alpha, samples.data(), size, image->GetWidth(),
+                if (!Img::SeparateES(alpha, samples.GetData(), size, image->GetWidth(),
                                      image->GetHeight(), image->GetBitsPerComponent(),
                                      image->GetComponentCount(), 1, false)) {
-                    std::uint64_t mask_size = alpha.GetCount();
+                    mask_size = alpha.GetCount();
                     mask_bits = bits;
                     if (bits == 16) {
                         Img::Reduce16To8(alpha.GetData(), mask_size);
                         mask_bits = 8;
                     }
-                    mask.assign(alpha.begin(), alpha.begin() + mask_size);
+                    mask = alpha.GetData();
                 }
             } else if (color_key) {
-                mask = ColorKeyMask(*image, samples.data(), row_bytes);
+                built_mask = ColorKeyMask(*image, samples.GetData(), row_bytes);
                 mask_bits = 1;
             } else if (palette && has_alpha) {
-                mask = PaletteAlphaMask(*image, samples.data(), row_bytes);
+                built_mask = PaletteAlphaMask(*image, samples.GetData(), row_bytes);
                 mask_bits = 8;
             }
+            if (!built_mask.empty()) {
+                mask = built_mask.data();
+                mask_size = built_mask.size();
+            }
             if (to_8_bits) {
-                Img::Reduce16To8(samples.data(), size);
+                Img::Reduce16To8(samples.GetData(), size);
                 bits = 8;
             }
-            stream = Create(doc, samples.data(), static_cast<std::size_t>(size), width, height,
+            stream = Create(doc, samples.GetData(), static_cast<std::size_t>(size), width, height,
                             bits, space, use_hints)
                          .GetSDFObj();
             if (mask_bits != 0) {
-                SDF::Obj* const soft_mask = CreateGrayFromBuffer(
-                    doc, mask.data(), mask.size(), width, height, mask_bits, use_hints);
+                SDF::Obj* const soft_mask =
+                    CreateGrayFromBuffer(doc, mask, static_cast<std::size_t>(mask_size), width,
+                                         height, mask_bits, use_hints);
                 stream->Put(SDF::Name("SMask"), soft_mask);
             }
         }

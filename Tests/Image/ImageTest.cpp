@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Filters/ExtBufInputFilter.h"
 #include "Tests/Image/ImageFixtures.h"
@@ -16,6 +17,37 @@ namespace {
 
 using TestFixtures::Open;
 using TestSupport::CaughtMessage;
+
+// The samples are given up once: an image that holds them decoded keeps none afterwards, and
+// one that decodes on demand (JPEG) keeps its data.
+TEST(Image, TakeDecodedSamplesGivesTheSamplesOnce) {
+    const std::vector<std::string> rows = {std::string("\x01\x02\x03\x04\x05\x06", 6),
+                                           std::string("\x07\x08\x09\x0A\x0B\x0C", 6)};
+    const std::vector<GifColorType> colours = {{0, 0, 0}, {255, 255, 255}};
+    TestFixtures::GifFrame frame;
+    frame.width = 2;
+    frame.height = 2;
+    frame.indices = {0, 1, 1, 0};
+    struct Case {
+        std::string file;
+        bool keeps_data;
+    };
+    const Case cases[] = {
+        {TestFixtures::Png(2, 2, rows, TestFixtures::PngOptions()), false},
+        {TestFixtures::Gif(2, 2, colours, {frame}), false},
+        {TestFixtures::Jpeg(8, 8, TestFixtures::JpegOptions()), true},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<Image> image = Open(c.file);
+        ASSERT_NE(image, nullptr);
+        const std::string samples = TestFixtures::ReadAll(*image->GetDecodedData());
+        ASSERT_FALSE(samples.empty());
+        const FlexVector<std::uint8_t> taken = image->TakeDecodedSamples();
+        EXPECT_EQ(std::string(taken.begin(), taken.end()), samples);
+        EXPECT_EQ(TestFixtures::ReadAll(*image->GetDecodedData()),
+                  c.keeps_data ? samples : std::string());
+    }
+}
 
 TEST(Image, DetectFormatReadsTheFirstBytes) {
     struct Case {
