@@ -3,10 +3,14 @@
 // layout of a flow document onto an appearance; content is read back from the written streams.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +34,7 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/Support/StandardFontsEnvironment.h"
 
 namespace qel {
@@ -186,6 +191,9 @@ TEST_F(AppearanceStreamTest, ClipsWriteSavesAndRestores) {
     stream.PopClipPath("x");
     EXPECT_EQ(2u, stream.GetClipDepth());
     stream.PushClipPath("f", span);
+    // A bottom clip is found too: it goes with the clips above it.
+    stream.PopClipPath("b");
+    EXPECT_EQ(1u, stream.GetClipDepth());
     stream.EndPage();
     EXPECT_TRUE(stream.GetGroupStack().empty());
     content = Decoded(writer.End());
@@ -358,6 +366,16 @@ TEST(FlowPages, DocumentModeWritesPagesAndTheProducer) {
               doc.GetDocInfo().GetProducer().ConvertToUtf8());
     SDF::Obj* const page = doc.GetPage(1).GetSDFObj();
     EXPECT_NE(nullptr, page->FindObj(SDF::Name("Group")));
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.GetSDFDoc().SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("flow-pages-" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path.string(), output)) << output;
+    std::filesystem::remove(path);
 
     // Appearance mode leaves the user's producer.
     doc.GetDocInfo().SetProducer(UString(StringRef("mine")));
