@@ -3,6 +3,7 @@
 // page-count placeholders and file comments.
 #include <string>
 
+#include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 #include "Common/WorkerVarJson.h"
 #include "PDF/Layout/FlowToPDFStream.h"
@@ -21,6 +22,17 @@ namespace {
 // The text of a string value that is not empty, else an empty view.
 StringRef NonEmptyString(const WorkerVar& value) {
     return value.GetKind() == WorkerVar::e_string ? value.GetStringRef() : StringRef();
+}
+
+// Whether the bytes are UTF-8, which `out` then holds decoded: an entry of bytes that are no
+// text is left out as malformed, since signals are never an error.
+bool DecodeText(StringRef utf8, UString& out) {
+    try {
+        out = UString(utf8);
+    } catch (const Uni::UnicodeException&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -95,9 +107,10 @@ void FlowToPDFStream::WriteDocumentInfo(StringRef json) {
         return;
     }
     PDFDocInfo info = mp_doc->GetDocInfo();
+    UString text;
     const StringRef title = NonEmptyString(parsed.DictGetByName("title"));
-    if (!title.IsEmpty()) {
-        info.SetTitle(UString(title));
+    if (!title.IsEmpty() && DecodeText(title, text)) {
+        info.SetTitle(text);
         SDF::Obj* const root = mp_doc->GetSDFDoc().GetRoot();
         if (root != nullptr) {
             SDF::Obj* preferences = root->FindObj(SDF::Name("ViewerPreferences"));
@@ -108,12 +121,12 @@ void FlowToPDFStream::WriteDocumentInfo(StringRef json) {
         }
     }
     const StringRef author = NonEmptyString(parsed.DictGetByName("author"));
-    if (!author.IsEmpty()) {
-        info.SetAuthor(UString(author));
+    if (!author.IsEmpty() && DecodeText(author, text)) {
+        info.SetAuthor(text);
     }
     const StringRef subject = NonEmptyString(parsed.DictGetByName("subject"));
-    if (!subject.IsEmpty()) {
-        info.SetSubject(UString(subject));
+    if (!subject.IsEmpty() && DecodeText(subject, text)) {
+        info.SetSubject(text);
     }
     const WorkerVar keywords = parsed.DictGetByName("keywords");
     if (keywords.AsArray() != nullptr) {
@@ -122,8 +135,8 @@ void FlowToPDFStream::WriteDocumentInfo(StringRef json) {
             const StringRef word = NonEmptyString(keywords.ArrayAt(i));
             joined.append(word.DataOrEmpty(), word.Length());
         }
-        if (!joined.empty()) {
-            info.SetKeywords(UString(StringRef(joined)));
+        if (!joined.empty() && DecodeText(StringRef(joined), text)) {
+            info.SetKeywords(text);
         }
     }
 }

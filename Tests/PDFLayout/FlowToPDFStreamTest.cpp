@@ -313,6 +313,24 @@ TEST_F(AppearanceStreamTest, SignalsSetLinksPlaceholdersAndComments) {
     Content();
 }
 
+TEST_F(AppearanceStreamTest, ALinkTagDestroyedAtThePageEndLeavesTheLink) {
+    // The anchor's kid holds the link and never gets its content.
+    m_stream->BeginTag("<<&Link::1>>");
+    m_stream->HandleSignal("{{URL}}http://a");
+    ASSERT_NE(nullptr, m_stream->GetLinkTag());
+    m_stream->SetStrokeColor(0xFF000000);
+    m_stream->LineRelative(40, 0);
+    m_stream->EndPage();
+    EXPECT_EQ(nullptr, m_stream->GetLinkTag());
+    EXPECT_EQ(nullptr, m_stream->GetPathState().mp_tag);
+    EXPECT_EQ(nullptr, m_stream->GetStructTags().Current());
+    // The stream goes on with the next page.
+    m_stream->BeginPage(24480, 31680);
+    m_stream->LineRelative(40, 0);
+    m_stream->EndTag("<<&Link::1>>");
+    Content();
+}
+
 TEST(FlowSignals, MetadataWritesTheDocumentInformation) {
     PDFDoc doc;
     ElementWriter writer;
@@ -322,6 +340,7 @@ TEST(FlowSignals, MetadataWritesTheDocumentInformation) {
     stream.HandleSignal("{{metadata}}{\"title\": \"\", \"keywords\": \"k\"}");
     stream.HandleSignal("{{metadata}}[\"title\"]");
     stream.HandleSignal("{{metadata}}not json");
+    stream.HandleSignal("{{metadata}}{\"title\": \"\xff\xfe\", \"author\": \"\xc3\"}");
     PDFDocInfo info = doc.GetDocInfo();
     EXPECT_TRUE(info.GetTitle().ConvertToUtf8().empty());
     EXPECT_TRUE(info.GetKeywords().ConvertToUtf8().empty());
