@@ -11,26 +11,24 @@
 namespace qel {
 namespace PDF {
 
-namespace {
-
-constexpr double kPointsPerUnit = 0.025;
-
-}  // namespace
+double PointsOfUnits(std::int32_t units) {
+    volatile double points = units * 0.025;
+    return points;
+}
 
 void AppendCurve(ElementBuilder& builder, FlowPoint& pen, const std::int32_t (&values)[6]) {
     const FlowPoint start = pen;
-    pen = FlowPoint{start.x + values[4] * kPointsPerUnit, start.y - values[5] * kPointsPerUnit};
+    pen = FlowPoint{start.x + PointsOfUnits(values[4]), start.y - PointsOfUnits(values[5])};
     builder.GetImpl().PathCurveTo(
-        start.x + values[0] * kPointsPerUnit, start.y - values[1] * kPointsPerUnit,
-        start.x + values[2] * kPointsPerUnit, start.y - values[3] * kPointsPerUnit, pen.x, pen.y);
+        start.x + PointsOfUnits(values[0]), start.y - PointsOfUnits(values[1]),
+        start.x + PointsOfUnits(values[2]), start.y - PointsOfUnits(values[3]), pen.x, pen.y);
 }
 
 void AppendQuadCurve(ElementBuilder& builder, FlowPoint& pen, const std::int32_t (&values)[4]) {
     constexpr double kTwoThirds = 0.6666666666666666;
     const FlowPoint start = pen;
-    const FlowPoint control{start.x + values[0] * kPointsPerUnit,
-                            start.y - values[1] * kPointsPerUnit};
-    pen = FlowPoint{start.x + values[2] * kPointsPerUnit, start.y - values[3] * kPointsPerUnit};
+    const FlowPoint control{start.x + PointsOfUnits(values[0]), start.y - PointsOfUnits(values[1])};
+    pen = FlowPoint{start.x + PointsOfUnits(values[2]), start.y - PointsOfUnits(values[3])};
     builder.GetImpl().PathCurveTo(start.x + kTwoThirds * (control.x - start.x),
                                   start.y + kTwoThirds * (control.y - start.y),
                                   pen.x + kTwoThirds * (control.x - pen.x),
@@ -39,7 +37,7 @@ void AppendQuadCurve(ElementBuilder& builder, FlowPoint& pen, const std::int32_t
 
 void AppendArc(ElementBuilder& builder, FlowPoint& pen, const Layout::ArcSegment& arc) {
     const FlowPoint start = pen;
-    pen = FlowPoint{start.x + arc.m_dx * kPointsPerUnit, start.y - arc.m_dy * kPointsPerUnit};
+    pen = FlowPoint{start.x + PointsOfUnits(arc.m_dx), start.y - PointsOfUnits(arc.m_dy)};
     bool large_arc = true;
     bool sweep = true;
     switch (arc.m_arc_kind) {
@@ -58,9 +56,9 @@ void AppendArc(ElementBuilder& builder, FlowPoint& pen, const Layout::ArcSegment
     }
     std::vector<double> numbers;
     std::vector<std::uint8_t> kinds;
-    PathShapeWriter::EndpointArcToBeziers(start.x, start.y, numbers, kinds,
-                                          arc.m_rx * kPointsPerUnit, arc.m_ry * kPointsPerUnit,
-                                          -arc.m_rotation, large_arc, sweep, pen.x, pen.y);
+    PathShapeWriter::EndpointArcToBeziers(start.x, start.y, numbers, kinds, PointsOfUnits(arc.m_rx),
+                                          PointsOfUnits(arc.m_ry), -arc.m_rotation, large_arc,
+                                          sweep, pen.x, pen.y);
     ElementBuilderImpl& impl = builder.GetImpl();
     std::size_t n = 0;
     for (const std::uint8_t kind : kinds) {
@@ -77,9 +75,9 @@ void AppendArc(ElementBuilder& builder, FlowPoint& pen, const Layout::ArcSegment
 
 void AppendRect(ElementBuilder& builder, const FlowPoint& pen, std::int32_t x, std::int32_t y,
                 std::int32_t w, std::int32_t h) {
-    builder.GetImpl().PathRect(pen.x + x * kPointsPerUnit,
-                               pen.y - y * kPointsPerUnit - h * kPointsPerUnit, w * kPointsPerUnit,
-                               h * kPointsPerUnit);
+    builder.GetImpl().PathRect(pen.x + PointsOfUnits(x),
+                               pen.y - PointsOfUnits(y) - PointsOfUnits(h), PointsOfUnits(w),
+                               PointsOfUnits(h));
 }
 
 ClippingPath::ClippingPath(ElementBuilder& builder, ElementWriter& writer, const FlowPoint& pen,
@@ -101,15 +99,15 @@ void ClippingPath::Count() {
 
 void ClippingPath::MoveRelative(std::int32_t dx, std::int32_t dy) {
     Count();
-    m_pen.x += dx * kPointsPerUnit;
-    m_pen.y -= dy * kPointsPerUnit;
+    m_pen.x += PointsOfUnits(dx);
+    m_pen.y -= PointsOfUnits(dy);
     m_builder.GetImpl().PathMoveTo(m_pen.x, m_pen.y);
 }
 
 void ClippingPath::LineRelative(std::int32_t dx, std::int32_t dy) {
     Count();
-    m_pen.x += dx * kPointsPerUnit;
-    m_pen.y -= dy * kPointsPerUnit;
+    m_pen.x += PointsOfUnits(dx);
+    m_pen.y -= PointsOfUnits(dy);
     m_builder.GetImpl().PathLineTo(m_pen.x, m_pen.y);
 }
 

@@ -50,6 +50,10 @@ private:
     SmallString<16> m_label;
 };
 
+// units x 0.025 points, rounded to a double on every architecture (32-bit x86 would keep the
+// product with extra precision, and a rectangle from the top edge would end 3e-15 below 0).
+double PointsOfUnits(std::int32_t units);
+
 // The path segments that the flow output's path and clip writers share, in points from the pen.
 // Each moves `pen` to the segment's end (a rectangle leaves it).
 void AppendCurve(ElementBuilder& builder, FlowPoint& pen, const std::int32_t (&values)[6]);

@@ -2,6 +2,7 @@
 // paint-state changes and every other writer flush as one path element.
 #include <cmath>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/GState.h"
@@ -15,15 +16,6 @@ namespace PDF {
 namespace {
 
 constexpr double kPointsPerUnit = 0.025;
-
-// Layout units from points, rounded to the nearest (ties to even).
-std::int32_t ToUnits(double points) {
-    const double units = std::nearbyint(points * 40);
-    if (!(units > INT32_MIN)) {
-        return INT32_MIN;
-    }
-    return units < INT32_MAX ? static_cast<std::int32_t>(units) : INT32_MAX;
-}
 
 }  // namespace
 
@@ -48,8 +40,8 @@ void FlowToPDFStream::MoveRelative(std::int32_t dx, std::int32_t dy) {
     if (dx == 0 && dy == 0) {
         return;
     }
-    m_pen.x += dx * kPointsPerUnit;
-    m_pen.y -= dy * kPointsPerUnit;
+    m_pen.x += PointsOfUnits(dx);
+    m_pen.y -= PointsOfUnits(dy);
     if (m_path_state->m_pending) {
         m_builder->GetImpl().PathMoveTo(m_pen.x, m_pen.y);
     }
@@ -58,12 +50,14 @@ void FlowToPDFStream::MoveRelative(std::int32_t dx, std::int32_t dy) {
 void FlowToPDFStream::LineRelative(std::int32_t dx, std::int32_t dy) {
     BeginPath();
     if (mp_current_tag_box != nullptr) {
-        mp_current_tag_box->Add(ToUnits(m_pen.x), ToUnits(m_page_size.y - m_pen.y), 0, 0);
+        mp_current_tag_box->Add(Layout::UnitsFromPoints(m_pen.x),
+                                Layout::UnitsFromPoints(m_page_size.y - m_pen.y), 0, 0);
     }
-    m_pen.x += dx * kPointsPerUnit;
-    m_pen.y -= dy * kPointsPerUnit;
+    m_pen.x += PointsOfUnits(dx);
+    m_pen.y -= PointsOfUnits(dy);
     if (mp_current_tag_box != nullptr) {
-        mp_current_tag_box->Add(ToUnits(m_pen.x), ToUnits(m_page_size.y - m_pen.y), 0, 0);
+        mp_current_tag_box->Add(Layout::UnitsFromPoints(m_pen.x),
+                                Layout::UnitsFromPoints(m_page_size.y - m_pen.y), 0, 0);
     }
     m_builder->GetImpl().PathLineTo(m_pen.x, m_pen.y);
 }
@@ -104,7 +98,7 @@ void FlowToPDFStream::ClosePath() {
 }
 
 void FlowToPDFStream::SetLineWidth(std::int32_t width) {
-    const double points = width * kPointsPerUnit;
+    const double points = PointsOfUnits(width);
     if (points != m_path_state->m_line_width) {
         FlushPath(*m_path_state);
         m_path_state->m_line_width = points;
@@ -175,7 +169,7 @@ void FlowToPDFStream::SetDashArray(Layout::Int32Span dashes) {
     std::vector<double>& lengths = m_path_state->m_dashes;
     lengths.clear();
     for (std::uint32_t i = 0; i < dashes.GetCount(); ++i) {
-        lengths.push_back(dashes[i] * kPointsPerUnit);
+        lengths.push_back(PointsOfUnits(dashes[i]));
     }
 }
 
@@ -190,7 +184,7 @@ void FlowToPDFStream::SetTextStyle(const Layout::TextStyleRecord& style) {
     FlowTextState& text = *m_text_state;
     Element* const open = text.mp_text;
     GState* const gs = open != nullptr ? open->GetGState() : nullptr;
-    text.m_font_size = style.m_font_size * kPointsPerUnit;
+    text.m_font_size = PointsOfUnits(style.m_font_size);
     if (gs != nullptr && text.m_font.GetImpl() != nullptr) {
         gs->SetFont(text.m_font, text.m_font_size);
     }
@@ -198,7 +192,7 @@ void FlowToPDFStream::SetTextStyle(const Layout::TextStyleRecord& style) {
     if (gs != nullptr) {
         gs->SetFillColorARGB(text.m_fill_argb, text.m_color_space);
     }
-    text.m_outline_width = style.m_stroke_width * kPointsPerUnit;
+    text.m_outline_width = PointsOfUnits(style.m_stroke_width);
     text.m_stroke_argb = style.m_stroke_color;
     if (gs != nullptr) {
         gs->SetStrokeColorARGB(text.m_stroke_argb, text.m_color_space);

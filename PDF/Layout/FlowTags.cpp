@@ -1,8 +1,8 @@
 // The flow output's structure tags: opening and closing them in the tag tree, the bookmarks of
 // "#" tags and the boxes of what was drawn inside each tag text.
-#include <cmath>
 #include <string>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "PDF/Layout/FlowPathFlush.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 
@@ -22,14 +22,6 @@ bool HeadingLevel(StringRef type, std::int32_t& level) {
     }
     level = number;
     return true;
-}
-
-std::int32_t ToUnits(double points) {
-    const double units = std::nearbyint(points * 40);
-    if (!(units > INT32_MIN)) {
-        return INT32_MIN;
-    }
-    return units < INT32_MAX ? static_cast<std::int32_t>(units) : INT32_MAX;
 }
 
 }  // namespace
@@ -95,8 +87,8 @@ void FlowToPDFStream::EndTag(StringRef text) {
 void FlowToPDFStream::OnBoundingBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                     std::int32_t kind) {
     if (kind == 2 && mp_current_tag_box != nullptr) {
-        const std::int64_t left = std::int64_t{x} + ToUnits(m_pen.x);
-        const std::int64_t top = std::int64_t{y} + ToUnits(m_page_size.y - m_pen.y);
+        const std::int64_t left = std::int64_t{x} + Layout::UnitsFromPoints(m_pen.x);
+        const std::int64_t top = std::int64_t{y} + Layout::UnitsFromPoints(m_page_size.y - m_pen.y);
         const auto clamp = [](std::int64_t v) {
             return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN
                                                            : (v > INT32_MAX ? INT32_MAX : v));

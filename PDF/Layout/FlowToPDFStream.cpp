@@ -119,7 +119,7 @@ void FlowToPDFStream::BeginPage(std::int32_t width, std::int32_t height) {
         }
         ++m_page_count;
         m_current_page = m_page_count;
-        mp_page = PageCreate(doc, Rect(0, 0, width * 0.025, height * 0.025));
+        mp_page = PageCreate(doc, Rect(0, 0, PointsOfUnits(width), PointsOfUnits(height)));
         mp_page->Put(SDF::Name("Group"), mp_group_dict->Clone());
         mp_writer->Begin(mp_page, ElementWriter::e_in_front, false, m_compress != 0, nullptr);
         const std::string tag = PageTagText(m_page_count);
@@ -127,8 +127,8 @@ void FlowToPDFStream::BeginPage(std::int32_t width, std::int32_t height) {
     } else if (!m_appearance_mode) {
         mp_writer->BeginNewStream(doc, m_compress != 0);
     }
-    m_pen = FlowPoint{0, height * 0.025};
-    m_page_size = FlowPoint{width * 0.025, height * 0.025};
+    m_pen = FlowPoint{0, PointsOfUnits(height)};
+    m_page_size = FlowPoint{PointsOfUnits(width), PointsOfUnits(height)};
     m_builder->Reset();
     const std::size_t index = static_cast<std::size_t>(DocumentMode() ? m_page_count : 0);
     if (m_pages.size() <= index) {
