@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "Common/Exception.h"
 #include "Common/Platform.h"
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
@@ -535,6 +536,38 @@ TEST(LayoutTextAppearance, LaysOutOnePageOfTheBoxSizeIntoTheCallersWriter) {
     // The writer is still the caller's to end.
     const std::string content = Decoded(writer.End());
     EXPECT_NE(std::string::npos, content.find("0 0 200 50 re")) << content;
+}
+
+// A pagination the caller owns, whose layout raises.
+class RaisingPagination : public Layout::iPagination {
+public:
+    explicit RaisingPagination(bool& released) : m_released(released) {}
+    ~RaisingPagination() override { m_released = true; }
+    void InstallDefaultFontProviders() override {}
+    void PaginateNextPage() override {
+        throw Common::Exception("false", 1, "Tests/PDFLayout", "PaginateNextPage", "no layout");
+    }
+    bool& m_released;
+};
+
+class RaisingFlowDocument : public Layout::iFlowDocument {
+public:
+    Layout::PaginationRef CreatePagination(Layout::PaginationDescription&, Layout::iContentHandler&,
+                                           Layout::LayoutRunContext&) override {
+        return Layout::PaginationRef{new RaisingPagination(m_released), true};
+    }
+    bool m_released = false;
+};
+
+TEST(LayoutTextAppearance, AnOwnedPaginationIsReleasedWhenTheLayoutRaises) {
+    PDFDoc doc;
+    ElementWriter writer;
+    writer.BeginNewStream(doc.GetSDFDoc(), false);
+    RaisingFlowDocument flow;
+    const double size = 100;
+    EXPECT_THROW(LayoutTextAppearance(&doc, &flow, &writer, &size, &size), Common::Exception);
+    EXPECT_TRUE(flow.m_released);
+    writer.End();
 }
 
 }  // namespace
