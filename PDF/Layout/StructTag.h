@@ -50,6 +50,9 @@ public:
     StructTag* FindKid(StringRef key) const;
     // Removes and destroys the first kid that matches `key`; nothing when none does.
     void DestroyKid(StringRef key);
+    // Whether the tag is on its tree's stack of open tags (kept by the tree).
+    bool IsOpen() const { return m_open; }
+    void SetOpen(bool open) { m_open = open; }
     // Exchanges type, label, detail, extra, kids and ids with `other`.
     void Swap(StructTag& other);
     // Told of a record that a rewrite destroys (`gone`) and of the record that now holds its
@@ -93,6 +96,7 @@ private:
     Text m_extra;
     std::vector<StructTag*> m_kids;
     std::vector<std::int32_t> m_mcids;
+    bool m_open = false;
 };
 
 // The list marker of a list item's label: "UL|" or "OL|", a decimal level, "_" and the list id.

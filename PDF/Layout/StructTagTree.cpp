@@ -30,7 +30,7 @@ std::unordered_set<const StructTag*> SubtreesOf(const std::vector<StructTag*>& t
 
 StructTagTree::StructTagTree() : m_root("document", StringRef(), StringRef()) {
     m_open.reserve(kOpenTagRoom);
-    m_open.push_back(&m_root);
+    Push(&m_root);
 }
 
 StructTagTree::~StructTagTree() {
@@ -42,8 +42,16 @@ StructTagTree::~StructTagTree() {
     DestroyStructTags(detached);
 }
 
-bool StructTagTree::IsOpen(const StructTag* tag) const {
-    return std::find(m_open.begin(), m_open.end(), tag) != m_open.end();
+void StructTagTree::Push(StructTag* tag) {
+    m_open.push_back(tag);
+    tag->SetOpen(true);
+}
+
+void StructTagTree::CloseFrom(std::size_t size) {
+    for (std::size_t i = size; i < m_open.size(); ++i) {
+        m_open[i]->SetOpen(false);
+    }
+    m_open.resize(size);
 }
 
 bool StructTagTree::OpenTag(const TagDescriptor& desc) {
@@ -74,7 +82,8 @@ bool StructTagTree::OpenTag(const TagDescriptor& desc) {
         if (detached != m_detached.end()) {
             // Adopting a tag into its own subtree would make a cycle: content that is still
             // open, or that holds the innermost open tag, stays detached.
-            if (IsOpen(detached->second) || SubtreesOf({detached->second}).count(&innermost) != 0) {
+            if (detached->second->IsOpen() ||
+                SubtreesOf({detached->second}).count(&innermost) != 0) {
                 return false;
             }
             tag = &innermost.AdoptKid(detached->second);
@@ -86,10 +95,10 @@ bool StructTagTree::OpenTag(const TagDescriptor& desc) {
     } else {
         tag = &innermost.AddKid(desc.m_type, desc.m_label, desc.m_detail);
     }
-    if (IsOpen(tag)) {
+    if (tag->IsOpen()) {
         return false;
     }
-    m_open.push_back(tag);
+    Push(tag);
     if (!desc.m_detail.IsEmpty()) {
         tag->SetDetail(desc.m_detail);
     }
@@ -106,7 +115,7 @@ bool StructTagTree::CloseTag(const TagDescriptor& desc) {
     const std::string key = desc.BuildKey();
     for (std::size_t i = m_open.size() - 1; i > 0; --i) {
         if (m_open[i]->Matches(key)) {
-            m_open.resize(i);
+            CloseFrom(i);
             return true;
         }
     }
@@ -163,7 +172,10 @@ void StructTagTree::NormalizeCurrent(TagRefs refs) {
         return;
     }
     current->Normalize([this, refs](StructTag* gone, StructTag* heir) {
-        std::replace(m_open.begin(), m_open.end(), gone, heir);
+        if (gone->IsOpen()) {
+            std::replace(m_open.begin(), m_open.end(), gone, heir);
+            heir->SetOpen(true);
+        }
         for (StructTag** const ref : refs) {
             if (*ref == gone) {
                 *ref = heir;

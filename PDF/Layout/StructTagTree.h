@@ -51,7 +51,9 @@ public:
     void ResetMarkedContentIds() { m_next_mcid = 0; }
 
 private:
-    bool IsOpen(const StructTag* tag) const;
+    void Push(StructTag* tag);
+    // Closes the open tags from index `size` on.
+    void CloseFrom(std::size_t size);
     // Destroys the tags with their subtrees after taking them out of the open tags, the pending
     // anchors (as parents) and `refs`.
     void DestroyTags(std::vector<StructTag*>& tags, TagRefs refs);

@@ -314,6 +314,18 @@ TEST_F(AppearanceStreamTest, SignalsSetLinksPlaceholdersAndComments) {
     Content();
 }
 
+TEST_F(AppearanceStreamTest, DeeplyNestedTagsEndThePageAndGo) {
+    for (int i = 0; i < 100000; ++i) {
+        m_stream->BeginTag(i % 2 == 0 ? "<<P::>>" : "<<Div::>>");
+    }
+    m_stream->SetStrokeColor(0xFF000000);
+    m_stream->LineRelative(40, 0);
+    EXPECT_EQ(100001u, m_stream->GetStructTags().OpenTags().size());
+    const std::string content = Content();
+    EXPECT_EQ(1u, CountOp(content, "BDC")) << content.substr(0, 200);
+    m_stream.reset();
+}
+
 TEST_F(AppearanceStreamTest, ALinkTagDestroyedAtThePageEndLeavesTheLink) {
     // The anchor's kid holds the link and never gets its content.
     m_stream->BeginTag("<<&Link::1>>");
