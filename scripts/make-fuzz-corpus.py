@@ -1550,6 +1550,35 @@ def wmf_cases():
             "wmf-plain": header + wmf_record(0x041B, 10, 10, 0, 0) + wmf_record(0x0000)}
 
 
+def flow_signal_cases():
+    """Scripts of layout output for the flow-output fuzzer: a mode byte, then operations."""
+    def i16(*values):
+        return b"".join(struct.pack("<h", v) for v in values)
+
+    def text(data):
+        return bytes([len(data)]) + data
+
+    page = b"\x00" + i16(0, 0)
+    tags = (b"\x02\x00" + text(b"P::>>") + b"\x02\x03" + text(b"H1:x:3>>Intro") +
+            b"\x02\x01" + text(b"Link::1>>") + b"\x04\x00" + text(b"@3") +
+            b"\x07" + i16(400, 0) + b"\x03\x00" + text(b"Link::1>>") +
+            b"\x02\x00" + text(b"LI:UL|0_a:>>") + b"\x03\x00" + text(b"LI:UL|0_a:>>"))
+    signals = (b"\x04\x06" + text(b'{"title": "T", "keywords": ["a", "b"]}') +
+               b"\x04\x09" + text(b'{"id": 5, "text": "c"}') + b"\x04\x07" + text(b"#,1}}") +
+               b"\x04\x04" + text(b"2.1"))
+    paint = (b"\x0d\xff\x00\x80\x00" + i16(40) + b"\x01\x02\x03" + b"\x0b" + i16(0, 0, 400, 400) +
+             b"\x0c")
+    clips = (b"\x10\x00" + i16(0, 0, 400, 400, 40, 0) + b"\x01" + b"\x12" +
+             i16(64, 0, 0, 64, 40, 0) + b"\x01" + b"\x06" + i16(10, 10) + b"\x13\x01" +
+             b"\x11\x00")
+    body = tags + signals + paint + clips
+    return {
+        "flow-appearance": b"\x00" + body,
+        "flow-streams": b"\x01" + page + body + b"\x01" + page + body,
+        "flow-document": b"\x02" + page + body + b"\x01" + page + body + b"\x01",
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1605,6 +1634,7 @@ def main():
     binary_seeds.update(image_cases())
     binary_seeds.update(emf_cases())
     binary_seeds.update(wmf_cases())
+    binary_seeds.update(flow_signal_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

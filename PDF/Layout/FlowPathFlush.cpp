@@ -9,6 +9,8 @@
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
+#include "PDF/Layout/StructTag.h"
+#include "PDF/Layout/StructTagTree.h"
 #include "PDF/Rect.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
@@ -117,7 +119,7 @@ void SetMaskPaint(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& d
 std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid) {
     std::unique_ptr<SDF::Obj> properties(new SDF::Dict());
     properties->PutNumber("MCID", mcid);
-    tag.m_mcids.push_back(mcid);
+    tag.AddMarkedContentId(mcid);
     return properties;
 }
 
@@ -170,7 +172,7 @@ void FlushPath(FlowPathState& state) {
             begin = state.mp_tag_builder->CreateMarkedContentBegin("Artifact");
         } else {
             std::unique_ptr<SDF::Obj> properties =
-                MakeMCIDProperties(*state.mp_tag, state.mp_ids->Next());
+                MakeMCIDProperties(*state.mp_tag, state.mp_tags->NextMarkedContentId());
             begin = state.mp_tag_builder->CreateMarkedContentBeginOwned("Div", properties);
         }
         state.mp_writer->WriteElement(*begin);
@@ -188,28 +190,30 @@ void FlushPath(FlowPathState& state) {
     } else {
         path.SetFillFlag(false);
     }
-    if (state.mp_fill_gradient != nullptr) {
+    const FlowGradient* const fill_gradient = state.m_fill_gradient.get();
+    const FlowGradient* const stroke_gradient = state.m_stroke_gradient.get();
+    if (fill_gradient != nullptr) {
         gs.SetFillColorSpace(ColorSpace::SharedPatternHandle());
         gs.SetFillPattern(MakeGradientPattern(state, state.mp_gradient_cache, *state.mp_doc,
-                                              *state.mp_fill_gradient, false));
+                                              *fill_gradient, false));
         path.SetFillFlag(true);
     }
-    if (state.mp_stroke_gradient != nullptr) {
+    if (stroke_gradient != nullptr) {
         gs.SetStrokeColorSpace(ColorSpace::SharedPatternHandle());
         gs.SetStrokePattern(MakeGradientPattern(state, state.mp_gradient_cache, *state.mp_doc,
-                                                *state.mp_stroke_gradient, false));
+                                                *stroke_gradient, false));
         path.SetStrokeFlag(true);
     }
-    if (HasTransparentStop(state.mp_fill_gradient)) {
-        const bool stroke = state.mp_stroke_gradient != nullptr || IsPainted(state.m_stroke_argb);
-        const SoftMask mask = MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc,
-                                                   state.mp_fill_gradient, state.mp_stroke_gradient,
-                                                   stroke, state.m_line_width, path);
+    if (HasTransparentStop(fill_gradient)) {
+        const bool stroke = stroke_gradient != nullptr || IsPainted(state.m_stroke_argb);
+        const SoftMask mask =
+            MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc, fill_gradient,
+                                 stroke_gradient, stroke, state.m_line_width, path);
         gs.SetSoftMask(&mask);
-    } else if (HasTransparentStop(state.mp_stroke_gradient)) {
-        const SoftMask mask = MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc,
-                                                   state.mp_fill_gradient, state.mp_stroke_gradient,
-                                                   true, state.m_line_width, path);
+    } else if (HasTransparentStop(stroke_gradient)) {
+        const SoftMask mask =
+            MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc, fill_gradient,
+                                 stroke_gradient, true, state.m_line_width, path);
         gs.SetSoftMask(&mask);
     } else if (gs.GetSoftMask() != nullptr) {
         gs.SetSoftMask(nullptr);
@@ -242,7 +246,8 @@ void FlushPath(FlowPathState& state) {
 void BeginTextSpan(FlowTextState& state, StructTag* tag) {
     FlushPath(*state.mp_path);
     if (tag != nullptr) {
-        std::unique_ptr<SDF::Obj> properties = MakeMCIDProperties(*tag, state.mp_ids->Next());
+        std::unique_ptr<SDF::Obj> properties =
+            MakeMCIDProperties(*tag, state.mp_tags->NextMarkedContentId());
         state.mp_writer->WriteElement(
             *state.mp_text_builder->CreateMarkedContentBeginOwned("Span", properties));
         state.m_span_open = true;
@@ -251,7 +256,7 @@ void BeginTextSpan(FlowTextState& state, StructTag* tag) {
     text.PrepareNewElement();
     text.BT();
     text.SetTextFont(state.m_font, state.m_font_size);
-    *state.mp_current_text = &text;
+    state.mp_text = &text;
     GState& gs = text.GetGStateImpl();
     std::int32_t render_mode = 0;
     if (state.m_outline_width != 0 && IsPainted(state.m_stroke_argb)) {
@@ -267,6 +272,18 @@ void BeginTextSpan(FlowTextState& state, StructTag* tag) {
         gs.SetSoftMask(nullptr);
     }
     state.mp_writer->WriteElement(text);
+}
+
+void EndTextObject(FlowTextState& state) {
+    if (state.mp_text == nullptr) {
+        return;
+    }
+    state.mp_writer->WriteElement(*state.mp_text_builder->CreateTextEnd());
+    state.mp_text = nullptr;
+    if (state.m_span_open) {
+        state.mp_writer->WriteElement(*state.mp_text_builder->CreateMarkedContentEnd());
+        state.m_span_open = false;
+    }
 }
 
 void ApplyFlowPen(const FlowPageState& page) {

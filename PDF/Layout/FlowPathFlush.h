@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "PDF/Content/SoftMask.h"
-#include "PDF/Layout/FlowStatesStandIn.h"
+#include "PDF/Layout/FlowStates.h"
 
 namespace qel {
 
@@ -19,6 +19,7 @@ class SDFDoc;
 namespace PDF {
 
 class Element;
+class StructTag;
 
 // Writes the pending path of `state` with its colours, gradients, line attributes and blend
 // mode: tagged output between a "Div" begin with the next marked-content id (an "Artifact"
@@ -35,6 +36,9 @@ SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SD
 // Flushes the pending path, opens a "Span" with the next marked-content id under `tag` (none:
 // untagged) and begins a text object in the state's font, size, colours and outline, writing it.
 void BeginTextSpan(FlowTextState& state, StructTag* tag);
+
+// Ends the open text object ("ET") and then an open "Span" ("EMC"); nothing outside one.
+void EndTextObject(FlowTextState& state);
 
 // A new dictionary "MCID" `mcid` (the caller owns it); `mcid` joins the tag's ids.
 std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid);

@@ -1,5 +1,5 @@
-// Stand-in for the flow output's pattern maker: a shading pattern whose function runs through
-// the gradient's stops.
+// Stand-in for the flow output's gradients: the record of a layout gradient and a shading pattern
+// whose function runs through its stops.
 #include "PDF/Layout/FlowStatesStandIn.h"
 
 #include <cstring>
@@ -29,6 +29,43 @@ double OffsetOf(const FlowGradient& gradient, std::size_t stop) {
 }
 
 }  // namespace
+
+FlowGradient MakeFlowGradient(const Layout::Gradient& gradient, double x, double y) {
+    FlowGradient record;
+    const double x0 = x + 0.025 * gradient.m_geometry[0];
+    const double y0 = y - 0.025 * gradient.m_geometry[1];
+    record.m_radial = gradient.m_kind != 1;
+    if (record.m_radial) {
+        const double coords[6] = {x0, y0, 0.025 * gradient.m_geometry[2],
+                                  x0, y0, 0.025 * gradient.m_geometry[3]};
+        std::memcpy(record.m_coords, coords, sizeof coords);
+    } else {
+        const double coords[6] = {
+            x0, y0, x0 + 0.025 * gradient.m_geometry[2], y0 - 0.025 * gradient.m_geometry[3], 0, 0};
+        std::memcpy(record.m_coords, coords, sizeof coords);
+    }
+    // Fewer than two stops play as the recorded form does: one colour at both ends, or two
+    // colours 0.
+    std::vector<Layout::GradientStop> stops;
+    for (std::uint32_t i = 0; i < gradient.m_stops.GetCount(); ++i) {
+        stops.push_back(gradient.m_stops[i]);
+    }
+    if (stops.empty()) {
+        stops = {{0, 0}, {1, 0}};
+    } else if (stops.size() == 1) {
+        stops = {{0, stops[0].m_color}, {1, stops[0].m_color}};
+    }
+    for (const Layout::GradientStop& stop : stops) {
+        std::uint8_t bytes[FlowGradient::kStopSize];
+        std::memcpy(bytes, &stop.m_offset, sizeof stop.m_offset);
+        bytes[8] = static_cast<std::uint8_t>(stop.m_color >> 16);
+        bytes[9] = static_cast<std::uint8_t>(stop.m_color >> 8);
+        bytes[10] = static_cast<std::uint8_t>(stop.m_color);
+        bytes[11] = static_cast<std::uint8_t>(stop.m_color >> 24);
+        record.m_stops.insert(record.m_stops.end(), bytes, bytes + sizeof bytes);
+    }
+    return record;
+}
 
 PatternColor MakeGradientPattern(FlowPathState&, FlowGradientCache*, SDF::SDFDoc& doc,
                                  const FlowGradient& gradient, bool alpha) {

@@ -17,6 +17,8 @@
 #include "PDF/Content/GState.h"
 #include "PDF/Content/SoftMask.h"
 #include "PDF/Layout/FlowPathFlush.h"
+#include "PDF/Layout/StructTag.h"
+#include "PDF/Layout/StructTagTree.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -33,7 +35,7 @@ protected:
         m_state.mp_path_builder = &m_path;
         m_state.mp_tag_builder = &m_tags;
         m_state.mp_doc = &m_doc.GetSDFDoc();
-        m_state.mp_ids = &m_ids;
+        m_state.mp_tags = &m_ids;
         m_state.mp_writer = &m_writer;
         m_state.m_color_space = ColorSpace::CreateDeviceRGB();
         m_state.m_line_width = 2;
@@ -93,12 +95,12 @@ protected:
     ElementBuilder m_path;
     ElementBuilder m_tags;
     ElementWriter m_writer;
-    FlowIdSource m_ids;
+    StructTagTree m_ids;
     FlowPathState m_state;
 };
 
 TEST_F(FlowPathFlushTest, TaggedPathsTakeConsecutiveIdsAndTablesAreArtifacts) {
-    StructTag paragraph{"P", {}};
+    StructTag paragraph("P", "", "");
     m_state.mp_tag = &paragraph;
     m_state.m_stroke_argb = 0xFF000000;
     m_state.m_fill_argb = 0x00FF0000;
@@ -107,14 +109,14 @@ TEST_F(FlowPathFlushTest, TaggedPathsTakeConsecutiveIdsAndTablesAreArtifacts) {
     EXPECT_FALSE(m_state.m_pending);
     Pending({1, 2});
     FlushPath(m_state);
-    EXPECT_EQ((std::vector<std::int32_t>{0, 1}), paragraph.m_mcids);
+    EXPECT_EQ((std::vector<std::int32_t>{0, 1}), paragraph.MarkedContentIds());
 
-    StructTag table{"Table", {}};
+    StructTag table("Table", "", "");
     m_state.mp_tag = &table;
     Pending({1, 2});
     FlushPath(m_state);
-    EXPECT_TRUE(table.m_mcids.empty());
-    EXPECT_EQ(2, m_ids.m_next);
+    EXPECT_TRUE(table.MarkedContentIds().empty());
+    EXPECT_EQ(2, m_ids.NextMarkedContentId());
 
     m_state.mp_tag = nullptr;
     Pending({1, 2});
@@ -167,7 +169,7 @@ TEST_F(FlowPathFlushTest, PaintAttributesCloseAndGradients) {
         stop[11] = 255;
         gradient.m_stops.insert(gradient.m_stops.end(), stop, stop + sizeof(stop));
     }
-    m_state.mp_fill_gradient = &gradient;
+    m_state.m_fill_gradient.reset(new FlowGradient(gradient));
     m_state.m_close = false;
     Pending({1, 2, 2});
     const SoftMask old(m_doc.GetSDFDoc().AddObj(new SDF::Dict()));
@@ -177,7 +179,7 @@ TEST_F(FlowPathFlushTest, PaintAttributesCloseAndGradients) {
     EXPECT_TRUE(m_path.GetImpl().IsFilled());
 
     // A stop of alpha 128: a luminosity mask whose form fills the path.
-    gradient.m_stops[FlowGradient::kStopSize + 11] = 128;
+    m_state.m_fill_gradient->m_stops[FlowGradient::kStopSize + 11] = 128;
     Pending({1, 2, 2});
     FlushPath(m_state);
     const SoftMask* mask = m_path.GetImpl().GetGState()->GetSoftMask();
@@ -204,7 +206,7 @@ TEST_F(FlowPathFlushTest, PaintAttributesCloseAndGradients) {
     reader.End();
 
     // Nothing pending: a soft mask goes and nothing is written.
-    m_state.mp_fill_gradient = nullptr;
+    m_state.m_fill_gradient.reset();
     FlushPath(m_state);
     EXPECT_EQ(nullptr, m_path.GetImpl().GetGState()->GetSoftMask());
 }
@@ -212,20 +214,19 @@ TEST_F(FlowPathFlushTest, PaintAttributesCloseAndGradients) {
 TEST_F(FlowPathFlushTest, TextSpansAndThePen) {
     FlowTextState text;
     ElementBuilder text_builder;
-    Element* current = nullptr;
     text.mp_path = &m_state;
     text.mp_text_builder = &text_builder;
     text.mp_writer = &m_writer;
-    text.mp_ids = &m_ids;
-    text.mp_current_text = &current;
+    text.mp_tags = &m_ids;
     text.m_color_space = ColorSpace::CreateDeviceRGB();
     text.m_fill_argb = 0xFF0000FF;
     text.m_stroke_argb = 0xFF00FF00;
     text.m_outline_width = 0.5;
-    StructTag span{"P", {}};
+    StructTag span("P", "", "");
     BeginTextSpan(text, &span);
     EXPECT_TRUE(text.m_span_open);
-    EXPECT_EQ(std::vector<std::int32_t>{0}, span.m_mcids);
+    EXPECT_EQ(std::vector<std::int32_t>{0}, span.MarkedContentIds());
+    Element* const current = text.mp_text;
     ASSERT_EQ(&text_builder.GetImpl(), current);
     EXPECT_EQ(2, current->GetGState()->GetTextRenderMode());
     EXPECT_EQ(0.5, current->GetGState()->GetLineWidth());

@@ -1,0 +1,219 @@
+// The flow output's construction and teardown, the document's lock, page and document
+// boundaries and the forms of page-number placeholders.
+#include "PDF/Layout/FlowToPDFStream.h"
+
+#include <string>
+
+#include "Common/Platform.h"
+#include "Common/UString.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Layout/ClippingPath.h"
+#include "PDF/Layout/FlowPathFlush.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/PDFDocInfo.h"
+#include "PDF/Page.h"
+#include "PDF/Pages/Create.h"
+#include "PDF/Rect.h"
+#include "SDF/Dict.h"
+#include "SDF/Indirect.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+// The text of the page tag of page `number`.
+std::string PageTagText(std::int32_t number) {
+    return "<<Page:" + std::to_string(number) + ":>>";
+}
+
+}  // namespace
+
+FlowToPDFStream::FlowToPDFStream(PDFDoc* doc, ElementWriter* writer, std::int32_t compress,
+                                 bool appearance_mode)
+    : m_builder(new ElementBuilder()),
+      m_aux_builder(new ElementBuilder()),
+      mp_writer(writer),
+      m_compress(compress),
+      m_rgb(ColorSpace::CreateDeviceRGB()),
+      mp_doc(doc),
+      m_appearance_mode(appearance_mode) {
+    m_text_state.reset(new FlowTextState());
+    FlowTextState& text = *m_text_state;
+    text.mp_text_builder = m_builder.get();
+    text.mp_aux_builder = m_aux_builder.get();
+    text.mp_writer = mp_writer;
+    text.mp_pen = &m_pen;
+    text.mp_doc = &mp_doc->GetSDFDoc();
+    text.mp_tags = &m_struct_tags;
+    text.mp_groups = &m_group_stack;
+    text.m_color_space = m_rgb;
+
+    m_path_state.reset(new FlowPathState());
+    FlowPathState& path = *m_path_state;
+    path.mp_path_builder = m_builder.get();
+    path.mp_tag_builder = m_aux_builder.get();
+    path.mp_doc = &mp_doc->GetSDFDoc();
+    path.mp_tags = &m_struct_tags;
+    path.mp_groups = &m_group_stack;
+    path.mp_writer = mp_writer;
+    path.mp_pen = &m_pen;
+    path.m_color_space = m_rgb;
+
+    text.mp_path = m_path_state.get();
+    path.mp_text = m_text_state.get();
+}
+
+FlowToPDFStream::~FlowToPDFStream() {
+    while (!m_clip_stack.empty()) {
+        m_clip_stack.pop_back();
+    }
+    m_clip.reset();
+    // A destructor must not raise: what cannot be written now is lost with the stream.
+    try {
+        FlushPath(*m_path_state);
+    } catch (...) {
+    }
+    try {
+        EndTextObject(*m_text_state);
+    } catch (...) {
+    }
+}
+
+void FlowToPDFStream::AttachDocumentWriter() {
+    if (!m_appearance_mode && m_document_writer == nullptr) {
+        m_document_writer.reset(new ElementWriter());
+        mp_writer = m_document_writer.get();
+        m_path_state->mp_writer = mp_writer;
+        m_text_state->mp_writer = mp_writer;
+    }
+}
+
+SDF::DocLockGuard FlowToPDFStream::LockDocument() {
+    FlowJobContext* const job = mp_job;
+    return SDF::LockDocumentWithRetries(
+        mp_doc->GetSDFDoc(), [job]() { return job != nullptr && job->m_cancelled.load(); });
+}
+
+void FlowToPDFStream::BeginPage(std::int32_t width, std::int32_t height) {
+    m_struct_tags.ResetMarkedContentIds();
+    SDF::DocLockGuard lock = LockDocument();
+    if (!lock.m_locked) {
+        return;
+    }
+    mp_last_stream = nullptr;
+    SDF::SDFDoc& doc = mp_doc->GetSDFDoc();
+    if (DocumentMode()) {
+        if (mp_group_dict == nullptr) {
+            mp_group_dict = doc.AddObj(new SDF::Dict());
+            mp_group_dict->PutName("CS", "DeviceRGB");
+            mp_group_dict->PutBool("I", false);
+            mp_group_dict->PutBool("K", false);
+            mp_group_dict->PutName("S", "Transparency");
+            mp_group_dict->PutName("Type", "Group");
+        }
+        ++m_page_count;
+        m_current_page = m_page_count;
+        mp_page = PageCreate(doc, Rect(0, 0, PointsOfUnits(width), PointsOfUnits(height)));
+        mp_page->Put(SDF::Name("Group"), mp_group_dict->Clone());
+        mp_writer->Begin(mp_page, ElementWriter::e_in_front, false, m_compress != 0, nullptr);
+        const std::string tag = PageTagText(m_page_count);
+        m_struct_tags.OpenTag(ParseTagDescriptor(tag));
+    } else if (!m_appearance_mode) {
+        mp_writer->BeginNewStream(doc, m_compress != 0);
+    }
+    m_pen = FlowPoint{0, PointsOfUnits(height)};
+    m_page_size = FlowPoint{PointsOfUnits(width), PointsOfUnits(height)};
+    m_builder->Reset();
+    const std::size_t index = static_cast<std::size_t>(DocumentMode() ? m_page_count : 0);
+    if (m_pages.size() <= index) {
+        m_pages.resize(index + 1, nullptr);
+    }
+    m_pages[index] = DocumentMode() ? mp_page : nullptr;
+}
+
+void FlowToPDFStream::EndPage() {
+    if (m_clip != nullptr) {
+        RestoreClip(m_clip);
+    }
+    while (!m_clip_stack.empty()) {
+        RestoreClip(m_clip_stack.back());
+        m_clip_stack.pop_back();
+    }
+    m_group_stack.clear();
+    m_struct_tags.ResolvePending({&m_path_state->mp_tag, &mp_link_tag});
+    m_struct_tags.NormalizeCurrent({&m_path_state->mp_tag, &mp_link_tag});
+    m_path_state->mp_tag = m_struct_tags.Current();
+    SDF::DocLockGuard lock = LockDocument();
+    if (!lock.m_locked) {
+        return;
+    }
+    if (DocumentMode()) {
+        const std::string tag = PageTagText(m_page_count);
+        m_struct_tags.CloseTag(ParseTagDescriptor(tag));
+        m_path_state->mp_tag = m_struct_tags.Current();
+        if (mp_page != nullptr) {
+            mp_doc->PagePushBack(Page(mp_page));
+        }
+    }
+    // Only a document the stream makes gets its producer: an appearance is written into a
+    // user's document, whose entry stays.
+    SDF::Obj* const trailer = mp_doc->GetSDFDoc().GetTrailer();
+    SDF::Obj* const info = trailer != nullptr ? trailer->FindObj(SDF::Name("Info")) : nullptr;
+    if (DocumentMode() && m_set_producer && info != nullptr && info->IsDict() &&
+        mp_doc->GetPageTreeCount() == 1) {
+        std::string producer =
+            std::string("Vortiq built-in office converter, V") + Common::kLibraryVersion;
+        if (!m_layout_engine_version.empty()) {
+            producer += ", layout engine V" + m_layout_engine_version;
+        }
+        producer += '\n';
+        mp_doc->GetDocInfo().SetProducer(UString(StringRef(producer)));
+    }
+    EndTextObject(*m_text_state);
+    FlushPath(*m_path_state);
+    if (!m_appearance_mode) {
+        mp_last_stream = mp_writer->End();
+    }
+    m_current_page = 0;
+}
+
+void FlowToPDFStream::BeginDocument() {}
+
+void FlowToPDFStream::EndDocument() {
+    for (PlaceholderRun& run : m_placeholder_runs) {
+        const std::string text =
+            std::to_string(static_cast<std::int64_t>(m_page_count) + run.m_number_offset);
+        if (text != run.m_text) {
+            run.m_text = text;
+            WritePlaceholderForm(run);
+        }
+    }
+}
+
+void FlowToPDFStream::WritePlaceholderForm(PlaceholderRun& run) {
+    ElementWriter writer;
+    if (run.m_form != nullptr) {
+        writer.BeginOnStream(run.m_form, nullptr);
+    } else {
+        writer.BeginNewStream(mp_doc->GetSDFDoc(), true);
+    }
+    ElementBuilder builder;
+    writer.WriteElement(*builder.CreateTextBeginWithFont(run.m_font, run.m_font_size));
+    const UString text(StringRef(run.m_text));
+    writer.WriteElement(
+        *builder.CreateTextRun(text.GetBuffer(), static_cast<std::int32_t>(text.GetLength())));
+    writer.WriteElement(*builder.CreateTextEnd());
+    run.m_form = writer.End();
+    run.m_form->PutRect("BBox", 0, 0, m_page_size.x, m_page_size.y);
+    run.m_form->PutName("Subtype", "Form");
+    run.m_form->PutName("Type", "XObject");
+}
+
+}  // namespace PDF
+}  // namespace qel

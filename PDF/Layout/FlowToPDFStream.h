@@ -1,0 +1,224 @@
+// The content handler at the end of the layout engine's chain: laid-out pages become PDF content
+// through the element builder and writer. Paths and paint, clips and transforms, structure tags
+// with their boxes and bookmarks, signals, and page and document boundaries in three modes:
+// appearance mode (the caller's writer is begun already and stays open), stream mode (each page
+// a new content stream of the document) and document mode (each page a real page).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/SmallString.h"
+#include "Common/StringRef.h"
+#include "Common/WorkerVar.h"
+#include "Layout/FlowDocument/NullContentStream.h"
+#include "PDF/Color/ColorSpace.h"
+#include "PDF/Font/Font.h"
+#include "PDF/Layout/FlowStates.h"
+#include "PDF/Layout/StructTagTree.h"
+#include "PDF/Layout/TagDescriptor.h"
+#include "SDF/DocLockGuard.h"
+
+namespace qel {
+
+namespace SDF {
+class Obj;
+}
+
+namespace PDF {
+
+class ClippingPath;
+class ElementBuilder;
+class ElementWriter;
+class PDFDoc;
+
+// The running job of a stream: its cancellation flag, which ends the waits for the document's
+// lock.
+struct FlowJobContext {
+    std::atomic<bool> m_cancelled{false};
+};
+
+// A page-number placeholder drawn on the pages: its form XObject (none until written), font,
+// font size, text and the number added to the page count.
+struct PlaceholderRun {
+    SDF::Obj* m_form = nullptr;
+    Font m_font;
+    double m_font_size = 0;
+    std::string m_text;
+    std::int32_t m_number_offset = 0;
+};
+
+class FlowToPDFStream : public Layout::NullContentStream {
+public:
+    // Neither `doc` nor `writer` is owned; both must outlive the stream. In appearance mode the
+    // caller has begun `writer` and ends it; page boundaries begin and end no stream.
+    FlowToPDFStream(PDFDoc* doc, ElementWriter* writer, std::int32_t compress,
+                    bool appearance_mode);
+    FlowToPDFStream(const FlowToPDFStream&) = delete;
+    FlowToPDFStream& operator=(const FlowToPDFStream&) = delete;
+    // Deletes the clips without writing, writes a pending path and ends an open text object.
+    ~FlowToPDFStream() override;
+
+    // Document mode: from the next page on, each page is a page of the document, written through
+    // a writer of the stream's own. Nothing in appearance mode.
+    void AttachDocumentWriter();
+    // The job whose cancellation ends the waits for the document's lock (none: wait until it is
+    // had); not owned.
+    void SetJobContext(FlowJobContext* job) { mp_job = job; }
+
+    // Paths and paint.
+    void MoveRelative(std::int32_t dx, std::int32_t dy) override;
+    void LineRelative(std::int32_t dx, std::int32_t dy) override;
+    void CurveRelative(const std::int32_t (&values)[6]) override;
+    void QuadCurveRelative(const std::int32_t (&values)[4]) override;
+    void ArcRelative(const Layout::ArcSegment& arc) override;
+    void RectRelative(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) override;
+    void ClosePath() override;
+    void SetLineWidth(std::int32_t width) override;
+    void SetStrokeGradient(const Layout::Gradient& gradient) override;
+    void SetStrokeColor(std::uint32_t argb) override;
+    void SetFillColor(std::uint32_t argb) override;
+    void SetFillGradient(const Layout::Gradient& gradient) override;
+    void SetLineStartCap(std::int32_t cap) override;
+    void SetLineEndCap(std::int32_t cap) override;
+    void SetLineJoin(std::int32_t join) override;
+    void SetMiterLimit(double limit) override;
+    void SetDashArray(Layout::Int32Span dashes) override;
+    void SetBlendMode(std::int32_t mode) override;
+    void SetTextStyle(const Layout::TextStyleRecord& style) override;
+
+    // Signals, tags and boxes.
+    void HandleSignal(StringRef text) override;
+    void BeginTag(StringRef text) override;
+    void EndTag(StringRef text) override;
+    void OnBoundingBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                       std::int32_t kind) override;
+
+    // Pages and document.
+    void BeginPage(std::int32_t width, std::int32_t height) override;
+    void EndPage() override;
+    void BeginDocument() override;
+    void EndDocument() override;
+
+    // Clips and transforms.
+    void SetClipPath(Layout::ElementSpan path) override;
+    void PushClipPath(StringRef label, Layout::ElementSpan path) override;
+    void PopClipPath(StringRef label) override;
+    void PushTransform(StringRef label, const Matrix2D& matrix) override;
+    void PopTransform(StringRef label) override;
+
+    // (Re)writes the form XObject of the placeholder: its text in its font and size, on a form
+    // of the page size.
+    void WritePlaceholderForm(PlaceholderRun& run);
+    // The placeholders drawn so far; EndDocument fills in the page count.
+    std::vector<PlaceholderRun>& PlaceholderRuns() { return m_placeholder_runs; }
+
+    // The state the operations leave, for the writers that read it.
+    const FlowPoint& GetPen() const { return m_pen; }
+    const FlowPoint& GetPageSize() const { return m_page_size; }
+    SDF::Obj* GetLastStream() const { return mp_last_stream; }
+    std::int32_t GetPageCount() const { return m_page_count; }
+    std::int32_t GetCurrentPage() const { return m_current_page; }
+    const FlowPathState& GetPathState() const { return *m_path_state; }
+    const FlowTextState& GetTextState() const { return *m_text_state; }
+    StructTagTree& GetStructTags() { return m_struct_tags; }
+    const GroupStack& GetGroupStack() const { return m_group_stack; }
+    std::size_t GetClipDepth() const { return m_clip_stack.size(); }
+    const std::map<std::string, TagBox>& GetTagBoxes() const { return m_tag_boxes; }
+    const TagBox* GetCurrentTagBox() const { return mp_current_tag_box; }
+    const std::vector<SmallString<16>>& GetTagNames() const { return m_tag_names; }
+    const std::map<std::int32_t, BookmarkEntry>& GetBookmarks() const { return m_bookmarks; }
+    const BookmarkEntry* GetLastBookmark() const { return mp_last_bookmark; }
+
+    // The link being drawn: set by "{{URL}}" and "{{REF}}", ended by their end markers.
+    bool InLink() const { return m_in_link; }
+    StringRef GetLinkTarget() const { return m_link_target.AsStringRef(); }
+    std::int32_t GetLinkTargetNumber() const { return m_link_target_number; }
+    double GetLinkHeight() const { return m_link_height; }
+    double GetLinkDescent() const { return m_link_descent; }
+    std::int32_t GetLinkPage() const { return m_link_page; }
+    const StructTag* GetLinkTag() const { return mp_link_tag; }
+    const std::string& GetLayoutEngineVersion() const { return m_layout_engine_version; }
+    const std::string& GetLanguage() const { return m_language; }
+    bool IsPlaceholderPending() const { return m_placeholder_pending; }
+    StringRef GetPlaceholderText() const { return m_placeholder_text; }
+    std::int32_t GetPlaceholderNumber() const { return m_placeholder_number; }
+    std::int32_t GetPendingCommentId() const { return m_pending_comment_id; }
+    const std::map<std::int32_t, std::vector<WorkerVar>>& GetComments() const { return m_comments; }
+    StringRef GetImageURI() const { return m_image_uri; }
+
+private:
+    bool DocumentMode() const { return m_document_writer != nullptr; }
+    // The document's exclusive lock, tried until it is had or the job is cancelled.
+    SDF::DocLockGuard LockDocument();
+    // Writes the pending path, then ends an open text object: the first step of every clip and
+    // transform operation.
+    void ClosePendingOutput();
+    // Begins the pending path at the pen when none is pending.
+    void BeginPath();
+    // Writes the "Q" of a clip that wrote its "q", then deletes it.
+    void RestoreClip(std::unique_ptr<ClippingPath>& clip);
+    // Pushes a group entry whose cumulative transform is `local` then the top one.
+    void PushGroup(StringRef label, std::uint8_t is_clip, const Matrix2D& local);
+    void PopGroup();
+    void StartLink(StringRef payload);
+    void WriteDocumentInfo(StringRef json);
+    void ArmPlaceholder(StringRef text);
+    void ReadSignalJson(StringRef json);
+
+    std::vector<PlaceholderRun> m_placeholder_runs;
+    bool m_placeholder_pending = false;
+    // Copies of the signal's texts: the signal's bytes need not outlive it.
+    std::string m_placeholder_text_storage;
+    StringRef m_placeholder_text;
+    std::int32_t m_placeholder_number = 0;
+    FlowPoint m_pen;
+    FlowPoint m_page_size;
+    SDF::Obj* mp_page = nullptr;
+    SDF::Obj* mp_group_dict = nullptr;
+    std::unique_ptr<ElementBuilder> m_builder;
+    std::unique_ptr<ElementBuilder> m_aux_builder;
+    std::unique_ptr<ElementWriter> m_document_writer;
+    ElementWriter* mp_writer;
+    std::int32_t m_compress;
+    std::unique_ptr<FlowTextState> m_text_state;
+    std::unique_ptr<FlowPathState> m_path_state;
+    std::unique_ptr<ClippingPath> m_clip;
+    std::vector<std::unique_ptr<ClippingPath>> m_clip_stack;
+    GroupStack m_group_stack;
+    std::vector<SmallString<16>> m_tag_names;
+    std::map<std::string, TagBox> m_tag_boxes;
+    TagBox* mp_current_tag_box = nullptr;
+    StructTagTree m_struct_tags;
+    FlowJobContext* mp_job = nullptr;
+    std::int32_t m_page_count = 0;
+    std::int32_t m_current_page = 0;
+    ColorSpace m_rgb;
+    PDFDoc* mp_doc;
+    SDF::Obj* mp_last_stream = nullptr;
+    std::vector<SDF::Obj*> m_pages;
+    bool m_in_link = false;
+    SmallString<16> m_link_target;
+    double m_link_height = 0;
+    double m_link_descent = 0;
+    std::int32_t m_link_target_number = 0;
+    std::int32_t m_link_page = 0;
+    StructTag* mp_link_tag = nullptr;
+    std::map<std::int32_t, BookmarkEntry> m_bookmarks;
+    BookmarkEntry* mp_last_bookmark = nullptr;
+    std::string m_layout_engine_version;
+    std::string m_language;
+    bool m_appearance_mode;
+    bool m_set_producer = true;
+    std::map<std::int32_t, std::vector<WorkerVar>> m_comments;
+    std::int32_t m_pending_comment_id = INT32_MAX;
+    std::string m_image_uri_storage;
+    StringRef m_image_uri;
+};
+
+}  // namespace PDF
+}  // namespace qel
