@@ -1,0 +1,41 @@
+// The interfaces of what draws around a box: the drawable box and the box border with its four
+// sides and background.
+#pragma once
+
+#include <cstdint>
+
+#include "Layout/FlowDocument/PaddingX4.h"
+#include "Layout/FlowDocument/impl/SettableProperties.h"
+
+namespace qel {
+namespace Layout {
+
+class iBorder;
+class iContentHandler;
+class TreeSerializer;
+
+// Something that draws itself around a box given as edge distances.
+class iDrawableBox {
+public:
+    virtual ~iDrawableBox() = default;
+    virtual void Draw(iContentHandler& handler, const PaddingX4& box) const = 0;
+};
+
+// The borders of a box: one border per direction (0 left, 1 up, 2 right, 3 down) and a
+// background colour (0xAARRGGBB, 0 none); a property receiver for reading them back.
+class iBoxBorder : public iDrawableBox, public iSettableProperties {
+public:
+    ~iBoxBorder() override = default;
+
+    virtual void CopyFrom(const iBoxBorder& other) = 0;
+    // Writes the sides and the background with the flags (0x1 also writes default values).
+    virtual void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const = 0;
+    // The border of a direction 0 to 3.
+    virtual iBorder& GetSide(std::uint8_t direction) = 0;
+    virtual const iBorder& GetSide(std::uint8_t direction) const = 0;
+    virtual std::uint32_t GetBackgroundColor() const = 0;
+    virtual void SetBackgroundColor(std::uint32_t color) = 0;
+};
+
+}  // namespace Layout
+}  // namespace qel

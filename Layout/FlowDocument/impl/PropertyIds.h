@@ -1,0 +1,82 @@
+// The property ids of the document model's serialised form.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+namespace Layout {
+
+// Ids with their names in the property-name table; 181 (the count-by value of line numbering)
+// has no name.
+enum PropertyId : std::uint16_t {
+    kPropType = 1,
+    kPropStyle = 3,
+    kPropText = 4,
+    kPropChildren = 5,
+    kPropHRef = 6,
+    kPropFlags = 7,
+    kPropName = 8,
+    kPropLeft = 11,
+    kPropUp = 12,
+    kPropRight = 13,
+    kPropDown = 14,
+    kPropBackground = 17,
+    kPropColor = 23,
+    kPropWidth = 36,
+    kPropHeight = 37,
+    kPropPercentageWidth = 38,
+    kPropSpaceAfter = 67,
+    kPropVerticalJustification = 75,
+    kPropBorders = 81,
+    kPropInsideHorizontalBorder = 82,
+    kPropInsideVerticalBorder = 83,
+    kPropDisplayRtl = 94,
+    kPropPageBreakType = 101,
+    kPropThickness = 102,
+    kPropOffset = 103,
+    kPropGradientColor = 104,
+    kPropFillString = 108,
+    kPropPosition = 109,
+    kPropAlignment = 110,
+    kPropIsListIndentTab = 111,
+    kPropSignalType = 120,
+    kPropStructProps = 121,
+    kPropId = 122,
+    kPropAlias = 123,
+    kPropListInfo = 124,
+    kPropNumberFormat = 130,
+    kPropNumberingStart = 131,
+    kPropFormat = 134,
+    kPropSeparator = 138,
+    kPropIndent = 141,
+    kPropNumColumns = 143,
+    kPropBorderArea = 152,
+    kPropBorderRule = 153,
+    kPropColumns = 158,
+    kPropHorizontalDirection = 159,
+    kPropVerticalDirection = 160,
+    kPropHorizontalPlacement = 161,
+    kPropVerticalPlacement = 162,
+    kPropColumnSpacing = 163,
+    kPropAdvancedParagraphBreakingEnabled = 164,
+    kPropTrackedInsertion = 165,
+    kPropTrackedDeletion = 166,
+    kPropTrackedStyleChange = 167,
+    kPropLineNumbering = 171,
+    kPropLineNumberingMode = 172,
+    kPropFootnoteProperties = 173,
+    kPropEndnoteProperties = 174,
+    kPropHeaderFirstPage = 175,
+    kPropHeaderOddPage = 176,
+    kPropHeaderEvenPage = 177,
+    kPropFooterFirstPage = 178,
+    kPropFooterOddPage = 179,
+    kPropFooterEvenPage = 180,
+    kPropCountBy = 181,
+    kPropNotePosition = 182,
+    kPropSectionDescription = 185,
+    kPropMargin = 186,
+};
+
+}  // namespace Layout
+}  // namespace qel
