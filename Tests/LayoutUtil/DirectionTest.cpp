@@ -33,7 +33,7 @@ TEST(Direction, AnotherValueRaisesTheCheck) {
     } catch (const LayoutAssertException& e) {
         EXPECT_EQ(e.GetCondition(), "(m_val == eDownDir)");
         EXPECT_EQ(e.GetFunction(), "SelectOnAxis");
-        EXPECT_EQ(e.GetFileName(), "Layout/Util/Direction");
+        EXPECT_EQ(e.GetFileName(), "Direction");
         EXPECT_STREQ(e.GetMessage(), "m_val == eDownDir");
         EXPECT_STREQ(e.GetTypeName(), "LayoutException");
     }
