@@ -68,6 +68,7 @@ public:
     iBoxBorder* GetBorders() override;
     void SetBorders(const iBoxBorder* borders) override;
     iBoxBorder& GetOrCreateBorders(const iBoxBorder* copy_from) override;
+    using iContentNodeBase::GetOrCreateBorders;
 
 private:
     std::uint32_t m_id;
