@@ -25,14 +25,11 @@ TEST(SimpleBorder, LineGeometryOfTheStyles) {
         std::int32_t offsets[3];
         std::int32_t widths[3];
     };
-    for (const Case& c : {Case{1, 40, 2, {40, -40, 0}, {40, 40, 40}},
-                          Case{2, 10, 3, {20, 0, -20}, {10, 10, 10}},
-                          Case{12, 40, 3, {35, 0, -35}, {10, 40, 10}},
-                          Case{10, 6, 2, {4, -2, 0}, {2, 6, 6}},
-                          Case{8, 5, 2, {2, -2, 0}, {5, 5, 5}},
-                          Case{15, 8, 3, {10, 0, -10}, {4, 8, 4}},
-                          Case{16, 9, 1, {0, 0, 0}, {9, 9, 9}},
-                          Case{99, 9, 1, {0, 0, 0}, {9, 9, 9}}}) {
+    for (const Case& c :
+         {Case{1, 40, 2, {40, -40, 0}, {40, 40, 40}}, Case{2, 10, 3, {20, 0, -20}, {10, 10, 10}},
+          Case{12, 40, 3, {35, 0, -35}, {10, 40, 10}}, Case{10, 6, 2, {4, -2, 0}, {2, 6, 6}},
+          Case{8, 5, 2, {2, -2, 0}, {5, 5, 5}}, Case{15, 8, 3, {10, 0, -10}, {4, 8, 4}},
+          Case{16, 9, 1, {0, 0, 0}, {9, 9, 9}}, Case{99, 9, 1, {0, 0, 0}, {9, 9, 9}}}) {
         const SimpleBorder border = Border(c.style, c.thickness);
         EXPECT_EQ(border.GetLineCount(), c.lines) << c.style;
         for (int line = 0; line < 3; ++line) {

@@ -37,9 +37,8 @@ TEST(TypeMask, TypeIndexesOfTheDocumentClasses) {
     };
     for (const Case& c : {Case{TypeMasks::kSimpleBox, 12}, Case{TypeMasks::kSimpleParagraph, 14},
                           Case{TypeMasks::kMutableReference, 55}, Case{TypeMasks::kSimpleGroup, 8},
-                          Case{TypeMasks::kDocumentSection, 23},
-                          Case{TypeMasks::kSimpleSignal, 39}, Case{TypeMasks::kSimpleTextRun, 7},
-                          Case{0, 0}}) {
+                          Case{TypeMasks::kDocumentSection, 23}, Case{TypeMasks::kSimpleSignal, 39},
+                          Case{TypeMasks::kSimpleTextRun, 7}, Case{0, 0}}) {
         EXPECT_EQ(TypeIndex(c.mask), c.index) << std::hex << c.mask;
     }
     // Bits above 54 do not count.
@@ -207,14 +206,12 @@ TEST(ContentNode, CopiesGoThroughTheListeners) {
     EXPECT_EQ(listener.Count('c', p), 1u);
     EXPECT_EQ(listener.Count('c', run), 1u);
     // Option 0x1 leaves text runs out, 0x2 copies without children.
-    EXPECT_EQ(p->CloneInto(doc.GetCurrentSection(), 1, ChildPosition::AtEnd())
-                  ->AsNode()
-                  ->CountChildren(),
-              1);
-    EXPECT_EQ(p->CloneInto(doc.GetCurrentSection(), 2, ChildPosition::AtEnd())
-                  ->AsNode()
-                  ->FirstChild(),
-              nullptr);
+    EXPECT_EQ(
+        p->CloneInto(doc.GetCurrentSection(), 1, ChildPosition::AtEnd())->AsNode()->CountChildren(),
+        1);
+    EXPECT_EQ(
+        p->CloneInto(doc.GetCurrentSection(), 2, ChildPosition::AtEnd())->AsNode()->FirstChild(),
+        nullptr);
 }
 
 TEST(ContentNode, WrapSwapMergeAndSplitKeepTheLinks) {
@@ -235,8 +232,8 @@ TEST(ContentNode, WrapSwapMergeAndSplitKeepTheLinks) {
     EXPECT_EQ(p->Next(), nullptr);
     EXPECT_EQ(p->LastChild()->GetParent(), p);
 
-    iContentNode* half = p->SplitAt(ChildPosition::After(p->FirstChild()),
-                                    doc.GetCurrentSection(), 0);
+    iContentNode* half =
+        p->SplitAt(ChildPosition::After(p->FirstChild()), doc.GetCurrentSection(), 0);
     ASSERT_NE(half, p);
     EXPECT_EQ(Texts(*p), "c");
     EXPECT_EQ(Texts(*half), "ab");

@@ -108,8 +108,8 @@ inline std::vector<std::string> TopLevelKeysOf(const iConstElement& element, std
         if (depth == 0 && kind != ']' && kind != '}') {
             const std::size_t space = line.find(' ');
             const std::size_t end = line.find(' ', space + 1);
-            keys.push_back(line.substr(space + 1, end == std::string::npos ? std::string::npos
-                                                                            : end - space - 1));
+            keys.push_back(line.substr(
+                space + 1, end == std::string::npos ? std::string::npos : end - space - 1));
         }
         if (kind == '[' || kind == '{') {
             ++depth;

@@ -29,10 +29,10 @@ TEST(DocumentSection, ANewSectionWritesOnlyWhatWriteAllAsks) {
     DocumentSection& section = doc.GetCurrentSection();
     EXPECT_TRUE(PropertiesOf(section, 0).empty());
     EXPECT_EQ(PropertiesOf(section, 1),
-              (std::vector<std::string>{"S 8", "N 158", "I 101 1", "I 152 0", "I 153 3", "I 75 1",
-                                        "B 94 0", "N 175", "N 177", "N 176", "N 178", "N 180",
-                                        "N 179", "N 171", "N 173", "N 174", "N 185", "N 81",
-                                        "[ 5", "]"}));
+              (std::vector<std::string>{"S 8",    "N 158",  "I 101 1", "I 152 0", "I 153 3",
+                                        "I 75 1", "B 94 0", "N 175",   "N 177",   "N 176",
+                                        "N 178",  "N 180",  "N 179",   "N 171",   "N 173",
+                                        "N 174",  "N 185",  "N 81",    "[ 5",     "]"}));
 }
 
 TEST(DocumentSection, HeadersAndFootersAreWrittenAndCollectedInTheirOrders) {
@@ -178,9 +178,9 @@ TEST(DocumentSection, NextPageNumbers) {
         std::int32_t last_page;
         std::int32_t expected;
     };
-    for (const Case& c : {Case{2, 0, 1}, Case{3, 0, 2}, Case{4, 0, 1}, Case{1, 0, 1},
-                          Case{2, 5, 7}, Case{3, 5, 6}, Case{1, 5, 6}, Case{5, 5, 5},
-                          Case{2, 4, 5}, Case{3, 4, 6}}) {
+    for (const Case& c :
+         {Case{2, 0, 1}, Case{3, 0, 2}, Case{4, 0, 1}, Case{1, 0, 1}, Case{2, 5, 7}, Case{3, 5, 6},
+          Case{1, 5, 6}, Case{5, 5, 5}, Case{2, 4, 5}, Case{3, 4, 6}}) {
         PaginationState state;
         state.m_last_page = c.last_page;
         EXPECT_EQ(NextPageNumber(c.type, -2147483647 - 1, true, state), c.expected)

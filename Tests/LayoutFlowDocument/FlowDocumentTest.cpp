@@ -67,12 +67,11 @@ TEST(FlowDocument, SpecialContentsAreMadeOnRequest) {
         std::function<void()> call;
         const char* function;
     };
-    for (const Case& c : {Case{[&] { doc.SpecialFootnoteContent(3); }, "SpecialFootnoteContent"},
-                          Case{[&] { doc.GetSpecialFootnoteContent(-1); },
-                               "GetSpecialFootnoteContent"},
-                          Case{[&] { doc.SpecialEndnoteContent(3); }, "SpecialEndnoteContent"},
-                          Case{[&] { doc.GetSpecialEndnoteContent(3); },
-                               "GetSpecialEndnoteContent"}}) {
+    for (const Case& c :
+         {Case{[&] { doc.SpecialFootnoteContent(3); }, "SpecialFootnoteContent"},
+          Case{[&] { doc.GetSpecialFootnoteContent(-1); }, "GetSpecialFootnoteContent"},
+          Case{[&] { doc.SpecialEndnoteContent(3); }, "SpecialEndnoteContent"},
+          Case{[&] { doc.GetSpecialEndnoteContent(3); }, "GetSpecialEndnoteContent"}}) {
         try {
             c.call();
             ADD_FAILURE() << c.function;
@@ -120,8 +119,8 @@ TEST(FlowDocument, ValidateRefusesBrokenText) {
     doc.AddParagraph()->AddTextRun("fine");
     EXPECT_NO_THROW(doc.Validate());
     DocumentSection* header = doc.GetCurrentSection().GetOrCreateHeaderFooter(1, 2);
-    SimpleParagraph* p = header->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(),
-                                                 ChildPosition::AtEnd());
+    SimpleParagraph* p =
+        header->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
     p->AddTextRun(StringRef("\xC3\x28", 2));
     p->AddTextRun(StringRef("\xE2\x82", 2));
     try {
@@ -129,7 +128,8 @@ TEST(FlowDocument, ValidateRefusesBrokenText) {
         FAIL() << "no exception";
     } catch (const BadDocumentException& e) {
         EXPECT_EQ(e.GetCondition(), "broken flow doc");
-        EXPECT_STREQ(e.GetMessage(), "Bad text run! Not valid utf8.\nBad text run! Not valid utf8.");
+        EXPECT_STREQ(e.GetMessage(),
+                     "Bad text run! Not valid utf8.\nBad text run! Not valid utf8.");
         EXPECT_EQ(e.GetFileName(), "SimpleFlowDocument");
         EXPECT_EQ(e.GetFunction(), "");
         EXPECT_STREQ(e.GetTypeName(), "BadDocumentException");
@@ -175,8 +175,8 @@ TEST(FlowDocument, SerializeBodyWritesTheStructureTree) {
     SimpleFlowDocument doc;
     doc.AddParagraph()->AddTextRun("first");
     SimpleGroup* group = doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
-    SimpleParagraph* inner = group->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(),
-                                                    ChildPosition::AtEnd());
+    SimpleParagraph* inner =
+        group->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
     inner->AddTextRun("second");
     // A last section without text is left out.
     doc.AddSection().AddGroup(ChildPosition::AtEnd());

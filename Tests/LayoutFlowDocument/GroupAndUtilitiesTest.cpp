@@ -35,8 +35,8 @@ TEST(SimpleGroup, WritesItsSettingsAndAlwaysItsChildren) {
     EXPECT_EQ(group->GetHorizontalDirection(), 2);
     EXPECT_TRUE(group->SetProperty(163, PropertyValue::Number(-12.5)));
     group->SetNumColumns(3);
-    SimpleGroup* copy = group->CloneInto(doc.GetCurrentSection(), 0, ChildPosition::AtEnd())
-                            ->As<SimpleGroup>();
+    SimpleGroup* copy =
+        group->CloneInto(doc.GetCurrentSection(), 0, ChildPosition::AtEnd())->As<SimpleGroup>();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetNumColumns(), 3);
     EXPECT_EQ(copy->GetColumnSpacing(), -12);
@@ -83,8 +83,8 @@ TEST(AutoTextColor, ContrastsWithTheBackground) {
     for (const Case& c : {Case{0xFF000000, 0xFFFFFFFF}, Case{0xFFFFFFFF, 0xFF000000},
                           Case{0x00000000, 0xFF000000}, Case{0x80000000, 0xFF000000},
                           Case{0xFF202020, 0xFFFFFFFF}, Case{0xFF0000FF, 0xFFFFFFFF}}) {
-        EXPECT_EQ(AutoTextColor(true, 0x12345678, c.background), c.expected) << std::hex
-                                                                             << c.background;
+        EXPECT_EQ(AutoTextColor(true, 0x12345678, c.background), c.expected)
+            << std::hex << c.background;
     }
     EXPECT_EQ(AutoTextColor(false, 0x12345678, 0xFF000000), 0x12345678u);
 }

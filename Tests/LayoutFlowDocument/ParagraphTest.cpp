@@ -26,10 +26,10 @@ TEST(TextSignal, ClassifiesTheFirstBytes) {
         std::int32_t kind;
         std::uint32_t length;
     };
-    for (const Case& c : {Case{"\tx", 2, 1}, Case{"\r\nx", 3, 2}, Case{"\n\rx", 3, 2},
-                          Case{"\nx", 3, 1}, Case{"\rx", 5, 1}, Case{"\fx", 4, 1},
-                          Case{"\xEF\xBB\xBFx", 7, 3}, Case{"\xEF\xBBx", 1, 0},
-                          Case{"\xEF\xBB", 1, 0}, Case{"ab", 1, 0}}) {
+    for (const Case& c :
+         {Case{"\tx", 2, 1}, Case{"\r\nx", 3, 2}, Case{"\n\rx", 3, 2}, Case{"\nx", 3, 1},
+          Case{"\rx", 5, 1}, Case{"\fx", 4, 1}, Case{"\xEF\xBB\xBFx", 7, 3},
+          Case{"\xEF\xBBx", 1, 0}, Case{"\xEF\xBB", 1, 0}, Case{"ab", 1, 0}}) {
         const TextSignal signal = GetTextSignal(c.text);
         EXPECT_EQ(signal.m_kind, c.kind) << c.text;
         EXPECT_EQ(signal.m_length, c.length) << c.text;
@@ -60,10 +60,10 @@ TEST(TextRun, Utf8IsKeptAndValidateReportsIt) {
         std::uint32_t length;
         bool valid;
     };
-    for (const Case& c : {Case{"plain", 5, true}, Case{"\xC3\xA9t\xC3\xA9", 6, true},
-                          Case{"a\0b", 3, true}, Case{"\xC3\x28", 2, false},
-                          Case{"\xE2\x82", 2, false}, Case{"\xFF", 1, false},
-                          Case{"\xED\xA0\x80", 3, false}}) {
+    for (const Case& c :
+         {Case{"plain", 5, true}, Case{"\xC3\xA9t\xC3\xA9", 6, true}, Case{"a\0b", 3, true},
+          Case{"\xC3\x28", 2, false}, Case{"\xE2\x82", 2, false}, Case{"\xFF", 1, false},
+          Case{"\xED\xA0\x80", 3, false}}) {
         const StringRef text(c.bytes, c.length);
         EXPECT_EQ(IsValidUtf8(text), c.valid) << c.bytes;
         SimpleFlowDocument doc;
@@ -121,10 +121,8 @@ TEST(TextRun, HyperlinksWriteTheirTargetAndCopyAsPlainRuns) {
     EXPECT_TRUE(plain->GetLinkTarget().IsEmpty());
     EXPECT_FALSE(plain->GetStyleHandle().IsEmpty());
     EXPECT_EQ(link->GetLinkTarget(), StringRef("https://example.org"));
-    EXPECT_TRUE(link->CloneInto(*p, 1, ChildPosition::AtEnd())
-                    ->As<SimpleTextRun>()
-                    ->GetText()
-                    .IsEmpty());
+    EXPECT_TRUE(
+        link->CloneInto(*p, 1, ChildPosition::AtEnd())->As<SimpleTextRun>()->GetText().IsEmpty());
 }
 
 TEST(Paragraph, SerialisedWithStyleIdAndChildren) {
@@ -136,8 +134,7 @@ TEST(Paragraph, SerialisedWithStyleIdAndChildren) {
     // Borders live in the style, so the node's part writes none; the new child marked the
     // paragraph changed (0x20).
     EXPECT_EQ(TopLevelKeysOf(*p, 0), (std::vector<std::string>{"3", "122", "5", "7"}));
-    EXPECT_EQ(TopLevelKeysOf(*p, 1),
-              (std::vector<std::string>{"3", "124", "122", "5", "7"}));
+    EXPECT_EQ(TopLevelKeysOf(*p, 1), (std::vector<std::string>{"3", "124", "122", "5", "7"}));
     EXPECT_EQ(TopLevelKeysOf(*p, 4), (std::vector<std::string>{"3", "122", "7"}));
     EXPECT_EQ(EffectiveBackgroundColor(*p), 0xFF00FF00u);
     doc.SetUserValue(0x80112233);
@@ -257,11 +254,11 @@ TEST(StructureProps, NodesWriteTheirRecords) {
     ElementStructureProps& named = p->AddStructureProps();
     named.m_id = 4;
     named.m_alias = "H1";
-    EXPECT_EQ(PropertiesOf(*p, 0),
-              (std::vector<std::string>{"{ 3", "}", "U 122 " + std::to_string(p->GetId()),
-                                        "{ NestedStructProps", "[ NestedStructProps", "{ -",
-                                        "U 122 3", "}", "{ -", "U 122 4", "S 123 H1", "}", "]",
-                                        "}"}));
+    EXPECT_EQ(
+        PropertiesOf(*p, 0),
+        (std::vector<std::string>{"{ 3", "}", "U 122 " + std::to_string(p->GetId()),
+                                  "{ NestedStructProps", "[ NestedStructProps", "{ -", "U 122 3",
+                                  "}", "{ -", "U 122 4", "S 123 H1", "}", "]", "}"}));
     ElementStructureProps record;
     EXPECT_TRUE(record.SetProperty(122, PropertyValue::String("7")));
     EXPECT_EQ(record.m_id, 0);
