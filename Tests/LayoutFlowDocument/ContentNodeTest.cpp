@@ -291,6 +291,29 @@ TEST(ContentNode, AMoveIntoItsOwnSubtreeIsRefused) {
     EXPECT_EQ(doc.GetCurrentSection().FirstChild(), outer);
 }
 
+TEST(ChildIteration, WalksTheChildrenAndRefusesTheEnd) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* p = doc.AddParagraph();
+    p->AddTextRun("a");
+    p->InsertSignal(8, ChildPosition::AtEnd());
+    p->InsertSignal(16, ChildPosition::AtEnd());
+    std::string kinds;
+    ChildIterator it(p->FirstChild());
+    for (; !it.AtEnd(); ++it) {
+        kinds += it->As<SimpleTextRun>() != nullptr ? "r" : "s";
+    }
+    EXPECT_EQ(kinds, "rss");
+    try {
+        it->Next();
+        FAIL() << "no exception";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(m_current)");
+        EXPECT_EQ(e.GetFunction(), "operator->");
+    }
+    EXPECT_FALSE(AllFollowingAnswer(p->FirstChild()));
+    EXPECT_TRUE(AllFollowingAnswer(p->FirstChild()->Next()));
+}
+
 TEST(ChildIteration, DeletingEveryChildEmptiesTheList) {
     SimpleFlowDocument doc;
     SimpleParagraph* p = doc.AddParagraph();

@@ -57,6 +57,22 @@ void iElementBorders::SerializeBorders(TreeSerializer& serializer, std::uint32_t
     }
 }
 
+iContentElement* ChildIterator::operator->() const {
+    if (m_current == nullptr) {
+        throw LayoutAssertException("(m_current)", 52, kFile, "operator->", "m_current");
+    }
+    return m_current;
+}
+
+bool AllFollowingAnswer(const iContentElement* element) {
+    for (const iContentElement* e = element; e != nullptr; e = e->NextElement()) {
+        if (!e->IsControlSignal()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void FreeElement(iContentElement* element, BasicAllocator& allocator) {
     char* memory = reinterpret_cast<char*>(element) - element->GetAllocationOffset();
     element->~iContentElement();

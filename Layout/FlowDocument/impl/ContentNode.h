@@ -253,6 +253,29 @@ protected:
     void FinishCopy(iContentNode& copy, std::uint32_t options) const;
 };
 
+// Walks a child list: advancing takes the current child's next; the end is none.
+class ChildIterator {
+public:
+    explicit ChildIterator(iContentElement* current) : m_current(current) {}
+
+    ChildIterator& operator++() {
+        m_current = m_current != nullptr ? m_current->Next() : nullptr;
+        return *this;
+    }
+    bool operator!=(const ChildIterator& other) const { return m_current != other.m_current; }
+    bool AtEnd() const { return m_current == m_end; }
+    iContentElement& operator*() const { return *operator->(); }
+    // The current child; raises Layout::LayoutAssertException "(m_current)" at the end.
+    iContentElement* operator->() const;
+
+private:
+    iContentElement* m_current;
+    iContentElement* m_end = nullptr;
+};
+
+// Whether the element and each of its following siblings are control signals.
+bool AllFollowingAnswer(const iContentElement* element);
+
 // Gives an element of the document back: runs its destructor and frees its memory at the
 // element's address minus its allocation offset.
 void FreeElement(iContentElement* element, BasicAllocator& allocator);
