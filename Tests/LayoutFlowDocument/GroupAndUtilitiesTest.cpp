@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
 
 namespace qel {
 namespace Layout {
@@ -42,6 +43,28 @@ TEST(SimpleGroup, WritesItsSettingsAndAlwaysItsChildren) {
     EXPECT_EQ(copy->GetColumnSpacing(), -12);
     EXPECT_FALSE(copy->GetAdvancedParagraphBreakingEnabled());
     EXPECT_EQ(copy->CountChildren(), 1);
+}
+
+TEST(SimpleReference, CopiesGetANewIdAndAnEmptyTarget) {
+    SimpleFlowDocument doc;
+    DocumentSection& section = doc.GetCurrentSection();
+    SimpleReference* reference = section.AddReference(2, ChildPosition::AtEnd());
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetKind(), 2);
+    EXPECT_EQ(reference->GetTarget().GetVerticalPlacement(), 5);
+    EXPECT_FALSE(reference->GetStyleHandle().IsEmpty());
+    reference->GetTarget().InsertParagraph(doc.GetStyleManager().NewParagraphStyle(),
+                                           ChildPosition::AtEnd());
+    reference->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+    SimpleReference* copy =
+        dynamic_cast<SimpleReference*>(reference->CloneInto(section, 0, ChildPosition::AtEnd()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetKind(), 2);
+    EXPECT_NE(copy->GetId(), reference->GetId());
+    EXPECT_EQ(copy->GetTarget().FirstChild(), nullptr);
+    EXPECT_EQ(copy->CountChildren(), 1);
+    EXPECT_EQ(section.AddReference(7, ChildPosition::AtEnd())->GetKind(), 2);
+    EXPECT_EQ(PropertiesOf(*copy, 0).front(), "{ Target");
 }
 
 TEST(DirectionContainer, ReadsTheFourDirections) {

@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
 
@@ -645,6 +646,16 @@ SimpleGroup* iContentNode::AddGroup(ChildPosition position) {
         group->SetVerticalPlacement(5);
     }
     return group;
+}
+
+SimpleReference* iContentNode::AddReference(std::int32_t kind, ChildPosition position) {
+    iContentNode& target = InnermostContentNode();
+    SimpleReference* reference = target.Create<SimpleReference>(position, kind == 1 ? 1 : 2);
+    if (reference != nullptr) {
+        const iContentNodeBase& source = target;
+        reference->GetStyleHandle() = GetStyleManager().MakeHandleLike(source.GetStyle());
+    }
+    return reference;
 }
 
 SimpleTextRun* iContentNode::InsertTextRun(StringRef text, const StyleHandle& style,

@@ -21,6 +21,7 @@ class iResourceProvider;
 class FrugalStyleManager;
 class SimpleGroup;
 class SimpleParagraph;
+class SimpleReference;
 class SimpleTextRun;
 class SimpleHyperLinkTextRun;
 
@@ -230,6 +231,9 @@ public:
     // The creating operations: each makes the element in InnermostContentNode(), from the
     // document's allocator, and places it at the position; none when the mode is not 0 to 2.
     SimpleGroup* AddGroup(ChildPosition position);
+    // A reference of kind 1 or 2 (any other kind makes 2) with an id and an empty target group;
+    // its style becomes a copy of this node's style.
+    SimpleReference* AddReference(std::int32_t kind, ChildPosition position);
     SimpleTextRun* InsertTextRun(StringRef text, const StyleHandle& style, ChildPosition position);
     SimpleHyperLinkTextRun* InsertHyperLinkTextRun(StringRef text, const StyleHandle& style,
                                                    StringRef link, ChildPosition position);

@@ -57,8 +57,7 @@ void SimpleReference::SerializeProperties(TreeSerializer& serializer, std::uint3
 
 iContentElement* SimpleReference::CloneInto(iContentNode& target, std::uint32_t options,
                                             ChildPosition position) const {
-    SimpleReference* copy =
-        target.InnermostContentNode().Create<SimpleReference>(position, m_kind == 1 ? 1 : 2);
+    SimpleReference* copy = target.AddReference(m_kind, position);
     if (copy == nullptr) {
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/SettableProperties.h"
 
 namespace qel {
@@ -82,6 +83,26 @@ private:
     bool m_has_border = false;
     std::uint32_t m_background = 0;
     std::int32_t m_outline_level = 9;
+};
+
+// A table style's borders: box borders whose four sides are present once made, and two inside
+// borders with their present flags.
+class SimpleTableStyle final : public iTableStyle {
+public:
+    SimpleTableStyle();
+    ~SimpleTableStyle() override;
+
+    iBoxBorder& GetOrCreateBorders() override;
+    bool HasBorder(std::uint8_t direction) const override;
+    iBorder& GetInsideBorder(std::int32_t index) override;
+    void ClearInsideBorder(std::int32_t index) override;
+    bool HasInsideBorder(std::int32_t index) const override;
+
+private:
+    std::unique_ptr<SimpleBoxBorder> m_borders;
+    bool m_sides[4] = {false, false, false, false};
+    std::unique_ptr<SimpleBoxBorder> m_inside;
+    bool m_inside_present[2] = {false, false};
 };
 
 // A counted reference to a style of a manager: (manager, id), none as (none, -1). Copying takes
