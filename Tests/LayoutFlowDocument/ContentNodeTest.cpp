@@ -67,6 +67,7 @@ TEST(TypeMask, CastsFollowTheMasks) {
     EXPECT_EQ(null_element.As<iConstElement>(), nullptr);
     EXPECT_EQ(null_element.As<iMutableElement>(), nullptr);
     EXPECT_EQ(null_element.As<iContentElement>(), nullptr);
+    EXPECT_TRUE(null_element.IsLineNeutral());
 }
 
 TEST(ContentNode, InsertsAtIndexesAndPositions) {

@@ -44,6 +44,7 @@ public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kNullElement;
     using iMutableElement::iMutableElement;
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
+    bool IsLineNeutral() const override { return true; }
 };
 
 // The layout-time signal: the kind and a counted copy of the signal's style.
