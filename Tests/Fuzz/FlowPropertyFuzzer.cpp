@@ -2,9 +2,9 @@
 // operation byte is followed by a property id (two bytes) and its value (a number as four bytes,
 // a boolean, a text with a length byte, or null), or opens the nested receiver of an id (with an
 // array index byte) or closes it, or makes a new element (paragraph, run, signal, group, section,
-// header) whose receiver becomes the current one. The document is then serialised, its current
-// section read back into a second document, which is serialised, and both are validated. Operations
-// and nesting are bounded.
+// header, indirect content stream) whose receiver becomes the current one. The document is then
+// serialised, its current section read back into a second document, which is serialised, and
+// both are validated. Operations and nesting are bounded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/Exception.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -58,9 +59,11 @@ struct Input {
     }
 };
 
-// A receiver for the next element kind byte, made in the document.
-iSettableProperties* MakeElement(SimpleFlowDocument& doc, std::uint8_t kind) {
-    switch (kind % 6) {
+// A receiver for the next element kind byte, made in the document; streams continue the chain
+// of the last one made.
+iSettableProperties* MakeElement(SimpleFlowDocument& doc, std::uint8_t kind,
+                                 IndirectContentStream*& last_stream) {
+    switch (kind % 7) {
         case 0:
             return doc.AddParagraph();
         case 1:
@@ -80,6 +83,7 @@ iSettableProperties* MakeElement(SimpleFlowDocument& doc, std::uint8_t kind) {
 void Run(Input& input) {
     SimpleFlowDocument doc;
     std::vector<iSettableProperties*> receivers{&doc.GetCurrentSection()};
+    IndirectContentStream* last_stream = nullptr;
     for (std::size_t n = 0; n < kMaxOperations && !input.AtEnd(); ++n) {
         const std::uint8_t op = input.Byte();
         iSettableProperties* top = receivers.back();
@@ -133,7 +137,7 @@ void Run(Input& input) {
                 }
                 break;
             default:
-                receivers.assign(1, MakeElement(doc, input.Byte()));
+                receivers.assign(1, MakeElement(doc, input.Byte(), last_stream));
                 break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
+#include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -63,6 +64,21 @@ iContentElement* ChildIterator::operator->() const {
         throw LayoutAssertException("(m_current)", 52, kFile, "operator->", "m_current");
     }
     return m_current;
+}
+
+SimpleParagraph* SplitBuilderNode(const std::vector<iContentElement*>& stack,
+                                  iContentElement* current) {
+    if (stack.size() < 3) {
+        return nullptr;
+    }
+    iContentNode* node = stack[stack.size() - 2]->AsNode();
+    iContentNode* parent = stack[stack.size() - 3]->AsNode();
+    if (node == nullptr || parent == nullptr) {
+        return nullptr;
+    }
+    iContentNode* half = node->SplitAt(ChildPosition::After(current), *parent, 0);
+    node->SetFlags(0x1000);
+    return half != nullptr && half != node ? half->As<SimpleParagraph>() : nullptr;
 }
 
 bool AllFollowingAnswer(const iContentElement* element) {
@@ -638,6 +654,50 @@ iContentNode* iContentNode::SplitAt(ChildPosition position, iContentNode& parent
         c = next;
     }
     return half;
+}
+
+iContentNode& iContentNode::InnermostContentNode() {
+    iContentElement* first = FirstChild();
+    if (first != nullptr) {
+        if (IndirectContentStream* stream = first->As<IndirectContentStream>()) {
+            return stream->InnermostContentNode();
+        }
+    }
+    return *this;
+}
+
+IndirectContentStream* iContentNode::AddIndirectContentStream(const IndirectContentStream* source,
+                                                              ChildPosition position) {
+    if (position.m_mode < 0 || position.m_mode > 2) {
+        return nullptr;
+    }
+    iContentNode& target = InnermostContentNode();
+    // The chain is taken before the children go, since the source may be one of them.
+    BasicAllocator& allocator = GetAllocator();
+    void* memory = allocator.Allocate(sizeof(IndirectContentStream));
+    IndirectContentStream* made = source != nullptr ? new (memory)
+                                                          IndirectContentStream(target, *source)
+                                                    : new (memory) IndirectContentStream(target);
+    iContentElement* element = made;
+    element->SetAllocationOffset(
+        static_cast<std::int16_t>(reinterpret_cast<char*>(element) - static_cast<char*>(memory)));
+    if (target.FirstChild() != nullptr) {
+        while (iContentElement* child = target.FirstChild()) {
+            target.RemoveChild(child, nullptr);
+            if ((child->GetFlags() & kNotOwned) == 0) {
+                target.DestroyChild(child);
+            }
+        }
+        target.Changed();
+    }
+    // The stream is the only child, whatever child the position named.
+    try {
+        target.InsertChildAt(element, 0);
+    } catch (...) {
+        FreeElement(element, allocator);
+        throw;
+    }
+    return made;
 }
 
 SimpleGroup* iContentNode::AddGroup(ChildPosition position) {

@@ -17,6 +17,7 @@
 namespace qel {
 namespace Layout {
 
+class IndirectContentStream;
 class iResourceProvider;
 class FrugalStyleManager;
 class SimpleGroup;
@@ -218,9 +219,9 @@ public:
     // 81 "Borders": the receiver of the existing borders (none without).
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
 
-    // The node that content goes into: this node; kinds that forward their content elsewhere
-    // answer that node.
-    virtual iContentNode& InnermostContentNode() { return *this; }
+    // The node that content goes into: the innermost content node of a first child that is an
+    // indirect content stream, else this node.
+    virtual iContentNode& InnermostContentNode();
 
     // Splits after the split point named by (mode, reference); the children after it move into
     // a copy of this node (without children) made right after this node in `parent`, which is
@@ -231,6 +232,10 @@ public:
     // The creating operations: each makes the element in InnermostContentNode(), from the
     // document's allocator, and places it at the position; none when the mode is not 0 to 2.
     SimpleGroup* AddGroup(ChildPosition position);
+    // A stream of the chain of `source` (a new chain without source) at the position, after
+    // every child of the innermost content node has been deleted.
+    IndirectContentStream* AddIndirectContentStream(const IndirectContentStream* source,
+                                                    ChildPosition position);
     // A reference of kind 1 or 2 (any other kind makes 2) with an id and an empty target group;
     // its style becomes a copy of this node's style.
     SimpleReference* AddReference(std::int32_t kind, ChildPosition position);
@@ -276,6 +281,13 @@ private:
     iContentElement* m_current;
     iContentElement* m_end = nullptr;
 };
+
+// The open elements of a markup builder, innermost last: the entry below the top (a node) is
+// split after `current` into `stack[size - 3]`, the split node gets flag 0x1000, and the new
+// half is given as a paragraph (none when it is not one, or the stack holds fewer than three
+// entries).
+SimpleParagraph* SplitBuilderNode(const std::vector<iContentElement*>& stack,
+                                  iContentElement* current);
 
 // Whether the element and each of its following siblings are control signals.
 bool AllFollowingAnswer(const iContentElement* element);
