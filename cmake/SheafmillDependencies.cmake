@@ -13,6 +13,9 @@ pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 
+# Anti-Grain Geometry (libagg-dev): path storage, arcs, curve flattening and stroking.
+pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)

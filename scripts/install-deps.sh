@@ -142,6 +142,19 @@ if [ "$I386" -eq 1 ]; then
     install_missing $I386_PACKAGES
 fi
 
+# Anti-Grain Geometry (libagg-dev, static; also for i386 with --i386): the outlines of floats in
+# the layout engine. Its i386 package ships an example file that differs from the amd64
+# package's, which dpkg refuses to share, so the i386 one is unpacked without the examples.
+install_missing libagg-dev
+if [ "$I386" -eq 1 ] &&
+    ! dpkg-query -W -f='${Status}' libagg-dev:i386 2>/dev/null | grep -q "install ok installed"; then
+    echo "Installing: libagg-dev:i386"
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        --no-remove -o 'DPkg::Options::=--path-exclude=/usr/share/doc/libagg-dev/examples/*' \
+        libagg-dev:i386
+fi
+
 if [ "$BENCH" -eq 1 ]; then
     install_missing mupdf-tools time
 fi

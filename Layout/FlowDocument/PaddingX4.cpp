@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Layout/FlowDocument/impl/PropertyIds.h"
+
 namespace qel {
 namespace Layout {
 
@@ -23,10 +25,10 @@ std::int32_t PaddingX4::At(std::uint8_t direction) const {
 }
 
 bool PaddingX4::SetProperty(std::uint16_t id, const PropertyValue& value) {
-    if (id < 11 || id > 14) {
+    if (id < kPropLeft || id > kPropDown) {
         return false;
     }
-    At(static_cast<std::uint8_t>(id - 11)) = value.Int32OrZero();
+    At(static_cast<std::uint8_t>(id - kPropLeft)) = value.Int32OrZero();
     return true;
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Layout/FlowDocument/impl/SettableProperties.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 
 namespace qel {
 namespace Layout {

@@ -344,8 +344,15 @@ AppearanceFingerprint::AppearanceFingerprint() {
     m_collector.mp_handler = &m_buffer;
 }
 
+std::vector<std::uint8_t> AppearanceFingerprint::GetBytes() const {
+    const Layout::ElementSpan units = m_buffer.GetElements();
+    const auto* first = reinterpret_cast<const std::uint8_t*>(units.GetData());
+    return std::vector<std::uint8_t>(first,
+                                     first + sizeof(Layout::uStreamContent) * units.GetCount());
+}
+
 bool AppearanceFingerprint::Read(SDF::Obj* stream, const Rect& target) {
-    m_buffer.Reset();
+    m_buffer.Clear();
     m_collector.m_open_forms.clear();
     m_collector.m_current_fill_rule = 0;
     m_forms_entered = 0;
@@ -368,14 +375,14 @@ bool AppearanceFingerprint::Read(SDF::Obj* stream, const Rect& target) {
     const Matrix2D f = Matrix2D::Product(a, Matrix2D(sx, 0, 0, sy, 0, 0));
     const Rect g = CornerBounds(box, f);
     try {
-        m_buffer.OffsetOrigin(-Rounded(g.m_x1), -Rounded(g.m_y1));
+        m_buffer.MoveRelative(-Rounded(g.m_x1), -Rounded(g.m_y1));
         // The stream itself is the outermost form being read.
         m_collector.m_open_forms.push_back(stream);
         ElementReader reader;
         reader.Begin(stream, nullptr, nullptr, true);
         const bool read = ReadLevel(reader, f);
         reader.End();
-        m_buffer.OffsetOrigin(Rounded(g.m_x1), Rounded(g.m_y1));
+        m_buffer.MoveRelative(Rounded(g.m_x1), Rounded(g.m_y1));
         return read;
     } catch (const Common::Exception&) {
         return false;
@@ -406,7 +413,8 @@ bool AppearanceFingerprint::ReadLevel(ElementReader& reader, const Matrix2D& mat
                     std::snprintf(size, sizeof size, "%f", gs.GetFontSize());
                     item += size;
                     item += element->GetTextMatrix().ToString();
-                    m_buffer.AddString(item.data(), static_cast<std::uint32_t>(item.size()));
+                    m_buffer.HandleSignal(
+                        StringRef(item.data(), static_cast<std::uint32_t>(item.size())));
                 }
                 break;
             case Element::e_image:

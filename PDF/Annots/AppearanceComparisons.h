@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Common/ColorComponents.h"
+#include "Layout/FlowDocument/BasicContentBuffer.h"
 #include "PDF/Annots/GeometryCollector.h"
-#include "PDF/ContentBufferStandIn.h"
 #include "PDF/Rect.h"
 
 namespace qel {
@@ -63,14 +63,14 @@ public:
     // Records the drawing of the stream fitted to `target`; false when it cannot be
     // fingerprinted or reading it raised.
     bool Read(SDF::Obj* stream, const Rect& target);
-    // The bytes of the last drawing read.
-    const std::vector<std::uint8_t>& GetBytes() const { return m_buffer.GetBytes(); }
+    // The bytes of the recorded units of the last drawing read.
+    std::vector<std::uint8_t> GetBytes() const;
 
 private:
     bool ReadLevel(ElementReader& reader, const Matrix2D& matrix);
     bool ReadForm(ElementReader& reader, const Matrix2D& matrix);
 
-    BasicContentBuffer m_buffer;
+    Layout::BasicContentBuffer m_buffer;
     // The path replay onto the buffer, and the forms being read (innermost last).
     ElementReaderGeometryCollector m_collector;
     // The forms entered by the current read.

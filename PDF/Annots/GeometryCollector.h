@@ -45,7 +45,7 @@ public:
 
     // The handler that receives the layout drawing (none: nothing converts), the optional
     // colour mapper, and the fill rule sent last (0 before the first).
-    Layout::iContentHandler* mp_handler = nullptr;
+    Layout::iBasicContentHandler* mp_handler = nullptr;
     const iColorMapper* mp_color_mapper = nullptr;
     std::int32_t m_current_fill_rule = 0;
 

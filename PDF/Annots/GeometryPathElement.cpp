@@ -123,7 +123,7 @@ bool ElementReaderGeometryCollector::ConvertPathElement(const Element& path,
     if (mp_handler == nullptr) {
         return false;
     }
-    iContentHandler& handler = *mp_handler;
+    Layout::iBasicContentHandler& handler = *mp_handler;
     const GState& gs = *path.GetGState();
     const Matrix2D t = Matrix2D::Product(matrix, path.GetCTM());
 

@@ -13,14 +13,15 @@
 
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/Exception.h"
+#include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
 
 namespace {
@@ -150,7 +151,8 @@ void Run(Input& input) {
     // The current section read back into a second document, which is written again.
     qel::BinaryKeyValueSerializer section;
     {
-        TreeSerializer serializer(section);
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&section);
         WriteTyped(doc.GetCurrentSection(), serializer, 1);
     }
     SimpleFlowDocument other;

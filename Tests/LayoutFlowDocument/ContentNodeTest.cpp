@@ -43,6 +43,8 @@ TEST(TypeMask, TypeIndexesOfTheDocumentClasses) {
     }
     // Bits above 54 do not count.
     EXPECT_EQ(TypeIndex(std::uint64_t(1) << 60), 0);
+    EXPECT_EQ(TypeIndex(std::uint64_t(1) << 55), 0);
+    EXPECT_EQ(TypeIndex(std::uint64_t(1) << 54 | 1), 55);
 }
 
 TEST(TypeMask, CastsFollowTheMasks) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Common/KeyValueSerializerBase.h"
+#include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
 
@@ -94,7 +94,8 @@ private:
 // The properties of an element written with the flags, as recorded lines.
 inline std::vector<std::string> PropertiesOf(const iConstElement& element, std::uint32_t flags) {
     RecordingSerializer recording;
-    TreeSerializer serializer(recording);
+    InliningTreeSerializer serializer;
+    serializer.SetImpl(&recording);
     element.SerializeProperties(serializer, flags);
     return recording.m_lines;
 }

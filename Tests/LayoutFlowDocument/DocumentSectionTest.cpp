@@ -5,11 +5,13 @@
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -71,11 +73,12 @@ TEST(DocumentSection, PropertiesReadBack) {
     section.GetOrCreateLineNumbering().SetStart(4);
     section.GetOrCreateEndnoteProperties().SetNotePosition(2);
     section.GetOrCreateHeaderFooter(2, 2)->SetName("footer");
-    doc.GetPaginationDescription().GetOrCreateSectionDescription(&section).m_width = 1000;
+    doc.GetPaginationDescription().SectionDescriptionFor(&section).SetPageWidth(25);
 
     BinaryKeyValueSerializer recording;
     {
-        TreeSerializer serializer(recording);
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&recording);
         section.SerializeProperties(serializer, 0);
     }
     DocumentSection& copy = doc.AddSection();
@@ -97,7 +100,9 @@ TEST(DocumentSection, PropertiesReadBack) {
     ASSERT_NE(copy.GetHeaderFooter(2, 2), nullptr);
     EXPECT_NE(copy.GetHeaderFooter(2, 2), section.GetHeaderFooter(2, 2));
     EXPECT_EQ(copy.GetHeaderFooter(2, 2)->GetName(), StringRef("footer"));
-    EXPECT_EQ(doc.GetPaginationDescription().FindSectionDescription(&copy)->m_width, 1000);
+    EXPECT_EQ(UnitsFromPoints(
+                  doc.GetPaginationDescription().FindSectionDescription(&copy)->GetPageWidth()),
+              1000);
 
     // Written again, the copy gives the same properties.
     EXPECT_EQ(PropertiesOf(copy, 0), PropertiesOf(section, 0));

@@ -2,6 +2,8 @@
 // validation, random marks and serialisation of the whole document.
 #include <gtest/gtest.h>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
+
 #include <functional>
 
 #include "Common/ExceptionKinds.h"
@@ -22,11 +24,11 @@ TEST(FlowDocument, StartsWithOneSectionAndTheDefaultPage) {
     EXPECT_EQ(doc.GetBody().FirstChild(), &doc.GetCurrentSection());
     EXPECT_EQ(doc.GetBody().LastChild(), &doc.GetCurrentSection());
     EXPECT_EQ(doc.GetDefaultStyle().GetFontFace(), StringRef("Arial"));
-    const SimpleSectionDescription& page = doc.GetPaginationDescription().GetSectionDescription();
-    EXPECT_EQ(page.m_width, 24480);
-    EXPECT_EQ(page.m_height, 31680);
-    EXPECT_EQ(page.m_margins.m_left, 2880);
-    EXPECT_EQ(page.m_margins.m_bottom, 2880);
+    const iSectionDescription& page = doc.GetPaginationDescription().DefaultSectionDescription();
+    EXPECT_EQ(UnitsFromPoints(page.GetPageWidth()), 24480);
+    EXPECT_EQ(UnitsFromPoints(page.GetPageHeight()), 31680);
+    EXPECT_EQ(page.Margins().m_left, 2880);
+    EXPECT_EQ(page.Margins().m_bottom, 2880);
     EXPECT_EQ(doc.NextElementId(), 1u);
     EXPECT_EQ(doc.NextElementId(), 2u);
     EXPECT_EQ(doc.NextElementId(), 3u);
@@ -40,17 +42,17 @@ TEST(FlowDocument, PageSizeAndMarginsInInches) {
     SimpleFlowDocument doc;
     doc.SetPageSize(8.5, 11);
     doc.SetPageMargins(1, 0.5, 1.25, 1);
-    const SimpleSectionDescription& page = doc.GetPaginationDescription().GetSectionDescription();
-    EXPECT_EQ(page.m_width, 24480);
-    EXPECT_EQ(page.m_height, 31680);
-    EXPECT_EQ(page.m_margins.m_left, 2880);
-    EXPECT_EQ(page.m_margins.m_top, 1440);
-    EXPECT_EQ(page.m_margins.m_right, 3600);
-    EXPECT_EQ(page.m_margins.m_bottom, 2880);
+    const iSectionDescription& page = doc.GetPaginationDescription().DefaultSectionDescription();
+    EXPECT_EQ(UnitsFromPoints(page.GetPageWidth()), 24480);
+    EXPECT_EQ(UnitsFromPoints(page.GetPageHeight()), 31680);
+    EXPECT_EQ(page.Margins().m_left, 2880);
+    EXPECT_EQ(page.Margins().m_top, 1440);
+    EXPECT_EQ(page.Margins().m_right, 3600);
+    EXPECT_EQ(page.Margins().m_bottom, 2880);
     // Halves round to even; out-of-range values stay inside 32 bits.
     doc.SetPageSize(0.5 / 2880, 1e300);
-    EXPECT_EQ(doc.GetPaginationDescription().GetSectionDescription().m_width, 0);
-    EXPECT_EQ(doc.GetPaginationDescription().GetSectionDescription().m_height, 2147483647);
+    EXPECT_EQ(UnitsFromPoints(page.GetPageWidth()), 0);
+    EXPECT_EQ(UnitsFromPoints(page.GetPageHeight()), 2147483647);
 }
 
 TEST(FlowDocument, SpecialContentsAreMadeOnRequest) {

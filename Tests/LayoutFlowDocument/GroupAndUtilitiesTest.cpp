@@ -12,6 +12,7 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -126,7 +127,8 @@ TEST(RoundTrip, ASectionReadBackKeepsItsProperties) {
     for (std::uint32_t flags : {0u, 1u}) {
         BinaryKeyValueSerializer recording;
         {
-            TreeSerializer serializer(recording);
+            InliningTreeSerializer serializer;
+            serializer.SetImpl(&recording);
             section.SerializeProperties(serializer, flags);
         }
         SimpleFlowDocument other;

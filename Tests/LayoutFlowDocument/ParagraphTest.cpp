@@ -12,6 +12,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -152,7 +153,8 @@ TEST(Paragraph, PropertiesAndBordersReadBack) {
     p->SetFlags(0x1000);
     BinaryKeyValueSerializer recording;
     {
-        TreeSerializer serializer(recording);
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&recording);
         p->SerializeProperties(serializer, 0);
     }
     SimpleParagraph* read = doc.AddParagraph();

@@ -16,7 +16,8 @@ namespace {
 template <typename Record>
 std::vector<std::string> Written(const Record& record, std::uint32_t flags) {
     TestFixtures::RecordingSerializer recording;
-    TreeSerializer serializer(recording);
+    InliningTreeSerializer serializer;
+    serializer.SetImpl(&recording);
     record.SerializeProperties(serializer, flags);
     return recording.m_lines;
 }

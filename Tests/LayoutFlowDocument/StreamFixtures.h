@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,19 @@
 #include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/ContentHandler.h"
 #include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/IntGeometry.h"
 
 namespace qel {
 namespace Layout {
 
 using Units = std::vector<uStreamContent>;
+
+inline void PrintTo(const IntBox& box, std::ostream* out) {
+    *out << "{" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << "}";
+}
+inline void PrintTo(const IntPoint& point, std::ostream* out) {
+    *out << "(" << point.x << ", " << point.y << ")";
+}
 
 // A unit of two words.
 inline uStreamContent Unit(std::int32_t first, std::int32_t second) {

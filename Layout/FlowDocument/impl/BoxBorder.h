@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "Layout/FlowDocument/PaddingX4.h"
-#include "Layout/FlowDocument/impl/SettableProperties.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 
 namespace qel {
 namespace Layout {
 
 class iBorder;
 class iContentHandler;
-class TreeSerializer;
+class iTreeSerializer;
 
 // Something that draws itself around a box given as edge distances.
 class iDrawableBox {
@@ -29,7 +29,7 @@ public:
 
     virtual void CopyFrom(const iBoxBorder& other) = 0;
     // Writes the sides and the background with the flags (0x1 also writes default values).
-    virtual void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const = 0;
+    virtual void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const = 0;
     // The border of a direction 0 to 3.
     virtual iBorder& GetSide(std::uint8_t direction) = 0;
     virtual const iBorder& GetSide(std::uint8_t direction) const = 0;

@@ -1,6 +1,6 @@
 #include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -21,7 +21,7 @@ void SimpleBoxBorder::CopyFrom(const iBoxBorder& other) {
     m_background = other.GetBackgroundColor();
 }
 
-void SimpleBoxBorder::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void SimpleBoxBorder::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     for (std::uint8_t d = 0; d < 4; ++d) {
         const SimpleBorder& side = m_sides[d];

@@ -20,7 +20,7 @@ public:
     // Each side with a style (or with flag 0x1) as an object under 11 to 14 holding "Style",
     // "Color", "Thickness" and "Offset" when not 0 (or with flag 0x1); the background under 17
     // when not 0 (or with flag 0x1).
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     iBorder& GetSide(std::uint8_t direction) override { return m_sides[direction & 3]; }
     const iBorder& GetSide(std::uint8_t direction) const override { return m_sides[direction & 3]; }
     std::uint32_t GetBackgroundColor() const override { return m_background; }

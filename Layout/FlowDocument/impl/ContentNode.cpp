@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -53,7 +53,7 @@ bool ElementStructureProps::SetProperty(std::uint16_t id, const PropertyValue& v
     }
 }
 
-void iElementBorders::SerializeBorders(TreeSerializer& serializer, std::uint32_t flags) const {
+void iElementBorders::SerializeBorders(iTreeSerializer& serializer, std::uint32_t flags) const {
     if (const iBoxBorder* borders = GetBorders()) {
         borders->SerializeProperties(serializer, flags);
     }
@@ -501,14 +501,14 @@ void iContentNodeBase::Changed() {
     m_provider->MarkChanged();
 }
 
-void iContentNodeBase::SerializeNodeProperties(TreeSerializer& serializer,
+void iContentNodeBase::SerializeNodeProperties(iTreeSerializer& serializer,
                                                std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     if ((flags & 2) == 0) {
         if (HasBorders()) {
-            serializer.BeginSharedObjectAt("Borders", kPropBorders);
+            serializer.BeginPropertyNode("Borders", kPropBorders);
             SerializeBorders(serializer, flags);
-            serializer.EndSharedObject();
+            serializer.EndNode();
         } else if (all) {
             serializer.PutNullAt(kPropBorders);
         }
@@ -561,12 +561,12 @@ bool iContentNode::HasFloatingContent() const {
     return false;
 }
 
-void iContentNode::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void iContentNode::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     SerializeNodeProperties(serializer, flags);
     SerializeTrackedChanges(serializer, flags);
 }
 
-void iContentNode::SerializeTree(TreeSerializer& serializer) const {
+void iContentNode::SerializeTree(iTreeSerializer& serializer) const {
     if (!ContainsTextRun(this)) {
         return;
     }

@@ -51,7 +51,7 @@ public:
     // Whether the element has borders.
     virtual bool HasBorders() const { return GetBorders() != nullptr; }
     // When the element has borders, they write their properties with the flags.
-    void SerializeBorders(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeBorders(iTreeSerializer& serializer, std::uint32_t flags) const;
 };
 
 // Element borders held in a field, none until first asked for.
@@ -163,7 +163,7 @@ public:
 
     // Writes the borders (unless flag 0x2), the structure properties and the children (unless
     // flag 0x4; only with flag 0x1 or when there are children).
-    void SerializeNodeProperties(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeNodeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
 
     // The depth of this node below its root (0 for a root).
     std::int32_t Depth() const;
@@ -211,10 +211,10 @@ public:
     bool Validate(std::vector<std::string>* messages) const override;
     bool HasFloatingContent() const override;
     // Node properties, then flag word and tracked changes.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     // The structure tree: nothing unless this element or a following sibling holds a text run;
     // a node without structure type writes its children in its place.
-    void SerializeTree(TreeSerializer& serializer) const override;
+    void SerializeTree(iTreeSerializer& serializer) const override;
     void Changed() override;
     // 81 "Borders": the receiver of the existing borders (none without).
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;

@@ -1,8 +1,11 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 
+#include <algorithm>
 #include <set>
 
 #include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/PaginationDescription.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
@@ -83,6 +86,15 @@ DocumentSection::~DocumentSection() {
     for (int i = 5; i >= 0; --i) {
         m_slots[i].reset();
     }
+    // A header or footer that another section still shares outlives its parent, and a parent
+    // its header or footer: each side forgets the other.
+    for (DocumentSection* part : m_parts_made) {
+        part->m_parent_section = nullptr;
+    }
+    if (m_parent_section != nullptr) {
+        std::vector<DocumentSection*>& siblings = m_parent_section->m_parts_made;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
     GetResourceProvider().GetPaginationDescription().ForgetSection(this);
 }
 
@@ -100,10 +112,9 @@ iMutableElement* DocumentSection::AsMutable(iMutableElement* previous, Placement
     if (IsSkipped(context)) {
         return context->GetPools().MakeNullElement(this, previous);
     }
-    PaginationDescription& pagination = GetResourceProvider().GetPaginationDescription();
-    const SimpleSectionDescription* own = pagination.FindSectionDescription(this);
-    return context->GetPools().MakeSection(*this, own ? *own : pagination.GetSectionDescription(),
-                                           previous);
+    return context->GetPools().MakeSection(
+        *this, GetResourceProvider().GetPaginationDescription().GetSectionDescription(this),
+        previous);
 }
 
 iContentElement* DocumentSection::CloneInto(iContentNode& target, std::uint32_t options,
@@ -203,14 +214,13 @@ iSettableProperties* DocumentSection::GetSubProperties(std::uint16_t id, std::in
             return GetOrCreateHeaderFooter(kind, page);
         }
         case kPropSectionDescription:
-            return &GetResourceProvider().GetPaginationDescription().GetOrCreateSectionDescription(
-                this);
+            return &GetResourceProvider().GetPaginationDescription().SectionDescriptionFor(this);
         default:
             return iContentNode::GetSubProperties(id, index);
     }
 }
 
-void DocumentSection::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void DocumentSection::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     const bool by_reference = (flags & 8) != 0;
     if (!m_name.empty() || all) {
@@ -256,9 +266,9 @@ void DocumentSection::SerializeProperties(TreeSerializer& serializer, std::uint3
             continue;
         }
         if (const DocumentSection* section = GetHeaderFooter(kind, page)) {
-            serializer.BeginSharedObjectAt(kind == 1 ? "Header" : "Footer", id);
+            serializer.BeginPropertyNode(kind == 1 ? "Header" : "Footer", id);
             section->SerializeProperties(serializer, flags);
-            serializer.EndSharedObject();
+            serializer.EndNode();
         } else if (all) {
             serializer.PutNullAt(id);
         }
@@ -281,14 +291,14 @@ void DocumentSection::SerializeProperties(TreeSerializer& serializer, std::uint3
             serializer.PutNullAt(id);
         }
     }
-    const SimpleSectionDescription* description = const_cast<DocumentSection*>(this)
-                                                      ->GetResourceProvider()
-                                                      .GetPaginationDescription()
-                                                      .FindSectionDescription(this);
+    const iSectionDescription* description = const_cast<DocumentSection*>(this)
+                                                 ->GetResourceProvider()
+                                                 .GetPaginationDescription()
+                                                 .OwnSectionDescription(this);
     if (description != nullptr) {
-        serializer.BeginSharedObjectAt("SStyle", kPropSectionDescription);
-        description->Serialize(serializer, flags);
-        serializer.EndSharedObject();
+        serializer.BeginPropertyNode("SStyle", kPropSectionDescription);
+        description->Serialize(serializer, all);
+        serializer.EndNode();
     } else if (all) {
         serializer.PutNullAt(kPropSectionDescription);
     }
@@ -306,6 +316,8 @@ DocumentSection* DocumentSection::GetOrCreateHeaderFooter(std::int32_t kind, std
     iResourceProvider& provider = GetResourceProvider();
     DocumentSection* section = MakeRootElement<DocumentSection>(provider.GetAllocator(), provider);
     section->SetHeaderFooterKind(kind);
+    section->m_parent_section = this;
+    m_parts_made.push_back(section);
     m_slots[index] = provider.GetRootEntry(section);
     return section;
 }

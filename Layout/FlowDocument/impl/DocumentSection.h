@@ -86,10 +86,12 @@ public:
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
     // Flag 0x1 writes every value, flag 0x8 headers and footers by their content-root id.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
 
     std::int32_t GetHeaderFooterKind() const override { return m_header_footer_kind; }
     void SetHeaderFooterKind(std::int32_t kind) { m_header_footer_kind = kind; }
+    // The section that made this header or footer while it lives; none for a body section.
+    const DocumentSection* GetParentSection() const { return m_parent_section; }
     DocumentSection* GetOrCreateHeaderFooter(std::int32_t kind, std::int32_t page) override;
     DocumentSection* GetHeaderFooter(std::int32_t kind, std::int32_t page) const override;
     std::shared_ptr<ContentRoot> GetHeaderFooterShared(std::int32_t kind,
@@ -146,6 +148,9 @@ private:
     bool LeadsHere(const DocumentSection* section) const;
 
     std::int32_t m_header_footer_kind = 0;
+    DocumentSection* m_parent_section = nullptr;
+    // The headers and footers this section made that are alive.
+    std::vector<DocumentSection*> m_parts_made;
     std::shared_ptr<ContentRoot> m_slots[6];
     std::int32_t m_page_break_type = 1;
     std::int32_t m_border_area = 0;

@@ -1,7 +1,7 @@
 #include "Layout/FlowDocument/impl/Element.h"
 
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -15,15 +15,12 @@ bool iConstElement::IsSkipped(const PlacementContext*) const {
     return false;
 }
 
-void iConstElement::SerializeTree(TreeSerializer&) const {}
+void iConstElement::SerializeTree(iTreeSerializer&) const {}
 
 void iConstElement::Serialize(StringRef type_value, KeyValueSerializerBase& output) const {
-    TreeSerializer serializer(output);
-    serializer.PutString("Type", type_value);
-    serializer.BeginArray("Children");
-    SerializeTree(serializer);
-    serializer.EndArray();
-    serializer.Finish();
+    SerializeAsTree(type_value, output, [this](iTreeSerializer& serializer, std::uint8_t) {
+        SerializeTree(serializer);
+    });
 }
 
 bool iContentElement::IsSkipped(const PlacementContext* context) const {
@@ -82,19 +79,19 @@ bool iContentElement::SetProperty(std::uint16_t id, const PropertyValue& value) 
     }
 }
 
-void iContentElement::SerializeTrackedChanges(TreeSerializer& serializer,
+void iContentElement::SerializeTrackedChanges(iTreeSerializer& serializer,
                                               std::uint32_t flags) const {
     if ((flags & 0x20) == 0 && (m_flags != 0 || (flags & 1) != 0)) {
         serializer.PutInt32At(kPropFlags, m_flags);
     }
 }
 
-void iTextStyledElement::SerializeStyledProperties(TreeSerializer& serializer,
+void iTextStyledElement::SerializeStyledProperties(iTreeSerializer& serializer,
                                                    std::uint32_t flags) const {
     if (const iParagraphStyle* style = GetStyleHandle().Resolve()) {
-        serializer.BeginSharedObjectAt("TStyle", kPropStyle);
+        serializer.BeginPropertyNode("TStyle", kPropStyle);
         style->Serialize(serializer, flags);
-        serializer.EndSharedObject();
+        serializer.EndNode();
     } else if ((flags & 1) != 0) {
         serializer.PutNullAt(kPropStyle);
     }

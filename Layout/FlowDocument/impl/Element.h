@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Common/KeyValueSerializerBase.h"
-#include "Layout/FlowDocument/impl/SettableProperties.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/TypeMask.h"
 
 namespace qel {
@@ -21,7 +21,7 @@ class iParagraphStyle;
 class iTextStyle;
 class PlacementContext;
 class StyleHandle;
-class TreeSerializer;
+class iTreeSerializer;
 
 // Where a creating or moving operation puts an element among a node's children: mode 0 at an
 // index (-1 the end, other negative ones count from the end), 1 before the reference child, 2
@@ -59,9 +59,9 @@ public:
     virtual iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) = 0;
     virtual bool IsSkipped(const PlacementContext* context) const;
     virtual iMutableElement* TryMutable() { return nullptr; }
-    virtual void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const = 0;
+    virtual void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const = 0;
     // Writes the structure-tree description of the element; nothing in the base.
-    virtual void SerializeTree(TreeSerializer& serializer) const;
+    virtual void SerializeTree(iTreeSerializer& serializer) const;
     // Writes the element as a whole tree: "Type" = type_value and its structure tree under
     // "Children".
     void Serialize(StringRef type_value, KeyValueSerializerBase& output) const;
@@ -138,7 +138,7 @@ public:
 
     // Writes the flag word under 7 when not 0 or with flag 0x1 (never with flag 0x20), and the
     // element's tracked-change records (unless flag 0x40).
-    void SerializeTrackedChanges(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeTrackedChanges(iTreeSerializer& serializer, std::uint32_t flags) const;
 
     // Replaces the flag word without notification.
     void AssignFlags(std::uint16_t flags) { m_flags = flags; }
@@ -170,7 +170,7 @@ protected:
     using iContentElement::iContentElement;
     // The text style as a shared object "TStyle" under 3 (a null with flag 0x1 when it resolves
     // to none), then the flag word and tracked-change records.
-    void SerializeStyledProperties(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeStyledProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
 };
 
 }  // namespace Layout

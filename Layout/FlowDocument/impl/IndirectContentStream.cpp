@@ -1,6 +1,6 @@
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -44,7 +44,7 @@ iMutableElement* IndirectContentStream::AsMutable(iMutableElement* previous,
     return nullptr;
 }
 
-void IndirectContentStream::SerializeProperties(TreeSerializer& serializer,
+void IndirectContentStream::SerializeProperties(iTreeSerializer& serializer,
                                                 std::uint32_t flags) const {
     SerializeNodeProperties(serializer, flags);
     SerializeTrackedChanges(serializer, flags);

@@ -28,7 +28,7 @@ public:
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // The node's properties and flag word, then "StreamIndex", "ListOrder", "ListSize" and
     // "HasHeadStream".
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     // A new continuation of this stream's chain; none when the target's innermost node holds
     // this stream (its children are replaced by the copy).
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,

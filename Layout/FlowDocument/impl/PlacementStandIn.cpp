@@ -11,14 +11,14 @@ MutableSignal::MutableSignal(const SimpleSignal& signal, std::int32_t kind,
     : iMutableElement(&signal), m_kind(kind), m_style(style) {}
 
 MutableSection::MutableSection(const DocumentSection& section,
-                               const SimpleSectionDescription& description)
+                               const iSectionDescription& description)
     : iMutableElement(&section),
       m_page_break_type(section.GetPageBreakType()),
       m_header_footer_kind(section.GetHeaderFooterKind()),
       m_description(description) {}
 
 std::int32_t MutableSection::GetNextPageNum(PlacementContext& context) const {
-    return NextPageNumber(m_page_break_type, m_description.m_first_page_number,
+    return NextPageNumber(m_page_break_type, m_description.GetFirstPageNumber(),
                           context.GetPaginationOptions().m_page_parity, context.GetPagination());
 }
 
@@ -45,7 +45,7 @@ MutableSignal* ObjectPoolManager::MakeSignal(const SimpleSignal& signal, std::in
 }
 
 MutableSection* ObjectPoolManager::MakeSection(const DocumentSection& section,
-                                               const SimpleSectionDescription& description,
+                                               const iSectionDescription& description,
                                                iMutableElement* previous) {
     return Keep(std::make_unique<MutableSection>(section, description), previous);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/Element.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
@@ -28,7 +29,7 @@ public:
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     iMutableElement* AsMutable(iMutableElement*, PlacementContext*) override { return this; }
     iMutableElement* TryMutable() override { return this; }
-    void SerializeProperties(TreeSerializer&, std::uint32_t) const override {}
+    void SerializeProperties(iTreeSerializer&, std::uint32_t) const override {}
 
     const iConstElement* GetSource() const { return m_source; }
     void SetSibling(const iConstElement* next) { m_next = next; }
@@ -69,7 +70,7 @@ class PlacementContext;
 class MutableSection final : public iMutableElement {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableSection;
-    MutableSection(const DocumentSection& section, const SimpleSectionDescription& description);
+    MutableSection(const DocumentSection& section, const iSectionDescription& description);
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     std::int32_t GetPageBreakType() const { return m_page_break_type; }
     std::int32_t GetHeaderFooterKind() const { return m_header_footer_kind; }
@@ -91,8 +92,7 @@ public:
     MutableSignal* MakeSignal(const SimpleSignal& signal, std::int32_t kind,
                               const StyleHandle& style, iMutableElement* previous);
     MutableSection* MakeSection(const DocumentSection& section,
-                                const SimpleSectionDescription& description,
-                                iMutableElement* previous);
+                                const iSectionDescription& description, iMutableElement* previous);
 
 private:
     template <typename T>

@@ -76,6 +76,13 @@ enum PropertyId : std::uint16_t {
     kPropNotePosition = 182,
     kPropSectionDescription = 185,
     kPropMargin = 186,
+    kPropHeaderMargin = 187,
+    kPropFooterMargin = 188,
+    kPropPageWidth = 189,
+    kPropPageHeight = 190,
+    kPropFirstPageNumber = 191,
+    kPropChapterStyle = 192,
+    kPropGridCharSpace = 193,
 };
 
 }  // namespace Layout

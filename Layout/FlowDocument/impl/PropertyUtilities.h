@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Layout/FlowDocument/impl/SettableProperties.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 
 namespace qel {
 namespace Layout {

@@ -1,6 +1,6 @@
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -13,7 +13,7 @@ void Column::CopyFrom(const Column& other) {
     m_space_after = other.GetSpaceAfter();
 }
 
-void Column::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void Column::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     // Comparisons written as !(x == 0) so that a NaN is written.
     if (!(m_percentage_width == 0) || all) {
@@ -58,7 +58,7 @@ void LineNumbering::CopyFrom(const iLineNumbering& other) {
     SetFormat(other.GetFormat());
 }
 
-void LineNumbering::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void LineNumbering::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     if (m_numbering_start != 1 || all) {
         serializer.PutInt32At(kPropNumberingStart, m_numbering_start);
@@ -76,9 +76,9 @@ void LineNumbering::SerializeProperties(TreeSerializer& serializer, std::uint32_
         serializer.PutStringAt(kPropFormat, m_format);
     }
     if (const iParagraphStyle* style = m_style.Resolve()) {
-        serializer.BeginSharedObjectAt("PStyle", kPropStyle);
+        serializer.BeginPropertyNode("PStyle", kPropStyle);
         style->Serialize(serializer, flags);
-        serializer.EndSharedObject();
+        serializer.EndNode();
     } else if (all) {
         serializer.PutNullAt(kPropStyle);
     }
@@ -123,7 +123,7 @@ void FootnoteEndnoteProperties::CopyFrom(const iFootnoteEndnoteProperties& other
     m_note_position = other.GetNotePosition();
 }
 
-void FootnoteEndnoteProperties::SerializeProperties(TreeSerializer& serializer,
+void FootnoteEndnoteProperties::SerializeProperties(iTreeSerializer& serializer,
                                                     std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     if (m_numbering_start != 1 || all) {
@@ -170,7 +170,7 @@ bool Tab::Equals(const Tab& other) const {
            m_position == other.m_position && m_list_indent == other.m_list_indent;
 }
 
-void Tab::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void Tab::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     if (!m_fill.empty() || all) {
         serializer.PutStringAt(kPropFillString, m_fill);

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "Common/StringRef.h"
-#include "Layout/FlowDocument/impl/SettableProperties.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace qel {
 namespace Layout {
 
-class TreeSerializer;
+class iTreeSerializer;
 
 // One column: a relative share of the width, an absolute width and the space after it (points),
 // and whether a separator line is drawn.
@@ -20,7 +20,7 @@ class Column : public iSettableProperties {
 public:
     void CopyFrom(const Column& other);
     // Each value when not 0 (a NaN counts as not 0) or with flag 0x1.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
     // 36 "Width", 38 "PercentageWidth", 67 "SpaceAfter" (numbers), 138 "Separator" (boolean).
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
 
@@ -80,7 +80,7 @@ public:
     void CopyFrom(const iLineNumbering& other);
     // Values that differ from 1, 1, 720, 0 and "{{#}}:" (all with flag 0x1), then the style as a
     // shared object "PStyle" under 3 (a null with flag 0x1 when empty).
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
     // 3 empties the style handle; 131, 134, 141, 172 and 181 set their values.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     // 3: the style of the handle, filled in place (none when empty).
@@ -128,7 +128,7 @@ public:
     void CopyFrom(const iFootnoteEndnoteProperties& other);
     // NumberingStart when not 1, NumberFormat always, the restart mode when not 0, the position
     // when not the kind's default (all with flag 0x1).
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
     // 130 (low 8 bits), 131, 172 and 182.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
 
@@ -153,7 +153,7 @@ public:
     bool Equals(const Tab& other) const;
     // The fill when not empty, the position always, the alignment when not 1, the list-indent
     // flag when true (all with flag 0x1).
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
     // 108 fill, 109 position, 110 alignment, 111 list-indent flag.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
 

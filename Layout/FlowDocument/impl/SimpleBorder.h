@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Layout/FlowDocument/impl/SettableProperties.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace qel {

@@ -5,6 +5,8 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Common/Random.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -40,9 +42,7 @@ SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> de
     m_styles.GetDefaultStyle().SetFontFace("Arial");
     if (!m_description) {
         m_description = std::make_unique<PaginationDescription>();
-        SimpleSectionDescription standard;
-        standard.m_margins = PaddingX4(2880, 2880, 2880, 2880);
-        m_description->SetSectionDescription(standard);
+        m_description->DefaultSectionDescription().Margins() = PaddingX4(2880, 2880, 2880, 2880);
     }
     m_auxiliary = MakeRootElement<SimpleGroup>(m_allocator, *this);
     m_body = MakeRootElement<SimpleGroup>(m_allocator, *this);
@@ -104,22 +104,19 @@ StringRef SimpleFlowDocument::GetDefaultLocale() const {
 }
 
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {
-    SimpleSectionDescription description = m_description->GetSectionDescription();
-    description.m_margins = PaddingX4(InchesToUnits(left), InchesToUnits(top), InchesToUnits(right),
-                                      InchesToUnits(bottom));
-    m_description->SetSectionDescription(description);
+    m_description->DefaultSectionDescription().Margins() = PaddingX4(
+        InchesToUnits(left), InchesToUnits(top), InchesToUnits(right), InchesToUnits(bottom));
 }
 
 void SimpleFlowDocument::SetPageSize(double width, double height) {
-    SimpleSectionDescription description = m_description->GetSectionDescription();
-    description.m_width = InchesToUnits(width);
-    description.m_height = InchesToUnits(height);
-    m_description->SetSectionDescription(description);
+    iSectionDescription& description = m_description->DefaultSectionDescription();
+    description.SetPageSize(PointsFromUnits(InchesToUnits(width)),
+                            PointsFromUnits(InchesToUnits(height)));
 }
 
 void SimpleFlowDocument::AttachContentBuffer(iContentBufferTarget& target) {
     if (m_content_buffer) {
-        m_content_buffer->ResetHandler();
+        m_content_buffer->Clear();
     } else {
         m_content_buffer = std::make_unique<BasicContentBuffer>();
     }
@@ -164,10 +161,8 @@ DocumentSection& SimpleFlowDocument::GetOrAddSecondSection() {
     }
     DocumentSection* section = m_body->Create<DocumentSection>(ChildPosition::AtEnd());
     section->SetPageBreakType(4);
-    const SimpleSectionDescription* current =
-        m_description->FindSectionDescription(m_current_section);
-    m_description->GetOrCreateSectionDescription(section) =
-        current != nullptr ? *current : m_description->GetSectionDescription();
+    m_description->SectionDescriptionFor(section).CopyFrom(
+        m_description->GetSectionDescription(m_current_section));
     for (std::int32_t kind = 1; kind <= 2; ++kind) {
         for (std::int32_t page = 1; page <= 3; ++page) {
             section->SetHeaderFooter(kind, page,
@@ -197,7 +192,7 @@ void SimpleFlowDocument::Serialize(KeyValueSerializerBase& output) const {
     serializer.BeginObject("Styles");
     m_styles.SerializeStyles(serializer);
     serializer.EndObject();
-    serializer.Finish();
+    serializer.WriteResources();
 }
 
 void SimpleFlowDocument::SerializeBody(KeyValueSerializerBase& output) const {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "Common/SlabAllocator.h"
-#include "Layout/FlowDocument/impl/BasicContentBufferStandIn.h"
+#include "Layout/FlowDocument/BasicContentBuffer.h"
+#include "Layout/FlowDocument/PaginationDescription.h"
+#include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
@@ -61,7 +63,7 @@ public:
     void SetPageSize(double width, double height);
     void SetUserValue(std::uint32_t value) { m_user_value = value; }
     std::uint32_t GetUserValue() const { return m_user_value; }
-    // Resets the content buffer when there is one, else makes it; hands it to the target.
+    // Clears the content buffer when there is one, else makes it; hands it to the target.
     void AttachContentBuffer(iContentBufferTarget& target);
     bool HasContentBuffer() const { return m_content_buffer != nullptr; }
     BasicContentBuffer* GetContentBuffer() const { return m_content_buffer.get(); }

@@ -1,6 +1,6 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
@@ -52,7 +52,7 @@ iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementCont
     return nullptr;
 }
 
-void SimpleGroup::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void SimpleGroup::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     if (m_horizontal_direction != 2 || all) {
         serializer.PutInt32At(kPropHorizontalDirection, m_horizontal_direction);

@@ -54,7 +54,7 @@ public:
     // skipped.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // Non-default settings (all with flag 0x1), then node properties and flag word with flags 0.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
                                ChildPosition position) const override;
 

@@ -1,8 +1,8 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -92,12 +92,12 @@ iSettableProperties* SimpleParagraph::GetSubProperties(std::uint16_t id, std::in
     }
 }
 
-void SimpleParagraph::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void SimpleParagraph::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     if (const iParagraphStyle* style = m_style.Resolve()) {
-        serializer.BeginSharedObjectAt("PStyle", kPropStyle);
+        serializer.BeginPropertyNode("PStyle", kPropStyle);
         style->Serialize(serializer, flags);
-        serializer.EndSharedObject();
+        serializer.EndNode();
     } else if (all) {
         serializer.PutNullAt(kPropStyle);
     }

@@ -59,7 +59,7 @@ public:
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
     // The style "PStyle", "ListInfo" (a null with flag 0x1), the id, then the node's properties
     // without borders and the flag word.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
                                ChildPosition position) const override;
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -47,7 +47,7 @@ iMutableElement* SimpleReference::AsMutable(iMutableElement* previous, Placement
     return nullptr;
 }
 
-void SimpleReference::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void SimpleReference::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     serializer.BeginObject("Target");
     m_target->SerializeProperties(serializer, 0);
     serializer.EndObject();

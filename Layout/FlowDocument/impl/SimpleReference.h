@@ -44,7 +44,7 @@ public:
     // when skipped.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // An object "Target" with the target group's properties, then node properties and flag word.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     // A reference of the same kind with a new id and an empty target group.
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
                                ChildPosition position) const override;

@@ -1,6 +1,6 @@
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -45,15 +45,15 @@ iMutableElement* SimpleSignal::AsMutable(iMutableElement* previous, PlacementCon
     return MakeMutableSignal(previous, *context);
 }
 
-void SimpleSignal::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void SimpleSignal::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     serializer.PutInt32At(kPropSignalType, m_kind);
     if (m_struct_props) {
-        serializer.BeginSharedObjectAt("StructProps", kPropStructProps);
+        serializer.BeginPropertyNode("StructProps", kPropStructProps);
         serializer.PutUInt32At(kPropId, static_cast<std::uint32_t>(m_struct_props->m_id));
         if (!m_struct_props->m_alias.empty() || (flags & 1) != 0) {
             serializer.PutStringAt(kPropAlias, m_struct_props->m_alias);
         }
-        serializer.EndSharedObject();
+        serializer.EndNode();
     } else if ((flags & 1) != 0) {
         serializer.PutNullAt(kPropStructProps);
     }

@@ -33,7 +33,7 @@ public:
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // "SignalType", the structure properties (a null with flag 0x1 without), then the style and
     // the flag word with flags 0.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     bool IsControlSignal() const override;
     bool IsPageBreak() const override { return m_kind == 4; }
     const iTextStyle* GetTextStyle() const override;

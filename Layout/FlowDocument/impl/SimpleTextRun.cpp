@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -114,12 +114,12 @@ bool SimpleTextRun::Validate(std::vector<std::string>* messages) const {
     return false;
 }
 
-void SimpleTextRun::SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const {
+void SimpleTextRun::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     serializer.PutStringAt(kPropText, GetText());
     SerializeStyledProperties(serializer, flags);
 }
 
-void SimpleTextRun::SerializeTree(TreeSerializer& serializer) const {
+void SimpleTextRun::SerializeTree(iTreeSerializer& serializer) const {
     serializer.BeginObject(StringRef());
     serializer.PutString("Type", "TextRun");
     serializer.PutString("Text", GetText());
@@ -237,7 +237,7 @@ bool SimpleHyperLinkTextRun::SetProperty(std::uint16_t id, const PropertyValue& 
     return SimpleTextRun::SetProperty(id, value);
 }
 
-void SimpleHyperLinkTextRun::SerializeProperties(TreeSerializer& serializer,
+void SimpleHyperLinkTextRun::SerializeProperties(iTreeSerializer& serializer,
                                                  std::uint32_t flags) const {
     SimpleTextRun::SerializeProperties(serializer, flags);
     serializer.PutStringAt(kPropHRef, m_link);

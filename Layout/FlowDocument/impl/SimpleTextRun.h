@@ -63,9 +63,9 @@ public:
     // False, with "Bad text run! Not valid utf8.", when the text is not valid UTF-8.
     bool Validate(std::vector<std::string>* messages) const override;
     // "Text" always, then the text style and the flag word.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     // An unnamed object with "Type" = "TextRun" and "Text".
-    void SerializeTree(TreeSerializer& serializer) const override;
+    void SerializeTree(iTreeSerializer& serializer) const override;
     // Placement of runs comes with the layout-time run: none, or a null element when skipped.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     bool IsLeaf() const override { return true; }
@@ -112,7 +112,7 @@ public:
     // 6 "HRef" sets the link target.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     // As a run, then "HRef" always.
-    void SerializeProperties(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     StringRef GetLinkTarget() const override { return m_link; }
     void SetLinkTarget(StringRef link) { m_link = link.ToString(); }
 

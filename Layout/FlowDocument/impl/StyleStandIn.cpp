@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -29,7 +29,7 @@ bool GradientsEqual(const GradientRecord& a, const GradientRecord& b) {
 
 iTextStyle::~iTextStyle() = default;
 
-void iTextStyle::Serialize(TreeSerializer&, std::uint32_t) const {}
+void iTextStyle::Serialize(iTreeSerializer&, std::uint32_t) const {}
 
 iParagraphStyle::iParagraphStyle() = default;
 
@@ -65,7 +65,7 @@ iSettableProperties* iParagraphStyle::GetSubProperties(std::uint16_t id, std::in
     return iTextStyle::GetSubProperties(id, index);
 }
 
-void iParagraphStyle::Serialize(TreeSerializer& serializer, std::uint32_t flags) const {
+void iParagraphStyle::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
     iTextStyle::Serialize(serializer, flags);
     if (const SimpleBoxBorder* border = GetBorder()) {
         serializer.BeginObjectAt(kPropBorders);
@@ -209,7 +209,7 @@ void FrugalStyleManager::Release(std::int32_t id) {
 
 void FrugalStyleManager::NoteText(const iTextStyle*, StringRef) {}
 
-void FrugalStyleManager::SerializeStyles(TreeSerializer& serializer) const {
+void FrugalStyleManager::SerializeStyles(iTreeSerializer& serializer) const {
     for (std::size_t id = 0; id < m_entries.size(); ++id) {
         if (m_entries[id].m_style) {
             serializer.BeginObjectAt(static_cast<std::int32_t>(id));

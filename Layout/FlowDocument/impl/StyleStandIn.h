@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
-#include "Layout/FlowDocument/impl/SettableProperties.h"
 
 namespace qel {
 namespace Layout {
 
 class FrugalStyleManager;
 class SimpleBoxBorder;
-class TreeSerializer;
+class iTreeSerializer;
 
 // A gradient: four header values and its stops (position, colour).
 struct GradientRecord {
@@ -46,7 +46,7 @@ public:
 
     // Writes the style's properties with the flags (the border of a paragraph style under
     // "Borders" when it has one).
-    virtual void Serialize(TreeSerializer& serializer, std::uint32_t flags) const;
+    virtual void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
 
 private:
     std::string m_locale;
@@ -76,7 +76,7 @@ public:
 
     // 81 "Borders" gives the border, which the style then has.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
-    void Serialize(TreeSerializer& serializer, std::uint32_t flags) const override;
+    void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const override;
 
 private:
     std::unique_ptr<SimpleBoxBorder> m_border;
@@ -159,7 +159,7 @@ public:
     // of the style's font.
     void NoteText(const iTextStyle* style, StringRef text);
     // Writes every live style as an object under its id.
-    void SerializeStyles(TreeSerializer& serializer) const;
+    void SerializeStyles(iTreeSerializer& serializer) const;
 
 private:
     struct Entry {

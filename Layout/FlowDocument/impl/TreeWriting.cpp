@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -39,7 +39,7 @@ bool ContainsKind(const iContentElement* element, std::uint64_t mask) {
 
 }  // namespace
 
-void WriteTyped(const iConstElement& element, TreeSerializer& serializer, std::uint32_t flags) {
+void WriteTyped(const iConstElement& element, iTreeSerializer& serializer, std::uint32_t flags) {
     serializer.PutInt32At(kPropType, TypeIndex(element.GetTypeMask()));
     element.SerializeProperties(serializer, flags);
 }

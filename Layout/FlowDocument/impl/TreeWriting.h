@@ -9,10 +9,10 @@ namespace Layout {
 
 class iConstElement;
 class iContentElement;
-class TreeSerializer;
+class iTreeSerializer;
 
 // "Type" (1) as the element's type index, then its properties with the flags.
-void WriteTyped(const iConstElement& element, TreeSerializer& serializer, std::uint32_t flags);
+void WriteTyped(const iConstElement& element, iTreeSerializer& serializer, std::uint32_t flags);
 
 // Whether the element, one of its following siblings, or a descendant of one of them is a text
 // run (depth first).

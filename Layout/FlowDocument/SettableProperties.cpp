@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/impl/SettableProperties.h"
+#include "Layout/FlowDocument/SettableProperties.h"
 
 namespace qel {
 namespace Layout {

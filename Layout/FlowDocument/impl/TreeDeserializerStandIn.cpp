@@ -1,7 +1,6 @@
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 #include "Common/ExceptionKinds.h"
-#include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
 namespace Layout {
@@ -13,16 +12,6 @@ PropertyValue NullValue() {
     return PropertyValue::Empty();
 }
 }  // namespace
-
-TreeSerializer& TreeSerializer::BeginSharedObjectAt(StringRef, std::int32_t id) {
-    BeginObjectAt(id);
-    return *this;
-}
-
-TreeSerializer& TreeSerializer::EndSharedObject() {
-    EndObject();
-    return *this;
-}
 
 TreeDeserializer::TreeDeserializer(iSettableProperties* root) {
     m_frames.push_back(Frame{root, false, -1, 0});
@@ -182,71 +171,6 @@ KeyValueSerializerBase& TreeDeserializer::EndObject() {
         m_frames.pop_back();
     }
     return *this;
-}
-
-bool SimpleSectionDescription::SetProperty(std::uint16_t id, const PropertyValue& value) {
-    switch (id) {
-        case kPropWidth:
-            m_width = value.Int32OrZero();
-            return true;
-        case kPropHeight:
-            m_height = value.Int32OrZero();
-            return true;
-        default:
-            return false;
-    }
-}
-
-iSettableProperties* SimpleSectionDescription::GetSubProperties(std::uint16_t id, std::int32_t) {
-    return id == kPropMargin ? &m_margins : nullptr;
-}
-
-void SimpleSectionDescription::Serialize(KeyValueSerializerBase& serializer,
-                                         std::uint32_t flags) const {
-    const bool all = (flags & 1) != 0;
-    if (m_width != 24480 || all) {
-        serializer.PutInt32At(kPropWidth, m_width);
-    }
-    if (m_height != 31680 || all) {
-        serializer.PutInt32At(kPropHeight, m_height);
-    }
-    serializer.BeginObjectAt(kPropMargin);
-    const std::int32_t values[4] = {m_margins.m_left, m_margins.m_top, m_margins.m_right,
-                                    m_margins.m_bottom};
-    for (int d = 0; d < 4; ++d) {
-        if (values[d] != 0 || all) {
-            serializer.PutInt32At(kPropLeft + d, values[d]);
-        }
-    }
-    serializer.EndObject();
-}
-
-void PaginationDescription::SetSectionDescription(const SimpleSectionDescription& description) {
-    m_current = description;
-}
-
-SimpleSectionDescription* PaginationDescription::FindSectionDescription(const void* section) {
-    auto it = m_per_section.find(section);
-    return it != m_per_section.end() ? it->second.get() : nullptr;
-}
-
-const SimpleSectionDescription* PaginationDescription::FindSectionDescription(
-    const void* section) const {
-    auto it = m_per_section.find(section);
-    return it != m_per_section.end() ? it->second.get() : nullptr;
-}
-
-SimpleSectionDescription& PaginationDescription::GetOrCreateSectionDescription(
-    const void* section) {
-    std::unique_ptr<SimpleSectionDescription>& entry = m_per_section[section];
-    if (!entry) {
-        entry = std::make_unique<SimpleSectionDescription>(m_current);
-    }
-    return *entry;
-}
-
-void PaginationDescription::ForgetSection(const void* section) {
-    m_per_section.erase(section);
 }
 
 }  // namespace Layout

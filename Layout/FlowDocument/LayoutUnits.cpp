@@ -1,0 +1,22 @@
+#include "Layout/FlowDocument/LayoutUnits.h"
+
+#include <cmath>
+
+#include "Common/IntegerPart.h"
+
+namespace qel {
+namespace Layout {
+
+std::int32_t UnitsFromPoints(double points) {
+    // Stored before rounding: on 32-bit x86 the product is otherwise held with extra precision,
+    // and 40 x 10.0375 would round from just below 401.5 instead of from 401.5.
+    volatile double product = points * kUnitsPerPoint;
+    return IntegerPart(std::nearbyint(product));
+}
+
+double PointsFromUnits(std::int32_t units) {
+    return units * 0.025;
+}
+
+}  // namespace Layout
+}  // namespace qel

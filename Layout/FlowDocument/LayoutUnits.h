@@ -1,0 +1,19 @@
+// The layout engine's unit of length, 1/40 point, and its conversion to and from points.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+namespace Layout {
+
+// Layout units per point.
+constexpr std::int32_t kUnitsPerPoint = 40;
+
+// round(40 x points), halves to the even neighbour, kept inside the signed 32-bit range: a
+// length beyond it gives the range's nearest end, a NaN gives 0.
+std::int32_t UnitsFromPoints(double points);
+// units x 0.025.
+double PointsFromUnits(std::int32_t units);
+
+}  // namespace Layout
+}  // namespace qel
