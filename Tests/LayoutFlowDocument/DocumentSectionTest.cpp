@@ -6,6 +6,7 @@
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -175,6 +176,27 @@ TEST(DocumentSection, CopyFromSharesSlotsAndCopiesRecords) {
     EXPECT_EQ(cloned->GetCloneSource(), &source);
     EXPECT_EQ(cloned->CountChildren(), 1);
     EXPECT_EQ(header->CloneInto(doc.GetBody(), 0, ChildPosition::AtEnd()), header);
+}
+
+TEST(DocumentSection, HeadersFindTheirParentsDescriptionWhileTheParentLives) {
+    SimpleFlowDocument doc;
+    PaginationDescription& pagination = doc.GetPaginationDescription();
+    DocumentSection& maker = doc.AddSection();
+    DocumentSection* footer = maker.GetOrCreateHeaderFooter(2, 1);
+    EXPECT_EQ(footer->GetParentSection(), &maker);
+    EXPECT_EQ(doc.GetCurrentSection().GetParentSection(), nullptr);
+    pagination.SectionDescriptionFor(&maker).SetPageWidth(25);
+    EXPECT_EQ(&pagination.GetSectionDescription(footer), pagination.OwnSectionDescription(&maker));
+
+    // A second section shares the footer; the maker goes, and with it its description and the
+    // footer's way up.
+    DocumentSection& sharer = doc.AddSection();
+    sharer.CopyFrom(maker);
+    doc.GetBody().DeleteChild(&maker);
+    ASSERT_EQ(sharer.GetHeaderFooter(2, 1), footer);
+    EXPECT_EQ(footer->GetParentSection(), nullptr);
+    EXPECT_EQ(pagination.FindSectionDescription(footer), nullptr);
+    EXPECT_EQ(&pagination.GetSectionDescription(footer), &pagination.DefaultSectionDescription());
 }
 
 TEST(DocumentSection, NextPageNumbers) {
