@@ -62,8 +62,8 @@ public:
     virtual void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const = 0;
     // Writes the structure-tree description of the element; nothing in the base.
     virtual void SerializeTree(iTreeSerializer& serializer) const;
-    // Writes the element as a whole tree: "Type" = type_value and its structure tree under
-    // "Children".
+    // Writes the element as a whole tree (SerializeAsTree): "Type" = type_value, its structure
+    // tree under "Children" and the "Resources" of its nodes.
     void Serialize(StringRef type_value, KeyValueSerializerBase& output) const;
     virtual bool IsLeaf() const { return false; }
     virtual iContentNode* AsNode() { return nullptr; }
@@ -168,7 +168,7 @@ public:
 
 protected:
     using iContentElement::iContentElement;
-    // The text style as a shared object "TStyle" under 3 (a null with flag 0x1 when it resolves
+    // The text style as a node "TStyle" under 3 (a null with flag 0x1 when it resolves
     // to none), then the flag word and tracked-change records.
     void SerializeStyledProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
 };

@@ -79,7 +79,7 @@ public:
     // Copies start, indent, count-by, style handle (the same style), mode and format.
     void CopyFrom(const iLineNumbering& other);
     // Values that differ from 1, 1, 720, 0 and "{{#}}:" (all with flag 0x1), then the style as a
-    // shared object "PStyle" under 3 (a null with flag 0x1 when empty).
+    // node "PStyle" under 3 (a null with flag 0x1 when empty).
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
     // 3 empties the style handle; 131, 134, 141, 172 and 181 set their values.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;

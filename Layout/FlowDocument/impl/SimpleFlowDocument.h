@@ -93,7 +93,8 @@ public:
     // The first child of the body that is not skipped and is a section, or none.
     DocumentSection* FirstVisibleSection();
 
-    // An object "Document" with the body root written typed, then "Styles" with the styles.
+    // An object "Document" with the body root written typed, then "Styles" with the styles, then
+    // the "Resources" that the tree serializer made of their nodes.
     void Serialize(KeyValueSerializerBase& output) const;
     // The body root's structure tree with the type "Document".
     void SerializeBody(KeyValueSerializerBase& output) const;
