@@ -1579,6 +1579,29 @@ def flow_signal_cases():
     }
 
 
+# Binary seeds of the flow property fuzzer: operations on the property receivers of a new flow
+# document (set a number, a boolean, a text or null under an id; open and close the nested
+# receiver of an id; make a new element).
+def flow_property_cases():
+    def op(code, prop, payload=b""):
+        return bytes([code]) + struct.pack("<H", prop) + payload
+
+    def number(prop, value):
+        return op(0, prop, struct.pack("<i", value))
+
+    close = bytes([5])
+    return {
+        "flow-section-settings": number(101, 3) + op(2, 8, b"\x04name") + op(1, 94, b"\x01")
+        + op(4, 158, b"\x00") + number(36, 100) + close + op(4, 158, b"\x01") + close,
+        "flow-header-and-numbering": op(4, 175, b"\xff") + number(152, 2) + op(4, 171, b"\xff")
+        + number(131, 5) + close + close + number(176, 1) + op(4, 185, b"\xff")
+        + number(36, 1000) + close,
+        "flow-paragraph-run-signal": bytes([6, 0]) + number(122, 9) + bytes([6, 1])
+        + op(2, 4, b"\x02\xc3\x28") + bytes([6, 2]) + op(4, 121, b"\xff") + number(122, 3)
+        + close,
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1635,6 +1658,7 @@ def main():
     binary_seeds.update(emf_cases())
     binary_seeds.update(wmf_cases())
     binary_seeds.update(flow_signal_cases())
+    binary_seeds.update(flow_property_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

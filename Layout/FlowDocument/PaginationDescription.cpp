@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+
 namespace qel {
 namespace Layout {
 
@@ -26,13 +28,19 @@ const iSectionDescription& PaginationDescription::GetSectionDescription(
 
 const iSectionDescription* PaginationDescription::FindSectionDescription(
     const DocumentSection* section) const {
+    // A parent section exists before the header or footer it makes, so the chain has no cycle.
     for (; section != nullptr; section = section->GetParentSection()) {
-        const auto entry = m_sections.find(section);
-        if (entry != m_sections.end()) {
-            return &entry->second;
+        if (const iSectionDescription* own = OwnSectionDescription(section)) {
+            return own;
         }
     }
     return nullptr;
+}
+
+const iSectionDescription* PaginationDescription::OwnSectionDescription(
+    const DocumentSection* section) const {
+    const auto entry = m_sections.find(section);
+    return entry != m_sections.end() ? &entry->second : nullptr;
 }
 
 iSectionDescription& PaginationDescription::SectionDescriptionFor(const DocumentSection* section) {

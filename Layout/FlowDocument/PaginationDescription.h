@@ -6,11 +6,12 @@
 #include <unordered_map>
 
 #include "Common/KeyValueSerializerBase.h"
-#include "Layout/FlowDocument/DocumentSectionStandIn.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 
 namespace qel {
 namespace Layout {
+
+class DocumentSection;
 
 class iPaginationDescription {
 public:
@@ -60,6 +61,11 @@ public:
     std::int32_t GetExpectedNumPages() const override { return m_expected_num_pages; }
     void SetExpectedNumPages(std::int32_t pages) override { m_expected_num_pages = pages; }
     void AdjustExpectedNumPages(std::int32_t delta) override;
+
+    // The section's own description, or none (the parents are not asked).
+    const iSectionDescription* OwnSectionDescription(const DocumentSection* section) const;
+    // Drops the own description of a section that goes away.
+    void ForgetSection(const DocumentSection* section) { m_sections.erase(section); }
 
 private:
     SimpleSectionDescription m_default;

@@ -9,6 +9,7 @@
 #include "Common/FlexVector.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/impl/TypeMask.h"
 
 namespace qel {
 namespace Layout {
@@ -33,16 +34,6 @@ struct PropertySnapshot {
     const Element* m_element = nullptr;
 };
 
-// The type number of an element's mask: 1 plus the highest set bit below bit 55, or 0.
-inline std::int32_t TypeNumberOfMask(std::uint64_t mask) {
-    mask &= (std::uint64_t(1) << 55) - 1;
-    std::int32_t number = 0;
-    for (; mask != 0; mask >>= 1) {
-        ++number;
-    }
-    return number;
-}
-
 // Writes the element's properties into `blob` through an inlining tree serializer: for the kinds
 // 3 and 5 with the snapshot options (the flagged ones when the record's flag bit 0x2 is set), for
 // any other kind its type number under key 1 and then its properties with option 0.
@@ -55,7 +46,7 @@ void SnapshotElement(const PropertySnapshot<Element>& record, const Element& ele
         element.SerializeProperties(
             tree, (record.m_flags & 0x2) != 0 ? kFlaggedSnapshotOptions : kSnapshotOptions);
     } else {
-        tree.PutInt32At(1, TypeNumberOfMask(element.GetTypeMask()));
+        tree.PutInt32At(1, TypeIndex(element.GetTypeMask()));
         element.SerializeProperties(tree, 0);
     }
 }

@@ -1,26 +1,12 @@
 #include "Layout/FlowDocument/SectionDescription.h"
 
-#include "Common/IntegerPart.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
 namespace Layout {
 
 namespace {
-
-// Property ids of a section description and of its margins.
-constexpr std::uint16_t kLeft = 11;
-constexpr std::uint16_t kUp = 12;
-constexpr std::uint16_t kRight = 13;
-constexpr std::uint16_t kDown = 14;
-constexpr std::uint16_t kMargin = 186;
-constexpr std::uint16_t kHeaderMargin = 187;
-constexpr std::uint16_t kFooterMargin = 188;
-constexpr std::uint16_t kPageWidth = 189;
-constexpr std::uint16_t kPageHeight = 190;
-constexpr std::uint16_t kFirstPageNumber = 191;
-constexpr std::uint16_t kChapterStyle = 192;
-constexpr std::uint16_t kGridCharSpace = 193;
 
 bool IsChapterStyle(std::int32_t level) {
     return level >= 0 && level <= 9;
@@ -33,27 +19,27 @@ SimpleSectionDescription::SimpleSectionDescription(const iSectionDescription& ot
 }
 
 bool SimpleSectionDescription::SetProperty(std::uint16_t id, const PropertyValue& value) {
-    const std::int32_t number = IntegerPart(value.GetNumber());
+    const std::int32_t number = value.Int32OrZero();
     switch (id) {
-        case kHeaderMargin:
+        case kPropHeaderMargin:
             SetHeaderMargin(PointsFromUnits(number));
             return true;
-        case kFooterMargin:
+        case kPropFooterMargin:
             SetFooterMargin(PointsFromUnits(number));
             return true;
-        case kPageWidth:
+        case kPropPageWidth:
             SetPageWidth(PointsFromUnits(number));
             return true;
-        case kPageHeight:
+        case kPropPageHeight:
             SetPageHeight(PointsFromUnits(number));
             return true;
-        case kFirstPageNumber:
+        case kPropFirstPageNumber:
             SetFirstPageNumber(number);
             return true;
-        case kChapterStyle:
+        case kPropChapterStyle:
             SetChapterStyle(number);
             return true;
-        case kGridCharSpace:
+        case kPropGridCharSpace:
             SetGridCharSpace(PointsFromUnits(number));
             return true;
         default:
@@ -61,8 +47,8 @@ bool SimpleSectionDescription::SetProperty(std::uint16_t id, const PropertyValue
     }
 }
 
-iSettableProperties* SimpleSectionDescription::GetSubProperties(std::uint16_t id) {
-    return id == kMargin ? &m_margins : nullptr;
+iSettableProperties* SimpleSectionDescription::GetSubProperties(std::uint16_t id, std::int32_t) {
+    return id == kPropMargin ? &m_margins : nullptr;
 }
 
 double SimpleSectionDescription::GetContentWidth() const {
@@ -106,8 +92,8 @@ void SimpleSectionDescription::CopyFrom(const iSectionDescription& other) {
 void SimpleSectionDescription::Serialize(KeyValueSerializerBase& serializer, bool write_all) const {
     const PaddingX4& m = m_margins;
     if (write_all || m.m_left != 0 || m.m_top != 0 || m.m_right != 0 || m.m_bottom != 0) {
-        serializer.BeginObjectAt(kMargin);
-        const std::uint16_t ids[] = {kLeft, kUp, kRight, kDown};
+        serializer.BeginObjectAt(kPropMargin);
+        const std::uint16_t ids[] = {kPropLeft, kPropUp, kPropRight, kPropDown};
         const std::int32_t sides[] = {m.m_left, m.m_top, m.m_right, m.m_bottom};
         for (int side = 0; side < 4; ++side) {
             if (write_all || sides[side] != 0) {
@@ -117,25 +103,25 @@ void SimpleSectionDescription::Serialize(KeyValueSerializerBase& serializer, boo
         serializer.EndObject();
     }
     if (write_all || m_header_margin != 0) {
-        serializer.PutInt32At(kHeaderMargin, m_header_margin);
+        serializer.PutInt32At(kPropHeaderMargin, m_header_margin);
     }
     if (write_all || m_footer_margin != 0) {
-        serializer.PutInt32At(kFooterMargin, m_footer_margin);
+        serializer.PutInt32At(kPropFooterMargin, m_footer_margin);
     }
     if (write_all || m_page_width != kDefaultPageWidth) {
-        serializer.PutInt32At(kPageWidth, m_page_width);
+        serializer.PutInt32At(kPropPageWidth, m_page_width);
     }
     if (write_all || m_page_height != kDefaultPageHeight) {
-        serializer.PutInt32At(kPageHeight, m_page_height);
+        serializer.PutInt32At(kPropPageHeight, m_page_height);
     }
     if (write_all || m_first_page_number != kFirstPageNumberNotSet) {
-        serializer.PutInt32At(kFirstPageNumber, m_first_page_number);
+        serializer.PutInt32At(kPropFirstPageNumber, m_first_page_number);
     }
     if (write_all || m_chapter_style != kChapterStyleNotSet) {
-        serializer.PutInt32At(kChapterStyle, m_chapter_style);
+        serializer.PutInt32At(kPropChapterStyle, m_chapter_style);
     }
     if (write_all || m_grid_char_space != 0) {
-        serializer.PutInt32At(kGridCharSpace, m_grid_char_space);
+        serializer.PutInt32At(kPropGridCharSpace, m_grid_char_space);
     }
 }
 

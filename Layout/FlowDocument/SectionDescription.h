@@ -97,7 +97,7 @@ public:
     // "FirstPageNumber" and "ChapterStyle" as they are. Other ids answer false.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     // The margins for "Margin"; none otherwise.
-    iSettableProperties* GetSubProperties(std::uint16_t id) override;
+    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
 
     double GetContentWidth() const override;
     double GetContentHeight() const override;

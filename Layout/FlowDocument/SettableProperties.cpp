@@ -3,17 +3,32 @@
 namespace qel {
 namespace Layout {
 
+PropertyValue PropertyValue::Bool(bool value) {
+    PropertyValue v;
+    v.m_tag = kBool;
+    v.m_bool = value;
+    return v;
+}
+
 PropertyValue PropertyValue::Number(double value) {
-    PropertyValue result(eNumber);
-    result.m_number = value;
-    return result;
+    PropertyValue v;
+    v.m_tag = kNumber;
+    v.m_number = value;
+    return v;
+}
+
+PropertyValue PropertyValue::String(StringRef value) {
+    PropertyValue v;
+    v.m_tag = kString;
+    v.m_string = value;
+    return v;
 }
 
 bool iSettableProperties::SetProperty(std::uint16_t, const PropertyValue&) {
     return false;
 }
 
-iSettableProperties* iSettableProperties::GetSubProperties(std::uint16_t) {
+iSettableProperties* iSettableProperties::GetSubProperties(std::uint16_t, std::int32_t) {
     return nullptr;
 }
 

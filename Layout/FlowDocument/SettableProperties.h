@@ -1,41 +1,63 @@
-// The receiver of properties read back from a serialised layout tree, and the value it receives.
+// The receiver of deserialised properties and the tagged value it receives.
 #pragma once
 
 #include <cstdint>
 
+#include "Common/IntegerPart.h"
+#include "Common/StringRef.h"
+
 namespace qel {
 namespace Layout {
 
-// One property value as the tree reader hands it over: its kind and, for a number, the number.
-// Receivers that expect a number read GetNumber, which gives 0 for a value of another kind.
-class PropertyValue {
-public:
-    enum Kind : std::uint8_t { eNull = 0, eBoolean = 1, eNumber = 2, eString = 3 };
+// A value handed to SetProperty: a datum and its tag. Tags 4 (pointer and length) and 5
+// (pointer) pass stored data through; the receivers of the document model read only the first
+// three. A setter that expects another tag takes 0, false or the empty text.
+struct PropertyValue {
+    enum Tag : std::uint8_t {
+        kEmpty = 0,
+        kBool = 1,
+        kNumber = 2,
+        kString = 3,
+        kData = 4,
+        kPointer = 5
+    };
 
-    // A value of the kind whose datum no receiver here reads.
-    explicit PropertyValue(Kind kind) : m_kind(kind) {}
+    Tag m_tag = kEmpty;
+    bool m_bool = false;
+    double m_number = 0;
+    StringRef m_string;
+    const void* m_pointer = nullptr;
+    std::uint32_t m_size = 0;
+
+    static PropertyValue Empty() { return PropertyValue(); }
+    static PropertyValue Bool(bool value);
     static PropertyValue Number(double value);
+    static PropertyValue String(StringRef value);
 
-    Kind GetKind() const { return m_kind; }
-    // The number of a number value; 0 for any other kind.
-    double GetNumber() const { return m_kind == eNumber ? m_number : 0.0; }
-
-private:
-    Kind m_kind;
-    double m_number = 0.0;
+    bool IsNumber() const { return m_tag == kNumber; }
+    bool IsString() const { return m_tag == kString; }
+    double NumberOr0() const { return m_tag == kNumber ? m_number : 0; }
+    bool BoolOrFalse() const { return m_tag == kBool && m_bool; }
+    StringRef StringOrEmpty() const { return m_tag == kString ? m_string : StringRef(); }
+    // The number truncated toward zero to a signed 32-bit integer (IntegerPart), 0 for another
+    // tag.
+    std::int32_t Int32OrZero() const { return IntegerPart(NumberOr0()); }
+    // The number through the unsigned 32-bit conversion (UnsignedIntegerPart), 0 for another tag.
+    std::uint32_t UInt32OrZero() const { return UnsignedIntegerPart(NumberOr0()); }
 };
 
-// A record that a reader of serialised layout data fills by property id (the ids of
-// PropertyName). The defaults know no property and have no nested objects.
+// Records read back from a serialised tree: properties arrive by 16-bit id, nested objects go to
+// the receiver that GetSubProperties gives (index counts the elements of an array under the id,
+// from 0; -1 for an object), and EndProperties closes an object.
 class iSettableProperties {
 public:
     virtual ~iSettableProperties() = default;
 
-    // Whether the id is one this record takes; an unknown id changes nothing.
+    // Whether the id was handled; the base handles none.
     virtual bool SetProperty(std::uint16_t id, const PropertyValue& value);
-    // The receiver of the nested object stored under the id, or none.
-    virtual iSettableProperties* GetSubProperties(std::uint16_t id);
-    // Called after the last property of the object; true.
+    // The receiver of the nested object under the id, or none (the base).
+    virtual iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index);
+    // Called after the last property of the object; true in the base.
     virtual bool EndProperties();
 
 protected:

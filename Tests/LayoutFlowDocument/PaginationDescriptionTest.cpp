@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Layout/FlowDocument/PaginationDescription.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Tests/Common/SerializerCallLog.h"
 
 namespace qel {
@@ -15,26 +17,36 @@ namespace {
 
 TEST(PaginationDescription, SectionsWithoutEntryTakeTheirParentsOrTheDefault) {
     PaginationDescription pagination;
-    const DocumentSection parent;
-    const DocumentSection child(0, &parent);
-    const DocumentSection grandchild(0, &child);
-    const DocumentSection other;
-    EXPECT_EQ(pagination.FindSectionDescription(&grandchild), nullptr);
-    EXPECT_EQ(&pagination.GetSectionDescription(&grandchild),
+    SimpleFlowDocument document;
+    DocumentSection& parent = document.GetCurrentSection();
+    // A header's parent is the section that made it, and so on up.
+    DocumentSection* child = parent.GetOrCreateHeaderFooter(1, 1);
+    const DocumentSection* grandchild = child->GetOrCreateHeaderFooter(2, 1);
+    ASSERT_EQ(grandchild->GetParentSection(), child);
+    ASSERT_EQ(child->GetParentSection(), &parent);
+    const DocumentSection& other = document.AddSection();
+    EXPECT_EQ(pagination.FindSectionDescription(grandchild), nullptr);
+    EXPECT_EQ(&pagination.GetSectionDescription(grandchild),
               &pagination.DefaultSectionDescription());
 
     iSectionDescription& own = pagination.SectionDescriptionFor(&parent);
     own.SetPageWidth(100);
     EXPECT_EQ(&pagination.SectionDescriptionFor(&parent), &own);
-    EXPECT_EQ(pagination.FindSectionDescription(&grandchild), &own);
-    EXPECT_EQ(&pagination.GetSectionDescription(&child), &own);
+    EXPECT_EQ(pagination.FindSectionDescription(grandchild), &own);
+    EXPECT_EQ(&pagination.GetSectionDescription(child), &own);
+    EXPECT_EQ(pagination.OwnSectionDescription(child), nullptr);
     EXPECT_EQ(pagination.FindSectionDescription(&other), nullptr);
     EXPECT_EQ(pagination.FindSectionDescription(nullptr), nullptr);
 
     // A new entry of its own starts with the defaults, not the parent's.
-    EXPECT_EQ(pagination.SectionDescriptionFor(&child).GetPageWidth(), 612.0);
-    EXPECT_EQ(&pagination.GetSectionDescription(&grandchild),
-              &pagination.SectionDescriptionFor(&child));
+    EXPECT_EQ(pagination.SectionDescriptionFor(child).GetPageWidth(), 612.0);
+    EXPECT_EQ(&pagination.GetSectionDescription(grandchild),
+              &pagination.SectionDescriptionFor(child));
+
+    // A forgotten section has no entry left.
+    pagination.ForgetSection(&parent);
+    EXPECT_EQ(pagination.OwnSectionDescription(&parent), nullptr);
+    EXPECT_EQ(pagination.FindSectionDescription(child), &pagination.SectionDescriptionFor(child));
 }
 
 TEST(PaginationDescription, ExpectedPagesNeverGoBelowZero) {
@@ -70,7 +82,8 @@ TEST(PaginationDescription, CopiesTheDefaultAndPagesButNoSectionEntries) {
     PaginationDescription source;
     source.DefaultSectionDescription().SetMargins(72, 72, 72, 72);
     source.SetExpectedNumPages(4);
-    const DocumentSection section;
+    SimpleFlowDocument document;
+    const DocumentSection& section = document.GetCurrentSection();
     source.SectionDescriptionFor(&section).SetPageWidth(100);
 
     PaginationDescription copy;
@@ -97,6 +110,7 @@ protected:
         m_pagination.DefaultSectionDescription().SetFirstPageNumber(9);
     }
 
+    SimpleFlowDocument m_document;
     PaginationDescription m_pagination;
     SimpleSectionDescription m_body;
 };
@@ -109,7 +123,7 @@ TEST_F(EffectiveDescription, OfNoSectionIsTheDefault) {
 }
 
 TEST_F(EffectiveDescription, OfABodySectionIsItsOwn) {
-    const DocumentSection section;
+    const DocumentSection& section = m_document.GetCurrentSection();
     m_pagination.SectionDescriptionFor(&section).SetPageSize(200, 250);
     const SimpleSectionDescription effective =
         EffectiveSectionDescription(m_pagination, &section, m_body);
@@ -124,10 +138,11 @@ TEST_F(EffectiveDescription, OfHeadersAndFootersKeepsTheBodysPage) {
         double bottom;
     } cases[] = {{1, 5, 40}, {2, 20, 6}};
     for (const auto& c : cases) {
-        const DocumentSection section(c.kind);
-        m_pagination.SectionDescriptionFor(&section).SetFirstPageNumber(2);
+        const DocumentSection* section =
+            m_document.GetCurrentSection().GetOrCreateHeaderFooter(c.kind, 1);
+        m_pagination.SectionDescriptionFor(section).SetFirstPageNumber(2);
         const SimpleSectionDescription effective =
-            EffectiveSectionDescription(m_pagination, &section, m_body);
+            EffectiveSectionDescription(m_pagination, section, m_body);
         EXPECT_EQ(effective.GetPageWidth(), 500.0) << c.kind;
         EXPECT_EQ(effective.GetPageHeight(), 700.0);
         EXPECT_EQ(effective.GetLeftMargin(), 10.0);

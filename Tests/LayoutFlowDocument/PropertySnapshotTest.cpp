@@ -114,13 +114,6 @@ TEST(PropertySnapshot, KeepsTheWholePathAndStartsOverOnASecondSetUp) {
     EXPECT_EQ(failed.condition, "(length > 0)");
 }
 
-TEST(PropertySnapshot, TypeNumberIsOnePlusTheHighestBitBelow55) {
-    EXPECT_EQ(TypeNumberOfMask(0), 0);
-    EXPECT_EQ(TypeNumberOfMask(kParagraph), 14);
-    EXPECT_EQ(TypeNumberOfMask(std::uint64_t(1) << 54 | 1), 55);
-    EXPECT_EQ(TypeNumberOfMask(std::uint64_t(1) << 55), 0);
-}
-
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

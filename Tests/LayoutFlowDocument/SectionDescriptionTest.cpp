@@ -34,7 +34,7 @@ public:
     }
     KeyValueSerializerBase& BeginObjectAt(std::int32_t key) override {
         m_receivers.push_back(
-            m_receivers.back()->GetSubProperties(static_cast<std::uint16_t>(key)));
+            m_receivers.back()->GetSubProperties(static_cast<std::uint16_t>(key), -1));
         return *this;
     }
     KeyValueSerializerBase& EndObject() override {
@@ -127,7 +127,7 @@ TEST(SectionDescription, SetsPropertiesByIdInUnits) {
         {189, PropertyValue::Number(4294967297.0), true, {"PutInt32At[PageWidth]2147483647"}},
         {189, PropertyValue::Number(nan), true, {"PutInt32At[PageWidth]0"}},
         {189, PropertyValue::Number(12000.9), true, {"PutInt32At[PageWidth]12000"}},
-        {190, PropertyValue(PropertyValue::eString), true, {"PutInt32At[PageHeight]0"}},
+        {190, PropertyValue::String(StringRef()), true, {"PutInt32At[PageHeight]0"}},
         {187, PropertyValue::Number(-40.5), true, {"PutInt32At[HeaderMargin]-40"}},
         {188, PropertyValue::Number(80), true, {"PutInt32At[FooterMargin]80"}},
         {193, PropertyValue::Number(7), true, {"PutInt32At[GridCharSpace]7"}},
@@ -264,13 +264,13 @@ TEST(PaddingX4, SetsItsSidesByIdInUnits) {
     EXPECT_TRUE(padding.SetProperty(11, PropertyValue::Number(10.9)));
     EXPECT_TRUE(padding.SetProperty(12, PropertyValue::Number(-2.5)));
     EXPECT_TRUE(padding.SetProperty(13, PropertyValue::Number(1e20)));
-    EXPECT_TRUE(padding.SetProperty(14, PropertyValue(PropertyValue::eBoolean)));
+    EXPECT_TRUE(padding.SetProperty(14, PropertyValue::Bool(true)));
     EXPECT_FALSE(padding.SetProperty(15, PropertyValue::Number(1)));
     EXPECT_EQ(padding.m_left, 10);
     EXPECT_EQ(padding.m_top, -2);
     EXPECT_EQ(padding.m_right, 2147483647);
     EXPECT_EQ(padding.m_bottom, 0);
-    EXPECT_EQ(padding.GetSubProperties(11), nullptr);
+    EXPECT_EQ(padding.GetSubProperties(11, -1), nullptr);
     EXPECT_TRUE(padding.EndProperties());
 }
 

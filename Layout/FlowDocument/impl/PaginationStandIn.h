@@ -1,0 +1,38 @@
+// Stand-in for the layout pagination: the pagination options and state that page numbering
+// reads, and the position record of anchors.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qel {
+namespace Layout {
+
+class iContentElement;
+class SimpleFlowDocument;
+
+// The pagination options the document model reads.
+struct SimplePaginationOptions {
+    // Next-page sections keep the parity of their first page number.
+    bool m_page_parity = false;
+    bool m_no_hyphen_break = false;
+    float m_value = 0;
+};
+
+// The state of a running pagination: the number of the last page made (0 before the first) and
+// the parity flag of page numbering.
+struct PaginationState {
+    std::int32_t m_last_page = 0;
+    std::uint8_t m_parity_flag = 0;
+};
+
+// An anchor: the element path and index path of an element of a document (kind 3).
+struct PositionRecord {
+    std::int32_t m_kind = 3;
+    std::vector<iContentElement*> m_element_path;
+    std::vector<std::int32_t> m_index_path;
+    SimpleFlowDocument* m_document = nullptr;
+};
+
+}  // namespace Layout
+}  // namespace qel

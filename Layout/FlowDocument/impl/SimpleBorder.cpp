@@ -1,0 +1,170 @@
+#include "Layout/FlowDocument/impl/SimpleBorder.h"
+
+#include <cmath>
+
+#include "Layout/FlowDocument/impl/PropertyIds.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// round(factor × thickness), halves to even.
+std::int32_t Scaled(double factor, std::int32_t thickness) {
+    return static_cast<std::int32_t>(std::nearbyint(factor * thickness));
+}
+
+// The offset factors of the lines of a multi-line style; style 8 is handled apart.
+struct LineGeometry {
+    std::int32_t m_style;
+    double m_offsets[3];
+    double m_widths[3];
+};
+
+constexpr LineGeometry kGeometry[] = {
+    {1, {1, -1, 0}, {1, 1, 1}},
+    {2, {2, 0, -2}, {1, 1, 1}},
+    {10, {0.625, -0.25, 0}, {0.25, 1, 1}},
+    {11, {0.25, -0.625, 0}, {1, 0.25, 1}},
+    {12, {0.875, 0, -0.875}, {0.25, 1, 0.25}},
+    {13, {0.75, -0.5, 0}, {0.5, 1, 1}},
+    {14, {0.5, -0.75, 0}, {1, 0.5, 1}},
+    {15, {1.25, 0, -1.25}, {0.5, 1, 0.5}},
+};
+
+const LineGeometry* FindGeometry(std::int32_t style) {
+    for (const LineGeometry& g : kGeometry) {
+        if (g.m_style == style) {
+            return &g;
+        }
+    }
+    return nullptr;
+}
+
+std::uint8_t Darkened(std::uint32_t byte, double base) {
+    return static_cast<std::uint8_t>(std::nearbyint(base + byte * 0.5));
+}
+
+}  // namespace
+
+bool iBorder::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    switch (id) {
+        case kPropStyle:
+            SetStyle(static_cast<std::int32_t>(value.UInt32OrZero()));
+            return true;
+        case kPropColor:
+            SetColor(value.UInt32OrZero());
+            return true;
+        case kPropThickness:
+            SetThickness(value.Int32OrZero());
+            return true;
+        case kPropOffset:
+            SetOffset(value.Int32OrZero());
+            return true;
+        case kPropGradientColor:
+            SetGradient(nullptr);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool iBorder::Equals(const iBorder& other) const {
+    const GradientRecord* a = GetGradient();
+    const GradientRecord* b = other.GetGradient();
+    if ((a == nullptr) != (b == nullptr)) {
+        return false;
+    }
+    if (a != nullptr && a != b && !GradientsEqual(*a, *b)) {
+        return false;
+    }
+    return GetColor() == other.GetColor() && GetThickness() == other.GetThickness() &&
+           GetStyle() == other.GetStyle();
+}
+
+std::int32_t iBorder::GetLineCount() const {
+    switch (GetStyle()) {
+        case 1:
+        case 8:
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+            return 2;
+        case 2:
+        case 12:
+        case 15:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
+std::int32_t iBorder::GetLineOffset(std::int32_t line) const {
+    const std::int32_t t = GetThickness();
+    if (line < 0 || line >= GetLineCount()) {
+        return 0;
+    }
+    if (GetStyle() == 8) {
+        return line == 0 ? t / 2 : -(t / 2);
+    }
+    const LineGeometry* g = FindGeometry(GetStyle());
+    return g != nullptr ? Scaled(g->m_offsets[line], t) : 0;
+}
+
+std::int32_t iBorder::GetLineWidth(std::int32_t line) const {
+    const std::int32_t t = GetThickness();
+    const LineGeometry* g = FindGeometry(GetStyle());
+    if (g == nullptr || line < 0 || line > 2) {
+        return t;
+    }
+    return g->m_widths[line] == 1 ? t : Scaled(g->m_widths[line], t);
+}
+
+std::uint32_t iBorder::GetEffectiveColor(std::int32_t side) const {
+    const std::int32_t style = GetStyle();
+    const bool dark =
+        (style == 16 && (side == 2 || side == 3)) || (style == 17 && (side == 0 || side == 1));
+    const std::uint32_t color = GetColor();
+    if (!dark) {
+        return color;
+    }
+    const std::uint32_t alpha = Darkened(color >> 24, 127.5);
+    const std::uint32_t red = Darkened((color >> 16) & 0xFF, 0);
+    const std::uint32_t green = Darkened((color >> 8) & 0xFF, 0);
+    const std::uint32_t blue = Darkened(color & 0xFF, 0);
+    return (alpha << 24) | (red << 16) | (green << 8) | blue;
+}
+
+SimpleBorder::SimpleBorder(const SimpleBorder& other)
+    : iBorder(other),
+      m_thickness(other.m_thickness),
+      m_offset(other.m_offset),
+      m_reserve(other.m_reserve),
+      m_color(other.m_color),
+      m_gradient(other.m_gradient ? std::make_unique<GradientRecord>(*other.m_gradient) : nullptr),
+      m_style(other.m_style) {}
+
+SimpleBorder& SimpleBorder::operator=(const SimpleBorder& other) {
+    if (this != &other) {
+        m_thickness = other.m_thickness;
+        m_offset = other.m_offset;
+        m_reserve = other.m_reserve;
+        m_color = other.m_color;
+        SetGradient(other.m_gradient.get());
+        m_style = other.m_style;
+    }
+    return *this;
+}
+
+SimpleBorder::~SimpleBorder() = default;
+
+void SimpleBorder::SetGradient(const GradientRecord* gradient) {
+    if (gradient == m_gradient.get()) {
+        return;
+    }
+    m_gradient = gradient != nullptr ? std::make_unique<GradientRecord>(*gradient) : nullptr;
+}
+
+}  // namespace Layout
+}  // namespace qel

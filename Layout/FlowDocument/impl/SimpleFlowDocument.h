@@ -1,0 +1,171 @@
+// The flow document: owner of the element tree (the body root with its sections, the special
+// footnote and endnote contents, an auxiliary root), of the allocator every element comes from,
+// of the style manager, and of the registries of content roots; the resource provider of every
+// node of its tree, which tells its listeners of every removal, copy and detachment.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/SlabAllocator.h"
+#include "Layout/FlowDocument/BasicContentBuffer.h"
+#include "Layout/FlowDocument/PaginationDescription.h"
+#include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/StyleStandIn.h"
+
+namespace qel {
+namespace Layout {
+
+class DocumentSection;
+class iContentNode;
+class SimpleGroup;
+class SimpleParagraph;
+class SimpleReference;
+
+class SimpleFlowDocument final : public iResourceProvider {
+public:
+    // A document with one empty section; without a description, one of 24480 by 31680 units with
+    // 2880-unit margins.
+    explicit SimpleFlowDocument(std::unique_ptr<PaginationDescription> description = nullptr);
+    SimpleFlowDocument(const SimpleFlowDocument&) = delete;
+    SimpleFlowDocument& operator=(const SimpleFlowDocument&) = delete;
+    // Destroys the special contents, the auxiliary root and the body root (each element reported
+    // once), then the registered content roots.
+    ~SimpleFlowDocument() override;
+
+    // A paragraph with a new paragraph style appended to the current section.
+    SimpleParagraph* AddParagraph();
+    // A paragraph made as by AddParagraph() and linked right after `after` in its parent; without
+    // `after` it stays unlinked with the current section as parent, for the caller to link or to
+    // give to DestroyElement.
+    SimpleParagraph* AddParagraph(iContentElement* after);
+    void EnterLayoutMode1() { m_layout_mode = 1; }
+    void LeaveLayoutMode1() { LeaveLayoutMode(1); }
+    void EnterLayoutMode2() { m_layout_mode = 2; }
+    void LeaveLayoutMode2() { LeaveLayoutMode(2); }
+    void EnterLayoutMode3() { m_layout_mode = 3; }
+    void LeaveLayoutMode3() { LeaveLayoutMode(3); }
+    std::int32_t GetLayoutMode() const { return m_layout_mode; }
+    SimplePaginationOptions& GetPaginationOptions() { return m_options; }
+    const SimplePaginationOptions& GetPaginationOptions() const override { return m_options; }
+    void SetPaginationValue(float value) { m_options.m_value = value; }
+    float GetPaginationValue() const { return m_options.m_value; }
+    void SetDefaultLocale(StringRef locale);
+    StringRef GetDefaultLocale() const;
+    std::uint32_t CurrentSerial() const { return m_next_serial; }
+    // Page margins and size in inches, rounded to layout units (× 2880, halves to even).
+    void SetPageMargins(double left, double top, double right, double bottom);
+    void SetPageSize(double width, double height);
+    void SetUserValue(std::uint32_t value) { m_user_value = value; }
+    std::uint32_t GetUserValue() const { return m_user_value; }
+    // Clears the content buffer when there is one, else makes it; hands it to the target.
+    void AttachContentBuffer(iContentBufferTarget& target);
+    bool HasContentBuffer() const { return m_content_buffer != nullptr; }
+    BasicContentBuffer* GetContentBuffer() const { return m_content_buffer.get(); }
+
+    // The content group of the footnote (or endnote) content of type 0 to 2, made on first
+    // request; the Get forms give none before. Raises Layout::LayoutAssertException
+    // "(type >= 0 && type < 3)" for another type.
+    SimpleGroup& SpecialFootnoteContent(std::int32_t type);
+    SimpleGroup* GetSpecialFootnoteContent(std::int32_t type) const;
+    SimpleGroup& SpecialEndnoteContent(std::int32_t type);
+    SimpleGroup* GetSpecialEndnoteContent(std::int32_t type) const;
+
+    SimpleGroup& GetBody() { return *m_body; }
+    const SimpleGroup& GetBody() const { return *m_body; }
+    // A new section appended to the body, which becomes the current section.
+    DocumentSection& AddSection();
+    // The second section, made on first request after the body's sections: page-break type 4, a
+    // copy of the current section's description and its header and footer contents.
+    DocumentSection& GetOrAddSecondSection();
+    DocumentSection* GetSecondSection() const { return m_second_section; }
+    SimpleGroup& GetAuxiliaryRoot() { return *m_auxiliary; }
+    DocumentSection& GetCurrentSection() { return *m_current_section; }
+    iParagraphStyle& GetDefaultStyle() { return m_styles.GetDefaultStyle(); }
+    const iParagraphStyle& GetDefaultStyle() const { return m_styles.GetDefaultStyle(); }
+    void SetTraceName(StringRef name) { m_trace_name = name.ToString(); }
+    StringRef GetTraceName() const { return m_trace_name; }
+    // The first child of the body that is not skipped and is a section, or none.
+    DocumentSection* FirstVisibleSection();
+
+    // An object "Document" with the body root written typed, then "Styles" with the styles, then
+    // the "Resources" that the tree serializer made of their nodes.
+    void Serialize(KeyValueSerializerBase& output) const;
+    // The body root's structure tree with the type "Document".
+    void SerializeBody(KeyValueSerializerBase& output) const;
+
+    // The program's built-in data pairs (address, length); none in this build.
+    bool HasNoBuiltInData() const;
+    std::pair<const void*, std::uint32_t> GetBuiltInData1() const { return m_builtin[0]; }
+    std::pair<const void*, std::uint32_t> GetBuiltInData2() const { return m_builtin[1]; }
+    std::pair<const void*, std::uint32_t> GetBuiltInData3() const { return m_builtin[2]; }
+
+    // The body root, then every header and footer of the body's sections (ids 175 to 180 in that
+    // order), each once.
+    std::vector<iContentNode*> GetHeaderFooterRoots();
+    // GetHeaderFooterRoots, then the existing footnote and endnote contents.
+    std::vector<iContentNode*> GetContentRoots();
+    // Duplicates are allowed and each is called.
+    void AddResourceChangeListener(iResourceChangeListener* listener);
+    // Removes every occurrence, keeping the order of the others.
+    void RemoveResourceChangeListener(iResourceChangeListener* listener);
+    // Marks `count` random elements of the body (xorshift seeded with seed + 1) with flag 0x20.
+    void MarkRandomNodes(std::uint32_t seed, std::uint32_t count);
+    // Destroys a detached element and gives its memory back, reporting one that is not a node
+    // removed.
+    void DestroyElement(iContentElement* element);
+    // Raises Layout::BadDocumentException "broken flow doc" with the messages of the first
+    // content root that fails its Validate.
+    void Validate() const;
+
+    SimpleFlowDocument& GetDocument() override { return *this; }
+    FrugalStyleManager& GetStyleManager() override { return m_styles; }
+    std::uint32_t NextElementId() override { return m_next_element_id++; }
+    std::uint32_t NextSerial() override { return m_next_serial++; }
+    std::shared_ptr<ContentRoot> GetRootEntry(iContentNode* root) override;
+    std::shared_ptr<ContentRoot> FindById(std::int32_t id) override;
+    std::int32_t IdOfRoot(const iContentNode* node) const override;
+    BasicAllocator& GetAllocator() override { return m_allocator; }
+    void MarkChanged() override { ++m_change_count; }
+    std::uint64_t GetChangeCount() const override { return m_change_count; }
+    PaginationDescription& GetPaginationDescription() override { return *m_description; }
+    const PaginationDescription& GetPaginationDescription() const { return *m_description; }
+    void OnElementRemoved(const iContentElement* element) override;
+    void OnElementCopied(const iContentElement* source, const iContentElement* copy) override;
+    void OnElementDetached(const iContentElement* element) override;
+
+private:
+    void LeaveLayoutMode(std::int32_t mode);
+    // The special content slot of footnotes (0 to 2) or endnotes (3 to 5).
+    SimpleGroup& SpecialContent(std::int32_t slot);
+    void ReleaseContentRoot(ContentRoot* root);
+
+    SlabAllocator m_allocator;
+    FrugalStyleManager m_styles;
+    std::unique_ptr<PaginationDescription> m_description;
+    SimplePaginationOptions m_options;
+    SimpleGroup* m_auxiliary = nullptr;
+    SimpleReference* m_special[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    SimpleGroup* m_body = nullptr;
+    std::map<std::int32_t, std::shared_ptr<ContentRoot>> m_roots_by_id;
+    std::map<const iContentNode*, std::int32_t> m_root_ids;
+    DocumentSection* m_current_section = nullptr;
+    DocumentSection* m_second_section = nullptr;
+    std::string m_trace_name;
+    std::uint32_t m_next_element_id = 1;
+    std::uint32_t m_next_serial = 0;
+    std::pair<const void*, std::uint32_t> m_builtin[3] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+    std::uint32_t m_user_value = 0;
+    std::unique_ptr<BasicContentBuffer> m_content_buffer;
+    std::uint64_t m_change_count = 0;
+    std::vector<iResourceChangeListener*> m_listeners;
+    std::int32_t m_layout_mode = 0;
+};
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,209 @@
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+
+#include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleSignal.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+
+namespace qel {
+namespace Layout {
+
+SimpleParagraph::SimpleParagraph(iContentNodeBase& parent, const StyleHandle& style)
+    : iParagraph(parent), m_id(parent.GetResourceProvider().NextElementId()) {
+    m_style = style;
+}
+
+SimpleTextRun* SimpleParagraph::AddTextRun(StringRef text) {
+    return InsertTextRun(text, MakeTextStyleHandle(), ChildPosition::AtEnd());
+}
+
+SimpleTextRun* SimpleParagraph::AddTextRunLike(const iTextRun& source) {
+    const iTextStyle* style = source.GetTextStyle();
+    const iParagraphStyle* resolved = source.GetStyleHandle().Resolve();
+    const StyleHandle handle = resolved != nullptr && style != nullptr
+                                   ? GetStyleManager().MakeHandleLike(*resolved)
+                                   : MakeTextStyleHandle();
+    return InsertTextRun(source.GetText(), handle, ChildPosition::AtEnd());
+}
+
+SimpleTextRun* SimpleParagraph::AddEmptyRun() {
+    return InsertTextRun(StringRef(), MakeTextStyleHandle(), ChildPosition::AtEnd());
+}
+
+SimpleParagraph* SimpleParagraph::AddParagraph() {
+    return InsertParagraph(m_style, ChildPosition::AtEnd());
+}
+
+SimpleSignal* SimpleParagraph::InsertSignal(std::int32_t kind, ChildPosition position) {
+    return InnermostContentNode().Create<SimpleSignal>(position, kind);
+}
+
+StyleHandle SimpleParagraph::MakeTextStyleHandle() {
+    return GetStyleManager().MakeTextStyleHandle(m_style);
+}
+
+bool SimpleParagraph::IsSkipped(const PlacementContext* context) const {
+    if ((GetFlags() & (kSkipped | kHidden)) != 0) {
+        return true;
+    }
+    if (context == nullptr) {
+        return false;
+    }
+    if (HasChildren(false, context)) {
+        return false;
+    }
+    return IsSkippedParagraph(context);
+}
+
+iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context != nullptr && IsSkipped(context)) {
+        return context->GetPools().MakeNullElement(this, previous);
+    }
+    return nullptr;
+}
+
+bool SimpleParagraph::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    switch (id) {
+        case kPropId:
+            m_id = value.UInt32OrZero();
+            return true;
+        case kPropListInfo:
+            return true;
+        default:
+            return iContentElement::SetProperty(id, value);
+    }
+}
+
+iSettableProperties* SimpleParagraph::GetSubProperties(std::uint16_t id, std::int32_t index) {
+    switch (id) {
+        case kPropStyle:
+            return &GetStyle();
+        case kPropBorders: {
+            iParagraphStyle& style = GetStyle();
+            return style.HasBorder() ? &style.GetOrCreateBorder() : nullptr;
+        }
+        default:
+            return iContentElement::GetSubProperties(id, index);
+    }
+}
+
+void SimpleParagraph::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
+    const bool all = (flags & 1) != 0;
+    if (const iParagraphStyle* style = m_style.Resolve()) {
+        serializer.BeginPropertyNode("PStyle", kPropStyle);
+        style->Serialize(serializer, flags);
+        serializer.EndNode();
+    } else if (all) {
+        serializer.PutNullAt(kPropStyle);
+    }
+    if (all) {
+        serializer.PutNullAt(kPropListInfo);
+    }
+    serializer.PutUInt32At(kPropId, m_id);
+    SerializeNodeProperties(serializer, flags | 2);
+    SerializeTrackedChanges(serializer, flags | 2);
+}
+
+iContentElement* SimpleParagraph::CloneInto(iContentNode& target, std::uint32_t options,
+                                            ChildPosition position) const {
+    const StyleHandle style = (options & 8) != 0 || m_style.IsEmpty()
+                                  ? m_style
+                                  : target.GetStyleManager().MakeHandleLike(*m_style.Resolve());
+    SimpleParagraph* copy = target.InsertParagraph(style, position);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    if (m_continuation) {
+        copy->SetContinuation();
+    }
+    FinishCopy(*copy, options);
+    copy->AssignFlags(GetFlags());
+    return copy;
+}
+
+const iBoxBorder* SimpleParagraph::GetBorders() const {
+    return iContentNodeBase::GetStyle().GetBorder();
+}
+
+iBoxBorder* SimpleParagraph::GetBorders() {
+    const iParagraphStyle* style = m_style.Resolve();
+    return style != nullptr && style->HasBorder() ? &m_style.Resolve()->GetOrCreateBorder()
+                                                  : nullptr;
+}
+
+void SimpleParagraph::SetBorders(const iBoxBorder* borders) {
+    if (borders != nullptr) {
+        GetOrCreateBorders(borders);
+    }
+}
+
+iBoxBorder& SimpleParagraph::GetOrCreateBorders(const iBoxBorder* copy_from) {
+    SimpleBoxBorder& border = GetStyle().GetOrCreateBorder();
+    if (copy_from != nullptr && copy_from != &border) {
+        border.CopyFrom(*copy_from);
+    }
+    return border;
+}
+
+SimpleParagraph* NextParagraph(SimpleParagraph& paragraph) {
+    if (iContentElement* next = paragraph.Next()) {
+        return next->As<SimpleParagraph>();
+    }
+    iContentNodeBase* parent = paragraph.GetParent();
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    DocumentSection* section = parent->ElementPart().As<DocumentSection>();
+    if (section == nullptr || section->Next() == nullptr) {
+        return nullptr;
+    }
+    DocumentSection* following = section->Next()->As<DocumentSection>();
+    if (following == nullptr || following->FirstChild() == nullptr) {
+        return nullptr;
+    }
+    return following->FirstChild()->As<SimpleParagraph>();
+}
+
+bool ContainsTab(const SimpleParagraph& paragraph) {
+    std::vector<const iContentNode*> pending{&paragraph};
+    while (!pending.empty()) {
+        const iContentNode* node = pending.back();
+        pending.pop_back();
+        std::vector<const iContentNode*> nested;
+        for (const iContentElement* c = node->FirstChild(); c != nullptr; c = c->NextElement()) {
+            if (const SimpleTextRun* run = c->AsConst<SimpleTextRun>()) {
+                if (run->GetText().Contains('\t')) {
+                    return true;
+                }
+            } else if (const SimpleParagraph* inner = c->AsConst<SimpleParagraph>()) {
+                nested.push_back(inner);
+            }
+        }
+        pending.insert(pending.end(), nested.rbegin(), nested.rend());
+    }
+    return false;
+}
+
+std::uint32_t EffectiveBackgroundColor(const SimpleParagraph& paragraph) {
+    for (const iContentNodeBase* node = &paragraph; node != nullptr;
+         node = node->ElementPart().GetParent()) {
+        if (const iBoxBorder* borders = node->GetBorders()) {
+            if ((borders->GetBackgroundColor() >> 24) != 0) {
+                return borders->GetBackgroundColor();
+            }
+        }
+        const std::uint32_t style = node->GetStyle().GetBackgroundColor();
+        if ((style >> 24) != 0) {
+            return style;
+        }
+    }
+    return paragraph.GetResourceProvider().GetDocument().GetUserValue();
+}
+
+}  // namespace Layout
+}  // namespace qel

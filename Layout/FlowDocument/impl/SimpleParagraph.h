@@ -1,0 +1,91 @@
+// The paragraph: a node whose children are its inline content (runs, signals, boxes and nested
+// paragraphs), with its paragraph style, id and status values.
+#pragma once
+
+#include <cstdint>
+
+#include "Layout/FlowDocument/impl/ContentNode.h"
+
+namespace qel {
+namespace Layout {
+
+class SimpleSignal;
+class iTextRun;
+
+class iParagraph : public iContentNode {
+public:
+    static constexpr std::uint64_t kTypeMask = iContentNode::kTypeMask | TypeBit::kParagraph;
+
+protected:
+    using iContentNode::iContentNode;
+};
+
+class SimpleParagraph final : public iParagraph {
+public:
+    static constexpr std::uint64_t kTypeMask = TypeMasks::kSimpleParagraph;
+
+    // A paragraph in `parent` with a reference on `style` and an id from the document.
+    SimpleParagraph(iContentNodeBase& parent, const StyleHandle& style);
+
+    std::uint64_t GetTypeMask() const override { return kTypeMask; }
+    bool IsLeaf() const override { return false; }
+
+    // Appends a run with a text style derived from the paragraph's style.
+    SimpleTextRun* AddTextRun(StringRef text);
+    // Appends a run with a new handle on the source's text style and the source's text.
+    SimpleTextRun* AddTextRunLike(const iTextRun& source);
+    // Appends a run without text whose style copies the paragraph's text style.
+    SimpleTextRun* AddEmptyRun();
+    // Appends a child paragraph with a reference on this paragraph's style.
+    SimpleParagraph* AddParagraph();
+    // A signal of the kind (no style, flags 0) at the position.
+    SimpleSignal* InsertSignal(std::int32_t kind, ChildPosition position);
+    std::uint32_t GetId() const { return m_id; }
+    StyleHandle MakeTextStyleHandle();
+    void SetContinuation() { m_continuation = true; }
+    bool IsContinuation() const { return m_continuation; }
+    std::uint8_t GetStatus(int index) const { return m_status[index & 3]; }
+    void SetStatus(int index, std::uint8_t value) { m_status[index & 3] = value; }
+
+    // True with flag 0x0002 or 0x0400; false without context; false when a child is not skipped
+    // in the context; else the paragraph skip test.
+    bool IsSkipped(const PlacementContext* context) const override;
+    // Placement of paragraphs comes with the layout-time paragraph: none, or a null element when
+    // skipped.
+    iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
+    // 7 "Flags", 122 "Id", 124 "ListInfo" (no list item is kept), 165 to 167.
+    bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
+    // 3 the paragraph style, 81 the style's border when it has one.
+    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
+    // The style "PStyle", "ListInfo" (a null with flag 0x1), the id, then the node's properties
+    // without borders and the flag word.
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
+    iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
+                               ChildPosition position) const override;
+
+    // The borders live in the paragraph style.
+    const iBoxBorder* GetBorders() const override;
+    iBoxBorder* GetBorders() override;
+    void SetBorders(const iBoxBorder* borders) override;
+    iBoxBorder& GetOrCreateBorders(const iBoxBorder* copy_from) override;
+    using iContentNodeBase::GetOrCreateBorders;
+
+private:
+    std::uint32_t m_id;
+    std::uint8_t m_status[4] = {0, 0, 0, 0};
+    bool m_continuation = false;
+};
+
+// The paragraph's next sibling when it is a paragraph; for the last child of a section, the first
+// child of the following section when that is a paragraph; else none.
+SimpleParagraph* NextParagraph(SimpleParagraph& paragraph);
+
+// Whether a run of the paragraph, or of a nested paragraph, holds a tab.
+bool ContainsTab(const SimpleParagraph& paragraph);
+
+// The first colour with a non-zero alpha from the paragraph up through its parents (each node's
+// border background, then its style's background), else the document's user value.
+std::uint32_t EffectiveBackgroundColor(const SimpleParagraph& paragraph);
+
+}  // namespace Layout
+}  // namespace qel

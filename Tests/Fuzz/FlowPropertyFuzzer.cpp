@@ -1,0 +1,183 @@
+// Reads the input as operations on the property receivers of a new flow document: each
+// operation byte is followed by a property id (two bytes) and its value (a number as four bytes,
+// a boolean, a text with a length byte, or null), or opens the nested receiver of an id (with an
+// array index byte) or closes it, or makes a new element (paragraph, run, signal, group, section,
+// header, indirect content stream) whose receiver becomes the current one. The document is then
+// serialised, its current section read back into a second document, which is serialised, and
+// both are validated. Operations and nesting are bounded.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Common/BinaryKeyValueSerializer.h"
+#include "Common/Exception.h"
+#include "Layout/FlowDocument/InliningTreeSerializer.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/IndirectContentStream.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleSignal.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeWriting.h"
+
+namespace {
+
+using namespace qel::Layout;
+
+constexpr std::size_t kMaxInputBytes = 1 << 16;
+constexpr std::size_t kMaxOperations = 4096;
+constexpr std::size_t kMaxNesting = 48;
+
+// The bytes of the input, read from the front; reads past the end give zeros.
+struct Input {
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+
+    bool AtEnd() const { return m_at >= m_size; }
+    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    std::uint16_t Id() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
+    std::int32_t Int32() {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            v |= std::uint32_t(Byte()) << (8 * i);
+        }
+        std::int32_t s;
+        std::memcpy(&s, &v, sizeof s);
+        return s;
+    }
+    std::string Text() {
+        const std::size_t length = Byte();
+        std::string text;
+        for (std::size_t i = 0; i < length && !AtEnd(); ++i) {
+            text.push_back(static_cast<char>(Byte()));
+        }
+        return text;
+    }
+};
+
+// A receiver for the next element kind byte, made in the document; streams continue the chain
+// of the last one made.
+iSettableProperties* MakeElement(SimpleFlowDocument& doc, std::uint8_t kind,
+                                 IndirectContentStream*& last_stream) {
+    switch (kind % 7) {
+        case 0:
+            return doc.AddParagraph();
+        case 1:
+            return doc.AddParagraph()->AddTextRun("text");
+        case 2:
+            return doc.AddParagraph()->InsertSignal(kind / 6, ChildPosition::AtEnd());
+        case 3:
+            return doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+        case 4:
+            return &doc.AddSection();
+        default:
+            return doc.GetCurrentSection().GetOrCreateHeaderFooter(1 + (kind / 6) % 2,
+                                                                   1 + (kind / 12) % 3);
+    }
+}
+
+void Run(Input& input) {
+    SimpleFlowDocument doc;
+    std::vector<iSettableProperties*> receivers{&doc.GetCurrentSection()};
+    IndirectContentStream* last_stream = nullptr;
+    for (std::size_t n = 0; n < kMaxOperations && !input.AtEnd(); ++n) {
+        const std::uint8_t op = input.Byte();
+        iSettableProperties* top = receivers.back();
+        switch (op % 8) {
+            case 0: {
+                const std::uint16_t id = input.Id();
+                const double value = input.Int32() / ((op & 0x80) ? 4.0 : 1.0);
+                if (top != nullptr) {
+                    top->SetProperty(id, PropertyValue::Number(value));
+                }
+                break;
+            }
+            case 1: {
+                const std::uint16_t id = input.Id();
+                const bool value = (input.Byte() & 1) != 0;
+                if (top != nullptr) {
+                    top->SetProperty(id, PropertyValue::Bool(value));
+                }
+                break;
+            }
+            case 2: {
+                const std::uint16_t id = input.Id();
+                const std::string text = input.Text();
+                if (top != nullptr) {
+                    top->SetProperty(id, PropertyValue::String(text));
+                }
+                break;
+            }
+            case 3: {
+                const std::uint16_t id = input.Id();
+                if (top != nullptr) {
+                    top->SetProperty(id, PropertyValue::Empty());
+                }
+                break;
+            }
+            case 4: {
+                const std::uint16_t id = input.Id();
+                const std::int32_t index = static_cast<std::int8_t>(input.Byte());
+                if (receivers.size() < kMaxNesting) {
+                    receivers.push_back(top != nullptr ? top->GetSubProperties(id, index)
+                                                       : nullptr);
+                }
+                break;
+            }
+            case 5:
+                if (receivers.size() > 1) {
+                    if (top != nullptr) {
+                        top->EndProperties();
+                    }
+                    receivers.pop_back();
+                }
+                break;
+            default:
+                receivers.assign(1, MakeElement(doc, input.Byte(), last_stream));
+                break;
+        }
+    }
+
+    qel::BinaryKeyValueSerializer recording;
+    doc.Serialize(recording);
+    qel::BinaryKeyValueSerializer body;
+    doc.SerializeBody(body);
+
+    // The current section read back into a second document, which is written again.
+    qel::BinaryKeyValueSerializer section;
+    {
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&section);
+        WriteTyped(doc.GetCurrentSection(), serializer, 1);
+    }
+    SimpleFlowDocument other;
+    TreeDeserializer reader(&other.GetCurrentSection());
+    try {
+        section.Replay(reader);
+    } catch (const qel::Common::Exception&) {
+    }
+    qel::BinaryKeyValueSerializer again;
+    other.Serialize(again);
+    other.Validate();
+
+    doc.Validate();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxInputBytes) {
+        return 0;
+    }
+    Input input{data, size};
+    try {
+        Run(input);
+    } catch (const qel::Common::Exception&) {
+    }
+    return 0;
+}
