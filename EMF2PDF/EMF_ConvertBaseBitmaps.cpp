@@ -120,9 +120,12 @@ FlexVector<std::uint8_t> EMF_ConvertBase::ConvertDib(const EmfDib& dib, std::uin
         header = resolved.data();
         header_size = resolved.size();
     }
+    // A COLORREF holds red in its low byte; the pixel bytes hold blue first.
+    const std::uint32_t background_bytes =
+        ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
     return Img::ConvertDIBToBMP(header, header_size, dib.bits,
-                                static_cast<std::size_t>(dib.bits_size), background, keep_alpha,
-                                static_cast<std::int64_t>(dib.bits_size));
+                                static_cast<std::size_t>(dib.bits_size), background_bytes,
+                                keep_alpha, static_cast<std::int64_t>(dib.bits_size));
 }
 
 Image EMF_ConvertBase::CreateDIBImage(const EmfDib& dib, std::uint32_t usage, bool flate) {
