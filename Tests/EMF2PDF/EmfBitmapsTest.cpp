@@ -567,33 +567,54 @@ TEST(EmfBitmaps, ParallelogramWarnsOfItsMaskAndOfCroppingAndDrawsTheWholeBitmap)
 }
 
 TEST(EmfBitmaps, PerPixelAlphaBlendBecomesTheImageSoftMask) {
-    // AC_SRC_ALPHA with constant alpha 80 and a red background colour.
-    ConverterRig rig;
-    std::string bytes =
-        BltRecord(114, 10, 10, 20, 20, 0x01800000, true, {2, 2}, AlphaDib()).Bytes().substr(8);
-    bytes[76 - 8] = '\xFF';
-    EmfBuilder blend;
-    blend.Raw(114, bytes);
-    rig.Process(blend);
-    const std::vector<std::string> tokens = rig.Tokens();
-    EXPECT_EQ(1, Count(tokens, "Do"));
-    EXPECT_EQ((std::vector<std::string>{"0.2", "0", "0", "0.2", "0.1", "0.7"}),
-              PlacementOf(tokens));
-    SDF::Obj* const image = Resource(rig, "XObject");
-    ASSERT_NE(nullptr, image);
-    // Top-down RGB: blue, green; red, and the background red where alpha was 0.
-    EXPECT_EQ(std::string("\0\0\xFF\0\xFF\0\xFF\0\0\xFF\0\0", 12), testing::StreamText(*image));
-    SDF::Obj* const soft_mask = image->FindObj(SDF::Name("SMask"));
-    ASSERT_NE(nullptr, soft_mask);
-    EXPECT_STREQ("DeviceGray", soft_mask->FindObj(SDF::Name("ColorSpace"))->GetName());
-    EXPECT_EQ(8, soft_mask->FindObj(SDF::Name("BitsPerComponent"))->GetNumber());
-    EXPECT_EQ(std::string("\xFF\x40\x80\xFF", 4), testing::StreamText(*soft_mask));
-    // The pixels carry the opacity: the constant alpha is not applied on top.
-    SDF::Obj* const state = Resource(rig, "ExtGState", 1);
-    ASSERT_NE(nullptr, state);
-    SDF::Obj* const opacity = state->FindObj(SDF::Name("ca"));
-    EXPECT_TRUE(opacity == nullptr || opacity->GetNumber() == 1);
-    EXPECT_STREQ("HardLight", state->FindObj(SDF::Name("BM"))->GetName());
+    const struct {
+        std::uint8_t alpha_format;
+        // Top-down RGB.
+        std::string pixels;
+        // None for no soft mask.
+        std::string soft_mask;
+        double opacity;
+    } kCases[] = {
+        // AC_SRC_ALPHA: the alpha bytes become the soft mask and the pixel of alpha 0 takes the
+        // background colour; the constant alpha is not applied on top.
+        {1, std::string("\0\0\xFF\0\xFF\0\xFF\0\0\xFF\0\0", 12), std::string("\xFF\x40\x80\xFF", 4),
+         1},
+        // Without it the alpha bytes are not read and the constant alpha applies.
+        {0, std::string("\0\0\xFF\0\xFF\0\xFF\0\0\x56\x34\x12", 12), "", 128 / 255.0},
+    };
+    for (const auto& c : kCases) {
+        // Constant alpha 80 and a red background colour.
+        ConverterRig rig;
+        const std::uint32_t blend = 0x00800000u | (std::uint32_t{c.alpha_format} << 24);
+        std::string bytes =
+            BltRecord(114, 10, 10, 20, 20, blend, true, {2, 2}, AlphaDib()).Bytes().substr(8);
+        bytes[76 - 8] = '\xFF';
+        EmfBuilder record;
+        record.Raw(114, bytes);
+        rig.Process(record);
+        const std::vector<std::string> tokens = rig.Tokens();
+        EXPECT_EQ(1, Count(tokens, "Do"));
+        EXPECT_EQ((std::vector<std::string>{"0.2", "0", "0", "0.2", "0.1", "0.7"}),
+                  PlacementOf(tokens));
+        SDF::Obj* const image = Resource(rig, "XObject");
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(c.pixels, testing::StreamText(*image)) << int{c.alpha_format};
+        SDF::Obj* const soft_mask = image->FindObj(SDF::Name("SMask"));
+        if (c.soft_mask.empty()) {
+            EXPECT_EQ(nullptr, soft_mask);
+        } else {
+            ASSERT_NE(nullptr, soft_mask);
+            EXPECT_STREQ("DeviceGray", soft_mask->FindObj(SDF::Name("ColorSpace"))->GetName());
+            EXPECT_EQ(8, soft_mask->FindObj(SDF::Name("BitsPerComponent"))->GetNumber());
+            EXPECT_EQ(c.soft_mask, testing::StreamText(*soft_mask));
+        }
+        SDF::Obj* const state = Resource(rig, "ExtGState", 1);
+        ASSERT_NE(nullptr, state);
+        SDF::Obj* const opacity = state->FindObj(SDF::Name("ca"));
+        EXPECT_NEAR(c.opacity, opacity != nullptr ? opacity->GetNumber() : 1, 1e-4)
+            << int{c.alpha_format};
+        EXPECT_STREQ("HardLight", state->FindObj(SDF::Name("BM"))->GetName());
+    }
 }
 
 // The fill opacities below 1 of the picture's graphics states.
