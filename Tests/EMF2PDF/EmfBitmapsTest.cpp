@@ -1,7 +1,7 @@
 // Bitmap records: DIBs placed as Flate images by their records' matrices, block transfers
-// without a bitmap by their raster operations, masks, constant alpha, the records an empty clip
-// hides, DIBs outside their records, the tiling patterns of pattern brushes, and the raster mask
-// idioms recognised in a picture's walk.
+// without a bitmap by their raster operations, masks, constant and per-pixel alpha, the warnings
+// of parallelograms, the records an empty clip hides, DIBs outside their records, the tiling
+// patterns of pattern brushes, and the raster mask idioms recognised in a picture's walk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,7 +93,7 @@ EmfBuilder StretchDIBits(std::int32_t x, std::int32_t y, std::int32_t cx, std::i
 }
 
 // A bottom-up 32-bit DIB of 2 by 2 pixels, blue, green, red and alpha bytes each: the bottom
-// row red at alpha 80 and a pixel at alpha 0, the top row opaque blue and green at alpha 40.
+// row red at alpha 0x80 and a pixel at alpha 0, the top row opaque blue and green at alpha 0x40.
 std::string AlphaDib() {
     std::string dib;
     for (const std::uint32_t v : {40u, 2u, 2u, 0x00200001u, 0u, 16u, 0u, 0u, 0u, 0u}) {
@@ -583,7 +583,7 @@ TEST(EmfBitmaps, PerPixelAlphaBlendBecomesTheImageSoftMask) {
         {0, std::string("\0\0\xFF\0\xFF\0\xFF\0\0\x56\x34\x12", 12), "", 128 / 255.0},
     };
     for (const auto& c : kCases) {
-        // Constant alpha 80 and a red background colour.
+        // Constant alpha 0x80 and a red background colour.
         ConverterRig rig;
         const std::uint32_t blend = 0x00800000u | (std::uint32_t{c.alpha_format} << 24);
         std::string bytes =
