@@ -509,6 +509,8 @@ private:
     bool ReadDibUpToRecordEnd(const EmfRecord& record, std::uint64_t bmi_offset,
                               std::uint64_t bits_offset, EmfDib& dib) const;
     // The BMP file of the DIB, its palette indexes resolved; empty when it cannot be converted.
+    // With `keep_alpha` a 32-bit DIB keeps its fourth bytes as opacity and its pixels of alpha 0
+    // take the COLORREF `background`; every other image is opaque.
     FlexVector<std::uint8_t> ConvertDib(const EmfDib& dib, std::uint32_t usage,
                                         std::uint32_t background, bool keep_alpha) const;
     // The image of BMP bytes; an empty handle for none or when they do not decode.

@@ -120,9 +120,29 @@ FlexVector<std::uint8_t> EMF_ConvertBase::ConvertDib(const EmfDib& dib, std::uin
         header = resolved.data();
         header_size = resolved.size();
     }
-    return Img::ConvertDIBToBMP(header, header_size, dib.bits,
-                                static_cast<std::size_t>(dib.bits_size), background, keep_alpha,
-                                static_cast<std::int64_t>(dib.bits_size));
+    // A COLORREF holds red in its low byte; the pixel bytes hold blue first.
+    const std::uint32_t background_bytes =
+        ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
+    FlexVector<std::uint8_t> bmp = Img::ConvertDIBToBMP(
+        header, header_size, dib.bits, static_cast<std::size_t>(dib.bits_size), background_bytes,
+        keep_alpha, static_cast<std::int64_t>(dib.bits_size));
+    // The fourth byte of 32-bit pixels (their own, or the reserved byte of the colour-table
+    // entries that palette pixels were widened to) is opacity only in per-pixel alpha blends
+    // of 32-bit DIBs; elsewhere GDI ignores it, so it is made opaque.
+    constexpr std::size_t kBmpDataOffset = 10;
+    constexpr std::size_t kBmpBitCount = 28;
+    if (!(keep_alpha && dib.bit_count == 32) && bmp.GetCount() > kBmpBitCount + 2) {
+        std::uint8_t* const file = bmp.GetData();
+        const std::uint64_t data = file[kBmpDataOffset] | (file[kBmpDataOffset + 1] << 8) |
+                                   (file[kBmpDataOffset + 2] << 16) |
+                                   (std::uint64_t{file[kBmpDataOffset + 3]} << 24);
+        if ((file[kBmpBitCount] | (file[kBmpBitCount + 1] << 8)) == 32) {
+            for (std::uint64_t at = data; at + 4 <= bmp.GetCount(); at += 4) {
+                file[at + 3] = 0xFF;
+            }
+        }
+    }
+    return bmp;
 }
 
 Image EMF_ConvertBase::CreateDIBImage(const EmfDib& dib, std::uint32_t usage, bool flate) {

@@ -1,7 +1,7 @@
 // Bitmap records: DIBs placed as Flate images by their records' matrices, block transfers
-// without a bitmap by their raster operations, masks, constant alpha, the records an empty clip
-// hides, DIBs outside their records, the tiling patterns of pattern brushes, and the raster mask
-// idioms recognised in a picture's walk.
+// without a bitmap by their raster operations, masks, constant and per-pixel alpha, the warnings
+// of parallelograms, the records an empty clip hides, DIBs outside their records, the tiling
+// patterns of pattern brushes, and the raster mask idioms recognised in a picture's walk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,11 +92,21 @@ EmfBuilder StretchDIBits(std::int32_t x, std::int32_t y, std::int32_t cx, std::i
     return b;
 }
 
-// A record of the BITBLT layout (BITBLT, STRETCHBLT, MASKBLT, ALPHABLEND) with the 24-bit DIB
-// after `extra` fields past cbBitsSrc, or with no bitmap.
+// A bottom-up 32-bit DIB of 2 by 2 pixels, blue, green, red and alpha bytes each: the bottom
+// row red at alpha 0x80 and a pixel at alpha 0, the top row opaque blue and green at alpha 0x40.
+std::string AlphaDib() {
+    std::string dib;
+    for (const std::uint32_t v : {40u, 2u, 2u, 0x00200001u, 0u, 16u, 0u, 0u, 0u, 0u}) {
+        EmfBuilder::Append32(dib, v);
+    }
+    return dib + std::string("\0\0\xFF\x80\x12\x34\x56\0\xFF\0\0\xFF\0\xFF\0\x40", 16);
+}
+
+// A record of the BITBLT layout (BITBLT, STRETCHBLT, MASKBLT, ALPHABLEND) with `dib` (a
+// 40-byte header and its bits) after `extra` fields past cbBitsSrc, or with no bitmap.
 EmfBuilder BltRecord(std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t cx,
                      std::int32_t cy, std::uint32_t rop, bool bitmap,
-                     std::vector<std::uint32_t> extra = {}) {
+                     std::vector<std::uint32_t> extra = {}, const std::string& dib = Dib(24)) {
     const std::uint32_t fixed = 100 + 4 * static_cast<std::uint32_t>(extra.size());
     std::vector<std::uint32_t> f = {0,
                                     0,
@@ -117,17 +127,56 @@ EmfBuilder BltRecord(std::uint32_t type, std::int32_t x, std::int32_t y, std::in
     f.push_back(bitmap ? fixed : 0);
     f.push_back(bitmap ? kInfoSize : 0);
     f.push_back(bitmap ? fixed + kInfoSize : 0);
-    f.push_back(bitmap ? 16 : 0);
+    f.push_back(bitmap ? static_cast<std::uint32_t>(dib.size() - kInfoSize) : 0);
     f.insert(f.end(), extra.begin(), extra.end());
     std::string bytes;
     for (const std::uint32_t v : f) {
         EmfBuilder::Append32(bytes, v);
     }
     if (bitmap) {
-        bytes += Dib(24);
+        bytes += dib;
     }
     EmfBuilder b;
     b.Raw(type, bytes);
+    return b;
+}
+
+// PLGBLT of the 24-bit DIB onto (0, 0), (10, 0), (0, 10) with the source size given, and with
+// the one-bit DIB as its mask when `mask` is set.
+EmfBuilder PlgBlt(std::uint32_t cx_src, std::uint32_t cy_src, bool mask) {
+    std::string bytes;
+    for (const std::uint32_t v : {0u, 0u, 0u, 0u, 0u, 0u, 10u, 0u, 0u, 10u, 0u, 0u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    EmfBuilder::Append32(bytes, cx_src);
+    EmfBuilder::Append32(bytes, cy_src);
+    for (int i = 0; i < 7; ++i) {
+        EmfBuilder::Append32(bytes, 0);  // xformSrc, crBkColorSrc
+    }
+    const std::uint32_t mask_at = 140 + kInfoSize + 16;
+    for (const std::uint32_t v : {0u, 140u, kInfoSize, 180u, 16u, 0u, 0u, 0u}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    for (const std::uint32_t v : {mask_at, HeaderSize(1), mask_at + HeaderSize(1), BitsSize(1)}) {
+        EmfBuilder::Append32(bytes, mask ? v : 0);
+    }
+    bytes += Dib(24);
+    if (mask) {
+        bytes += Dib(1);
+    }
+    EmfBuilder b;
+    b.Raw(79, bytes);
+    return b;
+}
+
+// CREATEDIBPATTERNBRUSHPT of the one-bit DIB (half of its pixels set) into `slot`.
+EmfBuilder DibPatternBrush(std::uint32_t slot) {
+    std::string bytes;
+    for (const std::uint32_t v : {slot, 0u, 32u, HeaderSize(1), 32 + HeaderSize(1), BitsSize(1)}) {
+        EmfBuilder::Append32(bytes, v);
+    }
+    EmfBuilder b;
+    b.Raw(94, bytes + Dib(1));
     return b;
 }
 
@@ -162,10 +211,18 @@ SDF::Obj* Resource(ConverterRig& rig, const char* category, std::size_t index = 
     return nullptr;
 }
 
-// The content of the whole picture converted in the unit square, and its image XObjects.
+// Appends the one record of `record` to `emf`.
+void AppendRecord(EmfBuilder& emf, const EmfBuilder& record) {
+    emf.Raw(record.Bytes()[0] | (static_cast<unsigned char>(record.Bytes()[1]) << 8),
+            record.Bytes().substr(8));
+}
+
+// The content of the whole picture converted in the unit square, its image XObjects and its
+// graphics states.
 struct Converted {
     std::vector<std::string> tokens;
     std::vector<SDF::Obj*> images;
+    std::vector<SDF::Obj*> states;
 };
 
 // The images stay objects of `doc`.
@@ -177,21 +234,24 @@ Converted ConvertPicture(PDFDoc& doc, EmfBuilder emf) {
     SDF::Obj* const form = converter.Convert(nullptr, emf.Data(), emf.Size(), options);
     Converted c{testing::Tokens(testing::StreamText(*form)), {}};
     SDF::Obj* const resources = form->FindObj(SDF::Name("Resources"));
-    SDF::Obj* const xobjects =
-        resources != nullptr ? resources->FindObj(SDF::Name("XObject")) : nullptr;
-    if (xobjects != nullptr) {
-        for (SDF::DictIterator it = xobjects->DictBegin(); it != xobjects->DictEnd(); it.Next()) {
-            c.images.push_back(it.Value());
+    for (const auto& [category, list] :
+         {std::make_pair("XObject", &c.images), std::make_pair("ExtGState", &c.states)}) {
+        SDF::Obj* const dict =
+            resources != nullptr ? resources->FindObj(SDF::Name(category)) : nullptr;
+        if (dict != nullptr) {
+            for (SDF::DictIterator it = dict->DictBegin(); it != dict->DictEnd(); it.Next()) {
+                list->push_back(it.Value());
+            }
         }
     }
     return c;
 }
 
-// A PATINVERT block transfer over (10, 10, 20, 20), bounds included.
-EmfBuilder PatInvert() {
+// A PATINVERT block transfer over (10, 10, 20, 20), bounds starting at `left`.
+EmfBuilder PatInvert(char left = 10) {
     EmfBuilder b = BltRecord(76, 10, 10, 20, 20, 0x005A0049, false);
     std::string bytes = b.Bytes().substr(8);
-    bytes[0] = 10;
+    bytes[0] = left;
     EmfBuilder r;
     r.Raw(76, bytes);
     return r;
@@ -257,20 +317,7 @@ TEST(EmfBitmaps, UnscaledMaskedParallelogramAndBlendedBitmaps) {
     {
         // PLGBLT (0, 0), (10, 0), (0, 10): [P1 - P0, P2 - P0, P0].
         ConverterRig rig(testing::EmfHeaderFields(), Rect(0, 0, 100, 100));
-        std::string bytes;
-        for (const std::uint32_t v : {0u, 0u, 0u, 0u, 0u, 0u, 10u, 0u, 0u, 10u, 0u, 0u, 2u, 2u}) {
-            EmfBuilder::Append32(bytes, v);
-        }
-        for (int i = 0; i < 7; ++i) {
-            EmfBuilder::Append32(bytes, 0);  // xformSrc, crBkColorSrc
-        }
-        for (const std::uint32_t v : {0u, 140u, kInfoSize, 180u, 16u, 0u, 0u, 0u, 0u, 0u, 0u, 0u}) {
-            EmfBuilder::Append32(bytes, v);
-        }
-        bytes += Dib(24);
-        EmfBuilder b;
-        b.Raw(79, bytes);
-        rig.Process(b);
+        rig.Process(PlgBlt(2, 2, false));
         EXPECT_EQ((std::vector<std::string>{"10", "0", "0", "-10", "0", "100"}),
                   PlacementOf(rig.Tokens()));
     }
@@ -395,15 +442,11 @@ TEST(EmfBitmaps, PatternBrushesAreTilingPatterns) {
 
 TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
     PDFDoc doc;
-    const auto append = [](EmfBuilder& emf, const EmfBuilder& record) {
-        emf.Raw(record.Bytes()[0] | (static_cast<unsigned char>(record.Bytes()[1]) << 8),
-                record.Bytes().substr(8));
-    };
     {
         // A one-bit mask drawn with SRCAND, then the image with SRCPAINT: one masked image.
         EmfBuilder emf{testing::EmfHeaderFields()};
-        append(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
-        append(emf, StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24));
         const Converted c = ConvertPicture(doc, emf);
         EXPECT_EQ(1, Count(c.tokens, "Do"));
         ASSERT_EQ(1u, c.images.size());
@@ -424,18 +467,18 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
     {
         // A viewport change between the parts: two images.
         EmfBuilder emf{testing::EmfHeaderFields()};
-        append(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
         emf.Record(12, {0, 0});
-        append(emf, StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24));
         EXPECT_EQ(2, Count(ConvertPicture(doc, emf).tokens, "Do"));
     }
     {
         // PATINVERT, a one-bit SRCAND bitmap, PATINVERT: one stencil in the brush colour.
         EmfBuilder emf{testing::EmfHeaderFields()};
         emf.Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1});
-        append(emf, PatInvert());
-        append(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
-        append(emf, PatInvert());
+        AppendRecord(emf, PatInvert());
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
+        AppendRecord(emf, PatInvert());
         const Converted c = ConvertPicture(doc, emf);
         EXPECT_EQ(1, Count(c.tokens, "Do"));
         EXPECT_TRUE(HasSequence(c.tokens, {"1", "0", "0", "rg"}));
@@ -446,14 +489,10 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
         // PATINVERT, a pattern brush selected and a rectangle filled, PATINVERT: the rectangle
         // is filled with the pattern's coverage as opacity.
         EmfBuilder emf{testing::EmfHeaderFields()};
-        append(emf, PatInvert());
-        std::string brush;
-        for (const std::uint32_t v : {1u, 0u, 32u, 48u, 80u, 8u}) {
-            EmfBuilder::Append32(brush, v);
-        }
-        brush += Dib(1);
-        emf.Raw(94, brush).Record(37, {1}).Record(43, {10, 10, 30, 30});
-        append(emf, PatInvert());
+        AppendRecord(emf, PatInvert());
+        AppendRecord(emf, DibPatternBrush(1));
+        emf.Record(37, {1}).Record(43, {10, 10, 30, 30});
+        AppendRecord(emf, PatInvert());
         const Converted c = ConvertPicture(doc, emf);
         EXPECT_EQ(1, Count(c.tokens, "f*"));
         EXPECT_EQ(0, Count(c.tokens, "Do"));
@@ -462,8 +501,8 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
     {
         // Two PATINVERTs with nothing between: no idiom, and nothing drawn.
         EmfBuilder emf{testing::EmfHeaderFields()};
-        append(emf, PatInvert());
-        append(emf, PatInvert());
+        AppendRecord(emf, PatInvert());
+        AppendRecord(emf, PatInvert());
         const Converted c = ConvertPicture(doc, emf);
         EXPECT_EQ(0, Count(c.tokens, "f*"));
         EXPECT_EQ(0, Count(c.tokens, "Do"));
@@ -473,9 +512,9 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
         // path, which is not filled.
         EmfBuilder emf{testing::EmfHeaderFields()};
         emf.Record(37, {0x80000004});
-        append(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
         emf.Record(59, {}).Record(43, {12, 12, 18, 18}).Record(60, {}).Record(62, {0, 0, 0, 0});
-        append(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
         const Converted c = ConvertPicture(doc, emf);
         EXPECT_EQ(1, Count(c.tokens, "Do"));
         EXPECT_EQ(0, Count(c.tokens, "f*"));
@@ -483,6 +522,192 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
                     HasSequence(c.tokens, {"0.18", "0.88", "m"}) ||
                     HasSequence(c.tokens, {"0.18", "0.82", "m"}) ||
                     HasSequence(c.tokens, {"0.12", "0.82", "m"}));
+    }
+}
+
+TEST(EmfBitmaps, ParallelogramWarnsOfItsMaskAndOfCroppingAndDrawsTheWholeBitmap) {
+    const std::string mask = "emr->offBitsMask == 0: PLGBLT masks are not implemented in a.emf";
+    const std::string width =
+        "imgWidth == cxSrc: EMR_PLGBLT does not support cropping of source "
+        "bitmaps";
+    const std::string height =
+        "imgHeight == cySrc: EMR_PLGBLT does not support cropping of "
+        "source bitmaps";
+    const struct {
+        std::uint32_t cx_src;
+        std::uint32_t cy_src;
+        bool mask;
+        std::vector<std::string> warnings;
+    } kCases[] = {
+        {2, 2, false, {}},
+        {2, 2, true, {mask}},
+        {1, 2, false, {width}},
+        {2, 3, false, {height}},
+        {4, 1, true, {mask, width, height}},
+    };
+    for (const auto& c : kCases) {
+        ConverterRig rig(testing::EmfHeaderFields(), Rect(0, 0, 100, 100));
+        rig.m_options.m_label = " in a.emf";
+        const TestSupport::WarningRecorder warnings;
+        rig.Process(PlgBlt(c.cx_src, c.cy_src, c.mask));
+        const std::vector<std::string> tokens = rig.Tokens();
+        std::vector<std::string> reported;
+        for (const TestSupport::RecordedWarning& w : warnings.Get()) {
+            reported.push_back(w.condition + ": " + w.message);
+        }
+        EXPECT_EQ(c.warnings, reported) << c.cx_src << " " << c.cy_src << " " << c.mask;
+        EXPECT_EQ((std::vector<std::string>{"10", "0", "0", "-10", "0", "100"}),
+                  PlacementOf(tokens));
+        SDF::Obj* const image = Resource(rig, "XObject");
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(2, image->FindObj(SDF::Name("Width"))->GetNumber());
+        EXPECT_EQ(nullptr, image->FindObj(SDF::Name("SMask")));
+        EXPECT_EQ(nullptr, Resource(rig, "XObject", 1));
+    }
+}
+
+TEST(EmfBitmaps, PerPixelAlphaBlendBecomesTheImageSoftMask) {
+    const struct {
+        std::uint8_t alpha_format;
+        // Top-down RGB.
+        std::string pixels;
+        // None for no soft mask.
+        std::string soft_mask;
+        double opacity;
+    } kCases[] = {
+        // AC_SRC_ALPHA: the alpha bytes become the soft mask and the pixel of alpha 0 takes the
+        // background colour; the constant alpha is not applied on top.
+        {1, std::string("\0\0\xFF\0\xFF\0\xFF\0\0\xFF\0\0", 12), std::string("\xFF\x40\x80\xFF", 4),
+         1},
+        // Without it the alpha bytes are not read and the constant alpha applies.
+        {0, std::string("\0\0\xFF\0\xFF\0\xFF\0\0\x56\x34\x12", 12), "", 128 / 255.0},
+    };
+    for (const auto& c : kCases) {
+        // Constant alpha 0x80 and a red background colour.
+        ConverterRig rig;
+        const std::uint32_t blend = 0x00800000u | (std::uint32_t{c.alpha_format} << 24);
+        std::string bytes =
+            BltRecord(114, 10, 10, 20, 20, blend, true, {2, 2}, AlphaDib()).Bytes().substr(8);
+        bytes[76 - 8] = '\xFF';
+        EmfBuilder record;
+        record.Raw(114, bytes);
+        rig.Process(record);
+        const std::vector<std::string> tokens = rig.Tokens();
+        EXPECT_EQ(1, Count(tokens, "Do"));
+        EXPECT_EQ((std::vector<std::string>{"0.2", "0", "0", "0.2", "0.1", "0.7"}),
+                  PlacementOf(tokens));
+        SDF::Obj* const image = Resource(rig, "XObject");
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(c.pixels, testing::StreamText(*image)) << int{c.alpha_format};
+        SDF::Obj* const soft_mask = image->FindObj(SDF::Name("SMask"));
+        if (c.soft_mask.empty()) {
+            EXPECT_EQ(nullptr, soft_mask);
+        } else {
+            ASSERT_NE(nullptr, soft_mask);
+            EXPECT_STREQ("DeviceGray", soft_mask->FindObj(SDF::Name("ColorSpace"))->GetName());
+            EXPECT_EQ(8, soft_mask->FindObj(SDF::Name("BitsPerComponent"))->GetNumber());
+            EXPECT_EQ(c.soft_mask, testing::StreamText(*soft_mask));
+        }
+        SDF::Obj* const state = Resource(rig, "ExtGState", 1);
+        ASSERT_NE(nullptr, state);
+        SDF::Obj* const opacity = state->FindObj(SDF::Name("ca"));
+        EXPECT_NEAR(c.opacity, opacity != nullptr ? opacity->GetNumber() : 1, 1e-4)
+            << int{c.alpha_format};
+        EXPECT_STREQ("HardLight", state->FindObj(SDF::Name("BM"))->GetName());
+    }
+}
+
+// The fill opacities below 1 of the picture's graphics states.
+std::vector<double> PartialOpacities(const Converted& c) {
+    std::vector<double> opacities;
+    for (SDF::Obj* const state : c.states) {
+        SDF::Obj* const ca = state->FindObj(SDF::Name("ca"));
+        if (ca != nullptr && ca->GetNumber() < 1) {
+            opacities.push_back(ca->GetNumber());
+        }
+    }
+    return opacities;
+}
+
+TEST(EmfBitmaps, DPaFillBetweenPatInvertsTakesThePatternCoverage) {
+    // A red brush selected, then PATINVERT ... DPa over the same rectangle ... PATINVERT.
+    const struct {
+        const char* name;
+        bool pattern_brush;
+        char partner_left;
+        std::vector<double> opacities;
+        int pattern_fills;
+        bool unpaired;
+    } kCases[] = {
+        // The pattern brush becomes an alpha brush of the red: half its pixels are clear.
+        {"alpha brush", true, 10, {0.5}, 0, false},
+        // Without a pattern brush the DPa fill is a plain fill with the red brush.
+        {"solid brush", false, 10, {}, 0, false},
+        // A partner over other bounds: no idiom, the pattern brush fills as a pattern, and
+        // the second PATINVERT looks for a partner of its own.
+        {"other bounds", true, 11, {}, 1, true},
+    };
+    PDFDoc doc;
+    for (const auto& c : kCases) {
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        emf.Record(39, {2, 0, 0x0000FF, 0}).Record(37, {2});
+        AppendRecord(emf, PatInvert());
+        if (c.pattern_brush) {
+            AppendRecord(emf, DibPatternBrush(1));
+            emf.Record(37, {1});
+        } else {
+            emf.Record(18, {1}).Record(37, {2});
+        }
+        AppendRecord(emf, BltRecord(76, 10, 10, 20, 20, 0x00A000C9, false));
+        AppendRecord(emf, PatInvert(c.partner_left));
+        const TestSupport::WarningRecorder warnings;
+        const Converted converted = ConvertPicture(doc, emf);
+        EXPECT_EQ(1, Count(converted.tokens, "f*")) << c.name;
+        EXPECT_EQ(c.pattern_fills, Count(converted.tokens, "scn")) << c.name;
+        if (c.pattern_fills == 0) {
+            EXPECT_TRUE(HasSequence(converted.tokens, {"1", "0", "0", "rg"})) << c.name;
+        }
+        EXPECT_EQ(c.opacities, PartialOpacities(converted)) << c.name;
+        EXPECT_EQ(c.unpaired, warnings.Has("Unable to find next PatInvert record")) << c.name;
+    }
+}
+
+TEST(EmfBitmaps, InvertedImageAroundADPaFillTakesThePatternCoverage) {
+    // SRCINVERT image, pattern brush selected, DPa over the image's rectangle, SRCINVERT image.
+    const struct {
+        const char* name;
+        bool viewport_change;
+        int images;
+        std::vector<double> opacities;
+        int fills;
+    } kCases[] = {
+        // One image at the pattern's coverage; the DPa fill and the second image are consumed.
+        {"idiom", false, 1, {0.5}, 0},
+        // A viewport change after the first image: each record is drawn on its own.
+        {"blocked", true, 2, {}, 1},
+    };
+    PDFDoc doc;
+    for (const auto& c : kCases) {
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        emf.Record(39, {2, 0, 0x0000FF, 0}).Record(37, {2});
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        if (c.viewport_change) {
+            emf.Record(12, {0, 0});
+        }
+        AppendRecord(emf, DibPatternBrush(1));
+        emf.Record(37, {1});
+        AppendRecord(emf, BltRecord(76, 10, 10, 20, 20, 0x00A000C9, false));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        const Converted converted = ConvertPicture(doc, emf);
+        EXPECT_EQ(c.images, Count(converted.tokens, "Do")) << c.name;
+        EXPECT_EQ(c.fills, Count(converted.tokens, "f*")) << c.name;
+        EXPECT_EQ(c.opacities, PartialOpacities(converted)) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"0.2", "0", "0", "0.2", "0.1", "0.7"}),
+                  PlacementOf(converted.tokens))
+            << c.name;
+        for (SDF::Obj* const image : converted.images) {
+            EXPECT_EQ(nullptr, image->FindObj(SDF::Name("ImageMask"))) << c.name;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // Clipped drawing, text and bitmaps of pictures (EMF and WMF) drawn onto a page by
 // ConvertOntoPage, as independent readers see the saved file: qpdf checks it, pdftoppm renders
-// it, pdftotext reads its text and pdfimages lists its images.
+// it, pdftotext reads its text and pdfimages lists its images; and the EMF records that WMF
+// bitmap and pattern-brush records become.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "EMF2PDF/EMF2PDF_Base.h"
+#include "EMF2PDF/WMF2EMF.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
 #include "PDF/PDFDoc.h"
@@ -181,6 +184,123 @@ TEST(EmfPage, WmfWithRectangleTextAndBitmap) {
     EXPECT_LT(page.Brightness(25, 50), 500);
     EXPECT_LT(page.Brightness(85, 20), 500);
     EXPECT_GT(page.Brightness(95, 60), 700);
+}
+
+// A bottom-up DIB of 1 by 1 blue pixel: 24-bit, 1-bit with the two entries of its depth, or
+// 8-bit with two entries used.
+std::string BlueDib(std::uint16_t bits) {
+    std::string dib;
+    for (const std::uint32_t v :
+         {40u, 1u, 1u, 0x00010000u * bits + 1, 0u, 4u, 0u, 0u, bits == 8 ? 2u : 0u, 0u}) {
+        EmfBuilder::Append32(dib, v);
+    }
+    if (bits == 24) {
+        return dib + std::string("\xFF\0\0\0", 4);
+    }
+    const std::string table = bits == 1 ? std::string("\0\0\0\0\xFF\0\0\0", 8)
+                                        : std::string("\xFF\xFF\xFF\0\xFF\0\0\0", 8);
+    return dib + table + std::string(bits == 1 ? "\x80\0\0\0" : "\x01\0\0\0", 4);
+}
+
+TEST(EmfPage, WmfBitmapAndPatternBrushRecordsBecomeEmfRecordsAndAreShown) {
+    // In a picture of 2 by 2 units, one unit of the window a pixel of the bitmaps.
+    const std::vector<std::int32_t> copy = {0x0020, 0x00CC};
+    const auto with = [](std::vector<std::int32_t> params, const std::vector<std::int32_t>& more) {
+        params.insert(params.end(), more.begin(), more.end());
+        return params;
+    };
+    const struct {
+        const char* name;
+        std::uint16_t function;
+        std::vector<std::int32_t> params;
+        std::string dib;
+        std::uint32_t type;
+        std::uint32_t size;
+        std::vector<std::uint32_t> fields;
+        // Points of the frame, in per cent from the top left, that show blue and white.
+        std::vector<std::pair<int, int>> blue;
+        std::vector<std::pair<int, int>> white;
+    } kCases[] = {
+        // BITBLT into the top right unit: YSrc, XSrc, Height, Width, YDest, XDest.
+        {"BITBLT",
+         0x0922,
+         with(copy, {0, 0, 1, 1, 0, 1}),
+         BlueDib(24),
+         81,
+         124,
+         {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 80, 40, 120, 4, 0, 0x00CC0020, 1, 1},
+         {{75, 25}},
+         {{25, 25}, {75, 75}}},
+        // DIBBITBLT of the one-bit DIB into the bottom left unit: a table of 8 bytes.
+        {"DIBBITBLT",
+         0x0940,
+         with(copy, {0, 0, 1, 1, 1, 0}),
+         BlueDib(1),
+         81,
+         132,
+         {0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 80, 48, 128, 4, 0, 0x00CC0020, 1, 1},
+         {{25, 75}},
+         {{25, 25}, {75, 75}}},
+        // DIBSTRETCHBLT of the 8-bit DIB over the top half: SrcHeight, SrcWidth, YSrc, XSrc,
+        // DestHeight, DestWidth, YDest, XDest; its two used entries make the table.
+        {"DIBSTRETCHBLT",
+         0x0B41,
+         with(copy, {1, 1, 0, 0, 1, 2, 0, 0}),
+         BlueDib(8),
+         81,
+         132,
+         {0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 80, 48, 128, 4, 0, 0x00CC0020, 2, 1},
+         {{25, 25}, {75, 25}},
+         {{50, 75}}},
+        // DIBCREATEPATTERNBRUSH (style, usage): the brush of a rectangle over the top left unit.
+        {"DIBCREATEPATTERNBRUSH",
+         0x0142,
+         {5, 0},
+         BlueDib(24),
+         94,
+         80,
+         {1, 0, 32, 40, 72, 4},
+         {{25, 25}},
+         {{75, 75}, {75, 25}}},
+    };
+    for (const auto& c : kCases) {
+        std::string params;
+        for (const std::int32_t v : c.params) {
+            testing::WmfBuilder::Append16(params, static_cast<std::uint16_t>(v));
+        }
+        testing::WmfBuilder wmf(2, {0, 0, 2, 2});
+        wmf.Record(0x020C, {2, 2}).Raw(c.function, params + c.dib);
+        if (c.function == 0x0142) {
+            wmf.Record(0x012D, {0}).Record(0x041B, {1, 1, 0, 0});
+        }
+        wmf.Eof();
+
+        WMF2EMF translator(wmf.Data(), wmf.Size());
+        const std::vector<testing::EmfRecordFields> records =
+            testing::SplitRecords(translator.ConvertToEMF());
+        const auto record =
+            std::find_if(records.begin(), records.end(),
+                         [&](const testing::EmfRecordFields& r) { return r.type == c.type; });
+        ASSERT_NE(records.end(), record) << c.name;
+        EXPECT_EQ(c.size, record->size) << c.name;
+        ASSERT_LE(c.fields.size(), record->fields.size()) << c.name;
+        EXPECT_EQ(c.fields, std::vector<std::uint32_t>(
+                                record->fields.begin(),
+                                record->fields.begin() + static_cast<long>(c.fields.size())))
+            << c.name;
+
+        const RenderedPage page(wmf.Bytes());
+        // pdfimages does not list the images of tiling patterns.
+        if (c.type != 94) {
+            EXPECT_NE(std::string::npos, page.Images().find(" image ")) << c.name << page.Images();
+        }
+        for (const auto& [x, y] : c.blue) {
+            EXPECT_LT(page.Brightness(x, y), 300) << c.name << " " << x << " " << y;
+        }
+        for (const auto& [x, y] : c.white) {
+            EXPECT_GT(page.Brightness(x, y), 700) << c.name << " " << x << " " << y;
+        }
+    }
 }
 
 TEST(EmfPage, ClipThatEnclosesNothingLeavesNoInk) {
