@@ -101,8 +101,12 @@ struct FlowTextState {
     double m_width_factor = 1.0;
     double m_h_scale = 1.0;
     double m_v_scale = 1.0;
+    // The shear of synthetic italic; 0 upright.
+    double m_skew = 0;
     // 0, 1 or 3 for turned text, 2 upright.
     std::int32_t m_rotation_code = 2;
+    // 0: glyph indices are written (fonts whose codes are glyph indices); 1: code points.
+    std::int32_t m_output_mode = 0;
     std::uint32_t m_fill_argb = 0xff000000;
     std::uint32_t m_stroke_argb = 0xff000000;
     // 0: no outline.

@@ -67,6 +67,7 @@ FlowToPDFStream::FlowToPDFStream(PDFDoc* doc, ElementWriter* writer, std::int32_
 
     text.mp_path = m_path_state.get();
     path.mp_text = m_text_state.get();
+    m_font_factory.Reset(&mp_doc->GetSDFDoc());
 }
 
 FlowToPDFStream::~FlowToPDFStream() {
@@ -183,7 +184,9 @@ void FlowToPDFStream::EndPage() {
     m_current_page = 0;
 }
 
-void FlowToPDFStream::BeginDocument() {}
+void FlowToPDFStream::BeginDocument() {
+    m_font_factory.Reset(&mp_doc->GetSDFDoc());
+}
 
 void FlowToPDFStream::EndDocument() {
     for (PlaceholderRun& run : m_placeholder_runs) {

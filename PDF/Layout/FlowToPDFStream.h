@@ -15,10 +15,12 @@
 #include "Common/SmallString.h"
 #include "Common/StringRef.h"
 #include "Common/WorkerVar.h"
+#include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Layout/FlowStates.h"
+#include "PDF/Layout/FlowToPDFFontFactory.h"
 #include "PDF/Layout/StructTagTree.h"
 #include "PDF/Layout/TagDescriptor.h"
 #include "SDF/DocLockGuard.h"
@@ -42,14 +44,32 @@ struct FlowJobContext {
     std::atomic<bool> m_cancelled{false};
 };
 
-// A page-number placeholder drawn on the pages: its form XObject (none until written), font,
-// font size, text and the number added to the page count.
+// A page-number placeholder drawn on the pages: its form XObject (none until written), font
+// with the request it is made from (created on first use), font size, text and the number added
+// to the page count.
 struct PlaceholderRun {
     SDF::Obj* m_form = nullptr;
     Font m_font;
+    FontSupport::FontRequest m_request;
+    bool m_needs_font = false;
     double m_font_size = 0;
     std::string m_text;
     std::int32_t m_number_offset = 0;
+};
+
+// A link area: one glyph run drawn inside a link, in points, with the link's target (a URI, or
+// "@" and a bookmark number), page and tag.
+struct LinkRect {
+    std::string m_target;
+    double m_left = 0;
+    double m_bottom = 0;
+    double m_width = 0;
+    double m_height = 0;
+    double m_descent = 0;
+    std::int32_t m_target_number = 0;
+    std::int32_t m_page = 0;
+    const StructTag* mp_tag = nullptr;
+    SDF::Obj* mp_element = nullptr;
 };
 
 class FlowToPDFStream : public Layout::NullContentStream {
@@ -91,6 +111,12 @@ public:
     void SetBlendMode(std::int32_t mode) override;
     void SetTextStyle(const Layout::TextStyleRecord& style) override;
 
+    // Text: the font of the runs that follow (the face may be none), and a run, drawn as the
+    // page-count placeholder when one is armed.
+    void SetFont(const FontSupport::FontRequest& request, const std::int32_t (&metrics)[3],
+                 FT::FreeTypeFace* face) override;
+    void AddGlyphs(Layout::GlyphSpan glyphs) override;
+
     // Signals, tags and boxes.
     void HandleSignal(StringRef text) override;
     void BeginTag(StringRef text) override;
@@ -116,6 +142,8 @@ public:
     void WritePlaceholderForm(PlaceholderRun& run);
     // The placeholders drawn so far; EndDocument fills in the page count.
     std::vector<PlaceholderRun>& PlaceholderRuns() { return m_placeholder_runs; }
+    // The link areas of the runs drawn inside links.
+    const std::vector<LinkRect>& GetLinkRects() const { return m_link_rects; }
 
     // The state the operations leave, for the writers that read it.
     const FlowPoint& GetPen() const { return m_pen; }
@@ -168,6 +196,8 @@ private:
     void StartLink(StringRef payload);
     void WriteDocumentInfo(StringRef json);
     void ArmPlaceholder(StringRef text);
+    // Draws the armed placeholder's shared form at the pen instead of the run.
+    void DrawPlaceholderRun();
     void ReadSignalJson(StringRef json);
 
     std::vector<PlaceholderRun> m_placeholder_runs;
@@ -186,6 +216,7 @@ private:
     ElementWriter* mp_writer;
     std::int32_t m_compress;
     std::unique_ptr<FlowTextState> m_text_state;
+    FlowToPDFFontFactory m_font_factory;
     std::unique_ptr<FlowPathState> m_path_state;
     std::unique_ptr<ClippingPath> m_clip;
     std::vector<std::unique_ptr<ClippingPath>> m_clip_stack;
@@ -208,6 +239,7 @@ private:
     std::int32_t m_link_target_number = 0;
     std::int32_t m_link_page = 0;
     StructTag* mp_link_tag = nullptr;
+    std::vector<LinkRect> m_link_rects;
     std::map<std::int32_t, BookmarkEntry> m_bookmarks;
     BookmarkEntry* mp_last_bookmark = nullptr;
     std::string m_layout_engine_version;
