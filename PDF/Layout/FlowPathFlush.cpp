@@ -9,6 +9,7 @@
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
+#include "PDF/Layout/FlowGradients.h"
 #include "PDF/Layout/StructTag.h"
 #include "PDF/Layout/StructTagTree.h"
 #include "PDF/Rect.h"
@@ -28,16 +29,8 @@ bool IsPainted(std::uint32_t argb) {
     return (argb >> 24) != 0;
 }
 
-bool HasTransparentStop(const FlowGradient* gradient) {
-    if (gradient == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < gradient->GetStopCount(); ++i) {
-        if (gradient->GetAlpha(i) != 255) {
-            return true;
-        }
-    }
-    return false;
+bool IsTransparentGradient(const Layout::Gradient* gradient) {
+    return gradient != nullptr && HasTransparentStop(*gradient);
 }
 
 // The layout's blend codes: 2, 3, 5 to 8 name the blend modes of the same numbers, 4 gives
@@ -90,10 +83,11 @@ void InsertClose(Element& path) {
 }
 
 // One side of the mask: the gradient's alpha pattern, or white.
-void SetMaskPaint(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& doc,
-                  const FlowGradient* gradient, GState& gs, bool stroke) {
+void SetMaskPaint(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient* gradient,
+                  GState& gs, bool stroke) {
     if (gradient != nullptr) {
-        const PatternColor pattern = MakeGradientPattern(state, cache, doc, *gradient, true);
+        const PatternColor pattern =
+            MakeGradientPattern(state.m_gradient_origin, doc, *gradient, true);
         if (stroke) {
             gs.SetStrokeColorSpace(ColorSpace::SharedPatternHandle());
             gs.SetStrokePattern(pattern);
@@ -123,9 +117,9 @@ std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid) 
     return properties;
 }
 
-SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& doc,
-                              const FlowGradient* fill, const FlowGradient* stroke_gradient,
-                              bool stroke, double width, Element& path) {
+SoftMask MakeGradientSoftMask(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient* fill,
+                              const Layout::Gradient* stroke_gradient, bool stroke, double width,
+                              Element& path) {
     ElementWriter writer;
     writer.BeginNewStream(doc, true);
     ElementBuilder builder;
@@ -133,10 +127,10 @@ SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SD
                                         path.GetSegmentCodes(), path.GetSegmentCodeCount());
     mask.SetFillFlag(true);
     GState& gs = *mask.GetGState();
-    SetMaskPaint(state, cache, doc, fill, gs, false);
+    SetMaskPaint(state, doc, fill, gs, false);
     if (stroke) {
         mask.SetStrokeFlag(true);
-        SetMaskPaint(state, cache, doc, stroke_gradient, gs, true);
+        SetMaskPaint(state, doc, stroke_gradient, gs, true);
         gs.SetLineWidth(width);
     }
     writer.WriteElement(mask);
@@ -190,30 +184,28 @@ void FlushPath(FlowPathState& state) {
     } else {
         path.SetFillFlag(false);
     }
-    const FlowGradient* const fill_gradient = state.m_fill_gradient.get();
-    const FlowGradient* const stroke_gradient = state.m_stroke_gradient.get();
+    const Layout::Gradient* const fill_gradient = state.m_fill_gradient.get();
+    const Layout::Gradient* const stroke_gradient = state.m_stroke_gradient.get();
     if (fill_gradient != nullptr) {
         gs.SetFillColorSpace(ColorSpace::SharedPatternHandle());
-        gs.SetFillPattern(MakeGradientPattern(state, state.mp_gradient_cache, *state.mp_doc,
-                                              *fill_gradient, false));
+        gs.SetFillPattern(
+            MakeGradientPattern(state.m_gradient_origin, *state.mp_doc, *fill_gradient, false));
         path.SetFillFlag(true);
     }
     if (stroke_gradient != nullptr) {
         gs.SetStrokeColorSpace(ColorSpace::SharedPatternHandle());
-        gs.SetStrokePattern(MakeGradientPattern(state, state.mp_gradient_cache, *state.mp_doc,
-                                                *stroke_gradient, false));
+        gs.SetStrokePattern(
+            MakeGradientPattern(state.m_gradient_origin, *state.mp_doc, *stroke_gradient, false));
         path.SetStrokeFlag(true);
     }
-    if (HasTransparentStop(fill_gradient)) {
+    if (IsTransparentGradient(fill_gradient)) {
         const bool stroke = stroke_gradient != nullptr || IsPainted(state.m_stroke_argb);
-        const SoftMask mask =
-            MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc, fill_gradient,
-                                 stroke_gradient, stroke, state.m_line_width, path);
+        const SoftMask mask = MakeGradientSoftMask(
+            state, *state.mp_doc, fill_gradient, stroke_gradient, stroke, state.m_line_width, path);
         gs.SetSoftMask(&mask);
-    } else if (HasTransparentStop(stroke_gradient)) {
-        const SoftMask mask =
-            MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc, fill_gradient,
-                                 stroke_gradient, true, state.m_line_width, path);
+    } else if (IsTransparentGradient(stroke_gradient)) {
+        const SoftMask mask = MakeGradientSoftMask(state, *state.mp_doc, fill_gradient,
+                                                   stroke_gradient, true, state.m_line_width, path);
         gs.SetSoftMask(&mask);
     } else if (gs.GetSoftMask() != nullptr) {
         gs.SetSoftMask(nullptr);

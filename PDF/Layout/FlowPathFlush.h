@@ -29,9 +29,9 @@ void FlushPath(FlowPathState& state);
 
 // The luminosity soft mask that paints `path`'s outline with the gradients' alpha values as
 // gray levels (white for a side without gradient), stroked too with `stroke` at `width`.
-SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& doc,
-                              const FlowGradient* fill, const FlowGradient* stroke_gradient,
-                              bool stroke, double width, Element& path);
+SoftMask MakeGradientSoftMask(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient* fill,
+                              const Layout::Gradient* stroke_gradient, bool stroke, double width,
+                              Element& path);
 
 // Flushes the pending path, opens a "Span" with the next marked-content id under `tag` (none:
 // untagged) and begins a text object in the state's font, size, colours and outline, writing it.

@@ -9,9 +9,9 @@
 
 #include "Common/Matrix2D.h"
 #include "Common/SmallString.h"
+#include "Layout/FlowDocument/ContentStreamTypes.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
-#include "PDF/Layout/FlowStatesStandIn.h"
 
 namespace qel {
 
@@ -78,10 +78,9 @@ struct FlowPathState {
     bool m_close = false;
     // The pen when a gradient was set.
     FlowPoint m_gradient_origin;
-    FlowGradientCache* mp_gradient_cache = nullptr;
     // Override the colours while present.
-    std::unique_ptr<FlowGradient> m_fill_gradient;
-    std::unique_ptr<FlowGradient> m_stroke_gradient;
+    std::unique_ptr<Layout::Gradient> m_fill_gradient;
+    std::unique_ptr<Layout::Gradient> m_stroke_gradient;
 };
 
 // The paint and font of text, and the text object being written.

@@ -190,8 +190,8 @@ TEST(FlowToPDFFontFactory, KeysTellRequestsSuffixesAndFaceIndicesApart) {
     // Two faces of one PostScript name at indices 0 and 1 of a collection.
     const std::string path = ::testing::TempDir() + "flow-text-collection.ttc";
     std::string output;
-    ASSERT_EQ(0, Testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + COLLECTION_SCRIPT + " " + path +
-                                         " " + DEJAVU_SANS_TTF + " " + DEJAVU_SANS_TTF,
+    ASSERT_EQ(0, Testing::RunCommand(std::string(FONTTOOLS_PYTHON) + " " + COLLECTION_SCRIPT + " " +
+                                         path + " " + DEJAVU_SANS_TTF + " " + DEJAVU_SANS_TTF,
                                      output))
         << output;
     const std::string collection = TestSupport::ReadFile(path);
