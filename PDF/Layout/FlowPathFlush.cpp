@@ -33,29 +33,6 @@ bool IsTransparentGradient(const Layout::Gradient* gradient) {
     return gradient != nullptr && HasTransparentStop(*gradient);
 }
 
-// The layout's blend codes: 2, 3, 5 to 8 name the blend modes of the same numbers, 4 gives
-// 11 and 9 gives 10; any other code sets nothing.
-void SetBlendModeFromLayoutCode(GState& gs, std::int32_t code) {
-    switch (code) {
-        case 2:
-        case 3:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-            gs.SetBlendMode(code);
-            break;
-        case 4:
-            gs.SetBlendMode(11);
-            break;
-        case 9:
-            gs.SetBlendMode(10);
-            break;
-        default:
-            break;
-    }
-}
-
 // The layout's cap and join codes 1, 2, 3 as the PDF values 1, 0, 2; -1 for "not set".
 std::int32_t LineStyleOf(std::int32_t code) {
     switch (code) {
@@ -109,6 +86,27 @@ void SetMaskPaint(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient
 }
 
 }  // namespace
+
+void SetBlendModeFromLayoutCode(GState& gs, std::int32_t code) {
+    switch (code) {
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            gs.SetBlendMode(code);
+            break;
+        case 4:
+            gs.SetBlendMode(11);
+            break;
+        case 9:
+            gs.SetBlendMode(10);
+            break;
+        default:
+            break;
+    }
+}
 
 std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid) {
     std::unique_ptr<SDF::Obj> properties(new SDF::Dict());

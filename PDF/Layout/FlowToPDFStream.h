@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/FlowStates.h"
 #include "PDF/Layout/FlowToPDFFontFactory.h"
 #include "PDF/Layout/StructTagTree.h"
@@ -34,6 +35,7 @@ class Obj;
 namespace PDF {
 
 class ClippingPath;
+class iSVGKit;
 class ElementBuilder;
 class ElementWriter;
 class PDFDoc;
@@ -117,6 +119,14 @@ public:
                  FT::FreeTypeFace* face) override;
     void AddGlyphs(Layout::GlyphSpan glyphs) override;
 
+    // Draws an image, EMF, WMF or SVG object at the pen; an object that cannot be read or
+    // converted is left out.
+    void OnImage(const Layout::ObjectDescription& object) override;
+    // The kit that renders SVG drawings (not owned); the one on librsvg and cairo by default.
+    void SetSVGKit(iSVGKit* kit) { mp_svg_kit = kit; }
+    // The transform of the innermost pushed clip or transform; the identity outside one.
+    Matrix2D CurrentTransform() const;
+
     // Signals, tags and boxes.
     void HandleSignal(StringRef text) override;
     void BeginTag(StringRef text) override;
@@ -144,6 +154,9 @@ public:
     std::vector<PlaceholderRun>& PlaceholderRuns() { return m_placeholder_runs; }
     // The link areas of the runs drawn inside links.
     const std::vector<LinkRect>& GetLinkRects() const { return m_link_rects; }
+
+    // The objects converted so far, by cache key.
+    const std::map<std::string, ObjectCacheEntry>& GetObjectCache() const { return m_object_cache; }
 
     // The state the operations leave, for the writers that read it.
     const FlowPoint& GetPen() const { return m_pen; }
@@ -198,6 +211,9 @@ private:
     void ArmPlaceholder(StringRef text);
     // Draws the armed placeholder's shared form at the pen instead of the run.
     void DrawPlaceholderRun();
+    // OnImage from reading the bytes on; sets `cropped` once it wrote the crop's "q".
+    void DrawObject(const Layout::ObjectDescription& object, ObjectCacheEntry& entry,
+                    bool& cropped);
     void ReadSignalJson(StringRef json);
 
     std::vector<PlaceholderRun> m_placeholder_runs;
@@ -250,6 +266,8 @@ private:
     std::int32_t m_pending_comment_id = INT32_MAX;
     std::string m_image_uri_storage;
     StringRef m_image_uri;
+    std::map<std::string, ObjectCacheEntry> m_object_cache;
+    iSVGKit* mp_svg_kit;
 };
 
 }  // namespace PDF
