@@ -5,6 +5,8 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +96,25 @@ Matrix2D Translation(double x, double y) {
     return Matrix2D(1, 0, 0, 1, x, y);
 }
 
+// Counts the time of its life under the job's object phase; nothing without a job.
+class ObjectPhaseTimer {
+public:
+    explicit ObjectPhaseTimer(FlowJobContext* job)
+        : mp_job(job), m_start(std::chrono::steady_clock::now()) {}
+    ~ObjectPhaseTimer() {
+        if (mp_job != nullptr) {
+            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - m_start;
+            mp_job->m_phases[FlowJobContext::kObjectPhase].Add(spent.count());
+        }
+    }
+    ObjectPhaseTimer(const ObjectPhaseTimer&) = delete;
+    ObjectPhaseTimer& operator=(const ObjectPhaseTimer&) = delete;
+
+private:
+    FlowJobContext* mp_job;
+    std::chrono::steady_clock::time_point m_start;
+};
+
 }  // namespace
 
 std::string MakeObjectCacheKey(const Layout::ObjectDescription& object) {
@@ -156,7 +177,15 @@ Matrix2D::Point ObjectCroppedOrigin(const Layout::ObjectDescription& object,
     return origin;
 }
 
+void FlowProfilePhase::Add(double seconds) {
+    m_min = m_count == 0 ? seconds : std::min(m_min, seconds);
+    m_max = m_count == 0 ? seconds : std::max(m_max, seconds);
+    m_total += seconds;
+    ++m_count;
+}
+
 void FlowToPDFStream::OnImage(const Layout::ObjectDescription& object) {
+    const ObjectPhaseTimer timer(mp_job);
     EndTextObject(*m_text_state);
     FlushPath(*m_path_state);
     if (!HasData(object) && object.m_name.Length() == 0) {

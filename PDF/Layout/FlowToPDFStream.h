@@ -5,6 +5,7 @@
 // a new content stream of the document) and document mode (each page a real page).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -40,10 +41,23 @@ class ElementBuilder;
 class ElementWriter;
 class PDFDoc;
 
+// The time one phase of a job took: how often it ran, its shortest, longest and total run, in
+// seconds.
+struct FlowProfilePhase {
+    std::uint64_t m_count = 0;
+    double m_min = 0;
+    double m_max = 0;
+    double m_total = 0;
+
+    void Add(double seconds);
+};
+
 // The running job of a stream: its cancellation flag, which ends the waits for the document's
-// lock.
+// lock, and the time of its phases (drawn objects are phase 7).
 struct FlowJobContext {
+    static constexpr std::size_t kObjectPhase = 7;
     std::atomic<bool> m_cancelled{false};
+    std::array<FlowProfilePhase, 8> m_phases;
 };
 
 // A page-number placeholder drawn on the pages: its form XObject (none until written), font

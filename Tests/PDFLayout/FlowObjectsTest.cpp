@@ -265,6 +265,8 @@ TEST_F(DocumentObjectsTest, MetafilesBecomeFormsOnceWithTheirOpacity) {
     EMF::testing::WmfBuilder wmf;
     wmf.Record(0x041B, {10, 10, 700, 1400});
     wmf.Eof();
+    FlowJobContext job;
+    m_stream.SetJobContext(&job);
     m_stream.BeginPage(8000, 8000);
     Layout::ObjectDescription faded = Inline(emf);
     faded.m_flags |= Layout::ObjectDescription::kOpacity;
@@ -273,6 +275,10 @@ TEST_F(DocumentObjectsTest, MetafilesBecomeFormsOnceWithTheirOpacity) {
     m_stream.OnImage(Inline(wmf.Bytes()));
     m_stream.OnImage(faded);
     m_stream.EndPage();
+    EXPECT_EQ(3u, job.m_phases[FlowJobContext::kObjectPhase].m_count);
+    EXPECT_LE(job.m_phases[FlowJobContext::kObjectPhase].m_min,
+              job.m_phases[FlowJobContext::kObjectPhase].m_max);
+    m_stream.SetJobContext(nullptr);
     EXPECT_EQ(2u, m_stream.GetObjectCache().size());
     for (const auto& entry : m_stream.GetObjectCache()) {
         ASSERT_NE(nullptr, entry.second.mp_object);
