@@ -202,8 +202,19 @@ TEST_F(DocumentObjectsTest, ACropShowsTheMiddleAndALinkGoesToTheNextObjectOnly) 
     // The whole image is twice as wide as the visible 100 points and starts 50 points left
     // of the pen; the clip is the visible part in the image's own space.
     const std::string content = PageContent(1);
-    EXPECT_NE(std::string::npos, content.find("q 200 0 0 50 -50 150 cm 0.25 0 m 0.75 0 l"))
-        << content;
+    const std::string placed = "q 200 0 0 50 -50 150 cm ";
+    const std::size_t at = content.find(placed);
+    ASSERT_NE(std::string::npos, at) << content;
+    std::istringstream clip(content.substr(at + placed.size()));
+    const double corners[4][2] = {{0.25, 0}, {0.75, 0}, {0.75, 1}, {0.25, 1}};
+    for (const auto& corner : corners) {
+        double x = -1;
+        double y = -1;
+        std::string op;
+        clip >> x >> y >> op;
+        EXPECT_NEAR(corner[0], x, 1e-9) << content;
+        EXPECT_NEAR(corner[1], y, 1e-9) << content;
+    }
     EXPECT_NE(std::string::npos, content.find("h W* n q /Im0 Do Q Q")) << content;
     EXPECT_EQ(2u, CountOp(content, "Do")) << content;
     const Page page = m_doc.GetPage(1);
