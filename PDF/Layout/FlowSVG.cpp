@@ -42,15 +42,12 @@ std::wstring Wide(const std::string& utf8) {
 }  // namespace
 
 std::string SVGFontName(const FontSupport::FontRequest& request) {
-    static const char* const kWeights[10] = {nullptr,  "Thin",      "ExtraLight", "Light",
-                                             "Medium", "SemiBold",  "Bold",       "Heavy",
-                                             "Black",  "UltraBlack"};
     const StringRef family = request.GetFamilyName();
     std::string name(family.Data(), family.Length());
-    const std::uint16_t weight = request.GetWeightIndex();
-    if (weight < 10 && kWeights[weight] != nullptr) {
+    const StringRef weight = request.GetWeightWord();
+    if (weight.Length() > 1) {
         name += ",";
-        name += kWeights[weight];
+        name.append(weight.Data() + 1, weight.Length() - 1);
     }
     if (request.IsItalic()) {
         name += ",Italic";

@@ -15,9 +15,11 @@
 
 #include "Filters/DataProvider.h"
 #include "Filters/ExtBufInputFilter.h"
+#include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/ContentStreamTypes.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowObjects.h"
+#include "PDF/Layout/FlowSVG.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
@@ -412,6 +414,35 @@ TEST_F(DocumentObjectsTest, TheRealKitMakesAFormFillingTheUnitSquare) {
     EXPECT_EQ(1u, CountOp(content, "Do")) << content;
     std::string output;
     EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+TEST(SVGFontName, FamilyThenWeightThenSlant) {
+    struct Case {
+        std::uint16_t style;
+        std::uint32_t extra;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, "Liberation Sans"},
+        {6, 0, "Liberation Sans,Bold"},
+        {1 | FontSupport::FontRequest::kItalic, 0, "Liberation Sans,Thin,Italic"},
+        {4, FontSupport::FontRequest::kOblique, "Liberation Sans,Medium,Oblique"},
+    };
+    for (const Case& c : cases) {
+        FontSupport::FontRequest request;
+        request.SetFamilyName("Liberation Sans");
+        request.MergeStyle(c.style);
+        request.SetExtraStyle(c.extra);
+        EXPECT_EQ(c.name, SVGFontName(request)) << c.name;
+    }
 }
 
 }  // namespace
