@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementWriter.h"
@@ -33,12 +34,19 @@ void FlowToPDFStream::SetFont(const FontSupport::FontRequest& request,
         const bool box = face->IsBoxFont();
         font = box ? m_font_factory.GetFontForRequest(request, "box_font")
                    : m_font_factory.GetFontForFace(*face);
+        // The box font draws through the substitute's active face, which must cover the text;
+        // any other font draws the shaped face itself.
         const std::shared_ptr<FT::FreeTypeFace> active =
-            font.GetImpl() != nullptr ? font.GetActiveFace() : nullptr;
-        if (active != nullptr &&
-            (!box || (active->CoversAll(request.GetCoverage()) && font.GetSubstIDNumber() == 3))) {
-            bold = active->NeedsSyntheticBold(request);
-            italic = active->NeedsSyntheticItalic(request);
+            box && font.GetImpl() != nullptr ? font.GetActiveFace() : nullptr;
+        FT::FreeTypeFace* const styled = box ? active.get() : face;
+        const std::uint32_t substitution = active != nullptr ? font.GetSubstIDNumber() : 0;
+        if (styled != nullptr) {
+            // The face may be shared with other documents' fonts.
+            const FT::LockFreeType lock;
+            if (!box || (styled->CoversAll(request.GetCoverage()) && substitution == 3)) {
+                bold = styled->NeedsSyntheticBold(request);
+                italic = styled->NeedsSyntheticItalic(request);
+            }
         }
     } else if (face == nullptr) {
         font = m_font_factory.GetFontForRequest(request, "no_face");

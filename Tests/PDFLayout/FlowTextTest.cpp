@@ -342,6 +342,25 @@ TEST_F(IdentityTextTest, GlyphsArePlacedByExactAdjustments) {
     EXPECT_EQ(1u, CountOp(content, "ET")) << content;
 }
 
+TEST_F(IdentityTextTest, ABoldItalicRequestOnARegularFaceIsSynthesised) {
+    FontSupport::FontRequest request = SansRequest();
+    request.MergeStyle(6 | FontSupport::FontRequest::kItalic);
+    m_stream->AddGlyphs(Span({{0, 0, m_face.GlyphOf('a'), 100, 'a', 0}}));
+    m_stream->SetFont(request, m_metrics, &m_face.Get());
+    const FlowTextState& text = m_stream->GetTextState();
+    EXPECT_DOUBLE_EQ(12.0 / 35, text.m_outline_width);
+    EXPECT_DOUBLE_EQ(0.3333, text.m_skew);
+    m_stream->AddGlyphs(Span({{0, 0, m_face.GlyphOf('a'), 100, 'a', 0}}));
+    // The open text object turns to fill and stroke; the second run is sheared.
+    const std::string content = Content();
+    EXPECT_NE(std::string::npos, content.find("2 Tr")) << content;
+    EXPECT_NE(std::string::npos, content.find("1 0 0.3333 1 ")) << content;
+    EXPECT_EQ(1u, CountOp(content, "BT")) << content;
+    // The metrics give the link height and descent.
+    EXPECT_DOUBLE_EQ(13, m_stream->GetLinkHeight());
+    EXPECT_DOUBLE_EQ(3, m_stream->GetLinkDescent());
+}
+
 TEST_F(IdentityTextTest, UnmappedGlyphsGainSupplementsAndClustersActualText) {
     const std::int32_t unmapped = m_face.UnmappedGlyph();
     ASSERT_GT(unmapped, 0);
