@@ -273,12 +273,9 @@ TEST_F(FlowTextTest, CharacterSpacingAdjustmentsDoNotDrift) {
     style.m_font_size = 480;
     style.m_fill_color = 0xff000000;
     style.m_width_factor = 1;
-    // 0.4 thousandths of 12 points a glyph.
-    style.m_char_spacing = 0;
     m_stream->SetTextStyle(style);
     m_stream->SetFont(SansRequest(), m_metrics, nullptr);
     const Font font = m_stream->GetTextState().m_font;
-    style.m_char_spacing = 0;
     std::vector<Layout::PositionedGlyph> run;
     const double width = font.GetWidth('i');
     std::int32_t x = 0;
@@ -298,7 +295,8 @@ TEST_F(FlowTextTest, CharacterSpacingAdjustmentsDoNotDrift) {
         EXPECT_EQ(n, std::round(n)) << content;
         sum += n;
     }
-    // Twenty glyphs of 2.0833 each: the rounded sum is within one of the exact sum.
+    // Twenty glyphs of 2.0833 each: rounded one by one they would lose 1.67; with the remainder
+    // carried the sum stays within one of the exact sum.
     EXPECT_NEAR(-20 * 1000.0 / 480, sum, 1.0) << content;
 }
 
@@ -325,8 +323,8 @@ TEST_F(IdentityTextTest, GlyphsArePlacedByExactAdjustments) {
     const Font font = m_stream->GetTextState().m_font;
     const std::int32_t h = m_face.GlyphOf('H');
     const std::int32_t i = m_face.GlyphOf('i');
-    // "i" 30 units (1.25 glyph-space thousandths... of 12 points: 62.5) to the right of where
-    // the font's width puts it, then a glyph on another baseline.
+    // "i" 30 layout units (62.5 thousandths of 12 points) to the right of where the font's width
+    // puts it, then a glyph on another baseline.
     const double width = font.GetWidth(static_cast<std::uint32_t>(h));
     const std::int32_t natural = static_cast<std::int32_t>(std::lround(width * 0.48));
     const std::vector<Layout::PositionedGlyph> run = {{0, 0, h, natural, 'H', 0},
