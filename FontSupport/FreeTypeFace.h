@@ -170,6 +170,10 @@ public:
     void SetCoverage(const FontSupport::CodePointSet& coverage);
     bool HasCodePoint(std::uint32_t code_point);
     bool CoversAll(const FontSupport::CodePointSet& set);
+    // Whether the face covers the text it was chosen for: true when opened; the layout engine
+    // clears it for a face that it found lacking.
+    bool CoversChosenText() const { return m_covers_chosen_text; }
+    void SetCoversChosenText(bool covers) { m_covers_chosen_text = covers; }
 
     // Glyphs: FT_Load_Glyph with the face's load flags (no hinting); 0 on success.
     std::int32_t LoadGlyph(std::uint32_t index);
@@ -222,6 +226,7 @@ private:
     std::vector<RemapRange> m_ranges;
     std::uint32_t m_symbol_base = 0;
     bool m_box_font = false;
+    bool m_covers_chosen_text = true;
     std::unique_ptr<FontSupport::TextShaper> m_shaper;
 };
 

@@ -20,6 +20,11 @@ pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 # metafile converter's clip paths, the outlines of floats in the layout engine).
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 
+# librsvg2-dev and libcairo2-dev: SVG drawings of the layout output, rendered by librsvg onto a
+# cairo PDF surface in memory.
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(CAIRO_PDF REQUIRED IMPORTED_TARGET cairo-pdf)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)

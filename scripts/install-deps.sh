@@ -90,6 +90,13 @@ PACKAGES="$PACKAGES
 libpolyclipping-dev
 "
 
+# librsvg2-dev and libcairo2-dev: the SVG drawings of the layout output, rendered by librsvg onto
+# a cairo PDF surface in memory.
+PACKAGES="$PACKAGES
+librsvg2-dev
+libcairo2-dev
+"
+
 # The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so
 # they stay out of the i386 list below.
 FUZZ_PACKAGES="

@@ -108,8 +108,7 @@ void FlowToPDFStream::SetLineWidth(std::int32_t width) {
 void FlowToPDFStream::SetStrokeGradient(const Layout::Gradient& gradient) {
     FlushPath(*m_path_state);
     m_path_state->m_gradient_origin = m_pen;
-    m_path_state->m_stroke_gradient.reset(
-        new FlowGradient(MakeFlowGradient(gradient, m_pen.x, m_pen.y)));
+    m_path_state->m_stroke_gradient.reset(new Layout::Gradient(gradient));
 }
 
 void FlowToPDFStream::SetStrokeColor(std::uint32_t argb) {
@@ -135,8 +134,7 @@ void FlowToPDFStream::SetFillColor(std::uint32_t argb) {
 void FlowToPDFStream::SetFillGradient(const Layout::Gradient& gradient) {
     FlushPath(*m_path_state);
     m_path_state->m_gradient_origin = m_pen;
-    m_path_state->m_fill_gradient.reset(
-        new FlowGradient(MakeFlowGradient(gradient, m_pen.x, m_pen.y)));
+    m_path_state->m_fill_gradient.reset(new Layout::Gradient(gradient));
 }
 
 void FlowToPDFStream::SetLineStartCap(std::int32_t cap) {

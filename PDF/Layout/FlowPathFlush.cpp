@@ -9,6 +9,7 @@
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
+#include "PDF/Layout/FlowGradients.h"
 #include "PDF/Layout/StructTag.h"
 #include "PDF/Layout/StructTagTree.h"
 #include "PDF/Rect.h"
@@ -28,39 +29,8 @@ bool IsPainted(std::uint32_t argb) {
     return (argb >> 24) != 0;
 }
 
-bool HasTransparentStop(const FlowGradient* gradient) {
-    if (gradient == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < gradient->GetStopCount(); ++i) {
-        if (gradient->GetAlpha(i) != 255) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The layout's blend codes: 2, 3, 5 to 8 name the blend modes of the same numbers, 4 gives
-// 11 and 9 gives 10; any other code sets nothing.
-void SetBlendModeFromLayoutCode(GState& gs, std::int32_t code) {
-    switch (code) {
-        case 2:
-        case 3:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-            gs.SetBlendMode(code);
-            break;
-        case 4:
-            gs.SetBlendMode(11);
-            break;
-        case 9:
-            gs.SetBlendMode(10);
-            break;
-        default:
-            break;
-    }
+bool IsTransparentGradient(const Layout::Gradient* gradient) {
+    return gradient != nullptr && HasTransparentStop(*gradient);
 }
 
 // The layout's cap and join codes 1, 2, 3 as the PDF values 1, 0, 2; -1 for "not set".
@@ -90,10 +60,11 @@ void InsertClose(Element& path) {
 }
 
 // One side of the mask: the gradient's alpha pattern, or white.
-void SetMaskPaint(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& doc,
-                  const FlowGradient* gradient, GState& gs, bool stroke) {
+void SetMaskPaint(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient* gradient,
+                  GState& gs, bool stroke) {
     if (gradient != nullptr) {
-        const PatternColor pattern = MakeGradientPattern(state, cache, doc, *gradient, true);
+        const PatternColor pattern =
+            MakeGradientPattern(state.m_gradient_origin, doc, *gradient, true);
         if (stroke) {
             gs.SetStrokeColorSpace(ColorSpace::SharedPatternHandle());
             gs.SetStrokePattern(pattern);
@@ -116,6 +87,27 @@ void SetMaskPaint(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& d
 
 }  // namespace
 
+void SetBlendModeFromLayoutCode(GState& gs, std::int32_t code) {
+    switch (code) {
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            gs.SetBlendMode(code);
+            break;
+        case 4:
+            gs.SetBlendMode(11);
+            break;
+        case 9:
+            gs.SetBlendMode(10);
+            break;
+        default:
+            break;
+    }
+}
+
 std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid) {
     std::unique_ptr<SDF::Obj> properties(new SDF::Dict());
     properties->PutNumber("MCID", mcid);
@@ -123,9 +115,9 @@ std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid) 
     return properties;
 }
 
-SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& doc,
-                              const FlowGradient* fill, const FlowGradient* stroke_gradient,
-                              bool stroke, double width, Element& path) {
+SoftMask MakeGradientSoftMask(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient* fill,
+                              const Layout::Gradient* stroke_gradient, bool stroke, double width,
+                              Element& path) {
     ElementWriter writer;
     writer.BeginNewStream(doc, true);
     ElementBuilder builder;
@@ -133,10 +125,10 @@ SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SD
                                         path.GetSegmentCodes(), path.GetSegmentCodeCount());
     mask.SetFillFlag(true);
     GState& gs = *mask.GetGState();
-    SetMaskPaint(state, cache, doc, fill, gs, false);
+    SetMaskPaint(state, doc, fill, gs, false);
     if (stroke) {
         mask.SetStrokeFlag(true);
-        SetMaskPaint(state, cache, doc, stroke_gradient, gs, true);
+        SetMaskPaint(state, doc, stroke_gradient, gs, true);
         gs.SetLineWidth(width);
     }
     writer.WriteElement(mask);
@@ -190,30 +182,28 @@ void FlushPath(FlowPathState& state) {
     } else {
         path.SetFillFlag(false);
     }
-    const FlowGradient* const fill_gradient = state.m_fill_gradient.get();
-    const FlowGradient* const stroke_gradient = state.m_stroke_gradient.get();
+    const Layout::Gradient* const fill_gradient = state.m_fill_gradient.get();
+    const Layout::Gradient* const stroke_gradient = state.m_stroke_gradient.get();
     if (fill_gradient != nullptr) {
         gs.SetFillColorSpace(ColorSpace::SharedPatternHandle());
-        gs.SetFillPattern(MakeGradientPattern(state, state.mp_gradient_cache, *state.mp_doc,
-                                              *fill_gradient, false));
+        gs.SetFillPattern(
+            MakeGradientPattern(state.m_gradient_origin, *state.mp_doc, *fill_gradient, false));
         path.SetFillFlag(true);
     }
     if (stroke_gradient != nullptr) {
         gs.SetStrokeColorSpace(ColorSpace::SharedPatternHandle());
-        gs.SetStrokePattern(MakeGradientPattern(state, state.mp_gradient_cache, *state.mp_doc,
-                                                *stroke_gradient, false));
+        gs.SetStrokePattern(
+            MakeGradientPattern(state.m_gradient_origin, *state.mp_doc, *stroke_gradient, false));
         path.SetStrokeFlag(true);
     }
-    if (HasTransparentStop(fill_gradient)) {
+    if (IsTransparentGradient(fill_gradient)) {
         const bool stroke = stroke_gradient != nullptr || IsPainted(state.m_stroke_argb);
-        const SoftMask mask =
-            MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc, fill_gradient,
-                                 stroke_gradient, stroke, state.m_line_width, path);
+        const SoftMask mask = MakeGradientSoftMask(
+            state, *state.mp_doc, fill_gradient, stroke_gradient, stroke, state.m_line_width, path);
         gs.SetSoftMask(&mask);
-    } else if (HasTransparentStop(stroke_gradient)) {
-        const SoftMask mask =
-            MakeGradientSoftMask(state, state.mp_gradient_cache, *state.mp_doc, fill_gradient,
-                                 stroke_gradient, true, state.m_line_width, path);
+    } else if (IsTransparentGradient(stroke_gradient)) {
+        const SoftMask mask = MakeGradientSoftMask(state, *state.mp_doc, fill_gradient,
+                                                   stroke_gradient, true, state.m_line_width, path);
         gs.SetSoftMask(&mask);
     } else if (gs.GetSoftMask() != nullptr) {
         gs.SetSoftMask(nullptr);

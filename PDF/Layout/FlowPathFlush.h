@@ -19,6 +19,7 @@ class SDFDoc;
 namespace PDF {
 
 class Element;
+class GState;
 class StructTag;
 
 // Writes the pending path of `state` with its colours, gradients, line attributes and blend
@@ -29,9 +30,9 @@ void FlushPath(FlowPathState& state);
 
 // The luminosity soft mask that paints `path`'s outline with the gradients' alpha values as
 // gray levels (white for a side without gradient), stroked too with `stroke` at `width`.
-SoftMask MakeGradientSoftMask(FlowPathState& state, FlowGradientCache* cache, SDF::SDFDoc& doc,
-                              const FlowGradient* fill, const FlowGradient* stroke_gradient,
-                              bool stroke, double width, Element& path);
+SoftMask MakeGradientSoftMask(FlowPathState& state, SDF::SDFDoc& doc, const Layout::Gradient* fill,
+                              const Layout::Gradient* stroke_gradient, bool stroke, double width,
+                              Element& path);
 
 // Flushes the pending path, opens a "Span" with the next marked-content id under `tag` (none:
 // untagged) and begins a text object in the state's font, size, colours and outline, writing it.
@@ -42,6 +43,10 @@ void EndTextObject(FlowTextState& state);
 
 // A new dictionary "MCID" `mcid` (the caller owns it); `mcid` joins the tag's ids.
 std::unique_ptr<SDF::Obj> MakeMCIDProperties(StructTag& tag, std::int32_t mcid);
+
+// Sets the blend mode of a layout blend code: 2 Multiply, 3 Screen, 4 Overlay, 5 Darken,
+// 6 Lighten, 7 ColorDodge, 8 ColorBurn, 9 HardLight; any other code sets nothing.
+void SetBlendModeFromLayoutCode(GState& gs, std::int32_t code);
 
 // Applies the page's pen to its builder's graphics state: the stroke colour, the width, cap 0,
 // join 0 and text render mode 2 (0 for a width of 0 or a transparent pen). Nothing without a

@@ -9,9 +9,9 @@
 
 #include "Common/Matrix2D.h"
 #include "Common/SmallString.h"
+#include "Layout/FlowDocument/ContentStreamTypes.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
-#include "PDF/Layout/FlowStatesStandIn.h"
 
 namespace qel {
 
@@ -78,10 +78,9 @@ struct FlowPathState {
     bool m_close = false;
     // The pen when a gradient was set.
     FlowPoint m_gradient_origin;
-    FlowGradientCache* mp_gradient_cache = nullptr;
     // Override the colours while present.
-    std::unique_ptr<FlowGradient> m_fill_gradient;
-    std::unique_ptr<FlowGradient> m_stroke_gradient;
+    std::unique_ptr<Layout::Gradient> m_fill_gradient;
+    std::unique_ptr<Layout::Gradient> m_stroke_gradient;
 };
 
 // The paint and font of text, and the text object being written.
@@ -101,8 +100,12 @@ struct FlowTextState {
     double m_width_factor = 1.0;
     double m_h_scale = 1.0;
     double m_v_scale = 1.0;
+    // The shear of synthetic italic; 0 upright.
+    double m_skew = 0;
     // 0, 1 or 3 for turned text, 2 upright.
     std::int32_t m_rotation_code = 2;
+    // 0: glyph indices are written (fonts whose codes are glyph indices); 1: code points.
+    std::int32_t m_output_mode = 0;
     std::uint32_t m_fill_argb = 0xff000000;
     std::uint32_t m_stroke_argb = 0xff000000;
     // 0: no outline.

@@ -11,6 +11,7 @@
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/ClippingPath.h"
 #include "PDF/Layout/FlowPathFlush.h"
+#include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PDFDocInfo.h"
 #include "PDF/Page.h"
@@ -42,7 +43,8 @@ FlowToPDFStream::FlowToPDFStream(PDFDoc* doc, ElementWriter* writer, std::int32_
       m_compress(compress),
       m_rgb(ColorSpace::CreateDeviceRGB()),
       mp_doc(doc),
-      m_appearance_mode(appearance_mode) {
+      m_appearance_mode(appearance_mode),
+      mp_svg_kit(&GetRsvgCairoKit()) {
     m_text_state.reset(new FlowTextState());
     FlowTextState& text = *m_text_state;
     text.mp_text_builder = m_builder.get();
@@ -67,6 +69,7 @@ FlowToPDFStream::FlowToPDFStream(PDFDoc* doc, ElementWriter* writer, std::int32_
 
     text.mp_path = m_path_state.get();
     path.mp_text = m_text_state.get();
+    m_font_factory.Reset(&mp_doc->GetSDFDoc());
 }
 
 FlowToPDFStream::~FlowToPDFStream() {
@@ -183,7 +186,9 @@ void FlowToPDFStream::EndPage() {
     m_current_page = 0;
 }
 
-void FlowToPDFStream::BeginDocument() {}
+void FlowToPDFStream::BeginDocument() {
+    m_font_factory.Reset(&mp_doc->GetSDFDoc());
+}
 
 void FlowToPDFStream::EndDocument() {
     for (PlaceholderRun& run : m_placeholder_runs) {

@@ -5,6 +5,7 @@
 // a new content stream of the document) and document mode (each page a real page).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -15,10 +16,13 @@
 #include "Common/SmallString.h"
 #include "Common/StringRef.h"
 #include "Common/WorkerVar.h"
+#include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/FlowStates.h"
+#include "PDF/Layout/FlowToPDFFontFactory.h"
 #include "PDF/Layout/StructTagTree.h"
 #include "PDF/Layout/TagDescriptor.h"
 #include "SDF/DocLockGuard.h"
@@ -32,24 +36,56 @@ class Obj;
 namespace PDF {
 
 class ClippingPath;
+class iSVGKit;
 class ElementBuilder;
 class ElementWriter;
 class PDFDoc;
 
-// The running job of a stream: its cancellation flag, which ends the waits for the document's
-// lock.
-struct FlowJobContext {
-    std::atomic<bool> m_cancelled{false};
+// The time one phase of a job took: how often it ran, its shortest, longest and total run, in
+// seconds.
+struct FlowProfilePhase {
+    std::uint64_t m_count = 0;
+    double m_min = 0;
+    double m_max = 0;
+    double m_total = 0;
+
+    void Add(double seconds);
 };
 
-// A page-number placeholder drawn on the pages: its form XObject (none until written), font,
-// font size, text and the number added to the page count.
+// The running job of a stream: its cancellation flag, which ends the waits for the document's
+// lock, and the time of its phases (drawn objects are phase 7).
+struct FlowJobContext {
+    static constexpr std::size_t kObjectPhase = 7;
+    std::atomic<bool> m_cancelled{false};
+    std::array<FlowProfilePhase, 8> m_phases;
+};
+
+// A page-number placeholder drawn on the pages: its form XObject (none until written), font
+// with the request it is made from (created on first use), font size, text and the number added
+// to the page count.
 struct PlaceholderRun {
     SDF::Obj* m_form = nullptr;
     Font m_font;
+    FontSupport::FontRequest m_request;
+    bool m_needs_font = false;
     double m_font_size = 0;
     std::string m_text;
     std::int32_t m_number_offset = 0;
+};
+
+// A link area: one glyph run drawn inside a link, in points, with the link's target (a URI, or
+// "@" and a bookmark number), page and tag.
+struct LinkRect {
+    std::string m_target;
+    double m_left = 0;
+    double m_bottom = 0;
+    double m_width = 0;
+    double m_height = 0;
+    double m_descent = 0;
+    std::int32_t m_target_number = 0;
+    std::int32_t m_page = 0;
+    const StructTag* mp_tag = nullptr;
+    SDF::Obj* mp_element = nullptr;
 };
 
 class FlowToPDFStream : public Layout::NullContentStream {
@@ -91,6 +127,20 @@ public:
     void SetBlendMode(std::int32_t mode) override;
     void SetTextStyle(const Layout::TextStyleRecord& style) override;
 
+    // Text: the font of the runs that follow (the face may be none), and a run, drawn as the
+    // page-count placeholder when one is armed.
+    void SetFont(const FontSupport::FontRequest& request, const std::int32_t (&metrics)[3],
+                 FT::FreeTypeFace* face) override;
+    void AddGlyphs(Layout::GlyphSpan glyphs) override;
+
+    // Draws an image, EMF, WMF or SVG object at the pen; an object that cannot be read or
+    // converted is left out.
+    void OnImage(const Layout::ObjectDescription& object) override;
+    // The kit that renders SVG drawings (not owned); the one on librsvg and cairo by default.
+    void SetSVGKit(iSVGKit* kit) { mp_svg_kit = kit; }
+    // The transform of the innermost pushed clip or transform; the identity outside one.
+    Matrix2D CurrentTransform() const;
+
     // Signals, tags and boxes.
     void HandleSignal(StringRef text) override;
     void BeginTag(StringRef text) override;
@@ -116,6 +166,11 @@ public:
     void WritePlaceholderForm(PlaceholderRun& run);
     // The placeholders drawn so far; EndDocument fills in the page count.
     std::vector<PlaceholderRun>& PlaceholderRuns() { return m_placeholder_runs; }
+    // The link areas of the runs drawn inside links.
+    const std::vector<LinkRect>& GetLinkRects() const { return m_link_rects; }
+
+    // The objects converted so far, by cache key.
+    const std::map<std::string, ObjectCacheEntry>& GetObjectCache() const { return m_object_cache; }
 
     // The state the operations leave, for the writers that read it.
     const FlowPoint& GetPen() const { return m_pen; }
@@ -168,6 +223,11 @@ private:
     void StartLink(StringRef payload);
     void WriteDocumentInfo(StringRef json);
     void ArmPlaceholder(StringRef text);
+    // Draws the armed placeholder's shared form at the pen instead of the run.
+    void DrawPlaceholderRun();
+    // OnImage from reading the bytes on; sets `cropped` once it wrote the crop's "q".
+    void DrawObject(const Layout::ObjectDescription& object, ObjectCacheEntry& entry,
+                    bool& cropped);
     void ReadSignalJson(StringRef json);
 
     std::vector<PlaceholderRun> m_placeholder_runs;
@@ -186,6 +246,7 @@ private:
     ElementWriter* mp_writer;
     std::int32_t m_compress;
     std::unique_ptr<FlowTextState> m_text_state;
+    FlowToPDFFontFactory m_font_factory;
     std::unique_ptr<FlowPathState> m_path_state;
     std::unique_ptr<ClippingPath> m_clip;
     std::vector<std::unique_ptr<ClippingPath>> m_clip_stack;
@@ -208,6 +269,7 @@ private:
     std::int32_t m_link_target_number = 0;
     std::int32_t m_link_page = 0;
     StructTag* mp_link_tag = nullptr;
+    std::vector<LinkRect> m_link_rects;
     std::map<std::int32_t, BookmarkEntry> m_bookmarks;
     BookmarkEntry* mp_last_bookmark = nullptr;
     std::string m_layout_engine_version;
@@ -218,6 +280,8 @@ private:
     std::int32_t m_pending_comment_id = INT32_MAX;
     std::string m_image_uri_storage;
     StringRef m_image_uri;
+    std::map<std::string, ObjectCacheEntry> m_object_cache;
+    iSVGKit* mp_svg_kit;
 };
 
 }  // namespace PDF

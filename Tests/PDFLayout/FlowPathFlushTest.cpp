@@ -160,16 +160,12 @@ TEST_F(FlowPathFlushTest, PaintAttributesCloseAndGradients) {
     EXPECT_FALSE(path.IsFilled());
 
     // Opaque stops: no soft mask, and one left from before goes.
-    FlowGradient gradient;
-    gradient.m_coords[2] = 100;
-    for (const double offset : {0.0, 1.0}) {
-        std::uint8_t stop[FlowGradient::kStopSize] = {};
-        std::memcpy(stop, &offset, sizeof(offset));
-        stop[8] = offset == 0 ? 255 : 0;
-        stop[11] = 255;
-        gradient.m_stops.insert(gradient.m_stops.end(), stop, stop + sizeof(stop));
-    }
-    m_state.m_fill_gradient.reset(new FlowGradient(gradient));
+    Layout::Gradient gradient;
+    gradient.m_kind = 1;
+    gradient.m_geometry[2] = 4000;
+    gradient.m_stops.PushBack({0.0, 0xFFFF0000});
+    gradient.m_stops.PushBack({1.0, 0xFF000000});
+    m_state.m_fill_gradient.reset(new Layout::Gradient(gradient));
     m_state.m_close = false;
     Pending({1, 2, 2});
     const SoftMask old(m_doc.GetSDFDoc().AddObj(new SDF::Dict()));
@@ -179,7 +175,7 @@ TEST_F(FlowPathFlushTest, PaintAttributesCloseAndGradients) {
     EXPECT_TRUE(m_path.GetImpl().IsFilled());
 
     // A stop of alpha 128: a luminosity mask whose form fills the path.
-    m_state.m_fill_gradient->m_stops[FlowGradient::kStopSize + 11] = 128;
+    m_state.m_fill_gradient->m_stops[1].m_color = 0x80000000;
     Pending({1, 2, 2});
     FlushPath(m_state);
     const SoftMask* mask = m_path.GetImpl().GetGState()->GetSoftMask();

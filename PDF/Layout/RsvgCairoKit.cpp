@@ -1,0 +1,189 @@
+// The SVG kit on librsvg and cairo: the drawing parsed from memory and rendered onto a cairo PDF
+// surface whose bytes stay in memory.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Common/Exception.h"
+#include "PDF/Layout/SVGKit.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+constexpr const char* kFile = "RsvgCairoKit";
+// CSS pixels are 1/96 inch, PDF units 1/72.
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+[[noreturn]] void Fail(const char* condition, std::int32_t line, const char* function,
+                       const std::string& message) {
+    throw Common::Exception(condition, line, kFile, function, message.c_str());
+}
+
+class RsvgCairoContext : public iSVGKitContext {
+public:
+    ~RsvgCairoContext() override {
+        for (auto& graphics : m_graphics) {
+            g_object_unref(graphics.second);
+        }
+        if (m_surface != nullptr) {
+            cairo_surface_destroy(m_surface);
+        }
+    }
+
+    void SetOption(const std::wstring&) override {}
+
+    void BeginDocument(const std::wstring& file_name, const std::wstring&) override {
+        if (!file_name.empty() || m_surface != nullptr) {
+            Fail("file_name.empty()", 44, "BeginDocument", "Only documents in memory are made");
+        }
+        m_surface = cairo_pdf_surface_create_for_stream(&RsvgCairoContext::Write, this, 1, 1);
+        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+            Fail("surface", 49, "BeginDocument", "The PDF surface could not be made");
+        }
+    }
+
+    void BeginPage(double width, double height, const std::wstring&) override {
+        CheckSurface("BeginPage");
+        if (width > 0 && height > 0) {
+            cairo_pdf_surface_set_size(m_surface, width, height);
+        }
+    }
+
+    void CreateVirtualFile(const std::wstring& name, const std::uint8_t* data, std::size_t length,
+                           const std::wstring&) override {
+        m_files[name] = {data, length};
+    }
+
+    std::int32_t LoadGraphics(const std::wstring&, const std::wstring& file_name,
+                              const std::wstring&) override {
+        const auto file = m_files.find(file_name);
+        if (file == m_files.end()) {
+            Fail("file", 69, "LoadGraphics", "No such virtual file");
+        }
+        GError* error = nullptr;
+        RsvgHandle* const handle =
+            rsvg_handle_new_from_data(file->second.first, file->second.second, &error);
+        if (handle == nullptr) {
+            std::string message = error != nullptr ? error->message : "The drawing is not SVG";
+            g_clear_error(&error);
+            Fail("handle", 77, "LoadGraphics", message);
+        }
+        const std::int32_t id = ++m_last_graphics;
+        m_graphics[id] = handle;
+        return id;
+    }
+
+    void FitGraphics(std::int32_t graphics, double x, double y, const std::wstring&) override {
+        CheckSurface("FitGraphics");
+        RsvgHandle* const handle = Graphics(graphics);
+        double width = 0;
+        double height = 0;
+        if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+            gboolean has_width = FALSE;
+            gboolean has_height = FALSE;
+            gboolean has_view_box = FALSE;
+            RsvgLength w;
+            RsvgLength h;
+            RsvgRectangle view_box;
+            rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h,
+                                                 &has_view_box, &view_box);
+            if (has_view_box) {
+                width = view_box.width;
+                height = view_box.height;
+            }
+        }
+        if (!(width > 0 && height > 0)) {
+            Fail("width > 0 && height > 0", 104, "FitGraphics", "The drawing has no size");
+        }
+        const double page_width = width * kPointsPerPixel;
+        const double page_height = height * kPointsPerPixel;
+        cairo_pdf_surface_set_size(m_surface, x + page_width, y + page_height);
+        cairo_t* const cr = cairo_create(m_surface);
+        const RsvgRectangle viewport = {x, y, page_width, page_height};
+        GError* error = nullptr;
+        const gboolean drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+        cairo_destroy(cr);
+        if (!drawn) {
+            std::string message = error != nullptr ? error->message : "The drawing failed";
+            g_clear_error(&error);
+            Fail("drawn", 117, "FitGraphics", message);
+        }
+        m_page_drawn = true;
+    }
+
+    void CloseGraphics(std::int32_t graphics) override {
+        g_object_unref(Graphics(graphics));
+        m_graphics.erase(graphics);
+    }
+
+    void EndPage(const std::wstring&) override {
+        CheckSurface("EndPage");
+        cairo_surface_show_page(m_surface);
+    }
+
+    void DeleteVirtualFile(const std::wstring& name) override { m_files.erase(name); }
+
+    void EndDocument(const std::wstring&) override {
+        CheckSurface("EndDocument");
+        cairo_surface_finish(m_surface);
+        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+            Fail("status", 137, "EndDocument", "The PDF surface could not be written");
+        }
+    }
+
+    StringRef GetBuffer() override {
+        return m_page_drawn ? StringRef(m_bytes.data(), m_bytes.data() + m_bytes.size())
+                            : StringRef();
+    }
+
+private:
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<RsvgCairoContext*>(closure)->m_bytes.append(reinterpret_cast<const char*>(data),
+                                                                length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+
+    void CheckSurface(const char* function) const {
+        if (m_surface == nullptr) {
+            Fail("m_surface", 154, function, "No document was begun");
+        }
+    }
+
+    RsvgHandle* Graphics(std::int32_t graphics) const {
+        const auto found = m_graphics.find(graphics);
+        if (found == m_graphics.end()) {
+            Fail("graphics", 161, "Graphics", "No such graphics");
+        }
+        return found->second;
+    }
+
+    cairo_surface_t* m_surface = nullptr;
+    std::map<std::wstring, std::pair<const std::uint8_t*, std::size_t>> m_files;
+    std::map<std::int32_t, RsvgHandle*> m_graphics;
+    std::int32_t m_last_graphics = 0;
+    std::string m_bytes;
+    bool m_page_drawn = false;
+};
+
+class RsvgCairoKit : public iSVGKit {
+public:
+    std::unique_ptr<iSVGKitContext> CreateContext() override {
+        return std::unique_ptr<iSVGKitContext>(new RsvgCairoContext());
+    }
+};
+
+}  // namespace
+
+iSVGKit& GetRsvgCairoKit() {
+    static RsvgCairoKit kit;
+    return kit;
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,450 @@
+// Drawn objects of the flow output: images, EMF and WMF pictures and SVG drawings placed,
+// cropped, repeated, tagged and linked, each converted once; SVG through a recording kit and
+// through the kit on librsvg and cairo. Written documents are checked with qpdf and pdfimages.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Filters/DataProvider.h"
+#include "Filters/ExtBufInputFilter.h"
+#include "FontSupport/FontRequest.h"
+#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Layout/FlowObjects.h"
+#include "PDF/Layout/FlowSVG.h"
+#include "PDF/Layout/FlowToPDFStream.h"
+#include "PDF/Layout/SVGKit.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/Runtime/Settings.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+#include "Tests/Common/RunCommand.h"
+#include "Tests/EMF2PDF/EmfBuilder.h"
+#include "Tests/EMF2PDF/WmfBuilder.h"
+#include "Tests/Image/ImageFixtures.h"
+#include "Tests/PDFLayout/StreamContent.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+std::string RedPng() {
+    TestFixtures::PngOptions options;
+    return TestFixtures::Png(
+        2, 2, {std::string("\xFF\0\0\xFF\0\0", 6), std::string("\xFF\0\0\xFF\0\0", 6)}, options);
+}
+
+std::string TinyEmf() {
+    EMF::testing::EmfBuilder emf{EMF::testing::EmfHeaderFields()};
+    // A rectangle, then the end of the file.
+    emf.Record(43, {10, 10, 90, 90});
+    emf.Record(14, {0, 0, 20});
+    return emf.Bytes();
+}
+
+const char* const kSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
+    "<rect width=\"100\" height=\"50\" fill=\"#0080ff\"/></svg>";
+
+Layout::ObjectDescription Inline(const std::string& bytes, std::int32_t width = 4000,
+                                 std::int32_t height = 2000) {
+    Layout::ObjectDescription object;
+    object.m_data = reinterpret_cast<const unsigned char*>(bytes.data());
+    object.m_data_length = static_cast<std::uint32_t>(bytes.size());
+    object.m_width = width;
+    object.m_height = height;
+    return object;
+}
+
+// Runs a checker on the saved document; its exit code and output.
+int Check(PDFDoc& doc, const std::string& command, std::string& output) {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    doc.GetSDFDoc().SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("flow-objects-" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    const int status = Testing::RunCommand(command + " " + path.string(), output);
+    std::filesystem::remove(path);
+    return status;
+}
+
+// A stream writing real pages into its own document.
+class DocumentObjectsTest : public ::testing::Test {
+protected:
+    DocumentObjectsTest() : m_stream(&m_doc, &m_unused, 0, false) {
+        m_stream.AttachDocumentWriter();
+        m_stream.BeginDocument();
+    }
+    std::string PageContent(std::int32_t number) {
+        return Decoded(m_doc.GetPage(number).GetSDFObj()->FindObj(SDF::Name("Contents")));
+    }
+    SDF::Obj* Resource(std::int32_t page, const char* category) {
+        SDF::Obj* const resources =
+            m_doc.GetPage(page).GetSDFObj()->FindObj(SDF::Name("Resources"));
+        SDF::Obj* const dict = resources->FindObj(SDF::Name(category));
+        if (dict == nullptr) {
+            return nullptr;
+        }
+        const SDF::DictIterator first = dict->DictBegin();
+        return first.HasNext() ? first.Value() : nullptr;
+    }
+
+    PDFDoc m_doc;
+    ElementWriter m_unused;
+    FlowToPDFStream m_stream;
+};
+
+TEST_F(DocumentObjectsTest, TheSameBytesOnTwoPagesMakeOneImage) {
+    const std::string png = RedPng();
+    for (int page = 0; page < 2; ++page) {
+        m_stream.BeginPage(8000, 8000);
+        m_stream.MoveRelative(400, 4000);
+        m_stream.OnImage(Inline(png));
+        m_stream.EndPage();
+    }
+    // The same name with other bytes is the same object.
+    const std::string emf = TinyEmf();
+    Layout::ObjectDescription named = Inline(emf);
+    named.m_name.Assign(StringRef("logo"));
+    Layout::ObjectDescription same_name = Inline(png);
+    same_name.m_name.Assign(StringRef("logo"));
+    m_stream.BeginPage(8000, 8000);
+    m_stream.OnImage(named);
+    m_stream.OnImage(same_name);
+    m_stream.EndPage();
+    m_stream.EndDocument();
+    EXPECT_EQ(2u, m_stream.GetObjectCache().size());
+    EXPECT_EQ(MakeObjectCacheKey(Inline(png)), MakeObjectCacheKey(Inline(std::string(png))));
+    EXPECT_NE(MakeObjectCacheKey(Inline(png)), MakeObjectCacheKey(Inline(png + "x")));
+    EXPECT_EQ("empty_hash", MakeObjectCacheKey(Layout::ObjectDescription()));
+    // 2 × 2 pixels drawn 100 × 50 points with its bottom at the pen.
+    const std::string content = PageContent(1);
+    EXPECT_NE(std::string::npos, content.find("q 100 0 0 50 10 50 cm /")) << content;
+    EXPECT_EQ(1u, CountOp(content, "Do")) << content;
+    EXPECT_EQ(2u, CountOp(PageContent(3), "Do")) << PageContent(3);
+    std::string output;
+    EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+    output.clear();
+    ASSERT_EQ(0, Check(m_doc, "pdfimages -list", output)) << output;
+    // One image object shown on pages 1 and 2.
+    std::vector<std::string> objects;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields),
+                                       std::istream_iterator<std::string>()};
+        if (words.size() > 11 && words[2] == "image") {
+            objects.push_back(words[10]);
+        }
+    }
+    ASSERT_GE(objects.size(), 2u) << output;
+    EXPECT_EQ(objects[0], objects[1]) << output;
+}
+
+TEST_F(DocumentObjectsTest, RepeatsTileAndNegativeCountsMirrorEverySecondCopy) {
+    const std::string png = RedPng();
+    struct Case {
+        std::int32_t x;
+        std::int32_t y;
+        double step_x;
+        double step_y;
+        bool mirrored;
+    };
+    const Case cases[] = {{3, 1, 1, 1, false}, {-3, 1, 2, 1, true}, {1, -2, 1, 2, false}};
+    std::int32_t page = 0;
+    for (const Case& c : cases) {
+        m_stream.BeginPage(8000, 8000);
+        Layout::ObjectDescription object = Inline(png, 400, 400);
+        object.m_repeat_x = c.x;
+        object.m_repeat_y = c.y;
+        m_stream.OnImage(object);
+        m_stream.EndPage();
+        ++page;
+        SDF::Obj* const pattern = Resource(page, "Pattern");
+        ASSERT_NE(nullptr, pattern) << c.x;
+        EXPECT_EQ(1, pattern->FindObj(SDF::Name("PatternType"))->GetNumber());
+        EXPECT_EQ(c.step_x, pattern->FindObj(SDF::Name("XStep"))->GetNumber()) << c.x;
+        EXPECT_EQ(c.step_y, pattern->FindObj(SDF::Name("YStep"))->GetNumber()) << c.y;
+        const std::string cells = Decoded(pattern);
+        EXPECT_EQ(static_cast<std::size_t>(c.step_x * c.step_y), CountOp(cells, "Do")) << cells;
+        EXPECT_EQ(c.mirrored, cells.find("-1 0 0 1 2 0 cm") != std::string::npos) << cells;
+        const std::string content = PageContent(page);
+        EXPECT_NE(std::string::npos, content.find("/Pattern cs")) << content;
+        EXPECT_EQ(0u, CountOp(content, "Do")) << content;
+    }
+    std::string output;
+    EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+}
+
+TEST_F(DocumentObjectsTest, ACropShowsTheMiddleAndALinkGoesToTheNextObjectOnly) {
+    const std::string png = RedPng();
+    m_stream.BeginPage(8000, 8000);
+    m_stream.HandleSignal("{{ImageURI}}http://example.org/a");
+    Layout::ObjectDescription object = Inline(png, 4000, 2000);
+    object.m_flags |= Layout::ObjectDescription::kCrop;
+    object.m_crop[0] = 0.25f;
+    object.m_crop[2] = 0.25f;
+    m_stream.OnImage(object);
+    m_stream.OnImage(Inline(png));
+    m_stream.EndPage();
+    // The whole image is twice as wide as the visible 100 points and starts 50 points left
+    // of the pen; the clip is the visible part in the image's own space.
+    const std::string content = PageContent(1);
+    const std::string placed = "q 200 0 0 50 -50 150 cm ";
+    const std::size_t at = content.find(placed);
+    ASSERT_NE(std::string::npos, at) << content;
+    std::istringstream clip(content.substr(at + placed.size()));
+    const double corners[4][2] = {{0.25, 0}, {0.75, 0}, {0.75, 1}, {0.25, 1}};
+    for (const auto& corner : corners) {
+        double x = -1;
+        double y = -1;
+        std::string op;
+        clip >> x >> y >> op;
+        EXPECT_NEAR(corner[0], x, 1e-9) << content;
+        EXPECT_NEAR(corner[1], y, 1e-9) << content;
+    }
+    EXPECT_NE(std::string::npos, content.find("h W* n q /Im0 Do Q Q")) << content;
+    EXPECT_EQ(2u, CountOp(content, "Do")) << content;
+    const Page page = m_doc.GetPage(1);
+    ASSERT_EQ(1u, page.GetNumAnnots());
+    SDF::Obj* const link = page.GetAnnot(0);
+    EXPECT_STREQ("Link", link->FindObj(SDF::Name("Subtype"))->GetName());
+    SDF::Obj* const action = link->FindObj(SDF::Name("A"));
+    EXPECT_STREQ("URI", action->FindObj(SDF::Name("S"))->GetName());
+    EXPECT_TRUE(m_stream.GetImageURI().IsEmpty());
+    std::string output;
+    EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+}
+
+class OneFile : public Filters::iDataProvider {
+public:
+    explicit OneFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::unique_ptr<Filters::Filter> GetDataForPath(const char* path) override {
+        m_paths.push_back(path);
+        return std::make_unique<Filters::ExtBufInputFilter>(StringRef(m_bytes));
+    }
+    std::int32_t GetPageNumberForPath(const char*) override { return 1; }
+
+    std::vector<std::string> m_paths;
+
+private:
+    std::string m_bytes;
+};
+
+TEST_F(DocumentObjectsTest, BadRefusedAndEmptyObjectsAreLeftOutWithTheirTagsClosed) {
+    const std::string garbage = "not an image at all";
+    OneFile empty("");
+    OneFile png(RedPng());
+    m_stream.BeginPage(8000, 8000);
+    m_stream.BeginTag("<<Figure::>>");
+    m_stream.OnImage(Inline(garbage));
+    Layout::ObjectDescription refused;
+    refused.m_name.Assign(StringRef("/etc/passwd"));
+    refused.m_width = refused.m_height = 400;
+    m_stream.OnImage(refused);
+    Layout::ObjectDescription nothing = refused;
+    nothing.m_name.Assign(StringRef("empty"));
+    nothing.m_data_provider = &empty;
+    m_stream.OnImage(nothing);
+    Layout::ObjectDescription provided = refused;
+    provided.m_name.Assign(StringRef("picture"));
+    provided.m_data_provider = &png;
+    m_stream.OnImage(provided);
+    m_stream.EndTag("<<Figure::>>");
+    m_stream.EndPage();
+    const std::string content = PageContent(1);
+    EXPECT_EQ(4u, CountOp(content, "BDC")) << content;
+    EXPECT_EQ(4u, CountOp(content, "EMC")) << content;
+    EXPECT_EQ(1u, CountOp(content, "Do")) << content;
+    EXPECT_EQ(std::vector<std::string>{"picture"}, png.m_paths);
+}
+
+TEST_F(DocumentObjectsTest, MetafilesBecomeFormsOnceWithTheirOpacity) {
+    const std::string emf = TinyEmf();
+    EMF::testing::WmfBuilder wmf;
+    wmf.Record(0x041B, {10, 10, 700, 1400});
+    wmf.Eof();
+    FlowJobContext job;
+    m_stream.SetJobContext(&job);
+    m_stream.BeginPage(8000, 8000);
+    Layout::ObjectDescription faded = Inline(emf);
+    faded.m_flags |= Layout::ObjectDescription::kOpacity;
+    faded.m_opacity = 0.5;
+    m_stream.OnImage(Inline(emf));
+    m_stream.OnImage(Inline(wmf.Bytes()));
+    m_stream.OnImage(faded);
+    m_stream.EndPage();
+    EXPECT_EQ(3u, job.m_phases[FlowJobContext::kObjectPhase].m_count);
+    EXPECT_LE(job.m_phases[FlowJobContext::kObjectPhase].m_min,
+              job.m_phases[FlowJobContext::kObjectPhase].m_max);
+    m_stream.SetJobContext(nullptr);
+    EXPECT_EQ(2u, m_stream.GetObjectCache().size());
+    for (const auto& entry : m_stream.GetObjectCache()) {
+        ASSERT_NE(nullptr, entry.second.mp_object);
+        EXPECT_STREQ("Form", entry.second.mp_object->FindObj(SDF::Name("Subtype"))->GetName());
+    }
+    const std::string content = PageContent(1);
+    EXPECT_EQ(3u, CountOp(content, "Do")) << content;
+    // Opaque objects on opaque elements change no opacity; the faded one does.
+    EXPECT_EQ(1u, CountOp(content, "gs")) << content;
+    EXPECT_LT(content.find("/Fm1 Do"), content.find("gs")) << content;
+    std::string output;
+    EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+}
+
+// A kit that records what it is asked and leaves the drawing to the real kit.
+class RecordingKit : public iSVGKit {
+public:
+    class Context : public iSVGKitContext {
+    public:
+        Context(RecordingKit& kit, std::unique_ptr<iSVGKitContext> real)
+            : m_kit(kit), m_real(std::move(real)) {}
+        void SetOption(const std::wstring& option) override {
+            m_kit.m_calls.push_back(option);
+            m_real->SetOption(option);
+        }
+        void BeginDocument(const std::wstring& name, const std::wstring& options) override {
+            m_real->BeginDocument(name, options);
+        }
+        void BeginPage(double width, double height, const std::wstring& options) override {
+            m_real->BeginPage(width, height, options);
+        }
+        void CreateVirtualFile(const std::wstring& name, const std::uint8_t* data,
+                               std::size_t length, const std::wstring& options) override {
+            m_kit.m_calls.push_back(L"file " + name);
+            m_real->CreateVirtualFile(name, data, length, options);
+        }
+        std::int32_t LoadGraphics(const std::wstring& type, const std::wstring& name,
+                                  const std::wstring& options) override {
+            m_kit.m_calls.push_back(type);
+            return m_real->LoadGraphics(type, name, options);
+        }
+        void FitGraphics(std::int32_t graphics, double x, double y,
+                         const std::wstring& options) override {
+            m_kit.m_calls.push_back(options);
+            m_real->FitGraphics(graphics, x, y, options);
+        }
+        void CloseGraphics(std::int32_t graphics) override { m_real->CloseGraphics(graphics); }
+        void EndPage(const std::wstring& options) override { m_real->EndPage(options); }
+        void DeleteVirtualFile(const std::wstring& name) override {
+            m_real->DeleteVirtualFile(name);
+        }
+        void EndDocument(const std::wstring& options) override { m_real->EndDocument(options); }
+        StringRef GetBuffer() override { return m_real->GetBuffer(); }
+
+    private:
+        RecordingKit& m_kit;
+        std::unique_ptr<iSVGKitContext> m_real;
+    };
+
+    std::unique_ptr<iSVGKitContext> CreateContext() override {
+        ++m_contexts;
+        return std::unique_ptr<iSVGKitContext>(
+            new Context(*this, GetRsvgCairoKit().CreateContext()));
+    }
+
+    std::vector<std::wstring> m_calls;
+    std::int32_t m_contexts = 0;
+};
+
+TEST_F(DocumentObjectsTest, TheSameSVGIsConvertedOnceWithItsOptionsInOrder) {
+    const UString search(StringRef("/usr/share/flow-svg-test"));
+    Settings::AddResourceSearchPath(search);
+    RecordingKit kit;
+    m_stream.SetSVGKit(&kit);
+    const std::string svg = kSvg;
+    m_stream.BeginPage(8000, 8000);
+    m_stream.OnImage(Inline(svg));
+    m_stream.OnImage(Inline(svg));
+    m_stream.EndPage();
+    Settings::RemoveResourceSearchPath(search);
+    EXPECT_EQ(1, kit.m_contexts);
+    ASSERT_GE(kit.m_calls.size(), 5u);
+    EXPECT_EQ(L"errorpolicy=exception", kit.m_calls.front());
+    const std::size_t last = kit.m_calls.size() - 1;
+    EXPECT_EQ(L"adjustpage=true", kit.m_calls[last]);
+    EXPECT_EQ(L"auto", kit.m_calls[last - 1]);
+    EXPECT_EQ(L"file __flow_to_pdf_stream_to_image_svg__", kit.m_calls[last - 2]);
+    bool searched = false;
+    for (std::size_t i = 1; i + 3 < kit.m_calls.size(); ++i) {
+        const std::wstring& call = kit.m_calls[i];
+        EXPECT_TRUE(call.rfind(L"FontOutline={{", 0) == 0 || call.rfind(L"SearchPath={{", 0) == 0)
+            << i;
+        searched |= call == L"SearchPath={{/usr/share/flow-svg-test}}";
+    }
+    EXPECT_TRUE(searched);
+    const std::string content = PageContent(1);
+    EXPECT_EQ(2u, CountOp(content, "Do")) << content;
+    std::string output;
+    EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+}
+
+TEST_F(DocumentObjectsTest, TheRealKitMakesAFormFillingTheUnitSquare) {
+    const std::string svg = kSvg;
+    m_stream.BeginPage(8000, 8000);
+    m_stream.OnImage(Inline(svg));
+    // Not SVG to the kit: left out.
+    m_stream.OnImage(Inline("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect"));
+    m_stream.EndPage();
+    ASSERT_EQ(2u, m_stream.GetObjectCache().size());
+    const ObjectCacheEntry& entry = m_stream.GetObjectCache().at(MakeObjectCacheKey(Inline(svg)));
+    ASSERT_NE(nullptr, entry.mp_object);
+    SDF::Obj* const box = entry.mp_object->FindObj(SDF::Name("BBox"));
+    ASSERT_NE(nullptr, box);
+    const double width = box->GetAt(2)->GetNumber() - box->GetAt(0)->GetNumber();
+    const double height = box->GetAt(3)->GetNumber() - box->GetAt(1)->GetNumber();
+    EXPECT_NEAR(1.0, width * entry.m_scale_x, 1e-6);
+    EXPECT_NEAR(1.0, height * entry.m_scale_y, 1e-6);
+    EXPECT_NEAR(2.0, width / height, 1e-6);
+    const std::string content = PageContent(1);
+    EXPECT_EQ(1u, CountOp(content, "Do")) << content;
+    std::string output;
+    EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
+
+namespace qel {
+namespace PDF {
+namespace {
+
+TEST(SVGFontName, FamilyThenWeightThenSlant) {
+    struct Case {
+        std::uint16_t style;
+        std::uint32_t extra;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, "Liberation Sans"},
+        {6, 0, "Liberation Sans,Bold"},
+        {1 | FontSupport::FontRequest::kItalic, 0, "Liberation Sans,Thin,Italic"},
+        {4, FontSupport::FontRequest::kOblique, "Liberation Sans,Medium,Oblique"},
+    };
+    for (const Case& c : cases) {
+        FontSupport::FontRequest request;
+        request.SetFamilyName("Liberation Sans");
+        request.MergeStyle(c.style);
+        request.SetExtraStyle(c.extra);
+        EXPECT_EQ(c.name, SVGFontName(request)) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
