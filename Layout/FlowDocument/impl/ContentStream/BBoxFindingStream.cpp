@@ -157,17 +157,6 @@ BBoxFindingStream::BBoxFindingStream(bool count_optional_boxes)
     : PassThroughContentHandler(SharedNullContentStream()),
       m_count_optional_boxes(count_optional_boxes) {}
 
-IntPoint BBoxFindingStream::Transformed(std::int32_t x, std::int32_t y) const {
-    if (m_transforms.IsEmpty()) {
-        return {x, y};
-    }
-    const Matrix2D::Point p = m_transforms[m_transforms.GetCount() - 1].MultPoint({
-        static_cast<double>(x),
-        static_cast<double>(y),
-    });
-    return {RoundToUnits(p.x), RoundToUnits(p.y)};
-}
-
 IntBox BBoxFindingStream::Transformed(const IntBox& box) const {
     if (m_transforms.IsEmpty()) {
         return box;
@@ -290,21 +279,11 @@ void BBoxFindingStream::OnImage(const ObjectDescription& object) {
 }
 
 void BBoxFindingStream::PushTransform(StringRef, const Matrix2D& matrix) {
-    // The matrix about the current point: moved there from the origin, applied, moved back.
-    Matrix2D about = matrix;
-    about.TranslateBy(m_pos.x, m_pos.y);
-    about.PreTranslate(-m_pos.x, -m_pos.y);
-    if (m_transforms.IsEmpty()) {
-        m_transforms.PushBack(about);
-    } else {
-        m_transforms.PushBack(Matrix2D::Product(m_transforms[m_transforms.GetCount() - 1], about));
-    }
+    m_transforms.Push(matrix, m_pos);
 }
 
 void BBoxFindingStream::PopTransform(StringRef) {
-    if (!m_transforms.IsEmpty()) {
-        m_transforms.Resize(m_transforms.GetCount() - 1);
-    }
+    m_transforms.Pop();
 }
 
 }  // namespace Layout

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "Common/FlexVector.h"
 #include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/IntGeometry.h"
 #include "Layout/FlowDocument/PassThroughContentHandler.h"
+#include "Layout/FlowDocument/impl/ContentStream/TransformStack.h"
 
 namespace qel {
 namespace Layout {
@@ -62,8 +62,8 @@ private:
         }
     }
     // The point through the innermost transform, rounded.
-    IntPoint Transformed(std::int32_t x, std::int32_t y) const;
-    IntPoint Transformed(IntPoint p) const { return Transformed(p.x, p.y); }
+    IntPoint Transformed(std::int32_t x, std::int32_t y) const { return m_transforms.Map({x, y}); }
+    IntPoint Transformed(IntPoint p) const { return m_transforms.Map(p); }
     // The smallest box that holds the transformed corners of the box.
     IntBox Transformed(const IntBox& box) const;
     void Include(IntPoint p) { m_bb.IncludePoint(Transformed(p)); }
@@ -77,7 +77,7 @@ private:
     double m_text_scale = 1.0;
     bool m_count_optional_boxes;
     // Each entry maps the stream's coordinates to the measured ones.
-    FlexVector<Matrix2D, 4> m_transforms;
+    TransformStack m_transforms;
 };
 
 }  // namespace Layout

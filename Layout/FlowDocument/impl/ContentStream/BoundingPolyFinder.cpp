@@ -20,22 +20,11 @@ BoundingPolyFinder::BoundingPolyFinder(ElementSpan content) : m_content(content)
     m_records.PushBack(OutlineRecord());
 }
 
-IntPoint BoundingPolyFinder::Transformed(IntPoint p) const {
-    if (m_transforms.IsEmpty()) {
-        return p;
-    }
-    const Matrix2D::Point mapped = m_transforms[m_transforms.GetCount() - 1].MultPoint({
-        static_cast<double>(p.x),
-        static_cast<double>(p.y),
-    });
-    return {RoundToUnits(mapped.x), RoundToUnits(mapped.y)};
-}
-
 void BoundingPolyFinder::MapVerticesFrom(std::uint32_t first) {
     if (m_transforms.IsEmpty()) {
         return;
     }
-    const Matrix2D& top = m_transforms[m_transforms.GetCount() - 1];
+    const Matrix2D& top = m_transforms.Top();
     for (unsigned i = first; i < m_path.total_vertices(); ++i) {
         double x = 0;
         double y = 0;
@@ -201,21 +190,11 @@ void BoundingPolyFinder::OnImage(const ObjectDescription& object) {
 }
 
 void BoundingPolyFinder::PushTransform(StringRef, const Matrix2D& matrix) {
-    // The matrix about the current point: moved there from the origin, applied, moved back.
-    Matrix2D about = matrix;
-    about.TranslateBy(m_pos.x, m_pos.y);
-    about.PreTranslate(-m_pos.x, -m_pos.y);
-    if (m_transforms.IsEmpty()) {
-        m_transforms.PushBack(about);
-    } else {
-        m_transforms.PushBack(Matrix2D::Product(m_transforms[m_transforms.GetCount() - 1], about));
-    }
+    m_transforms.Push(matrix, m_pos);
 }
 
 void BoundingPolyFinder::PopTransform(StringRef) {
-    if (!m_transforms.IsEmpty()) {
-        m_transforms.Resize(m_transforms.GetCount() - 1);
-    }
+    m_transforms.Pop();
 }
 
 }  // namespace Layout

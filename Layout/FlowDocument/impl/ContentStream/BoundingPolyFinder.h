@@ -10,6 +10,7 @@
 #include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/IntGeometry.h"
 #include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/impl/ContentStream/TransformStack.h"
 
 namespace qel {
 namespace Layout {
@@ -96,14 +97,14 @@ private:
     void AddRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
     // Maps the vertices from index `first` on through the innermost transform.
     void MapVerticesFrom(std::uint32_t first);
-    IntPoint Transformed(IntPoint p) const;
+    IntPoint Transformed(IntPoint p) const { return m_transforms.Map(p); }
 
     ElementSpan m_content;
     agg::path_storage m_path;
     FlexVector<OutlineRecord, 4> m_records;
     IntPoint m_pos;
     // Each entry maps the stream's coordinates to the output coordinates.
-    FlexVector<Matrix2D, 4> m_transforms;
+    TransformStack m_transforms;
     bool m_path_open = false;
 };
 
