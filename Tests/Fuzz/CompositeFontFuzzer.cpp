@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/ShapedText.h"
@@ -22,7 +21,6 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -149,13 +147,7 @@ void ReadFont(SDF::SDFDoc& doc, SDF::Obj* dict) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    (void)faces;
+    Fuzz::UseTestingFacesOnce();
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, false);
     if (!doc) {
         return 0;

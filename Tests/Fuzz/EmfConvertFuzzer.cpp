@@ -10,24 +10,16 @@
 #include "EMF2PDF/EMF_ConvertOptions.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/Pages/Create.h"
 #include "PDF/Rect.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qel;
     Fuzz::StartLibraryOnce();
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    static_cast<void>(faces);
+    Fuzz::UseTestingFacesOnce();
     PDF::PDFDoc doc;
     SDF::Obj* const page = PageCreate(doc.GetSDFDoc(), PDF::Rect(0, 0, 612, 792));
     doc.PagePushBack(PDF::Page(page));

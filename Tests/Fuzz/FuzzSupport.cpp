@@ -11,6 +11,7 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "FontSupport/TestingFontProvider.h"
 #include "PDF/Runtime/Initialize.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
@@ -18,6 +19,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
+#include "Tests/Support/TestingFaceProvider.h"
 
 namespace qel {
 namespace Fuzz {
@@ -101,6 +103,15 @@ const SDF::Obj* LoadEntry(SDF::SDFDoc& doc, std::uint32_t obj_num) {
 }
 
 }  // namespace
+
+void UseTestingFacesOnce() {
+    static TestSupport::TestingFaceProvider* const faces = [] {
+        auto* provider = new TestSupport::TestingFaceProvider();
+        FontSupport::gl_testing_font_provider.store(provider);
+        return provider;
+    }();
+    static_cast<void>(faces);
+}
 
 void StartLibraryOnce() {
     static const bool started = [] {

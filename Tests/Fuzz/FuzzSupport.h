@@ -24,6 +24,11 @@ namespace Fuzz {
 // failing start is no finding and aborts, since no input could be judged without it.
 void StartLibraryOnce();
 
+// Makes the testing face provider the font substitution's provider, once per process, so that
+// font lookups of fuzzed input do not depend on the machine's fonts. The provider is kept for
+// the whole process: its faces must not outlive the FreeType library at exit.
+void UseTestingFacesOnce();
+
 // The document over a copy of the bytes, or none when they cannot be opened at all.
 RefCountedPtr<SDF::SDFDoc> OpenDocument(const std::uint8_t* data, std::size_t size,
                                         bool check_page_tree);

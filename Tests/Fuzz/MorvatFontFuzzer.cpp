@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "Common/Exception.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
@@ -22,7 +21,6 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -103,13 +101,7 @@ void AskFont(PDF::MvtFont* font, bool walk) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    (void)faces;
+    Fuzz::UseTestingFacesOnce();
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, false);
     if (!doc || mvdInit() != 0) {
         return 0;

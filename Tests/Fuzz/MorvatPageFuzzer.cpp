@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "Common/Exception.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipgstate.h"
@@ -15,7 +14,6 @@
 #include "PDF/PDFDoc.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -41,13 +39,7 @@ void WalkPage(IPPage* page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    (void)faces;
+    Fuzz::UseTestingFacesOnce();
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, true);
     if (!doc || mvdInit() != 0) {
         return 0;

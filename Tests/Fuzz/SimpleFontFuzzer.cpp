@@ -17,7 +17,6 @@
 #include "Common/Exception.h"
 #include "Common/UString.h"
 #include "Filters/Filter.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
@@ -28,7 +27,6 @@
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -161,13 +159,7 @@ void ReadFont(SDF::Obj* dict) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    (void)faces;
+    Fuzz::UseTestingFacesOnce();
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, false);
     if (!doc) {
         return 0;

@@ -12,24 +12,16 @@
 #include "EMF2PDF/WindowsMetafile.h"
 #include "Filters/FilterWriter.h"
 #include "Filters/MemoryFilter.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/Pages/Create.h"
 #include "PDF/Rect.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qel;
     Fuzz::StartLibraryOnce();
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    static_cast<void>(faces);
+    Fuzz::UseTestingFacesOnce();
     if (!PDF::EMF::IsWindowsMetafile(data, size)) {
         return 0;
     }
