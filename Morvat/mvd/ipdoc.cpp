@@ -10,6 +10,7 @@
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/mvd.h"
 
 namespace qel {
@@ -66,6 +67,7 @@ void ipDocFree(IPDoc* document) {
     ipBindingFree(document);
     ipDocFreeAuxLists(document);
     ipDocFreeSmallRecords(document);
+    ipUndoFree(document->undo);
     mvtChainFree(document->objectPool);
     std::free(document);
 }
@@ -73,6 +75,7 @@ void ipDocFree(IPDoc* document) {
 void ipDocMarkChanged(IPDoc* document) {
     if (document) {
         document->modified = 1;
+        ipUndoNoteChange(document);
     }
 }
 

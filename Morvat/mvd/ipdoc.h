@@ -20,6 +20,7 @@ class MvtFont;
 struct IPPage;
 struct IPFontFileEntry;
 struct IPPointerTable;
+struct IPUndoStore;
 
 // A record of the auxiliary list that owns one block.
 struct IPAuxRecord {
@@ -48,7 +49,7 @@ struct IPDoc {
     std::uint8_t clipEditing;
     char** filesToRemove;
     std::int32_t filesToRemoveCount;
-    void* undo;
+    IPUndoStore* undo;  // none while recording is off
     MvtChain* objectPool;
     PDF::MvtFont* fonts;
     SDF::Obj** cachedExtGStates;

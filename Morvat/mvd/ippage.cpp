@@ -1,5 +1,6 @@
 #include "Morvat/mvd/ippage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "Morvat/global/mvtMalloc.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/ipundo.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -277,6 +280,7 @@ std::int32_t ipPageRelease(IPPage* page) {
         FreeImageCaches(page);
     }
     ipPageReleaseText(page);
+    ipUndoDetachPage(document ? document->undo : nullptr, page);
     ipGStateDropDanglingClips(page, page->chain);
     page->root.firstChild = nullptr;
     page->tail = nullptr;
@@ -347,14 +351,25 @@ SDF::Obj* ipParserMarkedContentOwner(const IPParser* parser, std::uint8_t* locke
     if (locked) {
         *locked = 0;
     }
-    if (!parser || parser->markedTop < 0) {
+    if (!parser) {
         return nullptr;
     }
-    const IPMarkedEntry& entry = parser->marked[parser->markedTop];
-    if (locked) {
-        *locked = entry.locked;
+    SDF::Obj* candidate = nullptr;
+    for (std::int32_t i = std::min(parser->markedTop, kIPMarkedContentDepth - 1); i >= 0; --i) {
+        SDF::Obj* entry = parser->marked[i].entry;
+        if (const char* tag = ipPdfGetName(entry)) {
+            if (std::strcmp(tag, "MorvatLock") == 0) {
+                if (locked) {
+                    *locked = 1;
+                }
+            } else if (!candidate && std::strcmp(tag, "Redact") != 0) {
+                candidate = entry;
+            }
+        } else if (!candidate && ipPdfKind(entry) == IPF_DICT) {
+            candidate = entry;
+        }
     }
-    return entry.entry;
+    return ipPdfGet(candidate, "Is_OCG") ? nullptr : candidate;
 }
 
 PDF::MvtFont* ipParserSetFont(IPParser* parser, PDF::MvtFont* font) {

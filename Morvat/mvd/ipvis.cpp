@@ -10,6 +10,7 @@
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipgroup.h"
+#include "Morvat/mvd/ipoc.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ippagecontent.h"
 #include "Morvat/mvd/mvd.h"
@@ -645,7 +646,7 @@ std::int32_t ipVisIsEditable(const IPPage* page, const IPVis* o) {
     if (path && path->paintCode == 10) {
         return 0;
     }
-    if (ipVisIsEditLocked(o) || o->ocHidden) {
+    if (ipVisIsEditLocked(o) || ipVisInHiddenOC(page, o)) {
         return 0;
     }
     const IPDoc* document = page ? page->document : nullptr;
