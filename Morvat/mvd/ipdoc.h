@@ -74,6 +74,7 @@ struct IPDoc {
     char bindingId[20];        // the binding's identifier, 19 characters
     IPPointerTable* pointers;  // the live records that pointer strings name
     std::int32_t fontTableCount;
+    std::uint64_t cacheTotal;  // the bytes of every image cache held
 };
 
 // A new engine document over the library document (none: not bound); none when memory runs out.

@@ -9,6 +9,7 @@
 #include "Morvat/global/mvtMalloc.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipimage.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ipundo.h"
 #include "SDF/Name.h"
@@ -21,17 +22,6 @@ constexpr std::uint32_t kPageChainBlock = 16384;
 // The highest page index a page record is made for, far above any real page count.
 constexpr std::int32_t kMaxPageIndex = 1 << 24;
 constexpr std::uint16_t kSyntheticSpace = 0xE501;
-
-// Frees the image caches of the page's images.
-void FreeImageCaches(IPPage* page) {
-    for (IPVis* o = page->root.firstChild; o; o = ipVisNextInOrder(o)) {
-        if (o->kind == IPVIS_IMAGE || o->kind == IPVIS_INLINE_IMAGE) {
-            auto* image = reinterpret_cast<IPVisImage*>(o);
-            std::free(image->cache);
-            image->cache = nullptr;
-        }
-    }
-}
 
 // Removes the synthetic spaces of the text; gives the glyphs left.
 std::uint32_t DropSyntheticSpaces(IPVisText* text) {
@@ -277,7 +267,7 @@ std::int32_t ipPageRelease(IPPage* page) {
         document->pages[page->pageIndex] = nullptr;
     }
     if (page->loaded) {
-        FreeImageCaches(page);
+        ipPageFreeImageCaches(document, page->root.firstChild);
     }
     ipPageReleaseText(page);
     ipUndoDetachPage(document ? document->undo : nullptr, page);

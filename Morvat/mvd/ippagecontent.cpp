@@ -17,6 +17,7 @@
 #include "Morvat/mvd/ipftext.h"
 #include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipgstate.h"
+#include "Morvat/mvd/ipimage.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstring.h"
@@ -459,13 +460,16 @@ IPVisImage* ipImageFromElement(IPPage* page, PDF::Element& element, std::int32_t
     if (!image) {
         return nullptr;
     }
-    image->vis.objectId = ipGlobalNextObjectId();
     image->xobject = element.GetXObject();
+    if (ipImageAttachInfo(image, page->document) != 0) {
+        return nullptr;
+    }
+    image->width = element.GetWidth();
+    image->height = element.GetHeight();
+    image->vis.objectId = ipGlobalNextObjectId();
     ipVisSetStreams(&image->vis, page->currentStream);
     image->matrix = ipMatrixFromLibrary(element.GetCTM());
-    const MvtQuad unit{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
-    ipQuadTransform(&image->vis.quad, &image->matrix, &unit);
-    quadBounds(&image->vis.bounds, &image->vis.quad);
+    ipImageSetOutline(image);
     ipGStateAttachExtGStates(page, &image->vis);
     if (insert) {
         ipPageAppendObject(page, &image->vis);

@@ -148,12 +148,17 @@ struct IPVisPath {
     std::uint8_t markedLocked;
 };
 
+struct IPImageInfo;
+
 struct IPVisImage {
     IPVis vis;
-    SDF::Obj* xobject;
-    IPMatrix matrix;
-    std::uint8_t imageChanged;
-    void* cache;
+    SDF::Obj* xobject;  // none for an inline image
+    std::uint32_t imageChanged;
+    IPMatrix matrix;  // maps the unit square to the page
+    IPImageInfo* picInfo;
+    IPVisImage* nextSharing;  // the next image that shows the same XObject
+    std::int32_t width;
+    std::int32_t height;
 };
 
 // A marked-content operator: its tag and its property dictionary (or none).
