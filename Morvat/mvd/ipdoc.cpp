@@ -10,6 +10,7 @@
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/iptextcolour.h"
 #include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/mvd.h"
 
@@ -68,6 +69,9 @@ void ipDocFree(IPDoc* document) {
     ipDocFreeAuxLists(document);
     ipDocFreeSmallRecords(document);
     ipUndoFree(document->undo);
+    ipDocFreeColours(document);
+    mvtBufferFree(document->derivedParaStyles);
+    mvtBufferFree(document->derivedStyles);
     mvtChainFree(document->objectPool);
     std::free(document);
 }

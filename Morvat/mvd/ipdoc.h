@@ -75,6 +75,16 @@ struct IPDoc {
     IPPointerTable* pointers;  // the live records that pointer strings name
     std::int32_t fontTableCount;
     std::uint64_t cacheTotal;  // the bytes of every image cache held
+    // Styles.
+    MvtBuffer* derivedParaStyles;  // of SDF::Obj*, the paragraph styles derived since opening
+    MvtBuffer* derivedStyles;      // of SDF::Obj*, the other derived styles
+    std::int32_t styleCounter;     // of the "PStyle%d" names
+    std::int32_t highestGalleyId;
+    std::uint8_t renumberGalleys;  // galleys read get fresh IDs
+    std::uint8_t loadingStyles;
+    // Text colours.
+    MvtBuffer* colourTable;  // of IPColour*, heap records, one per distinct colour
+    MvtChain* colourChain;   // the characters' private colour copies
 };
 
 // A new engine document over the library document (none: not bound); none when memory runs out.

@@ -77,7 +77,7 @@ bool IsSpace(PDF::MvtFont* font, std::uint16_t code) {
 void InsertSpacingGlyphs(IPPage* page, IPVisText* text, bool wide) {
     PDF::MvtFont* font = text->font;
     IPString* glyphs = text->glyphs;
-    if (!font || text->effectiveSize == 0.0f || glyphs->count < 2) {
+    if (!font || text->renderSize == 0.0f || glyphs->count < 2) {
         return;
     }
     float space = kNoSpaceWidth;
@@ -157,15 +157,19 @@ std::int32_t ipTextIntake(IPPage* page, IPString* glyphs, std::int32_t trim, std
     if (status != 0) {
         return status;
     }
-    text->fill = state->fill;
-    text->stroke = state->stroke;
+    IPColour fill = state->fill;
+    IPColour stroke = state->stroke;
     if (state->fill.family == 0) {
-        text->fill.family = state->stroke.family;
-        text->fill.count = state->stroke.count;
+        fill.family = state->stroke.family;
+        fill.count = state->stroke.count;
     }
     if (state->stroke.family == 0) {
-        text->stroke.family = state->fill.family;
-        text->stroke.count = state->fill.count;
+        stroke.family = state->fill.family;
+        stroke.count = state->fill.count;
+    }
+    if (ipDocInternColour(&text->fill, doc, &fill) != 0 ||
+        ipDocInternColour(&text->stroke, doc, &stroke) != 0) {
+        return MVT_ERR_MEMORY;
     }
     text->lineWidth = state->lineWidth;
     text->lineCap = state->lineCap;
@@ -218,7 +222,7 @@ std::int32_t ipTextIntake(IPPage* page, IPString* glyphs, std::int32_t trim, std
         }
     }
     page->effectiveSize = r;
-    text->effectiveSize = r;
+    text->renderSize = r;
 
     if ((text->render & 0x0F) != 3 && trim) {
         if (glyphs->count == 0) {
@@ -253,8 +257,8 @@ void ipTextPlaceGlyphs(IPVisText* text, IPMatrix* out) {
         // Along the matrix's rotated vertical.
         const float length = std::hypot(m.c, m.d);
         if (length > 0.0f) {
-            m.e += m.c / length * text->textRise * text->effectiveSize;
-            m.f += m.d / length * text->textRise * text->effectiveSize;
+            m.e += m.c / length * text->textRise * text->renderSize;
+            m.f += m.d / length * text->textRise * text->renderSize;
         }
     }
     const float advance = Place(text, m, false);

@@ -742,7 +742,9 @@ void ipVisRemoveFill(IPVis* o) {
         }
         const std::uint8_t mode = ipVisIsStroked(o) ? 1 : 3;
         text->render = static_cast<std::uint8_t>((text->render & 0xF0) | mode);
-        text->fill.family = 0;
+        if (IPColour* own = ipColourRefEdit(&text->fill)) {
+            own->family = 0;
+        }
     } else if (IPVisPath* path = AsPath(o)) {
         path->paintCode = ipPathIsStroked(path) ? 15 : 10;
     } else {

@@ -12,6 +12,7 @@
 #include "Morvat/global/mvtChainBuff.h"
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipmatrix.h"
+#include "Morvat/mvd/iptextcolour.h"
 
 namespace qel {
 namespace SDF {
@@ -21,8 +22,10 @@ namespace PDF {
 class MvtFont;
 }
 
+struct IPDecoration;
 struct IPPage;
 struct IPPathSegment;
+struct IPTextLine;
 
 enum IPVisKind : std::uint8_t {
     IPVIS_TEXT = 1,
@@ -90,6 +93,11 @@ struct IPVisGroup {
     SDF::Obj* formXObject;     // the form XObject a form group draws
     std::int32_t galleyEdits;  // a galley's edit counter
     void* formField;           // the form-field extension of kind 16
+    // A text galley's record.
+    std::int32_t galleyId;
+    SDF::Obj* galleyDict;  // its "Galley" record, made on demand
+    IPTextLine* firstLine;
+    IPVisGroup* nextGalley;  // the page's galleys form a list
 };
 
 struct IPVisText {
@@ -97,8 +105,8 @@ struct IPVisText {
     PDF::MvtFont* font;
     float fontSize;
     IPString* glyphs;
-    IPColour fill;
-    IPColour stroke;
+    IPColourRef fill;
+    IPColourRef stroke;
     IPMatrix matrix;
     std::uint8_t render;  // the text render mode in the low four bits
     std::uint32_t flags;  // bit 0: the run must be written out again
@@ -109,7 +117,7 @@ struct IPVisText {
     float wordSpacing;
     float textRise;
     float horizontalScaling;
-    float effectiveSize;
+    float renderSize;              // the size the glyphs are drawn at
     MvtPoint textPosition;         // after the last glyph
     std::int32_t textObjectStart;  // the position of the content's text begin
     std::int32_t textEnd;          // the position of its text end, -1 until known
@@ -122,6 +130,13 @@ struct IPVisText {
     float markedFontSize;
     float markedWordSpacing;
     std::int32_t markedCharId;
+    IPDecoration* decoration;  // none without one
+    float sizeLinkedA;         // measures that scale with the size
+    float sizeLinkedB;
+    float baseSize;  // the size read, or the size editing rescaled to
+    std::uint8_t rightToLeft;
+    std::uint8_t runBreak;   // write-back starts a new run here
+    char* fallbackFontName;  // the font asked for when another stood in, or none
 };
 
 struct IPVisPath {
