@@ -1,10 +1,144 @@
 #include "Morvat/mvd/iptextline.h"
 
+#include <cmath>
+#include <cstring>
 #include <unordered_set>
+#include <vector>
 
+#include "Morvat/global/mvtError.h"
+#include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/ipcolor.h"
+#include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/ipvis.h"
+#include "SDF/Obj.h"
 
 namespace qel {
+namespace {
+
+constexpr float kEmptyLineSize = 12.0f;
+constexpr float kSizeTolerance = 0.0005f;
+constexpr std::uint32_t kTextUnicode = 1u << 9;
+constexpr std::uint32_t kTextTab = 1u << 5;
+constexpr std::uint32_t kTextSkipped = 1u << 11;
+constexpr std::uint8_t kTypedMark = 0x10;
+
+bool IsBlankUnicode(std::int32_t u) {
+    return (u >= 1 && u <= 32) || u == kIPSyntheticSpace;
+}
+
+std::int32_t CharUnicode(const IPVisText* c) {
+    return ipCharGlyphUnicode(c, 0);
+}
+
+MvtPoint StartPoint(const IPVisText* c) {
+    if (!c || !c->glyphs || c->glyphs->count == 0) {
+        return MvtPoint{c ? c->matrix.e : 0, c ? c->matrix.f : 0};
+    }
+    const IPGlyph& g = ipstringGlyphs(c->glyphs)[0];
+    return MvtPoint{g.x0, g.y0};
+}
+
+IPTextLine* LastLine(IPTextLine* line) {
+    std::unordered_set<const IPTextLine*> visited;
+    while (line && line->next && visited.insert(line).second) {
+        line = line->next;
+    }
+    return line;
+}
+
+void Touch(IPTextLine* line) {
+    line->dirty = 1;
+    line->needsLayout = 1;
+}
+
+}  // namespace
+
+std::int32_t ipCharIsMarker(const IPVisText* c) {
+    return c && c->font && c->font->synthetic ? 1 : 0;
+}
+
+std::int32_t ipCharIsMarkerCode(const IPVisText* c, std::uint16_t code) {
+    return ipCharIsMarker(c) && ipCharGlyphCode(c, 0) == code ? 1 : 0;
+}
+
+std::int32_t ipCharIsTab(const IPVisText* c) {
+    if (!c) {
+        return 0;
+    }
+    return ipCharIsMarkerCode(c, kIPMarkTab) ||
+                   ipPdfDictGetTyped(c->attributes, "TabLeader", IPF_INT)
+               ? 1
+               : 0;
+}
+
+std::int32_t ipCharIsTabStop(const IPVisText* c) {
+    return ipCharIsTab(c) || (c && (c->textFlags & kTextTab) && c->tabCount > 0) ? 1 : 0;
+}
+
+std::int32_t ipCharIsUnicodeText(const IPVisText* c) {
+    return c && (c->textFlags & kTextUnicode) && !ipCharIsMarker(c) ? 1 : 0;
+}
+
+std::int32_t ipCharIsSkipped(const IPVisText* c) {
+    return c && (c->textFlags & kTextSkipped) ? 1 : 0;
+}
+
+std::int32_t ipCharGlyphCount(const IPVisText* c) {
+    return c && c->glyphs ? static_cast<std::int32_t>(c->glyphs->count) : 0;
+}
+
+std::uint16_t ipCharGlyphCode(const IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return 0;
+    }
+    return ipstringGlyphs(c->glyphs)[i].code;
+}
+
+std::int32_t ipCharGlyphUnicode(const IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return 0;
+    }
+    const std::uint16_t code = ipstringGlyphs(c->glyphs)[i].code;
+    if (ipCharIsUnicodeText(c) || ipCharIsMarker(c) || !c->font) {
+        return code;
+    }
+    const std::int32_t u = ipFontCodeToUnicode(c->font, code);
+    return u > 0 ? u : 0;
+}
+
+std::int32_t ipCharIsSoftHyphen(const IPVisText* c) {
+    return c && ipStyleGetInt(c->vis.style, "SoftHyphen") != 0 ? 1 : 0;
+}
+
+IPVisText* ipTLGetChar(const IPTextLine* line, std::int32_t index) {
+    if (!line || line->count <= 0 || index < 0) {
+        mvtSetError("iptextline", 121, MVT_ERR_RANGE, "ipTLGetChar");
+        return nullptr;
+    }
+    return line->chars[index < line->count ? index : line->count - 1];
+}
+
+std::int32_t ipTLGetUnicode(const IPTextLine* line, std::int32_t index) {
+    if (!line || index < 0 || index >= line->count) {
+        return 0;
+    }
+    const std::int32_t u = CharUnicode(line->chars[index]);
+    return u == 0 ? kIPSyntheticSpace : u;
+}
+
+std::int32_t ipTLIsSoftHyphen(const IPTextLine* line, std::int32_t index) {
+    if (!line || line->count <= 0) {
+        return 0;
+    }
+    if (index < 0) {
+        index = 0;
+    }
+    return ipCharIsSoftHyphen(line->chars[index < line->count ? index : line->count - 1]);
+}
 
 IPTextLine* ipTLFirstLine(IPTextLine* line) {
     std::unordered_set<const IPTextLine*> visited;
@@ -12,6 +146,446 @@ IPTextLine* ipTLFirstLine(IPTextLine* line) {
         line = line->previous;
     }
     return line;
+}
+
+void ipTLLink(IPTextLine* a, IPTextLine* b) {
+    if (a == b) {
+        return;
+    }
+    if (a) {
+        a->next = b;
+    }
+    if (b) {
+        b->previous = a;
+    }
+}
+
+void ipTLStepBack(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                  std::int32_t index) {
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    if (l && l->count < i) {
+        IPVisText* last = l->count > 0 ? l->chars[l->count - 1] : nullptr;
+        const bool ends = ipCharIsMarkerCode(last, kIPMarkParagraphEnd) ||
+                          ipCharIsMarkerCode(last, kIPMarkLineBreak) ||
+                          ipTLIsSoftHyphen(l, l->count - 1);
+        *outLine = l;
+        *outIndex = ends ? l->count - 1 : l->count;
+        return;
+    }
+    while (l && i < 1) {
+        l = l->previous;
+        i = l ? l->count : 0;
+    }
+    *outLine = l;
+    *outIndex = l ? i - 1 : 0;
+}
+
+void ipTLStepForward(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                     std::int32_t index) {
+    if (line && index < line->count - 1) {
+        *outLine = line;
+        *outIndex = index + 1;
+        return;
+    }
+    IPTextLine* l = line ? line->next : nullptr;
+    while (l && l->count == 0) {
+        l = l->next;
+    }
+    *outLine = l;
+    *outIndex = 0;
+}
+
+void ipTLStepForwardVisible(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                            std::int32_t index) {
+    ipTLStepForward(outLine, outIndex, line, index);
+    while (*outLine && ipCharIsSkipped((*outLine)->chars[*outIndex])) {
+        ipTLStepForward(outLine, outIndex, *outLine, *outIndex);
+    }
+}
+
+IPTextLine* ipTLLastLineOfGalley(IPVisGroup* galley) {
+    IPTextLine* line = galley ? galley->firstLine : nullptr;
+    while (line && line->next && line->next->galley == galley) {
+        line = line->next;
+    }
+    return line;
+}
+
+IPTextLine* ipTLLastFilledLineOfGalley(IPVisGroup* galley) {
+    IPTextLine* found = nullptr;
+    for (IPTextLine* line = galley ? galley->firstLine : nullptr; line && line->galley == galley;
+         line = line->next) {
+        if (line->count > 0) {
+            found = line;
+        }
+    }
+    return found;
+}
+
+std::int32_t ipTLEndsParagraph(const IPTextLine* line) {
+    return line && line->count > 0 &&
+                   ipCharIsMarkerCode(line->chars[line->count - 1], kIPMarkParagraphEnd)
+               ? 1
+               : 0;
+}
+
+SDF::Obj* ipTLGetParagraphStyle(IPTextLine* line, IPVisText** outChar) {
+    if (outChar) {
+        *outChar = nullptr;
+    }
+    auto isParagraphMark = [](const IPVisText* c) {
+        return ipCharIsMarkerCode(c, kIPMarkParagraph) ||
+               ipCharIsMarkerCode(c, kIPMarkParagraphEnd);
+    };
+    IPTextLine* l = line;
+    while (l && !(l->count > 0 && isParagraphMark(l->chars[l->count - 1]))) {
+        l = l->next;
+    }
+    if (!l) {
+        return nullptr;
+    }
+    std::int32_t i = l->count - 1;
+    while (i > 0 && isParagraphMark(l->chars[i - 1])) {
+        --i;
+    }
+    IPVisText* mark = l->chars[i];
+    if (outChar) {
+        *outChar = mark;
+    }
+    return ipPdfKind(mark->vis.style) == IPF_DICT ? mark->vis.style : nullptr;
+}
+
+float ipTLGetParagraphNumber(IPTextLine* line, const char* key) {
+    return ipStyleGetNumber(ipTLGetParagraphStyle(line, nullptr), key);
+}
+
+namespace {
+
+// The paragraph's style made private for a change, and its mark.
+SDF::Obj* WritableParagraphStyle(IPTextLine* line, const char* key, const SDF::Obj* value) {
+    IPVisText* mark = nullptr;
+    SDF::Obj* style = ipTLGetParagraphStyle(line, &mark);
+    if (!style) {
+        return nullptr;
+    }
+    if (ipPdfEqual(ipPdfGet(style, key), value)) {
+        return nullptr;
+    }
+    if (!ipStyleHasParent(style)) {
+        IPDoc* document = line->page ? line->page->document : nullptr;
+        SDF::Obj* derived = ipStyleDerive(document, style);
+        if (!derived) {
+            return nullptr;
+        }
+        mark->vis.style = derived;
+        style = derived;
+    }
+    if (std::strcmp(key, "EditCount") != 0) {
+        ipTLMarkLayout(line);
+        IPTextLine* next = line;
+        while (next && !ipTLEndsParagraph(next)) {
+            next = next->next;
+        }
+        if (next && next->next) {
+            ipTLMarkLayout(next->next);
+        }
+    }
+    return style;
+}
+
+}  // namespace
+
+void ipTLSetParagraphNumber(IPTextLine* line, const char* key, float value) {
+    if (!line || !key) {
+        return;
+    }
+    const float rounded = std::trunc(value * 1000.0f + 0.5f) / 1000.0f;
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    SDF::Obj* number = ipScratchReal(document, rounded);
+    if (SDF::Obj* style = WritableParagraphStyle(line, key, number)) {
+        ipPdfPutReal(style, key, rounded);
+    }
+}
+
+void ipTLSetParagraphName(IPTextLine* line, const char* key, const char* name) {
+    if (!line || !key || !name) {
+        return;
+    }
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    if (SDF::Obj* style = WritableParagraphStyle(line, key, ipScratchName(document, name))) {
+        ipPdfPutName(style, key, name);
+    }
+}
+
+void ipTLGetParagraphColours(IPTextLine* line, IPColour** fill, IPColour** stroke) {
+    IPDoc* document = line && line->page ? line->page->document : nullptr;
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    if (fill) {
+        *fill = ipStyleGetColour(document, style, "Fill");
+        if (!*fill) {
+            *fill = ipDocNewColour(document);
+        }
+    }
+    if (stroke) {
+        *stroke = ipStyleGetColour(document, style, "Stroke");
+    }
+}
+
+void ipTLLayout(IPTextLine* line) {
+    if (!line) {
+        return;
+    }
+    MvtQuad working{};
+    std::int32_t lastShown = -1;
+    if (line->count > 0) {
+        working = line->chars[0]->vis.quad;
+        for (std::int32_t i = line->count - 1; i >= 0; --i) {
+            if (!IsBlankUnicode(CharUnicode(line->chars[i]))) {
+                lastShown = i;
+                break;
+            }
+        }
+        for (std::int32_t i = 1; i <= lastShown; ++i) {
+            quadUnion(&working, &working, &line->chars[i]->vis.quad);
+        }
+        const float angle = quadAngle(&working);
+        const MvtPoint pivot = working.p[0];
+        quadRotate(&working, -angle, pivot.x, pivot.y);
+        const float drop = (working.p[1].y - working.p[0].y) / 10.0f;
+        working.p[0].y -= drop;
+        working.p[3].y -= drop;
+        quadRotate(&working, angle, pivot.x, pivot.y);
+    } else {
+        if (line->maxSize == 0.0f) {
+            line->maxSize = kEmptyLineSize;
+        }
+        const float s = line->maxSize;
+        MvtRect r{};
+        r.left = r.right = line->emptyX;
+        r.bottom = line->baselineY - 0.2f * s;
+        r.top = r.bottom + 1.2f * s;
+        quadFromRect(&working, &r);
+        quadRotatePage(nullptr, &working);
+    }
+    line->quad = working;
+    quadBounds(&line->box, &working);
+    rectToPage(nullptr, &line->box);
+    for (std::int32_t i = lastShown < 0 ? 1 : lastShown + 1; i < line->count; ++i) {
+        quadUnion(&working, &working, &line->chars[i]->vis.quad);
+    }
+    quadBounds(&line->fullBox, &working);
+    rectUnionChecked(&line->extent, &line->extent, &line->fullBox);
+    for (std::int32_t i = 0; i < line->count; ++i) {
+        IPVisText* c = line->chars[i];
+        c->vis.rewrite = 0;
+        if (i == line->count - 1 && !ipCharIsMarker(c) && c->font &&
+            ipFontGlyphStatus(c->font, ipCharGlyphCode(c, 0)) == 0) {
+            c->vis.rewrite = 1;
+        }
+    }
+}
+
+float ipTLMaxFontSize(IPTextLine* line) {
+    IPTextLine* examined = line;
+    for (IPTextLine* l = line; l; l = l->previous) {
+        if (l->count == 0) {
+            return 0;
+        }
+        examined = l;
+        float largest = 0;
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            const IPVisText* c = l->chars[i];
+            const std::int32_t u = CharUnicode(c);
+            if (!ipCharIsMarker(c) && u != 32 && u != 0 && u != kIPSyntheticSpace &&
+                c->renderSize > largest) {
+                largest = c->renderSize;
+            }
+        }
+        if (largest != 0) {
+            return largest;
+        }
+    }
+    return examined && examined->count > 0 ? examined->chars[0]->renderSize : 0;
+}
+
+std::int32_t ipTLDominantBaseline(IPVisText* const* chars, std::int32_t count, float angle) {
+    if (!chars || count <= 0) {
+        return 0;
+    }
+    std::vector<std::int32_t> references;
+    std::vector<std::int32_t> members;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const MvtPoint own = StartPoint(chars[i]);
+        bool joined = false;
+        for (std::size_t g = 0; g < references.size() && !joined; ++g) {
+            MvtPoint ref = StartPoint(chars[references[g]]);
+            pointRotate(&ref, -angle, own.x, own.y);
+            if (std::fabs(ref.y - own.y) < 1.0f) {
+                ++members[g];
+                joined = true;
+            }
+        }
+        if (!joined) {
+            references.push_back(i);
+            members.push_back(1);
+        }
+    }
+    std::size_t best = 0;
+    for (std::size_t g = 1; g < members.size(); ++g) {
+        if (members[g] > members[best]) {
+            best = g;
+        }
+    }
+    return references[best];
+}
+
+float ipTLLeading(IPTextLine* first, IPTextLine* second, const char** mode) {
+    if (mode) {
+        *mode = "Auto";
+    }
+    if (!first || !second || first->count == 0 || second->count == 0) {
+        return 0;
+    }
+    const float angle = quadAngle(&first->quad);
+    const MvtPoint a =
+        StartPoint(first->chars[ipTLDominantBaseline(first->chars, first->count, angle)]);
+    MvtPoint b =
+        StartPoint(second->chars[ipTLDominantBaseline(second->chars, second->count, angle)]);
+    pointRotate(&b, -angle, a.x, a.y);
+    const float d = a.y - b.y;
+    first->maxSize = ipTLMaxFontSize(first);
+    second->maxSize = ipTLMaxFontSize(second);
+    const float r = d < 2.0f || second->maxSize == 0.0f ? 1.0f : d / second->maxSize / 1.2f;
+    for (const IPTextLine* l : {first, second}) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            if (!ipCharIsMarker(l->chars[i]) &&
+                std::fabs(l->chars[i]->renderSize - l->chars[0]->renderSize) >= kSizeTolerance) {
+                if (mode) {
+                    *mode = "Exactly";
+                }
+                return d;
+            }
+        }
+    }
+    return 1.2f * r;
+}
+
+float ipTLParagraphLeading(IPTextLine* first, IPTextLine* second, const char** mode) {
+    if (ipTLEndsParagraph(first)) {
+        if (mode) {
+            *mode = "Auto";
+        }
+        return 0;
+    }
+    IPDoc* document = first && first->page ? first->page->document : nullptr;
+    if (first && ipGalleyCopyFitMode(document, first->galley) != 0) {
+        if (mode) {
+            *mode = "Auto";
+        }
+        return 1.2f;
+    }
+    return ipTLLeading(first, second, mode);
+}
+
+void ipTLSetRenderBits(IPTextLine* line, std::uint8_t clear, std::uint8_t set) {
+    for (std::int32_t i = 0; line && i < line->count; ++i) {
+        IPVisText* c = line->chars[i];
+        const auto changed = static_cast<std::uint8_t>((c->render & ~clear) | set);
+        if (changed != c->render) {
+            c->render = changed;
+            line->dirty = 1;
+        }
+    }
+}
+
+void ipTLResetMarkers(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            IPVisText* c = l->chars[i];
+            c->render = static_cast<std::uint8_t>(c->render & ~kTypedMark);
+            if (ipCharIsMarker(c)) {
+                c->render = static_cast<std::uint8_t>((c->render & 0xF0) | 3);
+            }
+        }
+    }
+}
+
+void ipTLClearWordSpacing(IPTextLine* line) {
+    for (IPTextLine* l = line; l; l = l->next) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            const std::int32_t u = CharUnicode(l->chars[i]);
+            if (u != 32 && u != kIPSyntheticSpace) {
+                l->chars[i]->wordSpacing = 0;
+            }
+        }
+    }
+}
+
+void ipTLDetachGalleys(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l && l->next;) {
+        IPTextLine* next = l->next;
+        if (next->galley != l->galley) {
+            l->next = nullptr;
+            next->previous = nullptr;
+        }
+        l = next;
+    }
+}
+
+void ipTLReleaseChars(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        mvtBufferFree(l->charStore);
+        l->charStore = nullptr;
+        l->chars = nullptr;
+        l->count = 0;
+    }
+}
+
+void ipTLMarkLayout(IPTextLine* line) {
+    if (line) {
+        line->needsLayout = 1;
+    }
+}
+
+std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c) {
+    if (!line || !c) {
+        return 0;
+    }
+    if (index < 0 || index > line->count) {
+        index = line->count;
+    }
+    if (!line->charStore) {
+        line->charStore = mvtBufferCreateX("iptextline", 549);
+    }
+    if (!line->charStore || mvtBufferAddPtr(line->charStore, nullptr) != 0) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    line->chars = reinterpret_cast<IPVisText**>(line->charStore->data);
+    std::memmove(line->chars + index + 1, line->chars + index,
+                 sizeof(IPVisText*) * std::size_t(line->count - index));
+    line->chars[index] = c;
+    ++line->count;
+    Touch(line);
+    return 0;
+}
+
+std::int32_t ipGalleyEditCounter(const IPVisGroup* galley) {
+    return galley ? galley->galleyEdits : 0;
+}
+
+void ipGalleySetEditCounter(IPVisGroup* galley, IPPage* page, std::int32_t value) {
+    if (!galley) {
+        return;
+    }
+    const std::int32_t old = galley->galleyEdits;
+    const std::int32_t updated = value == -1 ? (old < INT32_MAX ? old + 1 : old) : value;
+    galley->galleyEdits = updated;
+    if ((old == 0 && updated > 0) || (old > 0 && updated == 0)) {
+        if (page && page->document && !page->document->readOnly) {
+            ++page->modCount;
+        }
+    }
 }
 
 IPVisGroup* ipGalleyChainOwner(IPVisGroup* galley) {

@@ -12,6 +12,11 @@
 
 namespace qel {
 
+namespace SDF {
+class Obj;
+}
+
+struct IPColour;
 struct IPPage;
 struct IPVisGroup;
 struct IPVisText;
@@ -45,8 +50,93 @@ struct IPTextLine {
     IPTextLine* next;
 };
 
+// Character accessors.
+// Whether the character is a marker of the placeholder font.
+std::int32_t ipCharIsMarker(const IPVisText* c);
+// Whether the character is the marker of the code.
+std::int32_t ipCharIsMarkerCode(const IPVisText* c, std::uint16_t code);
+// A marker 9, or a character whose attributes hold an integer "TabLeader".
+std::int32_t ipCharIsTab(const IPVisText* c);
+// ipCharIsTab, or the tab flag (bit 5) with a positive tab count.
+std::int32_t ipCharIsTabStop(const IPVisText* c);
+// The glyph codes are Unicode values (bit 9) in a real font.
+std::int32_t ipCharIsUnicodeText(const IPVisText* c);
+// Navigation steps over the character (bit 11).
+std::int32_t ipCharIsSkipped(const IPVisText* c);
+std::int32_t ipCharGlyphCount(const IPVisText* c);
+// The code of glyph i; 0 outside the string.
+std::uint16_t ipCharGlyphCode(const IPVisText* c, std::int32_t i);
+// The Unicode value of glyph i: the code of Unicode text, else through the font; 0 outside the
+// string or when the font maps it to nothing.
+std::int32_t ipCharGlyphUnicode(const IPVisText* c, std::int32_t i);
+// Whether the style of the character holds a non-zero "SoftHyphen" (inherited).
+std::int32_t ipCharIsSoftHyphen(const IPVisText* c);
+
+// The character at the index clamped to count - 1; none after raising 19 "ipTLGetChar" for an
+// empty line or a negative index.
+IPVisText* ipTLGetChar(const IPTextLine* line, std::int32_t index);
+// The Unicode value of the character (0xE501 for 0); 0 outside the line.
+std::int32_t ipTLGetUnicode(const IPTextLine* line, std::int32_t index);
+std::int32_t ipTLIsSoftHyphen(const IPTextLine* line, std::int32_t index);
 // The first line of the line's chain; a chain that loops ends at the first line met again.
 IPTextLine* ipTLFirstLine(IPTextLine* line);
+// a's next := b and b's previous := a; nothing when a is b.
+void ipTLLink(IPTextLine* a, IPTextLine* b);
+// The position before (line, index): stepping back from index 0 lands on the last character of
+// the nearest earlier line with characters; none at the start.
+void ipTLStepBack(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                  std::int32_t index);
+// The position after (line, index): index 0 of the next line with characters at a line's end.
+void ipTLStepForward(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                     std::int32_t index);
+// ipTLStepForward, repeated over skipped characters.
+void ipTLStepForwardVisible(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                            std::int32_t index);
+IPTextLine* ipTLLastLineOfGalley(IPVisGroup* galley);
+IPTextLine* ipTLLastFilledLineOfGalley(IPVisGroup* galley);
+// Whether the line's last character is a paragraph end.
+std::int32_t ipTLEndsParagraph(const IPTextLine* line);
+// The style of the line's paragraph: the first marker 1 or 10 of the run that ends the first
+// line from this one on that ends in one; the marker goes into *outChar. None when it is not a
+// dictionary.
+SDF::Obj* ipTLGetParagraphStyle(IPTextLine* line, IPVisText** outChar);
+// A number of the paragraph style by inheritance (an integer as a float; 0 for anything else).
+float ipTLGetParagraphNumber(IPTextLine* line, const char* key);
+// Writes the number (to three decimals) into the paragraph style, deriving a private style from
+// a shared one first.
+void ipTLSetParagraphNumber(IPTextLine* line, const char* key, float value);
+void ipTLSetParagraphName(IPTextLine* line, const char* key, const char* name);
+// The paragraph style's "Fill" (gray black without one) and "Stroke" (none without one).
+void ipTLGetParagraphColours(IPTextLine* line, IPColour** fill, IPColour** stroke);
+// Recomputes the line's quad, box, full box and extent and the rewrite flags of its characters.
+void ipTLLayout(IPTextLine* line);
+// The largest size on the line, else on the lines before it.
+float ipTLMaxFontSize(IPTextLine* line);
+// The index of the character that starts the largest group of characters sharing a baseline.
+std::int32_t ipTLDominantBaseline(IPVisText* const* chars, std::int32_t count, float angle);
+// The leading between two lines, with "Auto" or "Exactly" in *mode.
+float ipTLLeading(IPTextLine* first, IPTextLine* second, const char** mode);
+// 0 after a paragraph end; "Auto" 1.2 in a galley that copy-fits; else ipTLLeading.
+float ipTLParagraphLeading(IPTextLine* first, IPTextLine* second, const char** mode);
+// Every character's render byte becomes (byte & ~clear) | set; the line is dirty when one
+// changed.
+void ipTLSetRenderBits(IPTextLine* line, std::uint8_t clear, std::uint8_t set);
+// Every marker of the chain gets render mode 3, and every character loses its typed mark.
+void ipTLResetMarkers(IPTextLine* line);
+// Word spacing 0 on every character but spaces, on this line and the following ones.
+void ipTLClearWordSpacing(IPTextLine* line);
+// Cuts the chain wherever two neighbouring lines belong to different galleys.
+void ipTLDetachGalleys(IPTextLine* line);
+// Frees the character arrays of every line of the chain.
+void ipTLReleaseChars(IPTextLine* line);
+void ipTLMarkLayout(IPTextLine* line);
+// Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or
+// the engine's error code.
+std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c);
+std::int32_t ipGalleyEditCounter(const IPVisGroup* galley);
+// Sets the counter (-1 adds one); passing from 0 to positive or back counts as a change of the
+// page.
+void ipGalleySetEditCounter(IPVisGroup* galley, IPPage* page, std::int32_t value);
 // The galley that holds the first line of the galley's chain of lines; the galley itself when
 // it has no line.
 IPVisGroup* ipGalleyChainOwner(IPVisGroup* galley);
