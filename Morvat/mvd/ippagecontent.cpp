@@ -21,6 +21,7 @@
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstring.h"
+#include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/mvd.h"
 #include "PDF/Color/ColorSpace.h"
@@ -267,6 +268,7 @@ std::int32_t ipPageLoadContent(IPPage* page) {
                                                                   : page->pageIndex + 1));
         ipReadContentElements(page, reader, 0);
         reader.End();
+        result = ipTextSplitAtMarkers(page);
     } catch (const Common::Exception& e) {
         std::cerr << e.GetMessage() << std::endl;
         result = 1;

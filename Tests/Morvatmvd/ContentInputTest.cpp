@@ -134,22 +134,35 @@ TEST_F(ContentInput, MarkedPointsSetTheNextRunsAttributes) {
     EXPECT_FLOAT_EQ(12.0f, text->fontSize);
 }
 
-TEST_F(ContentInput, WideCharacterSpacingInsertsSyntheticSpaces) {
+TEST_F(ContentInput, WideCharacterSpacingSplitsTheRunAtSyntheticSpaces) {
+    // Spacing 3 at size 10 is wider than the space: a synthetic space goes between the glyphs,
+    // and the post-pass splits the run there, dropping the markers.
     struct Case {
         const char* spacing;
-        std::uint32_t glyphs;
+        std::vector<std::uint32_t> glyphs;  // of each text object
     };
-    for (const Case& c : {Case{"2", 3}, Case{"3", 5}}) {
+    for (const Case& c : {Case{"2", {3}}, Case{"3", {1, 1, 1}}}) {
         SCOPED_TRACE(c.spacing);
         ipDocFree(m_doc);
         m_doc = ipDocCreate(nullptr);
         m_page = ipPageCreate(m_doc, 0);
         Load(std::string("BT /F1 10 Tf ") + c.spacing + " Tc (abc) Tj ET");
-        IPVisText* text = FirstText();
-        ASSERT_NE(nullptr, text);
-        EXPECT_EQ(c.glyphs, text->glyphs->count);
-        if (c.glyphs == 5) {
-            EXPECT_EQ(kIPSpacingGlyph, ipstringGlyphs(text->glyphs)[1].code);
+        std::vector<std::uint32_t> counts;
+        std::vector<float> starts;
+        for (IPVis* o : Objects()) {
+            if (o->kind == IPVIS_TEXT) {
+                auto* text = reinterpret_cast<IPVisText*>(o);
+                counts.push_back(text->glyphs->count);
+                starts.push_back(text->matrix.e);
+                for (std::uint32_t i = 0; i < text->glyphs->count; ++i) {
+                    EXPECT_NE(kIPSpacingGlyph, ipstringGlyphs(text->glyphs)[i].code);
+                }
+                EXPECT_FLOAT_EQ(ipstringGlyphs(text->glyphs)[0].x0, text->matrix.e);
+            }
+        }
+        EXPECT_EQ(c.glyphs, counts);
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            EXPECT_GT(starts[i], starts[i - 1]);
         }
     }
 }

@@ -1,0 +1,39 @@
+// Text-line editing: new characters made from a template character or from nothing, placed on a
+// line and linked into the page's tree; lines ended or broken with marker characters; and text
+// objects read from content split into pieces at break markers.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+namespace SDF {
+class Obj;
+}
+namespace PDF {
+class MvtFont;
+}
+
+struct IPColour;
+struct IPPage;
+struct IPTextLine;
+struct IPVisText;
+
+// Splits the text object at glyph k (0 < k < the glyph count): a copy that follows it in the
+// tree takes glyphs k on (k + 1 on when glyph k is a break marker, which is dropped), and the
+// object keeps the glyphs before k; their outlines and positions follow their glyphs. Nothing
+// for another k. Gives 0 or the allocator's error code.
+std::int32_t ipTextSplit(IPPage* page, IPVisText* text, std::int32_t k);
+// Splits every text object of the page at its break markers, in document order; a marker that
+// starts or ends an object is spent instead. Gives 0 or the first failed split's code.
+std::int32_t ipTextSplitAtMarkers(IPPage* page);
+// A fresh character of the code (a Unicode value from 32 up, else a marker of the placeholder
+// font) at (x, y) in the size, coloured gray black; none when memory runs out.
+IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::MvtFont* font,
+                         float size, float x, float y);
+// Puts the character into the line at the index and into the page's tree after its neighbours,
+// places it at the pen position and lays the line out. Gives 0 or an engine error code.
+std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c);
+// Ends or breaks the line with the marker code (1, 10 or 13). Gives 0 or an error code.
+std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code);
+
+}  // namespace qel
