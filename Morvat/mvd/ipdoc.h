@@ -47,6 +47,7 @@ struct IPDoc {
     std::uint8_t structureFlag;
     std::uint8_t maskMode;
     std::uint8_t clipEditing;
+    std::uint8_t reflowOnInsert;  // inserting places every later character of the line again
     char** filesToRemove;
     std::int32_t filesToRemoveCount;
     IPUndoStore* undo;  // none while recording is off

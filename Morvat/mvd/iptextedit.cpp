@@ -9,6 +9,7 @@
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipftext.h"
+#include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstyle.h"
@@ -89,7 +90,29 @@ IPVisText* AsText(IPVis* o) {
     return o && o->kind == IPVIS_TEXT ? reinterpret_cast<IPVisText*>(o) : nullptr;
 }
 
+IPVisText* LastChar(const IPTextLine* line) {
+    return line && line->count > 0 ? line->chars[line->count - 1] : nullptr;
+}
+
+bool IsEndMarker(const IPVisText* c) {
+    return ipCharIsMarkerCode(c, kIPMarkParagraph) || ipCharIsMarkerCode(c, kIPMarkParagraphEnd) ||
+           ipCharIsMarkerCode(c, kIPMarkLineBreak);
+}
+
 }  // namespace
+
+PDF::MvtFont* ipDocPlaceholderFont(IPDoc* document) {
+    for (PDF::MvtFont* font = document ? document->fonts : nullptr; font; font = font->next) {
+        if (font->synthetic) {
+            return font;
+        }
+    }
+    PDF::MvtFont* font = ipMvtFontNew(document, nullptr);
+    if (font) {
+        ipDocAddFont(document, font);
+    }
+    return font;
+}
 
 std::int32_t ipTextSplit(IPPage* page, IPVisText* text, std::int32_t k) {
     const std::int32_t count = ipCharGlyphCount(text);
@@ -157,6 +180,137 @@ std::int32_t ipTextSplitAtMarkers(IPPage* page) {
         }
     }
     return 0;
+}
+
+IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::MvtFont* font,
+                         float size, float x, float y) {
+    if (!page) {
+        return nullptr;
+    }
+    IPDoc* document = page->document;
+    if (code >= 32 && font && !font->synthetic && ipMvtFontDict(font)) {
+        const std::int32_t mapped = ipFontUnicodeToCode(font, std::uint32_t(code), 0);
+        if (mapped != -1) {
+            code = mapped;
+        }
+    }
+    auto* c = reinterpret_cast<IPVisText*>(
+        ipVisNew(page->chain, IPVIS_TEXT, ipParserCurrentOC(page->parser)));
+    IPString* glyphs = c ? NewGlyphs(page->chain, 1) : nullptr;
+    if (!glyphs) {
+        return nullptr;
+    }
+    c->vis.objectId = ipGlobalNextObjectId();
+    c->horizontalScaling = 100;
+    c->fontSize = size;
+    c->renderSize = size;
+    c->baseSize = size;
+    c->font = font;
+    c->matrix = IPMatrix{size, 0, 0, size, x, y};
+    IPColour fill;
+    ipColourReset(&fill);
+    if (code >= 32) {
+        c->vis.style = nullptr;
+        if (font && font->synthetic && code != kIPSyntheticSpace) {
+            if (IPColour* styled = ipStyleGetColour(document, style, "Fill")) {
+                fill = *styled;
+            }
+        }
+    } else {
+        c->font = ipDocPlaceholderFont(document);
+        if (code == kIPMarkParagraph || code == kIPMarkParagraphEnd) {
+            c->vis.style = ipStylePrivateCopy(document, style);
+        }
+    }
+    if (ipDocInternColour(&c->fill, document, &fill) != 0 ||
+        ipDocInternColour(&c->stroke, document, &fill) != 0) {
+        return nullptr;
+    }
+    IPGlyph& g = ipstringGlyphs(glyphs)[0];
+    g.code = g.code2 = static_cast<std::uint16_t>(code);
+    c->glyphs = glyphs;
+    ipTextPlaceGlyphs(c, nullptr);
+    return c;
+}
+
+std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c) {
+    if (!line || !c) {
+        return 0;
+    }
+    if (index < 0 || index > line->count) {
+        index = line->count;
+    }
+    const bool wasEmpty = line->count == 0;
+    IPVisText* oldFirst = wasEmpty ? nullptr : line->chars[0];
+    if (const std::int32_t status = ipTLArrayInsert(line, index, c)) {
+        return status;
+    }
+    IPMatrix pen = c->matrix;
+    if (index > 0) {
+        IPVisText* previous = line->chars[index - 1];
+        pen = previous->matrix;
+        ipTextPlaceGlyphs(previous, &pen);
+    }
+    const bool reflow = line->page && line->page->document && line->page->document->reflowOnInsert;
+    for (std::int32_t i = index; i < line->count; ++i) {
+        IPVisText* placed = line->chars[i];
+        placed->matrix.e = pen.e;
+        placed->matrix.f = pen.f;
+        ipTextPlaceGlyphs(placed, &pen);
+        if (!reflow) {
+            break;
+        }
+    }
+    IPPage* page = line->page;
+    if (index > 0) {
+        IPVisText* previous = line->chars[index - 1];
+        ipVisInsertBetween(&previous->vis, &c->vis, previous->vis.next);
+    } else if (!wasEmpty) {
+        ipVisInsert(page, nullptr, &c->vis, &oldFirst->vis);
+    } else if (line->next && line->next->count > 0 && line->next->page == page) {
+        ipVisInsert(page, nullptr, &c->vis, &line->next->chars[0]->vis);
+    } else if (line->previous && LastChar(line->previous) && line->previous->page == page) {
+        IPVisText* anchor = LastChar(line->previous);
+        ipVisInsertBetween(&anchor->vis, &c->vis, anchor->vis.next);
+    } else if (line->galley) {
+        ipGroupInsertFirstChild(line->galley, &c->vis);
+    } else {
+        ipPageAppendObject(page, &c->vis);
+    }
+    ipTLLayout(line);
+    line->dirty = 1;
+    line->needsLayout = 1;
+    ipVisMarkGalleysChanged(&c->vis);
+    return 0;
+}
+
+std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code) {
+    if (!line) {
+        return 0;
+    }
+    IPVisText* last = LastChar(line);
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    if ((code == kIPMarkParagraph || code == kIPMarkParagraphEnd) && IsEndMarker(last)) {
+        ipstringGlyphs(last->glyphs)[0].code = code;
+        if (code == kIPMarkParagraphEnd) {
+            SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+            if (style) {
+                last->vis.style = ipStylePrivateCopy(document, style);
+            }
+        }
+        line->dirty = 1;
+        line->needsLayout = 1;
+        return 0;
+    }
+    const MvtPoint at = line->count > 0 ? MvtPoint{last->matrix.e, last->matrix.f} : line->origin;
+    const float size = line->count > 0 ? last->renderSize : (line->maxSize ? line->maxSize : 12);
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    IPVisText* marker = ipPageNewChar(line->page, code, style, nullptr, size, at.x, at.y);
+    if (!marker) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    const std::int32_t index = IsEndMarker(last) ? line->count - 1 : line->count;
+    return ipTLInsertObject(line, index, marker);
 }
 
 }  // namespace qel

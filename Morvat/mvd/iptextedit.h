@@ -14,6 +14,7 @@ class MvtFont;
 }
 
 struct IPColour;
+struct IPDoc;
 struct IPPage;
 struct IPTextLine;
 struct IPVisText;
@@ -26,6 +27,9 @@ std::int32_t ipTextSplit(IPPage* page, IPVisText* text, std::int32_t k);
 // Splits every text object of the page at its break markers, in document order; a marker that
 // starts or ends an object is spent instead. Gives 0 or the first failed split's code.
 std::int32_t ipTextSplitAtMarkers(IPPage* page);
+// The document's placeholder font, the font of marker characters, made on first use; none when
+// memory runs out.
+PDF::MvtFont* ipDocPlaceholderFont(IPDoc* document);
 // A fresh character of the code (a Unicode value from 32 up, else a marker of the placeholder
 // font) at (x, y) in the size, coloured gray black; none when memory runs out.
 IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::MvtFont* font,

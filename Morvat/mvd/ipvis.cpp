@@ -116,15 +116,6 @@ bool InFormGroup(const IPVis* o) {
 }
 
 // Raises the edit counter of every galley around o.
-void MarkGalleysChanged(IPVis* o) {
-    for (IPVis* p = o ? o->parent : nullptr; p; p = p->parent) {
-        IPVisGroup* group = AsGroup(p);
-        if (group && group->groupKind == IPGROUP_GALLEY) {
-            ++group->galleyEdits;
-        }
-    }
-}
-
 // The changes of o itself, without looking at enclosing or enclosed form groups.
 bool OwnChange(const IPVis* o) {
     if (o->sourceStream != o->currentStream) {
@@ -750,7 +741,7 @@ void ipVisRemoveFill(IPVis* o) {
     } else {
         return;
     }
-    MarkGalleysChanged(o);
+    ipVisMarkGalleysChanged(o);
 }
 
 void ipVisRemoveStroke(IPVis* o) {
@@ -789,7 +780,7 @@ void ipVisRemoveStroke(IPVis* o) {
     } else {
         return;
     }
-    MarkGalleysChanged(o);
+    ipVisMarkGalleysChanged(o);
 }
 
 IPMatrix* ipVisGetMatrix(IPVis* o) {
@@ -903,6 +894,15 @@ std::int32_t ipVisIsClipText(const IPVis* o) {
 std::int32_t ipVisHasClipRecord(const IPVis* o) {
     const IPVisPath* path = AsPath(o);
     return path && path->clipRecord ? 1 : 0;
+}
+
+void ipVisMarkGalleysChanged(IPVis* o) {
+    for (IPVis* p = o ? o->parent : nullptr; p; p = p->parent) {
+        IPVisGroup* group = AsGroup(p);
+        if (group && group->groupKind == IPGROUP_GALLEY) {
+            ++group->galleyEdits;
+        }
+    }
 }
 
 }  // namespace qel

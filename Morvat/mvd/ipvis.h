@@ -231,6 +231,8 @@ IPVis* ipPageGetFirstObject(IPPage* page, std::int32_t* status);
 IPVis* ipPageGetTail(const IPPage* page);
 // The tail becomes the last top-level sibling of o's top-level ancestor.
 void ipPageSetTailFrom(IPPage* page, IPVis* o);
+// Counts a change in every galley that encloses o.
+void ipVisMarkGalleysChanged(IPVis* o);
 // Sets rewrite on o and, for a group, on every descendant; a galley's edit counter grows.
 void ipVisSetRewrite(IPVis* o, std::uint8_t value);
 std::int32_t ipVisGetRewrite(const IPVis* o);

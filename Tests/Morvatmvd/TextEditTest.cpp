@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/iptextline.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
@@ -81,6 +82,72 @@ TEST_F(TextEdits, MarkersSplitRunsAndAreSpentAtTheirEnds) {
     EXPECT_EQ((std::vector<std::vector<std::uint16_t>>{
                   {'a'}, {'b'}, {'c'}, {kIPSpentBreak, 'd'}, {'e', kIPSpentBreak}}),
               Texts());
+}
+
+class TextInsertion : public testing::EngineFixture {
+protected:
+    void TearDown() override {
+        mvtBufferFree(m_line.charStore);
+        testing::EngineFixture::TearDown();
+    }
+    IPTextLine* EmptyLineOfGalley() {
+        m_galley = MakeGroup(IPGROUP_GALLEY);
+        ipPageAppendObject(m_page, &m_galley->vis);
+        m_line.page = m_page;
+        m_line.galley = m_galley;
+        m_line.origin = MvtPoint{72, 700};
+        m_galley->firstLine = &m_line;
+        return &m_line;
+    }
+    IPTextLine m_line{};
+    IPVisGroup* m_galley = nullptr;
+};
+
+TEST_F(TextInsertion, FreshCharactersAndMarkers) {
+    IPVisText* letter = ipPageNewChar(m_page, 'x', nullptr, nullptr, 10, 5, 6);
+    ASSERT_NE(nullptr, letter);
+    EXPECT_FLOAT_EQ(10, letter->renderSize);
+    EXPECT_FLOAT_EQ(100, letter->horizontalScaling);
+    EXPECT_FLOAT_EQ(5, letter->matrix.e);
+    EXPECT_EQ(IP_COLOUR_GRAY, ipColourRefGet(&letter->fill)->family);
+    EXPECT_EQ(letter->fill.shared, letter->stroke.shared);
+    IPVisText* end = ipPageNewChar(m_page, kIPMarkParagraphEnd, nullptr, nullptr, 10, 5, 6);
+    ASSERT_NE(nullptr, end);
+    EXPECT_EQ(1, ipCharIsMarkerCode(end, kIPMarkParagraphEnd));
+    EXPECT_EQ(end->font, ipDocPlaceholderFont(m_doc));
+}
+
+TEST_F(TextInsertion, FirstCharacterOfAnEmptyGalleyBecomesItsFirstChild) {
+    IPTextLine* line = EmptyLineOfGalley();
+    IPVisText* c = ipPageNewChar(m_page, 'a', nullptr, nullptr, 12, 72, 700);
+    ASSERT_EQ(0, ipTLInsertObject(line, 0, c));
+    EXPECT_EQ(&c->vis, m_galley->firstChild);
+    EXPECT_EQ(1, line->count);
+    EXPECT_EQ(1, line->dirty);
+    IPVisText* d = ipPageNewChar(m_page, 'b', nullptr, nullptr, 12, 0, 0);
+    ASSERT_EQ(0, ipTLInsertObject(line, 1, d));
+    EXPECT_EQ(&d->vis, c->vis.next);
+    EXPECT_GT(d->matrix.e, c->matrix.e - 0.001f);  // at the pen after c
+    EXPECT_FLOAT_EQ(700, d->matrix.f);
+}
+
+TEST_F(TextInsertion, BreaksEndTheLine) {
+    IPTextLine* line = EmptyLineOfGalley();
+    ASSERT_EQ(0, ipTLInsertBreak(line, kIPMarkLineBreak));
+    ASSERT_EQ(1, line->count);
+    ASSERT_EQ(0,
+              ipTLInsertObject(line, 0, ipPageNewChar(m_page, 'a', nullptr, nullptr, 12, 72, 700)));
+    // A paragraph end goes before a trailing line break... and a second end turns the marker.
+    ASSERT_EQ(0, ipTLInsertBreak(line, kIPMarkParagraph));
+    EXPECT_EQ(2, line->count);
+    EXPECT_EQ(kIPMarkParagraph, ipCharGlyphCode(line->chars[1], 0));
+    ASSERT_EQ(0, ipTLInsertBreak(line, kIPMarkParagraphEnd));
+    EXPECT_EQ(2, line->count);
+    EXPECT_EQ(1, ipTLEndsParagraph(line));
+    ASSERT_EQ(0, ipTLInsertBreak(line, kIPMarkLineBreak));
+    EXPECT_EQ(3, line->count);
+    EXPECT_EQ(kIPMarkLineBreak, ipCharGlyphCode(line->chars[1], 0));
+    EXPECT_EQ(1, ipTLEndsParagraph(line));
 }
 
 }  // namespace
