@@ -1,7 +1,9 @@
 #include "Morvat/mvd/iptextedit.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "Morvat/global/charClass.h"
 #include "Morvat/global/mvtChainBuff.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtTrace.h"
@@ -311,6 +313,374 @@ std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code) {
     }
     const std::int32_t index = IsEndMarker(last) ? line->count - 1 : line->count;
     return ipTLInsertObject(line, index, marker);
+}
+
+namespace {
+
+constexpr std::uint32_t kUnicodeFlag = 1u << 9;
+constexpr std::uint32_t kSkippedFlag = 1u << 11;
+constexpr std::int32_t kLeftToRightMark = 8206;
+constexpr std::int32_t kRightToLeftMark = 8207;
+constexpr std::size_t kMaxFallbackName = 128;
+constexpr std::int32_t kMaxExpansionDepth = 4;
+
+std::int32_t StatusOf(PDF::MvtFont* font, std::uint16_t code) {
+    return font ? ipFontGlyphStatus(font, code) : 2;
+}
+
+bool ChainHasRightToLeft(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            if (l->chars[i]->rightToLeft) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::int32_t SmartQuote(IPTextLine* line, std::int32_t index, std::int32_t ch,
+                        const IPVisText* templateChar) {
+    if ((ch != 34 && ch != 39) || !ipGlobalSwitch(IP_SWITCH_SMART_QUOTES)) {
+        return ch;
+    }
+    if (ChainHasRightToLeft(line)) {
+        mvtTrace("iptextedit", 402, "ipTLInsertChar", "Ignoring SmartQuote request due to BIDI\n");
+        return ch;
+    }
+    const std::int32_t opening = ch == 34 ? 8220 : 8216;
+    const std::int32_t closing = ch == 34 ? 8221 : 8217;
+    const std::int32_t context = ipGlobalSwitch(IP_SWITCH_QUOTE_CONTEXT);
+    if (context) {
+        return istrIsSpace(static_cast<ichar>(context)) ? opening : closing;
+    }
+    IPTextLine* before = nullptr;
+    std::int32_t at = 0;
+    ipTLStepBack(&before, &at, line, index);
+    const std::int32_t previous = before ? ipTLGetUnicode(before, at) : 32;
+    return templateChar && istrIsSpace(static_cast<ichar>(previous)) ? opening : closing;
+}
+
+// A template when the position has none: the last plain character of the earlier lines, else
+// the first character of the first line.
+IPVisText* FallbackTemplate(IPTextLine* line) {
+    for (IPTextLine* l = line ? line->previous : nullptr; l; l = l->previous) {
+        for (std::int32_t i = l->count - 1; i >= 0; --i) {
+            if (!ipCharIsMarker(l->chars[i])) {
+                return l->chars[i];
+            }
+        }
+    }
+    IPTextLine* first = ipTLFirstLine(line);
+    return first && first->count > 0 ? first->chars[0] : nullptr;
+}
+
+// Makes the character of ch in the font from the template (a fresh one without a template).
+IPVisText* MakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t ch, PDF::MvtFont* font,
+                    const IPColour* fill, const IPColour* stroke, std::int32_t* status) {
+    *status = 0;
+    std::int32_t code = ch;
+    std::int32_t requested = ch;
+    std::int32_t unicode = 0;
+    if (ch == -1) {
+        code = ipCharIsTab(templateChar) ? kIPMarkTab : ipCharGlyphCode(templateChar, 0);
+        requested = ipGlobalUnicodeEntry() ? code : -1;
+    } else if (ch > 31 && ch != kIPSyntheticSpace) {
+        if (ipGlobalUnicodeEntry()) {
+            unicode = 1;
+        } else if (font && !font->synthetic) {
+            code = ipFontUnicodeToCode(font, std::uint32_t(ch), 0);
+            if (code == -1) {
+                mvtSetError("iptextedit", 455, MVT_ERR_RANGE, "Char not available in font");
+                *status = MVT_ERR_RANGE;
+                return nullptr;
+            }
+        }
+    }
+    IPVisText* c = nullptr;
+    if (templateChar) {
+        c = ipTLCloneChar(line, templateChar, requested, font, fill, stroke,
+                          static_cast<std::uint16_t>(code), unicode);
+    } else {
+        const float size = line->maxSize > 0 ? line->maxSize : 12;
+        c = ipPageNewChar(line->page, code, ipTLGetParagraphStyle(line, nullptr), font, size,
+                          line->origin.x, line->origin.y);
+        if (c && (fill || stroke)) {
+            IPDoc* document = line->page->document;
+            if (fill) {
+                ipDocInternColour(&c->fill, document, fill);
+            }
+            if (stroke) {
+                ipDocInternColour(&c->stroke, document, stroke);
+            }
+            ipCharSetRenderMode(c, fill && stroke ? 2 : fill ? 0 : 1);
+        }
+    }
+    if (!c) {
+        *status = mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+        return nullptr;
+    }
+    ipDocSetTextUnicode(line->page->document, c, unicode);
+    return c;
+}
+
+// The character made with the font that shows it, the fallback, or by the missing-glyph rules.
+std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PDF::MvtFont* font,
+                       float size, const IPColour* fill, const IPColour* stroke,
+                       std::int32_t depth) {
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    IPVisText* first = nullptr;
+    IPVisText* templateChar = ipTLReferenceChar(line, index, &first);
+    if (!templateChar) {
+        templateChar = FallbackTemplate(line);
+    }
+    if (!fill && !stroke && (!templateChar || ipCharIsMarker(templateChar))) {
+        SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+        fill = ipStyleGetColour(document, style, "Fill");
+        stroke = ipStyleGetColour(document, style, "Stroke");
+    }
+    if (!font && templateChar) {
+        font = templateChar->font;
+    }
+    if (ch >= 0) {
+        ch = SmartQuote(line, index, ch, templateChar);
+    }
+    PDF::MvtFont* chosen = font && font->synthetic ? nullptr : font;
+    const std::int32_t savedEntry = ipGlobalUnicodeEntry();
+    PDF::MvtFont* used = chosen;
+    std::int32_t code = ch;
+    if (ch > 31 && ch != kIPSyntheticSpace) {
+        if (chosen && ipFontHasChar(chosen, std::uint32_t(ch)) == 0) {
+            ipGlobalSetUnicodeEntry(0);
+        } else if (PDF::MvtFont* fallback = ipDocFontForChar(document, chosen, std::uint32_t(ch))) {
+            used = fallback;
+            ipGlobalSetUnicodeEntry(0);
+        } else if (ch == 32) {
+            code = kIPSyntheticSpace;
+        } else if (const char* expansion = depth < kMaxExpansionDepth
+                                               ? istrCharExpansion(static_cast<ichar>(ch))
+                                               : nullptr) {
+            for (std::int32_t k = 0; expansion[k]; ++k) {
+                const std::int32_t status =
+                    InsertOne(line, index + k, static_cast<std::uint8_t>(expansion[k]), font, size,
+                              fill, stroke, depth + 1);
+                if (status != 0) {
+                    return status;
+                }
+            }
+            return 0;
+        } else {
+            ipGlobalSetMissingGlyph(1);
+            ipGlobalSetUnicodeEntry(1);
+        }
+    }
+    std::int32_t status = 0;
+    IPVisText* c = MakeChar(line, templateChar, code, used ? used : font, fill, stroke, &status);
+    ipGlobalSetUnicodeEntry(savedEntry);
+    if (!c) {
+        return status;
+    }
+    if (used && used != chosen && chosen) {
+        char name[kMaxFallbackName + 1] = {};
+        if (ipFontGetName(chosen, name, sizeof name)) {
+            c->fallbackFontName = mvtChainStrdup(line->page->chain, name);
+        }
+    }
+    if ((code == 32 || code == kIPSyntheticSpace) && templateChar) {
+        templateChar->charSpacing = 0;
+        templateChar->wordSpacing = 0;
+    }
+    if (index == 0) {
+        c->matrix.e = line->origin.x;
+    }
+    c->matrix.f = line->origin.y;
+    if (code == kIPMarkParagraphEnd) {
+        ipTLMarkLayout(line->next);
+    }
+    if (size > 0.0005f) {
+        ipCharScaleTo(c, size);
+        c->baseSize = c->renderSize;
+    }
+    status = ipTLInsertObject(line, index, c);
+    if (status == 0) {
+        ipGlobalSetCharInsertCount(ipGlobalCharInsertCount() + 1);
+    }
+    return status;
+}
+
+}  // namespace
+
+IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** first) {
+    IPVisText* candidate = nullptr;
+    for (IPTextLine* l = line; l && !candidate; l = l->next) {
+        bool stop = false;
+        for (std::int32_t i = l == line ? index : 0; i < l->count; ++i) {
+            IPVisText* c = l->chars[i];
+            if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd)) {
+                stop = true;
+                break;
+            }
+            if (!ipCharIsMarker(c) && !ipCharIsSkipped(c)) {
+                candidate = c;
+                break;
+            }
+        }
+        if (stop) {
+            break;
+        }
+    }
+    if (first) {
+        *first = candidate;
+    }
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    while (true) {
+        IPTextLine* at = nullptr;
+        std::int32_t k = 0;
+        ipTLStepBack(&at, &k, l, i);
+        if (!at || k < 0 || k >= at->count || (at == l && k == i)) {
+            break;
+        }
+        IPVisText* c = at->chars[k];
+        if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd) && candidate) {
+            break;
+        }
+        l = at;
+        i = k;
+        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c) || ipCharIsMarker(c)) {
+            continue;
+        }
+        if (StatusOf(c->font, ipCharGlyphCode(c, 0)) != 0 || ipCharIsTab(c)) {
+            return c;
+        }
+        if (!candidate) {
+            candidate = c;
+        }
+    }
+    return candidate;
+}
+
+IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t requested,
+                         PDF::MvtFont* font, const IPColour* fill, const IPColour* stroke,
+                         std::uint16_t code, std::int32_t unicode) {
+    if (!line || !line->page || !templateChar) {
+        return nullptr;
+    }
+    IPPage* page = line->page;
+    IPDoc* document = page->document;
+    IPVisText* c = CopyText(page, templateChar);
+    IPString* glyphs = c ? NewGlyphs(page->chain, 1) : nullptr;
+    if (!glyphs) {
+        return nullptr;
+    }
+    c->font = font;
+    if (ipFontGetType(templateChar->font, 0) == 4 && ipFontGetType(font, 0) != 4) {
+        c->renderSize = std::hypot(c->matrix.a, c->matrix.b);
+        const float column = std::hypot(c->matrix.c, c->matrix.d);
+        if (column > 0) {
+            ipCharScaleTo(c, column);
+            c->baseSize = c->renderSize;
+        }
+    }
+    c->tabCount = 0;
+    if (ipCharIsTab(templateChar) || ipCharIsSkipped(templateChar)) {
+        c->attributes = nullptr;
+    }
+    const std::uint8_t mode = c->render & 0x0F;
+    if (document && document->maskMode) {
+        ipCharSetRenderMode(c, 3);
+    } else if (mode == 3) {
+        ipCharSetRenderMode(c, 0);
+    }
+    c->vis.rewrite = 0;
+    IPColour black;
+    ipColourReset(&black);
+    const bool control = requested != -1 &&
+                         (requested <= 31 || requested == kIPSyntheticSpace ||
+                          requested == kLeftToRightMark || requested == kRightToLeftMark) &&
+                         !unicode;
+    if (control) {
+        c->sizeLinkedB = 0;
+        c->textRise = 0;
+        c->font = ipDocPlaceholderFont(document);
+        if (requested == kIPMarkParagraph || requested == kIPMarkParagraphEnd) {
+            c->vis.style = ipStylePrivateCopy(document, ipTLGetParagraphStyle(line, nullptr));
+        }
+        if (requested != kIPSyntheticSpace && requested != 32) {
+            ipDocInternColour(&c->fill, document, &black);
+        }
+    } else {
+        if (ipPdfKind(c->vis.style) == IPF_DICT) {
+            c->vis.style = ipStylePrivateCopy(document, c->vis.style);
+        }
+        if (ipCharIsMarker(templateChar) && font && !font->synthetic &&
+            ipCharGlyphUnicode(templateChar, 0) != 32) {
+            ipDocInternColour(&c->fill, document, &black);
+        }
+    }
+    if (fill && stroke) {
+        ipCharSetRenderMode(c, 2);
+        ipDocInternColour(&c->fill, document, fill);
+        ipDocInternColour(&c->stroke, document, stroke);
+    } else if (fill) {
+        ipCharSetRenderMode(c, 0);
+        ipDocInternColour(&c->fill, document, fill);
+    } else if (stroke) {
+        ipCharSetRenderMode(c, 1);
+        ipDocInternColour(&c->stroke, document, stroke);
+    }
+    if (ipGlobalShowInvisibleText()) {
+        c->render |= 0x10;
+    }
+    IPGlyph& g = ipstringGlyphs(glyphs)[0];
+    g = templateChar->glyphs && templateChar->glyphs->count
+            ? ipstringGlyphs(templateChar->glyphs)[0]
+            : IPGlyph{};
+    g.code = g.code2 = code;
+    c->glyphs = glyphs;
+    if (requested == kLeftToRightMark || requested == kRightToLeftMark) {
+        g.x1 = g.x0;
+        g.y1 = g.y0;
+    }
+    if (ipStyleGetInt(c->vis.style, "SoftHyphen") != 0) {
+        c->vis.style = ipStyleGetParent(c->vis.style);
+    }
+    c->textFlags &= ~kSkippedFlag;
+    return c;
+}
+
+void ipDocSetTextUnicode(IPDoc* document, IPVisText* c, std::int32_t flag) {
+    if (!c) {
+        return;
+    }
+    if (flag) {
+        c->textFlags |= kUnicodeFlag;
+        SDF::Obj* attributes =
+            c->attributes ? ipScratchCopyDict(document, c->attributes) : ipScratchNewDict(document);
+        if (attributes) {
+            ipPdfPutBool(attributes, "TextIsUnicode", true);
+            c->attributes = attributes;
+        }
+        return;
+    }
+    c->textFlags &= ~kUnicodeFlag;
+    if (c->attributes && ipPdfGet(c->attributes, "TextIsUnicode")) {
+        SDF::Obj* attributes = ipScratchCopyDict(document, c->attributes);
+        ipPdfErase(attributes, "TextIsUnicode");
+        c->attributes = ipPdfSize(attributes) > 0 ? attributes : nullptr;
+    }
+}
+
+std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t ch,
+                            PDF::MvtFont* font, float size, const IPColour* fill,
+                            const IPColour* stroke) {
+    if (!line || !line->page || index < 0) {
+        return 0;
+    }
+    if (index > line->count) {
+        index = line->count;
+    }
+    return InsertOne(line, index, ch, font, size, fill, stroke, 0);
 }
 
 }  // namespace qel

@@ -37,6 +37,25 @@ IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::
 // Puts the character into the line at the index and into the page's tree after its neighbours,
 // places it at the pen position and lays the line out. Gives 0 or an engine error code.
 std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c);
+// Inserts the character (a Unicode value, or -1 for the template's glyph) at the index: the
+// template is the reference character there, the font the given one (else the template's), a
+// font that lacks the glyph gives way to the document's fallback, and without one a space
+// becomes a synthetic space and a character with a replacement text goes in letter by letter.
+// A size above 0.0005 rescales the character. Gives 0 or an engine error code.
+std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t ch,
+                            PDF::MvtFont* font, float size, const IPColour* fill,
+                            const IPColour* stroke);
+// The template character of an insertion at the position, with the first plain character from
+// the position on in *first; none when there is none.
+IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** first);
+// The new character copied from the template with one glyph of the code, not yet placed; none
+// when memory runs out.
+IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t requested,
+                         PDF::MvtFont* font, const IPColour* fill, const IPColour* stroke,
+                         std::uint16_t code, std::int32_t unicode);
+// Sets or clears the character's Unicode-text flag and its "TextIsUnicode" attribute, on a copy
+// of its attributes.
+void ipDocSetTextUnicode(IPDoc* document, IPVisText* c, std::int32_t flag);
 // Ends or breaks the line with the marker code (1, 10 or 13). Gives 0 or an error code.
 std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code);
 

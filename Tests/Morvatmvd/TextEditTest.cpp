@@ -9,6 +9,7 @@
 #include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/iptextline.h"
+#include "Morvat/mvd/mvd.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
 
 namespace qel {
@@ -148,6 +149,76 @@ TEST_F(TextInsertion, BreaksEndTheLine) {
     EXPECT_EQ(3, line->count);
     EXPECT_EQ(kIPMarkLineBreak, ipCharGlyphCode(line->chars[1], 0));
     EXPECT_EQ(1, ipTLEndsParagraph(line));
+}
+
+class CharacterInsertion : public TextInsertion {
+protected:
+    void SetUp() override {
+        TextInsertion::SetUp();
+        EmptyLineOfGalley();
+        for (const char* c = "a b"; *c; ++c) {
+            ASSERT_EQ(0, ipTLInsertObject(&m_line, m_line.count,
+                                          ipPageNewChar(m_page, *c, nullptr, nullptr, 12, 0, 0)));
+        }
+    }
+    void TearDown() override {
+        ipGlobalSetSwitch(IP_SWITCH_SMART_QUOTES, 0);
+        TextInsertion::TearDown();
+    }
+    std::vector<std::int32_t> Unicodes() {
+        std::vector<std::int32_t> out;
+        for (std::int32_t i = 0; i < m_line.count; ++i) {
+            out.push_back(ipCharGlyphCode(m_line.chars[i], 0));
+        }
+        return out;
+    }
+};
+
+TEST_F(CharacterInsertion, SmartQuotesFollowTheTextBefore) {
+    ipGlobalSetSwitch(IP_SWITCH_SMART_QUOTES, 1);
+    ASSERT_EQ(0, ipTLInsertChar(&m_line, 2, 34, nullptr, 0, nullptr, nullptr));  // after a space
+    ASSERT_EQ(0, ipTLInsertChar(&m_line, 1, 34, nullptr, 0, nullptr, nullptr));  // after a letter
+    EXPECT_EQ((std::vector<std::int32_t>{'a', 8221, ' ', 8220, 'b'}), Unicodes());
+    m_line.chars[4]->rightToLeft = 1;
+    ASSERT_EQ(0, ipTLInsertChar(&m_line, 5, 34, nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(34, ipCharGlyphCode(m_line.chars[5], 0));
+    EXPECT_EQ(1, ipCharIsUnicodeText(m_line.chars[5]));  // no font shows it
+}
+
+TEST_F(CharacterInsertion, WithoutAFontThatShowsIt) {
+    const std::int32_t inserted = ipGlobalCharInsertCount();
+    ASSERT_EQ(0, ipTLInsertChar(&m_line, 3, 32, nullptr, 0, nullptr, nullptr));
+    ASSERT_EQ(0, ipTLInsertChar(&m_line, 4, 0xFB01, nullptr, 0, nullptr, nullptr));  // fi
+    EXPECT_EQ((std::vector<std::int32_t>{'a', ' ', 'b', 0xE501, 'f', 'i'}), Unicodes());
+    EXPECT_EQ(inserted + 3, ipGlobalCharInsertCount());
+}
+
+TEST_F(CharacterInsertion, FillAndStrokeGiveModeTwo) {
+    IPColour fill;
+    IPColour stroke;
+    ipColourReset(&fill);
+    ipColourReset(&stroke);
+    fill.components[0] = 0.5f;
+    stroke.components[0] = 0.25f;
+    ASSERT_EQ(0, ipTLInsertChar(&m_line, 3, 'c', nullptr, 0, &fill, &stroke));
+    IPVisText* c = m_line.chars[3];
+    EXPECT_EQ(2, c->render & 0x0F);
+    EXPECT_FLOAT_EQ(0.5f, ipColourRefGet(&c->fill)->components[0]);
+    EXPECT_FLOAT_EQ(0.25f, ipColourRefGet(&c->stroke)->components[0]);
+    ASSERT_EQ(0, ipTLInsertChar(&m_line, 4, 'd', nullptr, 18, nullptr, nullptr));
+    EXPECT_FLOAT_EQ(18, m_line.chars[4]->renderSize);
+    EXPECT_FLOAT_EQ(18, m_line.chars[4]->baseSize);
+    EXPECT_EQ(0, ipTLInsertChar(&m_line, -1, 'e', nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(5, m_line.count);
+}
+
+TEST_F(TextInsertion, TypedCharacterOfTheOnlyEmptyLineIsTheGalleysFirstChild) {
+    IPTextLine* line = EmptyLineOfGalley();
+    ASSERT_EQ(0, ipTLInsertChar(line, 0, 'q', nullptr, 0, nullptr, nullptr));
+    ASSERT_EQ(1, line->count);
+    EXPECT_EQ(&line->chars[0]->vis, m_galley->firstChild);
+    EXPECT_FLOAT_EQ(72, line->chars[0]->matrix.e);
+    EXPECT_FLOAT_EQ(700, line->chars[0]->matrix.f);
 }
 
 }  // namespace
