@@ -14,6 +14,7 @@
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstring.h"
+#include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipvis.h"
 
 namespace qel {
@@ -261,8 +262,51 @@ void ipTextPlaceGlyphs(IPVisText* text, IPMatrix* out) {
             m.f += m.d / length * text->textRise * text->renderSize;
         }
     }
-    const float advance = Place(text, m, false);
-    Outline(text, m, advance);
+    PDF::MvtFont* font = text->font;
+    const float fmx = font ? font->fontMatrix[0] : 0.001f;
+    const float fmy = font ? font->fontMatrix[3] : 0.001f;
+    const float size = text->fontSize;
+    const bool unicodeText = ipCharIsUnicodeText(text) != 0;
+    bool tab = ipCharIsTab(text) != 0;
+    double widths = 0;
+    double spacing = 0;
+    IPGlyph* glyphs = text->glyphs ? ipstringGlyphs(text->glyphs) : nullptr;
+    const std::uint32_t count = text->glyphs ? text->glyphs->count : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        IPGlyph& g = glyphs[i];
+        if (g.code == kIPBreakMarker) {
+            continue;
+        }
+        std::uint32_t code = g.code;
+        if (unicodeText && font) {
+            const std::int32_t mapped = ipFontUnicodeToCode(font, g.code, 0);
+            code = mapped >= 0 ? std::uint32_t(mapped) : g.code;
+        }
+        std::int32_t flag = 0;
+        float w = font ? ipFontWidthByChar(font, code, &flag) : 0.0f;
+        if (tab) {
+            // A tab's first glyph spans the tab's width.
+            w = fmy != 0.0f ? text->tabWidth / fmy : 0.0f;
+            tab = false;
+        }
+        const double start = fmx * widths + (size != 0.0f ? spacing / size : 0.0);
+        ipMatrixTransformPoint(&g.x0, &g.y0, &m, float(start), 0.0f);
+        ipMatrixTransformPoint(&g.x1, &g.y1, &m, float(start + double(fmx) * w), 0.0f);
+        widths += w;
+        const bool space = code == 32 || code == kIPSyntheticSpace;
+        spacing += text->charSpacing + (space ? text->wordSpacing : 0.0f);
+    }
+    const float advance = float(fmx * widths + (size != 0.0f ? spacing / size : 0.0));
+    const PDF::Fnt::FontRect box = font ? ipMvtFontBox(font) : PDF::Fnt::FontRect{};
+    const float bottom = float(fmy * box.y1);
+    float top = 1000.0f * fmy;
+    if (ipMvtFontKind(font) == IPMVTFONT_TYPE3) {
+        const float height = float(box.y2 - box.y1);
+        top = height > 1.0f ? height * fmy : fmy;
+    }
+    const MvtQuad local{{{0, bottom}, {0, top}, {advance, top}, {advance, bottom}}};
+    ipQuadTransform(&text->vis.quad, &m, &local);
+    quadBounds(&text->vis.bounds, &text->vis.quad);
     if (out) {
         ipMatrixTransformPoint(&out->e, &out->f, &m, advance, 0.0f);
     }

@@ -21,6 +21,7 @@
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstring.h"
+#include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/mvd.h"
@@ -540,6 +541,11 @@ bool ipReadMarkedObject(IPPage* page, const char* tag, SDF::Obj* properties) {
         const char* type = ipPdfGetName(ipPdfGet(properties, "Type"));
         if (!type) {
             return false;
+        }
+        if (ipPageIsValidStructure(page)) {
+            // The engine's own page: its paragraph and style records.
+            ipDocRegisterStyle(page->parser, properties);
+            return true;
         }
         if (std::strcmp(type, "TextAttribs") == 0) {
             doc->currentAttributes = ipScratchCopyDict(doc, properties);

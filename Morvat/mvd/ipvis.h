@@ -127,6 +127,7 @@ struct IPVisText {
     std::uint32_t pendingFlags;  // the marks read before the run
     std::uint8_t breakCount;
     std::int32_t tabCount;
+    float tabWidth;  // the width a tab spans, in text space
     float markedFontSize;
     float markedWordSpacing;
     std::int32_t markedCharId;

@@ -10,6 +10,7 @@
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipftext.h"
+#include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippagecontent.h"
 #include "Morvat/mvd/ipvis.h"
 #include "PDF/Content/Element.h"
@@ -165,6 +166,37 @@ TEST_F(ContentInput, WideCharacterSpacingSplitsTheRunAtSyntheticSpaces) {
             EXPECT_GT(starts[i], starts[i - 1]);
         }
     }
+}
+
+TEST_F(ContentInput, GlyphsArePlacedAgainFromTheMatrix) {
+    Load("BT /F1 10 Tf 20 30 Td (ab) Tj ET");
+    IPVisText* text = FirstText();
+    ASSERT_NE(nullptr, text);
+    ASSERT_EQ(2u, text->glyphs->count);
+    IPGlyph* cells = ipstringGlyphs(text->glyphs);
+    text->matrix.e += 100;
+    IPMatrix out = text->matrix;
+    ipTextPlaceGlyphs(text, &out);
+    EXPECT_FLOAT_EQ(120, cells[0].x0);
+    EXPECT_NEAR(124.44f, cells[1].x0, 1e-3);  // Times-Roman "a" is 444 units wide
+    EXPECT_NEAR(129.44f, out.e, 1e-3);
+    EXPECT_FLOAT_EQ(30, out.f);
+    EXPECT_NEAR(129.44f, text->vis.bounds.right, 1e-3);
+    EXPECT_NEAR(40, text->vis.bounds.top, 1e-3);  // 1000 units of the font matrix
+
+    // A break marker keeps its place and takes no room.
+    cells[1].code = kIPSpacingGlyph;
+    text->matrix.e += 10;
+    ipTextPlaceGlyphs(text, &out);
+    EXPECT_NEAR(124.44f, cells[1].x0, 1e-3);
+    EXPECT_NEAR(134.44f, out.e, 1e-3);
+
+    // A tab's first glyph spans the tab width.
+    text->attributes = ipScratchNewDict(m_doc);
+    ipPdfPutInt(text->attributes, "TabLeader", 0);
+    text->tabWidth = 36;
+    ipTextPlaceGlyphs(text, &out);
+    EXPECT_NEAR(130 + 360, cells[0].x1, 1e-3);
 }
 
 TEST_F(ContentInput, PathsKeepOpacityDashAndScaledWidth) {
