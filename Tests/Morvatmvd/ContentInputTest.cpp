@@ -1,6 +1,7 @@
 // Page content input over small documents made here: paths, text runs, forms, marked-content
 // points and the graphics state that objects take.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/PDFDoc.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/OpenTestPdf.h"
@@ -165,6 +167,30 @@ TEST_F(ContentInput, WideCharacterSpacingSplitsTheRunAtSyntheticSpaces) {
         for (std::size_t i = 1; i < starts.size(); ++i) {
             EXPECT_GT(starts[i], starts[i - 1]);
         }
+    }
+}
+
+TEST_F(ContentInput, FixturesPassAnIndependentCheck) {
+    const char* contents[] = {"",
+                              "0 0 10 5 re f",
+                              "q 0 0 1 1 re f Q /Fm Do",
+                              "BT /F1 12 Tf /LineBreak MP (Hi) Tj ET",
+                              "BT /F1 10 Tf 3 Tc (abc) Tj ET",
+                              "/G1 gs [3] 0 d 0 0 m 10 0 l S"};
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(content);
+        char path[] = "/tmp/morvatmvd-fixture-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(static_cast<ssize_t>(m_bytes.size()), write(fd, m_bytes.data(), m_bytes.size()));
+        close(fd);
+        std::string output;
+        EXPECT_EQ(0, Testing::RunCommand(std::string("qpdf --check ") + path, output)) << output;
+        unlink(path);
     }
 }
 
