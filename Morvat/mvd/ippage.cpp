@@ -11,6 +11,7 @@
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipimage.h"
 #include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipundo.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -225,6 +226,11 @@ void ipPageResetObjects(IPPage* page, std::int32_t drop) {
 std::int32_t ipPageReleaseText(IPPage* page) {
     if (!page) {
         return 0;
+    }
+    for (IPVisGroup* galley = page->galleys; galley; galley = galley->nextGalley) {
+        ipTLDetachGalleys(galley->firstLine);
+        ipTLReleaseChars(galley->firstLine);
+        galley->firstLine = nullptr;
     }
     if (page->modCount != 0) {
         IPVis* o = page->root.firstChild;

@@ -13,6 +13,8 @@
 #include "Morvat/mvd/ipftext.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippagecontent.h"
+#include "Morvat/mvd/iptextedit.h"
+#include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipvis.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
@@ -21,6 +23,7 @@
 #include "Tests/Morvatmvd/EngineFixture.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestGalleyBuilder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -192,6 +195,25 @@ TEST_F(ContentInput, FixturesPassAnIndependentCheck) {
         EXPECT_EQ(0, Testing::RunCommand(std::string("qpdf --check ") + path, output)) << output;
         unlink(path);
     }
+}
+
+TEST_F(ContentInput, GalleysOfARealPageAreEdited) {
+    Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj 1 0 0 1 10 86 Tm (cd) Tj ET");
+    std::vector<IPTextLine*> lines;
+    IPVisGroup* galley = TestSupport::BuildTestGalley(m_page, &lines, 100);
+    ASSERT_NE(nullptr, galley);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(2, lines[0]->count);
+    EXPECT_EQ(2, lines[1]->count);
+    const char* mode = nullptr;
+    EXPECT_NEAR(1.2f * (14 / 12.0f / 1.2f), ipTLLeading(lines[0], lines[1], &mode), 1e-4);
+    EXPECT_STREQ("Auto", mode);
+    ASSERT_EQ(0, ipTLInsertChar(lines[1], 0, 'x', nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(3, lines[1]->count);
+    EXPECT_EQ(&lines[1]->chars[0]->vis, lines[0]->chars[1]->vis.next);  // after the line before
+    EXPECT_FLOAT_EQ(10, lines[1]->chars[0]->matrix.e);
+    EXPECT_EQ('x', ipTLGetUnicode(lines[1], 0));
+    EXPECT_EQ(lines[1]->chars[2], ipTLReferenceChar(lines[1], 3, nullptr));
 }
 
 TEST_F(ContentInput, GlyphsArePlacedAgainFromTheMatrix) {
