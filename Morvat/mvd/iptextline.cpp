@@ -10,9 +10,11 @@
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstyle.h"
+#include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/ipvis.h"
 #include "SDF/Obj.h"
 
@@ -594,6 +596,200 @@ IPVisGroup* ipGalleyChainOwner(IPVisGroup* galley) {
     }
     IPTextLine* first = ipTLFirstLine(galley->firstLine);
     return first->galley ? first->galley : galley;
+}
+
+IPTextLine* ipTLFindChar(IPVisGroup* galley, const IPVisText* c, std::int32_t* index) {
+    if (index) {
+        *index = 0;
+    }
+    if (!c) {
+        return nullptr;
+    }
+    auto search = [&](IPVisGroup* g) -> IPTextLine* {
+        for (IPTextLine* l = g ? g->firstLine : nullptr; l && l->galley == g; l = l->next) {
+            for (std::int32_t i = 0; i < l->count; ++i) {
+                if (l->chars[i] == c) {
+                    IPTextLine* found = l;
+                    std::int32_t at = i;
+                    ipTLNormalisePosition(&found, &at);
+                    if (index) {
+                        *index = at;
+                    }
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    };
+    if (IPTextLine* found = search(galley)) {
+        return found;
+    }
+    IPDoc* document = galley && galley->firstLine && galley->firstLine->page
+                          ? galley->firstLine->page->document
+                          : nullptr;
+    for (std::int32_t p = 0; document && p < document->pageCount; ++p) {
+        IPPage* page = document->pages[p];
+        for (IPVisGroup* g = page ? page->galleys : nullptr; g; g = g->nextGalley) {
+            if (IPTextLine* found = g != galley ? search(g) : nullptr) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index) {
+    IPTextLine* l = line ? *line : nullptr;
+    if (!l || !index) {
+        return;
+    }
+    if (l->count > 0) {
+        if (*index > l->count) {
+            ipTLStepBack(line, index, l, *index);
+        }
+        return;
+    }
+    for (IPTextLine* next = l->next; next; next = next->next) {
+        if (next->count > 0) {
+            *line = next;
+            *index = 0;
+            return;
+        }
+    }
+    for (IPTextLine* previous = l->previous; previous; previous = previous->previous) {
+        if (previous->count > 0) {
+            *line = previous;
+            *index = previous->count - 1;
+            return;
+        }
+    }
+}
+
+std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style) {
+    if (!line) {
+        return 0;
+    }
+    IPVisText* mark = nullptr;
+    ipTLGetParagraphStyle(line, &mark);
+    if (!mark) {
+        if (const std::int32_t status = ipTLInsertBreak(line, kIPMarkParagraph)) {
+            return status;
+        }
+        IPTextLine* lastFilled = nullptr;
+        for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+            if (l->count > 0) {
+                lastFilled = l;
+            }
+        }
+        if (lastFilled) {
+            IPGlyph& g = ipstringGlyphs(lastFilled->chars[lastFilled->count - 1]->glyphs)[0];
+            g.code = g.code2 = kIPMarkParagraphEnd;
+        }
+        ipTLGetParagraphStyle(line, &mark);
+        if (!mark) {
+            return 0;
+        }
+    }
+    mark->vis.style = style;
+    IPTextLine* touched = nullptr;
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        if (l->count > 0) {
+            touched = l;
+        }
+    }
+    if (!touched) {
+        touched = ipTLFirstLine(line);
+    }
+    Touch(touched);
+    IPTextLine* previous = touched->previous;
+    if (previous && previous->galley == touched->galley &&
+        ipTLGetParagraphNumber(touched, "Leading") == 0.0f) {
+        const char* mode = nullptr;
+        const float leading = ipTLParagraphLeading(previous, touched, &mode);
+        if (leading > 0) {
+            ipTLSetParagraphName(touched, "LeadingMode", mode);
+            ipTLSetParagraphNumber(touched, "Leading", leading);
+        }
+    }
+    return 0;
+}
+
+std::int32_t ipTLEnsureParagraphEnd(IPTextLine* line) {
+    if (!line || line->count > 0 || !line->page) {
+        return 0;
+    }
+    IPPage* page = line->page;
+    PDF::MvtFont* times = nullptr;
+    char name[128];
+    for (PDF::MvtFont* f = page->document ? page->document->fonts : nullptr; f && !times;
+         f = f->next) {
+        if (ipFontGetName(f, name, sizeof name) && std::strcmp(name, "Times New Roman") == 0) {
+            times = f;
+        }
+    }
+    if (!times) {
+        return 0;
+    }
+    SDF::Obj* style = ipDocFindOrMakeParaStyle(page->document, nullptr, times, 12);
+    IPVisText* end =
+        ipPageNewChar(page, kIPMarkParagraphEnd, style, times, 12, line->origin.x, line->origin.y);
+    if (!end) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    if (const std::int32_t status = ipTLArrayInsert(line, 0, end)) {
+        return status;
+    }
+    if (line->galley) {
+        ipGroupInsertFirstChild(line->galley, &end->vis);
+    }
+    ipTLSetParagraph(line, style);
+    ipTLLayout(line);
+    Touch(line);
+    return 0;
+}
+
+IPTextLine* ipTLUnlinkGalley(IPVisGroup* galley) {
+    if (!galley || galley->unlinked || !galley->firstLine) {
+        return nullptr;
+    }
+    IPTextLine* first = galley->firstLine;
+    IPTextLine* chainStart = ipTLFirstLine(first);
+    IPTextLine* last = ipTLLastLineOfGalley(galley);
+    IPTextLine* after = last->next;
+    IPTextLine* before = first->previous;
+    if (first->count == 0) {
+        ipTLEnsureParagraphEnd(first);
+    }
+    IPTextLine* result = nullptr;
+    if (before) {
+        if (before->count > 0 && !ipTLEndsParagraph(before)) {
+            ipTLInsertBreak(before, kIPMarkParagraphEnd);
+        }
+        ipTLLink(before, after);
+        if (!after) {
+            before->next = nullptr;
+        }
+        first->previous = nullptr;
+        last->next = nullptr;
+        result = chainStart;
+    } else if (!after || !after->galley) {
+        first->previous = nullptr;
+        last->next = nullptr;
+        ipTLResetMarkers(first);
+        galley->unlinked = 1;
+        return nullptr;
+    } else {
+        if (last->count > 0 && !ipTLEndsParagraph(last)) {
+            ipTLInsertBreak(last, kIPMarkParagraphEnd);
+        }
+        after->previous = nullptr;
+        first->previous = nullptr;
+        last->next = nullptr;
+        result = after;
+    }
+    ipTLResetMarkers(first);
+    galley->unlinked = 1;
+    return result;
 }
 
 }  // namespace qel

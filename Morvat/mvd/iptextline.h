@@ -133,6 +133,21 @@ void ipTLMarkLayout(IPTextLine* line);
 // Puts the character at the index of the line's array, growing it by one pointer. Gives 0 or
 // the engine's error code.
 std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c);
+// The line and index of the character, searched in the galley's lines, then in every galley of
+// the document's pages; the position is normalised. None when it is not found.
+IPTextLine* ipTLFindChar(IPVisGroup* galley, const IPVisText* c, std::int32_t* index);
+// Moves the position onto a line with characters: an index past the end steps back; an empty
+// line gives index 0 of the next line with characters, else the end of the nearest earlier one.
+void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index);
+// Closes the line's paragraph with the style, appending a paragraph mark when it has none, and
+// writes the leading it has to the previous line of its galley when its style has none.
+std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style);
+// Gives an empty line of a galley its paragraph end in "Times New Roman" 12 when the document
+// has that font. Gives 0 or an error code.
+std::int32_t ipTLEnsureParagraphEnd(IPTextLine* line);
+// Takes the galley's lines out of the chain of lines; gives the first line of the chain left,
+// or none.
+IPTextLine* ipTLUnlinkGalley(IPVisGroup* galley);
 std::int32_t ipGalleyEditCounter(const IPVisGroup* galley);
 // Sets the counter (-1 adds one); passing from 0 to positive or back counts as a change of the
 // page.

@@ -214,5 +214,63 @@ TEST_F(TextLines, GalleyEditCounterCountsChangesOfThePage) {
     EXPECT_EQ(2, m_page->modCount);
 }
 
+TEST_F(TextLines, PositionsAndFinding) {
+    IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
+    IPTextLine* a = Keep(Line("ab", 700));
+    IPTextLine* empty = Keep(Line("", 686));
+    IPTextLine* c = Keep(Line("cd", 672));
+    ipTLLink(a, empty);
+    ipTLLink(empty, c);
+    for (IPTextLine* l : {a, empty, c}) {
+        l->galley = galley;
+    }
+    galley->firstLine = a;
+    std::int32_t index = -1;
+    EXPECT_EQ(c, ipTLFindChar(galley, c->chars[1], &index));
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(nullptr, ipTLFindChar(galley, Char('z', 0, 0), &index));
+    IPTextLine* line = empty;
+    index = 3;
+    ipTLNormalisePosition(&line, &index);
+    EXPECT_EQ(c, line);
+    EXPECT_EQ(0, index);
+    line = a;
+    index = 7;
+    ipTLNormalisePosition(&line, &index);
+    EXPECT_EQ(a, line);
+    EXPECT_EQ(2, index);
+    EXPECT_EQ(c, ipTLLastLineOfGalley(galley));
+    EXPECT_EQ(c, ipTLLastFilledLineOfGalley(galley));
+    // Without "Times New Roman" an empty line stays empty.
+    EXPECT_EQ(0, ipTLEnsureParagraphEnd(empty));
+    EXPECT_EQ(0, empty->count);
+}
+
+TEST_F(TextLines, ClosingAParagraphAndUnlinkingAGalley) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    IPVisGroup* first = MakeGroup(IPGROUP_GALLEY);
+    IPVisGroup* second = MakeGroup(IPGROUP_GALLEY);
+    IPTextLine* a = Keep(Line("ab", 700));
+    IPTextLine* b = Keep(Line("c", 686));
+    a->galley = first;
+    b->galley = second;
+    first->firstLine = a;
+    second->firstLine = b;
+    ipTLLink(a, b);
+    SDF::Obj* style = ipDocFindOrMakeParaStyle(m_doc, nullptr, nullptr, 12);
+    ASSERT_EQ(0, ipTLSetParagraph(a, style));
+    // The mark goes to the line; the chain's last character becomes the paragraph end.
+    EXPECT_EQ(3, a->count);
+    EXPECT_EQ(1, ipCharIsMarkerCode(a->chars[2], kIPMarkParagraph));
+    EXPECT_EQ(kIPMarkParagraphEnd, ipCharGlyphCode(b->chars[0], 0));
+    EXPECT_EQ(style, a->chars[2]->vis.style);
+
+    EXPECT_EQ(a, ipTLUnlinkGalley(second));
+    EXPECT_EQ(nullptr, a->next);
+    EXPECT_EQ(nullptr, b->previous);
+    EXPECT_EQ(1, second->unlinked);
+    EXPECT_EQ(nullptr, ipTLUnlinkGalley(second));  // already unlinked
+}
+
 }  // namespace
 }  // namespace qel
