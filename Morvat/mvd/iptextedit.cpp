@@ -445,7 +445,14 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
     if (ch >= 0) {
         ch = SmartQuote(line, index, ch, templateChar);
     }
-    PDF::MvtFont* chosen = font && font->synthetic ? nullptr : font;
+    PDF::MvtFont* chosen = ch > 31 ? ipTLFindFontForChar(line, index, font, ch) : font;
+    if (chosen == font && (!font || font->synthetic)) {
+        float atSize = 0;
+        chosen = ipTLFontAt(line, index, &atSize);
+    }
+    if (chosen && chosen->synthetic) {
+        chosen = nullptr;
+    }
     const std::int32_t savedEntry = ipGlobalUnicodeEntry();
     PDF::MvtFont* used = chosen;
     std::int32_t code = ch;
@@ -509,6 +516,101 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
 }
 
 }  // namespace
+
+PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
+                                  std::int32_t ch) {
+    if (!font || font->synthetic || ipPdfGet(ipMvtFontDict(font), "OffDisc")) {
+        return font;
+    }
+    char base[512] = {};
+    char full[512] = {};
+    char family[512] = {};
+    if (!ipFontGetName(font, base, sizeof base)) {
+        return font;
+    }
+    ipFontNameForms(font, full, base, family, 1);
+    auto matches = [&](IPVisText* c) {
+        if (!c || !c->font || c->font->synthetic || ipCharGlyphUnicode(c, 0) != ch) {
+            return false;
+        }
+        char otherBase[512] = {};
+        char otherFull[512] = {};
+        char otherFamily[512] = {};
+        if (!ipFontGetName(c->font, otherBase, sizeof otherBase)) {
+            return false;
+        }
+        ipFontNameForms(c->font, otherFull, otherBase, otherFamily, 1);
+        return std::strcmp(otherFull, full) == 0;
+    };
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    while (l) {
+        IPTextLine* at = nullptr;
+        std::int32_t k = 0;
+        ipTLStepBack(&at, &k, l, i);
+        if (!at || k < 0 || k >= at->count || (at == l && k == i)) {
+            break;
+        }
+        if (matches(at->chars[k])) {
+            IPVisText* c = at->chars[k];
+            ipMappedUnicodeLutSet(c->font, std::uint32_t(ch), ipCharGlyphCode(c, 0));
+            return c->font;
+        }
+        l = at;
+        i = k;
+    }
+    l = line;
+    i = index - 1;
+    while (l) {
+        ipTLStepForward(&l, &i, l, i);
+        if (l && i < l->count && matches(l->chars[i])) {
+            IPVisText* c = l->chars[i];
+            ipMappedUnicodeLutSet(c->font, std::uint32_t(ch), ipCharGlyphCode(c, 0));
+            return c->font;
+        }
+    }
+    return font;
+}
+
+PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, float* size) {
+    if (size) {
+        *size = 0;
+    }
+    IPDoc* document = line && line->page ? line->page->document : nullptr;
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    while (l) {
+        IPTextLine* at = nullptr;
+        std::int32_t k = 0;
+        ipTLStepBack(&at, &k, l, i);
+        if (!at || k < 0 || k >= at->count || (at == l && k == i)) {
+            break;
+        }
+        IPVisText* c = at->chars[k];
+        if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd)) {
+            break;
+        }
+        if (ipCharIsMarkerCode(c, kIPMarkParagraph)) {
+            if (size) {
+                *size = ipStyleGetNumber(c->vis.style, "FontSizeRatio");
+            }
+            return ipStyleGetFont(document, c->vis.style, 1);
+        }
+        if (!ipCharIsMarker(c)) {
+            if (size) {
+                *size = c->renderSize;
+            }
+            return c->font;
+        }
+        l = at;
+        i = k;
+    }
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    if (size) {
+        *size = ipStyleGetNumber(style, "FontSizeRatio");
+    }
+    return ipStyleGetFont(document, style, 1);
+}
 
 IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** first) {
     IPVisText* candidate = nullptr;

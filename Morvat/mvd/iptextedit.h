@@ -45,6 +45,14 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
 std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t ch,
                             PDF::MvtFont* font, float size, const IPColour* fill,
                             const IPColour* stroke);
+// The font for a character typed at the position: a font whose dictionary has "OffDisc" itself;
+// else the font of a neighbouring character (stepping back, then forward) that is the character
+// in a font of the same normalised name; else the font.
+PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
+                                  std::int32_t ch);
+// The font and size in force at the position: those of the nearest earlier plain character of
+// the paragraph, or of a paragraph mark's style; else of the line's paragraph style.
+PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, float* size);
 // The template character of an insertion at the position, with the first plain character from
 // the position on in *first; none when there is none.
 IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** first);

@@ -212,6 +212,24 @@ TEST_F(CharacterInsertion, FillAndStrokeGiveModeTwo) {
     EXPECT_EQ(5, m_line.count);
 }
 
+TEST_F(CharacterInsertion, FontAndSizeInForce) {
+    float size = 0;
+    m_line.chars[2]->renderSize = 9;
+    EXPECT_EQ(nullptr, ipTLFontAt(&m_line, 3, &size));
+    EXPECT_FLOAT_EQ(9, size);
+    PDF::MvtFont* placeholder = ipDocPlaceholderFont(m_doc);
+    EXPECT_EQ(placeholder, ipTLFindFontForChar(&m_line, 1, placeholder, 'a'));
+    EXPECT_EQ(nullptr, ipTLFindFontForChar(&m_line, 1, nullptr, 'a'));
+    // A paragraph end stops the search: the line's paragraph style decides, here none.
+    ASSERT_EQ(0, ipTLInsertBreak(&m_line, kIPMarkParagraphEnd));
+    IPTextLine next{};
+    next.page = m_page;
+    ipTLLink(&m_line, &next);
+    EXPECT_EQ(nullptr, ipTLFontAt(&next, 0, &size));
+    EXPECT_FLOAT_EQ(0, size);
+    m_line.next = nullptr;
+}
+
 TEST_F(TextInsertion, TypedCharacterOfTheOnlyEmptyLineIsTheGalleysFirstChild) {
     IPTextLine* line = EmptyLineOfGalley();
     ASSERT_EQ(0, ipTLInsertChar(line, 0, 'q', nullptr, 0, nullptr, nullptr));
