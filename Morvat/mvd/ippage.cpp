@@ -13,6 +13,7 @@
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipundo.h"
+#include "PDF/Runtime/Initialize.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -229,6 +230,11 @@ std::int32_t ipPageReleaseText(IPPage* page) {
     }
     for (IPVisGroup* galley = page->galleys; galley; galley = galley->nextGalley) {
         ipTLDetachGalleys(galley->firstLine);
+        if (PDF::IsInitialized()) {
+            if (const std::int32_t status = ipTLKeepChars(galley->firstLine)) {
+                return status;
+            }
+        }
         ipTLReleaseChars(galley->firstLine);
         galley->firstLine = nullptr;
     }

@@ -14,6 +14,7 @@
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstyle.h"
+#include "Morvat/mvd/iptextcolour.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/ipvis.h"
 #include "SDF/Obj.h"
@@ -533,6 +534,53 @@ void ipTLDetachGalleys(IPTextLine* line) {
         }
         l = next;
     }
+}
+
+std::int32_t ipTLKeepChars(IPTextLine* line) {
+    IPTextLine* first = ipTLFirstLine(line);
+    bool dirty = false;
+    for (IPTextLine* l = first; l; l = l->next) {
+        IPPage* page = l->page;
+        dirty = dirty || l->dirty;
+        for (std::int32_t i = 0; page && i < l->count; ++i) {
+            IPVisText* c = l->chars[i];
+            if (mvtChainIsLive(page->chain, c)) {
+                continue;
+            }
+            auto* copy = static_cast<IPVisText*>(
+                mvtChainAlloc(page->chain, sizeof(IPVisText), "iptextline", 760));
+            if (!copy) {
+                return MVT_ERR_MEMORY;
+            }
+            *copy = *c;
+            copy->glyphs = ipstringDup(c->glyphs, page->chain);
+            copy->decoration =
+                c->decoration ? ipDecorationCopy(page->chain, c->decoration) : nullptr;
+            if ((c->glyphs && !copy->glyphs) || (c->decoration && !copy->decoration)) {
+                return MVT_ERR_MEMORY;
+            }
+            IPVis* replacement = &copy->vis;
+            copy->vis.next = nullptr;
+            copy->vis.previous = nullptr;
+            ipPageReplaceObject(page, &c->vis, &replacement, 1);
+            l->chars[i] = copy;
+        }
+    }
+    IPPage* page = first ? first->page : nullptr;
+    if (!page || (page->modCount == 0 && !dirty)) {
+        return 0;
+    }
+    if (page->modCount == 0) {
+        ipPageMarkModified(page);
+    }
+    for (IPTextLine* l = first; l; l = l->next) {
+        if (l->galley) {
+            ++l->galley->galleyEdits;
+        }
+        ipTLResetMarkers(l);
+        ipTLClearWordSpacing(l);
+    }
+    return 0;
 }
 
 void ipTLReleaseChars(IPTextLine* line) {

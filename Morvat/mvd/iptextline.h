@@ -127,6 +127,10 @@ void ipTLResetMarkers(IPTextLine* line);
 void ipTLClearWordSpacing(IPTextLine* line);
 // Cuts the chain wherever two neighbouring lines belong to different galleys.
 void ipTLDetachGalleys(IPTextLine* line);
+// Copies every character of the chain's lines that lies outside its page's chain into that
+// chain, the copy taking the character's place in the tree and the line; a changed page then has
+// its galleys marked changed and its lines' markers and word spacing reset. Gives 0 or 4.
+std::int32_t ipTLKeepChars(IPTextLine* line);
 // Frees the character arrays of every line of the chain.
 void ipTLReleaseChars(IPTextLine* line);
 void ipTLMarkLayout(IPTextLine* line);

@@ -272,5 +272,31 @@ TEST_F(TextLines, ClosingAParagraphAndUnlinkingAGalley) {
     EXPECT_EQ(nullptr, ipTLUnlinkGalley(second));  // already unlinked
 }
 
+TEST_F(TextLines, KeptCharactersMoveIntoTheirPage) {
+    IPPage* other = ipPageCreate(m_doc, 1);
+    ASSERT_NE(nullptr, other);
+    IPPage* own = m_page;
+    m_page = other;  // Char() takes the record from the other page's chain
+    IPVisText* stranger = Char('s', 10, 700);
+    m_page = own;
+    IPTextLine* line = Keep(Line("a", 700));
+    ASSERT_EQ(0, ipTLArrayInsert(line, 1, stranger));
+    ipPageAppendObject(m_page, &line->chars[0]->vis);
+    ipPageAppendObject(m_page, &stranger->vis);
+    line->dirty = 0;
+    ASSERT_EQ(0, ipTLKeepChars(line));
+    IPVisText* kept = line->chars[1];
+    EXPECT_NE(stranger, kept);
+    EXPECT_EQ(1, mvtChainIsLive(m_page->chain, kept));
+    EXPECT_EQ(&kept->vis, line->chars[0]->vis.next);
+    EXPECT_EQ('s', ipTLGetUnicode(line, 1));
+    EXPECT_EQ(0, m_page->modCount);  // an unchanged page stays unchanged
+    line->dirty = 1;
+    line->chars[0]->wordSpacing = 3;
+    ASSERT_EQ(0, ipTLKeepChars(line));
+    EXPECT_EQ(1, m_page->modCount);
+    EXPECT_FLOAT_EQ(0, line->chars[0]->wordSpacing);
+}
+
 }  // namespace
 }  // namespace qel
