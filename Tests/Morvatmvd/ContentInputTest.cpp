@@ -31,7 +31,8 @@ namespace {
 
 class ContentInput : public testing::EngineFixture {
 protected:
-    // Binds a one-page document of the content (with a Times-Roman F1, an ExtGState G1 of /ca
+    // Binds a one-page document of the content (with a Times-Roman F1, a composite F2 of
+    // two-byte codes 500 units wide, an ExtGState G1 of /ca
     // 0.5 and a form Fm of the form content) and gives its page record.
     IPPage* Load(const std::string& content, const std::string& form = "q 0 0 5 5 re f Q") {
         TestSupport::TestPdfBuilder pdf;
@@ -39,11 +40,22 @@ protected:
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.AddObject(3,
                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
-                      "/Resources << /Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >> /ExtGState "
+                      "/Resources << /Font << /F1 5 0 R /F2 7 0 R >> /XObject << /Fm 6 0 R >> "
+                      "/ExtGState "
                       "<< /G1 << /ca 0.5 >> >> >> >>");
         pdf.AddStream(4, "", content);
         pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
         pdf.AddStream(6, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form);
+        pdf.AddObject(7,
+                      "<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H "
+                      "/DescendantFonts [8 0 R] >>");
+        pdf.AddObject(8,
+                      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /CIDSystemInfo << "
+                      "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500 "
+                      "/FontDescriptor 9 0 R >>");
+        pdf.AddObject(9,
+                      "<< /Type /FontDescriptor /FontName /Wide /Flags 32 /FontBBox [0 -200 1000 "
+                      "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
         pdf.WriteXRefTable("/Root 1 0 R");
         m_bytes = pdf.Bytes();
         EXPECT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc(TestSupport::OpenDoc(m_bytes))));
@@ -214,6 +226,31 @@ TEST_F(ContentInput, GalleysOfARealPageAreEdited) {
     EXPECT_FLOAT_EQ(10, lines[1]->chars[0]->matrix.e);
     EXPECT_EQ('x', ipTLGetUnicode(lines[1], 0));
     EXPECT_EQ(lines[1]->chars[2], ipTLReferenceChar(lines[1], 3, nullptr));
+}
+
+TEST_F(ContentInput, WordSpacingLeavesTwoByteSpacesAlone) {
+    // Word spacing applies to the one-byte code 32 only: in a run of two-byte codes the glyph
+    // after code 0x0020 keeps its place.
+    struct Case {
+        const char* content;
+        float after_space;  // where the third glyph starts
+    };
+    const Case cases[] = {
+        {"BT /F2 10 Tf 1 0 0 1 0 50 Tm <004100200042> Tj ET", 10},
+        {"BT /F2 10 Tf 5 Tw 1 0 0 1 0 50 Tm <004100200042> Tj ET", 10},
+        {"BT /F1 10 Tf 5 Tw 1 0 0 1 0 50 Tm (a b) Tj ET", 4.44f + 2.5f + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(c.content);
+        IPVisText* text = FirstText();
+        ASSERT_NE(nullptr, text);
+        ASSERT_EQ(3u, text->glyphs->count);
+        EXPECT_NEAR(c.after_space, ipstringGlyphs(text->glyphs)[2].x0, 1e-3);
+    }
 }
 
 TEST_F(ContentInput, GlyphsArePlacedAgainFromTheMatrix) {
