@@ -62,6 +62,7 @@ IPVisText* CopyText(IPPage* page, const IPVisText* text) {
     copy->vis.previous = nullptr;
     copy->vis.parent = nullptr;
     copy->vis.objectId = ipGlobalNextObjectId();
+    copy->glyphRun = nullptr;
     if (text->decoration) {
         copy->decoration = ipDecorationCopy(page->chain, text->decoration);
         if (!copy->decoration) {

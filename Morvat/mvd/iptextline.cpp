@@ -1,6 +1,7 @@
 #include "Morvat/mvd/iptextline.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -115,6 +116,135 @@ std::int32_t ipCharGlyphUnicode(const IPVisText* c, std::int32_t i) {
 
 std::int32_t ipCharIsSoftHyphen(const IPVisText* c) {
     return c && ipStyleGetInt(c->vis.style, "SoftHyphen") != 0 ? 1 : 0;
+}
+
+std::int32_t ipCharRewriteBit(const IPVisText* c) {
+    return c && (c->textFlags & 1u) ? 1 : 0;
+}
+
+PDF::MvtFont* ipCharGetFont(const IPVisText* c) {
+    return c ? c->font : nullptr;
+}
+
+float ipCharGetRise(const IPVisText* c) {
+    return c ? c->textRise : 0;
+}
+
+std::uint8_t ipCharGetRunBreak(const IPVisText* c) {
+    return c ? c->runBreak : 0;
+}
+
+IPString* ipCharCopyGlyphs(const IPVisText* c, MvtChain* chain) {
+    return c && c->glyphs ? ipstringDup(c->glyphs, chain) : nullptr;
+}
+
+IPString* ipCharUnicodeString(const IPVisText* c, MvtChain* chain) {
+    IPString* copy = ipCharCopyGlyphs(c, chain);
+    if (!copy || ipCharIsUnicodeText(c) || ipCharIsMarker(c) || !c->font) {
+        return copy;
+    }
+    IPGlyph* cells = ipstringGlyphs(copy);
+    for (std::uint32_t i = 0; i < copy->count; ++i) {
+        const std::int32_t u = ipFontCodeToUnicode(c->font, cells[i].code);
+        cells[i].code = static_cast<std::uint16_t>(u < 32 ? 32 : u);
+    }
+    return copy;
+}
+
+std::int32_t ipCharIsBreakMarkerGlyph(const IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return 0;
+    }
+    const IPGlyph& g = ipstringGlyphs(c->glyphs)[i];
+    return g.x0 == 99 && g.y0 == 98 && g.x1 == 97 && g.y1 == 96 ? 1 : 0;
+}
+
+void ipCharMarkBreakGlyph(IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return;
+    }
+    IPGlyph& g = ipstringGlyphs(c->glyphs)[i];
+    g.x0 = 99;
+    g.y0 = 98;
+    g.x1 = 97;
+    g.y1 = 96;
+}
+
+IPGlyphRun* ipCharGlyphRun(const IPVisText* c) {
+    return c ? c->glyphRun : nullptr;
+}
+
+IPGlyphRun* ipCharGlyphRunAt(const IPVisText* c, std::int32_t n, std::int32_t* left) {
+    IPGlyphRun* record = ipCharGlyphRun(c);
+    std::unordered_set<const IPGlyphRun*> visited;
+    while (record && n > 0 && visited.insert(record).second) {
+        record = record->next;
+        --n;
+    }
+    if (left) {
+        *left = record ? 0 : n;
+    }
+    return record;
+}
+
+void ipGlyphRunPoint(const IPGlyphRun* record, float* x, float* y) {
+    *x = record ? record->x : 0;
+    *y = record ? record->y : 0;
+}
+
+void ipGlyphRunAdvance(const IPGlyphRun* record, float* dx, float* dy) {
+    *dx = record ? record->dx : 0;
+    *dy = record ? record->dy : 0;
+}
+
+void ipGlyphRunTotal(const IPGlyphRun* list, float* dx, float* dy) {
+    *dx = 0;
+    *dy = 0;
+    std::unordered_set<const IPGlyphRun*> visited;
+    for (; list && visited.insert(list).second; list = list->next) {
+        *dx += list->dx;
+        *dy += list->dy;
+    }
+}
+
+float ipCharGlyphRunY(const IPVisText* c) {
+    return c && c->glyphRun ? c->glyphRun->y : 0;
+}
+
+IPString* ipCharGlyphsFromRun(const IPVisText* c, MvtChain* chain, std::uint8_t* flags) {
+    if (!c || c->rightToLeft != 1 || !c->glyphRun || c->glyphRun->next ||
+        ipCharGlyphCount(c) == 0) {
+        return nullptr;
+    }
+    IPString* copy = ipCharCopyGlyphs(c, chain);
+    if (copy) {
+        IPGlyph& g = ipstringGlyphs(copy)[0];
+        g.code = g.code2 = c->glyphRun->charId;
+        g.glyphId = c->glyphRun->glyphId;
+        if (flags) {
+            *flags = c->glyphRun->flags;
+        }
+    }
+    return copy;
+}
+
+const char* ipGlyphRunText(const IPGlyphRun* list) {
+    static char text[512];
+    text[0] = 0;
+    std::size_t used = 0;
+    std::unordered_set<const IPGlyphRun*> visited;
+    for (; list && visited.insert(list).second; list = list->next) {
+        char item[160];
+        const int n = std::snprintf(
+            item, sizeof item, "[cid:%04x gid:%04x, x:%d y:%d dx:%d dy:%d] ", list->charId,
+            list->glyphId, int(list->x), int(list->y), int(list->dx), int(list->dy));
+        if (n < 0 || used + std::size_t(n) >= sizeof text) {
+            break;
+        }
+        std::memcpy(text + used, item, std::size_t(n) + 1);
+        used += std::size_t(n);
+    }
+    return text;
 }
 
 IPVisText* ipTLGetChar(const IPTextLine* line, std::int32_t index) {
@@ -556,6 +686,7 @@ std::int32_t ipTLKeepChars(IPTextLine* line) {
             copy->glyphs = ipstringDup(c->glyphs, page->chain);
             copy->decoration =
                 c->decoration ? ipDecorationCopy(page->chain, c->decoration) : nullptr;
+            copy->glyphRun = nullptr;
             if ((c->glyphs && !copy->glyphs) || (c->decoration && !copy->decoration)) {
                 return MVT_ERR_MEMORY;
             }

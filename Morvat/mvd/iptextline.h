@@ -8,12 +8,17 @@
 #include <cstdint>
 
 #include "Morvat/global/geometry.h"
+#include "Morvat/global/glyphString.h"
 #include "Morvat/global/mvtBuffer.h"
+#include "Morvat/global/mvtChainBuff.h"
 
 namespace qel {
 
 namespace SDF {
 class Obj;
+}
+namespace PDF {
+class MvtFont;
 }
 
 struct IPColour;
@@ -29,6 +34,18 @@ constexpr std::uint16_t kIPMarkLineBreak = 13;
 // Special glyph codes in any font (the synthetic space is ipfont's kIPSyntheticSpace).
 constexpr std::uint16_t kIPSpentBreak = 0xE502;
 constexpr std::uint16_t kIPBreakMarker = 0xFFFC;
+
+// A positioned glyph record of a character's glyph run.
+struct IPGlyphRun {
+    IPGlyphRun* next;
+    float x;
+    float y;
+    float dx;
+    float dy;
+    std::uint8_t flags;
+    std::uint16_t glyphId;
+    std::uint16_t charId;
+};
 
 struct IPTextLine {
     IPPage* page;          // its allocator holds the line's characters
@@ -71,6 +88,34 @@ std::uint16_t ipCharGlyphCode(const IPVisText* c, std::int32_t i);
 std::int32_t ipCharGlyphUnicode(const IPVisText* c, std::int32_t i);
 // Whether the style of the character holds a non-zero "SoftHyphen" (inherited).
 std::int32_t ipCharIsSoftHyphen(const IPVisText* c);
+std::int32_t ipCharRewriteBit(const IPVisText* c);
+PDF::MvtFont* ipCharGetFont(const IPVisText* c);
+float ipCharGetRise(const IPVisText* c);
+std::uint8_t ipCharGetRunBreak(const IPVisText* c);
+// A copy of the glyphs in the page's chain with Unicode values: as stored for Unicode text and
+// the placeholder font, else mapped through the font with values below 32 raised to 32. None
+// when memory runs out.
+IPString* ipCharUnicodeString(const IPVisText* c, MvtChain* chain);
+IPString* ipCharCopyGlyphs(const IPVisText* c, MvtChain* chain);
+// Whether glyph i carries the positions 99, 98, 97 and 96 of a break marker; the setter gives
+// them.
+std::int32_t ipCharIsBreakMarkerGlyph(const IPVisText* c, std::int32_t i);
+void ipCharMarkBreakGlyph(IPVisText* c, std::int32_t i);
+IPGlyphRun* ipCharGlyphRun(const IPVisText* c);
+// The n-th record of the glyph run; when the list is shorter, none with the steps left in *left.
+IPGlyphRun* ipCharGlyphRunAt(const IPVisText* c, std::int32_t n, std::int32_t* left);
+void ipGlyphRunPoint(const IPGlyphRun* record, float* x, float* y);
+void ipGlyphRunAdvance(const IPGlyphRun* record, float* dx, float* dy);
+// The sums of dx and dy over the list (a list that loops is summed once).
+void ipGlyphRunTotal(const IPGlyphRun* list, float* dx, float* dy);
+// The y of the first record; 0 without one.
+float ipCharGlyphRunY(const IPVisText* c);
+// For a right-to-left character with one glyph-run record, a copy of the glyphs whose first
+// takes the record's character ID as both codes and its glyph ID, with its flag byte in *flags;
+// none otherwise.
+IPString* ipCharGlyphsFromRun(const IPVisText* c, MvtChain* chain, std::uint8_t* flags);
+// The debug text of a glyph-run list in a static 512-byte buffer (empty for none).
+const char* ipGlyphRunText(const IPGlyphRun* list);
 
 // The character at the index clamped to count - 1; none after raising 19 "ipTLGetChar" for an
 // empty line or a negative index.

@@ -23,6 +23,7 @@ class MvtFont;
 }
 
 struct IPDecoration;
+struct IPGlyphRun;
 struct IPPage;
 struct IPPathSegment;
 struct IPTextLine;
@@ -138,6 +139,7 @@ struct IPVisText {
     std::uint8_t rightToLeft;
     std::uint8_t runBreak;   // write-back starts a new run here
     char* fallbackFontName;  // the font asked for when another stood in, or none
+    IPGlyphRun* glyphRun;    // positioned glyph records, or none
 };
 
 struct IPVisPath {

@@ -298,5 +298,44 @@ TEST_F(TextLines, KeptCharactersMoveIntoTheirPage) {
     EXPECT_FLOAT_EQ(0, line->chars[0]->wordSpacing);
 }
 
+TEST_F(TextLines, GlyphRunsAndBreakMarkerGlyphs) {
+    IPVisText* c = Char('a', 10, 700);
+    EXPECT_STREQ("", ipGlyphRunText(nullptr));
+    IPGlyphRun second{nullptr, 5, 6, 1.5f, 0, 2, 0x12, 0x34};
+    IPGlyphRun first{&second, 1, 2, 3, 4, 7, 0x56, 0x78};
+    c->glyphRun = &first;
+    std::int32_t left = -1;
+    EXPECT_EQ(&second, ipCharGlyphRunAt(c, 1, &left));
+    EXPECT_EQ(0, left);
+    EXPECT_EQ(nullptr, ipCharGlyphRunAt(c, 4, &left));
+    EXPECT_EQ(2, left);
+    float dx = 0;
+    float dy = 0;
+    ipGlyphRunTotal(&first, &dx, &dy);
+    EXPECT_FLOAT_EQ(4.5f, dx);
+    EXPECT_FLOAT_EQ(4, dy);
+    EXPECT_FLOAT_EQ(2, ipCharGlyphRunY(c));
+    EXPECT_STREQ("[cid:0078 gid:0056, x:1 y:2 dx:3 dy:4] [cid:0034 gid:0012, x:5 y:6 dx:1 dy:0] ",
+                 ipGlyphRunText(&first));
+    EXPECT_EQ(nullptr, ipCharGlyphsFromRun(c, m_page->chain, nullptr));  // not right-to-left
+    c->rightToLeft = 1;
+    c->glyphRun = &second;
+    std::uint8_t flags = 0;
+    IPString* fromRun = ipCharGlyphsFromRun(c, m_page->chain, &flags);
+    ASSERT_NE(nullptr, fromRun);
+    EXPECT_EQ(0x34, ipstringGlyphs(fromRun)[0].code);
+    EXPECT_EQ(0x12, ipstringGlyphs(fromRun)[0].glyphId);
+    EXPECT_EQ(2, flags);
+    c->glyphRun = nullptr;
+
+    EXPECT_EQ(0, ipCharIsBreakMarkerGlyph(c, 0));
+    ipCharMarkBreakGlyph(c, 0);
+    EXPECT_EQ(1, ipCharIsBreakMarkerGlyph(c, 0));
+    EXPECT_EQ(0, ipCharIsBreakMarkerGlyph(c, 1));
+    IPString* unicode = ipCharUnicodeString(c, m_page->chain);
+    ASSERT_NE(nullptr, unicode);
+    EXPECT_EQ('a', ipstringGlyphs(unicode)[0].code);
+}
+
 }  // namespace
 }  // namespace qel
