@@ -46,14 +46,6 @@ MvtPoint StartPoint(const IPVisText* c) {
     return MvtPoint{g.x0, g.y0};
 }
 
-IPTextLine* LastLine(IPTextLine* line) {
-    std::unordered_set<const IPTextLine*> visited;
-    while (line && line->next && visited.insert(line).second) {
-        line = line->next;
-    }
-    return line;
-}
-
 void Touch(IPTextLine* line) {
     line->dirty = 1;
     line->needsLayout = 1;
