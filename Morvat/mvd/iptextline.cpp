@@ -836,6 +836,65 @@ void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index) {
     }
 }
 
+std::int32_t ipTLCountBetween(const IPTextRange* range) {
+    if (!range) {
+        return 0;
+    }
+    std::int32_t si = 0;
+    std::int32_t ei = 0;
+    IPTextLine* start = ipTLFindChar(range->galley, range->start, &si);
+    IPTextLine* end = ipTLFindChar(range->galley, range->end, &ei);
+    if (!start || !end) {
+        return 0;
+    }
+    std::int32_t counted = 0;
+    for (IPTextLine* l = start; l; l = l->next) {
+        const std::int32_t from = l == start ? si : 0;
+        const std::int32_t to = l == end ? ei : l->count - 1;
+        for (std::int32_t i = from; i <= to && i < l->count; ++i) {
+            if (!(i == l->count - 1 && ipCharIsSoftHyphen(l->chars[i]))) {
+                ++counted;
+            }
+        }
+        if (l == end) {
+            return counted;
+        }
+    }
+    return 0;
+}
+
+void ipTLResolveRange(IPTextRange* range, IPTextLine** line, std::int32_t* index) {
+    *line = nullptr;
+    *index = 0;
+    if (!range) {
+        return;
+    }
+    std::int32_t at = 0;
+    if (IPTextLine* end = ipTLFindChar(range->galley, range->end, &at)) {
+        *line = end;
+        *index = at + 1;
+        return;
+    }
+    IPTextLine* l = ipTLFindChar(range->galley, range->start, &at);
+    if (!l) {
+        return;
+    }
+    range->end = l->chars[at];
+    for (std::int32_t n = 1; n < range->length; ++n) {
+        IPTextLine* next = nullptr;
+        std::int32_t k = 0;
+        ipTLStepForward(&next, &k, l, at);
+        if (!next) {
+            break;
+        }
+        l = next;
+        at = k;
+        range->end = l->chars[at];
+    }
+    *line = l;
+    *index = at + 1;
+}
+
 std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style) {
     if (!line) {
         return 0;

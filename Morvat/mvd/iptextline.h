@@ -47,6 +47,14 @@ struct IPGlyphRun {
     std::uint16_t charId;
 };
 
+// A range of text between two characters, with the number of characters it held.
+struct IPTextRange {
+    IPVisGroup* galley;
+    IPVisText* start;
+    IPVisText* end;
+    std::int32_t length;
+};
+
 struct IPTextLine {
     IPPage* page;          // its allocator holds the line's characters
     MvtBuffer* charStore;  // holds chars
@@ -194,6 +202,12 @@ std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style);
 // Gives an empty line of a galley its paragraph end in "Times New Roman" 12 when the document
 // has that font. Gives 0 or an error code.
 std::int32_t ipTLEnsureParagraphEnd(IPTextLine* line);
+// The characters from the range's start to its end, both counted, a soft hyphen that ends a line
+// left out; 0 when an end is not found or the chain ends before the end's line.
+std::int32_t ipTLCountBetween(const IPTextRange* range);
+// The position after the range's end; when the end character is gone, after the character the
+// stored length reaches from the start, which becomes the range's end. Nothing found: none.
+void ipTLResolveRange(IPTextRange* range, IPTextLine** line, std::int32_t* index);
 // Takes the galley's lines out of the chain of lines; gives the first line of the chain left,
 // or none.
 IPTextLine* ipTLUnlinkGalley(IPVisGroup* galley);

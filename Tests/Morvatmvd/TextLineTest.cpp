@@ -337,5 +337,28 @@ TEST_F(TextLines, GlyphRunsAndBreakMarkerGlyphs) {
     EXPECT_EQ('a', ipstringGlyphs(unicode)[0].code);
 }
 
+TEST_F(TextLines, RangesCountAndResolve) {
+    IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
+    IPTextLine* a = Keep(Line("abc", 700));
+    IPTextLine* b = Keep(Line("de", 686));
+    ipTLLink(a, b);
+    a->galley = b->galley = galley;
+    galley->firstLine = a;
+    IPTextRange range{galley, a->chars[1], b->chars[0], 3};
+    EXPECT_EQ(3, ipTLCountBetween(&range));
+    IPTextLine* line = nullptr;
+    std::int32_t index = -1;
+    ipTLResolveRange(&range, &line, &index);
+    EXPECT_EQ(b, line);
+    EXPECT_EQ(1, index);
+    // A gone end is found again from the start by the stored length.
+    range.end = Char('z', 0, 0);
+    EXPECT_EQ(0, ipTLCountBetween(&range));
+    ipTLResolveRange(&range, &line, &index);
+    EXPECT_EQ(b, line);
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(b->chars[0], range.end);
+}
+
 }  // namespace
 }  // namespace qel
