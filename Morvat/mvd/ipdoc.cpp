@@ -10,6 +10,8 @@
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/iptextcolour.h"
+#include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/mvd.h"
 
 namespace qel {
@@ -66,6 +68,10 @@ void ipDocFree(IPDoc* document) {
     ipBindingFree(document);
     ipDocFreeAuxLists(document);
     ipDocFreeSmallRecords(document);
+    ipUndoFree(document->undo);
+    ipDocFreeColours(document);
+    mvtBufferFree(document->derivedParaStyles);
+    mvtBufferFree(document->derivedStyles);
     mvtChainFree(document->objectPool);
     std::free(document);
 }
@@ -73,6 +79,7 @@ void ipDocFree(IPDoc* document) {
 void ipDocMarkChanged(IPDoc* document) {
     if (document) {
         document->modified = 1;
+        ipUndoNoteChange(document);
     }
 }
 

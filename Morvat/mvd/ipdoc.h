@@ -20,6 +20,7 @@ class MvtFont;
 struct IPPage;
 struct IPFontFileEntry;
 struct IPPointerTable;
+struct IPUndoStore;
 
 // A record of the auxiliary list that owns one block.
 struct IPAuxRecord {
@@ -46,9 +47,10 @@ struct IPDoc {
     std::uint8_t structureFlag;
     std::uint8_t maskMode;
     std::uint8_t clipEditing;
+    std::uint8_t reflowOnInsert;  // inserting places every later character of the line again
     char** filesToRemove;
     std::int32_t filesToRemoveCount;
-    void* undo;
+    IPUndoStore* undo;  // none while recording is off
     MvtChain* objectPool;
     PDF::MvtFont* fonts;
     SDF::Obj** cachedExtGStates;
@@ -73,6 +75,17 @@ struct IPDoc {
     char bindingId[20];        // the binding's identifier, 19 characters
     IPPointerTable* pointers;  // the live records that pointer strings name
     std::int32_t fontTableCount;
+    std::uint64_t cacheTotal;  // the bytes of every image cache held
+    // Styles.
+    MvtBuffer* derivedParaStyles;  // of SDF::Obj*, the paragraph styles derived since opening
+    MvtBuffer* derivedStyles;      // of SDF::Obj*, the other derived styles
+    std::int32_t styleCounter;     // of the "PStyle%d" names
+    std::int32_t highestGalleyId;
+    std::uint8_t renumberGalleys;  // galleys read get fresh IDs
+    std::uint8_t loadingStyles;
+    // Text colours.
+    MvtBuffer* colourTable;  // of IPColour*, heap records, one per distinct colour
+    MvtChain* colourChain;   // the characters' private colour copies
 };
 
 // A new engine document over the library document (none: not bound); none when memory runs out.

@@ -14,6 +14,7 @@
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstring.h"
+#include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipvis.h"
 
 namespace qel {
@@ -77,7 +78,7 @@ bool IsSpace(PDF::MvtFont* font, std::uint16_t code) {
 void InsertSpacingGlyphs(IPPage* page, IPVisText* text, bool wide) {
     PDF::MvtFont* font = text->font;
     IPString* glyphs = text->glyphs;
-    if (!font || text->effectiveSize == 0.0f || glyphs->count < 2) {
+    if (!font || text->renderSize == 0.0f || glyphs->count < 2) {
         return;
     }
     float space = kNoSpaceWidth;
@@ -157,15 +158,19 @@ std::int32_t ipTextIntake(IPPage* page, IPString* glyphs, std::int32_t trim, std
     if (status != 0) {
         return status;
     }
-    text->fill = state->fill;
-    text->stroke = state->stroke;
+    IPColour fill = state->fill;
+    IPColour stroke = state->stroke;
     if (state->fill.family == 0) {
-        text->fill.family = state->stroke.family;
-        text->fill.count = state->stroke.count;
+        fill.family = state->stroke.family;
+        fill.count = state->stroke.count;
     }
     if (state->stroke.family == 0) {
-        text->stroke.family = state->fill.family;
-        text->stroke.count = state->fill.count;
+        stroke.family = state->fill.family;
+        stroke.count = state->fill.count;
+    }
+    if (ipDocInternColour(&text->fill, doc, &fill) != 0 ||
+        ipDocInternColour(&text->stroke, doc, &stroke) != 0) {
+        return MVT_ERR_MEMORY;
     }
     text->lineWidth = state->lineWidth;
     text->lineCap = state->lineCap;
@@ -218,7 +223,7 @@ std::int32_t ipTextIntake(IPPage* page, IPString* glyphs, std::int32_t trim, std
         }
     }
     page->effectiveSize = r;
-    text->effectiveSize = r;
+    text->renderSize = r;
 
     if ((text->render & 0x0F) != 3 && trim) {
         if (glyphs->count == 0) {
@@ -253,12 +258,55 @@ void ipTextPlaceGlyphs(IPVisText* text, IPMatrix* out) {
         // Along the matrix's rotated vertical.
         const float length = std::hypot(m.c, m.d);
         if (length > 0.0f) {
-            m.e += m.c / length * text->textRise * text->effectiveSize;
-            m.f += m.d / length * text->textRise * text->effectiveSize;
+            m.e += m.c / length * text->textRise * text->renderSize;
+            m.f += m.d / length * text->textRise * text->renderSize;
         }
     }
-    const float advance = Place(text, m, false);
-    Outline(text, m, advance);
+    PDF::MvtFont* font = text->font;
+    const float fmx = font ? font->fontMatrix[0] : 0.001f;
+    const float fmy = font ? font->fontMatrix[3] : 0.001f;
+    const float size = text->fontSize;
+    const bool unicodeText = ipCharIsUnicodeText(text) != 0;
+    bool tab = ipCharIsTab(text) != 0;
+    double widths = 0;
+    double spacing = 0;
+    IPGlyph* glyphs = text->glyphs ? ipstringGlyphs(text->glyphs) : nullptr;
+    const std::uint32_t count = text->glyphs ? text->glyphs->count : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        IPGlyph& g = glyphs[i];
+        if (g.code == kIPBreakMarker) {
+            continue;
+        }
+        std::uint32_t code = g.code;
+        if (unicodeText && font) {
+            const std::int32_t mapped = ipFontUnicodeToCode(font, g.code, 0);
+            code = mapped >= 0 ? std::uint32_t(mapped) : g.code;
+        }
+        std::int32_t flag = 0;
+        float w = font ? ipFontWidthByChar(font, code, &flag) : 0.0f;
+        if (tab) {
+            // A tab's first glyph spans the tab's width.
+            w = fmy != 0.0f ? text->tabWidth / fmy : 0.0f;
+            tab = false;
+        }
+        const double start = fmx * widths + (size != 0.0f ? spacing / size : 0.0);
+        ipMatrixTransformPoint(&g.x0, &g.y0, &m, float(start), 0.0f);
+        ipMatrixTransformPoint(&g.x1, &g.y1, &m, float(start + double(fmx) * w), 0.0f);
+        widths += w;
+        const bool space = code == 32 || code == kIPSyntheticSpace;
+        spacing += text->charSpacing + (space ? text->wordSpacing : 0.0f);
+    }
+    const float advance = float(fmx * widths + (size != 0.0f ? spacing / size : 0.0));
+    const PDF::Fnt::FontRect box = font ? ipMvtFontBox(font) : PDF::Fnt::FontRect{};
+    const float bottom = float(fmy * box.y1);
+    float top = 1000.0f * fmy;
+    if (ipMvtFontKind(font) == IPMVTFONT_TYPE3) {
+        const float height = float(box.y2 - box.y1);
+        top = height > 1.0f ? height * fmy : fmy;
+    }
+    const MvtQuad local{{{0, bottom}, {0, top}, {advance, top}, {advance, bottom}}};
+    ipQuadTransform(&text->vis.quad, &m, &local);
+    quadBounds(&text->vis.bounds, &text->vis.quad);
     if (out) {
         ipMatrixTransformPoint(&out->e, &out->f, &m, advance, 0.0f);
     }

@@ -21,8 +21,9 @@ constexpr std::uint16_t kIPSpacingGlyph = 0xFFFC;
 // Makes the text object of the glyph string on the page being read and appends it. Gives 0, or
 // an engine error code (28 "Parse Info lineBreakCount %u > 255") with the run dropped.
 std::int32_t ipTextIntake(IPPage* page, IPString* glyphs, std::int32_t trim, std::int32_t wide);
-// Places the object's glyphs again from its own matrix; the position after the last glyph goes
-// into out's e and f.
+// Places the object's glyphs again from its own matrix (break markers keep their place and take
+// no room; a tab's first glyph spans its tab width) and sets its outline; the position after the
+// last glyph goes into out's e and f.
 void ipTextPlaceGlyphs(IPVisText* text, IPMatrix* out);
 void ipTextSetEndPosition(IPVisText* text, std::int32_t position);
 

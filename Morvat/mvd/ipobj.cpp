@@ -354,6 +354,20 @@ SDF::Obj* ipPdfArrayPush(SDF::Obj* array, const SDF::Obj* obj) {
     return array->PushBack(obj->Clone());
 }
 
+SDF::Obj* ipPdfPlaceable(const SDF::Obj* obj) {
+    if (!obj) {
+        return nullptr;
+    }
+    if (obj->IsIndirect()) {
+        return const_cast<SDF::Obj*>(obj);
+    }
+    const SDF::Indirect* owner = obj->GetIndirectObj();
+    if (owner && owner->GetDirectObj(true) == obj) {
+        return const_cast<SDF::Indirect*>(owner);
+    }
+    return obj->Clone();
+}
+
 std::int32_t ipPdfDictCopy(SDF::Obj* dst, const SDF::Obj* src) {
     src = Direct(src);
     if (!IsDictLike(dst) || !IsDictLike(src)) {

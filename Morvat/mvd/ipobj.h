@@ -52,6 +52,9 @@ std::int32_t ipPdfPutBool(SDF::Obj* dict, const char* key, bool value);
 void ipPdfErase(SDF::Obj* dict, const char* key);
 // Appends a deep copy of the object.
 SDF::Obj* ipPdfArrayPush(SDF::Obj* array, const SDF::Obj* obj);
+// The form in which the object goes into a container: its indirect object when it is one or
+// the value of one (stored as a reference), else a deep copy. None for none.
+SDF::Obj* ipPdfPlaceable(const SDF::Obj* obj);
 // Copies every entry of src but "ICUID" into dst as deep copies. Gives 0.
 std::int32_t ipPdfDictCopy(SDF::Obj* dst, const SDF::Obj* src);
 using IPPdfDictFunction = std::int32_t (*)(void* user, SDF::Obj* value, const char* key);

@@ -1,5 +1,6 @@
 #include "Morvat/mvd/ippage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,11 @@
 #include "Morvat/global/mvtMalloc.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipimage.h"
+#include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/iptextline.h"
+#include "Morvat/mvd/ipundo.h"
+#include "PDF/Runtime/Initialize.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 
@@ -18,17 +24,6 @@ constexpr std::uint32_t kPageChainBlock = 16384;
 // The highest page index a page record is made for, far above any real page count.
 constexpr std::int32_t kMaxPageIndex = 1 << 24;
 constexpr std::uint16_t kSyntheticSpace = 0xE501;
-
-// Frees the image caches of the page's images.
-void FreeImageCaches(IPPage* page) {
-    for (IPVis* o = page->root.firstChild; o; o = ipVisNextInOrder(o)) {
-        if (o->kind == IPVIS_IMAGE || o->kind == IPVIS_INLINE_IMAGE) {
-            auto* image = reinterpret_cast<IPVisImage*>(o);
-            std::free(image->cache);
-            image->cache = nullptr;
-        }
-    }
-}
 
 // Removes the synthetic spaces of the text; gives the glyphs left.
 std::uint32_t DropSyntheticSpaces(IPVisText* text) {
@@ -233,6 +228,16 @@ std::int32_t ipPageReleaseText(IPPage* page) {
     if (!page) {
         return 0;
     }
+    for (IPVisGroup* galley = page->galleys; galley; galley = galley->nextGalley) {
+        ipTLDetachGalleys(galley->firstLine);
+        if (PDF::IsInitialized()) {
+            if (const std::int32_t status = ipTLKeepChars(galley->firstLine)) {
+                return status;
+            }
+        }
+        ipTLReleaseChars(galley->firstLine);
+        galley->firstLine = nullptr;
+    }
     if (page->modCount != 0) {
         IPVis* o = page->root.firstChild;
         while (o) {
@@ -274,9 +279,10 @@ std::int32_t ipPageRelease(IPPage* page) {
         document->pages[page->pageIndex] = nullptr;
     }
     if (page->loaded) {
-        FreeImageCaches(page);
+        ipPageFreeImageCaches(document, page->root.firstChild);
     }
     ipPageReleaseText(page);
+    ipUndoDetachPage(document ? document->undo : nullptr, page);
     ipGStateDropDanglingClips(page, page->chain);
     page->root.firstChild = nullptr;
     page->tail = nullptr;
@@ -347,14 +353,25 @@ SDF::Obj* ipParserMarkedContentOwner(const IPParser* parser, std::uint8_t* locke
     if (locked) {
         *locked = 0;
     }
-    if (!parser || parser->markedTop < 0) {
+    if (!parser) {
         return nullptr;
     }
-    const IPMarkedEntry& entry = parser->marked[parser->markedTop];
-    if (locked) {
-        *locked = entry.locked;
+    SDF::Obj* candidate = nullptr;
+    for (std::int32_t i = std::min(parser->markedTop, kIPMarkedContentDepth - 1); i >= 0; --i) {
+        SDF::Obj* entry = parser->marked[i].entry;
+        if (const char* tag = ipPdfGetName(entry)) {
+            if (std::strcmp(tag, "MorvatLock") == 0) {
+                if (locked) {
+                    *locked = 1;
+                }
+            } else if (!candidate && std::strcmp(tag, "Redact") != 0) {
+                candidate = entry;
+            }
+        } else if (!candidate && ipPdfKind(entry) == IPF_DICT) {
+            candidate = entry;
+        }
     }
-    return entry.entry;
+    return ipPdfGet(candidate, "Is_OCG") ? nullptr : candidate;
 }
 
 PDF::MvtFont* ipParserSetFont(IPParser* parser, PDF::MvtFont* font) {

@@ -25,10 +25,9 @@ constexpr std::int32_t kIPMarkedContentDepth = 1000;
 constexpr std::int32_t kIPOptionalContentDepth = 100;
 constexpr std::int32_t kIPClipGroupDepth = 1024;
 
-// A marked-content entry: a tag name or a property dictionary, and whether it locks editing.
+// A marked-content entry: a tag name or a property dictionary.
 struct IPMarkedEntry {
     SDF::Obj* entry;
-    std::uint8_t locked;
 };
 
 struct IPParser {
@@ -135,8 +134,9 @@ std::int32_t ipPageFree(IPPage* page);
 void ipParserReset(IPParser* parser);
 void ipParserClearIndex(IPParser* parser);
 SDF::Obj* ipParserCurrentOC(const IPParser* parser);
-// The innermost marked-content entry that governs new objects, with its lock flag; none when
-// the stack is empty.
+// The innermost marked-content entry that governs new objects: from the top of the stack, the
+// first tag other than "Redact" and "MorvatLock" or the first property dictionary; none for a
+// dictionary that holds "Is_OCG" or an empty stack. A "MorvatLock" tag anywhere sets the lock.
 SDF::Obj* ipParserMarkedContentOwner(const IPParser* parser, std::uint8_t* locked);
 // Sets the font in force; gives the previous one.
 PDF::MvtFont* ipParserSetFont(IPParser* parser, PDF::MvtFont* font);

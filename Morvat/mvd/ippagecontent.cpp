@@ -17,9 +17,12 @@
 #include "Morvat/mvd/ipftext.h"
 #include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipgstate.h"
+#include "Morvat/mvd/ipimage.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ipstring.h"
+#include "Morvat/mvd/ipstyle.h"
+#include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/mvd.h"
 #include "PDF/Color/ColorSpace.h"
@@ -266,6 +269,7 @@ std::int32_t ipPageLoadContent(IPPage* page) {
                                                                   : page->pageIndex + 1));
         ipReadContentElements(page, reader, 0);
         reader.End();
+        result = ipTextSplitAtMarkers(page);
     } catch (const Common::Exception& e) {
         std::cerr << e.GetMessage() << std::endl;
         result = 1;
@@ -459,13 +463,16 @@ IPVisImage* ipImageFromElement(IPPage* page, PDF::Element& element, std::int32_t
     if (!image) {
         return nullptr;
     }
-    image->vis.objectId = ipGlobalNextObjectId();
     image->xobject = element.GetXObject();
+    if (ipImageAttachInfo(image, page->document) != 0) {
+        return nullptr;
+    }
+    image->width = element.GetWidth();
+    image->height = element.GetHeight();
+    image->vis.objectId = ipGlobalNextObjectId();
     ipVisSetStreams(&image->vis, page->currentStream);
     image->matrix = ipMatrixFromLibrary(element.GetCTM());
-    const MvtQuad unit{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
-    ipQuadTransform(&image->vis.quad, &image->matrix, &unit);
-    quadBounds(&image->vis.bounds, &image->vis.quad);
+    ipImageSetOutline(image);
     ipGStateAttachExtGStates(page, &image->vis);
     if (insert) {
         ipPageAppendObject(page, &image->vis);
@@ -534,6 +541,11 @@ bool ipReadMarkedObject(IPPage* page, const char* tag, SDF::Obj* properties) {
         const char* type = ipPdfGetName(ipPdfGet(properties, "Type"));
         if (!type) {
             return false;
+        }
+        if (ipPageIsValidStructure(page)) {
+            // The engine's own page: its paragraph and style records.
+            ipDocRegisterStyle(page->parser, properties);
+            return true;
         }
         if (std::strcmp(type, "TextAttribs") == 0) {
             doc->currentAttributes = ipScratchCopyDict(doc, properties);

@@ -10,6 +10,7 @@
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipgroup.h"
+#include "Morvat/mvd/ipoc.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ippagecontent.h"
 #include "Morvat/mvd/mvd.h"
@@ -115,15 +116,6 @@ bool InFormGroup(const IPVis* o) {
 }
 
 // Raises the edit counter of every galley around o.
-void MarkGalleysChanged(IPVis* o) {
-    for (IPVis* p = o ? o->parent : nullptr; p; p = p->parent) {
-        IPVisGroup* group = AsGroup(p);
-        if (group && group->groupKind == IPGROUP_GALLEY) {
-            ++group->galleyEdits;
-        }
-    }
-}
-
 // The changes of o itself, without looking at enclosing or enclosed form groups.
 bool OwnChange(const IPVis* o) {
     if (o->sourceStream != o->currentStream) {
@@ -645,7 +637,7 @@ std::int32_t ipVisIsEditable(const IPPage* page, const IPVis* o) {
     if (path && path->paintCode == 10) {
         return 0;
     }
-    if (ipVisIsEditLocked(o) || o->ocHidden) {
+    if (ipVisIsEditLocked(o) || ipVisInHiddenOC(page, o)) {
         return 0;
     }
     const IPDoc* document = page ? page->document : nullptr;
@@ -741,13 +733,15 @@ void ipVisRemoveFill(IPVis* o) {
         }
         const std::uint8_t mode = ipVisIsStroked(o) ? 1 : 3;
         text->render = static_cast<std::uint8_t>((text->render & 0xF0) | mode);
-        text->fill.family = 0;
+        if (IPColour* own = ipColourRefEdit(&text->fill)) {
+            own->family = 0;
+        }
     } else if (IPVisPath* path = AsPath(o)) {
         path->paintCode = ipPathIsStroked(path) ? 15 : 10;
     } else {
         return;
     }
-    MarkGalleysChanged(o);
+    ipVisMarkGalleysChanged(o);
 }
 
 void ipVisRemoveStroke(IPVis* o) {
@@ -786,7 +780,7 @@ void ipVisRemoveStroke(IPVis* o) {
     } else {
         return;
     }
-    MarkGalleysChanged(o);
+    ipVisMarkGalleysChanged(o);
 }
 
 IPMatrix* ipVisGetMatrix(IPVis* o) {
@@ -900,6 +894,15 @@ std::int32_t ipVisIsClipText(const IPVis* o) {
 std::int32_t ipVisHasClipRecord(const IPVis* o) {
     const IPVisPath* path = AsPath(o);
     return path && path->clipRecord ? 1 : 0;
+}
+
+void ipVisMarkGalleysChanged(IPVis* o) {
+    for (IPVis* p = o ? o->parent : nullptr; p; p = p->parent) {
+        IPVisGroup* group = AsGroup(p);
+        if (group && group->groupKind == IPGROUP_GALLEY) {
+            ++group->galleyEdits;
+        }
+    }
 }
 
 }  // namespace qel

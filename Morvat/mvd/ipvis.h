@@ -12,6 +12,7 @@
 #include "Morvat/global/mvtChainBuff.h"
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipmatrix.h"
+#include "Morvat/mvd/iptextcolour.h"
 
 namespace qel {
 namespace SDF {
@@ -21,8 +22,11 @@ namespace PDF {
 class MvtFont;
 }
 
+struct IPDecoration;
+struct IPGlyphRun;
 struct IPPage;
 struct IPPathSegment;
+struct IPTextLine;
 
 enum IPVisKind : std::uint8_t {
     IPVIS_TEXT = 1,
@@ -90,6 +94,11 @@ struct IPVisGroup {
     SDF::Obj* formXObject;     // the form XObject a form group draws
     std::int32_t galleyEdits;  // a galley's edit counter
     void* formField;           // the form-field extension of kind 16
+    // A text galley's record.
+    std::int32_t galleyId;
+    SDF::Obj* galleyDict;  // its "Galley" record, made on demand
+    IPTextLine* firstLine;
+    IPVisGroup* nextGalley;  // the page's galleys form a list
 };
 
 struct IPVisText {
@@ -97,8 +106,8 @@ struct IPVisText {
     PDF::MvtFont* font;
     float fontSize;
     IPString* glyphs;
-    IPColour fill;
-    IPColour stroke;
+    IPColourRef fill;
+    IPColourRef stroke;
     IPMatrix matrix;
     std::uint8_t render;  // the text render mode in the low four bits
     std::uint32_t flags;  // bit 0: the run must be written out again
@@ -109,7 +118,7 @@ struct IPVisText {
     float wordSpacing;
     float textRise;
     float horizontalScaling;
-    float effectiveSize;
+    float renderSize;              // the size the glyphs are drawn at
     MvtPoint textPosition;         // after the last glyph
     std::int32_t textObjectStart;  // the position of the content's text begin
     std::int32_t textEnd;          // the position of its text end, -1 until known
@@ -119,9 +128,18 @@ struct IPVisText {
     std::uint32_t pendingFlags;  // the marks read before the run
     std::uint8_t breakCount;
     std::int32_t tabCount;
+    float tabWidth;  // the width a tab spans, in text space
     float markedFontSize;
     float markedWordSpacing;
     std::int32_t markedCharId;
+    IPDecoration* decoration;  // none without one
+    float sizeLinkedA;         // measures that scale with the size
+    float sizeLinkedB;
+    float baseSize;  // the size read, or the size editing rescaled to
+    std::uint8_t rightToLeft;
+    std::uint8_t runBreak;   // write-back starts a new run here
+    char* fallbackFontName;  // the font asked for when another stood in, or none
+    IPGlyphRun* glyphRun;    // positioned glyph records, or none
 };
 
 struct IPVisPath {
@@ -148,12 +166,17 @@ struct IPVisPath {
     std::uint8_t markedLocked;
 };
 
+struct IPImageInfo;
+
 struct IPVisImage {
     IPVis vis;
-    SDF::Obj* xobject;
-    IPMatrix matrix;
-    std::uint8_t imageChanged;
-    void* cache;
+    SDF::Obj* xobject;  // none for an inline image
+    std::uint32_t imageChanged;
+    IPMatrix matrix;  // maps the unit square to the page
+    IPImageInfo* picInfo;
+    IPVisImage* nextSharing;  // the next image that shows the same XObject
+    std::int32_t width;
+    std::int32_t height;
 };
 
 // A marked-content operator: its tag and its property dictionary (or none).
@@ -211,6 +234,8 @@ IPVis* ipPageGetFirstObject(IPPage* page, std::int32_t* status);
 IPVis* ipPageGetTail(const IPPage* page);
 // The tail becomes the last top-level sibling of o's top-level ancestor.
 void ipPageSetTailFrom(IPPage* page, IPVis* o);
+// Counts a change in every galley that encloses o.
+void ipVisMarkGalleysChanged(IPVis* o);
 // Sets rewrite on o and, for a group, on every descendant; a galley's edit counter grows.
 void ipVisSetRewrite(IPVis* o, std::uint8_t value);
 std::int32_t ipVisGetRewrite(const IPVis* o);

@@ -1,6 +1,7 @@
 // Page content input over small documents made here: paths, text runs, forms, marked-content
 // points and the graphics state that objects take.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -10,14 +11,19 @@
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipftext.h"
+#include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippagecontent.h"
+#include "Morvat/mvd/iptextedit.h"
+#include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipvis.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/PDFDoc.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
 #include "Tests/Support/CaughtMessage.h"
 #include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestGalleyBuilder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -25,7 +31,8 @@ namespace {
 
 class ContentInput : public testing::EngineFixture {
 protected:
-    // Binds a one-page document of the content (with a Times-Roman F1, an ExtGState G1 of /ca
+    // Binds a one-page document of the content (with a Times-Roman F1, a composite F2 of
+    // two-byte codes 500 units wide, an ExtGState G1 of /ca
     // 0.5 and a form Fm of the form content) and gives its page record.
     IPPage* Load(const std::string& content, const std::string& form = "q 0 0 5 5 re f Q") {
         TestSupport::TestPdfBuilder pdf;
@@ -33,11 +40,22 @@ protected:
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.AddObject(3,
                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
-                      "/Resources << /Font << /F1 5 0 R >> /XObject << /Fm 6 0 R >> /ExtGState "
+                      "/Resources << /Font << /F1 5 0 R /F2 7 0 R >> /XObject << /Fm 6 0 R >> "
+                      "/ExtGState "
                       "<< /G1 << /ca 0.5 >> >> >> >>");
         pdf.AddStream(4, "", content);
         pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
         pdf.AddStream(6, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form);
+        pdf.AddObject(7,
+                      "<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H "
+                      "/DescendantFonts [8 0 R] >>");
+        pdf.AddObject(8,
+                      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /CIDSystemInfo << "
+                      "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500 "
+                      "/FontDescriptor 9 0 R >>");
+        pdf.AddObject(9,
+                      "<< /Type /FontDescriptor /FontName /Wide /Flags 32 /FontBBox [0 -200 1000 "
+                      "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
         pdf.WriteXRefTable("/Root 1 0 R");
         m_bytes = pdf.Bytes();
         EXPECT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc(TestSupport::OpenDoc(m_bytes))));
@@ -134,24 +152,136 @@ TEST_F(ContentInput, MarkedPointsSetTheNextRunsAttributes) {
     EXPECT_FLOAT_EQ(12.0f, text->fontSize);
 }
 
-TEST_F(ContentInput, WideCharacterSpacingInsertsSyntheticSpaces) {
+TEST_F(ContentInput, WideCharacterSpacingSplitsTheRunAtSyntheticSpaces) {
+    // Spacing 3 at size 10 is wider than the space: a synthetic space goes between the glyphs,
+    // and the post-pass splits the run there, dropping the markers.
     struct Case {
         const char* spacing;
-        std::uint32_t glyphs;
+        std::vector<std::uint32_t> glyphs;  // of each text object
     };
-    for (const Case& c : {Case{"2", 3}, Case{"3", 5}}) {
+    for (const Case& c : {Case{"2", {3}}, Case{"3", {1, 1, 1}}}) {
         SCOPED_TRACE(c.spacing);
         ipDocFree(m_doc);
         m_doc = ipDocCreate(nullptr);
         m_page = ipPageCreate(m_doc, 0);
         Load(std::string("BT /F1 10 Tf ") + c.spacing + " Tc (abc) Tj ET");
-        IPVisText* text = FirstText();
-        ASSERT_NE(nullptr, text);
-        EXPECT_EQ(c.glyphs, text->glyphs->count);
-        if (c.glyphs == 5) {
-            EXPECT_EQ(kIPSpacingGlyph, ipstringGlyphs(text->glyphs)[1].code);
+        std::vector<std::uint32_t> counts;
+        std::vector<float> starts;
+        for (IPVis* o : Objects()) {
+            if (o->kind == IPVIS_TEXT) {
+                auto* text = reinterpret_cast<IPVisText*>(o);
+                counts.push_back(text->glyphs->count);
+                starts.push_back(text->matrix.e);
+                for (std::uint32_t i = 0; i < text->glyphs->count; ++i) {
+                    EXPECT_NE(kIPSpacingGlyph, ipstringGlyphs(text->glyphs)[i].code);
+                }
+                EXPECT_FLOAT_EQ(ipstringGlyphs(text->glyphs)[0].x0, text->matrix.e);
+            }
+        }
+        EXPECT_EQ(c.glyphs, counts);
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            EXPECT_GT(starts[i], starts[i - 1]);
         }
     }
+}
+
+TEST_F(ContentInput, FixturesPassAnIndependentCheck) {
+    const char* contents[] = {"",
+                              "0 0 10 5 re f",
+                              "q 0 0 1 1 re f Q /Fm Do",
+                              "BT /F1 12 Tf /LineBreak MP (Hi) Tj ET",
+                              "BT /F1 10 Tf 3 Tc (abc) Tj ET",
+                              "/G1 gs [3] 0 d 0 0 m 10 0 l S"};
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(content);
+        char path[] = "/tmp/morvatmvd-fixture-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(static_cast<ssize_t>(m_bytes.size()), write(fd, m_bytes.data(), m_bytes.size()));
+        close(fd);
+        std::string output;
+        EXPECT_EQ(0, Testing::RunCommand(std::string("qpdf --check ") + path, output)) << output;
+        unlink(path);
+    }
+}
+
+TEST_F(ContentInput, GalleysOfARealPageAreEdited) {
+    Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj 1 0 0 1 10 86 Tm (cd) Tj ET");
+    std::vector<IPTextLine*> lines;
+    IPVisGroup* galley = TestSupport::BuildTestGalley(m_page, &lines, 100);
+    ASSERT_NE(nullptr, galley);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(2, lines[0]->count);
+    EXPECT_EQ(2, lines[1]->count);
+    const char* mode = nullptr;
+    EXPECT_NEAR(1.2f * (14 / 12.0f / 1.2f), ipTLLeading(lines[0], lines[1], &mode), 1e-4);
+    EXPECT_STREQ("Auto", mode);
+    ASSERT_EQ(0, ipTLInsertChar(lines[1], 0, 'x', nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(3, lines[1]->count);
+    EXPECT_EQ(&lines[1]->chars[0]->vis, lines[0]->chars[1]->vis.next);  // after the line before
+    EXPECT_FLOAT_EQ(10, lines[1]->chars[0]->matrix.e);
+    EXPECT_EQ('x', ipTLGetUnicode(lines[1], 0));
+    EXPECT_EQ(lines[1]->chars[2], ipTLReferenceChar(lines[1], 3, nullptr));
+}
+
+TEST_F(ContentInput, WordSpacingLeavesTwoByteSpacesAlone) {
+    // Word spacing applies to the one-byte code 32 only: in a run of two-byte codes the glyph
+    // after code 0x0020 keeps its place.
+    struct Case {
+        const char* content;
+        float after_space;  // where the third glyph starts
+    };
+    const Case cases[] = {
+        {"BT /F2 10 Tf 1 0 0 1 0 50 Tm <004100200042> Tj ET", 10},
+        {"BT /F2 10 Tf 5 Tw 1 0 0 1 0 50 Tm <004100200042> Tj ET", 10},
+        {"BT /F1 10 Tf 5 Tw 1 0 0 1 0 50 Tm (a b) Tj ET", 4.44f + 2.5f + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(c.content);
+        IPVisText* text = FirstText();
+        ASSERT_NE(nullptr, text);
+        ASSERT_EQ(3u, text->glyphs->count);
+        EXPECT_NEAR(c.after_space, ipstringGlyphs(text->glyphs)[2].x0, 1e-3);
+    }
+}
+
+TEST_F(ContentInput, GlyphsArePlacedAgainFromTheMatrix) {
+    Load("BT /F1 10 Tf 20 30 Td (ab) Tj ET");
+    IPVisText* text = FirstText();
+    ASSERT_NE(nullptr, text);
+    ASSERT_EQ(2u, text->glyphs->count);
+    IPGlyph* cells = ipstringGlyphs(text->glyphs);
+    text->matrix.e += 100;
+    IPMatrix out = text->matrix;
+    ipTextPlaceGlyphs(text, &out);
+    EXPECT_FLOAT_EQ(120, cells[0].x0);
+    EXPECT_NEAR(124.44f, cells[1].x0, 1e-3);  // Times-Roman "a" is 444 units wide
+    EXPECT_NEAR(129.44f, out.e, 1e-3);
+    EXPECT_FLOAT_EQ(30, out.f);
+    EXPECT_NEAR(129.44f, text->vis.bounds.right, 1e-3);
+    EXPECT_NEAR(40, text->vis.bounds.top, 1e-3);  // 1000 units of the font matrix
+
+    // A break marker keeps its place and takes no room.
+    cells[1].code = kIPSpacingGlyph;
+    text->matrix.e += 10;
+    ipTextPlaceGlyphs(text, &out);
+    EXPECT_NEAR(124.44f, cells[1].x0, 1e-3);
+    EXPECT_NEAR(134.44f, out.e, 1e-3);
+
+    // A tab's first glyph spans the tab width.
+    text->attributes = ipScratchNewDict(m_doc);
+    ipPdfPutInt(text->attributes, "TabLeader", 0);
+    text->tabWidth = 36;
+    ipTextPlaceGlyphs(text, &out);
+    EXPECT_NEAR(130 + 360, cells[0].x1, 1e-3);
 }
 
 TEST_F(ContentInput, PathsKeepOpacityDashAndScaledWidth) {

@@ -180,10 +180,11 @@ TEST_F(VisualObjects, EditabilityAndSelection) {
 TEST_F(VisualObjects, PaintTestsAndTheirRemoval) {
     auto* text = reinterpret_cast<IPVisText*>(Make(IPVIS_TEXT));
     text->render = 2;  // fill and stroke
+    text->fill.document = m_doc;
     EXPECT_TRUE(ipVisIsFilled(&text->vis) && ipVisIsStroked(&text->vis));
     ipVisRemoveFill(&text->vis);
     EXPECT_EQ(1, text->render);
-    EXPECT_EQ(0, text->fill.family);
+    EXPECT_EQ(0, ipColourRefGet(&text->fill)->family);
     ipVisRemoveStroke(&text->vis);
     EXPECT_EQ(0, text->render);
     text->render = 5;

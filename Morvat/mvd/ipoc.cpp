@@ -1,0 +1,114 @@
+#include "Morvat/mvd/ipoc.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/ipvis.h"
+#include "SDF/Obj.h"
+
+namespace qel {
+namespace {
+
+// The boolean "State" of a group; shown when there is none.
+std::int32_t GroupState(const SDF::Obj* dict) {
+    const SDF::Obj* state = ipPdfDictGetTyped(dict, "State", IPF_BOOL);
+    return state ? (state->GetBool() ? 1 : 0) : 1;
+}
+
+std::int32_t MembershipIsOn(const SDF::Obj* dict) {
+    const SDF::Obj* members = ipPdfGet(dict, "OCGs");
+    std::int32_t anyOn = 0;
+    std::int32_t allOn = 1;
+    if (ipPdfKind(members) == IPF_DICT) {
+        anyOn = ipOCIsOn(members);
+        allOn = anyOn;
+    } else if (ipPdfKind(members) == IPF_ARRAY) {
+        const std::uint32_t n = ipPdfSize(members);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const SDF::Obj* member = ipPdfArrayGet(members, i);
+            if (ipPdfKind(member) != IPF_DICT) {
+                continue;
+            }
+            if (ipOCIsOn(member)) {
+                anyOn = 1;
+            } else {
+                allOn = 0;
+            }
+        }
+    } else {
+        return 0;
+    }
+    const SDF::Obj* policy = ipPdfGet(dict, "P");
+    const char* name = policy ? ipPdfGetName(policy) : "AnyOn";
+    if (!name) {
+        return 0;
+    }
+    if (std::strcmp(name, "AnyOn") == 0) {
+        return anyOn;
+    }
+    if (std::strcmp(name, "AllOn") == 0) {
+        return allOn;
+    }
+    if (std::strcmp(name, "AnyOff") == 0) {
+        return allOn ? 0 : 1;
+    }
+    if (std::strcmp(name, "AllOff") == 0) {
+        return anyOn ? 0 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t ipOCIsOn(const SDF::Obj* dict) {
+    const char* type = ipPdfGetName(ipPdfGet(dict, "Type"));
+    if (!type) {
+        return 1;
+    }
+    if (std::strcmp(type, "OCG") == 0) {
+        return GroupState(dict);
+    }
+    if (std::strcmp(type, "OCMD") == 0) {
+        return MembershipIsOn(dict);
+    }
+    return 1;
+}
+
+std::int32_t ipOCIsVisible(SDF::Obj* dict) {
+    std::unordered_set<const SDF::Obj*> visited;
+    SDF::Obj* d = dict ? dict->GetDirectObj(true) : nullptr;
+    while (ipPdfKind(d) == IPF_DICT && visited.insert(d).second) {
+        if (!ipOCIsOn(d)) {
+            return 0;
+        }
+        d = ipPdfGet(d, "Parent");
+    }
+    return 1;
+}
+
+std::int32_t ipVisInHiddenOC(const IPPage* page, const IPVis* o) {
+    if (!o) {
+        return 0;
+    }
+    if (o->kind != IPVIS_GROUP && o->ocMembership) {
+        IPParser* parser = page ? page->parser : nullptr;
+        std::int32_t visible = 0;
+        if (parser && parser->ocCached == o->ocMembership) {
+            visible = parser->ocCachedResult;
+        } else {
+            visible = ipOCIsVisible(o->ocMembership);
+            if (parser) {
+                parser->ocCached = o->ocMembership;
+                parser->ocCachedResult = visible;
+            }
+        }
+        if (!visible) {
+            return 1;
+        }
+    }
+    return o->ocHidden;
+}
+
+}  // namespace qel

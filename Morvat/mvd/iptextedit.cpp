@@ -1,0 +1,789 @@
+#include "Morvat/mvd/iptextedit.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Morvat/global/charClass.h"
+#include "Morvat/global/mvtChainBuff.h"
+#include "Morvat/global/mvtError.h"
+#include "Morvat/global/mvtTrace.h"
+#include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipftext.h"
+#include "Morvat/mvd/ipgroup.h"
+#include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/ipstyle.h"
+#include "Morvat/mvd/iptextcolour.h"
+#include "Morvat/mvd/iptextline.h"
+#include "Morvat/mvd/ipvis.h"
+#include "Morvat/mvd/mvd.h"
+
+namespace qel {
+namespace {
+
+IPString* NewGlyphs(MvtChain* chain, std::uint32_t n) {
+    const std::size_t size = sizeof(IPString) + sizeof(IPGlyph) * (n ? n : 1);
+    auto* glyphs = static_cast<IPString*>(mvtChainAlloc(chain, size, "iptextedit", 38));
+    if (glyphs) {
+        std::memset(glyphs, 0, size);
+        glyphs->inChain = 1;
+        glyphs->count = n;
+        glyphs->capacity = n ? n : 1;
+    }
+    return glyphs;
+}
+
+// A private colour of the copy, so that an edit of one object leaves the other.
+std::int32_t SeparateOwn(IPColourRef* ref) {
+    if (!ref->own) {
+        return 0;
+    }
+    IPColour* own = ipDocNewColour(ref->document);
+    if (!own) {
+        return MVT_ERR_MEMORY;
+    }
+    *own = *ref->own;
+    ref->own = own;
+    return 0;
+}
+
+// A copy of the text record from the page's chain, unlinked, with its own decoration and
+// private colours.
+IPVisText* CopyText(IPPage* page, const IPVisText* text) {
+    auto* copy =
+        reinterpret_cast<IPVisText*>(ipVisNew(page->chain, IPVIS_TEXT, text->vis.ocMembership));
+    if (!copy) {
+        return nullptr;
+    }
+    *copy = *text;
+    copy->vis.next = nullptr;
+    copy->vis.previous = nullptr;
+    copy->vis.parent = nullptr;
+    copy->vis.objectId = ipGlobalNextObjectId();
+    copy->glyphRun = nullptr;
+    if (text->decoration) {
+        copy->decoration = ipDecorationCopy(page->chain, text->decoration);
+        if (!copy->decoration) {
+            return nullptr;
+        }
+    }
+    if (SeparateOwn(&copy->fill) != 0 || SeparateOwn(&copy->stroke) != 0) {
+        return nullptr;
+    }
+    return copy;
+}
+
+void MoveCorner(MvtPoint* p, float dx, float dy) {
+    p->x += dx;
+    p->y += dy;
+}
+
+void PlaceFromGlyphs(IPVisText* text) {
+    if (text->glyphs && text->glyphs->count > 0) {
+        const IPGlyph& first = ipstringGlyphs(text->glyphs)[0];
+        text->matrix.e = first.x0;
+        text->matrix.f = first.y0;
+    }
+    quadBounds(&text->vis.bounds, &text->vis.quad);
+}
+
+IPVisText* AsText(IPVis* o) {
+    return o && o->kind == IPVIS_TEXT ? reinterpret_cast<IPVisText*>(o) : nullptr;
+}
+
+IPVisText* LastChar(const IPTextLine* line) {
+    return line && line->count > 0 ? line->chars[line->count - 1] : nullptr;
+}
+
+bool IsEndMarker(const IPVisText* c) {
+    return ipCharIsMarkerCode(c, kIPMarkParagraph) || ipCharIsMarkerCode(c, kIPMarkParagraphEnd) ||
+           ipCharIsMarkerCode(c, kIPMarkLineBreak);
+}
+
+}  // namespace
+
+PDF::MvtFont* ipDocPlaceholderFont(IPDoc* document) {
+    for (PDF::MvtFont* font = document ? document->fonts : nullptr; font; font = font->next) {
+        if (font->synthetic) {
+            return font;
+        }
+    }
+    PDF::MvtFont* font = ipMvtFontNew(document, nullptr);
+    if (font) {
+        ipDocAddFont(document, font);
+    }
+    return font;
+}
+
+std::int32_t ipTextSplit(IPPage* page, IPVisText* text, std::int32_t k) {
+    const std::int32_t count = ipCharGlyphCount(text);
+    if (!page || !text || k <= 0 || k >= count) {
+        mvtTrace("iptextedit", 109, "ipTextSplit", "*** Bogus split text?\n");
+        return 0;
+    }
+    IPGlyph* cells = ipstringGlyphs(text->glyphs);
+    const std::int32_t from = cells[k].code == kIPBreakMarker ? k + 1 : k;
+    if (from >= count) {
+        // A marker that ends the object leaves nothing to split off.
+        cells[k].code = kIPSpentBreak;
+        return 0;
+    }
+    IPVisText* copy = CopyText(page, text);
+    IPString* tail = copy ? NewGlyphs(page->chain, std::uint32_t(count - from)) : nullptr;
+    if (!tail) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    std::memcpy(ipstringGlyphs(tail), cells + from, sizeof(IPGlyph) * std::size_t(count - from));
+    copy->glyphs = tail;
+    const IPGlyph& last = cells[count - 1];
+    const float backX = last.x1 - cells[k].x0;
+    const float backY = last.y1 - cells[k].y0;
+    MoveCorner(&text->vis.quad.p[2], -backX, -backY);
+    MoveCorner(&text->vis.quad.p[3], -backX, -backY);
+    const IPGlyph& copyFirst = ipstringGlyphs(tail)[0];
+    const float forwardX = copyFirst.x0 - cells[0].x0;
+    const float forwardY = copyFirst.y0 - cells[0].y0;
+    MoveCorner(&copy->vis.quad.p[0], forwardX, forwardY);
+    MoveCorner(&copy->vis.quad.p[1], forwardX, forwardY);
+    text->glyphs->count = std::uint32_t(k);
+    PlaceFromGlyphs(text);
+    PlaceFromGlyphs(copy);
+    IPVis* after = text->vis.next;
+    ipVisInsertBetween(&text->vis, &copy->vis, after);
+    if (page->tail == &text->vis) {
+        page->tail = &copy->vis;
+    }
+    return 0;
+}
+
+std::int32_t ipTextSplitAtMarkers(IPPage* page) {
+    for (IPVis* o = page ? page->root.firstChild : nullptr; o; o = ipVisNextInOrder(o)) {
+        IPVisText* text = AsText(o);
+        const std::int32_t count = ipCharGlyphCount(text);
+        if (count == 0) {
+            continue;
+        }
+        IPGlyph* cells = ipstringGlyphs(text->glyphs);
+        if (cells[0].code == kIPBreakMarker) {
+            cells[0].code = kIPSpentBreak;
+            continue;
+        }
+        for (std::int32_t k = 1; k < count; ++k) {
+            if (cells[k].code != kIPBreakMarker) {
+                continue;
+            }
+            if (k == count - 1) {
+                cells[k].code = kIPSpentBreak;
+            } else if (const std::int32_t status = ipTextSplit(page, text, k)) {
+                return status;
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::MvtFont* font,
+                         float size, float x, float y) {
+    if (!page) {
+        return nullptr;
+    }
+    IPDoc* document = page->document;
+    if (code >= 32 && font && !font->synthetic && ipMvtFontDict(font)) {
+        const std::int32_t mapped = ipFontUnicodeToCode(font, std::uint32_t(code), 0);
+        if (mapped != -1) {
+            code = mapped;
+        }
+    }
+    auto* c = reinterpret_cast<IPVisText*>(
+        ipVisNew(page->chain, IPVIS_TEXT, ipParserCurrentOC(page->parser)));
+    IPString* glyphs = c ? NewGlyphs(page->chain, 1) : nullptr;
+    if (!glyphs) {
+        return nullptr;
+    }
+    c->vis.objectId = ipGlobalNextObjectId();
+    c->horizontalScaling = 100;
+    c->fontSize = size;
+    c->renderSize = size;
+    c->baseSize = size;
+    c->font = font;
+    c->matrix = IPMatrix{size, 0, 0, size, x, y};
+    IPColour fill;
+    ipColourReset(&fill);
+    if (code >= 32) {
+        c->vis.style = nullptr;
+        if (font && font->synthetic && code != kIPSyntheticSpace) {
+            if (IPColour* styled = ipStyleGetColour(document, style, "Fill")) {
+                fill = *styled;
+            }
+        }
+    } else {
+        c->font = ipDocPlaceholderFont(document);
+        if (code == kIPMarkParagraph || code == kIPMarkParagraphEnd) {
+            c->vis.style = ipStylePrivateCopy(document, style);
+        }
+    }
+    if (ipDocInternColour(&c->fill, document, &fill) != 0 ||
+        ipDocInternColour(&c->stroke, document, &fill) != 0) {
+        return nullptr;
+    }
+    IPGlyph& g = ipstringGlyphs(glyphs)[0];
+    g.code = g.code2 = static_cast<std::uint16_t>(code);
+    c->glyphs = glyphs;
+    ipTextPlaceGlyphs(c, nullptr);
+    return c;
+}
+
+std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c) {
+    if (!line || !c) {
+        return 0;
+    }
+    if (index < 0 || index > line->count) {
+        index = line->count;
+    }
+    const bool wasEmpty = line->count == 0;
+    IPVisText* oldFirst = wasEmpty ? nullptr : line->chars[0];
+    if (const std::int32_t status = ipTLArrayInsert(line, index, c)) {
+        return status;
+    }
+    IPMatrix pen = c->matrix;
+    if (index > 0) {
+        IPVisText* previous = line->chars[index - 1];
+        pen = previous->matrix;
+        ipTextPlaceGlyphs(previous, &pen);
+    }
+    const bool reflow = line->page && line->page->document && line->page->document->reflowOnInsert;
+    for (std::int32_t i = index; i < line->count; ++i) {
+        IPVisText* placed = line->chars[i];
+        placed->matrix.e = pen.e;
+        placed->matrix.f = pen.f;
+        ipTextPlaceGlyphs(placed, &pen);
+        if (!reflow) {
+            break;
+        }
+    }
+    IPPage* page = line->page;
+    if (index > 0) {
+        IPVisText* previous = line->chars[index - 1];
+        ipVisInsertBetween(&previous->vis, &c->vis, previous->vis.next);
+    } else if (!wasEmpty) {
+        ipVisInsert(page, nullptr, &c->vis, &oldFirst->vis);
+    } else if (line->next && line->next->count > 0 && line->next->page == page) {
+        ipVisInsert(page, nullptr, &c->vis, &line->next->chars[0]->vis);
+    } else if (line->previous && LastChar(line->previous) && line->previous->page == page) {
+        IPVisText* anchor = LastChar(line->previous);
+        ipVisInsertBetween(&anchor->vis, &c->vis, anchor->vis.next);
+    } else if (line->galley) {
+        ipGroupInsertFirstChild(line->galley, &c->vis);
+    } else {
+        ipPageAppendObject(page, &c->vis);
+    }
+    ipTLLayout(line);
+    line->dirty = 1;
+    line->needsLayout = 1;
+    ipVisMarkGalleysChanged(&c->vis);
+    return 0;
+}
+
+std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code) {
+    if (!line) {
+        return 0;
+    }
+    IPVisText* last = LastChar(line);
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    if ((code == kIPMarkParagraph || code == kIPMarkParagraphEnd) && IsEndMarker(last)) {
+        ipstringGlyphs(last->glyphs)[0].code = code;
+        if (code == kIPMarkParagraphEnd) {
+            SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+            if (style) {
+                last->vis.style = ipStylePrivateCopy(document, style);
+            }
+        }
+        line->dirty = 1;
+        line->needsLayout = 1;
+        return 0;
+    }
+    const MvtPoint at = line->count > 0 ? MvtPoint{last->matrix.e, last->matrix.f} : line->origin;
+    const float size = line->count > 0 ? last->renderSize : (line->maxSize ? line->maxSize : 12);
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    IPVisText* marker = ipPageNewChar(line->page, code, style, nullptr, size, at.x, at.y);
+    if (!marker) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    const std::int32_t index = IsEndMarker(last) ? line->count - 1 : line->count;
+    return ipTLInsertObject(line, index, marker);
+}
+
+namespace {
+
+constexpr std::uint32_t kUnicodeFlag = 1u << 9;
+constexpr std::uint32_t kSkippedFlag = 1u << 11;
+constexpr std::int32_t kLeftToRightMark = 8206;
+constexpr std::int32_t kRightToLeftMark = 8207;
+constexpr std::size_t kMaxFallbackName = 128;
+constexpr std::int32_t kMaxExpansionDepth = 4;
+
+std::int32_t StatusOf(PDF::MvtFont* font, std::uint16_t code) {
+    return font ? ipFontGlyphStatus(font, code) : 2;
+}
+
+bool ChainHasRightToLeft(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            if (l->chars[i]->rightToLeft) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::int32_t SmartQuote(IPTextLine* line, std::int32_t index, std::int32_t ch,
+                        const IPVisText* templateChar) {
+    if ((ch != 34 && ch != 39) || !ipGlobalSwitch(IP_SWITCH_SMART_QUOTES)) {
+        return ch;
+    }
+    if (ChainHasRightToLeft(line)) {
+        mvtTrace("iptextedit", 402, "ipTLInsertChar", "Ignoring SmartQuote request due to BIDI\n");
+        return ch;
+    }
+    const std::int32_t opening = ch == 34 ? 8220 : 8216;
+    const std::int32_t closing = ch == 34 ? 8221 : 8217;
+    const std::int32_t context = ipGlobalSwitch(IP_SWITCH_QUOTE_CONTEXT);
+    if (context) {
+        return istrIsSpace(static_cast<ichar>(context)) ? opening : closing;
+    }
+    IPTextLine* before = nullptr;
+    std::int32_t at = 0;
+    ipTLStepBack(&before, &at, line, index);
+    const std::int32_t previous = before ? ipTLGetUnicode(before, at) : 32;
+    return templateChar && istrIsSpace(static_cast<ichar>(previous)) ? opening : closing;
+}
+
+// A template when the position has none: the last plain character of the earlier lines, else
+// the first character of the first line.
+IPVisText* FallbackTemplate(IPTextLine* line) {
+    for (IPTextLine* l = line ? line->previous : nullptr; l; l = l->previous) {
+        for (std::int32_t i = l->count - 1; i >= 0; --i) {
+            if (!ipCharIsMarker(l->chars[i])) {
+                return l->chars[i];
+            }
+        }
+    }
+    IPTextLine* first = ipTLFirstLine(line);
+    return first && first->count > 0 ? first->chars[0] : nullptr;
+}
+
+// Makes the character of ch in the font from the template (a fresh one without a template).
+IPVisText* MakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t ch, PDF::MvtFont* font,
+                    const IPColour* fill, const IPColour* stroke, std::int32_t* status) {
+    *status = 0;
+    std::int32_t code = ch;
+    std::int32_t requested = ch;
+    std::int32_t unicode = 0;
+    if (ch == -1) {
+        code = ipCharIsTab(templateChar) ? kIPMarkTab : ipCharGlyphCode(templateChar, 0);
+        requested = ipGlobalUnicodeEntry() ? code : -1;
+    } else if (ch > 31 && ch != kIPSyntheticSpace) {
+        if (ipGlobalUnicodeEntry()) {
+            unicode = 1;
+        } else if (font && !font->synthetic) {
+            code = ipFontUnicodeToCode(font, std::uint32_t(ch), 0);
+            if (code == -1) {
+                mvtSetError("iptextedit", 455, MVT_ERR_RANGE, "Char not available in font");
+                *status = MVT_ERR_RANGE;
+                return nullptr;
+            }
+        }
+    }
+    IPVisText* c = nullptr;
+    if (templateChar) {
+        c = ipTLCloneChar(line, templateChar, requested, font, fill, stroke,
+                          static_cast<std::uint16_t>(code), unicode);
+    } else {
+        const float size = line->maxSize > 0 ? line->maxSize : 12;
+        c = ipPageNewChar(line->page, code, ipTLGetParagraphStyle(line, nullptr), font, size,
+                          line->origin.x, line->origin.y);
+        if (c && (fill || stroke)) {
+            IPDoc* document = line->page->document;
+            if (fill) {
+                ipDocInternColour(&c->fill, document, fill);
+            }
+            if (stroke) {
+                ipDocInternColour(&c->stroke, document, stroke);
+            }
+            ipCharSetRenderMode(c, fill && stroke ? 2 : fill ? 0 : 1);
+        }
+    }
+    if (!c) {
+        *status = mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+        return nullptr;
+    }
+    ipDocSetTextUnicode(line->page->document, c, unicode);
+    return c;
+}
+
+// The character made with the font that shows it, the fallback, or by the missing-glyph rules.
+std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PDF::MvtFont* font,
+                       float size, const IPColour* fill, const IPColour* stroke,
+                       std::int32_t depth) {
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    IPVisText* first = nullptr;
+    IPVisText* templateChar = ipTLReferenceChar(line, index, &first);
+    if (!templateChar) {
+        templateChar = FallbackTemplate(line);
+    }
+    if (!fill && !stroke && (!templateChar || ipCharIsMarker(templateChar))) {
+        SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+        fill = ipStyleGetColour(document, style, "Fill");
+        stroke = ipStyleGetColour(document, style, "Stroke");
+    }
+    if (!font && templateChar) {
+        font = templateChar->font;
+    }
+    if (ch >= 0) {
+        ch = SmartQuote(line, index, ch, templateChar);
+    }
+    PDF::MvtFont* chosen = ch > 31 ? ipTLFindFontForChar(line, index, font, ch) : font;
+    if (chosen == font && (!font || font->synthetic)) {
+        float atSize = 0;
+        chosen = ipTLFontAt(line, index, &atSize);
+    }
+    if (chosen && chosen->synthetic) {
+        chosen = nullptr;
+    }
+    const std::int32_t savedEntry = ipGlobalUnicodeEntry();
+    PDF::MvtFont* used = chosen;
+    std::int32_t code = ch;
+    if (ch > 31 && ch != kIPSyntheticSpace) {
+        if (chosen && ipFontHasChar(chosen, std::uint32_t(ch)) == 0) {
+            ipGlobalSetUnicodeEntry(0);
+        } else if (PDF::MvtFont* fallback = ipDocFontForChar(document, chosen, std::uint32_t(ch))) {
+            used = fallback;
+            ipGlobalSetUnicodeEntry(0);
+        } else if (ch == 32) {
+            code = kIPSyntheticSpace;
+        } else if (const char* expansion = depth < kMaxExpansionDepth
+                                               ? istrCharExpansion(static_cast<ichar>(ch))
+                                               : nullptr) {
+            for (std::int32_t k = 0; expansion[k]; ++k) {
+                const std::int32_t status =
+                    InsertOne(line, index + k, static_cast<std::uint8_t>(expansion[k]), font, size,
+                              fill, stroke, depth + 1);
+                if (status != 0) {
+                    return status;
+                }
+            }
+            return 0;
+        } else {
+            ipGlobalSetMissingGlyph(1);
+            ipGlobalSetUnicodeEntry(1);
+        }
+    }
+    std::int32_t status = 0;
+    IPVisText* c = MakeChar(line, templateChar, code, used ? used : font, fill, stroke, &status);
+    ipGlobalSetUnicodeEntry(savedEntry);
+    if (!c) {
+        return status;
+    }
+    if (used && used != chosen && chosen) {
+        char name[kMaxFallbackName + 1] = {};
+        if (ipFontGetName(chosen, name, sizeof name)) {
+            c->fallbackFontName = mvtChainStrdup(line->page->chain, name);
+        }
+    }
+    if ((code == 32 || code == kIPSyntheticSpace) && templateChar) {
+        templateChar->charSpacing = 0;
+        templateChar->wordSpacing = 0;
+    }
+    if (index == 0) {
+        c->matrix.e = line->origin.x;
+    }
+    c->matrix.f = line->origin.y;
+    if (code == kIPMarkParagraphEnd) {
+        ipTLMarkLayout(line->next);
+    }
+    if (size > 0.0005f) {
+        ipCharScaleTo(c, size);
+        c->baseSize = c->renderSize;
+    }
+    status = ipTLInsertObject(line, index, c);
+    if (status == 0) {
+        ipGlobalSetCharInsertCount(ipGlobalCharInsertCount() + 1);
+    }
+    return status;
+}
+
+}  // namespace
+
+PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
+                                  std::int32_t ch) {
+    if (!font || font->synthetic || ipPdfGet(ipMvtFontDict(font), "OffDisc")) {
+        return font;
+    }
+    char base[512] = {};
+    char full[512] = {};
+    char family[512] = {};
+    if (!ipFontGetName(font, base, sizeof base)) {
+        return font;
+    }
+    ipFontNameForms(font, full, base, family, 1);
+    auto matches = [&](IPVisText* c) {
+        if (!c || !c->font || c->font->synthetic || ipCharGlyphUnicode(c, 0) != ch) {
+            return false;
+        }
+        char otherBase[512] = {};
+        char otherFull[512] = {};
+        char otherFamily[512] = {};
+        if (!ipFontGetName(c->font, otherBase, sizeof otherBase)) {
+            return false;
+        }
+        ipFontNameForms(c->font, otherFull, otherBase, otherFamily, 1);
+        return std::strcmp(otherFull, full) == 0;
+    };
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    while (l) {
+        IPTextLine* at = nullptr;
+        std::int32_t k = 0;
+        ipTLStepBack(&at, &k, l, i);
+        if (!at || k < 0 || k >= at->count || (at == l && k == i)) {
+            break;
+        }
+        if (matches(at->chars[k])) {
+            IPVisText* c = at->chars[k];
+            ipMappedUnicodeLutSet(c->font, std::uint32_t(ch), ipCharGlyphCode(c, 0));
+            return c->font;
+        }
+        l = at;
+        i = k;
+    }
+    l = line;
+    i = index - 1;
+    while (l) {
+        ipTLStepForward(&l, &i, l, i);
+        if (l && i < l->count && matches(l->chars[i])) {
+            IPVisText* c = l->chars[i];
+            ipMappedUnicodeLutSet(c->font, std::uint32_t(ch), ipCharGlyphCode(c, 0));
+            return c->font;
+        }
+    }
+    return font;
+}
+
+PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, float* size) {
+    if (size) {
+        *size = 0;
+    }
+    IPDoc* document = line && line->page ? line->page->document : nullptr;
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    while (l) {
+        IPTextLine* at = nullptr;
+        std::int32_t k = 0;
+        ipTLStepBack(&at, &k, l, i);
+        if (!at || k < 0 || k >= at->count || (at == l && k == i)) {
+            break;
+        }
+        IPVisText* c = at->chars[k];
+        if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd)) {
+            break;
+        }
+        if (ipCharIsMarkerCode(c, kIPMarkParagraph)) {
+            if (size) {
+                *size = ipStyleGetNumber(c->vis.style, "FontSizeRatio");
+            }
+            return ipStyleGetFont(document, c->vis.style, 1);
+        }
+        if (!ipCharIsMarker(c)) {
+            if (size) {
+                *size = c->renderSize;
+            }
+            return c->font;
+        }
+        l = at;
+        i = k;
+    }
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    if (size) {
+        *size = ipStyleGetNumber(style, "FontSizeRatio");
+    }
+    return ipStyleGetFont(document, style, 1);
+}
+
+IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** first) {
+    IPVisText* candidate = nullptr;
+    for (IPTextLine* l = line; l && !candidate; l = l->next) {
+        bool stop = false;
+        for (std::int32_t i = l == line ? index : 0; i < l->count; ++i) {
+            IPVisText* c = l->chars[i];
+            if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd)) {
+                stop = true;
+                break;
+            }
+            if (!ipCharIsMarker(c) && !ipCharIsSkipped(c)) {
+                candidate = c;
+                break;
+            }
+        }
+        if (stop) {
+            break;
+        }
+    }
+    if (first) {
+        *first = candidate;
+    }
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    while (true) {
+        IPTextLine* at = nullptr;
+        std::int32_t k = 0;
+        ipTLStepBack(&at, &k, l, i);
+        if (!at || k < 0 || k >= at->count || (at == l && k == i)) {
+            break;
+        }
+        IPVisText* c = at->chars[k];
+        if (ipCharIsMarkerCode(c, kIPMarkParagraphEnd) && candidate) {
+            break;
+        }
+        l = at;
+        i = k;
+        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c) || ipCharIsMarker(c)) {
+            continue;
+        }
+        if (StatusOf(c->font, ipCharGlyphCode(c, 0)) != 0 || ipCharIsTab(c)) {
+            return c;
+        }
+        if (!candidate) {
+            candidate = c;
+        }
+    }
+    return candidate;
+}
+
+IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t requested,
+                         PDF::MvtFont* font, const IPColour* fill, const IPColour* stroke,
+                         std::uint16_t code, std::int32_t unicode) {
+    if (!line || !line->page || !templateChar) {
+        return nullptr;
+    }
+    IPPage* page = line->page;
+    IPDoc* document = page->document;
+    IPVisText* c = CopyText(page, templateChar);
+    IPString* glyphs = c ? NewGlyphs(page->chain, 1) : nullptr;
+    if (!glyphs) {
+        return nullptr;
+    }
+    c->font = font;
+    if (ipFontGetType(templateChar->font, 0) == 4 && ipFontGetType(font, 0) != 4) {
+        c->renderSize = std::hypot(c->matrix.a, c->matrix.b);
+        const float column = std::hypot(c->matrix.c, c->matrix.d);
+        if (column > 0) {
+            ipCharScaleTo(c, column);
+            c->baseSize = c->renderSize;
+        }
+    }
+    c->tabCount = 0;
+    if (ipCharIsTab(templateChar) || ipCharIsSkipped(templateChar)) {
+        c->attributes = nullptr;
+    }
+    const std::uint8_t mode = c->render & 0x0F;
+    if (document && document->maskMode) {
+        ipCharSetRenderMode(c, 3);
+    } else if (mode == 3) {
+        ipCharSetRenderMode(c, 0);
+    }
+    c->vis.rewrite = 0;
+    IPColour black;
+    ipColourReset(&black);
+    const bool control = requested != -1 &&
+                         (requested <= 31 || requested == kIPSyntheticSpace ||
+                          requested == kLeftToRightMark || requested == kRightToLeftMark) &&
+                         !unicode;
+    if (control) {
+        c->sizeLinkedB = 0;
+        c->textRise = 0;
+        c->font = ipDocPlaceholderFont(document);
+        if (requested == kIPMarkParagraph || requested == kIPMarkParagraphEnd) {
+            c->vis.style = ipStylePrivateCopy(document, ipTLGetParagraphStyle(line, nullptr));
+        }
+        if (requested != kIPSyntheticSpace && requested != 32) {
+            ipDocInternColour(&c->fill, document, &black);
+        }
+    } else {
+        if (ipPdfKind(c->vis.style) == IPF_DICT) {
+            c->vis.style = ipStylePrivateCopy(document, c->vis.style);
+        }
+        if (ipCharIsMarker(templateChar) && font && !font->synthetic &&
+            ipCharGlyphUnicode(templateChar, 0) != 32) {
+            ipDocInternColour(&c->fill, document, &black);
+        }
+    }
+    if (fill && stroke) {
+        ipCharSetRenderMode(c, 2);
+        ipDocInternColour(&c->fill, document, fill);
+        ipDocInternColour(&c->stroke, document, stroke);
+    } else if (fill) {
+        ipCharSetRenderMode(c, 0);
+        ipDocInternColour(&c->fill, document, fill);
+    } else if (stroke) {
+        ipCharSetRenderMode(c, 1);
+        ipDocInternColour(&c->stroke, document, stroke);
+    }
+    if (ipGlobalShowInvisibleText()) {
+        c->render |= 0x10;
+    }
+    IPGlyph& g = ipstringGlyphs(glyphs)[0];
+    g = templateChar->glyphs && templateChar->glyphs->count
+            ? ipstringGlyphs(templateChar->glyphs)[0]
+            : IPGlyph{};
+    g.code = g.code2 = code;
+    c->glyphs = glyphs;
+    if (requested == kLeftToRightMark || requested == kRightToLeftMark) {
+        g.x1 = g.x0;
+        g.y1 = g.y0;
+    }
+    if (ipStyleGetInt(c->vis.style, "SoftHyphen") != 0) {
+        c->vis.style = ipStyleGetParent(c->vis.style);
+    }
+    c->textFlags &= ~kSkippedFlag;
+    return c;
+}
+
+void ipDocSetTextUnicode(IPDoc* document, IPVisText* c, std::int32_t flag) {
+    if (!c) {
+        return;
+    }
+    if (flag) {
+        c->textFlags |= kUnicodeFlag;
+        SDF::Obj* attributes =
+            c->attributes ? ipScratchCopyDict(document, c->attributes) : ipScratchNewDict(document);
+        if (attributes) {
+            ipPdfPutBool(attributes, "TextIsUnicode", true);
+            c->attributes = attributes;
+        }
+        return;
+    }
+    c->textFlags &= ~kUnicodeFlag;
+    if (c->attributes && ipPdfGet(c->attributes, "TextIsUnicode")) {
+        SDF::Obj* attributes = ipScratchCopyDict(document, c->attributes);
+        ipPdfErase(attributes, "TextIsUnicode");
+        c->attributes = ipPdfSize(attributes) > 0 ? attributes : nullptr;
+    }
+}
+
+std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t ch,
+                            PDF::MvtFont* font, float size, const IPColour* fill,
+                            const IPColour* stroke) {
+    if (!line || !line->page || index < 0) {
+        return 0;
+    }
+    if (index > line->count) {
+        index = line->count;
+    }
+    return InsertOne(line, index, ch, font, size, fill, stroke, 0);
+}
+
+}  // namespace qel

@@ -1,0 +1,1025 @@
+#include "Morvat/mvd/iptextline.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "Morvat/global/mvtError.h"
+#include "Morvat/mvd/MvtFont.h"
+#include "Morvat/mvd/ipcolor.h"
+#include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipgroup.h"
+#include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/ippage.h"
+#include "Morvat/mvd/ipstyle.h"
+#include "Morvat/mvd/iptextcolour.h"
+#include "Morvat/mvd/iptextedit.h"
+#include "Morvat/mvd/ipvis.h"
+#include "SDF/Obj.h"
+
+namespace qel {
+namespace {
+
+constexpr float kEmptyLineSize = 12.0f;
+constexpr float kSizeTolerance = 0.0005f;
+constexpr std::uint32_t kTextUnicode = 1u << 9;
+constexpr std::uint32_t kTextTab = 1u << 5;
+constexpr std::uint32_t kTextSkipped = 1u << 11;
+constexpr std::uint8_t kTypedMark = 0x10;
+
+bool IsBlankUnicode(std::int32_t u) {
+    return (u >= 1 && u <= 32) || u == kIPSyntheticSpace;
+}
+
+std::int32_t CharUnicode(const IPVisText* c) {
+    return ipCharGlyphUnicode(c, 0);
+}
+
+MvtPoint StartPoint(const IPVisText* c) {
+    if (!c || !c->glyphs || c->glyphs->count == 0) {
+        return MvtPoint{c ? c->matrix.e : 0, c ? c->matrix.f : 0};
+    }
+    const IPGlyph& g = ipstringGlyphs(c->glyphs)[0];
+    return MvtPoint{g.x0, g.y0};
+}
+
+void Touch(IPTextLine* line) {
+    line->dirty = 1;
+    line->needsLayout = 1;
+}
+
+}  // namespace
+
+std::int32_t ipCharIsMarker(const IPVisText* c) {
+    return c && c->font && c->font->synthetic ? 1 : 0;
+}
+
+std::int32_t ipCharIsMarkerCode(const IPVisText* c, std::uint16_t code) {
+    return ipCharIsMarker(c) && ipCharGlyphCode(c, 0) == code ? 1 : 0;
+}
+
+std::int32_t ipCharIsTab(const IPVisText* c) {
+    if (!c) {
+        return 0;
+    }
+    return ipCharIsMarkerCode(c, kIPMarkTab) ||
+                   ipPdfDictGetTyped(c->attributes, "TabLeader", IPF_INT)
+               ? 1
+               : 0;
+}
+
+std::int32_t ipCharIsTabStop(const IPVisText* c) {
+    return ipCharIsTab(c) || (c && (c->textFlags & kTextTab) && c->tabCount > 0) ? 1 : 0;
+}
+
+std::int32_t ipCharIsUnicodeText(const IPVisText* c) {
+    return c && (c->textFlags & kTextUnicode) && !ipCharIsMarker(c) ? 1 : 0;
+}
+
+std::int32_t ipCharIsSkipped(const IPVisText* c) {
+    return c && (c->textFlags & kTextSkipped) ? 1 : 0;
+}
+
+std::int32_t ipCharGlyphCount(const IPVisText* c) {
+    return c && c->glyphs ? static_cast<std::int32_t>(c->glyphs->count) : 0;
+}
+
+std::uint16_t ipCharGlyphCode(const IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return 0;
+    }
+    return ipstringGlyphs(c->glyphs)[i].code;
+}
+
+std::int32_t ipCharGlyphUnicode(const IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return 0;
+    }
+    const std::uint16_t code = ipstringGlyphs(c->glyphs)[i].code;
+    if (ipCharIsUnicodeText(c) || ipCharIsMarker(c) || !c->font) {
+        return code;
+    }
+    const std::int32_t u = ipFontCodeToUnicode(c->font, code);
+    return u > 0 ? u : 0;
+}
+
+std::int32_t ipCharIsSoftHyphen(const IPVisText* c) {
+    return c && ipStyleGetInt(c->vis.style, "SoftHyphen") != 0 ? 1 : 0;
+}
+
+std::int32_t ipCharRewriteBit(const IPVisText* c) {
+    return c && (c->textFlags & 1u) ? 1 : 0;
+}
+
+PDF::MvtFont* ipCharGetFont(const IPVisText* c) {
+    return c ? c->font : nullptr;
+}
+
+float ipCharGetRise(const IPVisText* c) {
+    return c ? c->textRise : 0;
+}
+
+std::uint8_t ipCharGetRunBreak(const IPVisText* c) {
+    return c ? c->runBreak : 0;
+}
+
+IPString* ipCharCopyGlyphs(const IPVisText* c, MvtChain* chain) {
+    return c && c->glyphs ? ipstringDup(c->glyphs, chain) : nullptr;
+}
+
+IPString* ipCharUnicodeString(const IPVisText* c, MvtChain* chain) {
+    IPString* copy = ipCharCopyGlyphs(c, chain);
+    if (!copy || ipCharIsUnicodeText(c) || ipCharIsMarker(c) || !c->font) {
+        return copy;
+    }
+    IPGlyph* cells = ipstringGlyphs(copy);
+    for (std::uint32_t i = 0; i < copy->count; ++i) {
+        const std::int32_t u = ipFontCodeToUnicode(c->font, cells[i].code);
+        cells[i].code = static_cast<std::uint16_t>(u < 32 ? 32 : u);
+    }
+    return copy;
+}
+
+std::int32_t ipCharIsBreakMarkerGlyph(const IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return 0;
+    }
+    const IPGlyph& g = ipstringGlyphs(c->glyphs)[i];
+    return g.x0 == 99 && g.y0 == 98 && g.x1 == 97 && g.y1 == 96 ? 1 : 0;
+}
+
+void ipCharMarkBreakGlyph(IPVisText* c, std::int32_t i) {
+    if (i < 0 || i >= ipCharGlyphCount(c)) {
+        return;
+    }
+    IPGlyph& g = ipstringGlyphs(c->glyphs)[i];
+    g.x0 = 99;
+    g.y0 = 98;
+    g.x1 = 97;
+    g.y1 = 96;
+}
+
+IPGlyphRun* ipCharGlyphRun(const IPVisText* c) {
+    return c ? c->glyphRun : nullptr;
+}
+
+IPGlyphRun* ipCharGlyphRunAt(const IPVisText* c, std::int32_t n, std::int32_t* left) {
+    IPGlyphRun* record = ipCharGlyphRun(c);
+    std::unordered_set<const IPGlyphRun*> visited;
+    while (record && n > 0 && visited.insert(record).second) {
+        record = record->next;
+        --n;
+    }
+    if (left) {
+        *left = record ? 0 : n;
+    }
+    return record;
+}
+
+void ipGlyphRunPoint(const IPGlyphRun* record, float* x, float* y) {
+    *x = record ? record->x : 0;
+    *y = record ? record->y : 0;
+}
+
+void ipGlyphRunAdvance(const IPGlyphRun* record, float* dx, float* dy) {
+    *dx = record ? record->dx : 0;
+    *dy = record ? record->dy : 0;
+}
+
+void ipGlyphRunTotal(const IPGlyphRun* list, float* dx, float* dy) {
+    *dx = 0;
+    *dy = 0;
+    std::unordered_set<const IPGlyphRun*> visited;
+    for (; list && visited.insert(list).second; list = list->next) {
+        *dx += list->dx;
+        *dy += list->dy;
+    }
+}
+
+float ipCharGlyphRunY(const IPVisText* c) {
+    return c && c->glyphRun ? c->glyphRun->y : 0;
+}
+
+IPString* ipCharGlyphsFromRun(const IPVisText* c, MvtChain* chain, std::uint8_t* flags) {
+    if (!c || c->rightToLeft != 1 || !c->glyphRun || c->glyphRun->next ||
+        ipCharGlyphCount(c) == 0) {
+        return nullptr;
+    }
+    IPString* copy = ipCharCopyGlyphs(c, chain);
+    if (copy) {
+        IPGlyph& g = ipstringGlyphs(copy)[0];
+        g.code = g.code2 = c->glyphRun->charId;
+        g.glyphId = c->glyphRun->glyphId;
+        if (flags) {
+            *flags = c->glyphRun->flags;
+        }
+    }
+    return copy;
+}
+
+const char* ipGlyphRunText(const IPGlyphRun* list) {
+    static char text[512];
+    text[0] = 0;
+    std::size_t used = 0;
+    std::unordered_set<const IPGlyphRun*> visited;
+    for (; list && visited.insert(list).second; list = list->next) {
+        char item[160];
+        const int n = std::snprintf(
+            item, sizeof item, "[cid:%04x gid:%04x, x:%d y:%d dx:%d dy:%d] ", list->charId,
+            list->glyphId, int(list->x), int(list->y), int(list->dx), int(list->dy));
+        if (n < 0 || used + std::size_t(n) >= sizeof text) {
+            break;
+        }
+        std::memcpy(text + used, item, std::size_t(n) + 1);
+        used += std::size_t(n);
+    }
+    return text;
+}
+
+IPVisText* ipTLGetChar(const IPTextLine* line, std::int32_t index) {
+    if (!line || line->count <= 0 || index < 0) {
+        mvtSetError("iptextline", 121, MVT_ERR_RANGE, "ipTLGetChar");
+        return nullptr;
+    }
+    return line->chars[index < line->count ? index : line->count - 1];
+}
+
+std::int32_t ipTLGetUnicode(const IPTextLine* line, std::int32_t index) {
+    if (!line || index < 0 || index >= line->count) {
+        return 0;
+    }
+    const std::int32_t u = CharUnicode(line->chars[index]);
+    return u == 0 ? kIPSyntheticSpace : u;
+}
+
+std::int32_t ipTLIsSoftHyphen(const IPTextLine* line, std::int32_t index) {
+    if (!line || line->count <= 0) {
+        return 0;
+    }
+    if (index < 0) {
+        index = 0;
+    }
+    return ipCharIsSoftHyphen(line->chars[index < line->count ? index : line->count - 1]);
+}
+
+IPTextLine* ipTLFirstLine(IPTextLine* line) {
+    std::unordered_set<const IPTextLine*> visited;
+    while (line && line->previous && visited.insert(line).second) {
+        line = line->previous;
+    }
+    return line;
+}
+
+void ipTLLink(IPTextLine* a, IPTextLine* b) {
+    if (a == b) {
+        return;
+    }
+    if (a) {
+        a->next = b;
+    }
+    if (b) {
+        b->previous = a;
+    }
+}
+
+void ipTLStepBack(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                  std::int32_t index) {
+    IPTextLine* l = line;
+    std::int32_t i = index;
+    if (l && l->count < i) {
+        IPVisText* last = l->count > 0 ? l->chars[l->count - 1] : nullptr;
+        const bool ends = ipCharIsMarkerCode(last, kIPMarkParagraphEnd) ||
+                          ipCharIsMarkerCode(last, kIPMarkLineBreak) ||
+                          ipTLIsSoftHyphen(l, l->count - 1);
+        *outLine = l;
+        *outIndex = ends ? l->count - 1 : l->count;
+        return;
+    }
+    while (l && i < 1) {
+        l = l->previous;
+        i = l ? l->count : 0;
+    }
+    *outLine = l;
+    *outIndex = l ? i - 1 : 0;
+}
+
+void ipTLStepForward(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                     std::int32_t index) {
+    if (line && index < line->count - 1) {
+        *outLine = line;
+        *outIndex = index + 1;
+        return;
+    }
+    IPTextLine* l = line ? line->next : nullptr;
+    while (l && l->count == 0) {
+        l = l->next;
+    }
+    *outLine = l;
+    *outIndex = 0;
+}
+
+void ipTLStepForwardVisible(IPTextLine** outLine, std::int32_t* outIndex, IPTextLine* line,
+                            std::int32_t index) {
+    ipTLStepForward(outLine, outIndex, line, index);
+    while (*outLine && ipCharIsSkipped((*outLine)->chars[*outIndex])) {
+        ipTLStepForward(outLine, outIndex, *outLine, *outIndex);
+    }
+}
+
+IPTextLine* ipTLLastLineOfGalley(IPVisGroup* galley) {
+    IPTextLine* line = galley ? galley->firstLine : nullptr;
+    while (line && line->next && line->next->galley == galley) {
+        line = line->next;
+    }
+    return line;
+}
+
+IPTextLine* ipTLLastFilledLineOfGalley(IPVisGroup* galley) {
+    IPTextLine* found = nullptr;
+    for (IPTextLine* line = galley ? galley->firstLine : nullptr; line && line->galley == galley;
+         line = line->next) {
+        if (line->count > 0) {
+            found = line;
+        }
+    }
+    return found;
+}
+
+std::int32_t ipTLEndsParagraph(const IPTextLine* line) {
+    return line && line->count > 0 &&
+                   ipCharIsMarkerCode(line->chars[line->count - 1], kIPMarkParagraphEnd)
+               ? 1
+               : 0;
+}
+
+SDF::Obj* ipTLGetParagraphStyle(IPTextLine* line, IPVisText** outChar) {
+    if (outChar) {
+        *outChar = nullptr;
+    }
+    auto isParagraphMark = [](const IPVisText* c) {
+        return ipCharIsMarkerCode(c, kIPMarkParagraph) ||
+               ipCharIsMarkerCode(c, kIPMarkParagraphEnd);
+    };
+    IPTextLine* l = line;
+    while (l && !(l->count > 0 && isParagraphMark(l->chars[l->count - 1]))) {
+        l = l->next;
+    }
+    if (!l) {
+        return nullptr;
+    }
+    std::int32_t i = l->count - 1;
+    while (i > 0 && isParagraphMark(l->chars[i - 1])) {
+        --i;
+    }
+    IPVisText* mark = l->chars[i];
+    if (outChar) {
+        *outChar = mark;
+    }
+    return ipPdfKind(mark->vis.style) == IPF_DICT ? mark->vis.style : nullptr;
+}
+
+float ipTLGetParagraphNumber(IPTextLine* line, const char* key) {
+    return ipStyleGetNumber(ipTLGetParagraphStyle(line, nullptr), key);
+}
+
+namespace {
+
+// The paragraph's style made private for a change, and its mark.
+SDF::Obj* WritableParagraphStyle(IPTextLine* line, const char* key, const SDF::Obj* value) {
+    IPVisText* mark = nullptr;
+    SDF::Obj* style = ipTLGetParagraphStyle(line, &mark);
+    if (!style) {
+        return nullptr;
+    }
+    if (ipPdfEqual(ipPdfGet(style, key), value)) {
+        return nullptr;
+    }
+    if (!ipStyleHasParent(style)) {
+        IPDoc* document = line->page ? line->page->document : nullptr;
+        SDF::Obj* derived = ipStyleDerive(document, style);
+        if (!derived) {
+            return nullptr;
+        }
+        mark->vis.style = derived;
+        style = derived;
+    }
+    if (std::strcmp(key, "EditCount") != 0) {
+        ipTLMarkLayout(line);
+        IPTextLine* next = line;
+        while (next && !ipTLEndsParagraph(next)) {
+            next = next->next;
+        }
+        if (next && next->next) {
+            ipTLMarkLayout(next->next);
+        }
+    }
+    return style;
+}
+
+}  // namespace
+
+void ipTLSetParagraphNumber(IPTextLine* line, const char* key, float value) {
+    if (!line || !key) {
+        return;
+    }
+    const float rounded = std::trunc(value * 1000.0f + 0.5f) / 1000.0f;
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    SDF::Obj* number = ipScratchReal(document, rounded);
+    if (SDF::Obj* style = WritableParagraphStyle(line, key, number)) {
+        ipPdfPutReal(style, key, rounded);
+    }
+}
+
+void ipTLSetParagraphName(IPTextLine* line, const char* key, const char* name) {
+    if (!line || !key || !name) {
+        return;
+    }
+    IPDoc* document = line->page ? line->page->document : nullptr;
+    if (SDF::Obj* style = WritableParagraphStyle(line, key, ipScratchName(document, name))) {
+        ipPdfPutName(style, key, name);
+    }
+}
+
+void ipTLGetParagraphColours(IPTextLine* line, IPColour** fill, IPColour** stroke) {
+    IPDoc* document = line && line->page ? line->page->document : nullptr;
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    if (fill) {
+        *fill = ipStyleGetColour(document, style, "Fill");
+        if (!*fill) {
+            *fill = ipDocNewColour(document);
+        }
+    }
+    if (stroke) {
+        *stroke = ipStyleGetColour(document, style, "Stroke");
+    }
+}
+
+void ipTLLayout(IPTextLine* line) {
+    if (!line) {
+        return;
+    }
+    MvtQuad working{};
+    std::int32_t lastShown = -1;
+    if (line->count > 0) {
+        working = line->chars[0]->vis.quad;
+        for (std::int32_t i = line->count - 1; i >= 0; --i) {
+            if (!IsBlankUnicode(CharUnicode(line->chars[i]))) {
+                lastShown = i;
+                break;
+            }
+        }
+        for (std::int32_t i = 1; i <= lastShown; ++i) {
+            quadUnion(&working, &working, &line->chars[i]->vis.quad);
+        }
+        const float angle = quadAngle(&working);
+        const MvtPoint pivot = working.p[0];
+        quadRotate(&working, -angle, pivot.x, pivot.y);
+        const float drop = (working.p[1].y - working.p[0].y) / 10.0f;
+        working.p[0].y -= drop;
+        working.p[3].y -= drop;
+        quadRotate(&working, angle, pivot.x, pivot.y);
+    } else {
+        if (line->maxSize == 0.0f) {
+            line->maxSize = kEmptyLineSize;
+        }
+        const float s = line->maxSize;
+        MvtRect r{};
+        r.left = r.right = line->emptyX;
+        r.bottom = line->baselineY - 0.2f * s;
+        r.top = r.bottom + 1.2f * s;
+        quadFromRect(&working, &r);
+        quadRotatePage(nullptr, &working);
+    }
+    line->quad = working;
+    quadBounds(&line->box, &working);
+    rectToPage(nullptr, &line->box);
+    for (std::int32_t i = lastShown < 0 ? 1 : lastShown + 1; i < line->count; ++i) {
+        quadUnion(&working, &working, &line->chars[i]->vis.quad);
+    }
+    quadBounds(&line->fullBox, &working);
+    rectUnionChecked(&line->extent, &line->extent, &line->fullBox);
+    for (std::int32_t i = 0; i < line->count; ++i) {
+        IPVisText* c = line->chars[i];
+        c->vis.rewrite = 0;
+        if (i == line->count - 1 && !ipCharIsMarker(c) && c->font &&
+            ipFontGlyphStatus(c->font, ipCharGlyphCode(c, 0)) == 0) {
+            c->vis.rewrite = 1;
+        }
+    }
+}
+
+float ipTLMaxFontSize(IPTextLine* line) {
+    IPTextLine* examined = line;
+    for (IPTextLine* l = line; l; l = l->previous) {
+        if (l->count == 0) {
+            return 0;
+        }
+        examined = l;
+        float largest = 0;
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            const IPVisText* c = l->chars[i];
+            const std::int32_t u = CharUnicode(c);
+            if (!ipCharIsMarker(c) && u != 32 && u != 0 && u != kIPSyntheticSpace &&
+                c->renderSize > largest) {
+                largest = c->renderSize;
+            }
+        }
+        if (largest != 0) {
+            return largest;
+        }
+    }
+    return examined && examined->count > 0 ? examined->chars[0]->renderSize : 0;
+}
+
+std::int32_t ipTLDominantBaseline(IPVisText* const* chars, std::int32_t count, float angle) {
+    if (!chars || count <= 0) {
+        return 0;
+    }
+    std::vector<std::int32_t> references;
+    std::vector<std::int32_t> members;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const MvtPoint own = StartPoint(chars[i]);
+        bool joined = false;
+        for (std::size_t g = 0; g < references.size() && !joined; ++g) {
+            MvtPoint ref = StartPoint(chars[references[g]]);
+            pointRotate(&ref, -angle, own.x, own.y);
+            if (std::fabs(ref.y - own.y) < 1.0f) {
+                ++members[g];
+                joined = true;
+            }
+        }
+        if (!joined) {
+            references.push_back(i);
+            members.push_back(1);
+        }
+    }
+    std::size_t best = 0;
+    for (std::size_t g = 1; g < members.size(); ++g) {
+        if (members[g] > members[best]) {
+            best = g;
+        }
+    }
+    return references[best];
+}
+
+float ipTLLeading(IPTextLine* first, IPTextLine* second, const char** mode) {
+    if (mode) {
+        *mode = "Auto";
+    }
+    if (!first || !second || first->count == 0 || second->count == 0) {
+        return 0;
+    }
+    const float angle = quadAngle(&first->quad);
+    const MvtPoint a =
+        StartPoint(first->chars[ipTLDominantBaseline(first->chars, first->count, angle)]);
+    MvtPoint b =
+        StartPoint(second->chars[ipTLDominantBaseline(second->chars, second->count, angle)]);
+    pointRotate(&b, -angle, a.x, a.y);
+    const float d = a.y - b.y;
+    first->maxSize = ipTLMaxFontSize(first);
+    second->maxSize = ipTLMaxFontSize(second);
+    const float r = d < 2.0f || second->maxSize == 0.0f ? 1.0f : d / second->maxSize / 1.2f;
+    for (const IPTextLine* l : {first, second}) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            if (!ipCharIsMarker(l->chars[i]) &&
+                std::fabs(l->chars[i]->renderSize - l->chars[0]->renderSize) >= kSizeTolerance) {
+                if (mode) {
+                    *mode = "Exactly";
+                }
+                return d;
+            }
+        }
+    }
+    return 1.2f * r;
+}
+
+float ipTLParagraphLeading(IPTextLine* first, IPTextLine* second, const char** mode) {
+    if (ipTLEndsParagraph(first)) {
+        if (mode) {
+            *mode = "Auto";
+        }
+        return 0;
+    }
+    IPDoc* document = first && first->page ? first->page->document : nullptr;
+    if (first && ipGalleyCopyFitMode(document, first->galley) != 0) {
+        if (mode) {
+            *mode = "Auto";
+        }
+        return 1.2f;
+    }
+    return ipTLLeading(first, second, mode);
+}
+
+void ipTLSetRenderBits(IPTextLine* line, std::uint8_t clear, std::uint8_t set) {
+    for (std::int32_t i = 0; line && i < line->count; ++i) {
+        IPVisText* c = line->chars[i];
+        const auto changed = static_cast<std::uint8_t>((c->render & ~clear) | set);
+        if (changed != c->render) {
+            c->render = changed;
+            line->dirty = 1;
+        }
+    }
+}
+
+void ipTLResetMarkers(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            IPVisText* c = l->chars[i];
+            c->render = static_cast<std::uint8_t>(c->render & ~kTypedMark);
+            if (ipCharIsMarker(c)) {
+                c->render = static_cast<std::uint8_t>((c->render & 0xF0) | 3);
+            }
+        }
+    }
+}
+
+void ipTLClearWordSpacing(IPTextLine* line) {
+    for (IPTextLine* l = line; l; l = l->next) {
+        for (std::int32_t i = 0; i < l->count; ++i) {
+            const std::int32_t u = CharUnicode(l->chars[i]);
+            if (u != 32 && u != kIPSyntheticSpace) {
+                l->chars[i]->wordSpacing = 0;
+            }
+        }
+    }
+}
+
+void ipTLDetachGalleys(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l && l->next;) {
+        IPTextLine* next = l->next;
+        if (next->galley != l->galley) {
+            l->next = nullptr;
+            next->previous = nullptr;
+        }
+        l = next;
+    }
+}
+
+std::int32_t ipTLKeepChars(IPTextLine* line) {
+    IPTextLine* first = ipTLFirstLine(line);
+    bool dirty = false;
+    for (IPTextLine* l = first; l; l = l->next) {
+        IPPage* page = l->page;
+        dirty = dirty || l->dirty;
+        for (std::int32_t i = 0; page && i < l->count; ++i) {
+            IPVisText* c = l->chars[i];
+            if (mvtChainIsLive(page->chain, c)) {
+                continue;
+            }
+            auto* copy = static_cast<IPVisText*>(
+                mvtChainAlloc(page->chain, sizeof(IPVisText), "iptextline", 760));
+            if (!copy) {
+                return MVT_ERR_MEMORY;
+            }
+            *copy = *c;
+            copy->glyphs = ipstringDup(c->glyphs, page->chain);
+            copy->decoration =
+                c->decoration ? ipDecorationCopy(page->chain, c->decoration) : nullptr;
+            copy->glyphRun = nullptr;
+            if ((c->glyphs && !copy->glyphs) || (c->decoration && !copy->decoration)) {
+                return MVT_ERR_MEMORY;
+            }
+            IPVis* replacement = &copy->vis;
+            copy->vis.next = nullptr;
+            copy->vis.previous = nullptr;
+            ipPageReplaceObject(page, &c->vis, &replacement, 1);
+            l->chars[i] = copy;
+        }
+    }
+    IPPage* page = first ? first->page : nullptr;
+    if (!page || (page->modCount == 0 && !dirty)) {
+        return 0;
+    }
+    if (page->modCount == 0) {
+        ipPageMarkModified(page);
+    }
+    for (IPTextLine* l = first; l; l = l->next) {
+        if (l->galley) {
+            ++l->galley->galleyEdits;
+        }
+        ipTLResetMarkers(l);
+        ipTLClearWordSpacing(l);
+    }
+    return 0;
+}
+
+void ipTLReleaseChars(IPTextLine* line) {
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        mvtBufferFree(l->charStore);
+        l->charStore = nullptr;
+        l->chars = nullptr;
+        l->count = 0;
+    }
+}
+
+void ipTLMarkLayout(IPTextLine* line) {
+    if (line) {
+        line->needsLayout = 1;
+    }
+}
+
+std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c) {
+    if (!line || !c) {
+        return 0;
+    }
+    if (index < 0 || index > line->count) {
+        index = line->count;
+    }
+    if (!line->charStore) {
+        line->charStore = mvtBufferCreateX("iptextline", 549);
+    }
+    if (!line->charStore || mvtBufferAddPtr(line->charStore, nullptr) != 0) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    line->chars = reinterpret_cast<IPVisText**>(line->charStore->data);
+    std::memmove(line->chars + index + 1, line->chars + index,
+                 sizeof(IPVisText*) * std::size_t(line->count - index));
+    line->chars[index] = c;
+    ++line->count;
+    Touch(line);
+    return 0;
+}
+
+std::int32_t ipGalleyEditCounter(const IPVisGroup* galley) {
+    return galley ? galley->galleyEdits : 0;
+}
+
+void ipGalleySetEditCounter(IPVisGroup* galley, IPPage* page, std::int32_t value) {
+    if (!galley) {
+        return;
+    }
+    const std::int32_t old = galley->galleyEdits;
+    const std::int32_t updated = value == -1 ? (old < INT32_MAX ? old + 1 : old) : value;
+    galley->galleyEdits = updated;
+    if ((old == 0 && updated > 0) || (old > 0 && updated == 0)) {
+        if (page && page->document && !page->document->readOnly) {
+            ++page->modCount;
+        }
+    }
+}
+
+IPVisGroup* ipGalleyChainOwner(IPVisGroup* galley) {
+    if (!galley || !galley->firstLine) {
+        return galley;
+    }
+    IPTextLine* first = ipTLFirstLine(galley->firstLine);
+    return first->galley ? first->galley : galley;
+}
+
+IPTextLine* ipTLFindChar(IPVisGroup* galley, const IPVisText* c, std::int32_t* index) {
+    if (index) {
+        *index = 0;
+    }
+    if (!c) {
+        return nullptr;
+    }
+    auto search = [&](IPVisGroup* g) -> IPTextLine* {
+        for (IPTextLine* l = g ? g->firstLine : nullptr; l && l->galley == g; l = l->next) {
+            for (std::int32_t i = 0; i < l->count; ++i) {
+                if (l->chars[i] == c) {
+                    IPTextLine* found = l;
+                    std::int32_t at = i;
+                    ipTLNormalisePosition(&found, &at);
+                    if (index) {
+                        *index = at;
+                    }
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    };
+    if (IPTextLine* found = search(galley)) {
+        return found;
+    }
+    IPDoc* document = galley && galley->firstLine && galley->firstLine->page
+                          ? galley->firstLine->page->document
+                          : nullptr;
+    for (std::int32_t p = 0; document && p < document->pageCount; ++p) {
+        IPPage* page = document->pages[p];
+        for (IPVisGroup* g = page ? page->galleys : nullptr; g; g = g->nextGalley) {
+            if (IPTextLine* found = g != galley ? search(g) : nullptr) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index) {
+    IPTextLine* l = line ? *line : nullptr;
+    if (!l || !index) {
+        return;
+    }
+    if (l->count > 0) {
+        if (*index > l->count) {
+            ipTLStepBack(line, index, l, *index);
+        }
+        return;
+    }
+    for (IPTextLine* next = l->next; next; next = next->next) {
+        if (next->count > 0) {
+            *line = next;
+            *index = 0;
+            return;
+        }
+    }
+    for (IPTextLine* previous = l->previous; previous; previous = previous->previous) {
+        if (previous->count > 0) {
+            *line = previous;
+            *index = previous->count - 1;
+            return;
+        }
+    }
+}
+
+std::int32_t ipTLCountBetween(const IPTextRange* range) {
+    if (!range) {
+        return 0;
+    }
+    std::int32_t si = 0;
+    std::int32_t ei = 0;
+    IPTextLine* start = ipTLFindChar(range->galley, range->start, &si);
+    IPTextLine* end = ipTLFindChar(range->galley, range->end, &ei);
+    if (!start || !end) {
+        return 0;
+    }
+    std::int32_t counted = 0;
+    for (IPTextLine* l = start; l; l = l->next) {
+        const std::int32_t from = l == start ? si : 0;
+        const std::int32_t to = l == end ? ei : l->count - 1;
+        for (std::int32_t i = from; i <= to && i < l->count; ++i) {
+            if (!(i == l->count - 1 && ipCharIsSoftHyphen(l->chars[i]))) {
+                ++counted;
+            }
+        }
+        if (l == end) {
+            return counted;
+        }
+    }
+    return 0;
+}
+
+void ipTLResolveRange(IPTextRange* range, IPTextLine** line, std::int32_t* index) {
+    *line = nullptr;
+    *index = 0;
+    if (!range) {
+        return;
+    }
+    std::int32_t at = 0;
+    if (IPTextLine* end = ipTLFindChar(range->galley, range->end, &at)) {
+        *line = end;
+        *index = at + 1;
+        return;
+    }
+    IPTextLine* l = ipTLFindChar(range->galley, range->start, &at);
+    if (!l) {
+        return;
+    }
+    range->end = l->chars[at];
+    for (std::int32_t n = 1; n < range->length; ++n) {
+        IPTextLine* next = nullptr;
+        std::int32_t k = 0;
+        ipTLStepForward(&next, &k, l, at);
+        if (!next) {
+            break;
+        }
+        l = next;
+        at = k;
+        range->end = l->chars[at];
+    }
+    *line = l;
+    *index = at + 1;
+}
+
+std::int32_t ipTLSetParagraph(IPTextLine* line, SDF::Obj* style) {
+    if (!line) {
+        return 0;
+    }
+    IPVisText* mark = nullptr;
+    ipTLGetParagraphStyle(line, &mark);
+    if (!mark) {
+        if (const std::int32_t status = ipTLInsertBreak(line, kIPMarkParagraph)) {
+            return status;
+        }
+        IPTextLine* lastFilled = nullptr;
+        for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+            if (l->count > 0) {
+                lastFilled = l;
+            }
+        }
+        if (lastFilled) {
+            IPGlyph& g = ipstringGlyphs(lastFilled->chars[lastFilled->count - 1]->glyphs)[0];
+            g.code = g.code2 = kIPMarkParagraphEnd;
+        }
+        ipTLGetParagraphStyle(line, &mark);
+        if (!mark) {
+            return 0;
+        }
+    }
+    mark->vis.style = style;
+    IPTextLine* touched = nullptr;
+    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
+        if (l->count > 0) {
+            touched = l;
+        }
+    }
+    if (!touched) {
+        touched = ipTLFirstLine(line);
+    }
+    Touch(touched);
+    IPTextLine* previous = touched->previous;
+    if (previous && previous->galley == touched->galley &&
+        ipTLGetParagraphNumber(touched, "Leading") == 0.0f) {
+        const char* mode = nullptr;
+        const float leading = ipTLParagraphLeading(previous, touched, &mode);
+        if (leading > 0) {
+            ipTLSetParagraphName(touched, "LeadingMode", mode);
+            ipTLSetParagraphNumber(touched, "Leading", leading);
+        }
+    }
+    return 0;
+}
+
+std::int32_t ipTLEnsureParagraphEnd(IPTextLine* line) {
+    if (!line || line->count > 0 || !line->page) {
+        return 0;
+    }
+    IPPage* page = line->page;
+    PDF::MvtFont* times = nullptr;
+    char name[128];
+    for (PDF::MvtFont* f = page->document ? page->document->fonts : nullptr; f && !times;
+         f = f->next) {
+        if (ipFontGetName(f, name, sizeof name) && std::strcmp(name, "Times New Roman") == 0) {
+            times = f;
+        }
+    }
+    if (!times) {
+        return 0;
+    }
+    SDF::Obj* style = ipDocFindOrMakeParaStyle(page->document, nullptr, times, 12);
+    IPVisText* end =
+        ipPageNewChar(page, kIPMarkParagraphEnd, style, times, 12, line->origin.x, line->origin.y);
+    if (!end) {
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
+    }
+    if (const std::int32_t status = ipTLArrayInsert(line, 0, end)) {
+        return status;
+    }
+    if (line->galley) {
+        ipGroupInsertFirstChild(line->galley, &end->vis);
+    }
+    ipTLSetParagraph(line, style);
+    ipTLLayout(line);
+    Touch(line);
+    return 0;
+}
+
+IPTextLine* ipTLUnlinkGalley(IPVisGroup* galley) {
+    if (!galley || galley->unlinked || !galley->firstLine) {
+        return nullptr;
+    }
+    IPTextLine* first = galley->firstLine;
+    IPTextLine* chainStart = ipTLFirstLine(first);
+    IPTextLine* last = ipTLLastLineOfGalley(galley);
+    IPTextLine* after = last->next;
+    IPTextLine* before = first->previous;
+    if (first->count == 0) {
+        ipTLEnsureParagraphEnd(first);
+    }
+    IPTextLine* result = nullptr;
+    if (before) {
+        if (before->count > 0 && !ipTLEndsParagraph(before)) {
+            ipTLInsertBreak(before, kIPMarkParagraphEnd);
+        }
+        ipTLLink(before, after);
+        if (!after) {
+            before->next = nullptr;
+        }
+        first->previous = nullptr;
+        last->next = nullptr;
+        result = chainStart;
+    } else if (!after || !after->galley) {
+        first->previous = nullptr;
+        last->next = nullptr;
+        ipTLResetMarkers(first);
+        galley->unlinked = 1;
+        return nullptr;
+    } else {
+        if (last->count > 0 && !ipTLEndsParagraph(last)) {
+            ipTLInsertBreak(last, kIPMarkParagraphEnd);
+        }
+        after->previous = nullptr;
+        first->previous = nullptr;
+        last->next = nullptr;
+        result = after;
+    }
+    ipTLResetMarkers(first);
+    galley->unlinked = 1;
+    return result;
+}
+
+}  // namespace qel
