@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -135,6 +137,39 @@ std::uint32_t iBorder::GetEffectiveColor(std::int32_t side) const {
     const std::uint32_t blue = Darkened(color & 0xFF, 0);
     return (alpha << 24) | (red << 16) | (green << 8) | blue;
 }
+
+void iBorder::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
+    const bool all = (flags & 1) != 0;
+    if (GetThickness() != 0 || all) {
+        serializer.PutInt32At(kPropThickness, GetThickness());
+    }
+    if (GetOffset() != 0 || all) {
+        serializer.PutInt32At(kPropOffset, GetOffset());
+    }
+    if (GetColor() != 0 || all) {
+        serializer.PutUInt32At(kPropColor, GetColor());
+    }
+    if (const GradientRecord* gradient = GetGradient()) {
+        serializer.BeginObjectAt(kPropGradientColor);
+        for (const GradientRecord::Stop& stop : gradient->m_stops) {
+            serializer.BeginObject("Stop");
+            serializer.PutDouble("location", stop.m_position);
+            serializer.PutInt32("Red", static_cast<std::int32_t>((stop.m_color >> 16) & 0xff));
+            serializer.PutInt32("Green", static_cast<std::int32_t>((stop.m_color >> 8) & 0xff));
+            serializer.PutInt32("Blue", static_cast<std::int32_t>(stop.m_color & 0xff));
+            serializer.PutInt32("Alpha", static_cast<std::int32_t>(stop.m_color >> 24));
+            serializer.EndObject();
+        }
+        serializer.EndObject();
+    } else if (all) {
+        serializer.PutNullAt(kPropGradientColor);
+    }
+    if (GetStyle() != 0 || all) {
+        serializer.PutInt32At(kPropStyle, GetStyle());
+    }
+}
+
+SimpleBorder::SimpleBorder() = default;
 
 SimpleBorder::SimpleBorder(const SimpleBorder& other)
     : iBorder(other),

@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "Layout/FlowDocument/SettableProperties.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace qel {
 namespace Layout {
+
+struct GradientRecord;
+class iTreeSerializer;
 
 // Thickness and offset are layout units (1/40 point), the colour 0xAARRGGBB. Style 0 draws
 // nothing; styles 1, 2, 8 and 10 to 15 draw two or three lines, 16 and 17 shade their sides;
@@ -26,6 +28,10 @@ public:
     // Whether the borders draw alike: equal gradients (both none, the same record, or equal
     // headers and stops), colours, thicknesses and styles; the offset is not compared.
     virtual bool Equals(const iBorder& other) const;
+    // Writes Thickness, Offset, Color, the gradient (an object under 104 "GradientColor") and
+    // Style under their ids, each when it is not 0 or absent, or always with flag 0x1 (an
+    // absent gradient as null).
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
 
     virtual std::int32_t GetThickness() const = 0;
     virtual void SetThickness(std::int32_t units) = 0;
@@ -52,7 +58,7 @@ public:
 
 class SimpleBorder final : public iBorder {
 public:
-    SimpleBorder() = default;
+    SimpleBorder();
     SimpleBorder(const SimpleBorder& other);
     SimpleBorder& operator=(const SimpleBorder& other);
     ~SimpleBorder() override;

@@ -27,14 +27,10 @@ bool GradientsEqual(const GradientRecord& a, const GradientRecord& b) {
     return true;
 }
 
-iTextStyle::~iTextStyle() = default;
-
-void iTextStyle::Serialize(iTreeSerializer&, std::uint32_t) const {}
-
 iParagraphStyle::iParagraphStyle() = default;
 
 iParagraphStyle::iParagraphStyle(const iParagraphStyle& other)
-    : iTextStyle(other),
+    : SimpleTextStyle(other),
       m_border(other.m_border ? std::make_unique<SimpleBoxBorder>(*other.m_border) : nullptr),
       m_has_border(other.m_has_border),
       m_background(other.m_background),
@@ -62,11 +58,10 @@ iSettableProperties* iParagraphStyle::GetSubProperties(std::uint16_t id, std::in
     if (id == kPropBorders) {
         return &GetOrCreateBorder();
     }
-    return iTextStyle::GetSubProperties(id, index);
+    return SimpleTextStyle::GetSubProperties(id, index);
 }
 
 void iParagraphStyle::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
-    iTextStyle::Serialize(serializer, flags);
     if (const SimpleBoxBorder* border = GetBorder()) {
         serializer.BeginObjectAt(kPropBorders);
         border->SerializeProperties(serializer, flags);

@@ -1,5 +1,5 @@
 // Stand-in for the layout styles: the style store with its default style, counted style handles,
-// paragraph and text styles with the few values the document model reads, and gradient records.
+// the paragraph style with the few values the document model reads, and gradient records.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "Common/StringRef.h"
 #include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -31,32 +32,9 @@ struct GradientRecord {
 // Whether two gradients have equal header values and equal stops in order.
 bool GradientsEqual(const GradientRecord& a, const GradientRecord& b);
 
-// A text style: its locale text, font face and horizontal scaling.
-class iTextStyle : public iSettableProperties {
-public:
-    iTextStyle() = default;
-    iTextStyle(const iTextStyle& other) = default;
-    ~iTextStyle() override;
-
-    StringRef GetLocale() const { return m_locale; }
-    void SetLocale(StringRef locale) { m_locale = locale.ToString(); }
-    StringRef GetFontFace() const { return m_font_face; }
-    void SetFontFace(StringRef face) { m_font_face = face.ToString(); }
-    double GetXScaling() const { return m_x_scaling; }
-
-    // Writes the style's properties with the flags (the border of a paragraph style under
-    // "Borders" when it has one).
-    virtual void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
-
-private:
-    std::string m_locale;
-    std::string m_font_face;
-    double m_x_scaling = 1.0;
-};
-
-// A paragraph style: a text style with a border (and its has-border flag), a background colour
-// and an outline level (0 to 8 for headings, 9 for body text).
-class iParagraphStyle : public iTextStyle {
+// A paragraph style: a plain text style with a border (and its has-border flag), a background
+// colour and an outline level (0 to 8 for headings, 9 for body text).
+class iParagraphStyle : public SimpleTextStyle {
 public:
     iParagraphStyle();
     iParagraphStyle(const iParagraphStyle& other);
@@ -74,9 +52,11 @@ public:
     std::uint32_t GetBackgroundColor() const { return m_background; }
     void SetBackgroundColor(std::uint32_t color) { m_background = color; }
 
+    iParagraphStyle* AsParagraphStyle() override { return this; }
     // 81 "Borders" gives the border, which the style then has.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
-    void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const override;
+    // Writes the border under "Borders" when the style has one.
+    void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
 
 private:
     std::unique_ptr<SimpleBoxBorder> m_border;
