@@ -28,6 +28,8 @@ public:
     ~iBoxBorder() override = default;
 
     virtual void CopyFrom(const iBoxBorder& other) = 0;
+    // Whether the sides (their offsets included) and the backgrounds are equal.
+    virtual bool Equals(const iBoxBorder& other) const = 0;
     // Writes the sides and the background with the flags (0x1 also writes default values).
     virtual void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const = 0;
     // The border of a direction 0 to 3.

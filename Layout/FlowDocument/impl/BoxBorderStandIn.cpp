@@ -21,6 +21,16 @@ void SimpleBoxBorder::CopyFrom(const iBoxBorder& other) {
     m_background = other.GetBackgroundColor();
 }
 
+bool SimpleBoxBorder::Equals(const iBoxBorder& other) const {
+    for (std::uint8_t d = 0; d < 4; ++d) {
+        const iBorder& side = other.GetSide(d);
+        if (!m_sides[d].Equals(side) || m_sides[d].GetOffset() != side.GetOffset()) {
+            return false;
+        }
+    }
+    return m_background == other.GetBackgroundColor();
+}
+
 void SimpleBoxBorder::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     for (std::uint8_t d = 0; d < 4; ++d) {

@@ -17,6 +17,7 @@ public:
     // Draws nothing; the real box border strokes its sides.
     void Draw(iContentHandler& handler, const PaddingX4& box) const override;
     void CopyFrom(const iBoxBorder& other) override;
+    bool Equals(const iBoxBorder& other) const override;
     // Each side with a style (or with flag 0x1) as an object under 11 to 14 holding "Style",
     // "Color", "Thickness" and "Offset" when not 0 (or with flag 0x1); the background under 17
     // when not 0 (or with flag 0x1).

@@ -27,44 +27,11 @@ bool GradientsEqual(const GradientRecord& a, const GradientRecord& b) {
     return true;
 }
 
-iParagraphStyle::iParagraphStyle() = default;
-
-iParagraphStyle::iParagraphStyle(const iParagraphStyle& other)
-    : SimpleTextStyle(other),
-      m_border(other.m_border ? std::make_unique<SimpleBoxBorder>(*other.m_border) : nullptr),
-      m_has_border(other.m_has_border),
-      m_background(other.m_background),
-      m_outline_level(other.m_outline_level) {}
-
-iParagraphStyle::~iParagraphStyle() = default;
-
-const SimpleBoxBorder* iParagraphStyle::GetBorder() const {
-    return m_has_border ? m_border.get() : nullptr;
-}
-
-SimpleBoxBorder& iParagraphStyle::GetOrCreateBorder() {
-    if (!m_border) {
-        m_border = std::make_unique<SimpleBoxBorder>();
-    }
-    m_has_border = true;
-    return *m_border;
-}
-
-void iParagraphStyle::SetBorder(const SimpleBoxBorder& border) {
-    GetOrCreateBorder().CopyFrom(border);
-}
-
-iSettableProperties* iParagraphStyle::GetSubProperties(std::uint16_t id, std::int32_t index) {
-    if (id == kPropBorders) {
-        return &GetOrCreateBorder();
-    }
-    return SimpleTextStyle::GetSubProperties(id, index);
-}
-
-void iParagraphStyle::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
-    if (const SimpleBoxBorder* border = GetBorder()) {
+void SerializeNodeStyle(const iParagraphStyle& style, iTreeSerializer& serializer,
+                        std::uint32_t flags) {
+    if (style.HasBorders()) {
         serializer.BeginObjectAt(kPropBorders);
-        border->SerializeProperties(serializer, flags);
+        style.GetBorders().SerializeProperties(serializer, flags);
         serializer.EndObject();
     }
 }
@@ -150,14 +117,14 @@ void StyleHandle::Reset() {
 }
 
 FrugalStyleManager::FrugalStyleManager() {
-    auto style = std::make_unique<iParagraphStyle>();
+    auto style = std::make_unique<SimpleParagraphStyle>();
     style->SetFontFace("Arial");
     m_entries.push_back(Entry{std::move(style), 1});
 }
 
 FrugalStyleManager::~FrugalStyleManager() = default;
 
-StyleHandle FrugalStyleManager::AddStyle(std::unique_ptr<iParagraphStyle> style) {
+StyleHandle FrugalStyleManager::AddStyle(std::unique_ptr<SimpleParagraphStyle> style) {
     m_entries.push_back(Entry{std::move(style), 1});
     return StyleHandle::Adopt(this, static_cast<std::int32_t>(m_entries.size() - 1));
 }
@@ -168,16 +135,18 @@ StyleHandle FrugalStyleManager::DefaultStyleHandle() {
 }
 
 StyleHandle FrugalStyleManager::NewParagraphStyle() {
-    return AddStyle(std::make_unique<iParagraphStyle>(GetDefaultStyle()));
+    return AddStyle(std::make_unique<SimpleParagraphStyle>(*m_entries[0].m_style));
 }
 
 StyleHandle FrugalStyleManager::MakeTextStyleHandle(const StyleHandle& paragraph) {
     const iParagraphStyle* from = paragraph.Resolve();
-    return AddStyle(std::make_unique<iParagraphStyle>(from ? *from : GetDefaultStyle()));
+    return MakeHandleLike(from != nullptr ? *from : GetDefaultStyle());
 }
 
 StyleHandle FrugalStyleManager::MakeHandleLike(const iParagraphStyle& style) {
-    return AddStyle(std::make_unique<iParagraphStyle>(style));
+    auto copy = std::make_unique<SimpleParagraphStyle>();
+    copy->CopyParagraphFrom(style);
+    return AddStyle(std::move(copy));
 }
 
 iParagraphStyle* FrugalStyleManager::Resolve(std::int32_t id) const {
@@ -208,7 +177,7 @@ void FrugalStyleManager::SerializeStyles(iTreeSerializer& serializer) const {
     for (std::size_t id = 0; id < m_entries.size(); ++id) {
         if (m_entries[id].m_style) {
             serializer.BeginObjectAt(static_cast<std::int32_t>(id));
-            m_entries[id].m_style->Serialize(serializer, 0);
+            SerializeNodeStyle(*m_entries[id].m_style, serializer, 0);
             serializer.EndObject();
         }
     }

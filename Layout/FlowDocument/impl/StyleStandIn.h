@@ -1,5 +1,5 @@
 // Stand-in for the layout styles: the style store with its default style, counted style handles,
-// the paragraph style with the few values the document model reads, and gradient records.
+// the writing of a node's style, table styles and gradient records.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "Common/StringRef.h"
 #include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
-#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -32,38 +32,10 @@ struct GradientRecord {
 // Whether two gradients have equal header values and equal stops in order.
 bool GradientsEqual(const GradientRecord& a, const GradientRecord& b);
 
-// A paragraph style: a plain text style with a border (and its has-border flag), a background
-// colour and an outline level (0 to 8 for headings, 9 for body text).
-class iParagraphStyle : public SimpleTextStyle {
-public:
-    iParagraphStyle();
-    iParagraphStyle(const iParagraphStyle& other);
-    iParagraphStyle& operator=(const iParagraphStyle&) = delete;
-    ~iParagraphStyle() override;
-
-    std::int32_t GetOutlineLevel() const { return m_outline_level; }
-    bool HasBorder() const { return m_has_border; }
-    // The border when the style has one, else none.
-    const SimpleBoxBorder* GetBorder() const;
-    // The border, which the style then has.
-    SimpleBoxBorder& GetOrCreateBorder();
-    // Copies `border` into the style's border, which the style then has.
-    void SetBorder(const SimpleBoxBorder& border);
-    std::uint32_t GetBackgroundColor() const { return m_background; }
-    void SetBackgroundColor(std::uint32_t color) { m_background = color; }
-
-    iParagraphStyle* AsParagraphStyle() override { return this; }
-    // 81 "Borders" gives the border, which the style then has.
-    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
-    // Writes the border under "Borders" when the style has one.
-    void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
-
-private:
-    std::unique_ptr<SimpleBoxBorder> m_border;
-    bool m_has_border = false;
-    std::uint32_t m_background = 0;
-    std::int32_t m_outline_level = 9;
-};
+// The style of a node as the document model writes it until the style store writes its styles:
+// the borders under 81 "Borders" when the style has them.
+void SerializeNodeStyle(const iParagraphStyle& style, iTreeSerializer& serializer,
+                        std::uint32_t flags);
 
 // A table style's borders: box borders whose four sides are present once made, and two inside
 // borders with their present flags.
@@ -143,10 +115,10 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<iParagraphStyle> m_style;
+        std::unique_ptr<SimpleParagraphStyle> m_style;
         std::int32_t m_refs = 0;
     };
-    StyleHandle AddStyle(std::unique_ptr<iParagraphStyle> style);
+    StyleHandle AddStyle(std::unique_ptr<SimpleParagraphStyle> style);
 
     std::vector<Entry> m_entries;
 };
