@@ -182,7 +182,7 @@ TEST(SimpleParagraphStyle, CopyingKeepsOwnSpacingWhereTheSourceGivesNone) {
 
     SimpleParagraphStyle target;
     target.SetSpaceBefore(3);
-    target.GetMutableBorders().GetSide(0).SetStyle(1);
+    target.GetMutableBorders().MutableBorder(0).SetStyle(1);
     target.CopyParagraphFrom(source);
     EXPECT_EQ(target.GetSpaceBefore(), 3.0);
     EXPECT_EQ(target.GetStartIndent(), 4.0);
@@ -192,7 +192,7 @@ TEST(SimpleParagraphStyle, CopyingKeepsOwnSpacingWhereTheSourceGivesNone) {
     EXPECT_EQ(Positions(target), (std::vector<std::int32_t>{720}));
     // The source's (empty) borders replace the target's; the target keeps having borders.
     EXPECT_TRUE(target.HasBorders());
-    EXPECT_EQ(target.GetBorders().GetSide(0).GetStyle(), 0);
+    EXPECT_EQ(target.GetBorders().GetBorder(0).GetStyle(), 0);
 
     source.SetSpaceBefore(6);
     target.CopyParagraphFrom(source);
@@ -214,9 +214,9 @@ TEST(SimpleParagraphStyle, EqualityCoversBordersTabsAndTheTextPart) {
     EXPECT_TRUE(a.ParagraphEquals(b));
     b.GetMutableBorders();
     EXPECT_FALSE(a.ParagraphEquals(b));
-    a.GetMutableBorders().GetSide(2).SetOffset(3);
+    a.GetMutableBorders().MutableBorder(2).SetOffset(3);
     EXPECT_FALSE(a.ParagraphEquals(b));
-    a.GetMutableBorders().GetSide(2).SetOffset(0);
+    a.GetMutableBorders().MutableBorder(2).SetOffset(0);
     EXPECT_TRUE(a.ParagraphEquals(b));
 
     a.AddTabStop(TabAt(100));

@@ -1,7 +1,8 @@
-// The interfaces of what draws around a box: the drawable box and the box border with its four
-// sides and background.
+// The interfaces of what draws around a box: the drawable box, the box border with its edges,
+// diagonals and background, and the border side of table styles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Layout/FlowDocument/PaddingX4.h"
@@ -12,6 +13,8 @@ namespace Layout {
 
 class iBorder;
 class iContentHandler;
+struct GradientFill;
+struct ImageFill;
 class iTreeSerializer;
 
 // Something that draws itself around a box given as edge distances.
@@ -21,22 +24,63 @@ public:
     virtual void Draw(iContentHandler& handler, const PaddingX4& box) const = 0;
 };
 
-// The borders of a box: one border per direction (0 left, 1 up, 2 right, 3 down) and a
-// background colour (0xAARRGGBB, 0 none); a property receiver for reading them back.
+// Everything drawn around and behind a box: four edges by direction (0 left, 1 up, 2 right,
+// 3 down), two diagonals (0 up, 1 down), a background colour (0xAARRGGBB, 0 none), an optional
+// background gradient and image fill, optional clipping insets, the floating-obstruction flag and
+// the relative arc size of round corners. A property receiver: 11 to 16 reset an edge or
+// diagonal, whose properties then arrive through GetSubProperties.
 class iBoxBorder : public iDrawableBox, public iSettableProperties {
 public:
     ~iBoxBorder() override = default;
 
-    virtual void CopyFrom(const iBoxBorder& other) = 0;
-    // Whether the sides (their offsets included) and the backgrounds are equal.
-    virtual bool Equals(const iBoxBorder& other) const = 0;
-    // Writes the sides and the background with the flags (0x1 also writes default values).
-    virtual void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const = 0;
-    // The border of a direction 0 to 3.
-    virtual iBorder& GetSide(std::uint8_t direction) = 0;
-    virtual const iBorder& GetSide(std::uint8_t direction) const = 0;
-    virtual std::uint32_t GetBackgroundColor() const = 0;
-    virtual void SetBackgroundColor(std::uint32_t color) = 0;
+    // The thickness, offset or colour of the edges of the listed directions.
+    void SetEdgesThickness(const std::uint8_t* directions, std::size_t count, std::int32_t units);
+    void SetEdgesOffset(const std::uint8_t* directions, std::size_t count, std::int32_t units);
+    void SetEdgesColor(const std::uint8_t* directions, std::size_t count, std::uint32_t color);
+    // The same of all four edges.
+    void SetAllThickness(std::int32_t units);
+    void SetAllOffset(std::int32_t units);
+    void SetAllColor(std::uint32_t color);
+    void SetAllGradient(const GradientFill& gradient);
+    void SetAllStyle(std::int32_t style);
+
+    // Copies the edges, diagonals, background, gradient, image fill, clipping, obstruction flag
+    // and arc size; the placement attributes stay.
+    void CopyFrom(const iBoxBorder& other);
+    // Whether everything CopyFrom copies is equal, the edges' offsets included.
+    bool Equals(const iBoxBorder& other) const;
+    // The edges and diagonals as "Border" nodes, then background, obstruction flag, arc size,
+    // image fill, gradient and clipping, each when not default (everything with flag 0x1).
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
+    // 11 to 16 reset that edge or diagonal; 17 background, 105 obstruction flag, 106 arc size
+    // (a number as it is, a boolean as 1 or 0).
+    bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
+    // 11 to 16 the edge or diagonal; 107 the clipping insets when there are any.
+    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
+
+    virtual iBorder& MutableBorder(std::uint8_t direction) = 0;
+    virtual const iBorder& GetBorder(std::uint8_t direction) const = 0;
+    void SetBorder(std::uint8_t direction, const iBorder& line);
+    virtual iBorder& MutableDiagonal(std::int32_t index) = 0;
+    virtual const iBorder& GetDiagonal(std::int32_t index) const = 0;
+    void SetDiagonal(std::int32_t index, const iBorder& line);
+    virtual std::uint32_t GetBackground() const = 0;
+    virtual void SetBackground(std::uint32_t color) = 0;
+    virtual const GradientFill* GetBackgroundGradient() const = 0;
+    // A copy replaces the gradient; none removes it.
+    virtual void SetBackgroundGradient(const GradientFill* gradient) = 0;
+    virtual const ImageFill* GetBackgroundImage() const = 0;
+    // A copy replaces the image fill; none removes it.
+    virtual void SetBackgroundImage(const ImageFill* image) = 0;
+    virtual const PaddingX4* GetClipping() const = 0;
+    virtual PaddingX4* GetClipping() = 0;
+    // Copies the insets; none removes the clipping.
+    virtual void SetClipping(const PaddingX4* clipping) = 0;
+    virtual bool IsFloatingObstruction() const = 0;
+    virtual void SetFloatingObstruction(bool on) = 0;
+    // The corner radius as a fraction of the box's smaller side.
+    virtual double GetRelativeArcSize() const = 0;
+    virtual void SetRelativeArcSize(double fraction) = 0;
 };
 
 // The border side of a table style: its box borders and the inside borders between rows (index

@@ -6,8 +6,8 @@
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 
 namespace qel {
 namespace Layout {

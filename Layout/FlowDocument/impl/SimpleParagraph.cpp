@@ -1,11 +1,11 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
@@ -193,8 +193,8 @@ std::uint32_t EffectiveBackgroundColor(const SimpleParagraph& paragraph) {
     for (const iContentNodeBase* node = &paragraph; node != nullptr;
          node = node->ElementPart().GetParent()) {
         if (const iBoxBorder* borders = node->GetBorders()) {
-            if ((borders->GetBackgroundColor() >> 24) != 0) {
-                return borders->GetBackgroundColor();
+            if ((borders->GetBackground() >> 24) != 0) {
+                return borders->GetBackground();
             }
         }
         const std::uint32_t style = node->GetStyle().GetBackground();

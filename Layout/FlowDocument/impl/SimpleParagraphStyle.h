@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/Tab.h"
 

@@ -3,29 +3,11 @@
 #include <utility>
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 
 namespace qel {
 namespace Layout {
-
-bool GradientsEqual(const GradientRecord& a, const GradientRecord& b) {
-    for (int i = 0; i < 4; ++i) {
-        if (a.m_header[i] != b.m_header[i]) {
-            return false;
-        }
-    }
-    if (a.m_stops.size() != b.m_stops.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.m_stops.size(); ++i) {
-        if (a.m_stops[i].m_position != b.m_stops[i].m_position ||
-            a.m_stops[i].m_color != b.m_stops[i].m_color) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void SerializeNodeStyle(const iParagraphStyle& style, iTreeSerializer& serializer,
                         std::uint32_t flags) {
@@ -56,7 +38,7 @@ bool SimpleTableStyle::HasBorder(std::uint8_t direction) const {
 
 iBorder& SimpleTableStyle::GetInsideBorder(std::int32_t index) {
     m_inside_present[index & 1] = true;
-    return m_inside->GetSide(static_cast<std::uint8_t>(index & 1));
+    return m_inside->MutableBorder(static_cast<std::uint8_t>(index & 1));
 }
 
 void SimpleTableStyle::ClearInsideBorder(std::int32_t index) {

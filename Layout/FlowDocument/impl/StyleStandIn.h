@@ -1,5 +1,5 @@
 // Stand-in for the layout styles: the style store with its default style, counted style handles,
-// the writing of a node's style, table styles and gradient records.
+// the writing of a node's style and table styles.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +18,6 @@ namespace Layout {
 class FrugalStyleManager;
 class SimpleBoxBorder;
 class iTreeSerializer;
-
-// A gradient: four header values and its stops (position, colour).
-struct GradientRecord {
-    struct Stop {
-        double m_position = 0;
-        std::uint32_t m_color = 0;
-    };
-    double m_header[4] = {0, 0, 0, 0};
-    std::vector<Stop> m_stops;
-};
-
-// Whether two gradients have equal header values and equal stops in order.
-bool GradientsEqual(const GradientRecord& a, const GradientRecord& b);
 
 // The style of a node as the document model writes it until the style store writes its styles:
 // the borders under 81 "Borders" when the style has them.

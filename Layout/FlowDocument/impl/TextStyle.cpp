@@ -3,9 +3,9 @@
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 
 namespace qel {
 namespace Layout {
@@ -65,10 +65,8 @@ std::uint32_t FlagsWithFlowDirection(std::uint32_t flags, std::uint8_t direction
 
 void iTextStyle::Draw(iContentHandler& handler, const PaddingX4& box) const {
     SimpleBoxBorder background;
-    for (std::uint8_t side = 0; side < 4; ++side) {
-        background.GetSide(side).SetColor(0);
-    }
-    background.SetBackgroundColor(GetTextBackgroundColor());
+    background.SetAllColor(0);
+    background.SetBackground(GetTextBackgroundColor());
     background.Draw(handler, box);
 }
 
