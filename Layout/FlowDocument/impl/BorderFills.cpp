@@ -20,6 +20,41 @@ const char* GradientTypeName(std::int32_t type) {
 
 }  // namespace
 
+Gradient ContentGradientOf(const GradientFill& gradient) {
+    Gradient paint;
+    paint.m_kind = gradient.m_type;
+    paint.m_geometry[0] = gradient.m_start_x;
+    paint.m_geometry[1] = gradient.m_start_y;
+    paint.m_geometry[2] = gradient.m_direction_x;
+    paint.m_geometry[3] = gradient.m_direction_y;
+    for (const GradientFill::Stop& stop : gradient.m_stops) {
+        paint.m_stops.PushBack(GradientStop{stop.m_location, stop.m_color});
+    }
+    return paint;
+}
+
+ObjectDescription ContentObjectOf(const ImageFill& image) {
+    ObjectDescription object;
+    object.m_data = reinterpret_cast<const unsigned char*>(image.m_buffer.Data());
+    object.m_data_length = image.m_buffer.Length();
+    object.m_flags = image.m_content_flags;
+    object.m_width = image.m_width;
+    object.m_height = image.m_height;
+    object.m_crop[0] = image.m_left_crop;
+    object.m_crop[1] = image.m_top_crop;
+    object.m_crop[2] = image.m_right_crop;
+    object.m_crop[3] = image.m_bottom_crop;
+    object.m_opacity = image.m_opacity;
+    object.m_rotation = image.m_rotation;
+    object.m_axis_angles[0] = image.m_rotation_lat;
+    object.m_axis_angles[1] = image.m_rotation_lon;
+    object.m_axis_angles[2] = image.m_rotation_rev;
+    object.m_second_rotation = image.m_embedded_rotation;
+    object.m_repeat_x = image.m_num_tiles_x;
+    object.m_repeat_y = image.m_num_tiles_y;
+    return object;
+}
+
 bool GradientFill::Equals(const GradientFill& other) const {
     if (m_type != other.m_type || m_start_x != other.m_start_x || m_start_y != other.m_start_y ||
         m_direction_x != other.m_direction_x || m_direction_y != other.m_direction_y ||

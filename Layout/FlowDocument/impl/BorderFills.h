@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/ContentStreamTypes.h"
 
 namespace qel {
 namespace Layout {
@@ -61,6 +62,13 @@ struct ImageFill {
     // Into the open object: every field under its name.
     void Serialize(iTreeSerializer& serializer) const;
 };
+
+// The paint of a gradient for the content handlers: its type as the kind, start and direction
+// as the geometry, and its stops.
+Gradient ContentGradientOf(const GradientFill& gradient);
+// The object record of an image fill for the content handlers (the package and path stay
+// behind).
+ObjectDescription ContentObjectOf(const ImageFill& image);
 
 // Whether two optional records are equal: both none, the same record, or equal contents.
 template <class Record>

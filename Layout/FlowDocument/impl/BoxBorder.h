@@ -21,7 +21,10 @@ class iTreeSerializer;
 class iDrawableBox {
 public:
     virtual ~iDrawableBox() = default;
-    virtual void Draw(iContentHandler& handler, const PaddingX4& box) const = 0;
+    // Draws over the box given as extents {Left, Up, Right, Down} around the current point: what
+    // lies behind the box's content on `background`, what lies in front on `foreground`.
+    virtual void Draw(const PaddingX4& box, iContentHandler& foreground,
+                      iContentHandler& background) const = 0;
 };
 
 // Everything drawn around and behind a box: four edges by direction (0 left, 1 up, 2 right,
@@ -32,6 +35,12 @@ public:
 class iBoxBorder : public iDrawableBox, public iSettableProperties {
 public:
     ~iBoxBorder() override = default;
+
+    // The background (or, without one, the region of a floating obstruction) and the clip on
+    // `background`; the clip's end, the edges in passes (one outline when the four are equal and
+    // solid) and the diagonals on `foreground`. The current point ends where it began.
+    void Draw(const PaddingX4& box, iContentHandler& foreground,
+              iContentHandler& background) const override;
 
     // The thickness, offset or colour of the edges of the listed directions.
     void SetEdgesThickness(const std::uint8_t* directions, std::size_t count, std::int32_t units);

@@ -56,8 +56,6 @@ void SimpleBoxBorder::CopyRecords(const SimpleBoxBorder& other) {
     m_box_background = std::move(background);
 }
 
-void SimpleBoxBorder::Draw(iContentHandler&, const PaddingX4&) const {}
-
 SimpleBoxBorder::BoxBackground& SimpleBoxBorder::Background() {
     if (!m_box_background) {
         m_box_background = std::make_unique<BoxBackground>();

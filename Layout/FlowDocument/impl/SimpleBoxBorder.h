@@ -22,9 +22,6 @@ public:
     SimpleBoxBorder& operator=(const SimpleBoxBorder& other);
     ~SimpleBoxBorder() override;
 
-    // Nothing is drawn: the box border only describes what is drawn.
-    void Draw(iContentHandler& handler, const PaddingX4& box) const override;
-
     iBorder& MutableBorder(std::uint8_t direction) override { return m_edges[direction & 3]; }
     const iBorder& GetBorder(std::uint8_t direction) const override {
         return m_edges[direction & 3];

@@ -63,11 +63,12 @@ std::uint32_t FlagsWithFlowDirection(std::uint32_t flags, std::uint8_t direction
     }
 }
 
-void iTextStyle::Draw(iContentHandler& handler, const PaddingX4& box) const {
-    SimpleBoxBorder background;
-    background.SetAllColor(0);
-    background.SetBackground(GetTextBackgroundColor());
-    background.Draw(handler, box);
+void iTextStyle::Draw(const PaddingX4& box, iContentHandler& foreground,
+                      iContentHandler& background) const {
+    SimpleBoxBorder border;
+    border.SetAllColor(0);
+    border.SetBackground(GetTextBackgroundColor());
+    border.Draw(box, foreground, background);
 }
 
 bool iTextStyle::Equals(const iTextStyle& other) const {

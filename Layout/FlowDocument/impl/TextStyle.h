@@ -89,7 +89,8 @@ public:
 
     // Draws the text background colour over the box: a box border with colourless edges and
     // that background.
-    void Draw(iContentHandler& handler, const PaddingX4& box) const override;
+    void Draw(const PaddingX4& box, iContentHandler& foreground,
+              iContentHandler& background) const override;
 
     // Equals, then equal locales, names and property masks.
     virtual bool IsIdentical(const iTextStyle& other) const;
