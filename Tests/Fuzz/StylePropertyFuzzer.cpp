@@ -16,8 +16,8 @@
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleTableStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace {
 
@@ -53,12 +53,14 @@ struct Input {
     }
 };
 
-void Serialize(const iTextStyle& style, const iBoxBorder& border, std::uint32_t flags) {
+void Serialize(const iTextStyle& style, const iBoxBorder& border, const iTableStyle& table,
+               std::uint32_t flags) {
     qel::NullKeyValueSerializer sink;
     InliningTreeSerializer serializer;
     serializer.SetImpl(&sink);
     style.SerializeProperties(serializer, flags);
     border.SerializeProperties(serializer, flags);
+    table.SerializeProperties(serializer, flags);
 }
 
 }  // namespace
@@ -139,10 +141,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     (void)text.IsIdentical(paragraph);
-    (void)table.HasAnyBorder();
+    (void)table.HasAnyProperty();
+    SimpleTableStyle child;
+    child.SetParent(&table);
+    child.CopyFrom(table);
+    (void)child.GetBorder(2);
+    (void)child.GetHorizontalJustification();
     for (std::uint32_t flags : {0u, 1u}) {
-        Serialize(text, border, flags);
-        Serialize(paragraph, paragraph.GetBorders(), flags);
+        Serialize(text, border, table, flags);
+        Serialize(paragraph, paragraph.GetBorders(), table, flags);
     }
     (void)text.GetHash();
     (void)paragraph.GetHash();

@@ -5,7 +5,6 @@
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -90,26 +89,6 @@ TEST(SimpleBorder, PropertiesReadBack) {
     EXPECT_EQ(border.GetThickness(), -3);
     EXPECT_EQ(border.GetOffset(), 0);
     EXPECT_EQ(border.GetGradient(), nullptr);
-}
-
-TEST(TableBorderStyle, ReceiversAndHasAnyBorder) {
-    SimpleTableStyle style;
-    EXPECT_FALSE(style.HasAnyBorder());
-    ASSERT_NE(style.GetSubProperties(83, -1), nullptr);
-    EXPECT_TRUE(style.HasInsideBorder(1));
-    EXPECT_TRUE(style.HasAnyBorder());
-    EXPECT_TRUE(style.SetProperty(83, PropertyValue::Number(1)));
-    EXPECT_FALSE(style.HasInsideBorder(1));
-    EXPECT_FALSE(style.HasAnyBorder());
-    style.GetSubProperties(82, -1)->SetProperty(3, PropertyValue::Number(1));
-    EXPECT_TRUE(style.HasAnyBorder());
-    EXPECT_EQ(style.GetInsideBorder(0).GetStyle(), 1);
-    EXPECT_TRUE(style.SetProperty(82, PropertyValue::Empty()));
-    EXPECT_FALSE(style.SetProperty(81, PropertyValue::Empty()));
-    EXPECT_NE(style.GetSubProperties(81, -1), nullptr);
-    EXPECT_TRUE(style.HasBorder(3));
-    EXPECT_TRUE(style.HasAnyBorder());
-    EXPECT_EQ(style.GetSubProperties(84, -1), nullptr);
 }
 
 TEST(PaddingX4, ReadsTheFourDirections) {

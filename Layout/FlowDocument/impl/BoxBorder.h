@@ -1,5 +1,5 @@
-// The interfaces of what draws around a box: the drawable box, the box border with its edges,
-// diagonals and background, and the border side of table styles.
+// The interfaces of what draws around a box: the drawable box and the box border with its
+// edges, diagonals and background.
 #pragma once
 
 #include <cstddef>
@@ -91,30 +91,6 @@ public:
     virtual double GetRelativeArcSize() const = 0;
     virtual void SetRelativeArcSize(double fraction) = 0;
 };
-
-// The border side of a table style: its box borders and the inside borders between rows (index
-// 0, horizontal) and between columns (index 1, vertical).
-class iTableBorderStyle : public iSettableProperties {
-public:
-    // The style's box borders, made on first use with all four sides present.
-    virtual iBoxBorder& GetOrCreateBorders() = 0;
-    virtual bool HasBorder(std::uint8_t direction) const = 0;
-    // The inside border of an index, which is then present.
-    virtual iBorder& GetInsideBorder(std::int32_t index) = 0;
-    virtual void ClearInsideBorder(std::int32_t index) = 0;
-    virtual bool HasInsideBorder(std::int32_t index) const = 0;
-
-    // 82 "InsideHorizontalBorder" and 83 "InsideVerticalBorder" mark the inside border of index
-    // 0 or 1 absent, whatever the value; other ids are not handled.
-    bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
-    // 81 "Borders": the box borders (made); 82 and 83: the inside border, made present.
-    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
-    // Whether a side (0 to 3) has a border, else the inside border of index 1, then of index 0.
-    bool HasAnyBorder() const;
-};
-
-// A table style: its border side and the rest of the table style's settings.
-class iTableStyle : public iTableBorderStyle {};
 
 }  // namespace Layout
 }  // namespace qel

@@ -18,37 +18,6 @@ void SerializeNodeStyle(const iParagraphStyle& style, iTreeSerializer& serialize
     }
 }
 
-SimpleTableStyle::SimpleTableStyle() : m_inside(std::make_unique<SimpleBoxBorder>()) {}
-
-SimpleTableStyle::~SimpleTableStyle() = default;
-
-iBoxBorder& SimpleTableStyle::GetOrCreateBorders() {
-    if (!m_borders) {
-        m_borders = std::make_unique<SimpleBoxBorder>();
-        for (bool& side : m_sides) {
-            side = true;
-        }
-    }
-    return *m_borders;
-}
-
-bool SimpleTableStyle::HasBorder(std::uint8_t direction) const {
-    return m_sides[direction & 3];
-}
-
-iBorder& SimpleTableStyle::GetInsideBorder(std::int32_t index) {
-    m_inside_present[index & 1] = true;
-    return m_inside->MutableBorder(static_cast<std::uint8_t>(index & 1));
-}
-
-void SimpleTableStyle::ClearInsideBorder(std::int32_t index) {
-    m_inside_present[index & 1] = false;
-}
-
-bool SimpleTableStyle::HasInsideBorder(std::int32_t index) const {
-    return m_inside_present[index & 1];
-}
-
 StyleHandle::StyleHandle(const StyleHandle& other) : m_manager(other.m_manager), m_id(other.m_id) {
     if (!IsEmpty()) {
         m_manager->AddRef(m_id);

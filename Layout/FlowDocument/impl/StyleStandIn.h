@@ -1,5 +1,5 @@
 // Stand-in for the layout styles: the style store with its default style, counted style handles,
-// the writing of a node's style and table styles.
+// and the writing of a node's style.
 #pragma once
 
 #include <cstdint>
@@ -23,26 +23,6 @@ class iTreeSerializer;
 // the borders under 81 "Borders" when the style has them.
 void SerializeNodeStyle(const iParagraphStyle& style, iTreeSerializer& serializer,
                         std::uint32_t flags);
-
-// A table style's borders: box borders whose four sides are present once made, and two inside
-// borders with their present flags.
-class SimpleTableStyle final : public iTableStyle {
-public:
-    SimpleTableStyle();
-    ~SimpleTableStyle() override;
-
-    iBoxBorder& GetOrCreateBorders() override;
-    bool HasBorder(std::uint8_t direction) const override;
-    iBorder& GetInsideBorder(std::int32_t index) override;
-    void ClearInsideBorder(std::int32_t index) override;
-    bool HasInsideBorder(std::int32_t index) const override;
-
-private:
-    std::unique_ptr<SimpleBoxBorder> m_borders;
-    bool m_sides[4] = {false, false, false, false};
-    std::unique_ptr<SimpleBoxBorder> m_inside;
-    bool m_inside_present[2] = {false, false};
-};
 
 // A counted reference to a style of a manager: (manager, id), none as (none, -1). Copying takes
 // a reference through the manager, dropping one gives it back.
