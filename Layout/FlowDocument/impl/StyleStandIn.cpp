@@ -28,9 +28,15 @@ StyleHandle::StyleHandle(StyleHandle&& other) noexcept
     : m_manager(std::exchange(other.m_manager, nullptr)), m_id(std::exchange(other.m_id, -1)) {}
 
 StyleHandle& StyleHandle::operator=(const StyleHandle& other) {
-    if (this != &other) {
-        StyleHandle copy(other);
-        *this = std::move(copy);
+    if (m_manager == other.m_manager && m_id == other.m_id) {
+        return *this;
+    }
+    // The old reference goes before the new one is taken.
+    Reset();
+    m_manager = other.m_manager;
+    m_id = other.m_id;
+    if (!IsEmpty()) {
+        m_manager->AddRef(m_id);
     }
     return *this;
 }
