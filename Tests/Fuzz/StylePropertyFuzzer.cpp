@@ -1,9 +1,10 @@
 // Reads the input as operations on the property receivers of a text style, a paragraph style, a
-// box border and a table style: the first byte of an operation picks the object and what to do,
-// then come a property id (two bytes) and its value (a number as four bytes, a boolean, a text
-// with a length byte, or empty), or the id and array index of a nested receiver to go into, or
-// nothing to come back out. The objects are then copied, compared, serialised, hashed and drawn
-// onto a recording-free handler. Operations and nesting are bounded.
+// box border, a table style and two compact box borders of one manager: the first byte of an
+// operation picks the object and what to do, then come a property id (two bytes) and its value (a
+// number as four bytes, a boolean, a text with a length byte, or empty), or the id and array index
+// of a nested receiver to go into, or nothing to come back out. The objects are then copied,
+// compared, serialised, hashed and drawn onto a recording-free handler. Operations and nesting are
+// bounded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "Common/NullKeyValueSerializer.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTableStyle.h"
@@ -71,14 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SimpleParagraphStyle paragraph;
     SimpleBoxBorder border;
     SimpleTableStyle table;
-    iSettableProperties* roots[4] = {&text, &paragraph, &border, &table};
+    FrugalBoxBorderManager manager;
+    FrugalBoxBorder cell(manager);
+    FrugalBoxBorder other_cell(manager);
+    iSettableProperties* roots[8] = {&text, &paragraph,  &border, &table,
+                                     &cell, &other_cell, &text,   &border};
     std::vector<iSettableProperties*> path;
     std::string held;
     for (std::size_t op = 0; op < kMaxOperations && !in.AtEnd(); ++op) {
         const std::uint8_t code = in.Byte();
-        iSettableProperties* target = path.empty() ? roots[code & 3] : path.back();
+        iSettableProperties* target = path.empty() ? roots[code & 7] : path.back();
         try {
-            switch ((code >> 2) % 7) {
+            switch ((code >> 3) % 7) {
                 case 0:
                     target->SetProperty(in.Id(), PropertyValue::Number(in.Int32() / 16.0));
                     break;
@@ -158,6 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PaddingX4 box(in.Int32() % 100000, in.Int32() % 100000, in.Int32() % 100000,
                         in.Int32() % 100000);
     border.Draw(box, foreground, background);
+    cell.Draw(box, foreground, background);
+    (void)cell.Equals(other_cell);
     paragraph.GetBorders().Draw(box, foreground, background);
     text.Draw(box, foreground, background);
     return 0;
