@@ -133,6 +133,23 @@ TEST(SimpleBoxBorder, EqualityTakesOffsetsWhereLinesDoNot) {
     EXPECT_FALSE(a.Equals(b));
 }
 
+TEST(SimpleBoxBorder, OneEdgeAccessorsKeepAGradientGivenNone) {
+    SimpleBoxBorder border;
+    const GradientFill gradient = Gradient(0xff0000ff);
+    border.SetGradient(2, &gradient);
+    border.SetGradient(2, nullptr);
+    ASSERT_NE(border.GetGradient(2), nullptr);
+    border.SetDiagonalGradient(0, &gradient);
+    border.SetDiagonalGradient(0, nullptr);
+    EXPECT_NE(border.GetDiagonalGradient(0), nullptr);
+    border.SetStyle(3, 7);
+    border.SetOffset(3, -2);
+    border.SetDiagonalColor(1, 5);
+    EXPECT_EQ(border.GetBorder(3).GetStyle(), 7);
+    EXPECT_EQ(border.GetOffset(3), -2);
+    EXPECT_EQ(border.GetDiagonal(1).GetColor(), 5u);
+}
+
 TEST(SimpleBorder, DashPatternsAreMultiplesOfTheThickness) {
     struct Case {
         std::int32_t style;

@@ -104,6 +104,82 @@ void iBoxBorder::SetDiagonal(std::int32_t index, const iBorder& line) {
     MutableDiagonal(index).CopyFrom(line);
 }
 
+std::int32_t iBoxBorder::GetThickness(std::uint8_t direction) const {
+    return GetBorder(direction).GetThickness();
+}
+
+void iBoxBorder::SetThickness(std::uint8_t direction, std::int32_t units) {
+    MutableBorder(direction).SetThickness(units);
+}
+
+std::int32_t iBoxBorder::GetOffset(std::uint8_t direction) const {
+    return GetBorder(direction).GetOffset();
+}
+
+void iBoxBorder::SetOffset(std::uint8_t direction, std::int32_t units) {
+    MutableBorder(direction).SetOffset(units);
+}
+
+std::uint32_t iBoxBorder::GetColor(std::uint8_t direction) const {
+    return GetBorder(direction).GetColor();
+}
+
+void iBoxBorder::SetColor(std::uint8_t direction, std::uint32_t color) {
+    MutableBorder(direction).SetColor(color);
+}
+
+const GradientFill* iBoxBorder::GetGradient(std::uint8_t direction) const {
+    return GetBorder(direction).GetGradient();
+}
+
+void iBoxBorder::SetGradient(std::uint8_t direction, const GradientFill* gradient) {
+    if (gradient != nullptr) {
+        MutableBorder(direction).SetGradient(gradient);
+    }
+}
+
+std::int32_t iBoxBorder::GetStyle(std::uint8_t direction) const {
+    return GetBorder(direction).GetStyle();
+}
+
+void iBoxBorder::SetStyle(std::uint8_t direction, std::int32_t style) {
+    MutableBorder(direction).SetStyle(style);
+}
+
+std::int32_t iBoxBorder::GetDiagonalThickness(std::int32_t index) const {
+    return GetDiagonal(index).GetThickness();
+}
+
+void iBoxBorder::SetDiagonalThickness(std::int32_t index, std::int32_t units) {
+    MutableDiagonal(index).SetThickness(units);
+}
+
+std::uint32_t iBoxBorder::GetDiagonalColor(std::int32_t index) const {
+    return GetDiagonal(index).GetColor();
+}
+
+void iBoxBorder::SetDiagonalColor(std::int32_t index, std::uint32_t color) {
+    MutableDiagonal(index).SetColor(color);
+}
+
+const GradientFill* iBoxBorder::GetDiagonalGradient(std::int32_t index) const {
+    return GetDiagonal(index).GetGradient();
+}
+
+void iBoxBorder::SetDiagonalGradient(std::int32_t index, const GradientFill* gradient) {
+    if (gradient != nullptr) {
+        MutableDiagonal(index).SetGradient(gradient);
+    }
+}
+
+std::int32_t iBoxBorder::GetDiagonalStyle(std::int32_t index) const {
+    return GetDiagonal(index).GetStyle();
+}
+
+void iBoxBorder::SetDiagonalStyle(std::int32_t index, std::int32_t style) {
+    MutableDiagonal(index).SetStyle(style);
+}
+
 void iBoxBorder::CopyFrom(const iBoxBorder& other) {
     if (this == &other) {
         return;

@@ -70,9 +70,29 @@ public:
     virtual iBorder& MutableBorder(std::uint8_t direction) = 0;
     virtual const iBorder& GetBorder(std::uint8_t direction) const = 0;
     void SetBorder(std::uint8_t direction, const iBorder& line);
+    // One property of one edge; a gradient of none leaves the edge's gradient as it is.
+    std::int32_t GetThickness(std::uint8_t direction) const;
+    void SetThickness(std::uint8_t direction, std::int32_t units);
+    std::int32_t GetOffset(std::uint8_t direction) const;
+    void SetOffset(std::uint8_t direction, std::int32_t units);
+    std::uint32_t GetColor(std::uint8_t direction) const;
+    void SetColor(std::uint8_t direction, std::uint32_t color);
+    const GradientFill* GetGradient(std::uint8_t direction) const;
+    void SetGradient(std::uint8_t direction, const GradientFill* gradient);
+    std::int32_t GetStyle(std::uint8_t direction) const;
+    void SetStyle(std::uint8_t direction, std::int32_t style);
     virtual iBorder& MutableDiagonal(std::int32_t index) = 0;
     virtual const iBorder& GetDiagonal(std::int32_t index) const = 0;
     void SetDiagonal(std::int32_t index, const iBorder& line);
+    // One property of one diagonal; a gradient of none leaves it as it is.
+    std::int32_t GetDiagonalThickness(std::int32_t index) const;
+    void SetDiagonalThickness(std::int32_t index, std::int32_t units);
+    std::uint32_t GetDiagonalColor(std::int32_t index) const;
+    void SetDiagonalColor(std::int32_t index, std::uint32_t color);
+    const GradientFill* GetDiagonalGradient(std::int32_t index) const;
+    void SetDiagonalGradient(std::int32_t index, const GradientFill* gradient);
+    std::int32_t GetDiagonalStyle(std::int32_t index) const;
+    void SetDiagonalStyle(std::int32_t index, std::int32_t style);
     virtual std::uint32_t GetBackground() const = 0;
     virtual void SetBackground(std::uint32_t color) = 0;
     virtual const GradientFill* GetBackgroundGradient() const = 0;
