@@ -15,7 +15,10 @@ std::int32_t UnitsFromPoints(double points) {
 }
 
 double PointsFromUnits(std::int32_t units) {
-    return units * 0.025;
+    // Stored as a double: on 32-bit x86 the product would otherwise come back with extra
+    // precision, and two readings of one stored length could compare unequal.
+    volatile double points = units * 0.025;
+    return points;
 }
 
 }  // namespace Layout

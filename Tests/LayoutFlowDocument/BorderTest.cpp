@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Layout/FlowDocument/PaddingX4.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 
 namespace qel {
 namespace Layout {
@@ -46,11 +45,11 @@ TEST(SimpleBorder, RaisedAndSunkenSidesAreDarkened) {
     const SimpleBorder sunken = Border(17, 1, 0xFF808080);
     for (std::int32_t side = 0; side < 4; ++side) {
         const bool far_side = side >= 2;
-        EXPECT_EQ(raised.GetEffectiveColor(side), far_side ? 0xFF404040u : 0xFF808080u) << side;
-        EXPECT_EQ(sunken.GetEffectiveColor(side), far_side ? 0xFF808080u : 0xFF404040u) << side;
+        EXPECT_EQ(raised.GetLineColor(side), far_side ? 0xFF404040u : 0xFF808080u) << side;
+        EXPECT_EQ(sunken.GetLineColor(side), far_side ? 0xFF808080u : 0xFF404040u) << side;
     }
-    EXPECT_EQ(Border(16, 1, 0x00000000).GetEffectiveColor(2), 0x80000000u);
-    EXPECT_EQ(Border(1, 1, 0x12345678).GetEffectiveColor(3), 0x12345678u);
+    EXPECT_EQ(Border(16, 1, 0x00000000).GetLineColor(2), 0x80000000u);
+    EXPECT_EQ(Border(1, 1, 0x12345678).GetLineColor(3), 0x12345678u);
 }
 
 TEST(SimpleBorder, EqualityIgnoresOffsetButNotGradients) {
@@ -58,7 +57,7 @@ TEST(SimpleBorder, EqualityIgnoresOffsetButNotGradients) {
     SimpleBorder b = Border(1, 20, 0xFF000000);
     b.SetOffset(7);
     EXPECT_TRUE(a.Equals(b));
-    GradientRecord gradient;
+    GradientFill gradient;
     gradient.m_stops.push_back({0.5, 0xFF0000FF});
     b.SetGradient(&gradient);
     EXPECT_FALSE(a.Equals(b));
@@ -77,7 +76,7 @@ TEST(SimpleBorder, EqualityIgnoresOffsetButNotGradients) {
 
 TEST(SimpleBorder, PropertiesReadBack) {
     SimpleBorder border;
-    GradientRecord gradient;
+    GradientFill gradient;
     border.SetGradient(&gradient);
     EXPECT_TRUE(border.SetProperty(3, PropertyValue::Number(12.9)));
     EXPECT_TRUE(border.SetProperty(23, PropertyValue::Number(-1)));
@@ -90,26 +89,6 @@ TEST(SimpleBorder, PropertiesReadBack) {
     EXPECT_EQ(border.GetThickness(), -3);
     EXPECT_EQ(border.GetOffset(), 0);
     EXPECT_EQ(border.GetGradient(), nullptr);
-}
-
-TEST(TableBorderStyle, ReceiversAndHasAnyBorder) {
-    SimpleTableStyle style;
-    EXPECT_FALSE(style.HasAnyBorder());
-    ASSERT_NE(style.GetSubProperties(83, -1), nullptr);
-    EXPECT_TRUE(style.HasInsideBorder(1));
-    EXPECT_TRUE(style.HasAnyBorder());
-    EXPECT_TRUE(style.SetProperty(83, PropertyValue::Number(1)));
-    EXPECT_FALSE(style.HasInsideBorder(1));
-    EXPECT_FALSE(style.HasAnyBorder());
-    style.GetSubProperties(82, -1)->SetProperty(3, PropertyValue::Number(1));
-    EXPECT_TRUE(style.HasAnyBorder());
-    EXPECT_EQ(style.GetInsideBorder(0).GetStyle(), 1);
-    EXPECT_TRUE(style.SetProperty(82, PropertyValue::Empty()));
-    EXPECT_FALSE(style.SetProperty(81, PropertyValue::Empty()));
-    EXPECT_NE(style.GetSubProperties(81, -1), nullptr);
-    EXPECT_TRUE(style.HasBorder(3));
-    EXPECT_TRUE(style.HasAnyBorder());
-    EXPECT_EQ(style.GetSubProperties(84, -1), nullptr);
 }
 
 TEST(PaddingX4, ReadsTheFourDirections) {

@@ -5,9 +5,9 @@
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PropertyUtilities.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -119,7 +119,7 @@ TEST(RoundTrip, ASectionReadBackKeepsItsProperties) {
     section.SetName("s");
     section.GetOrCreateFootnoteProperties().SetNumberFormat(5);
     section.GetOrCreateHeaderFooter(1, 1)->SetBorderArea(2);
-    section.GetOrCreateBorders().GetSide(0).SetStyle(1);
+    section.GetOrCreateBorders().MutableBorder(0).SetStyle(1);
     section.AddStructureProps().m_id = 5;
     SimpleParagraph* p = doc.AddParagraph();
     p->AddTextRun("body");
@@ -140,7 +140,7 @@ TEST(RoundTrip, ASectionReadBackKeepsItsProperties) {
         EXPECT_EQ(read.GetFootnoteProperties()->GetNumberFormat(), 5);
         ASSERT_NE(read.GetHeaderFooter(1, 1), nullptr);
         EXPECT_EQ(read.GetHeaderFooter(1, 1)->GetBorderArea(), 2);
-        EXPECT_EQ(read.GetBorders()->GetSide(0).GetStyle(), 1);
+        EXPECT_EQ(read.GetBorders()->GetBorder(0).GetStyle(), 1);
     }
 }
 

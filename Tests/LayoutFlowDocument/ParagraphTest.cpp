@@ -5,9 +5,9 @@
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
@@ -131,7 +131,7 @@ TEST(Paragraph, SerialisedWithStyleIdAndChildren) {
     SimpleParagraph* p = doc.AddParagraph();
     EXPECT_EQ(TopLevelKeysOf(*p, 0), (std::vector<std::string>{"3", "122"}));
     p->AddTextRun("x");
-    p->GetOrCreateBorders().SetBackgroundColor(0xFF00FF00);
+    p->GetOrCreateBorders().SetBackground(0xFF00FF00);
     // Borders live in the style, so the node's part writes none; the new child marked the
     // paragraph changed (0x20).
     EXPECT_EQ(TopLevelKeysOf(*p, 0), (std::vector<std::string>{"3", "122", "5", "7"}));
@@ -146,8 +146,8 @@ TEST(Paragraph, PropertiesAndBordersReadBack) {
     SimpleFlowDocument doc;
     SimpleParagraph* p = doc.AddParagraph();
     SimpleBoxBorder border;
-    border.GetSide(1).SetStyle(12);
-    border.GetSide(1).SetThickness(40);
+    border.MutableBorder(1).SetStyle(12);
+    border.MutableBorder(1).SetThickness(40);
     p->SetBorders(&border);
     p->AddTextRun("text");
     p->SetFlags(0x1000);
@@ -163,8 +163,8 @@ TEST(Paragraph, PropertiesAndBordersReadBack) {
     EXPECT_EQ(read->GetId(), p->GetId());
     EXPECT_EQ(read->GetFlags() & 0x1000, 0x1000);
     ASSERT_NE(read->GetBorders(), nullptr);
-    EXPECT_EQ(read->GetBorders()->GetSide(1).GetStyle(), 12);
-    EXPECT_EQ(read->GetBorders()->GetSide(1).GetThickness(), 40);
+    EXPECT_EQ(read->GetBorders()->GetBorder(1).GetStyle(), 12);
+    EXPECT_EQ(read->GetBorders()->GetBorder(1).GetThickness(), 40);
     EXPECT_EQ(read->GetSubProperties(81, -1) != nullptr, true);
     // Children are not made by reading properties.
     EXPECT_EQ(read->FirstChild(), nullptr);

@@ -1,7 +1,8 @@
-// The interfaces of what draws around a box: the drawable box and the box border with its four
-// sides and background.
+// The interfaces of what draws around a box: the drawable box and the box border with its
+// edges, diagonals and background.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Layout/FlowDocument/PaddingX4.h"
@@ -12,54 +13,104 @@ namespace Layout {
 
 class iBorder;
 class iContentHandler;
+struct GradientFill;
+struct ImageFill;
 class iTreeSerializer;
 
 // Something that draws itself around a box given as edge distances.
 class iDrawableBox {
 public:
     virtual ~iDrawableBox() = default;
-    virtual void Draw(iContentHandler& handler, const PaddingX4& box) const = 0;
+    // Draws over the box given as extents {Left, Up, Right, Down} around the current point: what
+    // lies behind the box's content on `background`, what lies in front on `foreground`.
+    virtual void Draw(const PaddingX4& box, iContentHandler& foreground,
+                      iContentHandler& background) const = 0;
 };
 
-// The borders of a box: one border per direction (0 left, 1 up, 2 right, 3 down) and a
-// background colour (0xAARRGGBB, 0 none); a property receiver for reading them back.
+// Everything drawn around and behind a box: four edges by direction (0 left, 1 up, 2 right,
+// 3 down), two diagonals (0 up, 1 down), a background colour (0xAARRGGBB, 0 none), an optional
+// background gradient and image fill, optional clipping insets, the floating-obstruction flag and
+// the relative arc size of round corners. A property receiver: 11 to 16 reset an edge or
+// diagonal, whose properties then arrive through GetSubProperties.
 class iBoxBorder : public iDrawableBox, public iSettableProperties {
 public:
     ~iBoxBorder() override = default;
 
-    virtual void CopyFrom(const iBoxBorder& other) = 0;
-    // Writes the sides and the background with the flags (0x1 also writes default values).
-    virtual void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const = 0;
-    // The border of a direction 0 to 3.
-    virtual iBorder& GetSide(std::uint8_t direction) = 0;
-    virtual const iBorder& GetSide(std::uint8_t direction) const = 0;
-    virtual std::uint32_t GetBackgroundColor() const = 0;
-    virtual void SetBackgroundColor(std::uint32_t color) = 0;
-};
+    // The background (or, without one, the region of a floating obstruction) and the clip on
+    // `background`; the clip's end, the edges in passes (one outline when the four are equal and
+    // solid) and the diagonals on `foreground`. The current point ends where it began.
+    void Draw(const PaddingX4& box, iContentHandler& foreground,
+              iContentHandler& background) const override;
 
-// The border side of a table style: its box borders and the inside borders between rows (index
-// 0, horizontal) and between columns (index 1, vertical).
-class iTableBorderStyle : public iSettableProperties {
-public:
-    // The style's box borders, made on first use with all four sides present.
-    virtual iBoxBorder& GetOrCreateBorders() = 0;
-    virtual bool HasBorder(std::uint8_t direction) const = 0;
-    // The inside border of an index, which is then present.
-    virtual iBorder& GetInsideBorder(std::int32_t index) = 0;
-    virtual void ClearInsideBorder(std::int32_t index) = 0;
-    virtual bool HasInsideBorder(std::int32_t index) const = 0;
+    // The thickness, offset or colour of the edges of the listed directions.
+    void SetEdgesThickness(const std::uint8_t* directions, std::size_t count, std::int32_t units);
+    void SetEdgesOffset(const std::uint8_t* directions, std::size_t count, std::int32_t units);
+    void SetEdgesColor(const std::uint8_t* directions, std::size_t count, std::uint32_t color);
+    // The same of all four edges.
+    void SetAllThickness(std::int32_t units);
+    void SetAllOffset(std::int32_t units);
+    void SetAllColor(std::uint32_t color);
+    void SetAllGradient(const GradientFill& gradient);
+    void SetAllStyle(std::int32_t style);
 
-    // 82 "InsideHorizontalBorder" and 83 "InsideVerticalBorder" mark the inside border of index
-    // 0 or 1 absent, whatever the value; other ids are not handled.
+    // Copies the edges, diagonals, background, gradient, image fill, clipping, obstruction flag
+    // and arc size; the placement attributes stay.
+    void CopyFrom(const iBoxBorder& other);
+    // Whether everything CopyFrom copies is equal, the edges' offsets included.
+    bool Equals(const iBoxBorder& other) const;
+    // The edges and diagonals as "Border" nodes, then background, obstruction flag, arc size,
+    // image fill, gradient and clipping, each when not default (everything with flag 0x1).
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
+    // 11 to 16 reset that edge or diagonal; 17 background, 105 obstruction flag, 106 arc size
+    // (a number as it is, a boolean as 1 or 0).
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
-    // 81 "Borders": the box borders (made); 82 and 83: the inside border, made present.
+    // 11 to 16 the edge or diagonal; 107 the clipping insets when there are any.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
-    // Whether a side (0 to 3) has a border, else the inside border of index 1, then of index 0.
-    bool HasAnyBorder() const;
-};
 
-// A table style: its border side and the rest of the table style's settings.
-class iTableStyle : public iTableBorderStyle {};
+    virtual iBorder& MutableBorder(std::uint8_t direction) = 0;
+    virtual const iBorder& GetBorder(std::uint8_t direction) const = 0;
+    void SetBorder(std::uint8_t direction, const iBorder& line);
+    // One property of one edge; a gradient of none leaves the edge's gradient as it is.
+    std::int32_t GetThickness(std::uint8_t direction) const;
+    void SetThickness(std::uint8_t direction, std::int32_t units);
+    std::int32_t GetOffset(std::uint8_t direction) const;
+    void SetOffset(std::uint8_t direction, std::int32_t units);
+    std::uint32_t GetColor(std::uint8_t direction) const;
+    void SetColor(std::uint8_t direction, std::uint32_t color);
+    const GradientFill* GetGradient(std::uint8_t direction) const;
+    void SetGradient(std::uint8_t direction, const GradientFill* gradient);
+    std::int32_t GetStyle(std::uint8_t direction) const;
+    void SetStyle(std::uint8_t direction, std::int32_t style);
+    virtual iBorder& MutableDiagonal(std::int32_t index) = 0;
+    virtual const iBorder& GetDiagonal(std::int32_t index) const = 0;
+    void SetDiagonal(std::int32_t index, const iBorder& line);
+    // One property of one diagonal; a gradient of none leaves it as it is.
+    std::int32_t GetDiagonalThickness(std::int32_t index) const;
+    void SetDiagonalThickness(std::int32_t index, std::int32_t units);
+    std::uint32_t GetDiagonalColor(std::int32_t index) const;
+    void SetDiagonalColor(std::int32_t index, std::uint32_t color);
+    const GradientFill* GetDiagonalGradient(std::int32_t index) const;
+    void SetDiagonalGradient(std::int32_t index, const GradientFill* gradient);
+    std::int32_t GetDiagonalStyle(std::int32_t index) const;
+    void SetDiagonalStyle(std::int32_t index, std::int32_t style);
+    virtual std::uint32_t GetBackground() const = 0;
+    virtual void SetBackground(std::uint32_t color) = 0;
+    virtual const GradientFill* GetBackgroundGradient() const = 0;
+    // A copy replaces the gradient; none removes it.
+    virtual void SetBackgroundGradient(const GradientFill* gradient) = 0;
+    virtual const ImageFill* GetBackgroundImage() const = 0;
+    // A copy replaces the image fill; none removes it.
+    virtual void SetBackgroundImage(const ImageFill* image) = 0;
+    virtual const PaddingX4* GetClipping() const = 0;
+    virtual PaddingX4* GetClipping() = 0;
+    // Copies the insets; none removes the clipping.
+    virtual void SetClipping(const PaddingX4* clipping) = 0;
+    virtual bool IsFloatingObstruction() const = 0;
+    virtual void SetFloatingObstruction(bool on) = 0;
+    // The corner radius as a fraction of the box's smaller side.
+    virtual double GetRelativeArcSize() const = 0;
+    virtual void SetRelativeArcSize(double fraction) = 0;
+};
 
 }  // namespace Layout
 }  // namespace qel

@@ -90,7 +90,7 @@ void iTextStyledElement::SerializeStyledProperties(iTreeSerializer& serializer,
                                                    std::uint32_t flags) const {
     if (const iParagraphStyle* style = GetStyleHandle().Resolve()) {
         serializer.BeginPropertyNode("TStyle", kPropStyle);
-        style->Serialize(serializer, flags);
+        SerializeNodeStyle(*style, serializer, flags);
         serializer.EndNode();
     } else if ((flags & 1) != 0) {
         serializer.PutNullAt(kPropStyle);

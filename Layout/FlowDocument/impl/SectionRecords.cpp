@@ -77,7 +77,7 @@ void LineNumbering::SerializeProperties(iTreeSerializer& serializer, std::uint32
     }
     if (const iParagraphStyle* style = m_style.Resolve()) {
         serializer.BeginPropertyNode("PStyle", kPropStyle);
-        style->Serialize(serializer, flags);
+        SerializeNodeStyle(*style, serializer, flags);
         serializer.EndNode();
     } else if (all) {
         serializer.PutNullAt(kPropStyle);
@@ -151,52 +151,6 @@ bool FootnoteEndnoteProperties::SetProperty(std::uint16_t id, const PropertyValu
             return true;
         case kPropNotePosition:
             m_note_position = static_cast<std::int32_t>(value.UInt32OrZero());
-            return true;
-        default:
-            return false;
-    }
-}
-
-void Tab::CopyFrom(const Tab& other) {
-    m_fill = other.m_fill;
-    m_position = other.m_position;
-    m_alignment = other.m_alignment;
-    m_list_indent = other.m_list_indent;
-    m_extra = other.m_extra;
-}
-
-bool Tab::Equals(const Tab& other) const {
-    return m_fill == other.m_fill && m_alignment == other.m_alignment &&
-           m_position == other.m_position && m_list_indent == other.m_list_indent;
-}
-
-void Tab::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
-    const bool all = (flags & 1) != 0;
-    if (!m_fill.empty() || all) {
-        serializer.PutStringAt(kPropFillString, m_fill);
-    }
-    serializer.PutInt32At(kPropPosition, m_position);
-    if (m_alignment != 1 || all) {
-        serializer.PutInt32At(kPropAlignment, m_alignment);
-    }
-    if (m_list_indent || all) {
-        serializer.PutBoolAt(kPropIsListIndentTab, m_list_indent);
-    }
-}
-
-bool Tab::SetProperty(std::uint16_t id, const PropertyValue& value) {
-    switch (id) {
-        case kPropFillString:
-            m_fill = value.StringOrEmpty().ToString();
-            return true;
-        case kPropPosition:
-            m_position = value.Int32OrZero();
-            return true;
-        case kPropAlignment:
-            m_alignment = static_cast<std::int32_t>(value.UInt32OrZero());
-            return true;
-        case kPropIsListIndentTab:
-            m_list_indent = value.BoolOrFalse();
             return true;
         default:
             return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -70,16 +71,82 @@ bool iBorder::SetProperty(std::uint16_t id, const PropertyValue& value) {
 }
 
 bool iBorder::Equals(const iBorder& other) const {
-    const GradientRecord* a = GetGradient();
-    const GradientRecord* b = other.GetGradient();
+    const GradientFill* a = GetGradient();
+    const GradientFill* b = other.GetGradient();
     if ((a == nullptr) != (b == nullptr)) {
         return false;
     }
-    if (a != nullptr && a != b && !GradientsEqual(*a, *b)) {
+    if (a != nullptr && a != b && !a->Equals(*b)) {
         return false;
     }
     return GetColor() == other.GetColor() && GetThickness() == other.GetThickness() &&
            GetStyle() == other.GetStyle();
+}
+
+void iBorder::CopyFrom(const iBorder& other) {
+    if (this == &other) {
+        return;
+    }
+    SetThickness(other.GetThickness());
+    SetOffset(other.GetOffset());
+    SetColor(other.GetColor());
+    SetGradient(other.GetGradient());
+    SetStyle(other.GetStyle());
+}
+
+std::int32_t iBorder::GetDashPattern(std::int32_t* buffer, std::int32_t capacity,
+                                     std::int32_t line) const {
+    // The dashes of each dashed style in multiples of the thickness.
+    static constexpr std::int32_t kDotted[] = {1};
+    static constexpr std::int32_t kDashed[] = {3};
+    static constexpr std::int32_t kShortDashed[] = {2};
+    static constexpr std::int32_t kDashDot[] = {9, 3, 3, 3};
+    static constexpr std::int32_t kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+    static constexpr std::int32_t kDoubleFirst[] = {10, 2, 4, 2};
+    static constexpr std::int32_t kDoubleSecond[] = {11, 1, 5, 1};
+    static constexpr std::int32_t kLongDot[] = {4, 1};
+    const std::int32_t* dashes = nullptr;
+    std::int32_t count = 0;
+    switch (GetStyle()) {
+        case 3:
+            dashes = kDotted;
+            count = 1;
+            break;
+        case 4:
+            dashes = kDashed;
+            count = 1;
+            break;
+        case 5:
+            dashes = kShortDashed;
+            count = 1;
+            break;
+        case 6:
+            dashes = kDashDot;
+            count = 4;
+            break;
+        case 7:
+            dashes = kDashDotDot;
+            count = 6;
+            break;
+        case 8:
+            dashes = line == 1 ? kDoubleSecond : kDoubleFirst;
+            count = 4;
+            break;
+        case 9:
+            dashes = kLongDot;
+            count = 2;
+            break;
+        default:
+            return 0;
+    }
+    if (count > capacity) {
+        count = capacity > 0 ? capacity : 0;
+    }
+    const std::int32_t t = GetThickness();
+    for (std::int32_t i = 0; i < count; ++i) {
+        buffer[i] = static_cast<std::int32_t>(static_cast<std::int64_t>(dashes[i]) * t);
+    }
+    return count;
 }
 
 std::int32_t iBorder::GetLineCount() const {
@@ -121,7 +188,7 @@ std::int32_t iBorder::GetLineWidth(std::int32_t line) const {
     return g->m_widths[line] == 1 ? t : Scaled(g->m_widths[line], t);
 }
 
-std::uint32_t iBorder::GetEffectiveColor(std::int32_t side) const {
+std::uint32_t iBorder::GetLineColor(std::int32_t side) const {
     const std::int32_t style = GetStyle();
     const bool dark =
         (style == 16 && (side == 2 || side == 3)) || (style == 17 && (side == 0 || side == 1));
@@ -136,13 +203,38 @@ std::uint32_t iBorder::GetEffectiveColor(std::int32_t side) const {
     return (alpha << 24) | (red << 16) | (green << 8) | blue;
 }
 
+void iBorder::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
+    const bool all = (flags & 1) != 0;
+    if (GetThickness() != 0 || all) {
+        serializer.PutInt32At(kPropThickness, GetThickness());
+    }
+    if (GetOffset() != 0 || all) {
+        serializer.PutInt32At(kPropOffset, GetOffset());
+    }
+    if (GetColor() != 0 || all) {
+        serializer.PutUInt32At(kPropColor, GetColor());
+    }
+    if (const GradientFill* gradient = GetGradient()) {
+        serializer.BeginObjectAt(kPropGradientColor);
+        gradient->Serialize(serializer);
+        serializer.EndObject();
+    } else if (all) {
+        serializer.PutNullAt(kPropGradientColor);
+    }
+    if (GetStyle() != 0 || all) {
+        serializer.PutInt32At(kPropStyle, GetStyle());
+    }
+}
+
+SimpleBorder::SimpleBorder() = default;
+
 SimpleBorder::SimpleBorder(const SimpleBorder& other)
     : iBorder(other),
       m_thickness(other.m_thickness),
       m_offset(other.m_offset),
       m_reserve(other.m_reserve),
       m_color(other.m_color),
-      m_gradient(other.m_gradient ? std::make_unique<GradientRecord>(*other.m_gradient) : nullptr),
+      m_gradient(other.m_gradient ? std::make_unique<GradientFill>(*other.m_gradient) : nullptr),
       m_style(other.m_style) {}
 
 SimpleBorder& SimpleBorder::operator=(const SimpleBorder& other) {
@@ -159,11 +251,11 @@ SimpleBorder& SimpleBorder::operator=(const SimpleBorder& other) {
 
 SimpleBorder::~SimpleBorder() = default;
 
-void SimpleBorder::SetGradient(const GradientRecord* gradient) {
+void SimpleBorder::SetGradient(const GradientFill* gradient) {
     if (gradient == m_gradient.get()) {
         return;
     }
-    m_gradient = gradient != nullptr ? std::make_unique<GradientRecord>(*gradient) : nullptr;
+    m_gradient = gradient != nullptr ? std::make_unique<GradientFill>(*gradient) : nullptr;
 }
 
 }  // namespace Layout

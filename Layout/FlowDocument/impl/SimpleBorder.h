@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "Layout/FlowDocument/SettableProperties.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/BorderFills.h"
 
 namespace qel {
 namespace Layout {
+
+class iTreeSerializer;
 
 // Thickness and offset are layout units (1/40 point), the colour 0xAARRGGBB. Style 0 draws
 // nothing; styles 1, 2, 8 and 10 to 15 draw two or three lines, 16 and 17 shade their sides;
@@ -26,6 +28,12 @@ public:
     // Whether the borders draw alike: equal gradients (both none, the same record, or equal
     // headers and stops), colours, thicknesses and styles; the offset is not compared.
     virtual bool Equals(const iBorder& other) const;
+    // Copies thickness, offset, colour, gradient (a copy, or none) and style.
+    void CopyFrom(const iBorder& other);
+    // Writes Thickness, Offset, Color, the gradient (an object under 104 "GradientColor") and
+    // Style under their ids, each when it is not 0 or absent, or always with flag 0x1 (an
+    // absent gradient as null).
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
 
     virtual std::int32_t GetThickness() const = 0;
     virtual void SetThickness(std::int32_t units) = 0;
@@ -33,9 +41,9 @@ public:
     virtual void SetOffset(std::int32_t units) = 0;
     virtual std::uint32_t GetColor() const = 0;
     virtual void SetColor(std::uint32_t color) = 0;
-    virtual const GradientRecord* GetGradient() const = 0;
+    virtual const GradientFill* GetGradient() const = 0;
     // An owned copy of `gradient` replaces the current one; none removes it.
-    virtual void SetGradient(const GradientRecord* gradient) = 0;
+    virtual void SetGradient(const GradientFill* gradient) = 0;
     virtual std::int32_t GetStyle() const = 0;
     virtual void SetStyle(std::int32_t style) = 0;
 
@@ -47,12 +55,16 @@ public:
     std::int32_t GetLineWidth(std::int32_t line) const;
     // The colour of a side (0 left, 1 up, 2 right, 3 down): darkened for style 16 on the right and
     // lower sides and for style 17 on the left and upper ones, else the stored colour.
-    std::uint32_t GetEffectiveColor(std::int32_t side) const;
+    std::uint32_t GetLineColor(std::int32_t side) const;
+    // The dash lengths of a line in units, written into `buffer` (at most `capacity`); the count,
+    // 0 for a solid line.
+    std::int32_t GetDashPattern(std::int32_t* buffer, std::int32_t capacity,
+                                std::int32_t line) const;
 };
 
 class SimpleBorder final : public iBorder {
 public:
-    SimpleBorder() = default;
+    SimpleBorder();
     SimpleBorder(const SimpleBorder& other);
     SimpleBorder& operator=(const SimpleBorder& other);
     ~SimpleBorder() override;
@@ -63,8 +75,8 @@ public:
     void SetOffset(std::int32_t units) override { m_offset = units; }
     std::uint32_t GetColor() const override { return m_color; }
     void SetColor(std::uint32_t color) override { m_color = color; }
-    const GradientRecord* GetGradient() const override { return m_gradient.get(); }
-    void SetGradient(const GradientRecord* gradient) override;
+    const GradientFill* GetGradient() const override { return m_gradient.get(); }
+    void SetGradient(const GradientFill* gradient) override;
     std::int32_t GetStyle() const override { return m_style; }
     void SetStyle(std::int32_t style) override { m_style = style; }
 
@@ -73,7 +85,7 @@ private:
     std::int32_t m_offset = 0;
     std::int32_t m_reserve = 0;
     std::uint32_t m_color = 0;
-    std::unique_ptr<GradientRecord> m_gradient;
+    std::unique_ptr<GradientFill> m_gradient;
     std::int32_t m_style = 0;
 };
 

@@ -1,11 +1,11 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
@@ -85,7 +85,7 @@ iSettableProperties* SimpleParagraph::GetSubProperties(std::uint16_t id, std::in
             return &GetStyle();
         case kPropBorders: {
             iParagraphStyle& style = GetStyle();
-            return style.HasBorder() ? &style.GetOrCreateBorder() : nullptr;
+            return style.HasBorders() ? &style.GetMutableBorders() : nullptr;
         }
         default:
             return iContentElement::GetSubProperties(id, index);
@@ -96,7 +96,7 @@ void SimpleParagraph::SerializeProperties(iTreeSerializer& serializer, std::uint
     const bool all = (flags & 1) != 0;
     if (const iParagraphStyle* style = m_style.Resolve()) {
         serializer.BeginPropertyNode("PStyle", kPropStyle);
-        style->Serialize(serializer, flags);
+        SerializeNodeStyle(*style, serializer, flags);
         serializer.EndNode();
     } else if (all) {
         serializer.PutNullAt(kPropStyle);
@@ -127,13 +127,13 @@ iContentElement* SimpleParagraph::CloneInto(iContentNode& target, std::uint32_t 
 }
 
 const iBoxBorder* SimpleParagraph::GetBorders() const {
-    return iContentNodeBase::GetStyle().GetBorder();
+    const iParagraphStyle& style = iContentNodeBase::GetStyle();
+    return style.HasBorders() ? &style.GetBorders() : nullptr;
 }
 
 iBoxBorder* SimpleParagraph::GetBorders() {
-    const iParagraphStyle* style = m_style.Resolve();
-    return style != nullptr && style->HasBorder() ? &m_style.Resolve()->GetOrCreateBorder()
-                                                  : nullptr;
+    iParagraphStyle* style = m_style.Resolve();
+    return style != nullptr && style->HasBorders() ? &style->GetMutableBorders() : nullptr;
 }
 
 void SimpleParagraph::SetBorders(const iBoxBorder* borders) {
@@ -143,7 +143,7 @@ void SimpleParagraph::SetBorders(const iBoxBorder* borders) {
 }
 
 iBoxBorder& SimpleParagraph::GetOrCreateBorders(const iBoxBorder* copy_from) {
-    SimpleBoxBorder& border = GetStyle().GetOrCreateBorder();
+    iBoxBorder& border = GetStyle().GetMutableBorders();
     if (copy_from != nullptr && copy_from != &border) {
         border.CopyFrom(*copy_from);
     }
@@ -193,11 +193,11 @@ std::uint32_t EffectiveBackgroundColor(const SimpleParagraph& paragraph) {
     for (const iContentNodeBase* node = &paragraph; node != nullptr;
          node = node->ElementPart().GetParent()) {
         if (const iBoxBorder* borders = node->GetBorders()) {
-            if ((borders->GetBackgroundColor() >> 24) != 0) {
-                return borders->GetBackgroundColor();
+            if ((borders->GetBackground() >> 24) != 0) {
+                return borders->GetBackground();
             }
         }
-        const std::uint32_t style = node->GetStyle().GetBackgroundColor();
+        const std::uint32_t style = node->GetStyle().GetBackground();
         if ((style >> 24) != 0) {
             return style;
         }

@@ -3,106 +3,19 @@
 #include <utility>
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/BoxBorderStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 
 namespace qel {
 namespace Layout {
 
-bool GradientsEqual(const GradientRecord& a, const GradientRecord& b) {
-    for (int i = 0; i < 4; ++i) {
-        if (a.m_header[i] != b.m_header[i]) {
-            return false;
-        }
-    }
-    if (a.m_stops.size() != b.m_stops.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.m_stops.size(); ++i) {
-        if (a.m_stops[i].m_position != b.m_stops[i].m_position ||
-            a.m_stops[i].m_color != b.m_stops[i].m_color) {
-            return false;
-        }
-    }
-    return true;
-}
-
-iTextStyle::~iTextStyle() = default;
-
-void iTextStyle::Serialize(iTreeSerializer&, std::uint32_t) const {}
-
-iParagraphStyle::iParagraphStyle() = default;
-
-iParagraphStyle::iParagraphStyle(const iParagraphStyle& other)
-    : iTextStyle(other),
-      m_border(other.m_border ? std::make_unique<SimpleBoxBorder>(*other.m_border) : nullptr),
-      m_has_border(other.m_has_border),
-      m_background(other.m_background),
-      m_outline_level(other.m_outline_level) {}
-
-iParagraphStyle::~iParagraphStyle() = default;
-
-const SimpleBoxBorder* iParagraphStyle::GetBorder() const {
-    return m_has_border ? m_border.get() : nullptr;
-}
-
-SimpleBoxBorder& iParagraphStyle::GetOrCreateBorder() {
-    if (!m_border) {
-        m_border = std::make_unique<SimpleBoxBorder>();
-    }
-    m_has_border = true;
-    return *m_border;
-}
-
-void iParagraphStyle::SetBorder(const SimpleBoxBorder& border) {
-    GetOrCreateBorder().CopyFrom(border);
-}
-
-iSettableProperties* iParagraphStyle::GetSubProperties(std::uint16_t id, std::int32_t index) {
-    if (id == kPropBorders) {
-        return &GetOrCreateBorder();
-    }
-    return iTextStyle::GetSubProperties(id, index);
-}
-
-void iParagraphStyle::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
-    iTextStyle::Serialize(serializer, flags);
-    if (const SimpleBoxBorder* border = GetBorder()) {
+void SerializeNodeStyle(const iParagraphStyle& style, iTreeSerializer& serializer,
+                        std::uint32_t flags) {
+    if (style.HasBorders()) {
         serializer.BeginObjectAt(kPropBorders);
-        border->SerializeProperties(serializer, flags);
+        style.GetBorders().SerializeProperties(serializer, flags);
         serializer.EndObject();
     }
-}
-
-SimpleTableStyle::SimpleTableStyle() : m_inside(std::make_unique<SimpleBoxBorder>()) {}
-
-SimpleTableStyle::~SimpleTableStyle() = default;
-
-iBoxBorder& SimpleTableStyle::GetOrCreateBorders() {
-    if (!m_borders) {
-        m_borders = std::make_unique<SimpleBoxBorder>();
-        for (bool& side : m_sides) {
-            side = true;
-        }
-    }
-    return *m_borders;
-}
-
-bool SimpleTableStyle::HasBorder(std::uint8_t direction) const {
-    return m_sides[direction & 3];
-}
-
-iBorder& SimpleTableStyle::GetInsideBorder(std::int32_t index) {
-    m_inside_present[index & 1] = true;
-    return m_inside->GetSide(static_cast<std::uint8_t>(index & 1));
-}
-
-void SimpleTableStyle::ClearInsideBorder(std::int32_t index) {
-    m_inside_present[index & 1] = false;
-}
-
-bool SimpleTableStyle::HasInsideBorder(std::int32_t index) const {
-    return m_inside_present[index & 1];
 }
 
 StyleHandle::StyleHandle(const StyleHandle& other) : m_manager(other.m_manager), m_id(other.m_id) {
@@ -115,9 +28,15 @@ StyleHandle::StyleHandle(StyleHandle&& other) noexcept
     : m_manager(std::exchange(other.m_manager, nullptr)), m_id(std::exchange(other.m_id, -1)) {}
 
 StyleHandle& StyleHandle::operator=(const StyleHandle& other) {
-    if (this != &other) {
-        StyleHandle copy(other);
-        *this = std::move(copy);
+    if (m_manager == other.m_manager && m_id == other.m_id) {
+        return *this;
+    }
+    // The old reference goes before the new one is taken.
+    Reset();
+    m_manager = other.m_manager;
+    m_id = other.m_id;
+    if (!IsEmpty()) {
+        m_manager->AddRef(m_id);
     }
     return *this;
 }
@@ -155,14 +74,14 @@ void StyleHandle::Reset() {
 }
 
 FrugalStyleManager::FrugalStyleManager() {
-    auto style = std::make_unique<iParagraphStyle>();
+    auto style = std::make_unique<SimpleParagraphStyle>();
     style->SetFontFace("Arial");
     m_entries.push_back(Entry{std::move(style), 1});
 }
 
 FrugalStyleManager::~FrugalStyleManager() = default;
 
-StyleHandle FrugalStyleManager::AddStyle(std::unique_ptr<iParagraphStyle> style) {
+StyleHandle FrugalStyleManager::AddStyle(std::unique_ptr<SimpleParagraphStyle> style) {
     m_entries.push_back(Entry{std::move(style), 1});
     return StyleHandle::Adopt(this, static_cast<std::int32_t>(m_entries.size() - 1));
 }
@@ -173,16 +92,18 @@ StyleHandle FrugalStyleManager::DefaultStyleHandle() {
 }
 
 StyleHandle FrugalStyleManager::NewParagraphStyle() {
-    return AddStyle(std::make_unique<iParagraphStyle>(GetDefaultStyle()));
+    return AddStyle(std::make_unique<SimpleParagraphStyle>(*m_entries[0].m_style));
 }
 
 StyleHandle FrugalStyleManager::MakeTextStyleHandle(const StyleHandle& paragraph) {
     const iParagraphStyle* from = paragraph.Resolve();
-    return AddStyle(std::make_unique<iParagraphStyle>(from ? *from : GetDefaultStyle()));
+    return MakeHandleLike(from != nullptr ? *from : GetDefaultStyle());
 }
 
 StyleHandle FrugalStyleManager::MakeHandleLike(const iParagraphStyle& style) {
-    return AddStyle(std::make_unique<iParagraphStyle>(style));
+    auto copy = std::make_unique<SimpleParagraphStyle>();
+    copy->CopyParagraphFrom(style);
+    return AddStyle(std::move(copy));
 }
 
 iParagraphStyle* FrugalStyleManager::Resolve(std::int32_t id) const {
@@ -213,7 +134,7 @@ void FrugalStyleManager::SerializeStyles(iTreeSerializer& serializer) const {
     for (std::size_t id = 0; id < m_entries.size(); ++id) {
         if (m_entries[id].m_style) {
             serializer.BeginObjectAt(static_cast<std::int32_t>(id));
-            m_entries[id].m_style->Serialize(serializer, 0);
+            SerializeNodeStyle(*m_entries[id].m_style, serializer, 0);
             serializer.EndObject();
         }
     }

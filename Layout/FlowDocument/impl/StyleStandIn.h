@@ -1,5 +1,5 @@
 // Stand-in for the layout styles: the style store with its default style, counted style handles,
-// paragraph and text styles with the few values the document model reads, and gradient records.
+// and the writing of a node's style.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "Common/StringRef.h"
 #include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -18,92 +19,10 @@ class FrugalStyleManager;
 class SimpleBoxBorder;
 class iTreeSerializer;
 
-// A gradient: four header values and its stops (position, colour).
-struct GradientRecord {
-    struct Stop {
-        double m_position = 0;
-        std::uint32_t m_color = 0;
-    };
-    double m_header[4] = {0, 0, 0, 0};
-    std::vector<Stop> m_stops;
-};
-
-// Whether two gradients have equal header values and equal stops in order.
-bool GradientsEqual(const GradientRecord& a, const GradientRecord& b);
-
-// A text style: its locale text, font face and horizontal scaling.
-class iTextStyle : public iSettableProperties {
-public:
-    iTextStyle() = default;
-    iTextStyle(const iTextStyle& other) = default;
-    ~iTextStyle() override;
-
-    StringRef GetLocale() const { return m_locale; }
-    void SetLocale(StringRef locale) { m_locale = locale.ToString(); }
-    StringRef GetFontFace() const { return m_font_face; }
-    void SetFontFace(StringRef face) { m_font_face = face.ToString(); }
-    double GetXScaling() const { return m_x_scaling; }
-
-    // Writes the style's properties with the flags (the border of a paragraph style under
-    // "Borders" when it has one).
-    virtual void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
-
-private:
-    std::string m_locale;
-    std::string m_font_face;
-    double m_x_scaling = 1.0;
-};
-
-// A paragraph style: a text style with a border (and its has-border flag), a background colour
-// and an outline level (0 to 8 for headings, 9 for body text).
-class iParagraphStyle : public iTextStyle {
-public:
-    iParagraphStyle();
-    iParagraphStyle(const iParagraphStyle& other);
-    iParagraphStyle& operator=(const iParagraphStyle&) = delete;
-    ~iParagraphStyle() override;
-
-    std::int32_t GetOutlineLevel() const { return m_outline_level; }
-    bool HasBorder() const { return m_has_border; }
-    // The border when the style has one, else none.
-    const SimpleBoxBorder* GetBorder() const;
-    // The border, which the style then has.
-    SimpleBoxBorder& GetOrCreateBorder();
-    // Copies `border` into the style's border, which the style then has.
-    void SetBorder(const SimpleBoxBorder& border);
-    std::uint32_t GetBackgroundColor() const { return m_background; }
-    void SetBackgroundColor(std::uint32_t color) { m_background = color; }
-
-    // 81 "Borders" gives the border, which the style then has.
-    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
-    void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const override;
-
-private:
-    std::unique_ptr<SimpleBoxBorder> m_border;
-    bool m_has_border = false;
-    std::uint32_t m_background = 0;
-    std::int32_t m_outline_level = 9;
-};
-
-// A table style's borders: box borders whose four sides are present once made, and two inside
-// borders with their present flags.
-class SimpleTableStyle final : public iTableStyle {
-public:
-    SimpleTableStyle();
-    ~SimpleTableStyle() override;
-
-    iBoxBorder& GetOrCreateBorders() override;
-    bool HasBorder(std::uint8_t direction) const override;
-    iBorder& GetInsideBorder(std::int32_t index) override;
-    void ClearInsideBorder(std::int32_t index) override;
-    bool HasInsideBorder(std::int32_t index) const override;
-
-private:
-    std::unique_ptr<SimpleBoxBorder> m_borders;
-    bool m_sides[4] = {false, false, false, false};
-    std::unique_ptr<SimpleBoxBorder> m_inside;
-    bool m_inside_present[2] = {false, false};
-};
+// The style of a node as the document model writes it until the style store writes its styles:
+// the borders under 81 "Borders" when the style has them.
+void SerializeNodeStyle(const iParagraphStyle& style, iTreeSerializer& serializer,
+                        std::uint32_t flags);
 
 // A counted reference to a style of a manager: (manager, id), none as (none, -1). Copying takes
 // a reference through the manager, dropping one gives it back.
@@ -163,10 +82,10 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<iParagraphStyle> m_style;
+        std::unique_ptr<SimpleParagraphStyle> m_style;
         std::int32_t m_refs = 0;
     };
-    StyleHandle AddStyle(std::unique_ptr<iParagraphStyle> style);
+    StyleHandle AddStyle(std::unique_ptr<SimpleParagraphStyle> style);
 
     std::vector<Entry> m_entries;
 };
