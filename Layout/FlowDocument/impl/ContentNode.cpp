@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
@@ -706,6 +707,10 @@ SimpleGroup* iContentNode::AddGroup(ChildPosition position) {
         group->SetVerticalPlacement(5);
     }
     return group;
+}
+
+SimpleBox* iContentNode::AddBox(ChildPosition position) {
+    return InnermostContentNode().Create<SimpleBox>(position);
 }
 
 SimpleReference* iContentNode::AddReference(std::int32_t kind, ChildPosition position) {

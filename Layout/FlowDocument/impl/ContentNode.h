@@ -20,6 +20,7 @@ namespace Layout {
 class IndirectContentStream;
 class iResourceProvider;
 class FrugalStyleManager;
+class SimpleBox;
 class SimpleGroup;
 class SimpleParagraph;
 class SimpleReference;
@@ -232,6 +233,8 @@ public:
     // The creating operations: each makes the element in InnermostContentNode(), from the
     // document's allocator, and places it at the position; none when the mode is not 0 to 2.
     SimpleGroup* AddGroup(ChildPosition position);
+    // A box with its defaults.
+    SimpleBox* AddBox(ChildPosition position);
     // A stream of the chain of `source` (a new chain without source) at the position, after
     // every child of the innermost content node has been deleted.
     IndirectContentStream* AddIndirectContentStream(const IndirectContentStream* source,
