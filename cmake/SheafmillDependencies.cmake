@@ -20,6 +20,9 @@ pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 # metafile converter's clip paths, the outlines of floats in the layout engine).
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 
+# libqrcodegencpp-dev: the QR code encoder (the module count of the layout engine's QR images).
+pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)

@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleImage.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
@@ -711,6 +712,10 @@ SimpleGroup* iContentNode::AddGroup(ChildPosition position) {
 
 SimpleBox* iContentNode::AddBox(ChildPosition position) {
     return InnermostContentNode().Create<SimpleBox>(position);
+}
+
+SimpleImage* iContentNode::AddImage(ChildPosition position) {
+    return InnermostContentNode().Create<SimpleImage>(position);
 }
 
 SimpleReference* iContentNode::AddReference(std::int32_t kind, ChildPosition position) {

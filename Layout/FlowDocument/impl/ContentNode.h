@@ -22,6 +22,7 @@ class iResourceProvider;
 class FrugalStyleManager;
 class SimpleBox;
 class SimpleGroup;
+class SimpleImage;
 class SimpleParagraph;
 class SimpleReference;
 class SimpleTextRun;
@@ -235,6 +236,8 @@ public:
     SimpleGroup* AddGroup(ChildPosition position);
     // A box with its defaults.
     SimpleBox* AddBox(ChildPosition position);
+    // An image with its defaults.
+    SimpleImage* AddImage(ChildPosition position);
     // A stream of the chain of `source` (a new chain without source) at the position, after
     // every child of the innermost content node has been deleted.
     IndirectContentStream* AddIndirectContentStream(const IndirectContentStream* source,

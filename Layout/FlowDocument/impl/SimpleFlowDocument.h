@@ -12,6 +12,7 @@
 
 #include "Common/SlabAllocator.h"
 #include "Layout/FlowDocument/BasicContentBuffer.h"
+#include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
@@ -123,6 +124,11 @@ public:
     // content root that fails its Validate.
     void Validate() const;
 
+    // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
+    // the caller allows folders or remote URIs.
+    ImageSourcePolicy& GetImageSourcePolicy() { return m_image_sources; }
+    const ImageSourcePolicy& GetImageSourcePolicy() const { return m_image_sources; }
+
     SimpleFlowDocument& GetDocument() override { return *this; }
     FrugalStyleManager& GetStyleManager() override { return m_styles; }
     std::uint32_t NextElementId() override { return m_next_element_id++; }
@@ -146,6 +152,7 @@ private:
     void ReleaseContentRoot(ContentRoot* root);
 
     SlabAllocator m_allocator;
+    ImageSourcePolicy m_image_sources;
     FrugalStyleManager m_styles;
     std::unique_ptr<PaginationDescription> m_description;
     SimplePaginationOptions m_options;
