@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
+#include "Layout/FlowDocument/impl/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleImage.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -716,6 +717,10 @@ SimpleBox* iContentNode::AddBox(ChildPosition position) {
 
 SimpleImage* iContentNode::AddImage(ChildPosition position) {
     return InnermostContentNode().Create<SimpleImage>(position);
+}
+
+SimpleFixedContentElement* iContentNode::AddFixedContentElement(ChildPosition position) {
+    return InnermostContentNode().Create<SimpleFixedContentElement>(position);
 }
 
 SimpleReference* iContentNode::AddReference(std::int32_t kind, ChildPosition position) {

@@ -21,6 +21,7 @@ class IndirectContentStream;
 class iResourceProvider;
 class FrugalStyleManager;
 class SimpleBox;
+class SimpleFixedContentElement;
 class SimpleGroup;
 class SimpleImage;
 class SimpleParagraph;
@@ -238,6 +239,8 @@ public:
     SimpleBox* AddBox(ChildPosition position);
     // An image with its defaults.
     SimpleImage* AddImage(ChildPosition position);
+    // An element of recorded content with its defaults and an id from the document.
+    SimpleFixedContentElement* AddFixedContentElement(ChildPosition position);
     // A stream of the chain of `source` (a new chain without source) at the position, after
     // every child of the innermost content node has been deleted.
     IndirectContentStream* AddIndirectContentStream(const IndirectContentStream* source,
