@@ -1,0 +1,98 @@
+// The tracked-change manager: its sides per element, the own-insertion rule, transfers, copies
+// and the records of removed and copied elements.
+#include <gtest/gtest.h>
+
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+TEST(TrackedChanges, AnInsertionIsOwnedByItsAuthorUntilSomethingElseIsRecorded) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager manager;
+    iAuthor& a = manager.GetOrCreateAuthor("A");
+    iAuthor& b = manager.GetOrCreateAuthor("B");
+    SimpleParagraph* p = doc.AddParagraph();
+    EXPECT_TRUE(manager.IsOwnInsertion(*p, nullptr));
+    EXPECT_FALSE(manager.IsOwnInsertion(*p, &a));
+    manager.AddChange(1, *p, &a, 10);
+    EXPECT_NE(p->GetFlags() & iContentElement::kChangedMark, 0);
+    EXPECT_TRUE(manager.IsOwnInsertion(*p, &a));
+    EXPECT_FALSE(manager.IsOwnInsertion(*p, &b));
+    EXPECT_FALSE(manager.IsOwnInsertion(*p, nullptr));
+    manager.AddPropertyChange(*p, &a, 11);
+    EXPECT_FALSE(manager.IsOwnInsertion(*p, &a));
+    // A move here is no insertion of one's own.
+    SimpleParagraph* q = doc.AddParagraph();
+    manager.AddChange(4, *q, &a, 1);
+    EXPECT_FALSE(manager.IsOwnInsertion(*q, &a));
+    EXPECT_EQ(manager.AddChange(6, *q, &a, 1), nullptr);
+}
+
+TEST(TrackedChanges, ListsTheDeletionFirstAndReplacesARecordOnItsSide) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager manager;
+    SimpleParagraph* p = doc.AddParagraph();
+    manager.AddChange(1, *p, nullptr, 1);
+    manager.AddChange(2, *p, nullptr, 2);
+    manager.AddChange(3, *p, nullptr, 3);
+    const std::vector<const iTrackedChange*> changes = manager.GetChanges(*p);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0]->GetKind(), 3);
+    EXPECT_EQ(changes[1]->GetKind(), 1);
+    EXPECT_EQ(manager.GetInsertOrDelete(*p)->GetKind(), 3);
+    EXPECT_TRUE(changes[0]->IsShownInView(1));
+    EXPECT_FALSE(changes[0]->IsShownInView(0));
+    EXPECT_TRUE(changes[1]->IsShownInView(0));
+    manager.RemoveChange(*p, 2);
+    EXPECT_EQ(manager.GetDeletion(*p), nullptr);
+    manager.RemoveChange(*p, 1);
+    EXPECT_FALSE(manager.HasChanges());
+}
+
+TEST(TrackedChanges, TransfersAndCopiesMoveTheRecords) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager manager;
+    SimpleParagraph* from = doc.AddParagraph();
+    SimpleParagraph* to = doc.AddParagraph();
+    manager.AddChange(2, *from, nullptr, 5);
+    manager.AddPropertyChange(*from, nullptr, 6);
+    manager.AddChange(1, *to, nullptr, 7);
+    manager.TransferChanges(*to, *from);
+    EXPECT_EQ(manager.GetChanges(*from).size(), 0u);
+    EXPECT_EQ(manager.GetDeletion(*to)->GetDate(), 5);
+    EXPECT_EQ(manager.GetInsertion(*to), nullptr);
+    EXPECT_EQ(manager.GetPropertyChange(*to)->GetDate(), 6);
+
+    SimpleParagraph* copy = doc.AddParagraph();
+    manager.CopyChanges(*to, *copy);
+    EXPECT_EQ(manager.GetDeletion(*copy)->GetDate(), 5);
+    EXPECT_EQ(manager.GetPropertyChange(*copy)->GetDate(), 6);
+    manager.TransferChanges(*copy, *from);
+    EXPECT_EQ(manager.GetAnyChange(*copy), nullptr);
+}
+
+TEST(TrackedChanges, RecordsFollowTheDocumentsCopiesAndRemovals) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager manager;
+    doc.AddResourceChangeListener(&manager);
+    SimpleParagraph* p = doc.AddParagraph();
+    manager.AddChange(1, *p, nullptr, 3);
+    iContentElement* copy = p->CloneInto(doc.GetCurrentSection(), 0, ChildPosition::AtEnd());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(manager.GetInsertion(*copy), nullptr);
+    EXPECT_EQ(manager.GetInsertion(*copy)->GetDate(), 3);
+    doc.GetCurrentSection().DeleteChild(p);
+    EXPECT_EQ(manager.GetInsertion(*copy)->GetDate(), 3);
+    doc.GetCurrentSection().DeleteChild(copy);
+    EXPECT_FALSE(manager.HasChanges());
+    doc.RemoveResourceChangeListener(&manager);
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
