@@ -65,7 +65,7 @@ TEST(SimpleBox, WritesOnlyWhatDiffersFromItsDefaultsUnlessAskedForAll) {
     EXPECT_TRUE(TopLevelKeysOf(box, 0).empty());
     EXPECT_EQ(TopLevelKeysOf(box, 1),
               (std::vector<std::string>{"35", "40", "74", "75", "76", "77", "78", "79", "17", "18",
-                                        "80", "81", "5", "7"}));
+                                        "80", "81", "5", "7", "165", "166", "167"}));
     const std::vector<std::string> all = PropertiesOf(box, 1);
     EXPECT_EQ(all[0], "{ 35");
     EXPECT_EQ(all[1], "I 11 0");

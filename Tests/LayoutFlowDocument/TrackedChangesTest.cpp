@@ -2,6 +2,7 @@
 // and the records of removed and copied elements.
 #include <gtest/gtest.h>
 
+#include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -91,6 +92,26 @@ TEST(TrackedChanges, RecordsFollowTheDocumentsCopiesAndRemovals) {
     doc.GetCurrentSection().DeleteChild(copy);
     EXPECT_FALSE(manager.HasChanges());
     doc.RemoveResourceChangeListener(&manager);
+}
+
+TEST(TrackedChanges, ElementsWriteTheirRecordsWithAuthorAndDate) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
+    SimpleParagraph* p = doc.AddParagraph();
+    manager.AddChange(3, *p, &manager.GetOrCreateAuthor("Ann"), 1234567890123LL);
+    manager.AddPropertyChange(*p, nullptr, 5);
+    const std::vector<std::string> written = TestFixtures::PropertiesOf(*p, 0);
+    const std::vector<std::string> expected = {
+        "{ 166", "S 168 Ann", "I64 169 1234567890123", "}", "{ 167", "S 168", "I64 169 5", "}"};
+    ASSERT_GE(written.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(written.end() - expected.size(), written.end()), expected);
+    const std::vector<std::string> all = TestFixtures::PropertiesOf(*p, 1);
+    EXPECT_NE(std::find(all.begin(), all.end(), "N 165"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "N 124"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "N 199"), all.end());
+    // Flag 0x40 leaves the records out.
+    const std::vector<std::string> none = TestFixtures::PropertiesOf(*p, 0x40);
+    EXPECT_EQ(std::find(none.begin(), none.end(), "{ 166"), none.end());
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ enum PropertyId : std::uint16_t {
     kPropTrackedInsertion = 165,
     kPropTrackedDeletion = 166,
     kPropTrackedStyleChange = 167,
+    kPropAuthor = 168,
+    kPropDate = 169,
     kPropEmbeddedRotation = 170,
     kPropLineNumbering = 171,
     kPropLineNumberingMode = 172,
@@ -111,6 +113,7 @@ enum PropertyId : std::uint16_t {
     kPropFirstPageNumber = 191,
     kPropChapterStyle = 192,
     kPropGridCharSpace = 193,
+    kPropPreAndPostSerialized = 199,
 };
 
 }  // namespace Layout

@@ -1,6 +1,8 @@
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
+#include "Common/KeyValueSerializerBase.h"
 #include "Layout/FlowDocument/impl/Element.h"
+#include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
 namespace Layout {
@@ -36,6 +38,20 @@ bool iTrackedChange::IsShownInView(std::int32_t view) const {
         return view == 1;
     }
     return false;
+}
+
+void iTrackedChange::Serialize(KeyValueSerializerBase& serializer, std::uint32_t /*flags*/) const {
+    const iAuthor* author = GetAuthor();
+    serializer.PutStringAt(kPropAuthor, author != nullptr ? author->GetName() : StringRef());
+    serializer.PutInt64At(kPropDate, GetDate());
+}
+
+void ModifiedProps::Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const {
+    iTrackedChange::Serialize(serializer, flags);
+    if ((flags & 1) != 0) {
+        serializer.PutNullAt(kPropListInfo);
+        serializer.PutNullAt(kPropPreAndPostSerialized);
+    }
 }
 
 const SimpleTrackChangesManager::ChangeSlots* SimpleTrackChangesManager::Find(

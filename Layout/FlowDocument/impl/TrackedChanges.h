@@ -13,6 +13,7 @@
 namespace qel {
 
 class BinaryKeyValueSerializer;
+class KeyValueSerializerBase;
 
 namespace Layout {
 
@@ -32,6 +33,8 @@ public:
     // The properties after a property change; none for the other kinds and while no snapshot
     // is taken.
     virtual const BinaryKeyValueSerializer* GetChangedProperties() const { return nullptr; }
+    // 168 the author's name (empty without author) and 169 the date.
+    virtual void Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const;
 };
 
 class TrackedChangeBase : public iTrackedChange {
@@ -70,6 +73,9 @@ public:
     ModifiedProps(const iContentElement& element, const iAuthor* author, std::int64_t date)
         : TrackedChangeBase(5, author, date), m_element(&element) {}
     const iContentElement& GetElement() const { return *m_element; }
+    // The author and date; with flag 0x1 also null for the prior list item record (124) and
+    // the snapshot (199), which the record does not take yet.
+    void Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const override;
 
 private:
     const iContentElement* m_element;
