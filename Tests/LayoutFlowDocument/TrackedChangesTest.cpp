@@ -114,6 +114,39 @@ TEST(TrackedChanges, ElementsWriteTheirRecordsWithAuthorAndDate) {
     EXPECT_EQ(std::find(none.begin(), none.end(), "{ 166"), none.end());
 }
 
+TEST(TrackedChanges, RecordsAreReadBackWithTheirAuthorsAndDates) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
+    SimpleParagraph* p = doc.AddParagraph();
+    iSettableProperties* reader = p->GetSubProperties(166, -1);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->SetProperty(168, PropertyValue::String("Ann")));
+    EXPECT_TRUE(reader->SetProperty(169, PropertyValue::Number(1234)));
+    EXPECT_FALSE(reader->SetProperty(199, PropertyValue::Number(1)));
+    EXPECT_FALSE(reader->EndProperties());
+    const iTrackedChange* deletion = manager.GetDeletion(*p);
+    ASSERT_NE(deletion, nullptr);
+    EXPECT_EQ(deletion->GetKind(), 2);
+    EXPECT_EQ(deletion->GetDate(), 1234);
+    EXPECT_EQ(deletion->GetAuthor(), &manager.GetOrCreateAuthor("Ann"));
+
+    // Without a date nothing is made, unless a record of the kind fills the gap.
+    iSettableProperties* undated = p->GetSubProperties(165, -1);
+    undated->SetProperty(168, PropertyValue::String("Bob"));
+    undated->EndProperties();
+    EXPECT_EQ(manager.GetInsertion(*p), nullptr);
+    iSettableProperties* again = p->GetSubProperties(166, -1);
+    again->SetProperty(168, PropertyValue::String("Bob"));
+    again->EndProperties();
+    EXPECT_EQ(manager.GetDeletion(*p)->GetDate(), 1234);
+    EXPECT_EQ(manager.GetDeletion(*p)->GetAuthor()->GetName().ToString(), "Bob");
+
+    // A scalar under a record's id drops the element's records.
+    EXPECT_TRUE(p->SetProperty(167, PropertyValue::Empty()));
+    EXPECT_FALSE(manager.HasChanges());
+    EXPECT_EQ(p->GetSubProperties(170, -1), nullptr);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

@@ -75,11 +75,33 @@ bool iContentElement::SetProperty(std::uint16_t id, const PropertyValue& value) 
         case kPropTrackedInsertion:
         case kPropTrackedDeletion:
         case kPropTrackedStyleChange:
-            // A scalar drops the element's tracked changes; a document keeps none yet.
+            // A scalar (null, say) drops the element's tracked changes.
+            if (m_parent != nullptr) {
+                m_parent->GetResourceProvider()
+                    .GetDocument()
+                    .GetTrackChangesManager()
+                    .RemoveAllChanges(*this);
+            }
             return true;
         default:
             return false;
     }
+}
+
+iSettableProperties* iContentElement::GetSubProperties(std::uint16_t id, std::int32_t /*index*/) {
+    std::uint8_t kind = 0;
+    if (id == kPropTrackedInsertion) {
+        kind = 1;
+    } else if (id == kPropTrackedDeletion) {
+        kind = 2;
+    } else if (id == kPropTrackedStyleChange) {
+        kind = 5;
+    }
+    if (kind == 0 || m_parent == nullptr) {
+        return nullptr;
+    }
+    return &m_parent->GetResourceProvider().GetDocument().GetTrackChangesManager().MakeReader(*this,
+                                                                                              kind);
 }
 
 void iContentElement::SerializeTrackedChanges(iTreeSerializer& serializer,

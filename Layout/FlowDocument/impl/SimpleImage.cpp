@@ -119,8 +119,8 @@ bool SimpleImage::SetProperty(std::uint16_t id, const PropertyValue& value) {
     }
 }
 
-iSettableProperties* SimpleImage::GetSubProperties(std::uint16_t id, std::int32_t /*index*/) {
-    return id == kPropCrop ? &m_crop : nullptr;
+iSettableProperties* SimpleImage::GetSubProperties(std::uint16_t id, std::int32_t index) {
+    return id == kPropCrop ? &m_crop : iContentElement::GetSubProperties(id, index);
 }
 
 void SimpleImage::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {

@@ -81,7 +81,7 @@ public:
     // provider, else none), 116 the data pointer, 117 its size (only with a pointer); others to
     // the content element and then into the property list.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
-    // 114 the crop; others none.
+    // 114 the crop; the tracked-change records as for every element; others none.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
     // The size in layout units (always), the settings that differ from their defaults (all
     // with flag 0x1), the provider and the data by address, the flag word and the tracked

@@ -1,5 +1,7 @@
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
+#include <algorithm>
+
 #include "Common/KeyValueSerializerBase.h"
 #include "Layout/FlowDocument/impl/Element.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
@@ -185,6 +187,57 @@ void SimpleTrackChangesManager::CopyChanges(const iContentElement& from, iConten
     if (const iTrackedChange* property = GetPropertyChange(from)) {
         AddChange(5, to, property->GetAuthor(), property->GetDate());
     }
+}
+
+bool TrackedChangeDeserializer::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    switch (id) {
+        case kPropDate:
+            m_date = value.IsNumber() ? static_cast<std::int64_t>(value.m_number) : 0;
+            return true;
+        case kPropAuthor:
+            m_author = &m_manager->GetOrCreateAuthor(value.StringOrEmpty());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TrackedChangeDeserializer::EndProperties() {
+    m_closed = true;
+    if (m_record != nullptr) {
+        return false;
+    }
+    const iTrackedChange* existing = nullptr;
+    if (m_kind == 2) {
+        existing = m_manager->GetDeletion(*m_element);
+    } else if (m_kind == 5) {
+        existing = m_manager->GetPropertyChange(*m_element);
+    } else if (m_kind == 1) {
+        existing = m_manager->GetInsertion(*m_element);
+    }
+    if (existing != nullptr) {
+        if (m_author == nullptr) {
+            m_author = existing->GetAuthor();
+        }
+        if (m_date == 0) {
+            m_date = existing->GetDate();
+        }
+    } else if (m_author == nullptr || m_date == 0) {
+        return false;
+    }
+    m_record = m_manager->AddChange(m_kind, *m_element, m_author, m_date);
+    return false;
+}
+
+TrackedChangeDeserializer& SimpleTrackChangesManager::MakeReader(iContentElement& element,
+                                                                 std::uint8_t kind) {
+    m_readers.erase(std::remove_if(m_readers.begin(), m_readers.end(),
+                                   [](const std::unique_ptr<TrackedChangeDeserializer>& reader) {
+                                       return reader->IsClosed();
+                                   }),
+                    m_readers.end());
+    m_readers.push_back(std::make_unique<TrackedChangeDeserializer>(*this, element, kind));
+    return *m_readers.back();
 }
 
 void SimpleTrackChangesManager::OnElementRemoved(const iContentElement* element) {

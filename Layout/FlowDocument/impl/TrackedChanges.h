@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/Comments.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 
@@ -81,6 +82,38 @@ private:
     const iContentElement* m_element;
 };
 
+class SimpleTrackChangesManager;
+
+// Reads a tracked-change record of an element back (the object under 165 "TrackedInsertion",
+// 166 "TrackedDeletion" or 167 "TrackedStyleChange") and makes it when the object ends.
+class TrackedChangeDeserializer final : public iSettableProperties {
+public:
+    TrackedChangeDeserializer(SimpleTrackChangesManager& manager, iContentElement& element,
+                              std::uint8_t kind)
+        : m_manager(&manager), m_element(&element), m_kind(kind) {}
+
+    // 169 the date (a number, else 0), 168 the author by name (a text, else the empty name),
+    // found or made in the manager: both true; 199 (the snapshot bytes, not taken yet) and
+    // other ids false.
+    bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
+    // Makes the record with AddChange, taking a missing author or date (0) from a record of
+    // the kind the element has already; nothing is made when one stays missing. False.
+    bool EndProperties() override;
+    // Whether the object has ended, after which nothing reads into this reader.
+    bool IsClosed() const { return m_closed; }
+    // The record made, or none.
+    iTrackedChange* GetRecord() const { return m_record; }
+
+private:
+    SimpleTrackChangesManager* m_manager;
+    iContentElement* m_element;
+    std::uint8_t m_kind;
+    const iAuthor* m_author = nullptr;
+    std::int64_t m_date = 0;
+    iTrackedChange* m_record = nullptr;
+    bool m_closed = false;
+};
+
 // One record per side and element: the insertion side (kinds 1 and 4), the deletion side (2
 // and 3) and the property change (5). Told by the document of removed and copied elements.
 class SimpleTrackChangesManager final : public iAuthorManager, public iResourceChangeListener {
@@ -121,6 +154,10 @@ public:
     // `to` gets the insertion or deletion of `from` and a copy of its property change.
     void CopyChanges(const iContentElement& from, iContentElement& to);
 
+    // A reader of a record of the kind (1, 2 or 5) of the element, kept by the manager until a
+    // later reader is made after it has closed, or the manager goes.
+    TrackedChangeDeserializer& MakeReader(iContentElement& element, std::uint8_t kind);
+
     // A destroyed element's records go with it (the element itself is not touched).
     void OnElementRemoved(const iContentElement* element) override;
     void OnElementCopied(const iContentElement* source, const iContentElement* copy) override;
@@ -135,6 +172,7 @@ private:
     const ChangeSlots* Find(const iContentElement& element) const;
 
     std::map<const iContentElement*, ChangeSlots> m_entries;
+    std::vector<std::unique_ptr<TrackedChangeDeserializer>> m_readers;
 };
 
 }  // namespace Layout
