@@ -97,6 +97,11 @@ librsvg2-dev
 libcairo2-dev
 "
 
+# libqrcodegencpp-dev: the QR code encoder that sizes the layout engine's QR code images.
+PACKAGES="$PACKAGES
+libqrcodegencpp-dev
+"
+
 # The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so
 # they stay out of the i386 list below.
 FUZZ_PACKAGES="

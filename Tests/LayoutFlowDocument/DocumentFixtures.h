@@ -58,6 +58,9 @@ public:
     KeyValueSerializerBase& PutInt32At(std::int32_t key, std::int32_t value) override {
         return Add("I", std::to_string(key), std::to_string(value));
     }
+    KeyValueSerializerBase& PutInt64At(std::int32_t key, std::int64_t value) override {
+        return Add("I64", std::to_string(key), std::to_string(value));
+    }
     KeyValueSerializerBase& PutUInt32At(std::int32_t key, std::uint32_t value) override {
         return Add("U", std::to_string(key), std::to_string(value));
     }

@@ -135,7 +135,8 @@ TEST(Paragraph, SerialisedWithStyleIdAndChildren) {
     // Borders live in the style, so the node's part writes none; the new child marked the
     // paragraph changed (0x20).
     EXPECT_EQ(TopLevelKeysOf(*p, 0), (std::vector<std::string>{"3", "122", "5", "7"}));
-    EXPECT_EQ(TopLevelKeysOf(*p, 1), (std::vector<std::string>{"3", "124", "122", "5", "7"}));
+    EXPECT_EQ(TopLevelKeysOf(*p, 1),
+              (std::vector<std::string>{"3", "124", "122", "5", "7", "165", "166", "167"}));
     EXPECT_EQ(TopLevelKeysOf(*p, 4), (std::vector<std::string>{"3", "122", "7"}));
     EXPECT_EQ(EffectiveBackgroundColor(*p), 0xFF00FF00u);
     doc.SetUserValue(0x80112233);

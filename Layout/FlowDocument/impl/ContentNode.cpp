@@ -8,7 +8,10 @@
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
+#include "Layout/FlowDocument/impl/SimpleBox.h"
+#include "Layout/FlowDocument/impl/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleImage.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
@@ -706,6 +709,18 @@ SimpleGroup* iContentNode::AddGroup(ChildPosition position) {
         group->SetVerticalPlacement(5);
     }
     return group;
+}
+
+SimpleBox* iContentNode::AddBox(ChildPosition position) {
+    return InnermostContentNode().Create<SimpleBox>(position);
+}
+
+SimpleImage* iContentNode::AddImage(ChildPosition position) {
+    return InnermostContentNode().Create<SimpleImage>(position);
+}
+
+SimpleFixedContentElement* iContentNode::AddFixedContentElement(ChildPosition position) {
+    return InnermostContentNode().Create<SimpleFixedContentElement>(position);
 }
 
 SimpleReference* iContentNode::AddReference(std::int32_t kind, ChildPosition position) {

@@ -20,7 +20,10 @@ namespace Layout {
 class IndirectContentStream;
 class iResourceProvider;
 class FrugalStyleManager;
+class SimpleBox;
+class SimpleFixedContentElement;
 class SimpleGroup;
+class SimpleImage;
 class SimpleParagraph;
 class SimpleReference;
 class SimpleTextRun;
@@ -232,6 +235,12 @@ public:
     // The creating operations: each makes the element in InnermostContentNode(), from the
     // document's allocator, and places it at the position; none when the mode is not 0 to 2.
     SimpleGroup* AddGroup(ChildPosition position);
+    // A box with its defaults.
+    SimpleBox* AddBox(ChildPosition position);
+    // An image with its defaults.
+    SimpleImage* AddImage(ChildPosition position);
+    // An element of recorded content with its defaults and an id from the document.
+    SimpleFixedContentElement* AddFixedContentElement(ChildPosition position);
     // A stream of the chain of `source` (a new chain without source) at the position, after
     // every child of the innermost content node has been deleted.
     IndirectContentStream* AddIndirectContentStream(const IndirectContentStream* source,

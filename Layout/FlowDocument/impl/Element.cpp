@@ -3,6 +3,9 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
 namespace Layout {
@@ -72,17 +75,70 @@ bool iContentElement::SetProperty(std::uint16_t id, const PropertyValue& value) 
         case kPropTrackedInsertion:
         case kPropTrackedDeletion:
         case kPropTrackedStyleChange:
-            // A scalar drops the element's tracked changes; a document keeps none yet.
+            // A scalar (null, say) drops the element's tracked changes.
+            if (m_parent != nullptr) {
+                m_parent->GetResourceProvider()
+                    .GetDocument()
+                    .GetTrackChangesManager()
+                    .RemoveAllChanges(*this);
+            }
             return true;
         default:
             return false;
     }
 }
 
+iSettableProperties* iContentElement::GetSubProperties(std::uint16_t id, std::int32_t /*index*/) {
+    std::uint8_t kind = 0;
+    if (id == kPropTrackedInsertion) {
+        kind = 1;
+    } else if (id == kPropTrackedDeletion) {
+        kind = 2;
+    } else if (id == kPropTrackedStyleChange) {
+        kind = 5;
+    }
+    if (kind == 0 || m_parent == nullptr) {
+        return nullptr;
+    }
+    return &m_parent->GetResourceProvider().GetDocument().GetTrackChangesManager().MakeReader(*this,
+                                                                                              kind);
+}
+
 void iContentElement::SerializeTrackedChanges(iTreeSerializer& serializer,
                                               std::uint32_t flags) const {
-    if ((flags & 0x20) == 0 && (m_flags != 0 || (flags & 1) != 0)) {
+    const bool all = (flags & 1) != 0;
+    if ((flags & 0x20) == 0 && (m_flags != 0 || all)) {
         serializer.PutInt32At(kPropFlags, m_flags);
+    }
+    if ((flags & 0x40) != 0) {
+        return;
+    }
+    if (m_parent == nullptr) {
+        if (all) {
+            serializer.PutNullAt(kPropTrackedInsertion);
+            serializer.PutNullAt(kPropTrackedDeletion);
+            serializer.PutNullAt(kPropTrackedStyleChange);
+        }
+        return;
+    }
+    const SimpleTrackChangesManager& changes =
+        m_parent->GetResourceProvider().GetDocument().GetTrackChangesManager();
+    const struct {
+        std::uint16_t m_id;
+        const iTrackedChange* m_record;
+    } sides[] = {
+        {kPropTrackedInsertion, changes.GetInsertion(*this)},
+        {kPropTrackedDeletion, changes.GetDeletion(*this)},
+        {kPropTrackedStyleChange, changes.GetPropertyChange(*this)},
+    };
+    for (const auto& side : sides) {
+        if (side.m_record != nullptr) {
+            serializer.BeginObjectAt(side.m_id);
+            side.m_record->Serialize(serializer, flags);
+            serializer.EndObject();
+        } else if (all) {
+            serializer.PutNullAt(side.m_id);
+        }
     }
 }
 

@@ -133,6 +133,9 @@ public:
     // flags &= ~bits, notifying likewise. Gives the new word.
     virtual std::uint16_t ClearFlags(std::uint16_t bits);
 
+    // 165 "TrackedInsertion", 166 "TrackedDeletion" and 167 "TrackedStyleChange": a reader of
+    // a record of kind 1, 2 or 5 from the document's tracked changes (none without parent).
+    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
     // 7 "Flags" sets the whole word from a number; 165 to 167 (tracked changes) are taken.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
 

@@ -93,12 +93,19 @@ public:
                               const StyleHandle& style, iMutableElement* previous);
     MutableSection* MakeSection(const DocumentSection& section,
                                 const iSectionDescription& description, iMutableElement* previous);
+    // The number of layout-time elements the pools hold.
+    std::int32_t CountPooledObjects() const { return static_cast<std::int32_t>(m_elements.size()); }
 
 private:
     template <typename T>
     T* Keep(std::unique_ptr<T> element, iMutableElement* previous);
 
     std::vector<std::unique_ptr<iMutableElement>> m_elements;
+};
+
+// The outcome of placing content that placement callbacks set: its status.
+struct PlacementResult {
+    std::int32_t m_status = 0;
 };
 
 // What a placement knows that the document model reads: its two option bytes, the writing
@@ -110,6 +117,9 @@ public:
 
     std::uint8_t m_option_bytes[2] = {0, 0};
     std::uint8_t m_line_direction = 2;
+    // The footnotes whose content has started on the page, and the number of the last.
+    std::int32_t m_started_footnotes = 0;
+    std::int32_t m_current_footnote = 0;
 
     ObjectPoolManager& GetPools() { return m_pools; }
     PaginationState& GetPagination() { return *m_pagination; }

@@ -47,6 +47,7 @@ SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> de
     m_auxiliary = MakeRootElement<SimpleGroup>(m_allocator, *this);
     m_body = MakeRootElement<SimpleGroup>(m_allocator, *this);
     AddSection();
+    m_listeners.push_back(&m_track_changes);
 }
 
 SimpleFlowDocument::~SimpleFlowDocument() {

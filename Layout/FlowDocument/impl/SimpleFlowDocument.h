@@ -12,11 +12,13 @@
 
 #include "Common/SlabAllocator.h"
 #include "Layout/FlowDocument/BasicContentBuffer.h"
+#include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
 namespace Layout {
@@ -123,6 +125,16 @@ public:
     // content root that fails its Validate.
     void Validate() const;
 
+    // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
+    // the caller allows folders or remote URIs.
+    ImageSourcePolicy& GetImageSourcePolicy() { return m_image_sources; }
+    // The tracked changes of the document's elements, told of every removal and copy.
+    SimpleTrackChangesManager& GetTrackChangesManager() { return m_track_changes; }
+    const SimpleTrackChangesManager& GetTrackChangesManager() const { return m_track_changes; }
+    SimpleCommentManager& GetCommentManager() { return m_comments; }
+    const SimpleCommentManager& GetCommentManager() const { return m_comments; }
+    const ImageSourcePolicy& GetImageSourcePolicy() const { return m_image_sources; }
+
     SimpleFlowDocument& GetDocument() override { return *this; }
     FrugalStyleManager& GetStyleManager() override { return m_styles; }
     std::uint32_t NextElementId() override { return m_next_element_id++; }
@@ -146,6 +158,7 @@ private:
     void ReleaseContentRoot(ContentRoot* root);
 
     SlabAllocator m_allocator;
+    ImageSourcePolicy m_image_sources;
     FrugalStyleManager m_styles;
     std::unique_ptr<PaginationDescription> m_description;
     SimplePaginationOptions m_options;
@@ -165,6 +178,10 @@ private:
     std::uint64_t m_change_count = 0;
     std::vector<iResourceChangeListener*> m_listeners;
     std::int32_t m_layout_mode = 0;
+    // Last, so that they go first, while the allocator and the listeners are there; the
+    // comments' bodies are elements of the document, whose removal the tracked changes hear.
+    SimpleTrackChangesManager m_track_changes;
+    SimpleCommentManager m_comments{*this};
 };
 
 }  // namespace Layout

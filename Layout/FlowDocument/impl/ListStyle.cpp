@@ -1,0 +1,228 @@
+#include "Layout/FlowDocument/impl/ListStyle.h"
+
+#include <cmath>
+
+#include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/Element.h"
+#include "Layout/FlowDocument/impl/PropertyIds.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// The most levels a list style may have; property input beyond it gets none.
+constexpr std::int32_t kMaxLevels = 1000;
+
+// The decimal integer of the whole text (an optional sign and digits), false when it is none.
+bool ParseLevel(const std::string& text, std::int32_t& level) {
+    if (text.empty()) {
+        return false;
+    }
+    std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size()) {
+        return false;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX) {
+            return false;
+        }
+    }
+    level = static_cast<std::int32_t>(text[0] == '-' ? -value : value);
+    return true;
+}
+
+}  // namespace
+
+bool LegacySpacingInfo::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    if (id == kPropSpace) {
+        m_space = PointsFromUnits(value.Int32OrZero());
+        return true;
+    }
+    if (id == kPropIndent) {
+        m_indent = PointsFromUnits(value.Int32OrZero());
+        return true;
+    }
+    return false;
+}
+
+void SimpleListStyleLevel::AddFormatSegment(std::int32_t level, StringRef text) {
+    m_segments.push_back(FormatSegment{level, text.ToString()});
+}
+
+void SimpleListStyleLevel::SetFormat(StringRef format) {
+    const std::string text = format.ToString();
+    std::size_t open = text.find('{');
+    const std::string first = text.substr(0, open);
+    if (!first.empty()) {
+        AddFormatSegment(-1, first);
+    }
+    while (open != std::string::npos) {
+        const std::size_t next = text.find('{', open + 1);
+        const std::string piece =
+            text.substr(open + 1, next == std::string::npos ? std::string::npos : next - open - 1);
+        const std::size_t close = piece.find('}');
+        std::int32_t level = 0;
+        if (!ParseLevel(piece.substr(0, close), level)) {
+            return;
+        }
+        AddFormatSegment(level,
+                         close == std::string::npos ? std::string() : piece.substr(close + 1));
+        open = next;
+    }
+}
+
+std::string SimpleListStyleLevel::GetFormatUtf8() const {
+    std::string format;
+    for (const FormatSegment& segment : m_segments) {
+        if (segment.m_level >= 0) {
+            format += "{" + std::to_string(segment.m_level) + "}";
+        }
+        format += segment.m_text;
+    }
+    return format;
+}
+
+UString SimpleListStyleLevel::GetFormat() const {
+    return UString(StringRef(GetFormatUtf8()));
+}
+
+void SimpleListStyleLevel::SetLegacySpacing(const LegacySpacingInfo& info) {
+    m_legacy.m_present = info.m_present;
+    m_legacy.m_space = info.m_space;
+    m_legacy.m_indent = info.m_indent;
+}
+
+void SimpleListStyleLevel::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
+    const bool all = (flags & 1) != 0;
+    if (m_ordered || all) {
+        serializer.PutBoolAt(kPropOrdered, m_ordered);
+    }
+    serializer.PutStringAt(kPropFormat, GetFormatUtf8());
+    if (m_number_format != 1 || all) {
+        serializer.PutInt32At(kPropNumberFormat, m_number_format);
+    }
+    if (m_start != 1 || all) {
+        serializer.PutUInt32At(kPropNumberingStart, m_start);
+    }
+    if (m_justification != 1 || all) {
+        serializer.PutInt32At(kPropJustification, m_justification);
+    }
+    if (m_restart_level != -1 || all) {
+        serializer.PutInt32At(kPropRestartLevel, m_restart_level);
+    }
+    if (m_legal || all) {
+        serializer.PutBoolAt(kPropLegalNumFormat, m_legal);
+    }
+    if (m_separator != "\t" || all) {
+        serializer.PutStringAt(kPropSeparator, m_separator);
+    }
+    if (m_legacy.m_present) {
+        serializer.BeginObjectAt(kPropLegacySpacing);
+        serializer.PutInt32At(kPropSpace, UnitsFromPoints(m_legacy.m_space));
+        serializer.PutInt32At(kPropIndent, UnitsFromPoints(m_legacy.m_indent));
+        serializer.EndObject();
+    } else if (all) {
+        serializer.PutNullAt(kPropLegacySpacing);
+    }
+    if (const iParagraphStyle* style = m_paragraph_style.Resolve()) {
+        serializer.BeginPropertyNode("PStyle", kPropParagraphStyle);
+        style->SerializeProperties(serializer, flags);
+        serializer.EndNode();
+    } else if (all) {
+        serializer.PutNullAt(kPropParagraphStyle);
+    }
+    if (m_bullet != nullptr) {
+        serializer.BeginPropertyNode("Bullet", kPropImage);
+        m_bullet->SerializeProperties(serializer, flags);
+        serializer.EndNode();
+    } else if (all) {
+        serializer.PutNullAt(kPropImage);
+    }
+}
+
+bool SimpleListStyleLevel::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    switch (id) {
+        case kPropJustification:
+            SetJustification(static_cast<std::uint8_t>(value.UInt32OrZero()));
+            return true;
+        case kPropOrdered:
+            SetOrdered(value.BoolOrFalse());
+            return true;
+        case kPropNumberFormat:
+            SetNumberFormat(static_cast<std::uint8_t>(value.UInt32OrZero()));
+            return true;
+        case kPropNumberingStart:
+            SetNumberingStart(value.UInt32OrZero());
+            return true;
+        case kPropRestartLevel:
+            SetRestartLevel(value.Int32OrZero());
+            return true;
+        case kPropFormat:
+            SetFormat(value.StringOrEmpty());
+            return true;
+        case kPropParagraphStyle:
+            SetParagraphStyle(StyleHandle());
+            return true;
+        case kPropLegalNumFormat:
+            SetLegalNumFormat(value.BoolOrFalse());
+            return true;
+        case kPropSeparator:
+            SetSeparator(value.StringOrEmpty());
+            return true;
+        case kPropLegacySpacing:
+            m_legacy.m_present = false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+iSettableProperties* SimpleListStyleLevel::GetSubProperties(std::uint16_t id,
+                                                            std::int32_t /*index*/) {
+    return id == kPropLegacySpacing ? &m_legacy : nullptr;
+}
+
+SimpleListStyleLevel& SimpleListStyle::GetOrCreateLevel(std::int32_t index) {
+    const std::int32_t wanted = index < 0 ? 0 : index;
+    while (GetLevelCount() <= wanted) {
+        m_levels.emplace_back(GetLevelCount());
+    }
+    return m_levels[static_cast<std::size_t>(wanted)];
+}
+
+SimpleListStyle& SimpleListStyle::AssignLevels(const SimpleListStyle& other) {
+    if (&other != this) {
+        while (!m_levels.empty()) {
+            m_levels.pop_back();
+        }
+        m_levels = other.m_levels;
+    }
+    return *this;
+}
+
+void SimpleListStyle::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
+    serializer.BeginArrayAt(kPropLevels);
+    for (const SimpleListStyleLevel& level : m_levels) {
+        serializer.BeginObject(StringRef());
+        level.Serialize(serializer, flags);
+        serializer.EndObject();
+    }
+    serializer.EndArray();
+}
+
+iSettableProperties* SimpleListStyle::GetSubProperties(std::uint16_t id, std::int32_t index) {
+    if (id != kPropLevels || index < 0 || index >= kMaxLevels) {
+        return nullptr;
+    }
+    return &GetOrCreateLevel(index);
+}
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,256 @@
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
+
+#include <algorithm>
+
+#include "Common/KeyValueSerializerBase.h"
+#include "Layout/FlowDocument/impl/Element.h"
+#include "Layout/FlowDocument/impl/PropertyIds.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+bool IsInsertionSide(std::uint8_t kind) {
+    return kind == 1 || kind == 4;
+}
+bool IsDeletionSide(std::uint8_t kind) {
+    return kind == 2 || kind == 3;
+}
+
+std::unique_ptr<iTrackedChange> MakeRecord(std::uint8_t kind, const iContentElement& element,
+                                           const iAuthor* author, std::int64_t date) {
+    if (kind == 1 || kind == 2) {
+        return std::make_unique<Indel>(kind, author, date);
+    }
+    if (kind == 3 || kind == 4) {
+        return std::make_unique<Moved>(kind, author, date);
+    }
+    return std::make_unique<ModifiedProps>(element, author, date);
+}
+
+}  // namespace
+
+bool iTrackedChange::IsShownInView(std::int32_t view) const {
+    const std::uint8_t kind = GetKind();
+    if (IsInsertionSide(kind)) {
+        return view == 0;
+    }
+    if (IsDeletionSide(kind)) {
+        return view == 1;
+    }
+    return false;
+}
+
+void iTrackedChange::Serialize(KeyValueSerializerBase& serializer, std::uint32_t /*flags*/) const {
+    const iAuthor* author = GetAuthor();
+    serializer.PutStringAt(kPropAuthor, author != nullptr ? author->GetName() : StringRef());
+    serializer.PutInt64At(kPropDate, GetDate());
+}
+
+void ModifiedProps::Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const {
+    iTrackedChange::Serialize(serializer, flags);
+    if ((flags & 1) != 0) {
+        serializer.PutNullAt(kPropListInfo);
+        serializer.PutNullAt(kPropPreAndPostSerialized);
+    }
+}
+
+const SimpleTrackChangesManager::ChangeSlots* SimpleTrackChangesManager::Find(
+    const iContentElement& element) const {
+    const auto found = m_entries.find(&element);
+    return found != m_entries.end() ? &found->second : nullptr;
+}
+
+const iTrackedChange* SimpleTrackChangesManager::GetInsertOrDelete(
+    const iContentElement& element) const {
+    const iTrackedChange* deletion = GetDeletion(element);
+    return deletion != nullptr ? deletion : GetInsertion(element);
+}
+
+const iTrackedChange* SimpleTrackChangesManager::GetInsertion(
+    const iContentElement& element) const {
+    const ChangeSlots* slots = Find(element);
+    return slots != nullptr ? slots->m_insertion.get() : nullptr;
+}
+
+const iTrackedChange* SimpleTrackChangesManager::GetDeletion(const iContentElement& element) const {
+    const ChangeSlots* slots = Find(element);
+    return slots != nullptr ? slots->m_deletion.get() : nullptr;
+}
+
+const iTrackedChange* SimpleTrackChangesManager::GetPropertyChange(
+    const iContentElement& element) const {
+    const ChangeSlots* slots = Find(element);
+    return slots != nullptr ? slots->m_property.get() : nullptr;
+}
+
+const iTrackedChange* SimpleTrackChangesManager::GetAnyChange(
+    const iContentElement& element) const {
+    const iTrackedChange* change = GetInsertOrDelete(element);
+    return change != nullptr ? change : GetPropertyChange(element);
+}
+
+bool SimpleTrackChangesManager::IsOwnInsertion(const iContentElement& element,
+                                               const iAuthor* author) const {
+    const ChangeSlots* slots = Find(element);
+    if (slots == nullptr || (!slots->m_insertion && !slots->m_deletion && !slots->m_property)) {
+        return author == nullptr;
+    }
+    return author != nullptr && !slots->m_deletion && !slots->m_property && slots->m_insertion &&
+           slots->m_insertion->GetKind() == 1 && slots->m_insertion->GetAuthor() == author;
+}
+
+iTrackedChange* SimpleTrackChangesManager::AddChange(std::uint8_t kind, iContentElement& element,
+                                                     const iAuthor* author, std::int64_t date) {
+    if (kind < 1 || kind > 5) {
+        return nullptr;
+    }
+    element.SetFlags(iContentElement::kChangedMark);
+    std::unique_ptr<iTrackedChange> record = MakeRecord(kind, element, author, date);
+    iTrackedChange* made = record.get();
+    ChangeSlots& slots = m_entries[&element];
+    if (IsInsertionSide(kind)) {
+        slots.m_insertion = std::move(record);
+    } else if (IsDeletionSide(kind)) {
+        slots.m_deletion = std::move(record);
+    } else {
+        slots.m_property = std::move(record);
+    }
+    return made;
+}
+
+void SimpleTrackChangesManager::RemoveChange(iContentElement& element, std::uint8_t kind) {
+    element.SetFlags(iContentElement::kChangedMark);
+    const auto found = m_entries.find(&element);
+    if (found == m_entries.end()) {
+        return;
+    }
+    ChangeSlots& slots = found->second;
+    if (kind == 0) {
+        m_entries.erase(found);
+        return;
+    }
+    if (IsInsertionSide(kind)) {
+        slots.m_insertion.reset();
+    } else if (IsDeletionSide(kind)) {
+        slots.m_deletion.reset();
+    } else if (kind == 5) {
+        slots.m_property.reset();
+    }
+    if (!slots.m_insertion && !slots.m_deletion && !slots.m_property) {
+        m_entries.erase(found);
+    }
+}
+
+std::vector<const iTrackedChange*> SimpleTrackChangesManager::GetChanges(
+    const iContentElement& element) const {
+    std::vector<const iTrackedChange*> changes;
+    if (const ChangeSlots* slots = Find(element)) {
+        for (const iTrackedChange* change :
+             {slots->m_deletion.get(), slots->m_insertion.get(), slots->m_property.get()}) {
+            if (change != nullptr) {
+                changes.push_back(change);
+            }
+        }
+    }
+    return changes;
+}
+
+void SimpleTrackChangesManager::TransferChanges(iContentElement& to, iContentElement& from) {
+    if (&to == &from) {
+        return;
+    }
+    to.SetFlags(iContentElement::kChangedMark);
+    from.SetFlags(iContentElement::kChangedMark);
+    const auto source = m_entries.find(&from);
+    if (source == m_entries.end()) {
+        m_entries.erase(&to);
+        return;
+    }
+    ChangeSlots& target = m_entries[&to];
+    if (const iTrackedChange* property = source->second.m_property.get()) {
+        target.m_property = MakeRecord(5, to, property->GetAuthor(), property->GetDate());
+    }
+    std::swap(target.m_insertion, source->second.m_insertion);
+    std::swap(target.m_deletion, source->second.m_deletion);
+    m_entries.erase(source);
+    if (!target.m_insertion && !target.m_deletion && !target.m_property) {
+        m_entries.erase(&to);
+    }
+}
+
+void SimpleTrackChangesManager::CopyChanges(const iContentElement& from, iContentElement& to) {
+    if (const iTrackedChange* change = GetInsertOrDelete(from)) {
+        AddChange(change->GetKind(), to, change->GetAuthor(), change->GetDate());
+    }
+    if (const iTrackedChange* property = GetPropertyChange(from)) {
+        AddChange(5, to, property->GetAuthor(), property->GetDate());
+    }
+}
+
+bool TrackedChangeDeserializer::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    switch (id) {
+        case kPropDate:
+            m_date = value.IsNumber() ? static_cast<std::int64_t>(value.m_number) : 0;
+            return true;
+        case kPropAuthor:
+            m_author = &m_manager->GetOrCreateAuthor(value.StringOrEmpty());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TrackedChangeDeserializer::EndProperties() {
+    m_closed = true;
+    if (m_record != nullptr) {
+        return false;
+    }
+    const iTrackedChange* existing = nullptr;
+    if (m_kind == 2) {
+        existing = m_manager->GetDeletion(*m_element);
+    } else if (m_kind == 5) {
+        existing = m_manager->GetPropertyChange(*m_element);
+    } else if (m_kind == 1) {
+        existing = m_manager->GetInsertion(*m_element);
+    }
+    if (existing != nullptr) {
+        if (m_author == nullptr) {
+            m_author = existing->GetAuthor();
+        }
+        if (m_date == 0) {
+            m_date = existing->GetDate();
+        }
+    } else if (m_author == nullptr || m_date == 0) {
+        return false;
+    }
+    m_record = m_manager->AddChange(m_kind, *m_element, m_author, m_date);
+    return false;
+}
+
+TrackedChangeDeserializer& SimpleTrackChangesManager::MakeReader(iContentElement& element,
+                                                                 std::uint8_t kind) {
+    m_readers.erase(std::remove_if(m_readers.begin(), m_readers.end(),
+                                   [](const std::unique_ptr<TrackedChangeDeserializer>& reader) {
+                                       return reader->IsClosed();
+                                   }),
+                    m_readers.end());
+    m_readers.push_back(std::make_unique<TrackedChangeDeserializer>(*this, element, kind));
+    return *m_readers.back();
+}
+
+void SimpleTrackChangesManager::OnElementRemoved(const iContentElement* element) {
+    m_entries.erase(element);
+}
+
+void SimpleTrackChangesManager::OnElementCopied(const iContentElement* source,
+                                                const iContentElement* copy) {
+    if (source != nullptr && copy != nullptr && Find(*source) != nullptr) {
+        // The copy is an element of the document that is being made.
+        CopyChanges(*source, *const_cast<iContentElement*>(copy));
+    }
+}
+
+}  // namespace Layout
+}  // namespace qel
