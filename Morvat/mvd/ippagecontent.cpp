@@ -50,7 +50,7 @@ const char* const kLibraryBlendModes[] = {
 // The read state of one walk.
 struct ReadState {
     MvtPoint offset{0, 0};
-    bool afterRun = false;
+    bool newLineSinceRun = false;  // a new line came after the text object's last run
     bool linePositionKnown = false;
     IPMatrix lineMatrix{1, 0, 0, 1, 0, 0};
     IPMatrix textMatrix{1, 0, 0, 1, 0, 0};
@@ -171,7 +171,7 @@ void TextRun(IPPage* page, PDF::Element& element, ReadState& read) {
         read.offset = MvtPoint{0, 0};
         read.linePositionKnown = true;
         install = true;
-    } else if (read.linePositionKnown && (!read.afterRun || size_changed)) {
+    } else if (read.linePositionKnown && (read.newLineSinceRun || size_changed)) {
         install = true;
     }
     if (install) {
@@ -197,7 +197,7 @@ void TextRun(IPPage* page, PDF::Element& element, ReadState& read) {
     read.textMatrix.f = page->textPosition.y;
     read.haveTextMatrix = true;
     read.previousSize = state.fontSize;
-    read.afterRun = true;
+    read.newLineSinceRun = false;
 }
 
 void NewLine(PDF::Element& element, ReadState& read) {
@@ -211,6 +211,7 @@ void NewLine(PDF::Element& element, ReadState& read) {
     ipMatrixTransformPoint(&read.lineMatrix.e, &read.lineMatrix.f, &tm, read.offset.x,
                            read.offset.y);
     read.linePositionKnown = true;
+    read.newLineSinceRun = true;
 }
 
 void AddSpan(IPPage* page, std::int32_t begin) {

@@ -315,12 +315,18 @@ TEST_F(ContentInput, ClipsOpenGroupsClosedByTheirRestore) {
     EXPECT_EQ(nullptr, objects.back()->parent);
 }
 
-TEST_F(ContentInput, RunsOfOneSizeKeepTheLineMatrix) {
+TEST_F(ContentInput, RunsKeepTheLineMatrixUntilTheLineOrTheSizeChanges) {
     struct Case {
         const char* second;
         bool followsTheFirst;
+        float y;  // of the second run
     };
-    for (const Case& c : {Case{"", true}, Case{"/F1 10.001 Tf ", false}}) {
+    const Case cases[] = {
+        {"", true, 30},           {"/F1 10.001 Tf ", false, 30},
+        {"0 -14 Td ", false, 16}, {"14 TL T* ", false, 16},
+        {"0 0 Td ", false, 30},   {"0 -14 Td /F1 10.001 Tf ", false, 16},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         ipDocFree(m_doc);
         m_doc = ipDocCreate(nullptr);
@@ -339,6 +345,7 @@ TEST_F(ContentInput, RunsOfOneSizeKeepTheLineMatrix) {
         EXPECT_FLOAT_EQ(30.0f, a.y0);
         // A new line matrix starts the run at the line's start again.
         EXPECT_NEAR(c.followsTheFirst ? a.x1 : 20.0f, b.x0, 1e-3);
+        EXPECT_NEAR(c.y, b.y0, 1e-3);
     }
 }
 
