@@ -2,6 +2,9 @@
 // records and the merge of extent pairs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
@@ -38,6 +41,23 @@ TEST(SimpleBorder, LineGeometryOfTheStyles) {
             EXPECT_EQ(border.GetLineWidth(line), c.widths[line]) << c.style << " " << line;
         }
     }
+}
+
+TEST(SimpleBorder, HugeThicknessesSaturateTheLineGeometry) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    // Style 2 puts its outer lines two thicknesses off the middle; style 4 dashes three long.
+    const SimpleBorder doubled = Border(2, kMax);
+    EXPECT_EQ(doubled.GetLineOffset(0), kMax);
+    EXPECT_EQ(doubled.GetLineOffset(2), kMin);
+    const SimpleBorder negative = Border(2, kMin);
+    EXPECT_EQ(negative.GetLineOffset(0), kMin);
+    EXPECT_EQ(negative.GetLineOffset(2), kMax);
+    std::int32_t dashes[4] = {};
+    ASSERT_EQ(Border(4, kMax).GetDashPattern(dashes, 4, 0), 1);
+    EXPECT_EQ(dashes[0], kMax);
+    ASSERT_EQ(Border(4, kMin).GetDashPattern(dashes, 4, 0), 1);
+    EXPECT_EQ(dashes[0], kMin);
 }
 
 TEST(SimpleBorder, RaisedAndSunkenSidesAreDarkened) {

@@ -1,7 +1,10 @@
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "Common/IntegerPart.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
@@ -10,9 +13,10 @@ namespace Layout {
 
 namespace {
 
-// round(factor × thickness), halves to even.
+// round(factor × thickness), halves to even; a result beyond the 32-bit range gives its nearest
+// end, since a thickness comes from the caller's or a file's numbers.
 std::int32_t Scaled(double factor, std::int32_t thickness) {
-    return static_cast<std::int32_t>(std::nearbyint(factor * thickness));
+    return IntegerPart(std::nearbyint(factor * thickness));
 }
 
 // The offset factors of the lines of a multi-line style; style 8 is handled apart.
@@ -144,7 +148,9 @@ std::int32_t iBorder::GetDashPattern(std::int32_t* buffer, std::int32_t capacity
     }
     const std::int32_t t = GetThickness();
     for (std::int32_t i = 0; i < count; ++i) {
-        buffer[i] = static_cast<std::int32_t>(static_cast<std::int64_t>(dashes[i]) * t);
+        buffer[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(dashes[i]) * t, std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max()));
     }
     return count;
 }
