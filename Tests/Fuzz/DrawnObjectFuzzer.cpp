@@ -16,6 +16,7 @@
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/SDFDoc.h"
+#include "Tests/Fuzz/FuzzInput.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 namespace {
@@ -23,23 +24,6 @@ namespace {
 using namespace qel;
 
 constexpr std::size_t kDescriptionBytes = 16;
-
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::int32_t Int16() { return static_cast<std::int16_t>(Byte() | (Byte() << 8)); }
-    std::string Rest() const {
-        return m_at < m_size
-                   ? std::string(reinterpret_cast<const char*>(m_data + m_at), m_size - m_at)
-                   : std::string();
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
 
 std::string ObjectBytes(std::uint8_t kind, std::string bytes) {
     switch (kind % 4) {
@@ -67,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < kDescriptionBytes) {
         return 0;
     }
-    Bytes input(data, size);
+    Fuzz::InputBytes input(data, size);
     const std::uint8_t kind = input.Byte();
     Layout::ObjectDescription object;
     object.m_width = input.Int16();

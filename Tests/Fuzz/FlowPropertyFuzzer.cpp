@@ -7,7 +7,6 @@
 // both are validated. Operations and nesting are bounded.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
+#include "Tests/Fuzz/FuzzInput.h"
 
 namespace {
 
@@ -31,34 +31,6 @@ using namespace qel::Layout;
 constexpr std::size_t kMaxInputBytes = 1 << 16;
 constexpr std::size_t kMaxOperations = 4096;
 constexpr std::size_t kMaxNesting = 48;
-
-// The bytes of the input, read from the front; reads past the end give zeros.
-struct Input {
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-
-    bool AtEnd() const { return m_at >= m_size; }
-    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::uint16_t Id() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
-    std::int32_t Int32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v |= std::uint32_t(Byte()) << (8 * i);
-        }
-        std::int32_t s;
-        std::memcpy(&s, &v, sizeof s);
-        return s;
-    }
-    std::string Text() {
-        const std::size_t length = Byte();
-        std::string text;
-        for (std::size_t i = 0; i < length && !AtEnd(); ++i) {
-            text.push_back(static_cast<char>(Byte()));
-        }
-        return text;
-    }
-};
 
 // A receiver for the next element kind byte, made in the document; streams continue the chain
 // of the last one made.
@@ -75,13 +47,18 @@ iSettableProperties* MakeElement(SimpleFlowDocument& doc, std::uint8_t kind,
             return doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
         case 4:
             return &doc.AddSection();
+        case 5: {
+            SimpleGroup* group = doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+            last_stream = group->AddIndirectContentStream(last_stream, ChildPosition::AtEnd());
+            return last_stream;
+        }
         default:
             return doc.GetCurrentSection().GetOrCreateHeaderFooter(1 + (kind / 6) % 2,
                                                                    1 + (kind / 12) % 3);
     }
 }
 
-void Run(Input& input) {
+void Run(qel::Fuzz::InputBytes& input) {
     SimpleFlowDocument doc;
     std::vector<iSettableProperties*> receivers{&doc.GetCurrentSection()};
     IndirectContentStream* last_stream = nullptr;
@@ -90,7 +67,7 @@ void Run(Input& input) {
         iSettableProperties* top = receivers.back();
         switch (op % 8) {
             case 0: {
-                const std::uint16_t id = input.Id();
+                const std::uint16_t id = input.UInt16();
                 const double value = input.Int32() / ((op & 0x80) ? 4.0 : 1.0);
                 if (top != nullptr) {
                     top->SetProperty(id, PropertyValue::Number(value));
@@ -98,7 +75,7 @@ void Run(Input& input) {
                 break;
             }
             case 1: {
-                const std::uint16_t id = input.Id();
+                const std::uint16_t id = input.UInt16();
                 const bool value = (input.Byte() & 1) != 0;
                 if (top != nullptr) {
                     top->SetProperty(id, PropertyValue::Bool(value));
@@ -106,7 +83,7 @@ void Run(Input& input) {
                 break;
             }
             case 2: {
-                const std::uint16_t id = input.Id();
+                const std::uint16_t id = input.UInt16();
                 const std::string text = input.Text();
                 if (top != nullptr) {
                     top->SetProperty(id, PropertyValue::String(text));
@@ -114,14 +91,14 @@ void Run(Input& input) {
                 break;
             }
             case 3: {
-                const std::uint16_t id = input.Id();
+                const std::uint16_t id = input.UInt16();
                 if (top != nullptr) {
                     top->SetProperty(id, PropertyValue::Empty());
                 }
                 break;
             }
             case 4: {
-                const std::uint16_t id = input.Id();
+                const std::uint16_t id = input.UInt16();
                 const std::int32_t index = static_cast<std::int8_t>(input.Byte());
                 if (receivers.size() < kMaxNesting) {
                     receivers.push_back(top != nullptr ? top->GetSubProperties(id, index)
@@ -174,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInputBytes) {
         return 0;
     }
-    Input input{data, size};
+    qel::Fuzz::InputBytes input(data, size);
     try {
         Run(input);
     } catch (const qel::Common::Exception&) {

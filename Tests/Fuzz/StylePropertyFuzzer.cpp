@@ -7,7 +7,6 @@
 // bounded.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTableStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Tests/Fuzz/FuzzInput.h"
 
 namespace {
 
@@ -27,33 +27,6 @@ using namespace qel::Layout;
 
 constexpr std::size_t kMaxOperations = 4096;
 constexpr std::size_t kMaxNesting = 16;
-
-struct Input {
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-
-    bool AtEnd() const { return m_at >= m_size; }
-    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::uint16_t Id() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
-    std::int32_t Int32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v |= std::uint32_t(Byte()) << (8 * i);
-        }
-        std::int32_t s;
-        std::memcpy(&s, &v, sizeof s);
-        return s;
-    }
-    std::string Text() {
-        const std::size_t length = Byte();
-        std::string text;
-        for (std::size_t i = 0; i < length && !AtEnd(); ++i) {
-            text.push_back(static_cast<char>(Byte()));
-        }
-        return text;
-    }
-};
 
 void Serialize(const iTextStyle& style, const iBoxBorder& border, const iTableStyle& table,
                std::uint32_t flags) {
@@ -68,7 +41,7 @@ void Serialize(const iTextStyle& style, const iBoxBorder& border, const iTableSt
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Input in{data, size};
+    qel::Fuzz::InputBytes in(data, size);
     SimpleTextStyle text;
     SimpleParagraphStyle paragraph;
     SimpleBoxBorder border;
@@ -86,20 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             switch ((code >> 3) % 7) {
                 case 0:
-                    target->SetProperty(in.Id(), PropertyValue::Number(in.Int32() / 16.0));
+                    target->SetProperty(in.UInt16(), PropertyValue::Number(in.Int32() / 16.0));
                     break;
                 case 1:
-                    target->SetProperty(in.Id(), PropertyValue::Bool((in.Byte() & 1) != 0));
+                    target->SetProperty(in.UInt16(), PropertyValue::Bool((in.Byte() & 1) != 0));
                     break;
                 case 2:
                     held = in.Text();
-                    target->SetProperty(in.Id(), PropertyValue::String(held));
+                    target->SetProperty(in.UInt16(), PropertyValue::String(held));
                     break;
                 case 3:
-                    target->SetProperty(in.Id(), PropertyValue::Empty());
+                    target->SetProperty(in.UInt16(), PropertyValue::Empty());
                     break;
                 case 4: {
-                    const std::uint16_t id = in.Id();
+                    const std::uint16_t id = in.UInt16();
                     const std::int32_t index = in.Byte();
                     if (path.size() < kMaxNesting) {
                         if (iSettableProperties* child = target->GetSubProperties(id, index)) {
