@@ -44,6 +44,9 @@ constexpr std::uint32_t kDestination = 0x00AA0029;
 constexpr std::uint32_t kDibPalColors = 1;
 // The size of BITMAPINFOHEADER.
 constexpr std::uint64_t kInfoHeaderSize = 40;
+// The compressions of DIBs whose rows are stored as they are: BI_RGB and BI_BITFIELDS.
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiBitfields = 3;
 
 }  // namespace
 
@@ -94,6 +97,20 @@ FlexVector<std::uint8_t> EMF_ConvertBase::ConvertDib(const EmfDib& dib, std::uin
                                                      bool keep_alpha) const {
     if (dib.header == nullptr || dib.bit_count <= 0) {
         return FlexVector<std::uint8_t>();
+    }
+    // Uncompressed rows must lie in the record's bits, as GDI's playback demands: a small
+    // record could otherwise declare a bitmap of gigabytes, padded out with zeros.
+    if ((dib.compression == kBiRgb || dib.compression == kBiBitfields) && dib.bits != nullptr &&
+        dib.width > 0) {
+        const std::uint64_t row_bits =
+            static_cast<std::uint64_t>(dib.width) * static_cast<std::uint16_t>(dib.bit_count);
+        const std::uint64_t stride = (row_bits + 31) / 32 * 4;
+        const std::uint64_t rows = dib.height < 0
+                                       ? std::uint64_t{0} - static_cast<std::int64_t>(dib.height)
+                                       : static_cast<std::uint64_t>(dib.height);
+        if (rows != 0 && stride > dib.bits_size / rows) {
+            return FlexVector<std::uint8_t>();
+        }
     }
     const std::uint8_t* header = dib.header;
     std::size_t header_size = static_cast<std::size_t>(dib.header_size);

@@ -361,6 +361,11 @@ TEST(EmfBitmaps, DamagedBitmapsDrawNothingAndTheWalkGoesOn) {
     bytes[80 - 8 + 14] = 3;
     emf.Raw(81, bytes);
     emf.Raw(81, StretchDIBits(50, 50, 20, 20).Bytes().substr(8));
+    // Uncompressed rows that the 16 bytes of bits do not hold (a million pixels wide): nothing.
+    std::string wide = StretchDIBits(30, 30, 20, 20).Bytes().substr(8);
+    const std::string million("\x40\x42\x0F\x00", 4);
+    wide.replace(80 - 8 + 4, 4, million);
+    emf.Raw(81, wide);
     // MASKBLT whose mask claims 1000 by 1000 pixels in 8 bytes of bits: drawn without it,
     // also under a clip that encloses nothing.
     emf.Record(30, {0, 0, 1, 1}).Record(30, {50, 50, 60, 60});
