@@ -489,7 +489,8 @@ bool EMF_ConvertBase::Process_EMR_MASKBLT(const EmfRecord& record) {
     if (!ReadDib(record, blt.bmi_offset, blt.bmi_size, blt.bits_offset, blt.bits_size, dib)) {
         return true;
     }
-    const Matrix2D::Point p0 = TransformPoint(blt.x_dest, blt.y_dest + blt.cy_dest);
+    const Matrix2D::Point p0 =
+        TransformPoint(blt.x_dest, static_cast<double>(blt.y_dest) + blt.cy_dest);
     const Matrix2D::Point s = TransformExtent(std::fabs(static_cast<double>(blt.cx_dest)),
                                               std::fabs(static_cast<double>(blt.cy_dest)));
     const Image image = CreateDIBImage(dib, blt.usage, false);
@@ -556,7 +557,8 @@ bool EMF_ConvertBase::Process_EMR_ALPHABLEND(const EmfRecord& record) {
     const EmfBlt blt = ReadBlt(record);
     const std::uint8_t constant_alpha = record.U8(42);
     const bool source_alpha = record.U8(43) == 1;
-    const Matrix2D::Point p0 = TransformPoint(blt.x_dest, blt.y_dest + blt.cy_dest);
+    const Matrix2D::Point p0 =
+        TransformPoint(blt.x_dest, static_cast<double>(blt.y_dest) + blt.cy_dest);
     const Matrix2D::Point s = TransformExtent(std::fabs(static_cast<double>(blt.cx_dest)),
                                               std::fabs(static_cast<double>(blt.cy_dest)));
     ExtendBBox(p0.x, p0.y);

@@ -108,7 +108,7 @@ void EMF_ConvertBase::ReplayBetween(const EmfRecord& record, std::uint32_t dista
 }
 
 Rect EMF_ConvertBase::GetStretchDIBitsPlacement(const EmfBlt& blt) {
-    const double y0 = blt.cy_dest <= 0 ? blt.y_dest + blt.cy_dest : blt.y_dest;
+    const double y0 = blt.cy_dest <= 0 ? static_cast<double>(blt.y_dest) + blt.cy_dest : blt.y_dest;
     Matrix2D::Point p = TransformPoint(blt.x_dest, y0);
     const Matrix2D::Point extent =
         TransformExtent(std::fabs(static_cast<double>(blt.cx_dest)), blt.cy_dest);
