@@ -303,7 +303,10 @@ FlexVector<std::uint8_t> ConvertDIBToBMP(const std::uint8_t* header, std::size_t
 
     std::uint8_t* const data = file + offset;
     if (uses_converted) {
-        std::memcpy(data, converted.GetData(), std::min<std::uint64_t>(converted.GetCount(), size));
+        if (!converted.IsEmpty()) {
+            std::memcpy(data, converted.GetData(),
+                        std::min<std::uint64_t>(converted.GetCount(), size));
+        }
         return result;
     }
     if (depth < 9) {

@@ -115,6 +115,14 @@ TEST(DIBConversion, EmptyResults) {
                         .IsEmpty())
             << c.name;
     }
+    // The widened depths without a pixel give a file of its headers alone.
+    for (const std::uint32_t depth : {1u, 4u, 8u, 16u}) {
+        const std::string empty = Header(0, 2, depth, 0, 0, 0, "");
+        EXPECT_EQ(70u,
+                  ConvertDIBToBMP(Data(empty), empty.size(), Data(bits), bits.size(), 0, false, 64)
+                      .GetCount())
+            << depth;
+    }
     // 32 bits with per-pixel alpha: a zero alpha takes the background.
     const std::string header = Header(2, 1, 32, 0, 0, 2835, "");
     const std::string pixels("\x01\x02\x03\x00\x04\x05\x06\x07", 8);
