@@ -4,7 +4,10 @@
 
 #include "Common/KeyValueSerializerBase.h"
 #include "Layout/FlowDocument/impl/Element.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
 
 namespace qel {
 namespace Layout {
@@ -29,6 +32,21 @@ std::unique_ptr<iTrackedChange> MakeRecord(std::uint8_t kind, const iContentElem
     return std::make_unique<ModifiedProps>(element, author, date);
 }
 
+// A property change of `to` like `from`: its author and date, and a copy of its prior list item
+// record when `to` is a paragraph.
+std::unique_ptr<iTrackedChange> CopyOfPropertyChange(const iTrackedChange& from,
+                                                     iContentElement& to) {
+    auto copy = std::make_unique<ModifiedProps>(to, from.GetAuthor(), from.GetDate());
+    const SimpleListItemInfo* prior = static_cast<const ModifiedProps&>(from).GetPriorListInfo();
+    SimpleParagraph* paragraph = to.As<SimpleParagraph>();
+    if (prior != nullptr && paragraph != nullptr) {
+        SimpleListItemInfo* record = MakeListItemInfo(*paragraph, nullptr);
+        record->CopySettingsFrom(*prior);
+        copy->SetPriorListInfo(record);
+    }
+    return copy;
+}
+
 }  // namespace
 
 bool iTrackedChange::IsShownInView(std::int32_t view) const {
@@ -46,6 +64,19 @@ void iTrackedChange::Serialize(KeyValueSerializerBase& serializer, std::uint32_t
     const iAuthor* author = GetAuthor();
     serializer.PutStringAt(kPropAuthor, author != nullptr ? author->GetName() : StringRef());
     serializer.PutInt64At(kPropDate, GetDate());
+}
+
+ModifiedProps::~ModifiedProps() {
+    SetPriorListInfo(nullptr);
+}
+
+void ModifiedProps::SetPriorListInfo(SimpleListItemInfo* record) {
+    // The slot no longer names the old record while it goes, so that it finds itself gone.
+    SimpleListItemInfo* old = m_prior_list_info;
+    m_prior_list_info = record;
+    if (old != record) {
+        DestroyListItemInfo(old);
+    }
 }
 
 void ModifiedProps::Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const {
@@ -121,6 +152,13 @@ iTrackedChange* SimpleTrackChangesManager::AddChange(std::uint8_t kind, iContent
 }
 
 void SimpleTrackChangesManager::RemoveChange(iContentElement& element, std::uint8_t kind) {
+    if (const SimpleParagraph* paragraph = element.AsConst<SimpleParagraph>()) {
+        if (SimpleListItemInfo* info = paragraph->GetListInfo()) {
+            if (SimpleList* list = info->GetList()) {
+                list->MarkChanged();
+            }
+        }
+    }
     element.SetFlags(iContentElement::kChangedMark);
     const auto found = m_entries.find(&element);
     if (found == m_entries.end()) {
@@ -170,7 +208,7 @@ void SimpleTrackChangesManager::TransferChanges(iContentElement& to, iContentEle
     }
     ChangeSlots& target = m_entries[&to];
     if (const iTrackedChange* property = source->second.m_property.get()) {
-        target.m_property = MakeRecord(5, to, property->GetAuthor(), property->GetDate());
+        target.m_property = CopyOfPropertyChange(*property, to);
     }
     std::swap(target.m_insertion, source->second.m_insertion);
     std::swap(target.m_deletion, source->second.m_deletion);
@@ -185,7 +223,8 @@ void SimpleTrackChangesManager::CopyChanges(const iContentElement& from, iConten
         AddChange(change->GetKind(), to, change->GetAuthor(), change->GetDate());
     }
     if (const iTrackedChange* property = GetPropertyChange(from)) {
-        AddChange(5, to, property->GetAuthor(), property->GetDate());
+        to.SetFlags(iContentElement::kChangedMark);
+        m_entries[&to].m_property = CopyOfPropertyChange(*property, to);
     }
 }
 

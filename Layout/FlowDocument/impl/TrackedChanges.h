@@ -19,6 +19,7 @@ class KeyValueSerializerBase;
 namespace Layout {
 
 class iContentElement;
+class SimpleListItemInfo;
 
 // Kinds: 1 inserted, 2 deleted, 3 moved away from here, 4 moved to here, 5 properties changed.
 class iTrackedChange {
@@ -73,13 +74,22 @@ class ModifiedProps final : public TrackedChangeBase {
 public:
     ModifiedProps(const iContentElement& element, const iAuthor* author, std::int64_t date)
         : TrackedChangeBase(5, author, date), m_element(&element) {}
+    ModifiedProps(const ModifiedProps&) = delete;
+    ModifiedProps& operator=(const ModifiedProps&) = delete;
+    // Destroys the prior list item record.
+    ~ModifiedProps() override;
     const iContentElement& GetElement() const { return *m_element; }
+    // The list item record of the paragraph before the change, or none.
+    SimpleListItemInfo* GetPriorListInfo() const { return m_prior_list_info; }
+    // Takes the record (a record of MakeListItemInfo, or none), destroying the one before.
+    void SetPriorListInfo(SimpleListItemInfo* record);
     // The author and date; with flag 0x1 also null for the prior list item record (124) and
     // the snapshot (199), which the record does not take yet.
     void Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const override;
 
 private:
     const iContentElement* m_element;
+    SimpleListItemInfo* m_prior_list_info = nullptr;
 };
 
 class SimpleTrackChangesManager;
@@ -140,8 +150,9 @@ public:
                                       std::int64_t date) {
         return AddChange(5, element, author, date);
     }
-    // Marks the element changed; kind 0 drops every record of it, another kind the record on
-    // that kind's side. Nothing for an element without records.
+    // Marks the element changed (and the list of a list item paragraph); kind 0 drops every
+    // record of it, another kind the record on that kind's side. Nothing for an element without
+    // records.
     void RemoveChange(iContentElement& element, std::uint8_t kind);
     void RemoveAllChanges(iContentElement& element) { RemoveChange(element, 0); }
     bool HasChanges() const { return !m_entries.empty(); }
