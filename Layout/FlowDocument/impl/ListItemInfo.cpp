@@ -25,6 +25,8 @@ SimpleListItemInfo::~SimpleListItemInfo() {
     if (m_list == nullptr) {
         return;
     }
+    // The list counts anew whether the paragraph stays or goes.
+    m_list->MarkChanged();
     const SimpleListItemInfo* current = m_paragraph->GetListInfo();
     if (current != nullptr && current != this) {
         // A prior record kept by a tracked property change.

@@ -29,8 +29,8 @@ public:
     SimpleListItemInfo(SimpleParagraph& paragraph, SimpleList* list);
     SimpleListItemInfo(const SimpleListItemInfo&) = delete;
     SimpleListItemInfo& operator=(const SimpleListItemInfo&) = delete;
-    // The paragraph leaves the list unless its current record, or the prior record of its
-    // tracked property change, is of the same list.
+    // Marks the list changed; the paragraph leaves the list unless its current record, or the
+    // prior record of its tracked property change, is of the same list.
     ~SimpleListItemInfo() override;
 
     bool HasList() const { return m_list != nullptr; }
