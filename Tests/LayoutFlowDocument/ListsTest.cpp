@@ -259,11 +259,17 @@ TEST(SimpleListManager, ListsAreMadeUnderTheNextIdAndKeepTheirItemsInDocumentOrd
     EXPECT_EQ(lists.GetList(1)->GetItems(), (std::vector<SimpleParagraph*>{a, c}));
     EXPECT_EQ(lists.GetList(7)->GetItems(), (std::vector<SimpleParagraph*>{b}));
 
-    // A list that goes takes its items' records with it.
+    // A list that goes takes its items' records with it; a detached paragraph's record names
+    // no list afterwards.
+    c->DetachFromList();
+    EXPECT_EQ(lists.GetList(1)->GetItems(), (std::vector<SimpleParagraph*>{a}));
     lists.RemoveList(*lists.GetList(1));
     EXPECT_FALSE(a->HasListInfo());
-    EXPECT_FALSE(c->HasListInfo());
+    ASSERT_TRUE(c->HasListInfo());
+    EXPECT_FALSE(c->GetListInfo()->HasList());
     EXPECT_TRUE(b->HasListInfo());
+    c->RejoinList();
+    EXPECT_FALSE(c->GetListInfo()->HasList());
 }
 
 TEST(SimpleListItemInfo, WritesItsListAndLevelAndReadsThemBack) {

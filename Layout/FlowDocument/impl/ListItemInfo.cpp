@@ -19,12 +19,15 @@ const ListStyleHandle kNoListStyle;
 }  // namespace
 
 SimpleListItemInfo::SimpleListItemInfo(SimpleParagraph& paragraph, SimpleList* list)
-    : m_list(list), m_paragraph(&paragraph) {}
+    : m_list(nullptr), m_paragraph(&paragraph) {
+    SetList(list);
+}
 
 SimpleListItemInfo::~SimpleListItemInfo() {
     if (m_list == nullptr) {
         return;
     }
+    m_list->ForgetRecord(*this);
     // The list counts anew whether the paragraph stays or goes.
     m_list->MarkChanged();
     const SimpleListItemInfo* current = m_paragraph->GetListInfo();
@@ -55,7 +58,7 @@ void SimpleListItemInfo::SetListId(std::int32_t id) {
         m_list->RemoveItem(*m_paragraph);
     }
     found->AddItem(*m_paragraph);
-    m_list = found;
+    SetList(found);
     ResetLabelStyles();
 }
 
@@ -175,7 +178,6 @@ bool SimpleListItemInfo::SetProperty(std::uint16_t id, const PropertyValue& valu
 }
 
 void SimpleListItemInfo::CopySettingsFrom(const SimpleListItemInfo& other) {
-    m_list = other.m_list;
     m_level = other.m_level;
     m_restart = other.m_restart;
     m_excluded = other.m_excluded;
@@ -184,7 +186,17 @@ void SimpleListItemInfo::CopySettingsFrom(const SimpleListItemInfo& other) {
 
 void SimpleListItemInfo::ForgetList(const SimpleList& list) {
     if (m_list == &list) {
-        m_list = nullptr;
+        SetList(nullptr);
+    }
+}
+
+void SimpleListItemInfo::SetList(SimpleList* list) {
+    if (m_list != nullptr) {
+        m_list->ForgetRecord(*this);
+    }
+    m_list = list;
+    if (m_list != nullptr) {
+        m_list->NoteRecord(*this);
     }
 }
 

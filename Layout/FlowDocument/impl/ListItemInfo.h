@@ -86,8 +86,8 @@ public:
     // 125 SetListId, 126 SetIndentationLevel.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
 
-    // The list, level, restart and exclusion settings and the own list style of `other`,
-    // for a record of another paragraph.
+    // The level, restart and exclusion settings and the own list style of `other`, for a
+    // record of another paragraph; the list stays.
     void CopySettingsFrom(const SimpleListItemInfo& other);
 
     // The record no longer names the list, which goes.
@@ -95,6 +95,8 @@ public:
 
 private:
     void ResetLabelStyles();
+    // Names the list, which keeps the records that name it.
+    void SetList(SimpleList* list);
 
     SimpleList* m_list;
     SimpleParagraph* m_paragraph;

@@ -70,6 +70,20 @@ SimpleList::~SimpleList() {
         m_items.pop_back();
         item->LeaveList(*this);
     }
+    while (!m_records.empty()) {
+        SimpleListItemInfo* record = m_records.back();
+        record->ForgetList(*this);
+        if (!m_records.empty() && m_records.back() == record) {
+            m_records.pop_back();
+        }
+    }
+}
+
+void SimpleList::ForgetRecord(const SimpleListItemInfo& record) {
+    const auto found = std::find(m_records.rbegin(), m_records.rend(), &record);
+    if (found != m_records.rend()) {
+        m_records.erase(std::next(found).base());
+    }
 }
 
 void SimpleList::AddItem(SimpleParagraph& paragraph) {

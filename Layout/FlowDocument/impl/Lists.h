@@ -13,6 +13,7 @@ namespace qel {
 namespace Layout {
 
 class SimpleFlowDocument;
+class SimpleListItemInfo;
 class SimpleListManager;
 class SimpleParagraph;
 
@@ -22,7 +23,8 @@ public:
     SimpleList(const SimpleList&) = delete;
     SimpleList& operator=(const SimpleList&) = delete;
     // Tells every item, last to first, that it leaves the list: the paragraph drops its list
-    // item record.
+    // item record; every other record that names the list (of a paragraph detached from it,
+    // or kept by a tracked change) names none afterwards.
     ~SimpleList();
 
     std::int32_t GetId() const { return m_id; }
@@ -46,9 +48,13 @@ public:
     // the first item's paragraph style.
     void EnsureBulletDefaults();
     SimpleListManager& GetManager() const { return *m_owner; }
+    // The records that name the list, items or not.
+    void NoteRecord(SimpleListItemInfo& record) { m_records.push_back(&record); }
+    void ForgetRecord(const SimpleListItemInfo& record);
 
 private:
     std::vector<SimpleParagraph*> m_items;
+    std::vector<SimpleListItemInfo*> m_records;
     std::int32_t m_id;
     bool m_changed = false;
     ListStyleHandle m_style;

@@ -48,6 +48,11 @@ std::unique_ptr<iTrackedChange> CopyOfPropertyChange(const iTrackedChange& from,
         SimpleListItemInfo* record = MakeListItemInfo(*paragraph, nullptr);
         record->CopySettingsFrom(*prior);
         copy->SetPriorListInfo(record);
+        // The copy is an item of the list its record names, so that the list tells it when it
+        // goes.
+        if (prior->HasList()) {
+            record->SetListId(prior->GetListId());
+        }
     }
     const auto& source = static_cast<const ModifiedProps&>(from);
     if (source.GetChangedProperties() != nullptr) {
