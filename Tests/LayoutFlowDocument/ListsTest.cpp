@@ -83,6 +83,12 @@ TEST(ListNumbering, CountsEachLevelByItsStartAndRestartRules) {
     items[2]->GetListInfo()->SetRestartNumbering(true);
     items[2]->GetListInfo()->GetList()->MarkChanged();
     EXPECT_EQ(NumbersOf(items), (std::vector<std::string>{"5", "6", "5"}));
+
+    // A list style of the item's own counts anew.
+    ListStyleHandle own = OrderedStyle(1);
+    own->GetLevel(0).SetNumberingStart(9);
+    items[0]->GetListInfo()->SetListStyle(own);
+    EXPECT_EQ(NumbersOf(items)[0], "9");
 }
 
 TEST(ListNumbering, NumberTextsFollowTheFormatSegmentsOfTheLevel) {

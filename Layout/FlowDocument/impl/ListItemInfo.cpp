@@ -90,6 +90,16 @@ const ListStyleHandle& SimpleListItemInfo::GetListStyle() const {
     return m_list != nullptr ? m_list->GetListStyle() : kNoListStyle;
 }
 
+void SimpleListItemInfo::SetListStyle(const ListStyleHandle& style) {
+    if (style == m_style_override) {
+        return;
+    }
+    m_style_override = style;
+    if (m_list != nullptr) {
+        m_list->MarkChanged();
+    }
+}
+
 SimpleListStyleLevel* SimpleListItemInfo::GetLevel() const {
     const ListStyleHandle& style = GetListStyle();
     if (!style || m_level >= style->GetLevelCount()) {

@@ -50,7 +50,8 @@ public:
     void SetExcludedFromNumbering(bool on) { m_excluded = on; }
     // The item's own list style, else the list's; none for an item without either.
     const ListStyleHandle& GetListStyle() const;
-    void SetListStyle(const ListStyleHandle& style) { m_style_override = style; }
+    // A style of the item's own; a different one marks the list changed.
+    void SetListStyle(const ListStyleHandle& style);
     // The level of the item's indentation level in its list style; none without style or
     // beyond its levels.
     SimpleListStyleLevel* GetLevel() const;

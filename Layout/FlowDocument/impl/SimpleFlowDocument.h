@@ -182,12 +182,13 @@ private:
     std::uint64_t m_change_count = 0;
     std::vector<iResourceChangeListener*> m_listeners;
     std::int32_t m_layout_mode = 0;
-    // After the comments go, whose bodies may hold list items, the lists let their items go.
-    SimpleListManager m_lists{*this};
     // Last, so that they go first, while the allocator and the listeners are there; the
     // comments' bodies are elements of the document, whose removal the tracked changes hear.
     SimpleTrackChangesManager m_track_changes;
     SimpleCommentManager m_comments{*this};
+    // The very last, so that lists that still have items when the document goes let them go
+    // while the tracked changes, which keep prior list records, are there.
+    SimpleListManager m_lists{*this};
 };
 
 }  // namespace Layout
