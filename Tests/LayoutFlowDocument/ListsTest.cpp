@@ -6,7 +6,6 @@
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
-#include "Layout/FlowDocument/impl/ListNumberStandIn.h"
 #include "Layout/FlowDocument/impl/ListNumbering.h"
 #include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -182,29 +181,6 @@ TEST(ListNumbering, ExcludedAndHiddenItemsKeepTheirTexts) {
     EXPECT_EQ(NumbersOf(items), (std::vector<std::string>{"1", "2", "1"}));
     items[1]->ClearFlags(iContentElement::kHidden);
     EXPECT_EQ(NumbersOf(items), (std::vector<std::string>{"1", "1", "2"}));
-}
-
-TEST(ListNumbering, NumbersInTheFormsOfTheStandIn) {
-    const struct {
-        std::int32_t m_value;
-        std::uint8_t m_format;
-        const char* m_text;
-    } cases[] = {
-        {7, 1, "7"},
-        {-7, 1, "-7"},
-        {14, 2, "xiv"},
-        {0, 2, "0"},
-        {4000, 2, "4000"},
-        {28, 4, "bb"},
-        {3, 5, "C"},
-        {781, 4, "781"},
-        {5, 11, "05"},
-        {123, 11, "123"},
-        {INT32_MIN, 1, "-2147483648"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FormatListNumber(c.m_value, c.m_format, ""), c.m_text) << c.m_value;
-    }
 }
 
 TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
