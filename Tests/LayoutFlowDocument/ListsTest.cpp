@@ -3,6 +3,7 @@
 // list item records.
 #include <gtest/gtest.h>
 
+#include "Common/BinaryKeyValueSerializer.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
@@ -10,6 +11,7 @@
 #include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -296,6 +298,40 @@ TEST(SimpleListItemInfo, WritesItsListAndLevelAndReadsThemBack) {
     EXPECT_TRUE(q->SetProperty(124, PropertyValue::Empty()));
     EXPECT_FALSE(q->HasListInfo());
     EXPECT_EQ(doc.GetListManager().GetList(4)->GetItems(), (std::vector<SimpleParagraph*>{p}));
+}
+
+TEST(SimpleListItemInfo, ListsAreReadBackIntoADocumentWithoutThem) {
+    SimpleFlowDocument doc;
+    ListStyleHandle style = OrderedStyle(2);
+    style->GetLevel(1).ClearFormatSegments();
+    style->GetLevel(1).SetFormat("{0}-{1}");
+    style->GetLevel(1).SetNumberFormat(4);
+    std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 1, 1, 0});
+    items[2]->GetListInfo()->SetRestartNumbering(true);
+    const std::vector<std::string> labels = LabelsOf(items);
+    EXPECT_EQ(labels, (std::vector<std::string>{"1.", "1-a.", "1-a.", "2."}));
+
+    SimpleFlowDocument other;
+    std::vector<SimpleParagraph*> read;
+    for (SimpleParagraph* p : items) {
+        BinaryKeyValueSerializer recording;
+        {
+            InliningTreeSerializer serializer;
+            serializer.SetImpl(&recording);
+            p->SerializeProperties(serializer, 0);
+        }
+        SimpleParagraph* q = other.AddParagraph();
+        TreeDeserializer reader(q);
+        recording.Replay(reader);
+        read.push_back(q);
+    }
+    const SimpleList* list = other.GetListManager().GetList(1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItems(), read);
+    ASSERT_EQ(list->GetListStyle()->GetLevelCount(), 2);
+    EXPECT_EQ(list->GetListStyle()->GetLevel(1).GetNumberFormat(), 4);
+    EXPECT_TRUE(read[2]->GetListInfo()->GetRestartNumbering());
+    EXPECT_EQ(LabelsOf(read), labels);
 }
 
 TEST(SimpleListItemInfo, CopiesAndDestroyedParagraphsKeepTheListsRight) {

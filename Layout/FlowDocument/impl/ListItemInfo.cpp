@@ -173,7 +173,9 @@ void SimpleListItemInfo::Serialize(iTreeSerializer& serializer, std::uint32_t fl
 bool SimpleListItemInfo::SetProperty(std::uint16_t id, const PropertyValue& value) {
     switch (id) {
         case kPropListId:
-            SetListId(value.Int32OrZero());
+            m_read_list = true;
+            m_read_list_id = value.Int32OrZero();
+            SetListId(m_read_list_id);
             return true;
         case kPropIndentationLevel: {
             const std::uint32_t level = value.UInt32OrZero();
@@ -182,9 +184,42 @@ bool SimpleListItemInfo::SetProperty(std::uint16_t id, const PropertyValue& valu
             }
             return true;
         }
+        case kPropRestartNumberingOverride:
+            SetRestartNumbering(value.BoolOrFalse());
+            return true;
         default:
             return false;
     }
+}
+
+iSettableProperties* SimpleListItemInfo::GetSubProperties(std::uint16_t id,
+                                                          std::int32_t /*index*/) {
+    if (id != kPropStyle) {
+        return nullptr;
+    }
+    if (!m_read_style) {
+        m_read_style = std::make_shared<SimpleListStyle>();
+    }
+    return m_read_style.get();
+}
+
+bool SimpleListItemInfo::EndProperties() {
+    if (m_read_list && m_list == nullptr) {
+        ListStyleHandle style =
+            m_read_style ? std::move(m_read_style) : std::make_shared<SimpleListStyle>();
+        SimpleList& list =
+            m_paragraph->GetResourceProvider().GetDocument().GetListManager().GetOrCreateList(
+                m_paragraph, std::move(style), m_read_list_id);
+        SetList(&list);
+        ResetLabelStyles();
+        if (const ListStyleHandle& own = GetListStyle()) {
+            own->GetOrCreateLevel(m_level);
+        }
+        list.MarkChanged();
+    }
+    m_read_style.reset();
+    m_read_list = false;
+    return true;
 }
 
 void SimpleListItemInfo::CopySettingsFrom(const SimpleListItemInfo& other) {

@@ -84,8 +84,13 @@ public:
     // 125 the list id, 126 the level (unless 0), 133 the restart flag (when set), each with flag
     // 0x1 too; then the list style as a node "LStyle" under 3.
     void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
-    // 125 SetListId, 126 SetIndentationLevel.
+    // 125 SetListId, 126 SetIndentationLevel, 133 SetRestartNumbering.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
+    // 3 a list style read for a list of the item's id that the document does not have yet.
+    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
+    // A record that read a list id of no list of the document makes that list with the style
+    // read (an empty one without) and joins it at its level. True.
+    bool EndProperties() override;
 
     // The level, restart and exclusion settings and the own list style of `other`, for a
     // record of another paragraph; the list stays.
@@ -105,6 +110,10 @@ private:
     std::string m_old_number_text;
     StyleHandle m_label_styles[5];
     ListStyleHandle m_style_override;
+    // What reading a record back keeps until it ends: the list id read and the list style.
+    ListStyleHandle m_read_style;
+    std::int32_t m_read_list_id = kNoListId;
+    bool m_read_list = false;
     std::int32_t m_level = 0;
     bool m_restart = false;
     bool m_excluded = false;
