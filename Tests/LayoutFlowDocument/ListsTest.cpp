@@ -185,6 +185,20 @@ TEST(ListNumbering, ExcludedAndHiddenItemsKeepTheirTexts) {
     EXPECT_EQ(NumbersOf(items), (std::vector<std::string>{"1", "1", "2"}));
 }
 
+TEST(ListNumbering, AContinuationIsKeyedByTheInnermostContainerOutsideTheItemsList) {
+    SimpleFlowDocument doc;
+    ListStyleHandle style = OrderedStyle(1);
+    std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0});
+    SimpleParagraph* other = doc.AddParagraph();
+    other->JoinList(2, style);
+    const std::vector<OpenContainer> containers{
+        {&doc.GetCurrentSection(), 5}, {items[0], 7}, {items[1], 8}};
+    EXPECT_EQ(FindContinuationKey(containers, *items[1]->GetListInfo()), 5);
+    EXPECT_EQ(FindContinuationKey(containers, *other->GetListInfo()), 8);
+    EXPECT_EQ(FindContinuationKey({}, *other->GetListInfo()), 0);
+    EXPECT_EQ(FindContinuationKey({{items[0], 7}}, *items[1]->GetListInfo()), 0);
+}
+
 TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
     SimpleFlowDocument doc;
     auto style = std::make_shared<SimpleListStyle>();
