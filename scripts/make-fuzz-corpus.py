@@ -1581,7 +1581,8 @@ def flow_signal_cases():
 
 # Binary seeds of the flow property fuzzer: operations on the property receivers of a new flow
 # document (set a number, a boolean, a text or null under an id; open and close the nested
-# receiver of an id; make a new element).
+# receiver of an id; make a new element; make a paragraph of a list, perhaps with a tracked
+# change).
 def flow_property_cases():
     def op(code, prop, payload=b""):
         return bytes([code]) + struct.pack("<H", prop) + payload
@@ -1599,6 +1600,9 @@ def flow_property_cases():
         "flow-paragraph-run-signal": bytes([6, 0]) + number(122, 9) + bytes([6, 1])
         + op(2, 4, b"\x02\xc3\x28") + bytes([6, 2]) + op(4, 121, b"\xff") + number(122, 3)
         + close,
+        "flow-list-items": bytes([7, 1]) + bytes([7, 1]) + number(126, 1) + bytes([7, 5])
+        + bytes([7, 9]) + number(126, 1) + bytes([7, 2]) + number(125, 1) + bytes([7, 21])
+        + bytes([6, 0]) + op(4, 124, b"\x00") + number(125, 2) + close,
     }
 
 

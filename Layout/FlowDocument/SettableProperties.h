@@ -10,8 +10,9 @@ namespace qel {
 namespace Layout {
 
 // A value handed to SetProperty: a datum and its tag. Tags 4 (pointer and length) and 5
-// (pointer) pass stored data through; the receivers of the document model read only the first
-// three. A setter that expects another tag takes 0, false or the empty text.
+// (pointer) pass stored data through; of the receivers of the document model only the readers
+// of stored properties and of tracked-change snapshots read them, the others the first three.
+// A setter that expects another tag takes 0, false or the empty text.
 struct PropertyValue {
     enum Tag : std::uint8_t {
         kEmpty = 0,

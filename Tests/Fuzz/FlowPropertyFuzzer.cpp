@@ -2,9 +2,11 @@
 // operation byte is followed by a property id (two bytes) and its value (a number as four bytes,
 // a boolean, a text with a length byte, or null), or opens the nested receiver of an id (with an
 // array index byte) or closes it, or makes a new element (paragraph, run, signal, group, section,
-// header, indirect content stream) whose receiver becomes the current one. The document is then
-// serialised, its current section read back into a second document, which is serialised, and
-// both are validated. Operations and nesting are bounded.
+// header, indirect content stream) whose receiver becomes the current one, or a paragraph of one
+// of four lists, perhaps with a tracked change, whose list item record becomes the current
+// receiver. The lists are numbered and labelled; the document is then serialised, its current
+// section read back into a second document, which is serialised, and both are validated.
+// Operations and nesting are bounded.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +17,8 @@
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -56,6 +60,28 @@ iSettableProperties* MakeElement(SimpleFlowDocument& doc, std::uint8_t kind,
             return doc.GetCurrentSection().GetOrCreateHeaderFooter(1 + (kind / 6) % 2,
                                                                    1 + (kind / 12) % 3);
     }
+}
+
+constexpr std::int32_t kLists = 4;
+
+// A paragraph of the list of the byte's low bits (its style made with two ordered levels the
+// first time), with a tracked change of the kind of the next bits when they are 1 to 5; gives
+// its list item record.
+iSettableProperties* MakeListParagraph(SimpleFlowDocument& doc, std::uint8_t byte) {
+    auto style = std::make_shared<SimpleListStyle>();
+    for (std::int32_t i = 0; i < 2; ++i) {
+        SimpleListStyleLevel& level = style->GetOrCreateLevel(i);
+        level.SetOrdered(true);
+        level.SetFormat("{0}.{1}");
+    }
+    SimpleParagraph* paragraph = doc.AddParagraph();
+    SimpleListItemInfo& info = paragraph->JoinList(byte % kLists, style);
+    const std::uint8_t kind = (byte / kLists) % 8;
+    if (kind >= 1 && kind <= 5) {
+        SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
+        changes.AddChange(kind, *paragraph, &changes.GetOrCreateAuthor("fuzz"), 1);
+    }
+    return &info;
 }
 
 void Run(qel::Fuzz::InputBytes& input) {
@@ -114,9 +140,23 @@ void Run(qel::Fuzz::InputBytes& input) {
                     receivers.pop_back();
                 }
                 break;
-            default:
+            case 6:
                 receivers.assign(1, MakeElement(doc, input.Byte(), last_stream));
                 break;
+            default:
+                receivers.assign(1, MakeListParagraph(doc, input.Byte()));
+                break;
+        }
+    }
+
+    for (std::int32_t id = 0; id < kLists; ++id) {
+        if (const SimpleList* list = doc.GetListManager().GetList(id)) {
+            const std::vector<SimpleParagraph*> items = list->GetItems();
+            for (SimpleParagraph* item : items) {
+                if (SimpleListItemInfo* info = item->GetEffectiveListInfo()) {
+                    info->GetLabelTextUtf8();
+                }
+            }
         }
     }
 

@@ -6,6 +6,8 @@
 
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
+#include "Layout/FlowDocument/impl/BorderFills.h"
+#include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
@@ -131,6 +133,42 @@ TEST(SimpleBox, CopiesKeepTheTargetTransformationWhenTheSourceHasNone) {
     ASSERT_NE(clone->GetTransformation(), nullptr);
     EXPECT_DOUBLE_EQ(clone->GetTransformation()->GetDepthLevel(), 3);
     EXPECT_EQ(clone->GetBackgroundColor(), 0x11223344u);
+}
+
+TEST(SimpleBox, KeepsItsBackgroundGradientAndImageInItsBorders) {
+    SimpleFlowDocument doc;
+    SimpleBox& box = NewBox(doc);
+    EXPECT_EQ(box.GetBackgroundGradient(), nullptr);
+    EXPECT_EQ(box.GetBackgroundImage(), nullptr);
+    GradientFill gradient;
+    gradient.m_type = 1;
+    gradient.m_stops.push_back(GradientFill::Stop{0.5, 0xFF0000FFu});
+    box.SetBackgroundGradient(&gradient);
+    ImageFill image;
+    image.m_width = 7;
+    box.SetBackgroundImage(&image);
+    ASSERT_NE(box.GetBackgroundGradient(), nullptr);
+    EXPECT_TRUE(box.GetBackgroundGradient()->Equals(gradient));
+    EXPECT_EQ(box.GetBackgroundGradient(), box.GetBorders()->GetBackgroundGradient());
+    ASSERT_NE(box.GetBackgroundImage(), nullptr);
+    EXPECT_EQ(box.GetBackgroundImage()->m_width, 7);
+
+    // The gradient is written as an object under 18 in the box's own properties.
+    const std::vector<std::string> written = PropertiesOf(box, 0);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written[0], "{ 18");
+    const std::vector<std::string> keys = TopLevelKeysOf(box, 0);
+    EXPECT_EQ(keys.front(), "18");
+
+    // A copy takes the gradient but not the image; 18 read back removes the gradient.
+    SimpleBox& target = NewBox(doc);
+    target.CopyFrom(box);
+    ASSERT_NE(target.GetBackgroundGradient(), nullptr);
+    EXPECT_TRUE(target.GetBackgroundGradient()->Equals(gradient));
+    EXPECT_TRUE(box.SetProperty(18, PropertyValue::Number(1)));
+    EXPECT_EQ(box.GetBackgroundGradient(), nullptr);
+    box.SetBackgroundImage(nullptr);
+    EXPECT_EQ(box.GetBackgroundImage(), nullptr);
 }
 
 TEST(SimpleBox, BoxFlagsAreASetOfBits) {

@@ -1,9 +1,12 @@
 // The plain text of paragraphs and their structure tags.
 #include <gtest/gtest.h>
 
+#include "Common/AppendToStream.h"
 #include "Common/StdStringStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ParagraphText.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -51,6 +54,54 @@ TEST(ParagraphText, ABodyParagraphIsTaggedByItsId) {
     const std::string id = std::to_string(p->GetId());
     EXPECT_EQ(ParagraphStructureTag(*p, stream, "").ToString(), "<<P::" + id + ">>");
     EXPECT_EQ(ParagraphStructureTag(*p, stream, "ctx").ToString(), "<<ctxP::" + id + ">>");
+}
+
+TEST(ParagraphText, ListItemsBeginWithTheirNumberAndAreTaggedByTheirListAndLevel) {
+    SimpleFlowDocument doc;
+    auto style = std::make_shared<SimpleListStyle>();
+    SimpleListStyleLevel& ordered = style->GetOrCreateLevel(1);
+    ordered.SetOrdered(true);
+    ordered.SetFormat("{1}.");
+    style->GetLevel(0).SetFormat("*");
+    style->GetLevel(0).SetSeparator("");
+    SimpleParagraph* heading = doc.AddParagraph();
+    heading->GetStyle().SetOutlineLevel(0);
+    heading->AddTextRun("Intro ");
+    heading->JoinList(2, style).SetIndentationLevel(1);
+    SimpleParagraph* bullet = doc.AddParagraph();
+    bullet->AddTextRun("item");
+    bullet->JoinList(2, style);
+
+    // A tab separator gives one space; an empty one nothing.
+    EXPECT_EQ(PlainTextOf(*heading), "1. Intro ");
+    EXPECT_EQ(PlainTextOf(*bullet), "*item");
+    StdStringStream stream;
+    EXPECT_EQ(ParagraphStructureTag(*heading, stream, "c").ToString(),
+              "<<cH1:OL|1_2:" + std::to_string(heading->GetId()) + ">>1. Intro");
+    EXPECT_EQ(ParagraphStructureTag(*bullet, stream, "").ToString(),
+              "<<P:UL|0_2:" + std::to_string(bullet->GetId()) + ">>");
+    heading->GetStyle().SetOutlineLevel(9);
+    heading->RemoveListInfo();
+    EXPECT_EQ(ParagraphStructureTag(*heading, stream, "").ToString(),
+              "<<P::" + std::to_string(heading->GetId()) + ">>");
+}
+
+TEST(ParagraphText, HeadersAndFootersAreTaggedByThePageTheyAreOn) {
+    SimpleFlowDocument doc;
+    PaginationState pagination;
+    PlacementContext context(pagination, doc.GetPaginationOptions());
+    iMutableElement* made = doc.GetCurrentSection().AsMutable(nullptr, &context);
+    ASSERT_NE(made, nullptr);
+    MutableSection& section = *made->As<MutableSection>();
+    const std::int32_t first = section.GetNextPageNum(context);
+    section.CountProducedPage();
+    section.CountProducedPage();
+    StdStringStream stream;
+    AppendToStream(stream, "old");
+    EXPECT_EQ(HeaderFooterTag(section, context, false, stream).ToString(),
+              "<<*Header:" + std::to_string(first + 2) + ":>>");
+    EXPECT_EQ(HeaderFooterTag(section, context, true, stream).ToString(),
+              "<<*Footer:" + std::to_string(first + 2) + ":>>");
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // and the records of removed and copied elements.
 #include <gtest/gtest.h>
 
+#include "Common/BinaryKeyValueSerializer.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -145,6 +150,97 @@ TEST(TrackedChanges, RecordsAreReadBackWithTheirAuthorsAndDates) {
     EXPECT_TRUE(p->SetProperty(167, PropertyValue::Empty()));
     EXPECT_FALSE(manager.HasChanges());
     EXPECT_EQ(p->GetSubProperties(170, -1), nullptr);
+}
+
+TEST(TrackedChanges, APropertyChangeKeepsItsPriorListRecordAndSnapshotThroughARoundTrip) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
+    auto style = std::make_shared<SimpleListStyle>();
+    SimpleParagraph* p = doc.AddParagraph();
+    SimpleListItemInfo& item = p->JoinList(3, style);
+    auto* change = static_cast<ModifiedProps*>(
+        manager.AddPropertyChange(*p, &manager.GetOrCreateAuthor("A"), 9));
+    SimpleListItemInfo* prior = MakeListItemInfo(*p, item.GetList());
+    prior->SetIndentationLevel(2);
+    change->SetPriorListInfo(prior);
+    PropertyRecordings snapshot;
+    SetSnapshotBytes(snapshot.m_before, StringRef("\x01\x02", 2));
+    EXPECT_EQ(change->GetChangedProperties(), nullptr);
+    SetSnapshotBytes(snapshot.m_after, StringRef("\x03", 1));
+    change->ExchangeSnapshot(snapshot);
+    ASSERT_NE(change->GetChangedProperties(), nullptr);
+
+    const std::vector<std::string> written = TestFixtures::PropertiesOf(*p, 0);
+    const auto at = std::find(written.begin(), written.end(), "{ 167");
+    ASSERT_NE(at, written.end());
+    EXPECT_EQ(*(at + 3), "{ 124");
+    EXPECT_EQ(*(at + 4), "I 125 3");
+    EXPECT_EQ(*(at + 5), "U 126 2");
+    EXPECT_NE(std::find(at, written.end(), "[ 199"), written.end());
+
+    // Read back into another paragraph of the document.
+    BinaryKeyValueSerializer recording;
+    {
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&recording);
+        p->SerializeProperties(serializer, 0);
+    }
+    SimpleParagraph* q = doc.AddParagraph();
+    TreeDeserializer reader(q);
+    recording.Replay(reader);
+    const iTrackedChange* read = manager.GetPropertyChange(*q);
+    ASSERT_NE(read, nullptr);
+    const auto* props = static_cast<const ModifiedProps*>(read);
+    ASSERT_NE(props->GetPriorListInfo(), nullptr);
+    EXPECT_EQ(props->GetPriorListInfo()->GetListId(), 3);
+    EXPECT_EQ(props->GetPriorListInfo()->GetIndentationLevel(), 2);
+    ASSERT_NE(props->GetChangedProperties(), nullptr);
+    EXPECT_EQ(props->GetPropertiesBefore()->GetBuffer().ToString(), "\x01\x02");
+    EXPECT_EQ(props->GetChangedProperties()->GetBuffer().ToString(), "\x03");
+    ASSERT_NE(q->GetListInfo(), nullptr);
+    EXPECT_EQ(q->GetListInfo()->GetListId(), 3);
+
+    // A copy of the element gets copies of both.
+    SimpleParagraph* r = doc.AddParagraph();
+    manager.CopyChanges(*q, *r);
+    const auto* copied = static_cast<const ModifiedProps*>(manager.GetPropertyChange(*r));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->GetPriorListInfo(), nullptr);
+    EXPECT_NE(copied->GetPriorListInfo(), props->GetPriorListInfo());
+    EXPECT_EQ(copied->GetPriorListInfo()->GetIndentationLevel(), 2);
+    ASSERT_NE(copied->GetChangedProperties(), nullptr);
+    EXPECT_EQ(copied->GetChangedProperties()->GetBuffer().ToString(), "\x03");
+}
+
+TEST(TrackedChanges, RecordsMarkTheStyleOfTheirContent) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
+    manager.GetOrCreateAuthor("zero");
+    const iAuthor& author = manager.GetOrCreateAuthor("one");
+    SimpleParagraph* p = doc.AddParagraph();
+    const struct {
+        std::uint8_t m_kind;
+        std::uint32_t m_color;
+        std::int32_t m_underline;
+        bool m_strike;
+        bool m_double_strike;
+    } cases[] = {
+        {1, 0xFF0078D4u, 2, false, false}, {2, 0xFF0078D4u, 0, true, false},
+        {3, 0xFF2C6234u, 0, false, true},  {4, 0xFF2C6234u, 8, false, false},
+        {5, 0xFF000000u, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SimpleTextStyle style;
+        style.SetStrikethrough(c.m_kind == 3);
+        manager.AddChange(c.m_kind, *p, &author, 1)->ApplyDisplayStyle(style);
+        EXPECT_EQ(style.GetColor().m_color, c.m_color) << int(c.m_kind);
+        EXPECT_EQ(style.GetUnderlineStyle(), c.m_underline) << int(c.m_kind);
+        EXPECT_EQ(style.GetStrikethrough(), c.m_strike) << int(c.m_kind);
+        EXPECT_EQ(style.GetDoubleStrikethrough(), c.m_double_strike) << int(c.m_kind);
+        if (c.m_kind == 1) {
+            EXPECT_EQ(style.GetUnderlineColor(), c.m_color);
+        }
+    }
 }
 
 }  // namespace

@@ -4,16 +4,15 @@
 
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/Element.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/ResourceProvider.h"
 
 namespace qel {
 namespace Layout {
 
 namespace {
-
-// The most levels a list style may have; property input beyond it gets none.
-constexpr std::int32_t kMaxLevels = 1000;
 
 // The decimal integer of the whole text (an optional sign and digits), false when it is none.
 bool ParseLevel(const std::string& text, std::int32_t& level) {
@@ -36,6 +35,17 @@ bool ParseLevel(const std::string& text, std::int32_t& level) {
     }
     level = static_cast<std::int32_t>(text[0] == '-' ? -value : value);
     return true;
+}
+
+// The id under which the bullet's document registered it as a content root; 0 for none, a
+// bullet that is no node, and a node that is no registered root.
+std::uint32_t BulletReference(const iConstElement* bullet) {
+    const iContentNode* node = bullet != nullptr ? bullet->AsNode() : nullptr;
+    if (node == nullptr) {
+        return 0;
+    }
+    const std::int32_t id = node->GetResourceProvider().IdOfRoot(node);
+    return id > 0 ? static_cast<std::uint32_t>(id) : 0;
 }
 
 }  // namespace
@@ -138,7 +148,14 @@ void SimpleListStyleLevel::Serialize(iTreeSerializer& serializer, std::uint32_t 
     } else if (all) {
         serializer.PutNullAt(kPropParagraphStyle);
     }
-    if (m_bullet != nullptr) {
+    if ((flags & 8) != 0) {
+        const std::uint32_t id = BulletReference(m_bullet);
+        if (id != 0) {
+            serializer.PutUInt32At(kPropImage, id);
+        } else if (all) {
+            serializer.PutNullAt(kPropImage);
+        }
+    } else if (m_bullet != nullptr) {
         serializer.BeginPropertyNode("Bullet", kPropImage);
         m_bullet->SerializeProperties(serializer, flags);
         serializer.EndNode();
@@ -218,7 +235,7 @@ void SimpleListStyle::Serialize(iTreeSerializer& serializer, std::uint32_t flags
 }
 
 iSettableProperties* SimpleListStyle::GetSubProperties(std::uint16_t id, std::int32_t index) {
-    if (id != kPropLevels || index < 0 || index >= kMaxLevels) {
+    if (id != kPropLevels || index < 0 || index >= kMaxListLevels) {
         return nullptr;
     }
     return &GetOrCreateLevel(index);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,9 @@ public:
     std::int32_t GetLevelIndex() const { return m_index; }
 
     // Writes the level's settings, each that differs from its default (all with flag 0x1); the
-    // format always.
+    // format always. With flag 0x8 the bullet goes by reference: the id under which its
+    // document registered it as a content root, which a bullet that is no registered root
+    // lacks.
     void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     // 139 the legacy spacing.
@@ -97,6 +100,9 @@ private:
     bool m_legal = false;
 };
 
+// The most levels a list style may have; property input and list items beyond it get none.
+constexpr std::int32_t kMaxListLevels = 1000;
+
 class SimpleListStyle : public iSettableProperties {
 public:
     std::int32_t GetLevelCount() const { return static_cast<std::int32_t>(m_levels.size()); }
@@ -116,6 +122,9 @@ public:
 private:
     std::vector<SimpleListStyleLevel> m_levels;
 };
+
+// A counted reference to a list style; the style lives while a list or list item refers to it.
+using ListStyleHandle = std::shared_ptr<SimpleListStyle>;
 
 }  // namespace Layout
 }  // namespace qel

@@ -4,6 +4,8 @@
 
 #include "Common/AppendToStream.h"
 #include "Common/BufferStream.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
@@ -61,6 +63,17 @@ void AppendTextWithSignal(iStringStream& output, StringRef text, std::int32_t si
 }
 
 void AppendPlainText(const SimpleParagraph& paragraph, iStringStream& output) {
+    if (SimpleListItemInfo* info = paragraph.GetListInfo()) {
+        info->GetNumberText();
+        AppendToStream(output, StringRef(info->GetNumberTextUtf8()));
+        const SimpleListStyleLevel* level = info->GetLevel();
+        if (level != nullptr && !level->GetSeparatorUtf8().empty()) {
+            StringRef rest(level->GetSeparatorUtf8());
+            StringRef piece;
+            const std::int32_t kind = SplitAtSignal(piece, rest);
+            AppendTextWithSignal(output, piece, kind);
+        }
+    }
     for (const iContentElement* c = paragraph.FirstChild(); c != nullptr; c = c->NextElement()) {
         AppendElementText(*c, output);
     }
@@ -74,7 +87,13 @@ StringRef ParagraphStructureTag(const SimpleParagraph& paragraph, iStringStream&
     const std::int32_t level = paragraph.GetStyle().GetOutlineLevel();
     const bool heading = level >= 0 && level <= kMaxHeadingLevel;
     AppendToStream(stream, heading ? "H" + std::to_string(level + 1) : std::string("P"));
-    AppendToStream(stream, "::");
+    if (const SimpleListItemInfo* info = paragraph.GetListInfo()) {
+        AppendToStream(stream, info->IsLevelOrdered() ? ":OL|" : ":UL|");
+        AppendToStream(stream, std::to_string(info->GetIndentationLevel()) + "_" +
+                                   std::to_string(info->GetListId()) + ":");
+    } else {
+        AppendToStream(stream, "::");
+    }
     AppendToStream(stream, std::to_string(paragraph.GetId()));
     AppendToStream(stream, ">>");
     if (heading) {
@@ -90,6 +109,17 @@ StringRef ParagraphStructureTag(const SimpleParagraph& paragraph, iStringStream&
                                              static_cast<std::uint32_t>(last - first + 1)));
         }
     }
+    return stream.GetContents();
+}
+
+StringRef HeaderFooterTag(const MutableSection& section, PlacementContext& context, bool is_footer,
+                          iStringStream& stream) {
+    stream.Clear();
+    AppendToStream(stream, is_footer ? "<<*Footer:" : "<<*Header:");
+    const std::int64_t page =
+        static_cast<std::int64_t>(section.GetNextPageNum(context)) + section.GetPagesProduced();
+    AppendToStream(stream, std::to_string(page));
+    AppendToStream(stream, ":>>");
     return stream.GetContents();
 }
 

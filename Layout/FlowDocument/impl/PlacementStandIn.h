@@ -77,11 +77,15 @@ public:
     const SimpleSectionDescription& GetDescription() const { return m_description; }
     // The number of the section's first page in the context's pagination (see NextPageNumber).
     std::int32_t GetNextPageNum(PlacementContext& context) const;
+    // The pages the section has produced so far; pagination counts each.
+    std::int32_t GetPagesProduced() const { return m_pages_produced; }
+    void CountProducedPage() { ++m_pages_produced; }
 
 private:
     std::int32_t m_page_break_type;
     std::int32_t m_header_footer_kind;
     SimpleSectionDescription m_description;
+    std::int32_t m_pages_produced = 0;
 };
 
 // The pools of layout-time elements, owning what they give.

@@ -5,6 +5,7 @@
 
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/BorderFills.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
@@ -46,7 +47,7 @@ bool iBox::SetProperty(std::uint16_t id, const PropertyValue& value) {
             SetBackgroundColor(value.UInt32OrZero());
             return true;
         case kPropBackgroundGradient:
-            // The box borders hold no gradient yet: there is none to clear.
+            SetBackgroundGradient(nullptr);
             return true;
         case kPropHorizontalJustification:
             SetHorizontalJustification(Low8(value));
@@ -119,8 +120,11 @@ void SimpleBox::SerializeProperties(iTreeSerializer& serializer, std::uint32_t f
     if (background != 0 || all) {
         serializer.PutUInt32At(kPropBackground, background);
     }
-    // The box borders hold no gradient yet, so a box never has one to write.
-    if (all) {
+    if (const GradientFill* gradient = GetBackgroundGradient()) {
+        serializer.BeginObjectAt(kPropBackgroundGradient);
+        gradient->Serialize(serializer);
+        serializer.EndObject();
+    } else if (all) {
         serializer.PutNullAt(kPropBackgroundGradient);
     }
     if (m_transformation != nullptr) {
@@ -204,6 +208,7 @@ void SimpleBox::CopyFrom(const iBox& box) {
         SetInnerPadding(d, box.GetInnerPadding(d));
     }
     SetBackgroundColor(box.GetBackgroundColor());
+    SetBackgroundGradient(box.GetBackgroundGradient());
     if (const iTransformation* transformation = box.GetTransformation()) {
         GetOrCreateTransformation().CopyFrom(*transformation);
     }
@@ -235,6 +240,24 @@ std::uint32_t SimpleBox::GetBackgroundColor() const {
 
 void SimpleBox::SetBackgroundColor(std::uint32_t color) {
     GetOrCreateBorders().SetBackground(color);
+}
+
+const GradientFill* SimpleBox::GetBackgroundGradient() const {
+    const iBoxBorder* borders = iContentNode::GetBorders();
+    return borders != nullptr ? borders->GetBackgroundGradient() : nullptr;
+}
+
+void SimpleBox::SetBackgroundGradient(const GradientFill* gradient) {
+    GetOrCreateBorders().SetBackgroundGradient(gradient);
+}
+
+const ImageFill* SimpleBox::GetBackgroundImage() const {
+    const iBoxBorder* borders = iContentNode::GetBorders();
+    return borders != nullptr ? borders->GetBackgroundImage() : nullptr;
+}
+
+void SimpleBox::SetBackgroundImage(const ImageFill* image) {
+    GetOrCreateBorders().SetBackgroundImage(image);
 }
 
 iTransformation& SimpleBox::GetOrCreateTransformation() {

@@ -11,6 +11,8 @@ namespace qel {
 namespace Layout {
 
 class iTransformation;
+struct GradientFill;
+struct ImageFill;
 
 class iBox : public iContentNode {
 public:
@@ -27,8 +29,8 @@ public:
     // group when the first of them is not a group). Gives this box.
     virtual iBox& ContinueContentIn(iContentNode& node) = 0;
     // Copies the flag word, the size, the alignment settings, the inner padding, the
-    // background colour, the transformation when the source has one, and the borders when the
-    // source has them; box flags stay.
+    // background colour and gradient, the transformation when the source has one, and the
+    // borders when the source has them; box flags stay.
     virtual void CopyFrom(const iBox& box) = 0;
 
     // The size record's value of a direction 0 to 3, in points.
@@ -53,6 +55,14 @@ public:
     virtual std::uint32_t GetBackgroundColor() const = 0;
     // Sets the colour on the borders, made when there are none.
     virtual void SetBackgroundColor(std::uint32_t color) = 0;
+    // The gradient of the existing borders; none without borders.
+    virtual const GradientFill* GetBackgroundGradient() const = 0;
+    // A copy of the gradient on the borders, made when there are none; none removes it.
+    virtual void SetBackgroundGradient(const GradientFill* gradient) = 0;
+    // The image fill of the existing borders; none without borders.
+    virtual const ImageFill* GetBackgroundImage() const = 0;
+    // A copy of the image fill on the borders, made when there are none; none removes it.
+    virtual void SetBackgroundImage(const ImageFill* image) = 0;
     // The transformation, made with its defaults on first request.
     virtual iTransformation& GetOrCreateTransformation() = 0;
     // Destroys the transformation, if any, giving its memory back to its allocator.
@@ -121,6 +131,10 @@ public:
     void SetInnerPadding(std::uint8_t direction, double points) override;
     std::uint32_t GetBackgroundColor() const override;
     void SetBackgroundColor(std::uint32_t color) override;
+    const GradientFill* GetBackgroundGradient() const override;
+    void SetBackgroundGradient(const GradientFill* gradient) override;
+    const ImageFill* GetBackgroundImage() const override;
+    void SetBackgroundImage(const ImageFill* image) override;
     iTransformation& GetOrCreateTransformation() override;
     void RemoveTransformation() override;
     iTransformation* GetTransformation() override { return m_transformation; }

@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
+#include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
@@ -131,6 +132,9 @@ public:
     // The tracked changes of the document's elements, told of every removal and copy.
     SimpleTrackChangesManager& GetTrackChangesManager() { return m_track_changes; }
     const SimpleTrackChangesManager& GetTrackChangesManager() const { return m_track_changes; }
+    // The lists of the document's paragraphs by id.
+    SimpleListManager& GetListManager() { return m_lists; }
+    const SimpleListManager& GetListManager() const { return m_lists; }
     SimpleCommentManager& GetCommentManager() { return m_comments; }
     const SimpleCommentManager& GetCommentManager() const { return m_comments; }
     const ImageSourcePolicy& GetImageSourcePolicy() const { return m_image_sources; }
@@ -182,6 +186,9 @@ private:
     // comments' bodies are elements of the document, whose removal the tracked changes hear.
     SimpleTrackChangesManager m_track_changes;
     SimpleCommentManager m_comments{*this};
+    // The very last, so that lists that still have items when the document goes let them go
+    // while the tracked changes, which keep prior list records, are there.
+    SimpleListManager m_lists{*this};
 };
 
 }  // namespace Layout

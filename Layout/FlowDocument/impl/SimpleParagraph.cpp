@@ -2,6 +2,9 @@
 
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/ListNumbering.h"
+#include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -16,6 +19,81 @@ namespace Layout {
 SimpleParagraph::SimpleParagraph(iContentNodeBase& parent, const StyleHandle& style)
     : iParagraph(parent), m_id(parent.GetResourceProvider().NextElementId()) {
     m_style = style;
+}
+
+SimpleParagraph::~SimpleParagraph() {
+    // The prior record of a property change goes while the current one still holds the list.
+    GetResourceProvider().GetDocument().GetTrackChangesManager().OnElementRemoved(this);
+    RemoveListInfo();
+}
+
+SimpleListItemInfo* SimpleParagraph::GetEffectiveListInfo() const {
+    return m_list_info != nullptr ? m_list_info : PriorListItemInfo(*this);
+}
+
+SimpleListItemInfo& SimpleParagraph::ReplaceListInfo(SimpleList& list) {
+    SimpleListItemInfo* made = MakeListItemInfo(*this, &list);
+    SimpleListItemInfo* old = m_list_info;
+    m_list_info = made;
+    DestroyListItemInfo(old);
+    return *made;
+}
+
+SimpleListItemInfo& SimpleParagraph::JoinList(std::int32_t id, ListStyleHandle style) {
+    SimpleList& list = GetResourceProvider().GetDocument().GetListManager().GetOrCreateList(
+        this, std::move(style), id);
+    return ReplaceListInfo(list);
+}
+
+SimpleListItemInfo& SimpleParagraph::StartNewList(ListStyleHandle style) {
+    SimpleList& list =
+        GetResourceProvider().GetDocument().GetListManager().CreateList(std::move(style));
+    list.AddItem(*this);
+    return ReplaceListInfo(list);
+}
+
+void SimpleParagraph::RemoveListInfo() {
+    SimpleListItemInfo* old = m_list_info;
+    m_list_info = nullptr;
+    DestroyListItemInfo(old);
+}
+
+void SimpleParagraph::DetachFromList() {
+    if (m_list_info != nullptr && m_list_info->GetList() != nullptr) {
+        m_list_info->GetList()->RemoveItem(*this);
+    }
+}
+
+void SimpleParagraph::RejoinList() {
+    if (m_list_info != nullptr && m_list_info->GetList() != nullptr) {
+        m_list_info->GetList()->AddItem(*this);
+    }
+}
+
+void SimpleParagraph::LeaveList(const SimpleList& list) {
+    if (SimpleListItemInfo* prior = PriorListItemInfo(*this)) {
+        prior->ForgetList(list);
+    }
+    if (m_list_info != nullptr && m_list_info->GetList() == &list) {
+        m_list_info->ForgetList(list);
+        RemoveListInfo();
+    }
+}
+
+std::uint16_t SimpleParagraph::SetFlags(std::uint16_t bits) {
+    if ((bits & kHidden) != 0 && (GetFlags() & kHidden) == 0 && m_list_info != nullptr &&
+        m_list_info->GetList() != nullptr) {
+        m_list_info->GetList()->MarkChanged();
+    }
+    return iParagraph::SetFlags(bits);
+}
+
+std::uint16_t SimpleParagraph::ClearFlags(std::uint16_t bits) {
+    if ((bits & kHidden) != 0 && (GetFlags() & kHidden) != 0 && m_list_info != nullptr &&
+        m_list_info->GetList() != nullptr) {
+        m_list_info->GetList()->MarkChanged();
+    }
+    return iParagraph::ClearFlags(bits);
 }
 
 SimpleTextRun* SimpleParagraph::AddTextRun(StringRef text) {
@@ -73,6 +151,7 @@ bool SimpleParagraph::SetProperty(std::uint16_t id, const PropertyValue& value) 
             m_id = value.UInt32OrZero();
             return true;
         case kPropListInfo:
+            RemoveListInfo();
             return true;
         default:
             return iContentElement::SetProperty(id, value);
@@ -87,6 +166,11 @@ iSettableProperties* SimpleParagraph::GetSubProperties(std::uint16_t id, std::in
             iParagraphStyle& style = GetStyle();
             return style.HasBorders() ? &style.GetMutableBorders() : nullptr;
         }
+        case kPropListInfo:
+            if (m_list_info == nullptr) {
+                m_list_info = MakeListItemInfo(*this, nullptr);
+            }
+            return m_list_info;
         default:
             return iContentElement::GetSubProperties(id, index);
     }
@@ -101,7 +185,11 @@ void SimpleParagraph::SerializeProperties(iTreeSerializer& serializer, std::uint
     } else if (all) {
         serializer.PutNullAt(kPropStyle);
     }
-    if (all) {
+    if (m_list_info != nullptr) {
+        serializer.BeginObjectAt(kPropListInfo);
+        m_list_info->Serialize(serializer, flags);
+        serializer.EndObject();
+    } else if (all) {
         serializer.PutNullAt(kPropListInfo);
     }
     serializer.PutUInt32At(kPropId, m_id);
@@ -122,6 +210,12 @@ iContentElement* SimpleParagraph::CloneInto(iContentNode& target, std::uint32_t 
         copy->SetContinuation();
     }
     FinishCopy(*copy, options);
+    if (m_list_info != nullptr && m_list_info->GetList() != nullptr) {
+        SimpleListItemInfo& info =
+            copy->JoinList(m_list_info->GetListId(), m_list_info->GetListStyle());
+        info.SetIndentationLevel(m_list_info->GetIndentationLevel());
+        info.SetRestartNumbering(m_list_info->GetRestartNumbering());
+    }
     copy->AssignFlags(GetFlags());
     return copy;
 }

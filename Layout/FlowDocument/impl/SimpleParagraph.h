@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "Layout/FlowDocument/impl/ContentNode.h"
+#include "Layout/FlowDocument/impl/ListStyle.h"
 
 namespace qel {
 namespace Layout {
 
+class SimpleList;
+class SimpleListItemInfo;
 class SimpleSignal;
 class iTextRun;
 
@@ -26,6 +29,8 @@ public:
 
     // A paragraph in `parent` with a reference on `style` and an id from the document.
     SimpleParagraph(iContentNodeBase& parent, const StyleHandle& style);
+    // Drops the paragraph's tracked changes, then its list item record.
+    ~SimpleParagraph() override;
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     bool IsLeaf() const override { return false; }
@@ -47,18 +52,43 @@ public:
     std::uint8_t GetStatus(int index) const { return m_status[index & 3]; }
     void SetStatus(int index, std::uint8_t value) { m_status[index & 3] = value; }
 
+    bool HasListInfo() const { return m_list_info != nullptr; }
+    // The list item record, or none.
+    SimpleListItemInfo* GetListInfo() const { return m_list_info; }
+    // The list item record, else the prior one that the paragraph's tracked property change
+    // keeps, or none.
+    SimpleListItemInfo* GetEffectiveListInfo() const;
+    // Joins the list of the id, made with the style when the document has none, with a new
+    // list item record that replaces the old one.
+    SimpleListItemInfo& JoinList(std::int32_t id, ListStyleHandle style);
+    // Joins a new list of the style, under the id above the largest one of the document.
+    SimpleListItemInfo& StartNewList(ListStyleHandle style);
+    // Destroys the list item record; the paragraph leaves its list.
+    void RemoveListInfo();
+    // The list of the record lets the paragraph go; the record stays.
+    void DetachFromList();
+    // The paragraph is an item of its record's list again.
+    void RejoinList();
+    // The list goes: the record of that list is destroyed, and a prior record of it no longer
+    // names it.
+    void LeaveList(const SimpleList& list);
+    // Flag 0x0400 turned on or off marks the list of the record changed first.
+    std::uint16_t SetFlags(std::uint16_t bits) override;
+    std::uint16_t ClearFlags(std::uint16_t bits) override;
+
     // True with flag 0x0002 or 0x0400; false without context; false when a child is not skipped
     // in the context; else the paragraph skip test.
     bool IsSkipped(const PlacementContext* context) const override;
     // Placement of paragraphs comes with the layout-time paragraph: none, or a null element when
     // skipped.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
-    // 7 "Flags", 122 "Id", 124 "ListInfo" (no list item is kept), 165 to 167.
+    // 7 "Flags", 122 "Id", 124 "ListInfo" (drops the list item record), 165 to 167.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
-    // 3 the paragraph style, 81 the style's border when it has one.
+    // 3 the paragraph style, 81 the style's border when it has one, 124 the list item record,
+    // made for the paragraph alone when there is none.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
-    // The style "PStyle", "ListInfo" (a null with flag 0x1), the id, then the node's properties
-    // without borders and the flag word.
+    // The style "PStyle", "ListInfo" (a null without record with flag 0x1), the id, then the
+    // node's properties without borders and the flag word.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
                                ChildPosition position) const override;
@@ -71,6 +101,10 @@ public:
     using iContentNodeBase::GetOrCreateBorders;
 
 private:
+    // A new record of the list, replacing the old one.
+    SimpleListItemInfo& ReplaceListInfo(SimpleList& list);
+
+    SimpleListItemInfo* m_list_info = nullptr;
     std::uint32_t m_id;
     std::uint8_t m_status[4] = {0, 0, 0, 0};
     bool m_continuation = false;

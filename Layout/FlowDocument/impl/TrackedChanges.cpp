@@ -3,13 +3,21 @@
 #include <algorithm>
 
 #include "Common/KeyValueSerializerBase.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/Element.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/TextStyle.h"
 
 namespace qel {
 namespace Layout {
 
 namespace {
+
+// The colour of moved content.
+constexpr std::uint32_t kMoveColor = 0xFF2C6234u;
 
 bool IsInsertionSide(std::uint8_t kind) {
     return kind == 1 || kind == 4;
@@ -29,6 +37,33 @@ std::unique_ptr<iTrackedChange> MakeRecord(std::uint8_t kind, const iContentElem
     return std::make_unique<ModifiedProps>(element, author, date);
 }
 
+// A property change of `to` like `from`: its author and date, and a copy of its prior list item
+// record when `to` is a paragraph.
+std::unique_ptr<iTrackedChange> CopyOfPropertyChange(const iTrackedChange& from,
+                                                     iContentElement& to) {
+    auto copy = std::make_unique<ModifiedProps>(to, from.GetAuthor(), from.GetDate());
+    const SimpleListItemInfo* prior = static_cast<const ModifiedProps&>(from).GetPriorListInfo();
+    SimpleParagraph* paragraph = to.As<SimpleParagraph>();
+    if (prior != nullptr && paragraph != nullptr) {
+        SimpleListItemInfo* record = MakeListItemInfo(*paragraph, nullptr);
+        record->CopySettingsFrom(*prior);
+        copy->SetPriorListInfo(record);
+        // The copy is an item of the list its record names, so that the list tells it when it
+        // goes.
+        if (prior->HasList()) {
+            record->SetListId(prior->GetListId());
+        }
+    }
+    const auto& source = static_cast<const ModifiedProps&>(from);
+    if (source.GetChangedProperties() != nullptr) {
+        PropertyRecordings snapshot;
+        SetSnapshotBytes(snapshot.m_before, source.GetPropertiesBefore()->GetBuffer());
+        SetSnapshotBytes(snapshot.m_after, source.GetChangedProperties()->GetBuffer());
+        copy->ExchangeSnapshot(snapshot);
+    }
+    return copy;
+}
+
 }  // namespace
 
 bool iTrackedChange::IsShownInView(std::int32_t view) const {
@@ -42,16 +77,74 @@ bool iTrackedChange::IsShownInView(std::int32_t view) const {
     return false;
 }
 
-void iTrackedChange::Serialize(KeyValueSerializerBase& serializer, std::uint32_t /*flags*/) const {
+void iTrackedChange::Serialize(iTreeSerializer& serializer, std::uint32_t /*flags*/) const {
     const iAuthor* author = GetAuthor();
     serializer.PutStringAt(kPropAuthor, author != nullptr ? author->GetName() : StringRef());
     serializer.PutInt64At(kPropDate, GetDate());
 }
 
-void ModifiedProps::Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const {
+void iTrackedChange::ApplyDisplayStyle(iTextStyle& /*style*/) const {}
+
+void Indel::ApplyDisplayStyle(iTextStyle& style) const {
+    const iAuthor* author = GetAuthor();
+    const std::uint32_t color = author != nullptr ? author->GetColor() : 0;
+    if (GetKind() == 1) {
+        style.SetColor(color, false);
+        style.SetUnderlineStyle(2);
+        style.SetUnderlineColor(color);
+    } else if (GetKind() == 2) {
+        style.SetColor(color, false);
+        style.SetStrikethrough(true);
+    }
+}
+
+void Moved::ApplyDisplayStyle(iTextStyle& style) const {
+    style.SetColor(kMoveColor, false);
+    if (GetKind() == 3) {
+        style.SetStrikethrough(false);
+        style.SetDoubleStrikethrough(true);
+    } else {
+        style.SetUnderlineStyle(8);
+    }
+}
+
+void SetSnapshotBytes(std::unique_ptr<BinaryKeyValueSerializer>& slot, StringRef bytes) {
+    slot = std::make_unique<BinaryKeyValueSerializer>(bytes);
+}
+
+ModifiedProps::~ModifiedProps() {
+    SetPriorListInfo(nullptr);
+}
+
+void ModifiedProps::SetPriorListInfo(SimpleListItemInfo* record) {
+    // The slot no longer names the old record while it goes, so that it finds itself gone.
+    SimpleListItemInfo* old = m_prior_list_info;
+    m_prior_list_info = record;
+    if (old != record) {
+        DestroyListItemInfo(old);
+    }
+}
+
+const BinaryKeyValueSerializer* ModifiedProps::GetChangedProperties() const {
+    return m_snapshot.m_before && m_snapshot.m_after ? m_snapshot.m_after.get() : nullptr;
+}
+
+void ModifiedProps::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
+    const bool all = (flags & 1) != 0;
     iTrackedChange::Serialize(serializer, flags);
-    if ((flags & 1) != 0) {
+    if (m_prior_list_info != nullptr) {
+        serializer.BeginObjectAt(kPropListInfo);
+        m_prior_list_info->Serialize(serializer, flags);
+        serializer.EndObject();
+    } else if (all) {
         serializer.PutNullAt(kPropListInfo);
+    }
+    if (m_snapshot.m_before && m_snapshot.m_after) {
+        serializer.BeginArrayAt(kPropPreAndPostSerialized);
+        serializer.PutBytes(StringRef(), m_snapshot.m_before->GetBuffer());
+        serializer.PutBytes(StringRef(), m_snapshot.m_after->GetBuffer());
+        serializer.EndArray();
+    } else if (all) {
         serializer.PutNullAt(kPropPreAndPostSerialized);
     }
 }
@@ -121,6 +214,13 @@ iTrackedChange* SimpleTrackChangesManager::AddChange(std::uint8_t kind, iContent
 }
 
 void SimpleTrackChangesManager::RemoveChange(iContentElement& element, std::uint8_t kind) {
+    if (const SimpleParagraph* paragraph = element.AsConst<SimpleParagraph>()) {
+        if (SimpleListItemInfo* info = paragraph->GetListInfo()) {
+            if (SimpleList* list = info->GetList()) {
+                list->MarkChanged();
+            }
+        }
+    }
     element.SetFlags(iContentElement::kChangedMark);
     const auto found = m_entries.find(&element);
     if (found == m_entries.end()) {
@@ -170,7 +270,7 @@ void SimpleTrackChangesManager::TransferChanges(iContentElement& to, iContentEle
     }
     ChangeSlots& target = m_entries[&to];
     if (const iTrackedChange* property = source->second.m_property.get()) {
-        target.m_property = MakeRecord(5, to, property->GetAuthor(), property->GetDate());
+        target.m_property = CopyOfPropertyChange(*property, to);
     }
     std::swap(target.m_insertion, source->second.m_insertion);
     std::swap(target.m_deletion, source->second.m_deletion);
@@ -185,7 +285,8 @@ void SimpleTrackChangesManager::CopyChanges(const iContentElement& from, iConten
         AddChange(change->GetKind(), to, change->GetAuthor(), change->GetDate());
     }
     if (const iTrackedChange* property = GetPropertyChange(from)) {
-        AddChange(5, to, property->GetAuthor(), property->GetDate());
+        to.SetFlags(iContentElement::kChangedMark);
+        m_entries[&to].m_property = CopyOfPropertyChange(*property, to);
     }
 }
 
@@ -197,15 +298,38 @@ bool TrackedChangeDeserializer::SetProperty(std::uint16_t id, const PropertyValu
         case kPropAuthor:
             m_author = &m_manager->GetOrCreateAuthor(value.StringOrEmpty());
             return true;
+        case kPropPreAndPostSerialized: {
+            const std::int32_t index = m_snapshot_values++;
+            if (value.m_tag == PropertyValue::kData && index < 2) {
+                const StringRef bytes(static_cast<const char*>(value.m_pointer), value.m_size);
+                SetSnapshotBytes(index == 0 ? m_snapshot.m_before : m_snapshot.m_after, bytes);
+                HandOverSnapshot();
+            }
+            return false;
+        }
         default:
             return false;
     }
 }
 
-bool TrackedChangeDeserializer::EndProperties() {
-    m_closed = true;
+iSettableProperties* TrackedChangeDeserializer::GetSubProperties(std::uint16_t id,
+                                                                 std::int32_t /*index*/) {
+    if (id != kPropListInfo || m_kind != 5) {
+        return nullptr;
+    }
+    MakeChangeRecord();
+    SimpleParagraph* paragraph = m_element->As<SimpleParagraph>();
+    if (m_record == nullptr || paragraph == nullptr) {
+        return nullptr;
+    }
+    SimpleListItemInfo* prior = MakeListItemInfo(*paragraph, nullptr);
+    static_cast<ModifiedProps*>(m_record)->SetPriorListInfo(prior);
+    return prior;
+}
+
+void TrackedChangeDeserializer::MakeChangeRecord() {
     if (m_record != nullptr) {
-        return false;
+        return;
     }
     const iTrackedChange* existing = nullptr;
     if (m_kind == 2) {
@@ -223,9 +347,21 @@ bool TrackedChangeDeserializer::EndProperties() {
             m_date = existing->GetDate();
         }
     } else if (m_author == nullptr || m_date == 0) {
-        return false;
+        return;
     }
     m_record = m_manager->AddChange(m_kind, *m_element, m_author, m_date);
+}
+
+void TrackedChangeDeserializer::HandOverSnapshot() {
+    if (m_record != nullptr && m_kind == 5 && m_snapshot.m_before && m_snapshot.m_after) {
+        static_cast<ModifiedProps*>(m_record)->ExchangeSnapshot(m_snapshot);
+    }
+}
+
+bool TrackedChangeDeserializer::EndProperties() {
+    m_closed = true;
+    MakeChangeRecord();
+    HandOverSnapshot();
     return false;
 }
 

@@ -7,18 +7,19 @@
 #include <memory>
 #include <vector>
 
+#include "Common/BinaryKeyValueSerializer.h"
 #include "Layout/FlowDocument/SettableProperties.h"
 #include "Layout/FlowDocument/impl/Comments.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 
 namespace qel {
 
-class BinaryKeyValueSerializer;
-class KeyValueSerializerBase;
-
 namespace Layout {
 
 class iContentElement;
+class iTextStyle;
+class iTreeSerializer;
+class SimpleListItemInfo;
 
 // Kinds: 1 inserted, 2 deleted, 3 moved away from here, 4 moved to here, 5 properties changed.
 class iTrackedChange {
@@ -35,7 +36,9 @@ public:
     // is taken.
     virtual const BinaryKeyValueSerializer* GetChangedProperties() const { return nullptr; }
     // 168 the author's name (empty without author) and 169 the date.
-    virtual void Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const;
+    virtual void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const;
+    // Marks the text style of the content the change covers; nothing by default.
+    virtual void ApplyDisplayStyle(iTextStyle& style) const;
 };
 
 class TrackedChangeBase : public iTrackedChange {
@@ -56,6 +59,9 @@ private:
 class Indel final : public TrackedChangeBase {
 public:
     using TrackedChangeBase::TrackedChangeBase;
+    // An insertion in the author's colour, underlined (style 2) in it; a deletion in the
+    // author's colour, struck through.
+    void ApplyDisplayStyle(iTextStyle& style) const override;
 };
 
 // Content moved away (3) or here (4), with the link to its other end (0 until linked).
@@ -63,23 +69,52 @@ class Moved final : public TrackedChangeBase {
 public:
     using TrackedChangeBase::TrackedChangeBase;
     std::int32_t GetMoveLink() const { return m_move_link; }
+    // The colour of moves, 0xFF2C6234: moved away with a double strikethrough only, moved here
+    // underlined (style 8).
+    void ApplyDisplayStyle(iTextStyle& style) const override;
 
 private:
     std::int32_t m_move_link = 0;
 };
+
+// The recordings of an element's properties before and after a property change.
+struct PropertyRecordings {
+    std::unique_ptr<BinaryKeyValueSerializer> m_before;
+    std::unique_ptr<BinaryKeyValueSerializer> m_after;
+};
+
+// A new recording that starts as a copy of the bytes replaces the one in the slot.
+void SetSnapshotBytes(std::unique_ptr<BinaryKeyValueSerializer>& slot, StringRef bytes);
 
 // Changed properties (5) of an element.
 class ModifiedProps final : public TrackedChangeBase {
 public:
     ModifiedProps(const iContentElement& element, const iAuthor* author, std::int64_t date)
         : TrackedChangeBase(5, author, date), m_element(&element) {}
+    ModifiedProps(const ModifiedProps&) = delete;
+    ModifiedProps& operator=(const ModifiedProps&) = delete;
+    // Destroys the prior list item record.
+    ~ModifiedProps() override;
     const iContentElement& GetElement() const { return *m_element; }
-    // The author and date; with flag 0x1 also null for the prior list item record (124) and
-    // the snapshot (199), which the record does not take yet.
-    void Serialize(KeyValueSerializerBase& serializer, std::uint32_t flags) const override;
+    // The list item record of the paragraph before the change, or none.
+    SimpleListItemInfo* GetPriorListInfo() const { return m_prior_list_info; }
+    // Takes the record (a record of MakeListItemInfo, or none), destroying the one before.
+    void SetPriorListInfo(SimpleListItemInfo* record);
+    // The element's properties after the change, when the snapshot holds both recordings.
+    const BinaryKeyValueSerializer* GetChangedProperties() const override;
+    const BinaryKeyValueSerializer* GetPropertiesBefore() const {
+        return m_snapshot.m_before.get();
+    }
+    // Exchanges snapshots with the reader's pending one.
+    void ExchangeSnapshot(PropertyRecordings& snapshot) { std::swap(m_snapshot, snapshot); }
+    // The author and date; then 124 the prior list item record and 199 an array of the bytes of
+    // the recordings before and after the change, when there are (nulls with flag 0x1).
+    void Serialize(iTreeSerializer& serializer, std::uint32_t flags) const override;
 
 private:
     const iContentElement* m_element;
+    SimpleListItemInfo* m_prior_list_info = nullptr;
+    PropertyRecordings m_snapshot;
 };
 
 class SimpleTrackChangesManager;
@@ -93,11 +128,15 @@ public:
         : m_manager(&manager), m_element(&element), m_kind(kind) {}
 
     // 169 the date (a number, else 0), 168 the author by name (a text, else the empty name),
-    // found or made in the manager: both true; 199 (the snapshot bytes, not taken yet) and
-    // other ids false.
+    // found or made in the manager: both true; 199 bytes (the first value the recording before
+    // the change, the next the one after) kept for the record: false; other ids false.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
+    // 124 for a property change of a paragraph: the record is made first, then a new prior
+    // list item record of it, to be filled; none when no record could be made.
+    iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
     // Makes the record with AddChange, taking a missing author or date (0) from a record of
-    // the kind the element has already; nothing is made when one stays missing. False.
+    // the kind the element has already; nothing is made when one stays missing. A property
+    // change takes the snapshot read. False.
     bool EndProperties() override;
     // Whether the object has ended, after which nothing reads into this reader.
     bool IsClosed() const { return m_closed; }
@@ -111,7 +150,14 @@ private:
     const iAuthor* m_author = nullptr;
     std::int64_t m_date = 0;
     iTrackedChange* m_record = nullptr;
+    PropertyRecordings m_snapshot;
+    std::int32_t m_snapshot_values = 0;
     bool m_closed = false;
+
+    // Makes the record when it is not made yet and can be.
+    void MakeChangeRecord();
+    // A property change made takes the snapshot read so far.
+    void HandOverSnapshot();
 };
 
 // One record per side and element: the insertion side (kinds 1 and 4), the deletion side (2
@@ -140,8 +186,9 @@ public:
                                       std::int64_t date) {
         return AddChange(5, element, author, date);
     }
-    // Marks the element changed; kind 0 drops every record of it, another kind the record on
-    // that kind's side. Nothing for an element without records.
+    // Marks the element changed (and the list of a list item paragraph); kind 0 drops every
+    // record of it, another kind the record on that kind's side. Nothing for an element without
+    // records.
     void RemoveChange(iContentElement& element, std::uint8_t kind);
     void RemoveAllChanges(iContentElement& element) { RemoveChange(element, 0); }
     bool HasChanges() const { return !m_entries.empty(); }

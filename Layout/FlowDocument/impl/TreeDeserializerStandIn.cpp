@@ -65,6 +65,17 @@ KeyValueSerializerBase& TreeDeserializer::PutString(StringRef key, StringRef val
     return *this;
 }
 
+KeyValueSerializerBase& TreeDeserializer::PutBytes(StringRef key, StringRef bytes) {
+    if (key.IsEmpty()) {
+        PropertyValue value;
+        value.m_tag = PropertyValue::kData;
+        value.m_pointer = bytes.Data();
+        value.m_size = bytes.Length();
+        Deliver(-1, false, value);
+    }
+    return *this;
+}
+
 KeyValueSerializerBase& TreeDeserializer::PutNull(StringRef key) {
     if (key.IsEmpty()) {
         Deliver(-1, false, NullValue());

@@ -37,6 +37,8 @@ public:
     KeyValueSerializerBase& PutUInt64At(std::int32_t key, std::uint64_t value) override;
     KeyValueSerializerBase& PutLongAt(std::int32_t key, long value) override;
     KeyValueSerializerBase& PutCStringAt(std::int32_t key, const char* value) override;
+    // Bytes under an empty key, as in an array, go as a data value (pointer and length).
+    KeyValueSerializerBase& PutBytes(StringRef key, StringRef bytes) override;
     KeyValueSerializerBase& BeginArray(StringRef key) override;
     KeyValueSerializerBase& BeginArrayAt(std::int32_t key) override;
     KeyValueSerializerBase& EndArray() override;

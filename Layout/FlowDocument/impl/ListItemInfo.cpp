@@ -1,0 +1,270 @@
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+
+#include <new>
+
+#include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/ListNumbering.h"
+#include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+const ListStyleHandle kNoListStyle;
+
+}  // namespace
+
+SimpleListItemInfo::SimpleListItemInfo(SimpleParagraph& paragraph, SimpleList* list)
+    : m_list(nullptr), m_paragraph(&paragraph) {
+    SetList(list);
+}
+
+SimpleListItemInfo::~SimpleListItemInfo() {
+    if (m_list == nullptr) {
+        return;
+    }
+    m_list->ForgetRecord(*this);
+    // The list counts anew whether the paragraph stays or goes.
+    m_list->MarkChanged();
+    const SimpleListItemInfo* current = m_paragraph->GetListInfo();
+    if (current != nullptr && current != this) {
+        // A prior record kept by a tracked property change.
+        if (current->GetList() == m_list) {
+            return;
+        }
+    } else if (const SimpleListItemInfo* prior = PriorListItemInfo(*m_paragraph)) {
+        if (prior != this && prior->GetList() == m_list) {
+            return;
+        }
+    }
+    m_list->RemoveItem(*m_paragraph);
+}
+
+std::int32_t SimpleListItemInfo::GetListId() const {
+    return m_list != nullptr ? m_list->GetId() : kNoListId;
+}
+
+void SimpleListItemInfo::SetListId(std::int32_t id) {
+    SimpleList* found =
+        m_paragraph->GetResourceProvider().GetDocument().GetListManager().GetList(id);
+    if (found == nullptr || found == m_list) {
+        return;
+    }
+    if (m_list != nullptr) {
+        m_list->RemoveItem(*m_paragraph);
+    }
+    found->AddItem(*m_paragraph);
+    SetList(found);
+    ResetLabelStyles();
+}
+
+void SimpleListItemInfo::SetIndentationLevel(std::int32_t level) {
+    if (level == m_level || level < 0 || level >= kMaxListLevels) {
+        return;
+    }
+    if (const ListStyleHandle& style = GetListStyle()) {
+        style->GetOrCreateLevel(level);
+    }
+    m_level = level;
+    if (m_list != nullptr) {
+        m_list->MarkChanged();
+    }
+    ResetLabelStyles();
+}
+
+UString SimpleListItemInfo::GetNumberText() {
+    if (m_list != nullptr) {
+        m_list->Renumber();
+    }
+    return UString(StringRef(m_number_text));
+}
+
+const ListStyleHandle& SimpleListItemInfo::GetListStyle() const {
+    if (m_style_override) {
+        return m_style_override;
+    }
+    return m_list != nullptr ? m_list->GetListStyle() : kNoListStyle;
+}
+
+void SimpleListItemInfo::SetListStyle(const ListStyleHandle& style) {
+    if (style == m_style_override) {
+        return;
+    }
+    m_style_override = style;
+    if (m_list != nullptr) {
+        m_list->MarkChanged();
+    }
+}
+
+SimpleListStyleLevel* SimpleListItemInfo::GetLevel() const {
+    const ListStyleHandle& style = GetListStyle();
+    if (!style || m_level >= style->GetLevelCount()) {
+        return nullptr;
+    }
+    return &style->GetLevel(m_level);
+}
+
+bool SimpleListItemInfo::IsLevelOrdered() const {
+    const SimpleListStyleLevel* level = GetLevel();
+    return level != nullptr && level->IsOrdered();
+}
+
+std::string SimpleListItemInfo::GetLabelTextUtf8() {
+    GetNumberText();
+    std::string mark;
+    if (!m_old_number_text.empty() || m_change_mark == 1) {
+        mark = "_";
+    } else if (m_change_mark == 2) {
+        mark = "~";
+    }
+    std::string label;
+    if (!m_old_number_text.empty()) {
+        label = "~" + m_old_number_text + "~";
+    }
+    label += mark;
+    label += m_number_text;
+    if (const SimpleListStyleLevel* level = GetLevel()) {
+        label += level->GetSeparatorUtf8();
+    }
+    label += mark;
+    return label;
+}
+
+UString SimpleListItemInfo::GetLabelText() {
+    return UString(StringRef(GetLabelTextUtf8()));
+}
+
+void SimpleListItemInfo::ApplyLevelParagraphStyle() {
+    const SimpleListStyleLevel* level = GetLevel();
+    const StyleHandle held = level != nullptr ? level->GetParagraphStyle() : StyleHandle();
+    iParagraphStyle& own = m_paragraph->GetStyle();
+    // The plain styles inherit nothing: the level's indents are taken over, and no indents
+    // without a level style, as clearing them would leave.
+    const iParagraphStyle* from = held.Resolve();
+    own.SetTextIndent(from != nullptr ? from->GetTextIndent() : 0);
+    own.SetTextIndentChar(from != nullptr ? from->GetTextIndentChar() : 0);
+    own.SetStartIndent(from != nullptr ? from->GetStartIndent() : 0);
+    const std::string face = own.GetFontFace().ToString();
+    if (!face.empty()) {
+        own.SetFontFace(face);
+    }
+}
+
+void SimpleListItemInfo::Serialize(iTreeSerializer& serializer, std::uint32_t flags) const {
+    const bool all = (flags & 1) != 0;
+    serializer.PutInt32At(kPropListId, GetListId());
+    if (m_level != 0 || all) {
+        serializer.PutUInt32At(kPropIndentationLevel, static_cast<std::uint32_t>(m_level));
+    }
+    if (m_restart || all) {
+        serializer.PutBoolAt(kPropRestartNumberingOverride, m_restart);
+    }
+    if (const ListStyleHandle& style = GetListStyle()) {
+        serializer.BeginPropertyNode("LStyle", kPropStyle);
+        style->Serialize(serializer, flags & ~1u);
+        serializer.EndNode();
+    }
+}
+
+bool SimpleListItemInfo::SetProperty(std::uint16_t id, const PropertyValue& value) {
+    switch (id) {
+        case kPropListId:
+            m_read_list = true;
+            m_read_list_id = value.Int32OrZero();
+            SetListId(m_read_list_id);
+            return true;
+        case kPropIndentationLevel: {
+            const std::uint32_t level = value.UInt32OrZero();
+            if (level < static_cast<std::uint32_t>(kMaxListLevels)) {
+                SetIndentationLevel(static_cast<std::int32_t>(level));
+            }
+            return true;
+        }
+        case kPropRestartNumberingOverride:
+            SetRestartNumbering(value.BoolOrFalse());
+            return true;
+        default:
+            return false;
+    }
+}
+
+iSettableProperties* SimpleListItemInfo::GetSubProperties(std::uint16_t id,
+                                                          std::int32_t /*index*/) {
+    if (id != kPropStyle) {
+        return nullptr;
+    }
+    if (!m_read_style) {
+        m_read_style = std::make_shared<SimpleListStyle>();
+    }
+    return m_read_style.get();
+}
+
+bool SimpleListItemInfo::EndProperties() {
+    if (m_read_list && m_list == nullptr) {
+        ListStyleHandle style =
+            m_read_style ? std::move(m_read_style) : std::make_shared<SimpleListStyle>();
+        SimpleList& list =
+            m_paragraph->GetResourceProvider().GetDocument().GetListManager().GetOrCreateList(
+                m_paragraph, std::move(style), m_read_list_id);
+        SetList(&list);
+        ResetLabelStyles();
+        if (const ListStyleHandle& own = GetListStyle()) {
+            own->GetOrCreateLevel(m_level);
+        }
+        list.MarkChanged();
+    }
+    m_read_style.reset();
+    m_read_list = false;
+    return true;
+}
+
+void SimpleListItemInfo::CopySettingsFrom(const SimpleListItemInfo& other) {
+    m_level = other.m_level;
+    m_restart = other.m_restart;
+    m_excluded = other.m_excluded;
+    m_style_override = other.m_style_override;
+}
+
+void SimpleListItemInfo::ForgetList(const SimpleList& list) {
+    if (m_list == &list) {
+        SetList(nullptr);
+    }
+}
+
+void SimpleListItemInfo::SetList(SimpleList* list) {
+    if (m_list != nullptr) {
+        m_list->ForgetRecord(*this);
+    }
+    m_list = list;
+    if (m_list != nullptr) {
+        m_list->NoteRecord(*this);
+    }
+}
+
+void SimpleListItemInfo::ResetLabelStyles() {
+    for (StyleHandle& handle : m_label_styles) {
+        handle.Reset();
+    }
+}
+
+SimpleListItemInfo* MakeListItemInfo(SimpleParagraph& paragraph, SimpleList* list) {
+    BasicAllocator& allocator = paragraph.GetAllocator();
+    void* memory = allocator.Allocate(sizeof(SimpleListItemInfo));
+    return new (memory) SimpleListItemInfo(paragraph, list);
+}
+
+void DestroyListItemInfo(SimpleListItemInfo* info) {
+    if (info == nullptr) {
+        return;
+    }
+    BasicAllocator& allocator = info->GetParagraph().GetAllocator();
+    info->~SimpleListItemInfo();
+    allocator.Free(info);
+}
+
+}  // namespace Layout
+}  // namespace qel

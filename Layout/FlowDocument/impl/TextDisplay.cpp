@@ -1,0 +1,76 @@
+#include "Layout/FlowDocument/impl/TextDisplay.h"
+
+#include <cmath>
+
+#include "Common/BufferStream.h"
+#include "Common/CaseMapping.h"
+#include "Common/IntegerPart.h"
+#include "Layout/FlowDocument/impl/GlyphRunStandIn.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/TextStyle.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// French capitals drop the grave, acute and circumflex accents of a, e, i, o and u.
+std::uint32_t FrenchUpper(std::uint32_t c) {
+    if (c >= 224 && c <= 226) {
+        return 'A';
+    }
+    if (c >= 232 && c <= 234) {
+        return 'E';
+    }
+    if (c >= 236 && c <= 238) {
+        return 'I';
+    }
+    if (c >= 242 && c <= 244) {
+        return 'O';
+    }
+    if (c >= 249 && c <= 251) {
+        return 'U';
+    }
+    return ToUpperCodePoint(c);
+}
+
+// The unit vectors of the writing directions 0 left, 1 up, 2 right and 3 down.
+constexpr std::int32_t kDirectionX[4] = {-1, 0, 1, 0};
+constexpr std::int32_t kDirectionY[4] = {0, -1, 0, 1};
+
+}  // namespace
+
+StringRef ApplyAllCaps(StringRef text, iBufferStream& output, const iTextStyle& style,
+                       const SimpleFlowDocument& document) {
+    if (!style.GetAllCaps()) {
+        return text;
+    }
+    output.Clear();
+    const bool french = document.GetLayoutMode() == 1 && style.GetLocale() == StringRef("fr-FR");
+    return text.MapCodePoints(output, french ? FrenchUpper : ToUpperCodePoint);
+}
+
+std::int32_t RunExtent(const PlacedGlyphRun& run, const iTextStyle& style,
+                       const PlacementContext& context) {
+    const PlacedGlyph* last = nullptr;
+    for (auto it = run.m_glyphs.rbegin(); it != run.m_glyphs.rend(); ++it) {
+        if (it->m_cluster != -1) {
+            last = &*it;
+            break;
+        }
+    }
+    if (last == nullptr) {
+        return 0;
+    }
+    const PlacedGlyph origin = run.m_marker == 'L' ? PlacedGlyph{} : run.m_glyphs.front();
+    const std::uint8_t direction = context.m_line_direction & 3;
+    const double along = (static_cast<double>(last->m_x) - origin.m_x) * kDirectionX[direction] +
+                         (static_cast<double>(last->m_y) - origin.m_y) * kDirectionY[direction] +
+                         last->m_advance;
+    volatile double scaled = style.GetXScaling() * along;
+    return IntegerPart(std::nearbyint(scaled));
+}
+
+}  // namespace Layout
+}  // namespace qel
