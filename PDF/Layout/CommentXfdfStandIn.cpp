@@ -51,7 +51,8 @@ std::uint32_t WriteCommentsXfdf(const CommentAreaMap& areas, const CommentRecord
         "<xfdf xmlns=\"http://ns.adobe.com/xfdf/\" xml:space=\"preserve\">\n<annots>\n";
     for (const auto& comment : comments) {
         const auto found = areas.find(comment.first);
-        if (found == areas.end() || found->second.empty() || comment.second.empty()) {
+        // Only a page of the document takes annotations: an appearance or a stream has none.
+        if (page < 1 || found == areas.end() || found->second.empty() || comment.second.empty()) {
             continue;
         }
         std::int64_t left = INT64_MAX, bottom = INT64_MAX, right = INT64_MIN, top = INT64_MIN;

@@ -34,7 +34,8 @@ using CommentRecordMap = std::map<std::int32_t, std::vector<WorkerVar>>;
 // page - 1): per comment id with areas, the root record as a highlight annotation over its
 // areas ("rect" their union, "coords" one quadrilateral per area, in points) and each reply as
 // a text annotation in reply to it, each with its author as "title" and its plain text as
-// contents. Gives the number of bytes written; the filter's errors pass.
+// contents. A page below 1 (no page of the document) gets an XFDF without annotations. Gives
+// the number of bytes written; the filter's errors pass.
 std::uint32_t WriteCommentsXfdf(const CommentAreaMap& areas, const CommentRecordMap& comments,
                                 std::int32_t page, Filters::Filter& out);
 

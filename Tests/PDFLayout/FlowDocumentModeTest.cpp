@@ -178,6 +178,27 @@ TEST_F(DocumentModeTest, CommentsWithAreasBecomeAnnotationsOfTheirPage) {
     ExpectQpdfAccepts();
 }
 
+TEST(FlowComments, AnAppearanceLeavesTheUsersPagesAlone) {
+    PDFDoc doc;
+    {
+        ElementWriter pages;
+        FlowToPDFStream stream(&doc, &pages, 0, false);
+        stream.AttachDocumentWriter();
+        stream.BeginPage(24480, 31680);
+        stream.EndPage();
+    }
+    ElementWriter writer;
+    writer.BeginNewStream(doc.GetSDFDoc(), false);
+    FlowToPDFStream stream(&doc, &writer, 0, true);
+    stream.HandleSignal("{{comment}}{\"id\":1,\"resolved\":false,\"plain_text\":\"x\"}");
+    stream.BeginPage(24480, 31680);
+    stream.HandleSignal("{{comment_bb}}1");
+    stream.OnBoundingBox(0, 0, 400, 400, 16);
+    stream.EndPage();
+    writer.End();
+    EXPECT_EQ(0u, doc.GetPage(1).GetNumAnnots());
+}
+
 // --- Structure tree ---------------------------------------------------------------------------
 
 TEST_F(DocumentModeTest, ThePageTagsBecomeElementsUnderOneDocument) {
