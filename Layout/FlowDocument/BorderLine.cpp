@@ -1,3 +1,4 @@
+// One segment of one border line, or the bare move of a line the border lacks.
 #include "Layout/FlowDocument/BorderLine.h"
 
 #include <cstdint>

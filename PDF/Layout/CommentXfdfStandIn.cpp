@@ -1,3 +1,4 @@
+// The stand-in comment exporter: the XFDF of a page's comments.
 #include "PDF/Layout/CommentXfdfStandIn.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The stand-in table tags: the attribute reader and the completion of a table row's tag.
 #include "PDF/Layout/TableTagsStandIn.h"
 
 #include <algorithm>

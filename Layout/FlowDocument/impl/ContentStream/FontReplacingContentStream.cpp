@@ -1,3 +1,4 @@
+// The font-replacing stream: the choice of replacement faces and the re-emission of glyph runs.
 #include "Layout/FlowDocument/impl/ContentStream/FontReplacingContentStream.h"
 
 #include <algorithm>
