@@ -1,6 +1,6 @@
 // The page handle: one pointer to a page dictionary of the page tree (owned by its document),
 // with the page's inherited attributes, its boxes, its rotation, the matrices that map a box
-// into an upright view and the page's number in the tree.
+// into an upright view, the page's number in the tree and the insertion of annotations.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ class Obj;
 }
 
 namespace PDF {
+
+class Annot;
 
 class Page {
 public:
@@ -55,6 +57,14 @@ public:
     std::uint32_t GetNumAnnots() const;
     // Entry i of "Annots"; none when i is not below GetNumAnnots.
     SDF::Obj* GetAnnot(std::uint32_t index) const;
+    // Inserts the annotation into the page's "Annots" (a new indirect array when it has none)
+    // before entry `position`, or at the end from the entry count on (PDF/PageAnnots.cpp). An
+    // indirect page becomes the annotation's "P"; with `adjust_rotation` the page's rotation is
+    // added to the annotation's (modulo 360 degrees). Nothing for an annotation without a
+    // dictionary or an empty page handle.
+    void AnnotInsert(std::uint32_t position, const Annot& annot, bool adjust_rotation) const;
+    // AnnotInsert at the end, the rotation adjusted.
+    void AnnotPushBack(const Annot& annot) const;
 
     // The inherited "Resources"; raises "Page resources not found." when there is none.
     SDF::Obj* GetResourceDict() const;

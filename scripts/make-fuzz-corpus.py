@@ -1572,10 +1572,21 @@ def flow_signal_cases():
              i16(64, 0, 0, 64, 40, 0) + b"\x01" + b"\x06" + i16(10, 10) + b"\x13\x01" +
              b"\x11\x00")
     body = tags + signals + paint + clips
+
+    def table(row):
+        cell = b"TD::[0," + row + b"]>>{rs:2,cs:3}"
+        return (b"\x02\x00" + text(b"Table::t>>") + b"\x02\x00" +
+                text(b"TR::" + row + b">>{spacer_cols:[1;]}") + b"\x02\x00" + text(cell) +
+                b"\x0b" + i16(0, 0, 400, 400) + b"\x03\x00" + text(cell) + b"\x02\x00" +
+                text(b"Figure::>>") + b"\x0b" + i16(0, 0, 40, 40) + b"\x03\x00" +
+                text(b"Figure::>>") + b"\x03\x00" + text(b"TR::" + row + b">>") +
+                b"\x03\x00" + text(b"Table::t>>"))
     return {
         "flow-appearance": b"\x00" + body,
         "flow-streams": b"\x01" + page + body + b"\x01" + page + body,
         "flow-document": b"\x02" + page + body + b"\x01" + page + body + b"\x01",
+        "flow-document-tables": (b"\x02" + page + table(b"0") + b"\x01" + page + table(b"1") +
+                                 b"\x01" + page + table(b"1") + b"\x01"),
     }
 
 

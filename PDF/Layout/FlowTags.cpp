@@ -1,5 +1,5 @@
 // The flow output's structure tags: opening and closing them in the tag tree, the bookmarks of
-// "#" tags and the boxes of what was drawn inside each tag text.
+// "#" tags, the boxes of what was drawn inside each tag text and the areas of comments.
 #include <string>
 
 #include "Layout/FlowDocument/LayoutUnits.h"
@@ -86,14 +86,21 @@ void FlowToPDFStream::EndTag(StringRef text) {
 
 void FlowToPDFStream::OnBoundingBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                     std::int32_t kind) {
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN
+                                                       : (v > INT32_MAX ? INT32_MAX : v));
+    };
     if (kind == 2 && mp_current_tag_box != nullptr) {
         const std::int64_t left = std::int64_t{x} + Layout::UnitsFromPoints(m_pen.x);
         const std::int64_t top = std::int64_t{y} + Layout::UnitsFromPoints(m_page_size.y - m_pen.y);
-        const auto clamp = [](std::int64_t v) {
-            return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN
-                                                           : (v > INT32_MAX ? INT32_MAX : v));
-        };
         mp_current_tag_box->Add(clamp(left), clamp(top), w, h);
+    } else if (kind == 16 && m_pending_comment_id != INT32_MAX) {
+        // The area of the comment the last "{{comment_bb}}" named; one box per signal.
+        const std::int64_t left = std::int64_t{x} + Layout::UnitsFromPoints(m_pen.x);
+        const std::int64_t bottom = std::int64_t{y} + Layout::UnitsFromPoints(m_pen.y);
+        m_comment_areas[m_pending_comment_id].push_back(
+            Layout::CommentArea{clamp(left), clamp(bottom), w, h});
+        m_pending_comment_id = INT32_MAX;
     }
 }
 

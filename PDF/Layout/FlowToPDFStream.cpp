@@ -1,5 +1,6 @@
 // The flow output's construction and teardown, the document's lock, page and document
-// boundaries and the forms of page-number placeholders.
+// boundaries (with the comment export, structure tree, links and outline they write) and the
+// forms of page-number placeholders.
 #include "PDF/Layout/FlowToPDFStream.h"
 
 #include <string>
@@ -183,7 +184,15 @@ void FlowToPDFStream::EndPage() {
     if (!m_appearance_mode) {
         mp_last_stream = mp_writer->End();
     }
+    ExportComments();
     m_current_page = 0;
+    if (DocumentMode()) {
+        SetDocumentStructRoot();
+        WriteRoleMap();
+        WriteStructureTree();
+        WriteStructureIDs(mp_page);
+        WriteLinks();
+    }
 }
 
 void FlowToPDFStream::BeginDocument() {
@@ -198,6 +207,10 @@ void FlowToPDFStream::EndDocument() {
             run.m_text = text;
             WritePlaceholderForm(run);
         }
+    }
+    // Outline items jump to pages; only document mode numbers its pages.
+    if (DocumentMode()) {
+        BuildOutline();
     }
 }
 

@@ -20,14 +20,19 @@
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
+#include "PDF/Layout/CommentXfdfStandIn.h"
 #include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/FlowStates.h"
 #include "PDF/Layout/FlowToPDFFontFactory.h"
 #include "PDF/Layout/StructTagTree.h"
 #include "PDF/Layout/TagDescriptor.h"
+#include "PDF/Struct/LayoutOutput.h"
+#include "PDF/Struct/SElement.h"
 #include "SDF/DocLockGuard.h"
 
 namespace qel {
+
+class KeyValueSerializerBase;
 
 namespace SDF {
 class Obj;
@@ -169,6 +174,19 @@ public:
     // The link areas of the runs drawn inside links.
     const std::vector<LinkRect>& GetLinkRects() const { return m_link_rects; }
 
+    // The comment areas of the open page, by comment id (layout units, y upward).
+    const Layout::CommentAreaMap& GetCommentAreas() const { return m_comment_areas; }
+    // The link areas of earlier pages whose target bookmark is not recorded yet, by its number.
+    const std::map<std::int32_t, std::vector<LinkRect>>& GetPendingLinks() const {
+        return m_pending_links;
+    }
+    // Whether bookmarks without a heading level are written, under one "Bookmarks" item (true
+    // by default).
+    void SetBookmarkGroup(bool on) { m_bookmark_group = on; }
+    // The writer of the structure-id report (none by default): at each page end of document
+    // mode the page's tag boxes, in points. Not owned.
+    void SetStructureIdReport(KeyValueSerializerBase* report) { mp_struct_id_report = report; }
+
     // The objects converted so far, by cache key.
     const std::map<std::string, ObjectCacheEntry>& GetObjectCache() const { return m_object_cache; }
 
@@ -230,6 +248,36 @@ private:
                     bool& cropped);
     void ReadSignalJson(StringRef json);
 
+    // The page end's comment export (FlowComments): the XFDF of the page's comments merged into
+    // the document; the page's comment areas are cleared.
+    void ExportComments();
+
+    // The page end's structure tree in document mode (FlowStructTree).
+    // The catalog's structure tree root (an existing one is kept) with a new "Document" element
+    // as its last kid, and /MarkInfo; once per stream.
+    void SetDocumentStructRoot();
+    void WriteRoleMap();
+    // The page's tags as structure elements under the "Document" element (or the elements of an
+    // earlier page they continue), with the page's parent-tree entry; the tag tree is emptied.
+    void WriteStructureTree();
+    // A new element for the tag, the last kid of `parent`, with its alternate text, cell spans,
+    // user properties and link id.
+    SElement WriteStructElem(const StructTag& tag, SElement& parent);
+    // Closes the open tag texts, writes the structure-id report of the page's tag boxes and
+    // forgets them.
+    void WriteStructureIDs(SDF::Obj* page);
+
+    // Outline and links (FlowOutline, FlowLinks).
+    void BuildOutline();
+    void AddBookmarkGroup(const std::vector<BookmarkEntry>& entries);
+    // The GoTo action to where the entry's tag began; `for_link` takes the page as links do.
+    SDF::Obj* CreateEntryAction(const BookmarkEntry& entry, bool for_link);
+    // The page object of a number for links: the stream's page, else the document's (0 counts
+    // as 1); raises "The page does not exist" for a number the document lacks.
+    SDF::Obj* LinkPage(std::int32_t number);
+    void WriteLinks();
+    void WriteLinkAnnotation(const LinkRect& rect);
+
     std::vector<PlaceholderRun> m_placeholder_runs;
     bool m_placeholder_pending = false;
     // Copies of the signal's texts: the signal's bytes need not outlive it.
@@ -282,6 +330,15 @@ private:
     StringRef m_image_uri;
     std::map<std::string, ObjectCacheEntry> m_object_cache;
     iSVGKit* mp_svg_kit;
+    Layout::CommentAreaMap m_comment_areas;
+    // The structure tree root, none until the first page end of document mode.
+    SDF::Obj* mp_struct_tree = nullptr;
+    // The "Document" element the stream made under it, the parent of the pages' elements.
+    SDF::Obj* mp_document_element = nullptr;
+    Struct::TableStructMap m_table_elements;
+    std::map<std::int32_t, std::vector<LinkRect>> m_pending_links;
+    bool m_bookmark_group = true;
+    KeyValueSerializerBase* mp_struct_id_report = nullptr;
 };
 
 }  // namespace PDF

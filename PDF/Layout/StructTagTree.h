@@ -43,6 +43,9 @@ public:
     // anchor did not come are destroyed. A destroyed tag first leaves the open tags, and every
     // pointer of `refs` to it (or into its subtree) is cleared.
     void ResolvePending(TagRefs refs);
+    // Destroys every kid of the root with its subtree, once a page's tags are written; the
+    // open tags, the pending anchors and `refs` lose them as in ResolvePending.
+    void DestroyRootKids(TagRefs refs) { DestroyTags(m_root.Kids(), refs); }
     // Normalize on the innermost open tag, when there is one; a pointer of `refs` or an open tag
     // that names a record the rewrite destroys moves to the record that holds its content.
     void NormalizeCurrent(TagRefs refs);

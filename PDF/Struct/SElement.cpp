@@ -5,10 +5,12 @@
 #include <set>
 
 #include "Common/Exception.h"
+#include "PDF/Struct/StructTreeImport.h"
 #include "PDF/Struct/StructTreeLookup.h"
 #include "SDF/Array.h"
 #include "SDF/ContainerPlacement.h"
 #include "SDF/DictIterator.h"
+#include "SDF/NNTree.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
@@ -131,6 +133,25 @@ void SElement::InsertKid(SElement& kid, std::uint32_t position) {
     kid.mp_obj->Put(SDF::Name("P"), mp_obj);
     const std::uint32_t placed = position < kids->Size() ? position : kids->Size() - 1;
     kid = SElement(kids->GetAt(placed));
+}
+
+void SElement::SetID(const std::string& id) const {
+    if (!SDF::ObjIsDict(mp_obj) || mp_obj->GetDoc() == nullptr) {
+        return;
+    }
+    SDF::Obj* const catalog = mp_obj->GetDoc()->GetRoot();
+    SDF::Obj* const root = FindEntry(catalog, "StructTreeRoot");
+    if (!SDF::ObjIsDict(root)) {
+        return;
+    }
+    SDF::Obj* const tree = PDF::Struct::GetOrCreateIDTree(*root);
+    if (!SDF::ObjIsDict(tree) || PDF::Struct::FindInNameTree(tree, id) != nullptr) {
+        return;
+    }
+    const std::uint8_t* const bytes = reinterpret_cast<const std::uint8_t*>(id.data());
+    const std::uint32_t length = static_cast<std::uint32_t>(id.size());
+    mp_obj->PutBytes("ID", bytes, length);
+    SDF::NNTree::PutNode(tree, bytes, length, mp_obj);
 }
 
 namespace PDF {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qel {
 
@@ -64,6 +65,11 @@ public:
     // Makes this element's kids an array, inserts `kid`'s element at `position` (appending at
     // or past the end), puts "P" = this element on it, and lets `kid` refer to that kid.
     void InsertKid(SElement& kid, std::uint32_t position);
+    // Gives the element the identifier: "ID" = the bytes, entered in the "IDTree" of the
+    // catalog's structure tree root (made when absent). Nothing when the identifier is in the
+    // tree already (it keeps its element), when the element is no dictionary, or when the
+    // document has no structure tree root or its "IDTree" is no dictionary.
+    void SetID(const std::string& id) const;
 
 private:
     SDF::Obj* mp_obj = nullptr;

@@ -192,6 +192,14 @@ TEST(BoxBorderDrawing, ClipsDiagonalsAndObstructionsKeepThePoint) {
     EXPECT_NE(second.foreground.front(), first.foreground.front());
 }
 
+TEST(BoxBorderDrawing, ADiagonalOfNegativeThicknessDrawsNothingAndKeepsThePoint) {
+    SimpleBoxBorder border;
+    border.MutableDiagonal(1).SetThickness(-40);
+    const Drawn drawn = Draw(border);
+    EXPECT_EQ(Count(drawn.foreground, "LineRelative"), 0);
+    EXPECT_EQ(Displacement(drawn.foreground), std::make_pair(0L, 0L));
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

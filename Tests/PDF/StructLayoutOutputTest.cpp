@@ -1,5 +1,5 @@
 // The structure-tree services of the layout writer: marked-content identifiers appended to an
-// element, and table, row and cell elements found by their tags.
+// element, table, row and cell elements found by their tags, and the ids of elements.
 #include "PDF/Struct/LayoutOutput.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +82,30 @@ TEST(StructLayoutOutput, TableRowsAndCellsAreFoundByTheirTags) {
     SDF::Obj* latest = NewElement(doc, "TR", two_rows, nullptr);
     EXPECT_EQ(latest,
               Struct::FindTableStructElement(tables, "TR", "1", SElement(two_rows)).GetSDFObj());
+}
+
+TEST(StructLayoutOutput, AnIdEntersTheIdTreeOnce) {
+    PDFDoc doc;
+    SDF::Obj* const element = NewElement(doc, "Link", nullptr, nullptr);
+    // Without a structure tree root there is no tree to enter.
+    SElement(element).SetID("Link1");
+    EXPECT_EQ(Entry(element, "ID"), nullptr);
+
+    SDF::Obj* const root = Testing::NewDict(doc);
+    Testing::Catalog(doc)->Put(SDF::Name("StructTreeRoot"), root);
+    SElement(element).SetID("Link1");
+    ASSERT_NE(Entry(element, "ID"), nullptr);
+    EXPECT_EQ(Testing::BytesOf(*Entry(element, "ID")), "Link1");
+    SDF::Obj* const tree = Entry(root, "IDTree");
+    EXPECT_EQ(Struct::FindInNameTree(tree, "Link1"), element);
+
+    // An id in the tree keeps its element; the other element gets no "ID".
+    SDF::Obj* const other = NewElement(doc, "Link", nullptr, nullptr);
+    SElement(other).SetID("Link1");
+    EXPECT_EQ(Entry(other, "ID"), nullptr);
+    EXPECT_EQ(Struct::FindInNameTree(tree, "Link1"), element);
+    SElement(other).SetID("Link2");
+    EXPECT_EQ(Struct::FindInNameTree(tree, "Link2"), other);
 }
 
 }  // namespace

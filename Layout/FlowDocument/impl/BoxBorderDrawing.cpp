@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Layout/FlowDocument/BorderLine.h"
 #include "Layout/FlowDocument/ContentHandler.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/BorderDrawingStandIn.h"
@@ -69,18 +70,16 @@ void DrawEdge(const iBorder& edge, std::int32_t dx, std::int32_t dy, std::int32_
     if (dx * dx + dy * dy <= 0) {
         RaiseLayoutAssert("dir.LengthSq() > 0.0", 210, kFile, "DrawEdge");
     }
-    if (edge.GetThickness() > 0 && pass < edge.GetLineCount()) {
-        const std::int32_t h = Rounded(d);
-        const std::int32_t o = Rounded(d + e);
-        if (d != 0) {
-            handler.MoveRelative(-h * dx, -h * dy);
-        }
-        DrawStyledEdgeLine(edge, (length + o) * dx, (length + o) * dy, handler, pass, side);
-        if (e != 0) {
-            handler.MoveRelative((h - o) * dx, (h - o) * dy);
-        }
-    } else {
-        handler.MoveRelative(length * dx, length * dy);
+    // A pass the edge does not draw is a bare move along the edge.
+    const bool drawn = edge.GetThickness() > 0 && pass < edge.GetLineCount();
+    const std::int32_t h = drawn ? Rounded(d) : 0;
+    const std::int32_t o = drawn ? Rounded(d + e) : 0;
+    if (drawn && d != 0) {
+        handler.MoveRelative(-h * dx, -h * dy);
+    }
+    DrawBorderLine(edge, 0, 0, (length + o) * dx, (length + o) * dy, handler, pass, side);
+    if (drawn && e != 0) {
+        handler.MoveRelative((h - o) * dx, (h - o) * dy);
     }
 }
 
@@ -162,11 +161,11 @@ void DrawDiagonals(const iBoxBorder& border, const PaddingX4& box, iContentHandl
         const std::int32_t down = r.m_top + r.m_bottom;
         if (index == 1) {
             handler.MoveRelative(-r.m_left, -r.m_top);
-            DrawStyledEdgeLine(diagonal, across, down, handler, pass, 3);
+            DrawBorderLine(diagonal, 0, 0, across, down, handler, pass, 3);
             handler.MoveRelative(-r.m_right, -r.m_bottom);
         } else {
             handler.MoveRelative(-r.m_left, r.m_bottom);
-            DrawStyledEdgeLine(diagonal, across, -down, handler, pass, 1);
+            DrawBorderLine(diagonal, 0, 0, across, -down, handler, pass, 1);
             handler.MoveRelative(-r.m_right, r.m_top);
         }
     }
