@@ -76,6 +76,8 @@ public:
 
 protected:
     using iContentNode::iContentNode;
+    // The content-stream continuation that ContinueContentIn describes.
+    void ContinueContentStreamIn(iContentNode& node);
 };
 
 class SimpleBox final : public iBox {
