@@ -47,6 +47,7 @@ SimpleTable::SimpleTable(iContentNodeBase& parent)
 }
 
 SimpleTable::~SimpleTable() {
+    m_range_styles.clear();
     if (m_default_row != nullptr) {
         DestroyDetached(m_default_row);
         m_default_row = nullptr;
@@ -400,6 +401,9 @@ void SimpleTable::CopyTablePropertiesFrom(const SimpleTable& other) {
     m_default_row_height = other.m_default_row_height;
     m_preferred_width = other.m_preferred_width;
     m_auto_fit = other.m_auto_fit;
+    for (const RangeBorderStyle& entry : other.m_range_styles) {
+        AddRangeBorderStyle(entry.m_range).CopyBordersFrom(*entry.m_style);
+    }
 }
 
 void SimpleTable::CopyFrom(const SimpleTable& other) {
@@ -414,6 +418,7 @@ iContentElement* SimpleTable::CloneInto(iContentNode& target, std::uint32_t opti
         return nullptr;
     }
     copy->m_border_manager = m_border_manager;
+    copy->m_prototypes = m_prototypes;
     copy->CopyTablePropertiesFrom(*this);
     copy->SetPadding(m_padding);
     copy->m_sizes_x = m_sizes_x;
@@ -583,6 +588,23 @@ void SimpleTable::SerializeProperties(iTreeSerializer& serializer, std::uint32_t
         style->SerializeProperties(serializer, flags);
     }
     serializer.EndNode();
+    if (!m_range_styles.empty()) {
+        serializer.BeginArray("DefaultRangeStyles");
+        for (const RangeBorderStyle& entry : m_range_styles) {
+            serializer.BeginObject("RangeStyle");
+            serializer.BeginArray("Range");
+            serializer.PutInt32("Left", static_cast<std::int32_t>(entry.m_range.X().Index()));
+            serializer.PutInt32("Top", static_cast<std::int32_t>(entry.m_range.Y().Index()));
+            serializer.PutInt32("Width", static_cast<std::int32_t>(entry.m_range.X().Size()));
+            serializer.PutInt32("Height", static_cast<std::int32_t>(entry.m_range.Y().Size()));
+            serializer.EndArray();
+            serializer.BeginNode("Border", "Style");
+            entry.m_style->SerializeProperties(serializer, flags);
+            serializer.EndNode();
+            serializer.EndObject();
+        }
+        serializer.EndArray();
+    }
     iContentNode::SerializeProperties(serializer, flags | 2);
 }
 

@@ -21,6 +21,43 @@ class FrugalBoxBorderManager;
 class SimpleTableCell;
 class SimpleTableRow;
 
+// A cell that formats the cells of one position class of a table (the first row, banded
+// columns and so on), in no grid position; `used` tells whether the class is in use.
+struct PositionalPrototype {
+    SimpleTableCell* m_cell = nullptr;
+    bool m_used = false;
+};
+
+// The 13 prototypes of a table, shared by its copies: 0 to 3 the corners (top-left, top-right,
+// bottom-left, bottom-right), 4 the header row, 5 the last row, 6 the first column, 7 the last
+// column, 8 and 9 even and odd banded columns, 10 and 11 even and odd banded rows, 12 the
+// interior. Destroying the list destroys the cells, the last first.
+class PositionalPrototypes {
+public:
+    static constexpr std::uint32_t kCount = 13;
+
+    explicit PositionalPrototypes(BasicAllocator& allocator) : m_allocator(allocator) {}
+    PositionalPrototypes(const PositionalPrototypes&) = delete;
+    PositionalPrototypes& operator=(const PositionalPrototypes&) = delete;
+    ~PositionalPrototypes();
+
+    PositionalPrototype& At(std::uint32_t index) { return m_items[index]; }
+    const PositionalPrototype& At(std::uint32_t index) const { return m_items[index]; }
+
+private:
+    friend class SimpleTable;
+    BasicAllocator& m_allocator;
+    PositionalPrototype m_items[kCount];
+};
+
+// A rectangle of cells with its own border style: the position in the list, the range and the
+// style (whose parent answers its unset inside lines).
+struct RangeBorderStyle {
+    std::uint32_t m_index = 0;
+    TableRange2D m_range;
+    std::unique_ptr<SimpleTableStyle> m_style;
+};
+
 // The result of the checks before a merge: the range clipped to the table and whether no cell
 // crosses its edges.
 struct PreMergeResult {
@@ -220,6 +257,35 @@ public:
     // merges.
     void SplitOrMergeCells(SimpleTableCell* cell, const TableRange2D& range);
 
+    // Borders and positional formatting.
+    // The edge drawn on a side of a position: the position's own edge, on an inner side without
+    // cell spacing the stronger of it and the neighbour's facing edge when `collapse` is set; no
+    // border inside a merged cell.
+    const iBorder& CellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side, bool collapse);
+    // The edge a position offers on a side by itself; `outer` is computed when false on entry
+    // (the table's edge, spacer cells not counted).
+    const iBorder& ResolveCellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side,
+                                     bool& outer);
+    // The edge the range border styles give a side of a position, no border when none does.
+    const iBorder& RangeBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side) const;
+    // The box border whose background applies to a position.
+    const iBoxBorder& EffectiveBoxBorder(std::uint32_t x, std::uint32_t y) const;
+    // The range border styles whose range holds the position, the latest first.
+    std::vector<const RangeBorderStyle*> RangeStylesAt(std::uint32_t x, std::uint32_t y) const;
+    // A new range border style over the range (equal ranges give separate entries).
+    SimpleTableStyle& AddRangeBorderStyle(const TableRange2D& range);
+    std::uint32_t NumRangeBorderStyles() const {
+        return static_cast<std::uint32_t>(m_range_styles.size());
+    }
+    // False (outputs untouched) past the last; else the range and the style of the entry.
+    bool GetRangeBorderStyle(std::uint32_t index, TableRange2D& range,
+                             const SimpleTableStyle*& style) const;
+    // The prototype of a position class (index below 13), the list made on first need.
+    PositionalPrototype& GetPositionalPrototype(std::uint32_t index);
+    // Gives every cell, at its anchor, the background, edges and text colour, bold and italic of
+    // the first applicable prototype that sets them, where the cell does not set them itself.
+    void ApplyPositionalPrototypes();
+
     // Rows in the grid.
     // Opens an empty grid row at the index (at most the row count): a null row entry, a height
     // of 0, later rows and their anchored cells renumbered.
@@ -263,6 +329,8 @@ private:
     std::unordered_map<const SimpleTableRow*, std::unique_ptr<SimpleTableStyle>> m_row_styles;
     SimpleTableStyle m_table_style;
     SimpleTableStyle m_row_default_style;
+    std::shared_ptr<PositionalPrototypes> m_prototypes;
+    std::vector<RangeBorderStyle> m_range_styles;
 };
 
 }  // namespace Layout
