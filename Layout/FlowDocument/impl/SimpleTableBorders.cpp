@@ -82,7 +82,7 @@ PositionalPrototype& SimpleTable::GetPositionalPrototype(std::uint32_t index) {
         for (std::uint32_t i = 0; i < PositionalPrototypes::kCount; ++i) {
             SimpleTableCell* cell = MakeRootElement<SimpleTableCell>(GetAllocator(), *this);
             made->m_items[i].m_cell = cell;
-            cell->GetStyleHandle() = GetStyleManager().MakeTextStyleHandle(m_paragraph_style);
+            cell->GetStyleHandle() = GetStyleManager().NewParagraphStyle();
         }
         m_prototypes = std::move(made);
     }
@@ -120,6 +120,15 @@ void SimpleTable::ApplyPositionalPrototypes() {
                     regions, [&](std::int32_t i) { return prototype_cell(i).HasExplicit(bit); });
                 cell->Border().SetBorder(
                     k, source >= 0 ? prototype_cell(source).Border().GetBorder(k) : NoBorder());
+            }
+            // A cell that shares its row's style gets a copy of its own before its text
+            // properties change.
+            const iContentNodeBase* holder = cell->GetParent();
+            StyleHandle& handle = cell->GetStyleHandle();
+            if (handle.IsEmpty() ||
+                (holder != nullptr && holder->GetStyleHandle().GetId() == handle.GetId() &&
+                 holder->GetStyleHandle().GetManager() == handle.GetManager())) {
+                handle = GetStyleManager().MakeHandleLike(cell->iContentNodeBase::GetStyle());
             }
             iParagraphStyle& own = cell->GetStyle();
             const auto text_source = [&](std::int32_t property) -> const iTextStyle& {
