@@ -209,7 +209,9 @@ void SimpleTable::RemoveGridRow(std::uint32_t index) {
     }
     m_rows.erase(m_rows.begin() + index);
     for (std::size_t r = index; r < m_rows.size(); ++r) {
-        m_rows[r]->SetIndex(static_cast<std::uint32_t>(r));
+        if (m_rows[r] != nullptr) {
+            m_rows[r]->SetIndex(static_cast<std::uint32_t>(r));
+        }
         RenumberRowCells(static_cast<std::uint32_t>(r));
     }
 }

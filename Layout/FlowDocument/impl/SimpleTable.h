@@ -15,11 +15,15 @@
 #include "Layout/FlowDocument/impl/TableGrid.h"
 
 namespace qel {
+
+class WorkerVar;
+
 namespace Layout {
 
 class FrugalBoxBorderManager;
 class SimpleTableCell;
 class SimpleTableRow;
+class SimpleTemplateNode;
 
 // A cell that formats the cells of one position class of a table (the first row, banded
 // columns and so on), in no grid position; `used` tells whether the class is in use.
@@ -285,6 +289,23 @@ public:
     // Gives every cell, at its anchor, the background, edges and text colour, bold and italic of
     // the first applicable prototype that sets them, where the cell does not set them itself.
     void ApplyPositionalPrototypes();
+
+    // Template data.
+    // Fills the rows from `first_row` on, one array of values per row, from `first_column`.
+    // Raises Layout::TemplateException for an element that is not an array.
+    void TemplateTableCells(SimpleTemplateNode& node, std::uint32_t first_row,
+                            std::uint32_t first_column, const WorkerVar& rows_data,
+                            void* fill_context);
+    // Replaces the template row by one copy per element of `rows_data`, placing each copy's cells
+    // with their "col_span" and "row_span" and filling them; the template row is hidden. An
+    // empty array drops the template row's grid row. Raises Layout::TemplateException; the
+    // table stays consistent (no row entry of none, the template row keeps what no copy took).
+    void TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t template_row,
+                            const WorkerVar& rows_data, void* fill_context);
+    // Deletes a row child, with its grid row when the row list names it at its index.
+    void DeleteRowChild(SimpleTableRow* row);
+    // Hides a row that became empty and drops its grid row when the row list names it.
+    void HideTableRow(SimpleTableRow* row);
 
     // Rows in the grid.
     // Opens an empty grid row at the index (at most the row count): a null row entry, a height

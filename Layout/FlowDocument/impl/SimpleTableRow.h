@@ -9,11 +9,15 @@
 #include "Layout/FlowDocument/impl/TableGrid.h"
 
 namespace qel {
+
+class WorkerVar;
+
 namespace Layout {
 
 class SimpleTable;
 class SimpleTableCell;
 class SimpleTableStyle;
+class SimpleTemplateNode;
 class iTableStyle;
 
 class SimpleTableRow final : public iContentNode {
@@ -91,6 +95,12 @@ public:
     // Called after the row moved under `parent` (none: detached): the row's grid row, height
     // and style move there from its old table.
     void AttachToTable(iContentNode* parent);
+    // Gives each cell anchored in this row from `first_column` on one item of `row_data` (the
+    // empty value past its end) through a template node at the end of the cell's content, after
+    // the cell's text runs are removed. Raises Layout::TemplateException "Template error: Not
+    // enough table columns ..." for more items than the table has columns.
+    void AutoFillRow(SimpleTemplateNode& node, const WorkerVar& row_data,
+                     std::uint32_t first_column, void* fill_context);
     // Removes a cell from the grid row (the entries right of it move left) and deletes it.
     void DeleteCellChild(SimpleTableCell* cell);
 
