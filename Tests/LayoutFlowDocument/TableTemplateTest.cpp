@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/WorkerVarDict.h"
 #include "Common/WorkerVarJson.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -165,7 +166,6 @@ TEST(TableTemplates, SpanValuesAreIntegersOrWholeIntegerTexts) {
         {R"(" 3")", ""},
         {R"("0x2")", ""},
         {R"("3 ")", "Template error: The provided col_span is not an integer: 3 "},
-        {"3.0", "Template error: The provided col_span is not an integer: "},
         {R"("4294967297")", "Template error: The provided col_span is not an integer: 4294967297"},
         {"0", "Template error: Provided col_span 0 must be positive"},
         {R"("")", "Template error: Provided col_span 0 must be positive"},
@@ -180,6 +180,23 @@ TEST(TableTemplates, SpanValuesAreIntegersOrWholeIntegerTexts) {
             std::string(R"({"insert_rows": [[{"col_span": )") + c.m_span + "}]]}";
         EXPECT_EQ(t.FailureOf(json.c_str()), c.m_message) << c.m_span;
         EXPECT_TRUE(t.Consistent()) << c.m_span;
+    }
+    // A real number is no integer, whatever its value; its text is empty.
+    TemplateTable real;
+    WorkerVar item = WorkerVar::MakeDict();
+    WorkerVarDict::PutDouble(item, "col_span", 3.0);
+    WorkerVar row = WorkerVar::MakeArray();
+    row.ArrayResize(1);
+    row.ArraySetAt(0, item);
+    WorkerVar rows = WorkerVar::MakeArray();
+    rows.ArrayResize(1);
+    rows.ArraySetAt(0, row);
+    try {
+        real.m_table->TemplateInsertRows(*real.m_node, 1, rows, nullptr);
+        FAIL() << "no refusal";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(), "Template error: The provided col_span is not an integer: ");
+        EXPECT_EQ(e.GetCondition(), "WorkerVarParseIntegerInto(req_col_span, col_span)");
     }
     TemplateTable hex;
     hex.m_node->FillFromDict(Json(R"({"insert_rows": [[{"col_span": "0x2"}, "b"]]})"), nullptr);
