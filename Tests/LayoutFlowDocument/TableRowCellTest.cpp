@@ -202,6 +202,23 @@ TEST(SimpleTableRow, AMovedRowTakesItsEntriesAndWidthsAlong) {
     EXPECT_EQ(wide->GetRange2D().X(), TableRange(0, 2));
 }
 
+TEST(SimpleTableRow, DeletedRowsLeaveNoEntryOfTheirCells) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* top = table.AddRow(ChildPosition::AtEnd());
+    SimpleTableRow* bottom = table.AddRow(ChildPosition::AtEnd());
+    top->AddVMergedCell(1, 2, WidthValue());
+    SimpleTableCell* kept = bottom->AddCell(WidthValue());
+    table.DeleteRowChild(top);
+    EXPECT_EQ(table.NumRows(), 1u);
+    EXPECT_EQ(table.GetRow(0), bottom);
+    EXPECT_EQ(bottom->Index(), 0u);
+    // The merge reached into the remaining row: its entry is empty now.
+    EXPECT_EQ(table.GetCellArray().At(0, 0).m_cell, nullptr);
+    EXPECT_EQ(table.GetCell(1, 0), kept);
+    EXPECT_EQ(kept->GetY(), 0);
+}
+
 TEST(SimpleTableCell, PositionsSpansAndRangesOfUnplacedAndDefaultCells) {
     SimpleFlowDocument doc;
     SimpleTable& table = NewTable(doc);

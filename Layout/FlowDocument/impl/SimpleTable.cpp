@@ -47,6 +47,7 @@ SimpleTable::SimpleTable(iContentNodeBase& parent)
 }
 
 SimpleTable::~SimpleTable() {
+    m_tearing_down = true;
     m_range_styles.clear();
     if (m_default_row != nullptr) {
         DestroyDetached(m_default_row);

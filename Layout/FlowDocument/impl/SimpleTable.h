@@ -242,6 +242,8 @@ public:
     void ReplaceCell(SimpleTableCell* cell, std::uint32_t x, std::uint32_t y);
     // Empties every grid entry that holds the cell, wherever it lies.
     void ForgetCellEntries(const SimpleTableCell* cell);
+    // Whether the table is being destroyed, so that its cells need not leave its grid one by one.
+    bool IsTearingDown() const { return m_tearing_down; }
     // Empties every position of the cell and deletes it from its row; nothing for the default
     // cell.
     void DeleteCell(SimpleTableCell* cell);
@@ -345,6 +347,7 @@ private:
     bool m_right_to_left = false;
     bool m_auto_fit = false;
     bool m_first_column_header = false;
+    bool m_tearing_down = false;
     PaddingX4 m_padding;
     std::shared_ptr<FrugalBoxBorderManager> m_border_manager;
     std::unordered_map<const SimpleTableRow*, std::unique_ptr<SimpleTableStyle>> m_row_styles;

@@ -46,8 +46,10 @@ SimpleTableCell::SimpleTableCell(SimpleTable& table)
     : iBox(table), m_x(-1), m_y(-1), m_border_store(StoreOf(&table)), m_border(*m_border_store) {}
 
 SimpleTableCell::~SimpleTableCell() {
-    if (m_parent != nullptr) {
+    // However the cell goes, no grid entry of its table keeps it.
+    if (m_parent != nullptr && !m_parent->IsTearingDown()) {
         m_parent->ForgetSpanningWidth(this);
+        m_parent->ForgetCellEntries(this);
     }
 }
 

@@ -42,7 +42,7 @@ public:
     SimpleTableCell(iContentNodeBase& row, SimpleTable* table);
     // A cell made over `table` itself, not placed: at (-1, -1), no table link.
     explicit SimpleTableCell(SimpleTable& table);
-    // Forgets the cell's spanning width; the border detaches from its store.
+    // Leaves its table's spanning widths and grid; the border detaches from its store.
     ~SimpleTableCell() override;
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }

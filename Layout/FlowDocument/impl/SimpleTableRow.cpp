@@ -114,8 +114,6 @@ SimpleTableCell* SimpleTableRow::MakePlacedCell(tPlace place) {
         place(cell);
         AppendChild(cell);
     } catch (...) {
-        // No grid entry may keep the cell that is given back.
-        m_table->ForgetCellEntries(cell);
         FreeElement(cell, GetAllocator());
         throw;
     }
@@ -164,7 +162,6 @@ SimpleTableCell* SimpleTableRow::InsertCell(ChildPosition position, const WidthV
         m_table->PlaceHMergedCell(m_index, column, cell, 0, width);
         InsertChild(cell, position);
     } catch (...) {
-        m_table->ForgetCellEntries(cell);
         FreeElement(cell, GetAllocator());
         throw;
     }
@@ -309,7 +306,7 @@ double SimpleTableRow::Height() const {
 }
 
 void SimpleTableRow::SetHeight(double points) {
-    if (m_table == nullptr || m_index > m_table->NumRows()) {
+    if (m_table == nullptr || m_index >= m_table->NumRows()) {
         return;
     }
     std::vector<std::int32_t>& heights = m_table->HeightEntries();
@@ -483,9 +480,6 @@ void SimpleTableRow::DeleteCellChild(SimpleTableCell* cell) {
                 std::fill(entries + x, entries + columns, CellArrayEntry());
             }
         }
-    }
-    if (m_table != nullptr) {
-        m_table->ForgetCellEntries(cell);
     }
     DeleteChild(cell);
 }
