@@ -6,6 +6,7 @@
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
+#include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
@@ -41,6 +42,20 @@ std::string FailureOf(tAction action) {
         return e.GetMessage();
     }
     return std::string();
+}
+
+TEST(TableRange2D, ComparesAndWritesBothAxes) {
+    TableRange2D range(TableRange(1, 2), TableRange(3, 4));
+    EXPECT_FALSE(range.Equals(TableRange2D(TableRange(1, 2), TableRange(3, 5))));
+    TableRange2D copy;
+    EXPECT_EQ(copy, TableRange2D(TableRange(0, 0), TableRange(0, 0)));
+    copy.CopyFrom(range);
+    EXPECT_TRUE(copy.Equals(range));
+    TestFixtures::RecordingSerializer recording;
+    range.Serialize(recording);
+    EXPECT_EQ(recording.Joined(),
+              "S Type TableRange2D\n{ X\nS Type TableRange\nU Index 1\nU Size 2\n}\n"
+              "{ Y\nS Type TableRange\nU Index 3\nU Size 4\n}\n");
 }
 
 TEST(SimpleTable, DistributedHeightsAndWidthsSumExactly) {

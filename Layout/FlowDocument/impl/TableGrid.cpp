@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/KeyValueSerializerBase.h"
 #include "Common/StackBackedStorage.h"
 
 namespace qel {
@@ -45,6 +46,21 @@ void CellArray::RemoveRow(std::uint32_t index) {
     const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(Offset(0, index));
     m_entries.erase(first, first + m_columns);
     --m_rows;
+}
+
+void TableRange2D::Serialize(KeyValueSerializerBase& serializer) const {
+    serializer.PutCString("Type", "TableRange2D");
+    const struct {
+        const char* m_key;
+        const TableRange& m_range;
+    } axes[] = {{"X", m_x}, {"Y", m_y}};
+    for (const auto& axis : axes) {
+        serializer.BeginObject(axis.m_key);
+        serializer.PutCString("Type", "TableRange");
+        serializer.PutUInt32("Index", axis.m_range.Index());
+        serializer.PutUInt32("Size", axis.m_range.Size());
+        serializer.EndObject();
+    }
 }
 
 }  // namespace Layout

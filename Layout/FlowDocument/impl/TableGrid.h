@@ -6,6 +6,9 @@
 #include <vector>
 
 namespace qel {
+
+class KeyValueSerializerBase;
+
 namespace Layout {
 
 class SimpleTableCell;
@@ -112,7 +115,7 @@ private:
     std::uint32_t m_size = 0;
 };
 
-// A rectangle of grid positions: columns X() by rows Y().
+// A rectangle of grid positions: columns X() by rows Y(); a new one is all zero.
 class TableRange2D {
 public:
     TableRange2D() = default;
@@ -120,6 +123,16 @@ public:
 
     const TableRange& X() const { return m_x; }
     const TableRange& Y() const { return m_y; }
+    void SetX(const TableRange& x) { m_x = x; }
+    void SetY(const TableRange& y) { m_y = y; }
+    void CopyFrom(const TableRange2D& other) {
+        SetX(other.X());
+        SetY(other.Y());
+    }
+    bool Equals(const TableRange2D& other) const { return *this == other; }
+    // "Type" "TableRange2D", then "X" and "Y" as objects of "Type" "TableRange" with their
+    // "Index" and "Size".
+    void Serialize(KeyValueSerializerBase& serializer) const;
     // The range along an axis: the rows when bit 0 is set, else the columns.
     const TableRange& Along(std::uint32_t axis) const { return (axis & 1) != 0 ? m_y : m_x; }
     bool operator==(const TableRange2D& other) const {
