@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
@@ -138,6 +139,10 @@ TEST(SimpleTableRow, HeightsStylesAndFlags) {
     EXPECT_TRUE(row->SetProperty(143, PropertyValue::Number(2)));
     EXPECT_EQ(row->NumCells(), 2u);
     EXPECT_EQ(row->GetCell(1), table.DefaultCell());
+    // A count past the containers' limit is refused before anything grows.
+    EXPECT_THROW(row->SetProperty(143, PropertyValue::Number(4294967295.0)), Common::Exception);
+    EXPECT_EQ(table.NumColumns(), 2u);
+    EXPECT_EQ(table.ColumnWidths().size(), 2u);
 }
 
 TEST(SimpleTableRow, WritesWhatDiffersFromTheTable) {

@@ -141,6 +141,7 @@ SimpleTableRow* SimpleTable::GetRow(std::uint32_t index) const {
 
 void SimpleTable::SetNumColumns(std::uint32_t count) {
     const std::uint32_t old_count = m_cells.NumColumns();
+    CheckContainerCapacity(count, sizeof(WidthValue));
     m_cells.Resize(count, m_cells.NumRows());
     if (count > old_count) {
         EnsureDefaultCell();
@@ -234,9 +235,7 @@ void SimpleTable::GrowColumnsTo(std::uint64_t count) {
     if (count <= m_cells.NumColumns()) {
         return;
     }
-    if (count > 0xFFFFFFFFu) {
-        CheckContainerCapacity(count, sizeof(CellArrayEntry));
-    }
+    CheckContainerCapacity(count, sizeof(WidthValue));
     m_cells.Resize(static_cast<std::uint32_t>(count), m_cells.NumRows());
     m_sizes_x.resize(static_cast<std::size_t>(count));
 }
@@ -376,14 +375,7 @@ void SimpleTable::SetPadding(const PaddingX4& padding) {
 
 bool SimpleTable::CellBackground(std::uint32_t x, std::uint32_t y, std::uint32_t& color,
                                  const GradientFill*& gradient, const ImageFill*& image) const {
-    const SimpleTableCell* cell = GetCell(x, y);
-    if (cell == nullptr) {
-        color = 0;
-        gradient = nullptr;
-        image = nullptr;
-        return false;
-    }
-    const FrugalBoxBorder& border = cell->Border();
+    const iBoxBorder& border = EffectiveBoxBorder(x, y);
     color = border.GetBackground();
     gradient = border.GetBackgroundGradient();
     image = border.GetBackgroundImage();

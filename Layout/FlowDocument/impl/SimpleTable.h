@@ -175,9 +175,8 @@ public:
     const std::shared_ptr<FrugalBoxBorderManager>& GetBorderManager() const {
         return m_border_manager;
     }
-    // The background of the cell at (x, y) from its own border: its colour, gradient and image;
-    // true when the colour's alpha is not 0 or a gradient or an image is there. False outside
-    // the table.
+    // The background of position (x, y) from its effective box border: its colour, gradient and
+    // image; true when the colour's alpha is not 0 or a gradient or an image is there.
     bool CellBackground(std::uint32_t x, std::uint32_t y, std::uint32_t& color,
                         const GradientFill*& gradient, const ImageFill*& image) const;
 

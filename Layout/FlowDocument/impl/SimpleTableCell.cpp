@@ -358,6 +358,16 @@ void SimpleTableCell::CopyCellPropertiesFrom(const SimpleTableCell& other) {
     m_text_direction = other.m_text_direction;
 }
 
+iParagraphStyle* SimpleTableCell::ParagraphStyle() const {
+    return m_parent != nullptr ? m_parent->ParagraphStyle() : nullptr;
+}
+
+void SimpleTableCell::SetParagraphStyle(const iParagraphStyle* style) {
+    if (m_parent != nullptr) {
+        m_parent->SetParagraphStyle(style);
+    }
+}
+
 void SimpleTableCell::SplitOrMerge(const TableRange2D& range) {
     if (m_parent != nullptr) {
         m_parent->SplitOrMergeCells(this, range);

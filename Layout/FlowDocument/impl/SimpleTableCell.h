@@ -141,6 +141,9 @@ public:
     // The box settings, the four edges, the paragraph style, IsSpacer, Clipping and the text
     // direction of `other`.
     void CopyCellPropertiesFrom(const SimpleTableCell& other);
+    // The table's paragraph style, which all its cells share; none without a table.
+    iParagraphStyle* ParagraphStyle() const;
+    void SetParagraphStyle(const iParagraphStyle* style);
     // The table's SplitOrMergeCells and FinalizeVMergedCell of this cell.
     void SplitOrMerge(const TableRange2D& range);
     void FinalizeVMergedCell();

@@ -289,6 +289,8 @@ void SimpleTableRow::EnsureCells(std::uint32_t count) {
     if (m_table == nullptr) {
         return;
     }
+    // One growth of the grid, not one per column.
+    m_table->GrowColumnsTo(count);
     for (std::uint32_t x = FirstFreeColumn(); x < count; ++x) {
         AddDefaultCell(x);
     }
