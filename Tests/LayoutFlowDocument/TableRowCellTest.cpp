@@ -222,6 +222,13 @@ TEST(SimpleTableRow, DeletedRowsLeaveNoEntryOfTheirCells) {
     EXPECT_EQ(table.GetCellArray().At(0, 0).m_cell, nullptr);
     EXPECT_EQ(table.GetCell(1, 0), kept);
     EXPECT_EQ(kept->GetY(), 0);
+    // A row deleted as any child is leaves the table too.
+    table.AddRow(ChildPosition::AtEnd())->AddCell(WidthValue());
+    table.DeleteChild(bottom);
+    EXPECT_EQ(table.NumRows(), 1u);
+    EXPECT_EQ(table.GetRow(0)->Index(), 0u);
+    EXPECT_EQ(table.GetCell(0, 0)->GetY(), 0);
+    EXPECT_EQ(table.HeightEntries().size(), 1u);
 }
 
 TEST(SimpleTableCell, PositionsSpansAndRangesOfUnplacedAndDefaultCells) {

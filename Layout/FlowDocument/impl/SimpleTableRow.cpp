@@ -26,7 +26,11 @@ SimpleTableRow::SimpleTableRow(iContentNodeBase& parent, SimpleTable* table, std
     : iContentNode(parent), m_table(table), m_index(index) {}
 
 SimpleTableRow::~SimpleTableRow() {
-    if (m_table != nullptr) {
+    if (m_table != nullptr && !m_table->IsTearingDown()) {
+        // However the row goes, its table keeps no entry of it.
+        if (m_table->GetRow(m_index) == this) {
+            m_table->RemoveGridRow(m_index);
+        }
         m_table->ForgetRowStyle(this);
     }
 }

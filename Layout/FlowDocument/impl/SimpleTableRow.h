@@ -26,7 +26,7 @@ public:
 
     // A row made in `parent` for `table` at `index`.
     SimpleTableRow(iContentNodeBase& parent, SimpleTable* table, std::uint32_t index);
-    // Drops the row's own style from its table.
+    // Leaves its table's row list, grid and row styles.
     ~SimpleTableRow() override;
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
