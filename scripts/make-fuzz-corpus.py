@@ -1617,6 +1617,26 @@ def flow_property_cases():
     }
 
 
+def table_grid_cases():
+    def text(value):
+        data = value.encode()
+        return bytes([len(data)]) + data
+
+    rows = bytes([0, 0, 0]) + bytes([2, 0, 0, 2, 0, 0, 2, 1, 6]) + bytes([2, 1, 0, 2, 1, 0])
+    return {
+        "table-merge-split": rows + bytes([3, 2, 2, 0, 4, 1, 2, 2, 0])
+        + bytes([10, 0, 0, 0]) + struct.pack("<i", 2) + bytes([10, 0, 0, 1])
+        + struct.pack("<i", 1) + bytes([11, 0, 0, 1, 1, 0, 12, 1, 1, 19])
+        + struct.pack("<H", 0x0C10) + bytes([20, 1, 14, 0, 16, 0]),
+        "table-open-merge-and-copies": rows + bytes([5, 2, 1, 0, 0, 0, 6, 3, 0, 15, 0, 1])
+        + bytes([8, 1, 1, 0, 7, 1, 0, 7, 1, 1, 18]) + struct.pack("<h", 30)
+        + bytes([0]) + struct.pack("<i", 3) + bytes([0, 23, 0, 20, 0x11]),
+        "table-template-rows": rows + bytes([17, 0, 1])
+        + text('{"insert_rows": [["a", {"col_span": 2}], [{"row_span": "0x2"}], ["c"]]}')
+        + bytes([17, 1, 0]) + text('{"table_cells": [["x", "y"], ["z"]]}') + bytes([20, 0]),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1674,6 +1694,7 @@ def main():
     binary_seeds.update(wmf_cases())
     binary_seeds.update(flow_signal_cases())
     binary_seeds.update(flow_property_cases())
+    binary_seeds.update(table_grid_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

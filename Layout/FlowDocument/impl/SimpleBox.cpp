@@ -166,6 +166,11 @@ void SimpleBox::SetHeight(double points) {
 }
 
 iBox& SimpleBox::ContinueContentIn(iContentNode& node) {
+    ContinueContentStreamIn(node);
+    return *this;
+}
+
+void iBox::ContinueContentStreamIn(iContentNode& node) {
     IndirectContentStream* source = nullptr;
     if (iContentElement* first = FirstChild()) {
         source = first->As<IndirectContentStream>();
@@ -190,7 +195,6 @@ iBox& SimpleBox::ContinueContentIn(iContentNode& node) {
         }
     }
     node.AddIndirectContentStream(source, ChildPosition::AtEnd());
-    return *this;
 }
 
 void SimpleBox::CopyFrom(const iBox& box) {

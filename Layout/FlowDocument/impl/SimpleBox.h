@@ -86,6 +86,8 @@ public:
 
 protected:
     using iContentNode::iContentNode;
+    // The content-stream continuation that ContinueContentIn describes.
+    void ContinueContentStreamIn(iContentNode& node);
 };
 
 class SimpleBox final : public iBox {

@@ -1,0 +1,282 @@
+// Template data in tables: rows filled from arrays, rows inserted from a template row with their
+// spans, the errors of each directive, and the table left consistent after an error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Common/ExceptionKinds.h"
+#include "Common/WorkerVarDict.h"
+#include "Common/WorkerVarJson.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableCell.h"
+#include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/TemplateNodeStandIn.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+WorkerVar Json(const char* text) {
+    return ParseJsonToWorkerVar(StringRef(text));
+}
+
+// A table of `rows` rows of three cells; the cell at (0, 1) holds the directive's node.
+struct TemplateTable {
+    SimpleFlowDocument m_doc;
+    SimpleTable* m_table = nullptr;
+    SimpleTemplateNode* m_node = nullptr;
+
+    explicit TemplateTable(std::uint32_t rows = 3, bool wide_first = false) {
+        m_table = m_doc.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            SimpleTableRow* row = m_table->AddRow(ChildPosition::AtEnd());
+            if (wide_first && y == 1) {
+                row->AddHMergedCell(2, WidthValue());
+            } else {
+                row->AddCell(WidthValue());
+                row->AddCell(WidthValue());
+            }
+            row->AddCell(WidthValue());
+        }
+        m_node = m_table->GetCell(0, 1)->Create<SimpleTemplateNode>(ChildPosition::AtEnd(), 1,
+                                                                    StringRef(), TemplateContext());
+    }
+
+    // The message of the template error of filling the directive's node with `json`.
+    std::string FailureOf(const char* json) {
+        try {
+            m_node->FillFromDict(Json(json), nullptr);
+        } catch (const TemplateException& e) {
+            return e.GetMessage();
+        }
+        return std::string();
+    }
+
+    // Whether every row entry is a row at its own index whose anchored cells name it.
+    bool Consistent() const {
+        for (std::uint32_t y = 0; y < m_table->NumRows(); ++y) {
+            const SimpleTableRow* row = m_table->GetRow(y);
+            if (row == nullptr || row->Index() != y) {
+                return false;
+            }
+            for (std::uint32_t x = 0; x < m_table->NumColumns(); ++x) {
+                const CellArrayEntry& entry = m_table->GetCellArray().At(x, y);
+                if (entry.m_cell != nullptr && IsCellAnchor(entry.m_status) &&
+                    !m_table->IsDefaultCell(entry.m_cell) &&
+                    entry.m_cell->GetY() != std::int32_t(y)) {
+                    return false;
+                }
+            }
+        }
+        return m_table->HeightEntries().size() == m_table->NumRows();
+    }
+};
+
+// The values the template node at the end of a cell's content was filled with.
+const std::vector<WorkerVar>* FilledValuesOf(SimpleTableCell* cell) {
+    iContentNode* target = cell;
+    while (target->LastChild() != nullptr && target->LastChild()->AsNode() != nullptr) {
+        target = target->LastChild()->AsNode();
+    }
+    const SimpleTemplateNode* node = target->As<SimpleTemplateNode>();
+    return node != nullptr ? &node->FilledValues() : nullptr;
+}
+
+TEST(TableTemplates, InsertedRowsReplaceTheTemplateRowAndTakeTheData) {
+    TemplateTable t;
+    SimpleTableRow* template_row = t.m_table->GetRow(1);
+    SimpleTableRow* footer = t.m_table->GetRow(2);
+    t.m_node->FillFromDict(Json(R"({"insert_rows": [["a", "b", "c"], ["d", "e"]]})"), nullptr);
+    EXPECT_TRUE(t.Consistent());
+    EXPECT_EQ(t.m_table->NumRows(), 4u);
+    EXPECT_EQ(footer->Index(), 3u);
+    EXPECT_NE((template_row->GetFlags() & iContentElement::kHidden), 0);
+    SimpleTableRow* second = t.m_table->GetRow(2);
+    EXPECT_NE((second->GetFlags() & SimpleTemplateNode::kTemplateInserted), 0);
+    const std::vector<WorkerVar>* filled = FilledValuesOf(t.m_table->GetCell(1, 2));
+    ASSERT_NE(filled, nullptr);
+    ASSERT_EQ(filled->size(), 1u);
+    EXPECT_EQ((*filled)[0].GetStdString(), "e");
+    filled = FilledValuesOf(t.m_table->GetCell(2, 2));
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ((*filled)[0].GetKind(), WorkerVar::e_empty);
+
+    // A second directive in an inserted row is refused.
+    SimpleTemplateNode* inner =
+        FilledValuesOf(t.m_table->GetCell(0, 1)) != nullptr
+            ? t.m_table->GetCell(0, 1)->LastChild()->As<SimpleTemplateNode>()
+            : nullptr;
+    ASSERT_NE(inner, nullptr);
+    try {
+        inner->FillFromDict(Json(R"({"insert_rows": [[1]]})"), nullptr);
+        FAIL() << "no refusal";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(),
+                     "Template error: Can have only a single insert row directive per cell");
+    }
+}
+
+TEST(TableTemplates, AnEmptyInsertionDropsAndHidesTheTemplateRow) {
+    TemplateTable t;
+    SimpleTableRow* template_row = t.m_table->GetRow(1);
+    SimpleTableRow* footer = t.m_table->GetRow(2);
+    t.m_node->FillFromDict(Json(R"({"insert_rows": []})"), nullptr);
+    EXPECT_EQ(t.m_table->NumRows(), 2u);
+    EXPECT_EQ(t.m_table->GetRow(1), footer);
+    EXPECT_EQ(footer->Index(), 1u);
+    EXPECT_EQ(footer->GetCell(0)->GetY(), 1);
+    EXPECT_NE((template_row->GetFlags() & iContentElement::kHidden), 0);
+    EXPECT_TRUE(t.Consistent());
+}
+
+TEST(TableTemplates, SpansMergeCopiedCells) {
+    TemplateTable wide(3, true);
+    wide.m_node->FillFromDict(Json(R"({"insert_rows": [["a", "b"], [{"col_span": 1}, "y", "z"]]})"),
+                              nullptr);
+    EXPECT_TRUE(wide.Consistent());
+    EXPECT_EQ(wide.m_table->GetCell(0, 1)->GetRange2D().X(), TableRange(0, 2));
+    EXPECT_EQ(wide.m_table->GetCell(0, 2)->GetRange2D().X(), TableRange(0, 1));
+    EXPECT_EQ(wide.m_table->GetCell(1, 2)->GetX(), 1);
+
+    TemplateTable tall;
+    tall.m_node->FillFromDict(Json(R"({"insert_rows": [[{"row_span": 2}, "b", "c"], ["e", "f"]]})"),
+                              nullptr);
+    EXPECT_TRUE(tall.Consistent());
+    SimpleTableCell* merged = tall.m_table->GetCell(0, 1);
+    EXPECT_EQ(merged->GetRange2D().Y(), TableRange(1, 2));
+    SimpleTableRow* second = tall.m_table->GetRow(2);
+    EXPECT_EQ(second->GetCell(0), merged);
+    EXPECT_EQ(second->GetCell(1)->GetParent(), second);
+    EXPECT_EQ(second->GetCell(1)->GetX(), 1);
+    // The third cell found no column left and stays out of the grid.
+    EXPECT_EQ(second->GetCell(2)->GetParent(), second);
+    EXPECT_EQ(second->GetCell(2), second->FirstChild()->Next());
+}
+
+TEST(TableTemplates, SpanValuesAreIntegersOrWholeIntegerTexts) {
+    const struct {
+        const char* m_span;
+        const char* m_message;
+    } cases[] = {
+        {R"("3")", ""},
+        {R"(" 3")", ""},
+        {R"("0x2")", ""},
+        {R"("3 ")", "Template error: The provided col_span is not an integer: 3 "},
+        {R"("4294967297")", "Template error: The provided col_span is not an integer: 4294967297"},
+        {"0", "Template error: Provided col_span 0 must be positive"},
+        {R"("")", "Template error: Provided col_span 0 must be positive"},
+        {"-1", "Template error: Provided col_span -1 must be positive"},
+        {"4",
+         "Template error: The cell in column 0 has col_span 4 which causes the inserted row to "
+         "overflow the table width 3"},
+    };
+    for (const auto& c : cases) {
+        TemplateTable t;
+        const std::string json =
+            std::string(R"({"insert_rows": [[{"col_span": )") + c.m_span + "}]]}";
+        EXPECT_EQ(t.FailureOf(json.c_str()), c.m_message) << c.m_span;
+        EXPECT_TRUE(t.Consistent()) << c.m_span;
+    }
+    // A real number is no integer, whatever its value; its text is empty.
+    TemplateTable real;
+    WorkerVar item = WorkerVar::MakeDict();
+    WorkerVarDict::PutDouble(item, "col_span", 3.0);
+    WorkerVar row = WorkerVar::MakeArray();
+    row.ArrayResize(1);
+    row.ArraySetAt(0, item);
+    WorkerVar rows = WorkerVar::MakeArray();
+    rows.ArrayResize(1);
+    rows.ArraySetAt(0, row);
+    try {
+        real.m_table->TemplateInsertRows(*real.m_node, 1, rows, nullptr);
+        FAIL() << "no refusal";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(), "Template error: The provided col_span is not an integer: ");
+        EXPECT_EQ(e.GetCondition(), "WorkerVarParseIntegerInto(req_col_span, col_span)");
+    }
+    TemplateTable hex;
+    hex.m_node->FillFromDict(Json(R"({"insert_rows": [[{"col_span": "0x2"}, "b"]]})"), nullptr);
+    EXPECT_EQ(hex.m_table->GetCell(0, 1)->GetRange2D().X(), TableRange(0, 2));
+}
+
+TEST(TableTemplates, ErrorsLeaveAConsistentTable) {
+    const struct {
+        const char* m_json;
+        const char* m_message;
+    } cases[] = {
+        {R"({"insert_rows": [["a"], [{"row_span": 2}]]})",
+         "Template error: The cell in inserted row 1 has row_span 2 which causes the cell to "
+         "overflow the 2 inserted rows"},
+        {R"({"insert_rows": [["a"], 7, ["c"]]})",
+         "Template error: Insert rows directive input must be two-dimensional array"},
+        {R"({"insert_rows": [7]})",
+         "Template error: Insert rows directive input must be two-dimensional array"},
+        {R"({"insert_rows": [["a", "b", "c", "d"]]})",
+         "Template error: Not enough table columns (3 available) to display autofill row content "
+         "(4 required)"},
+        {R"({"insert_rows": 5})",
+         "Template error: Insert rows directive input must be two-dimensional array"},
+        {R"({"table_cells": [["a"], 5]})",
+         "Template error: Table cells directive input data must be a two-dimensional array"},
+        {R"({"table_cells": 5})",
+         "Template error: Table cell directive input must be two-dimensional array"},
+    };
+    for (const auto& c : cases) {
+        TemplateTable t;
+        SimpleTableRow* template_row = t.m_table->GetRow(1);
+        EXPECT_EQ(t.FailureOf(c.m_json), c.m_message) << c.m_json;
+        EXPECT_TRUE(t.Consistent()) << c.m_json;
+        EXPECT_EQ(t.m_table->GetRow(2)->Index(), 2u);
+        if (std::string(c.m_json).find("[7]") != std::string::npos) {
+            EXPECT_EQ(t.m_table->GetRow(1), template_row);
+            EXPECT_EQ(t.m_table->GetCell(0, 1), template_row->GetCell(0));
+        }
+    }
+}
+
+TEST(TableTemplates, DirectivesNeedACellOfTheirOwn) {
+    TemplateTable t;
+    SimpleTemplateNode* loose = t.m_doc.GetCurrentSection().Create<SimpleTemplateNode>(
+        ChildPosition::AtEnd(), 1, StringRef(), TemplateContext());
+    try {
+        loose->FillFromDict(Json(R"({"insert_rows": [[1]]})"), nullptr);
+        FAIL() << "no refusal";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(),
+                     "Template error: Insert rows directive outside of predefined table cell");
+    }
+    SimpleTemplateNode* second_column = t.m_table->GetCell(1, 1)->Create<SimpleTemplateNode>(
+        ChildPosition::AtEnd(), 1, StringRef(), TemplateContext());
+    try {
+        second_column->FillFromDict(Json(R"({"insert_rows": [[1]]})"), nullptr);
+        FAIL() << "no refusal";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(), "Template error: Use the first column to insert rows");
+    }
+}
+
+TEST(TableTemplates, TableCellsReplaceTextAndFillFromTheCellOn) {
+    TemplateTable t;
+    SimpleTableCell* cell = t.m_table->GetCell(1, 1);
+    SimpleParagraph* paragraph =
+        cell->InsertParagraph(cell->GetStyleHandle(), ChildPosition::AtEnd());
+    paragraph->InsertTextRun("old", paragraph->GetStyleHandle(), ChildPosition::AtEnd());
+    SimpleTemplateNode* node = t.m_table->GetCell(0, 0)->Create<SimpleTemplateNode>(
+        ChildPosition::AtEnd(), 1, StringRef(), TemplateContext());
+    node->FillFromDict(Json(R"({"table_cells": [["a", "b"], ["c", "d"], ["e"], ["x"]]})"), nullptr);
+    EXPECT_EQ(paragraph->FirstChild()->As<SimpleTemplateNode>() != nullptr, true);
+    const std::vector<WorkerVar>* filled = FilledValuesOf(cell);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ((*filled)[0].GetStdString(), "d");
+    filled = FilledValuesOf(t.m_table->GetCell(1, 2));
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ((*filled)[0].GetKind(), WorkerVar::e_empty);
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
