@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
+#include "Layout/FlowDocument/impl/DocumentFonts.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
@@ -131,6 +132,9 @@ public:
     // The tracked changes of the document's elements, told of every removal and copy.
     SimpleTrackChangesManager& GetTrackChangesManager() { return m_track_changes; }
     const SimpleTrackChangesManager& GetTrackChangesManager() const { return m_track_changes; }
+    // The embedded fonts, font aliases and font data of layout runs.
+    DocumentFonts& GetFonts() { return m_fonts; }
+    const DocumentFonts& GetFonts() const { return m_fonts; }
     SimpleCommentManager& GetCommentManager() { return m_comments; }
     const SimpleCommentManager& GetCommentManager() const { return m_comments; }
     const ImageSourcePolicy& GetImageSourcePolicy() const { return m_image_sources; }
@@ -178,6 +182,7 @@ private:
     std::uint64_t m_change_count = 0;
     std::vector<iResourceChangeListener*> m_listeners;
     std::int32_t m_layout_mode = 0;
+    DocumentFonts m_fonts;
     // Last, so that they go first, while the allocator and the listeners are there; the
     // comments' bodies are elements of the document, whose removal the tracked changes hear.
     SimpleTrackChangesManager m_track_changes;
