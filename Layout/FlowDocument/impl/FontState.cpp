@@ -387,16 +387,19 @@ void FontState::BuildFallbackTextStyle(const iTextStyle& style) {
         }
     }
     const std::vector<StringRef> candidates = RankFallbackFamilies(family);
-    SimpleTextStyle copy(style, UnitsFromPoints(style.GetFontSize()));
-    copy.SetSmallCaps(false);
-    copy.SetTextClass(0);
     FontSupport::FontRequest filled;
     FillFontRequestFromStyle(style, filled, this, false);
     const FontSupport::CodePointSet coverage = filled.GetCoverage();
-    for (const StringRef& candidate : candidates) {
-        copy.SetFontFace(candidate);
-        if (LoadFaceForStyle(copy, false, excluded, &coverage)) {
-            return;
+    // A style without a family cannot be copied; the default style stands in for it.
+    if (!family.IsEmpty()) {
+        SimpleTextStyle copy(style, UnitsFromPoints(style.GetFontSize()));
+        copy.SetSmallCaps(false);
+        copy.SetTextClass(0);
+        for (const StringRef& candidate : candidates) {
+            copy.SetFontFace(candidate);
+            if (LoadFaceForStyle(copy, false, excluded, &coverage)) {
+                return;
+            }
         }
     }
     for (const StringRef& candidate : candidates) {

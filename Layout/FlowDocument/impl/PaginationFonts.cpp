@@ -52,21 +52,24 @@ void PaginationContext::AddFontProvider(
 }
 
 void PaginationContext::SetWebFontRootURL(StringRef url) {
-    for (const auto& provider : m_font_providers) {
-        const StringRef name = provider->GetName();
-        if (name == "WebFontProvider") {
-            static_cast<FontSupport::WebFontProvider&>(*provider).SetRootURL(url);
-            break;
-        }
-        if (name == "CachedFontProvider") {
-            auto* cached = dynamic_cast<FontSupport::CachedFontProvider*>(provider.get());
+    // An existing web provider only takes the new root, wherever the reorder rule put it.
+    const auto web = std::find_if(m_font_providers.begin(), m_font_providers.end(),
+                                  [](const auto& p) { return p->GetName() == "WebFontProvider"; });
+    if (web != m_font_providers.end()) {
+        static_cast<FontSupport::WebFontProvider&>(**web).SetRootURL(url);
+    } else {
+        for (const auto& provider : m_font_providers) {
+            auto* cached = provider->GetName() == "CachedFontProvider"
+                               ? dynamic_cast<FontSupport::CachedFontProvider*>(provider.get())
+                               : nullptr;
             if (cached == nullptr) {
                 continue;
             }
-            auto web = std::make_shared<FontSupport::WebFontProvider>(cached, StringRef(), nullptr);
-            web->SetRootURL(url);
-            m_fallback_provider = web.get();
-            m_font_providers.push_back(web);
+            auto made =
+                std::make_shared<FontSupport::WebFontProvider>(cached, StringRef(), nullptr);
+            made->SetRootURL(url);
+            m_fallback_provider = made.get();
+            m_font_providers.push_back(made);
             const std::size_t last = m_font_providers.size() - 1;
             if (last > 0 && m_font_providers[last - 1]->GetName() == "BoxFontLibrary") {
                 std::swap(m_font_providers[last - 1], m_font_providers[last]);
