@@ -35,7 +35,7 @@ inline std::string MakeFont(const char* script, const std::string& name,
                             const std::string& arguments) {
     const std::string path = TempFontPath(name);
     const std::string command =
-        std::string(FONTTOOLS_PYTHON) + " " + script + " " + path + " " + arguments;
+        std::string(FONTTOOLS_PYTHON) + " " + script + " '" + path + "' " + arguments;
     EXPECT_EQ(0, std::system(command.c_str())) << command;
     std::string bytes = TestSupport::ReadFile(path);
     std::remove(path.c_str());
