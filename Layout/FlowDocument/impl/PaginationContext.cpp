@@ -251,6 +251,9 @@ void PaginationContext::ResetForRestart() {
     m_primary_reserve = 0;
     m_placement = RestorablePlacementState{};
     m_keep_alive.clear();
+    m_open_elements.clear();
+    m_saved_boxes.clear();
+    m_saved_box_position = 0;
     m_shown_references.clear();
     // Nothing is marked: every element in use goes back to its pool.
     m_pools.Sweep();

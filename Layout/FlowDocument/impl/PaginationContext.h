@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FaceLookupCache.h"
 #include "Layout/FlowDocument/impl/FontState.h"
+#include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationPoolsStandIn.h"
 
@@ -163,6 +164,11 @@ public:
     std::map<std::int32_t, std::string> m_heading_numbers;
     std::int32_t m_primary_reserve = 0;
     std::vector<std::int32_t> m_section_values;
+    // The elements open on the page, the lists of boxes placed on it and the list in use.
+    std::vector<iMutableElement*> m_open_elements;
+    std::vector<std::vector<SavedBox>> m_saved_boxes;
+    std::int32_t m_saved_box_position = 0;
+    std::int32_t m_context_value = 0;
 
 private:
     void MakePageLayoutContext();
