@@ -3,13 +3,8 @@
 
 #include <utility>
 
-#include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
-
 namespace qel {
 namespace Layout {
-
-DocumentFonts::DocumentFonts()
-    : m_packed(GetBuiltInPackedFontData()), m_box(GetBuiltInBoxFontData()) {}
 
 void DocumentFonts::AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data) {
     auto record = std::make_shared<EmbeddedFontRecord>();

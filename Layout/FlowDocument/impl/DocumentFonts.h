@@ -31,9 +31,6 @@ struct EmbeddedFontRecord {
 
 class DocumentFonts {
 public:
-    // Packed-font and box-font data default to the program's built-in blocks.
-    DocumentFonts();
-
     // Keeps a copy of the program under (family, bold, italic), names compared as stored, marked
     // present, or empty when there are no bytes; a later registration of the same family and
     // style replaces the earlier one.
@@ -54,7 +51,8 @@ public:
     const std::vector<std::vector<std::string>>& GetFontNameGroups() const { return m_groups; }
 
     // The chunked containers of packed and box fonts (address and length; the caller keeps the
-    // bytes alive as long as the document); empty data takes none.
+    // bytes alive as long as the document); empty data takes none. The document starts with the
+    // program's built-in containers.
     void SetPackedFontData(StringRef data) { m_packed = data; }
     void SetBoxFontData(StringRef data) { m_box = data; }
     StringRef GetPackedFontData() const { return m_packed; }

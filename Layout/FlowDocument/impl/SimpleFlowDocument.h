@@ -102,7 +102,8 @@ public:
     // The body root's structure tree with the type "Document".
     void SerializeBody(KeyValueSerializerBase& output) const;
 
-    // The program's built-in data pairs (address, length); none in this build.
+    // The program's built-in data pairs (address, length): the box and the packed font
+    // containers, and the resource container (none in this build).
     bool HasNoBuiltInData() const;
     std::pair<const void*, std::uint32_t> GetBuiltInData1() const { return m_builtin[0]; }
     std::pair<const void*, std::uint32_t> GetBuiltInData2() const { return m_builtin[1]; }
