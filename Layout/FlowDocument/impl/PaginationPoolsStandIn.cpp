@@ -77,8 +77,7 @@ std::uint64_t SpecificObjectPoolManager::Sweep() {
     for (const auto& pool : m_pools) {
         freed += pool->Sweep();
     }
-    // Slots freed in earlier pools are found again from the front.
-    m_current = 0;
+    m_current = m_pools.empty() ? 0 : m_pools.size() - 1;
     return freed;
 }
 
