@@ -236,6 +236,9 @@ TEST_F(FontResolution, TextStylesLoadTheBuiltInFacesAndFallBackToTheBoxFonts) {
     PaginationContext context(document, document.GetPaginationDescription(), nullptr, &m_sink,
                               sources);
     FontState& fonts = context.GetFontState();
+    // Before any style, the document's default style (Arial) is current; the box fonts serve it.
+    EXPECT_EQ("Arial", fonts.GetCurrentStyle().GetFontFace().ToString());
+    EXPECT_EQ("DejaVu Sans", fonts.CurrentFontFace()->GetFamilyNameRef().ToString());
     SimpleTextStyle serif;
     serif.SetFontFace("DejaVu Serif");
     serif.SetBold(true);

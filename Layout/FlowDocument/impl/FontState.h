@@ -52,6 +52,7 @@ std::vector<StringRef> RankFallbackFamilies(StringRef family);
 
 class FontState {
 public:
+    // A list of provider names that a lookup skips.
     using ExclusionList = std::vector<StringRef>;
 
     explicit FontState(PaginationContext& context);
@@ -96,6 +97,8 @@ public:
 
     const std::shared_ptr<FT::FreeTypeFace>& GetCurrentFace() const { return m_current_face; }
     const SimpleTextStyle& GetCurrentStyle() const { return m_current_style; }
+    // Makes a copy of the style current, without loading a face.
+    void SetCurrentStyle(const iTextStyle& style) { m_current_style = style; }
     const FontSupport::FontRequest& GetCurrentRequest() const { return m_current_request; }
     double GetScaleFactor() const { return m_scale_factor; }
     const std::vector<std::shared_ptr<FT::FreeTypeFace>>& GetUsedFaces() const {

@@ -86,6 +86,7 @@ PaginationContext::PaginationContext(SimpleFlowDocument& document,
         m_owned_font_library = std::make_unique<FT::FreeTypeLibrary>(UString("."), nullptr);
         m_font_library = m_owned_font_library.get();
     }
+    m_section_description.CopyFrom(description.DefaultSectionDescription());
     MakePageLayoutContext();
     // The initial providers: cached, embedded, the caller's packed fonts, the document's packed
     // fonts, and the box library of the caller or of the document.
@@ -109,6 +110,8 @@ PaginationContext::PaginationContext(SimpleFlowDocument& document,
     if (m_box_library) {
         m_font_providers.push_back(m_box_library);
     }
+    // Text without a style of its own is set in the document's default style.
+    m_font_state.SetCurrentStyle(document.GetDefaultStyle());
 }
 
 PaginationContext::~PaginationContext() {

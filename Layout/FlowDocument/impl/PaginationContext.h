@@ -60,7 +60,7 @@ public:
     // The resolution of every face lookup, in dots per inch.
     static constexpr std::int32_t kResolution = 720;
     // A list of provider names that a lookup skips.
-    using ExclusionList = std::vector<StringRef>;
+    using ExclusionList = FontState::ExclusionList;
 
     // Sets every member, makes the font library (with the path ".") when the sources give none,
     // builds the provider list and the output head over `output` (a null stream when none). The

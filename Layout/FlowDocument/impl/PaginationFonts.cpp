@@ -56,7 +56,9 @@ void PaginationContext::SetWebFontRootURL(StringRef url) {
     const auto web = std::find_if(m_font_providers.begin(), m_font_providers.end(),
                                   [](const auto& p) { return p->GetName() == "WebFontProvider"; });
     if (web != m_font_providers.end()) {
-        static_cast<FontSupport::WebFontProvider&>(**web).SetRootURL(url);
+        if (auto* provider = dynamic_cast<FontSupport::WebFontProvider*>(web->get())) {
+            provider->SetRootURL(url);
+        }
     } else {
         for (const auto& provider : m_font_providers) {
             auto* cached = provider->GetName() == "CachedFontProvider"
