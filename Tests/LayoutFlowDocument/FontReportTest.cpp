@@ -33,7 +33,7 @@ protected:
         style->SetItalic(italic);
     }
     std::string Json() {
-        const auto report = FontReport::Make(m_document, &m_library);
+        const auto report = m_document.MakeFontReport(&m_library);
         JsonSerializer json(false, false, true);
         report->Serialize(json);
         return json.GetText().ToString();

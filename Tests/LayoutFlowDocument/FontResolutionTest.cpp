@@ -16,7 +16,10 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 
@@ -263,6 +266,26 @@ TEST_F(FontResolution, TextStylesLoadTheBuiltInFacesAndFallBackToTheBoxFonts) {
 
     // A face that is neither the box library's nor a box face.
     EXPECT_TRUE(fonts.FindRealFaceForStyle(serif));
+}
+
+TEST_F(FontResolution, TheDocumentsCharactersDecideTheCoverageMark) {
+    SimpleFlowDocument document;  // the built-in packed and box fonts
+    SimpleTextRun* run = document.AddParagraph()->AddTextRun("A\xE4\xB8\xAD");  // A and U+4E2D
+    run->GetStyleHandle().Resolve()->SetFontFace("DejaVu Sans");
+    PaginationFontSources sources;
+    sources.m_font_library = &m_library;
+    PaginationContext context(document, document.GetPaginationDescription(), nullptr, nullptr,
+                              sources);
+    FontState& fonts = context.GetFontState();
+    SimpleTextStyle style;
+    style.SetFontFace("DejaVu Sans");
+    ASSERT_TRUE(fonts.LoadFontForStyle(style, false));
+    EXPECT_TRUE(fonts.GetCurrentRequest().GetCoverage().Contains(0x4E2D));
+    EXPECT_FALSE(fonts.CurrentFontFace()->CoversChosenText());
+    // Without the document's characters the same style is looked up again.
+    ASSERT_TRUE(fonts.LoadFontForStyle(style, true));
+    EXPECT_TRUE(fonts.GetCurrentRequest().GetCoverage().IsEmpty());
+    EXPECT_TRUE(fonts.CurrentFontFace()->CoversChosenText());
 }
 
 TEST(FontRequestsOfStyles, StyleWordsLanguagesAndMathematicalText) {

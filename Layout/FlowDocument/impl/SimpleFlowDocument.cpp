@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FontReport.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
@@ -207,6 +208,10 @@ void SimpleFlowDocument::Serialize(KeyValueSerializerBase& output) const {
 
 void SimpleFlowDocument::SerializeBody(KeyValueSerializerBase& output) const {
     m_body->Serialize("Document", output);
+}
+
+std::shared_ptr<FontReport> SimpleFlowDocument::MakeFontReport(FT::FreeTypeLibrary* library) const {
+    return FontReport::Make(*this, library);
 }
 
 bool SimpleFlowDocument::HasNoBuiltInData() const {

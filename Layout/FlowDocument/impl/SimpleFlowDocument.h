@@ -22,9 +22,14 @@
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
+namespace FT {
+class FreeTypeLibrary;
+}
+
 namespace Layout {
 
 class DocumentSection;
+class FontReport;
 class iContentNode;
 class SimpleGroup;
 class SimpleParagraph;
@@ -133,6 +138,9 @@ public:
     // The tracked changes of the document's elements, told of every removal and copy.
     SimpleTrackChangesManager& GetTrackChangesManager() { return m_track_changes; }
     const SimpleTrackChangesManager& GetTrackChangesManager() const { return m_track_changes; }
+    // The report of the fonts the document's text uses, asked of its embedded fonts through the
+    // library (one made for the report when none is given).
+    std::shared_ptr<FontReport> MakeFontReport(FT::FreeTypeLibrary* library) const;
     // The embedded fonts, font aliases and font data of layout runs.
     DocumentFonts& GetFonts() { return m_fonts; }
     const DocumentFonts& GetFonts() const { return m_fonts; }
