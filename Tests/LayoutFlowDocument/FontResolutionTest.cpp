@@ -129,6 +129,26 @@ TEST_F(FontResolution, ProviderHitsAreLoggedUnlessTheCacheAnswers) {
     EXPECT_EQ(1u, Count(info, "found ")) << info;
 }
 
+// Faces own their bytes: one stays usable after its pagination, the caller's container and the
+// container's bytes are gone.
+TEST_F(FontResolution, AFaceOutlivesItsPaginationAndItsContainer) {
+    std::shared_ptr<FT::FreeTypeFace> face;
+    {
+        auto bytes = std::make_unique<std::vector<std::uint8_t>>(
+            PackFonts({{"Packy", DejaVu("DejaVuSans")}}));
+        auto packed = std::make_unique<ChunkedFileContainer>(bytes->data(), bytes->size(), nullptr);
+        Context(packed.get());
+        face = m_context->GetFontFace(Exact("Packy"), 768, 720, {});
+        ASSERT_TRUE(face);
+        m_context.reset();
+        packed.reset();
+        bytes.reset();
+    }
+    FT::LockFreeType lock;
+    EXPECT_TRUE(face->HasCodePoint('Z'));
+    EXPECT_EQ(0, face->LoadGlyph(face->GetCharIndex('Z')));
+}
+
 TEST_F(FontResolution, AddedProvidersGoBehindTheEmbeddedAndSystemProviders) {
     const auto packed_bytes = PackFonts({{"Packy", "x"}});
     ChunkedFileContainer packed(packed_bytes.data(), packed_bytes.size(), nullptr);
