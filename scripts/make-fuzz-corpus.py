@@ -1222,6 +1222,36 @@ def container_cases():
     }
 
 
+def layout_font_cases():
+    """Containers of layout fonts for the layout font data fuzzer: a tiny font under its full
+    name, under a file name that metadata chooses, and metadata that does not read."""
+    with tempfile.TemporaryDirectory() as folder:
+        target = os.path.join(folder, "tiny.ttf")
+        if subprocess.run(["/usr/bin/python3", TEST_FONT_SCRIPT, target, "--family", "Tiny",
+                           "--text", "AB"], capture_output=True).returncode != 0:
+            return {}
+        with open(target, "rb") as f:
+            font = f.read()
+    metadata = (b'{"fontList": [{"id": "t", "family": "Tiny", "coverage": "U+41-43",'
+                b' "ext": ["ttf"], "variants": {"500": "Tiny", "700": "Tiny"}}],'
+                b' "matchPatterns": [{"type": "All", "match": "*", "target": "t"}]}')
+
+    def packed(items):
+        chunks = b""
+        entries = []
+        for name, data in items:
+            entries.append((name, len(chunks), 0, len(data)))
+            chunks += b"\1" + zlib.compress(data)
+        return container(entries, chunks)
+
+    return {
+        "layout-fonts-full-name": packed([(b"Tiny", font)]),
+        "layout-fonts-metadata": packed([(b"Tiny.ttf", font), (b"fonts_metadata.json", metadata)]),
+        "layout-fonts-bad-metadata": packed([(b"Tiny", font),
+                                             (b"fonts_metadata.json", b"{\"fontList\": 3}")]),
+    }
+
+
 # CMap text for the CMap fuzzer (which also reads each input as a font program): every mapping
 # section, ranges that merge and overlap, the definitions, and parent chains that loop.
 CMAP_SEEDS = {
@@ -1689,6 +1719,7 @@ def main():
             out.write(data)
     fonts = font_seeds(folder)
     binary_seeds = container_cases()
+    binary_seeds.update(layout_font_cases())
     binary_seeds.update(image_cases())
     binary_seeds.update(emf_cases())
     binary_seeds.update(wmf_cases())

@@ -13,6 +13,7 @@
 #include "Common/Exception.h"
 #include "Tests/Common/RaisedException.h"
 #include "Tests/Filters/ImageFixtures.h"
+#include "Tests/Support/ChunkedContainerPacker.h"
 
 namespace qel {
 namespace {
@@ -20,32 +21,12 @@ namespace {
 using Filters::Testing::Bytes;
 using qel::Testing::Raised;
 
-void PutLE32(Bytes& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-void PutRecord(Bytes& out, const Bytes& payload) {
-    PutLE32(out, static_cast<std::uint32_t>(payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-    while ((out.size() % 4) != 0) {
-        out.push_back(0xEE);  // fill bytes: any content
-    }
-    PutLE32(out, static_cast<std::uint32_t>(
-                     crc32(0, payload.data(), static_cast<uInt>(payload.size()))));
-}
-
 Bytes FromText(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
 Bytes Zlib(const Bytes& plain) {
-    uLongf size = compressBound(static_cast<uLong>(plain.size()));
-    Bytes out(size);
-    EXPECT_EQ(Z_OK, compress(out.data(), &size, plain.data(), static_cast<uLong>(plain.size())));
-    out.resize(size);
-    return out;
+    return TestSupport::ChunkedContainerPacker::Zlib(plain);
 }
 
 // The xz tool's LZMA file without its 8-byte size field, as the decoder reads it.
@@ -66,47 +47,7 @@ Bytes Brotli(const Bytes& plain) {
     return Filters::Testing::ReadFileBytes(path + ".br");
 }
 
-// Packs items into a container. Each chunk is a method byte and a payload; each item names its
-// chunk and its place in the decoded chunk.
-class Packer {
-public:
-    // Adds a chunk; gives its offset in the chunks block.
-    std::uint32_t AddChunk(std::uint8_t method, const Bytes& payload) {
-        const auto offset = static_cast<std::uint32_t>(m_chunks.size());
-        m_chunks.push_back(method);
-        m_chunks.insert(m_chunks.end(), payload.begin(), payload.end());
-        return offset;
-    }
-    void AddItem(const std::string& name, std::uint32_t chunk, std::uint32_t offset,
-                 std::uint32_t length) {
-        PutLE32(m_entries, static_cast<std::uint32_t>(m_names.size()));
-        PutLE32(m_entries, chunk);
-        PutLE32(m_entries, offset);
-        PutLE32(m_entries, length);
-        m_names.insert(m_names.end(), name.begin(), name.end());
-        m_names.push_back(0);
-    }
-    Bytes ScrambledNames() const {
-        Bytes names = m_names;
-        for (std::size_t i = 0; i + 4 <= names.size(); i += 4) {
-            for (std::size_t k = 0; k < 4; ++k) {
-                names[i + k] ^= ChunkedFileContainer::kNameKey[k];
-            }
-        }
-        return names;
-    }
-    Bytes Build() const {
-        Bytes out;
-        PutRecord(out, m_entries);
-        PutRecord(out, ScrambledNames());
-        PutRecord(out, m_chunks);
-        return out;
-    }
-
-    Bytes m_entries;
-    Bytes m_names;
-    Bytes m_chunks;
-};
+using Packer = TestSupport::ChunkedContainerPacker;
 
 std::string Read(ChunkedFileContainer& container, const char* name) {
     const StringRef bytes = container.ReadChunk(name);

@@ -34,7 +34,11 @@ TEST(FlowDocument, StartsWithOneSectionAndTheDefaultPage) {
     EXPECT_EQ(doc.NextElementId(), 3u);
     EXPECT_EQ(doc.NextSerial(), 0u);
     EXPECT_EQ(doc.FirstVisibleSection(), &doc.GetCurrentSection());
-    EXPECT_TRUE(doc.HasNoBuiltInData());
+    // The built-in box and packed font containers.
+    EXPECT_FALSE(doc.HasNoBuiltInData());
+    EXPECT_EQ(doc.GetBuiltInData1().first, doc.GetFonts().GetBoxFontData().Data());
+    EXPECT_EQ(doc.GetBuiltInData2().first, doc.GetFonts().GetPackedFontData().Data());
+    EXPECT_EQ(0u, doc.GetBuiltInData3().second);
     EXPECT_NO_THROW(doc.Validate());
 }
 

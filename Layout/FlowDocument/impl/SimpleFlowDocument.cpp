@@ -7,7 +7,9 @@
 #include "Common/Random.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FontReport.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
@@ -40,6 +42,14 @@ void iResourceChangeListener::OnElementDetached(const iContentElement*) {}
 SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> description)
     : m_allocator(4096), m_description(std::move(description)) {
     m_styles.GetDefaultStyle().SetFontFace("Arial");
+    // The box and the packed font containers of the program; the third pair (the resource
+    // container) stays empty while the program carries none.
+    const StringRef box = GetBuiltInBoxFontData();
+    const StringRef packed = GetBuiltInPackedFontData();
+    m_builtin[0] = {box.Data(), box.Length()};
+    m_builtin[1] = {packed.Data(), packed.Length()};
+    m_fonts.SetBoxFontData(box);
+    m_fonts.SetPackedFontData(packed);
     if (!m_description) {
         m_description = std::make_unique<PaginationDescription>();
         m_description->DefaultSectionDescription().Margins() = PaddingX4(2880, 2880, 2880, 2880);
@@ -198,6 +208,10 @@ void SimpleFlowDocument::Serialize(KeyValueSerializerBase& output) const {
 
 void SimpleFlowDocument::SerializeBody(KeyValueSerializerBase& output) const {
     m_body->Serialize("Document", output);
+}
+
+std::shared_ptr<FontReport> SimpleFlowDocument::MakeFontReport(FT::FreeTypeLibrary* library) const {
+    return FontReport::Make(*this, library);
 }
 
 bool SimpleFlowDocument::HasNoBuiltInData() const {

@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
+#include "Layout/FlowDocument/impl/DocumentFonts.h"
 #include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -22,9 +23,14 @@
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
+namespace FT {
+class FreeTypeLibrary;
+}
+
 namespace Layout {
 
 class DocumentSection;
+class FontReport;
 class iContentNode;
 class SimpleGroup;
 class SimpleParagraph;
@@ -102,7 +108,8 @@ public:
     // The body root's structure tree with the type "Document".
     void SerializeBody(KeyValueSerializerBase& output) const;
 
-    // The program's built-in data pairs (address, length); none in this build.
+    // The program's built-in data pairs (address, length): the box and the packed font
+    // containers, and the resource container (none in this build).
     bool HasNoBuiltInData() const;
     std::pair<const void*, std::uint32_t> GetBuiltInData1() const { return m_builtin[0]; }
     std::pair<const void*, std::uint32_t> GetBuiltInData2() const { return m_builtin[1]; }
@@ -132,6 +139,12 @@ public:
     // The tracked changes of the document's elements, told of every removal and copy.
     SimpleTrackChangesManager& GetTrackChangesManager() { return m_track_changes; }
     const SimpleTrackChangesManager& GetTrackChangesManager() const { return m_track_changes; }
+    // The report of the fonts the document's text uses, asked of its embedded fonts through the
+    // library (one made for the report when none is given).
+    std::shared_ptr<FontReport> MakeFontReport(FT::FreeTypeLibrary* library) const;
+    // The embedded fonts, font aliases and font data of layout runs.
+    DocumentFonts& GetFonts() { return m_fonts; }
+    const DocumentFonts& GetFonts() const { return m_fonts; }
     // The lists of the document's paragraphs by id.
     SimpleListManager& GetListManager() { return m_lists; }
     const SimpleListManager& GetListManager() const { return m_lists; }
@@ -182,6 +195,7 @@ private:
     std::uint64_t m_change_count = 0;
     std::vector<iResourceChangeListener*> m_listeners;
     std::int32_t m_layout_mode = 0;
+    DocumentFonts m_fonts;
     // Last, so that they go first, while the allocator and the listeners are there; the
     // comments' bodies are elements of the document, whose removal the tracked changes hear.
     SimpleTrackChangesManager m_track_changes;

@@ -1,0 +1,49 @@
+// The embedded fonts, aliases, name groups and font data of a flow document.
+#include "Layout/FlowDocument/impl/DocumentFonts.h"
+
+#include <utility>
+
+namespace qel {
+namespace Layout {
+
+void DocumentFonts::AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data) {
+    auto record = std::make_shared<EmbeddedFontRecord>();
+    record->m_family = family.ToString();
+    record->m_bold = bold;
+    record->m_italic = italic;
+    record->m_data = data.ToString();
+    record->m_flags = data.IsEmpty() ? EmbeddedFontRecord::kEmpty : EmbeddedFontRecord::kPresent;
+    m_embedded[Key(record->m_family, bold, italic)] = std::move(record);
+}
+
+std::shared_ptr<const EmbeddedFontRecord> DocumentFonts::FindEmbeddedFont(StringRef family,
+                                                                          bool bold,
+                                                                          bool italic) const {
+    const auto found = m_embedded.find(Key(family.ToString(), bold, italic));
+    return found == m_embedded.end() ? nullptr : found->second;
+}
+
+StringRef DocumentFonts::GetEmbeddedFontData(StringRef family, bool bold, bool italic) const {
+    const auto record = FindEmbeddedFont(family, bold, italic);
+    return record ? StringRef(record->m_data) : StringRef();
+}
+
+void DocumentFonts::SetFontAlias(StringRef family, StringRef alias) {
+    m_aliases[family.ToString()] = alias.ToString();
+}
+
+bool DocumentFonts::FindFontAlias(StringRef family, std::string& alias) const {
+    const auto found = m_aliases.find(family.ToString());
+    if (found == m_aliases.end()) {
+        return false;
+    }
+    alias = found->second;
+    return true;
+}
+
+void DocumentFonts::AddFontNameGroup(std::vector<std::string> names) {
+    m_groups.push_back(std::move(names));
+}
+
+}  // namespace Layout
+}  // namespace qel

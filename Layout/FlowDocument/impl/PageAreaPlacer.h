@@ -1,0 +1,106 @@
+// What a placement area (a page body, a header or footer area, a table cell with floats) keeps
+// to be placed again: the page-level state of the pagination saved before a pass, with the limit
+// and bounds records of the area; and the collector of the footnote references of placed
+// content.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/PaddingX4.h"
+#include "Layout/FlowDocument/SectionDescription.h"
+#include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
+
+namespace qel {
+namespace Layout {
+
+class PaginationContext;
+
+// A box placed on the page: its position, hard extent and margin, a value and a flag byte.
+struct SavedBox {
+    std::int32_t m_x = 0;
+    std::int32_t m_y = 0;
+    PaddingX4 m_extent;
+    PaddingX4 m_margin;
+    std::int32_t m_value = 0;
+    std::uint8_t m_flag = 0;
+};
+
+// The page-level state of a pagination as a pass found it.
+struct SavedContextState {
+    RestorablePlacementState m_placement;
+    std::int32_t m_context_value = 0;
+    std::uint8_t m_page_start = 0;
+    // Per open element, the value of its state query (0 for an empty slot).
+    std::vector<std::int32_t> m_open_states;
+    std::vector<std::vector<SavedBox>> m_saved_boxes;
+    std::int32_t m_saved_box_position = 0;
+    std::map<std::int32_t, std::pair<std::int32_t, std::string>> m_known_references;
+    SimpleSectionDescription m_section_description;
+    std::uint8_t m_top_level_section = 0;
+};
+
+// Copies the page-level state of the context, with the placement state, into the record.
+void SaveContextState(SavedContextState& record, const PaginationContext& context,
+                      const RestorablePlacementState& placement);
+
+// A limit of the area: its first value, a mark byte and a range, the rest zero.
+struct PlacementLimit {
+    std::int32_t m_first = 2147483632;
+    std::uint8_t m_mark = 255;
+    std::int32_t m_values[4] = {0, 0, 0, 0};
+    std::int32_t m_low = -2147483647;
+    std::int32_t m_high = 2147483647;
+};
+
+class PageAreaPlacer {
+public:
+    // The insets and the name are copied; table cells pass an empty name.
+    PageAreaPlacer(PageLayoutContext& page, std::int32_t value, const PaddingX4& insets,
+                   StringRef name);
+
+    PageLayoutContext& GetPageLayoutContext() const { return *m_page; }
+    std::int32_t GetValue() const { return m_value; }
+    const PaddingX4& GetInsets() const { return m_insets; }
+    const std::string& GetName() const { return m_name; }
+    SavedContextState& GetSavedState(std::size_t i) { return m_saved[i]; }
+    const PlacementLimit& GetLimit(std::size_t i) const { return m_limits[i]; }
+    // {left, top, right, bottom}, empty (inverted) at first.
+    const std::int32_t (&GetBounds() const)[4] { return m_bounds; }
+
+private:
+    PageLayoutContext* m_page;
+    std::int32_t m_value;
+    PaddingX4 m_insets;
+    std::string m_name;
+    SavedContextState m_saved[2];
+    PlacementLimit m_limits[3];
+    std::int32_t m_bounds[4] = {2147483647, 2147483647, -2147483647, -2147483647};
+    PaddingX4 m_paddings[2];
+};
+
+// Collects the footnote references of the content it is given, and whether nested content
+// reported a footnote.
+class FootnoteCollector final : public NullContentStream {
+public:
+    // Plays the nested content into this collector.
+    void InvokeCallback(iContentCallback* callback, ElementSpan content) override;
+    // Keeps the pair.
+    void AddFootnoteReference(std::int32_t a, std::int32_t b) override;
+
+    const std::vector<std::pair<std::int32_t, std::int32_t>>& GetReferences() const {
+        return m_references;
+    }
+    bool Found() const { return m_found != 0; }
+
+private:
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_references;
+    std::uint8_t m_found = 0;
+};
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,54 @@
+// Stand-in for what the pagination context keeps of page placement until placement comes: the
+// page layout context with its float handling switch, and the restorable placement state with
+// the values that sections and pages reset.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+namespace Layout {
+
+class PaginationContext;
+
+// The page layout context of a pagination: its page size, state word and float handling.
+struct PageLayoutContext {
+    // Flag of the state word: the page has floats.
+    static constexpr std::uint32_t kFloatsPresent = 0x8;
+
+    void Initialize(PaginationContext& context) { m_context = &context; }
+    void ReleaseHandlers() { m_context = nullptr; }
+    // The float raster covers the page.
+    void SetRasterSize(std::int32_t width, std::int32_t height) {
+        m_raster_width = width;
+        m_raster_height = height;
+    }
+
+    PaginationContext* m_context = nullptr;
+    std::int32_t m_page_width = 0;
+    std::int32_t m_page_height = 0;
+    std::uint32_t m_state = 0;
+    bool m_float_handling = false;
+    std::int32_t m_raster_width = 0;
+    std::int32_t m_raster_height = 0;
+};
+
+// A page-state entry: four groups of five values; the first of each group is a retry counter of
+// table placement.
+struct PageStateEntry {
+    std::int32_t m_groups[4][5] = {};
+};
+
+// The restorable placement state: the origin of the placement, the footnote counter with the
+// four values that follow it, the current page-state entry and the value that the next section
+// start stores for the section that ends.
+struct RestorablePlacementState {
+    std::int32_t m_origin_x = 0;
+    std::int32_t m_origin_y = 0;
+    std::int32_t m_footnote_counter = 0;
+    std::int32_t m_after_footnote[4] = {0, 0, 0, 0};
+    PageStateEntry m_page_state;
+    std::int32_t m_pending_section_value = 0;
+};
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,199 @@
+// The state that all placement of one pagination shares: the document and its descriptions, the
+// current section, the page counters, the element pools, the reference rectangles, the
+// restorable placement state, the page layout context, the output head, the run's diagnostics,
+// and the fonts of the run (the provider list with its last-resort box library, the face lookup
+// memory and the font state).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/StringRef.h"
+#include "FontSupport/FontProvider.h"
+#include "FontSupport/FontRequest.h"
+#include "Layout/FlowDocument/IntGeometry.h"
+#include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/SectionDescription.h"
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/FaceLookupCache.h"
+#include "Layout/FlowDocument/impl/FontState.h"
+#include "Layout/FlowDocument/impl/PageAreaPlacer.h"
+#include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationPoolsStandIn.h"
+
+namespace qel {
+class ChunkedFileContainer;
+
+namespace FT {
+class FreeTypeFace;
+class FreeTypeLibrary;
+}  // namespace FT
+
+namespace Layout {
+
+class BoxFontLibrary;
+class DocumentSection;
+class iPaginationDescription;
+class RunInfoSink;
+class SimpleFlowDocument;
+
+// The kinds of reference rectangle; 1 to 18 are valid.
+enum class InternalRefPos : std::int32_t {
+    eInternalRefPosInvalid = 0,
+    eNumValues = 19,
+};
+
+// Where a pagination's fonts come from beside the document: containers of packed and box fonts
+// and a font library, each the caller's and kept alive by it as long as the pagination; none
+// takes the document's data, and a library made for the pagination.
+struct PaginationFontSources {
+    ChunkedFileContainer* m_packed_container = nullptr;
+    ChunkedFileContainer* m_box_container = nullptr;
+    FT::FreeTypeLibrary* m_font_library = nullptr;
+};
+
+class PaginationContext {
+public:
+    // The resolution of every face lookup, in dots per inch.
+    static constexpr std::int32_t kResolution = 720;
+    // A list of provider names that a lookup skips.
+    using ExclusionList = FontState::ExclusionList;
+
+    // Sets every member, makes the font library (with the path ".") when the sources give none,
+    // builds the provider list and the output head over `output` (a null stream when none). The
+    // document, the description, the output and the sink must outlive the context. The
+    // errors of a caller's font container (its metadata included) pass, and no context is made.
+    PaginationContext(SimpleFlowDocument& document, const iPaginationDescription& description,
+                      iContentHandler* output, RunInfoSink* sink,
+                      const PaginationFontSources& sources = {});
+    ~PaginationContext();
+    PaginationContext(const PaginationContext&) = delete;
+    PaginationContext& operator=(const PaginationContext&) = delete;
+
+    // Reference rectangles. Raises Layout::LayoutAssertException
+    // "ref_type != InternalRefPos::eInternalRefPosInvalid" for 0 and
+    // "ref_type < InternalRefPos::eNumValues" above 18.
+    const IntBox& RefPosition(std::int32_t ref_type) const;
+    // Stores the rectangle moved by the placement's origin.
+    void SetRefPosition(const RestorablePlacementState& placement, std::int32_t ref_type,
+                        const IntBox& rect);
+    // The width and height of reference rectangle 3.
+    IntPoint ReferenceSize() const;
+
+    // Collects the elements that neither the document root's chain nor the keep-alive list
+    // holds, when the pools are more than 80 % used; gives the bytes returned (0 when nothing was
+    // collected). Raises Layout::LayoutAssertException "m_doc_root" without a document root.
+    std::uint64_t CollectGarbageMidPage();
+    // Whether a mid-page collection runs with `used` bytes in use of `held`.
+    static bool ShouldCollectMidPage(std::uint64_t used, std::uint64_t held);
+
+    // Makes the section current: its number, description, footnote numbering and the value list
+    // of finished sections.
+    void BeginSection(const DocumentSection& section);
+    // The reset of a page that opens.
+    void BeginPageReset();
+    // Switches float handling on when the document changed and `root` holds a floating box, off
+    // when it holds none.
+    void RefreshFloatRaster(const iContentElement* root);
+    // Brings the context back to its state before the first page.
+    void ResetForRestart();
+    // Whether no numbered reference shown before it was known now reads otherwise.
+    bool ReferencesStable() const;
+
+    // Fonts: the provider list.
+    // Inserts the provider behind the embedded and system providers; none is ignored.
+    void AddFontProvider(const std::shared_ptr<FontSupport::iFontProvider>& provider);
+    // Sets the root of the web font provider, made over the cached provider when there is none.
+    void SetWebFontRootURL(StringRef url);
+    // Sets the reorder flag and puts the box library behind the web provider; from then on every
+    // change of the list does so.
+    void EnableFontReplacement();
+    // The face of the first provider, not excluded, that has one; then the box library's; none
+    // when no source has it (remembered for the request).
+    std::shared_ptr<FT::FreeTypeFace> GetFontFace(const FontSupport::FontRequest& request,
+                                                  std::int32_t size, std::int32_t resolution,
+                                                  const ExclusionList& excluded);
+    // The box library's last-resort face for the request, or none.
+    std::shared_ptr<FT::FreeTypeFace> FindBoxFontFace(const FontSupport::FontRequest& request,
+                                                      std::int32_t size, std::int32_t resolution);
+    const std::vector<std::shared_ptr<FontSupport::iFontProvider>>& GetFontProviders() const {
+        return m_font_providers;
+    }
+    const std::shared_ptr<BoxFontLibrary>& GetBoxLibrary() const { return m_box_library; }
+    FontSupport::iFontProvider* GetFallbackProvider() const { return m_fallback_provider; }
+    FT::FreeTypeLibrary& GetFontLibrary() const { return *m_font_library; }
+    FaceLookupCache& GetFaceLookupCache() { return m_face_cache; }
+    FontState& GetFontState() { return m_font_state; }
+
+    SimpleFlowDocument& GetDocument() const { return m_document; }
+    RunInfoSink* GetRunInfoSink() const { return m_sink; }
+    PromiseStream& GetOutputHead() { return *m_output_head; }
+    PaginationPools& GetPools() { return m_pools; }
+    PageLayoutContext& GetPageLayoutContext() { return *m_page_layout; }
+
+    // Members that placement reads and writes.
+    std::vector<iMutableElement*> m_keep_alive;
+    const DocumentSection* m_current_section = nullptr;
+    SimpleSectionDescription m_section_description;
+    std::int32_t m_page_counter = 0;
+    std::int32_t m_page_number = 0;
+    std::int32_t m_section_start_hold = 0;
+    std::int32_t m_total_page_count = 0;
+    std::int32_t m_second_page_count = 0;
+    std::int32_t m_table_depth = 0;
+    RestorablePlacementState m_placement;
+    std::uint8_t m_page_start = 0;
+    std::uint8_t m_top_level_section = 0;
+    std::int32_t m_section_number = 0;
+    const iConstElement* m_doc_root = nullptr;
+    std::uint8_t m_replace_request = 0;
+    std::uint8_t m_second_pass = 0;
+    std::uint8_t m_heading_fields = 0;
+    std::uint64_t m_style_change_count = 0;
+    std::uint64_t m_float_change_count = 0;
+    bool m_float_change_seen = false;
+    std::map<std::int32_t, std::int32_t> m_width_cache;
+    // Known references: page number and text; shown references: text.
+    std::map<std::int32_t, std::pair<std::int32_t, std::string>> m_known_references;
+    std::map<std::int32_t, std::string> m_shown_references;
+    // Per paragraph style name: the latest text on the current page and the latest before it.
+    std::map<std::string, std::pair<std::string, std::string>> m_style_references;
+    std::map<std::int32_t, std::string> m_heading_numbers;
+    std::int32_t m_primary_reserve = 0;
+    std::vector<std::int32_t> m_section_values;
+    // The elements open on the page, the lists of boxes placed on it and the list in use.
+    std::vector<iMutableElement*> m_open_elements;
+    std::vector<std::vector<SavedBox>> m_saved_boxes;
+    std::int32_t m_saved_box_position = 0;
+    std::int32_t m_context_value = 0;
+
+private:
+    void MakePageLayoutContext();
+    // Applies the box-before-web rule and sets the reorder flag.
+    void PutBoxBeforeWeb();
+
+    SimpleFlowDocument& m_document;
+    const iPaginationDescription& m_description;
+    RunInfoSink* m_sink;
+    NullContentStream m_null_output;
+    std::unique_ptr<PromiseStream> m_output_head;
+    PaginationPools m_pools;
+    IntBox m_ref_positions[19];
+    std::unique_ptr<PageLayoutContext> m_page_layout;
+
+    std::unique_ptr<FT::FreeTypeLibrary> m_owned_font_library;
+    FT::FreeTypeLibrary* m_font_library;
+    std::vector<std::shared_ptr<FontSupport::iFontProvider>> m_font_providers;
+    std::shared_ptr<BoxFontLibrary> m_box_library;
+    FontSupport::iFontProvider* m_fallback_provider = nullptr;
+    bool m_reorder = false;
+    FaceLookupCache m_face_cache;
+    // Last: its faces go before the providers and the library.
+    FontState m_font_state;
+};
+
+}  // namespace Layout
+}  // namespace qel

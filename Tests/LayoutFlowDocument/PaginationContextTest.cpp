@@ -1,0 +1,218 @@
+// The pagination context: reference rectangles, the mid-page collection and its threshold,
+// section and page starts with footnote numbering, the restart and the reference check.
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Common/ExceptionKinds.h"
+#include "Common/UString.h"
+#include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/RunInfoSink.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/SectionRecords.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+// A layout-time element large enough that a few of them fill the pools past the threshold.
+class BigElement final : public iMutableElement {
+public:
+    BigElement() : iMutableElement(nullptr) {}
+    std::array<char, 1000> m_payload{};
+};
+
+class PaginationContextTest : public ::testing::Test {
+protected:
+    PaginationContextTest() {
+        m_document.GetFonts().SetPackedFontData(StringRef());
+        m_document.GetFonts().SetBoxFontData(StringRef());
+    }
+    PaginationContext& Context() {
+        if (!m_context) {
+            PaginationFontSources sources;
+            sources.m_font_library = &m_library;
+            m_context = std::make_unique<PaginationContext>(
+                m_document, m_document.GetPaginationDescription(), nullptr, &m_sink, sources);
+        }
+        return *m_context;
+    }
+
+    FT::FreeTypeLibrary m_library{UString(""), nullptr};
+    SimpleFlowDocument m_document;
+    RunInfoSink m_sink;
+    std::unique_ptr<PaginationContext> m_context;
+};
+
+TEST_F(PaginationContextTest, ReferenceRectanglesCheckTheirKindAndTakeTheOrigin) {
+    struct Case {
+        std::int32_t ref_type;
+        const char* message;
+    };
+    const Case bad[] = {{0, "ref_type != InternalRefPos::eInternalRefPosInvalid"},
+                        {19, "ref_type < InternalRefPos::eNumValues"},
+                        {-1, "ref_type < InternalRefPos::eNumValues"}};
+    RestorablePlacementState placement;
+    placement.m_origin_x = 100;
+    placement.m_origin_y = 200;
+    for (const Case& c : bad) {
+        for (int setter = 0; setter < 2; ++setter) {
+            try {
+                if (setter == 0) {
+                    Context().RefPosition(c.ref_type);
+                } else {
+                    Context().SetRefPosition(placement, c.ref_type, IntBox{});
+                }
+                ADD_FAILURE() << c.ref_type;
+            } catch (const LayoutAssertException& e) {
+                EXPECT_STREQ(c.message, e.GetMessage());
+                EXPECT_EQ(setter == 0 ? "RefPosition" : "SetRefPosition", e.GetFunction());
+                EXPECT_EQ("PaginationContext", e.GetFileName());
+            }
+        }
+    }
+    Context().SetRefPosition(placement, 18, IntBox{5, 6, 7, 8});
+    const IntBox stored = Context().RefPosition(18);
+    EXPECT_EQ(105, stored.x);
+    EXPECT_EQ(206, stored.y);
+    EXPECT_EQ(7, stored.width);
+    EXPECT_EQ(8, stored.height);
+    Context().SetRefPosition(placement, 3, IntBox{0, 0, 300, 400});
+    EXPECT_EQ(300, Context().ReferenceSize().x);
+    EXPECT_EQ(400, Context().ReferenceSize().y);
+    Context().ResetForRestart();
+    EXPECT_EQ(0, Context().RefPosition(18).x);
+}
+
+TEST(PaginationContextThreshold, CollectsOnlyPastFourFifthsOfTheHeldBytes) {
+    struct Case {
+        std::uint64_t used;
+        std::uint64_t held;
+        bool collects;
+    };
+    const Case cases[] = {
+        {8000, 10000, false},
+        {8001, 10000, true},
+        {0, 0, false},
+        // Sums past 32 bits: 8 × held overflows an unsigned 32-bit product.
+        {3400000000u, 4000000000u, true},
+        {3200000000u, 4000000000u, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.collects, PaginationContext::ShouldCollectMidPage(c.used, c.held))
+            << c.used << " of " << c.held;
+    }
+}
+
+TEST_F(PaginationContextTest, MidPageCollectionKeepsTheRootChainAndTheKeptElements) {
+    try {
+        Context().CollectGarbageMidPage();
+        ADD_FAILURE();
+    } catch (const LayoutAssertException& e) {
+        EXPECT_STREQ("m_doc_root", e.GetMessage());
+    }
+    SpecificObjectPoolManager& manager = Context().GetPools().GetManager(0);
+    std::vector<BigElement*> elements;
+    for (int i = 0; i < 12; ++i) {
+        elements.push_back(manager.Acquire<BigElement>());
+    }
+    elements[0]->SetSibling(elements[1]);
+    elements[1]->SetSibling(elements[2]);
+    elements[2]->SetSibling(elements[0]);  // a chain that turns back is marked once
+    Context().m_doc_root = elements[0];
+    Context().m_keep_alive.push_back(elements[7]);
+    const std::uint64_t used = Context().GetPools().UsedBytes();
+    ASSERT_GT(used * 10, Context().GetPools().HeldBytes() * 8);
+    EXPECT_EQ(8 * sizeof(BigElement), Context().CollectGarbageMidPage());
+    EXPECT_EQ(4 * sizeof(BigElement), Context().GetPools().UsedBytes());
+    // Below the threshold nothing is collected, whatever is unreachable.
+    Context().m_keep_alive.clear();
+    EXPECT_EQ(0u, Context().CollectGarbageMidPage());
+    // A restart returns every element.
+    Context().ResetForRestart();
+    EXPECT_EQ(0u, Context().GetPools().UsedBytes());
+}
+
+TEST_F(PaginationContextTest, SectionsNumberThemselvesAndRestartFootnotes) {
+    DocumentSection& first = m_document.GetCurrentSection();
+    FootnoteEndnoteProperties& per_section = first.GetOrCreateFootnoteProperties();
+    per_section.SetRestartMode(3);
+    per_section.SetNumberingStart(5);
+    DocumentSection& second = m_document.AddSection();
+    FootnoteEndnoteProperties& per_page = second.GetOrCreateFootnoteProperties();
+    per_page.SetRestartMode(2);
+    per_page.SetNumberingStart(10);
+
+    PaginationContext& context = Context();
+    context.BeginSection(first);
+    EXPECT_EQ(0, context.m_section_number);
+    EXPECT_EQ(4, context.m_placement.m_footnote_counter);
+    EXPECT_EQ(1, context.m_top_level_section);
+    context.m_placement.m_footnote_counter = 8;
+    context.m_placement.m_pending_section_value = 7;
+    context.m_placement.m_page_state.m_groups[1][2] = 3;
+    context.m_placement.m_page_state.m_groups[0][0] = 2;
+    context.m_page_counter = 1;
+
+    // The second section restarts on each page, not at its start (the counter is past 0).
+    context.BeginSection(second);
+    EXPECT_EQ(1, context.m_section_number);
+    EXPECT_EQ(8, context.m_placement.m_footnote_counter);
+    ASSERT_EQ(1u, context.m_section_values.size());
+    EXPECT_EQ(7, context.m_section_values[0]);
+    EXPECT_EQ(0, context.m_placement.m_pending_section_value);
+    EXPECT_EQ(0, context.m_placement.m_page_state.m_groups[1][2]);
+    EXPECT_EQ(2, context.m_placement.m_page_state.m_groups[0][0]);
+    context.m_placement.m_after_footnote[3] = 6;
+    context.m_page_start = 1;
+    context.BeginPageReset();
+    EXPECT_EQ(9, context.m_placement.m_footnote_counter);
+    EXPECT_EQ(0, context.m_placement.m_after_footnote[3]);
+    EXPECT_EQ(0, context.m_page_start);
+
+    // While the section-start hold is set, nothing is recorded.
+    context.m_section_start_hold = 1;
+    context.m_placement.m_pending_section_value = 9;
+    context.BeginSection(second);
+    EXPECT_EQ(1u, context.m_section_values.size());
+    EXPECT_EQ(9, context.m_placement.m_pending_section_value);
+}
+
+TEST_F(PaginationContextTest, ReferencesAreStableUntilAShownTextIsContradicted) {
+    PaginationContext& context = Context();
+    EXPECT_TRUE(context.ReferencesStable());
+    context.m_shown_references[1] = "12";
+    context.m_shown_references[2] = "?";
+    EXPECT_TRUE(context.ReferencesStable());
+    context.m_known_references[1] = {3, "12"};
+    context.m_known_references[5] = {4, "x"};
+    EXPECT_TRUE(context.ReferencesStable());
+    context.m_known_references[2] = {4, "14"};
+    EXPECT_FALSE(context.ReferencesStable());
+    context.ResetForRestart();
+    EXPECT_TRUE(context.ReferencesStable());
+    EXPECT_TRUE(context.m_shown_references.empty());
+}
+
+TEST_F(PaginationContextTest, FloatHandlingFollowsTheDocument) {
+    PaginationContext& context = Context();
+    context.RefreshFloatRaster(&m_document.GetBody());
+    EXPECT_FALSE(context.GetPageLayoutContext().m_float_handling);
+    context.GetPageLayoutContext().m_float_handling = true;
+    // Unchanged document: no new look.
+    context.RefreshFloatRaster(&m_document.GetBody());
+    EXPECT_TRUE(context.GetPageLayoutContext().m_float_handling);
+    m_document.MarkChanged();
+    context.RefreshFloatRaster(&m_document.GetBody());
+    EXPECT_FALSE(context.GetPageLayoutContext().m_float_handling);
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
