@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 
 namespace qel {
@@ -419,7 +420,7 @@ LineNumbering& DocumentSection::GetOrCreateLineNumbering() {
     if (!m_line_numbering) {
         auto numbering = std::make_unique<LineNumbering>();
         numbering->SetStyleHandle(
-            GetStyleHandle().IsEmpty() ? GetStyleManager().DefaultStyleHandle() : GetStyleHandle());
+            GetStyleHandle().IsEmpty() ? GetStyleManager().CreateParagraphStyle() : GetStyleHandle());
         numbering->SetStart(0);
         numbering->SetCountBy(1);
         numbering->SetIndent(720);

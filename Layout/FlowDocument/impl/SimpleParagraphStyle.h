@@ -189,6 +189,10 @@ public:
     bool GetSuppressAutoHyphens() const override { return Flag(kSuppressAutoHyphens); }
     void SetSuppressAutoHyphens(bool on) override { SetFlag(kSuppressAutoHyphens, on); }
 
+protected:
+    // The style without borders; the border values stay stored.
+    void DropBorders() { m_has_borders = false; }
+
 private:
     // The paragraph flag word: the is-set marks of the spacing variants and the switches.
     enum ParagraphFlag : std::uint32_t {
