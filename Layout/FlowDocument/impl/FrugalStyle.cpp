@@ -154,6 +154,10 @@ iBoxBorder& FrugalParagraphStyle::GetMutableBorders() {
     return Edit().GetMutableBorders();
 }
 
+void FrugalParagraphStyle::RemoveBorders() {
+    Edit().RemoveBorders();
+}
+
 double FrugalParagraphStyle::GetLineHeight() const {
     return m_body->GetLineHeight();
 }

@@ -112,6 +112,7 @@ public:
     iParagraphStyle& CopyParagraphFrom(const iParagraphStyle& other) override;
     bool HasBorders() const override;
     iBoxBorder& GetMutableBorders() override;
+    void RemoveBorders() override;
     double GetLineHeight() const override;
     void AddTabStop(const Tab& tab) override;
     Tab& AppendTabStop() override;

@@ -149,6 +149,11 @@ iBoxBorder& InheritableParagraphStyle::GetMutableBorders() {
     return SimpleParagraphStyle::GetMutableBorders();
 }
 
+void InheritableParagraphStyle::RemoveBorders() {
+    SimpleParagraphStyle::RemoveBorders();
+    MarkSet(kIndexBorders);
+}
+
 void InheritableParagraphStyle::AddTabStop(const Tab& tab) {
     if (!IsOwn(kIndexTabStops)) {
         const std::vector<Tab>& inherited = GetTabStops();
@@ -179,7 +184,7 @@ void InheritableParagraphStyle::ResetOwnValues() {
     fresh.SetOrphanLineLimit(SimpleParagraphStyle::GetOrphanLineLimit());
     fresh.SetWidowLineLimit(SimpleParagraphStyle::GetWidowLineLimit());
     SimpleParagraphStyle::operator=(fresh);
-    DropBorders();
+    SimpleParagraphStyle::RemoveBorders();
 }
 
 void InheritableParagraphStyle::CopyParagraphDifferences(const iParagraphStyle& source) {
@@ -238,8 +243,7 @@ void InheritableParagraphStyle::CopyParagraphDifferences(const iParagraphStyle& 
         }
     } else if (HasBorders()) {
         // Borders only inherited here: "no borders" becomes the style's own.
-        MarkSet(kIndexBorders);
-        DropBorders();
+        RemoveBorders();
     }
     if (!(GetDefaultTabStop() == s.GetDefaultTabStop())) {
         SetDefaultTabStop(s.GetDefaultTabStop());

@@ -60,6 +60,8 @@ public:
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
     // The own borders for changing: the inherited ones are copied into them first.
     iBoxBorder& GetMutableBorders() override;
+    // "No borders" becomes the style's own, over any inherited ones.
+    void RemoveBorders() override;
     // The inherited tab stops are copied into the own ones first when the style has none.
     void AddTabStop(const Tab& tab) override;
     // The source's parents (or none), the own values reset, then the source's set properties.

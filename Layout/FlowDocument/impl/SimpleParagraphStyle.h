@@ -149,6 +149,7 @@ public:
     const iBoxBorder& GetBorders() const override { return m_borders; }
     iBoxBorder& GetMutableBorders() override;
     void SetBorders(const iBoxBorder& borders) override;
+    void RemoveBorders() override { m_has_borders = false; }
     double GetDefaultTabStop() const override { return PointsFromUnits(m_default_tab_stop); }
     void SetDefaultTabStop(double points) override { m_default_tab_stop = UnitsFromPoints(points); }
     std::int32_t GetSpacesPerTab() const override { return m_spaces_per_tab; }
@@ -188,10 +189,6 @@ public:
     void SetExcelLineAngle(std::int8_t angle) override { m_excel_line_angle = angle; }
     bool GetSuppressAutoHyphens() const override { return Flag(kSuppressAutoHyphens); }
     void SetSuppressAutoHyphens(bool on) override { SetFlag(kSuppressAutoHyphens, on); }
-
-protected:
-    // The style without borders; the border values stay stored.
-    void DropBorders() { m_has_borders = false; }
 
 private:
     // The paragraph flag word: the is-set marks of the spacing variants and the switches.

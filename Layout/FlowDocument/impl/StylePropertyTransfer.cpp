@@ -141,8 +141,13 @@ void TransferSetParagraphProperties(iParagraphStyle& destination, const iParagra
     if (set(kIndexJustification)) {
         destination.SetJustification(source.GetJustification());
     }
-    if (set(kIndexBorders) && (source.HasBorders() || destination.HasBorders())) {
-        destination.SetBorders(source.GetBorders());
+    if (set(kIndexBorders)) {
+        // A source without borders leaves the destination without them too.
+        if (source.HasBorders()) {
+            destination.SetBorders(source.GetBorders());
+        } else {
+            destination.RemoveBorders();
+        }
     }
     if (set(kIndexDefaultTabStop)) {
         destination.SetDefaultTabStop(source.GetDefaultTabStop());

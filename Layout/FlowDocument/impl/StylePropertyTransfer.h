@@ -12,7 +12,7 @@ class iTextStyle;
 // source reports as set (a plain style reports all).
 void TransferSetTextProperties(iTextStyle& destination, const iTextStyle& source);
 // The text part, then every paragraph property whose index the source reports as set. A percent
-// of spacing is copied only when above 0; borders are copied when either side has them.
+// of spacing is copied only when above 0; a source without borders removes the destination's.
 void TransferSetParagraphProperties(iParagraphStyle& destination, const iParagraphStyle& source);
 // Sets on the destination each text property whose value, as its getters give it (inherited
 // ones included), differs from the source's: so the destination ends equal to the source while
