@@ -213,6 +213,45 @@ TEST(FrugalStyleManager, UsedCharactersAreRecordedPerFontKey) {
     EXPECT_EQ(store.GetUsedCharacterMap().GetTailCount(), 3u);
 }
 
+TEST(UsedCharacterMap, KeysFollowTheStyleAndTheTailMergesPastItsLimit) {
+    struct Case {
+        bool bold;
+        bool italic;
+        std::int32_t text_class;
+        std::int32_t kind;
+        const char* key;
+    };
+    const Case cases[] = {
+        {true, true, 0, 0, "Arial_B_I"}, {false, false, 2, 0, "Arial_SYM"},
+        {false, false, 0, 2, "Arial_SYM"}, {true, false, 4, 0, "Arial_B_MATH"},
+        {false, true, 2, 2, "Arial_I_SYM"}, {false, false, 9, 0, "Arial"},
+    };
+    for (const Case& c : cases) {
+        SimpleTextStyle style;
+        style.SetFontFace("Arial");
+        style.SetBold(c.bold);
+        style.SetItalic(c.italic);
+        style.SetTextClass(c.text_class);
+        EXPECT_EQ(FontKeyForStyle(style, c.kind).AsStringRef(), StringRef(c.key)) << c.key;
+    }
+
+    UsedCharacterMap map;
+    UsedCharacterEntry& arial_bold = map.FindOrAdd("Arial_B");
+    arial_bold.m_code_points.AddText("b");
+    for (int i = 0; i < 8; ++i) {
+        map.FindOrAdd("K" + std::to_string(i));
+    }
+    EXPECT_EQ(map.GetTailCount(), 9u);
+    EXPECT_EQ(map.GetSortedCount(), 0u);
+    // The tenth key merges the nine into the sorted entries first, then lands in the tail.
+    map.FindOrAdd("Arial");
+    EXPECT_EQ(map.GetSortedCount(), 9u);
+    EXPECT_EQ(map.GetTailCount(), 1u);
+    EXPECT_EQ(map.FindOrAdd("Arial_B").m_code_points.ToString().AsStringRef(), StringRef("U+62"));
+    EXPECT_TRUE(map.FindOrAdd("Arial").m_code_points.IsEmpty());
+    EXPECT_EQ(map.GetSortedCount() + map.GetTailCount(), 10u);
+}
+
 TEST(FrugalTextStyle, ParentsOfRecordsFollowTheirCurrentBodies) {
     FrugalStyleManager store;
     const StyleHandle parent = store.CreateTextStyle();
