@@ -207,24 +207,39 @@ TEST(InheritableStyle, CopiesDropAParentThatWouldMakeTheStyleItsOwnAncestor) {
 
 TEST(InheritableStyle, WalksOfHugeAncestriesEnd) {
     FrugalStyleManager store;
-    // A chain by name far longer than a walk may visit, built from the top so that each base
-    // is taken: lookups end, answering from the default past the budget.
+    // A chain of 100,000 styles, built from the top so that each base is taken: lookups end,
+    // answering from the default past the budget.
     constexpr int kChain = 100000;
-    std::vector<iTextStyle*> chain;
+    std::vector<std::unique_ptr<InheritableTextStyle>> chain;
     for (int i = 0; i < kChain; ++i) {
-        chain.push_back(store.GetOrAddNamedTextStyle("S" + std::to_string(i)).ResolveText());
-    }
-    for (int i = 0; i + 1 < kChain; ++i) {
-        chain[i]->SetPropertyAt(kPropBases, PropertyValue::String("S" + std::to_string(i + 1)), 0);
+        chain.push_back(std::make_unique<InheritableTextStyle>(&store));
+        if (i > 0) {
+            chain[i - 1]->AddBase(*chain[i], 1, 0);
+        }
     }
     chain.back()->SetFontSize(30);
     EXPECT_EQ(chain[kChain - 100]->GetFontSize(), 30.0);
     EXPECT_EQ(chain.front()->GetFontSize(), 11.0);
-    EXPECT_EQ(chain.front()->GetInheritance()->GetSetPropertyMask(true), 0u);
+    EXPECT_EQ(chain.front()->GetSetPropertyMask(true), 0u);
     EXPECT_EQ(chain.front()->GetFlags(), store.GetDefaultTextStyle().GetFlags());
     // Closing the chain into a ring is refused: the walk that would find the cycle runs out.
-    chain.back()->SetPropertyAt(kPropBases, PropertyValue::String("S0"), 0);
-    EXPECT_EQ(chain.back()->GetInheritance()->GetParents().m_count, 0u);
+    chain.back()->AddBase(*chain.front(), 1, 0);
+    EXPECT_EQ(chain.back()->GetParents().m_count, 0u);
+
+    // The same by name through the store, longer than the budget.
+    constexpr int kNamed = 1000;
+    std::vector<iTextStyle*> named;
+    for (int i = 0; i < kNamed; ++i) {
+        named.push_back(store.GetOrAddNamedTextStyle("S" + std::to_string(i)).ResolveText());
+    }
+    for (int i = 0; i + 1 < kNamed; ++i) {
+        named[i]->SetPropertyAt(kPropBases, PropertyValue::String("S" + std::to_string(i + 1)), 0);
+    }
+    named.back()->SetItalic(true);
+    EXPECT_TRUE(named[kNamed - 10]->GetItalic());
+    EXPECT_FALSE(named.front()->GetItalic());
+    named.back()->SetPropertyAt(kPropBases, PropertyValue::String("S0"), 0);
+    EXPECT_EQ(named.back()->GetInheritance()->GetParents().m_count, 0u);
 
     // A diamond of 40 levels built from the top (each level lists the next one twice): a walk
     // of the whole would visit 2^40 styles.

@@ -44,7 +44,7 @@ void InheritableParagraphStyle::ResetTo(const InheritableParagraphStyle& body) {
     if (&body == this) {
         return;
     }
-    CopyInheritanceFrom(&body);
+    AdoptParentsOf(body);
     SetOwnMask(body.GetOwnMask());
     SimpleParagraphStyle::operator=(static_cast<const SimpleParagraphStyle&>(body));
 }

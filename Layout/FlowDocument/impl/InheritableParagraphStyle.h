@@ -25,8 +25,8 @@ public:
     InheritableParagraphStyle(iStyleManager* store, const iParagraphStyle& source);
     ~InheritableParagraphStyle() override;
 
-    // The working-copy reset: the parents (each kept only while it does not inherit from this
-    // style), the based-on parent, the set-property mask and every own value of `body`.
+    // The working-copy reset: the parents, the based-on parent, the set-property mask and every
+    // own value of `body`.
     void ResetTo(const InheritableParagraphStyle& body);
 
     bool IsPropertySet(std::int32_t index) const override { return IsOwn(index); }

@@ -206,6 +206,19 @@ void InheritableStyle::CopyInheritanceFrom(const iInheritableStyle* source) {
     m_based_on = based_on != nullptr && !IsOrInheritsFrom(*based_on, *this) ? based_on : nullptr;
 }
 
+void InheritableStyle::AdoptParentsOf(const InheritableStyle& body) {
+    if (&body == this) {
+        return;
+    }
+    m_parents.Resize(0);
+    for (iInheritableStyle* parent : body.m_parents) {
+        if (!IsSameStyle(*parent, *this)) {
+            m_parents.PushBack(parent);
+        }
+    }
+    m_based_on = body.m_based_on;
+}
+
 void InheritableStyle::ClearParents() {
     m_parents.Resize(0);
     m_based_on = nullptr;

@@ -24,7 +24,7 @@ class iTreeSerializer;
 // exhausts it is refused as a parent would be that makes a cycle.
 class AncestryBudget {
 public:
-    static constexpr std::uint32_t kMaxVisits = 1024;
+    static constexpr std::uint32_t kMaxVisits = 256;
 
     // Takes one visit; false (for good) when none is left.
     bool Take() {
@@ -157,6 +157,11 @@ protected:
     // is or inherits from this style; the based-on parent becomes the source's unless there is
     // no source.
     void CopyInheritanceFrom(const iInheritableStyle* source);
+    // The working-copy reset of the parents: the body's list and based-on parent as they are.
+    // A working copy is a new style that nothing inherits from, so only an entry that is this
+    // style itself is left out; walking the ancestries could only exhaust a budget and drop a
+    // good parent.
+    void AdoptParentsOf(const InheritableStyle& body);
     // The parent list empty and no based-on parent.
     void ClearParents();
     // A new anonymous paragraph style of the store made a parent at `position`: its settable

@@ -22,7 +22,7 @@ void InheritableTextStyle::ResetTo(const InheritableTextStyle& body) {
     if (&body == this) {
         return;
     }
-    CopyInheritanceFrom(&body);
+    AdoptParentsOf(body);
     SetOwnMask(body.GetOwnMask());
     SimpleTextStyle::operator=(static_cast<const SimpleTextStyle&>(body));
 }
