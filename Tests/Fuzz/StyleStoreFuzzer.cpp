@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/StylePropertySerialization.h"
 #include "Tests/Fuzz/FuzzInput.h"
 
 namespace {

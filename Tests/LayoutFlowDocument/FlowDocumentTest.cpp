@@ -121,8 +121,8 @@ TEST(FlowDocument, ValidateRefusesBrokenText) {
     doc.AddParagraph()->AddTextRun("fine");
     EXPECT_NO_THROW(doc.Validate());
     DocumentSection* header = doc.GetCurrentSection().GetOrCreateHeaderFooter(1, 2);
-    SimpleParagraph* p =
-        header->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    SimpleParagraph* p = header->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
+                                                 ChildPosition::AtEnd());
     p->AddTextRun(StringRef("\xC3\x28", 2));
     p->AddTextRun(StringRef("\xE2\x82", 2));
     try {
@@ -177,8 +177,8 @@ TEST(FlowDocument, SerializeBodyWritesTheStructureTree) {
     SimpleFlowDocument doc;
     doc.AddParagraph()->AddTextRun("first");
     SimpleGroup* group = doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
-    SimpleParagraph* inner =
-        group->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    SimpleParagraph* inner = group->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
+                                                    ChildPosition::AtEnd());
     inner->AddTextRun("second");
     // A last section without text is left out.
     doc.AddSection().AddGroup(ChildPosition::AtEnd());

@@ -56,7 +56,8 @@ TEST(SimpleReference, CopiesGetANewIdAndAnEmptyTarget) {
     EXPECT_FALSE(reference->GetStyleHandle().IsEmpty());
     reference->GetTarget().InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
                                            ChildPosition::AtEnd());
-    reference->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    reference->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
+                               ChildPosition::AtEnd());
     SimpleReference* copy =
         dynamic_cast<SimpleReference*>(reference->CloneInto(section, 0, ChildPosition::AtEnd()));
     ASSERT_NE(copy, nullptr);

@@ -36,9 +36,9 @@ std::vector<std::string> Written(const iTextStyle& style, std::uint32_t flags) {
 }
 
 std::size_t Nulls(const std::vector<std::string>& calls) {
-    return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
-        return c.rfind("PutNullAt", 0) == 0;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(),
+                      [](const std::string& c) { return c.rfind("PutNullAt", 0) == 0; }));
 }
 
 // The JSON text of what a write gives through the resource-keeping tree serializer.
@@ -79,23 +79,28 @@ TEST(StylePropertySerialization, SetPropertiesAreWrittenWithTheirValuesUnderThei
         std::vector<std::string> written;
     };
     const Case cases[] = {
-        {"bold false", [](InheritableParagraphStyle& s) { s.SetBold(false); },
+        {"bold false",
+         [](InheritableParagraphStyle& s) { s.SetBold(false); },
          {"PutBoolAt[#22]false"}},
         {"size", [](InheritableParagraphStyle& s) { s.SetFontSize(9.5); }, {"PutDoubleAt[#34]9.5"}},
-        {"automatic colour", [](InheritableParagraphStyle& s) { s.SetColor(0xff000000u, true); },
+        {"automatic colour",
+         [](InheritableParagraphStyle& s) { s.SetColor(0xff000000u, true); },
          {"PutCStringAt[#23]auto"}},
-        {"colour", [](InheritableParagraphStyle& s) { s.SetColor(0xff112233u, false); },
+        {"colour",
+         [](InheritableParagraphStyle& s) { s.SetColor(0xff112233u, false); },
          {"PutUInt32At[#23]4279312947"}},
-        {"small caps", [](InheritableParagraphStyle& s) { s.SetSmallCaps(true); },
+        {"small caps",
+         [](InheritableParagraphStyle& s) { s.SetSmallCaps(true); },
          {"PutBoolAt[#21]false", "PutBoolAt[#41]true"}},
-        {"lines after", [](InheritableParagraphStyle& s) { s.SetSpaceAfterLines(2); },
+        {"lines after",
+         [](InheritableParagraphStyle& s) { s.SetSpaceAfterLines(2); },
          {"PutUInt32At[#70]2", "PutDoubleAt[#69]0"}},
-        {"no borders", [](InheritableParagraphStyle& s) { s.RemoveBorders(); },
-         {"PutNullAt[#81]"}},
-        {"tab stops", [](InheritableParagraphStyle& s) { s.AddTabStop(Tab(80)); },
-         {"BeginArrayAt[#92]", "BeginObject[]", "PutInt32At[#109]80", "EndObject[]",
-          "EndArray[]"}},
-        {"line height", [](InheritableParagraphStyle& s) { s.SetLineHeightAtLeast(10); },
+        {"no borders", [](InheritableParagraphStyle& s) { s.RemoveBorders(); }, {"PutNullAt[#81]"}},
+        {"tab stops",
+         [](InheritableParagraphStyle& s) { s.AddTabStop(Tab(80)); },
+         {"BeginArrayAt[#92]", "BeginObject[]", "PutInt32At[#109]80", "EndObject[]", "EndArray[]"}},
+        {"line height",
+         [](InheritableParagraphStyle& s) { s.SetLineHeightAtLeast(10); },
          {"PutDoubleAt[#89]10", "PutDoubleAt[#90]10", "PutInt32At[#91]2"}},
     };
     for (const Case& c : cases) {
@@ -117,8 +122,9 @@ TEST(StylePropertySerialization, BasesAreWrittenByNameOrInlineAsTypedResources) 
     const StyleHandle named = store.GetOrAddNamedTextStyle("Named");
     const StyleHandle style = store.CreateTextStyle();
     style.ResolveText()->SetPropertyAt(kPropBases, PropertyValue::String("Named"), 0);
-    style.ResolveText()->GetSubProperties(kPropBases, 1)->SetProperty(
-        kPropItalic, PropertyValue::Bool(true));
+    style.ResolveText()
+        ->GetSubProperties(kPropBases, 1)
+        ->SetProperty(kPropItalic, PropertyValue::Bool(true));
     const std::string json =
         TreeJson([&](iTreeSerializer& tree) { style.ResolveText()->SerializeProperties(tree, 0); });
     EXPECT_EQ(json, R"({"10":["Named","PStyle1"],"Resources":{"PStyle1":{"31":true}}})");
@@ -133,8 +139,8 @@ TEST(StylePropertySerialization, WhatIsWrittenReadsBackIntoAnotherStore) {
     const StyleHandle style = source.CreateParagraphStyle();
     iParagraphStyle& written = *style.Resolve();
     written.SetPropertyAt(kPropBases, PropertyValue::String("Body"), 0);
-    written.GetSubProperties(kPropBases, 1)->SetProperty(kPropKeepWithNext,
-                                                          PropertyValue::Bool(true));
+    written.GetSubProperties(kPropBases, 1)
+        ->SetProperty(kPropKeepWithNext, PropertyValue::Bool(true));
     written.SetBold(true);
     written.AddTabStop(Tab(120));
     written.GetMutableBorders().MutableBorder(0).SetThickness(20);

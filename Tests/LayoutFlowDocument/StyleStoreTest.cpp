@@ -222,8 +222,8 @@ TEST(UsedCharacterMap, KeysFollowTheStyleAndTheTailMergesPastItsLimit) {
         const char* key;
     };
     const Case cases[] = {
-        {true, true, 0, 0, "Arial_B_I"}, {false, false, 2, 0, "Arial_SYM"},
-        {false, false, 0, 2, "Arial_SYM"}, {true, false, 4, 0, "Arial_B_MATH"},
+        {true, true, 0, 0, "Arial_B_I"},    {false, false, 2, 0, "Arial_SYM"},
+        {false, false, 0, 2, "Arial_SYM"},  {true, false, 4, 0, "Arial_B_MATH"},
         {false, true, 2, 2, "Arial_I_SYM"}, {false, false, 9, 0, "Arial"},
     };
     for (const Case& c : cases) {
@@ -340,8 +340,9 @@ TEST(FrugalParagraphStyle, AnAnonymousBaseChangesNoSharedBody) {
     EXPECT_EQ(store.GetParagraphStyleCount(), 4);
 
     // Borders and tab stops as children: copies of the record's own.
-    p.Resolve()->GetSubProperties(kPropBorders, -1)->SetProperty(kPropBackground,
-                                                                PropertyValue::Number(7));
+    p.Resolve()
+        ->GetSubProperties(kPropBorders, -1)
+        ->SetProperty(kPropBackground, PropertyValue::Number(7));
     p.Resolve()->GetSubProperties(kPropTabStops, 0)->SetProperty(109, PropertyValue::Number(80));
     EXPECT_EQ(p.Resolve()->GetBorders().GetBackground(), 7u);
     ASSERT_EQ(p.Resolve()->GetTabStops().size(), 1u);
@@ -424,7 +425,7 @@ TEST(StyleHandle, CopiesCountAndAssignmentGivesTheOldReferenceBackFirst) {
         EXPECT_EQ(a.GetId(), -1);
     }
     EXPECT_EQ(store.m_calls, (std::vector<std::string>{"+p1", "-p1", "+t2", "-t2", "+l3", "-l3",
-                                                        "-l3", "-t2", "-p1"}));
+                                                       "-l3", "-t2", "-p1"}));
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
-#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"

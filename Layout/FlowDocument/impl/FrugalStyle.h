@@ -20,48 +20,45 @@ class FrugalStyleManager;
 // The inheritance side of a record: every walk goes through its current body, so the record is
 // the same style as the records that share that body. A parent given to AddParent that is, or
 // inherits from, the record is refused before any edit starts.
-#define LAYOUT_DECLARE_RECORD_INHERITANCE                                                  \
-    const iInheritableStyle* FindStyleWithPropertyWithin(std::uint32_t index,             \
-                                                         AncestryBudget& budget)          \
-        const override;                                                                    \
-    StyleParents GetParents() const override;                                              \
-    iInheritableStyle* GetBaseStyle(std::int32_t kind) const override;                     \
-    StringRef GetBaseName() const override;                                                \
-    iStyleManager* GetStyleManager() const override;                                       \
-    bool IsPropertySet(std::int32_t index) const override;                                 \
-    iTextStyle* GetTextStyleView() override;                                               \
-    const iTextStyle* GetTextStyleView() const override;                                   \
-    iParagraphStyle* GetParagraphStyleView() override;                                     \
-    const iParagraphStyle* GetParagraphStyleView() const override;                         \
-    void ResolveFlagsWithin(std::uint32_t& word, AncestryBudget& budget) const override;   \
-    void AddParent(iInheritableStyle* parent, std::int32_t kind, std::uint32_t position)   \
-        override;                                                                          \
-    void RemoveParent(iInheritableStyle* parent) override;                                 \
-    void RemoveBaseStyle(std::int32_t kind) override;                                      \
-    std::uint64_t GetSetPropertyMaskWithin(bool include_inherited, AncestryBudget& budget) \
+#define LAYOUT_DECLARE_RECORD_INHERITANCE                                                          \
+    const iInheritableStyle* FindStyleWithPropertyWithin(std::uint32_t index,                      \
+                                                         AncestryBudget& budget) const override;   \
+    StyleParents GetParents() const override;                                                      \
+    iInheritableStyle* GetBaseStyle(std::int32_t kind) const override;                             \
+    StringRef GetBaseName() const override;                                                        \
+    iStyleManager* GetStyleManager() const override;                                               \
+    bool IsPropertySet(std::int32_t index) const override;                                         \
+    iTextStyle* GetTextStyleView() override;                                                       \
+    const iTextStyle* GetTextStyleView() const override;                                           \
+    iParagraphStyle* GetParagraphStyleView() override;                                             \
+    const iParagraphStyle* GetParagraphStyleView() const override;                                 \
+    void ResolveFlagsWithin(std::uint32_t& word, AncestryBudget& budget) const override;           \
+    void AddParent(iInheritableStyle* parent, std::int32_t kind, std::uint32_t position) override; \
+    void RemoveParent(iInheritableStyle* parent) override;                                         \
+    void RemoveBaseStyle(std::int32_t kind) override;                                              \
+    std::uint64_t GetSetPropertyMaskWithin(bool include_inherited, AncestryBudget& budget)         \
         const override;
 
 // The text-style operations of a record that are not accessor pairs.
-#define LAYOUT_DECLARE_RECORD_TEXT_OPERATIONS                                                 \
-    void Draw(const PaddingX4& box, iContentHandler& foreground, iContentHandler& background) \
-        const override;                                                                       \
-    iBorder& GetMutableTextBorder() override;                                                 \
-    iTextStyle& CopyFrom(const iTextStyle& other) override;                                   \
-    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override; \
-    bool SetProperty(std::uint16_t id, const PropertyValue& value) override;                  \
-    bool SetPropertyAt(std::uint16_t id, const PropertyValue& value, std::int32_t index)      \
-        override;                                                                             \
-    std::uint32_t GetHash() const override;                                                   \
-    bool AddBase(const iTextStyle& style, std::int32_t kind, std::uint32_t position) override; \
-    void RemoveBase(const iTextStyle& style) override;                                        \
-    void RemoveBaseOfKind(std::int32_t kind) override;                                        \
-    void ClearProperty(std::int32_t index) override;                                          \
-    void ClearProperties(std::uint32_t low, std::uint32_t high) override;                     \
-    std::uint32_t GetFlags() const override;                                                  \
-    iInheritableStyle* GetInheritance() const override;                                       \
-    ColorValue GetColor() const override;                                                     \
-    void SetColor(std::uint32_t color, bool automatic) override;                              \
-    LAYOUT_INHERITED_TEXT_ACCESSORS(LAYOUT_DECLARE_ACCESSOR_PAIR)                             \
+#define LAYOUT_DECLARE_RECORD_TEXT_OPERATIONS                                                      \
+    void Draw(const PaddingX4& box, iContentHandler& foreground, iContentHandler& background)      \
+        const override;                                                                            \
+    iBorder& GetMutableTextBorder() override;                                                      \
+    iTextStyle& CopyFrom(const iTextStyle& other) override;                                        \
+    void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;     \
+    bool SetProperty(std::uint16_t id, const PropertyValue& value) override;                       \
+    bool SetPropertyAt(std::uint16_t id, const PropertyValue& value, std::int32_t index) override; \
+    std::uint32_t GetHash() const override;                                                        \
+    bool AddBase(const iTextStyle& style, std::int32_t kind, std::uint32_t position) override;     \
+    void RemoveBase(const iTextStyle& style) override;                                             \
+    void RemoveBaseOfKind(std::int32_t kind) override;                                             \
+    void ClearProperty(std::int32_t index) override;                                               \
+    void ClearProperties(std::uint32_t low, std::uint32_t high) override;                          \
+    std::uint32_t GetFlags() const override;                                                       \
+    iInheritableStyle* GetInheritance() const override;                                            \
+    ColorValue GetColor() const override;                                                          \
+    void SetColor(std::uint32_t color, bool automatic) override;                                   \
+    LAYOUT_INHERITED_TEXT_ACCESSORS(LAYOUT_DECLARE_ACCESSOR_PAIR)                                  \
     LAYOUT_OWN_TEXT_ACCESSORS(LAYOUT_DECLARE_ACCESSOR_PAIR)
 
 // A text style of the store.

@@ -13,7 +13,8 @@ namespace {
 // The stored text bodies, in the map's order.
 class FrugalTextStyleIterator final : public iStyleManager::iStyleIterator {
 public:
-    explicit FrugalTextStyleIterator(const FrugalStyleManager::TextStyleManager::InternedBodies& map)
+    explicit FrugalTextStyleIterator(
+        const FrugalStyleManager::TextStyleManager::InternedBodies& map)
         : m_at(map.begin()), m_end(map.end()) {
         SkipEmpty();
     }
@@ -153,8 +154,7 @@ StyleHandle FrugalStyleManager::AddListStyle(const SimpleListStyle& style) {
     m_list_counts.Reserve(m_list_counts.GetCount() + 1);
     m_lists.PushBack(m_list_allocator.Make(std::move(copy)));
     m_list_counts.PushBack(0);
-    return StyleHandle(this, static_cast<std::int32_t>(m_lists.GetCount() - 1),
-                       StyleHandle::kList);
+    return StyleHandle(this, static_cast<std::int32_t>(m_lists.GetCount() - 1), StyleHandle::kList);
 }
 
 void FrugalStyleManager::SetDefaultParagraphStyle(const iParagraphStyle& style) {

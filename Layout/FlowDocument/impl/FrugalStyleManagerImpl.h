@@ -48,7 +48,9 @@ public:
     FrugalStyleManagerImpl(const FrugalStyleManagerImpl&) = delete;
     FrugalStyleManagerImpl& operator=(const FrugalStyleManagerImpl&) = delete;
 
-    StyleHandle MakeHandle(std::int32_t id) const { return StyleHandle(m_owner_interface, id, m_kind); }
+    StyleHandle MakeHandle(std::int32_t id) const {
+        return StyleHandle(m_owner_interface, id, m_kind);
+    }
 
     // A new record with an empty body; it becomes the edited record.
     StyleHandle Create() {
@@ -114,8 +116,7 @@ private:
         if constexpr (std::is_same<Body, InheritableTextStyle>::value) {
             SerializeSetTextProperties(body, hashing, body.GetOwnMask(), kSerializeForHashing);
         } else {
-            SerializeSetParagraphProperties(body, hashing, body.GetOwnMask(),
-                                            kSerializeForHashing);
+            SerializeSetParagraphProperties(body, hashing, body.GetOwnMask(), kSerializeForHashing);
         }
         hashing.PutUInt32(StringRef(), body.GetParents().m_count);
         return hashing.GetHash();
@@ -146,8 +147,8 @@ private:
     void CheckRetired() const {
 #ifndef NDEBUG
         if (m_retired && OwnContentHash(*m_retired) != m_retired_hash) {
-            RaiseLayoutAssert("stored style unchanged", 212, "Layout/FlowDocument/impl/FrugalStyleManagerImpl",
-                              "BeginEdit");
+            RaiseLayoutAssert("stored style unchanged", 212,
+                              "Layout/FlowDocument/impl/FrugalStyleManagerImpl", "BeginEdit");
         }
 #endif
     }

@@ -308,24 +308,24 @@ double InheritableParagraphStyle::GetLineHeight() const {
                                    : ParagraphSource(kIndexLineHeight).GetLineHeight();
 }
 
-#define LAYOUT_DEFINE_INHERITED_TEXT_PAIR(type, getter, setter, index)                      \
-    type InheritableParagraphStyle::getter() const {                                        \
+#define LAYOUT_DEFINE_INHERITED_TEXT_PAIR(type, getter, setter, index)                     \
+    type InheritableParagraphStyle::getter() const {                                       \
         return IsOwn(index) ? SimpleParagraphStyle::getter() : TextSource(index).getter(); \
-    }                                                                                       \
-    void InheritableParagraphStyle::setter(type value) {                                    \
-        SimpleParagraphStyle::setter(value);                                                \
-        MarkSet(index);                                                                     \
+    }                                                                                      \
+    void InheritableParagraphStyle::setter(type value) {                                   \
+        SimpleParagraphStyle::setter(value);                                               \
+        MarkSet(index);                                                                    \
     }
 LAYOUT_INHERITED_TEXT_ACCESSORS(LAYOUT_DEFINE_INHERITED_TEXT_PAIR)
 #undef LAYOUT_DEFINE_INHERITED_TEXT_PAIR
 
-#define LAYOUT_DEFINE_INHERITED_PARAGRAPH_PAIR(type, getter, setter, index)                      \
-    type InheritableParagraphStyle::getter() const {                                             \
+#define LAYOUT_DEFINE_INHERITED_PARAGRAPH_PAIR(type, getter, setter, index)                     \
+    type InheritableParagraphStyle::getter() const {                                            \
         return IsOwn(index) ? SimpleParagraphStyle::getter() : ParagraphSource(index).getter(); \
-    }                                                                                            \
-    void InheritableParagraphStyle::setter(type value) {                                         \
-        SimpleParagraphStyle::setter(value);                                                     \
-        MarkSet(index);                                                                          \
+    }                                                                                           \
+    void InheritableParagraphStyle::setter(type value) {                                        \
+        SimpleParagraphStyle::setter(value);                                                    \
+        MarkSet(index);                                                                         \
     }
 LAYOUT_INHERITED_PARAGRAPH_ACCESSORS(LAYOUT_DEFINE_INHERITED_PARAGRAPH_PAIR)
 #undef LAYOUT_DEFINE_INHERITED_PARAGRAPH_PAIR

@@ -20,9 +20,15 @@ struct FlagGroup {
     std::uint32_t m_bits;
 };
 constexpr FlagGroup kFlagGroups[] = {
-    {kIndexBold, 0x1},          {kIndexCaps, 0x30},          {kIndexContextualAlternatives, 0x2000},
-    {kIndexFlowDirection, 0x1C000}, {kIndexItalic, 0x2},     {kIndexKerning, 0x200},
-    {kIndexLigatures, 0x1D00},  {kIndexRightToLeft, 0x20000}, {kIndexStrikethrough, 0xC},
+    {kIndexBold, 0x1},
+    {kIndexCaps, 0x30},
+    {kIndexContextualAlternatives, 0x2000},
+    {kIndexFlowDirection, 0x1C000},
+    {kIndexItalic, 0x2},
+    {kIndexKerning, 0x200},
+    {kIndexLigatures, 0x1D00},
+    {kIndexRightToLeft, 0x20000},
+    {kIndexStrikethrough, 0xC},
     {kIndexScript, 0xC0},
 };
 

@@ -120,13 +120,13 @@ iSettableProperties* InheritableTextStyle::GetSubProperties(std::uint16_t id, st
     }
 }
 
-#define LAYOUT_DEFINE_INHERITED_TEXT_PAIR(type, getter, setter, index)                 \
-    type InheritableTextStyle::getter() const {                                        \
+#define LAYOUT_DEFINE_INHERITED_TEXT_PAIR(type, getter, setter, index)                \
+    type InheritableTextStyle::getter() const {                                       \
         return IsOwn(index) ? SimpleTextStyle::getter() : TextSource(index).getter(); \
-    }                                                                                  \
-    void InheritableTextStyle::setter(type value) {                                    \
-        SimpleTextStyle::setter(value);                                                \
-        MarkSet(index);                                                                \
+    }                                                                                 \
+    void InheritableTextStyle::setter(type value) {                                   \
+        SimpleTextStyle::setter(value);                                               \
+        MarkSet(index);                                                               \
     }
 LAYOUT_INHERITED_TEXT_ACCESSORS(LAYOUT_DEFINE_INHERITED_TEXT_PAIR)
 #undef LAYOUT_DEFINE_INHERITED_TEXT_PAIR

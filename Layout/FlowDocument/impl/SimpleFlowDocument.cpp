@@ -69,7 +69,8 @@ SimpleFlowDocument::~SimpleFlowDocument() {
 }
 
 SimpleParagraph* SimpleFlowDocument::AddParagraph() {
-    return m_current_section->InsertParagraph(m_styles.CreateParagraphStyle(), ChildPosition::AtEnd());
+    return m_current_section->InsertParagraph(m_styles.CreateParagraphStyle(),
+                                              ChildPosition::AtEnd());
 }
 
 SimpleParagraph* SimpleFlowDocument::AddParagraph(iContentElement* after) {

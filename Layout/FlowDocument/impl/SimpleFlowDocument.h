@@ -15,9 +15,9 @@
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
-#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
@@ -89,9 +89,7 @@ public:
     SimpleGroup& GetAuxiliaryRoot() { return *m_auxiliary; }
     DocumentSection& GetCurrentSection() { return *m_current_section; }
     iParagraphStyle& GetDefaultStyle() { return m_styles.GetDefaultParagraphStyle(); }
-    const iParagraphStyle& GetDefaultStyle() const {
-        return m_styles.GetDefaultParagraphStyle();
-    }
+    const iParagraphStyle& GetDefaultStyle() const { return m_styles.GetDefaultParagraphStyle(); }
     void SetTraceName(StringRef name) { m_trace_name = name.ToString(); }
     StringRef GetTraceName() const { return m_trace_name; }
     // The first child of the body that is not skipped and is a section, or none.

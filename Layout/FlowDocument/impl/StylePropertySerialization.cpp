@@ -42,9 +42,12 @@ private:
 
 // The indexes whose properties live in the paragraph flag word.
 constexpr std::int32_t kParagraphFlagIndexes[] = {
-    kIndexDisplayRtl,      kIndexKeepLinesTogether,   kIndexKeepWithNext,   kIndexShouldSkipLineNumbering,
-    kIndexSpaceAfter,      kIndexSpaceAfterPercent,   kIndexSpaceAfterAuto, kIndexSpaceBefore,
-    kIndexSpaceBeforePercent, kIndexSpaceBeforeAuto,  kIndexPageBreakBefore, kIndexSuppressAutoHyphens,
+    kIndexDisplayRtl,         kIndexKeepLinesTogether,
+    kIndexKeepWithNext,       kIndexShouldSkipLineNumbering,
+    kIndexSpaceAfter,         kIndexSpaceAfterPercent,
+    kIndexSpaceAfterAuto,     kIndexSpaceBefore,
+    kIndexSpaceBeforePercent, kIndexSpaceBeforeAuto,
+    kIndexPageBreakBefore,    kIndexSuppressAutoHyphens,
 };
 
 }  // namespace
@@ -165,9 +168,8 @@ void SerializeSetParagraphProperties(const iParagraphStyle& style, iTreeSerializ
                 (w.IsSet(kIndexKeepWithNext) && style.GetKeepWithNext() ? 0x2 : 0) |
                 (w.IsSet(kIndexPageBreakBefore) && style.GetPageBreakBefore() ? 0x4 : 0) |
                 (w.IsSet(kIndexKeepLinesTogether) && style.GetKeepLinesTogether() ? 0x8 : 0) |
-                (w.IsSet(kIndexShouldSkipLineNumbering) && style.GetShouldSkipLineNumbering()
-                     ? 0x10
-                     : 0) |
+                (w.IsSet(kIndexShouldSkipLineNumbering) && style.GetShouldSkipLineNumbering() ? 0x10
+                                                                                              : 0) |
                 (w.IsSet(kIndexSuppressAutoHyphens) && style.GetSuppressAutoHyphens() ? 0x20 : 0);
             serializer.PutInt32(StringRef(), word);
         }
@@ -273,9 +275,8 @@ void SerializeSetParagraphProperties(const iParagraphStyle& style, iTreeSerializ
     w.Group(kIndexWidowLineLimit, {kPropWidowLineLimit}, [&](iTreeSerializer& s) {
         s.PutUInt32At(kPropWidowLineLimit, static_cast<std::uint32_t>(style.GetWidowLineLimit()));
     });
-    w.Group(kIndexOutlineLevel, {kPropOutlineLevel}, [&](iTreeSerializer& s) {
-        s.PutInt32At(kPropOutlineLevel, style.GetOutlineLevel());
-    });
+    w.Group(kIndexOutlineLevel, {kPropOutlineLevel},
+            [&](iTreeSerializer& s) { s.PutInt32At(kPropOutlineLevel, style.GetOutlineLevel()); });
 }
 
 }  // namespace Layout

@@ -39,11 +39,10 @@ UsedCharacterEntry& UsedCharacterMap::FindOrAdd(StringRef key) {
             return entry;
         }
     }
-    const auto found =
-        std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
-                         [](const UsedCharacterEntry& entry, StringRef wanted) {
-                             return KeyBefore(entry.m_key.AsStringRef(), wanted);
-                         });
+    const auto found = std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
+                                        [](const UsedCharacterEntry& entry, StringRef wanted) {
+                                            return KeyBefore(entry.m_key.AsStringRef(), wanted);
+                                        });
     if (found != m_sorted.end() && found->m_key.AsStringRef() == key) {
         return *found;
     }
