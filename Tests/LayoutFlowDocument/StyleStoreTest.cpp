@@ -15,6 +15,10 @@
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/SpecificSlabAllocator.h"
 
 namespace qel {
 namespace Layout {
@@ -365,6 +369,48 @@ TEST(FrugalStyleManager, DestroyingTheStoreDestroysEveryBody) {
     }
     EXPECT_TRUE(text.expired());
     EXPECT_TRUE(paragraph.expired());
+}
+
+TEST(FrugalStyleManager, ADocumentsRunsRecordTheirTextUnderTheirStylesFonts) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* paragraph = doc.AddParagraph();
+    paragraph->GetStyle().SetBold(true);
+    SimpleTextRun* run = paragraph->AddTextRun("xy");
+    run->SetText("yz");
+    FrugalStyleManager& store = doc.GetStyleManager();
+    const UsedCharacterEntry* entry = store.GetUsedCharacters(*run->GetTextStyle());
+    EXPECT_EQ(entry->m_key.AsStringRef(), StringRef("Arial_B"));
+    EXPECT_EQ(entry->m_code_points.ToString().AsStringRef(), StringRef("U+78-7B"));
+    EXPECT_TRUE(store.GetUsedCharacters(store.GetDefaultTextStyle())->m_code_points.IsEmpty());
+}
+
+// An object that writes down its destruction.
+struct Numbered {
+    Numbered(std::vector<int>* log, int number) noexcept : m_log(log), m_number(number) {}
+    ~Numbered() { m_log->push_back(m_number); }
+
+    std::vector<int>* m_log;
+    int m_number;
+    char m_room[40] = {};
+};
+
+TEST(SpecificSlabAllocator, DestroysEveryObjectTheNewestFirst) {
+    std::vector<int> destroyed;
+    constexpr int kCount = 300;
+    {
+        SpecificSlabAllocator<Numbered> objects(4096);
+        for (int i = 0; i < kCount; ++i) {
+            objects.Make(&destroyed, i);
+        }
+        objects.ReleaseAll();
+        ASSERT_EQ(destroyed.size(), static_cast<std::size_t>(kCount));
+        objects.Make(&destroyed, kCount);
+    }
+    ASSERT_EQ(destroyed.size(), static_cast<std::size_t>(kCount + 1));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(destroyed[i], kCount - 1 - i);
+    }
+    EXPECT_EQ(destroyed.back(), kCount);
 }
 
 // A store that writes down the counting calls that handles make.
