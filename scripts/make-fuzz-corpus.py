@@ -1667,6 +1667,36 @@ def table_grid_cases():
     }
 
 
+# Binary seeds of the style store fuzzer: calls on one store (make styles empty or by name, set
+# properties by id, bases by name and anonymous, add parents, copy, write, record used text,
+# list styles), each a code byte and its operands.
+def style_store_cases():
+    def text(value):
+        return bytes([len(value)]) + value
+
+    def setter(pick, prop, value, index=0):
+        return bytes([2, pick]) + struct.pack("<H", prop) + bytes([index]) + value
+
+    def number(value):
+        return b"\x00" + struct.pack("<i", int(value * 16))
+
+    true = b"\x01\x01"
+    return {
+        "style-named-bases": bytes([0x11]) + text(b"Body") + bytes([0x01]) + text(b"Em")
+        + bytes([0x00]) + bytes([3, 2]) + text(b"Body") + b"\x00"
+        + bytes([3, 2]) + text(b"Em") + b"\x01" + setter(2, 22, true)
+        + setter(0, 59, number(4)) + bytes([12, 2, 0x01, 12, 2, 0x10]),
+        "style-anonymous-bases": bytes([0x10, 4, 0]) + struct.pack("<H", 10) + b"\xff"
+        + struct.pack("<H", 34) + number(20) + bytes([4, 0]) + struct.pack("<H", 81) + b"\xff"
+        + struct.pack("<H", 17) + number(7) + bytes([8, 0, 5, 1, 0, 1, 0, 12, 1, 0x11]),
+        "style-interning": bytes([0x00, 0x00, 0x00]) + setter(0, 31, true) + setter(1, 31, true)
+        + bytes([0x00, 8, 0, 9, 2, 0, 7, 1, 6, 15, 1, 0]) + setter(2, 28, b"\x02\x00")
+        + bytes([0x1a, 2, 11]) + text(b"Style 1"),
+        "style-lists-and-used-text": bytes([0x1e, 0x1e, 14, 1, 0x00, 13, 2]) + text(b"ab\xe2\x82\xac")
+        + bytes([13, 2]) + text(b"\xff") + bytes([15, 0, 1]),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1726,6 +1756,7 @@ def main():
     binary_seeds.update(flow_signal_cases())
     binary_seeds.update(flow_property_cases())
     binary_seeds.update(table_grid_cases())
+    binary_seeds.update(style_store_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

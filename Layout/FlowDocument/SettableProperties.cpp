@@ -28,6 +28,11 @@ bool iSettableProperties::SetProperty(std::uint16_t, const PropertyValue&) {
     return false;
 }
 
+bool iSettableProperties::SetPropertyAt(std::uint16_t id, const PropertyValue& value,
+                                        std::int32_t) {
+    return SetProperty(id, value);
+}
+
 iSettableProperties* iSettableProperties::GetSubProperties(std::uint16_t, std::int32_t) {
     return nullptr;
 }

@@ -56,6 +56,9 @@ public:
 
     // Whether the id was handled; the base handles none.
     virtual bool SetProperty(std::uint16_t id, const PropertyValue& value);
+    // A value that is element `index` (from 0) of an array under the id; the base hands it to
+    // SetProperty.
+    virtual bool SetPropertyAt(std::uint16_t id, const PropertyValue& value, std::int32_t index);
     // The receiver of the nested object under the id, or none (the base).
     virtual iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index);
     // Called after the last property of the object; true in the base.

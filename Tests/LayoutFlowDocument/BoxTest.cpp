@@ -187,7 +187,7 @@ TEST(SimpleBox, ContinuingContentWrapsItInOneStreamWithALeadingGroup) {
     SimpleFlowDocument doc;
     SimpleBox& box = NewBox(doc);
     SimpleParagraph* paragraph =
-        box.InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+        box.InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
     SimpleGroup* elsewhere = doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
     EXPECT_EQ(&box.ContinueContentIn(*elsewhere), &box);
 
@@ -318,7 +318,7 @@ TEST(SimpleFloatingBox, ContentSizeIsThatOfAFirstChildBox) {
     SimpleFlowDocument doc;
     SimpleFloatingBox& box = NewFloat(doc);
     EXPECT_EQ(ValuesOf(box.GetContentSize()), ValuesOf(PaddingX4()));
-    box.InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+    box.InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
     EXPECT_EQ(ValuesOf(box.GetContentSize()), ValuesOf(PaddingX4()));
     SimpleBox* inner = box.AddBox(ChildPosition::AtIndex(0));
     inner->SetWidth(10);

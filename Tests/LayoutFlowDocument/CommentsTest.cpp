@@ -88,7 +88,7 @@ TEST(Comments, TextSeparatesParagraphsByOneNewline) {
     SimpleFlowDocument doc;
     SimpleCommentManager manager(doc);
     CommentBase* comment = manager.CreateComment(nullptr, 1);
-    const StyleHandle style = doc.GetStyleManager().NewParagraphStyle();
+    const StyleHandle style = doc.GetStyleManager().CreateParagraphStyle();
     comment->GetContent().InsertParagraph(style, ChildPosition::AtEnd())->AddTextRun("one");
     comment->GetContent().InsertParagraph(style, ChildPosition::AtEnd());
     SimpleParagraph* last = comment->GetContent().InsertParagraph(style, ChildPosition::AtEnd());

@@ -169,7 +169,7 @@ TEST(DocumentSection, CopyFromSharesSlotsAndCopiesRecords) {
     EXPECT_EQ(header->GetHeaderFooter(2, 1), nullptr);
     EXPECT_EQ(header->GetVerticalJustification(), 3);
     // Cloning a body section copies its settings and children; a header clones to itself.
-    source.InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+    source.InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
     iContentElement* clone = source.CloneInto(doc.GetBody(), 0, ChildPosition::AtEnd());
     DocumentSection* cloned = clone->As<DocumentSection>();
     ASSERT_NE(cloned, nullptr);

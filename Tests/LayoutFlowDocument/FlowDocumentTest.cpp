@@ -125,8 +125,8 @@ TEST(FlowDocument, ValidateRefusesBrokenText) {
     doc.AddParagraph()->AddTextRun("fine");
     EXPECT_NO_THROW(doc.Validate());
     DocumentSection* header = doc.GetCurrentSection().GetOrCreateHeaderFooter(1, 2);
-    SimpleParagraph* p =
-        header->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+    SimpleParagraph* p = header->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
+                                                 ChildPosition::AtEnd());
     p->AddTextRun(StringRef("\xC3\x28", 2));
     p->AddTextRun(StringRef("\xE2\x82", 2));
     try {
@@ -173,7 +173,7 @@ TEST(FlowDocument, SerializeWritesTheBodyTypedAndTheStyles) {
     EXPECT_EQ(recording.m_lines[0], "{ Document");
     EXPECT_EQ(recording.m_lines[1], "I 1 8");
     const std::string all = recording.Joined();
-    EXPECT_NE(all.find("\n{ Styles\n{ 0\n}\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("\n{ Styles\n{ DefaultTextStyle\n"), std::string::npos) << all;
     EXPECT_NE(all.find("S 4 x\n"), std::string::npos) << all;
 }
 
@@ -181,8 +181,8 @@ TEST(FlowDocument, SerializeBodyWritesTheStructureTree) {
     SimpleFlowDocument doc;
     doc.AddParagraph()->AddTextRun("first");
     SimpleGroup* group = doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
-    SimpleParagraph* inner =
-        group->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+    SimpleParagraph* inner = group->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
+                                                    ChildPosition::AtEnd());
     inner->AddTextRun("second");
     // A last section without text is left out.
     doc.AddSection().AddGroup(ChildPosition::AtEnd());

@@ -1,12 +1,11 @@
 // Compact box borders: sharing equal stored borders, editing a private copy, interning when
-// another border edits, the debug check of late writes, and handle assignment.
+// another border edits, and the debug check of late writes.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -64,20 +63,6 @@ TEST(FrugalBoxBorder, LateWritesAreCaughtInDebugBuilds) {
     FrugalBoxBorder c(manager);
     EXPECT_THROW(c.SetBackground(2), LayoutAssertException);
 #endif
-}
-
-TEST(StyleHandle, AssignmentReleasesTheOldIdFirstAndNotItself) {
-    FrugalStyleManager styles;
-    StyleHandle a = styles.NewParagraphStyle();
-    const std::int32_t id = a.GetId();
-    StyleHandle same = a;
-    a = same;
-    same.Reset();
-    ASSERT_NE(a.Resolve(), nullptr);
-    StyleHandle other = styles.NewParagraphStyle();
-    a = other;
-    EXPECT_EQ(styles.Resolve(id), nullptr);
-    EXPECT_EQ(a.GetId(), other.GetId());
 }
 
 }  // namespace

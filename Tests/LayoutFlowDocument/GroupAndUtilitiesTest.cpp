@@ -27,7 +27,7 @@ TEST(SimpleGroup, WritesItsSettingsAndAlwaysItsChildren) {
     EXPECT_EQ(PropertiesOf(*group, 0), (std::vector<std::string>{"I 162 5"}));
     EXPECT_EQ(TopLevelKeysOf(*group, 1),
               (std::vector<std::string>{"159", "160", "161", "162", "143", "163", "164"}));
-    group->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+    group->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
     // The group passes no flags on: its children stay.
     EXPECT_EQ(TopLevelKeysOf(*group, 4), (std::vector<std::string>{"162", "5", "7"}));
     EXPECT_TRUE(group->SetProperty(164, PropertyValue::Number(1)));
@@ -54,9 +54,10 @@ TEST(SimpleReference, CopiesGetANewIdAndAnEmptyTarget) {
     EXPECT_EQ(reference->GetKind(), 2);
     EXPECT_EQ(reference->GetTarget().GetVerticalPlacement(), 5);
     EXPECT_FALSE(reference->GetStyleHandle().IsEmpty());
-    reference->GetTarget().InsertParagraph(doc.GetStyleManager().NewParagraphStyle(),
+    reference->GetTarget().InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
                                            ChildPosition::AtEnd());
-    reference->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+    reference->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
+                               ChildPosition::AtEnd());
     SimpleReference* copy =
         dynamic_cast<SimpleReference*>(reference->CloneInto(section, 0, ChildPosition::AtEnd()));
     ASSERT_NE(copy, nullptr);

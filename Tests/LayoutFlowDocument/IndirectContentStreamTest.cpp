@@ -44,7 +44,7 @@ TEST(IndirectContentStream, ChainsCountTheirStreams) {
     SimpleGroup* content = c->AddGroup(ChildPosition::AtEnd());
     EXPECT_EQ(content->GetParent(), start);
     SimpleParagraph* paragraph =
-        b->InsertParagraph(doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+        b->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
     EXPECT_EQ(paragraph->GetParent(), content);
 
     // A copy of a stream is a further continuation.

@@ -190,7 +190,7 @@ TEST(Paragraph, SkipTestAndNeighbours) {
     EXPECT_FALSE(ContainsTab(*nested->AddParagraph()));
     EXPECT_EQ(NextParagraph(*p), q);
     SimpleParagraph* first_of_next = doc.AddSection().InsertParagraph(
-        doc.GetStyleManager().NewParagraphStyle(), ChildPosition::AtEnd());
+        doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
     EXPECT_EQ(NextParagraph(*q), first_of_next);
     EXPECT_EQ(NextParagraph(*first_of_next), nullptr);
 }

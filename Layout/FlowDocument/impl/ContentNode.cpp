@@ -4,6 +4,7 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -171,17 +172,17 @@ const iParagraphStyle& iContentNodeBase::GetStyle() const {
     if (const iParagraphStyle* own = m_style.Resolve()) {
         return *own;
     }
-    return GetStyleManager().GetDefaultStyle();
+    return GetStyleManager().GetDefaultParagraphStyle();
 }
 
 iParagraphStyle& iContentNodeBase::GetStyle() {
     if (m_style.IsEmpty()) {
-        m_style = GetStyleManager().NewParagraphStyle();
+        m_style = GetStyleManager().CreateParagraphStyle();
     }
     if (iParagraphStyle* own = m_style.Resolve()) {
         return *own;
     }
-    return GetStyleManager().GetDefaultStyle();
+    return GetStyleManager().GetDefaultParagraphStyle();
 }
 
 ElementStructureProps& iContentNodeBase::AddStructureProps() {
@@ -728,7 +729,7 @@ SimpleReference* iContentNode::AddReference(std::int32_t kind, ChildPosition pos
     SimpleReference* reference = target.Create<SimpleReference>(position, kind == 1 ? 1 : 2);
     if (reference != nullptr) {
         const iContentNodeBase& source = target;
-        reference->GetStyleHandle() = GetStyleManager().MakeHandleLike(source.GetStyle());
+        reference->GetStyleHandle() = GetStyleManager().AddParagraphStyle(source.GetStyle());
     }
     return reference;
 }

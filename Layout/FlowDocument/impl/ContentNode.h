@@ -12,7 +12,7 @@
 
 #include "Common/Allocator.h"
 #include "Layout/FlowDocument/impl/Element.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
 namespace Layout {

@@ -7,6 +7,7 @@
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
@@ -418,8 +419,9 @@ void DocumentSection::CopyFrom(const DocumentSection& other) {
 LineNumbering& DocumentSection::GetOrCreateLineNumbering() {
     if (!m_line_numbering) {
         auto numbering = std::make_unique<LineNumbering>();
-        numbering->SetStyleHandle(
-            GetStyleHandle().IsEmpty() ? GetStyleManager().DefaultStyleHandle() : GetStyleHandle());
+        numbering->SetStyleHandle(GetStyleHandle().IsEmpty()
+                                      ? GetStyleManager().CreateParagraphStyle()
+                                      : GetStyleHandle());
         numbering->SetStart(0);
         numbering->SetCountBy(1);
         numbering->SetIndent(720);

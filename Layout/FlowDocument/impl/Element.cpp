@@ -146,7 +146,7 @@ void iTextStyledElement::SerializeStyledProperties(iTreeSerializer& serializer,
                                                    std::uint32_t flags) const {
     if (const iParagraphStyle* style = GetStyleHandle().Resolve()) {
         serializer.BeginPropertyNode("TStyle", kPropStyle);
-        SerializeNodeStyle(*style, serializer, flags);
+        style->SerializeProperties(serializer, flags);
         serializer.EndNode();
     } else if ((flags & 1) != 0) {
         serializer.PutNullAt(kPropStyle);

@@ -9,7 +9,7 @@
 
 #include "Common/UString.h"
 #include "Layout/FlowDocument/SettableProperties.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
 namespace Layout {

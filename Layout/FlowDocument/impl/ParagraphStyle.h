@@ -122,6 +122,8 @@ public:
     virtual iBoxBorder& GetMutableBorders() = 0;
     // Copies the borders into the style's own; the style then has borders.
     virtual void SetBorders(const iBoxBorder& borders) = 0;
+    // The style then has no borders; their values stay stored.
+    virtual void RemoveBorders() = 0;
     virtual double GetDefaultTabStop() const = 0;
     virtual void SetDefaultTabStop(double points) = 0;
     virtual std::int32_t GetSpacesPerTab() const = 0;

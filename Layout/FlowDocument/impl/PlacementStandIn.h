@@ -10,7 +10,7 @@
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/Element.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
 namespace Layout {

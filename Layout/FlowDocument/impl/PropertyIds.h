@@ -17,6 +17,7 @@ enum PropertyId : std::uint16_t {
     kPropFlags = 7,
     kPropName = 8,
     kPropBaseName = 9,
+    kPropBases = 10,
     kPropLeft = 11,
     kPropUp = 12,
     kPropRight = 13,

@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -77,7 +78,7 @@ void LineNumbering::SerializeProperties(iTreeSerializer& serializer, std::uint32
     }
     if (const iParagraphStyle* style = m_style.Resolve()) {
         serializer.BeginPropertyNode("PStyle", kPropStyle);
-        SerializeNodeStyle(*style, serializer, flags);
+        style->SerializeProperties(serializer, flags);
         serializer.EndNode();
     } else if (all) {
         serializer.PutNullAt(kPropStyle);

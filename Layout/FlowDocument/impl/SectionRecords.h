@@ -7,7 +7,7 @@
 
 #include "Common/StringRef.h"
 #include "Layout/FlowDocument/SettableProperties.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
 namespace Layout {

@@ -41,7 +41,6 @@ void iResourceChangeListener::OnElementDetached(const iContentElement*) {}
 
 SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> description)
     : m_allocator(4096), m_description(std::move(description)) {
-    m_styles.GetDefaultStyle().SetFontFace("Arial");
     // The box and the packed font containers of the program; the third pair (the resource
     // container) stays empty while the program carries none.
     const StringRef box = GetBuiltInBoxFontData();
@@ -80,7 +79,8 @@ SimpleFlowDocument::~SimpleFlowDocument() {
 }
 
 SimpleParagraph* SimpleFlowDocument::AddParagraph() {
-    return m_current_section->InsertParagraph(m_styles.NewParagraphStyle(), ChildPosition::AtEnd());
+    return m_current_section->InsertParagraph(m_styles.CreateParagraphStyle(),
+                                              ChildPosition::AtEnd());
 }
 
 SimpleParagraph* SimpleFlowDocument::AddParagraph(iContentElement* after) {
@@ -89,11 +89,11 @@ SimpleParagraph* SimpleFlowDocument::AddParagraph(iContentElement* after) {
         iContentNode* node = parent->ElementPart().AsNode();
         if (node != nullptr) {
             return node->Create<SimpleParagraph>(ChildPosition::After(after),
-                                                 m_styles.NewParagraphStyle());
+                                                 m_styles.CreateParagraphStyle());
         }
     }
     SimpleParagraph* paragraph = MakeRootElement<SimpleParagraph>(m_allocator, *m_current_section,
-                                                                  m_styles.NewParagraphStyle());
+                                                                  m_styles.CreateParagraphStyle());
     if (after != nullptr) {
         after->InsertAfter(paragraph);
     }
@@ -107,11 +107,11 @@ void SimpleFlowDocument::LeaveLayoutMode(std::int32_t mode) {
 }
 
 void SimpleFlowDocument::SetDefaultLocale(StringRef locale) {
-    m_styles.GetDefaultStyle().SetLocale(locale);
+    m_styles.GetDefaultParagraphStyle().SetLocale(locale);
 }
 
 StringRef SimpleFlowDocument::GetDefaultLocale() const {
-    return m_styles.GetDefaultStyle().GetLocale();
+    return m_styles.GetDefaultParagraphStyle().GetLocale();
 }
 
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {
@@ -201,7 +201,7 @@ void SimpleFlowDocument::Serialize(KeyValueSerializerBase& output) const {
     WriteTyped(*m_body, serializer, 0);
     serializer.EndObject();
     serializer.BeginObject("Styles");
-    m_styles.SerializeStyles(serializer);
+    m_styles.Serialize(serializer);
     serializer.EndObject();
     serializer.WriteResources();
 }

@@ -17,9 +17,9 @@
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentFonts.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
@@ -95,8 +95,8 @@ public:
     DocumentSection* GetSecondSection() const { return m_second_section; }
     SimpleGroup& GetAuxiliaryRoot() { return *m_auxiliary; }
     DocumentSection& GetCurrentSection() { return *m_current_section; }
-    iParagraphStyle& GetDefaultStyle() { return m_styles.GetDefaultStyle(); }
-    const iParagraphStyle& GetDefaultStyle() const { return m_styles.GetDefaultStyle(); }
+    iParagraphStyle& GetDefaultStyle() { return m_styles.GetDefaultParagraphStyle(); }
+    const iParagraphStyle& GetDefaultStyle() const { return m_styles.GetDefaultParagraphStyle(); }
     void SetTraceName(StringRef name) { m_trace_name = name.ToString(); }
     StringRef GetTraceName() const { return m_trace_name; }
     // The first child of the body that is not skipped and is a section, or none.

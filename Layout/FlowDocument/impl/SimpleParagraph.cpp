@@ -2,6 +2,7 @@
 
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListNumbering.h"
 #include "Layout/FlowDocument/impl/Lists.h"
@@ -104,7 +105,7 @@ SimpleTextRun* SimpleParagraph::AddTextRunLike(const iTextRun& source) {
     const iTextStyle* style = source.GetTextStyle();
     const iParagraphStyle* resolved = source.GetStyleHandle().Resolve();
     const StyleHandle handle = resolved != nullptr && style != nullptr
-                                   ? GetStyleManager().MakeHandleLike(*resolved)
+                                   ? GetStyleManager().AddParagraphStyle(*resolved)
                                    : MakeTextStyleHandle();
     return InsertTextRun(source.GetText(), handle, ChildPosition::AtEnd());
 }
@@ -122,7 +123,8 @@ SimpleSignal* SimpleParagraph::InsertSignal(std::int32_t kind, ChildPosition pos
 }
 
 StyleHandle SimpleParagraph::MakeTextStyleHandle() {
-    return GetStyleManager().MakeTextStyleHandle(m_style);
+    const iContentNodeBase& self = *this;
+    return GetStyleManager().AddParagraphStyle(self.GetStyle());
 }
 
 bool SimpleParagraph::IsSkipped(const PlacementContext* context) const {
@@ -180,7 +182,7 @@ void SimpleParagraph::SerializeProperties(iTreeSerializer& serializer, std::uint
     const bool all = (flags & 1) != 0;
     if (const iParagraphStyle* style = m_style.Resolve()) {
         serializer.BeginPropertyNode("PStyle", kPropStyle);
-        SerializeNodeStyle(*style, serializer, flags);
+        style->SerializeProperties(serializer, flags);
         serializer.EndNode();
     } else if (all) {
         serializer.PutNullAt(kPropStyle);
@@ -201,7 +203,7 @@ iContentElement* SimpleParagraph::CloneInto(iContentNode& target, std::uint32_t 
                                             ChildPosition position) const {
     const StyleHandle style = (options & 8) != 0 || m_style.IsEmpty()
                                   ? m_style
-                                  : target.GetStyleManager().MakeHandleLike(*m_style.Resolve());
+                                  : target.GetStyleManager().AddParagraphStyle(*m_style.Resolve());
     SimpleParagraph* copy = target.InsertParagraph(style, position);
     if (copy == nullptr) {
         return nullptr;

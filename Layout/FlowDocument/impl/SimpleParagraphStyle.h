@@ -149,6 +149,7 @@ public:
     const iBoxBorder& GetBorders() const override { return m_borders; }
     iBoxBorder& GetMutableBorders() override;
     void SetBorders(const iBoxBorder& borders) override;
+    void RemoveBorders() override { m_has_borders = false; }
     double GetDefaultTabStop() const override { return PointsFromUnits(m_default_tab_stop); }
     void SetDefaultTabStop(double points) override { m_default_tab_stop = UnitsFromPoints(points); }
     std::int32_t GetSpacesPerTab() const override { return m_spaces_per_tab; }

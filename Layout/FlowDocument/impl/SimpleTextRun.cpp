@@ -5,6 +5,7 @@
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -145,7 +146,7 @@ iContentElement* SimpleTextRun::CloneInto(iContentNode& target, std::uint32_t op
                                           ChildPosition position) const {
     const StyleHandle style = (options & 8) != 0 || m_style.IsEmpty()
                                   ? m_style
-                                  : target.GetStyleManager().MakeHandleLike(*m_style.Resolve());
+                                  : target.GetStyleManager().AddParagraphStyle(*m_style.Resolve());
     const StringRef text = (options & 1) != 0 ? StringRef() : GetText();
     SimpleTextRun* copy = target.InsertTextRun(text, style, position);
     if (copy == nullptr) {
@@ -161,7 +162,9 @@ const iTextStyle* SimpleTextRun::GetTextStyle() const {
 }
 
 void SimpleTextRun::MarkTextChanged(StringRef text) {
-    m_provider->GetStyleManager().NoteText(m_style.Resolve(), text);
+    if (const iTextStyle* style = m_style.ResolveText()) {
+        m_provider->GetStyleManager().AddUsedText(*style, text);
+    }
     SetFlags(kChangedMark);
 }
 

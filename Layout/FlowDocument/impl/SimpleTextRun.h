@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Layout/FlowDocument/impl/Element.h"
-#include "Layout/FlowDocument/impl/StyleStandIn.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
 namespace Layout {

@@ -1,8 +1,11 @@
 #include "Layout/FlowDocument/impl/TextStyle.h"
 
+#include <algorithm>
+
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/InheritableStyle.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
@@ -103,9 +106,32 @@ bool iTextStyle::Equals(const iTextStyle& other) const {
 }
 
 bool iTextStyle::IsIdentical(const iTextStyle& other) const {
-    return Equals(other) && GetLocale() == other.GetLocale() && GetName() == other.GetName() &&
-           GetTextPropertyMask() == other.GetTextPropertyMask();
+    if (!(Equals(other) && GetLocale() == other.GetLocale() && GetName() == other.GetName() &&
+          GetTextPropertyMask() == other.GetTextPropertyMask())) {
+        return false;
+    }
+    const iInheritableStyle* inheritance = GetInheritance();
+    const iInheritableStyle* other_inheritance = other.GetInheritance();
+    if (inheritance == nullptr || other_inheritance == nullptr) {
+        return inheritance == other_inheritance;
+    }
+    if (inheritance->GetSetPropertyMask(false) != other_inheritance->GetSetPropertyMask(false)) {
+        return false;
+    }
+    // The same parent objects in the same order: records that share a body now may not later.
+    const StyleParents parents = inheritance->GetParents();
+    const StyleParents other_parents = other_inheritance->GetParents();
+    return parents.m_count == other_parents.m_count &&
+           std::equal(parents.begin(), parents.end(), other_parents.begin());
 }
+
+bool iTextStyle::AddBase(const iTextStyle&, std::int32_t, std::uint32_t) {
+    return false;
+}
+
+void iTextStyle::RemoveBase(const iTextStyle&) {}
+
+void iTextStyle::RemoveBaseOfKind(std::int32_t) {}
 
 iTextStyle& iTextStyle::CopyFrom(const iTextStyle& other) {
     if (this == &other) {

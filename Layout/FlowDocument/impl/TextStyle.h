@@ -13,6 +13,7 @@ namespace qel {
 namespace Layout {
 
 class iBorder;
+class iInheritableStyle;
 class iParagraphStyle;
 class iTreeSerializer;
 
@@ -92,7 +93,9 @@ public:
     void Draw(const PaddingX4& box, iContentHandler& foreground,
               iContentHandler& background) const override;
 
-    // Equals, then equal locales, names and property masks.
+    // Equals, then equal locales, names and property masks, then the same inheritance: both
+    // without an inheritance side, or both with the same own set-property mask and the same
+    // parents in the same order.
     virtual bool IsIdentical(const iTextStyle& other) const;
     // Formatting equality: size, border, face, spacing, colour (two automatic colours are equal),
     // stroke, background, scaling, underline, the flag word, text class and vertical
@@ -116,6 +119,18 @@ public:
 
     // The hash of what SerializeProperties writes, through a hashing tree serializer.
     virtual std::uint32_t GetHash() const;
+
+    // Adds the inheritance side of `style` as a parent of the given kind (0 the based-on
+    // parent) at a position of the parent list. Whether the call was taken: false here, and for
+    // a style without an inheritance side.
+    virtual bool AddBase(const iTextStyle& style, std::int32_t kind, std::uint32_t position);
+    // Removes the first parent that is `style`; nothing here.
+    virtual void RemoveBase(const iTextStyle& style);
+    // Removes the based-on parent of the kind from the parent list; nothing here.
+    virtual void RemoveBaseOfKind(std::int32_t kind);
+    // The style's inheritance side, none here. The parents a style keeps are borrowed from its
+    // store, so the side is handed out for changing also from a style seen read-only.
+    virtual iInheritableStyle* GetInheritance() const { return nullptr; }
 
     virtual StringRef GetName() const = 0;
     virtual void SetName(StringRef name) = 0;

@@ -30,8 +30,9 @@ void TreeDeserializer::Deliver(std::int32_t key, bool keyed, const PropertyValue
         return;
     }
     if (top.m_array) {
+        const std::int32_t index = top.m_next_index++;
         if (!keyed && top.m_key >= 0 && top.m_key <= 0xFFFF) {
-            top.m_receiver->SetProperty(static_cast<std::uint16_t>(top.m_key), value);
+            top.m_receiver->SetPropertyAt(static_cast<std::uint16_t>(top.m_key), value, index);
         }
         return;
     }

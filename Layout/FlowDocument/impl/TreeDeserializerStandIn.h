@@ -11,7 +11,8 @@ namespace qel {
 namespace Layout {
 
 // Reads a serialised tree back into a receiver: each value under an integer key goes to the
-// current receiver's SetProperty, an object under an integer key (or an object element of an
+// current receiver's SetProperty (an element of an array under one to SetPropertyAt with its
+// place in the array), an object under an integer key (or an object element of an
 // array under one) to the receiver that GetSubProperties gives for it, EndObject to its
 // EndProperties. Values and objects under text keys, keys outside 0 to 65535 and everything
 // inside an object that no receiver takes are skipped. Raises Layout::LayoutException
