@@ -145,7 +145,7 @@ void SimpleList::EnsureBulletDefaults() {
         level.AddFormatSegment(-1, bullet.m_text);
         iParagraphStyle* style = level.GetParagraphStyle().Resolve();
         if (style == nullptr) {
-            StyleHandle made = styles.NewParagraphStyle();
+            StyleHandle made = styles.CreateParagraphStyle();
             style = made.Resolve();
             if (!m_items.empty()) {
                 const iParagraphStyle& base = m_items.front()->GetStyle();

@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -40,7 +41,7 @@ bool IsVerticalContinuation(std::uint32_t flags) {
 
 SimpleTable::SimpleTable(iContentNodeBase& parent)
     : iContentNode(parent),
-      m_paragraph_style(GetStyleManager().NewParagraphStyle()),
+      m_paragraph_style(GetStyleManager().CreateParagraphStyle()),
       m_table_id(GetResourceProvider().NextElementId()),
       m_border_manager(std::make_shared<FrugalBoxBorderManager>()) {
     m_row_default_style.SetParent(&m_table_style);

@@ -3,6 +3,7 @@
 // cells from the table's prototypes.
 #include <algorithm>
 
+#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
@@ -82,7 +83,7 @@ PositionalPrototype& SimpleTable::GetPositionalPrototype(std::uint32_t index) {
         for (std::uint32_t i = 0; i < PositionalPrototypes::kCount; ++i) {
             SimpleTableCell* cell = MakeRootElement<SimpleTableCell>(GetAllocator(), *this);
             made->m_items[i].m_cell = cell;
-            cell->GetStyleHandle() = GetStyleManager().NewParagraphStyle();
+            cell->GetStyleHandle() = GetStyleManager().CreateParagraphStyle();
         }
         m_prototypes = std::move(made);
     }
@@ -128,7 +129,7 @@ void SimpleTable::ApplyPositionalPrototypes() {
             if (handle.IsEmpty() ||
                 (holder != nullptr && holder->GetStyleHandle().GetId() == handle.GetId() &&
                  holder->GetStyleHandle().GetManager() == handle.GetManager())) {
-                handle = GetStyleManager().MakeHandleLike(cell->iContentNodeBase::GetStyle());
+                handle = GetStyleManager().AddParagraphStyle(cell->iContentNodeBase::GetStyle());
             }
             iParagraphStyle& own = cell->GetStyle();
             const auto text_source = [&](std::int32_t property) -> const iTextStyle& {

@@ -96,6 +96,14 @@ public:
     void SetInnerPadding(std::uint8_t direction, double points) override;
     std::uint32_t GetBackgroundColor() const override { return m_border.GetBackground(); }
     void SetBackgroundColor(std::uint32_t color) override { m_border.SetBackground(color); }
+    const GradientFill* GetBackgroundGradient() const override {
+        return m_border.GetBackgroundGradient();
+    }
+    void SetBackgroundGradient(const GradientFill* gradient) override {
+        m_border.SetBackgroundGradient(gradient);
+    }
+    const ImageFill* GetBackgroundImage() const override { return m_border.GetBackgroundImage(); }
+    void SetBackgroundImage(const ImageFill* image) override { m_border.SetBackgroundImage(image); }
     // A cell has no transformation: raises Layout::LayoutAssertException.
     iTransformation& GetOrCreateTransformation() override;
     void RemoveTransformation() override {}
