@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Morvat/mvd/MvtFont.h"
-#include "Morvat/mvd/Private/ipGlobal.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfarray.h"
 #include "Morvat/mvd/ipfpath.h"
@@ -366,7 +365,7 @@ TEST_F(WriteBack, TJArraysSplitWhereGlyphsDepartFromTheirAdvance) {
 
 TEST_F(WriteBack, RunsMergeOnlyWithTheSameMatrix) {
     Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj (cd) Tj ET");
-    ipGlobal()->showInvisibleText = 0;
+    ipGlobalSetShowInvisibleText(0);
     const std::vector<IPVisText*> texts = Texts();
     ASSERT_EQ(2u, texts.size());
     IPString* merged = nullptr;
@@ -394,7 +393,7 @@ TEST_F(WriteBack, RunsMergeOnlyWithTheSameMatrix) {
 
 TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     Load("0 0 1 RG 2 w 10 10 m 100 10 l S BT /F1 24 Tf 1 0 0 1 20 100 Tm (Hello) Tj ET");
-    ipGlobal()->showInvisibleText = 0;
+    ipGlobalSetShowInvisibleText(0);
     m_doc->reflowOnInsert = 1;
     std::vector<IPTextLine*> lines;
     ASSERT_NE(nullptr, TestSupport::BuildTestGalley(m_page, &lines, 100));
