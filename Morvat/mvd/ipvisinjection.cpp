@@ -402,6 +402,73 @@ void PaintPath(const IPVisPath* path, PDF::ElementBuilderImpl& e) {
     }
 }
 
+// Whether the object is of a kind the groups of a form take.
+bool Reinjected(const IPVis* o) {
+    switch (o->kind) {
+        case IPVIS_TEXT:
+        case IPVIS_PATH:
+        case IPVIS_IMAGE:
+        case IPVIS_BMC:
+        case IPVIS_MP:
+        case IPVIS_DP:
+        case IPVIS_EMC:
+        case IPVIS_GSAVE:
+        case IPVIS_GRESTORE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The groups of the form's whole content at the form's position, between a save and a restore
+// (dropping the form's position drops every element it draws).
+void AddFormContent(IPPage* page, IPVisGroup* form, std::vector<IPInjectionGroup>* groups,
+                    std::vector<std::vector<IPVis*>>* lists) {
+    IPVis* save = ipVisNew(page->chain, IPVIS_GSAVE, nullptr);
+    IPVis* restore = ipVisNew(page->chain, IPVIS_GRESTORE, nullptr);
+    if (!save || !restore || !form->firstChild) {
+        return;
+    }
+    const std::size_t first = lists->size();
+    lists->push_back({save});
+    IPVis* last = ipVisLastDescendant(&form->vis);
+    for (IPVis* o = form->firstChild; o; o = o == last ? nullptr : ipVisNextInOrder(o)) {
+        if (!Reinjected(o)) {
+            continue;
+        }
+        std::vector<IPVis*>& current = lists->back();
+        const IPVis* previous = current.back();
+        if (previous->kind == o->kind && previous != save &&
+            (o->kind != IPVIS_TEXT || previous->next == o)) {
+            current.push_back(o);
+        } else {
+            lists->push_back({o});
+        }
+    }
+    lists->push_back({restore});
+    for (std::size_t k = first; k < lists->size(); ++k) {
+        IPInjectionGroup group{};
+        group.anchor = form->vis.sourceStream;
+        group.page = page;
+        groups->push_back(group);
+    }
+}
+
+// Every form whose position goes out comes back whole.
+void AddFormGroups(IPPage* page, const std::vector<std::int32_t>& positions,
+                   std::vector<IPInjectionGroup>* groups, std::vector<std::vector<IPVis*>>* lists) {
+    for (IPVis* o = page->root.firstChild; o;) {
+        IPVisGroup* form = AsGroup(o);
+        if (form && form->groupKind == IPGROUP_FORM && o->sourceStream != -1 &&
+            std::binary_search(positions.begin(), positions.end(), o->sourceStream)) {
+            AddFormContent(page, form, groups, lists);
+            o = ipVisNextInOrder(ipVisLastDescendant(o));
+        } else {
+            o = ipVisNextInOrder(o);
+        }
+    }
+}
+
 }  // namespace
 
 ElementInjector::ElementInjector(IPPage* servedPage)
@@ -589,12 +656,19 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
         if (!GalleyRewritten(galley)) {
             continue;
         }
-        const std::vector<IPVisText*> chars = GalleyChars(galley);
+        // A form's text comes back with the rest of the form, whose position goes out with it.
+        std::vector<IPVisText*> chars;
         std::int32_t anchor = -1;
-        for (IPVisText* c : chars) {
+        for (IPVisText* c : GalleyChars(galley)) {
+            const bool in_form = EnclosingForm(&c->vis) != nullptr;
             if (c->vis.sourceStream != -1) {
                 status = status ? status : AddPosition(buffer, c->vis.sourceStream);
-                anchor = anchor < 0 ? c->textObjectStart : std::min(anchor, c->textObjectStart);
+                if (!in_form) {
+                    anchor = anchor < 0 ? c->textObjectStart : std::min(anchor, c->textObjectStart);
+                }
+            }
+            if (!in_form) {
+                chars.push_back(c);
             }
         }
         if (anchor < 0) {
@@ -654,6 +728,9 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     }
     mvtBufferFree(buffer);
+    if (status == 0) {
+        AddFormGroups(page, positions, &groups, &lists);
+    }
     mvtBufferReset(injector->removed);
     injector->removedCursor = 0;
     if (status != 0) {

@@ -47,7 +47,7 @@ protected:
     // Times-Roman F1, a composite F2 of Identity-H codes and the extra resource entries; gives
     // that page's record.
     IPPage* Load(const std::string& content, std::int32_t pageIndex = 0,
-                 const std::string& resources = "") {
+                 const std::string& resources = "", const std::string& form = "") {
         TestSupport::TestPdfBuilder pdf;
         pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R 10 0 R 11 0 R] /Count 3 >>");
@@ -74,6 +74,10 @@ protected:
         pdf.AddObject(10, pageIndex == 1 ? page_dict : empty_page);
         pdf.AddObject(11, pageIndex == 2 ? page_dict : empty_page);
         pdf.AddStream(12, "", "");
+        pdf.AddStream(13,
+                      "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 50 20] "
+                      "/Resources << /Font << /F1 5 0 R >> >>",
+                      form);
         pdf.WriteXRefTable("/Root 1 0 R");
         m_bytes = pdf.Bytes();
         m_library = new PDF::PDFDoc(TestSupport::OpenDoc(m_bytes));
@@ -124,6 +128,24 @@ protected:
         ipColourReset(&path->fill);
         ipColourReset(&path->stroke);
         return path;
+    }
+
+    // The bytes in a new temporary file, whose path it gives.
+    static std::string SaveToFile(const std::string& bytes) {
+        char path[] = "/tmp/morvatmvd-rewrite-XXXXXX";
+        const int fd = mkstemp(path);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(static_cast<ssize_t>(bytes.size()), write(fd, bytes.data(), bytes.size()));
+        close(fd);
+        return path;
+    }
+
+    // The library document saved.
+    std::string Saved() {
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+        m_library->Save(data, size, 0, nullptr);
+        return std::string(reinterpret_cast<const char*>(data), size);
     }
 
     std::string m_bytes;
@@ -405,15 +427,8 @@ TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     ASSERT_EQ(0, ipPagePrepareInjection(m_page));
     TestSupport::RewritePage(m_library->GetPage(1), *m_page->injector);
 
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    m_library->Save(data, size, 0, nullptr);
-    const std::string saved(reinterpret_cast<const char*>(data), size);
-    char path[] = "/tmp/morvatmvd-rewrite-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(static_cast<ssize_t>(size), write(fd, saved.data(), size));
-    close(fd);
+    const std::string saved = Saved();
+    const std::string path = SaveToFile(saved);
     std::string check;
     EXPECT_EQ(0, Testing::RunCommand(std::string("qpdf --check ") + path, check)) << check;
     std::string text;
@@ -423,7 +438,7 @@ TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     Testing::RunCommand(std::string("qpdf --qdf --object-streams=disable ") + path + " -", content);
     // The path that was not edited keeps its own operators.
     EXPECT_NE(std::string::npos, content.find("0 0 1 RG\n2 w\n10 10 m\n100 10 l\nS\n"));
-    unlink(path);
+    unlink(path.c_str());
 
     // Read again, the page shows the edited text once, and its path as it was.
     IPDoc* again = ipDocCreate(nullptr);
@@ -444,6 +459,35 @@ TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     EXPECT_EQ("HeXllo", shown);
     EXPECT_EQ(1, paths);
     ipDocFree(again);
+}
+
+TEST_F(WriteBack, AFormWithEditedTextComesBackWhole) {
+    Load("BT /F1 12 Tf 1 0 0 1 10 150 Tm (Top) Tj ET /Fm Do", 0, "/XObject << /Fm 13 0 R >>",
+         "q 0 0 1 rg 0 0 5 5 re f Q BT /F1 10 Tf 1 0 0 1 0 10 Tm (in) Tj ET");
+    ipGlobalSetShowInvisibleText(0);
+    m_doc->reflowOnInsert = 1;
+    std::vector<IPTextLine*> lines;
+    ASSERT_NE(nullptr, TestSupport::BuildTestGalley(m_page, &lines, 100));
+    ASSERT_EQ(2u, lines.size());
+    ASSERT_EQ(0, ipTLInsertChar(lines[1], 1, 'X', nullptr, 0, nullptr, nullptr));
+    ipTLLayout(lines[1]);
+    ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+    TestSupport::RewritePage(m_library->GetPage(1), *m_page->injector);
+
+    const std::string path = SaveToFile(Saved());
+    std::string check;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, check)) << check;
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", text)) << text;
+    EXPECT_NE(std::string::npos, text.find("Top")) << text;
+    EXPECT_NE(std::string::npos, text.find("iXn")) << text;
+    // The form's square is drawn where it was, now in the page's own content.
+    std::string content;
+    Testing::RunCommand("qpdf --qdf --object-streams=disable " + path + " -", content);
+    EXPECT_NE(std::string::npos, content.find("50 20 m\n55 20 l\n55 25 l\n50 25 l\nh\nf\n"))
+        << content;
+    EXPECT_EQ(std::string::npos, content.find("/Fm Do")) << content;
+    unlink(path.c_str());
 }
 
 }  // namespace
