@@ -15,6 +15,7 @@
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ipstring.h"
+#include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/iptexttofile.h"
@@ -186,6 +187,40 @@ TEST_F(WriteBack, ATextGroupOpensRunsAndClosesEachPass) {
         EXPECT_EQ(expected, Injected(5, builder)) << "pass " << pass;
         m_page->injector->Rewind();
     }
+}
+
+TEST_F(WriteBack, AFormFieldsRunIsFollowedByItsHighlight) {
+    Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj ET");
+    const std::vector<IPVisText*> texts = Texts();
+    ASSERT_EQ(1u, texts.size());
+    SDF::Obj* field = ipScratchNewDict(m_doc);
+    ipPdfPutInt(field, "ID", 3);
+    SDF::Obj* colour = ipPdfPutArray(field, "Colour");
+    for (double c : {0.0, 0.5, 1.0}) {
+        colour->PushBackNumber(c);
+    }
+    ASSERT_NE(nullptr, ipPdfArrayPush(ipDocGetStyleArray(m_doc, "Field"), field));
+    texts[0]->attributes = ipScratchNewDict(m_doc);
+    ipPdfPutInt(texts[0]->attributes, "FID", 3);
+    SetGroup({&texts[0]->vis}, 0);
+    m_page->injector->highlightFields = 1;
+    PDF::ElementBuilder builder;
+    std::vector<PDF::Element::Type> kinds;
+    double opacity = 0;
+    double green = 0;
+    while (kinds.size() < 8 && m_page->injector->Inject(0, builder)) {
+        kinds.push_back(builder.GetImpl().GetType());
+        if (kinds.back() == PDF::Element::e_path) {
+            EXPECT_TRUE(builder.GetImpl().IsFilled());
+            opacity = builder.GetImpl().GetGState()->GetFillOpacity();
+            green = builder.GetImpl().GetGState()->GetFillColor().GetAt(1);
+        }
+    }
+    EXPECT_EQ((std::vector<PDF::Element::Type>{PDF::Element::e_text_begin, PDF::Element::e_text,
+                                               PDF::Element::e_path, PDF::Element::e_text_end}),
+              kinds);
+    EXPECT_DOUBLE_EQ(0.1, opacity);
+    EXPECT_DOUBLE_EQ(0.5, green);
 }
 
 TEST_F(WriteBack, PathsArePaintedByTheirCode) {
