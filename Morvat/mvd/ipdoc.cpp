@@ -90,7 +90,6 @@ void ipDocFree(IPDoc* document) {
     document->undo = nullptr;
     ipPdfPointersFree(document);
     ipDocFreeAuxLists(document);
-    std::free(document->filePath);
     ipBindingFree(document);
     if (ipGlobal()) {
         ipGlobalUnregisterDoc(document);

@@ -51,7 +51,6 @@ struct IPDoc {
     std::uint8_t clipEditing;
     std::uint8_t reflowOnInsert;  // inserting places every later character of the line again
     std::int32_t nextParaId;      // the last paragraph identifier handed out
-    char* filePath;               // owned; the document's file, or none
     char* autosavePath;           // owned; an autosave file the engine made, none in this system
     char** filesToRemove;
     std::int32_t filesToRemoveCount;

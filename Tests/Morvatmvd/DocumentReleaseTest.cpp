@@ -68,10 +68,9 @@ TEST_F(DocumentReleaseTest, AutosaveNames) {
 TEST_F(DocumentReleaseTest, ReleaseDeletesOnlyTheEnginesFiles) {
     IPDoc* doc = ipDocCreate(nullptr);
     ASSERT_NE(nullptr, doc);
-    doc->filePath = Copy(m_folder + "/report.pdf");
-    // A user's file of the autosave name, beside the input and in the temporary folder.
+    // A user's file of the autosave name beside the document's file.
     char beside[512];
-    ipDocAutosaveName(doc->filePath, nullptr, beside, sizeof beside);
+    ipDocAutosaveName((m_folder + "/report.pdf").c_str(), nullptr, beside, sizeof beside);
     const std::string users = MakeFile("report(autosave).pdf");
     ASSERT_EQ(users, beside);
     const std::string made = MakeFile("engine(autosave).pdf");
