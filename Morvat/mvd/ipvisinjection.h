@@ -62,9 +62,13 @@ public:
     const std::int32_t* Removed() const;
 };
 
-// Makes the page's injector when it has none, then rebuilds its removed positions (the text of
-// every galley outside an unchanged form, the edited paths and images, the positions the page
-// noted as removed; sorted, without repeats) and its groups. Gives 0 or an error code.
+// Reads the page, makes its injector when it has none, then rebuilds its removed positions (the
+// text of every galley outside an unchanged form, the edited paths and images, the positions the
+// page noted as removed; sorted, without repeats) and its groups: each galley's text in runs at
+// its first text object's position, each edited path or image at its own, and the whole content
+// of a form whose position goes out at the form's, between a save and a restore. A rewriter
+// prepares the page before each pass, so that the groups hold the objects as they are then.
+// Gives 0 or an error code.
 std::int32_t ipPagePrepareInjection(IPPage* page);
 // Appends to the buffer the source position of every path or image that must be written again
 // (an unchanged form's contents are passed over). Gives 0 or an error code.
