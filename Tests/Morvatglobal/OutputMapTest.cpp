@@ -97,6 +97,7 @@ TEST(OutputMap, ApplyRaisesWhenTheOutputIsFull) {
     mvtClearError();
     EXPECT_EQ(1, outputMapApply(nullptr, out, in, &Keep, nullptr));
     EXPECT_EQ(MVT_ERR_OUTPUT_SPACE, mvtGetError());
+    EXPECT_STREQ("Output mapping ran out of space", mvtCurrentErrorRecord()->message);
     EXPECT_EQ(7u, out->count);
     EXPECT_EQ(u'c', ipstringGlyphs(out)[2].code);
     mvtClearError();
