@@ -791,11 +791,6 @@ std::int32_t ipEmitText(IPInjectionGroup* group, PDF::ElementBuilder& builder,
     if (!group || !group->page) {
         return 0;
     }
-    if (group->highlightPending && highlight) {
-        group->highlightPending = 0;
-        EmitHighlight(group, builder);
-        return 1;
-    }
     PDF::ElementBuilderImpl& e = builder.GetImpl();
     // The runs of a TJ array after its first come one by one as the builder prepares them.
     if (group->arrayPending) {
@@ -804,6 +799,29 @@ std::int32_t ipEmitText(IPInjectionGroup* group, PDF::ElementBuilder& builder,
             return 1;
         }
         group->arrayPending = 0;
+    }
+    if (group->highlightPending && highlight) {
+        // A path cannot be drawn inside a text object: the object is closed first and opened
+        // again for the next run.
+        if (group->textOpen && e.IsInTextObject()) {
+            builder.CreateTextEnd();
+            return 1;
+        }
+        group->highlightPending = 0;
+        EmitHighlight(group, builder);
+        if (group->textOpen) {
+            if (group->cursor < group->objectCount) {
+                group->reopenPending = 1;
+            } else {
+                group->textClosePending = 1;
+            }
+        }
+        return 1;
+    }
+    if (group->reopenPending) {
+        group->reopenPending = 0;
+        builder.CreateTextBegin();
+        return 1;
     }
     if (!group->textOpen && group->cursor < group->objectCount) {
         group->textOpen = 1;

@@ -33,6 +33,7 @@ struct IPInjectionGroup {
     std::uint8_t textClosePending;
     std::uint8_t arrayPending;  // the builder's TJ array may have runs left to give
     std::uint8_t highlightPending;
+    std::uint8_t reopenPending;  // the text object closed for a highlight opens again
     std::uint8_t highlightFamily;
     std::uint8_t highlightCount;
     float highlightColour[3];  // RGB

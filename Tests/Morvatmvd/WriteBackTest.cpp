@@ -190,9 +190,9 @@ TEST_F(WriteBack, ATextGroupOpensRunsAndClosesEachPass) {
 }
 
 TEST_F(WriteBack, AFormFieldsRunIsFollowedByItsHighlight) {
-    Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj ET");
+    Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj 1 0 0 1 10 80 Tm (cd) Tj ET");
     const std::vector<IPVisText*> texts = Texts();
-    ASSERT_EQ(1u, texts.size());
+    ASSERT_EQ(2u, texts.size());
     SDF::Obj* field = ipScratchNewDict(m_doc);
     ipPdfPutInt(field, "ID", 3);
     SDF::Obj* colour = ipPdfPutArray(field, "Colour");
@@ -202,13 +202,13 @@ TEST_F(WriteBack, AFormFieldsRunIsFollowedByItsHighlight) {
     ASSERT_NE(nullptr, ipPdfArrayPush(ipDocGetStyleArray(m_doc, "Field"), field));
     texts[0]->attributes = ipScratchNewDict(m_doc);
     ipPdfPutInt(texts[0]->attributes, "FID", 3);
-    SetGroup({&texts[0]->vis}, 0);
+    SetGroup({&texts[0]->vis, &texts[1]->vis}, 0);
     m_page->injector->highlightFields = 1;
     PDF::ElementBuilder builder;
     std::vector<PDF::Element::Type> kinds;
     double opacity = 0;
     double green = 0;
-    while (kinds.size() < 8 && m_page->injector->Inject(0, builder)) {
+    while (kinds.size() < 12 && m_page->injector->Inject(0, builder)) {
         kinds.push_back(builder.GetImpl().GetType());
         if (kinds.back() == PDF::Element::e_path) {
             EXPECT_TRUE(builder.GetImpl().IsFilled());
@@ -216,8 +216,12 @@ TEST_F(WriteBack, AFormFieldsRunIsFollowedByItsHighlight) {
             green = builder.GetImpl().GetGState()->GetFillColor().GetAt(1);
         }
     }
+    // The field's rectangle is drawn outside the text object, which is closed for it and opened
+    // again for the next run.
     EXPECT_EQ((std::vector<PDF::Element::Type>{PDF::Element::e_text_begin, PDF::Element::e_text,
-                                               PDF::Element::e_path, PDF::Element::e_text_end}),
+                                               PDF::Element::e_text_end, PDF::Element::e_path,
+                                               PDF::Element::e_text_begin, PDF::Element::e_text,
+                                               PDF::Element::e_text_end}),
               kinds);
     EXPECT_DOUBLE_EQ(0.1, opacity);
     EXPECT_DOUBLE_EQ(0.5, green);
