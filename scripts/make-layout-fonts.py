@@ -23,6 +23,8 @@ import zlib
 
 from fontTools.ttLib import TTFont
 
+from incbin import asm_block
+
 # The key that scrambles every complete 4-byte group of the names block (the reader's kNameKey).
 NAME_KEY = bytes([0x5A, 0xC3, 0x96, 0x3E])
 
@@ -70,23 +72,6 @@ StringRef GetBuiltInBoxFontData() {{
 }}  // namespace Layout
 }}  // namespace qel
 """
-
-ASM_TEMPLATE = """\
-    ".balign 16\\n"
-    ".globl {symbol}\\n"
-    ".hidden {symbol}\\n"
-    ".type {symbol}, @object\\n"
-    "{symbol}:\\n"
-    ".incbin \\"{path}\\"\\n"
-    "{symbol}_end:\\n"
-    ".balign 4\\n"
-    ".globl {symbol}_size\\n"
-    ".hidden {symbol}_size\\n"
-    ".type {symbol}_size, @object\\n"
-    "{symbol}_size:\\n"
-    ".long {symbol}_end - {symbol}\\n"
-"""
-
 
 def fail(message):
     sys.exit("make-layout-fonts: " + message)
@@ -170,8 +155,8 @@ def main():
         pack(BOX_FAMILIES, args.font_dir, licence, catch_all=True))
     cpp = CPP_TEMPLATE.format(
         packed_digest=packed_digest, box_digest=box_digest,
-        packed_asm=ASM_TEMPLATE.format(symbol="qel_layout_packed_fonts", path=packed_path),
-        box_asm=ASM_TEMPLATE.format(symbol="qel_layout_box_fonts", path=box_path))
+        packed_asm=asm_block("qel_layout_packed_fonts", packed_path),
+        box_asm=asm_block("qel_layout_box_fonts", box_path))
     with open(args.cpp, "w", encoding="utf-8") as f:
         f.write(cpp)
 
