@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipoc.h"
@@ -20,7 +19,6 @@
 #include "SDF/SDFDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Support/TestGalleyBuilder.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -64,13 +62,7 @@ void EditPage(IPPage* page, const std::uint8_t* edits, std::size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    (void)faces;
+    Fuzz::UseTestingFacesOnce();
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, true);
     if (!doc || mvdInit() != 0) {
         return 0;

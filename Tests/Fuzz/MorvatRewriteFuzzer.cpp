@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Common/Exception.h"
-#include "FontSupport/TestingFontProvider.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ippage.h"
@@ -24,7 +23,6 @@
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Support/PageRewriter.h"
 #include "Tests/Support/TestGalleyBuilder.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -64,13 +62,7 @@ void ReadAgain(const PDF::Page& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Kept for the whole process: its faces must not outlive the FreeType library at exit.
-    static TestSupport::TestingFaceProvider* const faces = [] {
-        auto* provider = new TestSupport::TestingFaceProvider();
-        FontSupport::gl_testing_font_provider.store(provider);
-        return provider;
-    }();
-    (void)faces;
+    Fuzz::UseTestingFacesOnce();
     const RefCountedPtr<SDF::SDFDoc> doc = Fuzz::OpenDocument(data, size, true);
     if (!doc || mvdInit() != 0) {
         return 0;
