@@ -1,7 +1,6 @@
 // What the flow output writes into its document at page and document ends: comments merged as
 // annotations, the tagged structure tree with its role map and parent tree, the structure-id
-// report, link annotations and the outline. Link text needs the program's font environment
-// (FlowTextTest.cpp).
+// report, link annotations and the outline. Link text is drawn in the testing faces.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/PDFLayout/FaceEnvironment.h"
 
 namespace qel {
 namespace PDF {

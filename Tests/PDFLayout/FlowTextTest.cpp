@@ -36,6 +36,7 @@
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
+#include "Tests/PDFLayout/FaceEnvironment.h"
 #include "Tests/PDFLayout/StreamContent.h"
 #include "Tests/Support/FileBytes.h"
 #include "Tests/Support/TestingFaceProvider.h"
@@ -43,33 +44,6 @@
 namespace qel {
 namespace PDF {
 namespace {
-
-class FontEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        FT::CreateFreeTypeLibrary(UString(), nullptr);
-        m_faces.reset(new TestSupport::TestingFaceProvider());
-        FontSupport::gl_testing_font_provider.store(m_faces.get());
-        InstallDocumentServices();
-        const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
-        GetResourcesDoc();
-    }
-    void TearDown() override {
-        {
-            const std::lock_guard<std::recursive_mutex> lock(GetInternalsMutex());
-            ReleaseResourcesDoc();
-        }
-        SDF::ClearDocumentServices();
-        FontSupport::gl_testing_font_provider.store(nullptr);
-        m_faces.reset();
-        FT::ReleaseFreeTypeLibrary();
-    }
-
-private:
-    std::unique_ptr<TestSupport::TestingFaceProvider> m_faces;
-};
-
-::testing::Environment* const kFonts = ::testing::AddGlobalTestEnvironment(new FontEnvironment);
 
 FontSupport::FontRequest SansRequest() {
     FontSupport::FontRequest request;
