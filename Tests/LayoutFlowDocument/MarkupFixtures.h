@@ -45,8 +45,8 @@ struct MarkupDocument {
 };
 
 // The section's paragraphs as "[run|run]" with "*" around bold text, "/" around italic, "~"
-// around struck-through text, "<text>url" for links and "---" for a rule box; empty runs are
-// left out.
+// around struck-through text, "<text>url" for links, "---" for a rule box and "?" for any other
+// element; empty runs are left out.
 inline std::string DescribeRun(const Layout::iTextRun& run) {
     const Layout::iTextStyle* style = run.GetTextStyle();
     std::string text = run.GetText().ToString();
