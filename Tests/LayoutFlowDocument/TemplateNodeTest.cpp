@@ -15,8 +15,10 @@
 #include <functional>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/FlexStringStream.h"
 #include "Common/Network/URIDataProvider.h"
 #include "Common/WorkerVarJson.h"
+#include "Layout/FlowDocument/Template/ConditionCallback.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
@@ -356,6 +358,15 @@ TEST(TemplateNode, LayoutCopyAndSerialising) {
     iMutableElement* hidden = fixture.m_node->AsMutable(nullptr, &context);
     ASSERT_NE(hidden, nullptr);
     EXPECT_NE(hidden->GetTypeMask() & TypeMasks::kNullElement, 0u);
+}
+
+TEST(ConditionCallback, FixedValuesAndTheSharedFalse) {
+    FlexStringStream<64> text;
+    SimpleConditionCallback(true).Describe(text);
+    FalseCondition()->Describe(text);
+    EXPECT_EQ(text.GetContents(), StringRef("TrueFalse"));
+    EXPECT_FALSE(FalseCondition()->Evaluate());
+    EXPECT_EQ(FalseCondition().get(), FalseCondition().get());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Layout/FlowDocument/Template/TemplateError.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 
 namespace qel {
@@ -21,6 +22,18 @@ std::int32_t SetListItem(Layout::SimpleParagraph&, const std::shared_ptr<Layout:
                          std::int32_t list_id, std::int32_t) {
     static std::atomic<std::int32_t> s_next{1};
     return list_id != static_cast<std::int32_t>(0x80000000u) ? list_id : s_next++;
+}
+
+void TemplateTableCells(Layout::iContentElement&, const WorkerVar&) {
+    RaiseTemplateError("false", 30, "Layout/FlowDocument/Template/MarkupStandIn",
+                       "TemplateTableCells",
+                       "Template error: Table directives need the table model.");
+}
+
+void TemplateInsertRows(Layout::iContentElement&, const WorkerVar&) {
+    RaiseTemplateError("false", 35, "Layout/FlowDocument/Template/MarkupStandIn",
+                       "TemplateInsertRows",
+                       "Template error: Table directives need the table model.");
 }
 
 }  // namespace Template

@@ -1,12 +1,13 @@
-// Stand-in for what the layout model and the style store will give markup input: the
-// diagnostics sink of a fill, the named paragraph styles of a document and the list-item
-// information of paragraphs.
+// Stand-in for what the layout model, the style store and the table model will give markup and
+// template input: the diagnostics sink of a fill, the named paragraph styles of a document, the
+// list-item information of paragraphs and the table directives of template nodes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "Common/StringRef.h"
+#include "Common/WorkerVar.h"
 #include "Layout/FlowDocument/impl/StyleStandIn.h"
 
 namespace qel {
@@ -14,6 +15,7 @@ namespace Layout {
 class SimpleFlowDocument;
 class SimpleListStyle;
 class SimpleParagraph;
+class iContentElement;
 }  // namespace Layout
 
 namespace Template {
@@ -42,6 +44,12 @@ void ClearListItem(Layout::SimpleParagraph& paragraph);
 std::int32_t SetListItem(Layout::SimpleParagraph& paragraph,
                          const std::shared_ptr<Layout::SimpleListStyle>& list_style,
                          std::int32_t list_id, std::int32_t level);
+
+// The table directives of a template node in a table cell ("table_cells", "insert_rows"). No
+// cell of this document model is a table cell yet, so a fill never reaches them; should one,
+// they refuse rather than report success.
+void TemplateTableCells(Layout::iContentElement& cell, const WorkerVar& rows);
+void TemplateInsertRows(Layout::iContentElement& cell, const WorkerVar& rows);
 
 }  // namespace Template
 }  // namespace qel

@@ -70,11 +70,12 @@ void SimpleTemplateNode::Fill(const WorkerVar& value, TemplateFillContext& conte
             Raise("rows_data.is_array()", 120, "Fill",
                   "Table cell directive input must be two-dimensional array");
         }
-        if (FindParentCell(context.m_path) == nullptr) {
+        iContentElement* cell = FindParentCell(context.m_path);
+        if (cell == nullptr) {
             Raise("parent_cell", 124, "Fill",
                   "Table cell directive outside of predefined table cell");
         }
-        // Table cells come with the table model; no cell of this document model is one.
+        Template::TemplateTableCells(*cell, rows);
         return;
     }
     if (value.DictHasName("insert_rows")) {
@@ -83,10 +84,12 @@ void SimpleTemplateNode::Fill(const WorkerVar& value, TemplateFillContext& conte
             Raise("rows_data.is_array()", 135, "Fill",
                   "Insert rows directive input must be two-dimensional array");
         }
-        if (FindParentCell(context.m_path) == nullptr) {
+        iContentElement* cell = FindParentCell(context.m_path);
+        if (cell == nullptr) {
             Raise("parent_cell", 139, "Fill",
                   "Insert rows directive outside of predefined table cell");
         }
+        Template::TemplateInsertRows(*cell, rows);
         return;
     }
     std::int32_t kind = 0;
