@@ -153,6 +153,18 @@ TEST(HTMLInput, ListsAndListItemsOutsideLists) {
     EXPECT_EQ(InsertHtml("<li>x</li>y").m_paragraphs, "[][x][y]");
 }
 
+TEST(HTMLInput, ListItemsLoseTheirSpaceAfterButTheLastGetsTheBaseOne) {
+    MarkupDocument fixture;
+    fixture.m_paragraph->GetStyle().SetSpaceAfter(7);
+    InsertMarkup("<ul><li>a</li><li>b</li></ul>", 1, fixture.m_document, fixture.Path(), nullptr);
+    std::vector<double> space_after;
+    for (Layout::iContentElement* e = fixture.m_document.GetCurrentSection().FirstChild();
+         e != nullptr; e = e->Next()) {
+        space_after.push_back(e->AsNode()->GetStyle().GetSpaceAfter());
+    }
+    EXPECT_EQ(space_after, (std::vector<double>{7, 0, 7}));
+}
+
 TEST(MarkupWriter, ListLevelsAndHeadingLevels) {
     MarkupDocument fixture;
     HTMLToLayout writer(fixture.m_document, fixture.Path(), nullptr);
