@@ -4,6 +4,7 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "MarkupFixtures.h"
 
@@ -151,6 +152,63 @@ TEST(HTMLInput, ListsAndListItemsOutsideLists) {
     EXPECT_EQ(InsertHtml("<ol start='-3'><li>a</li><ol start=4><li>b</li></ol></ol>").m_error, "");
     // An item outside a list is a plain paragraph.
     EXPECT_EQ(InsertHtml("<li>x</li>y").m_paragraphs, "[][x][y]");
+}
+
+// Each paragraph of the section as its text, then ":" and the list id and level of its item,
+// or ":-" when it is no list item; the paragraphs joined with " ".
+std::string DescribeListItems(Layout::iContentNode& section) {
+    std::string out;
+    for (Layout::iContentElement* e = section.FirstChild(); e != nullptr; e = e->Next()) {
+        Layout::SimpleParagraph* paragraph = e->As<Layout::SimpleParagraph>();
+        if (paragraph == nullptr) {
+            continue;
+        }
+        std::string text;
+        for (Layout::iContentElement* c = paragraph->FirstChild(); c != nullptr; c = c->Next()) {
+            if (const Layout::iTextRun* run = c->As<Layout::iTextRun>()) {
+                text += run->GetText().ToString();
+            }
+        }
+        const Layout::SimpleListItemInfo* item = paragraph->GetListInfo();
+        out += (out.empty() ? "" : " ") + text + ":" +
+               (item != nullptr && item->HasList() ? std::to_string(item->GetListId()) + "/" +
+                                                         std::to_string(item->GetIndentationLevel())
+                                                   : "-");
+    }
+    return out;
+}
+
+TEST(HTMLInput, ListItemsJoinTheirListAtTheirLevel) {
+    MarkupDocument fixture;
+    InsertMarkup("<ul><li>a</li><li>b<ul><li>c</li></ul></li></ul>d<ol><li>e</li></ol>f", 1,
+                 fixture.m_document, fixture.Path(), nullptr);
+    // One list for the outer list and its nested one, a new list after the first ends, and no
+    // item after a list.
+    EXPECT_EQ(DescribeListItems(fixture.m_document.GetCurrentSection()),
+              ":- a:1/0 b:1/0 c:1/1 d:- e:2/0 f:-");
+
+    MarkupDocument numbered;
+    InsertMarkup("<ol><li>x</li><li>y</li></ol>", 1, numbered.m_document, numbered.Path(), nullptr);
+    Layout::iContentElement* second = numbered.m_document.GetCurrentSection().LastChild();
+    ASSERT_NE(second->As<Layout::SimpleParagraph>()->GetListInfo(), nullptr);
+    EXPECT_EQ(second->As<Layout::SimpleParagraph>()->GetListInfo()->GetLabelTextUtf8(), "2.\t");
+}
+
+TEST(HTMLInput, HeadingsTakeTheNearestNamedHeadingStyle) {
+    MarkupDocument fixture;
+    Layout::iStyleManager& store = fixture.m_document.GetStyleManager();
+    store.GetOrAddNamedParagraphStyle("Heading1").Resolve()->SetFontSize(20);
+    store.GetOrAddNamedParagraphStyle("Heading3").Resolve()->SetFontSize(14);
+    InsertMarkup("<h1>a</h1><h2>b</h2><h4>c</h4><h6>d</h6><p>e</p>", 1, fixture.m_document,
+                 fixture.Path(), nullptr);
+    std::vector<double> sizes;
+    for (Layout::iContentElement* e = fixture.m_document.GetCurrentSection().FirstChild();
+         e != nullptr; e = e->Next()) {
+        sizes.push_back(e->AsNode()->GetStyle().GetFontSize());
+    }
+    // A level without its own style takes the nearest lower level's; body text the base style
+    // (the default 11 pt).
+    EXPECT_EQ(sizes, (std::vector<double>{11, 20, 20, 14, 14, 11}));
 }
 
 TEST(HTMLInput, ListItemsLoseTheirSpaceAfterButTheLastGetsTheBaseOne) {

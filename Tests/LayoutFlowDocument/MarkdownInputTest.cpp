@@ -3,6 +3,7 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "MarkupFixtures.h"
 
 namespace qel {
@@ -50,6 +51,23 @@ TEST(MarkdownInput, Blocks) {
         EXPECT_EQ(InsertMarkdown(c.markdown, &error), c.paragraphs) << c.markdown;
         EXPECT_EQ(error, "") << c.markdown;
     }
+}
+
+TEST(MarkdownInput, HeadingsAndListsUseTheDocumentsStylesAndLists) {
+    MarkupDocument fixture;
+    fixture.m_document.GetStyleManager()
+        .GetOrAddNamedParagraphStyle("Heading2")
+        .Resolve()
+        ->SetBold(true);
+    InsertMarkup("## T\n\n- a\n- b", 2, fixture.m_document, fixture.Path(), nullptr);
+    EXPECT_EQ(DescribeParagraphs(fixture.m_document.GetCurrentSection()), "[][*T*][a][b]");
+    Layout::iContentElement* a =
+        fixture.m_document.GetCurrentSection().FirstChild()->Next()->Next();
+    Layout::iContentElement* b = a->Next();
+    ASSERT_NE(a->As<Layout::SimpleParagraph>()->GetListInfo(), nullptr);
+    ASSERT_NE(b->As<Layout::SimpleParagraph>()->GetListInfo(), nullptr);
+    EXPECT_EQ(a->As<Layout::SimpleParagraph>()->GetListInfo()->GetList(),
+              b->As<Layout::SimpleParagraph>()->GetListInfo()->GetList());
 }
 
 TEST(MarkdownInput, LinkColourAndInlineHtmlStyles) {

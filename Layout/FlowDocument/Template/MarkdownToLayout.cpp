@@ -173,9 +173,17 @@ void MarkdownToLayout::OnExit() {
             return;
         case CMARK_NODE_ITEM:
         case CMARK_NODE_PARAGRAPH:
-        case CMARK_NODE_HEADING:
             SetParagraphOpen(false);
             return;
+        case CMARK_NODE_HEADING: {
+            SetParagraphOpen(false);
+            // Text after a heading that opens no paragraph of its own (a list item) is body
+            // text, not heading text.
+            if (const Layout::iParagraphStyle* base = BaseParagraphStyle().Resolve()) {
+                CurrentTextStyle().CopyFrom(*base);
+            }
+            return;
+        }
         case CMARK_NODE_EMPH:
             CurrentTextStyle().SetItalic(false);
             return;

@@ -228,7 +228,7 @@ void HTMLToLayout::BeginParagraph(const StyleHandle& style) {
         m_text_style = *source;
     }
     if (m_list_level == -1) {
-        ClearListItem(*paragraph);
+        paragraph->RemoveListInfo();
     }
     m_paragraph_open = true;
 }
@@ -236,7 +236,7 @@ void HTMLToLayout::BeginParagraph(const StyleHandle& style) {
 Layout::SimpleListStyleLevel* HTMLToLayout::BeginList(bool ordered) {
     ++m_list_level;
     if (m_list_style == nullptr) {
-        m_list_style = NewListStyle(m_document);
+        m_list_style = std::make_shared<Layout::SimpleListStyle>();
     }
     if (m_list_style->GetLevelCount() > m_list_level) {
         return nullptr;
@@ -265,7 +265,14 @@ void HTMLToLayout::BeginListItem() {
         m_paragraph_open = true;
         return;
     }
-    m_list_id = SetListItem(*paragraph, m_list_style, m_list_id, m_list_level);
+    Layout::SimpleListItemInfo* item = paragraph->GetListInfo();
+    if (m_list_id == Layout::kNoListId) {
+        item = &paragraph->StartNewList(m_list_style);
+    } else if (item == nullptr || item->GetList() == nullptr || item->GetListId() != m_list_id) {
+        item = &paragraph->JoinList(m_list_id, m_list_style);
+    }
+    item->SetIndentationLevel(m_list_level);
+    m_list_id = item->GetListId();
     AppendText(StringRef());
     paragraph->GetStyle().SetSpaceAfter(0);
     m_paragraph_open = true;
@@ -287,7 +294,7 @@ void HTMLToLayout::EndList() {
         style.SetSpaceAfter(base->GetSpaceAfter());
     }
     m_list_style.reset();
-    m_list_id = static_cast<std::int32_t>(0x80000000u);
+    m_list_id = Layout::kNoListId;
 }
 
 void HTMLToLayout::AddHorizontalRule() {
@@ -306,7 +313,7 @@ StyleHandle HTMLToLayout::ResolveHeadingStyle(std::int32_t level) {
     }
     for (std::int32_t n = level; n >= 1; --n) {
         const std::string name = "Heading" + std::to_string(n);
-        StyleHandle found = FindNamedParagraphStyle(m_document, name);
+        StyleHandle found = m_document.GetStyleManager().FindNamedParagraphStyle(name);
         if (!found.IsEmpty()) {
             return found;
         }

@@ -12,6 +12,7 @@
 #include "Common/StringRef.h"
 #include "Layout/FlowDocument/Template/HTMLTokenizer.h"
 #include "Layout/FlowDocument/Template/MarkupStandIn.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/StyleManager.h"
 
@@ -96,7 +97,7 @@ private:
     std::string m_link;
     std::vector<HTMLStackEntry> m_node_stack;
     std::shared_ptr<Layout::SimpleListStyle> m_list_style;
-    std::int32_t m_list_id = static_cast<std::int32_t>(0x80000000u);
+    std::int32_t m_list_id = Layout::kNoListId;
     std::int32_t m_list_level = -1;
     bool m_paragraph_open = true;
 };
