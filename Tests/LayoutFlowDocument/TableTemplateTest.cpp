@@ -141,6 +141,34 @@ TEST(TableTemplates, InsertedRowsReplaceTheTemplateRowAndTakeTheData) {
     }
 }
 
+// The last element of a subtree in document order.
+iContentElement* LastElementOf(iContentNode& node) {
+    iContentElement* last = &node;
+    while (last->AsNode() != nullptr && last->AsNode()->LastChild() != nullptr) {
+        last = last->AsNode()->LastChild();
+    }
+    return last;
+}
+
+TEST(TableTemplates, TheFillPathGoesOnAfterTheInsertedRows) {
+    TemplateTable t;
+    SimpleTableRow* footer = t.m_table->GetRow(2);
+    TemplateFillContext context = ContextOf(*t.m_node);
+    t.m_node->Fill(Json(R"({"insert_rows": [["a"], ["b"]]})"), context);
+    // On the last element of the last inserted row; the next step reaches the following row.
+    EXPECT_EQ(context.m_path.back(), LastElementOf(*t.m_table->GetRow(2)));
+    ASSERT_TRUE(AdvanceFillPath(context.m_path, nullptr, nullptr));
+    EXPECT_EQ(context.m_path.back(), footer);
+    EXPECT_EQ(context.m_path, FillPathTo(*footer));
+
+    // A template row that was the last one leaves the path on the table's last element.
+    TemplateTable last(2);
+    context = ContextOf(*last.m_node);
+    last.m_node->Fill(Json(R"({"insert_rows": [["a"], ["b"]]})"), context);
+    EXPECT_EQ(context.m_path.back(), LastElementOf(*last.m_table));
+    EXPECT_EQ(context.m_path, FillPathTo(*context.m_path.back()));
+}
+
 TEST(TableTemplates, AnEmptyInsertionDropsAndHidesTheTemplateRow) {
     TemplateTable t;
     SimpleTableRow* template_row = t.m_table->GetRow(1);

@@ -48,6 +48,36 @@ std::vector<iContentElement*> FillPathTo(iContentElement& element) {
     return path;
 }
 
+bool AdvanceFillPath(std::vector<iContentElement*>& path, const iContentElement* stop,
+                     const iContentElement* boundary) {
+    if (path.empty()) {
+        return false;
+    }
+    if (iContentNode* node = path.back()->AsNode()) {
+        if (iContentElement* child = node->FirstChild()) {
+            if (child == stop) {
+                return false;
+            }
+            path.push_back(child);
+            return true;
+        }
+    }
+    std::size_t found = path.size() - 1;
+    while (path[found]->Next() == nullptr) {
+        if (found == 0 || path[found - 1] == boundary) {
+            return false;
+        }
+        --found;
+    }
+    iContentElement* next = path[found]->Next();
+    if (next == stop) {
+        return false;
+    }
+    path.resize(found + 1);
+    path[found] = next;
+    return true;
+}
+
 SimpleTemplateNode::SimpleTemplateNode(iContentNodeBase& parent, const TemplateInfo& info,
                                        const StyleHandle& style)
     : iContentNode(parent), m_text_style(style), m_info(info) {}
@@ -114,7 +144,12 @@ void SimpleTemplateNode::Fill(const WorkerVar& value, TemplateFillContext& conte
             Raise("!template_row->CheckFlag(eTemplateInserted)", 148, "Fill",
                   "Can have only a single insert row directive per cell");
         }
-        cell->Table()->TemplateInsertRows(*this, template_row->Index(), rows, context);
+        // The walk of the fill goes on after the inserted rows, not through them.
+        const iContentElement* following = template_row->Next();
+        SimpleTable* table = cell->Table();
+        table->TemplateInsertRows(*this, template_row->Index(), rows, context);
+        while (AdvanceFillPath(context.m_path, following, table)) {
+        }
         return;
     }
     std::int32_t kind = 0;

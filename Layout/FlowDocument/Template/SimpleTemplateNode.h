@@ -42,6 +42,12 @@ struct TemplateFillContext {
 // The fill path of an element: the elements from the root down to it, the element last.
 std::vector<iContentElement*> FillPathTo(iContentElement& element);
 
+// Moves the path one step in document order: into the last entry's first child, else to the
+// next sibling of the nearest entry that has one. False, with the path unchanged, when that step
+// would reach `stop`, leave the root, or leave the children of `boundary`.
+bool AdvanceFillPath(std::vector<iContentElement*>& path, const iContentElement* stop,
+                     const iContentElement* boundary);
+
 class SimpleTemplateNode final : public iContentNode {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kSimpleTemplateNode;
@@ -60,7 +66,8 @@ public:
 
     // A dictionary with "table_cells", "insert_rows", "markdown" or "html" is handled here;
     // anything else goes to FillFromDirective. The table directives fill the table of the
-    // nearest table cell on the context's path.
+    // nearest table cell on the context's path; after inserted rows the path stands on the last
+    // element before the row that followed the template row (or on the table's last element).
     void Fill(const WorkerVar& value, TemplateFillContext& context);
     // Text, lines of text, images and QR codes.
     void FillFromDirective(const WorkerVar& value, TemplateFillContext& context);
