@@ -854,6 +854,33 @@ def content_reader_doc():
     return pdf
 
 
+def engine_rewrite_doc():
+    """A page for the text-editing engine's write-back: lines of a simple font with spacing and
+    kerning, a composite font of two-byte codes, a dashed translucent stroke, the engine's
+    marked-content points (a paragraph among them) and a form with text of its own."""
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 300] >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 5 0 R"
+            b" /F2 6 0 R >> /ExtGState << /G1 << /CA 0.5 /BM /Multiply >> >> /XObject << /Fm 9 0 R"
+            b" >> /Para << /Para1-1 << /Align 1 >> >> >> >>")
+    pdf.stream(4, b"", b"q /G1 gs [3 1] 0 d 4 M 0 0 1 RG 2 w 10 10 m 200 10 l S Q"
+               b" BT /F1 14 Tf 1 0 0 1 20 250 Tm 0.5 Tc (Hello) Tj [(Wor) -120 (ld)] TJ"
+               b" /MorvatTw << /Tw 2 >> DP /Tab MP ( next) Tj 0 -20 Td /ParaBreak MP (Two) Tj ET"
+               b" /Para << /Align 2 >> DP BT /F2 12 Tf 20 200 Td <00410042> Tj ET /Fm Do")
+    pdf.add(5, b"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>")
+    pdf.add(6, b"<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H"
+            b" /DescendantFonts [7 0 R] >>")
+    pdf.add(7, b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /CIDSystemInfo << /Registry"
+            b" (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500 /FontDescriptor 8 0 R >>")
+    pdf.add(8, b"<< /Type /FontDescriptor /FontName /Wide /Flags 32 /FontBBox [0 -200 1000 800]"
+            b" /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>")
+    pdf.stream(9, b"/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 50 50]"
+               b" /Resources << /Font << /F1 5 0 R >> >>",
+               b"q 0 0 50 50 re W n BT /F1 10 Tf (in form) Tj ET Q")
+    return pdf
+
+
 def content_style_doc():
     """Content for the style survey and the text-run state: rotated and degenerate text matrices,
     text inside a scaled form, filled and stroked rectangles, and a Type 3 font with a flat
@@ -1734,6 +1761,7 @@ def main():
         "colour": colour_doc().classic(),
         "page-forms": page_form_doc().classic(),
         "content-reader": content_reader_doc().classic(),
+        "engine-rewrite": engine_rewrite_doc().classic(),
         "content-styles": content_style_doc().classic(),
         "simple-fonts": simple_font_doc(folder).classic(),
         "composite-fonts": composite_font_doc().classic(),

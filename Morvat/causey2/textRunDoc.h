@@ -1,7 +1,8 @@
 // The text-run document of the engine's text-run library and its teardown: the document's
 // pages (counted, each with its word runs, lists, buffers and word-run chain), its page-index
 // arrays, run lists, chain buffers, hash chains and vectors. The engine document a text-run
-// document may hold belongs to the engine's PDF layer, which releases it.
+// document may hold belongs to the engine's PDF layer: the editor server's teardown
+// (serverTextRunDocFree) releases it first.
 #pragma once
 
 #include <cstdint>

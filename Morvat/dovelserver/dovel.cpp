@@ -28,7 +28,7 @@ std::int32_t mvdShutdown() {
     mvtLog(mvtGlobals().messageLog, "Dovel Shutdown");
     ServerState& state = serverState();
     if (state.doc) {
-        textRunDocFree(state.doc);
+        serverTextRunDocFree(state.doc);
         state.doc = nullptr;
     }
     serverStateFree();

@@ -4,6 +4,7 @@
 
 #include "Morvat/global/file.h"
 #include "Morvat/global/mvtError.h"
+#include "Morvat/mvd/ipdoc.h"
 
 namespace qel {
 namespace {
@@ -27,7 +28,7 @@ void FreeAnalysis(ServerAnalysis* analysis) {
     mvtBufferFree(analysis->messages);
     mvtBufferFree(analysis->wordLists);
     for (std::int32_t i = 0; analysis->docs && i < analysis->docCount; ++i) {
-        textRunDocFree(analysis->docs[i]);
+        serverTextRunDocFree(analysis->docs[i]);
     }
     std::free(analysis->docs);
     mvtBufferFree(analysis->fontNamePairs);
@@ -39,6 +40,15 @@ void FreeAnalysis(ServerAnalysis* analysis) {
 
 ServerState& serverState() {
     return g_state;
+}
+
+void serverTextRunDocFree(TextRunDoc* doc) {
+    if (!doc) {
+        return;
+    }
+    ipDocFree(doc->engineDoc);
+    doc->engineDoc = nullptr;
+    textRunDocFree(doc);
 }
 
 void serverStateFree() {

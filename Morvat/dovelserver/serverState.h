@@ -44,6 +44,9 @@ struct ServerState {
 };
 
 ServerState& serverState();
+// Tears the text-run document down (textRunDocFree) after releasing the engine document it holds
+// (ipDocFree, which also removes its autosave file); nothing for none.
+void serverTextRunDocFree(TextRunDoc* doc);
 // Releases what the record holds and clears it: the chains, then the buffers, trees, lists and
 // temporary files, then the analysis (its pending callbacks newest first, the error record
 // cleared after each, then its records and documents).

@@ -10,6 +10,7 @@
 #include "Common/IntegerPart.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
+#include "Morvat/mvd/ipcmap.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipobj.h"
@@ -148,6 +149,9 @@ PDF::MvtFont* ipMvtFontForFont(IPDoc* document, const PDF::Font& font) {
 }
 
 void ipMvtFontFree(PDF::MvtFont* font) {
+    if (font) {
+        ipCMapFree(font->cmap);
+    }
     delete font;
 }
 

@@ -13,6 +13,7 @@
 
 namespace qel {
 
+struct IPCMap;
 struct IPDoc;
 
 namespace PDF {
@@ -48,7 +49,7 @@ public:
     std::uint16_t secondCode[256] = {};
     std::uint8_t mapBuilt = 0;    // the composite reverse map has been walked
     std::uint8_t askingFace = 0;  // a glyph test is running
-    void* cmap = nullptr;         // the font's CMap record; none in this system
+    IPCMap* cmap = nullptr;       // owned; the font binding attaches none
 };
 
 }  // namespace PDF

@@ -1,16 +1,23 @@
 #include "Morvat/mvd/ipdoc.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "Morvat/global/file.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
+#include "Morvat/global/mvtProgress.h"
+#include "Morvat/global/mvtTrace.h"
+#include "Morvat/global/path.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/iptextcolour.h"
+#include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/mvd.h"
 
@@ -18,6 +25,9 @@ namespace qel {
 namespace {
 
 constexpr std::uint32_t kObjectPoolBlock = 16384;
+// The engine's font names and paths: 512 bytes.
+constexpr std::int32_t kNameSize = 512;
+constexpr std::int32_t kPathSize = 512;
 
 }  // namespace
 
@@ -49,35 +59,46 @@ void ipDocFree(IPDoc* document) {
             ipPageFree(page);
         }
     }
-    std::free(document->pages);
-    for (PDF::MvtFont* font = document->fonts; font;) {
-        PDF::MvtFont* next = font->next;
-        // The process-wide default font must not outlive the document it was made in.
-        if (ipGlobal() && ipGlobalDefaultDocFont() == font) {
-            ipGlobalSetDefaultDocFont(nullptr);
-        }
-        ipMvtFontFree(font);
-        font = next;
-    }
-    for (std::int32_t i = 0; i < document->filesToRemoveCount; ++i) {
-        std::free(document->filesToRemove[i]);
-    }
-    std::free(document->filesToRemove);
-    ipDocFontTableFree(document->fontTable, document->fontTableCount);
-    ipPdfPointersFree(document);
-    ipBindingFree(document);
-    ipDocFreeAuxLists(document);
     ipDocFreeSmallRecords(document);
-    ipUndoFree(document->undo);
+    mvtBufferFree(document->auxBuffer);
+    document->auxBuffer = nullptr;
+    std::free(document->pages);
+    document->pages = nullptr;
+    document->pageCount = 0;
+    ipDocFontTableFree(document->fontTable, document->fontTableCount);
+    document->fontTable = nullptr;
     ipDocFreeColours(document);
     mvtBufferFree(document->derivedParaStyles);
     mvtBufferFree(document->derivedStyles);
     mvtChainFree(document->objectPool);
+    document->objectPool = nullptr;
+    // Only a file the engine made itself: a user's file of the autosave name is not touched.
+    if (document->autosavePath && mvtFileRemove(document->autosavePath) == 0) {
+        mvtTrace("ipdoc", 1893, "ipDocFree", "Removed autosave '%s'\n", document->autosavePath);
+    }
+    std::free(document->autosavePath);
+    for (std::int32_t i = 0; i < document->filesToRemoveCount; ++i) {
+        if (mvtFileExists(document->filesToRemove[i])) {
+            mvtFileRemove(document->filesToRemove[i]);
+        }
+        std::free(document->filesToRemove[i]);
+    }
+    std::free(document->filesToRemove);
+    ipDocFontsFree(document, document->fonts);
+    document->fonts = nullptr;
+    ipUndoFree(document->undo);
+    document->undo = nullptr;
+    ipPdfPointersFree(document);
+    ipDocFreeAuxLists(document);
+    ipBindingFree(document);
+    if (ipGlobal()) {
+        ipGlobalUnregisterDoc(document);
+    }
     std::free(document);
 }
 
 void ipDocMarkChanged(IPDoc* document) {
-    if (document) {
+    if (document && !document->readOnly) {
         document->modified = 1;
         ipUndoNoteChange(document);
     }
@@ -127,7 +148,7 @@ void ipDocFreeSmallRecords(IPDoc* document) {
 }
 
 std::int32_t ipDocAddFileToRemove(IPDoc* document, const char* path) {
-    if (!document || !path) {
+    if (!document || !path || !path[0]) {
         return 0;
     }
     char* copy = mvtStrdup(path);
@@ -144,6 +165,107 @@ std::int32_t ipDocAddFileToRemove(IPDoc* document, const char* path) {
     list[document->filesToRemoveCount++] = copy;
     document->filesToRemove = list;
     return 0;
+}
+
+void ipDocFontsFree(IPDoc* document, PDF::MvtFont* first) {
+    (void)document;
+    for (PDF::MvtFont* font = first; font;) {
+        PDF::MvtFont* next = font->next;
+        // The process-wide default font must not outlive the document it was made in.
+        if (ipGlobal() && ipGlobalDefaultDocFont() == font) {
+            ipGlobalSetDefaultDocFont(nullptr);
+        }
+        ipMvtFontFree(font);
+        font = next;
+    }
+    mvtProgress(nullptr, 1, "%s", "");
+}
+
+std::int32_t ipDocNextParaId(IPDoc* document) {
+    if (!document) {
+        return 0;
+    }
+    if (document->nextParaId < INT32_MAX) {
+        ++document->nextParaId;
+    }
+    return document->nextParaId;
+}
+
+std::int32_t ipDocStructureValid(const IPDoc* document) {
+    return document ? document->structureFlag : 0;
+}
+
+void ipDocSetStructureValid(IPDoc* document, std::int32_t value) {
+    if (!document) {
+        return;
+    }
+    if (!value && document->structureFlag) {
+        document->structureDamaged = 1;
+    }
+    document->structureFlag = value ? 1 : 0;
+}
+
+std::int32_t ipDocIsReadOnly(const IPDoc* document) {
+    return document ? document->readOnly : 0;
+}
+
+std::int32_t ipDocMaskMode(const IPDoc* document) {
+    return document ? document->maskMode : 0;
+}
+
+std::int32_t ipDocClipEditing(const IPDoc* document) {
+    return document ? document->clipEditing : 0;
+}
+
+std::int32_t ipDocReflowOnInsert(const IPDoc* document) {
+    return document && document->reflowOnInsert ? 1 : 0;
+}
+
+std::int32_t ipDocHasRightToLeftText(IPTextLine* firstLine) {
+    IPTextLine* first = ipTLFirstLine(firstLine);
+    for (IPTextLine* line = first; line; line = line->next) {
+        for (std::int32_t i = 0; i < line->count; ++i) {
+            if (line->chars[i]->rightToLeft) {
+                return 1;
+            }
+        }
+        if (line->next == first) {
+            break;
+        }
+    }
+    return 0;
+}
+
+std::int32_t ipDocSameFontName(const char* a, const char* b) {
+    char full_a[kNameSize];
+    char full_b[kNameSize];
+    char family[kNameSize];
+    ipFontNameForms(nullptr, full_a, a, family, 0);
+    ipFontNameForms(nullptr, full_b, b, family, 0);
+    return std::strcmp(full_a, full_b) == 0 ? 1 : 0;
+}
+
+void ipDocAutosaveName(const char* path, const char* tempFolder, char* buffer, std::int32_t size) {
+    if (!buffer || size <= 0) {
+        return;
+    }
+    buffer[0] = '\0';
+    if (!path) {
+        return;
+    }
+    char folder[kPathSize];
+    char name[kPathSize];
+    char base[kPathSize];
+    char extension[kPathSize];
+    mvtSplitPath(folder, kPathSize, name, kPathSize, path);
+    mvtSplitExtension(base, kPathSize, extension, kPathSize, name);
+    if (tempFolder && tempFolder[0]) {
+        std::snprintf(buffer, std::size_t(size), "%s%c%s%s.%s", tempFolder, '/', base, "(autosave)",
+                      extension);
+    } else {
+        std::snprintf(buffer, std::size_t(size), "%s%c%s%s.%s", folder, '/', base, "(autosave)",
+                      extension);
+    }
 }
 
 }  // namespace qel

@@ -1,6 +1,6 @@
 // The engine document: the page table, the object pool of its typed values, its fonts, its
-// flags, the cached extended-state list and the auxiliary lists it releases; its creation,
-// change mark and release.
+// flags and counters, the cached extended-state list and the auxiliary lists; its creation,
+// change mark, the files it removes, the naming of its autosave file and its release in order.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ class MvtFont;
 
 struct IPPage;
 struct IPFontFileEntry;
+struct IPTextLine;
 struct IPPointerTable;
 struct IPUndoStore;
 
@@ -44,10 +45,13 @@ struct IPDoc {
     std::int32_t pageCount;
     std::uint8_t readOnly;
     std::uint8_t modified;
-    std::uint8_t structureFlag;
+    std::uint8_t structureFlag;  // the pages carry the engine's own structure
+    std::uint8_t structureDamaged;
     std::uint8_t maskMode;
     std::uint8_t clipEditing;
     std::uint8_t reflowOnInsert;  // inserting places every later character of the line again
+    std::int32_t nextParaId;      // the last paragraph identifier handed out
+    char* autosavePath;           // owned; an autosave file the engine made, none in this system
     char** filesToRemove;
     std::int32_t filesToRemoveCount;
     IPUndoStore* undo;  // none while recording is off
@@ -90,9 +94,12 @@ struct IPDoc {
 
 // A new engine document over the library document (none: not bound); none when memory runs out.
 IPDoc* ipDocCreate(PDF::PDFDoc* libraryDoc);
-// Frees the pages, the fonts, the lists and the record.
+// Releases the document in order: its pages, its font files (deleting their temporary files),
+// its colours and object pool, the autosave file it made, the files of its removal list, its
+// fonts and undo store, its remaining lists, its binding, its registry entries and the record.
+// Nothing for none.
 void ipDocFree(IPDoc* document);
-// Marks the document changed.
+// Unless the document is read-only: marks it changed and counts a change in its undo store.
 void ipDocMarkChanged(IPDoc* document);
 // Puts the font in front of the document's font list.
 void ipDocAddFont(IPDoc* document, PDF::MvtFont* font);
@@ -100,7 +107,30 @@ void ipDocAddFont(IPDoc* document, PDF::MvtFont* font);
 // that each own one buffer.
 void ipDocFreeAuxLists(IPDoc* document);
 void ipDocFreeSmallRecords(IPDoc* document);
-// Adds a copy of the path to the files to remove later. Gives 0 or 4.
+// Adds a copy of the path to the files the release deletes (nothing for no document or an
+// empty path). Gives 0 or 4.
 std::int32_t ipDocAddFileToRemove(IPDoc* document, const char* path);
+// Frees the fonts of the list that starts at first (the process-wide default font among them is
+// forgotten), then reports progress 1 with an empty text.
+void ipDocFontsFree(IPDoc* document, PDF::MvtFont* first);
+// Adds one to the last paragraph identifier and gives it.
+std::int32_t ipDocNextParaId(IPDoc* document);
+// Whether the pages carry the engine's structure; 0 for no document.
+std::int32_t ipDocStructureValid(const IPDoc* document);
+// Setting 0 while it was set marks the structure damaged, which stays.
+void ipDocSetStructureValid(IPDoc* document, std::int32_t value);
+std::int32_t ipDocIsReadOnly(const IPDoc* document);
+// The switches read by images and text editing; 0 for no document.
+std::int32_t ipDocMaskMode(const IPDoc* document);
+std::int32_t ipDocClipEditing(const IPDoc* document);
+// 1 for any non-zero value.
+std::int32_t ipDocReflowOnInsert(const IPDoc* document);
+// Whether a character of a line of the chain is right-to-left.
+std::int32_t ipDocHasRightToLeftText(IPTextLine* firstLine);
+// Whether the names stand for the same font: their compact full names are equal.
+std::int32_t ipDocSameFontName(const char* a, const char* b);
+// The autosave file's name of the document's path into the buffer (at most size - 1 bytes):
+// "<folder>/<base>(autosave).<extension>", in the temporary folder instead when one is given.
+void ipDocAutosaveName(const char* path, const char* tempFolder, char* buffer, std::int32_t size);
 
 }  // namespace qel

@@ -12,6 +12,7 @@
 #include "Morvat/global/utils.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ip2uni.h"
+#include "Morvat/mvd/ipcmap.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipstring.h"
@@ -424,6 +425,12 @@ std::int32_t ipFontCodeToUnicode(PDF::MvtFont* font, std::uint32_t code) {
     if (code < 256 && font->unicodeOfCode[code] != 0) {
         return font->unicodeOfCode[code];
     }
+    if (font->cmap && ipCMapIsDefined(font->cmap, code)) {
+        std::uint16_t units[2] = {0, 0};
+        if (ipCMapMap(font->cmap, units, 1, code) == 1) {
+            return units[0] < 32 ? 32 : units[0];
+        }
+    }
     IPGlyph glyph{};
     glyph.code = static_cast<std::uint16_t>(code);
     // Freed also when the font's errors pass.
@@ -456,8 +463,11 @@ std::int32_t ipFontUnicodeToCode(PDF::MvtFont* font, std::uint32_t unicode,
     if (!font) {
         return -1;
     }
-    std::int32_t code = -1;
-    if (unicode < font->unicodeToCodeCount && font->unicodeToCode[unicode] != 0) {
+    // A CMap answers first.
+    std::int32_t code = font->cmap && unicode <= 0xFFFF ? ipCMapReverse(font->cmap, unicode) : -1;
+    if (code >= 0) {
+        // Kept in the CMap's reverse table.
+    } else if (unicode < font->unicodeToCodeCount && font->unicodeToCode[unicode] != 0) {
         code = font->unicodeToCode[unicode];
     } else {
         std::int32_t found = -1;

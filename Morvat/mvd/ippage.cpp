@@ -13,6 +13,7 @@
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipundo.h"
+#include "Morvat/mvd/ipvisinjection.h"
 #include "PDF/Runtime/Initialize.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -216,6 +217,8 @@ void ipPageResetObjects(IPPage* page, std::int32_t drop) {
         ipPathClearPending(page);
         page->emptyClip = 0;
         page->singleLineClip = 0;
+        // The injector's groups name the objects that go.
+        ipPageFreeInjector(page);
         mvtChainReset(page->chain);
     }
     if (page->parser) {
@@ -309,8 +312,7 @@ std::int32_t ipPageRelease(IPPage* page) {
     std::free(page->tempFiles);
     page->tempFiles = nullptr;
     page->tempFileCount = 0;
-    std::free(page->injector);
-    page->injector = nullptr;
+    ipPageFreeInjector(page);
     mvtBufferFree(page->removedPositions);
     page->removedPositions = nullptr;
     mvtBufferFree(page->textSpans);

@@ -19,6 +19,7 @@ namespace PDF {
 class MvtFont;
 }
 
+class ElementInjector;
 struct IPDoc;
 
 constexpr std::int32_t kIPMarkedContentDepth = 1000;
@@ -61,7 +62,7 @@ struct IPPage {
     IPDoc* document;
     std::int32_t currentStream;
     MvtBuffer* removedPositions;  // of 32-bit content positions
-    void* injector;
+    ElementInjector* injector;    // the write-back's, made on demand
     std::uint8_t loaded;
     std::int32_t modCount;
     std::int32_t refCount;

@@ -329,23 +329,12 @@ std::int32_t StatusOf(PDF::MvtFont* font, std::uint16_t code) {
     return font ? ipFontGlyphStatus(font, code) : 2;
 }
 
-bool ChainHasRightToLeft(IPTextLine* line) {
-    for (IPTextLine* l = ipTLFirstLine(line); l; l = l->next) {
-        for (std::int32_t i = 0; i < l->count; ++i) {
-            if (l->chars[i]->rightToLeft) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 std::int32_t SmartQuote(IPTextLine* line, std::int32_t index, std::int32_t ch,
                         const IPVisText* templateChar) {
     if ((ch != 34 && ch != 39) || !ipGlobalSwitch(IP_SWITCH_SMART_QUOTES)) {
         return ch;
     }
-    if (ChainHasRightToLeft(line)) {
+    if (ipDocHasRightToLeftText(line)) {
         mvtTrace("iptextedit", 402, "ipTLInsertChar", "Ignoring SmartQuote request due to BIDI\n");
         return ch;
     }

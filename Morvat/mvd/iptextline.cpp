@@ -18,6 +18,7 @@
 #include "Morvat/mvd/iptextcolour.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/ipvis.h"
+#include "Morvat/mvd/ipvisinjection.h"
 #include "SDF/Obj.h"
 
 namespace qel {
@@ -757,6 +758,10 @@ void ipGalleySetEditCounter(IPVisGroup* galley, IPPage* page, std::int32_t value
     if ((old == 0 && updated > 0) || (old > 0 && updated == 0)) {
         if (page && page->document && !page->document->readOnly) {
             ++page->modCount;
+        }
+        // A write-back prepared for the page must now take the galley's text too, or no longer.
+        if (page && page->injector) {
+            ipPagePrepareInjection(page);
         }
     }
 }

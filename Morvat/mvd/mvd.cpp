@@ -118,6 +118,10 @@ std::int32_t ipGlobalShowInvisibleText() {
     return g_global->showInvisibleText;
 }
 
+void ipGlobalSetShowInvisibleText(std::int32_t value) {
+    g_global->showInvisibleText = value ? 1 : 0;
+}
+
 PDF::MvtFont* ipGlobalDefaultDocFont() {
     return g_global->defaultDocFont;
 }

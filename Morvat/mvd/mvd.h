@@ -39,6 +39,8 @@ void mvdGlobalFree();
 
 IPColour* ipGlobalInvisibleTextColour();
 std::int32_t ipGlobalShowInvisibleText();
+// Switches the editing view of invisible text (spaces and marker characters shown) on or off.
+void ipGlobalSetShowInvisibleText(std::int32_t value);
 PDF::MvtFont* ipGlobalDefaultDocFont();
 void ipGlobalSetDefaultDocFont(PDF::MvtFont* font);
 // The next identifier of a visual object or clip path: the current value, which then grows by 1.

@@ -20,7 +20,8 @@ struct ContainerBlock {
 // The payloads of the three records (entries, names, chunks); false when they do not fit.
 bool SplitContainerRecords(const std::uint8_t* data, std::size_t size, ContainerBlock (&blocks)[3]);
 // Whether every chunk named by an entry decodes to at most kMaxDecodedChunk bytes (a chunk that
-// fails to decode counts as bounded: reading it raises).
+// fails to decode counts as bounded: reading it raises); an LZMA chunk must also declare a
+// dictionary of at most that size.
 bool ContainerChunksAreBounded(const ContainerBlock& entries, const ContainerBlock& chunks);
 
 }  // namespace FuzzSupport

@@ -13,6 +13,7 @@
 #include "Morvat/global/icharCodePage.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtGlobals.h"
+#include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/mvd.h"
 
 namespace qel {
@@ -45,6 +46,12 @@ TEST(EngineShutdown, ReleasesTheWholeEngineAndAllowsARestart) {
     state.chains[2] = mvtChainCreate(64);
     state.buffers[3] = mvtBufferCreateX(__FILE__, __LINE__);
     state.doc = static_cast<TextRunDoc*>(std::calloc(1, sizeof(TextRunDoc)));
+    // The text-run document's engine document goes with it, and with it the files it removes.
+    const fs::path engine_file =
+        fs::temp_directory_path() / ("dovel-engine-" + std::to_string(::getpid()) + ".tmp");
+    std::ofstream(engine_file) << "x";
+    state.doc->engineDoc = ipDocCreate(nullptr);
+    ASSERT_EQ(0, ipDocAddFileToRemove(state.doc->engineDoc, engine_file.c_str()));
     state.analysis = static_cast<ServerAnalysis*>(std::calloc(1, sizeof(ServerAnalysis)));
     static std::vector<int> order;
     order.clear();
@@ -63,6 +70,7 @@ TEST(EngineShutdown, ReleasesTheWholeEngineAndAllowsARestart) {
     EXPECT_EQ(0, mvdShutdown());
     EXPECT_EQ((std::vector<int>{1, 0}), order);
     EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(engine_file));
     EXPECT_EQ(nullptr, state.analysis);
     EXPECT_EQ(nullptr, state.doc);
     EXPECT_EQ(nullptr, istrCodePageState().converter);
