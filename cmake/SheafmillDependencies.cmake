@@ -28,6 +28,10 @@ pkg_check_modules(CAIRO_PDF REQUIRED IMPORTED_TARGET cairo-pdf)
 # libqrcodegencpp-dev: the QR code encoder (the module count of the layout engine's QR images).
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 
+# libcmark-gfm-dev and libcmark-gfm-extensions-dev: the Markdown parser of the layout engine's
+# markup input (its pkg-config file links the extensions library too).
+pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)

@@ -102,6 +102,13 @@ PACKAGES="$PACKAGES
 libqrcodegencpp-dev
 "
 
+# libcmark-gfm-dev and libcmark-gfm-extensions-dev: the Markdown parser of the layout engine's
+# markup input, with its table and strikethrough extensions.
+PACKAGES="$PACKAGES
+libcmark-gfm-dev
+libcmark-gfm-extensions-dev
+"
+
 # The fuzz build (make fuzz): clang and its sanitizer and libFuzzer runtimes. 64-bit only, so
 # they stay out of the i386 list below.
 FUZZ_PACKAGES="

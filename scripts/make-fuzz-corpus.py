@@ -1724,6 +1724,24 @@ def style_store_cases():
     }
 
 
+def markup_input_cases():
+    # The first byte picks the input: 0 HTML, 1 Markdown, 2 a style attribute, 3 rich text, 4 a
+    # JSON directive for a template node.
+    return {
+        "markup-html": b"\x00<p style='color: rgba(1,2,3,0.5)'>a <b>b</b></p><ol start=3>"
+        b"<li>x<ul><li>y</li></ul></li></ol><h2>h</h2><hr>&amp;&#x41;<a href='u'>l k</a>",
+        "markup-markdown": b"\x01# T\n\n\"q\" -- *e **s** ~~x~~* [l](u)\n\n1. a\n   - b\n\n"
+        b"---\n\n<span style=\"color: red\">r</span>",
+        "markup-style": b"\x02font-size: 2em; color: #abc; text-decoration: underline red wavy;"
+        b" list-style: upper-roman; font-family: 'A', B",
+        "markup-rich-text": b"\x03<body style='text-valign: bottom'><p style='text-align: center'>"
+        b"<span style='font: italic bold 12pt Arial; color: #FF0000'>\xd7\x90</span>x</p></body>",
+        "markup-directive": b"\x04{\"v\": {\"qr_code\": \"abc\", \"width\": \"1in\", "
+        b"\"height\": 36, \"error_correction_level\": 2.6}}",
+        "markup-directive-html": b"\x04{\"v\": {\"html\": \"<p>a</p>b\", \"text_lines\": [\"x\"]}}",
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1785,6 +1803,7 @@ def main():
     binary_seeds.update(flow_property_cases())
     binary_seeds.update(table_grid_cases())
     binary_seeds.update(style_store_cases())
+    binary_seeds.update(markup_input_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

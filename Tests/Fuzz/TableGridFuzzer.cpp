@@ -15,12 +15,12 @@
 #include "Common/Exception.h"
 #include "Common/WorkerVarJson.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
+#include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
-#include "Layout/FlowDocument/impl/TemplateNodeStandIn.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
 #include "Tests/Fuzz/FuzzInput.h"
 
@@ -197,10 +197,15 @@ void Operate(SimpleFlowDocument& doc, SimpleTable*& table, SimpleTable& other,
             break;
         case 17:
             if (SimpleTableCell* cell = SomeCell(*table, input)) {
-                SimpleTemplateNode* node = cell->Create<SimpleTemplateNode>(
-                    ChildPosition::AtEnd(), 1, qel::StringRef(), TemplateContext());
-                node->FillFromDict(qel::ParseJsonToWorkerVar(qel::StringRef(input.Text())),
-                                   nullptr);
+                TemplateInfo info;
+                info.m_kind = 1;
+                SimpleTemplateNode* node = SimpleTemplateNode::Create(
+                    *cell, info, doc.GetStyleManager().CreateParagraphStyle(),
+                    ChildPosition::AtEnd());
+                TemplateFillContext context;
+                context.m_document = &doc;
+                context.m_path = FillPathTo(*node);
+                node->Fill(qel::ParseJsonToWorkerVar(qel::StringRef(input.Text())), context);
             }
             break;
         case 18: {

@@ -7,6 +7,7 @@
 #include "Common/ExceptionKinds.h"
 #include "Common/WorkerVarDict.h"
 #include "Common/WorkerVarJson.h"
+#include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -14,7 +15,6 @@
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
-#include "Layout/FlowDocument/impl/TemplateNodeStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -22,6 +22,26 @@ namespace {
 
 WorkerVar Json(const char* text) {
     return ParseJsonToWorkerVar(StringRef(text));
+}
+
+// A plain template node at the end of `parent`.
+SimpleTemplateNode* MakeNode(iContentNode& parent) {
+    TemplateInfo info;
+    info.m_kind = 1;
+    return SimpleTemplateNode::Create(parent, info, parent.GetStyleManager().CreateParagraphStyle(),
+                                      ChildPosition::AtEnd());
+}
+
+// The context of filling `node` where it stands.
+TemplateFillContext ContextOf(SimpleTemplateNode& node) {
+    TemplateFillContext context;
+    context.m_path = FillPathTo(node);
+    return context;
+}
+
+void Fill(SimpleTemplateNode& node, const char* json) {
+    TemplateFillContext context = ContextOf(node);
+    node.Fill(Json(json), context);
 }
 
 // A table of `rows` rows of three cells; the cell at (0, 1) holds the directive's node.
@@ -42,14 +62,13 @@ struct TemplateTable {
             }
             row->AddCell(WidthValue());
         }
-        m_node = m_table->GetCell(0, 1)->Create<SimpleTemplateNode>(ChildPosition::AtEnd(), 1,
-                                                                    StringRef(), TemplateContext());
+        m_node = MakeNode(*m_table->GetCell(0, 1));
     }
 
     // The message of the template error of filling the directive's node with `json`.
     std::string FailureOf(const char* json) {
         try {
-            m_node->FillFromDict(Json(json), nullptr);
+            Fill(*m_node, json);
         } catch (const TemplateException& e) {
             return e.GetMessage();
         }
@@ -76,43 +95,45 @@ struct TemplateTable {
     }
 };
 
-// The values the template node at the end of a cell's content was filled with.
-const std::vector<WorkerVar>* FilledValuesOf(SimpleTableCell* cell) {
+// What the template node at the end of a cell's content shows: its text, "<hidden>" when the
+// fill hid it, "<none>" without a node there.
+std::string FilledTextOf(SimpleTableCell* cell) {
     iContentNode* target = cell;
     while (target->LastChild() != nullptr && target->LastChild()->AsNode() != nullptr) {
         target = target->LastChild()->AsNode();
     }
-    const SimpleTemplateNode* node = target->As<SimpleTemplateNode>();
-    return node != nullptr ? &node->FilledValues() : nullptr;
+    SimpleTemplateNode* node = target->As<SimpleTemplateNode>();
+    if (node == nullptr) {
+        return "<none>";
+    }
+    if ((node->GetFlags() & SimpleTemplateNode::kTemplateRemoved) != 0) {
+        return "<hidden>";
+    }
+    iContentElement* first = node->FirstChild();
+    const iTextRun* run = first != nullptr ? first->As<iTextRun>() : nullptr;
+    return run != nullptr ? run->GetText().ToString() : "<no text>";
 }
 
 TEST(TableTemplates, InsertedRowsReplaceTheTemplateRowAndTakeTheData) {
     TemplateTable t;
     SimpleTableRow* template_row = t.m_table->GetRow(1);
     SimpleTableRow* footer = t.m_table->GetRow(2);
-    t.m_node->FillFromDict(Json(R"({"insert_rows": [["a", "b", "c"], ["d", "e"]]})"), nullptr);
+    Fill(*t.m_node, R"({"insert_rows": [["a", "b", "c"], ["d", "e"]]})");
     EXPECT_TRUE(t.Consistent());
     EXPECT_EQ(t.m_table->NumRows(), 4u);
     EXPECT_EQ(footer->Index(), 3u);
     EXPECT_NE((template_row->GetFlags() & iContentElement::kHidden), 0);
     SimpleTableRow* second = t.m_table->GetRow(2);
     EXPECT_NE((second->GetFlags() & SimpleTemplateNode::kTemplateInserted), 0);
-    const std::vector<WorkerVar>* filled = FilledValuesOf(t.m_table->GetCell(1, 2));
-    ASSERT_NE(filled, nullptr);
-    ASSERT_EQ(filled->size(), 1u);
-    EXPECT_EQ((*filled)[0].GetStdString(), "e");
-    filled = FilledValuesOf(t.m_table->GetCell(2, 2));
-    ASSERT_NE(filled, nullptr);
-    EXPECT_EQ((*filled)[0].GetKind(), WorkerVar::e_empty);
+    EXPECT_EQ(FilledTextOf(t.m_table->GetCell(0, 1)), "a");
+    EXPECT_EQ(FilledTextOf(t.m_table->GetCell(1, 2)), "e");
+    EXPECT_EQ(FilledTextOf(t.m_table->GetCell(2, 2)), "<hidden>");
 
     // A second directive in an inserted row is refused.
-    SimpleTemplateNode* inner =
-        FilledValuesOf(t.m_table->GetCell(0, 1)) != nullptr
-            ? t.m_table->GetCell(0, 1)->LastChild()->As<SimpleTemplateNode>()
-            : nullptr;
+    SimpleTemplateNode* inner = t.m_table->GetCell(0, 1)->LastChild()->As<SimpleTemplateNode>();
     ASSERT_NE(inner, nullptr);
     try {
-        inner->FillFromDict(Json(R"({"insert_rows": [[1]]})"), nullptr);
+        Fill(*inner, R"({"insert_rows": [[1]]})");
         FAIL() << "no refusal";
     } catch (const TemplateException& e) {
         EXPECT_STREQ(e.GetMessage(),
@@ -120,11 +141,39 @@ TEST(TableTemplates, InsertedRowsReplaceTheTemplateRowAndTakeTheData) {
     }
 }
 
+// The last element of a subtree in document order.
+iContentElement* LastElementOf(iContentNode& node) {
+    iContentElement* last = &node;
+    while (last->AsNode() != nullptr && last->AsNode()->LastChild() != nullptr) {
+        last = last->AsNode()->LastChild();
+    }
+    return last;
+}
+
+TEST(TableTemplates, TheFillPathGoesOnAfterTheInsertedRows) {
+    TemplateTable t;
+    SimpleTableRow* footer = t.m_table->GetRow(2);
+    TemplateFillContext context = ContextOf(*t.m_node);
+    t.m_node->Fill(Json(R"({"insert_rows": [["a"], ["b"]]})"), context);
+    // On the last element of the last inserted row; the next step reaches the following row.
+    EXPECT_EQ(context.m_path.back(), LastElementOf(*t.m_table->GetRow(2)));
+    ASSERT_TRUE(AdvanceFillPath(context.m_path, nullptr, nullptr));
+    EXPECT_EQ(context.m_path.back(), footer);
+    EXPECT_EQ(context.m_path, FillPathTo(*footer));
+
+    // A template row that was the last one leaves the path on the table's last element.
+    TemplateTable last(2);
+    context = ContextOf(*last.m_node);
+    last.m_node->Fill(Json(R"({"insert_rows": [["a"], ["b"]]})"), context);
+    EXPECT_EQ(context.m_path.back(), LastElementOf(*last.m_table));
+    EXPECT_EQ(context.m_path, FillPathTo(*context.m_path.back()));
+}
+
 TEST(TableTemplates, AnEmptyInsertionDropsAndHidesTheTemplateRow) {
     TemplateTable t;
     SimpleTableRow* template_row = t.m_table->GetRow(1);
     SimpleTableRow* footer = t.m_table->GetRow(2);
-    t.m_node->FillFromDict(Json(R"({"insert_rows": []})"), nullptr);
+    Fill(*t.m_node, R"({"insert_rows": []})");
     EXPECT_EQ(t.m_table->NumRows(), 2u);
     EXPECT_EQ(t.m_table->GetRow(1), footer);
     EXPECT_EQ(footer->Index(), 1u);
@@ -135,16 +184,16 @@ TEST(TableTemplates, AnEmptyInsertionDropsAndHidesTheTemplateRow) {
 
 TEST(TableTemplates, SpansMergeCopiedCells) {
     TemplateTable wide(3, true);
-    wide.m_node->FillFromDict(Json(R"({"insert_rows": [["a", "b"], [{"col_span": 1}, "y", "z"]]})"),
-                              nullptr);
+    Fill(*wide.m_node,
+         R"({"insert_rows": [["a", "b"], [{"col_span": 1, "text": "x"}, "y", "z"]]})");
     EXPECT_TRUE(wide.Consistent());
     EXPECT_EQ(wide.m_table->GetCell(0, 1)->GetRange2D().X(), TableRange(0, 2));
     EXPECT_EQ(wide.m_table->GetCell(0, 2)->GetRange2D().X(), TableRange(0, 1));
     EXPECT_EQ(wide.m_table->GetCell(1, 2)->GetX(), 1);
 
     TemplateTable tall;
-    tall.m_node->FillFromDict(Json(R"({"insert_rows": [[{"row_span": 2}, "b", "c"], ["e", "f"]]})"),
-                              nullptr);
+    Fill(*tall.m_node,
+         R"({"insert_rows": [[{"row_span": 2, "text": "a"}, "b", "c"], ["e", "f"]]})");
     EXPECT_TRUE(tall.Consistent());
     SimpleTableCell* merged = tall.m_table->GetCell(0, 1);
     EXPECT_EQ(merged->GetRange2D().Y(), TableRange(1, 2));
@@ -177,7 +226,7 @@ TEST(TableTemplates, SpanValuesAreIntegersOrWholeIntegerTexts) {
     for (const auto& c : cases) {
         TemplateTable t;
         const std::string json =
-            std::string(R"({"insert_rows": [[{"col_span": )") + c.m_span + "}]]}";
+            std::string(R"({"insert_rows": [[{"text": "a", "col_span": )") + c.m_span + "}]]}";
         EXPECT_EQ(t.FailureOf(json.c_str()), c.m_message) << c.m_span;
         EXPECT_TRUE(t.Consistent()) << c.m_span;
     }
@@ -192,14 +241,15 @@ TEST(TableTemplates, SpanValuesAreIntegersOrWholeIntegerTexts) {
     rows.ArrayResize(1);
     rows.ArraySetAt(0, row);
     try {
-        real.m_table->TemplateInsertRows(*real.m_node, 1, rows, nullptr);
+        TemplateFillContext context = ContextOf(*real.m_node);
+        real.m_table->TemplateInsertRows(*real.m_node, 1, rows, context);
         FAIL() << "no refusal";
     } catch (const TemplateException& e) {
         EXPECT_STREQ(e.GetMessage(), "Template error: The provided col_span is not an integer: ");
         EXPECT_EQ(e.GetCondition(), "WorkerVarParseIntegerInto(req_col_span, col_span)");
     }
     TemplateTable hex;
-    hex.m_node->FillFromDict(Json(R"({"insert_rows": [[{"col_span": "0x2"}, "b"]]})"), nullptr);
+    Fill(*hex.m_node, R"({"insert_rows": [[{"col_span": "0x2", "text": "a"}, "b"]]})");
     EXPECT_EQ(hex.m_table->GetCell(0, 1)->GetRange2D().X(), TableRange(0, 2));
 }
 
@@ -218,6 +268,9 @@ TEST(TableTemplates, ErrorsLeaveAConsistentTable) {
         {R"({"insert_rows": [["a", "b", "c", "d"]]})",
          "Template error: Not enough table columns (3 available) to display autofill row content "
          "(4 required)"},
+        // A cell value is filled as a template value: spans alone are no text.
+        {R"({"insert_rows": [[{"col_span": 1}]]})",
+         "Template error: Text replacement value must be a string in the input JSON. Tag: ''."},
         {R"({"insert_rows": 5})",
          "Template error: Insert rows directive input must be two-dimensional array"},
         {R"({"table_cells": [["a"], 5]})",
@@ -240,19 +293,17 @@ TEST(TableTemplates, ErrorsLeaveAConsistentTable) {
 
 TEST(TableTemplates, DirectivesNeedACellOfTheirOwn) {
     TemplateTable t;
-    SimpleTemplateNode* loose = t.m_doc.GetCurrentSection().Create<SimpleTemplateNode>(
-        ChildPosition::AtEnd(), 1, StringRef(), TemplateContext());
+    SimpleTemplateNode* loose = MakeNode(t.m_doc.GetCurrentSection());
     try {
-        loose->FillFromDict(Json(R"({"insert_rows": [[1]]})"), nullptr);
+        Fill(*loose, R"({"insert_rows": [[1]]})");
         FAIL() << "no refusal";
     } catch (const TemplateException& e) {
         EXPECT_STREQ(e.GetMessage(),
                      "Template error: Insert rows directive outside of predefined table cell");
     }
-    SimpleTemplateNode* second_column = t.m_table->GetCell(1, 1)->Create<SimpleTemplateNode>(
-        ChildPosition::AtEnd(), 1, StringRef(), TemplateContext());
+    SimpleTemplateNode* second_column = MakeNode(*t.m_table->GetCell(1, 1));
     try {
-        second_column->FillFromDict(Json(R"({"insert_rows": [[1]]})"), nullptr);
+        Fill(*second_column, R"({"insert_rows": [[1]]})");
         FAIL() << "no refusal";
     } catch (const TemplateException& e) {
         EXPECT_STREQ(e.GetMessage(), "Template error: Use the first column to insert rows");
@@ -265,16 +316,13 @@ TEST(TableTemplates, TableCellsReplaceTextAndFillFromTheCellOn) {
     SimpleParagraph* paragraph =
         cell->InsertParagraph(cell->GetStyleHandle(), ChildPosition::AtEnd());
     paragraph->InsertTextRun("old", paragraph->GetStyleHandle(), ChildPosition::AtEnd());
-    SimpleTemplateNode* node = t.m_table->GetCell(0, 0)->Create<SimpleTemplateNode>(
-        ChildPosition::AtEnd(), 1, StringRef(), TemplateContext());
-    node->FillFromDict(Json(R"({"table_cells": [["a", "b"], ["c", "d"], ["e"], ["x"]]})"), nullptr);
+    SimpleTemplateNode* node = MakeNode(*t.m_table->GetCell(0, 0));
+    Fill(*node, R"({"table_cells": [["a", "b"], ["c", "d"], ["e"], ["x"]]})");
     EXPECT_EQ(paragraph->FirstChild()->As<SimpleTemplateNode>() != nullptr, true);
-    const std::vector<WorkerVar>* filled = FilledValuesOf(cell);
-    ASSERT_NE(filled, nullptr);
-    EXPECT_EQ((*filled)[0].GetStdString(), "d");
-    filled = FilledValuesOf(t.m_table->GetCell(1, 2));
-    ASSERT_NE(filled, nullptr);
-    EXPECT_EQ((*filled)[0].GetKind(), WorkerVar::e_empty);
+    EXPECT_EQ(FilledTextOf(cell), "d");
+    EXPECT_EQ(FilledTextOf(t.m_table->GetCell(0, 0)), "a");
+    EXPECT_EQ(FilledTextOf(t.m_table->GetCell(0, 1)), "c");
+    EXPECT_EQ(FilledTextOf(t.m_table->GetCell(1, 2)), "<hidden>");
 }
 
 }  // namespace

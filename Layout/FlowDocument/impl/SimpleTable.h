@@ -24,6 +24,7 @@ class FrugalBoxBorderManager;
 class SimpleTableCell;
 class SimpleTableRow;
 class SimpleTemplateNode;
+struct TemplateFillContext;
 
 // A cell that formats the cells of one position class of a table (the first row, banded
 // columns and so on), in no grid position; `used` tells whether the class is in use.
@@ -296,13 +297,13 @@ public:
     // Raises Layout::TemplateException for an element that is not an array.
     void TemplateTableCells(SimpleTemplateNode& node, std::uint32_t first_row,
                             std::uint32_t first_column, const WorkerVar& rows_data,
-                            void* fill_context);
+                            TemplateFillContext& context);
     // Replaces the template row by one copy per element of `rows_data`, placing each copy's cells
     // with their "col_span" and "row_span" and filling them; the template row is hidden. An
     // empty array drops the template row's grid row. Raises Layout::TemplateException; the
     // table stays consistent (no row entry of none, the template row keeps what no copy took).
     void TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t template_row,
-                            const WorkerVar& rows_data, void* fill_context);
+                            const WorkerVar& rows_data, TemplateFillContext& context);
     // Deletes a row child, with its grid row when the row list names it at its index.
     void DeleteRowChild(SimpleTableRow* row);
     // Hides a row that became empty and drops its grid row when the row list names it.

@@ -18,6 +18,7 @@ class SimpleTable;
 class SimpleTableCell;
 class SimpleTableStyle;
 class SimpleTemplateNode;
+struct TemplateFillContext;
 class iTableStyle;
 
 class SimpleTableRow final : public iContentNode {
@@ -100,7 +101,7 @@ public:
     // the cell's text runs are removed. Raises Layout::TemplateException "Template error: Not
     // enough table columns ..." for more items than the table has columns.
     void AutoFillRow(SimpleTemplateNode& node, const WorkerVar& row_data,
-                     std::uint32_t first_column, void* fill_context);
+                     std::uint32_t first_column, TemplateFillContext& context);
     // Removes a cell from the grid row (the entries right of it move left) and deletes it.
     void DeleteCellChild(SimpleTableCell* cell);
 

@@ -11,10 +11,10 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Common/WorkerVar.h"
+#include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
-#include "Layout/FlowDocument/impl/TemplateNodeStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -104,7 +104,7 @@ void ClearTextRuns(iContentNode& node) {
 }  // namespace
 
 void SimpleTableRow::AutoFillRow(SimpleTemplateNode& node, const WorkerVar& row_data,
-                                 std::uint32_t first_column, void* fill_context) {
+                                 std::uint32_t first_column, TemplateFillContext& context) {
     if (m_table == nullptr) {
         return;
     }
@@ -116,7 +116,9 @@ void SimpleTableRow::AutoFillRow(SimpleTemplateNode& node, const WorkerVar& row_
                "content (%d required)",
                static_cast<int>(num_cols), static_cast<int>(len));
     }
-    const TemplateContext context = node.GetContext();
+    // Nodes made here have the plain kind, no tag and no template-box names.
+    TemplateInfo filler_info;
+    filler_info.m_kind = 1;
     std::uint32_t k = 0;
     for (iContentElement* child = FirstChild(); child != nullptr; child = child->Next()) {
         SimpleTableCell* cell = child->As<SimpleTableCell>();
@@ -131,18 +133,23 @@ void SimpleTableRow::AutoFillRow(SimpleTemplateNode& node, const WorkerVar& row_
         }
         SimpleTemplateNode* filler = target->As<SimpleTemplateNode>();
         if (filler == nullptr) {
-            filler =
-                target->Create<SimpleTemplateNode>(ChildPosition::AtEnd(), 1, StringRef(), context);
+            filler = SimpleTemplateNode::Create(*target, filler_info, node.GetTemplateTextStyle(),
+                                                ChildPosition::AtEnd());
             filler->SetFlags(SimpleTemplateNode::kTemplateInserted);
         }
-        filler->FillFromDict(k < len ? row_data.ArrayAt(k) : WorkerVar(), fill_context);
+        // The filler is filled on its own path, in the same document with the same diagnostics.
+        TemplateFillContext filler_context;
+        filler_context.m_document = context.m_document;
+        filler_context.m_diagnostics = context.m_diagnostics;
+        filler_context.m_path = FillPathTo(*filler);
+        filler->Fill(k < len ? row_data.ArrayAt(k) : WorkerVar(), filler_context);
         ++k;
     }
 }
 
 void SimpleTable::TemplateTableCells(SimpleTemplateNode& node, std::uint32_t first_row,
                                      std::uint32_t first_column, const WorkerVar& rows_data,
-                                     void* fill_context) {
+                                     TemplateFillContext& context) {
     const std::uint32_t n = rows_data.ArraySize();
     for (std::uint32_t i = 0; i < n; ++i) {
         const WorkerVar& row_data = rows_data.ArrayAt(i);
@@ -157,7 +164,7 @@ void SimpleTable::TemplateTableCells(SimpleTemplateNode& node, std::uint32_t fir
         if (row == nullptr) {
             return;
         }
-        row->AutoFillRow(node, row_data, first_column, fill_context);
+        row->AutoFillRow(node, row_data, first_column, context);
     }
 }
 
@@ -182,7 +189,7 @@ void SimpleTable::HideTableRow(SimpleTableRow* row) {
 }
 
 void SimpleTable::TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t b,
-                                     const WorkerVar& rows_data, void* fill_context) {
+                                     const WorkerVar& rows_data, TemplateFillContext& context) {
     SimpleTableRow* const template_row = GetRow(b);
     if (template_row == nullptr) {
         return;
@@ -313,7 +320,7 @@ void SimpleTable::TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t b,
                 ++k;
                 child = child->Next();
             }
-            copy->AutoFillRow(node, row_data, 0, fill_context);
+            copy->AutoFillRow(node, row_data, 0, context);
         }
     } catch (...) {
         restore();

@@ -1,0 +1,510 @@
+#include "Layout/FlowDocument/Template/MarkupWriter.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/Template/CSSToLayout.h"
+#include "Layout/FlowDocument/Template/MarkdownToLayout.h"
+#include "Layout/FlowDocument/Template/TemplateError.h"
+#include "Layout/FlowDocument/impl/ListStyle.h"
+#include "Layout/FlowDocument/impl/SimpleBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+
+namespace qel {
+namespace Template {
+
+using Layout::iContentElement;
+using Layout::iContentNode;
+using Layout::iTextRun;
+using Layout::iTextStyledElement;
+using Layout::SimpleParagraph;
+using Layout::StyleHandle;
+
+namespace {
+
+constexpr const char* kFile = "Layout/FlowDocument/Template/MarkupWriter";
+constexpr std::uint16_t kTemplateInserted = 0x0800;
+constexpr std::uint16_t kSplitParagraph = 0x1000;
+
+// The built-in markers of list levels: bullets by depth, then number formats by depth.
+constexpr const char* kListDeclarations[6] = {
+    "list-style: '\xEE\xB6\xB7'; font-family: 'Symbol'",
+    "list-style: 'o';            font-family: 'Courier New'",
+    "list-style: '\xEE\xBA\xA7'; font-family: 'Wingdings'",
+    "list-style: decimal",
+    "list-style: lower-alpha",
+    "list-style: lower-roman",
+};
+
+bool EqualsIgnoringCase(StringRef a, const char* b) {
+    const std::string_view left(a.Data(), a.Length());
+    const std::string_view right(b);
+    if (left.size() != right.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        char c = left[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != right[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const MarkupAttribute* FindAttribute(const MarkupElement& element, const char* name) {
+    for (const MarkupAttribute& attribute : element.m_attributes) {
+        if (EqualsIgnoringCase(attribute.m_name, name)) {
+            return &attribute;
+        }
+    }
+    return nullptr;
+}
+
+// A whole decimal integer with an optional sign, at most 32 characters.
+bool ParseWholeNumber(StringRef text, std::int64_t& out) {
+    const std::string_view value(text.Data(), text.Length());
+    if (value.empty() || value.size() > 32) {
+        return false;
+    }
+    std::size_t i = value[0] == '+' || value[0] == '-' ? 1 : 0;
+    if (i == value.size()) {
+        return false;
+    }
+    std::int64_t number = 0;
+    for (; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9') {
+            return false;
+        }
+        if (number < 0x100000000LL) {
+            number = number * 10 + (value[i] - '0');
+        }
+    }
+    out = value[0] == '-' ? -number : number;
+    return true;
+}
+
+// A handle on a new style of the paragraph's manager with the text properties of `style`.
+StyleHandle RegisterTextStyle(SimpleParagraph& paragraph, const Layout::iTextStyle& style) {
+    StyleHandle handle = paragraph.MakeTextStyleHandle();
+    if (Layout::iParagraphStyle* made = handle.Resolve()) {
+        made->CopyFrom(style);
+    }
+    return handle;
+}
+
+}  // namespace
+
+HTMLToLayout::HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
+                           const DiagnosticsEntry* diagnostics)
+    : m_document(document), m_stack(path) {
+    if (m_stack.size() < 3 || m_stack.back()->As<iTextStyledElement>() == nullptr ||
+        m_stack[m_stack.size() - 2]->As<SimpleParagraph>() == nullptr) {
+        Layout::RaiseLayoutAssert("path.size() >= 3", 120, kFile, "HTMLToLayout");
+    }
+    if (const Layout::iTextStyle* run_style = CurrentRun()->GetTextStyle()) {
+        m_text_style = *run_style;
+    }
+    SimpleParagraph* paragraph = CurrentParagraph();
+    paragraph->GetStyle();
+    m_base_style = paragraph->GetStyleHandle();
+    if (Layout::iParagraphStyle* base = m_base_style.Resolve()) {
+        base->CopyFrom(m_text_style);
+    }
+    if (diagnostics != nullptr) {
+        m_sink = diagnostics->m_sink;
+    }
+}
+
+HTMLToLayout::~HTMLToLayout() = default;
+
+SimpleParagraph* HTMLToLayout::CurrentParagraph() const {
+    return m_stack[m_stack.size() - 2]->As<SimpleParagraph>();
+}
+
+void HTMLToLayout::SeparateInsertionRun() {
+    iContentElement* run = CurrentRun();
+    const iTextRun* text_run = run->As<iTextRun>();
+    const std::uint32_t length = text_run != nullptr ? text_run->GetText().Length() : 0;
+    if (length > m_offset) {
+        m_stack.back() = run->CloneInto(*CurrentParagraph(), 1, Layout::ChildPosition::Before(run));
+    }
+}
+
+void HTMLToLayout::AppendText(StringRef text) {
+    iContentElement* current = CurrentRun();
+    iTextRun* run = current->As<iTextRun>();
+    const Layout::iTextStyle* run_style = current->GetTextStyle();
+    if (run != nullptr && run_style != nullptr && m_text_style.Equals(*run_style) &&
+        run->GetLinkTarget().IsEmpty() && (current->GetFlags() & kTemplateInserted) != 0) {
+        run->InsertText(text, m_offset);
+        m_offset += text.Length();
+        return;
+    }
+    SeparateInsertionRun();
+    SimpleParagraph* paragraph = CurrentParagraph();
+    const StyleHandle handle = RegisterTextStyle(*paragraph, m_text_style);
+    current = CurrentRun();
+    run = current->As<iTextRun>();
+    if (run != nullptr && run->GetText().IsEmpty()) {
+        current->SetFlags(kTemplateInserted);
+        run->SetText(text);
+        run->GetStyleHandle() = handle;
+    } else {
+        iContentElement* made =
+            paragraph->InsertTextRun(text, handle, Layout::ChildPosition::After(current));
+        made->SetFlags(kTemplateInserted);
+        m_stack.back() = made;
+    }
+    m_offset = text.Length();
+}
+
+void HTMLToLayout::AppendLinkText(StringRef text, StringRef url) {
+    SeparateInsertionRun();
+    SimpleParagraph* paragraph = CurrentParagraph();
+    const StyleHandle handle = RegisterTextStyle(*paragraph, m_text_style);
+    iContentElement* made = paragraph->InsertHyperLinkTextRun(
+        text, handle, url, Layout::ChildPosition::After(CurrentRun()));
+    made->SetFlags(kTemplateInserted);
+    m_stack.back() = made;
+    m_offset = text.Length();
+}
+
+void HTMLToLayout::LoadFrom(iContentElement* paragraph) {
+    m_stack.pop_back();
+    m_stack.pop_back();
+    m_stack.push_back(paragraph);
+    iContentNode* node = paragraph->AsNode();
+    while (node != nullptr && node->FirstChild() != nullptr) {
+        iContentElement* child = node->FirstChild();
+        m_stack.push_back(child);
+        if (child->As<iTextStyledElement>() != nullptr) {
+            break;
+        }
+        node = child->AsNode();
+    }
+    m_offset = 0;
+}
+
+SimpleParagraph* HTMLToLayout::OpenParagraph() {
+    iContentElement* run = CurrentRun();
+    SimpleParagraph* made = nullptr;
+    if (run->Next() != nullptr) {
+        SeparateInsertionRun();
+        run = CurrentRun();
+        made = Layout::SplitBuilderNode(m_stack, run);
+        if (made == nullptr) {
+            Layout::RaiseLayoutAssert("new_paragraph", 205, kFile, "OpenParagraph");
+        }
+        iContentElement* first = made->FirstChild();
+        if (first == nullptr || first->As<iTextStyledElement>() == nullptr) {
+            run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))
+                ->SetFlags(kTemplateInserted);
+        }
+    } else {
+        SimpleParagraph* paragraph = CurrentParagraph();
+        iContentNode* parent = m_stack[m_stack.size() - 3]->AsNode();
+        if (parent == nullptr) {
+            Layout::RaiseLayoutAssert("parent", 215, kFile, "OpenParagraph");
+        }
+        made = paragraph->CloneInto(*parent, 2, Layout::ChildPosition::After(paragraph))
+                   ->As<SimpleParagraph>();
+        made->SetFlags(kTemplateInserted);
+        run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))->SetFlags(kTemplateInserted);
+    }
+    LoadFrom(made);
+    return made;
+}
+
+void HTMLToLayout::BeginParagraph(const StyleHandle& style) {
+    SimpleParagraph* paragraph = OpenParagraph();
+    if (const Layout::iParagraphStyle* source = style.Resolve()) {
+        paragraph->GetStyleHandle() = paragraph->GetStyleManager().AddParagraphStyle(*source);
+        m_text_style = *source;
+    }
+    if (m_list_level == -1) {
+        paragraph->RemoveListInfo();
+    }
+    m_paragraph_open = true;
+}
+
+Layout::SimpleListStyleLevel* HTMLToLayout::BeginList(bool ordered) {
+    ++m_list_level;
+    if (m_list_style == nullptr) {
+        m_list_style = std::make_shared<Layout::SimpleListStyle>();
+    }
+    if (m_list_style->GetLevelCount() > m_list_level) {
+        return nullptr;
+    }
+    Layout::SimpleListStyleLevel& level = m_list_style->GetOrCreateLevel(m_list_level);
+    level.SetOrdered(ordered);
+    level.SetParagraphStyle(CurrentParagraph()->GetStyleManager().CreateParagraphStyle());
+    Layout::iParagraphStyle* marker = level.GetParagraphStyle().Resolve();
+    marker->SetStartIndent(36.0 * (m_list_level + 1));
+    marker->SetTextIndent(-18);
+    ApplyCSS(kListDeclarations[m_list_level % 3 + (ordered ? 3 : 0)], nullptr, &level,
+             &m_document.GetDefaultStyle());
+    return &level;
+}
+
+void HTMLToLayout::BeginListItem() {
+    SimpleParagraph* paragraph = OpenParagraph();
+    const iTextRun* run = CurrentRun()->As<iTextRun>();
+    if (CurrentRun()->Next() != nullptr || (run != nullptr && !run->GetText().IsEmpty())) {
+        // What followed the insertion point stays outside the item.
+        SeparateInsertionRun();
+        Layout::SplitBuilderNode(m_stack, CurrentRun());
+    }
+    if (m_list_style == nullptr) {
+        // An item outside any list is a plain paragraph.
+        m_paragraph_open = true;
+        return;
+    }
+    Layout::SimpleListItemInfo* item = paragraph->GetListInfo();
+    if (m_list_id == Layout::kNoListId) {
+        item = &paragraph->StartNewList(m_list_style);
+    } else if (item == nullptr || item->GetList() == nullptr || item->GetListId() != m_list_id) {
+        item = &paragraph->JoinList(m_list_id, m_list_style);
+    }
+    item->SetIndentationLevel(m_list_level);
+    m_list_id = item->GetListId();
+    AppendText(StringRef());
+    paragraph->GetStyle().SetSpaceAfter(0);
+    m_paragraph_open = true;
+}
+
+void HTMLToLayout::EndList() {
+    if (m_list_level < 0) {
+        return;
+    }
+    const std::int32_t before = m_list_level--;
+    if (before != 0) {
+        return;
+    }
+    const Layout::iParagraphStyle* base = m_base_style.Resolve();
+    Layout::iParagraphStyle& style = CurrentParagraph()->GetStyle();
+    if (base != nullptr && base->GetSpaceAfterAuto()) {
+        style.SetSpaceAfterAuto(true);
+    } else if (base != nullptr) {
+        style.SetSpaceAfter(base->GetSpaceAfter());
+    }
+    m_list_style.reset();
+    m_list_id = Layout::kNoListId;
+}
+
+void HTMLToLayout::AddHorizontalRule() {
+    SimpleParagraph* paragraph = OpenParagraph();
+    Layout::SimpleBox* box = paragraph->AddBox(Layout::ChildPosition::AtIndex(0));
+    box->SetFlags(kTemplateInserted);
+    box->SetSize(1, 1.5);
+    box->SetHorizontalScalability(7);
+    box->SetBackgroundColor(0xFF808080u);
+    m_paragraph_open = false;
+}
+
+StyleHandle HTMLToLayout::ResolveHeadingStyle(std::int32_t level) {
+    if (!(1 <= level && level <= 6)) {
+        Layout::RaiseLayoutAssert("1 <= level && level <= 6", 300, kFile, "ResolveHeadingStyle");
+    }
+    for (std::int32_t n = level; n >= 1; --n) {
+        const std::string name = "Heading" + std::to_string(n);
+        StyleHandle found = m_document.GetStyleManager().FindNamedParagraphStyle(name);
+        if (!found.IsEmpty()) {
+            return found;
+        }
+    }
+    return m_base_style;
+}
+
+const Layout::iTextStyle& HTMLToLayout::EnclosingStyle() const {
+    for (auto entry = m_node_stack.rbegin(); entry != m_node_stack.rend(); ++entry) {
+        if (entry->m_style != nullptr) {
+            return *entry->m_style;
+        }
+    }
+    if (const Layout::iParagraphStyle* base = m_base_style.Resolve()) {
+        return *base;
+    }
+    return m_document.GetDefaultStyle();
+}
+
+Layout::iTextStyle& HTMLToLayout::ElementTextStyle() {
+    HTMLStackEntry& top = m_node_stack.back();
+    if (top.m_style == nullptr) {
+        const Layout::iTextStyle* below = nullptr;
+        for (std::size_t i = m_node_stack.size() - 1; i-- > 0;) {
+            if (m_node_stack[i].m_style != nullptr) {
+                below = m_node_stack[i].m_style.get();
+                break;
+            }
+        }
+        if (below == nullptr) {
+            const Layout::iParagraphStyle* base = m_base_style.Resolve();
+            below = base != nullptr ? static_cast<const Layout::iTextStyle*>(base)
+                                    : &m_document.GetDefaultStyle();
+        }
+        auto style = std::make_unique<Layout::SimpleTextStyle>();
+        *style = *below;
+        top.m_style = std::move(style);
+    }
+    return *top.m_style;
+}
+
+void HTMLToLayout::StartElement(const MarkupElement& element) {
+    m_node_stack.push_back(HTMLStackEntry{element.m_tag, nullptr});
+    Layout::SimpleListStyleLevel* level = nullptr;
+    switch (element.m_tag) {
+        case HTMLTag::kP:
+            BeginParagraph(m_base_style);
+            break;
+        case HTMLTag::kA:
+            if (const MarkupAttribute* href = FindAttribute(element, "href")) {
+                m_link = href->m_value.ToString();
+                ElementTextStyle().SetColor(0xFF0000FFu, false);
+                ElementTextStyle().SetUnderlineStyle(2);
+            }
+            break;
+        case HTMLTag::kB:
+        case HTMLTag::kStrong:
+            ElementTextStyle().SetBold(true);
+            break;
+        case HTMLTag::kEm:
+        case HTMLTag::kI:
+            ElementTextStyle().SetItalic(true);
+            break;
+        case HTMLTag::kU:
+        case HTMLTag::kIns:
+            ElementTextStyle().SetUnderlineStyle(2);
+            break;
+        case HTMLTag::kOl: {
+            level = BeginList(true);
+            if (const MarkupAttribute* start = FindAttribute(element, "start")) {
+                std::int64_t value = 0;
+                if (!ParseWholeNumber(start->m_value, value)) {
+                    ReportParseError(0, "List numbering start attribute is not a number");
+                } else {
+                    // A level set up by an earlier list at this depth takes the start too.
+                    Layout::SimpleListStyleLevel& target =
+                        level != nullptr ? *level : m_list_style->GetLevel(m_list_level);
+                    target.SetNumberingStart(
+                        value < 0 ? 0
+                                  : static_cast<std::uint32_t>(value > 0xFFFFFFFFLL ? 0xFFFFFFFFLL
+                                                                                    : value));
+                }
+            }
+            break;
+        }
+        case HTMLTag::kUl:
+            level = BeginList(false);
+            break;
+        case HTMLTag::kLi:
+            BeginListItem();
+            break;
+        case HTMLTag::kH1:
+        case HTMLTag::kH2:
+        case HTMLTag::kH3:
+        case HTMLTag::kH4:
+        case HTMLTag::kH5:
+        case HTMLTag::kH6:
+            BeginParagraph(ResolveHeadingStyle(static_cast<std::int32_t>(element.m_tag) -
+                                               static_cast<std::int32_t>(HTMLTag::kH1) + 1));
+            break;
+        default:
+            break;
+    }
+    if (const MarkupAttribute* style = FindAttribute(element, "style")) {
+        ApplyCSS(style->m_value, &ElementTextStyle(), level, &m_document.GetDefaultStyle());
+    }
+    if (m_node_stack.back().m_style != nullptr) {
+        m_text_style = *m_node_stack.back().m_style;
+    }
+}
+
+void HTMLToLayout::EndElement(const MarkupElement& element) {
+    if (!(!m_node_stack.empty() && m_node_stack.back().m_tag == element.m_tag)) {
+        RaiseTemplateError("!m_node_stack.empty() && m_node_stack.back().m_tag == el.m_tag", 420,
+                           "Layout/FlowDocument/Template/HTMLToLayout", "EndElement",
+                           "Template error: Mismatched HTML tags.");
+    }
+    const bool had_style = m_node_stack.back().m_style != nullptr;
+    m_node_stack.pop_back();
+    if (had_style) {
+        m_text_style = EnclosingStyle();
+    }
+    switch (element.m_tag) {
+        case HTMLTag::kP:
+        case HTMLTag::kLi:
+            m_paragraph_open = false;
+            break;
+        case HTMLTag::kA:
+            m_link.clear();
+            break;
+        case HTMLTag::kOl:
+        case HTMLTag::kUl:
+            EndList();
+            break;
+        default:
+            break;
+    }
+}
+
+void HTMLToLayout::EmptyElement(const MarkupElement& element) {
+    if (element.m_tag == HTMLTag::kBr) {
+        AppendText("\n");
+    } else if (element.m_tag == HTMLTag::kHr) {
+        AddHorizontalRule();
+    }
+}
+
+void HTMLToLayout::HandleText(StringRef text) {
+    if (!m_paragraph_open) {
+        BeginParagraph(m_base_style);
+    }
+    if (!m_link.empty()) {
+        AppendLinkText(text, m_link);
+    } else {
+        AppendText(text);
+    }
+}
+
+void HTMLToLayout::HandleWhitespace(StringRef) {
+    if (m_paragraph_open) {
+        AppendText(" ");
+    }
+}
+
+void HTMLToLayout::ReportParseError(std::uint32_t, StringRef message) {
+    if (m_sink != nullptr) {
+        m_sink->Report(1, 3, "HTML parse error: " + message.ToString());
+    }
+}
+
+void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument& document,
+                  const InsertionPath& path, const DiagnosticsEntry* diagnostics) {
+    if (kind == static_cast<std::int32_t>(MarkupKind::kHTML)) {
+        HTMLToLayout writer(document, path, diagnostics);
+        HTMLTokenizer tokenizer(writer, text, true, true);
+        while (!tokenizer.AtEnd()) {
+            tokenizer.ParseNextToken();
+        }
+        if (!writer.HTMLStackIsEmpty()) {
+            RaiseTemplateError("writer.HTMLStackIsEmpty()", 480, kFile, "InsertMarkup",
+                               "Template error: Unclosed HTML tag.");
+        }
+    } else if (kind == static_cast<std::int32_t>(MarkupKind::kMarkdown)) {
+        MarkdownToLayout writer(text, document, path, diagnostics);
+        writer.Walk();
+        if (!writer.HTMLStackIsEmpty()) {
+            RaiseTemplateError("writer.HTMLStackIsEmpty()", 488, kFile, "InsertMarkup",
+                               "Template error: Unclosed HTML tag.");
+        }
+    }
+}
+
+}  // namespace Template
+}  // namespace qel

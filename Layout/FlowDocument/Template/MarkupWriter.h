@@ -1,0 +1,106 @@
+// The markup writer (HTMLToLayout): inserts the content of HTML or Markdown text into a flow
+// document at an insertion point inside a text run (paragraphs, runs, hyperlink runs, list items
+// and rule boxes), and leaves the text that followed the point after everything it inserted. It is
+// also the handler of HTML input.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/StringRef.h"
+#include "Layout/FlowDocument/Template/HTMLTokenizer.h"
+#include "Layout/FlowDocument/Template/MarkupStandIn.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
+
+namespace qel {
+namespace Layout {
+class iContentElement;
+class SimpleFlowDocument;
+class SimpleListStyle;
+class SimpleListStyleLevel;
+class SimpleParagraph;
+}  // namespace Layout
+
+namespace Template {
+
+enum class MarkupKind : std::int32_t { kHTML = 1, kMarkdown = 2 };
+
+// Content elements from an outer container down to the insertion point: the last a text run,
+// the one before it its paragraph, the one before that the paragraph's parent.
+using InsertionPath = std::vector<Layout::iContentElement*>;
+
+// Inserts markup of the kind (1 HTML, 2 Markdown; another kind inserts nothing) at the end of
+// the path. Parse warnings go to the entry's sink when there is one. Raises
+// Layout::TemplateException for markup errors; what was inserted before stays.
+void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument& document,
+                  const InsertionPath& path, const DiagnosticsEntry* diagnostics);
+
+class HTMLToLayout : public HTMLHandler {
+public:
+    HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
+                 const DiagnosticsEntry* diagnostics);
+    ~HTMLToLayout() override;
+
+    void AppendText(StringRef text);
+    void AppendLinkText(StringRef text, StringRef url);
+    void BeginParagraph(const Layout::StyleHandle& style);
+    Layout::SimpleParagraph* OpenParagraph();
+    // The list level when it was set up now, else none.
+    Layout::SimpleListStyleLevel* BeginList(bool ordered);
+    void BeginListItem();
+    void EndList();
+    void AddHorizontalRule();
+    Layout::StyleHandle ResolveHeadingStyle(std::int32_t level);
+    Layout::iTextStyle& ElementTextStyle();
+    bool HTMLStackIsEmpty() const { return m_node_stack.empty(); }
+
+    void StartElement(const MarkupElement& element) override;
+    void EndElement(const MarkupElement& element) override;
+    void EmptyElement(const MarkupElement& element) override;
+    void HandleText(StringRef text) override;
+    void HandleWhitespace(StringRef text) override;
+    void ReportParseError(std::uint32_t offset, StringRef message) override;
+
+protected:
+    struct HTMLStackEntry {
+        HTMLTag m_tag = HTMLTag::kOther;
+        std::unique_ptr<Layout::SimpleTextStyle> m_style;
+    };
+
+    Layout::iTextStyle& CurrentTextStyle() { return m_text_style; }
+    const Layout::StyleHandle& BaseParagraphStyle() const { return m_base_style; }
+    void SetLinkTarget(StringRef url) { m_link = url.ToString(); }
+    void ClearLinkTarget() { m_link.clear(); }
+    const std::string& LinkTarget() const { return m_link; }
+    bool IsParagraphOpen() const { return m_paragraph_open; }
+    void SetParagraphOpen(bool open) { m_paragraph_open = open; }
+
+private:
+    Layout::iContentElement* CurrentRun() const { return m_stack.back(); }
+    Layout::SimpleParagraph* CurrentParagraph() const;
+    void SeparateInsertionRun();
+    // The stack below the new paragraph down to its first text-styled leaf.
+    void LoadFrom(Layout::iContentElement* paragraph);
+    // The own style of the nearest entry that has one, else the base paragraph style.
+    const Layout::iTextStyle& EnclosingStyle() const;
+
+    DiagnosticsSink* m_sink = nullptr;
+    Layout::StyleHandle m_base_style;
+    Layout::SimpleFlowDocument& m_document;
+    std::vector<Layout::iContentElement*> m_stack;
+    std::uint32_t m_offset = 0;
+    Layout::SimpleTextStyle m_text_style;
+    std::string m_link;
+    std::vector<HTMLStackEntry> m_node_stack;
+    std::shared_ptr<Layout::SimpleListStyle> m_list_style;
+    std::int32_t m_list_id = Layout::kNoListId;
+    std::int32_t m_list_level = -1;
+    bool m_paragraph_open = true;
+};
+
+}  // namespace Template
+}  // namespace qel
