@@ -56,6 +56,7 @@ ContentBlock::ContentBlock(ContentBlock&& other)
       m_pre_buffer(other.m_pre_buffer),
       m_post_buffer(other.m_post_buffer),
       m_extents(other.m_extents),
+      m_padding_extents(other.m_padding_extents),
       m_header_outset(other.m_header_outset),
       m_pre_move(other.m_pre_move),
       m_post_move(other.m_post_move),
@@ -271,6 +272,7 @@ ContentBlock::State ContentBlock::TransClear() {
     m_parent = BlockHandle();
     m_child = BlockHandle();
     m_extents = PaddingX4();
+    m_padding_extents = PaddingX4();
     m_header_outset = PaddingX4();
     return eVacant;
 }
