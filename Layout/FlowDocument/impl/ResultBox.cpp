@@ -57,15 +57,11 @@ ResultBox::ResultBox(ResultBox& parent, Detached) : m_stream(parent.m_stream) {
     OpenUnder(&parent, false);
 }
 
-ResultBox::~ResultBox() noexcept(false) {
-    if (std::uncaught_exceptions() == 0) {
-        DiscardIfIncomplete();
-        return;
-    }
-    // A failed check while another exception unwinds the placement would end the program.
+ResultBox::~ResultBox() {
+    // A failed check cannot leave a destructor; the block then stays with its stream.
     try {
         DiscardIfIncomplete();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 

@@ -64,7 +64,7 @@ public:
     ResultBox(const ResultBox&) = delete;
     ResultBox& operator=(const ResultBox&) = delete;
     // DiscardIfIncomplete.
-    ~ResultBox() noexcept(false);
+    ~ResultBox();
 
     // Opens a top-level block, which holds its content, on the box's stream.
     void InitTopLevel();
