@@ -2,6 +2,7 @@
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -229,6 +230,7 @@ MutableElementPools::MutableElementPools() {
     Add<NullElement>(m_managers);
     Add<MutableSection>(m_managers);
     Add<MutableMetaNode>(m_managers);
+    Add<MutableElementGroup>(m_managers);
     Add<MutableSignal>(m_managers);
     Add<MutableCallbackElement>(m_managers);
     Add<MutableReference>(m_managers);

@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
@@ -47,6 +48,19 @@ iMutableElement* MutableSection::Clone(PlacementContext& context, iMutableElemen
 }
 
 ResultBox& MutableSection::PlaceContentImpl(PlacementContext&, ResultBox& box) {
+    return PassOver(*this, box);
+}
+
+iMutableElement* MutableElementGroup::Clone(PlacementContext& context, iMutableElement* previous) {
+    MutableElementGroup* copy = context.GetPools().Make<MutableElementGroup>(
+        context, m_node, m_directions[0], m_directions[1], previous);
+    copy->m_align[0] = m_align[0];
+    copy->m_align[1] = m_align[1];
+    copy->m_document_mode = m_document_mode;
+    return copy;
+}
+
+ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext&, ResultBox& box) {
     return PassOver(*this, box);
 }
 

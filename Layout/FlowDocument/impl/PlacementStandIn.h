@@ -1,5 +1,6 @@
 // Stand-in for the layout-time signal and section: pooled layout-time elements that keep what
-// the document model reads of them; placing them passes them over.
+// the document model reads of them; placing them, and placing and copying a layout-time group,
+// passes them over.
 #pragma once
 
 #include <cstdint>
