@@ -112,6 +112,18 @@ TEST_F(GroupPlacementTest, TheFirstChildGetsTheRoomAlongTheGroupsDirections) {
     EXPECT_EQ(state.m_struct_mark, StringRef("tag"));
 }
 
+TEST_F(GroupPlacementTest, ASectionsGroupStacksItsContentDownwards) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* first = doc.AddParagraph();
+    MutableElementGroup* group = MakeSectionGroup(doc.GetCurrentSection(), Context());
+    EXPECT_EQ(group->m_align[0], eSeriesPlacementStart);
+    EXPECT_EQ(group->m_align[1], eSeriesPlacementNextTo);
+    EXPECT_FALSE(group->m_document_mode);
+    EXPECT_EQ(group->FirstChild(), first);
+    doc.EnterLayoutMode1();
+    EXPECT_TRUE(MakeSectionGroup(doc.GetCurrentSection(), Context())->m_document_mode);
+}
+
 TEST_F(GroupPlacementTest, MaterializingFollowsTheChainIntoTheDocument) {
     SimpleFlowDocument doc;
     SimpleParagraph* first = doc.AddParagraph();

@@ -59,7 +59,7 @@ TEST_F(ResultBoxTest, CannotPlaceNeedsAShortfallAndClearsTheExtents) {
     box.Block().m_extents = PaddingX4{1, 2, 3, 4};
     box.Block().m_padding_extents = PaddingX4{5, 6, 7, 8};
     box.m_flags = 0x1000;
-    for (const auto shortfall : {std::pair<int, int>{0, 0}, {-3, 0}, {0, -1}}) {
+    for (const auto& shortfall : {std::pair<int, int>{0, 0}, {-3, 0}, {0, -1}}) {
         EXPECT_EQ(FailedCheck([&] { box.SetCannotPlace(shortfall.first, shortfall.second); }),
                   "((shortfall[eRightDir] > 0 || shortfall[eDownDir] > 0))");
     }

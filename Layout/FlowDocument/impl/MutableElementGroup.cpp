@@ -2,9 +2,10 @@
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
-#include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
 namespace Layout {
@@ -16,7 +17,7 @@ constexpr const char* kFile = "Layout/FlowDocument/impl/SimpleGroup";
 }  // namespace
 
 MutableElementGroup::MutableElementGroup(ObjectPool& pool, PlacementContext& context,
-                                         const iGroup* node, std::uint8_t primary,
+                                         const iContentNodeBase* node, std::uint8_t primary,
                                          std::uint8_t secondary, iConstElement* previous)
     : iMutableElement(pool, context, previous), m_directions{primary, secondary}, m_node(node) {}
 
@@ -56,6 +57,15 @@ ResultBox& MutableElementGroup::GetSavedChild(std::uint32_t index) {
         RaiseLayoutAssert("m_elements[index].m_box.IsValid()", 655, kFile, "GetSavedChild");
     }
     return m_elements[index]->m_box;
+}
+
+MutableElementGroup* MakeSectionGroup(const DocumentSection& section, PlacementContext& context) {
+    MutableElementGroup* group =
+        context.GetPools().Make<MutableElementGroup>(context, &section, eDownDir, eRightDir);
+    group->m_align[0] = eSeriesPlacementStart;
+    group->m_align[1] = eSeriesPlacementNextTo;
+    group->m_document_mode = section.GetResourceProvider().GetDocument().GetLayoutMode() == 1;
+    return group;
 }
 
 void PlacementState::Init(MutableElementGroup& group, const iConstElement* first_child,

@@ -14,7 +14,8 @@
 namespace qel {
 namespace Layout {
 
-class iGroup;
+class DocumentSection;
+class iContentNodeBase;
 
 // Series placements of a group's children along an axis.
 enum SeriesPlacement : std::uint8_t {
@@ -36,9 +37,9 @@ public:
         std::int32_t m_block_index = 0;
     };
 
-    // A group for `node` (none for a group that layout makes itself) whose children run along
-    // `primary` and then `secondary`.
-    MutableElementGroup(ObjectPool& pool, PlacementContext& context, const iGroup* node,
+    // A group over the children of `node` (none for a group without children of a node) that
+    // runs along `primary` and then `secondary`.
+    MutableElementGroup(ObjectPool& pool, PlacementContext& context, const iContentNodeBase* node,
                         std::uint8_t primary, std::uint8_t secondary,
                         iConstElement* previous = nullptr);
 
@@ -67,8 +68,12 @@ public:
     std::int32_t m_flushed_node_id = -1;
 
 private:
-    const iGroup* m_node;
+    const iContentNodeBase* m_node;
 };
+
+// The group that holds a section's content: start placement across, next-to placement down,
+// the document mode flag from the document's layout mode.
+MutableElementGroup* MakeSectionGroup(const DocumentSection& section, PlacementContext& context);
 
 // The last layout-time element reached from `element` along its next siblings, each document
 // element on the way made layout-time after the one before it; without a context the walk
