@@ -26,9 +26,20 @@ iMutableElement* MutableOf(const iConstElement* element) {
     return element != nullptr ? const_cast<iConstElement*>(element)->TryMutable() : nullptr;
 }
 
+namespace {
+
+// The counter's value, and the counter moved on (wrapping at the 32-bit limit).
+std::int32_t TakeElementId(PaginationContext& pc) {
+    const std::int32_t id = pc.m_element_counter;
+    pc.m_element_counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1);
+    return id;
+}
+
+}  // namespace
+
 iMutableElement::iMutableElement(ObjectPool& pool, PlacementContext& context,
                                  iConstElement* previous)
-    : m_id(context.GetPaginationContext().m_element_counter++), m_pool_of_tears(&pool) {
+    : m_id(TakeElementId(context.GetPaginationContext())), m_pool_of_tears(&pool) {
     pool.OnConstruct();
     if (previous != nullptr) {
         iMutableElement* prev = MutableOf(previous);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "Common/FlexVector.h"
@@ -89,6 +90,8 @@ private:
 // The pool of elements of type T, whose first base is iMutableElement.
 template <class T>
 class SpecificObjectPool final : public ObjectPool {
+    static_assert(std::is_base_of<iMutableElement, T>::value, "pooled elements are layout-time");
+
 public:
     SpecificObjectPool(ObjectPoolManager& manager, std::uint32_t index)
         : ObjectPool(manager, index, m_slots, sizeof(T)) {}
