@@ -175,6 +175,18 @@ TEST_F(ResultBoxTest, LeavingAScopeReleasesCompleteBlocksAndDiscardsTheOthers) {
     EXPECT_EQ(parent.Block().m_child, line.GetHandle());
 }
 
+TEST_F(ResultBoxTest, ExtentsAtTheLimitsSaturateInTheReportedRegion) {
+    ResultBox box(m_stream);
+    box.Block().m_extents = PaddingX4{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX};
+    box.Block().m_header_outset = PaddingX4{INT32_MAX, 0, 0, 0};
+    box.FinalizeContent();
+    const Calls calls = m_output.Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "OnBoundingBox 2147483647 -2147483647 1 2147483647 0"),
+              calls.end());
+    EXPECT_EQ(calls[1], "MarkRefPosition 15 1 -2147483647 2147483647 2147483647");
+}
+
 TEST_F(ResultBoxTest, MovesAndSwapsKeepTheShortfall) {
     ResultBox first(m_stream);
     ResultBox second(m_stream);

@@ -123,7 +123,7 @@ iMutableElement* DetachFromPrev(const iConstElement* element);
 // A copy of the chain that `element` heads: none for none, a document element itself (document
 // chains are shared), else the copy of the layout-time part.
 const iConstElement* CloneList(const iConstElement* element, PlacementContext& context);
-// Marks one element and what it owns; gives what KeepChildrenAlive does (none).
+// Marks one element and what it owns.
 void KeepSingleAlive(iMutableElement* head);
 // Marks the layout-time part of the chain from `element`, each element with what it owns; stops
 // at the first document element and at the first destroyed element.
