@@ -1,7 +1,7 @@
 #include "Layout/FlowDocument/impl/TemplateNodeStandIn.h"
 
 #include "Common/ExceptionKinds.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
@@ -31,7 +31,7 @@ SimpleTemplateNode::SimpleTemplateNode(iContentNodeBase& parent, std::int32_t ki
 iMutableElement* SimpleTemplateNode::AsMutable(iMutableElement* previous,
                                                PlacementContext* context) {
     if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }
