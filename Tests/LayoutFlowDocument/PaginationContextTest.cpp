@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -139,9 +141,18 @@ TEST_F(PaginationContextTest, MidPageCollectionKeepsTheRootChainAndTheKeptElemen
     Context().m_keep_alive.clear();
     EXPECT_EQ(0u, Context().CollectGarbageMidPage());
     EXPECT_TRUE(elements[7]->IsValid());
-    // A restart returns every element.
+    // A restart returns every element and forgets the page's chains and counts.
+    Context().m_page_chains = {elements[0]};
+    Context().m_note_counter = 3;
+    Context().GetCounters().m_lines[1] = 2;
+    Context().m_result_boxes.push_back(std::make_unique<ResultBox>(Context().GetOutputHead()));
+    Context().m_result_boxes.push_back(nullptr);
     Context().ResetForRestart();
+    EXPECT_TRUE(Context().m_result_boxes.empty());
     EXPECT_EQ(0u, pools.LiveBytes());
+    EXPECT_TRUE(Context().m_page_chains.empty());
+    EXPECT_EQ(0, Context().m_note_counter);
+    EXPECT_EQ(0, Context().GetCounters().m_lines[1]);
 }
 
 TEST_F(PaginationContextTest, SectionsNumberThemselvesAndRestartFootnotes) {

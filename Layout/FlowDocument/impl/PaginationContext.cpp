@@ -303,8 +303,15 @@ void PaginationContext::ResetForRestart() {
     m_saved_boxes.clear();
     m_saved_box_position = 0;
     m_shown_references.clear();
+    m_reference_count = 0;
+    m_note_counter = 0;
+    m_counters = RunningCounters{};
+    m_footnote_section = nullptr;
+    m_page_chains.clear();
+    m_page_floats = nullptr;
     // Nothing is marked: every element in use goes back to its pool.
     m_pools->Release();
+    m_page_allocator.ReleaseAll();
 }
 
 bool PaginationContext::ReferencesStable() const {

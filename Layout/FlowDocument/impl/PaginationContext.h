@@ -122,7 +122,9 @@ public:
     // Switches float handling on when the document changed and `root` holds a floating box, off
     // when it holds none.
     void RefreshFloatRaster(const iContentElement* root);
-    // Brings the context back to its state before the first page.
+    // Brings the context back to its state before the first page: the result boxes are dropped
+    // (their incomplete blocks discarded), the page's chains, counts and memory forgotten and
+    // every pooled element returned.
     void ResetForRestart();
     // Whether no numbered reference shown before it was known now reads otherwise.
     bool ReferencesStable() const;
