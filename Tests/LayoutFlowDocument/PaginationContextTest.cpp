@@ -14,7 +14,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
@@ -117,13 +117,16 @@ TEST_F(PaginationContextTest, MidPageCollectionKeepsTheRootChainAndTheKeptElemen
     }
     PlacementContext placement(Context());
     MutableElementPools& pools = Context().GetPools();
-    // Null elements, the first three a chain, until the pools are past four fifths used.
-    std::vector<NullElement*> elements;
+    // Groups, the first three a chain, until the pools are past four fifths used. (Elements as
+    // small as null elements never get there on 32-bit systems: each pool's own record outweighs
+    // a fifth of its slots.)
+    std::vector<MutableElementGroup*> elements;
     while (pools.LiveBytes() * 10 <= pools.HeldBytes() * 8) {
-        ASSERT_LT(elements.size(), 100000u);
-        NullElement* previous =
+        ASSERT_LT(elements.size(), 1000u);
+        MutableElementGroup* previous =
             elements.size() < 3 && !elements.empty() ? elements.back() : nullptr;
-        elements.push_back(NullElement::Make(placement, previous, nullptr));
+        elements.push_back(
+            pools.Make<MutableElementGroup>(placement, nullptr, eDownDir, eRightDir, previous));
     }
     ASSERT_GT(elements.size(), 8u);
     ASSERT_EQ(elements[1], elements[0]->Next());
@@ -131,8 +134,8 @@ TEST_F(PaginationContextTest, MidPageCollectionKeepsTheRootChainAndTheKeptElemen
     Context().m_doc_root = elements[0];
     Context().m_keep_alive.push_back(elements[7]);
     const std::size_t count = elements.size();
-    EXPECT_EQ((count - 4) * sizeof(NullElement), Context().CollectGarbageMidPage());
-    EXPECT_EQ(4 * sizeof(NullElement), pools.LiveBytes());
+    EXPECT_EQ((count - 4) * sizeof(MutableElementGroup), Context().CollectGarbageMidPage());
+    EXPECT_EQ(4 * sizeof(MutableElementGroup), pools.LiveBytes());
     for (std::size_t i : {0u, 1u, 2u, 7u}) {
         EXPECT_TRUE(elements[i]->IsValid()) << i;
     }
