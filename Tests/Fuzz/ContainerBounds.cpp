@@ -79,6 +79,10 @@ bool ContainerChunksAreBounded(const ContainerBlock& entries, const ContainerBlo
         if (method == 1) {
             decoder = std::make_unique<Filters::FlateDecode>(std::move(source), 4096);
         } else if (method == 2) {
+            // The dictionary size follows the properties byte.
+            if (end - offsets[i] >= 6 && LE32(chunks.data + offsets[i] + 2) > kMaxLzmaDictionary) {
+                return false;
+            }
             decoder = std::make_unique<Filters::LZMADecode>(std::move(source), 16384);
         } else if (method == 3) {
             decoder = std::make_unique<Filters::BrotliDecode>(std::move(source), 65536);
