@@ -1742,6 +1742,36 @@ def markup_input_cases():
     }
 
 
+# Binary seeds of the placement spine fuzzer: operation bytes with their arguments (make null
+# elements and meta nodes after others, link, copy, mark, destroy, sweep; open boxes, give them
+# pre-moves, finalise and complete them; place, fit-test and format labels).
+def placement_spine_cases():
+    def i16(*values):
+        return b"".join(struct.pack("<h", v) for v in values)
+
+    def i32(*values):
+        return b"".join(struct.pack("<i", v) for v in values)
+
+    chain = (b"\x00\x00\x00" + b"\x00\x00\x80" + b"\x01\x01\x01" + b"\x02\x02\x40" +
+             b"\x05\xc0" + b"\x06\x00\xc1" + b"\x09\x00" + b"\x07\x02" + b"\x08\x00" +
+             b"\x08\x01" + b"\x03\x00" + b"\x04\x01")
+    boxes = (b"\x0a\x00" + b"\x0b\x00" + i16(0, 0) + b"\x0a\x02" + b"\x0b\x01\x03" + i16(5) +
+             b"\x0b\x01\x02" + i16(0) + b"\x0b\x08" + b"\x0b\x03\x00" + b"\x0b\x04" +
+             b"\x0a\x01" + b"\x0c\x00\x01\x40" + b"\x0b\x02" + i16(0, 3) + b"\x0f" + b"\x0f")
+    fit = (b"\x00\x00\x00" + b"\x0a\x00" + b"\x0e\x00" + i32(0, 0, 991, 10) + i32(0, 0, 0, 0) +
+           i32(0, 0, 1000, 10) + i32(0, 0, 0, 0) + b"\x00" + struct.pack("<H", 257))
+    labels = b"".join(b"\x0d" + i32(value) + bytes([code, locale])
+                      for value, code, locale in ((1994, 3, 0), (53, 4, 0), (-5, 2, 0),
+                                                  (21000, 10, 4), (71, 10, 3), (21, 7, 2),
+                                                  (1005, 9, 0), (-2147483648, 10, 1)))
+    return {
+        "placement-chains": chain,
+        "placement-boxes": boxes,
+        "placement-fit": fit,
+        "placement-labels": labels,
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1804,6 +1834,7 @@ def main():
     binary_seeds.update(table_grid_cases())
     binary_seeds.update(style_store_cases())
     binary_seeds.update(markup_input_cases())
+    binary_seeds.update(placement_spine_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

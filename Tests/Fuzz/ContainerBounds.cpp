@@ -79,9 +79,8 @@ bool ContainerChunksAreBounded(const ContainerBlock& entries, const ContainerBlo
         if (method == 1) {
             decoder = std::make_unique<Filters::FlateDecode>(std::move(source), 4096);
         } else if (method == 2) {
-            // The decoder allocates the dictionary that the stream's properties declare before
-            // it decodes a byte; one larger than any bounded chunk needs is not tried.
-            if (end - offsets[i] >= 6 && LE32(chunks.data + offsets[i] + 2) > kMaxDecodedChunk) {
+            // The dictionary size follows the properties byte.
+            if (end - offsets[i] >= 6 && LE32(chunks.data + offsets[i] + 2) > kMaxLzmaDictionary) {
                 return false;
             }
             decoder = std::make_unique<Filters::LZMADecode>(std::move(source), 16384);

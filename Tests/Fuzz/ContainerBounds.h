@@ -11,6 +11,9 @@ namespace FuzzSupport {
 
 // Items are read only when every chunk decodes to at most this many bytes.
 constexpr std::uint64_t kMaxDecodedChunk = 1 << 24;
+// and when no LZMA chunk declares a dictionary above this many bytes, which its decoder takes
+// before it decodes a byte.
+constexpr std::uint32_t kMaxLzmaDictionary = 1 << 26;
 
 struct ContainerBlock {
     const std::uint8_t* data = nullptr;
@@ -19,9 +22,9 @@ struct ContainerBlock {
 
 // The payloads of the three records (entries, names, chunks); false when they do not fit.
 bool SplitContainerRecords(const std::uint8_t* data, std::size_t size, ContainerBlock (&blocks)[3]);
-// Whether every chunk named by an entry decodes to at most kMaxDecodedChunk bytes (a chunk that
-// fails to decode counts as bounded: reading it raises); an LZMA chunk must also declare a
-// dictionary of at most that size.
+// Whether every chunk named by an entry decodes to at most kMaxDecodedChunk bytes, its LZMA
+// dictionary at most kMaxLzmaDictionary (a chunk that fails to decode counts as bounded: reading
+// it raises).
 bool ContainerChunksAreBounded(const ContainerBlock& entries, const ContainerBlock& chunks);
 
 }  // namespace FuzzSupport

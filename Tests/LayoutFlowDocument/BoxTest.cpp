@@ -10,13 +10,14 @@
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTransformation.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -413,11 +414,10 @@ TEST(SimpleFloatingBox, ASuppressingContextGetsANullElementLinkedToTheNextSiblin
     SimpleFlowDocument doc;
     SimpleFloatingBox& box = NewFloat(doc);
     SimpleBox& after = NewBox(doc);
-    PaginationState state;
-    SimplePaginationOptions options;
-    PlacementContext context(state, options);
+    TestFixtures::PlacementSetUp setup;
+    PlacementContext& context = setup.m_context;
     EXPECT_EQ(box.AsMutable(nullptr, &context), nullptr);
-    context.m_option_bytes[1] = 0x10;
+    context.m_axis_state[1] = 0x10;
     iMutableElement* made = box.AsMutable(nullptr, &context);
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->As<NullElement>(), nullptr);

@@ -6,12 +6,13 @@
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -64,7 +65,8 @@ TEST(TypeMask, CastsFollowTheMasks) {
     EXPECT_EQ(as_element->As<DocumentSection>(), nullptr);
     EXPECT_EQ(doc.GetCurrentSection().As<iSection>(), &doc.GetCurrentSection());
 
-    NullElement null_element(paragraph);
+    TestFixtures::PlacementSetUp setup;
+    NullElement& null_element = *NullElement::Make(setup.m_context, nullptr, paragraph);
     EXPECT_EQ(null_element.As<NullElement>(), &null_element);
     EXPECT_EQ(null_element.As<iConstElement>(), nullptr);
     EXPECT_EQ(null_element.As<iMutableElement>(), nullptr);

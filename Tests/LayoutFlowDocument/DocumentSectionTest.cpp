@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -241,9 +242,9 @@ TEST(DocumentSection, NextPageKeepsTheParityOfTheFirstPageNumber) {
     // Through the layout-time section.
     SimpleFlowDocument doc;
     doc.GetCurrentSection().SetPageBreakType(2);
-    PaginationState pagination;
-    pagination.m_last_page = 5;
-    PlacementContext context(pagination, doc.GetPaginationOptions());
+    TestFixtures::PlacementSetUp setup(&doc);
+    setup.m_pagination.GetPaginationState().m_last_page = 5;
+    PlacementContext& context = setup.m_context;
     iMutableElement* made = doc.GetCurrentSection().AsMutable(nullptr, &context);
     ASSERT_NE(made, nullptr);
     MutableSection* mutable_section = made->As<MutableSection>();

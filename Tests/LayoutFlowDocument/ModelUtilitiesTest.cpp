@@ -7,7 +7,7 @@
 #include "Layout/FlowDocument/impl/ElementLocator.h"
 #include "Layout/FlowDocument/impl/ElementPath.h"
 #include "Layout/FlowDocument/impl/GlyphRunStandIn.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceKey.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/TextDisplay.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -92,9 +93,8 @@ TEST(TextDisplay, AllCapitalsFollowTheFrenchRuleOnlyInLayoutMode1) {
 
 TEST(TextDisplay, ARunIsMeasuredToTheEndOfItsLastCountingGlyph) {
     SimpleTextStyle style;
-    PaginationState pagination;
-    SimplePaginationOptions options;
-    PlacementContext context(pagination, options);
+    TestFixtures::PlacementSetUp setup;
+    PlacementContext& context = setup.m_context;
     PlacedGlyphRun run;
     EXPECT_EQ(RunExtent(run, style, context), 0);
     run.m_glyphs = {{100, 50, 0, 30}, {130, 50, 1, 30}, {160, 50, -1, 99}};

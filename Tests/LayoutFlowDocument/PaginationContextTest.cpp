@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
+#include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -20,13 +25,6 @@
 namespace qel {
 namespace Layout {
 namespace {
-
-// A layout-time element large enough that a few of them fill the pools past the threshold.
-class BigElement final : public iMutableElement {
-public:
-    BigElement() : iMutableElement(nullptr) {}
-    std::array<char, 1000> m_payload{};
-};
 
 class PaginationContextTest : public ::testing::Test {
 protected:
@@ -58,9 +56,9 @@ TEST_F(PaginationContextTest, ReferenceRectanglesCheckTheirKindAndTakeTheOrigin)
     const Case bad[] = {{0, "ref_type != InternalRefPos::eInternalRefPosInvalid"},
                         {19, "ref_type < InternalRefPos::eNumValues"},
                         {-1, "ref_type < InternalRefPos::eNumValues"}};
-    RestorablePlacementState placement;
-    placement.m_origin_x = 100;
-    placement.m_origin_y = 200;
+    PlacementContext placement(Context());
+    placement.m_position[0] = 100;
+    placement.m_position[1] = 200;
     for (const Case& c : bad) {
         for (int setter = 0; setter < 2; ++setter) {
             try {
@@ -117,26 +115,47 @@ TEST_F(PaginationContextTest, MidPageCollectionKeepsTheRootChainAndTheKeptElemen
     } catch (const LayoutAssertException& e) {
         EXPECT_STREQ("m_doc_root", e.GetMessage());
     }
-    SpecificObjectPoolManager& manager = Context().GetPools().GetManager(0);
-    std::vector<BigElement*> elements;
-    for (int i = 0; i < 12; ++i) {
-        elements.push_back(manager.Acquire<BigElement>());
+    PlacementContext placement(Context());
+    MutableElementPools& pools = Context().GetPools();
+    // Groups, the first three a chain, until the pools are past four fifths used. (Elements as
+    // small as null elements never get there on 32-bit systems: each pool's own record outweighs
+    // a fifth of its slots.)
+    std::vector<MutableElementGroup*> elements;
+    while (pools.LiveBytes() * 10 <= pools.HeldBytes() * 8) {
+        ASSERT_LT(elements.size(), 1000u);
+        MutableElementGroup* previous =
+            elements.size() < 3 && !elements.empty() ? elements.back() : nullptr;
+        elements.push_back(
+            pools.Make<MutableElementGroup>(placement, nullptr, eDownDir, eRightDir, previous));
     }
-    elements[0]->SetSibling(elements[1]);
-    elements[1]->SetSibling(elements[2]);
-    elements[2]->SetSibling(elements[0]);  // a chain that turns back is marked once
+    ASSERT_GT(elements.size(), 8u);
+    ASSERT_EQ(elements[1], elements[0]->Next());
+    ASSERT_EQ(elements[2], elements[1]->Next());
     Context().m_doc_root = elements[0];
     Context().m_keep_alive.push_back(elements[7]);
-    const std::uint64_t used = Context().GetPools().UsedBytes();
-    ASSERT_GT(used * 10, Context().GetPools().HeldBytes() * 8);
-    EXPECT_EQ(8 * sizeof(BigElement), Context().CollectGarbageMidPage());
-    EXPECT_EQ(4 * sizeof(BigElement), Context().GetPools().UsedBytes());
+    const std::size_t count = elements.size();
+    EXPECT_EQ((count - 4) * sizeof(MutableElementGroup), Context().CollectGarbageMidPage());
+    EXPECT_EQ(4 * sizeof(MutableElementGroup), pools.LiveBytes());
+    for (std::size_t i : {0u, 1u, 2u, 7u}) {
+        EXPECT_TRUE(elements[i]->IsValid()) << i;
+    }
+    EXPECT_FALSE(elements[3]->IsValid());
     // Below the threshold nothing is collected, whatever is unreachable.
     Context().m_keep_alive.clear();
     EXPECT_EQ(0u, Context().CollectGarbageMidPage());
-    // A restart returns every element.
+    EXPECT_TRUE(elements[7]->IsValid());
+    // A restart returns every element and forgets the page's chains and counts.
+    Context().m_page_chains = {elements[0]};
+    Context().m_note_counter = 3;
+    Context().GetCounters().m_lines[1] = 2;
+    Context().m_result_boxes.push_back(std::make_unique<ResultBox>(Context().GetOutputHead()));
+    Context().m_result_boxes.push_back(nullptr);
     Context().ResetForRestart();
-    EXPECT_EQ(0u, Context().GetPools().UsedBytes());
+    EXPECT_TRUE(Context().m_result_boxes.empty());
+    EXPECT_EQ(0u, pools.LiveBytes());
+    EXPECT_TRUE(Context().m_page_chains.empty());
+    EXPECT_EQ(0, Context().m_note_counter);
+    EXPECT_EQ(0, Context().GetCounters().m_lines[1]);
 }
 
 TEST_F(PaginationContextTest, SectionsNumberThemselvesAndRestartFootnotes) {

@@ -6,6 +6,7 @@
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -13,6 +14,7 @@
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -173,8 +175,8 @@ TEST(Paragraph, PropertiesAndBordersReadBack) {
 
 TEST(Paragraph, SkipTestAndNeighbours) {
     SimpleFlowDocument doc;
-    PaginationState state;
-    PlacementContext context(state, doc.GetPaginationOptions());
+    TestFixtures::PlacementSetUp setup(&doc);
+    PlacementContext& context = setup.m_context;
     SimpleParagraph* p = doc.AddParagraph();
     EXPECT_FALSE(p->IsSkipped(nullptr));
     EXPECT_FALSE(p->IsSkipped(&context));
@@ -243,8 +245,8 @@ TEST(Signal, StructurePropertiesStyleAndSerialisation) {
     EXPECT_NE(copy->GetStructProps(), signal->GetStructProps());
     EXPECT_EQ(copy->GetStructProps()->m_alias, "a");
 
-    PaginationState state;
-    PlacementContext context(state, doc.GetPaginationOptions());
+    TestFixtures::PlacementSetUp setup(&doc);
+    PlacementContext& context = setup.m_context;
     iMutableElement* made = copy->AsMutable(nullptr, &context);
     ASSERT_NE(made->As<MutableSignal>(), nullptr);
     EXPECT_EQ(made->As<MutableSignal>()->GetKind(), -5);

@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -88,8 +89,8 @@ TEST(ParagraphText, ListItemsBeginWithTheirNumberAndAreTaggedByTheirListAndLevel
 
 TEST(ParagraphText, HeadersAndFootersAreTaggedByThePageTheyAreOn) {
     SimpleFlowDocument doc;
-    PaginationState pagination;
-    PlacementContext context(pagination, doc.GetPaginationOptions());
+    TestFixtures::PlacementSetUp setup(&doc);
+    PlacementContext& context = setup.m_context;
     iMutableElement* made = doc.GetCurrentSection().AsMutable(nullptr, &context);
     ASSERT_NE(made, nullptr);
     MutableSection& section = *made->As<MutableSection>();

@@ -8,7 +8,9 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -111,11 +113,11 @@ iMutableElement* DocumentSection::AsMutable(iMutableElement* previous, Placement
         return nullptr;
     }
     if (IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
-    return context->GetPools().MakeSection(
-        *this, GetResourceProvider().GetPaginationDescription().GetSectionDescription(this),
-        previous);
+    return context->GetPools().Make<MutableSection>(
+        *context, *this,
+        GetResourceProvider().GetPaginationDescription().GetSectionDescription(this), previous);
 }
 
 iContentElement* DocumentSection::CloneInto(iContentNode& target, std::uint32_t options,

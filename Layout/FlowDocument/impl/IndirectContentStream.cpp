@@ -1,7 +1,8 @@
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
@@ -39,7 +40,7 @@ std::int32_t IndirectContentStream::GetCounter() const {
 iMutableElement* IndirectContentStream::AsMutable(iMutableElement* previous,
                                                   PlacementContext* context) {
     if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
-#include "Layout/FlowDocument/impl/ListNumberStandIn.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/NumberLabels.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 

@@ -38,12 +38,11 @@ struct PageStateEntry {
     std::int32_t m_groups[4][5] = {};
 };
 
-// The restorable placement state: the origin of the placement, the footnote counter with the
-// four values that follow it, the current page-state entry and the value that the next section
-// start stores for the section that ends.
+// What the restorable placement state holds beside the placement context (whose position is the
+// origin of reference rectangles): the footnote counter with the four values that follow it, the
+// current page-state entry and the value that the next section start stores for the section
+// that ends.
 struct RestorablePlacementState {
-    std::int32_t m_origin_x = 0;
-    std::int32_t m_origin_y = 0;
     std::int32_t m_footnote_counter = 0;
     std::int32_t m_after_footnote[4] = {0, 0, 0, 0};
     PageStateEntry m_page_state;

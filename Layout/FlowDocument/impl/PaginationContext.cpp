@@ -14,6 +14,10 @@
 #include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/LayoutFontLibraries.h"
+#include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -80,6 +84,7 @@ PaginationContext::PaginationContext(SimpleFlowDocument& document,
       m_sink(sink),
       m_output_head(
           std::make_unique<PromiseStream>(output != nullptr ? *output : m_null_output, nullptr)),
+      m_pools(std::make_unique<MutableElementPools>()),
       m_font_library(sources.m_font_library),
       m_font_state(*this) {
     if (m_font_library == nullptr) {
@@ -114,7 +119,12 @@ PaginationContext::PaginationContext(SimpleFlowDocument& document,
     m_font_state.SetCurrentStyle(document.GetDefaultStyle());
 }
 
+// The result boxes go before the pools, whose elements they may name, and before the output head,
+// whose blocks they hold.
 PaginationContext::~PaginationContext() {
+    while (!m_result_boxes.empty()) {
+        m_result_boxes.pop_back();
+    }
     if (m_page_layout) {
         m_page_layout->ReleaseHandlers();
     }
@@ -135,11 +145,11 @@ const IntBox& PaginationContext::RefPosition(std::int32_t ref_type) const {
     return m_ref_positions[ref_type];
 }
 
-void PaginationContext::SetRefPosition(const RestorablePlacementState& placement,
-                                       std::int32_t ref_type, const IntBox& rect) {
+void PaginationContext::SetRefPosition(const PlacementContext& placement, std::int32_t ref_type,
+                                       const IntBox& rect) {
     CheckRefType(ref_type, "SetRefPosition");
-    m_ref_positions[ref_type] = IntBox{rect.x + placement.m_origin_x, rect.y + placement.m_origin_y,
-                                       rect.width, rect.height};
+    m_ref_positions[ref_type] = IntBox{rect.x + placement.m_position[0],
+                                       rect.y + placement.m_position[1], rect.width, rect.height};
 }
 
 IntPoint PaginationContext::ReferenceSize() const {
@@ -154,16 +164,44 @@ std::uint64_t PaginationContext::CollectGarbageMidPage() {
     if (m_doc_root == nullptr) {
         RaiseLayoutAssert("m_doc_root", 1266, kFile, "CollectGarbageMidPage");
     }
-    if (!ShouldCollectMidPage(m_pools.UsedBytes(), m_pools.HeldBytes())) {
+    if (!ShouldCollectMidPage(m_pools->LiveBytes(), m_pools->HeldBytes())) {
         return 0;
     }
-    m_pools.MarkChain(m_doc_root);
-    for (const iMutableElement* element : m_keep_alive) {
-        if (element != nullptr) {
-            m_pools.Mark(element);
+    KeepListAlive(m_doc_root);
+    for (iMutableElement* element : m_keep_alive) {
+        KeepSingleAlive(element);
+    }
+    return m_pools->Release();
+}
+
+std::size_t PaginationContext::CollectGarbageAtPageEnd() {
+    m_page_allocator.ReleaseAll();
+    m_keep_alive.clear();
+    for (const iConstElement* chain : m_page_chains) {
+        if (chain != nullptr) {
+            KeepListAlive(chain);
         }
     }
-    return m_pools.Sweep();
+    while (!m_result_boxes.empty() &&
+           (m_result_boxes.back() == nullptr || !m_result_boxes.back()->IsValid())) {
+        if (m_result_boxes.back() != nullptr) {
+            m_result_boxes.back()->DiscardIfIncomplete();
+        }
+        m_result_boxes.pop_back();
+    }
+    if (m_page_floats != nullptr) {
+        for (const PageFloatChains* entry : *m_page_floats) {
+            if (entry != nullptr) {
+                KeepListAlive(entry->m_first);
+                KeepListAlive(entry->m_second);
+            }
+        }
+    }
+    return m_pools->Release();
+}
+
+const SimplePaginationOptions& PaginationContext::GetPaginationOptions() const {
+    return m_document.GetPaginationOptions();
 }
 
 void PaginationContext::BeginSection(const DocumentSection& section) {
@@ -253,13 +291,27 @@ void PaginationContext::ResetForRestart() {
     m_heading_fields = 0;
     m_primary_reserve = 0;
     m_placement = RestorablePlacementState{};
+    // Down the result-box stack from the top: each box whose block is incomplete is discarded.
+    while (!m_result_boxes.empty()) {
+        if (m_result_boxes.back() != nullptr) {
+            m_result_boxes.back()->DiscardIfIncomplete();
+        }
+        m_result_boxes.pop_back();
+    }
     m_keep_alive.clear();
     m_open_elements.clear();
     m_saved_boxes.clear();
     m_saved_box_position = 0;
     m_shown_references.clear();
+    m_reference_count = 0;
+    m_note_counter = 0;
+    m_counters = RunningCounters{};
+    m_footnote_section = nullptr;
+    m_page_chains.clear();
+    m_page_floats = nullptr;
     // Nothing is marked: every element in use goes back to its pool.
-    m_pools.Sweep();
+    m_pools->Release();
+    m_page_allocator.ReleaseAll();
 }
 
 bool PaginationContext::ReferencesStable() const {

@@ -1,16 +1,18 @@
 // The state that all placement of one pagination shares: the document and its descriptions, the
-// current section, the page counters, the element pools, the reference rectangles, the
-// restorable placement state, the page layout context, the output head, the run's diagnostics,
-// and the fonts of the run (the provider list with its last-resort box library, the face lookup
-// memory and the font state).
+// current section, the page counters, the element pools with the collections at a page's end and
+// in its middle, the reference rectangles, the restorable placement state, the page layout
+// context, the output head, the run's diagnostics, and the fonts of the run (the provider list
+// with its last-resort box library, the face lookup memory and the font state).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/SlabAllocator.h"
 #include "Common/StringRef.h"
 #include "FontSupport/FontProvider.h"
 #include "FontSupport/FontRequest.h"
@@ -22,7 +24,7 @@
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
-#include "Layout/FlowDocument/impl/PaginationPoolsStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 
 namespace qel {
 class ChunkedFileContainer;
@@ -36,7 +38,12 @@ namespace Layout {
 
 class BoxFontLibrary;
 class DocumentSection;
+class iConstElement;
+class iMutableElement;
 class iPaginationDescription;
+class MutableElementPools;
+class PlacementContext;
+class ResultBox;
 class RunInfoSink;
 class SimpleFlowDocument;
 
@@ -44,6 +51,18 @@ class SimpleFlowDocument;
 enum class InternalRefPos : std::int32_t {
     eInternalRefPosInvalid = 0,
     eNumValues = 19,
+};
+
+// Four counters of placed lines; references count like lines.
+struct RunningCounters {
+    std::int32_t m_lines[4] = {0, 0, 0, 0};
+};
+
+// The two element chains of a float of the page, which the collection at the end of the page
+// keeps.
+struct PageFloatChains {
+    const iConstElement* m_first = nullptr;
+    const iConstElement* m_second = nullptr;
 };
 
 // Where a pagination's fonts come from beside the document: containers of packed and box fonts
@@ -78,7 +97,7 @@ public:
     // "ref_type < InternalRefPos::eNumValues" above 18.
     const IntBox& RefPosition(std::int32_t ref_type) const;
     // Stores the rectangle moved by the placement's origin.
-    void SetRefPosition(const RestorablePlacementState& placement, std::int32_t ref_type,
+    void SetRefPosition(const PlacementContext& placement, std::int32_t ref_type,
                         const IntBox& rect);
     // The width and height of reference rectangle 3.
     IntPoint ReferenceSize() const;
@@ -87,6 +106,11 @@ public:
     // holds, when the pools are more than 80 % used; gives the bytes returned (0 when nothing was
     // collected). Raises Layout::LayoutAssertException "m_doc_root" without a document root.
     std::uint64_t CollectGarbageMidPage();
+    // The collection at the end of a page: the page allocator is emptied, the keep-alive list is
+    // emptied (not marked), the remembered chains and the chains of the page's floats are marked,
+    // the result boxes that hold no live block are taken off the stack, and the pools are swept.
+    // Gives the bytes released.
+    std::size_t CollectGarbageAtPageEnd();
     // Whether a mid-page collection runs with `used` bytes in use of `held`.
     static bool ShouldCollectMidPage(std::uint64_t used, std::uint64_t held);
 
@@ -98,7 +122,9 @@ public:
     // Switches float handling on when the document changed and `root` holds a floating box, off
     // when it holds none.
     void RefreshFloatRaster(const iContentElement* root);
-    // Brings the context back to its state before the first page.
+    // Brings the context back to its state before the first page: the result boxes are dropped
+    // (their incomplete blocks discarded), the page's chains, counts and memory forgotten and
+    // every pooled element returned.
     void ResetForRestart();
     // Whether no numbered reference shown before it was known now reads otherwise.
     bool ReferencesStable() const;
@@ -131,10 +157,18 @@ public:
     SimpleFlowDocument& GetDocument() const { return m_document; }
     RunInfoSink* GetRunInfoSink() const { return m_sink; }
     PromiseStream& GetOutputHead() { return *m_output_head; }
-    PaginationPools& GetPools() { return m_pools; }
+    MutableElementPools& GetPools() const { return *m_pools; }
+    PaginationState& GetPaginationState() { return m_pagination_state; }
+    // The document's pagination options.
+    const SimplePaginationOptions& GetPaginationOptions() const;
+    // The line counters: the attached record when there is one, else the context's own.
+    RunningCounters& GetCounters() {
+        return m_attached_counters != nullptr ? *m_attached_counters : m_counters;
+    }
     PageLayoutContext& GetPageLayoutContext() { return *m_page_layout; }
 
     // Members that placement reads and writes.
+    // What a collection in the middle of a page marks one by one.
     std::vector<iMutableElement*> m_keep_alive;
     const DocumentSection* m_current_section = nullptr;
     SimpleSectionDescription m_section_description;
@@ -169,6 +203,23 @@ public:
     std::vector<std::vector<SavedBox>> m_saved_boxes;
     std::int32_t m_saved_box_position = 0;
     std::int32_t m_context_value = 0;
+    // Post-incremented for every layout-time element made.
+    std::int32_t m_element_counter = 0;
+    // The references met and the number of the current note.
+    std::int32_t m_reference_count = 0;
+    std::int32_t m_note_counter = 0;
+    RunningCounters m_counters;
+    RunningCounters* m_attached_counters = nullptr;
+    // The section of the page's first note reference.
+    const DocumentSection* m_footnote_section = nullptr;
+    // Memory of one page.
+    SlabAllocator m_page_allocator{64 * 1024};
+    // The chains that the next page still needs; entries may be empty.
+    std::vector<const iConstElement*> m_page_chains;
+    // The result boxes of the page, the last pushed at the end.
+    std::vector<std::unique_ptr<ResultBox>> m_result_boxes;
+    // The floats of the page, when the page has a float list; entries may be empty.
+    std::vector<const PageFloatChains*>* m_page_floats = nullptr;
 
 private:
     void MakePageLayoutContext();
@@ -180,7 +231,8 @@ private:
     RunInfoSink* m_sink;
     NullContentStream m_null_output;
     std::unique_ptr<PromiseStream> m_output_head;
-    PaginationPools m_pools;
+    PaginationState m_pagination_state;
+    std::unique_ptr<MutableElementPools> m_pools;
     IntBox m_ref_positions[19];
     std::unique_ptr<PageLayoutContext> m_page_layout;
 

@@ -1,53 +1,72 @@
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
+#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 
 namespace qel {
 namespace Layout {
 
-MutableSignal::MutableSignal(const SimpleSignal& signal, std::int32_t kind,
-                             const StyleHandle& style)
-    : iMutableElement(&signal), m_kind(kind), m_style(style) {}
+namespace {
 
-MutableSection::MutableSection(const DocumentSection& section,
-                               const iSectionDescription& description)
-    : iMutableElement(&section),
+ResultBox& PassOver(iMutableElement& element, ResultBox& box) {
+    box.m_last_element = &element;
+    box.m_flags = ResultBox::kPassedOver;
+    box.m_next_element = element.Next();
+    return box;
+}
+
+}  // namespace
+
+MutableSignal::MutableSignal(ObjectPool& pool, PlacementContext& context,
+                             const SimpleSignal& signal, std::int32_t kind,
+                             const StyleHandle& style, iConstElement* previous)
+    : iMutableElement(pool, context, previous), m_signal(&signal), m_kind(kind), m_style(style) {}
+
+iMutableElement* MutableSignal::Clone(PlacementContext& context, iMutableElement* previous) {
+    return context.GetPools().Make<MutableSignal>(context, *m_signal, m_kind, m_style, previous);
+}
+
+ResultBox& MutableSignal::PlaceContentImpl(PlacementContext&, ResultBox& box) {
+    return PassOver(*this, box);
+}
+
+MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
+                               const DocumentSection& section,
+                               const iSectionDescription& description, iConstElement* previous)
+    : iMutableElement(pool, context, previous),
+      m_section(&section),
       m_page_break_type(section.GetPageBreakType()),
       m_header_footer_kind(section.GetHeaderFooterKind()),
       m_description(description) {}
 
+iMutableElement* MutableSection::Clone(PlacementContext& context, iMutableElement* previous) {
+    return context.GetPools().Make<MutableSection>(context, *m_section, m_description, previous);
+}
+
+ResultBox& MutableSection::PlaceContentImpl(PlacementContext&, ResultBox& box) {
+    return PassOver(*this, box);
+}
+
+iMutableElement* MutableElementGroup::Clone(PlacementContext& context, iMutableElement* previous) {
+    MutableElementGroup* copy = context.GetPools().Make<MutableElementGroup>(
+        context, m_node, m_directions[0], m_directions[1], previous);
+    copy->m_align[0] = m_align[0];
+    copy->m_align[1] = m_align[1];
+    copy->m_document_mode = m_document_mode;
+    return copy;
+}
+
+ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext&, ResultBox& box) {
+    return PassOver(*this, box);
+}
+
 std::int32_t MutableSection::GetNextPageNum(PlacementContext& context) const {
     return NextPageNumber(m_page_break_type, m_description.GetFirstPageNumber(),
                           context.GetPaginationOptions().m_page_parity, context.GetPagination());
-}
-
-template <typename T>
-T* ObjectPoolManager::Keep(std::unique_ptr<T> element, iMutableElement* previous) {
-    T* kept = element.get();
-    if (previous != nullptr) {
-        previous->SetSibling(kept);
-    }
-    m_elements.push_back(std::move(element));
-    return kept;
-}
-
-NullElement* ObjectPoolManager::MakeNullElement(const iConstElement* source,
-                                                iMutableElement* previous) {
-    auto element = std::make_unique<NullElement>(source);
-    element->SetSibling(source != nullptr ? source->Next() : nullptr);
-    return Keep(std::move(element), previous);
-}
-
-MutableSignal* ObjectPoolManager::MakeSignal(const SimpleSignal& signal, std::int32_t kind,
-                                             const StyleHandle& style, iMutableElement* previous) {
-    return Keep(std::make_unique<MutableSignal>(signal, kind, style), previous);
-}
-
-MutableSection* ObjectPoolManager::MakeSection(const DocumentSection& section,
-                                               const iSectionDescription& description,
-                                               iMutableElement* previous) {
-    return Keep(std::make_unique<MutableSection>(section, description), previous);
 }
 
 }  // namespace Layout

@@ -1,7 +1,8 @@
 #include "Layout/FlowDocument/impl/SimpleFixedContentElement.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 
@@ -15,7 +16,7 @@ SimpleFixedContentElement::SimpleFixedContentElement(iContentNodeBase& parent)
 iMutableElement* SimpleFixedContentElement::AsMutable(iMutableElement* previous,
                                                       PlacementContext* context) {
     if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }

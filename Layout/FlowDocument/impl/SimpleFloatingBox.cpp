@@ -6,7 +6,8 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/FloatEnumerations.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 
@@ -22,7 +23,8 @@ constexpr std::int32_t kUnwrittenId = static_cast<std::int32_t>(0xcdcdcdcdu);
 
 // Whether the placement context suppresses floats.
 bool SuppressesFloats(const PlacementContext& context) {
-    return ((context.m_option_bytes[0] | context.m_option_bytes[1]) & 0x10) != 0;
+    return ((context.m_axis_state[0] | context.m_axis_state[1]) &
+            PlacementContext::kPostPositioned) != 0;
 }
 
 void WriteAxisPair(iTreeSerializer& serializer, StringRef key, AxisPair pair) {
@@ -86,7 +88,7 @@ SimpleFloatingBox::SimpleFloatingBox(iContentNodeBase& parent)
 iMutableElement* SimpleFloatingBox::AsMutable(iMutableElement* previous,
                                               PlacementContext* context) {
     if (context != nullptr && SuppressesFloats(*context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }

@@ -1,7 +1,8 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
 namespace qel {
@@ -47,7 +48,7 @@ bool iGroup::SetProperty(std::uint16_t id, const PropertyValue& value) {
 
 iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementContext* context) {
     if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }

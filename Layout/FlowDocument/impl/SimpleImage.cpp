@@ -11,7 +11,8 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -61,7 +62,7 @@ std::int32_t iImage::GetQRCodeModuleCount() const {
 
 iMutableElement* SimpleImage::AsMutable(iMutableElement* previous, PlacementContext* context) {
     if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }

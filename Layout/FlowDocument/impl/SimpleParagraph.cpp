@@ -6,7 +6,8 @@
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListNumbering.h"
 #include "Layout/FlowDocument/impl/Lists.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
@@ -142,7 +143,7 @@ bool SimpleParagraph::IsSkipped(const PlacementContext* context) const {
 
 iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, PlacementContext* context) {
     if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }

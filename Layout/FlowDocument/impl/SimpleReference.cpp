@@ -3,7 +3,9 @@
 #include <new>
 
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/MutableReference.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
@@ -41,10 +43,16 @@ SimpleReference::~SimpleReference() {
 }
 
 iMutableElement* SimpleReference::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+    if (context == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    MutableReference* element =
+        context->GetPools().Make<MutableReference>(*context, *this, previous);
+    element->SetSibling(Next());
+    return element;
 }
 
 void SimpleReference::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {

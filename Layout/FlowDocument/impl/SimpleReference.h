@@ -40,8 +40,8 @@ public:
     SimpleGroup& GetTarget() override { return *m_target; }
     const SimpleGroup& GetTarget() const override { return *m_target; }
 
-    // Placement of references comes with the layout-time reference: none, or a null element
-    // when skipped.
+    // The layout-time reference after `previous`, or a null element when skipped; none without
+    // a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // An object "Target" with the target group's properties, then node properties and flag word.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;

@@ -1,7 +1,9 @@
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -41,7 +43,7 @@ iMutableElement* SimpleSignal::AsMutable(iMutableElement* previous, PlacementCon
         return nullptr;
     }
     if (IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return MakeMutableSignal(previous, *context);
 }
@@ -122,7 +124,7 @@ ElementStructureProps& SimpleSignal::NewStructProps() {
 
 MutableSignal* SimpleSignal::MakeMutableSignal(iMutableElement* previous,
                                                PlacementContext& context) {
-    return context.GetPools().MakeSignal(*this, m_kind, m_style, previous);
+    return context.GetPools().Make<MutableSignal>(context, *this, m_kind, m_style, previous);
 }
 
 }  // namespace Layout

@@ -10,7 +10,7 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
@@ -74,7 +74,7 @@ void SimpleTable::DestroyDetached(iContentElement* element) {
 
 iMutableElement* SimpleTable::AsMutable(iMutableElement* previous, PlacementContext* context) {
     if (context != nullptr && IsSkipped(context)) {
-        return context->GetPools().MakeNullElement(this, previous);
+        return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
 }

@@ -6,7 +6,7 @@
 #include "Common/CaseMapping.h"
 #include "Common/IntegerPart.h"
 #include "Layout/FlowDocument/impl/GlyphRunStandIn.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 

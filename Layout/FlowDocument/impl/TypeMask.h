@@ -80,6 +80,8 @@ constexpr std::uint64_t kMutableSection =
 constexpr std::uint64_t kMutableSignal = kConstElement | kMutableElement | TypeBit::kMutableSignal;
 constexpr std::uint64_t kMutableReference =
     kConstElement | kMutableElement | TypeBit::kMutableReference;
+constexpr std::uint64_t kMutableMetaNode =
+    kConstElement | kMutableElement | TypeBit::kMutableMetaNode;
 }  // namespace TypeMasks
 
 // 1 + the number of the highest bit set among bits 0 to 54 of the mask, 0 when none is.

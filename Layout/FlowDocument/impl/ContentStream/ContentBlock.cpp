@@ -1,5 +1,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -28,9 +30,18 @@ void Check(bool holds, const char* condition, std::int32_t line, const char* fun
     }
 }
 
-void AddToUnit(uStreamContent* unit, std::int32_t x, std::int32_t y) {
-    WriteWord(unit, 0, ReadWord(unit, 0) + x);
-    WriteWord(unit, 1, ReadWord(unit, 1) + y);
+// Extents of hostile documents reach the 32-bit limits: the box's values saturate there.
+std::int32_t Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t Width(std::int32_t low, std::int32_t high) {
+    return Saturate(std::llabs(std::int64_t(low) + high));
+}
+
+void AddToUnit(uStreamContent* unit, std::int64_t x, std::int64_t y) {
+    WriteWord(unit, 0, Saturate(ReadWord(unit, 0) + x));
+    WriteWord(unit, 1, Saturate(ReadWord(unit, 1) + y));
 }
 
 void SetUnit(uStreamContent* unit, std::int32_t x, std::int32_t y) {
@@ -56,6 +67,7 @@ ContentBlock::ContentBlock(ContentBlock&& other)
       m_pre_buffer(other.m_pre_buffer),
       m_post_buffer(other.m_post_buffer),
       m_extents(other.m_extents),
+      m_padding_extents(other.m_padding_extents),
       m_header_outset(other.m_header_outset),
       m_pre_move(other.m_pre_move),
       m_post_move(other.m_post_move),
@@ -209,9 +221,11 @@ ContentBlock::State ContentBlock::TransFlushPreStream() {
         NestableContentBufferSink& header = Buffer(m_block_header);
         const PaddingX4& e = m_extents;
         const PaddingX4& o = m_header_outset;
-        AddToUnit(header.ElementAt(kBoxOriginUnit), -(o.m_left + e.m_left), -(o.m_top + e.m_top));
-        SetUnit(header.ElementAt(kBoxSizeUnit), std::abs(e.m_left + e.m_right) + o.m_left,
-                std::abs(e.m_top + e.m_bottom) + o.m_top);
+        AddToUnit(header.ElementAt(kBoxOriginUnit), -(std::int64_t(o.m_left) + e.m_left),
+                  -(std::int64_t(o.m_top) + e.m_top));
+        SetUnit(header.ElementAt(kBoxSizeUnit),
+                Saturate(std::int64_t(Width(e.m_left, e.m_right)) + o.m_left),
+                Saturate(std::int64_t(Width(e.m_top, e.m_bottom)) + o.m_top));
         AcceptChildBuffers(m_pre_buffer_collection);
         m_pre_buffer_collection.Resize(0);
         m_pre_buffer = BufferHandle();
@@ -271,6 +285,7 @@ ContentBlock::State ContentBlock::TransClear() {
     m_parent = BlockHandle();
     m_child = BlockHandle();
     m_extents = PaddingX4();
+    m_padding_extents = PaddingX4();
     m_header_outset = PaddingX4();
     return eVacant;
 }
@@ -443,8 +458,9 @@ void ContentBlock::NotifyParentChildDone() {
 }
 
 void ContentBlock::ReportBoundingBox(const PaddingX4& padding) {
-    OnBoundingBox(-padding.m_left, -padding.m_top, std::abs(padding.m_left + padding.m_right),
-                  std::abs(padding.m_top + padding.m_bottom), 0);
+    OnBoundingBox(Saturate(-std::int64_t(padding.m_left)), Saturate(-std::int64_t(padding.m_top)),
+                  Width(padding.m_left, padding.m_right), Width(padding.m_top, padding.m_bottom),
+                  0);
 }
 
 }  // namespace Layout

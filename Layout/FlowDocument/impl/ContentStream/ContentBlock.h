@@ -114,8 +114,9 @@ public:
     BufferHandle m_block_header;
     BufferHandle m_pre_buffer;
     BufferHandle m_post_buffer;
-    // How far the content reaches from the block's origin.
+    // How far the content reaches from the block's origin, and the spacing beyond that.
     PaddingX4 m_extents;
+    PaddingX4 m_padding_extents;
     // Its left and top widen the header's box to the left and to the top.
     PaddingX4 m_header_outset;
     // From the current point to the block's origin, and back after the content.

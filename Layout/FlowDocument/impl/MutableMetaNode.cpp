@@ -1,0 +1,26 @@
+#include "Layout/FlowDocument/impl/MutableMetaNode.h"
+
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
+
+namespace qel {
+namespace Layout {
+
+iMutableElement* MutableMetaNode::Clone(PlacementContext& context, iMutableElement* previous) {
+    return context.GetPools().Make<MutableMetaNode>(context, m_text, previous);
+}
+
+ResultBox& MutableMetaNode::PlaceContentImpl(PlacementContext& context, ResultBox& box) {
+    if (((context.m_axis_state[0] | context.m_axis_state[1]) & PlacementContext::kNoMetaText) ==
+        0) {
+        box.Block().HandleSignal(m_text);
+    }
+    box.m_flags = ResultBox::kPassedOver;
+    box.m_last_element = this;
+    box.m_next_element = Next();
+    return box;
+}
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,89 @@
+// What every placement is given: the room it has per direction, the margins pending against it,
+// its position, a state word per axis, its directions and its depth, over the pagination context
+// that all placements of a pagination share.
+#pragma once
+
+#include <cstdint>
+
+#include "Layout/FlowDocument/PaddingX4.h"
+
+namespace qel {
+namespace Layout {
+
+class MutableElementPools;
+class PaginationContext;
+struct PaginationState;
+struct SimplePaginationOptions;
+
+// Directions: bit 0 the axis (0 horizontal, 1 vertical), bit 1 the sign (set for right and
+// down); y grows downwards.
+enum Direction : std::uint8_t {
+    eLeftDir = 0,
+    eUpDir = 1,
+    eRightDir = 2,
+    eDownDir = 3,
+};
+
+inline std::uint8_t AxisOf(std::uint8_t direction) {
+    return direction & 1;
+}
+inline std::uint8_t Opposite(std::uint8_t direction) {
+    return (direction + 2) & 3;
+}
+// +1 for right and down, -1 for left and up.
+inline std::int32_t SignOf(std::uint8_t direction) {
+    return (direction & 2) != 0 ? 1 : -1;
+}
+
+// Two spacings collapse to the smaller of their sum and the larger of them: the larger when both
+// are not negative, a negative one is added.
+std::int32_t CollapseSpacing(std::int32_t a, std::int32_t b);
+
+// The room that `bounds`, with `margins` pending against them, leave for content whose padding
+// is `padding`: {width, height}.
+struct RoomSize {
+    std::int32_t m_width;
+    std::int32_t m_height;
+};
+RoomSize ApplyPaddingToSize(const PaddingX4& bounds, const PaddingX4& margins,
+                            const PaddingX4& padding);
+
+// A placement context is copied into the context of every child placement.
+class PlacementContext {
+public:
+    // Bits of the axis state words.
+    static constexpr std::uint32_t kNoBreakBefore = 0x1;
+    static constexpr std::uint32_t kPostPositioned = 0x10;
+    static constexpr std::uint32_t kForcePlacement = 0x201;
+    static constexpr std::uint32_t kNoMetaText = 0x400000;
+
+    explicit PlacementContext(PaginationContext& pagination) : m_pagination(&pagination) {}
+
+    PaginationContext& GetPaginationContext() const { return *m_pagination; }
+    MutableElementPools& GetPools() const;
+    PaginationState& GetPagination() const;
+    const SimplePaginationOptions& GetPaginationOptions() const;
+    // Whether the state word of the direction's axis has any of `bits`.
+    bool CheckState(std::uint8_t direction, std::uint32_t bits) const {
+        return (m_axis_state[AxisOf(direction)] & bits) != 0;
+    }
+
+    // Room per direction from the position, and the margins pending on each side.
+    PaddingX4 m_bounds;
+    PaddingX4 m_margins;
+    std::int32_t m_position[2] = {0, 0};
+    // Per axis; bit 0x10 (post-positioned) in either also keeps floats out.
+    std::uint32_t m_axis_state[2] = {0, 0};
+    // The block direction, normally down, and the inline direction, normally right.
+    std::uint8_t m_primary_direction = eDownDir;
+    std::uint8_t m_secondary_direction = eRightDir;
+    // The writing direction of the current line.
+    std::uint8_t m_line_direction = eRightDir;
+    std::int32_t m_depth = 0;
+
+private:
+    PaginationContext* m_pagination;
+};
+
+}  // namespace Layout
+}  // namespace qel
