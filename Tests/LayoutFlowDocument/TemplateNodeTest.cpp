@@ -20,18 +20,17 @@
 #include "Common/WorkerVarJson.h"
 #include "Layout/FlowDocument/Template/ConditionCallback.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleImage.h"
 #include "Layout/FlowDocument/impl/SimpleTransformation.h"
 #include "MarkupFixtures.h"
+#include "PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
 namespace {
 
-using TestFixtures::DescribeParagraphs;
+using qel::TestFixtures::DescribeParagraphs;
 
 struct Names : public iTemplateNameProvider {
     std::vector<std::string> GetNames() const override { return {"a", "b"}; }
@@ -352,10 +351,9 @@ TEST(TemplateNode, LayoutCopyAndSerialising) {
     ASSERT_NE(copy->FirstChild(), nullptr);
     EXPECT_EQ(copy->FirstChild()->As<iTextRun>()->GetText(), StringRef("PH"));
 
-    PaginationState pagination;
-    PlacementContext context(pagination, fixture.m_document.GetPaginationOptions());
+    TestFixtures::PlacementSetUp setup(&fixture.m_document);
     fixture.Fill(R"({"v": ""})");
-    iMutableElement* hidden = fixture.m_node->AsMutable(nullptr, &context);
+    iMutableElement* hidden = fixture.m_node->AsMutable(nullptr, &setup.m_context);
     ASSERT_NE(hidden, nullptr);
     EXPECT_NE(hidden->GetTypeMask() & TypeMasks::kNullElement, 0u);
 }

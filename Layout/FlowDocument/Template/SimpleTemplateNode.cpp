@@ -5,7 +5,7 @@
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
 #include "Layout/FlowDocument/Template/TemplateError.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
@@ -261,7 +261,7 @@ iMutableElement* SimpleTemplateNode::AsMutable(iMutableElement* previous,
     if (context == nullptr) {
         return nullptr;
     }
-    return context->GetPools().MakeNullElement(this, previous);
+    return NullElement::Make(*context, previous, Next());
 }
 
 void SimpleTemplateNode::SerializeProperties(iTreeSerializer& serializer,
