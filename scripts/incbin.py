@@ -3,6 +3,7 @@ that write the C++ units of built-in data.
 
 `asm_block(symbol, path)` gives the lines of an `asm` statement that define the hidden symbol
 `symbol` (16-byte aligned) over the bytes of `path` and `symbol_size`, a 32-bit count of them.
+The build runs its importers with -B, so that it writes no bytecode into the source tree.
 """
 
 ASM_TEMPLATE = """\
