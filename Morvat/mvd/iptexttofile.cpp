@@ -27,6 +27,8 @@ constexpr float kGapTolerance = 0.01f;
 constexpr float kAngleTolerance = 0.025f;
 constexpr float kBaselineTolerance = 0.41f;
 constexpr float kLargestAdjustment = 32767.0f;
+// The pieces one adjustment is split into at the most.
+constexpr int kMaxAdjustmentPieces = 64;
 constexpr std::uint32_t kTJPoolBlock = 2048;
 constexpr std::uint16_t kNoBreakSpace = 160;
 constexpr std::int32_t kFontType3 = 4;
@@ -156,10 +158,17 @@ bool AppendReal(IPFArray* array, float number) {
     return ipArrayAppend(array, ipObjMakeReal(number, &value)) == 0;
 }
 
-// Appends the adjustment, in pieces of at most 32767 under the large-adjustment switch.
+// Appends the adjustment, in pieces of at most 32767 under the large-adjustment switch. Gaps come
+// from the page's positions: one no number can write (not finite) is no adjustment, and after
+// kMaxAdjustmentPieces pieces the rest goes in one number, so that no gap makes unbounded work.
 bool AppendAdjustment(IPFArray* array, float adjustment) {
+    if (!std::isfinite(adjustment)) {
+        adjustment = 0;
+    }
     if (ipGlobalSwitch(IP_SWITCH_LARGE_ADJUST)) {
-        while (adjustment < -kLargestAdjustment || adjustment > kLargestAdjustment) {
+        for (int pieces = 0; pieces < kMaxAdjustmentPieces &&
+                             (adjustment < -kLargestAdjustment || adjustment > kLargestAdjustment);
+             ++pieces) {
             const float piece = adjustment < 0 ? -kLargestAdjustment : kLargestAdjustment;
             if (!AppendReal(array, piece)) {
                 return false;
@@ -180,29 +189,35 @@ IPVis* ipTextMergeRuns(IPPage* writer, IPVisText* first, IPString** out) {
     if (!first) {
         return nullptr;
     }
-    IPString* merged = out ? ipstringDup(first->glyphs, nullptr) : nullptr;
+    // The objects of the run first, then their glyphs in one string: adding them one at a time
+    // would copy the run so far for each object.
+    std::vector<const IPString*> parts{first->glyphs};
+    std::uint64_t total = first->glyphs ? first->glyphs->count : 0;
     IPVisText* last = first;
     for (IPVisText* s = NextText(&first->vis);
          s && !ipGlobalShowInvisibleText() && Continues(first, s); s = NextText(&s->vis)) {
-        if (merged) {
-            IPString* longer = ipStringConcat(merged, s->glyphs);
-            if (longer) {
-                ipStringFree(merged);
-                merged = longer;
-            }
+        if (s->glyphs) {
+            parts.push_back(s->glyphs);
+            total += s->glyphs->count;
         }
         last = s;
     }
-    if (merged) {
-        IPGlyph* cells = ipstringGlyphs(merged);
-        std::uint32_t kept = 0;
-        for (std::uint32_t i = 0; i < merged->count; ++i) {
-            if (cells[i].code2 != kIPSyntheticSpace) {
-                cells[kept++] = cells[i];
+    if (out && first->glyphs && total <= UINT32_MAX) {
+        if (IPString* merged =
+                ipStringNew(nullptr, static_cast<std::uint32_t>(total), "ipTextMergeRuns")) {
+            IPGlyph* cells = ipstringGlyphs(merged);
+            std::uint32_t kept = 0;
+            for (const IPString* part : parts) {
+                const IPGlyph* glyphs = ipstringGlyphs(part);
+                for (std::uint32_t i = 0; i < part->count; ++i) {
+                    if (glyphs[i].code2 != kIPSyntheticSpace) {
+                        cells[kept++] = glyphs[i];
+                    }
+                }
             }
+            merged->count = kept;
+            *out = merged;
         }
-        merged->count = kept;
-        *out = merged;
     }
     return last->vis.next;
 }

@@ -88,16 +88,6 @@ IPVis* LastSibling(IPVis* o) {
     return o;
 }
 
-// The last descendant of a group, or the group itself when it has no children.
-IPVis* LastDescendant(IPVis* o) {
-    IPVisGroup* group = AsGroup(o);
-    while (group && group->firstChild) {
-        o = LastSibling(group->firstChild);
-        group = AsGroup(o);
-    }
-    return o;
-}
-
 IPVis* TopLevelAncestor(IPVis* o) {
     while (o && o->parent) {
         o = o->parent;
@@ -246,6 +236,15 @@ IPVis* ipVisGetParent(const IPVis* o) {
     return o ? o->parent : nullptr;
 }
 
+IPVis* ipVisLastDescendant(IPVis* o) {
+    IPVisGroup* group = AsGroup(o);
+    while (group && group->firstChild) {
+        o = LastSibling(group->firstChild);
+        group = AsGroup(o);
+    }
+    return o;
+}
+
 IPVis* ipVisNextInOrder(const IPVis* o) {
     if (!o) {
         return nullptr;
@@ -270,7 +269,7 @@ IPVis* ipVisPreviousInOrder(const IPVis* o) {
     if (!group || group->firstChild == o) {
         return p;
     }
-    return LastDescendant(p);
+    return ipVisLastDescendant(p);
 }
 
 void ipVisSetNext(IPVis* o, IPVis* other) {

@@ -206,6 +206,8 @@ IPVis* ipVisGetParent(const IPVis* o);
 // The next object in document order: the first child of a group with children, else the next
 // sibling, else the next sibling of the nearest ancestor that has one; none at the end.
 IPVis* ipVisNextInOrder(const IPVis* o);
+// The last descendant of the object in document order, the object itself when it has none.
+IPVis* ipVisLastDescendant(IPVis* o);
 // The previous object in document order: none, the parent for a first child, else the previous
 // sibling's last descendant.
 IPVis* ipVisPreviousInOrder(const IPVis* o);

@@ -18,6 +18,7 @@
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
 #include "Morvat/mvd/ipfpath.h"
+#include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipimage.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippage.h"
@@ -47,20 +48,9 @@ IPVisGroup* AsGroup(IPVis* o) {
     return o && o->kind == IPVIS_GROUP ? reinterpret_cast<IPVisGroup*>(o) : nullptr;
 }
 
-// The innermost form group that holds the object, or none.
-IPVisGroup* EnclosingForm(IPVis* o) {
-    for (IPVis* p = o ? o->parent : nullptr; p; p = p->parent) {
-        IPVisGroup* group = AsGroup(p);
-        if (group && group->groupKind == IPGROUP_FORM) {
-            return group;
-        }
-    }
-    return nullptr;
-}
-
 // Whether the galley's text is written again: it lies outside any form, or its form changed.
 bool GalleyRewritten(IPVisGroup* galley) {
-    IPVisGroup* form = EnclosingForm(&galley->vis);
+    IPVisGroup* form = ipGroupEnclosingForm(&galley->vis);
     return !form || ipContentChanged(&form->vis, ipVisLastDescendant(&form->vis));
 }
 
@@ -528,6 +518,16 @@ bool ElementInjector::Inject(std::int32_t position, PDF::ElementBuilder& builder
 void ElementInjector::Rewind() {
     removedCursor = 0;
     groupCursor = 0;
+    // Every group gives its objects again from the first, with no text object left open.
+    for (std::int32_t i = 0; i < groupCount; ++i) {
+        IPInjectionGroup& group = groups[i];
+        group.cursor = 0;
+        group.textOpen = 0;
+        group.textClosePending = 0;
+        group.arrayPending = 0;
+        group.highlightPending = 0;
+        group.reopenPending = 0;
+    }
 }
 
 std::int32_t ipInjectorSetGroups(ElementInjector* injector, const IPInjectionGroup* groups,
@@ -563,17 +563,6 @@ std::int32_t ipInjectorSetGroups(ElementInjector* injector, const IPInjectionGro
     injector->groups = copies;
     injector->groupCount = count;
     return 0;
-}
-
-IPVis* ipVisLastDescendant(IPVis* o) {
-    IPVis* last = o;
-    for (IPVisGroup* group = AsGroup(last); group && group->firstChild; group = AsGroup(last)) {
-        last = group->firstChild;
-        while (last->next) {
-            last = last->next;
-        }
-    }
-    return last;
 }
 
 std::int32_t ipContentChanged(IPVis* first, IPVis* last) {
@@ -660,7 +649,7 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
         std::vector<IPVisText*> chars;
         std::int32_t anchor = -1;
         for (IPVisText* c : GalleyChars(galley)) {
-            const bool in_form = EnclosingForm(&c->vis) != nullptr;
+            const bool in_form = ipGroupEnclosingForm(&c->vis) != nullptr;
             if (c->vis.sourceStream != -1) {
                 status = status ? status : AddPosition(buffer, c->vis.sourceStream);
                 if (!in_form) {
@@ -699,14 +688,17 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
     }
     // Each edited path or image goes back in at its own position.
     if (status == 0) {
-        const auto* edited = reinterpret_cast<const std::int32_t*>(mvtBufferData(buffer) + before);
+        const auto* first = reinterpret_cast<const std::int32_t*>(mvtBufferData(buffer) + before);
         const std::int32_t count =
             (mvtBufferLength(buffer) - before) / std::int32_t(sizeof(std::int32_t));
+        // Sorted, so that each object asks in logarithmic time.
+        std::vector<std::int32_t> edited(first, first + count);
+        std::sort(edited.begin(), edited.end());
         std::int32_t found = 0;
         for (IPVis* o = page->root.firstChild; o && found < count; o = ipVisNextInOrder(o)) {
             if ((o->kind == IPVIS_PATH || o->kind == IPVIS_IMAGE) && o->sourceStream != -1 &&
-                (ipVisNeedsRewrite(o) || o->rewrite) && !EnclosingForm(o) &&
-                std::find(edited, edited + count, o->sourceStream) != edited + count) {
+                (ipVisNeedsRewrite(o) || o->rewrite) && !ipGroupEnclosingForm(o) &&
+                std::binary_search(edited.begin(), edited.end(), o->sourceStream)) {
                 lists.push_back({o});
                 IPInjectionGroup group{};
                 group.anchor = o->sourceStream;

@@ -77,8 +77,6 @@ std::int32_t ipPageCollectEdited(IPPage* page, MvtBuffer* buffer);
 // Whether an object from first to last in document order changed; a form group first is then
 // marked changed (unless the switch against it is on).
 std::int32_t ipContentChanged(IPVis* first, IPVis* last);
-// The last descendant of the object in document order, the object itself when it has none.
-IPVis* ipVisLastDescendant(IPVis* o);
 // Frees the page's injector and what it owns, and clears the page's reference.
 void ipPageFreeInjector(IPPage* page);
 // Replaces the injector's groups by a copy of the group records (their object arrays copied

@@ -376,6 +376,15 @@ std::vector<std::string> Items(IPFArray* array) {
     return items;
 }
 
+// "<41>", `count` pieces of -32767, the rest and "<42>".
+std::vector<std::string> Pieces(int count, const std::string& rest) {
+    std::vector<std::string> items{"<41>"};
+    items.insert(items.end(), count, "-32767");
+    items.push_back(rest);
+    items.push_back("<42>");
+    return items;
+}
+
 TEST_F(WriteBack, TJArraysSplitWhereGlyphsDepartFromTheirAdvance) {
     Load("BT /F1 10 Tf (a) Tj ET BT /F2 10 Tf <0041> Tj ET");
     const std::vector<IPVisText*> texts = Texts();
@@ -392,6 +401,10 @@ TEST_F(WriteBack, TJArraysSplitWhereGlyphsDepartFromTheirAdvance) {
         {texts[0], {0x41, 0x42, 0x43}, {0, 0}, false, false, {"<414243>"}},
         {texts[0], {0x41, 0x42}, {0.5f}, false, false, {"<41>", "-500", "<42>"}},
         {texts[0], {0x41, 0x42}, {70}, true, false, {"<41>", "-32767", "-32767", "-4466", "<42>"}},
+        // A gap of 3,000,000 text units: 64 pieces, then the rest in one number.
+        {texts[0], {0x41, 0x42}, {3000}, true, false, Pieces(64, "-902912")},
+        // A gap no number can write is no adjustment.
+        {texts[0], {0x41, 0x42}, {INFINITY}, true, false, {"<41>", "0", "<42>"}},
         {texts[1], {0x0141, 0x41}, {0}, false, false, {"<01410041>"}},
         {texts[0], {0x41, 0x42}, {0}, false, true, {"<41>"}},
     };
