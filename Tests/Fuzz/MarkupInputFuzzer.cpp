@@ -41,7 +41,7 @@ void Run(std::uint8_t mode, const std::string& text) {
         case 0:
         case 1: {
             Layout::SimpleTextRun* run = paragraph->AddTextRun(StringRef());
-            run->SetFlags(0x0800);
+            run->SetFlags(Layout::SimpleTemplateNode::kTemplateInserted);
             paragraph->AddTextRun("after");
             QuietSink sink;
             Template::DiagnosticsEntry entry{&sink};

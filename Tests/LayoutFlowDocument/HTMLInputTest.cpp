@@ -6,6 +6,8 @@
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
+#include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "MarkupFixtures.h"
 
 namespace qel {
@@ -192,6 +194,26 @@ TEST(HTMLInput, ListItemsJoinTheirListAtTheirLevel) {
     Layout::iContentElement* second = numbered.m_document.GetCurrentSection().LastChild();
     ASSERT_NE(second->As<Layout::SimpleParagraph>()->GetListInfo(), nullptr);
     EXPECT_EQ(second->As<Layout::SimpleParagraph>()->GetListInfo()->GetLabelTextUtf8(), "2.\t");
+}
+
+TEST(HTMLInput, ListsNestedPastTheLevelLimitShareTheLastLevel) {
+    std::string html;
+    for (std::int32_t i = 0; i < Layout::kMaxListLevels + 5; ++i) {
+        html += "<ul>";
+    }
+    html += "<li>deep</li>";
+    for (std::int32_t i = 0; i < Layout::kMaxListLevels + 5; ++i) {
+        html += "</ul>";
+    }
+    MarkupDocument fixture;
+    InsertMarkup(html, 1, fixture.m_document, fixture.Path(), nullptr);
+    const Layout::SimpleListItemInfo* item = fixture.m_document.GetCurrentSection()
+                                                 .LastChild()
+                                                 ->As<Layout::SimpleParagraph>()
+                                                 ->GetListInfo();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetIndentationLevel(), Layout::kMaxListLevels - 1);
+    EXPECT_EQ(item->GetList()->GetListStyle()->GetLevelCount(), Layout::kMaxListLevels);
 }
 
 TEST(HTMLInput, HeadingsTakeTheNearestNamedHeadingStyle) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Common/AsciiDigits.h"
 #include "Layout/FlowDocument/Template/MarkupTables.h"
 #include "Layout/FlowDocument/Template/TemplateError.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
@@ -129,17 +130,11 @@ bool ReadHex(std::string_view text, std::uint32_t& out) {
     }
     std::uint32_t value = 0;
     for (char c : text) {
-        std::uint32_t digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<std::uint32_t>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<std::uint32_t>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<std::uint32_t>(c - 'A' + 10);
-        } else {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) {
             return false;
         }
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
     }
     out = value;
     return true;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "Common/AsciiDigits.h"
+#include "Common/UnicodeUtils.h"
 #include "Layout/FlowDocument/Template/MarkupTables.h"
 
 namespace qel {
@@ -18,12 +20,6 @@ bool IsWhite(char c) {
 }
 bool IsAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 bool IsVoid(HTMLTag tag) {
@@ -58,24 +54,6 @@ StringRef Ref(std::string_view text) {
 constexpr std::size_t npos = std::string_view::npos;
 
 }  // namespace
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 HTMLTag LookupHTMLTag(StringRef name) {
     std::string lower = name.ToString();
@@ -166,7 +144,9 @@ std::string_view HTMLTokenizer::DecodeReferences(std::string_view text) {
         rest.remove_prefix(amp + 1);
         std::uint32_t code_point = 0;
         if (DecodeCharacterReference(rest, code_point)) {
-            AppendUtf8(out, code_point);
+            char bytes[8];
+            const StringRef utf8 = Uni::CodePointToUtf8(code_point, bytes);
+            out.append(utf8.Data(), utf8.Length());
         } else {
             out += '&';
         }
@@ -180,7 +160,7 @@ bool HTMLTokenizer::DecodeCharacterReference(std::string_view& text, std::uint32
         const bool hex = text.size() > 1 && (text[1] == 'x' || text[1] == 'X');
         std::size_t i = hex ? 2 : 1;
         const std::size_t start = i;
-        while (i < text.size() && (hex ? IsHexDigit(text[i]) : IsDigit(text[i]))) {
+        while (i < text.size() && (hex ? HexDigitValue(text[i]) >= 0 : IsDigit(text[i]))) {
             ++i;
         }
         std::size_t first = start;
@@ -191,12 +171,7 @@ bool HTMLTokenizer::DecodeCharacterReference(std::string_view& text, std::uint32
         std::uint64_t value = 0;
         bool ok = i > start && digits <= (hex ? 8u : 10u);
         for (std::size_t k = first; ok && k < i; ++k) {
-            const char c = text[k];
-            const std::uint32_t d = IsDigit(c) ? static_cast<std::uint32_t>(c - '0')
-                                    : (c >= 'a' && c <= 'f')
-                                        ? static_cast<std::uint32_t>(c - 'a' + 10)
-                                        : static_cast<std::uint32_t>(c - 'A' + 10);
-            value = value * (hex ? 16 : 10) + d;
+            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(HexDigitValue(text[k]));
         }
         if (ok && value > 0xFFFFFFFFu) {
             ok = false;

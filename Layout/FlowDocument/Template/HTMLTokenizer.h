@@ -96,8 +96,5 @@ private:
     std::vector<std::unique_ptr<std::string>> m_decoded;
 };
 
-// Appends the UTF-8 form of a code point (at most U+10FFFF).
-void AppendUtf8(std::string& out, std::uint32_t code_point);
-
 }  // namespace Template
 }  // namespace qel

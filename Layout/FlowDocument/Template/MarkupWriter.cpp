@@ -1,11 +1,13 @@
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/Template/CSSToLayout.h"
 #include "Layout/FlowDocument/Template/MarkdownToLayout.h"
+#include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/Template/TemplateError.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
@@ -26,8 +28,7 @@ using Layout::StyleHandle;
 namespace {
 
 constexpr const char* kFile = "Layout/FlowDocument/Template/MarkupWriter";
-constexpr std::uint16_t kTemplateInserted = 0x0800;
-constexpr std::uint16_t kSplitParagraph = 0x1000;
+using Layout::SimpleTemplateNode;
 
 // The built-in markers of list levels: bullets by depth, then number formats by depth.
 constexpr const char* kListDeclarations[6] = {
@@ -141,7 +142,8 @@ void HTMLToLayout::AppendText(StringRef text) {
     iTextRun* run = current->As<iTextRun>();
     const Layout::iTextStyle* run_style = current->GetTextStyle();
     if (run != nullptr && run_style != nullptr && m_text_style.Equals(*run_style) &&
-        run->GetLinkTarget().IsEmpty() && (current->GetFlags() & kTemplateInserted) != 0) {
+        run->GetLinkTarget().IsEmpty() &&
+        (current->GetFlags() & SimpleTemplateNode::kTemplateInserted) != 0) {
         run->InsertText(text, m_offset);
         m_offset += text.Length();
         return;
@@ -152,13 +154,13 @@ void HTMLToLayout::AppendText(StringRef text) {
     current = CurrentRun();
     run = current->As<iTextRun>();
     if (run != nullptr && run->GetText().IsEmpty()) {
-        current->SetFlags(kTemplateInserted);
+        current->SetFlags(SimpleTemplateNode::kTemplateInserted);
         run->SetText(text);
         run->GetStyleHandle() = handle;
     } else {
         iContentElement* made =
             paragraph->InsertTextRun(text, handle, Layout::ChildPosition::After(current));
-        made->SetFlags(kTemplateInserted);
+        made->SetFlags(SimpleTemplateNode::kTemplateInserted);
         m_stack.back() = made;
     }
     m_offset = text.Length();
@@ -170,7 +172,7 @@ void HTMLToLayout::AppendLinkText(StringRef text, StringRef url) {
     const StyleHandle handle = RegisterTextStyle(*paragraph, m_text_style);
     iContentElement* made = paragraph->InsertHyperLinkTextRun(
         text, handle, url, Layout::ChildPosition::After(CurrentRun()));
-    made->SetFlags(kTemplateInserted);
+    made->SetFlags(SimpleTemplateNode::kTemplateInserted);
     m_stack.back() = made;
     m_offset = text.Length();
 }
@@ -204,7 +206,7 @@ SimpleParagraph* HTMLToLayout::OpenParagraph() {
         iContentElement* first = made->FirstChild();
         if (first == nullptr || first->As<iTextStyledElement>() == nullptr) {
             run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))
-                ->SetFlags(kTemplateInserted);
+                ->SetFlags(SimpleTemplateNode::kTemplateInserted);
         }
     } else {
         SimpleParagraph* paragraph = CurrentParagraph();
@@ -214,8 +216,9 @@ SimpleParagraph* HTMLToLayout::OpenParagraph() {
         }
         made = paragraph->CloneInto(*parent, 2, Layout::ChildPosition::After(paragraph))
                    ->As<SimpleParagraph>();
-        made->SetFlags(kTemplateInserted);
-        run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))->SetFlags(kTemplateInserted);
+        made->SetFlags(SimpleTemplateNode::kTemplateInserted);
+        run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))
+            ->SetFlags(SimpleTemplateNode::kTemplateInserted);
     }
     LoadFrom(made);
     return made;
@@ -233,21 +236,27 @@ void HTMLToLayout::BeginParagraph(const StyleHandle& style) {
     m_paragraph_open = true;
 }
 
+std::int32_t HTMLToLayout::StyleLevel() const {
+    return std::min(m_list_level, Layout::kMaxListLevels - 1);
+}
+
 Layout::SimpleListStyleLevel* HTMLToLayout::BeginList(bool ordered) {
     ++m_list_level;
     if (m_list_style == nullptr) {
         m_list_style = std::make_shared<Layout::SimpleListStyle>();
     }
-    if (m_list_style->GetLevelCount() > m_list_level) {
+    // Lists nested deeper than a list style has levels share its last level.
+    const std::int32_t index = StyleLevel();
+    if (m_list_style->GetLevelCount() > index) {
         return nullptr;
     }
-    Layout::SimpleListStyleLevel& level = m_list_style->GetOrCreateLevel(m_list_level);
+    Layout::SimpleListStyleLevel& level = m_list_style->GetOrCreateLevel(index);
     level.SetOrdered(ordered);
     level.SetParagraphStyle(CurrentParagraph()->GetStyleManager().CreateParagraphStyle());
     Layout::iParagraphStyle* marker = level.GetParagraphStyle().Resolve();
-    marker->SetStartIndent(36.0 * (m_list_level + 1));
+    marker->SetStartIndent(36.0 * (index + 1));
     marker->SetTextIndent(-18);
-    ApplyCSS(kListDeclarations[m_list_level % 3 + (ordered ? 3 : 0)], nullptr, &level,
+    ApplyCSS(kListDeclarations[index % 3 + (ordered ? 3 : 0)], nullptr, &level,
              &m_document.GetDefaultStyle());
     return &level;
 }
@@ -271,7 +280,7 @@ void HTMLToLayout::BeginListItem() {
     } else if (item == nullptr || item->GetList() == nullptr || item->GetListId() != m_list_id) {
         item = &paragraph->JoinList(m_list_id, m_list_style);
     }
-    item->SetIndentationLevel(m_list_level);
+    item->SetIndentationLevel(StyleLevel());
     m_list_id = item->GetListId();
     AppendText(StringRef());
     paragraph->GetStyle().SetSpaceAfter(0);
@@ -300,7 +309,7 @@ void HTMLToLayout::EndList() {
 void HTMLToLayout::AddHorizontalRule() {
     SimpleParagraph* paragraph = OpenParagraph();
     Layout::SimpleBox* box = paragraph->AddBox(Layout::ChildPosition::AtIndex(0));
-    box->SetFlags(kTemplateInserted);
+    box->SetFlags(SimpleTemplateNode::kTemplateInserted);
     box->SetSize(1, 1.5);
     box->SetHorizontalScalability(7);
     box->SetBackgroundColor(0xFF808080u);
@@ -336,20 +345,9 @@ const Layout::iTextStyle& HTMLToLayout::EnclosingStyle() const {
 Layout::iTextStyle& HTMLToLayout::ElementTextStyle() {
     HTMLStackEntry& top = m_node_stack.back();
     if (top.m_style == nullptr) {
-        const Layout::iTextStyle* below = nullptr;
-        for (std::size_t i = m_node_stack.size() - 1; i-- > 0;) {
-            if (m_node_stack[i].m_style != nullptr) {
-                below = m_node_stack[i].m_style.get();
-                break;
-            }
-        }
-        if (below == nullptr) {
-            const Layout::iParagraphStyle* base = m_base_style.Resolve();
-            below = base != nullptr ? static_cast<const Layout::iTextStyle*>(base)
-                                    : &m_document.GetDefaultStyle();
-        }
+        // The top entry has none yet, so the enclosing style is the one below it.
         auto style = std::make_unique<Layout::SimpleTextStyle>();
-        *style = *below;
+        *style = EnclosingStyle();
         top.m_style = std::move(style);
     }
     return *top.m_style;
@@ -390,7 +388,7 @@ void HTMLToLayout::StartElement(const MarkupElement& element) {
                 } else {
                     // A level set up by an earlier list at this depth takes the start too.
                     Layout::SimpleListStyleLevel& target =
-                        level != nullptr ? *level : m_list_style->GetLevel(m_list_level);
+                        level != nullptr ? *level : m_list_style->GetLevel(StyleLevel());
                     target.SetNumberingStart(
                         value < 0 ? 0
                                   : static_cast<std::uint32_t>(value > 0xFFFFFFFFLL ? 0xFFFFFFFFLL

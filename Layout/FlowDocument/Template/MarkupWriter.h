@@ -50,6 +50,8 @@ public:
     void BeginParagraph(const Layout::StyleHandle& style);
     Layout::SimpleParagraph* OpenParagraph();
     // The list level when it was set up now, else none.
+    // The list style level of the current list depth (deep lists share the style's last level).
+    std::int32_t StyleLevel() const;
     Layout::SimpleListStyleLevel* BeginList(bool ordered);
     void BeginListItem();
     void EndList();

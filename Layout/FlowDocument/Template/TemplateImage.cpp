@@ -110,7 +110,8 @@ void SimpleTemplateNode::ProcessQrCode(const WorkerVar& value, const WorkerVar& 
     }
     const double width = box.GetWidth();
     const double height = box.GetHeight();
-    if (!(width == height)) {
+    // A box without width is left unscaled: its ratio has no value.
+    if (width > 0 && !(width == height)) {
         iTransformation& transformation = box.GetOrCreateTransformation();
         transformation.Scale(1, height / width);
         transformation.SetVerticalCenterAlignment(1);
