@@ -8,6 +8,7 @@
 #include "Common/ExceptionKinds.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
@@ -153,6 +154,14 @@ TEST(SimpleTable, GridsPastTheContainerLimitAreRefusedUnchanged) {
     EXPECT_EQ(table.NumColumns(), 2u);
     EXPECT_EQ(table.ColumnWidths().size(), 2u);
     EXPECT_THROW(table.GetRow(0)->AddHMergedCell(0xFFFFFFFFu, WidthValue()), Common::Exception);
+    EXPECT_EQ(table.NumColumns(), 2u);
+    EXPECT_EQ(table.GetRow(0)->FirstChild()->Next()->Next(), nullptr);
+    // A column count read back from a tree beyond what a table takes is refused unchanged.
+    EXPECT_THROW(table.SetProperty(kPropNumColumns, PropertyValue::Number(kMaxReadColumns + 1.0)),
+                 Common::Exception);
+    EXPECT_THROW(
+        table.GetRow(0)->SetProperty(kPropNumColumns, PropertyValue::Number(kMaxReadColumns + 1.0)),
+        Common::Exception);
     EXPECT_EQ(table.NumColumns(), 2u);
     EXPECT_EQ(table.GetRow(0)->FirstChild()->Next()->Next(), nullptr);
 }

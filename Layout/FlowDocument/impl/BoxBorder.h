@@ -101,6 +101,11 @@ public:
     virtual const ImageFill* GetBackgroundImage() const = 0;
     // A copy replaces the image fill; none removes it.
     virtual void SetBackgroundImage(const ImageFill* image) = 0;
+    // Whether it paints a background: a colour that is not transparent, a gradient or an image.
+    bool HasBackground() const {
+        return (GetBackground() >> 24) != 0 || GetBackgroundGradient() != nullptr ||
+               GetBackgroundImage() != nullptr;
+    }
     virtual const PaddingX4* GetClipping() const = 0;
     virtual PaddingX4* GetClipping() = 0;
     // Copies the insets; none removes the clipping.

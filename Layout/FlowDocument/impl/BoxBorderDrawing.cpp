@@ -220,8 +220,7 @@ void iBoxBorder::Draw(const PaddingX4& box, iContentHandler& foreground,
     const PaddingX4 outer(
         box.m_left + GetBorder(0).GetOffset(), box.m_top + GetBorder(1).GetOffset(),
         box.m_right + GetBorder(2).GetOffset(), box.m_bottom + GetBorder(3).GetOffset());
-    if ((GetBackground() >> 24) != 0 || GetBackgroundGradient() != nullptr ||
-        GetBackgroundImage() != nullptr) {
+    if (HasBackground()) {
         DrawBackground(*this, outer, background);
     } else if (IsFloatingObstruction()) {
         background.OnBoundingBox(-outer.m_left, -outer.m_top, Width(outer), Height(outer), 1);

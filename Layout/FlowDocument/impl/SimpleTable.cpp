@@ -380,7 +380,7 @@ bool SimpleTable::CellBackground(std::uint32_t x, std::uint32_t y, std::uint32_t
     color = border.GetBackground();
     gradient = border.GetBackgroundGradient();
     image = border.GetBackgroundImage();
-    return (color >> 24) != 0 || gradient != nullptr || image != nullptr;
+    return border.HasBackground();
 }
 
 // Copying.
@@ -511,6 +511,7 @@ bool SimpleTable::SetPropertyAt(std::uint16_t id, const PropertyValue& value, st
         case kPropNumRows:
             return true;
         case kPropNumColumns:
+            CheckReadColumnCount(value.UInt32OrZero());
             SetNumColumns(value.UInt32OrZero());
             return true;
         case kPropPreferredWidth:

@@ -62,11 +62,6 @@ std::int32_t Choose(const bool regions[13], tSets sets) {
     return first;
 }
 
-bool HasBackground(const iBoxBorder& border) {
-    return (border.GetBackground() >> 24) != 0 || border.GetBackgroundGradient() != nullptr ||
-           border.GetBackgroundImage() != nullptr;
-}
-
 }  // namespace
 
 PositionalPrototypes::~PositionalPrototypes() {
@@ -216,13 +211,13 @@ const iBorder& SimpleTable::RangeBorder(std::uint32_t x, std::uint32_t y, std::u
 const iBoxBorder& SimpleTable::EffectiveBoxBorder(std::uint32_t x, std::uint32_t y) const {
     static const SimpleBoxBorder kEmpty;
     const SimpleTableCell* cell = GetCell(x, y);
-    if (cell != nullptr && HasBackground(cell->Border())) {
+    if (cell != nullptr && cell->Border().HasBackground()) {
         return cell->Border();
     }
     if (cell != nullptr && IsDefaultCell(cell)) {
         for (const RangeBorderStyle* entry : RangeStylesAt(x, y)) {
             const iBoxBorder* box = entry->m_style->GetBoxBorder();
-            if (box != nullptr && HasBackground(*box)) {
+            if (box != nullptr && box->HasBackground()) {
                 return *box;
             }
         }

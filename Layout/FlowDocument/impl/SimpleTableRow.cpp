@@ -331,6 +331,7 @@ bool SimpleTableRow::SetProperty(std::uint16_t id, const PropertyValue& value) {
             SetHeight(PointsFromUnits(value.Int32OrZero()));
             return true;
         case kPropNumColumns:
+            CheckReadColumnCount(value.UInt32OrZero());
             EnsureCells(value.UInt32OrZero());
             return true;
         case kPropRowFlags:

@@ -16,6 +16,12 @@ void CheckContainerCapacity(std::uint64_t count, std::uint32_t item_bytes) {
     }
 }
 
+void CheckReadColumnCount(std::uint32_t count) {
+    if (count > kMaxReadColumns) {
+        StackBackedStorageDetail::ThrowOverMaximum(count, sizeof(CellArrayEntry));
+    }
+}
+
 void CellArray::Resize(std::uint32_t columns, std::uint32_t rows) {
     CheckContainerCapacity(std::uint64_t(columns) * rows, sizeof(CellArrayEntry));
     if (columns == m_columns) {

@@ -62,6 +62,13 @@ struct CellArrayEntry {
 // of grid sizes wraps.
 void CheckContainerCapacity(std::uint64_t count, std::uint32_t item_bytes);
 
+// The most columns that a column count read back from a serialised tree ("NumColumns" of a table
+// or a row) asks for: a larger count is outside input no table needs, and
+// CheckReadColumnCount refuses it as the containers refuse a size past their limit, before
+// anything grows.
+constexpr std::uint32_t kMaxReadColumns = 1u << 16;
+void CheckReadColumnCount(std::uint32_t count);
+
 // The entries of a grid, row after row: entry (x, y) at y x columns + x.
 class CellArray {
 public:
