@@ -133,11 +133,15 @@ SElement FlowToPDFStream::WriteStructElem(const StructTag& tag, SElement& parent
         PushUserProperty(*properties, "alias", tag.GetExtra());
     }
     if (tag.IsLink()) {
+        bool linked = false;
         for (LinkRect& rect : m_link_rects) {
             if (rect.mp_tag == &tag) {
                 rect.mp_element = element.GetSDFObj();
-                element.SetID("Link" + Text(detail));
+                linked = true;
             }
+        }
+        if (linked) {
+            element.SetID("Link" + Text(detail));
         }
     }
     return element;

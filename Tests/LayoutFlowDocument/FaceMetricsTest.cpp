@@ -74,6 +74,9 @@ protected:
 TEST_F(FaceMetrics, ScriptTextIsScaledByLayoutMode) {
     Embed("Plain", "");
     Embed("Wide Em", "--upem 2048 --sup=1331,600");
+    // Script sizes that are none or larger than the em keep the default.
+    Embed("Huge Sup", "--sup=32767,0");
+    Embed("No Sup", "--sup=0,0");
     struct Case {
         std::int32_t mode;
         const char* family;
@@ -84,7 +87,8 @@ TEST_F(FaceMetrics, ScriptTextIsScaledByLayoutMode) {
     const Case cases[] = {
         {2, "Plain", 10, 1, 427},   {3, "Plain", 10, 1, 422}, {0, "Plain", 10, 1, 384},
         {0, "Plain", 10, 0, 640},   {2, "Plain", 10, 2, 427}, {2, "Plain", 12, 0, 768},
-        {1, "Wide Em", 12, 1, 499}, {1, "Plain", 12, 1, 499},
+        {1, "Wide Em", 12, 1, 499}, {1, "Plain", 12, 1, 499}, {1, "Huge Sup", 12, 1, 461},
+        {1, "No Sup", 12, 1, 461},
     };
     for (const Case& c : cases) {
         SetMode(c.mode);

@@ -23,6 +23,11 @@ const LabelCase kLabels[] = {
     {14, 2, "", "xiv"},
     {1994, 3, "", "MCMXCIV"},
     {4000, 3, "", "MMMM"},
+    // Values that would repeat a letter more than 1,000 times are written in decimal.
+    {1001000, 3, "", "1001000"},
+    {26001, 4, "", "26001"},
+    {28001, 15, "", "28001"},
+    {-2147483647, 5, "", "-2147483647"},
     {0, 3, "", ""},
     {-5, 2, "", "-v"},
     {-5, 0, "", "-"},

@@ -38,8 +38,13 @@ std::pair<std::int32_t, std::int32_t> FontState::ComputeScaledSize() {
             const TT_OS2* os2 = face->GetOS2Table();
             const FT_Face ft = face->GetFTFace();
             if (os2 != nullptr && ft != nullptr && ft->units_per_EM != 0) {
-                scale = (superscript ? os2->ySuperscriptYSize : os2->ySubscriptYSize) /
-                        static_cast<double>(ft->units_per_EM);
+                // The font's own script size, when it is one: larger than none and at most the
+                // em. Other values (a font's table is outside input) keep the default.
+                const double table = (superscript ? os2->ySuperscriptYSize : os2->ySubscriptYSize) /
+                                     static_cast<double>(ft->units_per_EM);
+                if (table > 0 && table <= 1) {
+                    scale = table;
+                }
             }
         }
     }

@@ -356,7 +356,9 @@ bool FontState::LoadFontForStyle(const iTextStyle& style, bool ignore_coverage) 
         const auto scaled = ComputeScaledSize();
         return ApplyFaceSize(scaled.first, scaled.second);
     }
-    if (!LoadFaceForStyle(m_current_style, ignore_coverage, ExclusionList(), nullptr)) {
+    // The request just built is the one LoadFaceForStyle would build again.
+    request.ClearFuzzyName();
+    if (!LoadFaceForRequest(m_current_style, request, ExclusionList())) {
         BuildFallbackTextStyle(m_current_style);
     }
     if (m_current_face) {

@@ -27,7 +27,15 @@ std::string Decimal(Number n, int width) {
     return buffer;
 }
 
+// The forms that repeat a letter for large values (Roman thousands, letters, Arabic letters)
+// write a value that needs more repeats than this in decimal: list starts come from outside
+// input, and 2^31 in letters would be a text of 82 MB.
+constexpr Number kMaxRepeats = 1000;
+
 std::string Roman(Number n, bool lower) {
+    if (n / 1000 > kMaxRepeats) {
+        return Decimal(n, 1);
+    }
     static const struct {
         Number m_value;
         const char* m_upper;
@@ -48,6 +56,9 @@ std::string Roman(Number n, bool lower) {
 std::string Letters(Number n, char first) {
     if (n == 0) {
         return std::string();
+    }
+    if ((n - 1) / 26 + 1 > kMaxRepeats) {
+        return Decimal(n, 1);
     }
     return std::string(static_cast<std::size_t>((n - 1) / 26 + 1),
                        static_cast<char>(first + (n - 1) % 26));
@@ -76,6 +87,9 @@ std::string ArabicLetters(Number n, bool abjad) {
         "\u062A", "\u062B", "\u062E", "\u0630", "\u0636", "\u0638", "\u063A"};
     if (n == 0) {
         return std::string();
+    }
+    if ((n - 1) / 28 + 1 > kMaxRepeats) {
+        return Decimal(n, 1);
     }
     const char* const* table = abjad ? kAbjad : kAlphabetical;
     const char* letter = table[(n - 1) % 28];
