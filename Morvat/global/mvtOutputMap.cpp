@@ -175,7 +175,8 @@ std::int32_t outputMapToPrefs(const OutputCharMap* map, MvtPrefs* prefs) {
             continue;
         }
         char key[16];
-        if (istrIsAlnum(static_cast<ichar>(unit))) {
+        // Only an ASCII letter or digit is its own key: any other unit would share a byte.
+        if (unit < 0x80 && istrIsAlnum(static_cast<ichar>(unit))) {
             std::snprintf(key, sizeof key, "'%c'", static_cast<char>(unit & 0xFF));
         } else {
             std::snprintf(key, sizeof key, "%03o", static_cast<unsigned>(unit));

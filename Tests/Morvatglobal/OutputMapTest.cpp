@@ -144,6 +144,7 @@ TEST(OutputMap, PreferenceFormsOfMapsAndMarkup) {
     OutputCharMap* map = NewMap();
     map->entries[u'A'] = istrFromC("Alpha");
     map->entries[10] = istrFromC("\\n");
+    map->entries[0x141] = istrFromC("L");
     std::strcpy(map->dblByteEscStart, "<<");
     std::strcpy(map->dblByteEscEnd, ">>");
     map->formatFlags = kOutputMapDecimal;
@@ -153,6 +154,8 @@ TEST(OutputMap, PreferenceFormsOfMapsAndMarkup) {
     ASSERT_EQ(0, outputMapToPrefs(map, prefs));
     EXPECT_EQ("Alpha", Value(prefs, "CHAR MAP", "'A'"));
     EXPECT_EQ("\\n", Value(prefs, "CHAR MAP", "012"));
+    // A letter beyond ASCII has the octal key, not the key of the letter in its low byte.
+    EXPECT_EQ("L", Value(prefs, "CHAR MAP", "501"));
     EXPECT_EQ("<<", Value(prefs, "CHAR MAP", "Dbl Byte Esc Start"));
     EXPECT_EQ(">>", Value(prefs, "CHAR MAP", "Dbl Byte Esc End"));
     EXPECT_EQ("dec", Value(prefs, "CHAR MAP", "Dbl Byte Format"));
