@@ -9,7 +9,6 @@
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
-#include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/LayoutFontLibraries.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -121,25 +120,8 @@ std::shared_ptr<FontReport> FontReport::Make(const SimpleFlowDocument& document,
         own_library = std::make_unique<FT::FreeTypeLibrary>(UString("."), nullptr);
         library = own_library.get();
     }
-    // Depth-first in document order, each node before its children, without recursion.
     FontCollectingVisitor visitor;
-    std::vector<std::pair<const iContentElement*, std::int32_t>> pending{{&document.GetBody(), 0}};
-    std::int32_t index = 0;
-    while (!pending.empty()) {
-        const auto [element, depth] = pending.back();
-        pending.pop_back();
-        visitor.Visit(*element, depth, index++);
-        if (const iContentNode* node = element->AsConst<iContentNode>()) {
-            std::vector<const iContentElement*> children;
-            for (const iContentElement* c = node->FirstChild(); c != nullptr;
-                 c = c->NextElement()) {
-                children.push_back(c);
-            }
-            for (auto it = children.rbegin(); it != children.rend(); ++it) {
-                pending.emplace_back(*it, depth + 1);
-            }
-        }
-    }
+    AcceptPreorder(document.GetBody(), visitor);
 
     auto report = std::make_shared<FontReport>();
     const auto provider = std::make_shared<EmbeddedFontProvider>(document, *library);

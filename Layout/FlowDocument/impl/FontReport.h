@@ -12,6 +12,7 @@
 #include "Common/KeyValueSerializerBase.h"
 #include "Common/StringRef.h"
 #include "FontSupport/CodePointSet.h"
+#include "Layout/FlowDocument/impl/ElementWalk.h"
 
 namespace qel {
 namespace FT {
@@ -34,13 +35,13 @@ struct FontKey {
 };
 
 // Counts the characters of text runs per font key, spaces left out.
-class FontCollectingVisitor {
+class FontCollectingVisitor final : public iElementAcceptor {
 public:
     using Counts = std::map<std::uint32_t, std::uint32_t>;
 
     // Counts the element's text when it is a text run with a style; text that is not UTF-8 ends
     // the count of the run.
-    void Visit(const iConstElement& element, std::int32_t depth, std::int32_t index);
+    void Visit(const iConstElement& element, std::int32_t depth, std::int32_t index) override;
     const std::map<FontKey, std::shared_ptr<Counts>>& GetFonts() const { return m_fonts; }
 
 private:

@@ -10,7 +10,7 @@
 #include "Common/ExceptionKinds.h"
 #include "Common/FlexStringStream.h"
 #include "FontSupport/FreeTypeFace.h"
-#include "Layout/FlowDocument/impl/ContentNode.h"
+#include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/LayoutFontLibraries.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -96,25 +96,14 @@ std::string StyleCharacterKey(const iTextStyle& style) {
 std::map<std::string, FontSupport::CodePointSet> CollectStyleCharacters(
     const SimpleFlowDocument& document) {
     std::map<std::string, FontSupport::CodePointSet> characters;
-    // Depth-first without recursion, so that deep trees cannot exhaust the stack.
-    std::vector<const iContentElement*> pending{&document.GetBody()};
-    while (!pending.empty()) {
-        const iContentElement* element = pending.back();
-        pending.pop_back();
-        if (const iTextRun* run = element->AsConst<iTextRun>()) {
+    ForEachPreorder(document.GetBody(), [&](const iContentElement& element, std::int32_t) {
+        if (const iTextRun* run = element.AsConst<iTextRun>()) {
             if (const iTextStyle* style = run->GetTextStyle()) {
                 characters[StyleCharacterKey(*style)].AddText(run->GetText());
             }
         }
-        if (const iContentNode* node = element->AsConst<iContentNode>()) {
-            std::vector<const iContentElement*> children;
-            for (const iContentElement* c = node->FirstChild(); c != nullptr;
-                 c = c->NextElement()) {
-                children.push_back(c);
-            }
-            pending.insert(pending.end(), children.rbegin(), children.rend());
-        }
-    }
+        return true;
+    });
     return characters;
 }
 

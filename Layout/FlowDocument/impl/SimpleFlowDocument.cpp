@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/FontReport.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -262,19 +263,10 @@ void SimpleFlowDocument::MarkRandomNodes(std::uint32_t seed, std::uint32_t count
         return;
     }
     std::vector<iContentElement*> elements;
-    std::vector<iContentElement*> pending{m_body};
-    while (!pending.empty()) {
-        iContentElement* current = pending.back();
-        pending.pop_back();
-        elements.push_back(current);
-        if (iContentNode* node = current->AsNode()) {
-            std::vector<iContentElement*> children;
-            for (iContentElement* c = node->FirstChild(); c != nullptr; c = c->Next()) {
-                children.push_back(c);
-            }
-            pending.insert(pending.end(), children.rbegin(), children.rend());
-        }
-    }
+    ForEachPreorder(*m_body, [&](iContentElement& element, std::int32_t) {
+        elements.push_back(&element);
+        return true;
+    });
     XorShiftRandom random;
     random.Seed(seed + 1);
     std::uint32_t marked = 0;
