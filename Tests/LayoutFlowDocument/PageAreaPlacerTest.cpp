@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/ContentCallback.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBufferSink.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -31,6 +35,22 @@ TEST(PageAreaPlacer, StartsWithEmptyStatesOpenLimitsAndInvertedBounds) {
     EXPECT_EQ(-2147483647, placer.GetBounds()[3]);
 }
 
+// Keeps the tags opened on it.
+class TagRecorder final : public NullContentStream {
+public:
+    void BeginTag(StringRef tag) override { m_tags.push_back(tag.ToString()); }
+    std::vector<std::string> m_tags;
+};
+
+TEST(PageAreaPlacer, OpensItsStructureTagOnTheCurrentHandler) {
+    PageLayoutContext page;
+    const std::string name = "<<Header::7>>";
+    PageAreaPlacer placer(page, 0, PaddingX4(), name);
+    TagRecorder current;
+    placer.EmitStructureTag(current);
+    EXPECT_EQ(std::vector<std::string>{name}, current.m_tags);
+}
+
 TEST(PageAreaPlacer, SavesThePageLevelStateOfThePagination) {
     FT::FreeTypeLibrary library(UString(""), nullptr);
     SimpleFlowDocument document;
@@ -49,12 +69,22 @@ TEST(PageAreaPlacer, SavesThePageLevelStateOfThePagination) {
     context.m_saved_boxes = {{box}, {}};
     context.m_saved_box_position = 1;
     context.m_section_description.SetPageWidth(300);
-    RestorablePlacementState placement;
-    placement.m_footnote_counter = 5;
+    context.m_placement.m_footnote_counter = 5;
+    PlacementContext placement(context);
+    placement.m_bounds = PaddingX4(10, 20, 30, 40);
+    placement.m_margins = PaddingX4(1, 0, 0, 2);
+    placement.m_position[1] = 60;
+    placement.m_footnote_counter = 99;
 
     SavedContextState record;
-    SaveContextState(record, context, placement);
-    EXPECT_EQ(5, record.m_placement.m_footnote_counter);
+    EXPECT_FALSE(record.m_placement.has_value());
+    SaveContextState(record, placement);
+    // The restorable state is the pagination's, the geometry the placement's.
+    ASSERT_TRUE(record.m_placement.has_value());
+    EXPECT_EQ(5, record.m_placement->m_footnote_counter);
+    EXPECT_EQ(30, record.m_bounds.m_right);
+    EXPECT_EQ(2, record.m_margins.m_bottom);
+    EXPECT_EQ(60, record.m_position[1]);
     EXPECT_EQ(1, record.m_page_start);
     EXPECT_EQ(1, record.m_top_level_section);
     EXPECT_EQ((std::vector<std::int32_t>{0, 0}), record.m_open_states);
@@ -65,17 +95,40 @@ TEST(PageAreaPlacer, SavesThePageLevelStateOfThePagination) {
     EXPECT_DOUBLE_EQ(300, record.m_section_description.GetPageWidth());
 }
 
-TEST(FootnoteCollector, KeepsTheReferencesOfNestedContent) {
+class NoteBreakCarrier final : public iContentCallback {
+public:
+    explicit NoteBreakCarrier(bool note_break) : m_note_break(note_break) {}
+    bool HasNoteBreak() const override { return m_note_break; }
+
+private:
+    bool m_note_break;
+};
+
+TEST(FootnoteCollector, KeepsTheReferencesOfNestedContentAndTheCarriersNoteBreaks) {
     ContentBufferSink nested_sink;
     const ContentBufferSink& nested = nested_sink;
     nested_sink.AddFootnoteReference(3, 4);
     nested_sink.HandleSignal("ignored");
     nested_sink.AddFootnoteReference(5, 6);
+    NoteBreakCarrier plain(false);
+    NoteBreakCarrier breaking(true);
+    ContentBufferSink outer_sink;
+    const ContentBufferSink& outer = outer_sink;
+    outer_sink.AddFootnoteReference(1, 2);
+    outer_sink.InvokeCallback(&plain, nested.SavedStream(false));
+
     FootnoteCollector collector;
-    collector.AddFootnoteReference(1, 2);
-    collector.InvokeCallback(nullptr, nested.SavedStream(false));
+    collector.AddElements(outer.SavedStream(false));
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected{{1, 2}, {3, 4}, {5, 6}};
     EXPECT_EQ(expected, collector.GetReferences());
+    EXPECT_FALSE(collector.Found());
+    collector.InvokeCallback(nullptr, ElementSpan());
+    EXPECT_FALSE(collector.Found());
+    // One carrier with a note break is enough, whatever comes after it.
+    collector.InvokeCallback(&breaking, ElementSpan());
+    collector.InvokeCallback(&plain, ElementSpan());
+    EXPECT_TRUE(collector.Found());
+    EXPECT_EQ(3u, collector.GetReferences().size());
 }
 
 }  // namespace

@@ -219,6 +219,40 @@ TEST_F(PaginationContextTest, ReferencesAreStableUntilAShownTextIsContradicted) 
     EXPECT_TRUE(context.m_shown_references.empty());
 }
 
+TEST_F(PaginationContextTest, ClearingThePageStringsKeepsTheirNamesAndLevels) {
+    PaginationContext& context = Context();
+    context.m_style_references["Heading 1"] = {"Intro", "Preface"};
+    context.m_level_references[2] = {"1.2", "1.1"};
+    context.m_known_references[1] = {3, "12"};
+    context.ClearPageStrings();
+    ASSERT_EQ(1u, context.m_style_references.count("Heading 1"));
+    EXPECT_EQ(std::make_pair(std::string(), std::string()),
+              context.m_style_references["Heading 1"]);
+    ASSERT_EQ(1u, context.m_level_references.count(2));
+    EXPECT_EQ(std::make_pair(std::string(), std::string()), context.m_level_references[2]);
+    // Reference texts are not per-page texts.
+    EXPECT_EQ("12", context.m_known_references[1].second);
+}
+
+TEST_F(PaginationContextTest, TheRestoredPlacementStateIsACopyOverTheSameContext) {
+    PaginationContext& context = Context();
+    context.m_placement.m_footnote_counter = 4;
+    context.m_placement.m_page_state.m_groups[2][4] = 7;
+    context.m_placement.m_bounds = PaddingX4(1, 2, 3, 4);
+    const PlacementContext saved = context.m_placement;
+    context.m_placement.m_page_state.m_groups[2][4] = 8;
+    EXPECT_EQ(7, saved.m_page_state.m_groups[2][4]);
+    EXPECT_EQ(&context, &saved.GetPaginationContext());
+    context.ResetForRestart();
+    EXPECT_EQ(0, context.m_placement.m_footnote_counter);
+    EXPECT_EQ(0, context.m_placement.m_page_state.m_groups[2][4]);
+    EXPECT_EQ(0, context.m_placement.m_bounds.m_right);
+    EXPECT_EQ(&context, &context.m_placement.GetPaginationContext());
+    context.m_placement = saved;
+    EXPECT_EQ(4, context.m_placement.m_footnote_counter);
+    EXPECT_EQ(3, context.m_placement.m_bounds.m_right);
+}
+
 TEST_F(PaginationContextTest, FloatHandlingFollowsTheDocument) {
     PaginationContext& context = Context();
     context.RefreshFloatRaster(&m_document.GetBody());

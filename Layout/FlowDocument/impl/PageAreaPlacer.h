@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +15,10 @@
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 
 namespace qel {
 namespace Layout {
-
-class PaginationContext;
 
 // A box placed on the page: its position, hard extent and margin, a value and a flag byte.
 struct SavedBox {
@@ -30,9 +30,14 @@ struct SavedBox {
     std::uint8_t m_flag = 0;
 };
 
-// The page-level state of a pagination as a pass found it.
+// The page-level state of a pagination as a pass found it; empty until a pass saves it.
 struct SavedContextState {
-    RestorablePlacementState m_placement;
+    // The pagination's restorable placement state.
+    std::optional<PlacementContext> m_placement;
+    // The geometry of the placement the pass was given: room, pending margins and origin.
+    PaddingX4 m_bounds;
+    PaddingX4 m_margins;
+    std::int32_t m_position[2] = {0, 0};
     std::int32_t m_context_value = 0;
     std::uint8_t m_page_start = 0;
     // Per open element, the value of its state query (0 for an empty slot).
@@ -44,9 +49,9 @@ struct SavedContextState {
     std::uint8_t m_top_level_section = 0;
 };
 
-// Copies the page-level state of the context, with the placement state, into the record.
-void SaveContextState(SavedContextState& record, const PaginationContext& context,
-                      const RestorablePlacementState& placement);
+// Copies the page-level state of the placement's pagination context, and the placement's
+// geometry, into the record.
+void SaveContextState(SavedContextState& record, const PlacementContext& placement);
 
 // A limit of the area: its first value, a mark byte and a range, the rest zero.
 struct PlacementLimit {
@@ -59,9 +64,14 @@ struct PlacementLimit {
 
 class PageAreaPlacer {
 public:
-    // The insets and the name are copied; table cells pass an empty name.
+    // The insets and the name, the area's structure tag, are copied; table cells pass an empty
+    // name.
     PageAreaPlacer(PageLayoutContext& page, std::int32_t value, const PaddingX4& insets,
                    StringRef name);
+
+    // Opens the area's structure tag on the handler that is current for the area; the placing
+    // code asks for it only when the name is not empty.
+    void EmitStructureTag(iContentHandler& current) const;
 
     PageLayoutContext& GetPageLayoutContext() const { return *m_page; }
     std::int32_t GetValue() const { return m_value; }
@@ -83,11 +93,12 @@ private:
     PaddingX4 m_paddings[2];
 };
 
-// Collects the footnote references of the content it is given, and whether nested content
-// reported a footnote.
+// Collects the footnote references of the content it is given, and whether the carrier of any
+// nested content reported a note break.
 class FootnoteCollector final : public NullContentStream {
 public:
-    // Plays the nested content into this collector.
+    // Plays the nested content into this collector, then takes the carrier's note break (none
+    // for a content without carrier).
     void InvokeCallback(iContentCallback* callback, ElementSpan content) override;
     // Keeps the pair.
     void AddFootnoteReference(std::int32_t a, std::int32_t b) override;

@@ -1,6 +1,5 @@
 // Stand-in for what the pagination context keeps of page placement until placement comes: the
-// page layout context with its float handling switch, and the restorable placement state with
-// the values that sections and pages reset.
+// page layout context with its float handling switch.
 #pragma once
 
 #include <cstdint>
@@ -30,23 +29,6 @@ struct PageLayoutContext {
     bool m_float_handling = false;
     std::int32_t m_raster_width = 0;
     std::int32_t m_raster_height = 0;
-};
-
-// A page-state entry: four groups of five values; the first of each group is a retry counter of
-// table placement.
-struct PageStateEntry {
-    std::int32_t m_groups[4][5] = {};
-};
-
-// What the restorable placement state holds beside the placement context (whose position is the
-// origin of reference rectangles): the footnote counter with the four values that follow it, the
-// current page-state entry and the value that the next section start stores for the section
-// that ends.
-struct RestorablePlacementState {
-    std::int32_t m_footnote_counter = 0;
-    std::int32_t m_after_footnote[4] = {0, 0, 0, 0};
-    PageStateEntry m_page_state;
-    std::int32_t m_pending_section_value = 0;
 };
 
 }  // namespace Layout

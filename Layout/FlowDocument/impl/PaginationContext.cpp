@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/LayoutFontLibraries.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
@@ -40,32 +41,22 @@ void CheckRefType(std::int32_t ref_type, const char* function) {
     }
 }
 
-// Whether the tree under `root` holds a floating box (walked without recursion).
+// Whether the tree under `root` holds a floating box.
 bool HoldsFloatingBox(const iContentElement* root) {
-    std::vector<const iContentElement*> pending;
+    bool found = false;
     if (root != nullptr) {
-        pending.push_back(root);
+        ForEachPreorder(*root, [&](const iContentElement& element, std::int32_t) {
+            found = element.AsConst<SimpleFloatingBox>() != nullptr;
+            return !found;
+        });
     }
-    while (!pending.empty()) {
-        const iContentElement* element = pending.back();
-        pending.pop_back();
-        if (element->AsConst<SimpleFloatingBox>() != nullptr) {
-            return true;
-        }
-        if (const iContentNode* node = element->AsConst<iContentNode>()) {
-            for (const iContentElement* c = node->FirstChild(); c != nullptr;
-                 c = c->NextElement()) {
-                pending.push_back(c);
-            }
-        }
-    }
-    return false;
+    return found;
 }
 
 // Sets the footnote counter when the section's footnotes restart in `mode` (or always when
 // `always`).
 void RestartFootnotes(const DocumentSection* section, std::int32_t mode, bool always,
-                      RestorablePlacementState& placement) {
+                      PlacementContext& placement) {
     const FootnoteEndnoteProperties* footnotes =
         section == nullptr ? nullptr : section->GetFootnoteProperties();
     if (footnotes != nullptr && (always || footnotes->GetRestartMode() == mode)) {
@@ -290,7 +281,7 @@ void PaginationContext::ResetForRestart() {
     m_second_pass = 0;
     m_heading_fields = 0;
     m_primary_reserve = 0;
-    m_placement = RestorablePlacementState{};
+    m_placement = PlacementContext(*this);
     // Down the result-box stack from the top: each box whose block is incomplete is discarded.
     while (!m_result_boxes.empty()) {
         if (m_result_boxes.back() != nullptr) {
@@ -322,6 +313,17 @@ bool PaginationContext::ReferencesStable() const {
         }
     }
     return true;
+}
+
+void PaginationContext::ClearPageStrings() {
+    for (auto& [name, texts] : m_style_references) {
+        texts.first.clear();
+        texts.second.clear();
+    }
+    for (auto& [level, texts] : m_level_references) {
+        texts.first.clear();
+        texts.second.clear();
+    }
 }
 
 }  // namespace Layout

@@ -25,6 +25,7 @@
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 
 namespace qel {
 class ChunkedFileContainer;
@@ -42,7 +43,6 @@ class iConstElement;
 class iMutableElement;
 class iPaginationDescription;
 class MutableElementPools;
-class PlacementContext;
 class ResultBox;
 class RunInfoSink;
 class SimpleFlowDocument;
@@ -128,6 +128,8 @@ public:
     void ResetForRestart();
     // Whether no numbered reference shown before it was known now reads otherwise.
     bool ReferencesStable() const;
+    // Empties every text of the per-page texts; their names and levels stay.
+    void ClearPageStrings();
 
     // Fonts: the provider list.
     // Inserts the provider behind the embedded and system providers; none is ignored.
@@ -178,7 +180,8 @@ public:
     std::int32_t m_total_page_count = 0;
     std::int32_t m_second_page_count = 0;
     std::int32_t m_table_depth = 0;
-    RestorablePlacementState m_placement;
+    // The restorable placement state.
+    PlacementContext m_placement{*this};
     std::uint8_t m_page_start = 0;
     std::uint8_t m_top_level_section = 0;
     std::int32_t m_section_number = 0;
@@ -193,8 +196,10 @@ public:
     // Known references: page number and text; shown references: text.
     std::map<std::int32_t, std::pair<std::int32_t, std::string>> m_known_references;
     std::map<std::int32_t, std::string> m_shown_references;
-    // Per paragraph style name: the latest text on the current page and the latest before it.
+    // The per-page texts: per paragraph style name, and per outline level + 1, the latest text
+    // on the current page and the latest before it.
     std::map<std::string, std::pair<std::string, std::string>> m_style_references;
+    std::map<std::int32_t, std::pair<std::string, std::string>> m_level_references;
     std::map<std::int32_t, std::string> m_heading_numbers;
     std::int32_t m_primary_reserve = 0;
     std::vector<std::int32_t> m_section_values;

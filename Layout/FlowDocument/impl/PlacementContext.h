@@ -1,6 +1,7 @@
 // What every placement is given: the room it has per direction, the margins pending against it,
 // its position, a state word per axis, its directions and its depth, over the pagination context
-// that all placements of a pagination share.
+// that all placements of a pagination share; and the page-level values that the pagination
+// restores with it (footnote numbering, the page-state entry, the pending section value).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,15 @@ struct RoomSize {
 RoomSize ApplyPaddingToSize(const PaddingX4& bounds, const PaddingX4& margins,
                             const PaddingX4& padding);
 
-// A placement context is copied into the context of every child placement.
+// A page-state entry: four groups of five values; the first of each group is a retry counter of
+// table placement.
+struct PageStateEntry {
+    std::int32_t m_groups[4][5] = {};
+};
+
+// A placement context is copied into the context of every child placement. The pagination
+// context keeps one as its restorable placement state, which state records and page-area
+// snapshots copy whole; every member is a value, so a copy shares nothing with its original.
 class PlacementContext {
 public:
     // Bits of the axis state words.
@@ -80,6 +89,14 @@ public:
     // The writing direction of the current line.
     std::uint8_t m_line_direction = eRightDir;
     std::int32_t m_depth = 0;
+
+    // The number of the last footnote and the four values after it, which every page resets.
+    std::int32_t m_footnote_counter = 0;
+    std::int32_t m_after_footnote[4] = {0, 0, 0, 0};
+    // The current page-state entry.
+    PageStateEntry m_page_state;
+    // What the next section start stores in the value list for the section that ends.
+    std::int32_t m_pending_section_value = 0;
 
 private:
     PaginationContext* m_pagination;
