@@ -1,12 +1,16 @@
 // Stand-in for what the pagination context keeps of page placement until placement comes: the
-// page layout context with its float handling switch.
+// page layout context with its float handling switch, its per-page table and the element it
+// carries over to the next page.
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace qel {
 namespace Layout {
 
+class iMutableElement;
 class PaginationContext;
 
 // The page layout context of a pagination: its page size, state word and float handling.
@@ -29,6 +33,11 @@ struct PageLayoutContext {
     bool m_float_handling = false;
     std::int32_t m_raster_width = 0;
     std::int32_t m_raster_height = 0;
+    // The per-page table: two values and a list of value pairs.
+    std::int32_t m_page_values[2] = {0, 0};
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_page_entries;
+    // The element carried over to the next page, or none.
+    iMutableElement* m_carried = nullptr;
 };
 
 }  // namespace Layout

@@ -17,6 +17,7 @@
 #include "Layout/FlowDocument/impl/LayoutFontLibraries.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PaginationStateRecord.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
@@ -162,6 +163,9 @@ std::uint64_t PaginationContext::CollectGarbageMidPage() {
     for (iMutableElement* element : m_keep_alive) {
         KeepSingleAlive(element);
     }
+    if (m_state_record) {
+        m_state_record->KeepStatesAlive();
+    }
     return m_pools->Release();
 }
 
@@ -187,6 +191,9 @@ std::size_t PaginationContext::CollectGarbageAtPageEnd() {
                 KeepListAlive(entry->m_second);
             }
         }
+    }
+    if (m_state_record) {
+        m_state_record->KeepStatesAlive();
     }
     return m_pools->Release();
 }
@@ -300,6 +307,9 @@ void PaginationContext::ResetForRestart() {
     m_footnote_section = nullptr;
     m_page_chains.clear();
     m_page_floats = nullptr;
+    if (m_state_record) {
+        m_state_record->Clear();
+    }
     // Nothing is marked: every element in use goes back to its pool.
     m_pools->Release();
     m_page_allocator.ReleaseAll();

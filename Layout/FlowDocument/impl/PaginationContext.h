@@ -43,6 +43,7 @@ class iConstElement;
 class iMutableElement;
 class iPaginationDescription;
 class MutableElementPools;
+class PaginationStateRecord;
 class ResultBox;
 class RunInfoSink;
 class SimpleFlowDocument;
@@ -102,12 +103,14 @@ public:
     // The width and height of reference rectangle 3.
     IntPoint ReferenceSize() const;
 
-    // Collects the elements that neither the document root's chain nor the keep-alive list
-    // holds, when the pools are more than 80 % used; gives the bytes returned (0 when nothing was
-    // collected). Raises Layout::LayoutAssertException "m_doc_root" without a document root.
+    // Collects the elements that neither the document root's chain, the keep-alive list nor the
+    // stored page states hold, when the pools are more than 80 % used; gives the bytes returned (0
+    // when nothing was collected). Raises Layout::LayoutAssertException "m_doc_root" without a
+    // document root.
     std::uint64_t CollectGarbageMidPage();
     // The collection at the end of a page: the page allocator is emptied, the keep-alive list is
-    // emptied (not marked), the remembered chains and the chains of the page's floats are marked,
+    // emptied (not marked), the remembered chains, the chains of the page's floats and the stored
+    // page states are marked,
     // the result boxes that hold no live block are taken off the stack, and the pools are swept.
     // Gives the bytes released.
     std::size_t CollectGarbageAtPageEnd();
@@ -123,8 +126,8 @@ public:
     // when it holds none.
     void RefreshFloatRaster(const iContentElement* root);
     // Brings the context back to its state before the first page: the result boxes are dropped
-    // (their incomplete blocks discarded), the page's chains, counts and memory forgotten and
-    // every pooled element returned.
+    // (their incomplete blocks discarded), the page's chains, counts, memory and stored page
+    // states forgotten and every pooled element returned.
     void ResetForRestart();
     // Whether no numbered reference shown before it was known now reads otherwise.
     bool ReferencesStable() const;
@@ -182,6 +185,8 @@ public:
     std::int32_t m_table_depth = 0;
     // The restorable placement state.
     PlacementContext m_placement{*this};
+    // The states from which the pages started, when the pagination keeps them.
+    std::unique_ptr<PaginationStateRecord> m_state_record;
     std::uint8_t m_page_start = 0;
     std::uint8_t m_top_level_section = 0;
     std::int32_t m_section_number = 0;

@@ -1,0 +1,142 @@
+#include "Layout/FlowDocument/impl/PaginationStateRecord.h"
+
+#include "Common/Exception.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+constexpr const char* kFile = "Layout/FlowDocument/impl/PaginationStateRecord";
+
+MutableSection* CopySection(MutableSection& section, PlacementContext& context) {
+    return section.CloneMutablePart(context)->As<MutableSection>();
+}
+
+iMutableElement* CopyChain(iMutableElement* element, PlacementContext& context) {
+    return element != nullptr ? element->CloneMutablePart(context) : nullptr;
+}
+
+// Whether `element` is a layout-time copy of `section`.
+bool MadeFrom(const iConstElement* element, const DocumentSection& section) {
+    const MutableSection* copy = element != nullptr ? element->AsConst<MutableSection>() : nullptr;
+    return copy != nullptr && &copy->GetSection() == &section;
+}
+
+}  // namespace
+
+std::uint32_t PageNumToCacheIndex(std::int32_t page_num) {
+    if (page_num <= 0) {
+        throw Common::Exception("page_num > 0", __LINE__, kFile, "PageNumToCacheIndex",
+                                "Page numbers start from 1");
+    }
+    return static_cast<std::uint32_t>(page_num - 1);
+}
+
+void RelinkPastChangedSection(MutableSection& body, const DocumentSection& changed) {
+    for (iMutableElement* q = &body; q != nullptr; q = MutableOf(q->Next())) {
+        if (MadeFrom(q->Next(), changed)) {
+            if (const MutableSection* own = q->AsConst<MutableSection>()) {
+                q->SetSibling(own->GetSection().NextElement());
+            }
+            return;
+        }
+    }
+}
+
+PaginationStateRecord::PaginationStateRecord(PlacementContext& root)
+    : m_root(&root), m_document(&root.GetPaginationContext().GetDocument()) {}
+
+PaginationStateRecord::~PaginationStateRecord() {
+    m_document->RemoveResourceChangeListener(this);
+    while (!m_records_per_page.empty()) {
+        m_records_per_page.pop_back();
+    }
+}
+
+void PaginationStateRecord::Store(std::int32_t page_num, MutableSection* body) {
+    const std::uint32_t index = PageNumToCacheIndex(page_num);
+    if (body == nullptr) {
+        if (index < m_records_per_page.size()) {
+            m_records_per_page.resize(index);
+        }
+        m_complete = true;
+        return;
+    }
+    if (index >= m_records_per_page.size()) {
+        m_records_per_page.resize(std::size_t(index) + 1);
+        m_complete = false;
+    }
+    PaginationContext& context = m_root->GetPaginationContext();
+    const PageLayoutContext& page = context.GetPageLayoutContext();
+    auto state = std::make_unique<PageStartState>(context.m_placement);
+    state->m_body = CopySection(*body, *m_root);
+    state->m_page_values[0] = page.m_page_values[0];
+    state->m_page_values[1] = page.m_page_values[1];
+    state->m_page_entries = page.m_page_entries;
+    state->m_carried = CopyChain(page.m_carried, *m_root);
+    m_records_per_page[index] = std::move(state);
+}
+
+const PageStartState& PaginationStateRecord::Get(std::int32_t page_num) const {
+    const std::uint32_t page_ndx = PageNumToCacheIndex(page_num);
+    if (page_ndx >= m_records_per_page.size()) {
+        throw Common::Exception("page_ndx < m_records_per_page.size()", __LINE__, kFile, "Get",
+                                "Requesting the page beyond cache limits");
+    }
+    if (m_records_per_page[page_ndx] == nullptr) {
+        throw Common::Exception("m_records_per_page[page_ndx]", __LINE__, kFile, "Get",
+                                "Requesting empty page from cache");
+    }
+    return *m_records_per_page[page_ndx];
+}
+
+void PaginationStateRecord::KeepStatesAlive() const {
+    for (const std::unique_ptr<PageStartState>& state : m_records_per_page) {
+        if (state != nullptr) {
+            KeepListAlive(state->m_body);
+            KeepListAlive(state->m_carried);
+        }
+    }
+}
+
+void PaginationStateRecord::DropStateAfterPage(std::int32_t page_num) {
+    const std::uint32_t index = PageNumToCacheIndex(page_num) + 1;
+    if (index >= m_records_per_page.size()) {
+        m_complete = false;
+        return;
+    }
+    m_records_per_page[index].reset();
+}
+
+void PaginationStateRecord::Clear() {
+    m_records_per_page.clear();
+    m_complete = false;
+}
+
+void PaginationStateRecord::OnElementDetached(const iContentElement* element) {
+    const DocumentSection* section =
+        element != nullptr ? element->AsConst<DocumentSection>() : nullptr;
+    if (section == nullptr) {
+        return;
+    }
+    for (std::unique_ptr<PageStartState>& state : m_records_per_page) {
+        if (state == nullptr) {
+            continue;
+        }
+        if (MadeFrom(state->m_body, *section)) {
+            state.reset();
+        } else {
+            RelinkPastChangedSection(*state->m_body, *section);
+        }
+    }
+}
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,86 @@
+// The states from which the pages of a pagination started, one per page, kept so that the
+// pagination can go back to an earlier page and lay out again from there; a change of the
+// document throws away the states it made stale.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResourceProvider.h"
+
+namespace qel {
+namespace Layout {
+
+class DocumentSection;
+class iMutableElement;
+class MutableSection;
+class SimpleFlowDocument;
+
+// Where page n begins: a copy of the body, of the restorable placement state and of the page
+// layout context's per-page table and carried element. The copies are pooled elements that
+// the record keeps alive through the collections.
+struct PageStartState {
+    explicit PageStartState(const PlacementContext& placement) : m_placement(placement) {}
+
+    MutableSection* m_body = nullptr;
+    PlacementContext m_placement;
+    std::int32_t m_page_values[2] = {0, 0};
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_page_entries;
+    iMutableElement* m_carried = nullptr;
+};
+
+// The index of page `page_num` in the record; raises Common::Exception "Page numbers start from
+// 1" for 0 and below.
+std::uint32_t PageNumToCacheIndex(std::int32_t page_num);
+
+// When the chain after `body` holds a layout-time copy of `changed`, the element before it is
+// linked to what follows its own section in the document instead, so that the stale copy drops
+// out and is made again when placement reaches it. The walk ends at the first document element.
+void RelinkPastChangedSection(MutableSection& body, const DocumentSection& changed);
+
+class PaginationStateRecord final : public iResourceChangeListener {
+public:
+    // Empty and not complete; the copies are made for `root`, the pagination's root placement
+    // context. The caller adds the record to the listeners of the pagination's document.
+    explicit PaginationStateRecord(PlacementContext& root);
+    // Leaves the document's listeners; the states go from the last to the first.
+    ~PaginationStateRecord() override;
+    PaginationStateRecord(const PaginationStateRecord&) = delete;
+    PaginationStateRecord& operator=(const PaginationStateRecord&) = delete;
+
+    // Keeps the state at the start of page `page_num` with `body`; without a body the document
+    // is finished: the record ends before that page and is complete.
+    void Store(std::int32_t page_num, MutableSection* body);
+    // The state of page `page_num`; raises Common::Exception beyond the record and for a page
+    // without a state.
+    const PageStartState& Get(std::int32_t page_num) const;
+    // Marks every state's body chain and carried element live for the pools' collection.
+    void KeepStatesAlive() const;
+    // Deletes the state of the page after `page_num`; past the record the record is no longer
+    // complete.
+    void DropStateAfterPage(std::int32_t page_num);
+    // Deletes every state; the record is no longer complete.
+    void Clear();
+
+    std::uint32_t GetSize() const { return static_cast<std::uint32_t>(m_records_per_page.size()); }
+    bool HasState(std::uint32_t index) const {
+        return index < m_records_per_page.size() && m_records_per_page[index] != nullptr;
+    }
+    bool IsComplete() const { return m_complete; }
+
+    // The change of a section (the document's third notification): the states whose body was
+    // made from it go, the others drop their copies of it.
+    void OnElementDetached(const iContentElement* element) override;
+
+private:
+    std::vector<std::unique_ptr<PageStartState>> m_records_per_page;
+    PlacementContext* m_root;
+    SimpleFlowDocument* m_document;
+    bool m_complete = false;
+};
+
+}  // namespace Layout
+}  // namespace qel
