@@ -126,6 +126,72 @@ TEST_F(PaginationStateRecordTest, TheEndOfTheDocumentCompletesTheRecordAndDropsR
     EXPECT_EQ(5u, Record().GetSize());
 }
 
+TEST_F(PaginationStateRecordTest, ARewindGoesToTheNearestEarlierStoredPage) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    EXPECT_EQ(1, Record().RewindTarget(4));
+    EXPECT_EQ(1, Record().RewindTarget(0));
+    EXPECT_EQ(1, Record().LastCachedPage(0));
+    EXPECT_EQ(0, Record().LastCachedPage(3));
+    for (std::int32_t page = 1; page <= 5; ++page) {
+        Record().Store(page, Body(section));
+    }
+    EXPECT_EQ(5, Record().RewindTarget(9));
+    EXPECT_EQ(5, Record().LastCachedPage(6));
+    EXPECT_TRUE(Record().HasStateForPage(5));
+    EXPECT_FALSE(Record().HasStateForPage(6));
+    EXPECT_EQ("Page numbers start from 1", Failure([&] { Record().HasStateForPage(0); }));
+    EXPECT_EQ("Page numbers start from 1", Failure([&] { Record().RewindTarget(0); }));
+
+    Record().DropStateAfterPage(2);
+    EXPECT_EQ(2, Record().RewindTarget(3));
+    EXPECT_EQ(4, Record().RewindTarget(4));
+    EXPECT_EQ(2, Record().LastCachedPage(6));
+    EXPECT_FALSE(Record().HasStateForPage(3));
+    Record().Store(1, nullptr);
+    // Nothing before the first page is kept once the document ended at its start.
+    EXPECT_EQ(0u, Record().GetSize());
+    EXPECT_EQ(0, Record().LastCachedPage(2));
+}
+
+TEST_F(PaginationStateRecordTest, ACompleteRecordHasNoLastCachedPage) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    for (std::int32_t page = 1; page <= 3; ++page) {
+        Record().Store(page, Body(section));
+    }
+    Record().Store(4, nullptr);
+    EXPECT_EQ(3u, Record().GetSize());
+    EXPECT_TRUE(Record().IsComplete());
+    EXPECT_EQ(0, Record().LastCachedPage(4));
+}
+
+TEST_F(PaginationStateRecordTest, RestoringAPageGivesBackItsStateAndACopyOfItsBody) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    PageLayoutContext& page = m_context->GetPageLayoutContext();
+    m_context->m_placement.m_footnote_counter = 3;
+    page.m_page_values[0] = 11;
+    page.m_page_entries = {{5, 6}};
+    page.m_carried = Body(section);
+    Record().Store(2, Body(section));
+    m_context->m_placement.m_footnote_counter = 20;
+    m_context->m_page_counter = 7;
+    page.m_page_values[0] = 0;
+    page.m_page_entries.clear();
+    page.m_carried = nullptr;
+
+    MutableSection* body = Record().Restore(2);
+    const PageStartState& state = Record().Get(2);
+    ASSERT_NE(nullptr, body);
+    EXPECT_NE(state.m_body, body);
+    EXPECT_EQ(&section, &body->GetSection());
+    EXPECT_EQ(3, m_context->m_placement.m_footnote_counter);
+    EXPECT_EQ(2, m_context->m_page_counter);
+    EXPECT_EQ(11, page.m_page_values[0]);
+    EXPECT_EQ(state.m_page_entries, page.m_page_entries);
+    ASSERT_NE(nullptr, page.m_carried);
+    EXPECT_NE(state.m_carried, page.m_carried);
+    EXPECT_EQ("Requesting empty page from cache", Failure([&] { Record().Restore(1); }));
+}
+
 TEST_F(PaginationStateRecordTest, StoredStatesOutliveTheCollectionsUntilTheRestart) {
     DocumentSection& section = m_document.GetCurrentSection();
     MutableSection* body = Body(section);

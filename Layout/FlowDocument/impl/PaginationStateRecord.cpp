@@ -1,5 +1,7 @@
 #include "Layout/FlowDocument/impl/PaginationStateRecord.h"
 
+#include <algorithm>
+
 #include "Common/Exception.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
@@ -95,6 +97,53 @@ const PageStartState& PaginationStateRecord::Get(std::int32_t page_num) const {
                                 "Requesting empty page from cache");
     }
     return *m_records_per_page[page_ndx];
+}
+
+std::int32_t PaginationStateRecord::RewindTarget(std::int32_t page_num) const {
+    if (m_records_per_page.empty()) {
+        return 1;
+    }
+    const std::size_t last = m_records_per_page.size() - 1;
+    for (std::size_t index = std::min<std::size_t>(PageNumToCacheIndex(page_num), last) + 1;
+         index-- > 0;) {
+        if (m_records_per_page[index] != nullptr) {
+            return static_cast<std::int32_t>(index) + 1;
+        }
+    }
+    return 1;
+}
+
+MutableSection* PaginationStateRecord::Restore(std::int32_t page_num) {
+    const PageStartState& state = Get(page_num);
+    MutableSection* body = CopySection(*state.m_body, *m_root);
+    PaginationContext& context = m_root->GetPaginationContext();
+    context.m_placement = state.m_placement;
+    context.m_page_counter = page_num;
+    PageLayoutContext& page = context.GetPageLayoutContext();
+    page.m_page_values[0] = state.m_page_values[0];
+    page.m_page_values[1] = state.m_page_values[1];
+    page.m_page_entries = state.m_page_entries;
+    page.m_carried = CopyChain(state.m_carried, *m_root);
+    return body;
+}
+
+bool PaginationStateRecord::HasStateForPage(std::int32_t page_counter) const {
+    return HasState(PageNumToCacheIndex(page_counter));
+}
+
+std::int32_t PaginationStateRecord::LastCachedPage(std::int32_t page_counter) const {
+    if (page_counter == 0) {
+        return 1;
+    }
+    for (std::size_t index = 0; index < m_records_per_page.size(); ++index) {
+        if (m_records_per_page[index] == nullptr) {
+            return static_cast<std::int32_t>(index);
+        }
+    }
+    if (m_records_per_page.empty() || m_complete) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(m_records_per_page.size());
 }
 
 void PaginationStateRecord::KeepStatesAlive() const {

@@ -57,6 +57,19 @@ public:
     // The state of page `page_num`; raises Common::Exception beyond the record and for a page
     // without a state.
     const PageStartState& Get(std::int32_t page_num) const;
+    // The page that a rewind to `page_num` goes back to: the nearest page at or before it (or
+    // before the end of the record) that has a state; 1 when the record is empty or no such page
+    // has one.
+    std::int32_t RewindTarget(std::int32_t page_num) const;
+    // Puts the pagination back to the start of page `page_num`: its restorable placement state,
+    // page counter and page table become the state's, its carried element a copy of the state's.
+    // Gives a copy of the state's body, made for the root placement context.
+    MutableSection* Restore(std::int32_t page_num);
+    // Whether the page that the page counter names has a state (raises for 0).
+    bool HasStateForPage(std::int32_t page_counter) const;
+    // The last page n for which pages 1 to n all have states: 1 before the first page, 0 when the
+    // first has none, and 0 when every stored page has one and the record is complete.
+    std::int32_t LastCachedPage(std::int32_t page_counter) const;
     // Marks every state's body chain and carried element live for the pools' collection.
     void KeepStatesAlive() const;
     // Deletes the state of the page after `page_num`; past the record the record is no longer
