@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
+#include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
@@ -264,6 +265,14 @@ TEST_F(PaginationContextTest, FloatHandlingFollowsTheDocument) {
     m_document.MarkChanged();
     context.RefreshFloatRaster(&m_document.GetBody());
     EXPECT_FALSE(context.GetPageLayoutContext().m_float_handling);
+    // A float deep in the tree switches it on, with the raster over the page.
+    SimpleGroup* holder = m_document.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+    SimpleFloatingBox::Create(*holder, ChildPosition::AtEnd());
+    context.GetPageLayoutContext().m_page_width = 300;
+    m_document.MarkChanged();
+    context.RefreshFloatRaster(&m_document.GetBody());
+    EXPECT_TRUE(context.GetPageLayoutContext().m_float_handling);
+    EXPECT_EQ(300, context.GetPageLayoutContext().m_raster_width);
 }
 
 }  // namespace
