@@ -97,8 +97,8 @@ private:
 // nested content reported a note break.
 class FootnoteCollector final : public NullContentStream {
 public:
-    // Plays the nested content into this collector, then takes the carrier's note break (none
-    // for a content without carrier).
+    // Plays the nested content into this collector, then takes the carrier's note break (content
+    // handed over without a carrier has none).
     void InvokeCallback(iContentCallback* callback, ElementSpan content) override;
     // Keeps the pair.
     void AddFootnoteReference(std::int32_t a, std::int32_t b) override;

@@ -57,7 +57,8 @@ struct PageStateEntry {
 
 // A placement context is copied into the context of every child placement. The pagination
 // context keeps one as its restorable placement state, which state records and page-area
-// snapshots copy whole; every member is a value, so a copy shares nothing with its original.
+// snapshots copy whole; every member but the pagination context is a value, so a copy shares
+// nothing else with its original.
 class PlacementContext {
 public:
     // Bits of the axis state words.
