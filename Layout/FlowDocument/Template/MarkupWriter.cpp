@@ -28,9 +28,8 @@ using Layout::StyleHandle;
 namespace {
 
 constexpr const char* kFile = "Layout/FlowDocument/Template/MarkupWriter";
-// How HTML parse warnings are reported to a fill's sink.
+// The code of HTML parse warnings in a fill's sink.
 constexpr std::uint32_t kParseErrorCategory = 1;
-constexpr std::int32_t kParseErrorLine = 474;
 using Layout::SimpleTemplateNode;
 
 // The built-in markers of list levels: bullets by depth, then number formats by depth.
@@ -478,8 +477,8 @@ void HTMLToLayout::HandleWhitespace(StringRef) {
 
 void HTMLToLayout::ReportParseError(std::uint32_t, StringRef message) {
     if (m_sink != nullptr) {
-        m_sink->Report(ConcatArg("HTML parse error: ") + message, kParseErrorCategory,
-                       kParseErrorLine, kFile, Layout::RunInfoSink::kWarning);
+        m_sink->Report(ConcatArg("HTML parse error: ") + message, kParseErrorCategory, __LINE__,
+                       kFile, Layout::RunInfoSink::kWarning);
     }
 }
 
