@@ -28,11 +28,6 @@ using namespace qel;
 // Markup of this size exercises every construct; more only costs time.
 constexpr std::size_t kMaxInputBytes = 16 * 1024;
 
-class QuietSink : public Template::DiagnosticsSink {
-public:
-    void Report(std::int32_t, std::int32_t, StringRef) override {}
-};
-
 void Run(std::uint8_t mode, const std::string& text) {
     Layout::SimpleFlowDocument document;
     Layout::SimpleParagraph* paragraph = document.AddParagraph();
@@ -43,10 +38,9 @@ void Run(std::uint8_t mode, const std::string& text) {
             Layout::SimpleTextRun* run = paragraph->AddTextRun(StringRef());
             run->SetFlags(Layout::SimpleTemplateNode::kTemplateInserted);
             paragraph->AddTextRun("after");
-            QuietSink sink;
-            Template::DiagnosticsEntry entry{&sink};
+            Layout::RunInfoSink sink;
             Template::InsertMarkup(text, mode % 5 == 0 ? 1 : 2, document,
-                                   {&document.GetCurrentSection(), paragraph, run}, &entry);
+                                   {&document.GetCurrentSection(), paragraph, run}, &sink);
             break;
         }
         case 2: {

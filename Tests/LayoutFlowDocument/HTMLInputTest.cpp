@@ -14,9 +14,9 @@ namespace qel {
 namespace Template {
 namespace {
 
-using TestFixtures::CollectingSink;
 using TestFixtures::DescribeParagraphs;
 using TestFixtures::MarkupDocument;
+using TestFixtures::TakeWarnings;
 
 struct Inserted {
     std::string m_paragraphs;
@@ -26,16 +26,15 @@ struct Inserted {
 
 Inserted InsertHtml(StringRef html, StringRef tail = StringRef()) {
     MarkupDocument fixture(tail);
-    CollectingSink sink;
-    DiagnosticsEntry entry{&sink};
+    Layout::RunInfoSink sink;
     Inserted result;
     try {
-        InsertMarkup(html, 1, fixture.m_document, fixture.Path(), &entry);
+        InsertMarkup(html, 1, fixture.m_document, fixture.Path(), &sink);
     } catch (const Layout::TemplateException& e) {
         result.m_error = e.GetMessage();
     }
     result.m_paragraphs = DescribeParagraphs(fixture.m_document.GetCurrentSection());
-    result.m_warnings = sink.m_messages;
+    result.m_warnings = TakeWarnings(sink);
     return result;
 }
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "Common/StringRef.h"
-#include "Layout/FlowDocument/Template/MarkupStandIn.h"
+#include "Common/WorkerVarJson.h"
+#include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -16,13 +17,23 @@
 namespace qel {
 namespace TestFixtures {
 
-// Collects the warnings of a fill.
-struct CollectingSink : public Template::DiagnosticsSink {
-    std::vector<std::string> m_messages;
-    void Report(std::int32_t, std::int32_t, StringRef text) override {
-        m_messages.push_back(text.ToString());
+// The warning texts that a sink collected, in report order; each must have code 1 and come
+// from the markup writer. Empties the sink.
+inline std::vector<std::string> TakeWarnings(Layout::RunInfoSink& sink) {
+    const WorkerVar info = ParseJsonToWorkerVar(sink.GetRunInfo());
+    const WorkerVar warnings = info.DictGetByName("Warnings");
+    std::vector<std::string> texts;
+    for (std::uint32_t i = 0; i < warnings.ArraySize(); ++i) {
+        const WorkerVar& warning = warnings.ArrayAt(i);
+        if (warning.DictGetByName("code").GetDouble() != 1 ||
+            warning.DictGetByName("file").GetStdString() != "MarkupWriter") {
+            texts.push_back("unexpected source of: " + warning.DictGetByName("msg").GetStdString());
+            continue;
+        }
+        texts.push_back(warning.DictGetByName("msg").GetStdString());
     }
-};
+    return texts;
+}
 
 // One paragraph in the document's section: an empty run flagged as inserted (the insertion
 // point) and, when `tail` is not empty, a run with that text after it.

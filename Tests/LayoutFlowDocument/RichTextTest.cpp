@@ -3,6 +3,8 @@
 // paragraphs and vertical alignment.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Common/Exception.h"
 #include "Layout/FlowDocument/RC/RC2Flow.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
@@ -61,6 +63,17 @@ TEST(RichText, ParagraphsFromXmlAndPlainText) {
             << c.rich_text;
     }
     EXPECT_THROW(RC2Flow("<body><p>open</body>", Plain()), Common::Exception);
+}
+
+TEST(RichText, TheProviderSharesTheDocumentBeyondItsLife) {
+    std::shared_ptr<SimpleFlowDocument> shared;
+    {
+        const auto flow = std::make_unique<RC2Flow>("<body><p>kept</p></body>", Plain());
+        const iFlowDocumentProvider& provider = *flow;
+        shared = provider.ShareFlowDocument();
+        EXPECT_EQ(&provider.GetFlowDocument(), shared.get());
+    }
+    EXPECT_EQ(DescribeParagraphs(shared->GetCurrentSection()), "[kept][]");
 }
 
 TEST(RichText, ContentsRestoreLineBreaks) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Common/ExceptionKinds.h"
 #include "Common/WorkerVarDict.h"
@@ -15,6 +16,7 @@
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "MarkupFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -307,6 +309,36 @@ TEST(TableTemplates, DirectivesNeedACellOfTheirOwn) {
         FAIL() << "no refusal";
     } catch (const TemplateException& e) {
         EXPECT_STREQ(e.GetMessage(), "Template error: Use the first column to insert rows");
+    }
+}
+
+TEST(TableTemplates, MarkupFillsCellsThatHadNoTemplateNode) {
+    TemplateTable t;
+    std::vector<SimpleParagraph*> paragraphs;
+    for (std::uint32_t x : {1u, 2u}) {
+        SimpleTableCell* cell = t.m_table->GetCell(x, 0);
+        paragraphs.push_back(cell->InsertParagraph(cell->GetStyleHandle(), ChildPosition::AtEnd()));
+        paragraphs.back()->InsertTextRun("old", paragraphs.back()->GetStyleHandle(),
+                                         ChildPosition::AtEnd());
+    }
+    SimpleTemplateNode* node = MakeNode(*t.m_table->GetCell(0, 0));
+    TemplateFillContext context = ContextOf(*node);
+    context.m_document = &t.m_doc;
+    node->Fill(Json(R"({"table_cells": [[null, {"html": "<b>x</b> y"}, {"markdown": "*m*"}]]})"),
+               context);
+    EXPECT_EQ(TestFixtures::DescribeParagraphs(*t.m_table->GetCell(1, 0)), "[?|*x*| y]");
+    EXPECT_EQ(TestFixtures::DescribeParagraphs(*t.m_table->GetCell(2, 0)), "[?|/m/]");
+
+    // A cell without paragraph has no place for markup: refused.
+    SimpleTemplateNode* loose = MakeNode(*t.m_table->GetCell(2, 2));
+    TemplateFillContext loose_context = ContextOf(*loose);
+    loose_context.m_document = &t.m_doc;
+    try {
+        loose->Fill(Json(R"({"html": "<b>x</b>"})"), loose_context);
+        FAIL() << "no refusal";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(),
+                     "Template error: Markup needs the template node in a paragraph. Tag: ''.");
     }
 }
 

@@ -154,6 +154,13 @@ TEST(TemplateNode, MarkupReplacesThePlaceholder) {
     html.Fill(R"({"v": {"html": "<p>p</p>x"}})");
     EXPECT_EQ(DescribeParagraphs(html.m_document.GetCurrentSection()), "[before|?][p][x|after]");
 
+    // A node without placeholder inserts at an empty run in its own style.
+    TemplateDocument bare(false);
+    bare.Fill(R"({"v": {"html": "<b>x</b> y"}})");
+    EXPECT_TRUE(bare.Removed());
+    EXPECT_EQ(DescribeParagraphs(bare.m_document.GetCurrentSection()), "[before|?|*x*| y|after]");
+    EXPECT_EQ(bare.m_node->FirstChild(), nullptr);
+
     // Empty markup hides the node and inserts nothing; an insertion that leaves the clone
     // empty removes it.
     for (const char* json : {R"({"v": {"html": ""}})", R"({"v": {"html": "<b></b>"}})"}) {
@@ -174,6 +181,7 @@ TEST(TemplateNode, Images) {
     EXPECT_EQ(fixture.Image()->GetName(), "pic.png");
     EXPECT_EQ(fixture.Image()->GetWidth(), 72);
     EXPECT_EQ(fixture.Image()->GetSourceProvider(), &URIDataProvider::GetInstance());
+    EXPECT_EQ(fixture.Image()->GetTemplateBoxText(), "a,b");
     EXPECT_NE(fixture.m_placeholder->GetFlags() & SimpleTemplateNode::kTemplateRemoved, 0);
     EXPECT_NE(box->GetFlags() & SimpleTemplateNode::kTemplateInserted, 0);
     EXPECT_NE(fixture.Image()->GetFlags() & SimpleTemplateNode::kTemplateInserted, 0);
@@ -194,6 +202,16 @@ TEST(TemplateNode, Images) {
         EXPECT_EQ(image.Image()->GetWidth(), c.width) << c.json;
         EXPECT_EQ(image.Image()->GetHeight(), c.height) << c.json;
     }
+    // A node without name provider (as table rows make them) leaves the box text empty.
+    TemplateDocument unnamed;
+    SimpleTemplateNode* plain = SimpleTemplateNode::Create(
+        *unnamed.m_paragraph, TemplateInfo(), unnamed.m_paragraph->MakeTextStyleHandle(),
+        ChildPosition::AtEnd());
+    plain->Fill(ParseJsonToWorkerVar(R"({"image_url": "a", "size": 5})"), unnamed.m_context);
+    ASSERT_NE(plain->LastChild(), nullptr);
+    EXPECT_EQ(plain->LastChild()->AsNode()->FirstChild()->As<SimpleImage>()->GetTemplateBoxText(),
+              "");
+
     TemplateDocument buffer;
     buffer.Fill(R"({"v": {"_qel_image_buffer": "bytes", "size": 10}})");
     EXPECT_EQ(buffer.Image()->GetData().second, 0u);
@@ -356,6 +374,27 @@ TEST(TemplateNode, LayoutCopyAndSerialising) {
     iMutableElement* hidden = fixture.m_node->AsMutable(nullptr, &setup.m_context);
     ASSERT_NE(hidden, nullptr);
     EXPECT_NE(hidden->GetTypeMask() & TypeMasks::kNullElement, 0u);
+    EXPECT_EQ(hidden->Next(), fixture.m_node->Next());
+}
+
+TEST(TemplateNode, LaysOutAsItsChildrenThenWhatFollowsIt) {
+    // Two hidden children make a chain of two null elements; the last runs on into "after",
+    // not into the end of the node's children.
+    TemplateDocument fixture;
+    SimpleTextRun* second = fixture.m_node->InsertTextRun(
+        "second", fixture.m_paragraph->MakeTextStyleHandle(), ChildPosition::AtEnd());
+    fixture.m_placeholder->SetFlags(SimpleTemplateNode::kTemplateRemoved);
+    second->SetFlags(SimpleTemplateNode::kTemplateRemoved);
+    TestFixtures::PlacementSetUp setup(&fixture.m_document);
+    iMutableElement* head = fixture.m_node->AsMutable(nullptr, &setup.m_context);
+    ASSERT_NE(head, nullptr);
+    const iConstElement* next = head->Next();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next->GetTypeMask() & TypeMasks::kNullElement, 0u);
+    auto* after = fixture.m_node->Next();
+    EXPECT_EQ(next->Next(), after);
+    ASSERT_NE(after->As<iTextRun>(), nullptr);
+    EXPECT_EQ(after->As<iTextRun>()->GetText(), StringRef("after"));
 }
 
 TEST(ConditionCallback, FixedValuesAndTheSharedFalse) {

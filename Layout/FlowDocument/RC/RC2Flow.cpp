@@ -87,9 +87,12 @@ std::string_view LocalName(const char* name) {
 
 }  // namespace
 
-class RCToFlowImpl {
+class RCToFlowImpl final : public iFlowDocumentProvider {
 public:
     RCToFlowImpl(StringRef rich_text, const RichTextDefaults& defaults);
+
+    SimpleFlowDocument& GetFlowDocument() const override { return *m_document; }
+    std::shared_ptr<SimpleFlowDocument> ShareFlowDocument() const override { return m_document; }
 
     std::shared_ptr<SimpleFlowDocument> m_document;
     SimpleFloatingBox* m_vertical_box = nullptr;
@@ -466,11 +469,11 @@ RC2Flow::RC2Flow(StringRef rich_text, const RichTextDefaults& defaults)
 RC2Flow::~RC2Flow() = default;
 
 SimpleFlowDocument& RC2Flow::GetFlowDocument() const {
-    return *m_impl->m_document;
+    return m_impl->GetFlowDocument();
 }
 
 std::shared_ptr<SimpleFlowDocument> RC2Flow::ShareFlowDocument() const {
-    return m_impl->m_document;
+    return m_impl->ShareFlowDocument();
 }
 
 bool RC2Flow::IsTopAligned() const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/FlowDocumentProvider.h"
 
 namespace qel {
 namespace Layout {
@@ -39,16 +40,19 @@ struct RichTextDefaults {
     bool m_caller_flag = false;
 };
 
-class RC2Flow {
+// The provider of the converted document; it owns the converter, which holds its share of the
+// document.
+class RC2Flow final : public iFlowDocumentProvider {
 public:
     // Builds the document; XML that does not parse raises the parser's error.
     RC2Flow(StringRef rich_text, const RichTextDefaults& defaults);
-    ~RC2Flow();
+    ~RC2Flow() override;
     RC2Flow(const RC2Flow&) = delete;
     RC2Flow& operator=(const RC2Flow&) = delete;
 
-    SimpleFlowDocument& GetFlowDocument() const;
-    std::shared_ptr<SimpleFlowDocument> ShareFlowDocument() const;
+    // Forwarded to the converter.
+    SimpleFlowDocument& GetFlowDocument() const override;
+    std::shared_ptr<SimpleFlowDocument> ShareFlowDocument() const override;
     // False once a vertical alignment other than "top" put the content into a floating box.
     bool IsTopAligned() const;
     bool IsVerticallyCentred() const;

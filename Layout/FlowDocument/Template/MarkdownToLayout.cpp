@@ -54,8 +54,8 @@ StringRef Literal(cmark_node* node) {
 }  // namespace
 
 MarkdownToLayout::MarkdownToLayout(StringRef text, Layout::SimpleFlowDocument& document,
-                                   const InsertionPath& path, const DiagnosticsEntry* diagnostics)
-    : HTMLToLayout(document, path, diagnostics) {
+                                   const InsertionPath& path, Layout::RunInfoSink* sink)
+    : HTMLToLayout(document, path, sink) {
     static std::once_flag s_registered;
     std::call_once(s_registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
     m_parser = cmark_parser_new(CMARK_OPT_SMART);

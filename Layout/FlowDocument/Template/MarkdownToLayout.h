@@ -18,7 +18,7 @@ class MarkdownToLayout : public HTMLToLayout {
 public:
     // Parses the text.
     MarkdownToLayout(StringRef text, Layout::SimpleFlowDocument& document,
-                     const InsertionPath& path, const DiagnosticsEntry* diagnostics);
+                     const InsertionPath& path, Layout::RunInfoSink* sink);
     ~MarkdownToLayout() override;
     MarkdownToLayout(const MarkdownToLayout&) = delete;
     MarkdownToLayout& operator=(const MarkdownToLayout&) = delete;

@@ -28,6 +28,8 @@ using Layout::StyleHandle;
 namespace {
 
 constexpr const char* kFile = "Layout/FlowDocument/Template/MarkupWriter";
+// The code of HTML parse warnings in a fill's sink.
+constexpr std::uint32_t kParseErrorCategory = 1;
 using Layout::SimpleTemplateNode;
 
 // The built-in markers of list levels: bullets by depth, then number formats by depth.
@@ -102,8 +104,8 @@ StyleHandle RegisterTextStyle(SimpleParagraph& paragraph, const Layout::iTextSty
 }  // namespace
 
 HTMLToLayout::HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
-                           const DiagnosticsEntry* diagnostics)
-    : m_document(document), m_stack(path) {
+                           Layout::RunInfoSink* sink)
+    : m_sink(sink), m_document(document), m_stack(path) {
     if (m_stack.size() < 3 || m_stack.back()->As<iTextStyledElement>() == nullptr ||
         m_stack[m_stack.size() - 2]->As<SimpleParagraph>() == nullptr) {
         Layout::RaiseLayoutAssert("path.size() >= 3", 120, kFile, "HTMLToLayout");
@@ -116,9 +118,6 @@ HTMLToLayout::HTMLToLayout(Layout::SimpleFlowDocument& document, const Insertion
     m_base_style = paragraph->GetStyleHandle();
     if (Layout::iParagraphStyle* base = m_base_style.Resolve()) {
         base->CopyFrom(m_text_style);
-    }
-    if (diagnostics != nullptr) {
-        m_sink = diagnostics->m_sink;
     }
 }
 
@@ -478,14 +477,15 @@ void HTMLToLayout::HandleWhitespace(StringRef) {
 
 void HTMLToLayout::ReportParseError(std::uint32_t, StringRef message) {
     if (m_sink != nullptr) {
-        m_sink->Report(1, 3, "HTML parse error: " + message.ToString());
+        m_sink->Report(ConcatArg("HTML parse error: ") + message, kParseErrorCategory, __LINE__,
+                       kFile, Layout::RunInfoSink::kWarning);
     }
 }
 
 void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument& document,
-                  const InsertionPath& path, const DiagnosticsEntry* diagnostics) {
+                  const InsertionPath& path, Layout::RunInfoSink* sink) {
     if (kind == static_cast<std::int32_t>(MarkupKind::kHTML)) {
-        HTMLToLayout writer(document, path, diagnostics);
+        HTMLToLayout writer(document, path, sink);
         HTMLTokenizer tokenizer(writer, text, true, true);
         while (!tokenizer.AtEnd()) {
             tokenizer.ParseNextToken();
@@ -495,7 +495,7 @@ void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument&
                                "Template error: Unclosed HTML tag.");
         }
     } else if (kind == static_cast<std::int32_t>(MarkupKind::kMarkdown)) {
-        MarkdownToLayout writer(text, document, path, diagnostics);
+        MarkdownToLayout writer(text, document, path, sink);
         writer.Walk();
         if (!writer.HTMLStackIsEmpty()) {
             RaiseTemplateError("writer.HTMLStackIsEmpty()", 488, kFile, "InsertMarkup",

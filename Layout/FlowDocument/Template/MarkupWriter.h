@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/Template/HTMLTokenizer.h"
-#include "Layout/FlowDocument/Template/MarkupStandIn.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/StyleManager.h"
@@ -34,15 +34,15 @@ enum class MarkupKind : std::int32_t { kHTML = 1, kMarkdown = 2 };
 using InsertionPath = std::vector<Layout::iContentElement*>;
 
 // Inserts markup of the kind (1 HTML, 2 Markdown; another kind inserts nothing) at the end of
-// the path. Parse warnings go to the entry's sink when there is one. Raises
+// the path. Parse warnings go to the sink when there is one (code 1, level warning). Raises
 // Layout::TemplateException for markup errors; what was inserted before stays.
 void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument& document,
-                  const InsertionPath& path, const DiagnosticsEntry* diagnostics);
+                  const InsertionPath& path, Layout::RunInfoSink* sink);
 
 class HTMLToLayout : public HTMLHandler {
 public:
     HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
-                 const DiagnosticsEntry* diagnostics);
+                 Layout::RunInfoSink* sink);
     ~HTMLToLayout() override;
 
     void AppendText(StringRef text);
@@ -90,7 +90,7 @@ private:
     // The own style of the nearest entry that has one, else the base paragraph style.
     const Layout::iTextStyle& EnclosingStyle() const;
 
-    DiagnosticsSink* m_sink = nullptr;
+    Layout::RunInfoSink* m_sink = nullptr;
     Layout::StyleHandle m_base_style;
     Layout::SimpleFlowDocument& m_document;
     std::vector<Layout::iContentElement*> m_stack;

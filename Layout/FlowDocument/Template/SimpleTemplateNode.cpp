@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
 #include "Layout/FlowDocument/Template/TemplateError.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
@@ -180,15 +182,24 @@ void SimpleTemplateNode::Fill(const WorkerVar& value, TemplateFillContext& conte
     if (text.IsEmpty()) {
         return;
     }
+    if (context.m_document == nullptr) {
+        RaiseLayoutAssert("context.m_document", 186, kFile, "Fill");
+    }
     std::vector<iContentElement*> path = context.m_path;
-    if (path.size() < 3 || path.back() != this || FirstChild() == nullptr ||
-        FirstChild()->As<iTextStyledElement>() == nullptr) {
+    if (path.size() < 3 || path.back() != this ||
+        path[path.size() - 2]->As<SimpleParagraph>() == nullptr) {
         Raise("path.back() == this", 190, "Fill",
-              "Markup needs a placeholder run in a paragraph. Tag: '" + m_info.m_tag + "'.");
+              "Markup needs the template node in a paragraph. Tag: '" + m_info.m_tag + "'.");
     }
     path.pop_back();
     iContentNode* parent = path.back()->AsNode();
-    iContentElement* clone = FirstChild()->CloneInto(*parent, 1, ChildPosition::After(this));
+    // The insertion point is an empty copy of the placeholder run; a node without one (as table
+    // rows make them) inserts at an empty run in the node's own text style.
+    iContentElement* first = FirstChild();
+    iContentElement* clone =
+        first != nullptr && first->As<iTextStyledElement>() != nullptr
+            ? first->CloneInto(*parent, 1, ChildPosition::After(this))
+            : parent->InsertTextRun(StringRef(), m_text_style, ChildPosition::After(this));
     clone->SetFlags(kTemplateInserted);
     path.push_back(clone);
     Template::InsertMarkup(text, kind, *context.m_document, path, context.m_diagnostics);
@@ -255,13 +266,28 @@ void SimpleTemplateNode::ProcessText(const WorkerVar& value) {
 
 iMutableElement* SimpleTemplateNode::AsMutable(iMutableElement* previous,
                                                PlacementContext* context) {
-    if (!IsSkipped(nullptr) && FirstChild() != nullptr) {
-        return FirstChild()->AsMutable(previous, context);
-    }
     if (context == nullptr) {
         return nullptr;
     }
-    return NullElement::Make(*context, previous, Next());
+    if (IsSkipped(nullptr) || FirstChild() == nullptr) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    iMutableElement* head = FirstChild()->AsMutable(previous, context);
+    if (head == nullptr) {
+        return nullptr;
+    }
+    // The children lay out in the node's place: the last of their layout-time chain runs on
+    // into what follows the node.
+    iMutableElement* last = head;
+    while (last->Next() != nullptr) {
+        iMutableElement* next = last->SourceMutable(*context);
+        if (next == nullptr) {
+            return head;  // a child without a layout-time form ends the chain there
+        }
+        last = next;
+    }
+    last->SetSibling(Next());
+    return head;
 }
 
 void SimpleTemplateNode::SerializeProperties(iTreeSerializer& serializer,

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Common/WorkerVar.h"
-#include "Layout/FlowDocument/Template/MarkupStandIn.h"
+#include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
 
 namespace qel {
@@ -31,11 +31,11 @@ struct TemplateInfo {
     std::shared_ptr<const iTemplateNameProvider> m_names;
 };
 
-// The record a fill hands to the node: the document, the diagnostics record (may be none) and
+// The record a fill hands to the node: the document, the sink of parse warnings (may be none) and
 // the path of content elements from the root down to the node, the node last.
 struct TemplateFillContext {
     SimpleFlowDocument* m_document = nullptr;
-    const Template::DiagnosticsEntry* m_diagnostics = nullptr;
+    RunInfoSink* m_diagnostics = nullptr;
     std::vector<iContentElement*> m_path;
 };
 
@@ -80,7 +80,8 @@ public:
     // The names of the provider joined with ","; empty without provider.
     std::string JoinNameList() const;
 
-    // The children in the node's place, or a null element when the node is hidden or empty.
+    // The children in the node's place, the last of them running on into the node's next
+    // sibling; a null element when the node is hidden or empty.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // "Tag" when the tag is not empty, then the node's properties.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;

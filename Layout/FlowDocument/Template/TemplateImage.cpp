@@ -51,6 +51,7 @@ void SimpleTemplateNode::ProcessImage(const WorkerVar& dict, TemplateFillContext
     image->SetFlags(kTemplateInserted);
     image->SetWidth(box->GetWidth());
     image->SetHeight(box->GetHeight());
+    image->SetTemplateBoxText(JoinNameList());
     if (qr_code.GetKind() != WorkerVar::e_empty) {
         ProcessQrCode(qr_code, dict, *box, *image);
         return;

@@ -3,6 +3,7 @@
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
+#include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -232,6 +233,7 @@ MutableElementPools::MutableElementPools() {
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);
     Add<MutableSignal>(m_managers);
+    Add<MutableFixedContentElement>(m_managers);
     Add<MutableCallbackElement>(m_managers);
     Add<MutableReference>(m_managers);
     for (std::unique_ptr<ObjectPoolManager>& manager : m_managers) {

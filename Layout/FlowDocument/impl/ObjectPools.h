@@ -26,6 +26,7 @@ enum PoolPosition : std::int32_t {
     eElementGroupPool = 12,
     eParagraphPool = 14,
     eSignalPool = 16,
+    eFixedContentPool = 20,
     eCallbackElementPool = 31,
     eReferencePool = 35,
     eNumPools = 36,

@@ -180,7 +180,7 @@ iContentElement* SimpleImage::CloneInto(iContentNode& target, std::uint32_t /*op
     copy->m_flip_horizontal = m_flip_horizontal;
     copy->m_flip_vertical = m_flip_vertical;
     copy->m_provider = m_provider;
-    copy->m_second_text = m_second_text;
+    copy->m_template_box_text = m_template_box_text;
     copy->m_extra_value = m_extra_value;
     copy->m_crop = m_crop;
     target.GetResourceProvider().OnElementCopied(this, copy);

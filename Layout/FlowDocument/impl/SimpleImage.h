@@ -119,6 +119,9 @@ public:
         m_crop.m_values[direction & 3] = value;
     }
     DirectionContainerSz<double>& GetCropRecord() override { return m_crop; }
+    // The names of the template box the image fills, which its output marks; empty for none.
+    const std::string& GetTemplateBoxText() const { return m_template_box_text; }
+    void SetTemplateBoxText(StringRef text) { m_template_box_text = text.ToString(); }
 
 private:
     const void* m_data = nullptr;
@@ -131,8 +134,9 @@ private:
     bool m_flip_vertical = false;
     double m_embedded_rotation = 0;
     Filters::iDataProvider* m_provider = nullptr;
-    // Copied with the image; no operation of the model reads them.
-    std::string m_second_text;
+    // Copied with the image, not serialised.
+    std::string m_template_box_text;
+    // Copied with the image; no operation of the model reads it.
     std::int32_t m_extra_value = 0;
     DirectionContainerSz<double> m_crop;
 };
