@@ -71,6 +71,8 @@ TEST(SimpleBoxBorder, FreshRecordsAnswerDefaults) {
     EXPECT_EQ(border.GetBackgroundImage(), nullptr);
     EXPECT_FALSE(border.IsFloatingObstruction());
     EXPECT_EQ(border.GetRelativeArcSize(), 0.0);
+    // None of that made the background record, which the placement shows.
+    EXPECT_EQ(border.GetPlacement(), nullptr);
     // An untouched border equals one whose record was made with the defaults.
     SimpleBoxBorder with_record;
     with_record.SetRelativeArcSize(0);
