@@ -3,7 +3,8 @@
 // operation picks the object and what to do, then come a property id (two bytes) and its value (a
 // number as four bytes, a boolean, a text with a length byte, or empty), or the id and array index
 // of a nested receiver to go into, or nothing to come back out. The objects are then copied,
-// compared, serialised, hashed and drawn onto a recording-free handler. Operations and nesting are
+// compared, serialised, hashed and drawn onto a recording-free handler, the box border and a
+// drawn box with a placement read from the rest of the input. Operations and nesting are
 // bounded.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
+#include "Layout/FlowDocument/impl/SimpleDrawnBox.h"
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTableStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
@@ -137,6 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PaddingX4 box(in.Int32() % 100000, in.Int32() % 100000, in.Int32() % 100000,
                         in.Int32() % 100000);
     border.Draw(box, foreground, background);
+    BoxPlacement placement;
+    placement.m_depth_level = in.Int32() / 16.0;
+    const std::uint8_t switches = in.Byte();
+    placement.m_depth_is_relative = (switches & 1) != 0;
+    placement.m_has_transformation = (switches & 2) != 0;
+    placement.m_transformation = qel::Matrix2D(in.Int32(), 0, 0, in.Int32(), 0, 0);
+    SimpleDrawnBox drawn(box);
+    drawn.CopyFrom(border);
+    drawn.SetPlacement(placement);
+    drawn.Draw(PaddingX4(), foreground, background);
+    cell.SetPlacement(placement);
     cell.Draw(box, foreground, background);
     (void)cell.Equals(other_cell);
     paragraph.GetBorders().Draw(box, foreground, background);

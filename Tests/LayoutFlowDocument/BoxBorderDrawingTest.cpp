@@ -1,5 +1,6 @@
 // The drawing of box borders: backgrounds, round corners, image fills, uniform outlines, passes
-// of multi-line edges, clips, obstructions, and the current point that ends where it began.
+// of multi-line edges, clips, obstructions, depth levels and transformations, drawn boxes, and
+// the current point that ends where it began.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
+#include "Layout/FlowDocument/impl/SimpleDrawnBox.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -190,6 +192,74 @@ TEST(BoxBorderDrawing, ClipsDiagonalsAndObstructionsKeepThePoint) {
 
     const Drawn second = Draw(border);
     EXPECT_NE(second.foreground.front(), first.foreground.front());
+}
+
+// The name in the first quotes of a recorded call.
+std::string QuotedName(const std::string& call) {
+    return call.substr(call.find('"'), call.find('"', call.find('"') + 1) + 1 - call.find('"'));
+}
+
+TEST(BoxBorderDrawing, PlacementOpensBehindAndClosesInFront) {
+    SimpleBoxBorder border;
+    const PaddingX4 insets(1, 1, 1, 1);
+    border.SetClipping(&insets);
+    BoxPlacement placement;
+    placement.m_depth_level = 2.5;
+    placement.m_has_transformation = true;
+    placement.m_transformation = Matrix2D(1, 0, 0, 1, 40, 80);
+    border.SetPlacement(placement);
+    const Drawn drawn = Draw(border);
+    ASSERT_EQ(drawn.background.size(), 3u);
+    EXPECT_EQ(drawn.background[0].rfind("PushClipPath", 0), 0u);
+    EXPECT_EQ(drawn.background[1], "PushDepthLevel 2.5 1");
+    EXPECT_EQ(drawn.background[2].rfind("PushTransform", 0), 0u);
+    const std::string transform = QuotedName(drawn.background[2]);
+    EXPECT_NE(transform.find("_tf\""), std::string::npos);
+    EXPECT_NE(drawn.background[2].find(" 1 0 0 1 40 80"), std::string::npos) << drawn.background[2];
+    ASSERT_GE(drawn.foreground.size(), 3u);
+    EXPECT_EQ(drawn.foreground[0], "PopTransform " + transform);
+    EXPECT_EQ(drawn.foreground[1], "PopDepthLevel 2.5 1");
+    EXPECT_EQ(drawn.foreground[2], "PopClipPath " + QuotedName(drawn.background[0]));
+    // Every transformation gets a name of its own.
+    EXPECT_NE(QuotedName(Draw(border).background[2]), transform);
+
+    // An absolute depth level is opened even at 0; a relative one at 0 is not.
+    placement = BoxPlacement();
+    placement.m_depth_is_relative = false;
+    border.SetPlacement(placement);
+    EXPECT_EQ(Count(Draw(border).background, "PushDepthLevel 0 0"), 1);
+    border.SetPlacement(BoxPlacement());
+    const Drawn plain = Draw(border);
+    EXPECT_EQ(Count(plain.background, "PushDepthLevel"), 0);
+    EXPECT_EQ(Count(plain.background, "PushTransform"), 0);
+}
+
+TEST(BoxBorderDrawing, PlacementIsKeptByValueCopiesOnly) {
+    SimpleBoxBorder border;
+    EXPECT_EQ(border.GetPlacement(), nullptr);
+    BoxPlacement placement;
+    placement.m_depth_level = 1;
+    border.SetPlacement(placement);
+    const SimpleBoxBorder copy(border);
+    ASSERT_NE(copy.GetPlacement(), nullptr);
+    EXPECT_EQ(copy.GetPlacement()->m_depth_level, 1.0);
+    // CopyFrom leaves the target's own placement, and equality does not look at it.
+    SimpleBoxBorder copied;
+    placement.m_depth_level = 7;
+    copied.SetPlacement(placement);
+    copied.CopyFrom(border);
+    EXPECT_EQ(copied.GetPlacement()->m_depth_level, 7.0);
+    EXPECT_TRUE(copied.Equals(border));
+}
+
+TEST(BoxBorderDrawing, ADrawnBoxDrawsOverItsOwnExtents) {
+    SimpleDrawnBox box(PaddingX4(10, 5, 10, 5));
+    box.SetBackground(0xff000000);
+    box.SetAllThickness(2);
+    box.SetAllColor(0xff000000);
+    const Drawn drawn = Draw(box);
+    EXPECT_EQ(drawn.background.back(), "RectRelative -10 -5 20 10");
+    EXPECT_EQ(Count(drawn.foreground, "RectRelative -10 -5 20 10"), 1);
 }
 
 TEST(BoxBorderDrawing, ADiagonalOfNegativeThicknessDrawsNothingAndKeepsThePoint) {

@@ -71,6 +71,8 @@ TEST(SimpleBoxBorder, FreshRecordsAnswerDefaults) {
     EXPECT_EQ(border.GetBackgroundImage(), nullptr);
     EXPECT_FALSE(border.IsFloatingObstruction());
     EXPECT_EQ(border.GetRelativeArcSize(), 0.0);
+    // None of that made the background record, which the placement shows.
+    EXPECT_EQ(border.GetPlacement(), nullptr);
     // An untouched border equals one whose record was made with the defaults.
     SimpleBoxBorder with_record;
     with_record.SetRelativeArcSize(0);
@@ -192,6 +194,70 @@ TEST(SimpleBoxBorder, WritesOnlyWhatIsNotDefault) {
                   "BeginObjectAt[#12]", "PutInt32At[#3]3", "EndObject[]", "BeginObjectAt[#18]",
                   "PutCString[Type]Radial", "PutInt32[Start.x]0", "PutInt32[Start.y]7",
                   "PutInt32[Direction.x]0", "PutInt32[Direction.y]0", "EndObject[]"}));
+}
+
+TEST(SimpleBoxBorder, WritesFillsInFull) {
+    SimpleBoxBorder border;
+    GradientFill gradient = Gradient(0x80ff2010);
+    gradient.m_start_x = -3;
+    border.SetBackgroundGradient(&gradient);
+    ImageFill image;
+    image.m_buffer = StringRef("PNG");
+    image.m_content_flags = 0x200;
+    image.m_width = 30;
+    image.m_height = 15;
+    image.m_left_crop = 0.25f;
+    image.m_opacity = 0.5;
+    image.m_package = 7;
+    image.m_path = "tile.png";
+    image.m_num_tiles_x = 2;
+    image.m_num_tiles_y = -1;
+    border.SetBackgroundImage(&image);
+    EXPECT_EQ(Written(border, 0), (std::vector<std::string>{"BeginObjectAt[#19]",
+                                                            "PutBytes[Buffer]PNG",
+                                                            "PutUInt32[ContentFlags]512",
+                                                            "PutInt32[Width]30",
+                                                            "PutInt32[Height]15",
+                                                            "PutDouble[LeftCrop]0.25",
+                                                            "PutDouble[TopCrop]0",
+                                                            "PutDouble[RightCrop]0",
+                                                            "PutDouble[BottomCrop]0",
+                                                            "PutDouble[Opacity]0.5",
+                                                            "PutDouble[Rotation]0",
+                                                            "PutDouble[RotationLat]0",
+                                                            "PutDouble[RotationLon]0",
+                                                            "PutDouble[RotationRev]0",
+                                                            "PutDouble[EmbeddedRotation]0",
+                                                            "PutLong[Package]7",
+                                                            "PutString[Path]tile.png",
+                                                            "PutInt32[NumTilesX]2",
+                                                            "PutInt32[NumTilesY]-1",
+                                                            "EndObject[]",
+                                                            "BeginObjectAt[#18]",
+                                                            "PutCString[Type]Linear",
+                                                            "PutInt32[Start.x]-3",
+                                                            "PutInt32[Start.y]0",
+                                                            "PutInt32[Direction.x]100",
+                                                            "PutInt32[Direction.y]0",
+                                                            "BeginObject[Stop]",
+                                                            "PutDouble[location]0.5",
+                                                            "PutInt32[Red]255",
+                                                            "PutInt32[Green]32",
+                                                            "PutInt32[Blue]16",
+                                                            "PutInt32[Alpha]128",
+                                                            "EndObject[]",
+                                                            "EndObject[]"}));
+
+    // A line written in full gives every property, a null for its missing gradient.
+    SimpleBorder line;
+    line.SetStyle(2);
+    Testing::CallLog log;
+    InliningTreeSerializer serializer;
+    serializer.SetImpl(&log);
+    line.SerializeProperties(serializer, 1);
+    EXPECT_EQ(log.Calls(), (std::vector<std::string>{"PutInt32At[#102]0", "PutInt32At[#103]0",
+                                                     "PutUInt32At[#23]0", "PutNullAt[#104]",
+                                                     "PutInt32At[#3]2"}));
 }
 
 }  // namespace

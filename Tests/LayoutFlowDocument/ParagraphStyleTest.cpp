@@ -2,12 +2,18 @@
 // children, line-height modes, comparison, copying, the writer and the hash.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/JsonSerializer.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleTableStyle.h"
+#include "Tests/Common/RunCommand.h"
 #include "Tests/Common/SerializerCallLog.h"
 
 namespace qel {
@@ -251,6 +257,59 @@ TEST(SimpleParagraphStyle, WritesEveryParagraphPropertyThenTheText) {
     ASSERT_GT(calls.size(), paragraph.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + paragraph.size()), paragraph);
     EXPECT_EQ(calls[paragraph.size()], "PutDoubleAt[#34]12");
+}
+
+TEST(SimpleParagraphStyle, StylesAndBordersWriteJsonThatReadsElsewhere) {
+    SimpleParagraphStyle style;
+    style.SetName("Quote \"1\"");
+    style.SetFontFace("Arial");
+    style.SetColor(0xff00ff00, true);
+    style.AddTabStop(TabAt(720, 2, "."));
+    style.AddTabStop(TabAt(1440));
+    iBoxBorder& borders = style.GetMutableBorders();
+    borders.SetAllStyle(8);
+    borders.SetAllThickness(3);
+    GradientFill gradient;
+    gradient.m_type = 1;
+    gradient.m_stops.push_back({0.25, 0x80ff0000});
+    gradient.m_stops.push_back({1.0, 0xff0000ff});
+    borders.SetBackgroundGradient(&gradient);
+    ImageFill image;
+    image.m_path = "tile.png";
+    borders.SetBackgroundImage(&image);
+    const PaddingX4 insets(1, 2, 3, 4);
+    borders.SetClipping(&insets);
+    SimpleTableStyle table;
+    table.SetBaseName("Grid");
+    table.MutableBorder(0).SetStyle(1);
+    table.MutableInsideBorder(1).SetThickness(4);
+    table.SetCellSpacing(1.5);
+
+    for (std::uint32_t flags : {0u, 1u}) {
+        JsonSerializer json(true, false, true);
+        {
+            TreeSerializer serializer(json);
+            serializer.BeginObject("Paragraph");
+            style.SerializeProperties(serializer, flags);
+            serializer.EndObject();
+            serializer.BeginObject("Table");
+            table.SerializeProperties(serializer, flags);
+            serializer.EndObject();
+            serializer.WriteResources();
+        }
+        const std::string path = ::testing::TempDir() + "ParagraphStyleTest.json";
+        std::ofstream(path, std::ios::binary) << json.GetText().ToString();
+        std::string output;
+        EXPECT_EQ(0, Testing::RunCommand("python3 -m json.tool " + path, output)) << output;
+        std::remove(path.c_str());
+        // Shared objects (the four equal edges, the box borders) go to the resources by name.
+        for (const char* key :
+             {"\"Borders\": \"Borders1\"", "\"Left\": \"Border1\"", "\"Down\": \"Border1\"",
+              "\"92\": [", "\"Path\": \"tile.png\"", "\"Type\": \"Linear\"", "\"Color\": \"auto\"",
+              "\"InsideVerticalBorder\"", "\"84\": 60"}) {
+            EXPECT_NE(output.find(key), std::string::npos) << key << "\n" << output;
+        }
+    }
 }
 
 TEST(SimpleParagraphStyle, HashCoversBothParts) {

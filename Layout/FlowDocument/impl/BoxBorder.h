@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/SettableProperties.h"
 
@@ -27,6 +28,15 @@ public:
                       iContentHandler& background) const = 0;
 };
 
+// What the layout writes into a box border when it places a drawn box: the depth level the box
+// is drawn at (relative to the enclosing one or not) and the transformation it is drawn under.
+struct BoxPlacement {
+    double m_depth_level = 0;
+    bool m_depth_is_relative = true;
+    bool m_has_transformation = false;
+    Matrix2D m_transformation;
+};
+
 // Everything drawn around and behind a box: four edges by direction (0 left, 1 up, 2 right,
 // 3 down), two diagonals (0 up, 1 down), a background colour (0xAARRGGBB, 0 none), an optional
 // background gradient and image fill, optional clipping insets, the floating-obstruction flag and
@@ -36,9 +46,10 @@ class iBoxBorder : public iDrawableBox, public iSettableProperties {
 public:
     ~iBoxBorder() override = default;
 
-    // The background (or, without one, the region of a floating obstruction) and the clip on
-    // `background`; the clip's end, the edges in passes (one outline when the four are equal and
-    // solid) and the diagonals on `foreground`. The current point ends where it began.
+    // The background (or, without one, the region of a floating obstruction), the clip, the depth
+    // level and the transformation on `background`; their ends, the edges in passes (one outline
+    // when the four are equal and solid) and the diagonals on `foreground`. The current point ends
+    // where it began.
     void Draw(const PaddingX4& box, iContentHandler& foreground,
               iContentHandler& background) const override;
 
@@ -115,6 +126,10 @@ public:
     // The corner radius as a fraction of the box's smaller side.
     virtual double GetRelativeArcSize() const = 0;
     virtual void SetRelativeArcSize(double fraction) = 0;
+    // The placement attributes of the background record, or none without the record. Neither
+    // copied by CopyFrom nor compared nor written: they belong to one placed box.
+    virtual const BoxPlacement* GetPlacement() const = 0;
+    virtual void SetPlacement(const BoxPlacement& placement) = 0;
 };
 
 }  // namespace Layout

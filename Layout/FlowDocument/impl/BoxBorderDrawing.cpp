@@ -1,5 +1,5 @@
-// The drawing of a box border: background, clip, edges (one outline when all four are equal) and
-// diagonals, in relative coordinates that end where they began.
+// The drawing of a box border: background, clip, depth level and transformation, edges (one outline
+// when all four are equal) and diagonals, in relative coordinates that end where they began.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -232,6 +232,22 @@ void iBoxBorder::Draw(const PaddingX4& box, iContentHandler& foreground,
             background, clip,
             PaddingX4(box.m_left + insets->m_left, box.m_top + insets->m_top,
                       box.m_right + insets->m_right, box.m_bottom + insets->m_bottom));
+    }
+    if (const BoxPlacement* placement = GetPlacement()) {
+        const bool depth = placement->m_depth_level != 0 || !placement->m_depth_is_relative;
+        if (depth) {
+            background.PushDepthLevel(placement->m_depth_level, placement->m_depth_is_relative);
+        }
+        if (placement->m_has_transformation) {
+            const std::string name = NextDrawingName("_tf");
+            background.PushTransform(name, placement->m_transformation);
+            foreground.PopTransform(name);
+        }
+        if (depth) {
+            foreground.PopDepthLevel(placement->m_depth_level, placement->m_depth_is_relative);
+        }
+    }
+    if (!clip.empty()) {
         foreground.PopClipPath(clip);
     }
     foreground.SetFillColor(0);

@@ -127,5 +127,9 @@ void FrugalBoxBorder::SetRelativeArcSize(double fraction) {
     Edit().SetRelativeArcSize(fraction);
 }
 
+void FrugalBoxBorder::SetPlacement(const BoxPlacement& placement) {
+    Edit().SetPlacement(placement);
+}
+
 }  // namespace Layout
 }  // namespace qel

@@ -76,6 +76,7 @@ public:
     }
     bool IsFloatingObstruction() const override { return m_current->IsFloatingObstruction(); }
     double GetRelativeArcSize() const override { return m_current->GetRelativeArcSize(); }
+    const BoxPlacement* GetPlacement() const override { return m_current->GetPlacement(); }
 
     iBorder& MutableBorder(std::uint8_t direction) override;
     iBorder& MutableDiagonal(std::int32_t index) override;
@@ -86,6 +87,7 @@ public:
     void SetClipping(const PaddingX4* clipping) override;
     void SetFloatingObstruction(bool on) override;
     void SetRelativeArcSize(double fraction) override;
+    void SetPlacement(const BoxPlacement& placement) override;
 
 private:
     friend class FrugalBoxBorderManager;

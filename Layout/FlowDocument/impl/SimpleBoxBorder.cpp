@@ -51,6 +51,7 @@ void SimpleBoxBorder::CopyRecords(const SimpleBoxBorder& other) {
         background->m_gradient = CopyOf(other.m_box_background->m_gradient.get());
         background->m_floating_obstruction = other.m_box_background->m_floating_obstruction;
         background->m_relative_arc_size = other.m_box_background->m_relative_arc_size;
+        background->m_placement = other.m_box_background->m_placement;
     }
     m_clipping = std::move(clipping);
     m_box_background = std::move(background);
@@ -127,6 +128,14 @@ double SimpleBoxBorder::GetRelativeArcSize() const {
 
 void SimpleBoxBorder::SetRelativeArcSize(double fraction) {
     Background().m_relative_arc_size = fraction;
+}
+
+const BoxPlacement* SimpleBoxBorder::GetPlacement() const {
+    return m_box_background ? &m_box_background->m_placement : nullptr;
+}
+
+void SimpleBoxBorder::SetPlacement(const BoxPlacement& placement) {
+    Background().m_placement = placement;
 }
 
 }  // namespace Layout

@@ -1,5 +1,6 @@
 // The plain box border: four edges, two diagonals, background colour, and the optional clipping
-// insets and background record (gradient, image fill, obstruction flag, arc size), each owned.
+// insets and background record (gradient, image fill, obstruction flag, arc size, placement), each
+// owned.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,10 @@
 namespace qel {
 namespace Layout {
 
-// A value type: copies duplicate every owned record. The background record is made on the first
-// setter that needs it; its getters answer none, false and 0 without one.
-class SimpleBoxBorder final : public iBoxBorder {
+// A value type: copies duplicate every owned record, the placement included. The background
+// record is made on the first setter that needs it; its getters answer none, false and 0 without
+// one.
+class SimpleBoxBorder : public iBoxBorder {
 public:
     SimpleBoxBorder();
     SimpleBoxBorder(const SimpleBoxBorder& other);
@@ -41,6 +43,8 @@ public:
     void SetFloatingObstruction(bool on) override;
     double GetRelativeArcSize() const override;
     void SetRelativeArcSize(double fraction) override;
+    const BoxPlacement* GetPlacement() const override;
+    void SetPlacement(const BoxPlacement& placement) override;
 
 private:
     struct BoxBackground {
@@ -48,6 +52,7 @@ private:
         std::unique_ptr<GradientFill> m_gradient;
         bool m_floating_obstruction = false;
         double m_relative_arc_size = 0;
+        BoxPlacement m_placement;
     };
 
     BoxBackground& Background();
