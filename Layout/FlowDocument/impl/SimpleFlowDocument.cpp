@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/FlexStringStream.h"
 #include "Common/Random.h"
+#include "Common/WorkerVarJson.h"
+#include "Layout/FlowDocument/ContentHandler.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
@@ -69,7 +72,7 @@ SimpleFlowDocument::~SimpleFlowDocument() {
     FreeElement(m_auxiliary, m_allocator);
     FreeElement(m_body, m_allocator);
     m_current_section = nullptr;
-    m_second_section = nullptr;
+    m_trailing_section = nullptr;
     // Roots that other roots' slots hold go when those are destroyed.
     while (!m_roots_by_id.empty()) {
         auto it = m_roots_by_id.begin();
@@ -112,6 +115,26 @@ void SimpleFlowDocument::SetDefaultLocale(StringRef locale) {
 
 StringRef SimpleFlowDocument::GetDefaultLocale() const {
     return m_styles.GetDefaultParagraphStyle().GetLocale();
+}
+
+void SimpleFlowDocument::SetNamedString(StringRef name, StringRef value) {
+    m_named_strings[name.ToString()] = value.ToString();
+}
+
+const std::string* SimpleFlowDocument::FindNamedString(StringRef name) const {
+    const auto found = m_named_strings.find(name.ToString());
+    return found != m_named_strings.end() ? &found->second : nullptr;
+}
+
+void SimpleFlowDocument::EmitDocumentSignals(iContentHandler& handler) const {
+    const StringRef locale = GetDefaultLocale();
+    if (!locale.IsEmpty()) {
+        handler.HandleSignal(StringRef("{{lang}}" + locale.ToString()));
+    }
+    if (m_metadata.DictSize() != 0) {
+        FlexStringStream<512> text(StringRef("{{metadata}}"));
+        handler.HandleSignal(WriteJsonCompact(m_metadata, text));
+    }
 }
 
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {
@@ -166,9 +189,9 @@ DocumentSection& SimpleFlowDocument::AddSection() {
     return *m_current_section;
 }
 
-DocumentSection& SimpleFlowDocument::GetOrAddSecondSection() {
-    if (m_second_section != nullptr) {
-        return *m_second_section;
+DocumentSection& SimpleFlowDocument::GetOrAddTrailingSection() {
+    if (m_trailing_section != nullptr) {
+        return *m_trailing_section;
     }
     DocumentSection* section = m_body->Create<DocumentSection>(ChildPosition::AtEnd());
     section->SetPageBreakType(4);
@@ -180,7 +203,7 @@ DocumentSection& SimpleFlowDocument::GetOrAddSecondSection() {
                                      m_current_section->GetHeaderFooterShared(kind, page));
         }
     }
-    m_second_section = section;
+    m_trailing_section = section;
     return *section;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/SlabAllocator.h"
+#include "Common/WorkerVar.h"
 #include "Layout/FlowDocument/BasicContentBuffer.h"
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
@@ -31,6 +32,7 @@ namespace Layout {
 
 class DocumentSection;
 class FontReport;
+class iContentHandler;
 class iContentNode;
 class SimpleGroup;
 class SimpleParagraph;
@@ -89,10 +91,10 @@ public:
     const SimpleGroup& GetBody() const { return *m_body; }
     // A new section appended to the body, which becomes the current section.
     DocumentSection& AddSection();
-    // The second section, made on first request after the body's sections: page-break type 4, a
+    // The trailing section, made on first request after the body's sections: page-break type 4, a
     // copy of the current section's description and its header and footer contents.
-    DocumentSection& GetOrAddSecondSection();
-    DocumentSection* GetSecondSection() const { return m_second_section; }
+    DocumentSection& GetOrAddTrailingSection();
+    DocumentSection* GetTrailingSection() const { return m_trailing_section; }
     SimpleGroup& GetAuxiliaryRoot() { return *m_auxiliary; }
     DocumentSection& GetCurrentSection() { return *m_current_section; }
     iParagraphStyle& GetDefaultStyle() { return m_styles.GetDefaultParagraphStyle(); }
@@ -132,6 +134,18 @@ public:
     // Raises Layout::BadDocumentException "broken flow doc" with the messages of the first
     // content root that fails its Validate.
     void Validate() const;
+
+    // The document's metadata, a dictionary (empty at first) that goes to the output with the
+    // document's signals.
+    WorkerVar& GetMetadata() { return m_metadata; }
+    const WorkerVar& GetMetadata() const { return m_metadata; }
+    // Sets the value under the name, replacing an earlier one.
+    void SetNamedString(StringRef name, StringRef value);
+    // The value under the name, or none.
+    const std::string* FindNamedString(StringRef name) const;
+    // Sends the signals that open the document's output: "{{lang}}" and the default locale when
+    // it is not empty, then "{{metadata}}" and the metadata's JSON when it has an entry.
+    void EmitDocumentSignals(iContentHandler& handler) const;
 
     // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
     // the caller allows folders or remote URIs.
@@ -185,7 +199,7 @@ private:
     std::map<std::int32_t, std::shared_ptr<ContentRoot>> m_roots_by_id;
     std::map<const iContentNode*, std::int32_t> m_root_ids;
     DocumentSection* m_current_section = nullptr;
-    DocumentSection* m_second_section = nullptr;
+    DocumentSection* m_trailing_section = nullptr;
     std::string m_trace_name;
     std::uint32_t m_next_element_id = 1;
     std::uint32_t m_next_serial = 0;
@@ -196,6 +210,8 @@ private:
     std::vector<iResourceChangeListener*> m_listeners;
     std::int32_t m_layout_mode = 0;
     DocumentFonts m_fonts;
+    std::map<std::string, std::string, std::less<>> m_named_strings;
+    WorkerVar m_metadata = WorkerVar::MakeDict();
     // Last, so that they go first, while the allocator and the listeners are there; the
     // comments' bodies are elements of the document, whose removal the tracked changes hear.
     SimpleTrackChangesManager m_track_changes;
