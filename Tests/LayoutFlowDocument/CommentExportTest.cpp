@@ -5,9 +5,12 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Common/WorkerVarDict.h"
 #include "Common/WorkerVarJson.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Filters/MemoryFilter.h"
 #include "Layout/FlowDocument/impl/CommentExport.h"
+#include "XMLParserGen/XFDFBinding.h"
 
 namespace qel {
 namespace Layout {
@@ -133,6 +136,22 @@ TEST(CommentExport, NothingForCommentsWithoutRecordsOrOffThePage) {
     const CommentRecordMap all = {{1, {Record("{\"id\": 1}")}}};
     EXPECT_EQ(Annots(Export(areas, all, 0)), "");
     EXPECT_NE(Annots(Export(areas, all, 1)), "");
+}
+
+TEST(CommentExport, TextsThatXMLForbidsAreReplaced) {
+    const CommentAreaMap areas = {{1, {{0, 0, 40, 40}}}};
+    WorkerVar record = Record("{\"id\": 1}");
+    WorkerVarDict::PutString(record, "author", StringRef("Pres\xfater"));
+    WorkerVarDict::PutString(record, "plain_text", StringRef("a\x01b"));
+    const CommentRecordMap records = {{1, {record}}};
+    const std::string xfdf = Export(areas, records, 1);
+    XFDF::ParserRoot root(nullptr, nullptr, 4096);
+    EXPECT_TRUE(root.Parse(std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(xfdf.data()),
+        static_cast<std::uint32_t>(xfdf.size()))))
+        << xfdf;
+    EXPECT_EQ(xfdf.find('\x01'), std::string::npos);
+    EXPECT_EQ(xfdf.find('\xfa'), std::string::npos);
 }
 
 TEST(CommentExport, BrokenRichTextRaises) {

@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
 namespace qel {
@@ -45,6 +46,17 @@ TEST(DocumentRoot, EmbeddedFontWithoutBytesIsMarkedEmpty) {
     EXPECT_EQ(stored->m_flags, EmbeddedFontRecord::kEmpty);
     EXPECT_TRUE(fonts.GetEmbeddedFontData("Gone", false, true).IsEmpty());
     EXPECT_EQ(fonts.FindEmbeddedFont("Gone", false, false), nullptr);
+}
+
+TEST(DocumentRoot, TablesGoToTheCurrentSectionWithTheDefaultParagraphStyle) {
+    SimpleFlowDocument doc;
+    doc.GetDefaultStyle().SetLocale("de-DE");
+    DocumentSection& second = doc.AddSection();
+    SimpleTable* table = doc.AddTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(second.LastChild(), table);
+    ASSERT_NE(table->ParagraphStyle(), nullptr);
+    EXPECT_EQ(table->ParagraphStyle()->GetLocale(), StringRef("de-DE"));
 }
 
 TEST(DocumentRoot, NamedStringsReplaceEarlierValues) {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "Common/DataFormatter.h"
+#include "Common/Exception.h"
+#include "Common/UString.h"
 #include "Common/WorkerVarDict.h"
+#include "Common/XMLUtils.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterWriter.h"
@@ -102,6 +105,23 @@ std::uint32_t PageIndex(std::int32_t page) {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(page) - 1);
 }
 
+// The text as UTF-8 that XML allows: the binding writes bytes as they are, and the texts of
+// records come from documents, so characters XML forbids are replaced; a text that is no UTF-8
+// keeps its ASCII characters and gives "?" for every other byte.
+std::string XmlText(StringRef text) {
+    try {
+        return XMLUtils::ConvertUStringToUTF8(UString(text));
+    } catch (const Common::Exception&) {
+        std::string ascii;
+        for (std::uint32_t i = 0; i < text.Length(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text.Data()[i]);
+            const bool allowed = (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
+            ascii.push_back(allowed ? static_cast<char>(c) : '?');
+        }
+        return ascii;
+    }
+}
+
 bool HasText(const WorkerVar& record, StringRef key) {
     return record.DictGetByName(key).GetKind() == WorkerVar::e_string;
 }
@@ -131,7 +151,7 @@ private:
         return *m_annots->AppendChild(element_id, type_id);
     }
     static void Set(ParserBranchBase& element, const char* name, StringRef value) {
-        element.SetAttribute(StringRef(), StringRef(name), value);
+        element.SetAttribute(StringRef(), StringRef(name), XmlText(value));
     }
     void FillHighlight(ParserBranchBase& element, const WorkerVar& record);
     void FillNote(ParserBranchBase& element, const WorkerVar& record);
@@ -252,7 +272,7 @@ void CommentAnnotationExporter::AddContents(ParserBranchBase& element, const Wor
     }
     if (HasText(record, "plain_text")) {
         element.AppendChild(XFDF::kElement_contents, XFDF::CT::Simplecontents_elem::kTypeId)
-            ->SetTextPreservingSpace(TextOf(record, "plain_text"));
+            ->SetTextPreservingSpace(XmlText(TextOf(record, "plain_text")));
     }
 }
 
@@ -282,7 +302,7 @@ ParserBranchBase& CommentAnnotationExporter::AddStatusNote(const WorkerVar& reco
     SetIdentityAttributes(note, record);
     Set(note, "flags", "hidden,print,nozoom,norotate");
     note.AppendChild(XFDF::kElement_contents, XFDF::CT::Simplecontents_elem::kTypeId)
-        ->SetTextPreservingSpace(TextOf(record, "plain_text"));
+        ->SetTextPreservingSpace(XmlText(TextOf(record, "plain_text")));
     return note;
 }
 

@@ -14,8 +14,10 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FontReport.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimplePagination.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
 
@@ -137,6 +139,13 @@ void SimpleFlowDocument::EmitDocumentSignals(iContentHandler& handler) const {
     }
 }
 
+std::unique_ptr<SimplePagination> SimpleFlowDocument::CreatePagination(
+    const iPaginationDescription& description, iContentHandler& output, RunInfoSink* sink,
+    const PaginationFontSources& sources) {
+    Validate();
+    return std::make_unique<SimplePagination>(*this, description, output, sink, sources);
+}
+
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {
     m_description->DefaultSectionDescription().Margins() = PaddingX4(
         InchesToUnits(left), InchesToUnits(top), InchesToUnits(right), InchesToUnits(bottom));
@@ -182,6 +191,14 @@ SimpleGroup& SimpleFlowDocument::SpecialEndnoteContent(std::int32_t type) {
 SimpleGroup* SimpleFlowDocument::GetSpecialEndnoteContent(std::int32_t type) const {
     CheckSpecialType(type, "GetSpecialEndnoteContent");
     return m_special[3 + type] != nullptr ? &m_special[3 + type]->GetTarget() : nullptr;
+}
+
+SimpleTable* SimpleFlowDocument::AddTable() {
+    SimpleTable* table = m_current_section->Create<SimpleTable>(ChildPosition::AtEnd());
+    if (table != nullptr) {
+        table->SetParagraphStyle(&GetDefaultStyle());
+    }
+    return table;
 }
 
 DocumentSection& SimpleFlowDocument::AddSection() {

@@ -33,10 +33,15 @@ namespace Layout {
 class DocumentSection;
 class FontReport;
 class iContentHandler;
+class iPaginationDescription;
+class RunInfoSink;
+class SimplePagination;
+struct PaginationFontSources;
 class iContentNode;
 class SimpleGroup;
 class SimpleParagraph;
 class SimpleReference;
+class SimpleTable;
 
 class SimpleFlowDocument final : public iResourceProvider {
 public:
@@ -89,6 +94,9 @@ public:
 
     SimpleGroup& GetBody() { return *m_body; }
     const SimpleGroup& GetBody() const { return *m_body; }
+    // A table appended to the current section, its paragraph style a copy of the document's
+    // default paragraph style.
+    SimpleTable* AddTable();
     // A new section appended to the body, which becomes the current section.
     DocumentSection& AddSection();
     // The trailing section, made on first request after the body's sections: page-break type 4, a
@@ -146,6 +154,12 @@ public:
     // Sends the signals that open the document's output: "{{lang}}" and the default locale when
     // it is not empty, then "{{metadata}}" and the metadata's JSON when it has an entry.
     void EmitDocumentSignals(iContentHandler& handler) const;
+
+    // A paginator of the document over the description and the output, once the document
+    // validates (Validate's error raises before anything is made); its context's errors pass.
+    std::unique_ptr<SimplePagination> CreatePagination(const iPaginationDescription& description,
+                                                       iContentHandler& output, RunInfoSink* sink,
+                                                       const PaginationFontSources& sources);
 
     // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
     // the caller allows folders or remote URIs.
