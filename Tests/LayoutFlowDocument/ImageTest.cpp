@@ -9,6 +9,7 @@
 
 #include "Common/Network/URIDataProvider.h"
 #include "DocumentFixtures.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleImage.h"
@@ -210,6 +211,42 @@ TEST_F(ImageSources, HeldBytesNeedNoPolicy) {
     std::vector<std::uint8_t> buffer;
     EXPECT_EQ(image.GetImageData(buffer).first, kBytes);
     EXPECT_TRUE(buffer.empty());
+}
+
+// A provider that gives "stub bytes" for every name and keeps the names asked.
+class StubProvider final : public Filters::iDataProvider {
+public:
+    std::unique_ptr<Filters::Filter> GetDataForPath(const char* path) override {
+        m_asked.push_back(path);
+        if (std::string(path) == "none") {
+            return nullptr;
+        }
+        return std::make_unique<Filters::ExtBufInputFilter>(StringRef("stub bytes"));
+    }
+    std::vector<std::string> m_asked;
+};
+
+TEST(SimpleImage, ACallersProviderGivesTheBytesOfTheName) {
+    SimpleFlowDocument doc;
+    SimpleImage& image = NewImage(doc);
+    StubProvider stub;
+    PropertyValue pointer;
+    pointer.m_tag = PropertyValue::kPointer;
+    pointer.m_pointer = &stub;
+    image.SetProperty(115, pointer);
+    image.SetName("pictures/a.png");
+    std::vector<std::uint8_t> buffer;
+    const iImage::Data data = image.GetImageData(buffer);
+    ASSERT_NE(data.first, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(data.first), data.second), "stub bytes");
+    image.SetName("none");
+    EXPECT_EQ(image.GetImageData(buffer).first, nullptr);
+    EXPECT_EQ(stub.m_asked, (std::vector<std::string>{"pictures/a.png", "none"}));
+    // Without a provider the name is a file, outside every allowed folder.
+    image.SetProperty(115, PropertyValue::Empty());
+    image.SetName("pictures/a.png");
+    EXPECT_EQ(image.GetImageData(buffer).first, nullptr);
+    EXPECT_EQ(stub.m_asked.size(), 2u);
 }
 
 }  // namespace
