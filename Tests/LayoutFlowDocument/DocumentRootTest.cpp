@@ -7,6 +7,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
 namespace qel {
@@ -57,6 +58,28 @@ TEST(DocumentRoot, TablesGoToTheCurrentSectionWithTheDefaultParagraphStyle) {
     EXPECT_EQ(second.LastChild(), table);
     ASSERT_NE(table->ParagraphStyle(), nullptr);
     EXPECT_EQ(table->ParagraphStyle()->GetLocale(), StringRef("de-DE"));
+}
+
+TEST(DocumentRoot, MeasuredTextHasTheFaceExtentsAndTheGlyphWidth) {
+    SimpleFlowDocument doc;
+    SimpleTextStyle style;
+    style.SetFontFace("DejaVu Sans");
+    const TextExtents empty = doc.MeasureText(StringRef(), style);
+    EXPECT_EQ(empty.m_width, 0);
+    EXPECT_GT(empty.m_above, 0);
+    EXPECT_GT(empty.m_below, 0);
+    const TextExtents one = doc.MeasureText("ab", style);
+    EXPECT_GT(one.m_width, 0);
+    EXPECT_EQ(one.m_above, empty.m_above);
+    const TextExtents two = doc.MeasureText("abab", style);
+    EXPECT_GT(two.m_width, one.m_width);
+    // Another locale measures again and, with the same face, gives the same values.
+    SimpleTextStyle other = style;
+    other.SetLocale("de-DE");
+    EXPECT_EQ(doc.MeasureText("abab", other).m_width, two.m_width);
+    // A larger size is measured anew.
+    other.SetFontSize(24);
+    EXPECT_GT(doc.MeasureText("abab", other).m_width, two.m_width);
 }
 
 TEST(DocumentRoot, NamedStringsReplaceEarlierValues) {

@@ -32,6 +32,9 @@ namespace Layout {
 
 class DocumentSection;
 class FontReport;
+class iTextStyle;
+class PaginationContext;
+class SimpleTextStyle;
 class iContentHandler;
 class iPaginationDescription;
 class RunInfoSink;
@@ -42,6 +45,13 @@ class SimpleGroup;
 class SimpleParagraph;
 class SimpleReference;
 class SimpleTable;
+
+// The extents of a measured text in layout units: above and below the baseline, and its width.
+struct TextExtents {
+    std::int32_t m_above = 0;
+    std::int32_t m_below = 0;
+    std::int32_t m_width = 0;
+};
 
 class SimpleFlowDocument final : public iResourceProvider {
 public:
@@ -155,6 +165,14 @@ public:
     // it is not empty, then "{{metadata}}" and the metadata's JSON when it has an entry.
     void EmitDocumentSignals(iContentHandler& handler) const;
 
+    // The text set in the style: the line extents of the style's face above and below the
+    // baseline (each at least 0) and the width of the shaped glyphs (0 without glyphs). The text
+    // of the last call again in an equal style of the same locale gives the values kept from it.
+    // Raises as the measuring context's font lookup does when no face can be had.
+    TextExtents MeasureText(StringRef text, const iTextStyle& style);
+    // The context that measures outside pagination, made on first use over a null output.
+    PaginationContext& GetMeasuringContext();
+
     // A paginator of the document over the description and the output, once the document
     // validates (Validate's error raises before anything is made); its context's errors pass.
     std::unique_ptr<SimplePagination> CreatePagination(const iPaginationDescription& description,
@@ -233,6 +251,12 @@ private:
     // The very last, so that lists that still have items when the document goes let them go
     // while the tracked changes, which keep prior list records, are there.
     SimpleListManager m_lists{*this};
+    // The destructor ends the measuring context before anything it reads.
+    std::unique_ptr<RunInfoSink> m_measuring_sink;
+    std::unique_ptr<PaginationContext> m_measuring;
+    std::string m_measured_text;
+    std::unique_ptr<SimpleTextStyle> m_measured_style;
+    TextExtents m_measured;
 };
 
 }  // namespace Layout
