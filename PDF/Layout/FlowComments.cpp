@@ -19,7 +19,7 @@ void FlowToPDFStream::ExportComments() {
     }
     Filters::MemoryFilter out(4096, false);
     const std::uint32_t written =
-        Layout::WriteCommentsXfdf(m_comment_areas, m_comments, m_current_page, out);
+        Layout::ExportCommentAnnotations(m_comment_areas, m_comments, m_current_page, out);
     const std::string bytes(reinterpret_cast<const char*>(out.GetBuffer()), written);
     // The text as UTF-8 through the Unicode string, as XFDF text is merged.
     const std::string text = UString(StringRef(bytes)).ConvertToUtf8();

@@ -57,8 +57,8 @@ iSettableProperties* MakeElement(SimpleFlowDocument& doc, std::uint8_t kind,
             return last_stream;
         }
         default:
-            return doc.GetCurrentSection().GetOrCreateHeaderFooter(1 + (kind / 6) % 2,
-                                                                   1 + (kind / 12) % 3);
+            return doc.GetCurrentSection().GetOrAddHeaderFooter(1 + (kind / 6) % 2,
+                                                                1 + (kind / 12) % 3);
     }
 }
 

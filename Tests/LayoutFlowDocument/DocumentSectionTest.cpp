@@ -48,10 +48,10 @@ TEST(DocumentSection, HeadersAndFootersAreWrittenAndCollectedInTheirOrders) {
     };
     std::vector<DocumentSection*> made;
     for (const Slot& s : {Slot{1, 1}, Slot{1, 2}, Slot{1, 3}, Slot{2, 1}, Slot{2, 2}, Slot{2, 3}}) {
-        made.push_back(section.GetOrCreateHeaderFooter(s.kind, s.page));
+        made.push_back(section.GetOrAddHeaderFooter(s.kind, s.page));
     }
-    EXPECT_EQ(section.GetOrCreateHeaderFooter(1, 2), made[1]);
-    EXPECT_EQ(section.GetOrCreateHeaderFooter(3, 1), nullptr);
+    EXPECT_EQ(section.GetOrAddHeaderFooter(1, 2), made[1]);
+    EXPECT_EQ(section.GetOrAddHeaderFooter(3, 1), nullptr);
     EXPECT_EQ(TopLevelKeysOf(section, 0),
               (std::vector<std::string>{"175", "177", "176", "178", "180", "179"}));
     EXPECT_EQ(PropertiesOf(section, 8),
@@ -74,7 +74,7 @@ TEST(DocumentSection, PropertiesReadBack) {
     section.AddPercentageColumn(0.5, false, 0);
     section.GetOrCreateLineNumbering().SetStart(4);
     section.GetOrCreateEndnoteProperties().SetNotePosition(2);
-    section.GetOrCreateHeaderFooter(2, 2)->SetName("footer");
+    section.GetOrAddHeaderFooter(2, 2)->SetName("footer");
     doc.GetPaginationDescription().SectionDescriptionFor(&section).SetPageWidth(25);
 
     BinaryKeyValueSerializer recording;
@@ -113,7 +113,7 @@ TEST(DocumentSection, PropertiesReadBack) {
 TEST(DocumentSection, SlotsByReference) {
     SimpleFlowDocument doc;
     DocumentSection& section = doc.GetCurrentSection();
-    DocumentSection* header = section.GetOrCreateHeaderFooter(1, 1);
+    DocumentSection* header = section.GetOrAddHeaderFooter(1, 1);
     DocumentSection& other = doc.AddSection();
     EXPECT_TRUE(other.SetProperty(176, PropertyValue::Number(1)));
     EXPECT_EQ(other.GetHeaderFooter(1, 3), header);
@@ -125,7 +125,7 @@ TEST(DocumentSection, SlotsByReference) {
     // A header cannot hold itself, directly or through another header.
     header->SetProperty(175, PropertyValue::Number(1));
     EXPECT_EQ(header->GetHeaderFooter(1, 1), nullptr);
-    DocumentSection* nested = header->GetOrCreateHeaderFooter(2, 1);
+    DocumentSection* nested = header->GetOrAddHeaderFooter(2, 1);
     nested->SetProperty(175, PropertyValue::Number(1));
     EXPECT_EQ(nested->GetHeaderFooter(1, 1), nullptr);
     EXPECT_FALSE(PropertiesOf(section, 0).empty());
@@ -153,7 +153,7 @@ TEST(DocumentSection, ReadingColumnsReplacesThem) {
 TEST(DocumentSection, CopyFromSharesSlotsAndCopiesRecords) {
     SimpleFlowDocument doc;
     DocumentSection& source = doc.GetCurrentSection();
-    DocumentSection* footer = source.GetOrCreateHeaderFooter(2, 1);
+    DocumentSection* footer = source.GetOrAddHeaderFooter(2, 1);
     source.GetOrCreateFootnoteProperties().SetNumberingStart(7);
     source.SetVerticalJustification(3);
     DocumentSection& target = doc.AddSection();
@@ -165,7 +165,7 @@ TEST(DocumentSection, CopyFromSharesSlotsAndCopiesRecords) {
     EXPECT_EQ(target.GetLineNumbering()->GetIndent(), 99);
     EXPECT_EQ(target.GetVerticalJustification(), 3);
     // A header takes values but no slots.
-    DocumentSection* header = source.GetOrCreateHeaderFooter(1, 1);
+    DocumentSection* header = source.GetOrAddHeaderFooter(1, 1);
     header->CopyFrom(source);
     EXPECT_EQ(header->GetHeaderFooter(2, 1), nullptr);
     EXPECT_EQ(header->GetVerticalJustification(), 3);
@@ -183,7 +183,7 @@ TEST(DocumentSection, HeadersFindTheirParentsDescriptionWhileTheParentLives) {
     SimpleFlowDocument doc;
     PaginationDescription& pagination = doc.GetPaginationDescription();
     DocumentSection& maker = doc.AddSection();
-    DocumentSection* footer = maker.GetOrCreateHeaderFooter(2, 1);
+    DocumentSection* footer = maker.GetOrAddHeaderFooter(2, 1);
     EXPECT_EQ(footer->GetParentSection(), &maker);
     EXPECT_EQ(doc.GetCurrentSection().GetParentSection(), nullptr);
     pagination.SectionDescriptionFor(&maker).SetPageWidth(25);

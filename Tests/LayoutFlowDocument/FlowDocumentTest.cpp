@@ -101,15 +101,15 @@ TEST(FlowDocument, RootIdsAndHeaderFooterRoots) {
     EXPECT_EQ(doc.IdOfRoot(&section), -1);
     EXPECT_EQ(doc.IdOfRoot(&doc.GetAuxiliaryRoot()), -1);
     EXPECT_EQ(doc.FindById(0), nullptr);
-    DocumentSection* footer = section.GetOrCreateHeaderFooter(2, 3);
-    DocumentSection* header = section.GetOrCreateHeaderFooter(1, 1);
+    DocumentSection* footer = section.GetOrAddHeaderFooter(2, 3);
+    DocumentSection* header = section.GetOrAddHeaderFooter(1, 1);
     EXPECT_EQ(footer->GetHeaderFooterKind(), 2);
     EXPECT_EQ(doc.IdOfRoot(footer), 1);
     EXPECT_EQ(doc.IdOfRoot(header), 2);
     EXPECT_EQ(doc.FindById(2)->m_node, header);
     // The second section shares them.
-    DocumentSection& second = doc.GetOrAddSecondSection();
-    EXPECT_EQ(&doc.GetOrAddSecondSection(), &second);
+    DocumentSection& second = doc.GetOrAddTrailingSection();
+    EXPECT_EQ(&doc.GetOrAddTrailingSection(), &second);
     EXPECT_EQ(second.GetPageBreakType(), 4);
     EXPECT_EQ(second.GetHeaderFooter(2, 3), footer);
     const std::vector<iContentNode*> roots = doc.GetHeaderFooterRoots();
@@ -124,7 +124,7 @@ TEST(FlowDocument, ValidateRefusesBrokenText) {
     SimpleFlowDocument doc;
     doc.AddParagraph()->AddTextRun("fine");
     EXPECT_NO_THROW(doc.Validate());
-    DocumentSection* header = doc.GetCurrentSection().GetOrCreateHeaderFooter(1, 2);
+    DocumentSection* header = doc.GetCurrentSection().GetOrAddHeaderFooter(1, 2);
     SimpleParagraph* p = header->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(),
                                                  ChildPosition::AtEnd());
     p->AddTextRun(StringRef("\xC3\x28", 2));
@@ -206,7 +206,7 @@ TEST(ElementPath, PathsFromTheRoot) {
     EXPECT_EQ(path[3], run);
     EXPECT_EQ(IndexPath(path), (std::vector<std::int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(IndexPath(ElementPath(&doc.GetBody())), (std::vector<std::int32_t>{0}));
-    DocumentSection* header = doc.GetCurrentSection().GetOrCreateHeaderFooter(1, 1);
+    DocumentSection* header = doc.GetCurrentSection().GetOrAddHeaderFooter(1, 1);
     EXPECT_EQ(IndexPath(ElementPath(header)), (std::vector<std::int32_t>{1}));
     const std::unique_ptr<PositionRecord> anchor = MakeAnchor(run);
     EXPECT_EQ(anchor->m_kind, 3);

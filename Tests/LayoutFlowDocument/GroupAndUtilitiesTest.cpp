@@ -119,7 +119,7 @@ TEST(RoundTrip, ASectionReadBackKeepsItsProperties) {
     DocumentSection& section = doc.GetCurrentSection();
     section.SetName("s");
     section.GetOrCreateFootnoteProperties().SetNumberFormat(5);
-    section.GetOrCreateHeaderFooter(1, 1)->SetBorderArea(2);
+    section.GetOrAddHeaderFooter(1, 1)->SetBorderArea(2);
     section.GetOrCreateBorders().MutableBorder(0).SetStyle(1);
     section.AddStructureProps().m_id = 5;
     SimpleParagraph* p = doc.AddParagraph();

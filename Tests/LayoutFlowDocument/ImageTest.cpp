@@ -9,6 +9,7 @@
 
 #include "Common/Network/URIDataProvider.h"
 #include "DocumentFixtures.h"
+#include "Filters/ExtBufInputFilter.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleImage.h"
@@ -50,6 +51,8 @@ TEST(SimpleImage, ReadsItsSettingsBack) {
     SimpleImage& image = NewImage(doc);
     EXPECT_TRUE(image.SetProperty(36, PropertyValue::Number(421.9)));
     EXPECT_DOUBLE_EQ(image.GetWidth(), 10.525);
+    EXPECT_TRUE(image.SetProperty(36, PropertyValue::Number(4000.9)));
+    EXPECT_DOUBLE_EQ(image.GetWidth(), 100);
     EXPECT_TRUE(image.SetProperty(115, PropertyValue::String("URI")));
     EXPECT_EQ(image.GetSourceProvider(), &URIDataProvider::GetInstance());
     EXPECT_TRUE(image.SetProperty(115, PropertyValue::String("other")));
@@ -64,18 +67,22 @@ TEST(SimpleImage, ReadsItsSettingsBack) {
     EXPECT_EQ(image.GetSubProperties(81, -1), nullptr);
 }
 
-TEST(SimpleImage, KeepsFurtherPropertiesInTheOrderStored) {
+TEST(SimpleImage, KeepsOneEntryPerFurtherPropertyInTheOrderFirstStored) {
     SimpleFlowDocument doc;
     SimpleImage& image = NewImage(doc);
     EXPECT_EQ(image.FindProperty(118).m_tag, PropertyValue::kEmpty);
     image.SetProperty(119, PropertyValue::Number(1));
-    image.SetProperty(119, PropertyValue::Number(3));
     image.SetProperty(118, PropertyValue::String("text"));
-    EXPECT_DOUBLE_EQ(image.FindProperty(119).m_number, 1);
+    image.SetProperty(119, PropertyValue::Number(3));
+    // A text replaced by a number takes the number's kind.
+    image.SetProperty(120, PropertyValue::String("long text that is replaced"));
+    image.SetProperty(120, PropertyValue::Number(7));
+    EXPECT_DOUBLE_EQ(image.FindProperty(119).m_number, 3);
     EXPECT_EQ(image.FindProperty(118).StringOrEmpty().ToString(), "text");
+    EXPECT_EQ(image.FindProperty(120).m_tag, PropertyValue::kNumber);
     const std::vector<std::string> lines = PropertiesOf(image, 0);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-              (std::vector<std::string>{"D 119 1.000000", "D 119 3.000000", "S 118 text"}));
+              (std::vector<std::string>{"D 119 3.000000", "S 118 text", "D 120 7.000000"}));
 }
 
 TEST(SimpleImage, QRCodesAreSizedWithTheirQuietZone) {
@@ -105,7 +112,7 @@ TEST(SimpleImage, QRCodesAreSizedWithTheirQuietZone) {
             image.SetProperty(119, c.m_level);
         }
         if (c.m_borders.m_tag != PropertyValue::kEmpty) {
-            image.StoreProperty(81, c.m_borders);
+            image.SetOtherProperty(81, c.m_borders);
         }
         EXPECT_EQ(image.GetQRCodeModuleCount(), c.m_size);
     }
@@ -162,7 +169,7 @@ protected:
             image.SetSourceProvider(&URIDataProvider::GetInstance());
         }
         std::vector<std::uint8_t> buffer;
-        const iImage::Data data = image.LoadData(buffer);
+        const iImage::Data data = image.GetImageData(buffer);
         if (data.first == nullptr) {
             return "-";
         }
@@ -202,8 +209,44 @@ TEST_F(ImageSources, HeldBytesNeedNoPolicy) {
     image.SetData(kBytes, 4);
     image.SetName((m_root / "outside" / "b.png").string());
     std::vector<std::uint8_t> buffer;
-    EXPECT_EQ(image.LoadData(buffer).first, kBytes);
+    EXPECT_EQ(image.GetImageData(buffer).first, kBytes);
     EXPECT_TRUE(buffer.empty());
+}
+
+// A provider that gives "stub bytes" for every name and keeps the names asked.
+class StubProvider final : public Filters::iDataProvider {
+public:
+    std::unique_ptr<Filters::Filter> GetDataForPath(const char* path) override {
+        m_asked.push_back(path);
+        if (std::string(path) == "none") {
+            return nullptr;
+        }
+        return std::make_unique<Filters::ExtBufInputFilter>(StringRef("stub bytes"));
+    }
+    std::vector<std::string> m_asked;
+};
+
+TEST(SimpleImage, ACallersProviderGivesTheBytesOfTheName) {
+    SimpleFlowDocument doc;
+    SimpleImage& image = NewImage(doc);
+    StubProvider stub;
+    PropertyValue pointer;
+    pointer.m_tag = PropertyValue::kPointer;
+    pointer.m_pointer = &stub;
+    image.SetProperty(115, pointer);
+    image.SetName("pictures/a.png");
+    std::vector<std::uint8_t> buffer;
+    const iImage::Data data = image.GetImageData(buffer);
+    ASSERT_NE(data.first, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(data.first), data.second), "stub bytes");
+    image.SetName("none");
+    EXPECT_EQ(image.GetImageData(buffer).first, nullptr);
+    EXPECT_EQ(stub.m_asked, (std::vector<std::string>{"pictures/a.png", "none"}));
+    // Without a provider the name is a file, outside every allowed folder.
+    image.SetProperty(115, PropertyValue::Empty());
+    image.SetName("pictures/a.png");
+    EXPECT_EQ(image.GetImageData(buffer).first, nullptr);
+    EXPECT_EQ(stub.m_asked.size(), 2u);
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ TEST(SimpleListStyle, BulletsGoByReferenceWithFlag8) {
     // A node inside the body is no registered root.
     level.SetBullet(doc.AddParagraph());
     EXPECT_EQ(written(9), "N 135");
-    DocumentSection* header = doc.GetCurrentSection().GetOrCreateHeaderFooter(1, 1);
+    DocumentSection* header = doc.GetCurrentSection().GetOrAddHeaderFooter(1, 1);
     level.SetBullet(header);
     const std::int32_t id = doc.IdOfRoot(header);
     ASSERT_GT(id, 0);

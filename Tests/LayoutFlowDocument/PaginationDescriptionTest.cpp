@@ -20,8 +20,8 @@ TEST(PaginationDescription, SectionsWithoutEntryTakeTheirParentsOrTheDefault) {
     SimpleFlowDocument document;
     DocumentSection& parent = document.GetCurrentSection();
     // A header's parent is the section that made it, and so on up.
-    DocumentSection* child = parent.GetOrCreateHeaderFooter(1, 1);
-    const DocumentSection* grandchild = child->GetOrCreateHeaderFooter(2, 1);
+    DocumentSection* child = parent.GetOrAddHeaderFooter(1, 1);
+    const DocumentSection* grandchild = child->GetOrAddHeaderFooter(2, 1);
     ASSERT_EQ(grandchild->GetParentSection(), child);
     ASSERT_EQ(child->GetParentSection(), &parent);
     const DocumentSection& other = document.AddSection();
@@ -139,7 +139,7 @@ TEST_F(EffectiveDescription, OfHeadersAndFootersKeepsTheBodysPage) {
     } cases[] = {{1, 5, 40}, {2, 20, 6}};
     for (const auto& c : cases) {
         const DocumentSection* section =
-            m_document.GetCurrentSection().GetOrCreateHeaderFooter(c.kind, 1);
+            m_document.GetCurrentSection().GetOrAddHeaderFooter(c.kind, 1);
         m_pagination.SectionDescriptionFor(section).SetFirstPageNumber(2);
         const SimpleSectionDescription effective =
             EffectiveSectionDescription(m_pagination, section, m_body);

@@ -79,7 +79,7 @@ TEST(FollowingSectionBreakType, IsTheNextShownSectionsUnlessSomethingFollowsInTh
     EXPECT_EQ(FollowingSectionBreakType(first), 0);
     // The second section is no following section.
     EXPECT_EQ(FollowingSectionBreakType(*closing), 0);
-    doc.GetOrAddSecondSection();
+    doc.GetOrAddTrailingSection();
     EXPECT_EQ(FollowingSectionBreakType(*closing), 0);
 }
 

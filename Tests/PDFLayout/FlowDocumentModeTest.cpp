@@ -164,7 +164,8 @@ TEST_F(DocumentModeTest, CommentsWithAreasBecomeAnnotationsOfTheirPage) {
     SDF::Obj* const note = page.GetAnnot(0);
     SDF::Obj* const reply = page.GetAnnot(1);
     EXPECT_EQ("Highlight", NameOf(note, "Subtype"));
-    EXPECT_EQ("comment-5-page-2", TextOf(note, "NM"));
+    // Names carry the page index.
+    EXPECT_EQ("comment-5-page-1", TextOf(note, "NM"));
     EXPECT_EQ("Ann", TextOf(note, "T"));
     EXPECT_EQ("Look <here>", TextOf(note, "Contents"));
     const Rect rect = Annot(note).GetRect();

@@ -22,14 +22,15 @@ void WriteCommentRecord(const iComment& comment, KeyValueSerializerBase& seriali
 // The naming state of one page of the comment export.
 class CommentExportContext {
 public:
+    // The names of the page of that index.
     explicit CommentExportContext(std::uint32_t page) : m_page(page) {}
 
     // The name the context gave the id, or "comment-<id>-page-<page>" for an id it has not
     // named: the name a reply gives the annotation it replies to.
     std::string CommentAnnotationName(std::int32_t id) const;
-    // "comment-<id>-page-<page>", then "-" and a counter from the second name on; the first
+    // "comment-<id>-page-<page index>", then "-" and a counter from the second name on; the first
     // name given to an id is the one CommentAnnotationName gives for it.
-    std::string UniqueCommentAnnotationName(std::int32_t id);
+    std::string NextAnnotationName(std::int32_t id);
 
 private:
     std::string PlainName(std::int32_t id) const;

@@ -1,12 +1,32 @@
 // The embedded fonts, aliases, name groups and font data of a flow document.
 #include "Layout/FlowDocument/impl/DocumentFonts.h"
 
+#include <string>
 #include <utility>
 
 namespace qel {
 namespace Layout {
 
+void EmbeddedFontKeyName(StringRef& family, bool& bold) {
+    // Only ASCII letters lower-case to the letters of "bold" and "extrabold", so lower-casing
+    // the ASCII letters finds what full case mapping would, and names that are not UTF-8 pass.
+    std::string lower = family.ToString();
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    if (bold && StringRef(lower).EndsWith(" bold")) {
+        family = family.Substr(0, family.Length() - 5);
+        lower.resize(lower.size() - 5);
+    }
+    if (lower.find("bold") != std::string::npos && lower.find("extrabold") == std::string::npos) {
+        bold = false;
+    }
+}
+
 void DocumentFonts::AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data) {
+    EmbeddedFontKeyName(family, bold);
     auto record = std::make_shared<EmbeddedFontRecord>();
     record->m_family = family.ToString();
     record->m_bold = bold;
@@ -19,6 +39,7 @@ void DocumentFonts::AddEmbeddedFont(StringRef family, bool bold, bool italic, St
 std::shared_ptr<const EmbeddedFontRecord> DocumentFonts::FindEmbeddedFont(StringRef family,
                                                                           bool bold,
                                                                           bool italic) const {
+    EmbeddedFontKeyName(family, bold);
     const auto found = m_embedded.find(Key(family.ToString(), bold, italic));
     return found == m_embedded.end() ? nullptr : found->second;
 }

@@ -29,13 +29,19 @@ struct EmbeddedFontRecord {
     std::uint32_t m_flags = 0;
 };
 
+// The family and bold flag an embedded font is kept under: a bold family whose name ends in " bold"
+// (any case) loses those five bytes and stays bold; a name that holds "bold" otherwise, but not
+// "extrabold", is not bold, whatever the caller said.
+void EmbeddedFontKeyName(StringRef& family, bool& bold);
+
 class DocumentFonts {
 public:
-    // Keeps a copy of the program under (family, bold, italic), names compared as stored, marked
-    // present, or empty when there are no bytes; a later registration of the same family and
-    // style replaces the earlier one.
+    // Keeps a copy of the program under (family, bold, italic), marked present, or empty when
+    // there are no bytes; a later registration of the same family and style replaces the
+    // earlier one. The name rule of EmbeddedFontKeyName applies first.
     void AddEmbeddedFont(StringRef family, bool bold, bool italic, StringRef data);
-    // The record of the family and style, or none.
+    // The record of the family and style after the same name rule, or none: "Foo Bold"
+    // registered bold is found as "Foo Bold" bold too.
     std::shared_ptr<const EmbeddedFontRecord> FindEmbeddedFont(StringRef family, bool bold,
                                                                bool italic) const;
     // The bytes of that record; empty when there is none. They live as long as the record.

@@ -214,7 +214,7 @@ iSettableProperties* DocumentSection::GetSubProperties(std::uint16_t id, std::in
             std::int32_t page = 0;
             HeaderFooterSlotOf(id, kind, page);
             ResetHeaderFooter(kind, page);
-            return GetOrCreateHeaderFooter(kind, page);
+            return GetOrAddHeaderFooter(kind, page);
         }
         case kPropSectionDescription:
             return &GetResourceProvider().GetPaginationDescription().SectionDescriptionFor(this);
@@ -308,7 +308,7 @@ void DocumentSection::SerializeProperties(iTreeSerializer& serializer, std::uint
     SerializeNodeProperties(serializer, flags);
 }
 
-DocumentSection* DocumentSection::GetOrCreateHeaderFooter(std::int32_t kind, std::int32_t page) {
+DocumentSection* DocumentSection::GetOrAddHeaderFooter(std::int32_t kind, std::int32_t page) {
     const int index = SlotIndex(kind, page);
     if (index < 0) {
         return nullptr;

@@ -35,7 +35,7 @@ public:
     // The header (kind 1) or footer (kind 2) of a page kind (1 first, 2 even, 3 odd), made and
     // registered with the document when the slot is empty; none for a kind or page outside
     // those.
-    virtual DocumentSection* GetOrCreateHeaderFooter(std::int32_t kind, std::int32_t page) = 0;
+    virtual DocumentSection* GetOrAddHeaderFooter(std::int32_t kind, std::int32_t page) = 0;
     // The section of the slot, or none when it is empty or holds no section.
     virtual DocumentSection* GetHeaderFooter(std::int32_t kind, std::int32_t page) const = 0;
     virtual std::shared_ptr<ContentRoot> GetHeaderFooterShared(std::int32_t kind,
@@ -92,7 +92,7 @@ public:
     void SetHeaderFooterKind(std::int32_t kind) { m_header_footer_kind = kind; }
     // The section that made this header or footer while it lives; none for a body section.
     const DocumentSection* GetParentSection() const { return m_parent_section; }
-    DocumentSection* GetOrCreateHeaderFooter(std::int32_t kind, std::int32_t page) override;
+    DocumentSection* GetOrAddHeaderFooter(std::int32_t kind, std::int32_t page) override;
     DocumentSection* GetHeaderFooter(std::int32_t kind, std::int32_t page) const override;
     std::shared_ptr<ContentRoot> GetHeaderFooterShared(std::int32_t kind,
                                                        std::int32_t page) const override;

@@ -89,6 +89,8 @@ public:
     bool ApplyFaceSize(std::int32_t width, std::int32_t height);
     // The ascent and descent of the current face in font units.
     void FaceVerticalMetrics(const TT_OS2* os2, std::int32_t& ascent, std::int32_t& descent);
+    // The line ascent and descent of the current face in layout units.
+    void LineMetrics(std::int32_t& ascent, std::int32_t& descent);
     // The vertical shift of the current style's text in layout units (negative is up).
     std::int32_t ScriptBaselineShift();
     // Keeps the current face until the pagination ends.
@@ -113,8 +115,6 @@ private:
                     const ExclusionList& excluded);
     // The document's characters of the style, collected again when the document changed.
     const FontSupport::CodePointSet* DocumentCharacters(const iTextStyle& style);
-    // The line ascent and descent of the current face in layout units.
-    void LineMetrics(std::int32_t& ascent, std::int32_t& descent);
 
     PaginationContext& m_context;
     std::shared_ptr<FT::FreeTypeFace> m_current_face;

@@ -5,6 +5,7 @@
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SectionColumns.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 
 namespace qel {
@@ -41,7 +42,9 @@ MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
       m_section(&section),
       m_page_break_type(section.GetPageBreakType()),
       m_header_footer_kind(section.GetHeaderFooterKind()),
-      m_description(description) {}
+      m_description(description) {
+    BuildColumns(m_description, section.GetColumns(), m_columns);
+}
 
 iMutableElement* MutableSection::Clone(PlacementContext& context, iMutableElement* previous) {
     return context.GetPools().Make<MutableSection>(context, *m_section, m_description, previous);

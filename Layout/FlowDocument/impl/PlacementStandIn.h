@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
@@ -39,7 +41,7 @@ private:
 };
 
 // The layout-time section: a copy of its section's page-break kind and header/footer kind and
-// of its section description.
+// of its section description, and the columns built from its section's column specifications.
 class MutableSection final : public iMutableElement {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableSection;
@@ -55,6 +57,7 @@ public:
     std::int32_t GetPageBreakType() const { return m_page_break_type; }
     std::int32_t GetHeaderFooterKind() const { return m_header_footer_kind; }
     const SimpleSectionDescription& GetDescription() const { return m_description; }
+    const std::vector<Column>& GetColumns() const { return m_columns; }
     // The number of the section's first page in the context's pagination (see NextPageNumber).
     std::int32_t GetNextPageNum(PlacementContext& context) const;
     // The pages the section has produced so far; pagination counts each.
@@ -66,6 +69,7 @@ private:
     std::int32_t m_page_break_type;
     std::int32_t m_header_footer_kind;
     SimpleSectionDescription m_description;
+    std::vector<Column> m_columns;
     std::int32_t m_pages_produced = 0;
 };
 

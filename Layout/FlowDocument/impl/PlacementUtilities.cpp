@@ -81,7 +81,7 @@ std::int32_t FollowingSectionBreakType(const iContentElement& element) {
         return 0;
     }
     const DocumentSection& next = next_section->AsDocumentSection();
-    if (&next == parent->GetResourceProvider().GetDocument().GetSecondSection()) {
+    if (&next == parent->GetResourceProvider().GetDocument().GetTrailingSection()) {
         return 0;
     }
     return next.GetPageBreakType();

@@ -29,7 +29,7 @@ PropertyValue PropertyContainer::FindProperty(std::uint16_t id) const {
     return view;
 }
 
-void PropertyContainer::StoreProperty(std::uint16_t id, const PropertyValue& value) {
+void PropertyContainer::SetOtherProperty(std::uint16_t id, const PropertyValue& value) {
     Entry entry{id, value.m_tag, false, 0, std::string(), nullptr};
     switch (value.m_tag) {
         case PropertyValue::kBool:
@@ -51,6 +51,12 @@ void PropertyContainer::StoreProperty(std::uint16_t id, const PropertyValue& val
             break;
         default:
             return;
+    }
+    for (Entry& stored : m_entries) {
+        if (stored.m_id == id) {
+            stored = std::move(entry);
+            return;
+        }
     }
     m_entries.push_back(std::move(entry));
 }

@@ -16,12 +16,12 @@ namespace Layout {
 
 class PropertyContainer {
 public:
-    // A view of the first entry of the id: tag 1 boolean, 2 number, 3 text, 4 bytes (pointer
+    // A view of the entry of the id: tag 1 boolean, 2 number, 3 text, 4 bytes (pointer
     // and size), 5 pointer; the empty value (tag 0) when no entry has the id.
     PropertyValue FindProperty(std::uint16_t id) const;
-    // Appends an entry with a copy of the value (texts and bytes are copied, pointers are not);
-    // an empty value stores nothing.
-    void StoreProperty(std::uint16_t id, const PropertyValue& value);
+    // Gives the id's entry a copy of the value, appending an entry for a new id (texts and bytes
+    // are copied, pointers are not); an empty value stores nothing.
+    void SetOtherProperty(std::uint16_t id, const PropertyValue& value);
     // Every entry under its own id by its type; bytes as a text under the empty key.
     void SerializeEntries(KeyValueSerializerBase& serializer) const;
 

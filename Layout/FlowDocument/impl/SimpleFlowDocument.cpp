@@ -4,17 +4,29 @@
 #include <cmath>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/FlexStringStream.h"
 #include "Common/Random.h"
+#include "Common/WorkerVarJson.h"
+#include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/ShapingContext.h"
+#include "FontSupport/TextShaper.h"
+#include "Layout/FlowDocument/ContentHandler.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/FontReport.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimplePagination.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
 
 namespace qel {
@@ -61,6 +73,8 @@ SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> de
 }
 
 SimpleFlowDocument::~SimpleFlowDocument() {
+    // The measuring context reads the tree and the fonts, so it goes before them.
+    m_measuring.reset();
     for (SimpleReference*& reference : m_special) {
         if (reference != nullptr) {
             FreeElement(reference, m_allocator);
@@ -70,7 +84,7 @@ SimpleFlowDocument::~SimpleFlowDocument() {
     FreeElement(m_auxiliary, m_allocator);
     FreeElement(m_body, m_allocator);
     m_current_section = nullptr;
-    m_second_section = nullptr;
+    m_trailing_section = nullptr;
     // Roots that other roots' slots hold go when those are destroyed.
     while (!m_roots_by_id.empty()) {
         auto it = m_roots_by_id.begin();
@@ -113,6 +127,74 @@ void SimpleFlowDocument::SetDefaultLocale(StringRef locale) {
 
 StringRef SimpleFlowDocument::GetDefaultLocale() const {
     return m_styles.GetDefaultParagraphStyle().GetLocale();
+}
+
+void SimpleFlowDocument::SetNamedString(StringRef name, StringRef value) {
+    m_named_strings[name.ToString()] = value.ToString();
+}
+
+const std::string* SimpleFlowDocument::FindNamedString(StringRef name) const {
+    const auto found = m_named_strings.find(name.ToString());
+    return found != m_named_strings.end() ? &found->second : nullptr;
+}
+
+void SimpleFlowDocument::EmitDocumentSignals(iContentHandler& handler) const {
+    const StringRef locale = GetDefaultLocale();
+    if (!locale.IsEmpty()) {
+        handler.HandleSignal(StringRef("{{lang}}" + locale.ToString()));
+    }
+    if (m_metadata.DictSize() != 0) {
+        FlexStringStream<512> text(StringRef("{{metadata}}"));
+        handler.HandleSignal(WriteJsonCompact(m_metadata, text));
+    }
+}
+
+PaginationContext& SimpleFlowDocument::GetMeasuringContext() {
+    if (!m_measuring) {
+        m_measuring_sink = std::make_unique<RunInfoSink>();
+        m_measuring = std::make_unique<PaginationContext>(*this, *m_description, nullptr,
+                                                          m_measuring_sink.get());
+    }
+    return *m_measuring;
+}
+
+TextExtents SimpleFlowDocument::MeasureText(StringRef text, const iTextStyle& style) {
+    if (m_measured_style && text == StringRef(m_measured_text) && m_measured_style->Equals(style) &&
+        m_measured_style->GetLocale() == style.GetLocale()) {
+        return m_measured;
+    }
+    FontState& fonts = GetMeasuringContext().GetFontState();
+    // The font state knows the style it loaded last by its address: a new copy, made while the
+    // last one lives, is loaded as what it is.
+    auto measured_style = std::make_unique<SimpleTextStyle>(style, 0);
+    fonts.LoadFontForStyle(*measured_style, false);
+    const std::shared_ptr<FT::FreeTypeFace> face = fonts.CurrentFontFace();
+    TextExtents extents;
+    fonts.LineMetrics(extents.m_above, extents.m_below);
+    extents.m_above = std::max(extents.m_above, 0);
+    extents.m_below = std::max(extents.m_below, 0);
+    if (!text.IsEmpty()) {
+        FT::LockFreeType lock;
+        FontSupport::ShapingContext shaping;
+        // At 720 dpi a 1/64 pixel of the font engine is 1/16 of a layout unit.
+        const FontSupport::ShapedRun run = face->GetShaper().Shape(
+            shaping, text, 0.0625, 0, 0, 0, 0, *shaping.GetFeatureArray(0, 0), false);
+        if (run.glyph_count != 0) {
+            const FontSupport::ShapedGlyph& last = run.glyphs[run.glyph_count - 1];
+            extents.m_width = last.x + last.advance;
+        }
+    }
+    m_measured_text = text.ToString();
+    m_measured_style = std::move(measured_style);
+    m_measured = extents;
+    return extents;
+}
+
+std::unique_ptr<SimplePagination> SimpleFlowDocument::CreatePagination(
+    const iPaginationDescription& description, iContentHandler& output, RunInfoSink* sink,
+    const PaginationFontSources& sources) {
+    Validate();
+    return std::make_unique<SimplePagination>(*this, description, output, sink, sources);
 }
 
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {
@@ -162,14 +244,22 @@ SimpleGroup* SimpleFlowDocument::GetSpecialEndnoteContent(std::int32_t type) con
     return m_special[3 + type] != nullptr ? &m_special[3 + type]->GetTarget() : nullptr;
 }
 
+SimpleTable* SimpleFlowDocument::AddTable() {
+    SimpleTable* table = m_current_section->Create<SimpleTable>(ChildPosition::AtEnd());
+    if (table != nullptr) {
+        table->SetParagraphStyle(&GetDefaultStyle());
+    }
+    return table;
+}
+
 DocumentSection& SimpleFlowDocument::AddSection() {
     m_current_section = m_body->Create<DocumentSection>(ChildPosition::AtEnd());
     return *m_current_section;
 }
 
-DocumentSection& SimpleFlowDocument::GetOrAddSecondSection() {
-    if (m_second_section != nullptr) {
-        return *m_second_section;
+DocumentSection& SimpleFlowDocument::GetOrAddTrailingSection() {
+    if (m_trailing_section != nullptr) {
+        return *m_trailing_section;
     }
     DocumentSection* section = m_body->Create<DocumentSection>(ChildPosition::AtEnd());
     section->SetPageBreakType(4);
@@ -181,7 +271,7 @@ DocumentSection& SimpleFlowDocument::GetOrAddSecondSection() {
                                      m_current_section->GetHeaderFooterShared(kind, page));
         }
     }
-    m_second_section = section;
+    m_trailing_section = section;
     return *section;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/SlabAllocator.h"
+#include "Common/WorkerVar.h"
 #include "Layout/FlowDocument/BasicContentBuffer.h"
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
@@ -31,10 +32,26 @@ namespace Layout {
 
 class DocumentSection;
 class FontReport;
+class iTextStyle;
+class PaginationContext;
+class SimpleTextStyle;
+class iContentHandler;
+class iPaginationDescription;
+class RunInfoSink;
+class SimplePagination;
+struct PaginationFontSources;
 class iContentNode;
 class SimpleGroup;
 class SimpleParagraph;
 class SimpleReference;
+class SimpleTable;
+
+// The extents of a measured text in layout units: above and below the baseline, and its width.
+struct TextExtents {
+    std::int32_t m_above = 0;
+    std::int32_t m_below = 0;
+    std::int32_t m_width = 0;
+};
 
 class SimpleFlowDocument final : public iResourceProvider {
 public:
@@ -87,12 +104,15 @@ public:
 
     SimpleGroup& GetBody() { return *m_body; }
     const SimpleGroup& GetBody() const { return *m_body; }
+    // A table appended to the current section, its paragraph style a copy of the document's
+    // default paragraph style.
+    SimpleTable* AddTable();
     // A new section appended to the body, which becomes the current section.
     DocumentSection& AddSection();
-    // The second section, made on first request after the body's sections: page-break type 4, a
+    // The trailing section, made on first request after the body's sections: page-break type 4, a
     // copy of the current section's description and its header and footer contents.
-    DocumentSection& GetOrAddSecondSection();
-    DocumentSection* GetSecondSection() const { return m_second_section; }
+    DocumentSection& GetOrAddTrailingSection();
+    DocumentSection* GetTrailingSection() const { return m_trailing_section; }
     SimpleGroup& GetAuxiliaryRoot() { return *m_auxiliary; }
     DocumentSection& GetCurrentSection() { return *m_current_section; }
     iParagraphStyle& GetDefaultStyle() { return m_styles.GetDefaultParagraphStyle(); }
@@ -132,6 +152,32 @@ public:
     // Raises Layout::BadDocumentException "broken flow doc" with the messages of the first
     // content root that fails its Validate.
     void Validate() const;
+
+    // The document's metadata, a dictionary (empty at first) that goes to the output with the
+    // document's signals.
+    WorkerVar& GetMetadata() { return m_metadata; }
+    const WorkerVar& GetMetadata() const { return m_metadata; }
+    // Sets the value under the name, replacing an earlier one.
+    void SetNamedString(StringRef name, StringRef value);
+    // The value under the name, or none.
+    const std::string* FindNamedString(StringRef name) const;
+    // Sends the signals that open the document's output: "{{lang}}" and the default locale when
+    // it is not empty, then "{{metadata}}" and the metadata's JSON when it has an entry.
+    void EmitDocumentSignals(iContentHandler& handler) const;
+
+    // The text set in the style: the line extents of the style's face above and below the
+    // baseline (each at least 0) and the width of the shaped glyphs (0 without glyphs). The text
+    // of the last call again in an equal style of the same locale gives the values kept from it.
+    // Raises as the measuring context's font lookup does when no face can be had.
+    TextExtents MeasureText(StringRef text, const iTextStyle& style);
+    // The context that measures outside pagination, made on first use over a null output.
+    PaginationContext& GetMeasuringContext();
+
+    // A paginator of the document over the description and the output, once the document
+    // validates (Validate's error raises before anything is made); its context's errors pass.
+    std::unique_ptr<SimplePagination> CreatePagination(const iPaginationDescription& description,
+                                                       iContentHandler& output, RunInfoSink* sink,
+                                                       const PaginationFontSources& sources);
 
     // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
     // the caller allows folders or remote URIs.
@@ -185,7 +231,7 @@ private:
     std::map<std::int32_t, std::shared_ptr<ContentRoot>> m_roots_by_id;
     std::map<const iContentNode*, std::int32_t> m_root_ids;
     DocumentSection* m_current_section = nullptr;
-    DocumentSection* m_second_section = nullptr;
+    DocumentSection* m_trailing_section = nullptr;
     std::string m_trace_name;
     std::uint32_t m_next_element_id = 1;
     std::uint32_t m_next_serial = 0;
@@ -196,6 +242,8 @@ private:
     std::vector<iResourceChangeListener*> m_listeners;
     std::int32_t m_layout_mode = 0;
     DocumentFonts m_fonts;
+    std::map<std::string, std::string, std::less<>> m_named_strings;
+    WorkerVar m_metadata = WorkerVar::MakeDict();
     // Last, so that they go first, while the allocator and the listeners are there; the
     // comments' bodies are elements of the document, whose removal the tracked changes hear.
     SimpleTrackChangesManager m_track_changes;
@@ -203,6 +251,12 @@ private:
     // The very last, so that lists that still have items when the document goes let them go
     // while the tracked changes, which keep prior list records, are there.
     SimpleListManager m_lists{*this};
+    // The destructor ends the measuring context before anything it reads.
+    std::unique_ptr<RunInfoSink> m_measuring_sink;
+    std::unique_ptr<PaginationContext> m_measuring;
+    std::string m_measured_text;
+    std::unique_ptr<SimpleTextStyle> m_measured_style;
+    TextExtents m_measured;
 };
 
 }  // namespace Layout

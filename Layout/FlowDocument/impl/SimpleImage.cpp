@@ -114,7 +114,7 @@ bool SimpleImage::SetProperty(std::uint16_t id, const PropertyValue& value) {
             return true;
         default:
             if (!iContentElement::SetProperty(id, value)) {
-                StoreProperty(id, value);
+                SetOtherProperty(id, value);
             }
             return true;
     }
@@ -202,7 +202,7 @@ void SimpleImage::CopyFrom(const iImage& image) {
     SetEmbeddedRotation(image.GetEmbeddedRotation());
 }
 
-iImage::Data SimpleImage::LoadData(std::vector<std::uint8_t>& buffer) const {
+iImage::Data SimpleImage::GetImageData(std::vector<std::uint8_t>& buffer) const {
     if (m_size != 0) {
         return GetData();
     }
