@@ -253,13 +253,13 @@ void Operate(SimpleFlowDocument& doc, SimpleTable*& table, SimpleTable& other,
         case 22:
             if (SimpleTableCell* cell = SomeCell(*table, input)) {
                 if (auto* row = cell->GetParent()->ElementPart().As<SimpleTableRow>()) {
-                    row->DeleteCellChild(cell);
+                    row->DeleteChild(cell);
                 }
             }
             break;
         default:
             if (SimpleTableRow* row = SomeRow(*table, input)) {
-                table->DeleteRowChild(row);
+                table->DeleteChild(row);
             }
             break;
     }

@@ -462,12 +462,10 @@ iContentElement* SimpleTableRow::CloneInto(iContentNode& target, std::uint32_t o
     return copy;
 }
 
-void SimpleTableRow::DeleteCellChild(SimpleTableCell* cell) {
-    if (cell == nullptr || cell->GetParent() != this) {
-        return;
-    }
-    if (m_table != nullptr && m_index < m_table->GetCellArray().NumRows() && cell->GetX() >= 0 &&
-        std::uint32_t(cell->GetX()) < m_table->NumColumns() &&
+void SimpleTableRow::DeleteChild(iContentElement* element, iContentElement* previous) {
+    SimpleTableCell* cell = element->As<SimpleTableCell>();
+    if (cell != nullptr && m_table != nullptr && m_index < m_table->GetCellArray().NumRows() &&
+        cell->GetX() >= 0 && std::uint32_t(cell->GetX()) < m_table->NumColumns() &&
         m_table->GetCellArray().At(static_cast<std::uint32_t>(cell->GetX()), m_index).m_cell ==
             cell) {
         const std::uint32_t x = static_cast<std::uint32_t>(cell->GetX());
@@ -488,7 +486,15 @@ void SimpleTableRow::DeleteCellChild(SimpleTableCell* cell) {
             }
         }
     }
-    DeleteChild(cell);
+    RemoveChild(element, previous);
+    DestroyRowChild(element);
+    Changed();
+}
+
+void SimpleTableRow::DestroyRowChild(iContentElement* element) {
+    if ((element->GetFlags() & kNotOwned) == 0) {
+        DestroyChild(element);
+    }
 }
 
 void SimpleTableRow::AttachToTable(iContentNode* parent) {
