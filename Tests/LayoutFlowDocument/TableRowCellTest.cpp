@@ -501,6 +501,21 @@ TEST(SimpleTable, WidthsAndHeightsReadBackFromItsTree) {
     EXPECT_EQ(read.RowHeight(0), 3.0);
     // The row of the default height wrote the default.
     EXPECT_EQ(read.RowHeight(1), 5.0);
+
+    // A row writes its own height and flags and reads them back.
+    source.GetRow(1)->SetHeight(7);
+    source.GetRow(1)->SetRowFlag(3);
+    BinaryKeyValueSerializer row_recording;
+    {
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&row_recording);
+        source.GetRow(1)->SerializeProperties(serializer, 0);
+    }
+    TreeDeserializer row_reader(read.GetRow(1));
+    row_recording.Replay(row_reader);
+    EXPECT_EQ(read.GetRow(1)->Height(), 7.0);
+    EXPECT_TRUE(read.GetRow(1)->HasRowFlag(3));
+    EXPECT_EQ(read.GetRow(1)->NumCells(), 3u);
 }
 
 }  // namespace
