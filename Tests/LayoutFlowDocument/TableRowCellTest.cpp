@@ -194,6 +194,42 @@ TEST(SimpleTableRow, CopiesOpenTheirGridRowAndKeepTheSourceShifted) {
     EXPECT_EQ(first->GetCell(1)->GetY(), 1);
 }
 
+TEST(SimpleTableRow, ACopyNextToItsRowLiesWithinTheMergesRunningThrough) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* top = table.AddRow(ChildPosition::AtEnd());
+    SimpleTableRow* bottom = table.AddRow(ChildPosition::AtEnd());
+    SimpleTableCell* tall = top->AddVMergedCell(1, 2, WidthValue());
+    top->AddCell(WidthValue());
+    bottom->AddCell(WidthValue());
+    const auto status = [&](std::uint32_t y) { return table.GetCellArray().At(0, y).m_status; };
+
+    // Below the row the merge ends in: the merge ends in the copy.
+    bottom->CloneInto(table, 0, ChildPosition::After(bottom));
+    EXPECT_EQ(tall->VerticalRange(), TableRange(0, 3));
+    EXPECT_EQ(status(1) & eVEnd, 0u);
+    EXPECT_NE(status(2) & eVEnd, 0u);
+    // Above the row the merge goes on in: the copy continues it.
+    bottom->CloneInto(table, 0, ChildPosition::Before(bottom));
+    EXPECT_EQ(tall->VerticalRange(), TableRange(0, 4));
+    EXPECT_EQ(status(1) & (eVStart | eVEnd), 0u);
+    EXPECT_EQ(status(2) & (eVStart | eVEnd), 0u);
+    // Below the row the merge starts in: the copy of the merged cell is not kept.
+    auto* copy = static_cast<SimpleTableRow*>(top->CloneInto(table, 0, ChildPosition::After(top)));
+    EXPECT_EQ(tall->VerticalRange(), TableRange(0, 5));
+    EXPECT_EQ(table.GetCell(0, 1), tall);
+    EXPECT_EQ(copy->FirstChild(), copy->LastChild());
+    EXPECT_EQ(copy->GetCell(1)->GetParent(), copy);
+    for (std::uint32_t y = 1; y < 4; ++y) {
+        EXPECT_EQ(status(y) & (eVStart | eVEnd), 0u) << y;
+    }
+    EXPECT_NE(status(4) & eVEnd, 0u);
+    // Elsewhere a copy holds its own cells only.
+    table.GetRow(4)->CloneInto(table, 0, ChildPosition::AtIndex(0));
+    EXPECT_EQ(table.GetCellArray().At(0, 0).m_cell, nullptr);
+    EXPECT_EQ(tall->VerticalRange(), TableRange(1, 5));
+}
+
 TEST(SimpleTableRow, AMovedRowTakesItsEntriesAndWidthsAlong) {
     SimpleFlowDocument doc;
     SimpleTable& source = NewTable(doc);
