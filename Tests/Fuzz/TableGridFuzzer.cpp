@@ -1,8 +1,9 @@
 // Reads the input as operations on the tables of a new flow document: rows added and inserted,
 // plain, merged and vertically merged cells, cells inserted, split, merged, deleted and given
-// spans, rows copied, moved to a second table and deleted, whole tables copied, sizes
+// spans, rows copied, moved to a second table, hidden and deleted, whole tables copied, sizes
 // distributed, positional formatting and collapsed borders asked for every position, template
-// data (a JSON text) filled into a cell, and the table written. After each operation the table's
+// data (a JSON text) filled into a cell, the table written, its structure tree written and its
+// children at positions asked for. After each operation the table's
 // invariants are checked: one width per column, one height per row, every row at its own index,
 // a spare grid row, and every grid entry's cell a live cell of the table. Sizes, operations and
 // texts are bounded.
@@ -16,6 +17,7 @@
 #include "Common/WorkerVarJson.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
@@ -88,7 +90,7 @@ SimpleTableRow* SomeRow(SimpleTable& table, qel::Fuzz::InputBytes& input) {
 void Operate(SimpleFlowDocument& doc, SimpleTable*& table, SimpleTable& other,
              qel::Fuzz::InputBytes& input) {
     const std::uint8_t op = input.Byte();
-    switch (op % 24) {
+    switch (op % 26) {
         case 0:
             table->AddRow(ChildPosition::AtEnd());
             break;
@@ -253,13 +255,29 @@ void Operate(SimpleFlowDocument& doc, SimpleTable*& table, SimpleTable& other,
         case 22:
             if (SimpleTableCell* cell = SomeCell(*table, input)) {
                 if (auto* row = cell->GetParent()->ElementPart().As<SimpleTableRow>()) {
-                    row->DeleteCellChild(cell);
+                    row->DeleteChild(cell);
                 }
             }
             break;
+        case 23:
+            if (SimpleTableRow* row = SomeRow(*table, input)) {
+                HideTableRow(*row);
+            }
+            break;
+        case 24: {
+            // The structure tree, and the child at a position of the table.
+            qel::BinaryKeyValueSerializer output;
+            TreeSerializer serializer(output);
+            table->SerializeTree(serializer);
+            const std::int32_t index = static_cast<std::int8_t>(input.Byte());
+            if (iContentElement* child = table->ChildAt(ChildPosition::AtIndex(index))) {
+                Require(child->GetParent() == table);
+            }
+            break;
+        }
         default:
             if (SimpleTableRow* row = SomeRow(*table, input)) {
-                table->DeleteRowChild(row);
+                table->DeleteChild(row);
             }
             break;
     }

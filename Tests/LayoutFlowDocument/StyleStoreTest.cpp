@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/InliningTreeSerializer.h"
+#include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
 #include "Layout/FlowDocument/impl/FrugalStyle.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManagerImpl.h"
@@ -124,6 +126,51 @@ TEST(FrugalStyleManager, AddInternsACopyOfAnOutsideStyle) {
     const StyleHandle from_paragraph = store.AddParagraphStyle(paragraph);
     EXPECT_TRUE(from_paragraph.Resolve()->GetKeepWithNext());
     EXPECT_TRUE(from_paragraph.Resolve()->ParagraphEquals(paragraph));
+}
+
+TEST(FrugalStyleManager, AParagraphStyleAddedTwiceGivesTwoHandlesOnOneBody) {
+    FrugalStyleManager store;
+    SimpleParagraphStyle paragraph;
+    paragraph.SetFontFace("Arial");
+    paragraph.SetFontSize(14);
+    paragraph.SetKeepWithNext(true);
+    const StyleHandle first = store.AddParagraphStyle(paragraph);
+    const StyleHandle second = store.AddParagraphStyle(paragraph);
+    EXPECT_NE(first.GetId(), second.GetId());
+    EXPECT_NE(first.Resolve(), second.Resolve());
+    EXPECT_EQ(ParagraphRecord(first).GetBody(), ParagraphRecord(second).GetBody());
+    EXPECT_EQ(first.Resolve()->GetHash(), second.Resolve()->GetHash());
+}
+
+TEST(FrugalStyleManager, AnAutomaticColourSharesNoBodyWithColourZero) {
+    FrugalStyleManager store;
+    SimpleParagraphStyle automatic;
+    automatic.SetFontFace("Arial");
+    automatic.SetColor(0, true);
+    SimpleParagraphStyle zero;
+    zero.SetFontFace("Arial");
+    zero.SetColor(0, false);
+    const StyleHandle a = store.AddParagraphStyle(automatic);
+    const StyleHandle z = store.AddParagraphStyle(zero);
+    EXPECT_NE(ParagraphRecord(a).GetBody(), ParagraphRecord(z).GetBody());
+    EXPECT_NE(a.Resolve()->GetHash(), z.Resolve()->GetHash());
+    // Each kind is interned on its own: later equal styles find it.
+    EXPECT_EQ(ParagraphRecord(store.AddParagraphStyle(zero)).GetBody(),
+              ParagraphRecord(z).GetBody());
+    EXPECT_EQ(ParagraphRecord(store.AddParagraphStyle(automatic)).GetBody(),
+              ParagraphRecord(a).GetBody());
+}
+
+TEST(HashBorderProperties, BordersWithoutPropertiesHashAsNothingWritten) {
+    HashingTreeSerializer nothing;
+    const std::uint32_t empty = nothing.GetHash();
+    EXPECT_EQ(HashBorderProperties(SimpleBoxBorder()), empty);
+    SimpleBoxBorder edged;
+    edged.MutableBorder(1).SetThickness(40);
+    EXPECT_NE(HashBorderProperties(edged), empty);
+    SimpleBoxBorder same;
+    same.MutableBorder(1).SetThickness(40);
+    EXPECT_EQ(HashBorderProperties(same), HashBorderProperties(edged));
 }
 
 TEST(FrugalStyleManager, FindsParagraphStylesByDefaultAndNumber) {

@@ -1,6 +1,6 @@
 // Table borders and formatting: the strength rule between two edges and the drawing order, the
 // edge each position offers and the collapsed edge between two positions, range border styles,
-// positional prototypes, and what a table writes.
+// positional prototypes with the text properties they give, and what a table writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +194,41 @@ TEST(SimpleTable, PositionalPrototypesFormatRowsByBand) {
     table.ApplyPositionalPrototypes();
     EXPECT_EQ(table.GetCell(3, 0)->GetBackgroundColor(), 0xFFFF0000u);
     EXPECT_EQ(table.GetCell(3, 1)->GetBackgroundColor(), 0xFF00FF00u);
+}
+
+TEST(SimpleTable, PositionalPrototypesGiveTextPropertiesOnceWhereTheCellSetsNone) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewFilledTable(doc, 2, 2);
+    PositionalPrototype& header = table.GetPositionalPrototype(4);
+    header.m_used = true;
+    header.m_cell->GetStyle().SetColor(0xFFFF0000, false);
+    header.m_cell->GetStyle().SetBold(true);
+    SimpleTableCell* own = table.GetCell(1, 0);
+    own->GetStyleHandle() = doc.GetStyleManager().CreateParagraphStyle();
+    own->GetStyle().SetColor(0xFF0000FF, false);
+    own->GetStyle().SetItalic(true);
+
+    table.ApplyPositionalPrototypes();
+    const iParagraphStyle& first = table.GetCell(0, 0)->GetStyle();
+    EXPECT_EQ(first.GetColor().m_color, 0xFFFF0000u);
+    EXPECT_TRUE(first.GetBold());
+    EXPECT_FALSE(first.GetItalic());
+    // What the cell sets stays; what it does not comes from the prototype.
+    EXPECT_EQ(own->GetStyle().GetColor().m_color, 0xFF0000FFu);
+    EXPECT_TRUE(own->GetStyle().GetBold());
+    EXPECT_TRUE(own->GetStyle().GetItalic());
+    // Outside the header the cells keep the defaults, and no cell shares its row's style.
+    EXPECT_FALSE(table.GetCell(0, 1)->GetStyle().GetBold());
+    EXPECT_FALSE(table.GetRow(0)->GetStyle().GetBold());
+    EXPECT_NE(table.GetCell(0, 0)->GetStyleHandle().GetId(),
+              table.GetRow(0)->GetStyleHandle().GetId());
+
+    // The copied properties are the cells' own now: a second application keeps them.
+    header.m_cell->GetStyle().SetColor(0xFF00FF00, false);
+    header.m_cell->GetStyle().SetBold(false);
+    table.ApplyPositionalPrototypes();
+    EXPECT_EQ(table.GetCell(0, 0)->GetStyle().GetColor().m_color, 0xFFFF0000u);
+    EXPECT_TRUE(table.GetCell(0, 0)->GetStyle().GetBold());
 }
 
 TEST(SimpleTable, WritesWidthsCountsAndSettings) {

@@ -1,20 +1,27 @@
 // Table rows and cells: adding plain and merged cells, inserting and removing cells, heights,
 // styles and flags, neighbours, merging with neighbours, copies of cells and rows, moving a row
-// to another table, and what rows and cells write.
+// to another table, removing and hiding rows and cells, the positions of a table's children, what
+// rows and cells write and what a table reads back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "Common/BinaryKeyValueSerializer.h"
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
+#include "Common/JsonSerializer.h"
 #include "DocumentFixtures.h"
+#include "Layout/FlowDocument/InliningTreeSerializer.h"
+#include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -109,7 +116,7 @@ TEST(SimpleTableRow, InsertedAndRemovedCellsMoveTheirNeighbours) {
     // The row was full: its last entry dropped out of the grid.
     EXPECT_EQ(table.NumColumns(), 4u);
 
-    row->DeleteCellChild(b);
+    row->DeleteChild(b);
     EXPECT_EQ(row->GetCell(0), a);
     EXPECT_EQ(row->GetCell(1), inserted);
     EXPECT_EQ(row->GetCell(2), nullptr);
@@ -187,6 +194,42 @@ TEST(SimpleTableRow, CopiesOpenTheirGridRowAndKeepTheSourceShifted) {
     EXPECT_EQ(first->GetCell(1)->GetY(), 1);
 }
 
+TEST(SimpleTableRow, ACopyNextToItsRowLiesWithinTheMergesRunningThrough) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* top = table.AddRow(ChildPosition::AtEnd());
+    SimpleTableRow* bottom = table.AddRow(ChildPosition::AtEnd());
+    SimpleTableCell* tall = top->AddVMergedCell(1, 2, WidthValue());
+    top->AddCell(WidthValue());
+    bottom->AddCell(WidthValue());
+    const auto status = [&](std::uint32_t y) { return table.GetCellArray().At(0, y).m_status; };
+
+    // Below the row the merge ends in: the merge ends in the copy.
+    bottom->CloneInto(table, 0, ChildPosition::After(bottom));
+    EXPECT_EQ(tall->VerticalRange(), TableRange(0, 3));
+    EXPECT_EQ(status(1) & eVEnd, 0u);
+    EXPECT_NE(status(2) & eVEnd, 0u);
+    // Above the row the merge goes on in: the copy continues it.
+    bottom->CloneInto(table, 0, ChildPosition::Before(bottom));
+    EXPECT_EQ(tall->VerticalRange(), TableRange(0, 4));
+    EXPECT_EQ(status(1) & (eVStart | eVEnd), 0u);
+    EXPECT_EQ(status(2) & (eVStart | eVEnd), 0u);
+    // Below the row the merge starts in: the copy of the merged cell is not kept.
+    auto* copy = static_cast<SimpleTableRow*>(top->CloneInto(table, 0, ChildPosition::After(top)));
+    EXPECT_EQ(tall->VerticalRange(), TableRange(0, 5));
+    EXPECT_EQ(table.GetCell(0, 1), tall);
+    EXPECT_EQ(copy->FirstChild(), copy->LastChild());
+    EXPECT_EQ(copy->GetCell(1)->GetParent(), copy);
+    for (std::uint32_t y = 1; y < 4; ++y) {
+        EXPECT_EQ(status(y) & (eVStart | eVEnd), 0u) << y;
+    }
+    EXPECT_NE(status(4) & eVEnd, 0u);
+    // Elsewhere a copy holds its own cells only.
+    table.GetRow(4)->CloneInto(table, 0, ChildPosition::AtIndex(0));
+    EXPECT_EQ(table.GetCellArray().At(0, 0).m_cell, nullptr);
+    EXPECT_EQ(tall->VerticalRange(), TableRange(1, 5));
+}
+
 TEST(SimpleTableRow, AMovedRowTakesItsEntriesAndWidthsAlong) {
     SimpleFlowDocument doc;
     SimpleTable& source = NewTable(doc);
@@ -214,7 +257,7 @@ TEST(SimpleTableRow, DeletedRowsLeaveNoEntryOfTheirCells) {
     SimpleTableRow* bottom = table.AddRow(ChildPosition::AtEnd());
     top->AddVMergedCell(1, 2, WidthValue());
     SimpleTableCell* kept = bottom->AddCell(WidthValue());
-    table.DeleteRowChild(top);
+    table.DeleteChild(top);
     EXPECT_EQ(table.NumRows(), 1u);
     EXPECT_EQ(table.GetRow(0), bottom);
     EXPECT_EQ(bottom->Index(), 0u);
@@ -363,6 +406,152 @@ TEST(SimpleTableCell, SpanPropertiesReshapeTheCell) {
     EXPECT_EQ(cell->GetRange2D(), TableRange2D(TableRange(0, 2), TableRange(0, 3)));
     cell->SetHeight(2.0);
     EXPECT_EQ(table.HeightEntries()[0], 80);
+}
+
+TEST(SimpleTable, ChildrenAtPositionsAreTheRowsOfTheRowList) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* rows[4];
+    for (SimpleTableRow*& row : rows) {
+        row = table.AddRow(ChildPosition::AtEnd());
+    }
+    // A hidden row stays a child but leaves the row list, which the positions count.
+    HideTableRow(*rows[1]);
+    iContentNodeBase& node = table;
+    const struct {
+        ChildPosition position;
+        iContentElement* child;
+    } cases[] = {
+        {ChildPosition::AtIndex(0), rows[0]},      {ChildPosition::AtIndex(1), rows[2]},
+        {ChildPosition::AtIndex(2), rows[3]},      {ChildPosition::AtIndex(3), nullptr},
+        {ChildPosition::AtIndex(-1), rows[3]},     {ChildPosition::AtIndex(-3), rows[0]},
+        {ChildPosition::AtIndex(-4), nullptr},     {ChildPosition::After(rows[0]), rows[1]},
+        {ChildPosition::Before(rows[2]), rows[1]},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(node.ChildAt(c.position), c.child)
+            << c.position.m_mode << " " << c.position.m_index;
+    }
+    // Insertion by index still counts the child list.
+    node.InsertChildAt(MakeRootElement<SimpleTableRow>(table.GetAllocator(), table, &table, 9u), 2);
+    EXPECT_EQ(rows[1]->Next()->As<SimpleTableRow>()->Index(), 9u);
+}
+
+TEST(HideTableRow, HidesTheElementAndDropsOnlyARowsOwnGridRow) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* rows[3];
+    for (SimpleTableRow*& row : rows) {
+        row = table.AddRow(ChildPosition::AtEnd());
+        row->AddCell(WidthValue());
+    }
+    SimpleTableCell* last_cell = table.GetCell(0, 2);
+    HideTableRow(*rows[1]);
+    EXPECT_NE(rows[1]->GetFlags() & iContentElement::kHidden, 0);
+    EXPECT_EQ(rows[1]->GetParent(), &table);
+    EXPECT_EQ(table.NumRows(), 2u);
+    EXPECT_EQ(rows[2]->Index(), 1u);
+    EXPECT_EQ(last_cell->GetY(), 1);
+    // Hidden again, or deleted, the row no longer names a grid row of its own.
+    HideTableRow(*rows[1]);
+    table.DeleteChild(rows[1]);
+    EXPECT_EQ(table.NumRows(), 2u);
+    EXPECT_EQ(table.GetRow(1), rows[2]);
+    // Any other element only takes the flag.
+    SimpleTableCell* cell = table.GetCell(0, 0);
+    HideTableRow(*cell);
+    EXPECT_NE(cell->GetFlags() & iContentElement::kHidden, 0);
+    EXPECT_EQ(table.GetCell(0, 0), cell);
+}
+
+TEST(SimpleTableRow, RemovedChildrenLeaveTheGridAndAreGivenBackUnlessNotOwned) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* row = table.AddRow(ChildPosition::AtEnd());
+    SimpleTableCell* a = row->AddCell(WidthValue());
+    SimpleTableCell* b = row->AddHMergedCell(2, WidthValue());
+    SimpleTableCell* c = row->AddCell(WidthValue());
+    // Through the node interface, as any caller removes a child.
+    iContentNodeBase& node = *row;
+    node.DeleteChild(a);
+    EXPECT_EQ(row->GetCell(0), b);
+    EXPECT_EQ(row->GetCell(2), c);
+    EXPECT_EQ(row->GetCell(3), nullptr);
+    EXPECT_EQ(b->GetX(), 0);
+    EXPECT_EQ(c->GetX(), 2);
+    // A child the row does not own is unlinked but not destroyed.
+    c->SetFlags(iContentElement::kNotOwned);
+    node.DeleteChild(c);
+    EXPECT_EQ(c->GetParent(), nullptr);
+    EXPECT_EQ(row->LastChild(), b);
+    EXPECT_EQ(row->GetCell(2), nullptr);
+    FreeElement(c, table.GetAllocator());
+}
+
+TEST(SimpleTableCell, WritesItsStructureEntryWhateverItsContent) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* row = table.AddRow(ChildPosition::AtEnd());
+    row->AddCell(WidthValue());
+    SimpleTableCell* wide = row->AddHMergedCell(2, WidthValue());
+    const auto tree_of = [](const iContentElement& element) {
+        JsonSerializer json(false, false, true);
+        SerializeAsTree("Document", json,
+                        [&](iTreeSerializer& tree, std::uint8_t) { element.SerializeTree(tree); });
+        return json.GetText().ToString();
+    };
+    EXPECT_EQ(tree_of(*wide), R"({"Type":"Document","Children":[)"
+                              R"({"Type":"TableCell","CellRange":[1,0,2,1],"Children":[]}]})");
+    // A cell not at its position in the grid counts one column and row.
+    const SimpleTableCell& unplaced = *table.GetPositionalPrototype(0).m_cell;
+    EXPECT_EQ(tree_of(unplaced), R"({"Type":"Document","Children":[{"Type":"TableCell",)"
+                                 R"("CellRange":[4294967295,4294967295,1,1],"Children":[]}]})");
+    SimpleParagraph* paragraph = wide->InsertParagraph(StyleHandle(), ChildPosition::AtEnd());
+    paragraph->AddTextRun("text");
+    EXPECT_EQ(tree_of(*wide).find(R"("Children":[]})"), std::string::npos);
+}
+
+TEST(SimpleTable, WidthsAndHeightsReadBackFromItsTree) {
+    SimpleFlowDocument doc;
+    SimpleTable& source = NewTable(doc);
+    source.SetNumColumns(3);
+    source.SetNumRows(2);
+    source.SetColumnWidth(0, WidthValue{1, 25});
+    source.SetColumnWidth(2, WidthValue{2, 72});
+    source.SetPreferredWidth(WidthValue{2, 10});
+    source.SetDefaultRowHeight(5);
+    source.GetRow(0)->SetHeight(3);
+    BinaryKeyValueSerializer recording;
+    {
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&recording);
+        source.SerializeProperties(serializer, 0);
+    }
+    SimpleTable& read = NewTable(doc);
+    read.SetNumRows(2);
+    TreeDeserializer reader(&read);
+    recording.Replay(reader);
+    EXPECT_EQ(read.NumColumns(), 3u);
+    EXPECT_EQ(read.ColumnWidths(), source.ColumnWidths());
+    EXPECT_EQ(read.PreferredWidth(), (WidthValue{2, 10}));
+    EXPECT_EQ(read.RowHeight(0), 3.0);
+    // The row of the default height wrote the default.
+    EXPECT_EQ(read.RowHeight(1), 5.0);
+
+    // A row writes its own height and flags and reads them back.
+    source.GetRow(1)->SetHeight(7);
+    source.GetRow(1)->SetRowFlag(3);
+    BinaryKeyValueSerializer row_recording;
+    {
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&row_recording);
+        source.GetRow(1)->SerializeProperties(serializer, 0);
+    }
+    TreeDeserializer row_reader(read.GetRow(1));
+    row_recording.Replay(row_reader);
+    EXPECT_EQ(read.GetRow(1)->Height(), 7.0);
+    EXPECT_TRUE(read.GetRow(1)->HasRowFlag(3));
+    EXPECT_EQ(read.GetRow(1)->NumCells(), 3u);
 }
 
 }  // namespace

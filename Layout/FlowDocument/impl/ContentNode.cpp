@@ -230,7 +230,9 @@ void iContentNodeBase::InsertChildAt(iContentElement* element, std::int32_t inde
     if (index < 0) {
         index = CountChildren() + index + 1;
     }
-    iContentElement* after = index > 0 ? ChildAt(ChildPosition::AtIndex(index - 1)) : nullptr;
+    // The index counts the child list itself, whatever a node kind answers for its positions.
+    iContentElement* after =
+        index > 0 ? iContentNodeBase::ChildAt(ChildPosition::AtIndex(index - 1)) : nullptr;
     if (index > 0 && after == nullptr) {
         // An index beyond the children appends.
         after = m_last;

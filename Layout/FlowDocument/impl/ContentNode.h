@@ -123,7 +123,7 @@ public:
     iContentElement* PrevSiblingOf(const iContentElement* child);
     // Mode 0: the child at the index (none past the end); mode 2: the reference's next; else
     // the reference's previous sibling.
-    iContentElement* ChildAt(ChildPosition position);
+    virtual iContentElement* ChildAt(ChildPosition position);
     // The children not skipped without context, or every child with count_all, or those not
     // skipped in the context.
     std::int32_t CountChildren(bool count_all = false,
@@ -138,8 +138,9 @@ public:
     // Unlinks without destroying; tells the document the element was detached; an element with
     // flag 0x0040 also loses its parent link.
     void RemoveChild(iContentElement* element, iContentElement* previous);
-    // RemoveChild, then (unless flag 0x0040) destroys the element; notifies.
-    void DeleteChild(iContentElement* element, iContentElement* previous);
+    // RemoveChild, then (unless flag 0x0040) destroys the element; notifies. Node kinds that keep
+    // records of their children (table rows and cells) drop them first.
+    virtual void DeleteChild(iContentElement* element, iContentElement* previous);
     // Nothing for none, for a node without children and for an element that is not a child.
     void DeleteChild(iContentElement* element);
     // Moves a child to `target` at the position; without target it stays detached.

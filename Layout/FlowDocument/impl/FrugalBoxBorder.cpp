@@ -10,13 +10,13 @@ namespace {
 
 constexpr const char* kFile = "Layout/FlowDocument/impl/FrugalBoxBorder";
 
-std::uint32_t HashOf(const SimpleBoxBorder& border) {
+}  // namespace
+
+std::uint32_t HashBorderProperties(const SimpleBoxBorder& border) {
     HashingTreeSerializer hashing;
     border.SerializeProperties(hashing, 0);
     return hashing.GetHash();
 }
-
-}  // namespace
 
 FrugalBoxBorderManager::FrugalBoxBorderManager()
     : m_default(std::make_shared<SimpleBoxBorder>()),
@@ -25,7 +25,7 @@ FrugalBoxBorderManager::FrugalBoxBorderManager()
 FrugalBoxBorderManager::~FrugalBoxBorderManager() = default;
 
 void FrugalBoxBorderManager::Intern(FrugalBoxBorder& edited) {
-    const std::uint32_t hash = HashOf(*m_scratch);
+    const std::uint32_t hash = HashBorderProperties(*m_scratch);
     const auto range = m_stored.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second->Equals(*m_scratch)) {
@@ -46,11 +46,11 @@ void FrugalBoxBorderManager::Intern(FrugalBoxBorder& edited) {
 void FrugalBoxBorderManager::CheckStored() const {
 #ifndef NDEBUG
     for (const auto& entry : m_stored) {
-        if (HashOf(*entry.second) != entry.first) {
+        if (HashBorderProperties(*entry.second) != entry.first) {
             RaiseLayoutAssert("stored border unchanged", 118, kFile, "BeginEdit");
         }
     }
-    if (m_retired && HashOf(*m_retired) != m_retired_hash) {
+    if (m_retired && HashBorderProperties(*m_retired) != m_retired_hash) {
         RaiseLayoutAssert("stored border unchanged", 124, kFile, "BeginEdit");
     }
 #endif

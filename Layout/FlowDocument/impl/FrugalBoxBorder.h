@@ -14,6 +14,10 @@ namespace Layout {
 
 class FrugalBoxBorder;
 
+// The hash by which the border stores find equal borders: what the border writes with option 0
+// into a hashing serialiser (a border without properties gives the hash of nothing written).
+std::uint32_t HashBorderProperties(const SimpleBoxBorder& border);
+
 // The stored borders of one table, by the hash of what they write. At most one compact border
 // is being edited at a time. What an editing accessor returns may be written only until another
 // compact border of the manager starts an edit; debug builds check that stored borders stay as

@@ -63,15 +63,8 @@ public:
     // new body, stored unless a different body holds its hash (then it stays the record's own).
     // Nothing is committed or edited.
     StyleHandle Add(const Interface& style) {
-        auto body = std::make_shared<Body>(m_owner_interface, style);
-        const std::uint32_t hash = body->GetHash();
-        const auto found = m_interned.find(hash);
-        if (found == m_interned.end()) {
-            m_interned.emplace(hash, body);
-        } else if (IsIdentical(*found->second, *body)) {
-            body = found->second;
-        }
-        return Append(m_records.Make(m_owner, std::move(body)));
+        return Append(
+            m_records.Make(m_owner, Intern(std::make_shared<Body>(m_owner_interface, style))));
     }
 
     // Makes `record` the edited record: the one edited before is committed, and the record's
@@ -122,19 +115,26 @@ private:
         return hashing.GetHash();
     }
 
+    // The stored body equal to `body`, else `body` itself, stored under its hash unless a
+    // different body holds the hash: then it stays its record's own, and later equal bodies
+    // still find the stored one.
+    std::shared_ptr<Body> Intern(std::shared_ptr<Body> body) {
+        const std::uint32_t hash = body->GetHash();
+        const auto found = m_interned.find(hash);
+        if (found == m_interned.end()) {
+            m_interned.emplace(hash, body);
+            return body;
+        }
+        return IsIdentical(*found->second, *body) ? found->second : body;
+    }
+
     StyleHandle Append(tRecord* record) {
         m_ids.PushBack(record);
         return MakeHandle(static_cast<std::int32_t>(m_ids.GetCount() - 1));
     }
 
     void Commit(tRecord& edited) {
-        const std::uint32_t hash = m_working->GetHash();
-        const auto found = m_interned.find(hash);
-        if (found != m_interned.end() && IsIdentical(*found->second, *m_working)) {
-            edited.SetBody(found->second);
-        } else {
-            m_interned[hash] = m_working;
-        }
+        edited.SetBody(Intern(m_working));
         // The committed copy is kept aside, not reused, so that an object of it that a caller
         // still writes to changes no other record's style.
         m_retired = m_working;

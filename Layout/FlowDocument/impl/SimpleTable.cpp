@@ -111,6 +111,25 @@ std::uint32_t SimpleTable::ChildPositionToIndex(ChildPosition position) const {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(index, 0, count));
 }
 
+iContentElement* SimpleTable::ChildAt(ChildPosition position) {
+    if (position.m_mode != 0) {
+        return iContentNode::ChildAt(position);
+    }
+    const std::int64_t count = NumRows();
+    const std::int64_t index = position.m_index >= 0 ? position.m_index : count + position.m_index;
+    return index >= 0 && index < count ? m_rows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void SimpleTable::DeleteChild(iContentElement* element, iContentElement* previous) {
+    if (SimpleTableRow* row = element->As<SimpleTableRow>()) {
+        if (GetRow(row->Index()) == row) {
+            RemoveGridRow(row->Index());
+        }
+        ForgetRowStyle(row);
+    }
+    iContentNode::DeleteChild(element, previous);
+}
+
 SimpleTableRow* SimpleTable::AddRow(ChildPosition position) {
     if (position.m_mode < 0 || position.m_mode > 2) {
         return nullptr;

@@ -93,7 +93,7 @@ public:
     // 33, 63, 67, 142 to 146 as the table's settings (true); others to the content element.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     // 145 "ColumnWidths" and 146 "RowHeights" with an element index; -1 for one value.
-    bool SetPropertyAt(std::uint16_t id, const PropertyValue& value, std::int32_t index);
+    bool SetPropertyAt(std::uint16_t id, const PropertyValue& value, std::int32_t index) override;
     // 3 "Style" the table style, 136 "ParagraphStyle" the paragraph style, 81 "Borders" the
     // table style's box border (made, all four edges set); others to the content node.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
@@ -120,6 +120,13 @@ public:
     // The insertion index of a position among the rows: mode 0 its index (negative counted from
     // the end, -1 the end), 1 the reference's index, 2 one more.
     std::uint32_t ChildPositionToIndex(ChildPosition position) const;
+    // Mode 0: the row at the index of the row list (negative counted from the end, -1 the last
+    // row), none outside; mode 2 the reference's next child; else its previous sibling.
+    iContentElement* ChildAt(ChildPosition position) override;
+    // A row that the row list names at its index goes with its grid row and height; every row
+    // leaves the row styles; then the child is removed as from any node.
+    void DeleteChild(iContentElement* element, iContentElement* previous) override;
+    using iContentNodeBase::DeleteChild;
 
     // Sizes; lengths in points at the interface, layout units inside.
     // Raises "Cannot get row height. Outside of range" past the last height entry.
@@ -304,10 +311,6 @@ public:
     // table stays consistent (no row entry of none, the template row keeps what no copy took).
     void TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t template_row,
                             const WorkerVar& rows_data, TemplateFillContext& context);
-    // Deletes a row child, with its grid row when the row list names it at its index.
-    void DeleteRowChild(SimpleTableRow* row);
-    // Hides a row that became empty and drops its grid row when the row list names it.
-    void HideTableRow(SimpleTableRow* row);
 
     // Rows in the grid.
     // Opens an empty grid row at the index (at most the row count): a null row entry, a height
@@ -356,6 +359,10 @@ private:
     std::shared_ptr<PositionalPrototypes> m_prototypes;
     std::vector<RangeBorderStyle> m_range_styles;
 };
+
+// Hides an element that has become empty (flag 0x0400); a table row also leaves its table's grid
+// when the row list names it at its index, and stays a child of the table.
+void HideTableRow(iContentElement& element);
 
 }  // namespace Layout
 }  // namespace qel

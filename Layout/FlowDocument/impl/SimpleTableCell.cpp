@@ -526,6 +526,21 @@ void SimpleTableCell::SerializeProperties(iTreeSerializer& serializer, std::uint
     iContentNode::SerializeProperties(serializer, flags);
 }
 
+void SimpleTableCell::SerializeTree(iTreeSerializer& serializer) const {
+    serializer.BeginObject(StringRef());
+    serializer.PutString("Type", "TableCell");
+    serializer.BeginArray("CellRange");
+    serializer.PutUInt32("", static_cast<std::uint32_t>(m_x));
+    serializer.PutUInt32("", static_cast<std::uint32_t>(m_y));
+    serializer.PutUInt32("", HorizontalSpan());
+    serializer.PutUInt32("", VerticalSpan());
+    serializer.EndArray();
+    serializer.BeginArray("Children");
+    iContentNode::SerializeTree(serializer);
+    serializer.EndArray();
+    serializer.EndObject();
+}
+
 iContentElement* SimpleTableCell::CloneInto(iContentNode& target, std::uint32_t options,
                                             ChildPosition position) const {
     SimpleTableRow* row = target.As<SimpleTableRow>();

@@ -50,6 +50,10 @@ public:
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // Position, spans and cell settings, then the box settings and the node's properties.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
+    // The structure-tree entry, whatever the content: "Type" "TableCell", "CellRange" (first
+    // column, first row, columns, rows; one column and row for a cell not at its position) and
+    // "Children", into which the content node writes the children.
+    void SerializeTree(iTreeSerializer& serializer) const override;
     // A copy in the target row at the position (none when the target is not a row of a table).
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
                                ChildPosition position) const override;

@@ -368,10 +368,6 @@ void SimpleTable::DeleteCell(SimpleTableCell* cell) {
     }
     // The cell leaves the row that holds it, which destroys it.
     if (iContentNodeBase* parent = cell->GetParent()) {
-        if (SimpleTableRow* row = parent->ElementPart().As<SimpleTableRow>()) {
-            row->DeleteCellChild(cell);
-            return;
-        }
         parent->DeleteChild(cell);
     }
 }

@@ -427,12 +427,20 @@ iContentElement* SimpleTableRow::CloneInto(iContentNode& target, std::uint32_t o
                     copies.emplace_back(cell, cell_copy);
                 }
             }
-            // A merge from another row stays one run of rows only next to the source row.
-            const bool adjacent = index + 1 == source_index || index == source_index + 1;
-            const CellArrayEntry* source = m_table->GetCellArray().Row(source_index);
+            // Next to the source row the copy lies within the vertical merges that run through
+            // it: a merge from above continues into a copy above the source row, and one that
+            // reaches the source row (or starts there and goes on below) into a copy below it.
+            const bool above = table == m_table && index + 1 == source_index;
+            const bool below = table == m_table && index == source_index + 1;
+            const CellArrayEntry* next_row = below && index + 1 < table->GetCellArray().NumRows()
+                                                 ? table->GridRow(index + 1)
+                                                 : nullptr;
+            CellArrayEntry* source = m_table->GridRow(source_index);
             CellArrayEntry* entries = table->GridRow(index);
+            // Cells copied for positions that the merges running through now cover.
+            std::vector<SimpleTableCell*> redundant;
             for (std::uint32_t x = 0; x < columns; ++x) {
-                CellArrayEntry entry = source[x];
+                CellArrayEntry& entry = source[x];
                 if (entry.m_cell == nullptr) {
                     entries[x] = CellArrayEntry();
                     continue;
@@ -444,17 +452,40 @@ iContentElement* SimpleTableRow::CloneInto(iContentNode& target, std::uint32_t o
                 const auto found = std::find_if(copies.begin(), copies.end(), [&](const auto& p) {
                     return p.first == entry.m_cell;
                 });
-                if (found != copies.end()) {
+                const bool continued_below =
+                    next_row != nullptr && next_row[x].m_cell == entry.m_cell &&
+                    (next_row[x].m_status & eVMerged) != 0 && (next_row[x].m_status & eVStart) == 0;
+                if (found != copies.end() && !continued_below) {
                     // A copied cell covers this row only.
                     entries[x] = CellArrayEntry{
                         entry.m_status & ~(eVMerged | eVStart | eVEnd | eVOngoing), found->second};
                     if (IsCellAnchor(entries[x].m_status)) {
                         found->second->SetY(static_cast<std::int32_t>(index));
                     }
-                } else if (table == m_table && adjacent) {
+                } else if (continued_below) {
+                    // A merge that goes on below the copy runs through it.
+                    entries[x] =
+                        CellArrayEntry{next_row[x].m_status & ~(eVEnd | eVOngoing), entry.m_cell};
+                    if (found != copies.end()) {
+                        redundant.push_back(found->second);
+                    }
+                } else if (above) {
+                    // The merge goes on in the source row below the copy.
+                    entries[x] =
+                        CellArrayEntry{entry.m_status & ~(eVEnd | eVOngoing), entry.m_cell};
+                } else if (below) {
+                    // The merge now ends in the copy, no longer in the source row.
                     entries[x] = entry;
+                    entry.m_status &= ~(eVEnd | eVOngoing);
                 } else {
                     entries[x] = CellArrayEntry();
+                }
+            }
+            for (SimpleTableCell* cell : redundant) {
+                if (cell->GetParent() == copy &&
+                    std::none_of(entries, entries + columns,
+                                 [&](const CellArrayEntry& e) { return e.m_cell == cell; })) {
+                    copy->DeleteChild(cell);
                 }
             }
         }
@@ -462,12 +493,10 @@ iContentElement* SimpleTableRow::CloneInto(iContentNode& target, std::uint32_t o
     return copy;
 }
 
-void SimpleTableRow::DeleteCellChild(SimpleTableCell* cell) {
-    if (cell == nullptr || cell->GetParent() != this) {
-        return;
-    }
-    if (m_table != nullptr && m_index < m_table->GetCellArray().NumRows() && cell->GetX() >= 0 &&
-        std::uint32_t(cell->GetX()) < m_table->NumColumns() &&
+void SimpleTableRow::DeleteChild(iContentElement* element, iContentElement* previous) {
+    SimpleTableCell* cell = element->As<SimpleTableCell>();
+    if (cell != nullptr && m_table != nullptr && m_index < m_table->GetCellArray().NumRows() &&
+        cell->GetX() >= 0 && std::uint32_t(cell->GetX()) < m_table->NumColumns() &&
         m_table->GetCellArray().At(static_cast<std::uint32_t>(cell->GetX()), m_index).m_cell ==
             cell) {
         const std::uint32_t x = static_cast<std::uint32_t>(cell->GetX());
@@ -488,7 +517,15 @@ void SimpleTableRow::DeleteCellChild(SimpleTableCell* cell) {
             }
         }
     }
-    DeleteChild(cell);
+    RemoveChild(element, previous);
+    DestroyRowChild(element);
+    Changed();
+}
+
+void SimpleTableRow::DestroyRowChild(iContentElement* element) {
+    if ((element->GetFlags() & kNotOwned) == 0) {
+        DestroyChild(element);
+    }
 }
 
 void SimpleTableRow::AttachToTable(iContentNode* parent) {

@@ -102,8 +102,12 @@ public:
     // enough table columns ..." for more items than the table has columns.
     void AutoFillRow(SimpleTemplateNode& node, const WorkerVar& row_data,
                      std::uint32_t first_column, TemplateFillContext& context);
-    // Removes a cell from the grid row (the entries right of it move left) and deletes it.
-    void DeleteCellChild(SimpleTableCell* cell);
+    // A cell that the grid row holds at its column leaves the grid first: in each of its rows the
+    // entries right of it move left over it (its entries are cleared when none lie right of it)
+    // and the cells there are renumbered. Then the child is removed, given back
+    // (DestroyRowChild) and the row reports a change.
+    void DeleteChild(iContentElement* element, iContentElement* previous) override;
+    using iContentNodeBase::DeleteChild;
 
 private:
     static std::uint32_t Bit(std::uint32_t n) { return n >= 1 && n <= 32 ? 1u << (n - 1) : 0; }
@@ -115,6 +119,11 @@ private:
     // appended; a failed placement destroys it.
     template <typename tPlace>
     SimpleTableCell* MakePlacedCell(tPlace place);
+
+    // Gives a removed child back to the document: nothing for one the row does not own (flag
+    // 0x0040); an element that is not a node is reported removed; it is destroyed and its
+    // memory freed.
+    void DestroyRowChild(iContentElement* element);
 
     SimpleTable* m_table;
     // The style of a row without a table.

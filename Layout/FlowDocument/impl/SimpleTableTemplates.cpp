@@ -168,23 +168,14 @@ void SimpleTable::TemplateTableCells(SimpleTemplateNode& node, std::uint32_t fir
     }
 }
 
-void SimpleTable::DeleteRowChild(SimpleTableRow* row) {
-    if (row == nullptr || row->GetParent() != this) {
-        return;
+void HideTableRow(iContentElement& element) {
+    if ((element.GetFlags() & iContentElement::kHidden) == 0) {
+        element.SetFlags(iContentElement::kHidden);
     }
-    if (GetRow(row->Index()) == row) {
-        RemoveGridRow(row->Index());
-    }
-    ForgetRowStyle(row);
-    DeleteChild(row);
-}
-
-void SimpleTable::HideTableRow(SimpleTableRow* row) {
-    if ((row->GetFlags() & kHidden) == 0) {
-        row->SetFlags(kHidden);
-    }
-    if (row->Table() == this && GetRow(row->Index()) == row) {
-        RemoveGridRow(row->Index());
+    SimpleTableRow* row = element.As<SimpleTableRow>();
+    SimpleTable* table = row != nullptr ? row->Table() : nullptr;
+    if (table != nullptr && table->GetRow(row->Index()) == row) {
+        table->RemoveGridRow(row->Index());
     }
 }
 
@@ -198,7 +189,7 @@ void SimpleTable::TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t b,
     const std::uint32_t c = NumColumns();
     const std::int32_t height = b < m_sizes_y.size() ? m_sizes_y[b] : -1;
     if (n == 0) {
-        HideTableRow(template_row);
+        HideTableRow(*template_row);
         return;
     }
     const std::vector<CellArrayEntry> backup(m_cells.Row(b), m_cells.Row(b) + c);
@@ -330,7 +321,8 @@ void SimpleTable::TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t b,
         restore();
         return;
     }
-    template_row->SetFlags(kHidden);
+    // The first copy holds the template row's grid row now, so only the flag changes.
+    HideTableRow(*template_row);
 }
 
 }  // namespace Layout
