@@ -149,6 +149,10 @@ IPTextLine* ipTLLastLineOfGalley(IPVisGroup* galley);
 IPTextLine* ipTLLastFilledLineOfGalley(IPVisGroup* galley);
 // Whether the line's last character is a paragraph end.
 std::int32_t ipTLEndsParagraph(const IPTextLine* line);
+// The first line with characters of the paragraph after the line's one; none at the chain's end.
+IPTextLine* ipTLNextParagraph(IPTextLine* line);
+// The first line with characters of the line's paragraph.
+IPTextLine* ipTLParagraphStart(IPTextLine* line);
 // The style of the line's paragraph: the first marker 1 or 10 of the run that ends the first
 // line from this one on that ends in one; the marker goes into *outChar. None when it is not a
 // dictionary.

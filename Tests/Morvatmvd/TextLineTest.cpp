@@ -203,6 +203,38 @@ TEST_F(TextLines, ParagraphStylesAndNumbers) {
     end->font = nullptr;
 }
 
+TEST_F(TextLines, ParagraphsAcrossLines) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    IPTextLine* a = Keep(Line("a", 700));
+    IPTextLine* b = Keep(Line("b", 686));
+    IPTextLine* empty = Keep(Line("", 672));
+    IPTextLine* c = Keep(Line("c", 658));
+    ipTLLink(a, b);
+    ipTLLink(b, empty);
+    ipTLLink(empty, c);
+    IPVisText* end = Char(10, 20, 686);
+    PDF::MvtFont placeholder(nullptr);
+    end->font = &placeholder;
+    end->vis.style = ipDocFindOrMakeParaStyle(m_doc, nullptr, nullptr, 12);
+    ASSERT_EQ(0, ipTLArrayInsert(b, 1, end));
+    EXPECT_EQ(a, ipTLParagraphStart(b));
+    EXPECT_EQ(c, ipTLNextParagraph(a));
+    EXPECT_EQ(c, ipTLParagraphStart(empty));
+    EXPECT_EQ(nullptr, ipTLNextParagraph(c));
+    // A changed paragraph number lays out the paragraph's first line and the next paragraph's.
+    for (IPTextLine* l : {a, b, empty, c}) {
+        l->needsLayout = 0;
+    }
+    ipTLSetParagraphNumber(b, "Leading", 2);
+    EXPECT_EQ(1, a->needsLayout);
+    EXPECT_EQ(0, empty->needsLayout);
+    EXPECT_EQ(1, c->needsLayout);
+    c->needsLayout = 0;
+    ipTLSetParagraphNumber(b, "EditCount", 3);
+    EXPECT_EQ(0, c->needsLayout);
+    end->font = nullptr;
+}
+
 TEST_F(TextLines, GalleyEditCounterCountsChangesOfThePage) {
     IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
     ipGalleySetEditCounter(galley, m_page, -1);
