@@ -365,55 +365,6 @@ IPVisText* FallbackTemplate(IPTextLine* line) {
     return first && first->count > 0 ? first->chars[0] : nullptr;
 }
 
-// Makes the character of ch in the font from the template (a fresh one without a template).
-IPVisText* MakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t ch, PDF::MvtFont* font,
-                    const IPColour* fill, const IPColour* stroke, std::int32_t* status) {
-    *status = 0;
-    std::int32_t code = ch;
-    std::int32_t requested = ch;
-    std::int32_t unicode = 0;
-    if (ch == -1) {
-        code = ipCharIsTab(templateChar) ? kIPMarkTab : ipCharGlyphCode(templateChar, 0);
-        requested = ipGlobalUnicodeEntry() ? code : -1;
-    } else if (ch > 31 && ch != kIPSyntheticSpace) {
-        if (ipGlobalUnicodeEntry()) {
-            unicode = 1;
-        } else if (font && !font->synthetic) {
-            code = ipFontUnicodeToCode(font, std::uint32_t(ch), 0);
-            if (code == -1) {
-                mvtSetError("iptextedit", 455, MVT_ERR_RANGE, "Char not available in font");
-                *status = MVT_ERR_RANGE;
-                return nullptr;
-            }
-        }
-    }
-    IPVisText* c = nullptr;
-    if (templateChar) {
-        c = ipTLCloneChar(line, templateChar, requested, font, fill, stroke,
-                          static_cast<std::uint16_t>(code), unicode);
-    } else {
-        const float size = line->maxSize > 0 ? line->maxSize : 12;
-        c = ipPageNewChar(line->page, code, ipTLGetParagraphStyle(line, nullptr), font, size,
-                          line->origin.x, line->origin.y);
-        if (c && (fill || stroke)) {
-            IPDoc* document = line->page->document;
-            if (fill) {
-                ipDocInternColour(&c->fill, document, fill);
-            }
-            if (stroke) {
-                ipDocInternColour(&c->stroke, document, stroke);
-            }
-            ipCharSetRenderMode(c, fill && stroke ? 2 : fill ? 0 : 1);
-        }
-    }
-    if (!c) {
-        *status = mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
-        return nullptr;
-    }
-    ipDocSetTextUnicode(line->page->document, c, unicode);
-    return c;
-}
-
 // The character made with the font that shows it, the fallback, or by the missing-glyph rules.
 std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PDF::MvtFont* font,
                        float size, const IPColour* fill, const IPColour* stroke,
@@ -471,11 +422,10 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
             ipGlobalSetUnicodeEntry(1);
         }
     }
-    std::int32_t status = 0;
-    IPVisText* c = MakeChar(line, templateChar, code, used ? used : font, fill, stroke, &status);
+    IPVisText* c = ipTLMakeChar(line, templateChar, code, used ? used : font, fill, stroke);
     ipGlobalSetUnicodeEntry(savedEntry);
     if (!c) {
-        return status;
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
     }
     if (used && used != chosen && chosen) {
         char name[kMaxFallbackName + 1] = {};
@@ -498,7 +448,7 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
         ipCharScaleTo(c, size);
         c->baseSize = c->renderSize;
     }
-    status = ipTLInsertObject(line, index, c);
+    const std::int32_t status = ipTLInsertObject(line, index, c);
     if (status == 0) {
         ipGlobalSetCharInsertCount(ipGlobalCharInsertCount() + 1);
     }
@@ -506,6 +456,67 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
 }
 
 }  // namespace
+
+IPVisText* ipTLMakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t ch,
+                        PDF::MvtFont* font, const IPColour* fill, const IPColour* stroke) {
+    if (!line || !line->page) {
+        return nullptr;
+    }
+    std::int32_t code = ch;
+    std::int32_t requested = ch;
+    std::int32_t unicode = 0;
+    if (ch == -1) {
+        code = ipCharIsTab(templateChar) ? kIPMarkTab : ipCharGlyphCode(templateChar, 0);
+        requested = ipGlobalUnicodeEntry() ? code : -1;
+    } else if (ch > 31 && ch != kIPSyntheticSpace) {
+        if (ipGlobalUnicodeEntry()) {
+            unicode = 1;
+        } else {
+            if (!font || font->synthetic) {
+                // The placeholder font shows no text: the paragraph's font takes the character.
+                IPDoc* document = line->page->document;
+                font = ipStyleGetFont(document, ipTLGetParagraphStyle(line, nullptr), 1);
+            }
+            if (font && !font->synthetic) {
+                code = ipFontUnicodeToCode(font, std::uint32_t(ch), 0);
+                if (code == -1) {
+                    mvtSetError("iptextedit", 455, MVT_ERR_RANGE, "Char not available in font");
+                    return nullptr;
+                }
+            }
+        }
+    }
+    IPVisText* c = nullptr;
+    if (templateChar) {
+        c = ipTLCloneChar(line, templateChar, requested, font, fill, stroke,
+                          static_cast<std::uint16_t>(code), unicode);
+    } else {
+        // A fresh character takes the Unicode value, which it maps itself; its glyph is then
+        // the code chosen here.
+        const float size = line->maxSize > 0 ? line->maxSize : 12;
+        c = ipPageNewChar(line->page, ch > 31 ? ch : code, ipTLGetParagraphStyle(line, nullptr),
+                          font, size, line->origin.x, line->origin.y);
+        if (c) {
+            IPGlyph& g = ipstringGlyphs(c->glyphs)[0];
+            g.code = g.code2 = static_cast<std::uint16_t>(code);
+            ipTextPlaceGlyphs(c, nullptr);
+        }
+        if (c && (fill || stroke)) {
+            IPDoc* document = line->page->document;
+            if (fill) {
+                ipDocInternColour(&c->fill, document, fill);
+            }
+            if (stroke) {
+                ipDocInternColour(&c->stroke, document, stroke);
+            }
+            ipCharSetRenderMode(c, fill && stroke ? 2 : fill ? 0 : 1);
+        }
+    }
+    if (c) {
+        ipDocSetTextUnicode(line->page->document, c, unicode);
+    }
+    return c;
+}
 
 PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
                                   std::int32_t ch) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/ipbinding.h"
+#include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/mvd.h"
@@ -109,6 +111,26 @@ TEST_F(RealPageEdits, AFontWithoutTheGlyphAndNoFallback) {
     ASSERT_EQ(0, ipTLInsertChar(line, 5, 'z', nullptr, 0, nullptr, nullptr));
     EXPECT_EQ('z', ipCharGlyphCode(line->chars[5], 0));
     EXPECT_EQ(1, ipCharIsUnicodeText(line->chars[5]));
+}
+
+TEST_F(RealPageEdits, MadeCharactersTakeTheParagraphFontForThePlaceholder) {
+    std::vector<IPTextLine*> lines = Lines("BT /F3 12 Tf 1 0 0 1 10 100 Tm (ab) Tj ET");
+    ASSERT_EQ(1u, lines.size());
+    IPTextLine* line = lines[0];
+    PDF::MvtFont* font = line->chars[0]->font;
+    ASSERT_EQ(0, ipTLInsertBreak(line, kIPMarkParagraphEnd));
+    line->chars[2]->vis.style = ipDocFindOrMakeParaStyle(m_doc, nullptr, font, 12);
+    IPVisText* c = ipTLMakeChar(line, nullptr, 'c', ipDocPlaceholderFont(m_doc), nullptr, nullptr);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(font, c->font);
+    EXPECT_EQ('c', ipCharGlyphCode(c, 0));
+    IPVisText* copy = ipTLMakeChar(line, line->chars[0], 'd', nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(font, copy->font);
+    mvtClearError();
+    EXPECT_EQ(nullptr, ipTLMakeChar(line, line->chars[0], 'z', font, nullptr, nullptr));
+    EXPECT_EQ(MVT_ERR_RANGE, mvtGetError());
+    EXPECT_STREQ("Char not available in font", mvtCurrentErrorRecord()->message);
 }
 
 }  // namespace
