@@ -389,7 +389,7 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
     PDF::MvtFont* chosen = ch > 31 ? ipTLFindFontForChar(line, index, font, ch) : font;
     if (chosen == font && (!font || font->synthetic)) {
         float atSize = 0;
-        chosen = ipTLFontAt(line, index, &atSize);
+        chosen = ipTLFontAt(line, index, nullptr, &atSize);
     }
     if (chosen && chosen->synthetic) {
         chosen = nullptr;
@@ -573,9 +573,12 @@ PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::Mvt
     return font;
 }
 
-PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, float* size) {
+PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, IPTextRange* range, float* size) {
     if (size) {
         *size = 0;
+    }
+    if (range) {
+        ipTLResolveRange(range, &line, &index);
     }
     IPDoc* document = line && line->page ? line->page->document : nullptr;
     IPTextLine* l = line;

@@ -17,6 +17,7 @@ struct IPColour;
 struct IPDoc;
 struct IPPage;
 struct IPTextLine;
+struct IPTextRange;
 struct IPVisText;
 
 // Splits the text object at glyph k (0 < k < the glyph count): a copy that follows it in the
@@ -51,8 +52,9 @@ std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t c
 PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
                                   std::int32_t ch);
 // The font and size in force at the position: those of the nearest earlier plain character of
-// the paragraph, or of a paragraph mark's style; else of the line's paragraph style.
-PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, float* size);
+// the paragraph, or of a paragraph mark's style; else of the line's paragraph style. With a
+// range the position is the one after the range's end (and the line and index are not read).
+PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, IPTextRange* range, float* size);
 // The template character of an insertion at the position, with the first plain character from
 // the position on in *first; none when there is none.
 IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** first);

@@ -215,8 +215,12 @@ TEST_F(CharacterInsertion, FillAndStrokeGiveModeTwo) {
 TEST_F(CharacterInsertion, FontAndSizeInForce) {
     float size = 0;
     m_line.chars[2]->renderSize = 9;
-    EXPECT_EQ(nullptr, ipTLFontAt(&m_line, 3, &size));
+    EXPECT_EQ(nullptr, ipTLFontAt(&m_line, 3, nullptr, &size));
     EXPECT_FLOAT_EQ(9, size);
+    // With a range, the position after its end decides.
+    IPTextRange range{m_galley, m_line.chars[0], m_line.chars[0], 1};
+    EXPECT_EQ(nullptr, ipTLFontAt(nullptr, 0, &range, &size));
+    EXPECT_FLOAT_EQ(12, size);
     PDF::MvtFont* placeholder = ipDocPlaceholderFont(m_doc);
     EXPECT_EQ(placeholder, ipTLFindFontForChar(&m_line, 1, placeholder, 'a'));
     EXPECT_EQ(nullptr, ipTLFindFontForChar(&m_line, 1, nullptr, 'a'));
@@ -225,7 +229,7 @@ TEST_F(CharacterInsertion, FontAndSizeInForce) {
     IPTextLine next{};
     next.page = m_page;
     ipTLLink(&m_line, &next);
-    EXPECT_EQ(nullptr, ipTLFontAt(&next, 0, &size));
+    EXPECT_EQ(nullptr, ipTLFontAt(&next, 0, nullptr, &size));
     EXPECT_FLOAT_EQ(0, size);
     m_line.next = nullptr;
 }
