@@ -719,8 +719,16 @@ IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t
         if (ipPdfKind(c->vis.style) == IPF_DICT) {
             c->vis.style = ipStylePrivateCopy(document, c->vis.style);
         }
-        if (ipCharIsMarker(templateChar) && font && !font->synthetic &&
-            ipCharGlyphUnicode(templateChar, 0) != 32) {
+        if (font && font->synthetic) {
+            // Text in the placeholder font takes the colour and the font of the template's style.
+            SDF::Obj* style = templateChar->vis.style;
+            const IPColour* styled = ipStyleGetColour(document, style, "Fill");
+            ipDocInternColour(&c->fill, document, styled ? styled : &black);
+            if (PDF::MvtFont* styleFont = ipStyleGetFont(document, style, 1)) {
+                c->font = styleFont;
+            }
+        } else if (ipCharIsMarker(templateChar) && font &&
+                   ipCharGlyphUnicode(templateChar, 0) != 32) {
             ipDocInternColour(&c->fill, document, &black);
         }
     }

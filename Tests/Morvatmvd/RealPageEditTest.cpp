@@ -9,10 +9,13 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipstyle.h"
+#include "Morvat/mvd/iptextcolour.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/mvd.h"
 #include "PDF/PDFDoc.h"
+#include "SDF/Array.h"
+#include "SDF/Obj.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestGalleyBuilder.h"
@@ -127,6 +130,14 @@ TEST_F(RealPageEdits, MadeCharactersTakeTheParagraphFontForThePlaceholder) {
     IPVisText* copy = ipTLMakeChar(line, line->chars[0], 'd', nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(font, copy->font);
+    // Text cloned in the placeholder font from a marker takes its style's colour and font.
+    SDF::Array* gray = line->chars[2]->vis.style->PutArray("Fill");
+    gray->PushBackNumber(0.5);
+    IPVisText* clone = ipTLCloneChar(line, line->chars[2], 'c', ipDocPlaceholderFont(m_doc),
+                                     nullptr, nullptr, 'c', 0);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(font, clone->font);
+    EXPECT_FLOAT_EQ(0.5f, ipColourRefGet(&clone->fill)->components[0]);
     mvtClearError();
     EXPECT_EQ(nullptr, ipTLMakeChar(line, line->chars[0], 'z', font, nullptr, nullptr));
     EXPECT_EQ(MVT_ERR_RANGE, mvtGetError());
