@@ -653,7 +653,7 @@ IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** f
         }
         l = at;
         i = k;
-        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c) || ipCharIsMarker(c)) {
+        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c)) {
             continue;
         }
         if (StatusOf(c->font, ipCharGlyphCode(c, 0)) != 0 || ipCharIsTab(c)) {

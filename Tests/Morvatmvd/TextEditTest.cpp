@@ -234,6 +234,18 @@ TEST_F(CharacterInsertion, FontAndSizeInForce) {
     m_line.next = nullptr;
 }
 
+TEST_F(CharacterInsertion, ReferenceCharacters) {
+    IPVisText* first = nullptr;
+    EXPECT_EQ(m_line.chars[2], ipTLReferenceChar(&m_line, 3, &first));
+    EXPECT_EQ(nullptr, first);
+    EXPECT_EQ(m_line.chars[0], ipTLReferenceChar(&m_line, 0, &first));
+    EXPECT_EQ(m_line.chars[0], first);
+    // A tab before the position is the template at once.
+    ASSERT_EQ(0, ipTLInsertBreak(&m_line, kIPMarkTab));
+    EXPECT_EQ(m_line.chars[3], ipTLReferenceChar(&m_line, 4, &first));
+    EXPECT_EQ(1, ipCharIsTab(m_line.chars[3]));
+}
+
 TEST_F(TextInsertion, TypedCharacterOfTheOnlyEmptyLineIsTheGalleysFirstChild) {
     IPTextLine* line = EmptyLineOfGalley();
     ASSERT_EQ(0, ipTLInsertChar(line, 0, 'q', nullptr, 0, nullptr, nullptr));
