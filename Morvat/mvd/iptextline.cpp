@@ -867,6 +867,18 @@ void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index) {
             return;
         }
     }
+    // No line of the chain has characters: the line gets a paragraph of the document's
+    // paragraph styles, and its end.
+    IPDoc* document = l->page ? l->page->document : nullptr;
+    SDF::Obj* styles = document ? ipDocGetStyleArray(document, "Para") : nullptr;
+    const std::uint32_t n = ipPdfSize(styles);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (ipTLSetParagraph(l, ipPdfArrayGet(styles, i)) != 0) {
+            return;
+        }
+    }
+    ipTLInsertBreak(l, kIPMarkParagraphEnd);
+    *index = 0;
 }
 
 std::int32_t ipTLCountBetween(const IPTextRange* range) {

@@ -235,6 +235,20 @@ TEST_F(TextLines, ParagraphsAcrossLines) {
     end->font = nullptr;
 }
 
+TEST_F(TextLines, NormalisingAChainWithoutCharactersGivesItAParagraph) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    SDF::Obj* shared = ipDocFindOrMakeParaStyle(m_doc, nullptr, nullptr, 12);
+    IPTextLine* line = Keep(Line("", 700));
+    std::int32_t index = 5;
+    ipTLNormalisePosition(&line, &index);
+    EXPECT_EQ(0, index);
+    ASSERT_EQ(1, line->count);
+    EXPECT_EQ(1, ipTLEndsParagraph(line));
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    EXPECT_STREQ("PStyle1", ipPdfGetName(ipStyleLookup(style, "Name", nullptr)));
+    EXPECT_TRUE(style == shared || ipStyleGetParent(style) == shared);
+}
+
 TEST_F(TextLines, GalleyEditCounterCountsChangesOfThePage) {
     IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
     ipGalleySetEditCounter(galley, m_page, -1);
