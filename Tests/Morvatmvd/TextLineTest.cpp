@@ -232,6 +232,18 @@ TEST_F(TextLines, ParagraphsAcrossLines) {
     c->needsLayout = 0;
     ipTLSetParagraphNumber(b, "EditCount", 3);
     EXPECT_EQ(0, c->needsLayout);
+
+    // Paragraph leading: none after a paragraph end; 1.2 "Auto" in a galley that fits its text.
+    const char* mode = nullptr;
+    EXPECT_FLOAT_EQ(0, ipTLParagraphLeading(b, empty, &mode));
+    EXPECT_FLOAT_EQ(ipTLLeading(a, b, &mode), ipTLParagraphLeading(a, b, &mode));
+    IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
+    galley->galleyId = 3;
+    galley->firstLine = a;
+    a->galley = galley;
+    ipPdfPutInt(ipGalleyGetRecord(m_doc, galley), "DoStretch", 1);
+    EXPECT_FLOAT_EQ(1.2f, ipTLParagraphLeading(a, b, &mode));
+    EXPECT_STREQ("Auto", mode);
     end->font = nullptr;
 }
 
