@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Morvat/mvd/ipobj.h"
@@ -13,11 +14,15 @@ namespace qel {
 namespace {
 
 // Membership dictionaries may name membership dictionaries among their "OCGs"; file data can
-// nest them without end or in a loop, so the evaluation keeps the dictionaries it is inside and
-// a bound on their depth. A member met again inside itself, or nested deeper than the bound,
-// hides the content.
+// nest them without end, in a loop or sharing members many times over, so the evaluation keeps
+// the dictionaries it is inside, a bound on their depth and the answer of every member already
+// evaluated. A member met again inside itself, or nested deeper than the bound, hides the
+// content.
 constexpr std::size_t kMaxMembershipDepth = 64;
-using EvaluationPath = std::unordered_set<const SDF::Obj*>;
+struct EvaluationPath {
+    std::unordered_set<const SDF::Obj*> inside;
+    std::unordered_map<const SDF::Obj*, std::int32_t> answered;
+};
 
 std::int32_t IsOn(const SDF::Obj* dict, EvaluationPath& path);
 
@@ -29,11 +34,16 @@ std::int32_t GroupState(const SDF::Obj* dict) {
 
 // The evaluation of a member of a membership dictionary, inside the dictionaries of the path.
 std::int32_t MemberIsOn(const SDF::Obj* member, EvaluationPath& path) {
-    if (path.size() >= kMaxMembershipDepth || !path.insert(member).second) {
+    const auto known = path.answered.find(member);
+    if (known != path.answered.end()) {
+        return known->second;
+    }
+    if (path.inside.size() >= kMaxMembershipDepth || !path.inside.insert(member).second) {
         return 0;
     }
     const std::int32_t on = IsOn(member, path);
-    path.erase(member);
+    path.inside.erase(member);
+    path.answered.emplace(member, on);
     return on;
 }
 
@@ -99,7 +109,7 @@ std::int32_t IsOn(const SDF::Obj* dict, EvaluationPath& path) {
 std::int32_t ipOCIsOn(const SDF::Obj* dict) {
     EvaluationPath path;
     if (dict) {
-        path.insert(dict->GetDirectObj(true));
+        path.inside.insert(dict->GetDirectObj(true));
     }
     return IsOn(dict, path);
 }

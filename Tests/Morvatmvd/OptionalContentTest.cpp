@@ -101,6 +101,17 @@ TEST_F(OptionalContent, MembersThatLoopOrNestWithoutEndAreHidden) {
     EXPECT_EQ(1, ipOCIsOn(chain(63)));
     EXPECT_EQ(0, ipOCIsOn(chain(64)));
     EXPECT_EQ(0, ipOCIsOn(chain(1000)));
+
+    // Memberships naming one inner membership twice, 60 deep: each is evaluated once.
+    SDF::Obj* shared = Group(true);
+    for (int i = 0; i < 60; ++i) {
+        SDF::Obj* outer = Membership("AllOn");
+        auto* twice = outer->PutArray("OCGs");
+        twice->PushBack(shared);
+        twice->PushBack(shared);
+        shared = outer;
+    }
+    EXPECT_EQ(1, ipOCIsOn(shared));
 }
 
 TEST_F(OptionalContent, ParentChainsEndAtTheFirstRepeat) {
