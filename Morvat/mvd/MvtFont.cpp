@@ -113,8 +113,11 @@ PDF::MvtFont* ipMvtFontNew(IPDoc* document, SDF::Obj* fontDict) {
 }
 
 PDF::MvtFont* ipMvtFontForDict(IPDoc* document, SDF::Obj* fontDict) {
+    // A dictionary is the same whether it is reached through its reference or as its value.
+    const SDF::Obj* wanted = fontDict ? fontDict->GetDirectObj(true) : nullptr;
     for (PDF::MvtFont* font = document ? document->fonts : nullptr; font; font = font->next) {
-        if (ipMvtFontDict(font) == fontDict) {
+        const SDF::Obj* dict = ipMvtFontDict(font);
+        if (dict == fontDict || (dict && wanted && dict->GetDirectObj(true) == wanted)) {
             return font;
         }
     }

@@ -1,6 +1,8 @@
 #include "Morvat/mvd/ipoc.h"
 
+#include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Morvat/mvd/ipobj.h"
@@ -11,18 +13,46 @@
 namespace qel {
 namespace {
 
+// Membership dictionaries may name membership dictionaries among their "OCGs"; file data can
+// nest them without end, in a loop or sharing members many times over, so the evaluation keeps
+// the dictionaries it is inside, a bound on their depth and the answer of every member already
+// evaluated. A member met again inside itself, or nested deeper than the bound, hides the
+// content.
+constexpr std::size_t kMaxMembershipDepth = 64;
+struct EvaluationPath {
+    std::unordered_set<const SDF::Obj*> inside;
+    std::unordered_map<const SDF::Obj*, std::int32_t> answered;
+};
+
+std::int32_t IsOn(const SDF::Obj* dict, EvaluationPath& path);
+
 // The boolean "State" of a group; shown when there is none.
 std::int32_t GroupState(const SDF::Obj* dict) {
     const SDF::Obj* state = ipPdfDictGetTyped(dict, "State", IPF_BOOL);
     return state ? (state->GetBool() ? 1 : 0) : 1;
 }
 
-std::int32_t MembershipIsOn(const SDF::Obj* dict) {
+// The evaluation of a member of a membership dictionary, inside the dictionaries of the path.
+std::int32_t MemberIsOn(const SDF::Obj* member, EvaluationPath& path) {
+    const auto known = path.answered.find(member);
+    if (known != path.answered.end()) {
+        return known->second;
+    }
+    if (path.inside.size() >= kMaxMembershipDepth || !path.inside.insert(member).second) {
+        return 0;
+    }
+    const std::int32_t on = IsOn(member, path);
+    path.inside.erase(member);
+    path.answered.emplace(member, on);
+    return on;
+}
+
+std::int32_t MembershipIsOn(const SDF::Obj* dict, EvaluationPath& path) {
     const SDF::Obj* members = ipPdfGet(dict, "OCGs");
     std::int32_t anyOn = 0;
     std::int32_t allOn = 1;
     if (ipPdfKind(members) == IPF_DICT) {
-        anyOn = ipOCIsOn(members);
+        anyOn = MemberIsOn(members, path);
         allOn = anyOn;
     } else if (ipPdfKind(members) == IPF_ARRAY) {
         const std::uint32_t n = ipPdfSize(members);
@@ -31,7 +61,7 @@ std::int32_t MembershipIsOn(const SDF::Obj* dict) {
             if (ipPdfKind(member) != IPF_DICT) {
                 continue;
             }
-            if (ipOCIsOn(member)) {
+            if (MemberIsOn(member, path)) {
                 anyOn = 1;
             } else {
                 allOn = 0;
@@ -60,9 +90,7 @@ std::int32_t MembershipIsOn(const SDF::Obj* dict) {
     return 0;
 }
 
-}  // namespace
-
-std::int32_t ipOCIsOn(const SDF::Obj* dict) {
+std::int32_t IsOn(const SDF::Obj* dict, EvaluationPath& path) {
     const char* type = ipPdfGetName(ipPdfGet(dict, "Type"));
     if (!type) {
         return 1;
@@ -71,9 +99,19 @@ std::int32_t ipOCIsOn(const SDF::Obj* dict) {
         return GroupState(dict);
     }
     if (std::strcmp(type, "OCMD") == 0) {
-        return MembershipIsOn(dict);
+        return MembershipIsOn(dict, path);
     }
     return 1;
+}
+
+}  // namespace
+
+std::int32_t ipOCIsOn(const SDF::Obj* dict) {
+    EvaluationPath path;
+    if (dict) {
+        path.inside.insert(dict->GetDirectObj(true));
+    }
+    return IsOn(dict, path);
 }
 
 std::int32_t ipOCIsVisible(SDF::Obj* dict) {

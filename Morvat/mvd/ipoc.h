@@ -16,7 +16,8 @@ struct IPVis;
 
 // 1 when the content that the dictionary governs is shown, else 0: an "OCG" by its private
 // "State" (shown without one), an "OCMD" by its "OCGs" under the policy "P" ("AnyOn" when
-// absent). No dictionary, no "Type" or another "Type" is shown.
+// absent). No dictionary, no "Type" or another "Type" is shown. A membership member met again
+// inside itself, or nested more than 64 deep, counts as hidden.
 std::int32_t ipOCIsOn(const SDF::Obj* dict);
 // 1 when neither the dictionary nor any dictionary of its "Parent" chain hides the content. The
 // first dictionary met a second time (a "Parent" that is the dictionary itself, or a longer

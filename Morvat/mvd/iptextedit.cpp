@@ -365,55 +365,6 @@ IPVisText* FallbackTemplate(IPTextLine* line) {
     return first && first->count > 0 ? first->chars[0] : nullptr;
 }
 
-// Makes the character of ch in the font from the template (a fresh one without a template).
-IPVisText* MakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t ch, PDF::MvtFont* font,
-                    const IPColour* fill, const IPColour* stroke, std::int32_t* status) {
-    *status = 0;
-    std::int32_t code = ch;
-    std::int32_t requested = ch;
-    std::int32_t unicode = 0;
-    if (ch == -1) {
-        code = ipCharIsTab(templateChar) ? kIPMarkTab : ipCharGlyphCode(templateChar, 0);
-        requested = ipGlobalUnicodeEntry() ? code : -1;
-    } else if (ch > 31 && ch != kIPSyntheticSpace) {
-        if (ipGlobalUnicodeEntry()) {
-            unicode = 1;
-        } else if (font && !font->synthetic) {
-            code = ipFontUnicodeToCode(font, std::uint32_t(ch), 0);
-            if (code == -1) {
-                mvtSetError("iptextedit", 455, MVT_ERR_RANGE, "Char not available in font");
-                *status = MVT_ERR_RANGE;
-                return nullptr;
-            }
-        }
-    }
-    IPVisText* c = nullptr;
-    if (templateChar) {
-        c = ipTLCloneChar(line, templateChar, requested, font, fill, stroke,
-                          static_cast<std::uint16_t>(code), unicode);
-    } else {
-        const float size = line->maxSize > 0 ? line->maxSize : 12;
-        c = ipPageNewChar(line->page, code, ipTLGetParagraphStyle(line, nullptr), font, size,
-                          line->origin.x, line->origin.y);
-        if (c && (fill || stroke)) {
-            IPDoc* document = line->page->document;
-            if (fill) {
-                ipDocInternColour(&c->fill, document, fill);
-            }
-            if (stroke) {
-                ipDocInternColour(&c->stroke, document, stroke);
-            }
-            ipCharSetRenderMode(c, fill && stroke ? 2 : fill ? 0 : 1);
-        }
-    }
-    if (!c) {
-        *status = mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
-        return nullptr;
-    }
-    ipDocSetTextUnicode(line->page->document, c, unicode);
-    return c;
-}
-
 // The character made with the font that shows it, the fallback, or by the missing-glyph rules.
 std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PDF::MvtFont* font,
                        float size, const IPColour* fill, const IPColour* stroke,
@@ -438,7 +389,7 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
     PDF::MvtFont* chosen = ch > 31 ? ipTLFindFontForChar(line, index, font, ch) : font;
     if (chosen == font && (!font || font->synthetic)) {
         float atSize = 0;
-        chosen = ipTLFontAt(line, index, &atSize);
+        chosen = ipTLFontAt(line, index, nullptr, &atSize);
     }
     if (chosen && chosen->synthetic) {
         chosen = nullptr;
@@ -471,11 +422,10 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
             ipGlobalSetUnicodeEntry(1);
         }
     }
-    std::int32_t status = 0;
-    IPVisText* c = MakeChar(line, templateChar, code, used ? used : font, fill, stroke, &status);
+    IPVisText* c = ipTLMakeChar(line, templateChar, code, used ? used : font, fill, stroke);
     ipGlobalSetUnicodeEntry(savedEntry);
     if (!c) {
-        return status;
+        return mvtGetError() ? mvtGetError() : MVT_ERR_MEMORY;
     }
     if (used && used != chosen && chosen) {
         char name[kMaxFallbackName + 1] = {};
@@ -498,7 +448,7 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
         ipCharScaleTo(c, size);
         c->baseSize = c->renderSize;
     }
-    status = ipTLInsertObject(line, index, c);
+    const std::int32_t status = ipTLInsertObject(line, index, c);
     if (status == 0) {
         ipGlobalSetCharInsertCount(ipGlobalCharInsertCount() + 1);
     }
@@ -506,6 +456,67 @@ std::int32_t InsertOne(IPTextLine* line, std::int32_t index, std::int32_t ch, PD
 }
 
 }  // namespace
+
+IPVisText* ipTLMakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t ch,
+                        PDF::MvtFont* font, const IPColour* fill, const IPColour* stroke) {
+    if (!line || !line->page) {
+        return nullptr;
+    }
+    std::int32_t code = ch;
+    std::int32_t requested = ch;
+    std::int32_t unicode = 0;
+    if (ch == -1) {
+        code = ipCharIsTab(templateChar) ? kIPMarkTab : ipCharGlyphCode(templateChar, 0);
+        requested = ipGlobalUnicodeEntry() ? code : -1;
+    } else if (ch > 31 && ch != kIPSyntheticSpace) {
+        if (ipGlobalUnicodeEntry()) {
+            unicode = 1;
+        } else {
+            if (!font || font->synthetic) {
+                // The placeholder font shows no text: the paragraph's font takes the character.
+                IPDoc* document = line->page->document;
+                font = ipStyleGetFont(document, ipTLGetParagraphStyle(line, nullptr), 1);
+            }
+            if (font && !font->synthetic) {
+                code = ipFontUnicodeToCode(font, std::uint32_t(ch), 0);
+                if (code == -1) {
+                    mvtSetError("iptextedit", 455, MVT_ERR_RANGE, "Char not available in font");
+                    return nullptr;
+                }
+            }
+        }
+    }
+    IPVisText* c = nullptr;
+    if (templateChar) {
+        c = ipTLCloneChar(line, templateChar, requested, font, fill, stroke,
+                          static_cast<std::uint16_t>(code), unicode);
+    } else {
+        // A fresh character takes the Unicode value, which it maps itself; its glyph is then
+        // the code chosen here.
+        const float size = line->maxSize > 0 ? line->maxSize : 12;
+        c = ipPageNewChar(line->page, ch > 31 ? ch : code, ipTLGetParagraphStyle(line, nullptr),
+                          font, size, line->origin.x, line->origin.y);
+        if (c) {
+            IPGlyph& g = ipstringGlyphs(c->glyphs)[0];
+            g.code = g.code2 = static_cast<std::uint16_t>(code);
+            ipTextPlaceGlyphs(c, nullptr);
+        }
+        if (c && (fill || stroke)) {
+            IPDoc* document = line->page->document;
+            if (fill) {
+                ipDocInternColour(&c->fill, document, fill);
+            }
+            if (stroke) {
+                ipDocInternColour(&c->stroke, document, stroke);
+            }
+            ipCharSetRenderMode(c, fill && stroke ? 2 : fill ? 0 : 1);
+        }
+    }
+    if (c) {
+        ipDocSetTextUnicode(line->page->document, c, unicode);
+    }
+    return c;
+}
 
 PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
                                   std::int32_t ch) {
@@ -562,9 +573,12 @@ PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::Mvt
     return font;
 }
 
-PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, float* size) {
+PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, IPTextRange* range, float* size) {
     if (size) {
         *size = 0;
+    }
+    if (range) {
+        ipTLResolveRange(range, &line, &index);
     }
     IPDoc* document = line && line->page ? line->page->document : nullptr;
     IPTextLine* l = line;
@@ -639,7 +653,7 @@ IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** f
         }
         l = at;
         i = k;
-        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c) || ipCharIsMarker(c)) {
+        if (ipCharIsSkipped(c) || ipCharIsUnicodeText(c)) {
             continue;
         }
         if (StatusOf(c->font, ipCharGlyphCode(c, 0)) != 0 || ipCharIsTab(c)) {
@@ -705,8 +719,16 @@ IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t
         if (ipPdfKind(c->vis.style) == IPF_DICT) {
             c->vis.style = ipStylePrivateCopy(document, c->vis.style);
         }
-        if (ipCharIsMarker(templateChar) && font && !font->synthetic &&
-            ipCharGlyphUnicode(templateChar, 0) != 32) {
+        if (font && font->synthetic) {
+            // Text in the placeholder font takes the colour and the font of the template's style.
+            SDF::Obj* style = templateChar->vis.style;
+            const IPColour* styled = ipStyleGetColour(document, style, "Fill");
+            ipDocInternColour(&c->fill, document, styled ? styled : &black);
+            if (PDF::MvtFont* styleFont = ipStyleGetFont(document, style, 1)) {
+                c->font = styleFont;
+            }
+        } else if (ipCharIsMarker(templateChar) && font &&
+                   ipCharGlyphUnicode(templateChar, 0) != 32) {
             ipDocInternColour(&c->fill, document, &black);
         }
     }

@@ -17,6 +17,7 @@ struct IPColour;
 struct IPDoc;
 struct IPPage;
 struct IPTextLine;
+struct IPTextRange;
 struct IPVisText;
 
 // Splits the text object at glyph k (0 < k < the glyph count): a copy that follows it in the
@@ -51,11 +52,18 @@ std::int32_t ipTLInsertChar(IPTextLine* line, std::int32_t index, std::int32_t c
 PDF::MvtFont* ipTLFindFontForChar(IPTextLine* line, std::int32_t index, PDF::MvtFont* font,
                                   std::int32_t ch);
 // The font and size in force at the position: those of the nearest earlier plain character of
-// the paragraph, or of a paragraph mark's style; else of the line's paragraph style.
-PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, float* size);
+// the paragraph, or of a paragraph mark's style; else of the line's paragraph style. With a
+// range the position is the one after the range's end (and the line and index are not read).
+PDF::MvtFont* ipTLFontAt(IPTextLine* line, std::int32_t index, IPTextRange* range, float* size);
 // The template character of an insertion at the position, with the first plain character from
 // the position on in *first; none when there is none.
 IPVisText* ipTLReferenceChar(IPTextLine* line, std::int32_t index, IPVisText** first);
+// The new character of ch (a Unicode value, 0xE501, a marker code up to 31, or -1 for the
+// template's glyph) in the font, not yet placed: copied from the template, or fresh without one.
+// A font that is missing or the placeholder font gives way to the paragraph style's font. None
+// when the font has no code for ch (error 19, "Char not available in font") or memory runs out.
+IPVisText* ipTLMakeChar(IPTextLine* line, IPVisText* templateChar, std::int32_t ch,
+                        PDF::MvtFont* font, const IPColour* fill, const IPColour* stroke);
 // The new character copied from the template with one glyph of the code, not yet placed; none
 // when memory runs out.
 IPVisText* ipTLCloneChar(IPTextLine* line, IPVisText* templateChar, std::int32_t requested,

@@ -356,6 +356,40 @@ std::int32_t ipTLEndsParagraph(const IPTextLine* line) {
                : 0;
 }
 
+namespace {
+
+// The first line with characters from the line on, up to the end of the chain or the first
+// line met again.
+IPTextLine* FirstFilledFrom(IPTextLine* line, std::unordered_set<const IPTextLine*>& visited) {
+    for (; line && visited.insert(line).second; line = line->next) {
+        if (line->count > 0) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+IPTextLine* ipTLNextParagraph(IPTextLine* line) {
+    std::unordered_set<const IPTextLine*> visited;
+    while (line && !ipTLEndsParagraph(line) && visited.insert(line).second) {
+        line = line->next;
+    }
+    return line ? FirstFilledFrom(line->next, visited) : nullptr;
+}
+
+IPTextLine* ipTLParagraphStart(IPTextLine* line) {
+    std::unordered_set<const IPTextLine*> visited;
+    IPTextLine* start = line;
+    while (start && start->previous && !ipTLEndsParagraph(start->previous) &&
+           visited.insert(start).second) {
+        start = start->previous;
+    }
+    visited.clear();
+    return FirstFilledFrom(start, visited);
+}
+
 SDF::Obj* ipTLGetParagraphStyle(IPTextLine* line, IPVisText** outChar) {
     if (outChar) {
         *outChar = nullptr;
@@ -408,14 +442,8 @@ SDF::Obj* WritableParagraphStyle(IPTextLine* line, const char* key, const SDF::O
         style = derived;
     }
     if (std::strcmp(key, "EditCount") != 0) {
-        ipTLMarkLayout(line);
-        IPTextLine* next = line;
-        while (next && !ipTLEndsParagraph(next)) {
-            next = next->next;
-        }
-        if (next && next->next) {
-            ipTLMarkLayout(next->next);
-        }
+        ipTLMarkLayout(ipTLParagraphStart(line));
+        ipTLMarkLayout(ipTLNextParagraph(line));
     }
     return style;
 }
@@ -839,6 +867,18 @@ void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index) {
             return;
         }
     }
+    // No line of the chain has characters: the line gets a paragraph of the document's
+    // paragraph styles, and its end.
+    IPDoc* document = l->page ? l->page->document : nullptr;
+    SDF::Obj* styles = document ? ipDocGetStyleArray(document, "Para") : nullptr;
+    const std::uint32_t n = ipPdfSize(styles);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (ipTLSetParagraph(l, ipPdfArrayGet(styles, i)) != 0) {
+            return;
+        }
+    }
+    ipTLInsertBreak(l, kIPMarkParagraphEnd);
+    *index = 0;
 }
 
 std::int32_t ipTLCountBetween(const IPTextRange* range) {

@@ -149,6 +149,10 @@ IPTextLine* ipTLLastLineOfGalley(IPVisGroup* galley);
 IPTextLine* ipTLLastFilledLineOfGalley(IPVisGroup* galley);
 // Whether the line's last character is a paragraph end.
 std::int32_t ipTLEndsParagraph(const IPTextLine* line);
+// The first line with characters of the paragraph after the line's one; none at the chain's end.
+IPTextLine* ipTLNextParagraph(IPTextLine* line);
+// The first line with characters of the line's paragraph.
+IPTextLine* ipTLParagraphStart(IPTextLine* line);
 // The style of the line's paragraph: the first marker 1 or 10 of the run that ends the first
 // line from this one on that ends in one; the marker goes into *outChar. None when it is not a
 // dictionary.
@@ -195,6 +199,8 @@ std::int32_t ipTLArrayInsert(IPTextLine* line, std::int32_t index, IPVisText* c)
 IPTextLine* ipTLFindChar(IPVisGroup* galley, const IPVisText* c, std::int32_t* index);
 // Moves the position onto a line with characters: an index past the end steps back; an empty
 // line gives index 0 of the next line with characters, else the end of the nearest earlier one.
+// When no line of the chain has characters, the line is closed with each paragraph style of the
+// document's "Para" array in turn and gets a paragraph end, and the index becomes 0.
 void ipTLNormalisePosition(IPTextLine** line, std::int32_t* index);
 // Closes the line's paragraph with the style, appending a paragraph mark when it has none, and
 // writes the leading it has to the previous line of its galley when its style has none.

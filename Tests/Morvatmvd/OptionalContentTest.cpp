@@ -78,6 +78,42 @@ TEST_F(OptionalContent, DictionariesWithoutMembers) {
     EXPECT_EQ(1, ipOCIsOn(other));
 }
 
+TEST_F(OptionalContent, MembersThatLoopOrNestWithoutEndAreHidden) {
+    SDF::Obj* self = Membership("AllOn");
+    self->Put(SDF::Name("OCGs"), self);
+    EXPECT_EQ(0, ipOCIsOn(self));
+    SDF::Obj* inArray = Membership("AnyOn");
+    auto* members = inArray->PutArray("OCGs");
+    members->PushBack(inArray);
+    members->PushBack(Group(true));
+    EXPECT_EQ(1, ipOCIsOn(inArray));
+
+    // A chain of memberships, each the only member of the one before, ending in a shown group.
+    auto chain = [&](int depth) {
+        SDF::Obj* inner = Group(true);
+        for (int i = 0; i < depth; ++i) {
+            SDF::Obj* outer = Membership("AllOn");
+            outer->Put(SDF::Name("OCGs"), inner);
+            inner = outer;
+        }
+        return inner;
+    };
+    EXPECT_EQ(1, ipOCIsOn(chain(63)));
+    EXPECT_EQ(0, ipOCIsOn(chain(64)));
+    EXPECT_EQ(0, ipOCIsOn(chain(1000)));
+
+    // Memberships naming one inner membership twice, 60 deep: each is evaluated once.
+    SDF::Obj* shared = Group(true);
+    for (int i = 0; i < 60; ++i) {
+        SDF::Obj* outer = Membership("AllOn");
+        auto* twice = outer->PutArray("OCGs");
+        twice->PushBack(shared);
+        twice->PushBack(shared);
+        shared = outer;
+    }
+    EXPECT_EQ(1, ipOCIsOn(shared));
+}
+
 TEST_F(OptionalContent, ParentChainsEndAtTheFirstRepeat) {
     SDF::Obj* a = Group(true);
     SDF::Obj* b = Group(true);

@@ -215,8 +215,12 @@ TEST_F(CharacterInsertion, FillAndStrokeGiveModeTwo) {
 TEST_F(CharacterInsertion, FontAndSizeInForce) {
     float size = 0;
     m_line.chars[2]->renderSize = 9;
-    EXPECT_EQ(nullptr, ipTLFontAt(&m_line, 3, &size));
+    EXPECT_EQ(nullptr, ipTLFontAt(&m_line, 3, nullptr, &size));
     EXPECT_FLOAT_EQ(9, size);
+    // With a range, the position after its end decides.
+    IPTextRange range{m_galley, m_line.chars[0], m_line.chars[0], 1};
+    EXPECT_EQ(nullptr, ipTLFontAt(nullptr, 0, &range, &size));
+    EXPECT_FLOAT_EQ(12, size);
     PDF::MvtFont* placeholder = ipDocPlaceholderFont(m_doc);
     EXPECT_EQ(placeholder, ipTLFindFontForChar(&m_line, 1, placeholder, 'a'));
     EXPECT_EQ(nullptr, ipTLFindFontForChar(&m_line, 1, nullptr, 'a'));
@@ -225,9 +229,21 @@ TEST_F(CharacterInsertion, FontAndSizeInForce) {
     IPTextLine next{};
     next.page = m_page;
     ipTLLink(&m_line, &next);
-    EXPECT_EQ(nullptr, ipTLFontAt(&next, 0, &size));
+    EXPECT_EQ(nullptr, ipTLFontAt(&next, 0, nullptr, &size));
     EXPECT_FLOAT_EQ(0, size);
     m_line.next = nullptr;
+}
+
+TEST_F(CharacterInsertion, ReferenceCharacters) {
+    IPVisText* first = nullptr;
+    EXPECT_EQ(m_line.chars[2], ipTLReferenceChar(&m_line, 3, &first));
+    EXPECT_EQ(nullptr, first);
+    EXPECT_EQ(m_line.chars[0], ipTLReferenceChar(&m_line, 0, &first));
+    EXPECT_EQ(m_line.chars[0], first);
+    // A tab before the position is the template at once.
+    ASSERT_EQ(0, ipTLInsertBreak(&m_line, kIPMarkTab));
+    EXPECT_EQ(m_line.chars[3], ipTLReferenceChar(&m_line, 4, &first));
+    EXPECT_EQ(1, ipCharIsTab(m_line.chars[3]));
 }
 
 TEST_F(TextInsertion, TypedCharacterOfTheOnlyEmptyLineIsTheGalleysFirstChild) {

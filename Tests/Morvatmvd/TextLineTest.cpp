@@ -203,6 +203,64 @@ TEST_F(TextLines, ParagraphStylesAndNumbers) {
     end->font = nullptr;
 }
 
+TEST_F(TextLines, ParagraphsAcrossLines) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    IPTextLine* a = Keep(Line("a", 700));
+    IPTextLine* b = Keep(Line("b", 686));
+    IPTextLine* empty = Keep(Line("", 672));
+    IPTextLine* c = Keep(Line("c", 658));
+    ipTLLink(a, b);
+    ipTLLink(b, empty);
+    ipTLLink(empty, c);
+    IPVisText* end = Char(10, 20, 686);
+    PDF::MvtFont placeholder(nullptr);
+    end->font = &placeholder;
+    end->vis.style = ipDocFindOrMakeParaStyle(m_doc, nullptr, nullptr, 12);
+    ASSERT_EQ(0, ipTLArrayInsert(b, 1, end));
+    EXPECT_EQ(a, ipTLParagraphStart(b));
+    EXPECT_EQ(c, ipTLNextParagraph(a));
+    EXPECT_EQ(c, ipTLParagraphStart(empty));
+    EXPECT_EQ(nullptr, ipTLNextParagraph(c));
+    // A changed paragraph number lays out the paragraph's first line and the next paragraph's.
+    for (IPTextLine* l : {a, b, empty, c}) {
+        l->needsLayout = 0;
+    }
+    ipTLSetParagraphNumber(b, "Leading", 2);
+    EXPECT_EQ(1, a->needsLayout);
+    EXPECT_EQ(0, empty->needsLayout);
+    EXPECT_EQ(1, c->needsLayout);
+    c->needsLayout = 0;
+    ipTLSetParagraphNumber(b, "EditCount", 3);
+    EXPECT_EQ(0, c->needsLayout);
+
+    // Paragraph leading: none after a paragraph end; 1.2 "Auto" in a galley that fits its text.
+    const char* mode = nullptr;
+    EXPECT_FLOAT_EQ(0, ipTLParagraphLeading(b, empty, &mode));
+    EXPECT_FLOAT_EQ(ipTLLeading(a, b, &mode), ipTLParagraphLeading(a, b, &mode));
+    IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
+    galley->galleyId = 3;
+    galley->firstLine = a;
+    a->galley = galley;
+    ipPdfPutInt(ipGalleyGetRecord(m_doc, galley), "DoStretch", 1);
+    EXPECT_FLOAT_EQ(1.2f, ipTLParagraphLeading(a, b, &mode));
+    EXPECT_STREQ("Auto", mode);
+    end->font = nullptr;
+}
+
+TEST_F(TextLines, NormalisingAChainWithoutCharactersGivesItAParagraph) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    SDF::Obj* shared = ipDocFindOrMakeParaStyle(m_doc, nullptr, nullptr, 12);
+    IPTextLine* line = Keep(Line("", 700));
+    std::int32_t index = 5;
+    ipTLNormalisePosition(&line, &index);
+    EXPECT_EQ(0, index);
+    ASSERT_EQ(1, line->count);
+    EXPECT_EQ(1, ipTLEndsParagraph(line));
+    SDF::Obj* style = ipTLGetParagraphStyle(line, nullptr);
+    EXPECT_STREQ("PStyle1", ipPdfGetName(ipStyleLookup(style, "Name", nullptr)));
+    EXPECT_TRUE(style == shared || ipStyleGetParent(style) == shared);
+}
+
 TEST_F(TextLines, GalleyEditCounterCountsChangesOfThePage) {
     IPVisGroup* galley = MakeGroup(IPGROUP_GALLEY);
     ipGalleySetEditCounter(galley, m_page, -1);
