@@ -91,6 +91,9 @@ public:
     void FaceVerticalMetrics(const TT_OS2* os2, std::int32_t& ascent, std::int32_t& descent);
     // The vertical shift of the current style's text in layout units (negative is up).
     std::int32_t ScriptBaselineShift();
+    // The vertical offset that shaping adds to the glyphs of the current style: the script
+    // shift less its VerticalPositionAdjustment, in layout units (negative is up).
+    std::int32_t CurrentBaselineOffset();
     // Keeps the current face until the pagination ends.
     void RetainCurrentFace();
     std::shared_ptr<FT::FreeTypeFace> CurrentFaceForOutput();

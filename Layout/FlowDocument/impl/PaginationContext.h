@@ -25,6 +25,7 @@
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/TextShapingState.h"
 
 namespace qel {
 class ChunkedFileContainer;
@@ -220,6 +221,8 @@ public:
     std::vector<std::unique_ptr<ResultBox>> m_result_boxes;
     // The floats of the page, when the page has a float list; entries may be empty.
     std::vector<const PageFloatChains*>* m_page_floats = nullptr;
+    // The shaping of text spans.
+    TextShapingState m_shaping;
 
 private:
     void MakePageLayoutContext();
