@@ -67,7 +67,7 @@ void SimpleListItemInfo::SetIndentationLevel(std::int32_t level) {
         return;
     }
     if (const ListStyleHandle& style = GetListStyle()) {
-        style->GetOrCreateLevel(level);
+        style->DeriveLevels(level);
     }
     m_level = level;
     if (m_list != nullptr) {
