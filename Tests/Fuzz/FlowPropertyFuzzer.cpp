@@ -79,7 +79,7 @@ iSettableProperties* MakeListParagraph(SimpleFlowDocument& doc, std::uint8_t byt
     const std::uint8_t kind = (byte / kLists) % 8;
     if (kind >= 1 && kind <= 5) {
         SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-        changes.AddChange(kind, *paragraph, &changes.GetOrCreateAuthor("fuzz"), 1);
+        changes.AddChange(kind, *paragraph, &changes.GetOrAddAuthor("fuzz"), 1);
     }
     return &info;
 }

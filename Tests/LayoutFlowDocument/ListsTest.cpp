@@ -133,7 +133,7 @@ TEST(ListNumbering, LabelsMarkNumbersChangedByTrackedChanges) {
     ListStyleHandle style = OrderedStyle(1);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0, 0});
     SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrCreateAuthor("A");
+    iAuthor& author = changes.GetOrAddAuthor("A");
     EXPECT_EQ(LabelsOf(items), (std::vector<std::string>{"1.", "2.", "3.", "4."}));
 
     changes.AddChange(1, *items[2], &author, 10);
@@ -151,7 +151,7 @@ TEST(ListNumbering, APropertyChangeCountsThePriorRecordBeforeTheChange) {
     ListStyleHandle style = OrderedStyle(1);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0});
     SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrCreateAuthor("A");
+    iAuthor& author = changes.GetOrAddAuthor("A");
 
     // The middle paragraph was no list item before: its number is new.
     changes.AddPropertyChange(*items[1], &author, 10);
@@ -365,7 +365,7 @@ TEST(SimpleListItemInfo, CopiesAndDestroyedParagraphsKeepTheListsRight) {
     EXPECT_EQ(list->GetItems().size(), 3u);
 
     // A paragraph with a prior record of the same list goes with both records.
-    iAuthor& author = doc.GetTrackChangesManager().GetOrCreateAuthor("A");
+    iAuthor& author = doc.GetTrackChangesManager().GetOrAddAuthor("A");
     auto* props = static_cast<ModifiedProps*>(
         doc.GetTrackChangesManager().AddPropertyChange(*copy, &author, 1));
     props->SetPriorListInfo(MakeListItemInfo(*copy, list));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/IntegerPart.h"
 #include "Common/KeyValueSerializerBase.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/Element.h"
@@ -293,10 +294,10 @@ void SimpleTrackChangesManager::CopyChanges(const iContentElement& from, iConten
 bool TrackedChangeDeserializer::SetProperty(std::uint16_t id, const PropertyValue& value) {
     switch (id) {
         case kPropDate:
-            m_date = value.IsNumber() ? static_cast<std::int64_t>(value.m_number) : 0;
+            m_date = value.IsNumber() ? IntegerPart64(value.m_number) : 0;
             return true;
         case kPropAuthor:
-            m_author = &m_manager->GetOrCreateAuthor(value.StringOrEmpty());
+            m_author = &m_manager->GetOrAddAuthor(value.StringOrEmpty());
             return true;
         case kPropPreAndPostSerialized: {
             const std::int32_t index = m_snapshot_values++;
