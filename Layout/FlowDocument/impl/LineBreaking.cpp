@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Common/IntegerPart.h"
 #include "Layout/FlowDocument/impl/Hyphenation.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
@@ -24,7 +25,7 @@ constexpr std::int32_t kModeAllButLast = 7;
 constexpr std::uint32_t kNoHyphenationFlag = 0x80;
 
 std::int32_t Scaled(double units, const iTextStyle& style) {
-    return static_cast<std::int32_t>(std::nearbyint(units * style.GetXScaling()));
+    return IntegerPart(std::nearbyint(units * style.GetXScaling()));
 }
 
 // The scaled sum of the glyph advances.
@@ -101,7 +102,8 @@ HyphenationCheck CheckHyphenationBreak(PaginationContext& context, BreakingRun& 
     HyphenationCheck check;
     const std::int32_t extent = std::min(AdvanceExtent(glyphs, count, *run.m_text_style),
                                          PositionExtent(run, glyphs, count));
-    const std::int32_t needed = placed + extent;
+    const auto needed = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t(placed) + extent, INT32_MIN, INT32_MAX));
     const std::int32_t reach = line.m_reach(needed);
     if (reach >= needed) {
         if (run.m_break_record != nullptr && placed > 0 && !keep) {

@@ -1,10 +1,12 @@
 // Span shaping: features, mathematical text, and the walk over pieces of fallback faces.
 #include "Layout/FlowDocument/impl/SpanShaping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/TextShaper.h"
@@ -35,10 +37,15 @@ bool IsByteOrderMark(StringRef text) {
            static_cast<unsigned char>(text.Data()[2]) == 0xBF;
 }
 
+// A position along the line, kept inside the 32-bit range.
+std::int32_t Clamped(std::int64_t position) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, INT32_MIN, INT32_MAX));
+}
+
 // The position along the line of the end of the run's last glyph; the run has glyphs.
 std::int32_t RunEnd(const ShapedGlyphRun& run, const DirectionVector& u) {
     const FontSupport::ShapedGlyph& last = run.m_glyphs[run.m_count - 1];
-    return last.x * u.m_x + last.y * u.m_y + last.advance;
+    return Clamped(std::int64_t(last.x) * u.m_x + std::int64_t(last.y) * u.m_y + last.advance);
 }
 
 // The face for a code point that the current face lacks: the last-resort face when it covers
@@ -56,7 +63,7 @@ std::shared_ptr<FT::FreeTypeFace> FallbackFaceFor(const TextShapingState& state,
     request.ClearCoverage();
     request.AddCodePoints(&code_point, 1);
     request.SetFuzzyName();
-    const auto size = static_cast<std::int32_t>(std::nearbyint(style.GetFontSize() * 64));
+    const std::int32_t size = IntegerPart(std::nearbyint(style.GetFontSize() * 64));
     return state.m_font_finder(request, size, state.m_finder_value);
 }
 
@@ -113,9 +120,10 @@ ShapedGlyphRun ShapeText(PaginationContext& context, StringRef text,
         covered = face->GetCoverage().CoversText(text);
     }
     if (!allow_fallback || !state.m_font_finder || covered) {
-        return ShapeWithFont(context, text, shaper, u.m_x * start, u.m_y * start + baseline,
-                             spacing, 0, state.m_direction, features.enable, features.disable,
-                             right_to_left, covered);
+        return ShapeWithFont(context, text, shaper, Clamped(std::int64_t(u.m_x) * start),
+                             Clamped(std::int64_t(u.m_y) * start + baseline), spacing, 0,
+                             state.m_direction, features.enable, features.disable, right_to_left,
+                             covered);
     }
 
     std::vector<FontSupport::ShapedGlyph> joined;
@@ -138,10 +146,11 @@ ShapedGlyphRun ShapeText(PaginationContext& context, StringRef text,
         }
         if (offset > piece_start) {
             FontSupport::TextShaper& piece_shaper = face->GetShaper();
-            const ShapedGlyphRun piece =
-                ShapeWithFont(context, text.Substr(piece_start, offset - piece_start), piece_shaper,
-                              u.m_x * pen, u.m_y * pen + baseline, spacing, 0, state.m_direction,
-                              features.enable, features.disable, right_to_left, true);
+            const ShapedGlyphRun piece = ShapeWithFont(
+                context, text.Substr(piece_start, offset - piece_start), piece_shaper,
+                Clamped(std::int64_t(u.m_x) * pen), Clamped(std::int64_t(u.m_y) * pen + baseline),
+                spacing, 0, state.m_direction, features.enable, features.disable, right_to_left,
+                true);
             last = piece;
             if (!right_to_left) {
                 joined.insert(joined.end(), piece.m_glyphs, piece.m_glyphs + piece.m_count);
@@ -150,10 +159,11 @@ ShapedGlyphRun ShapeText(PaginationContext& context, StringRef text,
                 }
             } else {
                 // The pen stays at the start: the piece's extent is measured from there.
-                const std::int32_t extent = piece.m_count != 0 ? RunEnd(piece, u) - start : 0;
+                const std::int64_t extent =
+                    piece.m_count != 0 ? std::int64_t(RunEnd(piece, u)) - start : 0;
                 for (FontSupport::ShapedGlyph& glyph : joined) {
-                    glyph.x += u.m_x * extent;
-                    glyph.y += u.m_y * extent;
+                    glyph.x = Clamped(glyph.x + u.m_x * extent);
+                    glyph.y = Clamped(glyph.y + u.m_y * extent);
                 }
                 joined.insert(joined.begin(), piece.m_glyphs, piece.m_glyphs + piece.m_count);
             }
