@@ -5,6 +5,7 @@
 #include "Common/IntegerPart.h"
 #include "Common/KeyValueSerializerBase.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/ChangeMarks.h"
 #include "Layout/FlowDocument/impl/Element.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/Lists.h"
@@ -88,14 +89,8 @@ void iTrackedChange::ApplyDisplayStyle(iTextStyle& /*style*/) const {}
 
 void Indel::ApplyDisplayStyle(iTextStyle& style) const {
     const iAuthor* author = GetAuthor();
-    const std::uint32_t color = author != nullptr ? author->GetColor() : 0;
-    if (GetKind() == 1) {
-        style.SetColor(color, false);
-        style.SetUnderlineStyle(2);
-        style.SetUnderlineColor(color);
-    } else if (GetKind() == 2) {
-        style.SetColor(color, false);
-        style.SetStrikethrough(true);
+    if (GetKind() == 1 || GetKind() == 2) {
+        ApplyChangeMark(GetKind(), author != nullptr ? author->GetColor() : 0, style);
     }
 }
 
