@@ -70,7 +70,7 @@ constexpr std::int32_t kLists = 4;
 iSettableProperties* MakeListParagraph(SimpleFlowDocument& doc, std::uint8_t byte) {
     auto style = std::make_shared<SimpleListStyle>();
     for (std::int32_t i = 0; i < 2; ++i) {
-        SimpleListStyleLevel& level = style->GetOrCreateLevel(i);
+        SimpleListStyleLevel& level = style->GetLevel(i);
         level.SetOrdered(true);
         level.SetFormat("{0}.{1}");
     }

@@ -207,7 +207,7 @@ iSettableProperties* SimpleListStyleLevel::GetSubProperties(std::uint16_t id,
     return id == kPropLegacySpacing ? &m_legacy : nullptr;
 }
 
-SimpleListStyleLevel& SimpleListStyle::GetOrCreateLevel(std::int32_t index) {
+SimpleListStyleLevel& SimpleListStyle::GetLevel(std::int32_t index) {
     const std::int32_t wanted = index < 0 ? 0 : index;
     while (GetLevelCount() <= wanted) {
         m_levels.emplace_back(GetLevelCount());
@@ -272,7 +272,7 @@ void SimpleListStyle::DeriveLevels(std::int32_t highest) {
     }
 }
 
-SimpleListStyle& SimpleListStyle::AssignLevels(const SimpleListStyle& other) {
+SimpleListStyle& SimpleListStyle::CopyFrom(const SimpleListStyle& other) {
     if (&other != this) {
         while (!m_levels.empty()) {
             m_levels.pop_back();
@@ -296,7 +296,7 @@ iSettableProperties* SimpleListStyle::GetSubProperties(std::uint16_t id, std::in
     if (id != kPropLevels || index < 0 || index >= kMaxListLevels) {
         return nullptr;
     }
-    return &GetOrCreateLevel(index);
+    return &GetLevel(index);
 }
 
 }  // namespace Layout
