@@ -1,5 +1,5 @@
-// The integer part of a number read from a file, kept inside the signed 32-bit range, and its
-// unsigned 32-bit form.
+// The integer part of a number read from a file, kept inside the signed 32-bit range, its
+// unsigned 32-bit form, and its signed 64-bit form.
 #pragma once
 
 #include <cmath>
@@ -38,6 +38,22 @@ inline std::uint32_t UnsignedIntegerPart(double value) {
         return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
     }
     return static_cast<std::uint32_t>(value);
+}
+
+// Truncates towards 0 into the signed 64-bit range; values beyond it give its nearest end, a NaN
+// gives 0.
+inline std::int64_t IntegerPart64(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    // 2^63, the first double past the range; -2^63 is its lowest value.
+    if (value >= 9223372036854775808.0) {
+        return INT64_MAX;
+    }
+    if (value <= -9223372036854775808.0) {
+        return INT64_MIN;
+    }
+    return static_cast<std::int64_t>(value);
 }
 
 }  // namespace qel

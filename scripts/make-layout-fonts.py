@@ -17,16 +17,12 @@ import argparse
 import hashlib
 import json
 import os
-import struct
 import sys
-import zlib
 
 from fontTools.ttLib import TTFont
 
+from chunked_container import container
 from incbin import asm_block
-
-# The key that scrambles every complete 4-byte group of the names block (the reader's kNameKey).
-NAME_KEY = bytes([0x5A, 0xC3, 0x96, 0x3E])
 
 # (id, family, {variant key: file name without extension}).
 PACKED_FAMILIES = [
@@ -73,29 +69,9 @@ StringRef GetBuiltInBoxFontData() {{
 }}  // namespace qel
 """
 
+
 def fail(message):
     sys.exit("make-layout-fonts: " + message)
-
-
-def record(payload):
-    """A record: length, payload, fill to a multiple of 4, CRC-32 of the payload."""
-    out = struct.pack("<I", len(payload)) + payload
-    out += b"\0" * (-len(out) % 4)
-    return out + struct.pack("<I", zlib.crc32(payload) & 0xFFFFFFFF)
-
-
-def container(items):
-    """A container of (name, bytes) items, each in a zlib chunk of its own."""
-    entries, names, chunks = b"", b"", b""
-    for name, data in items:
-        entries += struct.pack("<IIII", len(names), len(chunks), 0, len(data))
-        names += name.encode("utf-8") + b"\0"
-        chunks += b"\x01" + zlib.compress(data, 9)
-    scrambled = bytearray(names)
-    for i in range(0, len(scrambled) - len(scrambled) % 4, 4):
-        for k in range(4):
-            scrambled[i + k] ^= NAME_KEY[k]
-    return record(entries) + record(bytes(scrambled)) + record(chunks)
 
 
 def coverage_text(path):

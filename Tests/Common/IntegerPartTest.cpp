@@ -1,4 +1,4 @@
-// The signed and unsigned integer parts of stored numbers.
+// The signed, unsigned and 64-bit integer parts of stored numbers.
 #include "Common/IntegerPart.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,17 @@ TEST(IntegerPart, TruncatesAndSaturates) {
         EXPECT_EQ(UnsignedIntegerPart(c.value), c.unsigned_part) << c.value;
     }
     EXPECT_EQ(static_cast<std::int32_t>(UnsignedIntegerPart(-1)), -1);
+}
+
+TEST(IntegerPart, SixtyFourBitsTruncateAndSaturate) {
+    EXPECT_EQ(IntegerPart64(12.75), 12);
+    EXPECT_EQ(IntegerPart64(-12.75), -12);
+    EXPECT_EQ(IntegerPart64(5e9), 5000000000);
+    EXPECT_EQ(IntegerPart64(1e19), INT64_MAX);
+    EXPECT_EQ(IntegerPart64(-1e19), INT64_MIN);
+    EXPECT_EQ(IntegerPart64(-9223372036854775808.0), INT64_MIN);
+    EXPECT_EQ(IntegerPart64(INFINITY), INT64_MAX);
+    EXPECT_EQ(IntegerPart64(std::nan("")), 0);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using TestFixtures::RecordingSerializer;
 ListStyleHandle OrderedStyle(std::int32_t levels) {
     auto style = std::make_shared<SimpleListStyle>();
     for (std::int32_t i = 0; i < levels; ++i) {
-        SimpleListStyleLevel& level = style->GetOrCreateLevel(i);
+        SimpleListStyleLevel& level = style->GetLevel(i);
         level.SetOrdered(true);
         level.SetFormat("{" + std::to_string(i) + "}");
         level.SetSeparator(".");
@@ -73,13 +73,13 @@ TEST(ListNumbering, CountsEachLevelByItsStartAndRestartRules) {
     for (const auto& c : cases) {
         SimpleFlowDocument doc;
         ListStyleHandle style = OrderedStyle(3);
-        style->GetLevel(1).SetRestartLevel(c.m_level1_restart);
+        style->GetLevelAt(1).SetRestartLevel(c.m_level1_restart);
         EXPECT_EQ(NumbersOf(ListOf(doc, style, c.m_levels)), c.m_numbers) << c.m_name;
     }
 
     SimpleFlowDocument doc;
     ListStyleHandle style = OrderedStyle(1);
-    style->GetLevel(0).SetNumberingStart(5);
+    style->GetLevelAt(0).SetNumberingStart(5);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0});
     items[2]->GetListInfo()->SetRestartNumbering(true);
     items[2]->GetListInfo()->GetList()->MarkChanged();
@@ -87,7 +87,7 @@ TEST(ListNumbering, CountsEachLevelByItsStartAndRestartRules) {
 
     // A list style of the item's own counts anew.
     ListStyleHandle own = OrderedStyle(1);
-    own->GetLevel(0).SetNumberingStart(9);
+    own->GetLevelAt(0).SetNumberingStart(9);
     items[0]->GetListInfo()->SetListStyle(own);
     EXPECT_EQ(NumbersOf(items)[0], "9");
 }
@@ -95,14 +95,14 @@ TEST(ListNumbering, CountsEachLevelByItsStartAndRestartRules) {
 TEST(ListNumbering, NumberTextsFollowTheFormatSegmentsOfTheLevel) {
     SimpleFlowDocument doc;
     ListStyleHandle style = OrderedStyle(3);
-    style->GetLevel(0).SetNumberingStart(3);
-    style->GetLevel(0).SetNumberFormat(2);
-    style->GetLevel(1).SetNumberingStart(2);
+    style->GetLevelAt(0).SetNumberingStart(3);
+    style->GetLevelAt(0).SetNumberFormat(2);
+    style->GetLevelAt(1).SetNumberingStart(2);
     SimpleParagraph* p = doc.AddParagraph();
     SimpleListItemInfo& item = p->JoinList(1, style);
     item.SetIndentationLevel(1);
     const std::vector<ListCounter::Entry> counters{{3, true}, {2, true}};
-    SimpleListStyleLevel& level = style->GetLevel(1);
+    SimpleListStyleLevel& level = style->GetLevelAt(1);
     const struct {
         const char* m_format;
         bool m_legal;
@@ -120,7 +120,7 @@ TEST(ListNumbering, NumberTextsFollowTheFormatSegmentsOfTheLevel) {
         EXPECT_EQ(FormatNumberText(item, counters, 2), c.m_text) << c.m_format;
     }
     // An unordered level prints only the texts.
-    style->GetLevel(0).SetOrdered(false);
+    style->GetLevelAt(0).SetOrdered(false);
     level.ClearFormatSegments();
     level.SetFormat("{0}-{1}");
     level.SetLegalNumFormat(false);
@@ -133,7 +133,7 @@ TEST(ListNumbering, LabelsMarkNumbersChangedByTrackedChanges) {
     ListStyleHandle style = OrderedStyle(1);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0, 0});
     SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrCreateAuthor("A");
+    iAuthor& author = changes.GetOrAddAuthor("A");
     EXPECT_EQ(LabelsOf(items), (std::vector<std::string>{"1.", "2.", "3.", "4."}));
 
     changes.AddChange(1, *items[2], &author, 10);
@@ -151,7 +151,7 @@ TEST(ListNumbering, APropertyChangeCountsThePriorRecordBeforeTheChange) {
     ListStyleHandle style = OrderedStyle(1);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 0, 0});
     SimpleTrackChangesManager& changes = doc.GetTrackChangesManager();
-    iAuthor& author = changes.GetOrCreateAuthor("A");
+    iAuthor& author = changes.GetOrAddAuthor("A");
 
     // The middle paragraph was no list item before: its number is new.
     changes.AddPropertyChange(*items[1], &author, 10);
@@ -202,9 +202,9 @@ TEST(ListNumbering, AContinuationIsKeyedByTheInnermostContainerOutsideTheItemsLi
 TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
     SimpleFlowDocument doc;
     auto style = std::make_shared<SimpleListStyle>();
-    style->GetOrCreateLevel(5);
-    style->GetLevel(4).SetOrdered(true);
-    style->GetLevel(5).SetFormat("*");
+    style->GetLevel(5);
+    style->GetLevelAt(4).SetOrdered(true);
+    style->GetLevelAt(5).SetFormat("*");
     SimpleParagraph* p = doc.AddParagraph();
     p->GetStyle().SetFontSize(10);
     p->GetStyle().SetTextIndentChar(2);
@@ -219,7 +219,7 @@ TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
                     {"\xEE\xBA\xA7", "Wingdings"},
                     {"\xEE\xB6\xB7", "Symbol"}};
     for (std::int32_t i = 0; i < 4; ++i) {
-        const SimpleListStyleLevel& level = style->GetLevel(i);
+        const SimpleListStyleLevel& level = style->GetLevelAt(i);
         EXPECT_EQ(level.GetFormatUtf8(), expected[i].m_format) << i;
         const iParagraphStyle* bullet = level.GetParagraphStyle().Resolve();
         ASSERT_NE(bullet, nullptr);
@@ -227,9 +227,9 @@ TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
         EXPECT_EQ(bullet->GetTextIndent(), 20);
         EXPECT_EQ(bullet->GetStartIndent(), 36);
     }
-    EXPECT_EQ(style->GetLevel(4).GetFormatUtf8(), "");
-    EXPECT_TRUE(style->GetLevel(4).GetParagraphStyle().IsEmpty());
-    EXPECT_EQ(style->GetLevel(5).GetFormatUtf8(), "*");
+    EXPECT_EQ(style->GetLevelAt(4).GetFormatUtf8(), "");
+    EXPECT_TRUE(style->GetLevelAt(4).GetParagraphStyle().IsEmpty());
+    EXPECT_EQ(style->GetLevelAt(5).GetFormatUtf8(), "*");
 }
 
 TEST(SimpleListManager, ListsAreMadeUnderTheNextIdAndKeepTheirItemsInDocumentOrder) {
@@ -317,9 +317,9 @@ TEST(SimpleListItemInfo, WritesItsListAndLevelAndReadsThemBack) {
 TEST(SimpleListItemInfo, ListsAreReadBackIntoADocumentWithoutThem) {
     SimpleFlowDocument doc;
     ListStyleHandle style = OrderedStyle(2);
-    style->GetLevel(1).ClearFormatSegments();
-    style->GetLevel(1).SetFormat("{0}-{1}");
-    style->GetLevel(1).SetNumberFormat(4);
+    style->GetLevelAt(1).ClearFormatSegments();
+    style->GetLevelAt(1).SetFormat("{0}-{1}");
+    style->GetLevelAt(1).SetNumberFormat(4);
     std::vector<SimpleParagraph*> items = ListOf(doc, style, {0, 1, 1, 0});
     items[2]->GetListInfo()->SetRestartNumbering(true);
     const std::vector<std::string> labels = LabelsOf(items);
@@ -343,7 +343,7 @@ TEST(SimpleListItemInfo, ListsAreReadBackIntoADocumentWithoutThem) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetItems(), read);
     ASSERT_EQ(list->GetListStyle()->GetLevelCount(), 2);
-    EXPECT_EQ(list->GetListStyle()->GetLevel(1).GetNumberFormat(), 4);
+    EXPECT_EQ(list->GetListStyle()->GetLevelAt(1).GetNumberFormat(), 4);
     EXPECT_TRUE(read[2]->GetListInfo()->GetRestartNumbering());
     EXPECT_EQ(LabelsOf(read), labels);
 }
@@ -365,7 +365,7 @@ TEST(SimpleListItemInfo, CopiesAndDestroyedParagraphsKeepTheListsRight) {
     EXPECT_EQ(list->GetItems().size(), 3u);
 
     // A paragraph with a prior record of the same list goes with both records.
-    iAuthor& author = doc.GetTrackChangesManager().GetOrCreateAuthor("A");
+    iAuthor& author = doc.GetTrackChangesManager().GetOrAddAuthor("A");
     auto* props = static_cast<ModifiedProps*>(
         doc.GetTrackChangesManager().AddPropertyChange(*copy, &author, 1));
     props->SetPriorListInfo(MakeListItemInfo(*copy, list));
@@ -399,13 +399,13 @@ TEST(SimpleListStyle, BulletsGoByReferenceWithFlag8) {
 TEST(SimpleListItemInfo, TheLevelStyleLendsItsIndentsAndTheFontFaceStays) {
     SimpleFlowDocument doc;
     ListStyleHandle style = std::make_shared<SimpleListStyle>();
-    style->GetOrCreateLevel(0);
+    style->GetLevel(0);
     SimpleParagraph* p = doc.AddParagraph();
     p->GetStyle().SetFontFace("Times");
     p->GetStyle().SetStartIndent(12);
     SimpleListItemInfo& item = p->JoinList(1, style);
     item.GetList()->EnsureBulletDefaults();
-    iParagraphStyle* bullet = style->GetLevel(0).GetParagraphStyle().Resolve();
+    iParagraphStyle* bullet = style->GetLevelAt(0).GetParagraphStyle().Resolve();
     ASSERT_NE(bullet, nullptr);
     bullet->SetStartIndent(30);
     bullet->SetTextIndent(-10);

@@ -273,3 +273,34 @@ TEST(StructureProps, NodesWriteTheirRecords) {
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
+
+namespace qel {
+namespace Layout {
+namespace {
+
+TEST(Paragraph, ANestedParagraphNeedsATabAndIsReportedOnce) {
+    const std::string message = "Have a nested paragraphwithout tabs: malformed flow document";
+    ASSERT_EQ(60u, message.size());
+    SimpleFlowDocument doc;
+    SimpleParagraph* outer = doc.AddParagraph();
+    outer->AddTextRun("a");
+    SimpleParagraph* inner = outer->AddParagraph();
+    SimpleParagraph* innermost = inner->AddParagraph();
+    innermost->AddTextRun("b");
+    std::vector<std::string> messages;
+    EXPECT_FALSE(outer->Validate(&messages));
+    EXPECT_EQ(std::vector<std::string>{message}, messages);
+    EXPECT_FALSE(outer->Validate(nullptr));
+
+    // A tab in the deepest run makes every level well formed.
+    innermost->AddTextRun("\t");
+    messages.clear();
+    EXPECT_TRUE(outer->Validate(&messages));
+    EXPECT_TRUE(messages.empty());
+    // Without a nested paragraph no tab is needed.
+    EXPECT_TRUE(doc.AddParagraph()->Validate(&messages));
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/ExceptionKinds.h"
+#include "Filters/ChunkedFileContainer.h"
 #include "Layout/FlowDocument/impl/BidiText.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutResources.h"
 #include "Layout/FlowDocument/impl/SpanReader.h"
@@ -181,8 +182,12 @@ TEST(BidiText, AppendsUtf16WithTheFollowingUtf8Offsets) {
     EXPECT_EQ(text.GetOffsets().back(), 8);
 }
 
-TEST(BuiltInLayoutResources, AreNoneWithoutABlockInTheProgram) {
-    EXPECT_EQ(GetBuiltInLayoutResources(), nullptr);
+TEST(BuiltInLayoutResources, HoldTheGermanPatterns) {
+    ChunkedFileContainer* resources = GetBuiltInLayoutResources();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources, GetBuiltInLayoutResources());
+    EXPECT_TRUE(resources->ReadChunk("de").Contains("\\patterns{"));
+    EXPECT_TRUE(resources->ReadChunk("xx").IsEmpty());
 }
 
 }  // namespace

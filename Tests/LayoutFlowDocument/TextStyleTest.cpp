@@ -1,5 +1,5 @@
 // Plain text styles: defaults, rounding, the flag word, setting by property id, equality,
-// copying, the string-key writer and the hash.
+// copying, the string-key writer, the hash and the marks of tracked changes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
+#include "Layout/FlowDocument/impl/ChangeMarks.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/Common/SerializerCallLog.h"
 
@@ -273,6 +274,41 @@ TEST(SimpleTextStyle, HashFollowsWhatIsWritten) {
     b.SetItalic(false);
     b.GetMutableTextBorder().SetColor(0xff0000ff);
     EXPECT_NE(a.GetHash(), b.GetHash());
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
+
+namespace qel {
+namespace Layout {
+namespace {
+
+TEST(ChangeMarks, InsertionsUnderlineAndOtherKindsStrikeThroughInTheMarkColour) {
+    constexpr std::uint32_t kMark = 0xFF123456;
+    SimpleTextStyle unmarked;
+    unmarked.SetColor(0xFF000001, false);
+    ApplyChangeMark(0, kMark, unmarked);
+    EXPECT_EQ(0xFF000001u, unmarked.GetColor().m_color);
+    EXPECT_FALSE(unmarked.GetStrikethrough());
+
+    SimpleTextStyle inserted;
+    ApplyChangeMark(1, kMark, inserted);
+    EXPECT_EQ(kMark, inserted.GetColor().m_color);
+    EXPECT_FALSE(inserted.GetColor().m_auto);
+    EXPECT_EQ(2, inserted.GetUnderlineStyle());
+    EXPECT_EQ(kMark, inserted.GetUnderlineColor());
+    EXPECT_FALSE(inserted.GetStrikethrough());
+
+    for (const std::uint8_t kind : {2, 7}) {
+        SimpleTextStyle deleted;
+        deleted.SetDoubleStrikethrough(true);
+        ApplyChangeMark(kind, kMark, deleted);
+        EXPECT_EQ(kMark, deleted.GetColor().m_color);
+        EXPECT_TRUE(deleted.GetStrikethrough());
+        EXPECT_FALSE(deleted.GetDoubleStrikethrough());
+        EXPECT_EQ(SimpleTextStyle().GetUnderlineStyle(), deleted.GetUnderlineStyle());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the records of removed and copied elements.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Common/BinaryKeyValueSerializer.h"
 #include "DocumentFixtures.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
@@ -20,8 +22,8 @@ namespace {
 TEST(TrackedChanges, AnInsertionIsOwnedByItsAuthorUntilSomethingElseIsRecorded) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager manager;
-    iAuthor& a = manager.GetOrCreateAuthor("A");
-    iAuthor& b = manager.GetOrCreateAuthor("B");
+    iAuthor& a = manager.GetOrAddAuthor("A");
+    iAuthor& b = manager.GetOrAddAuthor("B");
     SimpleParagraph* p = doc.AddParagraph();
     EXPECT_TRUE(manager.IsOwnInsertion(*p, nullptr));
     EXPECT_FALSE(manager.IsOwnInsertion(*p, &a));
@@ -103,7 +105,7 @@ TEST(TrackedChanges, ElementsWriteTheirRecordsWithAuthorAndDate) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
     SimpleParagraph* p = doc.AddParagraph();
-    manager.AddChange(3, *p, &manager.GetOrCreateAuthor("Ann"), 1234567890123LL);
+    manager.AddChange(3, *p, &manager.GetOrAddAuthor("Ann"), 1234567890123LL);
     manager.AddPropertyChange(*p, nullptr, 5);
     const std::vector<std::string> written = TestFixtures::PropertiesOf(*p, 0);
     const std::vector<std::string> expected = {
@@ -133,7 +135,7 @@ TEST(TrackedChanges, RecordsAreReadBackWithTheirAuthorsAndDates) {
     ASSERT_NE(deletion, nullptr);
     EXPECT_EQ(deletion->GetKind(), 2);
     EXPECT_EQ(deletion->GetDate(), 1234);
-    EXPECT_EQ(deletion->GetAuthor(), &manager.GetOrCreateAuthor("Ann"));
+    EXPECT_EQ(deletion->GetAuthor(), &manager.GetOrAddAuthor("Ann"));
 
     // Without a date nothing is made, unless a record of the kind fills the gap.
     iSettableProperties* undated = p->GetSubProperties(165, -1);
@@ -152,14 +154,41 @@ TEST(TrackedChanges, RecordsAreReadBackWithTheirAuthorsAndDates) {
     EXPECT_EQ(p->GetSubProperties(170, -1), nullptr);
 }
 
+TEST(TrackedChanges, DatesAreReadTruncatedTowardZero) {
+    struct Case {
+        PropertyValue value;
+        std::int64_t date;
+    };
+    const Case cases[] = {
+        {PropertyValue::Number(12.75), 12},       {PropertyValue::Number(-12.75), -12},
+        {PropertyValue::Number(1e30), INT64_MAX}, {PropertyValue::Number(std::nan("")), 0},
+        {PropertyValue::String("12"), 0},
+    };
+    for (const Case& c : cases) {
+        SimpleFlowDocument doc;
+        SimpleParagraph* p = doc.AddParagraph();
+        iSettableProperties* reader = p->GetSubProperties(166, -1);
+        reader->SetProperty(168, PropertyValue::String("Ann"));
+        reader->SetProperty(169, c.value);
+        reader->EndProperties();
+        const iTrackedChange* deletion = doc.GetTrackChangesManager().GetDeletion(*p);
+        if (c.date == 0) {
+            EXPECT_EQ(deletion, nullptr);
+            continue;
+        }
+        ASSERT_NE(deletion, nullptr);
+        EXPECT_EQ(deletion->GetDate(), c.date);
+    }
+}
+
 TEST(TrackedChanges, APropertyChangeKeepsItsPriorListRecordAndSnapshotThroughARoundTrip) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
     auto style = std::make_shared<SimpleListStyle>();
     SimpleParagraph* p = doc.AddParagraph();
     SimpleListItemInfo& item = p->JoinList(3, style);
-    auto* change = static_cast<ModifiedProps*>(
-        manager.AddPropertyChange(*p, &manager.GetOrCreateAuthor("A"), 9));
+    auto* change =
+        static_cast<ModifiedProps*>(manager.AddPropertyChange(*p, &manager.GetOrAddAuthor("A"), 9));
     SimpleListItemInfo* prior = MakeListItemInfo(*p, item.GetList());
     prior->SetIndentationLevel(2);
     change->SetPriorListInfo(prior);
@@ -215,8 +244,8 @@ TEST(TrackedChanges, APropertyChangeKeepsItsPriorListRecordAndSnapshotThroughARo
 TEST(TrackedChanges, RecordsMarkTheStyleOfTheirContent) {
     SimpleFlowDocument doc;
     SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
-    manager.GetOrCreateAuthor("zero");
-    const iAuthor& author = manager.GetOrCreateAuthor("one");
+    manager.GetOrAddAuthor("zero");
+    const iAuthor& author = manager.GetOrAddAuthor("one");
     SimpleParagraph* p = doc.AddParagraph();
     const struct {
         std::uint8_t m_kind;

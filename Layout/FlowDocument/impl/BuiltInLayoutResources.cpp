@@ -1,10 +1,19 @@
 #include "Layout/FlowDocument/impl/BuiltInLayoutResources.h"
 
+#include <cstdint>
+#include <mutex>
+
+#include "Filters/ChunkedFileContainer.h"
+
 namespace qel {
 namespace Layout {
 
-Filters::ChunkedFileContainer* GetBuiltInLayoutResources() {
-    return nullptr;
+ChunkedFileContainer* GetBuiltInLayoutResources() {
+    static std::mutex mutex;
+    static ChunkedFileContainer container(
+        reinterpret_cast<const std::uint8_t*>(GetBuiltInLayoutResourceData().Data()),
+        GetBuiltInLayoutResourceData().Length(), &mutex);
+    return &container;
 }
 
 }  // namespace Layout

@@ -1,18 +1,22 @@
 // The container of resource files compiled into the program, from which the layout engine
-// loads its hyphenation patterns by name.
+// loads its hyphenation patterns by name (two-letter languages; "de" today).
 #pragma once
+
+#include "Common/StringRef.h"
 
 namespace qel {
 
-namespace Filters {
 class ChunkedFileContainer;
-}
 
 namespace Layout {
 
-// The container over the program's built-in layout resource block, opened once for the life of
-// the process; none while the program carries no such block, as this build does.
-Filters::ChunkedFileContainer* GetBuiltInLayoutResources();
+// The bytes of the built-in resource pack (written at build time by
+// scripts/make-layout-resources.py).
+StringRef GetBuiltInLayoutResourceData();
+
+// The container over the program's built-in resource pack, opened once for the life of the
+// process; reads go through its own mutex.
+ChunkedFileContainer* GetBuiltInLayoutResources();
 
 }  // namespace Layout
 }  // namespace qel

@@ -147,6 +147,10 @@ std::int32_t FontState::ScriptBaselineShift() {
     return Round(40 * std::min(d * 0.4, size * 0.2));
 }
 
+std::int32_t FontState::CurrentBaselineOffset() {
+    return ScriptBaselineShift() - Round(m_current_style.GetVerticalPositionAdjustment() * 40);
+}
+
 void FontState::RetainCurrentFace() {
     if (m_current_face && m_used_set.insert(m_current_face.get()).second) {
         m_used_faces.push_back(m_current_face);

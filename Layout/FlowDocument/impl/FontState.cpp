@@ -9,14 +9,17 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Common/FlexStringStream.h"
+#include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
-#include "Layout/FlowDocument/impl/ElementWalk.h"
+#include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/LayoutFontLibraries.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
+#include "Layout/FlowDocument/impl/UsedCharacterCollection.h"
 
 namespace qel {
 namespace Layout {
@@ -76,36 +79,6 @@ FontSupport::FontRequest WithFamily(FontSupport::FontRequest request, StringRef 
 }
 
 }  // namespace
-
-std::string StyleCharacterKey(const iTextStyle& style) {
-    std::string key = style.GetFontFace().ToString();
-    if (style.GetBold()) {
-        key += "_B";
-    }
-    if (style.GetItalic()) {
-        key += "_I";
-    }
-    if (style.GetTextClass() == 2) {
-        key += "_SYM";
-    } else if (IsMathClass(style.GetTextClass())) {
-        key += "_MATH";
-    }
-    return key;
-}
-
-std::map<std::string, FontSupport::CodePointSet> CollectStyleCharacters(
-    const SimpleFlowDocument& document) {
-    std::map<std::string, FontSupport::CodePointSet> characters;
-    ForEachPreorder(document.GetBody(), [&](const iContentElement& element, std::int32_t) {
-        if (const iTextRun* run = element.AsConst<iTextRun>()) {
-            if (const iTextStyle* style = run->GetTextStyle()) {
-                characters[StyleCharacterKey(*style)].AddText(run->GetText());
-            }
-        }
-        return true;
-    });
-    return characters;
-}
 
 bool IsSymbolFontName(StringRef name) {
     std::string lower;
@@ -189,12 +162,29 @@ FontState::~FontState() = default;
 const FontSupport::CodePointSet* FontState::DocumentCharacters(const iTextStyle& style) {
     const SimpleFlowDocument& document = m_context.GetDocument();
     if (!m_characters_known || m_characters_change_count != document.GetChangeCount()) {
-        m_characters = CollectStyleCharacters(document);
+        // The box font's faces, kept while their coverage is read.
+        std::vector<std::shared_ptr<FT::FreeTypeFace>> box_faces;
+        const BoxCoverageOf box_coverage =
+            [this, &box_faces](const iTextStyle& run_style) -> const FontSupport::CodePointSet* {
+            FontSupport::FontRequest request;
+            FillFontRequestFromStyle(run_style, request, nullptr, true);
+            std::shared_ptr<FT::FreeTypeFace> face = m_context.FindBoxFontFace(
+                request, IntegerPart(std::nearbyint(run_style.GetFontSize() * 64)),
+                PaginationContext::kResolution);
+            if (face == nullptr) {
+                return nullptr;
+            }
+            box_faces.push_back(face);
+            const FT::LockFreeType lock;
+            return &face->GetCoverage();
+        };
+        CollectDocumentCharacters(m_characters, {&document.GetBody()}, box_coverage);
         m_characters_change_count = document.GetChangeCount();
         m_characters_known = true;
     }
-    const auto found = m_characters.find(StyleCharacterKey(style));
-    return found == m_characters.end() ? nullptr : &found->second;
+    const UsedCharacterEntry& entry =
+        m_characters.FindOrAdd(FontKeyForStyle(style, 0).AsStringRef());
+    return entry.m_code_points.IsEmpty() ? nullptr : &entry.m_code_points;
 }
 
 void FontState::FillFontRequestFromStyle(const iTextStyle& style, FontSupport::FontRequest& request,

@@ -15,6 +15,7 @@
 #include "FontSupport/CodePointSet.h"
 #include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/impl/UsedCharacterMap.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,13 +31,6 @@ namespace Layout {
 class iTextStyle;
 class PaginationContext;
 class SimpleFlowDocument;
-
-// The key under which the document's characters of a style are collected: the family, "_B" when
-// bold, "_I" when italic, "_SYM" for text class 2 and "_MATH" for classes 3 to 8.
-std::string StyleCharacterKey(const iTextStyle& style);
-// The characters of every text run of the document's body by style key.
-std::map<std::string, FontSupport::CodePointSet> CollectStyleCharacters(
-    const SimpleFlowDocument& document);
 
 // Whether the name (in lower case) is "symbol" or holds "wingdings", "webdings", "marlett",
 // "mt extra" or "dingbat".
@@ -93,6 +87,9 @@ public:
     void LineMetrics(std::int32_t& ascent, std::int32_t& descent);
     // The vertical shift of the current style's text in layout units (negative is up).
     std::int32_t ScriptBaselineShift();
+    // The vertical offset that shaping adds to the glyphs of the current style: the script
+    // shift less its VerticalPositionAdjustment, in layout units (negative is up).
+    std::int32_t CurrentBaselineOffset();
     // Keeps the current face until the pagination ends.
     void RetainCurrentFace();
     std::shared_ptr<FT::FreeTypeFace> CurrentFaceForOutput();
@@ -125,7 +122,8 @@ private:
     double m_scale_factor = 1;
     std::unordered_set<const FT::FreeTypeFace*> m_used_set;
     std::vector<std::shared_ptr<FT::FreeTypeFace>> m_used_faces;
-    std::map<std::string, FontSupport::CodePointSet> m_characters;
+    // The document's characters per font key.
+    UsedCharacterMap m_characters;
     std::uint64_t m_characters_change_count = 0;
     bool m_characters_known = false;
 };

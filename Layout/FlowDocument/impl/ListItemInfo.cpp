@@ -67,7 +67,7 @@ void SimpleListItemInfo::SetIndentationLevel(std::int32_t level) {
         return;
     }
     if (const ListStyleHandle& style = GetListStyle()) {
-        style->GetOrCreateLevel(level);
+        style->DeriveLevels(level);
     }
     m_level = level;
     if (m_list != nullptr) {
@@ -105,7 +105,7 @@ SimpleListStyleLevel* SimpleListItemInfo::GetLevel() const {
     if (!style || m_level >= style->GetLevelCount()) {
         return nullptr;
     }
-    return &style->GetLevel(m_level);
+    return &style->GetLevelAt(m_level);
 }
 
 bool SimpleListItemInfo::IsLevelOrdered() const {
@@ -213,7 +213,7 @@ bool SimpleListItemInfo::EndProperties() {
         SetList(&list);
         ResetLabelStyles();
         if (const ListStyleHandle& own = GetListStyle()) {
-            own->GetOrCreateLevel(m_level);
+            own->GetLevel(m_level);
         }
         list.MarkChanged();
     }

@@ -38,8 +38,8 @@ public:
     // Moves the paragraph to the list of the id; nothing for an id without list or the
     // current one.
     void SetListId(std::int32_t id);
-    // Grows the item's list style to the level and marks the list changed; nothing for the
-    // current level or one at or above kMaxListLevels.
+    // Derives the item's list style's levels up to the level and marks the list changed;
+    // nothing for the current level or one at or above kMaxListLevels.
     void SetIndentationLevel(std::int32_t level);
     std::int32_t GetIndentationLevel() const { return m_level; }
     // Renumbers the list when it is marked changed, then gives the number text.

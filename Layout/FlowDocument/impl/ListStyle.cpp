@@ -207,7 +207,7 @@ iSettableProperties* SimpleListStyleLevel::GetSubProperties(std::uint16_t id,
     return id == kPropLegacySpacing ? &m_legacy : nullptr;
 }
 
-SimpleListStyleLevel& SimpleListStyle::GetOrCreateLevel(std::int32_t index) {
+SimpleListStyleLevel& SimpleListStyle::GetLevel(std::int32_t index) {
     const std::int32_t wanted = index < 0 ? 0 : index;
     while (GetLevelCount() <= wanted) {
         m_levels.emplace_back(GetLevelCount());
@@ -215,7 +215,64 @@ SimpleListStyleLevel& SimpleListStyle::GetOrCreateLevel(std::int32_t index) {
     return m_levels[static_cast<std::size_t>(wanted)];
 }
 
-SimpleListStyle& SimpleListStyle::AssignLevels(const SimpleListStyle& other) {
+namespace {
+
+// The format parts of a derived level `index` from the parts it copies.
+std::vector<FormatSegment> DerivedSegments(const std::vector<FormatSegment>& parts,
+                                           std::int32_t index) {
+    std::vector<FormatSegment> result;
+    if (parts.size() == 1 && parts[0].m_level < 0) {
+        result = parts;
+    } else if (parts.size() == 1 && parts[0].m_level == index - 1) {
+        result.push_back(FormatSegment{index, parts[0].m_text});
+    } else if ((parts.size() != 1 || index == 1) && !parts.empty() &&
+               static_cast<std::size_t>(index) == parts.size()) {
+        result = parts;
+        result.push_back(FormatSegment{index, parts.back().m_text});
+    }
+    return result;
+}
+
+// The points a derived level indents past the level before it.
+constexpr double kDerivedIndent = 36;
+
+}  // namespace
+
+void SimpleListStyle::DeriveLevels(std::int32_t highest) {
+    if (highest >= kMaxListLevels) {
+        return;
+    }
+    if (m_levels.empty()) {
+        m_levels.emplace_back(0);
+    }
+    const std::int32_t existing = GetLevelCount();
+    for (std::int32_t i = existing; i <= highest; ++i) {
+        SimpleListStyleLevel level(i);
+        const SimpleListStyleLevel& prev = m_levels[static_cast<std::size_t>(i - 1)];
+        const SimpleListStyleLevel& model =
+            m_levels[static_cast<std::size_t>(existing < 3 ? existing - 1 : i % 3)];
+        level.SetOrdered(model.IsOrdered());
+        level.SetNumberingStart(model.GetNumberingStart());
+        level.SetNumberFormat(model.GetNumberFormat());
+        level.SetRestartLevel(i - 1);
+        for (const FormatSegment& part :
+             DerivedSegments((model.IsOrdered() ? prev : model).GetFormatSegments(), i)) {
+            level.AddFormatSegment(part.m_level, part.m_text);
+        }
+        const iParagraphStyle* model_style = model.GetParagraphStyle().Resolve();
+        const iParagraphStyle* prev_style = prev.GetParagraphStyle().Resolve();
+        if (model_style != nullptr && prev_style != nullptr) {
+            const double indent = prev_style->GetStartIndent() + kDerivedIndent;
+            StyleHandle copy =
+                model.GetParagraphStyle().GetManager()->AddParagraphStyle(*model_style);
+            copy.Resolve()->SetStartIndent(indent);
+            level.SetParagraphStyle(copy);
+        }
+        m_levels.push_back(std::move(level));
+    }
+}
+
+SimpleListStyle& SimpleListStyle::CopyFrom(const SimpleListStyle& other) {
     if (&other != this) {
         while (!m_levels.empty()) {
             m_levels.pop_back();
@@ -239,7 +296,7 @@ iSettableProperties* SimpleListStyle::GetSubProperties(std::uint16_t id, std::in
     if (id != kPropLevels || index < 0 || index >= kMaxListLevels) {
         return nullptr;
     }
-    return &GetOrCreateLevel(index);
+    return &GetLevel(index);
 }
 
 }  // namespace Layout

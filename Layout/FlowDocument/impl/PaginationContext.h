@@ -19,13 +19,16 @@
 #include "Layout/FlowDocument/IntGeometry.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/SectionDescription.h"
+#include "Layout/FlowDocument/impl/BuiltInLayoutResources.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FaceLookupCache.h"
 #include "Layout/FlowDocument/impl/FontState.h"
+#include "Layout/FlowDocument/impl/Hyphenation.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/TextShapingState.h"
 
 namespace qel {
 class ChunkedFileContainer;
@@ -230,6 +233,10 @@ public:
     std::vector<std::unique_ptr<ResultBox>> m_result_boxes;
     // The floats of the page, when the page has a float list; entries may be empty.
     std::vector<const PageFloatChains*>* m_page_floats = nullptr;
+    // The shaping of text spans.
+    TextShapingState m_shaping;
+    // The hyphenation dictionaries of the languages met, over the built-in resource pack.
+    HyphenatorCache m_hyphenators{GetBuiltInLayoutResources()};
 
 private:
     void MakePageLayoutContext();

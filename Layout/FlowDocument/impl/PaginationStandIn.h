@@ -17,6 +17,14 @@ struct SimplePaginationOptions {
     bool m_page_parity = false;
     bool m_no_hyphen_break = false;
     float m_value = 0;
+    // Spaces are drawn as middle dots and breaks get their labels.
+    bool m_show_formatting_marks = false;
+    // 1: the advanced typography (more OpenType features, advanced paragraph breaking).
+    std::int32_t m_typography_mode = 0;
+    // Words are hyphenated by the patterns of their language.
+    bool m_auto_hyphenation = false;
+    // The hyphenation zone in layout units: words hyphenate only when more room is left.
+    std::int32_t m_hyphenation_zone = 0;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and

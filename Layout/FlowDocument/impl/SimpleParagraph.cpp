@@ -179,6 +179,25 @@ iSettableProperties* SimpleParagraph::GetSubProperties(std::uint16_t id, std::in
     }
 }
 
+bool SimpleParagraph::Validate(std::vector<std::string>* messages) const {
+    bool nested = false;
+    for (const iContentElement* c = FirstChild(); c != nullptr && !nested; c = c->NextElement()) {
+        nested = c->AsConst<SimpleParagraph>() != nullptr;
+    }
+    if (!nested) {
+        return iContentNode::Validate(messages);
+    }
+    const bool has_tab = ContainsTab(*this);
+    static const char* const kNestedWithoutTabs =
+        "Have a nested paragraphwithout tabs: malformed flow document";
+    if (!has_tab && messages != nullptr &&
+        (messages->empty() || messages->back() != kNestedWithoutTabs)) {
+        messages->push_back(kNestedWithoutTabs);
+    }
+    const bool valid = iContentNode::Validate(messages);
+    return valid && has_tab;
+}
+
 void SimpleParagraph::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
     const bool all = (flags & 1) != 0;
     if (const iParagraphStyle* style = m_style.Resolve()) {

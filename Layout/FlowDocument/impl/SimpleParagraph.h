@@ -34,6 +34,10 @@ public:
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     bool IsLeaf() const override { return false; }
+    // The node check; a paragraph that holds a paragraph must also hold a tab in its runs or
+    // in those of its nested paragraphs, else "Have a nested paragraphwithout tabs: malformed
+    // flow document" is appended (unless it is the last message already).
+    bool Validate(std::vector<std::string>* messages) const override;
 
     // Appends a run with a text style derived from the paragraph's style.
     SimpleTextRun* AddTextRun(StringRef text);

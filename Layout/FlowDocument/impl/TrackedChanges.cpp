@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Common/IntegerPart.h"
 #include "Common/KeyValueSerializerBase.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/ChangeMarks.h"
 #include "Layout/FlowDocument/impl/Element.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/Lists.h"
@@ -87,14 +89,8 @@ void iTrackedChange::ApplyDisplayStyle(iTextStyle& /*style*/) const {}
 
 void Indel::ApplyDisplayStyle(iTextStyle& style) const {
     const iAuthor* author = GetAuthor();
-    const std::uint32_t color = author != nullptr ? author->GetColor() : 0;
-    if (GetKind() == 1) {
-        style.SetColor(color, false);
-        style.SetUnderlineStyle(2);
-        style.SetUnderlineColor(color);
-    } else if (GetKind() == 2) {
-        style.SetColor(color, false);
-        style.SetStrikethrough(true);
+    if (GetKind() == 1 || GetKind() == 2) {
+        ApplyChangeMark(GetKind(), author != nullptr ? author->GetColor() : 0, style);
     }
 }
 
@@ -293,10 +289,10 @@ void SimpleTrackChangesManager::CopyChanges(const iContentElement& from, iConten
 bool TrackedChangeDeserializer::SetProperty(std::uint16_t id, const PropertyValue& value) {
     switch (id) {
         case kPropDate:
-            m_date = value.IsNumber() ? static_cast<std::int64_t>(value.m_number) : 0;
+            m_date = value.IsNumber() ? IntegerPart64(value.m_number) : 0;
             return true;
         case kPropAuthor:
-            m_author = &m_manager->GetOrCreateAuthor(value.StringOrEmpty());
+            m_author = &m_manager->GetOrAddAuthor(value.StringOrEmpty());
             return true;
         case kPropPreAndPostSerialized: {
             const std::int32_t index = m_snapshot_values++;

@@ -30,8 +30,11 @@ public:
 
     // The entry of the key, added empty when there is none.
     UsedCharacterEntry& FindOrAdd(StringRef key);
-    // Empties the sorted entries (the tail keeps its own).
-    void ClearSorted() { m_sorted.clear(); }
+    // Empties the sorted entries and the tail.
+    void Clear() {
+        m_sorted.clear();
+        m_tail.clear();
+    }
     std::size_t GetSortedCount() const { return m_sorted.size(); }
     std::size_t GetTailCount() const { return m_tail.size(); }
 

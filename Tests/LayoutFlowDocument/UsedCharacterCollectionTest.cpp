@@ -1,0 +1,95 @@
+// The used characters of runs and documents: pieces by box-font coverage, mathematical text
+// under its key, symbols under the symbol key, the fills of tab stops, and a document collection
+// that starts from an empty map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FontSupport/CodePointSet.h"
+#include "Layout/FlowDocument/impl/BoxCoverageSplitStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/impl/UsedCharacterCollection.h"
+#include "Layout/FlowDocument/impl/UsedCharacterMap.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+std::string Used(UsedCharacterMap& map, const char* key) {
+    return map.FindOrAdd(key).m_code_points.ToString().AsStringRef().ToString();
+}
+
+TEST(UsedCharacters, PiecesFollowBoxCoverageAndSymbols) {
+    FontSupport::CodePointSet box;
+    const std::uint32_t covered[] = {'a', 'b'};
+    box.AddCodePoints(covered, 2);
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::int32_t, std::string>> pieces;
+    };
+    const Case cases[] = {
+        // A space joins the piece before it, whatever its kind.
+        {"ab x\xE2\x86\x92 y", {{1, "ab "}, {0, "x"}, {2, "\xE2\x86\x92 "}, {0, "y"}}},
+        {" a", {{0, " "}, {1, "a"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::int32_t, std::string>> pieces;
+        for (const CoveragePiece& piece : SplitByBoxFontCoverage(c.text, &box)) {
+            pieces.emplace_back(piece.m_kind, piece.m_text.ToString());
+        }
+        EXPECT_EQ(c.pieces, pieces) << c.text;
+    }
+    EXPECT_EQ(1u, SplitByBoxFontCoverage("ab", nullptr).size());
+    EXPECT_EQ(0, SplitByBoxFontCoverage("ab", nullptr)[0].m_kind);
+}
+
+TEST(UsedCharacters, RunsRecordMathSymbolsAndTabFillsButNotBoxText) {
+    UsedCharacterMap map;
+    SimpleTextStyle style;
+    style.SetFontFace("Arial");
+    FontSupport::CodePointSet box;
+    const std::uint32_t covered[] = {'z'};
+    box.AddCodePoints(covered, 1);
+    const BoxCoverageOf box_coverage = [&box](const iTextStyle&) { return &box; };
+
+    SimpleParagraphStyle paragraph;
+    std::int32_t position = 0;
+    for (const char* fill : {".", "-"}) {
+        Tab tab(position += 720);
+        tab.SetFillString(fill);
+        paragraph.AddTabStop(tab);
+    }
+    CollectRunCharacters(map, "a\tbz\xE2\x86\x92", style, &paragraph, box_coverage);
+    EXPECT_EQ("U+2D-2F,U+61-63", Used(map, "Arial"));
+    EXPECT_EQ("U+2192", Used(map, "Arial_SYM"));
+
+    // Mathematical text goes in its mathematical form under the "_MATH" key.
+    style.SetTextClass(5);
+    CollectRunCharacters(map, "A", style, nullptr, box_coverage);
+    EXPECT_EQ("U+1D670", Used(map, "Arial_MATH"));
+}
+
+TEST(UsedCharacters, ADocumentCollectionStartsFromAnEmptyMap) {
+    SimpleFlowDocument document;
+    SimpleParagraph* paragraph = document.AddParagraph();
+    paragraph->AddTextRun("hi");
+    UsedCharacterMap map;
+    const std::uint32_t stale[] = {'q'};
+    map.FindOrAdd("Stale").m_code_points.AddCodePoints(stale, 1);
+    CollectDocumentCharacters(map, {&document.GetBody()}, nullptr);
+    EXPECT_EQ("", Used(map, "Stale"));
+    const iTextStyle* style = paragraph->FirstChild()->AsConst<iTextRun>()->GetTextStyle();
+    ASSERT_NE(nullptr, style);
+    EXPECT_EQ("U+68-6A", Used(map, FontKeyForStyle(*style, 0).AsStringRef().ToString().c_str()));
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
