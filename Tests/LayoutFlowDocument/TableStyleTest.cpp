@@ -58,6 +58,25 @@ TEST(SimpleTableStyle, UnsetSettingsFallBackToTheParentThenTheDefaults) {
     EXPECT_EQ(style.GetBaseName(), StringRef("Grid"));
 }
 
+TEST(SimpleTableStyle, AnyBorderIsAnEdgeOrAnInsideLineButNoSpacing) {
+    SimpleTableStyle style;
+    style.SetCellSpacing(2);
+    style.SetIndent(1);
+    EXPECT_FALSE(style.HasAnyBorder());
+    EXPECT_TRUE(style.HasAnyProperty());
+    for (std::uint8_t direction = 0; direction < 4; ++direction) {
+        style.MutableBorder(direction);
+        EXPECT_TRUE(style.HasAnyBorder()) << int(direction);
+        style.ClearBorder(direction);
+    }
+    for (std::int32_t index = 0; index < 2; ++index) {
+        style.MutableInsideBorder(index);
+        EXPECT_TRUE(style.HasAnyBorder()) << index;
+        style.ClearInsideBorder(index);
+    }
+    EXPECT_FALSE(style.HasAnyBorder());
+}
+
 TEST(SimpleTableStyle, PropertyIdsAndChildren) {
     SimpleTableStyle style;
     EXPECT_TRUE(style.SetProperty(84, PropertyValue::Number(60)));

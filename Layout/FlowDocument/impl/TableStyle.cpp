@@ -52,7 +52,7 @@ void iTableBorderStyle::SetInsideBorder(std::int32_t index, const iBorder& line)
     MutableInsideBorder(index).CopyFrom(line);
 }
 
-bool iTableBorderStyle::HasAnyProperty() const {
+bool iTableBorderStyle::HasAnyBorder() const {
     return HasBorder(0) || HasBorder(1) || HasBorder(2) || HasBorder(3) || HasInsideBorder(1) ||
            HasInsideBorder(0);
 }

@@ -43,8 +43,11 @@ public:
     void SetInsideBorder(std::int32_t index, const iBorder& line);
     virtual void ClearInsideBorder(std::int32_t index) = 0;
     virtual bool HasInsideBorder(std::int32_t index) const = 0;
-    // Whether an edge or inside line is set here (a table style adds its spacing settings).
-    virtual bool HasAnyProperty() const;
+    // Whether an edge is set here (asked left, up, right, down), else the vertical inside line,
+    // else the horizontal one.
+    bool HasAnyBorder() const;
+    // Whether a border is set here (a table style adds its spacing settings).
+    virtual bool HasAnyProperty() const { return HasAnyBorder(); }
     // Each edge and then each inside line (vertical, horizontal) set from other's answer where
     // other has it set, unset where it has not.
     void CopyBordersFrom(const iTableBorderStyle& other);
