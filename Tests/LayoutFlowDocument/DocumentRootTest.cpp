@@ -2,6 +2,10 @@
 // roots, the trailing section and the signals of the default locale and the metadata.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Common/WorkerVarDict.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -47,6 +51,21 @@ TEST(DocumentRoot, EmbeddedFontWithoutBytesIsMarkedEmpty) {
     EXPECT_EQ(stored->m_flags, EmbeddedFontRecord::kEmpty);
     EXPECT_TRUE(fonts.GetEmbeddedFontData("Gone", false, true).IsEmpty());
     EXPECT_EQ(fonts.FindEmbeddedFont("Gone", false, false), nullptr);
+}
+
+TEST(DocumentRoot, EmbeddedFontKeysComeByFamilyThenStyleWord) {
+    DocumentFonts fonts;
+    fonts.AddEmbeddedFont("Foo Bold", true, false, "program");
+    fonts.AddEmbeddedFont("Foo", false, true, "program");
+    fonts.AddEmbeddedFont("Bar", false, false, StringRef());
+    fonts.AddEmbeddedFont("Foo", true, true, "program");
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
+    for (const EmbeddedFontKey& key : fonts.GetEmbeddedFontKeys()) {
+        keys.emplace_back(key.m_family, key.m_style);
+    }
+    EXPECT_EQ(keys, (std::vector<std::pair<std::string, std::uint32_t>>{
+                        {"Bar", 0}, {"Foo", 1}, {"Foo", 2}, {"Foo", 3}}));
+    EXPECT_TRUE(DocumentFonts().GetEmbeddedFontKeys().empty());
 }
 
 TEST(DocumentRoot, TablesGoToTheCurrentSectionWithTheDefaultParagraphStyle) {

@@ -8,10 +8,12 @@
 #include "Layout/FlowDocument/impl/ChildPlacement.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -212,6 +214,106 @@ TEST_F(GroupPlacementTest, AChildThatEndsTheAreaOrCannotBePlacedStopsThePlacemen
               "(!\"This element does not handle non placement\") in HandleNonPlacement");
     EXPECT_FALSE(parent_box.Block().m_child.IsValid());
     EXPECT_EQ(placer.m_grown, 0);
+}
+
+TEST_F(GroupPlacementTest, SavingAChildPadsTheListAndKeepsItsBlockAndFollower) {
+    MutableElementGroup* group = Group();
+    NullElement* follower = NullElement::Make(Context(), nullptr, nullptr);
+    NullElement* placed = NullElement::Make(Context(), nullptr, follower);
+    ResultBox box(m_stream);
+    box.m_last_element = placed;
+    box.Block().m_padding_extents = PaddingX4{1, 2, 3, 4};
+    ContentBlock& saved = group->SaveChildBox(box, 5);
+    EXPECT_EQ(saved.m_padding_extents.m_right, 3);
+    EXPECT_EQ(group->m_save_count, 1);
+    ASSERT_EQ(group->m_elements.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_FALSE(group->m_elements[i]->m_box.IsValid()) << i;
+        EXPECT_EQ(group->m_elements[i]->m_following, nullptr) << i;
+    }
+    EXPECT_TRUE(group->m_elements[5]->m_box.IsValid());
+    EXPECT_EQ(group->m_elements[5]->m_following, follower);
+    EXPECT_FALSE(box.HoldsHandle());
+
+    ResultBox again(m_stream);
+    EXPECT_EQ(FailedCheck([&] { group->SaveChildBox(again, 5); }),
+              "(!m_elements[index].m_box.IsValid()) in SaveChildBox");
+    ResultBox empty;
+    EXPECT_EQ(FailedCheck([&] { group->SaveChildBox(empty, 2); }),
+              "(m_elements[index].m_box.IsValid()) in SaveChildBox");
+    EXPECT_EQ(group->m_save_count, 3);
+    // The pools outlive the stream: the saved block goes first.
+    group->m_elements[5]->m_box.DiscardContentBlock();
+    group->Clear();
+}
+
+TEST_F(GroupPlacementTest, ClearingStopsAtAChildStillHoldingItsBlock) {
+    MutableElementGroup* group = Group();
+    ResultBox box(m_stream);
+    group->SaveChildBox(box, 2);
+    EXPECT_EQ(FailedCheck([&] { group->Clear(); }), "(!vec.back().m_box.IsValid()) in Clear");
+    EXPECT_EQ(group->m_elements.size(), 3u);
+    group->m_elements[2]->m_box.DiscardContentBlock();
+    group->Clear();
+    EXPECT_TRUE(group->m_elements.empty());
+}
+
+TEST_F(GroupPlacementTest, ASizedGroupPositionsItsChildrenOnTheAxesItsAlignmentAllows) {
+    struct Case {
+        std::uint8_t m_horizontal;
+        std::uint8_t m_vertical;
+        bool m_ran;
+        std::int32_t m_accumulators[2];
+    };
+    const Case cases[] = {
+        {eSeriesPlacementNextTo, eSeriesPlacementStart, true, {7, 0}},
+        {eSeriesPlacementCentered, eSeriesPlacementNextTo, true, {0, 7}},
+        {eSeriesPlacementEnd, eSeriesPlacementOverlay, true, {0, 0}},
+        {eSeriesPlacementNextTo, eSeriesPlacementNextTo, false, {7, 7}},
+    };
+    for (const Case& c : cases) {
+        MutableElementGroup* group = Group();
+        group->m_align[0] = c.m_horizontal;
+        group->m_align[1] = c.m_vertical;
+        group->m_post_position_accumulators[0] = 7;
+        group->m_post_position_accumulators[1] = 7;
+        ResultBox box(m_stream);
+        EXPECT_EQ(group->CanPostPosition(Context(), box), c.m_ran) << int(c.m_horizontal);
+        EXPECT_EQ(group->m_post_position_accumulators[0], c.m_accumulators[0]);
+        EXPECT_EQ(group->m_post_position_accumulators[1], c.m_accumulators[1]);
+    }
+    MutableElementGroup* group = Group();
+    group->m_align[1] = 0;
+    ResultBox box(m_stream);
+    EXPECT_EQ(FailedCheck([&] { group->CanPostPosition(Context(), box); }),
+              "(m_align[d] == eSeriesPlacementNextTo) in CanPostPosition");
+}
+
+TEST(GroupCreation, AGroupNodeMakesALayoutTimeGroupOverItsChildren) {
+    SimpleFlowDocument doc;
+    doc.EnterLayoutMode1();
+    SimpleGroup* node = doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+    node->InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    node->SetHorizontalPlacement(eSeriesPlacementNextTo);
+    node->SetVerticalPlacement(eSeriesPlacementCentered);
+    SimpleParagraph* after = doc.AddParagraph();
+    TestFixtures::PlacementSetUp setup(&doc);
+    EXPECT_EQ(node->AsMutable(nullptr, nullptr), nullptr);
+    NullElement* previous = NullElement::Make(setup.m_context, nullptr, nullptr);
+    auto* group = dynamic_cast<MutableElementGroup*>(node->AsMutable(previous, &setup.m_context));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(previous->Next(), group);
+    EXPECT_EQ(group->FirstChild(), node->FirstChild());
+    EXPECT_EQ(group->m_directions[0], eDownDir);
+    EXPECT_EQ(group->m_directions[1], eRightDir);
+    EXPECT_EQ(group->m_align[0], eSeriesPlacementNextTo);
+    EXPECT_EQ(group->m_align[1], eSeriesPlacementCentered);
+    EXPECT_TRUE(group->m_document_mode);
+
+    node->SetFlags(iContentElement::kHidden);
+    iMutableElement* skipped = node->AsMutable(nullptr, &setup.m_context);
+    ASSERT_NE(skipped->As<NullElement>(), nullptr);
+    EXPECT_EQ(skipped->Next(), after);
 }
 
 }  // namespace

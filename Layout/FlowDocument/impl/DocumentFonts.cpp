@@ -1,7 +1,9 @@
 // The embedded fonts, aliases, name groups and font data of a flow document.
 #include "Layout/FlowDocument/impl/DocumentFonts.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace qel {
@@ -47,6 +49,20 @@ std::shared_ptr<const EmbeddedFontRecord> DocumentFonts::FindEmbeddedFont(String
 StringRef DocumentFonts::GetEmbeddedFontData(StringRef family, bool bold, bool italic) const {
     const auto record = FindEmbeddedFont(family, bold, italic);
     return record ? StringRef(record->m_data) : StringRef();
+}
+
+std::vector<EmbeddedFontKey> DocumentFonts::GetEmbeddedFontKeys() const {
+    std::vector<EmbeddedFontKey> keys;
+    keys.reserve(m_embedded.size());
+    for (const auto& entry : m_embedded) {
+        const auto& [family, bold, italic] = entry.first;
+        keys.push_back({family, (bold ? 1u : 0u) | (italic ? 2u : 0u)});
+    }
+    // The map orders italic before bold; the key order is by family, then style word.
+    std::sort(keys.begin(), keys.end(), [](const EmbeddedFontKey& a, const EmbeddedFontKey& b) {
+        return std::tie(a.m_family, a.m_style) < std::tie(b.m_family, b.m_style);
+    });
+    return keys;
 }
 
 void DocumentFonts::SetFontAlias(StringRef family, StringRef alias) {

@@ -34,6 +34,12 @@ struct EmbeddedFontRecord {
 // "extrabold", is not bold, whatever the caller said.
 void EmbeddedFontKeyName(StringRef& family, bool& bold);
 
+// The key an embedded font is kept under: its family and style word (bit 0 bold, bit 1 italic).
+struct EmbeddedFontKey {
+    std::string m_family;
+    std::uint32_t m_style = 0;
+};
+
 class DocumentFonts {
 public:
     // Keeps a copy of the program under (family, bold, italic), marked present, or empty when
@@ -46,6 +52,8 @@ public:
                                                                bool italic) const;
     // The bytes of that record; empty when there is none. They live as long as the record.
     StringRef GetEmbeddedFontData(StringRef family, bool bold, bool italic) const;
+    // The keys of the embedded fonts, in key order, those registered without a program too.
+    std::vector<EmbeddedFontKey> GetEmbeddedFontKeys() const;
 
     // Maps a family name to another one that layout tries when the family has no face.
     void SetFontAlias(StringRef family, StringRef alias);

@@ -4,6 +4,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
@@ -50,6 +51,59 @@ std::int32_t MutableElementGroup::FlushPage() {
     m_flushed_node_id = flushed != nullptr ? flushed->GetId() : -1;
     m_overstack_node = nullptr;
     return m_flushed_node_id;
+}
+
+bool MutableElementGroup::CanPostPosition(PlacementContext& context, ResultBox& box) {
+    bool allowed[2] = {false, false};
+    for (const std::uint8_t d : {m_directions[1], m_directions[0]}) {
+        allowed[AxisOf(d)] = CanPostPosition(AxisOf(d));
+    }
+    if (!allowed[0] && !allowed[1]) {
+        return false;
+    }
+    const ContentBlock& block = box.Block();
+    const std::int32_t width = block.m_extents.m_left + block.m_extents.m_right +
+                               block.m_padding_extents.m_left + block.m_padding_extents.m_right;
+    const std::int32_t height = block.m_extents.m_top + block.m_extents.m_bottom +
+                                block.m_padding_extents.m_top + block.m_padding_extents.m_bottom;
+    bool result = false;
+    for (const std::uint8_t d : {eRightDir, eDownDir}) {
+        if (allowed[AxisOf(d)]) {
+            m_post_position_accumulators[AxisOf(d)] = 0;
+            result = PostPositionSavedChildrenImpl(*this, context, box, d, width, height);
+        }
+    }
+    return result;
+}
+
+ContentBlock& MutableElementGroup::SaveChildBox(ResultBox& box, std::uint32_t index) {
+    ++m_save_count;
+    while (m_elements.size() <= index) {
+        m_elements.push_back(std::make_unique<SavedChild>());
+    }
+    SavedChild& entry = *m_elements[index];
+    if (entry.m_box.IsValid()) {
+        RaiseLayoutAssert("!m_elements[index].m_box.IsValid()", 591, kFile, "SaveChildBox");
+    }
+    if (box.m_last_element != nullptr) {
+        entry.m_following = box.m_last_element->Next();
+    }
+    entry.m_box.CopyFrom(box);
+    if (!entry.m_box.IsValid()) {
+        RaiseLayoutAssert("m_elements[index].m_box.IsValid()", 597, kFile, "SaveChildBox");
+    }
+    return entry.m_box.Block();
+}
+
+void MutableElementGroup::Clear() {
+    while (!m_elements.empty()) {
+        ResultBox& last = m_elements.back()->m_box;
+        if (last.IsValid()) {
+            RaiseLayoutAssert("!vec.back().m_box.IsValid()", 620, kFile, "Clear");
+        }
+        last.DiscardContentBlock();
+        m_elements.pop_back();
+    }
 }
 
 ResultBox& MutableElementGroup::GetSavedChild(std::uint32_t index) {

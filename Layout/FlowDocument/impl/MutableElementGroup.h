@@ -31,10 +31,12 @@ class MutableElementGroup final : public iMutableElement {
 public:
     static constexpr std::int32_t kPoolPosition = eElementGroupPool;
 
-    // A child saved for positioning after the group is sized, with the index of its block.
+    // A child saved for positioning after the group is sized: its box, the index of its block,
+    // and the element that follows the element it placed (none when the box names none).
     struct SavedChild {
         ResultBox m_box;
         std::int32_t m_block_index = 0;
+        const iConstElement* m_following = nullptr;
     };
 
     // A group over the children of `node` (none for a group without children of a node) that
@@ -50,6 +52,16 @@ public:
     // Whether the children are positioned after the group is sized along the axis: every
     // series placement but next-to; another value fails.
     bool CanPostPosition(std::uint8_t axis) const;
+    // Positions the saved children once the group's block in `box` is sized: across (right),
+    // then down, on each axis that allows it, with the block's width and height. Gives the
+    // result of the last positioning made; false when no axis allows one.
+    bool CanPostPosition(PlacementContext& context, ResultBox& box);
+    // Saves the child's box at `index`, padding the list with empty entries up to it; the
+    // entry must be empty and the saved box valid. Gives the saved block.
+    ContentBlock& SaveChildBox(ResultBox& box, std::uint32_t index);
+    // Drops the saved entries from the last, discarding their blocks; an entry whose box is
+    // still valid stops it with a failure.
+    void Clear();
     // Hands the child that overflowed the page on: it becomes the flushed node, and its id
     // (-1 for a document element) is answered; 0 without one.
     std::int32_t FlushPage();
@@ -63,6 +75,10 @@ public:
     // Per axis: a child must be placed even when it does not fit.
     bool m_should_force_placement[2] = {false, false};
     std::vector<std::unique_ptr<SavedChild>> m_elements;
+    // The saves made.
+    std::int32_t m_save_count = 0;
+    // Per axis: what positioning after sizing has accumulated; reset before each.
+    std::int32_t m_post_position_accumulators[2] = {0, 0};
     const iConstElement* m_flushed_node = nullptr;
     const iConstElement* m_overstack_node = nullptr;
     std::int32_t m_flushed_node_id = -1;

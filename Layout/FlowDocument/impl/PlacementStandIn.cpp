@@ -72,5 +72,10 @@ std::int32_t MutableSection::GetNextPageNum(PlacementContext& context) const {
                           context.GetPaginationOptions().m_page_parity, context.GetPagination());
 }
 
+bool PostPositionSavedChildrenImpl(MutableElementGroup&, PlacementContext&, ResultBox&,
+                                   std::uint8_t, std::int32_t, std::int32_t) {
+    return true;
+}
+
 }  // namespace Layout
 }  // namespace qel

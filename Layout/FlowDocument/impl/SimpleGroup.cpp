@@ -1,9 +1,12 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
 namespace Layout {
@@ -47,10 +50,18 @@ bool iGroup::SetProperty(std::uint16_t id, const PropertyValue& value) {
 }
 
 iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context != nullptr && IsSkipped(context)) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    MutableElementGroup* group = context->GetPools().Make<MutableElementGroup>(
+        *context, this, m_vertical_direction, m_horizontal_direction, previous);
+    group->m_align[0] = static_cast<std::uint8_t>(m_horizontal_placement);
+    group->m_align[1] = static_cast<std::uint8_t>(m_vertical_placement);
+    group->m_document_mode = context->GetPaginationContext().GetDocument().GetLayoutMode() == 1;
+    return group;
 }
 
 void SimpleGroup::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {

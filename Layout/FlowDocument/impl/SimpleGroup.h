@@ -50,8 +50,9 @@ public:
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     bool IsLeaf() const override { return false; }
-    // Placement of groups comes with the layout-time group: none, or a null element when
-    // skipped.
+    // A layout-time group over the children, running along the vertical then the horizontal
+    // direction with the node's placements as its alignment; a null element when skipped, none
+    // without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // Non-default settings (all with flag 0x1), then node properties and flag word with flags 0.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
