@@ -6,37 +6,17 @@ usage: make-fake-face.py OUTPUT.ttf
 """
 import sys
 
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-
-
-def box():
-    pen = TTGlyphPen(None)
-    pen.moveTo((50, 0))
-    pen.lineTo((50, 700))
-    pen.lineTo((450, 700))
-    pen.lineTo((450, 0))
-    pen.closePath()
-    return pen.glyph()
+from fake_font import box, save_font
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     code_points = list(range(0x20, 0x7F)) + [0xA0] + list(range(0x2002, 0x200C))
-    glyphs = [".notdef"] + ["u%04X" % c for c in code_points]
-    builder = FontBuilder(1000, isTTF=True)
-    builder.setupGlyphOrder(glyphs)
-    builder.setupCharacterMap({c: "u%04X" % c for c in code_points})
-    builder.setupGlyf({name: box() for name in glyphs})
-    builder.setupHorizontalMetrics({name: (500, 50) for name in glyphs})
-    builder.setupHorizontalHeader(ascent=800, descent=-200, lineGap=0)
-    builder.setupNameTable({"familyName": "Fake Face", "styleName": "Regular",
-                            "psName": "FakeFace-Regular"})
-    builder.setupOS2(sTypoAscender=800, sTypoDescender=-200, sTypoLineGap=0,
-                     usWinAscent=800, usWinDescent=200, achVendID="NONE")
-    builder.setupPost(keepGlyphNames=False)
-    builder.save(sys.argv[1])
+    names = ["u%04X" % c for c in code_points]
+    save_font(sys.argv[1], 1000, names, dict(zip(code_points, names)), box(50, 450), (500, 50),
+              (800, -200, 0), "Fake Face", sTypoAscender=800, sTypoDescender=-200,
+              sTypoLineGap=0, usWinAscent=800, usWinDescent=200, achVendID="NONE")
 
 
 if __name__ == "__main__":
