@@ -1,5 +1,6 @@
 #include "Morvat/mvd/ipcmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -133,6 +134,13 @@ std::int32_t Chain(IPCMap* cmap, IPCMap** chain) {
         chain[count++] = m;
     }
     return count;
+}
+
+// Whether the chain that Chain gave holds every CMap after its first: its last one has no
+// parent, or a parent already in the chain.
+bool ChainEnds(IPCMap* const* chain, std::int32_t count) {
+    const IPCMap* next = chain[count - 1]->parent;
+    return next == nullptr || std::find(chain, chain + count, next) != chain + count;
 }
 
 }  // namespace
@@ -306,8 +314,10 @@ std::int32_t ipCMapReverse(IPCMap* cmap, std::uint32_t unicode) {
             }
         }
     }
-    // Nothing in the chain: the failure is kept in the last CMap's table.
-    if (count > 0) {
+    // Nothing in the chain: the failure is kept in the last CMap's table, but only when the walk
+    // reached the chain's end. A chain cut at its length limit goes on past that CMap, whose own
+    // later searches must still walk its parents.
+    if (count > 0 && ChainEnds(chain, count)) {
         revLutSet(chain[count - 1], u, -1);
     }
     return -1;

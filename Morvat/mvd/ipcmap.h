@@ -78,7 +78,7 @@ std::int32_t ipCMapMap(const IPCMap* cmap, std::uint16_t* out, std::int32_t max,
 std::int32_t ipCMapMapWithFallback(const IPCMap* cmap, std::uint16_t* out, std::int32_t max,
                                    std::uint32_t code);
 // The code that maps to the Unicode value, or -1; a search's answers are kept in the reverse
-// table, a failed one as -1.
+// table, a failed one as -1 when the search walked the whole parent chain.
 std::int32_t ipCMapReverse(IPCMap* cmap, std::uint32_t unicode);
 // Records the code for the Unicode value in the table (made on first use); a value keeps at
 // most 20 codes, later ones are dropped.

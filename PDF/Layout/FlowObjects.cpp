@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "Common/Matrix3D.h"
@@ -23,7 +24,6 @@
 #include "Filters/DataProvider.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
-#include "PDF/Annots/Annot.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementWriter.h"
@@ -35,7 +35,6 @@
 #include "PDF/Layout/FlowSVG.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/PDFDoc.h"
-#include "PDF/Rect.h"
 #include "SDF/Array.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -295,26 +294,19 @@ void FlowToPDFStream::DrawObject(const Layout::ObjectDescription& object, Object
     }
 
     if (!m_image_uri.IsEmpty()) {
-        const std::string target(m_image_uri.Data(), m_image_uri.Length());
-        m_image_uri = StringRef();
-        // A link needs a page: in appearance and stream mode the target goes unused.
-        if (mp_page != nullptr) {
-            const Rect rect(origin.x, origin.y, origin.x + size.x, origin.y + size.y);
-            SDF::Obj* const link = Annot::Create(doc, Annot::e_link, rect).GetSDFObj();
-            SDF::Obj* const action = doc.AddObj(new SDF::Dict());
-            action->PutName("S", "URI");
-            action->PutString("URI", target.c_str());
-            link->Put(SDF::Name("A"), action);
-            SDF::Obj* const border = link->PutArray("Border");
-            border->PushBackNumber(0);
-            border->PushBackNumber(0);
-            border->PushBackNumber(0);
-            SDF::Obj* annots = mp_page->FindObj(SDF::Name("Annots"));
-            if (annots == nullptr || !annots->IsArray()) {
-                annots = mp_page->PutArray("Annots");
-            }
-            annots->PushBack(link);
+        // A link needs a page: in appearance and stream mode the target goes unused. The area
+        // joins the page's other links, written when the page ends.
+        if (DocumentMode() && m_current_page != 0) {
+            LinkRect link;
+            link.m_target.assign(m_image_uri.Data(), m_image_uri.Length());
+            link.m_left = origin.x;
+            link.m_bottom = origin.y;
+            link.m_width = size.x;
+            link.m_height = size.y;
+            link.m_page = m_current_page;
+            m_link_rects.push_back(std::move(link));
         }
+        m_image_uri = StringRef();
     }
 
     Element* element = nullptr;

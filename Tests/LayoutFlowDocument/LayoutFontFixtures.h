@@ -30,12 +30,13 @@ inline std::string TempFontPath(const std::string& name) {
            std::to_string(::getpid()) + "-" + name + ".ttf";
 }
 
-// The bytes of a font that a fontTools script writes with the arguments.
+// The bytes of a font that a fontTools script writes with the arguments (no bytecode is written
+// beside the modules it imports).
 inline std::string MakeFont(const char* script, const std::string& name,
                             const std::string& arguments) {
     const std::string path = TempFontPath(name);
     const std::string command =
-        std::string(FONTTOOLS_PYTHON) + " " + script + " '" + path + "' " + arguments;
+        std::string(FONTTOOLS_PYTHON) + " -B " + script + " '" + path + "' " + arguments;
     EXPECT_EQ(0, std::system(command.c_str())) << command;
     std::string bytes = TestSupport::ReadFile(path);
     std::remove(path.c_str());

@@ -7,18 +7,7 @@ usage: make-fake-face.py OUTPUT.ttf [--middle-dot]
 """
 import sys
 
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-
-
-def box():
-    pen = TTGlyphPen(None)
-    pen.moveTo((50, 0))
-    pen.lineTo((50, 700))
-    pen.lineTo((450, 700))
-    pen.lineTo((450, 0))
-    pen.closePath()
-    return pen.glyph()
+from fake_font import box, save_font
 
 
 def main():
@@ -29,19 +18,10 @@ def main():
     if sys.argv[2:] == ["--middle-dot"]:
         code_points.append(0xB7)
         family = "Dot Face"
-    glyphs = [".notdef"] + ["u%04X" % c for c in code_points]
-    builder = FontBuilder(1000, isTTF=True)
-    builder.setupGlyphOrder(glyphs)
-    builder.setupCharacterMap({c: "u%04X" % c for c in code_points})
-    builder.setupGlyf({name: box() for name in glyphs})
-    builder.setupHorizontalMetrics({name: (500, 50) for name in glyphs})
-    builder.setupHorizontalHeader(ascent=800, descent=-200, lineGap=0)
-    builder.setupNameTable({"familyName": family, "styleName": "Regular",
-                            "psName": family.replace(" ", "") + "-Regular"})
-    builder.setupOS2(sTypoAscender=800, sTypoDescender=-200, sTypoLineGap=0,
-                     usWinAscent=800, usWinDescent=200, achVendID="NONE")
-    builder.setupPost(keepGlyphNames=False)
-    builder.save(sys.argv[1])
+    names = ["u%04X" % c for c in code_points]
+    save_font(sys.argv[1], 1000, names, dict(zip(code_points, names)), box(50, 450), (500, 50),
+              (800, -200, 0), family, sTypoAscender=800, sTypoDescender=-200,
+              sTypoLineGap=0, usWinAscent=800, usWinDescent=200, achVendID="NONE")
 
 
 if __name__ == "__main__":

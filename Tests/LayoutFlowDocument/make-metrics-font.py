@@ -9,18 +9,7 @@ usage: make-metrics-font.py OUTPUT.ttf [--family F] [--upem N] [--typo A,D,G] [-
 """
 import argparse
 
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-
-
-def square():
-    pen = TTGlyphPen(None)
-    pen.moveTo((100, 0))
-    pen.lineTo((100, 700))
-    pen.lineTo((500, 700))
-    pen.lineTo((500, 0))
-    pen.closePath()
-    return pen.glyph()
+from fake_font import box, save_font
 
 
 def numbers(text):
@@ -42,29 +31,20 @@ def main():
     parser.add_argument("--text", default="AB")
     args = parser.parse_args()
 
-    glyphs = [".notdef"] + ["g%d" % i for i in range(len(args.text))]
-    builder = FontBuilder(args.upem, isTTF=True)
-    builder.setupGlyphOrder(glyphs)
-    builder.setupCharacterMap({ord(c): "g%d" % i for i, c in enumerate(args.text)})
-    builder.setupGlyf({name: square() for name in glyphs})
-    builder.setupHorizontalMetrics({name: (600, 100) for name in glyphs})
-    ascent, descent, gap = numbers(args.hhea)
-    builder.setupHorizontalHeader(ascent=ascent, descent=descent, lineGap=gap)
-    builder.setupNameTable({"familyName": args.family, "styleName": "Regular",
-                            "psName": args.family.replace(" ", "") + "-Regular"})
     typo_ascent, typo_descent, typo_gap = numbers(args.typo)
     win_ascent, win_descent = numbers(args.win)
     sup_size, sup_offset = numbers(args.sup)
     sub_size, sub_offset = numbers(args.sub)
-    builder.setupOS2(
+    save_font(
+        args.output, args.upem, ["g%d" % i for i in range(len(args.text))],
+        {ord(c): "g%d" % i for i, c in enumerate(args.text)}, box(100, 500), (600, 100),
+        numbers(args.hhea), args.family,
         sTypoAscender=typo_ascent, sTypoDescender=typo_descent, sTypoLineGap=typo_gap,
         usWinAscent=win_ascent, usWinDescent=win_descent,
         fsSelection=0x40 | (0x80 if args.use_typo else 0),
         ySuperscriptYSize=sup_size, ySuperscriptYOffset=sup_offset,
         ySubscriptYSize=sub_size, ySubscriptYOffset=sub_offset,
         ulCodePageRange1=(1 << 17) if args.cjk else 1, version=4)
-    builder.setupPost(keepGlyphNames=False)
-    builder.save(args.output)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 // reverse lookup with its table of kept answers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Morvat/mvd/ipcmap.h"
 #include "Morvat/mvd/mvd.h"
 
@@ -85,6 +87,25 @@ TEST_F(CMapTest, ReverseLookupsAreKept) {
     // The failure is answered from the table: a code added since is not searched for.
     ASSERT_EQ(0, ipCMapAddEntry(m_cmap, IPCMAP_SINGLE, 0x10, 0x10, 0x263A));
     EXPECT_EQ(-1, ipCMapReverse(m_cmap, 0x263A));
+}
+
+TEST_F(CMapTest, ACutChainKeepsNoFailure) {
+    // A chain longer than the walk's limit: only its last CMap maps a code to U+263A.
+    std::vector<IPCMap*> chain{m_cmap};
+    for (std::int32_t i = 1; i < 70; ++i) {
+        chain.push_back(ipCMapCreate());
+        ASSERT_NE(nullptr, chain.back());
+        chain[chain.size() - 2]->parent = chain.back();
+    }
+    ASSERT_EQ(0, ipCMapAddCodeSpace(chain.back(), 0x00, 0xFF));
+    ASSERT_EQ(0, ipCMapAddEntry(chain.back(), IPCMAP_SINGLE, 0x41, 0x41, 0x263A));
+    // From the top the walk stops before the end; from further down it reaches the code, which a
+    // failure kept for the CMap where the first walk stopped would hide.
+    EXPECT_EQ(-1, ipCMapReverse(chain.front(), 0x263A));
+    EXPECT_EQ(0x41, ipCMapReverse(chain[10], 0x263A));
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        ipCMapFree(chain[i]);
+    }
 }
 
 TEST_F(CMapTest, AUnicodeValueKeepsTwentyCodes) {

@@ -225,6 +225,14 @@ TEST_F(DocumentObjectsTest, ACropShowsTheMiddleAndALinkGoesToTheNextObjectOnly) 
     EXPECT_STREQ("Link", link->FindObj(SDF::Name("Subtype"))->GetName());
     SDF::Obj* const action = link->FindObj(SDF::Name("A"));
     EXPECT_STREQ("URI", action->FindObj(SDF::Name("S"))->GetName());
+    EXPECT_EQ("http://example.org/a", action->FindObj(SDF::Name("URI"))->GetAsPDFText());
+    // The link covers the whole placed image, not only its visible part.
+    SDF::Obj* const area = link->FindObj(SDF::Name("Rect"));
+    ASSERT_NE(nullptr, area);
+    const double expected[4] = {-50, 150, 150, 200};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(expected[i], area->GetAt(i)->GetNumber(), 1e-9);
+    }
     EXPECT_TRUE(m_stream.GetImageURI().IsEmpty());
     std::string output;
     EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;

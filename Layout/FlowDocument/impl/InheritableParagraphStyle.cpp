@@ -1,5 +1,8 @@
 #include "Layout/FlowDocument/impl/InheritableParagraphStyle.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/StylePropertyTransfer.h"
 
@@ -11,16 +14,44 @@ namespace {
 // Every inheritance index, text and paragraph.
 constexpr std::uint64_t kAllIndexes = (std::uint64_t{1} << 53) - 1;
 
-bool SameTabStops(const std::vector<Tab>& a, const std::vector<Tab>& b) {
-    if (a.size() != b.size()) {
-        return false;
+// Sets the source's value of one paragraph property on the destination when the two differ, as
+// their getters give them (inherited ones included). Doubles compare with ==, so a NaN always
+// differs.
+template <typename tValue>
+void CopyDifference(iParagraphStyle& destination, const iParagraphStyle& source,
+                    tValue (iParagraphStyle::*getter)() const,
+                    void (iParagraphStyle::*setter)(tValue)) {
+    if (!((destination.*getter)() == (source.*getter)())) {
+        (destination.*setter)((source.*getter)());
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!a[i].Equals(b[i])) {
-            return false;
+}
+
+// Tab stops are equal entry by entry.
+void CopyDifference(iParagraphStyle& destination, const iParagraphStyle& source,
+                    const std::vector<Tab>& (iParagraphStyle::*getter)() const,
+                    void (iParagraphStyle::*setter)(const std::vector<Tab>&)) {
+    const std::vector<Tab>& mine = (destination.*getter)();
+    const std::vector<Tab>& theirs = (source.*getter)();
+    const bool same = mine.size() == theirs.size() &&
+                      std::equal(mine.begin(), mine.end(), theirs.begin(),
+                                 [](const Tab& a, const Tab& b) { return a.Equals(b); });
+    if (!same) {
+        (destination.*setter)(theirs);
+    }
+}
+
+// Borders count only where a style has them: a source without borders removes borders the
+// destination only inherits, so that "no borders" becomes its own.
+void CopyDifference(iParagraphStyle& destination, const iParagraphStyle& source,
+                    const iBoxBorder& (iParagraphStyle::*getter)() const,
+                    void (iParagraphStyle::*setter)(const iBoxBorder&)) {
+    if (source.HasBorders()) {
+        if (!destination.HasBorders() || !(destination.*getter)().Equals((source.*getter)())) {
+            (destination.*setter)((source.*getter)());
         }
+    } else if (destination.HasBorders()) {
+        destination.RemoveBorders();
     }
-    return true;
 }
 
 }  // namespace
@@ -188,113 +219,23 @@ void InheritableParagraphStyle::ResetOwnValues() {
 }
 
 void InheritableParagraphStyle::CopyParagraphDifferences(const iParagraphStyle& source) {
-    const iParagraphStyle& s = source;
-    if (!(GetSpaceAfter() == s.GetSpaceAfter())) {
-        SetSpaceAfter(s.GetSpaceAfter());
+#define LAYOUT_COPY_PARAGRAPH_DIFFERENCE(type, getter, setter, index)                      \
+    if (index != kIndexLineHeight && index != kIndexLineHeightMultiple) {                  \
+        CopyDifference(*this, source, &iParagraphStyle::getter, &iParagraphStyle::setter); \
     }
-    if (GetSpaceAfterAuto() != s.GetSpaceAfterAuto()) {
-        SetSpaceAfterAuto(s.GetSpaceAfterAuto());
-    }
-    if (GetSpaceAfterLines() != s.GetSpaceAfterLines()) {
-        SetSpaceAfterLines(s.GetSpaceAfterLines());
-    }
-    if (!(GetSpaceAfterPercent() == s.GetSpaceAfterPercent())) {
-        SetSpaceAfterPercent(s.GetSpaceAfterPercent());
-    }
-    if (!(GetSpaceBefore() == s.GetSpaceBefore())) {
-        SetSpaceBefore(s.GetSpaceBefore());
-    }
-    if (GetSpaceBeforeAuto() != s.GetSpaceBeforeAuto()) {
-        SetSpaceBeforeAuto(s.GetSpaceBeforeAuto());
-    }
-    if (GetSpaceBeforeLines() != s.GetSpaceBeforeLines()) {
-        SetSpaceBeforeLines(s.GetSpaceBeforeLines());
-    }
-    if (!(GetSpaceBeforePercent() == s.GetSpaceBeforePercent())) {
-        SetSpaceBeforePercent(s.GetSpaceBeforePercent());
-    }
-    if (!(GetStartIndent() == s.GetStartIndent())) {
-        SetStartIndent(s.GetStartIndent());
-    }
-    if (!(GetEndIndent() == s.GetEndIndent())) {
-        SetEndIndent(s.GetEndIndent());
-    }
-    if (!(GetTextIndent() == s.GetTextIndent())) {
-        SetTextIndent(s.GetTextIndent());
-    }
-    if (!(GetTextIndentChar() == s.GetTextIndentChar())) {
-        SetTextIndentChar(s.GetTextIndentChar());
-    }
-    if (GetBackground() != s.GetBackground()) {
-        SetBackground(s.GetBackground());
-    }
-    if (GetOutlineLevel() != s.GetOutlineLevel()) {
-        SetOutlineLevel(s.GetOutlineLevel());
-    }
-    if (GetLineBreakingRule() != s.GetLineBreakingRule()) {
-        SetLineBreakingRule(s.GetLineBreakingRule());
-    }
-    if (GetJustification() != s.GetJustification()) {
-        SetJustification(s.GetJustification());
-    }
-    if (s.HasBorders()) {
-        if (!HasBorders() || !GetBorders().Equals(s.GetBorders())) {
-            SetBorders(s.GetBorders());
-        }
-    } else if (HasBorders()) {
-        // Borders only inherited here: "no borders" becomes the style's own.
-        RemoveBorders();
-    }
-    if (!(GetDefaultTabStop() == s.GetDefaultTabStop())) {
-        SetDefaultTabStop(s.GetDefaultTabStop());
-    }
-    if (GetSpacesPerTab() != s.GetSpacesPerTab()) {
-        SetSpacesPerTab(s.GetSpacesPerTab());
-    }
-    if (GetStackingDirection() != s.GetStackingDirection()) {
-        SetStackingDirection(s.GetStackingDirection());
-    }
-    if (!(GetLineHeightMultiple() == s.GetLineHeightMultiple() &&
-          GetLineHeightExactly() == s.GetLineHeightExactly() &&
-          GetLineHeightAtLeast() == s.GetLineHeightAtLeast() &&
-          GetLineHeightMode() == s.GetLineHeightMode())) {
-        SetLineHeightMultiple(s.GetLineHeightMultiple());
-        SetLineHeightExactly(s.GetLineHeightExactly());
-        SetLineHeightAtLeast(s.GetLineHeightAtLeast());
-        SetLineHeightMode(s.GetLineHeightMode());
-    }
-    if (!SameTabStops(GetTabStops(), s.GetTabStops())) {
-        SetTabStops(s.GetTabStops());
-    }
-    if (GetShouldSkipLineNumbering() != s.GetShouldSkipLineNumbering()) {
-        SetShouldSkipLineNumbering(s.GetShouldSkipLineNumbering());
-    }
-    if (GetDisplayRtl() != s.GetDisplayRtl()) {
-        SetDisplayRtl(s.GetDisplayRtl());
-    }
-    if (GetKeepWithNext() != s.GetKeepWithNext()) {
-        SetKeepWithNext(s.GetKeepWithNext());
-    }
-    if (GetKeepLinesTogether() != s.GetKeepLinesTogether()) {
-        SetKeepLinesTogether(s.GetKeepLinesTogether());
-    }
-    if (GetOrphanLineLimit() != s.GetOrphanLineLimit()) {
-        SetOrphanLineLimit(s.GetOrphanLineLimit());
-    }
-    if (GetWidowLineLimit() != s.GetWidowLineLimit()) {
-        SetWidowLineLimit(s.GetWidowLineLimit());
-    }
-    if (GetAdjustRightIndent() != s.GetAdjustRightIndent()) {
-        SetAdjustRightIndent(s.GetAdjustRightIndent());
-    }
-    if (GetPageBreakBefore() != s.GetPageBreakBefore()) {
-        SetPageBreakBefore(s.GetPageBreakBefore());
-    }
-    if (GetExcelLineAngle() != s.GetExcelLineAngle()) {
-        SetExcelLineAngle(s.GetExcelLineAngle());
-    }
-    if (GetSuppressAutoHyphens() != s.GetSuppressAutoHyphens()) {
-        SetSuppressAutoHyphens(s.GetSuppressAutoHyphens());
+    LAYOUT_INHERITED_PARAGRAPH_ACCESSORS(LAYOUT_COPY_PARAGRAPH_DIFFERENCE)
+    LAYOUT_OWN_PARAGRAPH_ACCESSORS(LAYOUT_COPY_PARAGRAPH_DIFFERENCE)
+#undef LAYOUT_COPY_PARAGRAPH_DIFFERENCE
+    // The line height's values are one setting (each setter also sets the mode): when any
+    // differs, all are set, in this order.
+    if (!(GetLineHeightMultiple() == source.GetLineHeightMultiple() &&
+          GetLineHeightExactly() == source.GetLineHeightExactly() &&
+          GetLineHeightAtLeast() == source.GetLineHeightAtLeast() &&
+          GetLineHeightMode() == source.GetLineHeightMode())) {
+        SetLineHeightMultiple(source.GetLineHeightMultiple());
+        SetLineHeightExactly(source.GetLineHeightExactly());
+        SetLineHeightAtLeast(source.GetLineHeightAtLeast());
+        SetLineHeightMode(source.GetLineHeightMode());
     }
 }
 

@@ -203,34 +203,36 @@ void SimpleTable::EnsureDefaultCell() {
     m_default_cell = MakeRootElement<SimpleTableCell>(GetAllocator(), *m_default_row, this);
 }
 
-void SimpleTable::OpenGridRow(std::uint32_t index) {
+void SimpleTable::OpenGridRow(std::uint32_t index, std::uint32_t count) {
     const std::size_t at = std::min<std::size_t>(index, m_rows.size());
-    m_cells.InsertRow(std::min(index, m_cells.NumRows()));
-    if (m_cells.NumRows() < m_rows.size() + 2) {
-        m_cells.Resize(m_cells.NumColumns(), static_cast<std::uint32_t>(m_rows.size() + 2));
+    m_cells.InsertRows(std::min(index, m_cells.NumRows()), count);
+    if (m_cells.NumRows() < m_rows.size() + count + 1) {
+        m_cells.Resize(m_cells.NumColumns(), static_cast<std::uint32_t>(m_rows.size() + count + 1));
     }
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), count, nullptr);
     m_sizes_y.insert(m_sizes_y.begin() +
                          static_cast<std::ptrdiff_t>(std::min<std::size_t>(at, m_sizes_y.size())),
-                     0);
-    for (std::size_t r = at + 1; r < m_rows.size(); ++r) {
-        if (m_rows[r] != nullptr) {
-            m_rows[r]->SetIndex(static_cast<std::uint32_t>(r));
-        }
-        RenumberRowCells(static_cast<std::uint32_t>(r));
-    }
+                     count, 0);
+    RenumberRowsFrom(at + count);
 }
 
-void SimpleTable::RemoveGridRow(std::uint32_t index) {
+void SimpleTable::RemoveGridRow(std::uint32_t index, std::uint32_t count) {
     if (index >= m_rows.size()) {
         return;
     }
-    m_cells.RemoveRow(index);
+    count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(m_rows.size() - index));
+    m_cells.RemoveRows(index, count);
     if (index < m_sizes_y.size()) {
-        m_sizes_y.erase(m_sizes_y.begin() + index);
+        const auto first = m_sizes_y.begin() + index;
+        m_sizes_y.erase(first, first + std::min<std::size_t>(count, m_sizes_y.size() - index));
     }
-    m_rows.erase(m_rows.begin() + index);
-    for (std::size_t r = index; r < m_rows.size(); ++r) {
+    const auto first = m_rows.begin() + index;
+    m_rows.erase(first, first + count);
+    RenumberRowsFrom(index);
+}
+
+void SimpleTable::RenumberRowsFrom(std::size_t first) {
+    for (std::size_t r = first; r < m_rows.size(); ++r) {
         if (m_rows[r] != nullptr) {
             m_rows[r]->SetIndex(static_cast<std::uint32_t>(r));
         }
@@ -500,7 +502,7 @@ iContentElement* SimpleTable::CloneInto(iContentNode& target, std::uint32_t opti
     for (std::uint32_t u = copy->NumRows(); u-- > 0;) {
         if (copy->m_rows[u] == nullptr) {
             copy->m_rows.erase(copy->m_rows.begin() + u);
-            copy->m_cells.RemoveRow(u);
+            copy->m_cells.RemoveRows(u, 1);
             copy->m_sizes_y.erase(copy->m_sizes_y.begin() + u);
         }
     }

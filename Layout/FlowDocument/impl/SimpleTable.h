@@ -313,13 +313,14 @@ public:
                             const WorkerVar& rows_data, TemplateFillContext& context);
 
     // Rows in the grid.
-    // Opens an empty grid row at the index (at most the row count): a null row entry, a height
-    // of 0, later rows and their anchored cells renumbered.
-    void OpenGridRow(std::uint32_t index);
+    // Opens `count` empty grid rows at the index (at most the row count): null row entries,
+    // heights of 0, later rows and their anchored cells renumbered once.
+    void OpenGridRow(std::uint32_t index, std::uint32_t count = 1);
     // Puts the row into the row list at its index (after OpenGridRow).
     void SetRowEntry(std::uint32_t index, SimpleTableRow* row) { m_rows[index] = row; }
-    // Drops the grid row, height and row entry at the index; later rows renumbered.
-    void RemoveGridRow(std::uint32_t index);
+    // Drops `count` grid rows, heights and row entries from the index (those that exist);
+    // later rows renumbered once.
+    void RemoveGridRow(std::uint32_t index, std::uint32_t count = 1);
     // The entries of grid row y.
     CellArrayEntry* GridRow(std::uint32_t y) { return m_cells.Row(y); }
     // Grows the grid and the column widths to `count` columns, the new ones empty and auto.
@@ -330,6 +331,8 @@ private:
     void DestroyDetached(iContentElement* element);
     // Gives every anchored cell of row y the row index y.
     void RenumberRowCells(std::uint32_t y);
+    // Gives the rows from `first` on, and their anchored cells, their position in the list.
+    void RenumberRowsFrom(std::size_t first);
     TableRange2D ClipToGrid(const TableRange2D& range) const;
     void SplitCell(SimpleTableCell* cell, const TableRange2D& current);
 

@@ -200,17 +200,19 @@ void SimpleTable::TemplateInsertRows(SimpleTemplateNode& node, std::uint32_t b,
     // The grid rows of data that got no copy go again; without any copy the template row keeps
     // its grid row with its entries.
     const auto restore = [&] {
-        for (std::uint32_t i = opened; i >= std::max<std::uint32_t>(placed, 1) && i > 0; --i) {
-            RemoveGridRow(b + i);
+        const std::uint32_t kept = std::max<std::uint32_t>(placed, 1);
+        if (opened >= kept) {
+            RemoveGridRow(b + kept, opened - kept + 1);
         }
         if (placed == 0) {
             std::copy(backup.begin(), backup.end(), m_cells.Row(b));
         }
     };
     try {
-        for (std::uint32_t i = 1; i < n; ++i) {
-            OpenGridRow(b + i);
-            ++opened;
+        // All at once: opening them one by one would move the later rows once per data row.
+        if (n > 1) {
+            OpenGridRow(b + 1, n - 1);
+            opened = n - 1;
         }
         for (std::uint32_t r = b; r < b + n; ++r) {
             std::fill(m_cells.Row(r), m_cells.Row(r) + c, CellArrayEntry());

@@ -40,18 +40,18 @@ void CellArray::Resize(std::uint32_t columns, std::uint32_t rows) {
     m_rows = rows;
 }
 
-void CellArray::InsertRow(std::uint32_t index) {
-    CheckContainerCapacity(std::uint64_t(m_columns) * (std::uint64_t(m_rows) + 1),
+void CellArray::InsertRows(std::uint32_t index, std::uint32_t count) {
+    CheckContainerCapacity(std::uint64_t(m_columns) * (std::uint64_t(m_rows) + count),
                            sizeof(CellArrayEntry));
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(Offset(0, index)), m_columns,
-                     CellArrayEntry());
-    ++m_rows;
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(Offset(0, index)),
+                     std::size_t(m_columns) * count, CellArrayEntry());
+    m_rows += count;
 }
 
-void CellArray::RemoveRow(std::uint32_t index) {
+void CellArray::RemoveRows(std::uint32_t index, std::uint32_t count) {
     const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(Offset(0, index));
-    m_entries.erase(first, first + m_columns);
-    --m_rows;
+    m_entries.erase(first, first + static_cast<std::ptrdiff_t>(std::size_t(m_columns) * count));
+    m_rows -= count;
 }
 
 void TableRange2D::Serialize(KeyValueSerializerBase& serializer) const {

@@ -86,10 +86,12 @@ public:
     // Gives the grid `columns` x `rows` entries; every kept entry keeps its position, new ones
     // are empty. Raises the containers' error, changing nothing, when the grid would not fit.
     void Resize(std::uint32_t columns, std::uint32_t rows);
-    // A row of empty entries at `index` (at most NumRows()); the rows from there move down.
-    void InsertRow(std::uint32_t index);
-    // Drops row `index` (below NumRows()); the rows after it move up.
-    void RemoveRow(std::uint32_t index);
+    // `count` rows of empty entries at `index` (at most NumRows()); the rows from there move
+    // down.
+    void InsertRows(std::uint32_t index, std::uint32_t count);
+    // Drops `count` rows from `index` (index + count at most NumRows()); the rows after them
+    // move up.
+    void RemoveRows(std::uint32_t index, std::uint32_t count);
     // Every entry of the other grid, with its sizes.
     void CopyFrom(const CellArray& other) { *this = other; }
 
