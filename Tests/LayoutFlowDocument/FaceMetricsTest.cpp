@@ -1,17 +1,20 @@
 // The size of the current face for superscript and subscript text by layout mode, the vertical
 // metrics of faces with chosen OS/2 and horizontal header values, the baseline shift of raised
-// and lowered text, and the faces kept for output.
+// and lowered text, the line metrics of the current face, and the faces kept for output.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/impl/FontState.h"
+#include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 
@@ -132,6 +135,73 @@ TEST_F(FaceMetrics, VerticalMetricsFollowTheOs2AndHeaderValues) {
         EXPECT_EQ(c.ascent, ascent) << c.family;
         EXPECT_EQ(c.descent, descent) << c.family;
     }
+}
+
+TEST_F(FaceMetrics, LineMetricsOfTheCurrentFaceByLayoutMode) {
+    Embed("Lines", "--win=900,300 --hhea=800,-200,100");
+    // Without a face the style's size gives the metrics.
+    SimpleTextStyle ten;
+    ten.SetFontFace("Lines");
+    ten.SetFontSize(10);
+    Fonts().SetCurrentStyle(ten);
+    const LineMetrics none = CurrentLineMetrics(*m_context);
+    EXPECT_EQ(none.m_ascent, 400);
+    EXPECT_EQ(none.m_above, 440);
+    EXPECT_EQ(none.m_below, 100);
+
+    struct Case {
+        std::int32_t mode;
+        double points;
+        LineMetrics expected;
+    };
+    // At 12 pt the face is 480 units; at 10.15 pt it is 650/64 pt (406.25 units) except in
+    // mode 1, which keeps the style's 406 units.
+    const Case cases[] = {
+        {0, 12, {384, 96, 48, 432, 144}},
+        {3, 12, {449, 127, 0, 449, 127}},
+        {2, 10.15, {325, 81, 41, 366, 122}},
+        {1, 10.15, {325, 81, 41, 365, 122}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SetMode(c.mode);
+        Load("Lines", c.points, 0);
+        const LineMetrics got = CurrentLineMetrics(*m_context);
+        EXPECT_EQ(got.m_ascent, c.expected.m_ascent);
+        EXPECT_EQ(got.m_descent, c.expected.m_descent);
+        EXPECT_EQ(got.m_gap, c.expected.m_gap);
+        EXPECT_EQ(got.m_above, c.expected.m_above);
+        EXPECT_EQ(got.m_below, c.expected.m_below);
+    }
+}
+
+std::vector<std::int32_t> Edges(const PaddingX4& edges) {
+    return {edges.m_left, edges.m_top, edges.m_right, edges.m_bottom};
+}
+
+TEST_F(FaceMetrics, LineMetricsOfATextStyleUnderTheParagraphRules) {
+    Embed("Lines", "--win=900,300 --hhea=800,-200,100");
+    SimpleTextStyle text;
+    text.SetFontFace("Lines");
+    text.SetFontSize(12);
+    Fonts();
+    // The face gives 432 above and 144 below at 12 pt; one and a half lines add 288 below.
+    SimpleParagraphStyle multiple;
+    multiple.SetLineHeightMultiple(1.5);
+    PaddingX4 hard;
+    PaddingX4 soft;
+    ApplyLineMetrics(text, multiple, *m_context, hard, soft, 3, false);
+    EXPECT_TRUE(Fonts().GetCurrentFace());
+    EXPECT_EQ(Edges(hard), Edges({0, 432, 0, 144}));
+    EXPECT_EQ(Edges(soft), Edges({0, 0, 0, 288}));
+    // An exact height ignores the face.
+    SimpleParagraphStyle exactly;
+    exactly.SetLineHeightExactly(20);
+    PaddingX4 exact_hard;
+    PaddingX4 exact_soft;
+    ApplyLineMetrics(text, exactly, *m_context, exact_hard, exact_soft, 3, false);
+    EXPECT_EQ(Edges(exact_hard), Edges({0, 640, 0, 160}));
+    EXPECT_EQ(Edges(exact_soft), Edges({}));
 }
 
 TEST_F(FaceMetrics, BaselineShiftsOfRaisedAndLoweredText) {
