@@ -1,6 +1,7 @@
 // The size of the current face for superscript and subscript text by layout mode, the vertical
 // metrics of faces with chosen OS/2 and horizontal header values, the baseline shift of raised
-// and lowered text, the line metrics of the current face, and the faces kept for output.
+// and lowered text, the line metrics of the current face and of paragraph styles, and the faces
+// kept for output.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -202,6 +203,23 @@ TEST_F(FaceMetrics, LineMetricsOfATextStyleUnderTheParagraphRules) {
     ApplyLineMetrics(text, exactly, *m_context, exact_hard, exact_soft, 3, false);
     EXPECT_EQ(Edges(exact_hard), Edges({0, 640, 0, 160}));
     EXPECT_EQ(Edges(exact_soft), Edges({}));
+}
+
+TEST_F(FaceMetrics, SpaceAfterThePreviousParagraphFollowsItsLineHeight) {
+    Embed("Lines", "--win=900,300 --hhea=800,-200,100");
+    Fonts();
+    // A 12 pt line of the face is 576 units (14.4 pt) high; its extra spacing does not count.
+    SimpleParagraphStyle previous;
+    previous.SetFontFace("Lines");
+    previous.SetFontSize(12);
+    previous.SetLineHeightMultiple(2);
+    previous.SetSpaceAfterLines(50);
+    EXPECT_EQ(PreviousSpaceAfter(previous, *m_context), 288);
+    previous.SetSpaceAfterAuto(true);
+    EXPECT_EQ(PreviousSpaceAfter(previous, *m_context), 576);
+    // An exact height replaces the face's.
+    previous.SetLineHeightExactly(20);
+    EXPECT_EQ(PreviousSpaceAfter(previous, *m_context), 800);
 }
 
 TEST_F(FaceMetrics, BaselineShiftsOfRaisedAndLoweredText) {

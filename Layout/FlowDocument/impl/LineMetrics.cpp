@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
@@ -196,6 +197,14 @@ std::int32_t ComputeSpaceAfter(const iParagraphStyle& paragraph, double referenc
     return SpaceFromValues(paragraph.GetSpaceAfterAuto(), UnitsFromPoints(reference),
                            paragraph.GetSpaceAfterLines(), paragraph.GetSpaceAfterPercent(),
                            paragraph.GetSpaceAfter(), reference);
+}
+
+std::int32_t PreviousSpaceAfter(const iParagraphStyle& previous, PaginationContext& context) {
+    PaddingX4 hard;
+    PaddingX4 soft;
+    ApplyLineMetrics(previous, previous, context, hard, soft, eDownDir, false);
+    const std::int64_t height = std::int64_t(hard.At(eUpDir)) + hard.At(eDownDir);
+    return ComputeSpaceAfter(previous, double(height) * 0.025);
 }
 
 }  // namespace Layout

@@ -76,6 +76,9 @@ double FirstLineIndent(const iParagraphStyle& paragraph);
 // percentage, else the length.
 std::int32_t ComputeSpaceBefore(const iParagraphStyle& paragraph, double reference);
 std::int32_t ComputeSpaceAfter(const iParagraphStyle& paragraph, double reference);
+// The space after the previous paragraph, measured against the height of a line in its own
+// style (which becomes the context's current font).
+std::int32_t PreviousSpaceAfter(const iParagraphStyle& previous, PaginationContext& context);
 
 }  // namespace Layout
 }  // namespace qel
