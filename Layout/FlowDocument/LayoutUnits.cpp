@@ -8,10 +8,14 @@ namespace qel {
 namespace Layout {
 
 std::int32_t UnitsFromPoints(double points) {
-    // Stored before rounding: on 32-bit x86 the product is otherwise held with extra precision,
+    return RoundUnits(points * kUnitsPerPoint);
+}
+
+std::int32_t RoundUnits(double units) {
+    // Stored before rounding: on 32-bit x86 a product is otherwise held with extra precision,
     // and 40 x 10.0375 would round from just below 401.5 instead of from 401.5.
-    volatile double product = points * kUnitsPerPoint;
-    return IntegerPart(std::nearbyint(product));
+    volatile double stored = units;
+    return IntegerPart(std::nearbyint(stored));
 }
 
 double PointsFromUnits(std::int32_t units) {

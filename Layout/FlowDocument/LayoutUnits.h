@@ -12,6 +12,8 @@ constexpr std::int32_t kUnitsPerPoint = 40;
 // round(40 x points), halves to the even neighbour, kept inside the signed 32-bit range: a
 // length beyond it gives the range's nearest end, a NaN gives 0.
 std::int32_t UnitsFromPoints(double points);
+// A length already in units rounded to a whole unit the same way.
+std::int32_t RoundUnits(double units);
 // units x 0.025.
 double PointsFromUnits(std::int32_t units);
 

@@ -2,10 +2,10 @@
 // vertical metrics, the baseline shift of raised and lowered text, and the faces kept for the
 // pagination's output.
 #include <algorithm>
-#include <cmath>
 
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -14,11 +14,6 @@ namespace qel {
 namespace Layout {
 
 namespace {
-
-// Rounding to the nearest integer, halves to even.
-std::int32_t Round(double value) {
-    return static_cast<std::int32_t>(std::nearbyint(value));
-}
 
 // The Japanese, Chinese and Korean code pages of ulCodePageRange1.
 constexpr FT_ULong kCjkCodePages = 0x1FUL << 17;
@@ -49,7 +44,7 @@ std::pair<std::int32_t, std::int32_t> FontState::ComputeScaledSize() {
         }
     }
     m_scale_factor = scale;
-    const std::int32_t size = Round(scale * m_current_style.GetFontSize() * 64);
+    const std::int32_t size = RoundUnits(scale * m_current_style.GetFontSize() * 64);
     return {size, size};
 }
 
@@ -84,7 +79,7 @@ void FontState::FaceVerticalMetrics(const TT_OS2* os2, std::int32_t& ascent,
         descent = std::max(0, -os2->sTypoDescender);
     }
     if (os2 != nullptr && (os2->ulCodePageRange1 & kCjkCodePages) != 0) {
-        const std::int32_t extra = Round((ascent + descent) * 0.15);
+        const std::int32_t extra = RoundUnits((ascent + descent) * 0.15);
         ascent += extra;
         descent += extra;
         return;
@@ -107,8 +102,8 @@ void FontState::LineMetrics(std::int32_t& ascent, std::int32_t& descent) {
     const FT_Face ft = face->GetFTFace();
     const double units_per_em = ft != nullptr && ft->units_per_EM != 0 ? ft->units_per_EM : 1000;
     const double size = m_current_style.GetFontSize() * m_scale_factor;
-    ascent = Round(font_ascent * size * 40 / units_per_em);
-    descent = Round(font_descent * size * 40 / units_per_em);
+    ascent = RoundUnits(font_ascent * size * 40 / units_per_em);
+    descent = RoundUnits(font_descent * size * 40 / units_per_em);
 }
 
 std::int32_t FontState::ScriptBaselineShift() {
@@ -119,10 +114,10 @@ std::int32_t FontState::ScriptBaselineShift() {
     const double size = m_current_style.GetFontSize();
     const std::int32_t mode = m_context.GetDocument().GetLayoutMode();
     if (mode == 2) {
-        return Round(size * (superscript ? -0.5 : 0.2) * 40);
+        return RoundUnits(size * (superscript ? -0.5 : 0.2) * 40);
     }
     if (mode == 3) {
-        return Round(size * (superscript ? -0.3 : 0.25) * 40);
+        return RoundUnits(size * (superscript ? -0.3 : 0.25) * 40);
     }
     std::int32_t ascent = 0;
     std::int32_t descent = 0;
@@ -135,20 +130,20 @@ std::int32_t FontState::ScriptBaselineShift() {
     if (os2 != nullptr && ft != nullptr && ft->units_per_EM != 0) {
         const double u = 1.0 / ft->units_per_EM;
         if (superscript) {
-            return -Round(40 * std::min(os2->ySuperscriptYOffset * u * size,
-                                        std::max(0.33, 1 - os2->ySuperscriptYSize * u) * a));
+            return -RoundUnits(40 * std::min(os2->ySuperscriptYOffset * u * size,
+                                             std::max(0.33, 1 - os2->ySuperscriptYSize * u) * a));
         }
-        return Round(
+        return RoundUnits(
             40 * std::min(os2->ySubscriptYOffset * u * size, (1 - os2->ySubscriptYSize * u) * d));
     }
     if (superscript) {
-        return -Round(40 * std::min(a * 0.4, size * 0.4));
+        return -RoundUnits(40 * std::min(a * 0.4, size * 0.4));
     }
-    return Round(40 * std::min(d * 0.4, size * 0.2));
+    return RoundUnits(40 * std::min(d * 0.4, size * 0.2));
 }
 
 std::int32_t FontState::CurrentBaselineOffset() {
-    return ScriptBaselineShift() - Round(m_current_style.GetVerticalPositionAdjustment() * 40);
+    return ScriptBaselineShift() - RoundUnits(m_current_style.GetVerticalPositionAdjustment() * 40);
 }
 
 void FontState::RetainCurrentFace() {

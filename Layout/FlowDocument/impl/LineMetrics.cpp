@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/FontState.h"
@@ -23,13 +22,6 @@ constexpr std::int32_t kLineHeightExactly = 3;
 constexpr std::int32_t kLineHeightGrid = 4;
 // The automatic space before a paragraph, 14 pt.
 constexpr std::int32_t kAutoSpaceBefore = 560;
-
-// Rounds a length already in units, halves to the even neighbour.
-std::int32_t RoundUnits(double units) {
-    // Stored before rounding so that 32-bit x86 rounds the double, not an extended product.
-    volatile double stored = units;
-    return IntegerPart(std::nearbyint(stored));
-}
 
 std::int32_t ClampUnits(std::int64_t units) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(units, INT32_MIN, INT32_MAX));
