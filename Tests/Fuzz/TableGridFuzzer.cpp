@@ -56,6 +56,9 @@ void CheckInvariants(const SimpleTable& table) {
     for (std::uint32_t y = 0; y < cells.NumRows(); ++y) {
         for (std::uint32_t x = 0; x < cells.NumColumns(); ++x) {
             const SimpleTableCell* cell = cells.At(x, y).m_cell;
+            // Only the default cell's entries carry the default flag.
+            Require((cells.At(x, y).m_status & eDefaultCell) == 0 || cell == nullptr ||
+                    table.IsDefaultCell(cell));
             if (cell == nullptr || table.IsDefaultCell(cell)) {
                 continue;
             }

@@ -242,7 +242,8 @@ void SimpleTable::PlaceVMergedCell(std::uint32_t y, SimpleTableCell* cell,
         CellArrayEntry* row = m_cells.Row(static_cast<std::uint32_t>(r));
         row[x].m_status |= column_start;
         for (std::uint32_t c = x; c <= x + extra_columns; ++c) {
-            row[c].m_status |= column_all | row_all;
+            // A row below may hold the default cell here: the merged cell takes its place.
+            row[c].m_status = (row[c].m_status & ~eDefaultCell) | column_all | row_all;
             if (r == y) {
                 row[c].m_status |= eVStart;
             } else if (r == last_row) {
