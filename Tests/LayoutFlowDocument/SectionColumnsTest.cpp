@@ -11,7 +11,7 @@ namespace qel {
 namespace Layout {
 namespace {
 
-Column Spec(double percentage, double width, double space_after) {
+Column Asked(double percentage, double width, double space_after) {
     Column column;
     column.SetPercentageWidth(percentage);
     column.SetWidth(width);
@@ -37,25 +37,28 @@ TEST(SectionColumns, ShareTheFreeWidthAndKeepFixedColumns) {
         const char* m_name;
         double m_left;
         double m_right;
-        std::vector<Column> m_specifications;
+        std::vector<Column> m_requested;
         std::vector<Expected> m_columns;
     };
     const std::vector<Case> cases = {
-        {"two shares, 18 pt gaps", 72, 72, {Spec(1, 0, 18), Spec(1, 0, 18)}, {{225, 18}, {225, 0}}},
-        {"no specification", 72, 72, {}, {{468, 0}}},
-        {"fixed then share", 72, 72, {Spec(0, 100, 10), Spec(1, 0, 0)}, {{100, 10}, {358, 0}}},
-        {"shares 1 and 3", 72, 72, {Spec(1, 0, 0), Spec(3, 0, 0)}, {{117, 0}, {351, 0}}},
+        {"two shares, 18 pt gaps",
+         72,
+         72,
+         {Asked(1, 0, 18), Asked(1, 0, 18)},
+         {{225, 18}, {225, 0}}},
+        {"no column asked", 72, 72, {}, {{468, 0}}},
+        {"fixed then share", 72, 72, {Asked(0, 100, 10), Asked(1, 0, 0)}, {{100, 10}, {358, 0}}},
+        {"shares 1 and 3", 72, 72, {Asked(1, 0, 0), Asked(3, 0, 0)}, {{117, 0}, {351, 0}}},
         // A fixed column wider than the page's width is not taken and adds nothing.
-        {"too wide first", 72, 72, {Spec(0, 500, 0), Spec(1, 0, 0)}, {{468, 0}}},
-        {"too wide second", 72, 72, {Spec(0, 400, 20), Spec(0, 100, 0)}, {{400, 0}}},
-        {"margins past the page", 400, 400, {Spec(1, 0, 18)}, {{0, 0}}},
+        {"too wide first", 72, 72, {Asked(0, 500, 0), Asked(1, 0, 0)}, {{468, 0}}},
+        {"too wide second", 72, 72, {Asked(0, 400, 20), Asked(0, 100, 0)}, {{400, 0}}},
+        {"margins past the page", 400, 400, {Asked(1, 0, 18)}, {{0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_name);
         const SimpleSectionDescription page = Page(c.m_left, c.m_right);
         std::vector<Column> columns;
-        BuildColumns(page, ColumnsView{c.m_specifications.data(), c.m_specifications.size()},
-                     columns);
+        BuildColumns(page, ColumnsView{c.m_requested.data(), c.m_requested.size()}, columns);
         ASSERT_EQ(columns.size(), c.m_columns.size());
         for (std::size_t i = 0; i < columns.size(); ++i) {
             EXPECT_EQ(columns[i].GetWidth(), c.m_columns[i].m_width) << i;
@@ -67,13 +70,13 @@ TEST(SectionColumns, ShareTheFreeWidthAndKeepFixedColumns) {
 
 TEST(SectionColumns, SharesEndOnWholeUnits) {
     const SimpleSectionDescription page = Page(72, 72);
-    const std::vector<Column> specifications = {Spec(1, 0, 0), Spec(1, 0, 0), Spec(1, 0, 0)};
+    const std::vector<Column> requested = {Asked(1, 0, 0), Asked(1, 0, 0), Asked(1, 0, 0)};
     std::vector<Column> columns;
-    BuildColumns(page, ColumnsView{specifications.data(), specifications.size()}, columns);
+    BuildColumns(page, ColumnsView{requested.data(), requested.size()}, columns);
     ASSERT_EQ(columns.size(), 3u);
     // 18720 units in three: 6240 each, 156 pt.
     EXPECT_EQ(columns[0].GetWidth(), 156);
-    const std::vector<Column> odd = {Spec(1, 0, 0), Spec(2, 0, 0)};
+    const std::vector<Column> odd = {Asked(1, 0, 0), Asked(2, 0, 0)};
     BuildColumns(page, ColumnsView{odd.data(), odd.size()}, columns);
     // 18720 / 3 = 6240 and 12480 units.
     EXPECT_EQ(columns[0].GetWidth() * 40, 6240);

@@ -1,7 +1,6 @@
 #include "Layout/FlowDocument/impl/CommentExport.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -85,20 +84,9 @@ std::vector<Run> MergeAreas(const std::vector<CommentArea>& areas) {
     return runs;
 }
 
-// The integer of a record's "id": an integer as it is, a real rounded to the nearest (0 outside
-// the 32-bit range), anything else 0.
+// The integer of a record's "id": an integer as it is, a real rounded, anything else 0.
 std::int32_t IdOf(const WorkerVar& record) {
-    const WorkerVar id = record.DictGetByName("id");
-    if (id.GetKind() == WorkerVar::e_int) {
-        return id.GetInt();
-    }
-    if (id.GetKind() == WorkerVar::e_real) {
-        const double rounded = std::nearbyint(id.GetDouble());
-        return rounded >= -2147483648.0 && rounded <= 2147483647.0
-                   ? static_cast<std::int32_t>(rounded)
-                   : 0;
-    }
-    return 0;
+    return record.DictGetByName("id").GetInt();
 }
 
 std::uint32_t PageIndex(std::int32_t page) {
@@ -160,7 +148,6 @@ private:
     void AddContents(ParserBranchBase& element, const WorkerVar& record);
     void FinishAnnotation(ParserBranchBase& element, const WorkerVar& record);
     ParserBranchBase& AddStatusNote(const WorkerVar& record);
-    void AddCompletedNote(const WorkerVar& record);
     std::string FormatCommentDate(StringRef date);
 
     XFDF::ParserRoot m_root;
@@ -284,7 +271,7 @@ void CommentAnnotationExporter::FinishAnnotation(ParserBranchBase& element,
     const WorkerVar resolved = record.DictGetByName("resolved");
     if (resolved.GetKind() == WorkerVar::e_bool && resolved.GetBool()) {
         PutString(status, "plain_text", "Completed set by " + TextOf(record, "author").ToString());
-        AddCompletedNote(status);
+        Set(AddStatusNote(status), "state", "Completed");
     }
     const WorkerVar reactions = record.DictGetByName("reactions");
     for (std::uint32_t i = 0; i < reactions.ArraySize(); ++i) {
@@ -304,10 +291,6 @@ ParserBranchBase& CommentAnnotationExporter::AddStatusNote(const WorkerVar& reco
     note.AppendChild(XFDF::kElement_contents, XFDF::CT::Simplecontents_elem::kTypeId)
         ->SetTextPreservingSpace(XmlText(TextOf(record, "plain_text")));
     return note;
-}
-
-void CommentAnnotationExporter::AddCompletedNote(const WorkerVar& record) {
-    Set(AddStatusNote(record), "state", "Completed");
 }
 
 std::string CommentAnnotationExporter::FormatCommentDate(StringRef date) {

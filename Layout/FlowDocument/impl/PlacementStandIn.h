@@ -42,7 +42,7 @@ private:
 };
 
 // The layout-time section: a copy of its section's page-break kind and header/footer kind and
-// of its section description, and the columns built from its section's column specifications.
+// of its section description, and the columns built from the columns its section asks for.
 class MutableSection final : public iMutableElement {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableSection;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kFile = "Layout/FlowDocument/impl/SectionColumns";
 }  // namespace
 
-void BuildColumns(const iSectionDescription& description, ColumnsView specifications,
+void BuildColumns(const iSectionDescription& description, ColumnsView requested,
                   std::vector<Column>& columns) {
     columns.clear();
     // In 64 bits: the units of a page and its margins are 32-bit, their differences and the
@@ -26,18 +26,17 @@ void BuildColumns(const iSectionDescription& description, ColumnsView specificat
     }
     std::int64_t total = 0;
     if (allowed > 0) {
-        for (std::size_t i = 0; i < specifications.m_count && total < allowed; ++i) {
-            const Column& specification = specifications.m_first[i];
-            const std::int64_t width = specification.GetPercentageWidth() == 0
-                                           ? UnitsFromPoints(specification.GetWidth())
-                                           : 0;
+        for (std::size_t i = 0; i < requested.m_count && total < allowed; ++i) {
+            const Column& wanted = requested.m_first[i];
+            const std::int64_t width =
+                wanted.GetPercentageWidth() == 0 ? UnitsFromPoints(wanted.GetWidth()) : 0;
             if (allowed < total + width) {
                 break;
             }
             total += width;
             columns.emplace_back();
-            columns.back().CopyFrom(specification);
-            total += UnitsFromPoints(specification.GetSpaceAfter());
+            columns.back().CopyFrom(wanted);
+            total += UnitsFromPoints(wanted.GetSpaceAfter());
         }
     }
     if (columns.empty()) {
