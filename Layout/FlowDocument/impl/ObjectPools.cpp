@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
@@ -233,6 +234,7 @@ MutableElementPools::MutableElementPools() {
     Add<MutableSection>(m_managers);
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);
+    Add<MutableParagraph>(m_managers);
     Add<LineBuilder>(m_managers);
     Add<MutableSignal>(m_managers);
     Add<MutableFixedContentElement>(m_managers);
