@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NumberLabels.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
@@ -324,6 +325,11 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
 
     PlacementContext lines(paragraph);
     ++lines.m_depth;
+    if (m_empty) {
+        // The paragraph-end run gives a paragraph of blank elements one line of its own height.
+        m_line_builder->PutInFront(*lines.GetPools().Make<MutableTextRun>(lines, style, style));
+        m_empty = false;
+    }
     PrepareRotation(lines);
     CaptureHeadingText(context, level);
 

@@ -75,6 +75,8 @@ public:
     const iParagraphStyle* GetPreviousStyle() const { return m_previous_style; }
     std::int32_t GetHeadingPage() const { return m_heading_page; }
     bool FollowsColumnBreak() const { return m_follows_column_break; }
+    // Whether every inline element is blank (or there is none) and the paragraph-end run that
+    // gives such a paragraph its line has not been put in front of them yet.
     bool IsEmptyParagraph() const { return m_empty; }
 
     // The copy of `source` that Clone makes, before it takes a copy of the line builder.
