@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/FloatBandStandIn.h"
+#include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
@@ -20,6 +23,7 @@
 namespace qel {
 namespace Layout {
 
+class ContentBlock;
 class iParagraphStyle;
 class SimpleParagraph;
 
@@ -137,38 +141,37 @@ public:
     const std::vector<std::u16string>& GetLineTexts() const { return m_line_texts; }
 
 private:
-    // One element taken for a line before any document element was met on it: a copy of it
-    // as it was, and what followed it then.
+    // A layout-time element that existed before the line took it: a copy of it as it was, and
+    // what followed it then.
     struct SnapshotEntry {
         iMutableElement* m_copy;
         const iConstElement* m_next;
     };
+    // How a finished line was sized.
+    enum class Sizing { eSized, eNoGrid, eEmpty };
 
-    // State and lifecycle.
+    // State and lifecycle (LineBuilder.cpp).
     const iParagraphStyle& Style() const;
-    PaginationContext& Pagination() const { return m_pagination; }
-    void ReleaseLineState();
+    Sizing SizeLine(PlacementContext& context);
 
-    // Reset and commit.
+    // Reset and commit (LineCommit.cpp).
     void ResetLine(PlacementContext& context);
-    void FinalizeLine(PlacementContext& context);
-    void DiscardPlacedLineContent(PlacementContext& context, bool restore);
-    void UndoLine(PlacementContext& context, bool restore);
-    void EmitBreakMarks(ResultBox& box);
-    void SizeDefaultLineExtents(PlacementContext& context);
+    void OpenSegment(PlacementContext& context);
+    void FinalizeLine();
+    void DiscardPlacedLineContent(bool restore);
+    void UndoLine(bool restore);
+    void EmitBreakMarks(ContentBlock& block);
 
-    // Filling.
+    // Filling (LineFilling.cpp).
     iMutableElement* FetchCurrent(PlacementContext& context);
-    void RecordFetched(iMutableElement* before, iMutableElement* made);
-    bool IsRecorded(const iConstElement* element) const;
     iMutableElement* SkipToPlaceable(PlacementContext& context, iMutableElement* element);
+    void HandleSignal(PlacementContext& context, iMutableElement& signal);
     void PlaceElement(PlacementContext& context, ResultBox& box, iMutableElement& element);
     void FinishSegment(PlacementContext& context);
     bool MoveToNextInterval(PlacementContext& context);
-    void DistributeSegmentRoom(PlacementContext& context);
-    void SizeLine(PlacementContext& context);
+    void DistributeSegmentRoom(const PlacementContext& context);
 
-    // Placement results.
+    // Placement results (LinePlacementResults.cpp).
     void ProcessResult(PlacementContext& context, ResultBox& box, iMutableElement* element);
     void ProcessResultNoTabs(PlacementContext& context, ResultBox& box, iMutableElement* element);
     std::int32_t PlaceBoxIntoContext(ResultBox& box, PlacementContext& context,
@@ -176,7 +179,7 @@ private:
     void CompletePendingTab(PlacementContext& context);
     void FlushPendingBoxes(PlacementContext& context);
 
-    // Overstack.
+    // Overstack (LineOverstack.cpp).
     std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
     void FinalizeOverstackLine();
     void ClearOverstack();
@@ -187,7 +190,7 @@ private:
     PlacementContext* m_parent_context = nullptr;
     ResultBox* m_paragraph_box = nullptr;
 
-    // Content cursor.
+    // Content cursor, and the last elements placed on the line.
     const iConstElement* m_current_el;
     iMutableElement* m_last_visible = nullptr;
     iMutableElement* m_last_placed = nullptr;
@@ -197,13 +200,13 @@ private:
     iMutableElement* m_overstack_head = nullptr;
     iMutableElement* m_overstack_tail = nullptr;
 
-    // Line boxes: the line itself, the box every piece is added to, and the pieces that wait
-    // for a post-resize.
+    // Line boxes: the line itself, the box every piece is added to (opened with the segment),
+    // and the pieces that wait for a post-resize.
     ResultBox m_line_bb;
-    ResultBox m_line_content;
+    std::unique_ptr<ResultBox> m_line_content;
     std::vector<std::unique_ptr<ResultBox>> m_pending_boxes;
 
-    // Line geometry.
+    // Line geometry along the inline axis.
     std::int32_t m_line_start = 0;
     std::int32_t m_line_width = 0;
     std::int32_t m_full_width = 0;
@@ -212,11 +215,11 @@ private:
     std::int32_t m_first_line_indent = 0;
     std::int64_t m_advance = 0;
     std::int32_t m_interval_start = 0;
+    // The first-line indent applies until a line of the paragraph added a box.
     bool m_text_indent_applies = true;
 
-    // Free intervals: (start, length) pairs, the interval in use and the shift down that was
-    // needed to find room beside floats.
-    std::vector<std::pair<std::int32_t, std::int32_t>> m_intervals;
+    // Free intervals beside floats, the one in use and the shift down that found room.
+    std::vector<FreeInterval> m_intervals;
     std::size_t m_interval_index = 0;
     std::int32_t m_float_shift = 0;
 
@@ -240,33 +243,27 @@ private:
     bool m_piece_seen = false;
     bool m_only_markers = false;
 
-    // Undo: where the line began, copies of the layout-time elements taken before the first
-    // document element, that element, and every element taken on the line.
+    // Undo: the element the line began with, the first element id made for the line, copies
+    // of the elements taken that existed before, and every element taken (an element met twice
+    // ends the line).
+    const iConstElement* m_line_start_el = nullptr;
+    std::int32_t m_first_line_id = 0;
     std::vector<SnapshotEntry> m_line_snapshot;
-    const iConstElement* m_snapshot_tail = nullptr;
-    bool m_snapshot_closed = false;
     std::unordered_set<const iConstElement*> m_line_elements;
     RunningCounters m_saved_counters;
 
-    // Tab stop: its distance from where it was placed, kind and the pieces deferred behind it.
+    // The tab stop: its distance from where it was placed (0 when none) and kind.
     std::int32_t m_tab_position = 0;
     std::int32_t m_tab_kind = 2;
-    std::vector<std::pair<iMutableElement*, std::unique_ptr<ResultBox>>> m_tab_deferred;
-    FixedExtent m_tab_segment;
-    std::vector<std::int32_t> m_tab_list;
 
-    // Justification: stretchable positions of the segment and the extra widths spread over
-    // them.
-    std::int32_t m_justify_positions = 0;
-    std::vector<std::int32_t> m_justify_widths;
-    bool m_justify_distributed = false;
-    bool m_second_pass = false;
+    // Justification: the record the text runs of a segment note their stretchable positions
+    // in.
+    JustificationRecord m_justification;
 
     // Extents: the default extents of a line of the paragraph, those a retry is laid out
     // against, and those line-height hints ask for.
     FixedExtent m_default_extents;
     FixedExtent m_retry_extents;
-    bool m_has_retry_extents = false;
     FixedExtent m_hint_extents;
 
     std::vector<std::u16string> m_line_texts;
