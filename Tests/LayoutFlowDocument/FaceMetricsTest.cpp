@@ -236,11 +236,10 @@ TEST_F(FaceMetrics, InlineElementsMeasureTheirOwnSizeAndKeepPreciseExtents) {
         SetMode(c.mode);
         text.SetUsePreciseAscender(c.precise);
         text.SetUsePreciseDescender(c.precise);
-        InlineMetricsSource element{&text, c.with_paragraph ? &paragraph : nullptr, c.size,
-                                    c.marker};
         PaddingX4 hard;
         PaddingX4 soft;
-        ApplyElementLineMetrics(element, *m_context, hard, soft, 3, c.always);
+        ApplyElementLineMetrics(text, c.with_paragraph ? &paragraph : nullptr,
+                                c.marker ? 0x8 : 0, c.size, *m_context, hard, soft, 3, c.always);
         EXPECT_EQ(Edges(hard), Edges(c.expected));
         EXPECT_EQ(Edges(soft), Edges({}));
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/FontState.h"
@@ -160,29 +161,28 @@ void ApplyLineMetrics(const iTextStyle& text, const iParagraphStyle& paragraph,
                                           context.GetDocument().GetLayoutMode(), no_descent));
 }
 
-void ApplyElementLineMetrics(const InlineMetricsSource& element, PaginationContext& context,
-                             PaddingX4& hard, PaddingX4& soft, std::uint8_t block_direction,
-                             bool always) {
-    const iTextStyle* text = element.m_text;
-    if (text == nullptr || element.m_paragraph == nullptr) {
-        return;
-    }
-    if (!always && text->GetUsePreciseAscender() && text->GetUsePreciseDescender()) {
+void ApplyElementLineMetrics(const iTextStyle& text, const iParagraphStyle* paragraph,
+                             std::uint32_t element_flags, double size_override,
+                             PaginationContext& context, PaddingX4& hard, PaddingX4& soft,
+                             std::uint8_t block_direction, bool precise_failed) {
+    constexpr std::uint32_t kFlaggedPiece = 0x8;
+    if ((text.GetUsePreciseAscender() && text.GetUsePreciseDescender() && !precise_failed) ||
+        paragraph == nullptr) {
         return;
     }
     const std::int32_t mode = context.GetDocument().GetLayoutMode();
-    if (mode == 3 && element.m_marker) {
+    const bool flagged = (element_flags & kFlaggedPiece) != 0;
+    if (mode == 3 && flagged) {
         return;
     }
-    const bool no_descent = mode == 1 && element.m_marker;
-    if (element.m_size_override == 0) {
-        ApplyLineMetrics(*text, *element.m_paragraph, context, hard, soft, block_direction,
-                         no_descent);
+    const bool no_descent = mode == 1 && flagged;
+    if (size_override != 0) {
+        const SimpleTextStyle sized(text, IntegerPart(std::nearbyint(size_override * 40)));
+        ApplyLineMetrics(sized, *paragraph, context, hard, soft, block_direction, no_descent);
+        context.GetFontState().LoadFontForStyle(text, false);
         return;
     }
-    const SimpleTextStyle sized(*text, UnitsFromPoints(element.m_size_override));
-    ApplyLineMetrics(sized, *element.m_paragraph, context, hard, soft, block_direction, no_descent);
-    context.GetFontState().LoadFontForStyle(*text, false);
+    ApplyLineMetrics(text, *paragraph, context, hard, soft, block_direction, no_descent);
 }
 
 void ApplyLineGrid(PaddingX4& hard, PaddingX4& soft, std::uint8_t block_direction,

@@ -63,24 +63,15 @@ void ApplyLineMetrics(const iTextStyle& text, const iParagraphStyle& paragraph,
                       PaginationContext& context, PaddingX4& hard, PaddingX4& soft,
                       std::uint8_t block_direction, bool no_descent);
 
-// What the line metrics of a text-bearing inline element read of it: its text style and
-// paragraph style (either may be none), its own font size in points (0 when it has none) and
-// whether it is a marker piece (its flag 0x8).
-struct InlineMetricsSource {
-    const iTextStyle* m_text = nullptr;
-    const iParagraphStyle* m_paragraph = nullptr;
-    double m_size_override = 0;
-    bool m_marker = false;
-};
-
-// ApplyLineMetrics for an inline element, the first flagged piece of a line. Nothing without a
-// paragraph style or a text style, for a marker piece in emulation mode 3, and, unless `always`,
-// for text that asks for both its precise ascender and descender (it keeps the extents its own
-// placement gave it). A marker piece has no descent in emulation mode 1. An own font size is
-// measured in a copy of the text style, whose font then makes way for the style's own again.
-void ApplyElementLineMetrics(const InlineMetricsSource& element, PaginationContext& context,
-                             PaddingX4& hard, PaddingX4& soft, std::uint8_t block_direction,
-                             bool always);
+// ApplyLineMetrics for an inline element of the text style in a paragraph of `paragraph` (none:
+// nothing): nothing when the style measures both its ascender and descender precisely and
+// `precise_failed` is clear, nor in emulation mode 3 for an element with flag 0x8, which drops
+// the descent in mode 1; a font size override (points, not 0) measures a copy of the style at that
+// size, the style's own font being made current again afterwards.
+void ApplyElementLineMetrics(const iTextStyle& text, const iParagraphStyle* paragraph,
+                             std::uint32_t element_flags, double size_override,
+                             PaginationContext& context, PaddingX4& hard, PaddingX4& soft,
+                             std::uint8_t block_direction, bool precise_failed);
 
 // Grows a finished line to whole rows of `pitch` units (at least `multiple` rows), the content
 // centred: half the growth goes to the hard extent above, the rest to the soft extent below. A
