@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -23,6 +24,17 @@ namespace {
 using TestSupport::RecordingContentHandler;
 using Calls = RecordingContentHandler::Calls;
 
+// 12 pt lines of the fake face: glyphs of 240 units, lines of 480.
+constexpr std::int32_t kGlyph = 240;
+constexpr std::int32_t kLine = 480;
+
+// A document whose only font is the fake face.
+SimpleFlowDocument& WithFakeFace(SimpleFlowDocument& document) {
+    TestFixtures::WithoutBuiltInFonts(document);
+    document.GetFonts().AddEmbeddedFont("Fake Face", false, false, TestFixtures::FakeFace::Bytes());
+    return document;
+}
+
 class ParagraphPlacementTest : public ::testing::Test {
 protected:
     ParagraphPlacementTest() {
@@ -32,9 +44,63 @@ protected:
     }
 
     PlacementContext& Context() { return m_setup.m_context; }
+    // A paragraph in 12 pt of the fake face holding a run of `text` (none when empty).
+    SimpleParagraph* Paragraph(StringRef text) {
+        SimpleParagraph* node = m_document.AddParagraph();
+        node->GetStyle().SetFontFace("Fake Face");
+        node->GetStyle().SetFontSize(12);
+        if (!text.IsEmpty()) {
+            node->AddTextRun(text);
+        }
+        return node;
+    }
     MutableParagraph* Make(SimpleParagraph& node, iMutableElement* previous = nullptr) {
         iMutableElement* made = node.AsMutable(previous, &Context());
         return made != nullptr ? made->As<MutableParagraph>() : nullptr;
+    }
+    // Places the paragraph in an area of `width` by `height` on page `page`, the line counters
+    // of a new page, into a box of its own; gives the box's flags.
+    std::uint32_t PlaceOnPage(MutableParagraph& paragraph, std::int32_t page, std::int32_t width,
+                              std::int32_t height) {
+        m_setup.m_pagination.m_page_number = page;
+        m_setup.m_pagination.GetCounters() = RunningCounters{};
+        PlacementContext area(Context());
+        area.m_bounds = PaddingX4(0, 0, width, height);
+        ResultBox box(m_stream);
+        box.SetPreMove(0, 0);
+        paragraph.PlaceContentImpl(area, box);
+        m_overstack_next = box.m_overstack_next;
+        if (box.IsValid()) {
+            box.FinalizeContent();
+        }
+        return box.m_flags;
+    }
+    // Places the paragraph page after page (at most 10) until it is finished; gives the lines of
+    // each page, their texts joined by "/".
+    std::vector<std::string> FlowOverPages(MutableParagraph& paragraph, std::int32_t width,
+                                           std::int32_t height) {
+        std::vector<std::string> pages;
+        for (std::int32_t page = 1; page <= 10; ++page) {
+            m_output.Take();
+            PlaceOnPage(paragraph, page, width, height);
+            pages.push_back(LineTexts());
+            if (m_overstack_next != &paragraph) {
+                break;
+            }
+        }
+        return pages;
+    }
+    // The texts of the lines written since the last Take, joined by "/".
+    std::string LineTexts() {
+        std::string lines;
+        for (const std::string& signal : Signals()) {
+            if (signal == "\"{{NextLine}}\"") {
+                lines += "/";
+            } else if (signal.rfind("\"{{", 0) != 0) {
+                lines += signal.substr(1, signal.size() - 2);
+            }
+        }
+        return lines;
     }
     // The signals written, in order.
     Calls Signals() {
@@ -47,21 +113,22 @@ protected:
         return signals;
     }
 
+    // The stream outlives the pools, whose line builders hold boxes on it.
     SimpleFlowDocument m_document;
-    TestFixtures::PlacementSetUp m_setup{&TestFixtures::WithoutBuiltInFonts(m_document)};
     RecordingContentHandler m_output;
     PromiseStream m_stream{m_output, nullptr};
+    TestFixtures::PlacementSetUp m_setup{&WithFakeFace(m_document)};
     ResultBox m_box{m_stream};
+    const iConstElement* m_overstack_next = nullptr;
 };
 
 TEST_F(ParagraphPlacementTest, TakesThePreviousParagraphsStyleAndBorderAndCopiesItsState) {
-    SimpleParagraph* first = m_document.AddParagraph();
-    first->AddTextRun("one");
+    SimpleParagraph* first = Paragraph("one");
     iBoxBorder& borders = first->GetStyle().GetMutableBorders();
     borders.SetStyle(eDownDir, 1);
     borders.SetThickness(eDownDir, 20);
     borders.SetOffset(eDownDir, 5);
-    SimpleParagraph* second = m_document.AddParagraph();
+    SimpleParagraph* second = Paragraph("");
 
     MutableParagraph* a = Make(*first);
     ASSERT_NE(a, nullptr);
@@ -96,8 +163,7 @@ TEST_F(ParagraphPlacementTest, TakesThePreviousParagraphsStyleAndBorderAndCopies
 }
 
 TEST_F(ParagraphPlacementTest, PageBreakBeforeAfterACommittedLineWaitsForTheNextPage) {
-    SimpleParagraph* node = m_document.AddParagraph();
-    node->AddTextRun("text");
+    SimpleParagraph* node = Paragraph("text");
     node->GetStyle().SetPageBreakBefore(true);
     MutableParagraph* paragraph = Make(*node);
     m_setup.m_pagination.GetCounters().m_lines[1] = 3;
@@ -111,8 +177,7 @@ TEST_F(ParagraphPlacementTest, PageBreakBeforeAfterACommittedLineWaitsForTheNext
 }
 
 TEST_F(ParagraphPlacementTest, AFirstLineThatDoesNotFitPlacesNothing) {
-    SimpleParagraph* node = m_document.AddParagraph();
-    node->AddTextRun("text");
+    SimpleParagraph* node = Paragraph("text");
     Context().m_bounds = PaddingX4(0, 0, 24000, 0);
     MutableParagraph* paragraph = Make(*node);
     paragraph->PlaceContentImpl(Context(), m_box);
@@ -125,8 +190,7 @@ TEST_F(ParagraphPlacementTest, AFirstLineThatDoesNotFitPlacesNothing) {
 }
 
 TEST_F(ParagraphPlacementTest, AnAreaThatEndsTakesTheRestAwayAndLaterPlacementsDoNothing) {
-    SimpleParagraph* node = m_document.AddParagraph();
-    node->AddTextRun("text");
+    SimpleParagraph* node = Paragraph("text");
     Context().m_bounds = PaddingX4(0, 0, 24000, 0);
     Context().m_axis_state[1] = ResultBox::kAreaEnds;
     MutableParagraph* paragraph = Make(*node);
@@ -140,6 +204,120 @@ TEST_F(ParagraphPlacementTest, AnAreaThatEndsTakesTheRestAwayAndLaterPlacementsD
     m_box.m_flags = 0x8;
     paragraph->PlaceContentImpl(Context(), m_box);
     EXPECT_EQ(m_box.m_flags, 0x8u);
+}
+
+TEST_F(ParagraphPlacementTest, BreakMarksFollowTheWidowAndOrphanLimits) {
+    struct Case {
+        const char* name;
+        bool together;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"orphan and widow limits 2",
+         false,
+         {"{{NextLine}}", "{{PotentialParaBreak}}", "{{NextLine}}", "{{PotentialParaBreak}}",
+          "{{NextLine}}", "{{PotentialParaBreak}}", "{{NextLine}}", "{{PopPotentialParaBreak}}",
+          "{{PotentialParaBreak}}", "{{NextLine}}"}},
+        {"lines kept together",
+         true,
+         {"{{NextLine}}", "{{NextLine}}", "{{NextLine}}", "{{NextLine}}", "{{PotentialParaBreak}}",
+          "{{NextLine}}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Five lines of one word and its space each.
+        SimpleParagraph* node = Paragraph("aaaa bbbb cccc dddd eeee");
+        node->GetStyle().SetOrphanLineLimit(2);
+        node->GetStyle().SetWidowLineLimit(2);
+        node->GetStyle().SetKeepLinesTogether(c.together);
+        Context().m_axis_state[1] = 0x20000;
+        m_output.Take();
+        PlaceOnPage(*Make(*node), 1, 5 * kGlyph, 30000);
+        Calls marks;
+        for (const std::string& signal : Signals()) {
+            if (signal.rfind("\"{{", 0) == 0) {
+                marks.push_back(signal.substr(1, signal.size() - 2));
+            }
+        }
+        EXPECT_EQ(marks, c.expected);
+    }
+}
+
+TEST_F(ParagraphPlacementTest, TextFlowsOverPagesAndResumesWithTheSameElement) {
+    SimpleParagraph* node = Paragraph("aaaa bbbb cccc dddd eeee");
+    MutableParagraph* paragraph = Make(*node);
+    // Two lines a page; the third page holds the last line and finishes the paragraph.
+    EXPECT_EQ(FlowOverPages(*paragraph, 5 * kGlyph, 2 * kLine),
+              (std::vector<std::string>{"aaaa /bbbb /", "cccc /dddd /", "eeee/"}));
+    EXPECT_EQ(paragraph->GetLineState().m_lines_this_call, 1);
+    EXPECT_EQ(paragraph->GetHeadingPage(), 1);
+    EXPECT_FALSE(paragraph->m_continued);
+}
+
+TEST_F(ParagraphPlacementTest, ALineLimitCommitsThatManyLinesAndGoesOn) {
+    SimpleParagraph* node = Paragraph("aaaa bbbb cccc dddd eeee");
+    MutableParagraph* paragraph = Make(*node);
+    paragraph->m_line_limit = 2;
+    m_output.Take();
+    const std::uint32_t flags = PlaceOnPage(*paragraph, 1, 5 * kGlyph, 30000);
+    EXPECT_EQ(LineTexts(), "aaaa /bbbb /");
+    EXPECT_EQ(paragraph->GetLineState().m_lines_this_call, 2);
+    EXPECT_EQ(m_overstack_next, paragraph);
+    EXPECT_NE(flags & ResultBox::kOOBContent, 0u);
+    EXPECT_TRUE(paragraph->m_continued);
+    EXPECT_EQ(paragraph->m_line_limit, -1);
+    // Without a limit the rest follows in the next area.
+    m_output.Take();
+    PlaceOnPage(*paragraph, 2, 5 * kGlyph, 30000);
+    EXPECT_EQ(LineTexts(), "cccc /dddd /eeee/");
+    EXPECT_EQ(m_overstack_next, nullptr);
+}
+
+TEST_F(ParagraphPlacementTest, PageBreakBeforeAtTheTopOfAPagePlacesTheParagraph) {
+    SimpleParagraph* node = Paragraph("aaaa");
+    node->GetStyle().SetPageBreakBefore(true);
+    MutableParagraph* paragraph = Make(*node);
+    m_output.Take();
+    const std::uint32_t flags = PlaceOnPage(*paragraph, 1, 24000, 30000);
+    EXPECT_EQ(LineTexts(), "aaaa/");
+    EXPECT_EQ(flags & 0x1400u, 0u);
+    EXPECT_EQ(m_overstack_next, nullptr);
+}
+
+TEST_F(ParagraphPlacementTest, SpaceBeforeAndAfterMeetTheNeighboursSpacing) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        std::int32_t space_before;
+    };
+    // The first paragraph leaves 10 pt (400) after itself; the second asks for 6 pt (240):
+    // added to the previous space in mode 0, left to collapse with it (the larger wins) in
+    // mode 2.
+    const Case cases[] = {{"mode 0 adds", 0, 640}, {"mode 2 collapses", 2, 240}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_document.LeaveLayoutMode2();
+        if (c.mode == 2) {
+            m_document.EnterLayoutMode2();
+        }
+        SimpleParagraph* first = Paragraph("aaaa");
+        first->GetStyle().SetSpaceAfter(10);
+        SimpleParagraph* second = Paragraph("bbbb");
+        second->GetStyle().SetSpaceBefore(6);
+        MutableParagraph* a = Make(*first);
+        ResultBox first_box(m_stream);
+        first_box.SetPreMove(0, 0);
+        a->PlaceContentImpl(Context(), first_box);
+        EXPECT_EQ(first_box.Block().m_padding_extents.m_bottom, 400);
+
+        MutableParagraph* b = Make(*second, a);
+        ResultBox second_box(m_stream);
+        second_box.SetPreMove(0, 0);
+        b->PlaceContentImpl(Context(), second_box);
+        EXPECT_EQ(second_box.Block().m_padding_extents.m_top, c.space_before);
+        EXPECT_EQ(CollapseSpacing(400, second_box.Block().m_padding_extents.m_top),
+                  c.mode == 0 ? 640 : 400);
+    }
 }
 
 }  // namespace
