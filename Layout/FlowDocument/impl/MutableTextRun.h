@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SpanReader.h"
 
 namespace qel {
@@ -104,21 +105,49 @@ public:
     // The glyphs the last placement wrote (page storage), for the spaces that end a line.
     GlyphSpan GetPlacedGlyphs() const { return m_placed; }
 
+    // Places one span of the remaining text: shapes it, keeps what fits of it on the line (with
+    // a hyphen after a hyphenation break) and appends that to the pending glyph run; whether the
+    // span is done (placed whole, or empty). A span cut by the line is split in the reader, its
+    // rest becoming the current span.
+    bool PlaceSpan(const TextSpan& span, PlacementContext& line, ResultBox& box);
+    // Appends glyphs and their text to the pending glyph run: unless `keep_pen`, moved so that
+    // the first sits at the pen; the pen ends after the last, the inline extent with it.
+    void AppendGlyphs(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count, StringRef text,
+                      bool keep_pen);
+    // Moves the pen by an amount of layout units along the inline direction.
+    void AdvancePen(std::int32_t amount);
+
 private:
     // Clone's copy of what a run keeps beside its text.
     void CopyAttributesFrom(const MutableTextRun& other);
+    SpanReader& Reader(const PlacementContext& context);
+    // Empties the pending glyph run for a placement along `direction`.
+    void ResetPending(std::uint8_t direction, double scale);
+    // Takes the next extra width of the justification queue (0 when there is none), moving the
+    // pen by it.
+    std::int32_t TakeJustificationAmount(PaginationContext& context);
+    // The pen's distance along the inline direction.
+    std::int32_t PenAlong() const;
+    // Writes the pending glyph run with its text and markers into the box's block; false when
+    // there was no text.
+    bool EmitGlyphRun(PlacementContext& context, ResultBox& box);
+    // The extents of the glyphs' outlines above and below the baseline, for a style that asks
+    // for them; the line metrics when the font library fails.
+    void MeasurePreciseExtents(PlacementContext& context, ResultBox& box);
+    // The ellipsis U+2026 at the pen when the room across the line is less than twice the text.
+    void DrawTruncationMark(PlacementContext& context, ResultBox& box);
 
     const iTextStyle* m_text_style;
     const iParagraphStyle* m_paragraph_style;
     SharedText m_buffer;
     std::uint32_t m_start = 0;
     std::uint32_t m_length = 0;
-    std::optional<SpanReader> m_reader;
+    // Made on first use, also by the const remaining-text query.
+    mutable std::optional<SpanReader> m_reader;
 
     JustificationRecord* m_justification = nullptr;
     std::int32_t m_start_width = 0;
     std::int32_t m_end_width = 0;
-    bool m_placement_pending = false;
     bool m_starts_with_cjk = false;
     bool m_justify_mark = false;
     bool m_piece_flags[2] = {false, false};
@@ -131,6 +160,18 @@ private:
     // The breaking state of the current line.
     RunBreakState m_break;
     GlyphSpan m_placed;
+
+    // The placement of the current line: the pending glyph run and its text, the pen, the
+    // inline direction, the scale, the extents record and the mark the span placement sets.
+    FlexVector<FontSupport::ShapedGlyph> m_pending_glyphs;
+    std::string m_pending_text;
+    std::int32_t m_pen[2] = {0, 0};
+    std::uint8_t m_direction = eRightDir;
+    double m_scale = 1;
+    PaddingX4 m_hard_extents;
+    PaddingX4 m_soft_extents;
+    bool m_placement_mark = false;
+    bool m_pending_hyphen = false;
 };
 
 }  // namespace Layout

@@ -3,13 +3,18 @@
 #include <cstring>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/FlexStringStream.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/RunMakerStandIn.h"
+#include "Layout/FlowDocument/impl/TextDisplay.h"
+#include "Layout/FlowDocument/impl/TextStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -129,10 +134,60 @@ void SimpleTextRun::SerializeTree(iTreeSerializer& serializer) const {
 }
 
 iMutableElement* SimpleTextRun::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context != nullptr && IsSkipped(context)) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    return MakeLayoutElements(previous, *context);
+}
+
+namespace {
+
+constexpr std::int32_t kFirstMathClass = 3;
+constexpr std::int32_t kLastMathClass = 8;
+
+}  // namespace
+
+iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
+                                                   PlacementContext& context) {
+    const iTextStyle* style = GetTextStyle();
+    if (style == nullptr || GetParent() == nullptr) {
+        return nullptr;
+    }
+    const SharedText buffer = MakeSharedTextBuffer(StringRef());
+    FlexVector<char, 512>& text = buffer->m_text;
+    const std::string key = GetLinkTarget().ToString();
+    const SimpleFlowDocument& document = m_provider->GetDocument();
+    FlexStringStream<256> caps;
+    const SimpleTextRun* run = this;
+    const iContentElement* end = nullptr;
+    while (true) {
+        if (!run->IsSkipped(&context)) {
+            const StringRef piece = ApplyAllCaps(run->GetText(), caps, *style, document);
+            text.Append(piece.Data(), piece.Data() + piece.Length());
+        }
+        end = run->NextElement();
+        const SimpleTextRun* next = end != nullptr ? end->AsConst<SimpleTextRun>() : nullptr;
+        if (next == nullptr) {
+            break;
+        }
+        const iTextStyle* next_style = next->GetTextStyle();
+        const bool joins =
+            next->GetText().IsEmpty() || next->IsSkipped(&context) ||
+            (std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
+             next_style != nullptr && next_style->Equals(*style) &&
+             next_style->GetLocale() == style->GetLocale() && next->GetLinkTarget() == key);
+        if (!joins) {
+            break;
+        }
+        run = next;
+    }
+    const std::int32_t text_class = style->GetTextClass();
+    return MakeRunElements(buffer, buffer->GetText(), context, end, *style, GetParent()->GetStyle(),
+                           previous, 0,
+                           text_class < kFirstMathClass || text_class > kLastMathClass);
 }
 
 bool SimpleTextRun::IsCarriageReturn() const {
@@ -245,6 +300,18 @@ void SimpleHyperLinkTextRun::SerializeProperties(iTreeSerializer& serializer,
                                                  std::uint32_t flags) const {
     SimpleTextRun::SerializeProperties(serializer, flags);
     serializer.PutStringAt(kPropHRef, m_link);
+}
+
+iMutableElement* SimpleHyperLinkTextRun::MakeLayoutElements(iMutableElement* previous,
+                                                            PlacementContext& context) {
+    iMutableElement* first = SimpleTextRun::MakeLayoutElements(previous, context);
+    for (iMutableElement* element = first; element != nullptr;
+         element = MutableOf(element->Next())) {
+        if (MutableTextRun* run = element->As<MutableTextRun>()) {
+            run->SetLinkTarget(m_link);
+        }
+    }
+    return first;
 }
 
 }  // namespace Layout
