@@ -128,6 +128,49 @@ TEST_F(TextRunPlacement, AWholeRunWritesItsStateFontTextAndGlyphs) {
     EXPECT_TRUE(run.GetRemainingText().IsEmpty());
 }
 
+TEST_F(TextRunPlacement, ASpaceOffersABreakSoTheRunIsNotWholeText) {
+    MutableTextRun& run = Run("a b");
+    ResultBox box(m_stream);
+    Place(run, box);
+    EXPECT_EQ(box.m_flags & 0x200u, 0u);
+    EXPECT_EQ(box.m_next_element, run.Next());
+}
+
+TEST_F(TextRunPlacement, ATemplateBoxNameMarksTheTextBoxBeforeTheText) {
+    MutableTextRun& run = Run("9");
+    run.SetTemplateBoxName("total");
+    ResultBox box(m_stream);
+    const Calls calls = Place(run, box);
+    const std::int32_t name = IndexOf(calls, "HandleSignal \"{{template_box}} total\"");
+    ASSERT_GE(name, 0);
+    // From the ascent above the baseline to the descent below, along the glyph.
+    EXPECT_EQ(calls[name + 1], "OnBoundingBox 0 -384 240 480 4");
+    EXPECT_EQ(calls[name + 2], "OnBoundingBox 0 -384 240 480 2");
+    EXPECT_EQ(calls[name + 3], "HandleSignal \"9\"");
+}
+
+TEST_F(TextRunPlacement, ACjkStartWritesItsTextStateInTheLineDirection) {
+    m_style.SetFlowDirection(3);
+    m_context->m_axis_state[0] = 0x4000;
+    MutableTextRun& run = Run("\xE6\xBC\xA2");
+    ResultBox box(m_stream);
+    const Calls calls = Place(run, box);
+    EXPECT_TRUE(run.StartsWithCjk());
+    const std::int32_t state = IndexOf(calls, "SetTextStyle");
+    ASSERT_GE(state, 0);
+    SimpleTextStyle across(m_style);
+    across.SetFlowDirection(2);
+    EXPECT_EQ(calls[state].find("SetTextStyle 0 " + std::to_string(across.GetFlags()) + " "), 0u)
+        << calls[state];
+
+    // Without 0x4000 the run does not start with CJK.
+    m_context->m_axis_state[0] = 0;
+    MutableTextRun& other = Run("\xE6\xBC\xA2");
+    ResultBox other_box(m_stream);
+    Place(other, other_box);
+    EXPECT_FALSE(other.StartsWithCjk());
+}
+
 TEST_F(TextRunPlacement, AListSymbolRunWritesTheLineCounterAroundItsGlyphs) {
     MutableTextRun& run = Run("1.");
     run.AddFlags(MutableTextRun::kListSymbol);

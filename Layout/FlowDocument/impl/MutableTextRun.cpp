@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Common/ExceptionKinds.h"
 #include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
@@ -171,7 +172,7 @@ void MutableTextRun::Setup(SharedText buffer, std::uint32_t start, std::uint32_t
 StringRef MutableTextRun::GetRemainingText() const {
     StringRef text = m_buffer->GetText().Substr(m_start, m_length);
     if (m_reader) {
-        SpanReader& reader = const_cast<SpanReader&>(*m_reader);
+        SpanReader& reader = *m_reader;
         const std::uint32_t current = reader.GetCurrent();
         if (current >= reader.SpanCount()) {
             return StringRef();
@@ -487,12 +488,48 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
     if (!m_link_target.empty()) {
         block.EndTag(">>");
     }
+    if (m_text_style->GetUsePreciseAscender() || m_text_style->GetUsePreciseDescender()) {
+        MeasurePreciseExtents(context, box);
+    }
     const DirectionVector v = DirectionOf(context.m_primary_direction);
     const std::int32_t advance = last != nullptr ? Round(last->advance * m_scale) : 0;
     block.MoveRelative(advance * u.m_x - metrics.m_descent * v.m_x,
                        advance * u.m_y - metrics.m_descent * v.m_y);
     box.m_flags |= kBoxGlyphsWritten;
     return true;
+}
+
+void MutableTextRun::MeasurePreciseExtents(PlacementContext& context, ResultBox& box) {
+    PaginationContext& pc = context.GetPaginationContext();
+    ContentBlock& block = box.Block();
+    const double scale = pc.m_shaping.m_glyph_scale;
+    try {
+        const std::shared_ptr<FT::FreeTypeFace> face = pc.GetFontState().CurrentFontFace();
+        // The outlines are measured in the shaper's units.
+        FlexVector<FontSupport::ShapedGlyph> glyphs(m_pending_glyphs.begin(),
+                                                    m_pending_glyphs.end());
+        for (FontSupport::ShapedGlyph& glyph : glyphs) {
+            glyph.x = Round(glyph.x / scale);
+            glyph.y = Round(glyph.y / scale);
+        }
+        FT::RunBox bounds;
+        {
+            const FT::LockFreeType lock;
+            bounds = face->GetRunBBox(glyphs.GetData(), glyphs.GetCount(), 0, 0);
+        }
+        if (m_text_style->GetUsePreciseAscender()) {
+            MergeExtentPair(block.m_extents, block.m_padding_extents, eUpDir,
+                            Round(-bounds.top * scale), 0);
+        }
+        if (m_text_style->GetUsePreciseDescender()) {
+            MergeExtentPair(block.m_extents, block.m_padding_extents, eDownDir,
+                            Round((double(bounds.top) + bounds.height) * scale), 0);
+        }
+    } catch (const FT::FreeTypeException&) {
+        ApplyElementLineMetrics(*m_text_style, m_paragraph_style, GetFlags(), m_nominal_font_size,
+                                pc, block.m_extents, block.m_padding_extents,
+                                context.m_primary_direction, true);
+    }
 }
 
 void MutableTextRun::DrawTruncationMark(PlacementContext& context, ResultBox& box) {

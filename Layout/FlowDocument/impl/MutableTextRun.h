@@ -131,6 +131,9 @@ private:
     // Writes the pending glyph run with its text and markers into the box's block; false when
     // there was no text.
     bool EmitGlyphRun(PlacementContext& context, ResultBox& box);
+    // The extents of the glyphs' outlines above and below the baseline, for a style that asks
+    // for them; the line metrics when the font library fails.
+    void MeasurePreciseExtents(PlacementContext& context, ResultBox& box);
     // The ellipsis U+2026 at the pen when the room across the line is less than twice the text.
     void DrawTruncationMark(PlacementContext& context, ResultBox& box);
 
@@ -139,7 +142,8 @@ private:
     SharedText m_buffer;
     std::uint32_t m_start = 0;
     std::uint32_t m_length = 0;
-    std::optional<SpanReader> m_reader;
+    // Made on first use, also by the const remaining-text query.
+    mutable std::optional<SpanReader> m_reader;
 
     JustificationRecord* m_justification = nullptr;
     std::int32_t m_start_width = 0;
