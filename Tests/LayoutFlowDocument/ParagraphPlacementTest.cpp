@@ -58,12 +58,14 @@ protected:
         iMutableElement* made = node.AsMutable(previous, &Context());
         return made != nullptr ? made->As<MutableParagraph>() : nullptr;
     }
-    // Places the paragraph in an area of `width` by `height` on page `page`, the line counters
-    // of a new page, into a box of its own; gives the box's flags.
+    // Places the paragraph in an area of `width` by `height` on page `page` (whose counters
+    // start at 0 when it is a new page) into a box of its own; gives the box's flags.
     std::uint32_t PlaceOnPage(MutableParagraph& paragraph, std::int32_t page, std::int32_t width,
                               std::int32_t height) {
-        m_setup.m_pagination.m_page_number = page;
-        m_setup.m_pagination.GetCounters() = RunningCounters{};
+        if (m_setup.m_pagination.m_page_number != page) {
+            m_setup.m_pagination.m_page_number = page;
+            m_setup.m_pagination.GetCounters() = RunningCounters{};
+        }
         PlacementContext area(Context());
         area.m_bounds = PaddingX4(0, 0, width, height);
         ResultBox box(m_stream);
@@ -101,6 +103,16 @@ protected:
             }
         }
         return lines;
+    }
+    // The text of the first tag opened since the last Take.
+    std::string FirstTag() {
+        const std::string begin = "BeginTag \"";
+        for (const std::string& call : m_output.GetCalls()) {
+            if (call.rfind(begin, 0) == 0) {
+                return call.substr(begin.size(), call.size() - begin.size() - 1);
+            }
+        }
+        return std::string();
     }
     // The signals written, in order.
     Calls Signals() {
@@ -318,6 +330,66 @@ TEST_F(ParagraphPlacementTest, SpaceBeforeAndAfterMeetTheNeighboursSpacing) {
         EXPECT_EQ(CollapseSpacing(400, second_box.Block().m_padding_extents.m_top),
                   c.mode == 0 ? 640 : 400);
     }
+}
+
+TEST_F(ParagraphPlacementTest, AHeadingRecordsThePageWhereItsFirstLineLanded) {
+    SimpleParagraph* node = Paragraph("aaaa bbbb");
+    node->GetStyle().SetOutlineLevel(0);
+    m_setup.m_pagination.m_section_description.SetPageNumberFormat(2);
+    MutableParagraph* paragraph = Make(*node);
+    paragraph->m_line_limit = 1;
+    m_output.Take();
+    PlaceOnPage(*paragraph, 7, 5 * kGlyph, 30000);
+    EXPECT_EQ(FirstTag(), "<<#H1::1>>aaaa bbbb");
+    EXPECT_EQ(paragraph->GetHeadingPage(), 7);
+    const auto entry = m_setup.m_pagination.m_heading_pages.find(node->GetId());
+    ASSERT_NE(entry, m_setup.m_pagination.m_heading_pages.end());
+    EXPECT_EQ(entry->second, (std::pair<std::int32_t, std::string>(7, "vii")));
+    // The rest on the next page is no longer the heading's start.
+    m_output.Take();
+    PlaceOnPage(*paragraph, 8, 5 * kGlyph, 30000);
+    EXPECT_EQ(FirstTag(), "<<H1::1>>aaaa bbbb");
+    EXPECT_EQ(m_setup.m_pagination.m_heading_pages[node->GetId()].first, 7);
+}
+
+TEST_F(ParagraphPlacementTest, ParagraphsOfOneStructurePathShareOneMarker) {
+    SimpleParagraph* nodes[3] = {Paragraph("aaaa"), Paragraph("bbbb"), Paragraph("cccc")};
+    for (SimpleParagraph* node : nodes) {
+        ElementStructureProps& entry = node->AddStructureProps();
+        entry.m_id = 4;
+        entry.m_alias = "Div";
+    }
+    const std::string marker = "\"<<NonStruct::4>>Div\"";
+    iMutableElement* previous = nullptr;
+    std::vector<std::string> tags;
+    for (SimpleParagraph* node : nodes) {
+        MutableParagraph* paragraph = Make(*node, previous);
+        m_output.Take();
+        PlaceOnPage(*paragraph, 1, 24000, 30000);
+        std::string seen;
+        for (const std::string& call : m_output.GetCalls()) {
+            if (call == "BeginTag " + marker) {
+                seen += "open ";
+            } else if (call == "EndTag " + marker) {
+                seen += "close ";
+            }
+        }
+        tags.push_back(seen);
+        previous = paragraph;
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"open ", "", "close "}));
+}
+
+TEST_F(ParagraphPlacementTest, AnEmptyParagraphTakesOneLineThroughTheParagraphEndRun) {
+    SimpleParagraph* node = Paragraph("");
+    MutableParagraph* paragraph = Make(*node);
+    EXPECT_TRUE(paragraph->IsEmptyParagraph());
+    ResultBox box(m_stream);
+    box.SetPreMove(0, 0);
+    paragraph->PlaceContentImpl(Context(), box);
+    EXPECT_EQ(paragraph->GetLineState().m_lines_this_call, 1);
+    EXPECT_EQ(box.m_overstack_next, nullptr);
+    EXPECT_FALSE(paragraph->IsEmptyParagraph());
 }
 
 }  // namespace
