@@ -1,12 +1,13 @@
 // Lays one paragraph out page by page: the first byte picks the width of the pages, the second
-// their height in lines, the third the font size, the fourth the paragraph style (alignment,
-// line-height rule, emulation mode, lines kept together, widow and orphan limits), and the rest
-// is the paragraph's UTF-8 text (at most kMaxTextBytes bytes, damaged sequences included), split
-// into runs of alternating sizes at every 0x1F byte. A page that commits no line is placed again
-// with placement forced, which must end the paragraph's content there. At most kMaxPages pages
-// are placed. A failed internal layout check is a finding, and so is a paragraph that commits
-// more lines than its text could fill, or that does not end its content on a forced page: every
-// line consumes an element or ends the page, whatever the input.
+// their height in lines (low bits) and the angle of rotated lines (high bits), the third the font
+// size, the fourth the paragraph style (alignment, line-height rule, emulation mode, lines kept
+// together, widow and orphan limits), and the rest is the paragraph's UTF-8 text (at most
+// kMaxTextBytes bytes, damaged sequences included), split into runs of alternating sizes at every
+// 0x1F byte. A page that commits no line is placed again with placement forced, which must end
+// the paragraph's content there. At most kMaxPages pages are placed. A failed internal layout
+// check is a finding, and so is a paragraph that commits more lines than its text could fill, or
+// that does not end its content on a forced page: every line consumes an element or ends the
+// page, whatever the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -119,6 +120,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         style.SetLineHeightExactly(size_points);
         style.SetLineHeightMode(4);
     }
+    style.SetExcelLineAngle(static_cast<std::int8_t>(((data[1] >> 3) - 16) * 11));
     style.SetKeepLinesTogether((style_bits & 0x40) != 0);
     style.SetOrphanLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
     style.SetWidowLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
