@@ -120,7 +120,9 @@ void Run(const std::uint8_t* data, std::size_t size) {
         style.SetLineHeightExactly(size_points);
         style.SetLineHeightMode(4);
     }
-    style.SetExcelLineAngle(static_cast<std::int8_t>(((data[1] >> 3) - 16) * 11));
+    // 0 without high bits; the byte's signed form otherwise.
+    style.SetExcelLineAngle(
+        static_cast<std::int8_t>(static_cast<std::uint8_t>((data[1] >> 3) * 11)));
     style.SetKeepLinesTogether((style_bits & 0x40) != 0);
     style.SetOrphanLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
     style.SetWidowLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
