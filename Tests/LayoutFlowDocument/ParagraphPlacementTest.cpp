@@ -392,6 +392,25 @@ TEST_F(ParagraphPlacementTest, AnEmptyParagraphTakesOneLineThroughTheParagraphEn
     EXPECT_FALSE(paragraph->IsEmptyParagraph());
 }
 
+TEST_F(ParagraphPlacementTest, RotatedLinesTakeTheLongerRoomAcrossTheArea) {
+    struct Case {
+        std::int8_t angle;
+        const char* lines;
+    };
+    // At -60 degrees a line of a 1200 wide area may be 1200 / cos 60 long, less what the
+    // rotated ascent (384 / tan 30 = 665) and descent (166) take at its two ends: 1569. (A space
+    // that ends a line takes room on it.)
+    const Case cases[] = {{0, "aa /bb /cc /dd /ee ff/"}, {-60, "aa bb /cc dd /ee ff/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.angle));
+        SimpleParagraph* node = Paragraph("aa bb cc dd ee ff");
+        node->GetStyle().SetExcelLineAngle(c.angle);
+        m_output.Take();
+        PlaceOnPage(*Make(*node), 1, 5 * kGlyph, 30000);
+        EXPECT_EQ(LineTexts(), c.lines);
+    }
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
