@@ -411,6 +411,34 @@ TEST_F(ParagraphPlacementTest, RotatedLinesTakeTheLongerRoomAcrossTheArea) {
     }
 }
 
+TEST_F(ParagraphPlacementTest, TheDecorationRunsOnOverTheSpaceToALikeBorderedParagraph) {
+    std::int32_t reach[2] = {0, 0};
+    for (const bool alike : {false, true}) {
+        SimpleParagraph* first = Paragraph("aaaa");
+        SimpleParagraph* second = Paragraph("bbbb");
+        first->GetStyle().SetSpaceAfter(10);
+        for (SimpleParagraph* node : {first, second}) {
+            if (node == second && !alike) {
+                continue;
+            }
+            iBoxBorder& borders = node->GetStyle().GetMutableBorders();
+            for (const std::uint8_t side : {std::uint8_t(eLeftDir), std::uint8_t(eRightDir)}) {
+                borders.SetStyle(side, 3);
+                borders.SetThickness(side, 20);
+            }
+        }
+        MutableParagraph* paragraph = Make(*first);
+        ResultBox box(m_stream);
+        box.SetPreMove(0, 0);
+        paragraph->PlaceContentImpl(Context(), box);
+        EXPECT_EQ(box.m_decoration, &paragraph->GetOwnBorder());
+        EXPECT_EQ(paragraph->GetOwnBorder().GetThickness(eLeftDir), 20);
+        reach[alike ? 1 : 0] = paragraph->GetOwnBorder().GetExtents().m_bottom;
+    }
+    // The 10 pt after the first paragraph.
+    EXPECT_EQ(reach[1] - reach[0], 400);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
