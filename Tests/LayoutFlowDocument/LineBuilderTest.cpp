@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -464,6 +468,67 @@ TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
         EXPECT_EQ(e.GetCondition(), "(m_parent_context)");
         EXPECT_STREQ(e.GetMessage(), "Context should never be null");
     }
+}
+
+// A justified paragraph of text runs on the fake face, whose glyphs advance 240 units at 12 pt.
+class JustifiedLineTest : public ::testing::Test {
+protected:
+    JustifiedLineTest() {
+        TestFixtures::WithoutBuiltInFonts(m_document);
+        m_face = TestFixtures::FakeFace::Bytes(false);
+        m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, m_face);
+        m_node.GetStyle().SetJustification(4);
+        m_text.SetFontFace("Fake Face");
+        m_text.SetFontSize(12);
+        m_box.SetPreMove(0, 0);
+    }
+
+    // The extra widths of a first line of "a b c d" (seven glyphs, three stretchable spaces) in
+    // a room of `room` units, followed by a piece of 100 units when `more` (which the room
+    // then cannot take: the line is not the paragraph's last).
+    std::vector<std::int32_t> ExtraWidths(std::int32_t room, bool more) {
+        MutableTextRun* run =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle());
+        run->Setup(MakeSharedTextBuffer("a b c d"), 0, 7);
+        if (more) {
+            MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, run);
+        }
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
+        m_lines.m_bounds = PaddingX4(0, 0, room, 10000);
+        builder->SetParentContext(&m_lines, &m_box);
+        EXPECT_TRUE(builder->MakeNextLine());
+        return builder->GetJustificationRecord().m_extra_widths;
+    }
+
+    FT::FreeTypeLibrary m_library{UString(""), nullptr};
+    SimpleFlowDocument m_document;
+    std::string m_face;
+    RecordingContentHandler m_output;
+    PromiseStream m_stream{m_output, nullptr};
+    ResultBox m_box{m_stream};
+    PaginationContext m_pagination{m_document, m_document.GetPaginationDescription(), nullptr,
+                                   nullptr, PaginationFontSources{nullptr, nullptr, &m_library}};
+    PlacementContext m_context{m_pagination};
+    PlacementContext m_lines{m_pagination};
+    SimpleParagraph& m_node = *m_document.AddParagraph();
+    FakeParagraph m_paragraph{m_node};
+    SimpleTextStyle m_text;
+    SpecificObjectPoolManager<LinePiece> m_pieces;
+};
+
+TEST_F(JustifiedLineTest, TheRoomLeftIsSpreadOverTheStretchablePositions) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, true), (std::vector<std::int32_t>{3, 2, 2}));
+}
+
+TEST_F(JustifiedLineTest, TheLastLineIsNotStretched) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, false), std::vector<std::int32_t>());
+}
+
+TEST_F(JustifiedLineTest, AnOverfullLineTakesTheExcessBackFromThePositions) {
+    // A paragraph whose lines do not wrap places the whole run.
+    m_node.GetStyle().SetLineBreakingRule(2);
+    EXPECT_EQ(ExtraWidths(7 * 240 - 7, false), (std::vector<std::int32_t>{-3, -2, -2}));
 }
 
 }  // namespace
