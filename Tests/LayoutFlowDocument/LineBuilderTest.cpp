@@ -444,6 +444,21 @@ TEST_F(LineBuilderTest, ACopyGoesOnWithCopiesOfTheContentLeft) {
     EXPECT_EQ(piece->Words(), 5);
 }
 
+TEST_F(LineBuilderTest, ASweepBetweenLinesKeepsTheContentLeft) {
+    m_lines.m_bounds.m_right = 1000;
+    LinePiece* first = Piece(100, 15);
+    Piece(100, 10, 400, 100, first);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    // Lines of 10, 5 + 5 and 5 words; what the sweep took would be caught on its use.
+    KeepSingleAlive(&builder);
+    m_pieces.Release();
+    Context().GetPools().Release();
+    EXPECT_EQ(PlaceLines(builder), 2);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
 TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
     LineBuilder& builder = Builder(Piece(100, 1));
     try {

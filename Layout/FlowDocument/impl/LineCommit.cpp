@@ -322,6 +322,7 @@ void LineBuilder::FinalizeLine() {
     }
     m_line_snapshot.clear();
     m_line_elements.clear();
+    m_line_start_el = nullptr;
     iMutableElement* next = MutableOf(m_current_el);
     if (next != nullptr && !next->IsValid()) {
         RaiseLayoutAssert(
