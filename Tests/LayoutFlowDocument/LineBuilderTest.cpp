@@ -459,6 +459,53 @@ TEST_F(LineBuilderTest, ASweepBetweenLinesKeepsTheContentLeft) {
     EXPECT_EQ(builder.GetCurrentElement(), nullptr);
 }
 
+// Pieces of chosen sizes, spacings and word counts laid out page after page: every page that
+// takes a line takes words, and the content ends or stops on a page that takes none.
+TEST_F(LineBuilderTest, EveryPageThatTakesALineTakesContent) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        LinePiece* first = nullptr;
+        LinePiece* last = nullptr;
+        const std::int32_t count = 1 + next(6);
+        for (std::int32_t i = 0; i < count; ++i) {
+            last = Piece(next(900), 1 + next(12), next(700), next(300), last);
+            last->m_soft_before = next(200) - 100;
+            last->m_soft_after = next(200) - 100;
+            first = first != nullptr ? first : last;
+        }
+        const std::int32_t width = 200 + next(3000);
+        const std::int32_t height = 300 + next(3000);
+        LineBuilder& builder = Builder(first);
+        const auto words_left = [&builder]() {
+            std::int32_t words = 0;
+            for (const iConstElement* e = builder.GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
+                words += dynamic_cast<const LinePiece&>(*e).Words();
+            }
+            return words;
+        };
+        for (int page = 0; page < 200 && builder.GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            m_lines = PlacementContext(m_setup.m_pagination);
+            m_lines.m_bounds = PaddingX4(0, 0, width, height);
+            builder.SetParentContext(&m_lines, &box);
+            const std::int32_t before = words_left();
+            const std::int32_t lines = PlaceLines(builder);
+            box.FinalizeContent(false);
+            if (lines == 0) {
+                break;
+            }
+            EXPECT_LT(words_left(), before);
+        }
+    }
+}
+
 TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
     LineBuilder& builder = Builder(Piece(100, 1));
     try {

@@ -350,7 +350,10 @@ void LineBuilder::DiscardPlacedLineContent(bool restore) {
             for (std::size_t i = 0; i + 1 < m_line_snapshot.size(); ++i) {
                 m_line_snapshot[i].m_copy->SetSibling(m_line_snapshot[i + 1].m_copy);
             }
-            m_line_snapshot.back().m_copy->SetSibling(m_line_snapshot.back().m_next);
+            // What followed is taken from the element it followed, which the copies replace.
+            const iConstElement* rest = m_line_snapshot.back().m_next;
+            DetachFromPrev(rest);
+            m_line_snapshot.back().m_copy->SetSibling(rest);
             m_current_el = m_line_snapshot.front().m_copy;
         }
         m_line_snapshot.clear();
