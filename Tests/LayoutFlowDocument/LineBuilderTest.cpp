@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -440,6 +444,68 @@ TEST_F(LineBuilderTest, ACopyGoesOnWithCopiesOfTheContentLeft) {
     EXPECT_EQ(piece->Words(), 5);
 }
 
+TEST_F(LineBuilderTest, ASweepBetweenLinesKeepsTheContentLeft) {
+    m_lines.m_bounds.m_right = 1000;
+    LinePiece* first = Piece(100, 15);
+    Piece(100, 10, 400, 100, first);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    // Lines of 10, 5 + 5 and 5 words; what the sweep took would be caught on its use.
+    KeepSingleAlive(&builder);
+    m_pieces.Release();
+    Context().GetPools().Release();
+    EXPECT_EQ(PlaceLines(builder), 2);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+// Pieces of chosen sizes, spacings and word counts laid out page after page: every page that
+// takes a line takes words, and the content ends or stops on a page that takes none.
+TEST_F(LineBuilderTest, EveryPageThatTakesALineTakesContent) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        LinePiece* first = nullptr;
+        LinePiece* last = nullptr;
+        const std::int32_t count = 1 + next(6);
+        for (std::int32_t i = 0; i < count; ++i) {
+            last = Piece(next(900), 1 + next(12), next(700), next(300), last);
+            last->m_soft_before = next(200) - 100;
+            last->m_soft_after = next(200) - 100;
+            first = first != nullptr ? first : last;
+        }
+        const std::int32_t width = 200 + next(3000);
+        const std::int32_t height = 300 + next(3000);
+        LineBuilder& builder = Builder(first);
+        const auto words_left = [&builder]() {
+            std::int32_t words = 0;
+            for (const iConstElement* e = builder.GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
+                words += dynamic_cast<const LinePiece&>(*e).Words();
+            }
+            return words;
+        };
+        for (int page = 0; page < 200 && builder.GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            m_lines = PlacementContext(m_setup.m_pagination);
+            m_lines.m_bounds = PaddingX4(0, 0, width, height);
+            builder.SetParentContext(&m_lines, &box);
+            const std::int32_t before = words_left();
+            const std::int32_t lines = PlaceLines(builder);
+            box.FinalizeContent(false);
+            if (lines == 0) {
+                break;
+            }
+            EXPECT_LT(words_left(), before);
+        }
+    }
+}
+
 TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
     LineBuilder& builder = Builder(Piece(100, 1));
     try {
@@ -464,6 +530,67 @@ TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
         EXPECT_EQ(e.GetCondition(), "(m_parent_context)");
         EXPECT_STREQ(e.GetMessage(), "Context should never be null");
     }
+}
+
+// A justified paragraph of text runs on the fake face, whose glyphs advance 240 units at 12 pt.
+class JustifiedLineTest : public ::testing::Test {
+protected:
+    JustifiedLineTest() {
+        TestFixtures::WithoutBuiltInFonts(m_document);
+        m_face = TestFixtures::FakeFace::Bytes(false);
+        m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, m_face);
+        m_node.GetStyle().SetJustification(4);
+        m_text.SetFontFace("Fake Face");
+        m_text.SetFontSize(12);
+        m_box.SetPreMove(0, 0);
+    }
+
+    // The extra widths of a first line of "a b c d" (seven glyphs, three stretchable spaces) in
+    // a room of `room` units, followed by a piece of 100 units when `more` (which the room
+    // then cannot take: the line is not the paragraph's last).
+    std::vector<std::int32_t> ExtraWidths(std::int32_t room, bool more) {
+        MutableTextRun* run =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle());
+        run->Setup(MakeSharedTextBuffer("a b c d"), 0, 7);
+        if (more) {
+            MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, run);
+        }
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
+        m_lines.m_bounds = PaddingX4(0, 0, room, 10000);
+        builder->SetParentContext(&m_lines, &m_box);
+        EXPECT_TRUE(builder->MakeNextLine());
+        return builder->GetJustificationRecord().m_extra_widths;
+    }
+
+    FT::FreeTypeLibrary m_library{UString(""), nullptr};
+    SimpleFlowDocument m_document;
+    std::string m_face;
+    RecordingContentHandler m_output;
+    PromiseStream m_stream{m_output, nullptr};
+    ResultBox m_box{m_stream};
+    PaginationContext m_pagination{m_document, m_document.GetPaginationDescription(), nullptr,
+                                   nullptr, PaginationFontSources{nullptr, nullptr, &m_library}};
+    PlacementContext m_context{m_pagination};
+    PlacementContext m_lines{m_pagination};
+    SimpleParagraph& m_node = *m_document.AddParagraph();
+    FakeParagraph m_paragraph{m_node};
+    SimpleTextStyle m_text;
+    SpecificObjectPoolManager<LinePiece> m_pieces;
+};
+
+TEST_F(JustifiedLineTest, TheRoomLeftIsSpreadOverTheStretchablePositions) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, true), (std::vector<std::int32_t>{3, 2, 2}));
+}
+
+TEST_F(JustifiedLineTest, TheLastLineIsNotStretched) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, false), std::vector<std::int32_t>());
+}
+
+TEST_F(JustifiedLineTest, AnOverfullLineTakesTheExcessBackFromThePositions) {
+    // A paragraph whose lines do not wrap places the whole run.
+    m_node.GetStyle().SetLineBreakingRule(2);
+    EXPECT_EQ(ExtraWidths(7 * 240 - 7, false), (std::vector<std::int32_t>{-3, -2, -2}));
 }
 
 }  // namespace

@@ -114,6 +114,7 @@ ResultBox& LineBuilder::PlaceContentImpl(PlacementContext&, ResultBox&) {
 void LineBuilder::Draw(const PaddingX4&, iContentHandler&, iContentHandler&) const {}
 
 void LineBuilder::PutInFront(iMutableElement& element) {
+    DetachFromPrev(m_current_el);
     element.SetSibling(m_current_el);
     m_current_el = &element;
 }

@@ -137,6 +137,9 @@ public:
     const PaddingX4& GetExtraExtent() const { return m_extra_extent; }
     // The rotation record of rotated lines, which the paragraph prepares.
     void SetRotation(const std::int32_t (&values)[4]);
+    // The record in which the text runs of the segment being filled note their stretchable
+    // positions, and which holds the extra widths spread over them.
+    const JustificationRecord& GetJustificationRecord() const { return m_justification; }
     // The plain text of the lines committed, one entry per line.
     const std::vector<std::u16string>& GetLineTexts() const { return m_line_texts; }
 
@@ -213,8 +216,10 @@ private:
     std::int32_t m_start_indent = 0;
     std::int32_t m_end_indent = 0;
     std::int32_t m_first_line_indent = 0;
+    // The sum of the advances of the pieces of the segment, and the segment's start from the
+    // line's origin.
     std::int64_t m_advance = 0;
-    std::int32_t m_interval_start = 0;
+    std::int32_t m_segment_offset = 0;
     // The first-line indent applies until a line of the paragraph added a box.
     bool m_text_indent_applies = true;
 

@@ -153,21 +153,29 @@ void LineBuilder::ResetLine(PlacementContext& context) {
 void LineBuilder::OpenSegment(PlacementContext& context) {
     const std::uint8_t forward = context.m_secondary_direction;
     const std::uint8_t back = Opposite(forward);
+    const std::uint8_t axis = AxisOf(forward);
     const FreeInterval interval = m_interval_index < m_intervals.size()
                                       ? m_intervals[m_interval_index]
                                       : FreeInterval{0, m_line_width};
-    m_interval_start = interval.m_start;
-    // The segment's room lies from where its first piece starts, past the pending margin, the
-    // indents and the interval's start, for the interval's length: the context keeps its
-    // origin, so the first piece's lead reaches that start.
+    // The segment starts past the room behind the position, the pending margin there, the
+    // indents and the interval's start; its pieces are placed from there, in a context whose
+    // room is the interval.
     const std::int64_t start = -std::int64_t(context.m_bounds.At(back)) +
                                context.m_margins.At(back) + m_start_indent + m_first_line_indent +
                                interval.m_start;
-    context.m_bounds.At(back) = Saturate(-start);
-    context.m_bounds.At(forward) = Saturate(start + interval.m_length);
+    m_segment_offset = Saturate(start);
+    context.m_position[axis] =
+        Saturate(context.m_position[axis] + std::int64_t(m_segment_offset) * SignOf(forward));
+    context.m_bounds.At(back) = 0;
+    context.m_bounds.At(forward) = interval.m_length;
     context.m_margins.At(back) = 0;
     context.m_margins.At(forward) = 0;
+    // The line content's pen goes to the segment's start, and back to the line's origin after
+    // it.
     m_line_content = std::make_unique<ResultBox>(m_line_bb, ResultBox::Detached{});
+    m_line_content->SetPreMoveOnAxis(forward, m_segment_offset);
+    m_line_content->Block().m_post_move.m_value[axis] =
+        Saturate(-std::int64_t(m_segment_offset) * SignOf(forward));
 }
 
 bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
@@ -314,6 +322,7 @@ void LineBuilder::FinalizeLine() {
     }
     m_line_snapshot.clear();
     m_line_elements.clear();
+    m_line_start_el = nullptr;
     iMutableElement* next = MutableOf(m_current_el);
     if (next != nullptr && !next->IsValid()) {
         RaiseLayoutAssert(
@@ -341,7 +350,10 @@ void LineBuilder::DiscardPlacedLineContent(bool restore) {
             for (std::size_t i = 0; i + 1 < m_line_snapshot.size(); ++i) {
                 m_line_snapshot[i].m_copy->SetSibling(m_line_snapshot[i + 1].m_copy);
             }
-            m_line_snapshot.back().m_copy->SetSibling(m_line_snapshot.back().m_next);
+            // What followed is taken from the element it followed, which the copies replace.
+            const iConstElement* rest = m_line_snapshot.back().m_next;
+            DetachFromPrev(rest);
+            m_line_snapshot.back().m_copy->SetSibling(rest);
             m_current_el = m_line_snapshot.front().m_copy;
         }
         m_line_snapshot.clear();
@@ -349,7 +361,6 @@ void LineBuilder::DiscardPlacedLineContent(bool restore) {
         m_current_el = nullptr;
     }
     m_advance = 0;
-    m_interval_start = 0;
     if (m_lines_finished == 0) {
         m_largest_font_size = 0;
     }

@@ -156,12 +156,14 @@ void LineBuilder::FinishSegment(PlacementContext& context) {
     ContentBlock& content = m_line_content->Block();
     ContentBlock& line = m_line_bb.Block();
     m_line_bb.m_flags |= m_line_content->m_flags;
-    MergeExtentsWithOffset(line.m_extents, line.m_padding_extents, content.m_extents,
-                           content.m_padding_extents, 0, 0);
-    // The content's pen goes back to the segment's start, and the line's forward over it.
     const std::uint8_t forward = context.m_secondary_direction;
-    const std::int32_t s = Saturate((m_advance - std::max(m_interval_start, 0)) * SignOf(forward));
     const bool horizontal = AxisOf(forward) == 0;
+    const std::int32_t offset = Saturate(std::int64_t(m_segment_offset) * SignOf(forward));
+    MergeExtentsWithOffset(line.m_extents, line.m_padding_extents, content.m_extents,
+                           content.m_padding_extents, horizontal ? offset : 0,
+                           horizontal ? 0 : offset);
+    // The content's pen goes back to the segment's start, and the line's forward over it.
+    const std::int32_t s = Saturate(m_advance * SignOf(forward));
     content.MoveRelative(horizontal ? -s : 0, horizontal ? 0 : -s);
     m_line_content->FinalizeContent();
     m_line_bb.AddChildContent(*m_line_content);

@@ -14,8 +14,8 @@ constexpr const char* kFile = "Layout/FlowDocument/impl/LineBuilder";
 
 std::int32_t LineBuilder::PlaceOverstackNode(PlacementContext& context, ResultBox& box) {
     if (box.m_overstack_next == nullptr) {
-        // A piece that comes while out-of-band content waits is placed on its line; the box
-        // that would stand for it in the chain is the box element's.
+        // A piece that comes while out-of-band content waits stays on its line: the element
+        // that would stand for it in the chain, a box of its size, comes with the box elements.
         return 0;
     }
     const iConstElement* node = box.m_overstack_next;

@@ -77,8 +77,7 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
     }
     ResultBox& content = *m_line_content;
     ContentBlock& content_block = content.Block();
-    const std::int32_t offset =
-        Saturate((std::int64_t(lead) + m_advance - m_interval_start) * SignOf(direction));
+    const std::int32_t offset = Saturate((std::int64_t(lead) + m_advance) * SignOf(direction));
     MergeExtentsWithOffset(content_block.m_extents, content_block.m_padding_extents,
                            block.m_extents, block.m_padding_extents, axis == 0 ? offset : 0,
                            axis == 1 ? offset : 0);
