@@ -57,6 +57,12 @@ std::int32_t Round(double value) {
     return IntegerPart(std::nearbyint(value));
 }
 
+// Grows a length, kept inside the 32-bit range (widths from hostile styles may be huge).
+void Grow(std::int32_t& length, std::int64_t by) {
+    length = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t(length) + by, INT32_MIN, INT32_MAX));
+}
+
 bool IsCjkStartCharacter(std::uint32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x30FF) ||
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xAC00 && c <= 0xD7A3) ||
@@ -255,15 +261,17 @@ void MutableTextRun::ResetPending(std::uint8_t direction, double scale) {
 
 std::int32_t MutableTextRun::PenAlong() const {
     const DirectionVector u = DirectionOf(m_direction);
-    return m_pen[0] * u.m_x + m_pen[1] * u.m_y;
+    std::int32_t along = 0;
+    Grow(along, std::int64_t(m_pen[0]) * u.m_x + std::int64_t(m_pen[1]) * u.m_y);
+    return along;
 }
 
 void MutableTextRun::AdvancePen(std::int32_t amount) {
     const DirectionVector u = DirectionOf(m_direction);
     const std::int32_t step = Round(amount / m_scale);
-    m_pen[0] += step * u.m_x;
-    m_pen[1] += step * u.m_y;
-    m_hard_extents.At(m_direction) += amount;
+    Grow(m_pen[0], std::int64_t(step) * u.m_x);
+    Grow(m_pen[1], std::int64_t(step) * u.m_y);
+    Grow(m_hard_extents.At(m_direction), amount);
 }
 
 std::int32_t MutableTextRun::TakeJustificationAmount(PaginationContext& context) {
@@ -284,13 +292,15 @@ void MutableTextRun::AppendGlyphs(const FontSupport::ShapedGlyph* glyphs, std::u
         const std::uint32_t first = m_pending_glyphs.GetCount();
         m_pending_glyphs.Append(glyphs, glyphs + count);
         FontSupport::ShapedGlyph* added = m_pending_glyphs.GetData() + first;
-        const std::int32_t dx = keep_pen ? 0 : m_pen[0] - added[0].x;
-        const std::int32_t dy = keep_pen ? 0 : m_pen[1] - added[0].y;
+        const std::int64_t dx = keep_pen ? 0 : std::int64_t(m_pen[0]) - added[0].x;
+        const std::int64_t dy = keep_pen ? 0 : std::int64_t(m_pen[1]) - added[0].y;
         for (std::uint32_t i = 0; i < count; ++i) {
-            added[i].x += dx;
-            added[i].y += dy;
-            m_pen[0] = added[i].x + added[i].advance * u.m_x;
-            m_pen[1] = added[i].y + added[i].advance * u.m_y;
+            Grow(added[i].x, dx);
+            Grow(added[i].y, dy);
+            m_pen[0] = added[i].x;
+            m_pen[1] = added[i].y;
+            Grow(m_pen[0], std::int64_t(added[i].advance) * u.m_x);
+            Grow(m_pen[1], std::int64_t(added[i].advance) * u.m_y);
         }
         m_hard_extents.At(m_direction) = Round(PenAlong() * m_scale);
     }
@@ -400,15 +410,15 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
                      hyphen.m_direction == 'R');
     }
     if (JustificationRecord* record = m_justification) {
-        const std::int32_t width = m_hard_extents.At(m_direction) - before;
-        record->m_used_width += width;
+        const std::int64_t width = std::int64_t(m_hard_extents.At(m_direction)) - before;
+        Grow(record->m_used_width, width);
         ++record->m_spans;
         if (finished) {
             record->m_positions += JustificationUnits(span, text);
         }
         if (finished && last_span && span.m_class == kSpanText) {
             record->m_carry_over = true;
-            record->m_carry_width += width;
+            Grow(record->m_carry_width, width);
         }
     }
     if (finished) {
@@ -493,8 +503,11 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
     }
     const DirectionVector v = DirectionOf(context.m_primary_direction);
     const std::int32_t advance = last != nullptr ? Round(last->advance * m_scale) : 0;
-    block.MoveRelative(advance * u.m_x - metrics.m_descent * v.m_x,
-                       advance * u.m_y - metrics.m_descent * v.m_y);
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    Grow(dx, std::int64_t(advance) * u.m_x - std::int64_t(metrics.m_descent) * v.m_x);
+    Grow(dy, std::int64_t(advance) * u.m_y - std::int64_t(metrics.m_descent) * v.m_y);
+    block.MoveRelative(dx, dy);
     box.m_flags |= kBoxGlyphsWritten;
     return true;
 }
@@ -636,12 +649,12 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
                                             ? JustificationUnits(span, span_text)
                                             : 0;
             for (std::int32_t i = 0; i < spaces; ++i) {
-                last.advance += Round(TakeJustificationAmount(pc) / m_scale);
+                Grow(last.advance, Round(TakeJustificationAmount(pc) / m_scale));
             }
             if (kind == kSpanCjkOpening || kind == kSpanCjkMiddle || kind == kSpanCjkClosing) {
                 const std::int32_t j = Round(TakeJustificationAmount(pc) / m_scale);
-                last.advance += j;
-                last.x += kind == kSpanCjkOpening ? j : kind == kSpanCjkMiddle ? j / 2 : 0;
+                Grow(last.advance, j);
+                Grow(last.x, kind == kSpanCjkOpening ? j : kind == kSpanCjkMiddle ? j / 2 : 0);
             }
         }
         const std::uint8_t inline_direction = k.m_secondary_direction;
@@ -665,7 +678,7 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
         !m_pending_glyphs.IsEmpty() || !m_pending_text.empty() ? EmitGlyphRun(k, box) : false;
     box.m_last_element = this;
     if (complete) {
-        box.Block().m_extents.At(k.m_secondary_direction) += m_end_width;
+        Grow(box.Block().m_extents.At(k.m_secondary_direction), m_end_width);
         m_end_width = 0;
         box.m_next_element = Next();
     } else {
