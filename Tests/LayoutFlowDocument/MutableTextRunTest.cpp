@@ -128,6 +128,16 @@ TEST_F(TextRunPlacement, AWholeRunWritesItsStateFontTextAndGlyphs) {
     EXPECT_TRUE(run.GetRemainingText().IsEmpty());
 }
 
+TEST_F(TextRunPlacement, AnUnderlinedOrStruckRunDecoratesItsBox) {
+    ResultBox plain_box(m_stream);
+    Place(Run("a"), plain_box);
+    EXPECT_EQ(plain_box.m_decoration, nullptr);
+    m_style.SetUnderlineStyle(1);
+    ResultBox box(m_stream);
+    Place(Run("a"), box);
+    EXPECT_EQ(box.m_decoration, &m_style);
+}
+
 TEST_F(TextRunPlacement, ASpaceOffersABreakSoTheRunIsNotWholeText) {
     MutableTextRun& run = Run("a b");
     ResultBox box(m_stream);

@@ -81,16 +81,18 @@ std::uint32_t& LineFlags(PlacementContext& context) {
     return context.m_axis_state[AxisOf(context.m_secondary_direction)];
 }
 
+bool DrawsTextBorder(const iTextStyle& style) {
+    const iBorder& border = style.GetTextBorder();
+    return border.GetStyle() != 0 && border.GetThickness() > 0;
+}
+
 // The width of a text border's edge by its line style, in emulation mode 1; 0 otherwise.
 std::int32_t TextBorderWidth(const iTextStyle& style, std::int32_t emulation_mode) {
-    if (emulation_mode != 1) {
+    if (emulation_mode != 1 || !DrawsTextBorder(style)) {
         return 0;
     }
     const iBorder& border = style.GetTextBorder();
     const std::int32_t width = border.GetThickness();
-    if (border.GetStyle() == 0 || width <= 0) {
-        return 0;
-    }
     switch (border.GetStyle()) {
         case 1:
         case 15:
@@ -509,6 +511,10 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
     Grow(dy, std::int64_t(advance) * u.m_y - std::int64_t(metrics.m_descent) * v.m_y);
     block.MoveRelative(dx, dy);
     box.m_flags |= kBoxGlyphsWritten;
+    if (DrawsTextBorder(*m_text_style) || m_text_style->GetUnderlineStyle() != 0 ||
+        m_text_style->GetStrikethrough() || m_text_style->GetDoubleStrikethrough()) {
+        box.m_decoration = m_text_style;
+    }
     return true;
 }
 
