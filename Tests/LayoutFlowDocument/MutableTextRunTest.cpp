@@ -128,6 +128,23 @@ TEST_F(TextRunPlacement, AWholeRunWritesItsStateFontTextAndGlyphs) {
     EXPECT_TRUE(run.GetRemainingText().IsEmpty());
 }
 
+TEST_F(TextRunPlacement, ALinkWrapsTheGlyphsInItsTagAndMarkers) {
+    for (const char* target : {"https://example.org/", "@note"}) {
+        MutableTextRun& run = Run("go");
+        run.SetLinkTarget(target);
+        ResultBox box(m_stream);
+        const Calls calls = Place(run, box);
+        const std::string tag = "\"<<Link::" + std::to_string(run.GetId()) + ">>\"";
+        const std::string kind = target[0] == '@' ? "REF" : "URL";
+        const std::int32_t begin = IndexOf(calls, "BeginTag " + tag);
+        ASSERT_GE(begin, 0) << target;
+        EXPECT_EQ(calls[begin + 1], "HandleSignal \"{{" + kind + "}}" + target + "\"");
+        const std::int32_t glyphs = IndexOf(calls, "AddGlyphs");
+        EXPECT_EQ(calls[glyphs + 1], "HandleSignal \"{{" + kind + "_END}}" + target + "\"");
+        EXPECT_EQ(calls[glyphs + 2], "EndTag " + tag);
+    }
+}
+
 TEST_F(TextRunPlacement, AnUnderlinedOrStruckRunDecoratesItsBox) {
     ResultBox plain_box(m_stream);
     Place(Run("a"), plain_box);

@@ -480,9 +480,13 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
         }
     };
     const std::string counter = std::to_string(pc.GetCounters().m_lines[0]);
+    // The link's structure tag and its marker, "{{REF}}" for targets inside the document
+    // ("@..."), else "{{URL}}".
+    const std::string link_tag = "<<Link::" + std::to_string(GetId()) + ">>";
+    const std::string link_kind = !m_link_target.empty() && m_link_target[0] == '@' ? "REF" : "URL";
     if (!m_link_target.empty()) {
-        block.BeginTag("<<Link::" + std::to_string(GetId()));
-        block.HandleSignal(m_link_target);
+        block.BeginTag(link_tag);
+        block.HandleSignal("{{" + link_kind + "}}" + m_link_target);
     }
     if (!m_template_box_name.empty()) {
         block.HandleSignal("{{template_box}} " + m_template_box_name);
@@ -498,7 +502,8 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
         block.HandleSignal("{{ExpectListSymbol}}0" + counter);
     }
     if (!m_link_target.empty()) {
-        block.EndTag(">>");
+        block.HandleSignal("{{" + link_kind + "_END}}" + m_link_target);
+        block.EndTag(link_tag);
     }
     if (m_text_style->GetUsePreciseAscender() || m_text_style->GetUsePreciseDescender()) {
         MeasurePreciseExtents(context, box);
