@@ -237,6 +237,18 @@ TEST_F(TextRunPlacement, ARunThatDoesNotFitGoesOnOnTheNextLineAtItsSpan) {
     EXPECT_EQ(second.m_flags & 0x1000u, 0u);
 }
 
+TEST_F(TextRunPlacement, ACutRunShowsAnEllipsisWhereTheRoomAcrossIsShort) {
+    for (const std::int32_t below : {100, 100000}) {
+        MutableTextRun& run = Run("aaaa bbbb");
+        SetRoom(6 * kAdvance);
+        m_context->m_axis_state[1] = 0x8000000;
+        m_context->m_bounds.At(eDownDir) = below;
+        ResultBox box(m_stream);
+        const Calls calls = Place(run, box);
+        EXPECT_EQ(IndexOf(calls, "HandleSignal \"\xE2\x80\xA6\"") >= 0, below == 100) << below;
+    }
+}
+
 TEST_F(TextRunPlacement, EveryLineThatHoldsNothingYetTakesTextSoNoLineLoops) {
     struct Case {
         const char* text;
