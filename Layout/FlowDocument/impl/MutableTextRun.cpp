@@ -27,14 +27,15 @@ namespace Layout {
 namespace {
 
 // Bits of the placement context's axis words.
+// A line that holds nothing yet: it takes what fits of a word, and breaks anywhere in an
+// emergency (0x100000) until a piece is placed.
 constexpr std::uint32_t kEmptyLine = 0x2;
 constexpr std::uint32_t kPlaceWhole = 0x8;
-constexpr std::uint32_t kCaptureStyleText = 0x40;
 constexpr std::uint32_t kNoHyphenation = 0x80;
-constexpr std::uint32_t kNoBreakablePiece = 0x200;
+// The last glyph of a run that fits only up to it stays off the line.
+constexpr std::uint32_t kDropLastGlyph = 0x200;
 constexpr std::uint32_t kCjkStart = 0x4000;
 constexpr std::uint32_t kJustified = 0x40000;
-constexpr std::uint32_t kLinePieceSeen = 0x100000;
 constexpr std::uint32_t kEmergencyBreak[2] = {0x100000, 0x200000};
 constexpr std::uint32_t kForced = 0x100;
 constexpr std::uint32_t kTruncate = 0x8000000;
@@ -258,7 +259,6 @@ void MutableTextRun::ResetPending(std::uint8_t direction, double scale) {
     m_hard_extents = PaddingX4();
     m_soft_extents = PaddingX4();
     m_placement_mark = false;
-    m_pending_hyphen = false;
 }
 
 std::int32_t MutableTextRun::PenAlong() const {
@@ -358,7 +358,7 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
 
     const bool take_fitted = (line_flags & kEmptyLine) != 0;
     const std::uint32_t min_bytes = take_fitted ? 0 : 0xFFFFFFFF;
-    const bool drop_last_glyph = (line_flags & kNoBreakablePiece) != 0;
+    const bool drop_last_glyph = (line_flags & kDropLastGlyph) != 0;
     m_break.m_text = text;
     m_break.m_origin = start;
     HyphenationCheck check;
@@ -399,13 +399,16 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         finished = n == glyphs.GetCount();
     }
     placed.m_bytes = finished ? text.Length() : std::min(placed.m_bytes, text.Length());
-    m_pending_hyphen = placed.m_broken && !finished;
+    if (placed.m_bytes == 0) {
+        // Glyphs without text would be placed again on the next line.
+        placed.m_glyphs = 0;
+    }
+    const bool hyphen_after = placed.m_broken && !finished && placed.m_glyphs != 0;
 
     const std::int32_t before = m_hard_extents.At(m_direction);
     AppendGlyphs(glyphs.GetData(), placed.m_glyphs, text.Substr(0, placed.m_bytes),
                  shaped.m_direction == 'R');
-    if (m_pending_hyphen) {
-        m_pending_hyphen = false;
+    if (hyphen_after) {
         const ShapedGlyphRun hyphen = shape(StringRef("-"), right_to_left);
         keep(hyphen);
         AppendGlyphs(glyphs.GetData(), glyphs.GetCount(), StringRef("-"),
@@ -676,9 +679,9 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
             0) {
             if (!IsListSymbol()) {
                 std::uint32_t& flags = LineFlags(k);
-                flags &= ~kNoBreakablePiece;
+                flags &= ~kDropLastGlyph;
                 if ((box.m_flags & kBoxKeepsFlags) == 0) {
-                    flags &= ~(kEmptyLine | kLinePieceSeen);
+                    flags &= ~(kEmptyLine | kEmergencyBreak[0]);
                 }
             }
         }
