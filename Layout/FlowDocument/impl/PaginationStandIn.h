@@ -28,6 +28,8 @@ struct SimplePaginationOptions {
     // In emulation mode 1, the space before a paragraph adds to the previous paragraph's space
     // after instead of collapsing with it (unless the paragraph has automatic space before).
     bool m_spacing = false;
+    // How tracked changes show: 0 the text before them, 1 after them, 2 both with marks.
+    std::int32_t m_change_view = 2;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and
