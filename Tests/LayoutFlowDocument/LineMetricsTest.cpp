@@ -219,6 +219,46 @@ TEST(LineMetricsTest, ALargerPreviousSpaceWinsOverASmallerOwnBesideABorder) {
     EXPECT_EQ(SpaceBeforeFirstLine(source, setup.m_context, nullptr), 130);
 }
 
+TEST(LineMetricsTest, ModeOneDropsTheSpaceBeforeAtTheTopOfALaterPage) {
+    struct Case {
+        const char* name;
+        double version;
+        bool after_column_break;
+        std::int32_t page;
+        std::uint32_t flags;
+        std::int32_t space;
+    };
+    // Own 6 pt (240) against 3 pt after the previous paragraph (120), a border offset of 20.
+    const Case cases[] = {
+        {"version 15 at a later page's top", 15, false, 2, 0, 20},
+        {"version 14 at a later page's top", 14, false, 2, 0, 20},
+        {"version 14 after a column break keeps it", 14, true, 2, 0, 260},
+        {"the first page keeps it", 15, false, 1, 0, 260},
+        {"a context without line numbers keeps it", 15, false, 2, 0x4, 260},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFixtures::PlacementSetUp setup;
+        setup.m_document.EnterLayoutMode1();
+        setup.m_document.SetEmulationVersion(c.version);
+        setup.m_pagination.m_page_counter = c.page;
+        setup.m_pagination.m_page_start = 1;
+        setup.m_context.m_axis_state[1] = c.flags;
+        SimpleParagraphStyle style;
+        style.SetSpaceBefore(6);
+        SimpleParagraphStyle previous;
+        previous.SetSpaceAfter(3);
+        FirstLineSpaceSource source;
+        source.m_style = &style;
+        source.m_previous = &previous;
+        source.m_border_offset = 20;
+        source.m_previous_space_after = 120;
+        source.m_has_previous_sibling = true;
+        source.m_follows_column_break = c.after_column_break;
+        EXPECT_EQ(SpaceBeforeFirstLine(source, setup.m_context, nullptr), c.space);
+    }
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
