@@ -238,8 +238,8 @@ TEST_F(FaceMetrics, InlineElementsMeasureTheirOwnSizeAndKeepPreciseExtents) {
         text.SetUsePreciseDescender(c.precise);
         PaddingX4 hard;
         PaddingX4 soft;
-        ApplyElementLineMetrics(text, c.with_paragraph ? &paragraph : nullptr,
-                                c.marker ? 0x8 : 0, c.size, *m_context, hard, soft, 3, c.always);
+        ApplyElementLineMetrics(text, c.with_paragraph ? &paragraph : nullptr, c.marker ? 0x8 : 0,
+                                c.size, *m_context, hard, soft, 3, c.always);
         EXPECT_EQ(Edges(hard), Edges(c.expected));
         EXPECT_EQ(Edges(soft), Edges({}));
     }
