@@ -439,6 +439,24 @@ TEST_F(ParagraphPlacementTest, TheDecorationRunsOnOverTheSpaceToALikeBorderedPar
     EXPECT_EQ(reach[1] - reach[0], 400);
 }
 
+TEST_F(ParagraphPlacementTest, ACopyOfAPartlyPlacedParagraphGoesOnWhereItStopped) {
+    SimpleParagraph* node = Paragraph("aaaa bbbb cccc dddd eeee");
+    MutableParagraph* paragraph = Make(*node);
+    m_output.Take();
+    PlaceOnPage(*paragraph, 1, 5 * kGlyph, 2 * kLine);
+    EXPECT_EQ(LineTexts(), "aaaa /bbbb /");
+    MutableParagraph* copy = paragraph->Clone(Context(), nullptr)->As<MutableParagraph>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetHeadingPage(), 1);
+    m_output.Take();
+    PlaceOnPage(*copy, 2, 5 * kGlyph, 30000);
+    EXPECT_EQ(LineTexts(), "cccc /dddd /eeee/");
+    // The original is untouched by its copy's placement.
+    m_output.Take();
+    PlaceOnPage(*paragraph, 2, 5 * kGlyph, 30000);
+    EXPECT_EQ(LineTexts(), "cccc /dddd /eeee/");
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
