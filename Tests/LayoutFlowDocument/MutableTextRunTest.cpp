@@ -128,6 +128,33 @@ TEST_F(TextRunPlacement, AWholeRunWritesItsStateFontTextAndGlyphs) {
     EXPECT_TRUE(run.GetRemainingText().IsEmpty());
 }
 
+TEST_F(TextRunPlacement, ALinkWrapsTheGlyphsInItsTagAndMarkers) {
+    for (const char* target : {"https://example.org/", "@note"}) {
+        MutableTextRun& run = Run("go");
+        run.SetLinkTarget(target);
+        ResultBox box(m_stream);
+        const Calls calls = Place(run, box);
+        const std::string tag = "\"<<Link::" + std::to_string(run.GetId()) + ">>\"";
+        const std::string kind = target[0] == '@' ? "REF" : "URL";
+        const std::int32_t begin = IndexOf(calls, "BeginTag " + tag);
+        ASSERT_GE(begin, 0) << target;
+        EXPECT_EQ(calls[begin + 1], "HandleSignal \"{{" + kind + "}}" + target + "\"");
+        const std::int32_t glyphs = IndexOf(calls, "AddGlyphs");
+        EXPECT_EQ(calls[glyphs + 1], "HandleSignal \"{{" + kind + "_END}}" + target + "\"");
+        EXPECT_EQ(calls[glyphs + 2], "EndTag " + tag);
+    }
+}
+
+TEST_F(TextRunPlacement, AnUnderlinedOrStruckRunDecoratesItsBox) {
+    ResultBox plain_box(m_stream);
+    Place(Run("a"), plain_box);
+    EXPECT_EQ(plain_box.m_decoration, nullptr);
+    m_style.SetUnderlineStyle(1);
+    ResultBox box(m_stream);
+    Place(Run("a"), box);
+    EXPECT_EQ(box.m_decoration, &m_style);
+}
+
 TEST_F(TextRunPlacement, ASpaceOffersABreakSoTheRunIsNotWholeText) {
     MutableTextRun& run = Run("a b");
     ResultBox box(m_stream);
@@ -208,6 +235,18 @@ TEST_F(TextRunPlacement, ARunThatDoesNotFitGoesOnOnTheNextLineAtItsSpan) {
     EXPECT_GE(IndexOf(calls, "HandleSignal \"bbbb\""), 0);
     EXPECT_EQ(second.m_next_element, run.Next());
     EXPECT_EQ(second.m_flags & 0x1000u, 0u);
+}
+
+TEST_F(TextRunPlacement, ACutRunShowsAnEllipsisWhereTheRoomAcrossIsShort) {
+    for (const std::int32_t below : {100, 100000}) {
+        MutableTextRun& run = Run("aaaa bbbb");
+        SetRoom(6 * kAdvance);
+        m_context->m_axis_state[1] = 0x8000000;
+        m_context->m_bounds.At(eDownDir) = below;
+        ResultBox box(m_stream);
+        const Calls calls = Place(run, box);
+        EXPECT_EQ(IndexOf(calls, "HandleSignal \"\xE2\x80\xA6\"") >= 0, below == 100) << below;
+    }
 }
 
 TEST_F(TextRunPlacement, EveryLineThatHoldsNothingYetTakesTextSoNoLineLoops) {

@@ -27,14 +27,15 @@ namespace Layout {
 namespace {
 
 // Bits of the placement context's axis words.
+// A line that holds nothing yet: it takes what fits of a word, and breaks anywhere in an
+// emergency (0x100000) until a piece is placed.
 constexpr std::uint32_t kEmptyLine = 0x2;
 constexpr std::uint32_t kPlaceWhole = 0x8;
-constexpr std::uint32_t kCaptureStyleText = 0x40;
 constexpr std::uint32_t kNoHyphenation = 0x80;
-constexpr std::uint32_t kNoBreakablePiece = 0x200;
+// The last glyph of a run that fits only up to it stays off the line.
+constexpr std::uint32_t kDropLastGlyph = 0x200;
 constexpr std::uint32_t kCjkStart = 0x4000;
 constexpr std::uint32_t kJustified = 0x40000;
-constexpr std::uint32_t kLinePieceSeen = 0x100000;
 constexpr std::uint32_t kEmergencyBreak[2] = {0x100000, 0x200000};
 constexpr std::uint32_t kForced = 0x100;
 constexpr std::uint32_t kTruncate = 0x8000000;
@@ -57,6 +58,12 @@ std::int32_t Round(double value) {
     return IntegerPart(std::nearbyint(value));
 }
 
+// Grows a length, kept inside the 32-bit range (widths from hostile styles may be huge).
+void Grow(std::int32_t& length, std::int64_t by) {
+    length = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t(length) + by, INT32_MIN, INT32_MAX));
+}
+
 bool IsCjkStartCharacter(std::uint32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x30FF) ||
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xAC00 && c <= 0xD7A3) ||
@@ -75,16 +82,18 @@ std::uint32_t& LineFlags(PlacementContext& context) {
     return context.m_axis_state[AxisOf(context.m_secondary_direction)];
 }
 
+bool DrawsTextBorder(const iTextStyle& style) {
+    const iBorder& border = style.GetTextBorder();
+    return border.GetStyle() != 0 && border.GetThickness() > 0;
+}
+
 // The width of a text border's edge by its line style, in emulation mode 1; 0 otherwise.
 std::int32_t TextBorderWidth(const iTextStyle& style, std::int32_t emulation_mode) {
-    if (emulation_mode != 1) {
+    if (emulation_mode != 1 || !DrawsTextBorder(style)) {
         return 0;
     }
     const iBorder& border = style.GetTextBorder();
     const std::int32_t width = border.GetThickness();
-    if (border.GetStyle() == 0 || width <= 0) {
-        return 0;
-    }
     switch (border.GetStyle()) {
         case 1:
         case 15:
@@ -250,20 +259,21 @@ void MutableTextRun::ResetPending(std::uint8_t direction, double scale) {
     m_hard_extents = PaddingX4();
     m_soft_extents = PaddingX4();
     m_placement_mark = false;
-    m_pending_hyphen = false;
 }
 
 std::int32_t MutableTextRun::PenAlong() const {
     const DirectionVector u = DirectionOf(m_direction);
-    return m_pen[0] * u.m_x + m_pen[1] * u.m_y;
+    std::int32_t along = 0;
+    Grow(along, std::int64_t(m_pen[0]) * u.m_x + std::int64_t(m_pen[1]) * u.m_y);
+    return along;
 }
 
 void MutableTextRun::AdvancePen(std::int32_t amount) {
     const DirectionVector u = DirectionOf(m_direction);
     const std::int32_t step = Round(amount / m_scale);
-    m_pen[0] += step * u.m_x;
-    m_pen[1] += step * u.m_y;
-    m_hard_extents.At(m_direction) += amount;
+    Grow(m_pen[0], std::int64_t(step) * u.m_x);
+    Grow(m_pen[1], std::int64_t(step) * u.m_y);
+    Grow(m_hard_extents.At(m_direction), amount);
 }
 
 std::int32_t MutableTextRun::TakeJustificationAmount(PaginationContext& context) {
@@ -284,13 +294,15 @@ void MutableTextRun::AppendGlyphs(const FontSupport::ShapedGlyph* glyphs, std::u
         const std::uint32_t first = m_pending_glyphs.GetCount();
         m_pending_glyphs.Append(glyphs, glyphs + count);
         FontSupport::ShapedGlyph* added = m_pending_glyphs.GetData() + first;
-        const std::int32_t dx = keep_pen ? 0 : m_pen[0] - added[0].x;
-        const std::int32_t dy = keep_pen ? 0 : m_pen[1] - added[0].y;
+        const std::int64_t dx = keep_pen ? 0 : std::int64_t(m_pen[0]) - added[0].x;
+        const std::int64_t dy = keep_pen ? 0 : std::int64_t(m_pen[1]) - added[0].y;
         for (std::uint32_t i = 0; i < count; ++i) {
-            added[i].x += dx;
-            added[i].y += dy;
-            m_pen[0] = added[i].x + added[i].advance * u.m_x;
-            m_pen[1] = added[i].y + added[i].advance * u.m_y;
+            Grow(added[i].x, dx);
+            Grow(added[i].y, dy);
+            m_pen[0] = added[i].x;
+            m_pen[1] = added[i].y;
+            Grow(m_pen[0], std::int64_t(added[i].advance) * u.m_x);
+            Grow(m_pen[1], std::int64_t(added[i].advance) * u.m_y);
         }
         m_hard_extents.At(m_direction) = Round(PenAlong() * m_scale);
     }
@@ -346,7 +358,7 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
 
     const bool take_fitted = (line_flags & kEmptyLine) != 0;
     const std::uint32_t min_bytes = take_fitted ? 0 : 0xFFFFFFFF;
-    const bool drop_last_glyph = (line_flags & kNoBreakablePiece) != 0;
+    const bool drop_last_glyph = (line_flags & kDropLastGlyph) != 0;
     m_break.m_text = text;
     m_break.m_origin = start;
     HyphenationCheck check;
@@ -387,28 +399,31 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         finished = n == glyphs.GetCount();
     }
     placed.m_bytes = finished ? text.Length() : std::min(placed.m_bytes, text.Length());
-    m_pending_hyphen = placed.m_broken && !finished;
+    if (placed.m_bytes == 0) {
+        // Glyphs without text would be placed again on the next line.
+        placed.m_glyphs = 0;
+    }
+    const bool hyphen_after = placed.m_broken && !finished && placed.m_glyphs != 0;
 
     const std::int32_t before = m_hard_extents.At(m_direction);
     AppendGlyphs(glyphs.GetData(), placed.m_glyphs, text.Substr(0, placed.m_bytes),
                  shaped.m_direction == 'R');
-    if (m_pending_hyphen) {
-        m_pending_hyphen = false;
+    if (hyphen_after) {
         const ShapedGlyphRun hyphen = shape(StringRef("-"), right_to_left);
         keep(hyphen);
         AppendGlyphs(glyphs.GetData(), glyphs.GetCount(), StringRef("-"),
                      hyphen.m_direction == 'R');
     }
     if (JustificationRecord* record = m_justification) {
-        const std::int32_t width = m_hard_extents.At(m_direction) - before;
-        record->m_used_width += width;
+        const std::int64_t width = std::int64_t(m_hard_extents.At(m_direction)) - before;
+        Grow(record->m_used_width, width);
         ++record->m_spans;
         if (finished) {
             record->m_positions += JustificationUnits(span, text);
         }
         if (finished && last_span && span.m_class == kSpanText) {
             record->m_carry_over = true;
-            record->m_carry_width += width;
+            Grow(record->m_carry_width, width);
         }
     }
     if (finished) {
@@ -468,9 +483,13 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
         }
     };
     const std::string counter = std::to_string(pc.GetCounters().m_lines[0]);
+    // The link's structure tag and its marker, "{{REF}}" for targets inside the document
+    // ("@..."), else "{{URL}}".
+    const std::string link_tag = "<<Link::" + std::to_string(GetId()) + ">>";
+    const std::string link_kind = !m_link_target.empty() && m_link_target[0] == '@' ? "REF" : "URL";
     if (!m_link_target.empty()) {
-        block.BeginTag("<<Link::" + std::to_string(GetId()));
-        block.HandleSignal(m_link_target);
+        block.BeginTag(link_tag);
+        block.HandleSignal("{{" + link_kind + "}}" + m_link_target);
     }
     if (!m_template_box_name.empty()) {
         block.HandleSignal("{{template_box}} " + m_template_box_name);
@@ -486,16 +505,24 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
         block.HandleSignal("{{ExpectListSymbol}}0" + counter);
     }
     if (!m_link_target.empty()) {
-        block.EndTag(">>");
+        block.HandleSignal("{{" + link_kind + "_END}}" + m_link_target);
+        block.EndTag(link_tag);
     }
     if (m_text_style->GetUsePreciseAscender() || m_text_style->GetUsePreciseDescender()) {
         MeasurePreciseExtents(context, box);
     }
     const DirectionVector v = DirectionOf(context.m_primary_direction);
     const std::int32_t advance = last != nullptr ? Round(last->advance * m_scale) : 0;
-    block.MoveRelative(advance * u.m_x - metrics.m_descent * v.m_x,
-                       advance * u.m_y - metrics.m_descent * v.m_y);
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    Grow(dx, std::int64_t(advance) * u.m_x - std::int64_t(metrics.m_descent) * v.m_x);
+    Grow(dy, std::int64_t(advance) * u.m_y - std::int64_t(metrics.m_descent) * v.m_y);
+    block.MoveRelative(dx, dy);
     box.m_flags |= kBoxGlyphsWritten;
+    if (DrawsTextBorder(*m_text_style) || m_text_style->GetUnderlineStyle() != 0 ||
+        m_text_style->GetStrikethrough() || m_text_style->GetDoubleStrikethrough()) {
+        box.m_decoration = m_text_style;
+    }
     return true;
 }
 
@@ -636,12 +663,12 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
                                             ? JustificationUnits(span, span_text)
                                             : 0;
             for (std::int32_t i = 0; i < spaces; ++i) {
-                last.advance += Round(TakeJustificationAmount(pc) / m_scale);
+                Grow(last.advance, Round(TakeJustificationAmount(pc) / m_scale));
             }
             if (kind == kSpanCjkOpening || kind == kSpanCjkMiddle || kind == kSpanCjkClosing) {
                 const std::int32_t j = Round(TakeJustificationAmount(pc) / m_scale);
-                last.advance += j;
-                last.x += kind == kSpanCjkOpening ? j : kind == kSpanCjkMiddle ? j / 2 : 0;
+                Grow(last.advance, j);
+                Grow(last.x, kind == kSpanCjkOpening ? j : kind == kSpanCjkMiddle ? j / 2 : 0);
             }
         }
         const std::uint8_t inline_direction = k.m_secondary_direction;
@@ -652,9 +679,9 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
             0) {
             if (!IsListSymbol()) {
                 std::uint32_t& flags = LineFlags(k);
-                flags &= ~kNoBreakablePiece;
+                flags &= ~kDropLastGlyph;
                 if ((box.m_flags & kBoxKeepsFlags) == 0) {
-                    flags &= ~(kEmptyLine | kLinePieceSeen);
+                    flags &= ~(kEmptyLine | kEmergencyBreak[0]);
                 }
             }
         }
@@ -665,7 +692,7 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
         !m_pending_glyphs.IsEmpty() || !m_pending_text.empty() ? EmitGlyphRun(k, box) : false;
     box.m_last_element = this;
     if (complete) {
-        box.Block().m_extents.At(k.m_secondary_direction) += m_end_width;
+        Grow(box.Block().m_extents.At(k.m_secondary_direction), m_end_width);
         m_end_width = 0;
         box.m_next_element = Next();
     } else {

@@ -171,7 +171,6 @@ private:
     PaddingX4 m_hard_extents;
     PaddingX4 m_soft_extents;
     bool m_placement_mark = false;
-    bool m_pending_hyphen = false;
 };
 
 }  // namespace Layout
