@@ -1,7 +1,6 @@
 // What the line takes of a placed piece's result: the advance along the line with the margins
 // collapsing as in block stacking, the piece's place in the line content, and the pieces that
 // wait for the line's height.
-
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
