@@ -404,6 +404,27 @@ TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {
     EXPECT_EQ(builder.GetCurrentElement(), nullptr);
 }
 
+TEST_F(LineBuilderTest, ACopyTakesACopyOfTheOutOfBandChain) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* second = Piece(100, 1, 400, 100, first);
+    first->m_overstack = Piece(50, 1);
+    second->m_overstack = Piece(60, 1);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    LineBuilder* copy = dynamic_cast<LineBuilder*>(builder.Clone(Context(), nullptr));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->HasOverstack());
+    const LinePiece* head = dynamic_cast<const LinePiece*>(copy->GetOverstackHead());
+    ASSERT_NE(head, nullptr);
+    EXPECT_NE(head, first->m_overstack);
+    EXPECT_EQ(head->Name(), dynamic_cast<LinePiece*>(first->m_overstack)->Name());
+    copy->TakeOverstack();
+    copy->SetParentContext(&m_lines, &m_box);
+    ASSERT_TRUE(copy->MakeNextLine());
+    EXPECT_EQ(copy->GetLineBox().Block().m_extents.m_right, 50 + 60);
+}
+
 TEST_F(LineBuilderTest, AnUndoneLineDropsItsOutOfBandContent) {
     LinePiece* first = Piece(100, 1);
     first->m_overstack = Piece(50, 1);

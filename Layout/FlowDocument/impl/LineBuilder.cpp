@@ -60,7 +60,8 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
     m_overstack_head = MutableOf(CloneList(other.m_overstack_head, context));
     m_overstack_tail = m_overstack_head;
     for (const iConstElement* element = other.m_overstack_head;
-         element != other.m_overstack_tail && element != nullptr; element = element->Next()) {
+         element != other.m_overstack_tail && element != nullptr && m_overstack_tail != nullptr;
+         element = element->Next()) {
         m_overstack_tail = MutableOf(m_overstack_tail->Next());
     }
 }
