@@ -404,6 +404,27 @@ TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {
     EXPECT_EQ(builder.GetCurrentElement(), nullptr);
 }
 
+TEST_F(LineBuilderTest, ACopyTakesACopyOfTheOutOfBandChain) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* second = Piece(100, 1, 400, 100, first);
+    first->m_overstack = Piece(50, 1);
+    second->m_overstack = Piece(60, 1);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    LineBuilder* copy = dynamic_cast<LineBuilder*>(builder.Clone(Context(), nullptr));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->HasOverstack());
+    const LinePiece* head = dynamic_cast<const LinePiece*>(copy->GetOverstackHead());
+    ASSERT_NE(head, nullptr);
+    EXPECT_NE(head, first->m_overstack);
+    EXPECT_EQ(head->Name(), dynamic_cast<LinePiece*>(first->m_overstack)->Name());
+    copy->TakeOverstack();
+    copy->SetParentContext(&m_lines, &m_box);
+    ASSERT_TRUE(copy->MakeNextLine());
+    EXPECT_EQ(copy->GetLineBox().Block().m_extents.m_right, 50 + 60);
+}
+
 TEST_F(LineBuilderTest, AnUndoneLineDropsItsOutOfBandContent) {
     LinePiece* first = Piece(100, 1);
     first->m_overstack = Piece(50, 1);
@@ -591,6 +612,62 @@ TEST_F(JustifiedLineTest, AnOverfullLineTakesTheExcessBackFromThePositions) {
     // A paragraph whose lines do not wrap places the whole run.
     m_node.GetStyle().SetLineBreakingRule(2);
     EXPECT_EQ(ExtraWidths(7 * 240 - 7, false), (std::vector<std::int32_t>{-3, -2, -2}));
+}
+
+// Runs of random words, spaces and long words in random rooms, justified or not: every page
+// that takes a line takes text.
+TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        m_node.GetStyle().SetJustification(next(2) == 0 ? 4 : 1);
+        MutableTextRun* first = nullptr;
+        MutableTextRun* last = nullptr;
+        for (std::int32_t i = 1 + next(3); i > 0; --i) {
+            std::string text;
+            for (std::int32_t n = next(40); n > 0; --n) {
+                text += " abcdefghij"[next(11)];
+            }
+            last = m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text,
+                                                                m_node.GetStyle(), last);
+            last->Setup(MakeSharedTextBuffer(text), 0, static_cast<std::uint32_t>(text.size()));
+            first = first != nullptr ? first : last;
+        }
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        const auto text_left = [builder]() {
+            std::size_t bytes = 0;
+            for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
+                // An empty run counts too: its line takes it.
+                bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
+            }
+            return bytes;
+        };
+        const std::int32_t width = 240 + next(2000);
+        for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            PlacementContext lines{m_pagination};
+            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
+            builder->SetParentContext(&lines, &box);
+            const std::size_t before = text_left();
+            std::int32_t committed = 0;
+            while (builder->MakeNextLine() && builder->ParentContext(m_lines, box)) {
+                ++committed;
+            }
+            builder->SetParentContext(nullptr, nullptr);
+            box.FinalizeContent(false);
+            if (committed == 0) {
+                break;
+            }
+            EXPECT_LT(text_left(), before);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 
+#include <algorithm>
+
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
@@ -13,8 +15,6 @@ namespace Layout {
 
 namespace {
 
-constexpr const char* kFile = "Layout/FlowDocument/impl/LineBuilder";
-
 // Paragraph style values.
 constexpr std::uint8_t kJustified = 4;
 constexpr std::int32_t kLineHeightGrid = 4;
@@ -22,10 +22,6 @@ constexpr std::int32_t kLineHeightGrid = 4;
 // Placement-context bits.
 constexpr std::uint32_t kNoMetaText = 0x400000;
 constexpr std::uint32_t kInlineShortfallEnds = 0x800;
-constexpr std::uint32_t kForcedLines = 0x200;
-
-// Result-box and element bits.
-constexpr std::uint32_t kMarkerPiece = 0x8;
 
 }  // namespace
 
@@ -64,7 +60,8 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
     m_overstack_head = MutableOf(CloneList(other.m_overstack_head, context));
     m_overstack_tail = m_overstack_head;
     for (const iConstElement* element = other.m_overstack_head;
-         element != other.m_overstack_tail && element != nullptr; element = element->Next()) {
+         element != other.m_overstack_tail && element != nullptr && m_overstack_tail != nullptr;
+         element = element->Next()) {
         m_overstack_tail = MutableOf(m_overstack_tail->Next());
     }
 }
@@ -72,6 +69,10 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
 // The boxes go (each discarded when its block is incomplete) with their members; the elements
 // of the undo copies stay with their pool, whose sweep takes them.
 LineBuilder::~LineBuilder() = default;
+
+std::int32_t LineBuilder::Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 const iParagraphStyle& LineBuilder::Style() const {
     return m_paragraph->GetParagraphNode().GetStyle();

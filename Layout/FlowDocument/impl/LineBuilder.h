@@ -144,6 +144,16 @@ public:
     const std::vector<std::u16string>& GetLineTexts() const { return m_line_texts; }
 
 private:
+    // The source named by the line builder's failed checks.
+    static constexpr const char* kFile = "Layout/FlowDocument/impl/LineBuilder";
+    // Placement-context bits read in more than one step.
+    static constexpr std::uint32_t kWaitForRoom = 0x4;
+    static constexpr std::uint32_t kForcedLines = 0x200;
+    // The bit of elements and result boxes that marks a marker piece.
+    static constexpr std::uint32_t kMarkerPiece = 0x8;
+    // Lengths of hostile documents may come near the 32-bit limits: sums saturate there.
+    static std::int32_t Saturate(std::int64_t value);
+
     // A layout-time element that existed before the line took it: a copy of it as it was, and
     // what followed it then.
     struct SnapshotEntry {

@@ -22,8 +22,6 @@ namespace Layout {
 
 namespace {
 
-constexpr const char* kFile = "Layout/FlowDocument/impl/LineBuilder";
-
 // Placement-context bits.
 constexpr std::uint32_t kNoWrapping = 0x8;
 constexpr std::uint32_t kLineOpened = 0x10;
@@ -33,8 +31,6 @@ constexpr std::uint32_t kInlineLineFlagsWrapping = 0x100202;
 constexpr std::uint32_t kLineFlags = 0x10800;
 constexpr std::uint32_t kJustificationScope = 0x40000;
 constexpr std::uint32_t kInLine = 0x40;
-constexpr std::uint32_t kWaitForRoom = 0x4;
-constexpr std::uint32_t kForcedLines = 0x200;
 constexpr std::uint32_t kNoLineCount = 0x800;
 constexpr std::uint32_t kNoLineNumbers = 0x400 | 0x1000000;
 constexpr std::uint32_t kBreakMarks = 0x20000;
@@ -45,10 +41,6 @@ constexpr std::int32_t kLastLineEnd = 6;
 constexpr const char* kNextLine = "{{NextLine}}";
 constexpr const char* kPotentialBreak = "{{PotentialParaBreak}}";
 constexpr const char* kPopPotentialBreak = "{{PopPotentialParaBreak}}";
-
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 bool WithoutWrapping(std::int32_t rule) {
     return rule == 2 || rule == 4 || rule == 5;

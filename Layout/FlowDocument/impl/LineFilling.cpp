@@ -17,17 +17,12 @@ namespace Layout {
 namespace {
 
 // Result-box and element bits.
-constexpr std::uint32_t kMarkerPiece = 0x8;
 constexpr std::uint32_t kMarkerBox = 0x200;
 constexpr std::uint32_t kExtraExtent = 0x8000;
 
 // Signal kinds that stand for a tab position.
 constexpr std::int32_t kSignalTab = 2;
 constexpr std::int32_t kSignalTempTab = 6;
-
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 }  // namespace
 

@@ -6,12 +6,6 @@
 namespace qel {
 namespace Layout {
 
-namespace {
-
-constexpr const char* kFile = "Layout/FlowDocument/impl/LineBuilder";
-
-}  // namespace
-
 std::int32_t LineBuilder::PlaceOverstackNode(PlacementContext& context, ResultBox& box) {
     if (box.m_overstack_next == nullptr) {
         // A piece that comes while out-of-band content waits stays on its line: the element

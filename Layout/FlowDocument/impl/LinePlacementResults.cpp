@@ -1,8 +1,6 @@
 // What the line takes of a placed piece's result: the advance along the line with the margins
 // collapsing as in block stacking, the piece's place in the line content, and the pieces that
 // wait for the line's height.
-#include <algorithm>
-
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
@@ -13,17 +11,8 @@ namespace Layout {
 
 namespace {
 
-constexpr const char* kFile = "Layout/FlowDocument/impl/LineBuilder";
-
-// Placement-context bits.
-constexpr std::uint32_t kWaitForRoom = 0x4;
-
 // Result-box bits.
 constexpr std::uint32_t kNotPlaced = ResultBox::kCannotPlace | ResultBox::kDiscardable;
-
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 }  // namespace
 
