@@ -9,12 +9,15 @@
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/RunMakerStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/TextDisplay.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
 namespace Layout {
@@ -148,6 +151,23 @@ namespace {
 constexpr std::int32_t kFirstMathClass = 3;
 constexpr std::int32_t kLastMathClass = 8;
 
+// Whether the run is left out of this layout: skipped, or its insertion hidden in the view of
+// the text before the changes (0), or its deletion in the view of the text after them (1).
+bool IsHiddenIn(const SimpleTextRun& run, PlacementContext& context) {
+    if (run.IsSkipped(&context)) {
+        return true;
+    }
+    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    const iTrackedChange* change =
+        context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
+            run);
+    if (change == nullptr || view == 2) {
+        return false;
+    }
+    const bool inserted = change->GetKind() == 1 || change->GetKind() == 4;
+    return inserted ? view == 0 : view == 1;
+}
+
 }  // namespace
 
 iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
@@ -164,7 +184,7 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
     const SimpleTextRun* run = this;
     const iContentElement* end = nullptr;
     while (true) {
-        if (!run->IsSkipped(&context)) {
+        if (!IsHiddenIn(*run, context)) {
             const StringRef piece = ApplyAllCaps(run->GetText(), caps, *style, document);
             text.Append(piece.Data(), piece.Data() + piece.Length());
         }
@@ -175,7 +195,7 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         }
         const iTextStyle* next_style = next->GetTextStyle();
         const bool joins =
-            next->GetText().IsEmpty() || next->IsSkipped(&context) ||
+            next->GetText().IsEmpty() || IsHiddenIn(*next, context) ||
             (std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
              next_style != nullptr && next_style->Equals(*style) &&
              next_style->GetLocale() == style->GetLocale() && next->GetLinkTarget() == key);
