@@ -372,7 +372,7 @@ TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {
     SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
     iAuthor& author = changes.GetOrAddAuthor("A");
     // The deletion shows in the view before the changes, the insertion in the view after.
-    const std::pair<std::int32_t, const char*> cases[] = {{0, "ac"}, {1, "bc"}, {2, "abc"}};
+    const std::pair<std::int32_t, const char*> cases[] = {{0, "ac"}, {1, "bc"}};
     for (const auto& c : cases) {
         m_document.GetPaginationOptions().m_change_view = c.first;
         SimpleParagraph* p = m_document.AddParagraph();
@@ -385,6 +385,28 @@ TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {
         auto* run = first->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
         EXPECT_EQ(Text(*run), c.second) << "view " << c.first;
         EXPECT_EQ(run->Next(), nullptr);
+    }
+}
+
+TEST_F(TextRunPlacement, MarkedRunsLayOutInTheirMarkedStyleAndMergeOnlyWithTheirLike) {
+    SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
+    iAuthor& author = changes.GetOrAddAuthor("A");
+    for (const std::int32_t view : {1, 2}) {
+        m_document.GetPaginationOptions().m_change_view = view;
+        SimpleParagraph* p = m_document.AddParagraph();
+        const StyleHandle style = p->MakeTextStyleHandle();
+        SimpleTextRun* inserted = p->InsertTextRun("new", style, ChildPosition::AtEnd());
+        p->InsertTextRun(" old", style, ChildPosition::AtEnd());
+        changes.AddChange(1, *inserted, &author, 10);
+        auto* run = inserted->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
+        if (view == 1) {
+            EXPECT_EQ(Text(*run), "new old");
+            EXPECT_EQ(run->GetTextStyle(), inserted->GetTextStyle());
+        } else {
+            EXPECT_EQ(Text(*run), "new");
+            EXPECT_EQ(run->GetTextStyle()->GetUnderlineStyle(), 2);
+            EXPECT_EQ(run->GetTextStyle()->GetColor().m_color, author.GetColor());
+        }
     }
 }
 
