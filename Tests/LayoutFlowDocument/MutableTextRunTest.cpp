@@ -21,6 +21,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -365,6 +366,48 @@ TEST_F(TextRunPlacement, EmptyRunsJoinTheMergeAndLinksKeepTheirTargets) {
     EXPECT_EQ(run->Next(), other);
     auto* after = other->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
     EXPECT_EQ(after->Next(), plain);
+}
+
+TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {
+    SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
+    iAuthor& author = changes.GetOrAddAuthor("A");
+    // The deletion shows in the view before the changes, the insertion in the view after.
+    const std::pair<std::int32_t, const char*> cases[] = {{0, "ac"}, {1, "bc"}};
+    for (const auto& c : cases) {
+        m_document.GetPaginationOptions().m_change_view = c.first;
+        SimpleParagraph* p = m_document.AddParagraph();
+        const StyleHandle style = p->MakeTextStyleHandle();
+        SimpleTextRun* first = p->InsertTextRun("a", style, ChildPosition::AtEnd());
+        SimpleTextRun* inserted = p->InsertTextRun("b", style, ChildPosition::AtEnd());
+        p->InsertTextRun("c", style, ChildPosition::AtEnd());
+        changes.AddChange(2, *first, &author, 10);
+        changes.AddChange(1, *inserted, &author, 10);
+        auto* run = first->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
+        EXPECT_EQ(Text(*run), c.second) << "view " << c.first;
+        EXPECT_EQ(run->Next(), nullptr);
+    }
+}
+
+TEST_F(TextRunPlacement, MarkedRunsLayOutInTheirMarkedStyleAndMergeOnlyWithTheirLike) {
+    SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
+    iAuthor& author = changes.GetOrAddAuthor("A");
+    for (const std::int32_t view : {1, 2}) {
+        m_document.GetPaginationOptions().m_change_view = view;
+        SimpleParagraph* p = m_document.AddParagraph();
+        const StyleHandle style = p->MakeTextStyleHandle();
+        SimpleTextRun* inserted = p->InsertTextRun("new", style, ChildPosition::AtEnd());
+        p->InsertTextRun(" old", style, ChildPosition::AtEnd());
+        changes.AddChange(1, *inserted, &author, 10);
+        auto* run = inserted->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
+        if (view == 1) {
+            EXPECT_EQ(Text(*run), "new old");
+            EXPECT_EQ(run->GetTextStyle(), inserted->GetTextStyle());
+        } else {
+            EXPECT_EQ(Text(*run), "new");
+            EXPECT_EQ(run->GetTextStyle()->GetUnderlineStyle(), 2);
+            EXPECT_EQ(run->GetTextStyle()->GetColor().m_color, author.GetColor());
+        }
+    }
 }
 
 TEST_F(TextRunPlacement, InsertedTextGoesAtItsOffsetOrAtTheEnd) {

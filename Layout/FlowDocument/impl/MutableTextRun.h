@@ -21,6 +21,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SpanReader.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
 namespace Layout {
@@ -29,11 +30,13 @@ class iParagraphStyle;
 class iTextStyle;
 
 // The text of the runs made from one merge of document runs: the first 512 bytes held in place,
-// the spans of the whole text made on first use, and five values of the runs, 0 at first.
+// the spans of the whole text made on first use, five values of the runs, 0 at first, and the
+// style that tracked changes give the text, when they give it one (kept while the runs live).
 struct SharedTextBuffer {
     FlexVector<char, 512> m_text;
     std::unique_ptr<RunSpanCache> m_spans;
     std::int32_t m_values[5] = {0, 0, 0, 0, 0};
+    StyleHandle m_display_style;
 
     StringRef GetText() const { return StringRef(m_text.GetData(), m_text.GetCount()); }
 };

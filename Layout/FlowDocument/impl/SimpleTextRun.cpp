@@ -9,12 +9,16 @@
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/RunMakerStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/TextDisplay.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
 namespace Layout {
@@ -148,6 +152,51 @@ namespace {
 constexpr std::int32_t kFirstMathClass = 3;
 constexpr std::int32_t kLastMathClass = 8;
 
+// Whether the run is left out of this layout: skipped, or its insertion hidden in the view of
+// the text before the changes (0), or its deletion in the view of the text after them (1).
+bool IsHiddenIn(const SimpleTextRun& run, PlacementContext& context) {
+    if (run.IsSkipped(&context)) {
+        return true;
+    }
+    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    const iTrackedChange* change =
+        context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
+            run);
+    if (change == nullptr || view == 2) {
+        return false;
+    }
+    const bool inserted = change->GetKind() == 1 || change->GetKind() == 4;
+    return inserted ? view == 0 : view == 1;
+}
+
+// The run's style with the marks of its tracked change when the view shows them (view 2) and
+// they change it, written into `marked`; else none.
+bool MarkedStyle(const SimpleTextRun& run, const iTextStyle& style, PlacementContext& context,
+                 SimpleTextStyle& marked) {
+    if (context.GetPaginationOptions().m_change_view != 2) {
+        return false;
+    }
+    const iTrackedChange* change =
+        context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
+            run);
+    if (change == nullptr) {
+        return false;
+    }
+    marked = style;
+    change->ApplyDisplayStyle(marked);
+    return !marked.Equals(style);
+}
+
+// The style the run shows in the context: its own, or its marked style.
+const iTextStyle* EffectiveStyle(const SimpleTextRun& run, PlacementContext& context,
+                                 SimpleTextStyle& scratch) {
+    const iTextStyle* style = run.GetTextStyle();
+    if (style != nullptr && MarkedStyle(run, *style, context, scratch)) {
+        return &scratch;
+    }
+    return style;
+}
+
 }  // namespace
 
 iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
@@ -157,6 +206,15 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         return nullptr;
     }
     const SharedText buffer = MakeSharedTextBuffer(StringRef());
+    SimpleTextStyle marked;
+    if (MarkedStyle(*this, *style, context, marked)) {
+        // Kept by the buffer as long as the runs made from it.
+        buffer->m_display_style = GetParent()->GetStyleManager().AddTextStyle(marked);
+        if (const iTextStyle* stored = buffer->m_display_style.ResolveText()) {
+            style = stored;
+        }
+    }
+    SimpleTextStyle next_scratch;
     FlexVector<char, 512>& text = buffer->m_text;
     const std::string key = GetLinkTarget().ToString();
     const SimpleFlowDocument& document = m_provider->GetDocument();
@@ -164,7 +222,7 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
     const SimpleTextRun* run = this;
     const iContentElement* end = nullptr;
     while (true) {
-        if (!run->IsSkipped(&context)) {
+        if (!IsHiddenIn(*run, context)) {
             const StringRef piece = ApplyAllCaps(run->GetText(), caps, *style, document);
             text.Append(piece.Data(), piece.Data() + piece.Length());
         }
@@ -173,9 +231,9 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         if (next == nullptr) {
             break;
         }
-        const iTextStyle* next_style = next->GetTextStyle();
+        const iTextStyle* next_style = EffectiveStyle(*next, context, next_scratch);
         const bool joins =
-            next->GetText().IsEmpty() || next->IsSkipped(&context) ||
+            next->GetText().IsEmpty() || IsHiddenIn(*next, context) ||
             (std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
              next_style != nullptr && next_style->Equals(*style) &&
              next_style->GetLocale() == style->GetLocale() && next->GetLinkTarget() == key);

@@ -72,7 +72,8 @@ public:
     // `previous`, running on into the run where the merge stopped): runs join while they are
     // empty or skipped, or while their text keeps the merged text below 511 bytes (below the
     // buffer's capacity less one) and their style, locale and link target are this run's.
-    // Skipped runs give no text; text of a style with AllCaps is upper-cased. None without a
+    // Skipped runs, and runs whose tracked insertion or deletion the tracked-change view hides,
+    // give no text; text of a style with AllCaps is upper-cased. None without a
     // text style or a parent.
     virtual iMutableElement* MakeLayoutElements(iMutableElement* previous,
                                                 PlacementContext& context);
