@@ -34,10 +34,6 @@ constexpr std::uint32_t kStoppedInText = 0x1000;
 constexpr std::uint32_t kParagraphContent = 0x40;
 // The content flag that opens a paragraph's block.
 constexpr std::int32_t kParagraphContentFlag = 7;
-// Line statuses that end a paragraph's placement in its area.
-constexpr std::int32_t kPageBreakLine = 2;
-constexpr std::int32_t kColumnBreakLine = 3;
-constexpr std::int32_t kStoppedLine = 4;
 
 bool BothWords(const PlacementContext& context, std::uint32_t bits) {
     return ((context.m_axis_state[0] | context.m_axis_state[1]) & bits) != 0;
@@ -96,9 +92,7 @@ std::int32_t RoomLeft(const PlacementContext& context, const ContentBlock& block
     const std::uint8_t back = Opposite(direction);
     std::int64_t room = std::int64_t(context.m_bounds.At(direction)) + context.m_bounds.At(back);
     for (const std::uint8_t end : {direction, back}) {
-        const std::int32_t a = context.m_margins.At(end);
-        const std::int32_t b = block.m_padding_extents.At(end);
-        room -= std::min<std::int64_t>(std::int64_t(a) + b, std::max(a, b));
+        room -= CollapseSpacing(context.m_margins.At(end), block.m_padding_extents.At(end));
     }
     room -= std::abs(std::int64_t(block.m_extents.At(direction)) + block.m_extents.At(back));
     return ClampUnits(room);
@@ -244,7 +238,7 @@ void MutableParagraph::PrepareRotation(PlacementContext& lines) {
         };
         const std::int64_t g = room_width();
         const std::int32_t extra =
-            g == INT32_MAX ? 0 : RoundUnits(double(g) / std::cos(theta) - double(g));
+            g >= INT32_MAX ? 0 : RoundUnits(double(g) / std::cos(theta) - double(g));
         PaddingX4 hard;
         PaddingX4 soft;
         ApplyLineMetrics(GetStyle(), GetStyle(), lines.GetPaginationContext(), hard, soft,
