@@ -457,6 +457,21 @@ TEST_F(ParagraphPlacementTest, ACopyOfAPartlyPlacedParagraphGoesOnWhereItStopped
     EXPECT_EQ(LineTexts(), "cccc /dddd /eeee/");
 }
 
+TEST_F(ParagraphPlacementTest, ModeOneRefusesALastParagraphTallerThanHalfThePage) {
+    m_document.EnterLayoutMode1();
+    SimpleParagraph* node = Paragraph("aaaa");
+    m_setup.m_pagination.GetPageLayoutContext().m_page_height = 900;
+    Context().m_axis_state[0] = 0x400;
+    MutableParagraph* paragraph = Make(*node);
+    ResultBox box(m_stream);
+    box.SetPreMove(0, 0);
+    paragraph->PlaceContentImpl(Context(), box);
+    // Twice its line of 480 is beyond the page's 900.
+    EXPECT_EQ(box.m_flags, ResultBox::kCannotPlace);
+    EXPECT_EQ(box.m_shortfall[0], 0);
+    EXPECT_EQ(box.m_shortfall[1], 2 * kLine - 900);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

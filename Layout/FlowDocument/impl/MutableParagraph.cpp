@@ -525,7 +525,7 @@ void MutableParagraph::FinishBox(PlacementContext& paragraph, ResultBox& box) {
         const std::int64_t height =
             paragraph.GetPaginationContext().GetPageLayoutContext().m_page_height;
         if (height < 2 * size) {
-            box.SetCannotPlace(0, static_cast<std::int32_t>(2 * size - height));
+            box.SetCannotPlace(0, ClampUnits(2 * size - height));
         }
     }
 
