@@ -472,6 +472,18 @@ TEST_F(ParagraphPlacementTest, ModeOneRefusesALastParagraphTallerThanHalfThePage
     EXPECT_EQ(box.m_shortfall[1], 2 * kLine - 900);
 }
 
+TEST_F(ParagraphPlacementTest, AHeadingThatOpensWithAPageBreakIsNoHeadingStartYet) {
+    SimpleParagraph* node = Paragraph("aaaa");
+    node->InsertSignal(4, ChildPosition::AtIndex(0));
+    node->GetStyle().SetOutlineLevel(0);
+    MutableParagraph* paragraph = Make(*node);
+    m_output.Take();
+    PlaceOnPage(*paragraph, 3, 24000, 30000);
+    EXPECT_EQ(FirstTag().rfind("<<H1::", 0), 0u) << FirstTag();
+    EXPECT_EQ(paragraph->GetHeadingPage(), -1);
+    EXPECT_EQ(m_setup.m_pagination.m_heading_pages.count(node->GetId()), 0u);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
