@@ -89,10 +89,10 @@ public:
     void SetPageMargins(double left, double top, double right, double bottom);
     void SetPageSize(double width, double height);
     void SetUserValue(std::uint32_t value) { m_user_value = value; }
+    std::uint32_t GetUserValue() const { return m_user_value; }
     // 1 when the document shows its tracked changes; 0 at first.
     void SetTrackChangesDisplay(std::int32_t value) { m_track_changes_display = value; }
     std::int32_t GetTrackChangesDisplay() const { return m_track_changes_display; }
-    std::uint32_t GetUserValue() const { return m_user_value; }
     // Clears the content buffer when there is one, else makes it; hands it to the target.
     void AttachContentBuffer(iContentBufferTarget& target);
     bool HasContentBuffer() const { return m_content_buffer != nullptr; }
@@ -200,7 +200,7 @@ public:
     const SimpleListManager& GetListManager() const { return m_lists; }
     SimpleCommentManager& GetCommentManager() { return m_comments; }
     const SimpleCommentManager& GetCommentManager() const { return m_comments; }
-    // Lists the record, which stays the caller's and must outlive the document or its listing.
+    // Lists the record, which stays the caller's and must live as long as the document.
     void AddNodeRecord(iNodeRecord* record) { m_node_records.push_back(record); }
     // The first listed record bound to the node whose kind is `kind`; none for no node.
     iNodeRecord* FindNodeRecord(const iContentElement* node, bool kind) const;
