@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/MathematicalText.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
@@ -99,6 +100,11 @@ void CollectDocumentCharacters(UsedCharacterMap& map,
             });
         }
     }
+}
+
+std::vector<const iContentElement*> DocumentCharacterRoots(SimpleFlowDocument& document) {
+    const std::vector<iContentNode*> nodes = document.GetContentRoots();
+    return std::vector<const iContentElement*>(nodes.begin(), nodes.end());
 }
 
 }  // namespace Layout
