@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SimpleParagraphStyle paragraph;
         BreakPositionRecord record;
         record.m_active = (flags & 0x4) != 0;
-        BreakingRun run;
+        RunBreakState run;
         run.m_text = shaped.m_text;
         run.m_text_style = style.get();
         run.m_paragraph_style = &paragraph;

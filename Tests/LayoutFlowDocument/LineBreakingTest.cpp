@@ -57,7 +57,7 @@ protected:
     TestFixtures::PlacementSetUp m_setup;
     SimpleTextStyle m_text_style;
     SimpleParagraphStyle m_paragraph_style;
-    BreakingRun m_run;
+    RunBreakState m_run;
     LineBreakContext m_line;
     std::string m_text;
     std::vector<FontSupport::ShapedGlyph> m_glyphs;

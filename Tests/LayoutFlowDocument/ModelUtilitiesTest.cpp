@@ -2,11 +2,12 @@
 // the order of resource keys, capitals for display and the length of a placed glyph run.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Common/StdStringStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ElementLocator.h"
 #include "Layout/FlowDocument/impl/ElementPath.h"
-#include "Layout/FlowDocument/impl/GlyphRunStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceKey.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
@@ -95,24 +96,29 @@ TEST(TextDisplay, ARunIsMeasuredToTheEndOfItsLastCountingGlyph) {
     SimpleTextStyle style;
     TestFixtures::PlacementSetUp setup;
     PlacementContext& context = setup.m_context;
-    PlacedGlyphRun run;
-    EXPECT_EQ(RunExtent(run, style, context), 0);
-    run.m_glyphs = {{100, 50, 0, 30}, {130, 50, 1, 30}, {160, 50, -1, 99}};
-    EXPECT_EQ(RunExtent(run, style, context), 60);
-    run.m_marker = 'L';
-    EXPECT_EQ(RunExtent(run, style, context), 160);
+    std::vector<PositionedGlyph> glyphs;
+    char direction = 0;
+    auto extent = [&] {
+        return RunExtent(GlyphSpan(glyphs.data(), static_cast<std::uint32_t>(glyphs.size())),
+                         direction, style, context);
+    };
+    EXPECT_EQ(extent(), 0);
+    glyphs = {{100, 50, 0, 30, 0, 0}, {130, 50, 1, 30, 0, 0}, {160, 50, -1, 99, 0, 0}};
+    EXPECT_EQ(extent(), 60);
+    direction = 'L';
+    EXPECT_EQ(extent(), 160);
     context.m_line_direction = 3;
-    EXPECT_EQ(RunExtent(run, style, context), 80);
-    run.m_marker = 0;
+    EXPECT_EQ(extent(), 80);
+    direction = 0;
     context.m_line_direction = 2;
     style.SetXScaling(0.25);
     // 60 × 0.25 = 15; 0.5 × 5 = 2.5 rounds to 2.
-    EXPECT_EQ(RunExtent(run, style, context), 15);
-    run.m_glyphs = {{0, 0, 0, 5}};
+    EXPECT_EQ(extent(), 15);
+    glyphs = {{0, 0, 0, 5, 0, 0}};
     style.SetXScaling(0.5);
-    EXPECT_EQ(RunExtent(run, style, context), 2);
-    run.m_glyphs = {{0, 0, -1, 5}, {10, 0, -1, 5}};
-    EXPECT_EQ(RunExtent(run, style, context), 0);
+    EXPECT_EQ(extent(), 2);
+    glyphs = {{0, 0, -1, 5, 0, 0}, {10, 0, -1, 5, 0, 0}};
+    EXPECT_EQ(extent(), 0);
 }
 
 }  // namespace

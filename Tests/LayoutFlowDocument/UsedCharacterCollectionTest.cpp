@@ -3,11 +3,14 @@
 // that starts from an empty map.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FontSupport/CodePointSet.h"
 #include "Layout/FlowDocument/impl/BoxCoverageSplitStandIn.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -108,6 +111,22 @@ TEST(UsedCharacters, FootnoteAndEndnoteTextIsCollectedWithTheBody) {
     ASSERT_NE(nullptr, style);
     EXPECT_EQ("U+62,U+65-67",
               Used(map, FontKeyForStyle(*style, 0).AsStringRef().ToString().c_str()));
+}
+
+TEST(UsedCharacters, AListItemRecordsItsSymbolInItsSymbolStyle) {
+    SimpleFlowDocument document;
+    auto list_style = std::make_shared<SimpleListStyle>();
+    SimpleListStyleLevel& level = list_style->GetLevel(0);
+    level.SetOrdered(true);
+    level.SetFormat("{0}#");
+    SimpleParagraph* paragraph = document.AddParagraph();
+    SimpleListItemInfo& item = paragraph->JoinList(1, list_style);
+    UsedCharacterMap map;
+    CollectDocumentCharacters(map, {&document.GetBody()}, nullptr);
+    const iTextStyle* style = item.GetSymbolStyle(0);
+    ASSERT_NE(nullptr, style);
+    // "1#": U+23 and U+31.
+    EXPECT_EQ("U+23,U+31", Used(map, FontKeyForStyle(*style, 0).AsStringRef().ToString().c_str()));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ std::int32_t LastDrawnGlyph(const FontSupport::ShapedGlyph* glyphs, std::uint32_
 }
 
 // The scaled distance from the run's origin to the end of its last drawn glyph.
-std::int32_t PositionExtent(const BreakingRun& run, const FontSupport::ShapedGlyph* glyphs,
+std::int32_t PositionExtent(const RunBreakState& run, const FontSupport::ShapedGlyph* glyphs,
                             std::uint32_t count) {
     const std::int32_t last = LastDrawnGlyph(glyphs, count);
     if (last < 0) {
@@ -72,12 +72,12 @@ bool BreaksBetween(const FontSupport::ShapedGlyph* glyphs, std::uint32_t n) {
     return CanBreakBetween(glyphs[n - 1].code_point, glyphs[n].code_point);
 }
 
-bool AutoHyphenation(PaginationContext& context, const BreakingRun& run) {
+bool AutoHyphenation(PaginationContext& context, const RunBreakState& run) {
     return context.GetPaginationOptions().m_auto_hyphenation &&
            !run.m_paragraph_style->GetSuppressAutoHyphens();
 }
 
-std::vector<std::int32_t> MarksOf(PaginationContext& context, const BreakingRun& run,
+std::vector<std::int32_t> MarksOf(PaginationContext& context, const RunBreakState& run,
                                   StringRef word) {
     return FindHyphenationPoints(context.m_hyphenators, word, run.m_text_style->GetLocale(),
                                  AutoHyphenation(context, run));
@@ -95,7 +95,7 @@ bool ForbidsBreak(std::uint32_t before, std::uint32_t after) {
 
 }  // namespace
 
-HyphenationCheck CheckHyphenationBreak(PaginationContext& context, BreakingRun& run,
+HyphenationCheck CheckHyphenationBreak(PaginationContext& context, RunBreakState& run,
                                        const LineBreakContext& line,
                                        const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
                                        std::int32_t placed, bool keep) {
@@ -146,10 +146,11 @@ HyphenationCheck CheckHyphenationBreak(PaginationContext& context, BreakingRun& 
     return check;
 }
 
-LineBreak FindLineBreak(PaginationContext& context, BreakingRun& run, const LineBreakContext& line,
-                        std::uint32_t offset, std::uint32_t length, std::int32_t mode,
-                        const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
-                        std::uint32_t min_bytes, bool drop_last_glyph, bool cannot_break) {
+LineBreak FindLineBreak(PaginationContext& context, RunBreakState& run,
+                        const LineBreakContext& line, std::uint32_t offset, std::uint32_t length,
+                        std::int32_t mode, const FontSupport::ShapedGlyph* glyphs,
+                        std::uint32_t count, std::uint32_t min_bytes, bool drop_last_glyph,
+                        bool cannot_break) {
     LineBreak result;
     if (count == 0 || LastDrawnGlyph(glyphs, count) < 0) {
         return result;

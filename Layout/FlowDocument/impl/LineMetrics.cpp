@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/FontState.h"
@@ -11,6 +12,7 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -157,6 +159,30 @@ void ApplyLineMetrics(const iTextStyle& text, const iParagraphStyle& paragraph,
                      ApplyLineHeightRules(metrics.m_above, metrics.m_below, paragraph,
                                           text.GetVerticalPositionAdjustment(),
                                           context.GetDocument().GetLayoutMode(), no_descent));
+}
+
+void ApplyElementLineMetrics(const iTextStyle& text, const iParagraphStyle* paragraph,
+                             std::uint32_t element_flags, double size_override,
+                             PaginationContext& context, PaddingX4& hard, PaddingX4& soft,
+                             std::uint8_t block_direction, bool precise_failed) {
+    constexpr std::uint32_t kFlaggedPiece = 0x8;
+    if ((text.GetUsePreciseAscender() && text.GetUsePreciseDescender() && !precise_failed) ||
+        paragraph == nullptr) {
+        return;
+    }
+    const std::int32_t mode = context.GetDocument().GetLayoutMode();
+    const bool flagged = (element_flags & kFlaggedPiece) != 0;
+    if (mode == 3 && flagged) {
+        return;
+    }
+    const bool no_descent = mode == 1 && flagged;
+    if (size_override != 0) {
+        const SimpleTextStyle sized(text, IntegerPart(std::nearbyint(size_override * 40)));
+        ApplyLineMetrics(sized, *paragraph, context, hard, soft, block_direction, no_descent);
+        context.GetFontState().LoadFontForStyle(text, false);
+        return;
+    }
+    ApplyLineMetrics(text, *paragraph, context, hard, soft, block_direction, no_descent);
 }
 
 void ApplyLineGrid(PaddingX4& hard, PaddingX4& soft, std::uint8_t block_direction,

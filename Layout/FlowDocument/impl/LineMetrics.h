@@ -62,6 +62,16 @@ void ApplyLineMetrics(const iTextStyle& text, const iParagraphStyle& paragraph,
                       PaginationContext& context, PaddingX4& hard, PaddingX4& soft,
                       std::uint8_t block_direction, bool no_descent);
 
+// ApplyLineMetrics for an inline element of the text style in a paragraph of `paragraph` (none:
+// nothing): nothing when the style measures both its ascender and descender precisely and
+// `precise_failed` is clear, nor in emulation mode 3 for an element with flag 0x8, which drops
+// the descent in mode 1; a font size override (points, not 0) measures a copy of the style at that
+// size, the style's own font being made current again afterwards.
+void ApplyElementLineMetrics(const iTextStyle& text, const iParagraphStyle* paragraph,
+                             std::uint32_t element_flags, double size_override,
+                             PaginationContext& context, PaddingX4& hard, PaddingX4& soft,
+                             std::uint8_t block_direction, bool precise_failed);
+
 // Grows a finished line to whole rows of `pitch` units (at least `multiple` rows), the content
 // centred: half the growth goes to the hard extent above, the rest to the soft extent below. A
 // pitch that is not positive leaves the line as it is.

@@ -2,12 +2,23 @@
 
 #include <new>
 
+#include "Common/FlexStringStream.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/ChangeMarks.h"
+#include "Layout/FlowDocument/impl/Comments.h"
 #include "Layout/FlowDocument/impl/ListNumbering.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/RunMakerStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/StyleManager.h"
+#include "Layout/FlowDocument/impl/TextDisplay.h"
+#include "Layout/FlowDocument/impl/TextStyle.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
 namespace Layout {
@@ -249,6 +260,149 @@ void SimpleListItemInfo::ResetLabelStyles() {
     for (StyleHandle& handle : m_label_styles) {
         handle.Reset();
     }
+}
+
+namespace {
+
+// The cache slots of the label styles: the symbol styles of the three kinds, then the
+// separator styles without underline of kind 0 and of kind 2.
+constexpr int kSeparatorSlot[2] = {3, 4};
+// Levels from this one on show no symbol.
+constexpr std::int32_t kSymbolLevels = 9;
+
+int SymbolSlot(std::uint8_t kind) {
+    return kind == 0 ? 0 : kind == 1 ? 1 : 2;
+}
+
+// A new style of the paragraph's store whose first base is `base`.
+iTextStyle* NewStyleOver(StyleHandle& handle, SimpleParagraph& paragraph, const iTextStyle& base) {
+    handle = paragraph.GetStyleManager().CreateTextStyle();
+    iTextStyle* style = handle.ResolveText();
+    if (style != nullptr) {
+        style->AddBase(base, 1, 0);
+    }
+    return style;
+}
+
+// A list-symbol run of the text in the style, linked on to `next`.
+const iConstElement* SymbolRun(StringRef text, const iTextStyle& style,
+                               const iParagraphStyle& paragraph, const iConstElement* next,
+                               PlacementContext& context) {
+    const SharedText buffer = MakeSharedTextBuffer(text);
+    return MakeRunElements(buffer, buffer->GetText(), context, next, style, paragraph, nullptr,
+                           MutableTextRun::kListSymbol, true);
+}
+
+}  // namespace
+
+std::uint32_t SimpleListItemInfo::ChangeAuthorColor() const {
+    SimpleTrackChangesManager& changes =
+        m_paragraph->GetResourceProvider().GetDocument().GetTrackChangesManager();
+    if (const iTrackedChange* change = changes.GetAnyChange(*m_paragraph)) {
+        if (const iAuthor* author = change->GetAuthor()) {
+            return author->GetColor();
+        }
+    }
+    return changes.GetOrAddAuthor(StringRef()).GetColor();
+}
+
+const iTextStyle* SimpleListItemInfo::GetSymbolStyle(std::uint8_t kind) {
+    StyleHandle& handle = m_label_styles[SymbolSlot(kind)];
+    if (!handle.IsEmpty()) {
+        return handle.ResolveText();
+    }
+    if (SymbolSlot(kind) != 0) {
+        const iTextStyle* plain = GetSymbolStyle(0);
+        if (plain == nullptr) {
+            return nullptr;
+        }
+        iTextStyle* style = NewStyleOver(handle, *m_paragraph, *plain);
+        if (style != nullptr) {
+            ApplyChangeMark(kind, ChangeAuthorColor(), *style);
+        }
+        return style;
+    }
+    const iParagraphStyle& paragraph = m_paragraph->GetStyle();
+    iTextStyle* style = NewStyleOver(handle, *m_paragraph, paragraph);
+    if (style == nullptr) {
+        return nullptr;
+    }
+    if (const SimpleListStyleLevel* level = GetLevel()) {
+        if (const iParagraphStyle* level_style = level->GetParagraphStyle().Resolve()) {
+            style->AddBase(*level_style, 1, 0);
+        }
+    }
+    if (paragraph.GetDisplayRtl()) {
+        style->SetRightToLeft(true);
+    }
+    return style;
+}
+
+const iTextStyle* SimpleListItemInfo::GetSeparatorStyle(std::uint8_t variant) {
+    if (variant == 1) {
+        return GetSymbolStyle(1);
+    }
+    const iTextStyle* plain = GetSymbolStyle(0);
+    if (plain == nullptr || plain->GetUnderlineStyle() == 0) {
+        return GetSymbolStyle(variant);
+    }
+    StyleHandle& handle = m_label_styles[kSeparatorSlot[variant == 0 ? 0 : 1]];
+    if (handle.IsEmpty()) {
+        const iTextStyle* symbol = GetSymbolStyle(variant);
+        if (symbol == nullptr) {
+            return nullptr;
+        }
+        if (iTextStyle* style = NewStyleOver(handle, *m_paragraph, *symbol)) {
+            style->SetUnderlineStyle(0);
+        }
+    }
+    return handle.ResolveText();
+}
+
+const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement* first,
+                                                             PlacementContext& context) {
+    if (m_excluded || m_level >= kSymbolLevels) {
+        return first;
+    }
+    GetNumberText();
+    const std::string symbol = m_number_text;
+    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    const bool renumbered = !m_old_number_text.empty();
+    if (m_change_mark != 0 && !renumbered &&
+        ((m_change_mark == 1 && view == 0) || (m_change_mark == 2 && view == 1))) {
+        return first;
+    }
+    const std::uint8_t variant = view == 2 ? m_change_mark : 0;
+    const iParagraphStyle& paragraph = m_paragraph->GetStyle();
+    const iConstElement* head = first;
+    if (const SimpleListStyleLevel* level = GetLevel()) {
+        if (!level->GetSeparatorUtf8().empty()) {
+            if (const iTextStyle* style = GetSeparatorStyle(variant)) {
+                head = SymbolRun(level->GetSeparatorUtf8(), *style, paragraph, head, context);
+            }
+        }
+    }
+    if (renumbered) {
+        if (view != 0) {
+            if (const iTextStyle* inserted = GetSymbolStyle(1)) {
+                head = SymbolRun(symbol, *inserted, paragraph, head, context);
+            }
+            if (view == 1) {
+                return head;
+            }
+        }
+        const iTextStyle* deleted = GetSymbolStyle(2);
+        return deleted != nullptr ? SymbolRun(m_old_number_text, *deleted, paragraph, head, context)
+                                  : head;
+    }
+    const iTextStyle* style = GetSymbolStyle(variant);
+    if (style == nullptr || symbol.empty()) {
+        return head;
+    }
+    FlexStringStream<256> caps;
+    const StringRef text =
+        ApplyAllCaps(symbol, caps, *style, m_paragraph->GetResourceProvider().GetDocument());
+    return SymbolRun(text, *style, paragraph, head, context);
 }
 
 SimpleListItemInfo* MakeListItemInfo(SimpleParagraph& paragraph, SimpleList* list) {

@@ -16,6 +16,9 @@ class BasicAllocator;
 
 namespace Layout {
 
+class iConstElement;
+class iTextStyle;
+class PlacementContext;
 class SimpleList;
 class SimpleParagraph;
 class iTreeSerializer;
@@ -68,6 +71,21 @@ public:
     // style, and keeps its font face.
     void ApplyLevelParagraphStyle();
 
+    // The text style of the item's symbol of a kind (0 plain, 1 marked inserted, other kinds
+    // marked deleted), made in the paragraph's style store on first use and kept until the list
+    // or the level changes: kind 0 inherits the level's paragraph style, then the paragraph's
+    // (right to left in a right-to-left paragraph); the others inherit kind 0 with the change
+    // mark in the colour of the paragraph's change author. None when the store makes none.
+    const iTextStyle* GetSymbolStyle(std::uint8_t kind);
+    // The style of the separator after a symbol of the variant: the symbol's, except that an
+    // underlined plain symbol gets a separator without underline for variants 0 and 2.
+    const iTextStyle* GetSeparatorStyle(std::uint8_t variant);
+    // The layout-time runs of the item's symbol and its separator (list-symbol runs) in front
+    // of `first`, in the context's tracked-change view; the new head, or `first` when the item
+    // shows no symbol (excluded from numbering, level 9 or deeper, a marked symbol that the
+    // view hides). A picture bullet is not drawn yet.
+    const iConstElement* BuildSymbolElements(const iConstElement* first, PlacementContext& context);
+
     // What numbering gives the item.
     const std::string& GetNumberTextUtf8() const { return m_number_text; }
     void SetNumberText(std::string text) { m_number_text = std::move(text); }
@@ -101,6 +119,8 @@ public:
 
 private:
     void ResetLabelStyles();
+    // The colour of the author of the paragraph's tracked change, else of the unnamed author.
+    std::uint32_t ChangeAuthorColor() const;
     // Names the list, which keeps the records that name it.
     void SetList(SimpleList* list);
 

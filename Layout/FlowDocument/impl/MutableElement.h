@@ -76,6 +76,8 @@ public:
     // document element; none at the end of the chain.
     iMutableElement* SourceMutable(PlacementContext& context);
 
+    // Sets flag bits of a subclass (the base's own bits are set only by the operations above).
+    void AddFlags(std::uint32_t bits) { m_flags |= bits & ~(kKeepAlive | kDestroyed); }
     // Sets the keep-alive mark, which spares the element from one sweep of its pool.
     void Mark() { m_flags |= kKeepAlive; }
     // The pool's sweep: clears the keep-alive mark of a marked element and answers true, destroys

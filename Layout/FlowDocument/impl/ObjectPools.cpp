@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 
@@ -229,6 +230,7 @@ void Add(std::unique_ptr<ObjectPoolManager> (&managers)[eNumPools]) {
 
 MutableElementPools::MutableElementPools() {
     Add<NullElement>(m_managers);
+    Add<MutableTextRun>(m_managers);
     Add<MutableSection>(m_managers);
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);

@@ -21,6 +21,7 @@ class ObjectPoolManager;
 // The position of each element type's manager in the pool set.
 enum PoolPosition : std::int32_t {
     eNullElementPool = 0,
+    eTextRunPool = 2,
     eSectionPool = 9,
     eMetaNodePool = 11,
     eElementGroupPool = 12,

@@ -235,6 +235,9 @@ public:
     std::vector<const PageFloatChains*>* m_page_floats = nullptr;
     // The shaping of text spans.
     TextShapingState m_shaping;
+    // The extra widths of justified lines, one list per line: runs take the last amount of the
+    // last list.
+    std::vector<std::vector<std::int32_t>> m_justification_queue;
     // The hyphenation dictionaries of the languages met, over the built-in resource pack.
     HyphenatorCache m_hyphenators{GetBuiltInLayoutResources()};
 

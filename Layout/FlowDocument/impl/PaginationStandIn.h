@@ -25,9 +25,8 @@ struct SimplePaginationOptions {
     bool m_auto_hyphenation = false;
     // The hyphenation zone in layout units: words hyphenate only when more room is left.
     std::int32_t m_hyphenation_zone = 0;
-    // How tracked changes show: 0 as before them, 1 as after them, 2 both, marked in their
-    // authors' colours.
-    std::int32_t m_change_display = 0;
+    // How tracked changes show: 0 the text before them, 1 after them, 2 both with marks.
+    std::int32_t m_change_view = 2;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and

@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
@@ -146,6 +147,57 @@ iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, Placement
         return NullElement::Make(*context, previous, Next());
     }
     return nullptr;
+}
+
+namespace {
+
+constexpr std::int32_t kPageBreakSignal = 4;
+constexpr std::int32_t kColumnBreakSignal = 5;
+
+bool IsIgnorableSignalKind(std::int32_t kind) {
+    return kind == 8 || kind == 9 || kind == 10 || kind == 16;
+}
+
+// Whether every element of the chain from `element` on is a control signal (true for none).
+bool OnlyControlSignals(const iConstElement* element) {
+    for (; element != nullptr; element = element->Next()) {
+        const MutableSignal* layout = element->AsConst<MutableSignal>();
+        const SimpleSignal* node = element->AsConst<SimpleSignal>();
+        const std::int32_t kind = layout != nullptr ? layout->GetKind()
+                                  : node != nullptr ? node->GetSignalKind()
+                                                    : 0;
+        if (!IsIgnorableSignalKind(kind)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const iConstElement* SimpleParagraph::MakeLayoutContent(PlacementContext& context) {
+    iContentElement* child = FirstChild();
+    const iConstElement* first = nullptr;
+    if (child != nullptr) {
+        iMutableElement* made = child->AsMutable(nullptr, &context);
+        first = made != nullptr ? static_cast<const iConstElement*>(made) : child;
+    }
+    SimpleListItemInfo* info = GetEffectiveListInfo();
+    if (info == nullptr) {
+        return first;
+    }
+    const MutableSignal* signal = first != nullptr ? first->AsConst<MutableSignal>() : nullptr;
+    if (signal == nullptr ||
+        (signal->GetKind() != kPageBreakSignal && signal->GetKind() != kColumnBreakSignal)) {
+        return info->BuildSymbolElements(first, context);
+    }
+    const iConstElement* rest = first->Next();
+    if (!OnlyControlSignals(rest)) {
+        iMutableElement* head = MutableOf(first);
+        DetachFromPrev(rest);
+        head->SetSibling(info->BuildSymbolElements(rest, context));
+    }
+    return first;
 }
 
 bool SimpleParagraph::SetProperty(std::uint16_t id, const PropertyValue& value) {

@@ -86,6 +86,12 @@ public:
     // Placement of paragraphs comes with the layout-time paragraph: none, or a null element when
     // skipped.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
+    // The head of the paragraph's layout-time content: the first child's chain (its layout-time
+    // elements, else the child itself), with the list item's symbol in front (the record, else
+    // the prior record of its tracked property change); after a leading page or column break
+    // the symbol follows the break, and it is left out when only control signals (kinds 8, 9,
+    // 10 and 16) follow the break. None for a paragraph without children or symbol.
+    const iConstElement* MakeLayoutContent(PlacementContext& context);
     // 7 "Flags", 122 "Id", 124 "ListInfo" (drops the list item record), 165 to 167.
     bool SetProperty(std::uint16_t id, const PropertyValue& value) override;
     // 3 the paragraph style, 81 the style's border when it has one, 124 the list item record,

@@ -124,7 +124,10 @@ ElementStructureProps& SimpleSignal::NewStructProps() {
 
 MutableSignal* SimpleSignal::MakeMutableSignal(iMutableElement* previous,
                                                PlacementContext& context) {
-    return context.GetPools().Make<MutableSignal>(context, *this, m_kind, m_style, previous);
+    MutableSignal* signal =
+        context.GetPools().Make<MutableSignal>(context, *this, m_kind, m_style, previous);
+    signal->SetSibling(Next());
+    return signal;
 }
 
 }  // namespace Layout

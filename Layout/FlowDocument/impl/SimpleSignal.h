@@ -55,6 +55,7 @@ public:
     void SetStructProps(const ElementStructureProps* record);
     // Replaces any record by a new empty one and gives it.
     ElementStructureProps& NewStructProps();
+    // The layout-time signal after `previous`, running on into the next sibling.
     MutableSignal* MakeMutableSignal(iMutableElement* previous, PlacementContext& context);
 
 private:

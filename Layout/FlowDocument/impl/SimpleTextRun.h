@@ -66,8 +66,17 @@ public:
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     // An unnamed object with "Type" = "TextRun" and "Text".
     void SerializeTree(iTreeSerializer& serializer) const override;
-    // Placement of runs comes with the layout-time run: none, or a null element when skipped.
+    // A null element when skipped, else MakeLayoutElements; none without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
+    // The layout-time runs of this run and of the following runs merged into it (linked after
+    // `previous`, running on into the run where the merge stopped): runs join while they are
+    // empty or skipped, or while their text keeps the merged text below 511 bytes (below the
+    // buffer's capacity less one) and their style, locale and link target are this run's.
+    // Skipped runs, and runs whose tracked insertion or deletion the tracked-change view hides,
+    // give no text; text of a style with AllCaps is upper-cased. None without a
+    // text style or a parent.
+    virtual iMutableElement* MakeLayoutElements(iMutableElement* previous,
+                                                PlacementContext& context);
     bool IsLeaf() const override { return true; }
     bool IsInlineContent() const override { return true; }
     bool IsPageBreak() const override { return IsFormFeed(); }
@@ -114,6 +123,9 @@ public:
     // As a run, then "HRef" always.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     StringRef GetLinkTarget() const override { return m_link; }
+    // As a run's, each layout-time run made taking the link target.
+    iMutableElement* MakeLayoutElements(iMutableElement* previous,
+                                        PlacementContext& context) override;
     void SetLinkTarget(StringRef link) { m_link = link.ToString(); }
 
 private:

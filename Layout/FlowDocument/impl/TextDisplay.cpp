@@ -5,7 +5,6 @@
 #include "Common/BufferStream.h"
 #include "Common/CaseMapping.h"
 #include "Common/IntegerPart.h"
-#include "Layout/FlowDocument/impl/GlyphRunStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
@@ -51,19 +50,20 @@ StringRef ApplyAllCaps(StringRef text, iBufferStream& output, const iTextStyle& 
     return text.MapCodePoints(output, french ? FrenchUpper : ToUpperCodePoint);
 }
 
-std::int32_t RunExtent(const PlacedGlyphRun& run, const iTextStyle& style,
+std::int32_t RunExtent(GlyphSpan glyphs, char direction_letter, const iTextStyle& style,
                        const PlacementContext& context) {
-    const PlacedGlyph* last = nullptr;
-    for (auto it = run.m_glyphs.rbegin(); it != run.m_glyphs.rend(); ++it) {
-        if (it->m_cluster != -1) {
-            last = &*it;
+    const PositionedGlyph* last = nullptr;
+    for (std::uint32_t i = glyphs.GetCount(); i-- > 0;) {
+        if (glyphs[i].m_glyph != -1) {
+            last = &glyphs[i];
             break;
         }
     }
     if (last == nullptr) {
         return 0;
     }
-    const PlacedGlyph origin = run.m_marker == 'L' ? PlacedGlyph{} : run.m_glyphs.front();
+    const PositionedGlyph origin =
+        direction_letter == 'L' ? PositionedGlyph{0, 0, 0, 0, 0, 0} : glyphs[0];
     const std::uint8_t direction = context.m_line_direction & 3;
     const double along = (static_cast<double>(last->m_x) - origin.m_x) * kDirectionX[direction] +
                          (static_cast<double>(last->m_y) - origin.m_y) * kDirectionY[direction] +

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/ContentStreamTypes.h"
 
 namespace qel {
 
@@ -15,7 +16,6 @@ namespace Layout {
 class PlacementContext;
 class SimpleFlowDocument;
 class iTextStyle;
-struct PlacedGlyphRun;
 
 // The text unchanged when the style does not ask for all capitals; else the output, cleared,
 // holding the text in capitals, and a view of it. In layout mode 1 the locale "fr-FR" drops
@@ -24,11 +24,11 @@ struct PlacedGlyphRun;
 StringRef ApplyAllCaps(StringRef text, iBufferStream& output, const iTextStyle& style,
                        const SimpleFlowDocument& document);
 
-// The length of the run along the line's writing direction in the context, in layout units:
-// from the origin (the line's for marker 'L', else the first glyph's position) to the end of
-// the last glyph that counts, scaled by the style's horizontal scaling and rounded half to
-// even; 0 when no glyph counts.
-std::int32_t RunExtent(const PlacedGlyphRun& run, const iTextStyle& style,
+// The length of placed glyphs along the line's writing direction in the context, in layout
+// units: from the origin (the line's for the direction letter 'L', else the first glyph's
+// position) to the end of the last glyph that draws something, scaled by the style's horizontal
+// scaling and rounded half to even; 0 when none draws.
+std::int32_t RunExtent(GlyphSpan glyphs, char direction, const iTextStyle& style,
                        const PlacementContext& context);
 
 }  // namespace Layout

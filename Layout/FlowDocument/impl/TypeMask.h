@@ -82,6 +82,8 @@ constexpr std::uint64_t kMutableReference =
     kConstElement | kMutableElement | TypeBit::kMutableReference;
 constexpr std::uint64_t kMutableMetaNode =
     kConstElement | kMutableElement | TypeBit::kMutableMetaNode;
+constexpr std::uint64_t kMutableTextRun =
+    kConstElement | kMutableElement | TypeBit::kMutableTextRun;
 }  // namespace TypeMasks
 
 // 1 + the number of the highest bit set among bits 0 to 54 of the mask, 0 when none is.

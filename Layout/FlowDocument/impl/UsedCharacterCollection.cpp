@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/impl/BoxCoverageSplitStandIn.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/ElementWalk.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/MathematicalText.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -41,10 +42,29 @@ bool HasTab(StringRef text) {
     return false;
 }
 
+// A list item paragraph: its symbol in the plain symbol style.
+void VisitListItem(UsedCharacterMap& map, const SimpleParagraph& paragraph,
+                   const BoxCoverageOf& box_coverage) {
+    SimpleListItemInfo* item = paragraph.GetListInfo();
+    if (item == nullptr) {
+        return;
+    }
+    const iTextStyle* style = item->GetSymbolStyle(0);
+    if (style == nullptr) {
+        return;
+    }
+    item->GetNumberText();
+    CollectRunCharacters(map, item->GetNumberTextUtf8(), *style,
+                         paragraph.GetStyleHandle().Resolve(), box_coverage);
+}
+
 void Visit(UsedCharacterMap& map, const iContentElement& element,
            const BoxCoverageOf& box_coverage) {
     const iTextRun* run = element.AsConst<iTextRun>();
     if (run == nullptr) {
+        if (const SimpleParagraph* paragraph = element.AsConst<SimpleParagraph>()) {
+            VisitListItem(map, *paragraph, box_coverage);
+        }
         return;
     }
     const iTextStyle* style = run->GetTextStyle();

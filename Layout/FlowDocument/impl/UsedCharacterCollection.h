@@ -29,8 +29,8 @@ using BoxCoverageOf = std::function<const FontSupport::CodePointSet*(const iText
 void CollectRunCharacters(UsedCharacterMap& map, StringRef text, const iTextStyle& style,
                           const iParagraphStyle* paragraph, const BoxCoverageOf& box_coverage);
 
-// Empties the map (its tail too) and records the text runs of the roots and their subtrees, in
-// order.
+// Empties the map (its tail too) and records the text runs of the roots and their subtrees, and
+// the symbols of their list items in the items' plain symbol style, in order.
 void CollectDocumentCharacters(UsedCharacterMap& map,
                                const std::vector<const iContentElement*>& roots,
                                const BoxCoverageOf& box_coverage);

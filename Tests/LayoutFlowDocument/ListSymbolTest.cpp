@@ -1,0 +1,140 @@
+// The layout-time content of list paragraphs: the symbol and separator runs in front of the
+// content, after a leading break, and as the tracked-change view and the level allow.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/ListStyle.h"
+#include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+// A style of ten ordered decimal levels, each printing its own number and a tab after it.
+ListStyleHandle DecimalStyle() {
+    auto style = std::make_shared<SimpleListStyle>();
+    for (std::int32_t i = 0; i < 10; ++i) {
+        SimpleListStyleLevel& level = style->GetLevel(i);
+        level.SetOrdered(true);
+        level.SetFormat("{" + std::to_string(i) + "}.");
+    }
+    return style;
+}
+
+class ListSymbols : public ::testing::Test {
+protected:
+    ListSymbols() { TestFixtures::WithoutBuiltInFonts(m_document); }
+
+    SimpleParagraph* Item(std::int32_t level = 0) {
+        SimpleParagraph* p = m_document.AddParagraph();
+        p->JoinList(1, m_style).SetIndentationLevel(level);
+        return p;
+    }
+    // The texts of the layout-time runs of the content, "*" before list-symbol runs, and "#"
+    // for other elements, until the first document element.
+    std::vector<std::string> Content(SimpleParagraph& p) {
+        std::vector<std::string> texts;
+        for (const iConstElement* e = p.MakeLayoutContent(m_setup.m_context);
+             e != nullptr && MutableOf(e) != nullptr; e = e->Next()) {
+            const MutableTextRun* run = e->AsConst<MutableTextRun>();
+            texts.push_back(run == nullptr        ? "#"
+                            : run->IsListSymbol() ? "*" + run->GetRemainingText().ToString()
+                                                  : run->GetRemainingText().ToString());
+        }
+        return texts;
+    }
+
+    SimpleFlowDocument m_document;
+    TestFixtures::PlacementSetUp m_setup{&m_document};
+    ListStyleHandle m_style = DecimalStyle();
+};
+
+TEST_F(ListSymbols, TheSymbolAndItsSeparatorGoBeforeTheContent) {
+    SimpleParagraph* p = Item();
+    p->AddTextRun("text");
+    EXPECT_EQ(Content(*p), (std::vector<std::string>{"*1.", "*\t", "text"}));
+    // Without content the symbol stands alone.
+    EXPECT_EQ(Content(*Item()), (std::vector<std::string>{"*2.", "*\t"}));
+    // A paragraph outside lists has its content only.
+    SimpleParagraph* plain = m_document.AddParagraph();
+    plain->AddTextRun("x");
+    EXPECT_EQ(Content(*plain), (std::vector<std::string>{"x"}));
+}
+
+TEST_F(ListSymbols, TheTenthLevelAndExcludedItemsShowNoSymbol) {
+    SimpleParagraph* deep = Item(9);
+    deep->AddTextRun("deep");
+    EXPECT_EQ(Content(*deep), (std::vector<std::string>{"deep"}));
+    SimpleParagraph* excluded = Item();
+    excluded->GetListInfo()->SetExcludedFromNumbering(true);
+    excluded->AddTextRun("x");
+    EXPECT_EQ(Content(*excluded), (std::vector<std::string>{"x"}));
+}
+
+TEST_F(ListSymbols, ASymbolFollowsALeadingBreakUnlessOnlyControlSignalsFollowIt) {
+    SimpleParagraph* p = Item();
+    p->InsertSignal(4, ChildPosition::AtEnd());
+    SimpleTextRun* after = p->AddTextRun("after");
+    EXPECT_EQ(Content(*p), (std::vector<std::string>{"#", "*1.", "*\t"}));
+    // The separator runs on into the content.
+    const iConstElement* last = p->MakeLayoutContent(m_setup.m_context);
+    while (MutableOf(last->Next()) != nullptr) {
+        last = last->Next();
+    }
+    EXPECT_EQ(last->Next(), after);
+
+    SimpleParagraph* bare = Item();
+    bare->InsertSignal(4, ChildPosition::AtEnd());
+    bare->InsertSignal(8, ChildPosition::AtEnd());
+    EXPECT_EQ(Content(*bare), (std::vector<std::string>{"#"}));
+}
+
+TEST_F(ListSymbols, MarkedSymbolsShowAsTheTrackedChangeViewAsks) {
+    struct Case {
+        std::uint8_t kind;
+        std::int32_t view;
+        bool shown;
+    };
+    const Case cases[] = {{1, 0, false}, {1, 1, true},  {1, 2, true},
+                          {2, 0, true},  {2, 1, false}, {2, 2, true}};
+    SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
+    iAuthor& author = changes.GetOrAddAuthor("A");
+    std::int32_t list = 10;
+    for (const Case& c : cases) {
+        m_document.GetPaginationOptions().m_change_view = c.view;
+        SimpleParagraph* p = m_document.AddParagraph();
+        p->JoinList(++list, m_style);
+        changes.AddChange(c.kind, *p, &author, 10);
+        EXPECT_EQ(Content(*p).size(), c.shown ? 2u : 0u) << int(c.kind) << " in view " << c.view;
+    }
+}
+
+TEST_F(ListSymbols, ARenumberedItemShowsItsFormerSymbolBeforeTheNewOne) {
+    SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
+    iAuthor& author = changes.GetOrAddAuthor("A");
+    SimpleParagraph* inserted = Item();
+    SimpleParagraph* renumbered = Item();
+    changes.AddChange(1, *inserted, &author, 10);
+    inserted->GetListInfo()->GetList()->MarkChanged();
+    const std::pair<std::int32_t, std::vector<std::string>> cases[] = {
+        {0, {"*1.", "*\t"}}, {1, {"*2.", "*\t"}}, {2, {"*1.", "*2.", "*\t"}}};
+    for (const auto& c : cases) {
+        m_document.GetPaginationOptions().m_change_view = c.first;
+        EXPECT_EQ(Content(*renumbered), c.second) << "view " << c.first;
+    }
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
