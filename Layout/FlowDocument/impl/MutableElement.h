@@ -50,6 +50,10 @@ public:
     virtual const iConstElement* HandleNonPlacement(PlacementState& state, ResultBox& child);
     virtual const iConstElement* HandleOOBContent(PlacementState& state, ResultBox& parent,
                                                   ResultBox& child, std::int32_t index);
+    // Whether the element adds nothing visible to a line; its own answer in the base.
+    virtual bool IsBlank() const { return IsBlankSelf(); }
+    // Whether the element itself takes no room on a line.
+    virtual bool IsBlankSelf() const { return false; }
     // Marks what the element owns besides its siblings; nothing in the base.
     virtual void KeepChildrenAlive() {}
     // Places the element into the box's content block and reports through the box.

@@ -23,6 +23,7 @@ public:
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     bool IsLineNeutral() const override { return true; }
+    bool IsBlankSelf() const override { return true; }
     const iConstElement* FirstChild() const override { return nullptr; }
     // A meta node with the same text, after `previous`.
     iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;

@@ -22,6 +22,7 @@ public:
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     bool IsLineNeutral() const override { return true; }
+    bool IsBlank() const override { return true; }
     const iConstElement* FirstChild() const override { return nullptr; }
     iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
     // Last element the null element, flags exactly 0x4, next element its next sibling.

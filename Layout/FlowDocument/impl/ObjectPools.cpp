@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
@@ -234,6 +235,7 @@ MutableElementPools::MutableElementPools() {
     Add<MutableSection>(m_managers);
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);
+    Add<LineBuilder>(m_managers);
     Add<MutableSignal>(m_managers);
     Add<MutableFixedContentElement>(m_managers);
     Add<MutableCallbackElement>(m_managers);

@@ -26,6 +26,7 @@ enum PoolPosition : std::int32_t {
     eMetaNodePool = 11,
     eElementGroupPool = 12,
     eParagraphPool = 14,
+    eLineBuilderPool = 15,
     eSignalPool = 16,
     eFixedContentPool = 20,
     eCallbackElementPool = 31,

@@ -35,6 +35,22 @@ RoomSize ApplyPaddingToSize(const PaddingX4& bounds, const PaddingX4& margins,
                              Collapse(margins.m_bottom, padding.m_bottom))};
 }
 
+std::pair<std::int32_t, std::int32_t> PlacementContext::AdvanceOver(std::uint8_t direction,
+                                                                    const PaddingX4& hard,
+                                                                    const PaddingX4& soft) {
+    const std::uint8_t behind = Opposite(direction);
+    const std::int32_t lead = Saturate(Collapse(soft.At(behind), m_margins.At(behind)) +
+                                       hard.At(behind) - m_bounds.At(behind));
+    const std::int32_t extent = hard.At(direction);
+    const std::int64_t step = std::int64_t(lead) + extent;
+    m_bounds.At(behind) = 0;
+    m_margins.At(behind) = soft.At(direction);
+    m_bounds.At(direction) = Saturate(m_bounds.At(direction) - step);
+    const std::uint8_t axis = AxisOf(direction);
+    m_position[axis] = Saturate(m_position[axis] + step * SignOf(direction));
+    return {lead, extent};
+}
+
 MutableElementPools& PlacementContext::GetPools() const {
     return m_pagination->GetPools();
 }

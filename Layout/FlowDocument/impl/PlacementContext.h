@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Layout/FlowDocument/PaddingX4.h"
 
@@ -73,6 +74,14 @@ public:
     MutableElementPools& GetPools() const;
     PaginationState& GetPagination() const;
     const SimplePaginationOptions& GetPaginationOptions() const;
+    // Advances the context along `direction` over a piece with the hard and soft extents
+    // `hard` and `soft`: the lead is the pending margin behind collapsed with the piece's soft
+    // extent there, plus its hard extent there, less the room behind; the extent its hard
+    // extent along the direction. The room behind becomes 0, the margin behind the piece's soft
+    // extent ahead, the room ahead shrinks and the position moves by lead + extent. Gives
+    // {lead, extent}.
+    std::pair<std::int32_t, std::int32_t> AdvanceOver(std::uint8_t direction, const PaddingX4& hard,
+                                                      const PaddingX4& soft);
     // Whether the state word of the direction's axis has any of `bits`.
     bool CheckState(std::uint8_t direction, std::uint32_t bits) const {
         return (m_axis_state[AxisOf(direction)] & bits) != 0;

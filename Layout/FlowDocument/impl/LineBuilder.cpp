@@ -1,0 +1,279 @@
+#include "Layout/FlowDocument/impl/LineBuilder.h"
+
+#include <algorithm>
+
+#include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/LineMetrics.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// Paragraph style values.
+constexpr std::uint8_t kJustified = 4;
+constexpr std::int32_t kLineHeightGrid = 4;
+
+// Placement-context bits.
+constexpr std::uint32_t kNoMetaText = 0x400000;
+constexpr std::uint32_t kInlineShortfallEnds = 0x800;
+
+}  // namespace
+
+LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, iLineParagraph& paragraph,
+                         const iConstElement* first)
+    : iMutableElement(pool, context),
+      m_paragraph(&paragraph),
+      m_pagination(context.GetPaginationContext()),
+      m_current_el(first),
+      m_space_after(UnitsFromPoints(paragraph.GetParagraphNode().GetStyle().GetSpaceAfter())) {}
+
+LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const LineBuilder& other)
+    : iMutableElement(pool, context),
+      m_paragraph(other.m_paragraph),
+      m_pagination(context.GetPaginationContext()),
+      m_current_el(CloneList(other.m_current_el, context)),
+      m_text_indent_applies(other.m_text_indent_applies),
+      m_space_after(other.m_space_after),
+      m_largest_font_size(other.m_largest_font_size),
+      m_extra_extent(other.m_extra_extent),
+      m_lines_finished(other.m_lines_finished),
+      m_early_stop_line(other.m_early_stop_line),
+      m_tab_position(other.m_tab_position),
+      m_tab_kind(other.m_tab_kind),
+      m_retry_extents(other.m_retry_extents),
+      m_hint_extents(other.m_hint_extents),
+      m_paragraph_mark_pending(other.m_paragraph_mark_pending),
+      m_status(other.m_status) {
+    for (int i = 0; i < 4; ++i) {
+        m_rotation[i] = other.m_rotation[i];
+    }
+    if (other.m_overstack_head == nullptr) {
+        return;
+    }
+    // The chain's copy runs as far as its original: the tail is as many links from the head.
+    m_overstack_head = MutableOf(CloneList(other.m_overstack_head, context));
+    m_overstack_tail = m_overstack_head;
+    for (const iConstElement* element = other.m_overstack_head;
+         element != other.m_overstack_tail && element != nullptr && m_overstack_tail != nullptr;
+         element = element->Next()) {
+        m_overstack_tail = MutableOf(m_overstack_tail->Next());
+    }
+}
+
+// The boxes go (each discarded when its block is incomplete) with their members; the elements
+// of the undo copies stay with their pool, whose sweep takes them.
+LineBuilder::~LineBuilder() = default;
+
+std::int32_t LineBuilder::Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+const iParagraphStyle& LineBuilder::Style() const {
+    return m_paragraph->GetParagraphNode().GetStyle();
+}
+
+bool LineBuilder::IsBlank() const {
+    for (const iConstElement* element = m_current_el; element != nullptr;
+         element = element->Next()) {
+        const iMutableElement* made = MutableOf(element);
+        if (made == nullptr || !made->IsBlank()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+iMutableElement* LineBuilder::Clone(PlacementContext& context, iMutableElement*) {
+    return MakeElementIn<LineBuilder>(*GetPool()->GetManager(), context, *this);
+}
+
+void LineBuilder::KeepChildrenAlive() {
+    KeepListAlive(m_current_el);
+    KeepListAlive(m_overstack_head);
+    KeepListAlive(m_line_start_el);
+    for (const SnapshotEntry& entry : m_line_snapshot) {
+        KeepListAlive(entry.m_copy);
+        KeepListAlive(entry.m_next);
+    }
+    for (const iConstElement* element : m_line_elements) {
+        KeepListAlive(element);
+    }
+}
+
+ResultBox& LineBuilder::PlaceContentImpl(PlacementContext&, ResultBox&) {
+    RaiseLayoutAssert("!\"don't do this\"", 1013, kFile, "PlaceContentImpl");
+}
+
+// The decorations of the line's text are drawn by the decoration ranges, which no line records
+// yet.
+void LineBuilder::Draw(const PaddingX4&, iContentHandler&, iContentHandler&) const {}
+
+void LineBuilder::PutInFront(iMutableElement& element) {
+    DetachFromPrev(m_current_el);
+    element.SetSibling(m_current_el);
+    m_current_el = &element;
+}
+
+void LineBuilder::SetRotation(const std::int32_t (&values)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        m_rotation[i] = values[i];
+    }
+}
+
+bool LineBuilder::MakeNextLine() {
+    if (m_current_el == nullptr && m_overstack_head == nullptr) {
+        return false;
+    }
+    if (m_parent_context == nullptr) {
+        RaiseLayoutAssert("m_parent_context", 1112, kFile, "MakeNextLine");
+    }
+    PlacementContext context = *m_parent_context;
+    ++context.m_depth;
+    const iParagraphStyle& style = Style();
+    m_justify = style.GetJustification() == kJustified;
+    m_right_to_left = style.GetDisplayRtl();
+    ResetLine(context);
+
+    const std::uint8_t inline_axis = AxisOf(context.m_secondary_direction);
+    const std::uint8_t block_axis = AxisOf(context.m_primary_direction);
+    const bool no_break_before =
+        (context.m_axis_state[inline_axis] & PlacementContext::kNoBreakBefore) != 0;
+    m_first_flagged = nullptr;
+    m_piece_seen = false;
+    m_only_markers = false;
+    bool visible_seen = false;
+    bool abandon = false;
+    while (m_status == eKeepFilling && m_current_el != nullptr) {
+        ResultBox box(*m_line_content, ResultBox::Detached{});
+        box.Block().SetContentFlag(1);
+        iMutableElement* element = SkipToPlaceable(context, FetchCurrent(context));
+        if (element == nullptr) {
+            CompletePendingTab(context);
+        } else {
+            PlaceElement(context, box, *element);
+            const bool visible = (box.m_flags & ResultBox::kCannotPlace) == 0 &&
+                                 !element->IsBlank() &&
+                                 !(visible_seen && (box.m_flags & kMarkerPiece) != 0);
+            if (visible) {
+                visible_seen = true;
+                m_last_visible = element;
+            }
+            // The bit that keeps a break off the next element survives only floating boxes.
+            const bool floating = (element->GetTypeMask() & TypeBit::kMutableFloatingBox) != 0;
+            if (m_status == eKeepFilling && !floating) {
+                context.m_axis_state[inline_axis] &= ~PlacementContext::kNoBreakBefore;
+            } else if (m_status != eKeepFilling && no_break_before) {
+                context.m_axis_state[inline_axis] |= PlacementContext::kNoBreakBefore;
+            }
+            if ((element->GetFlags() & kMarkerPiece) != 0) {
+                CompletePendingTab(context);
+            }
+            // A piece too tall for the room while the line still has room along it: the line
+            // waits for the next page.
+            if ((box.m_flags & ResultBox::kCannotPlace) != 0 && box.m_shortfall[block_axis] >= 1 &&
+                box.m_shortfall[inline_axis] < 1 &&
+                (context.m_axis_state[block_axis] & kForcedLines) == 0 &&
+                (context.m_axis_state[inline_axis] & kInlineShortfallEnds) != 0) {
+                abandon = true;
+            }
+        }
+        if (abandon || m_status == eStopPlacing) {
+            abandon = true;
+            break;
+        }
+    }
+    if (abandon) {
+        UndoLine(true);
+        return false;
+    }
+
+    FinishSegment(context);
+    ContentBlock& line = m_line_bb.Block();
+    const std::uint8_t down = context.m_primary_direction;
+    const std::uint8_t up = Opposite(down);
+    if (m_hint_extents.m_content.At(up) != 0 || m_hint_extents.m_padding.At(down) != 0) {
+        if (line.m_extents.At(up) == 0) {
+            line.m_extents.At(up) = m_hint_extents.m_content.At(up);
+        }
+        if (line.m_padding_extents.At(down) == 0) {
+            line.m_padding_extents.At(down) = m_hint_extents.m_padding.At(down);
+        }
+    }
+    if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 && m_justify) {
+        DistributeSegmentRoom(context);
+    }
+    if (HasOverstack()) {
+        FinalizeOverstackLine();
+    }
+    // The line box returns to the line's origin along the inline direction.
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::int64_t back = -m_advance * SignOf(forward);
+    line.MoveRelative(AxisOf(forward) == 0 ? static_cast<std::int32_t>(back) : 0,
+                      AxisOf(forward) == 1 ? static_cast<std::int32_t>(back) : 0);
+    m_advance = 0;
+
+    const Sizing sizing = SizeLine(context);
+    if (sizing == Sizing::eEmpty) {
+        FinalizeLine();
+        return m_collapse;
+    }
+    if (sizing == Sizing::eSized && style.GetLineHeightMode() == kLineHeightGrid) {
+        ContentBlock& sized = m_line_bb.Block();
+        ApplyLineGrid(sized.m_extents, sized.m_padding_extents, down,
+                      UnitsFromPoints(style.GetLineHeight()), style.GetLineHeightMultiple());
+    }
+    return true;
+}
+
+LineBuilder::Sizing LineBuilder::SizeLine(PlacementContext& context) {
+    ContentBlock& line = m_line_bb.Block();
+    const std::uint8_t down = context.m_primary_direction;
+    const iParagraphStyle& style = Style();
+    if (m_collapse) {
+        line.m_extents = PaddingX4();
+        line.m_padding_extents = PaddingX4();
+        return Sizing::eNoGrid;
+    }
+    if (m_pieces_placed > 0) {
+        if ((m_pieces_counted > 0 && !m_only_markers) || !m_piece_seen ||
+            m_pagination.GetDocument().GetLayoutMode() != 1) {
+            return Sizing::eSized;
+        }
+        // Emulation mode 1: a line of markers only takes the height of its text.
+        const iTextStyle* text =
+            m_first_flagged != nullptr ? m_first_flagged->GetTextStyle() : nullptr;
+        if (text == nullptr &&
+            (m_line_bb.m_flags & (ResultBox::kCannotPlace | kMarkerPiece)) != 0 &&
+            m_last_visible != nullptr) {
+            text = m_last_visible->GetTextStyle();
+        }
+        const std::int32_t up = Opposite(down);
+        if (text == nullptr && std::int64_t(line.m_extents.At(up)) + line.m_extents.At(down) >=
+                                   m_default_extents.m_content.At(up)) {
+            return Sizing::eSized;
+        }
+        ApplyLineMetrics(text != nullptr ? *text : style, style, m_pagination, line.m_extents,
+                         line.m_padding_extents, down, false);
+        return Sizing::eSized;
+    }
+    const bool whole_line = m_intervals.size() == 1 && m_intervals[0].m_length >= m_line_width;
+    if (whole_line || m_intervals.empty() || m_status == ePageBreakMet ||
+        m_status == eColumnBreakMet) {
+        return Sizing::eEmpty;
+    }
+    // Floats leave the line no room: it keeps the height of a line of the paragraph.
+    m_pieces_placed = 1;
+    ApplyLineMetrics(m_pagination.GetFontState().GetCurrentStyle(), style, m_pagination,
+                     line.m_extents, line.m_padding_extents, down, false);
+    m_placeholder = true;
+    return Sizing::eSized;
+}
+
+}  // namespace Layout
+}  // namespace qel

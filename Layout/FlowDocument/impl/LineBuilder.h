@@ -1,0 +1,296 @@
+// The line builder of a paragraph: it fetches the paragraph's inline elements one after another,
+// lets each place itself into the room left on the line, sizes the finished line and commits it
+// under the previous line, or undoes it so that the paragraph goes on on the next page with the
+// same element.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Layout/FlowDocument/PaddingX4.h"
+#include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/FloatBandStandIn.h"
+#include "Layout/FlowDocument/impl/LineJustification.h"
+#include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
+
+namespace qel {
+namespace Layout {
+
+class ContentBlock;
+class iParagraphStyle;
+class SimpleParagraph;
+
+// What the commit of lines keeps in the paragraph during one placement of it.
+struct ParagraphLineState {
+    // The extent along the block direction of the lines committed in this placement.
+    std::int32_t m_placed_extent = 0;
+    // The previous paragraph's space after as the space before of the first line counted it.
+    std::int32_t m_previous_space_after = 0;
+    std::int32_t m_lines_this_call = 0;
+    std::int32_t m_lines_this_page = 0;
+    // Set while a line is laid out again against the extents its first attempt found.
+    bool m_retry = false;
+    // The font size (points) that the space after the paragraph is measured against.
+    double m_spacing_base = 11.0;
+};
+
+// What a line builder asks of the paragraph whose lines it builds.
+class iLineParagraph {
+public:
+    virtual ~iLineParagraph() = default;
+    // The paragraph's node: its style, borders and flags.
+    virtual SimpleParagraph& GetParagraphNode() const = 0;
+    virtual ParagraphLineState& GetLineState() = 0;
+    // The space before the paragraph's first line in `context`, measured against the largest
+    // font size (points) met on the line; `previous_space_after` receives the previous
+    // paragraph's space after as it was counted.
+    virtual std::int32_t SpaceBeforeFirstLine(PlacementContext& context, double font_size,
+                                              std::int32_t& previous_space_after) = 0;
+};
+
+// A pooled element linked into no chain. Between two lines only the paragraph counters, the
+// overstack chain, the current element and the pending paragraph mark survive. The paragraph
+// points it at its lines' context and its box (SetParentContext) before asking for lines.
+class LineBuilder final : public iMutableElement, public iDrawableBox {
+public:
+    static constexpr std::int32_t kPoolPosition = eLineBuilderPool;
+
+    // The line status.
+    enum Status : std::int32_t {
+        eKeepFilling = 0,
+        eLineComplete = 1,
+        ePageBreakMet = 2,
+        eColumnBreakMet = 3,
+        eStopPlacing = 4,
+    };
+
+    // The builder of `paragraph`'s lines, whose first inline element is `first` (none for an
+    // empty paragraph).
+    LineBuilder(ObjectPool& pool, PlacementContext& context, iLineParagraph& paragraph,
+                const iConstElement* first);
+    // A copy of `other` under `context`: the paragraph link, the paragraph counters, copies of
+    // the content still to place and of the overstack chain, the hint and retry extents and the
+    // tab stop; boxes and per-line lists start empty.
+    LineBuilder(ObjectPool& pool, PlacementContext& context, const LineBuilder& other);
+    ~LineBuilder() override;
+
+    // True when every element still to place is blank, or none is left.
+    bool IsBlank() const override;
+    // The current element.
+    const iConstElement* FirstChild() const override { return m_current_el; }
+    iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
+    // Marks the content still to place, the overstack chain and the copies kept for undo.
+    void KeepChildrenAlive() override;
+    // A line builder is never placed as a child: raises "!\"don't do this\"".
+    ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
+    // The decorations of the line's text.
+    void Draw(const PaddingX4& box, iContentHandler& foreground,
+              iContentHandler& background) const override;
+
+    // Points the builder at another paragraph (the copy of a paragraph).
+    void SetParagraph(iLineParagraph& paragraph) { m_paragraph = &paragraph; }
+    // The context of the paragraph's lines and the paragraph's box for the current placement;
+    // none between placements.
+    void SetParentContext(PlacementContext* context, ResultBox* box) {
+        m_parent_context = context;
+        m_paragraph_box = box;
+    }
+
+    // Builds the next line into the line box; false when no line was built (no content left, or
+    // the line was undone: the content is where it was before the call).
+    bool MakeNextLine();
+    // Fits the line built into the room of the paragraph's lines and commits it, stacked under
+    // the previous line; `context` is the paragraph's own context and `box` its box. False when
+    // the line was undone because it does not fit. Raises "m_parent_context" without the lines'
+    // context.
+    bool ParentContext(PlacementContext& context, ResultBox& box);
+
+    // The next element to place, none when the content is exhausted.
+    const iConstElement* GetCurrentElement() const { return m_current_el; }
+    // Puts `element` in front of the current element: it becomes the current element.
+    void PutInFront(iMutableElement& element);
+    bool HasOverstack() const { return m_overstack_head != nullptr; }
+    const iConstElement* GetOverstackHead() const { return m_overstack_head; }
+    // The overstack chain goes in front of the rest of the content, whose head it becomes.
+    void TakeOverstack();
+    Status GetStatus() const { return m_status; }
+
+    // The line box of the line built, whose flags the paragraph reads after the commit.
+    const ResultBox& GetLineBox() const { return m_line_bb; }
+    // The lines of the paragraph finished so far.
+    std::int32_t GetLinesFinished() const { return m_lines_finished; }
+    // The count of lines committed in the placement call where a note reference could stop the
+    // paragraph early; -1 when none.
+    std::int32_t GetEarlyStopLine() const { return m_early_stop_line; }
+    // The largest font size (points) met on the paragraph's first line.
+    double GetLargestFontSize() const { return m_largest_font_size; }
+    // The paragraph's space after (units), taken when the builder was made.
+    std::int32_t GetSpaceAfter() const { return m_space_after; }
+    // The largest extents beyond their boxes that the pieces reported.
+    const PaddingX4& GetExtraExtent() const { return m_extra_extent; }
+    // The rotation record of rotated lines, which the paragraph prepares.
+    void SetRotation(const std::int32_t (&values)[4]);
+    // The record in which the text runs of the segment being filled note their stretchable
+    // positions, and which holds the extra widths spread over them.
+    const JustificationRecord& GetJustificationRecord() const { return m_justification; }
+    // The plain text of the lines committed, one entry per line.
+    const std::vector<std::u16string>& GetLineTexts() const { return m_line_texts; }
+
+private:
+    // The source named by the line builder's failed checks.
+    static constexpr const char* kFile = "Layout/FlowDocument/impl/LineBuilder";
+    // Placement-context bits read in more than one step.
+    static constexpr std::uint32_t kWaitForRoom = 0x4;
+    static constexpr std::uint32_t kForcedLines = 0x200;
+    // The bit of elements and result boxes that marks a marker piece.
+    static constexpr std::uint32_t kMarkerPiece = 0x8;
+    // Lengths of hostile documents may come near the 32-bit limits: sums saturate there.
+    static std::int32_t Saturate(std::int64_t value);
+
+    // A layout-time element that existed before the line took it: a copy of it as it was, and
+    // what followed it then.
+    struct SnapshotEntry {
+        iMutableElement* m_copy;
+        const iConstElement* m_next;
+    };
+    // How a finished line was sized.
+    enum class Sizing { eSized, eNoGrid, eEmpty };
+
+    // State and lifecycle (LineBuilder.cpp).
+    const iParagraphStyle& Style() const;
+    Sizing SizeLine(PlacementContext& context);
+
+    // Reset and commit (LineCommit.cpp).
+    void ResetLine(PlacementContext& context);
+    void OpenSegment(PlacementContext& context);
+    void FinalizeLine();
+    void DiscardPlacedLineContent(bool restore);
+    void UndoLine(bool restore);
+    void EmitBreakMarks(ContentBlock& block);
+
+    // Filling (LineFilling.cpp).
+    iMutableElement* FetchCurrent(PlacementContext& context);
+    iMutableElement* SkipToPlaceable(PlacementContext& context, iMutableElement* element);
+    void HandleSignal(PlacementContext& context, iMutableElement& signal);
+    void PlaceElement(PlacementContext& context, ResultBox& box, iMutableElement& element);
+    void FinishSegment(PlacementContext& context);
+    bool MoveToNextInterval(PlacementContext& context);
+    void DistributeSegmentRoom(const PlacementContext& context);
+
+    // Placement results (LinePlacementResults.cpp).
+    void ProcessResult(PlacementContext& context, ResultBox& box, iMutableElement* element);
+    void ProcessResultNoTabs(PlacementContext& context, ResultBox& box, iMutableElement* element);
+    std::int32_t PlaceBoxIntoContext(ResultBox& box, PlacementContext& context,
+                                     std::uint8_t direction, iMutableElement* element);
+    void CompletePendingTab(PlacementContext& context);
+    void FlushPendingBoxes(PlacementContext& context);
+
+    // Overstack (LineOverstack.cpp).
+    std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
+    void FinalizeOverstackLine();
+    void ClearOverstack();
+
+    // Paragraph link.
+    iLineParagraph* m_paragraph;
+    PaginationContext& m_pagination;
+    PlacementContext* m_parent_context = nullptr;
+    ResultBox* m_paragraph_box = nullptr;
+
+    // Content cursor, and the last elements placed on the line.
+    const iConstElement* m_current_el;
+    iMutableElement* m_last_visible = nullptr;
+    iMutableElement* m_last_placed = nullptr;
+    iMutableElement* m_first_flagged = nullptr;
+
+    // Overstack chain.
+    iMutableElement* m_overstack_head = nullptr;
+    iMutableElement* m_overstack_tail = nullptr;
+
+    // Line boxes: the line itself, the box every piece is added to (opened with the segment),
+    // and the pieces that wait for a post-resize.
+    ResultBox m_line_bb;
+    std::unique_ptr<ResultBox> m_line_content;
+    std::vector<std::unique_ptr<ResultBox>> m_pending_boxes;
+
+    // Line geometry along the inline axis.
+    std::int32_t m_line_start = 0;
+    std::int32_t m_line_width = 0;
+    std::int32_t m_full_width = 0;
+    std::int32_t m_start_indent = 0;
+    std::int32_t m_end_indent = 0;
+    std::int32_t m_first_line_indent = 0;
+    // The sum of the advances of the pieces of the segment, and the segment's start from the
+    // line's origin.
+    std::int64_t m_advance = 0;
+    std::int32_t m_segment_offset = 0;
+    // The first-line indent applies until a line of the paragraph added a box.
+    bool m_text_indent_applies = true;
+
+    // Free intervals beside floats, the one in use and the shift down that found room.
+    std::vector<FreeInterval> m_intervals;
+    std::size_t m_interval_index = 0;
+    std::int32_t m_float_shift = 0;
+
+    // Paragraph style values read once per line.
+    bool m_justify = false;
+    bool m_right_to_left = false;
+
+    // Spacing.
+    std::int32_t m_space_after;
+    std::int32_t m_space_after_reserved = 0;
+    double m_largest_font_size = 0;
+    PaddingX4 m_extra_extent;
+
+    // Counters of the line and of the paragraph.
+    std::int32_t m_pieces_placed = 0;
+    std::int32_t m_pieces_counted = 0;
+    std::int32_t m_boxes_added = 0;
+    std::int64_t m_boxes_extent = 0;
+    std::int32_t m_lines_finished = 0;
+    std::int32_t m_early_stop_line = -1;
+    bool m_piece_seen = false;
+    bool m_only_markers = false;
+
+    // Undo: the element the line began with, the first element id made for the line, copies
+    // of the elements taken that existed before, and every element taken (an element met twice
+    // ends the line).
+    const iConstElement* m_line_start_el = nullptr;
+    std::int32_t m_first_line_id = 0;
+    std::vector<SnapshotEntry> m_line_snapshot;
+    std::unordered_set<const iConstElement*> m_line_elements;
+    RunningCounters m_saved_counters;
+
+    // The tab stop: its distance from where it was placed (0 when none) and kind.
+    std::int32_t m_tab_position = 0;
+    std::int32_t m_tab_kind = 2;
+
+    // Justification: the record the text runs of a segment note their stretchable positions
+    // in.
+    JustificationRecord m_justification;
+
+    // Extents: the default extents of a line of the paragraph, those a retry is laid out
+    // against, and those line-height hints ask for.
+    FixedExtent m_default_extents;
+    FixedExtent m_retry_extents;
+    FixedExtent m_hint_extents;
+
+    std::vector<std::u16string> m_line_texts;
+    std::int32_t m_rotation[4] = {0, 0, 0, 0};
+
+    // Flags.
+    bool m_collapse = false;
+    bool m_placeholder = false;
+    bool m_last_line = false;
+    bool m_paragraph_mark_pending = false;
+    Status m_status = eKeepFilling;
+};
+
+}  // namespace Layout
+}  // namespace qel

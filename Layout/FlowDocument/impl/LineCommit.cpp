@@ -1,0 +1,374 @@
+// Opening a line, committing a finished one into the paragraph, and throwing one away.
+#include <algorithm>
+
+#include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/ExtentStacking.h"
+#include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/LineFit.h"
+#include "Layout/FlowDocument/impl/LineMetrics.h"
+#include "Layout/FlowDocument/impl/LineRegion.h"
+#include "Layout/FlowDocument/impl/ParagraphBreakMarks.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleBorder.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// Placement-context bits.
+constexpr std::uint32_t kNoWrapping = 0x8;
+constexpr std::uint32_t kLineOpened = 0x10;
+constexpr std::uint32_t kKeepsInlineFlags = 0x200000;
+constexpr std::uint32_t kInlineLineFlags = 0x100200;
+constexpr std::uint32_t kInlineLineFlagsWrapping = 0x100202;
+constexpr std::uint32_t kLineFlags = 0x10800;
+constexpr std::uint32_t kJustificationScope = 0x40000;
+constexpr std::uint32_t kInLine = 0x40;
+constexpr std::uint32_t kNoLineCount = 0x800;
+constexpr std::uint32_t kNoLineNumbers = 0x400 | 0x1000000;
+constexpr std::uint32_t kBreakMarks = 0x20000;
+
+// The reference kind of the end of the last line.
+constexpr std::int32_t kLastLineEnd = 6;
+
+constexpr const char* kNextLine = "{{NextLine}}";
+constexpr const char* kPotentialBreak = "{{PotentialParaBreak}}";
+constexpr const char* kPopPotentialBreak = "{{PopPotentialParaBreak}}";
+
+bool WithoutWrapping(std::int32_t rule) {
+    return rule == 2 || rule == 4 || rule == 5;
+}
+
+// The width of the bottom edge of a paragraph's borders.
+std::int32_t BottomEdgeWidth(const iParagraphStyle& style) {
+    return style.HasBorders() ? style.GetBorders().GetBorder(eDownDir).GetThickness() : 0;
+}
+
+}  // namespace
+
+void LineBuilder::ResetLine(PlacementContext& context) {
+    const iParagraphStyle& style = Style();
+    const std::uint8_t down = context.m_primary_direction;
+    const std::uint8_t up = Opposite(down);
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::uint8_t back = Opposite(forward);
+    m_status = eKeepFilling;
+    m_float_shift = 0;
+    m_last_line = false;
+    m_collapse = false;
+    m_placeholder = false;
+
+    m_line_start = context.m_position[AxisOf(forward)];
+    m_line_width = Saturate(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
+                            context.m_margins.At(forward) - context.m_margins.At(back));
+    m_full_width = m_line_width;
+    m_hint_extents = FixedExtent();
+
+    m_line_bb.Reset(m_paragraph_box);
+    ContentBlock& line = m_line_bb.Block();
+    line.m_extents = PaddingX4();
+    line.m_padding_extents = PaddingX4();
+    line.SetContentFlag(6);
+    m_space_after_reserved = 0;
+
+    if (WithoutWrapping(style.GetLineBreakingRule())) {
+        context.m_axis_state[0] = kNoWrapping;
+        context.m_axis_state[1] = kNoWrapping;
+    }
+    const std::int32_t mode = m_pagination.GetDocument().GetLayoutMode();
+    if (m_lines_finished == 0) {
+        std::int32_t counted = 0;
+        const std::int32_t before =
+            m_paragraph->SpaceBeforeFirstLine(context, m_largest_font_size, counted);
+        std::int32_t& margin = context.m_margins.At(up);
+        margin = mode == 1 || mode == 2 ? std::max(margin, before)
+                                        : Saturate(std::int64_t(margin) + before);
+    }
+    if (HasOverstack()) {
+        TakeOverstack();
+    }
+    m_line_start_el = m_current_el;
+    m_first_line_id = m_pagination.m_element_counter;
+    m_line_snapshot.clear();
+    m_line_elements.clear();
+    m_saved_counters = m_pagination.GetCounters();
+    m_pending_boxes.clear();
+
+    std::uint32_t& block_word = context.m_axis_state[AxisOf(down)];
+    std::uint32_t& inline_word = context.m_axis_state[AxisOf(forward)];
+    block_word |= kLineOpened;
+    inline_word |=
+        (inline_word & kKeepsInlineFlags) != 0 ? kInlineLineFlags : kInlineLineFlagsWrapping;
+    block_word |= kLineFlags;
+    inline_word |= kLineFlags;
+
+    m_start_indent = UnitsFromPoints(style.GetStartIndent());
+    m_end_indent = UnitsFromPoints(style.GetEndIndent());
+    m_pieces_placed = 0;
+    m_pieces_counted = 0;
+    m_boxes_added = 0;
+    m_boxes_extent = 0;
+    m_default_extents = FixedExtent();
+    ApplyLineMetrics(style, style, m_pagination, m_default_extents.m_content,
+                     m_default_extents.m_padding, down, false);
+
+    const std::int32_t indent = UnitsFromPoints(FirstLineIndent(style));
+    m_first_line_indent = m_text_indent_applies ? indent : 0;
+    m_line_start = Saturate(std::int64_t(m_line_start) + m_start_indent + m_first_line_indent);
+    m_line_width =
+        Saturate(std::int64_t(m_line_width) - m_start_indent - m_end_indent - m_first_line_indent);
+    const FixedExtent& band =
+        m_retry_extents.m_content.At(up) != 0 || m_retry_extents.m_content.At(down) != 0
+            ? m_retry_extents
+            : m_default_extents;
+    m_intervals = FloatBandQuery(
+        context,
+        FloatBand{m_line_width,
+                  Saturate(std::int64_t(band.m_content.At(up)) + band.m_content.At(down)), 0});
+    m_interval_index = 0;
+
+    m_justification = JustificationRecord();
+    block_word &= ~kJustificationScope;
+    inline_word &= ~kJustificationScope;
+    block_word |= kInLine;
+    inline_word |= kInLine;
+    OpenSegment(context);
+}
+
+void LineBuilder::OpenSegment(PlacementContext& context) {
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::uint8_t back = Opposite(forward);
+    const std::uint8_t axis = AxisOf(forward);
+    const FreeInterval interval = m_interval_index < m_intervals.size()
+                                      ? m_intervals[m_interval_index]
+                                      : FreeInterval{0, m_line_width};
+    // The segment starts past the room behind the position, the pending margin there, the
+    // indents and the interval's start; its pieces are placed from there, in a context whose
+    // room is the interval.
+    const std::int64_t start = -std::int64_t(context.m_bounds.At(back)) +
+                               context.m_margins.At(back) + m_start_indent + m_first_line_indent +
+                               interval.m_start;
+    m_segment_offset = Saturate(start);
+    context.m_position[axis] =
+        Saturate(context.m_position[axis] + std::int64_t(m_segment_offset) * SignOf(forward));
+    context.m_bounds.At(back) = 0;
+    context.m_bounds.At(forward) = interval.m_length;
+    context.m_margins.At(back) = 0;
+    context.m_margins.At(forward) = 0;
+    // The line content's pen goes to the segment's start, and back to the line's origin after
+    // it.
+    m_line_content = std::make_unique<ResultBox>(m_line_bb, ResultBox::Detached{});
+    m_line_content->SetPreMoveOnAxis(forward, m_segment_offset);
+    m_line_content->Block().m_post_move.m_value[axis] =
+        Saturate(-std::int64_t(m_segment_offset) * SignOf(forward));
+}
+
+bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
+    if (m_parent_context == nullptr) {
+        throw LayoutAssertException("(m_parent_context)", 1366, kFile, "ParentContext",
+                                    "Context should never be null");
+    }
+    PlacementContext& lines = *m_parent_context;
+    const std::uint8_t down = lines.m_primary_direction;
+    const std::uint8_t up = Opposite(down);
+    const std::uint8_t forward = lines.m_secondary_direction;
+    const iParagraphStyle& style = Style();
+    ParagraphLineState& state = m_paragraph->GetLineState();
+    const std::int32_t mode = m_pagination.GetDocument().GetLayoutMode();
+    ContentBlock& line = m_line_bb.Block();
+
+    const std::int32_t soft_up = line.m_padding_extents.At(up);
+    std::int32_t space_before = 0;
+    if (m_lines_finished == 0) {
+        space_before = m_paragraph->SpaceBeforeFirstLine(context, m_largest_font_size,
+                                                         state.m_previous_space_after);
+    }
+    const std::int32_t leading_space = Saturate(std::int64_t(space_before) + m_float_shift);
+    std::int32_t after = 0;
+    if (m_current_el == nullptr && !HasOverstack() && m_lines_finished >= 1) {
+        after = BottomEdgeWidth(style);
+        if (!style.GetSpaceAfterAuto()) {
+            after = Saturate(std::int64_t(after) + ComputeSpaceAfter(style, state.m_spacing_base));
+        }
+    }
+
+    // The line's own leading becomes part of it; only the paragraph's spacing stays soft.
+    PaddingX4 fit_hard = line.m_extents;
+    PaddingX4 fit_soft = line.m_padding_extents;
+    fit_soft.At(up) = Saturate(std::int64_t(soft_up) + leading_space);
+    line.m_extents.At(up) = Saturate(std::int64_t(line.m_extents.At(up)) + soft_up);
+    line.m_padding_extents.At(up) = leading_space;
+    line.m_extents.At(down) =
+        Saturate(std::int64_t(line.m_extents.At(down)) + line.m_padding_extents.At(down));
+    line.m_padding_extents.At(down) = 0;
+    if (context.CheckState(context.m_primary_direction, kWaitForRoom)) {
+        fit_hard = line.m_extents;
+        fit_soft = line.m_padding_extents;
+        fit_hard.At(down) = Saturate(std::int64_t(fit_hard.At(down)) + after);
+    }
+
+    const LineFitDecision fit =
+        DecideLineFit(lines, context, fit_hard, fit_soft, m_pagination.m_primary_reserve,
+                      (m_line_bb.m_flags & ResultBox::kAcceptedOverflow) != 0, mode);
+    if (!fit.m_commit) {
+        UndoLine(true);
+        return false;
+    }
+
+    state.m_retry = false;
+    m_retry_extents = FixedExtent();
+    ++state.m_lines_this_call;
+    ++state.m_lines_this_page;
+    if (lines.CheckState(eDownDir, kBreakMarks)) {
+        EmitBreakMarks(box.Block());
+    }
+
+    const std::int32_t leading = fit.m_leading;
+    const std::int32_t height = line.m_extents.At(down);
+    const std::int64_t step = std::int64_t(height) + leading;
+    lines.m_margins.At(up) = line.m_padding_extents.At(down);
+    lines.m_bounds.At(up) = 0;
+    lines.m_bounds.At(down) = Saturate(lines.m_bounds.At(down) - step);
+    lines.m_position[AxisOf(down)] = Saturate(lines.m_position[AxisOf(down)] + step * SignOf(down));
+
+    ContentBlock& paragraph = box.Block();
+    if (m_lines_finished > 0) {
+        m_line_bb.SetPreMoveOnAxis(down, leading);
+        StackExtents(paragraph.m_extents, paragraph.m_padding_extents, line.m_extents,
+                     line.m_padding_extents, down);
+        state.m_placed_extent = Saturate(state.m_placed_extent + step);
+    } else {
+        paragraph.m_extents = line.m_extents;
+        paragraph.m_padding_extents = line.m_padding_extents;
+        m_line_bb.SetPreMoveOnAxis(down, 0);
+        state.m_placed_extent = Saturate(std::int64_t(state.m_placed_extent) + height);
+    }
+    // The pen leaves the line at its bottom, where the next line's lead starts.
+    line.m_post_move.m_value[AxisOf(down)] = height * SignOf(down);
+
+    // The region of the line, around the line's origin (its block's pen at this point).
+    const IntBox region = LineRegion(line.m_extents, forward);
+    line.OnBoundingBox(region.x, region.y, region.width, region.height, 8);
+    m_pagination.SetRefPosition(lines, kLastLineEnd, IntBox{0, 0, 0, 0});
+    const std::int32_t pieces = m_pieces_placed;
+    const bool placeholder = m_placeholder;
+    FinalizeLine();
+
+    if (placeholder) {
+        return true;
+    }
+    lines.m_axis_state[AxisOf(down)] &= ~kForcedLines;
+    if (((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineCount) != 0 || pieces == 0) {
+        return true;
+    }
+    if (((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineNumbers) == 0) {
+        for (std::int32_t& counter : m_pagination.GetCounters().m_lines) {
+            ++counter;
+        }
+    }
+    paragraph.HandleSignal(kNextLine);
+    return true;
+}
+
+void LineBuilder::EmitBreakMarks(ContentBlock& block) {
+    const bool more_content = m_current_el != nullptr || HasOverstack();
+    const ParagraphBreakMarks marks = BreakMarksAfterLine(
+        Style(), more_content,
+        static_cast<std::uint32_t>(m_paragraph->GetLineState().m_lines_this_call));
+    for (std::uint32_t i = 0; i < marks.m_retracted; ++i) {
+        block.HandleSignal(kPopPotentialBreak);
+    }
+    if (marks.m_break_allowed) {
+        block.HandleSignal(kPotentialBreak);
+    }
+}
+
+void LineBuilder::FinalizeLine() {
+    if (m_pieces_placed > 0) {
+        if (!m_line_bb.IsValid()) {
+            RaiseLayoutAssert("m_line_bb.IsValid()", 1530, kFile, "FinalizeLine");
+        }
+        m_line_bb.FinalizeContent(m_line_bb.m_next_element != nullptr);
+        if (m_line_bb.HoldsHandle()) {
+            m_line_bb.ReleaseBlock();
+        }
+        if (!m_collapse) {
+            ++m_lines_finished;
+        }
+        if (m_boxes_added > 0) {
+            m_text_indent_applies = false;
+        }
+    } else if (m_line_bb.IsValid()) {
+        m_line_bb.DiscardContentBlock();
+    }
+    DetachFromPrev(m_current_el);
+    for (const SnapshotEntry& entry : m_line_snapshot) {
+        entry.m_copy->DestroySelf();
+    }
+    m_line_snapshot.clear();
+    m_line_elements.clear();
+    m_line_start_el = nullptr;
+    iMutableElement* next = MutableOf(m_current_el);
+    if (next != nullptr && !next->IsValid()) {
+        RaiseLayoutAssert(
+            "!m_current_el || (!m_current_el->TryMutable() || "
+            "m_current_el->TryMutable()->IsValid())",
+            1553, kFile, "FinalizeLine");
+    }
+    if (m_line_bb.IsValid()) {
+        RaiseLayoutAssert("!m_line_bb.IsValid()", 1554, kFile, "FinalizeLine");
+    }
+}
+
+void LineBuilder::DiscardPlacedLineContent(bool restore) {
+    ClearOverstack();
+    m_pending_boxes.clear();
+    m_line_content.reset();
+    m_line_bb.DiscardContentBlock();
+    m_pagination.GetCounters() = m_saved_counters;
+    if (restore) {
+        // The copies, in the order their elements were taken, run on into what followed the
+        // last of them; without any, the line's first element is where the line began.
+        if (m_line_snapshot.empty()) {
+            m_current_el = m_line_start_el;
+        } else {
+            for (std::size_t i = 0; i + 1 < m_line_snapshot.size(); ++i) {
+                m_line_snapshot[i].m_copy->SetSibling(m_line_snapshot[i + 1].m_copy);
+            }
+            // What followed is taken from the element it followed, which the copies replace.
+            const iConstElement* rest = m_line_snapshot.back().m_next;
+            DetachFromPrev(rest);
+            m_line_snapshot.back().m_copy->SetSibling(rest);
+            m_current_el = m_line_snapshot.front().m_copy;
+        }
+        m_line_snapshot.clear();
+    } else {
+        m_current_el = nullptr;
+    }
+    m_advance = 0;
+    if (m_lines_finished == 0) {
+        m_largest_font_size = 0;
+    }
+    if (m_line_bb.IsValid()) {
+        RaiseLayoutAssert("!m_line_bb.IsValid()", 1612, kFile, "DiscardPlacedLineContent");
+    }
+}
+
+void LineBuilder::UndoLine(bool restore) {
+    DiscardPlacedLineContent(restore);
+    for (const SnapshotEntry& entry : m_line_snapshot) {
+        entry.m_copy->DestroySelf();
+    }
+    m_line_snapshot.clear();
+    m_line_elements.clear();
+}
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,675 @@
+// The line builder: lines filled with pieces of fixed size, pieces that break and pieces that do
+// not fit; lines fitted into the room left, committed under each other or undone; the marks a
+// committed line leaves, the overstack chain and the line's failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+#include "Tests/Support/RecordingContentHandler.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+using TestSupport::RecordingContentHandler;
+using Calls = RecordingContentHandler::Calls;
+
+// A piece of `words` words of `width` units each, `up` above and `down` below its baseline, with
+// soft extents before and after it along the line. It places the words that fit and goes on on
+// the next line with the rest; it cannot be placed when no word fits or it is taller than the
+// room. It writes "piece <id> <words>" for the words it placed. Its copies keep the words left.
+class LinePiece final : public iMutableElement {
+public:
+    LinePiece(ObjectPool& pool, PlacementContext& context, std::int32_t width, std::int32_t words,
+              std::int32_t up, std::int32_t down, iConstElement* previous = nullptr)
+        : iMutableElement(pool, context, previous),
+          m_width(width),
+          m_words(words),
+          m_up(up),
+          m_down(down) {}
+
+    const iConstElement* FirstChild() const override { return nullptr; }
+    iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override {
+        LinePiece* copy = MakeElementIn<LinePiece>(*GetPool()->GetManager(), context, m_width,
+                                                   m_words, m_up, m_down, previous);
+        copy->m_soft_before = m_soft_before;
+        copy->m_soft_after = m_soft_after;
+        copy->m_overstack = m_overstack;
+        copy->m_name = m_name;
+        return copy;
+    }
+    ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override {
+        const std::uint8_t forward = context.m_secondary_direction;
+        const std::uint8_t down = context.m_primary_direction;
+        const std::int64_t room =
+            std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(Opposite(forward)) -
+            context.m_margins.At(forward) - context.m_margins.At(Opposite(forward));
+        const std::int64_t height_room = std::int64_t(context.m_bounds.At(down)) +
+                                         context.m_bounds.At(Opposite(down)) -
+                                         context.m_margins.At(down);
+        box.m_last_element = this;
+        box.m_next_element = this;
+        if (m_up + m_down > height_room) {
+            box.SetCannotPlace(0, static_cast<std::int32_t>(m_up + m_down - height_room));
+            return box;
+        }
+        const std::int64_t fitting = m_width > 0 ? room / m_width : m_words;
+        const std::int32_t placed = static_cast<std::int32_t>(
+            std::min<std::int64_t>(m_words, std::max<std::int64_t>(fitting, 0)));
+        if (placed == 0) {
+            box.SetCannotPlace(static_cast<std::int32_t>(m_width - room), 0);
+            return box;
+        }
+        ContentBlock& block = box.Block();
+        block.HandleSignal("piece " + m_name + " " + std::to_string(placed));
+        block.m_extents = PaddingX4(0, m_up, placed * m_width, m_down);
+        block.m_padding_extents = PaddingX4(m_soft_before, 0, m_soft_after, 0);
+        m_words -= placed;
+        if (m_words == 0) {
+            box.m_next_element = Next();
+        }
+        box.m_overstack_next = m_overstack;
+        return box;
+    }
+
+    std::int32_t Words() const { return m_words; }
+    const std::string& Name() const { return m_name; }
+
+    std::int32_t m_soft_before = 0;
+    std::int32_t m_soft_after = 0;
+    // Handed on as out-of-band content when the piece is placed.
+    iConstElement* m_overstack = nullptr;
+    std::string m_name;
+
+private:
+    std::int32_t m_width;
+    std::int32_t m_words;
+    std::int32_t m_up;
+    std::int32_t m_down;
+};
+
+// A paragraph with a space before its first line that a test sets.
+class FakeParagraph final : public iLineParagraph {
+public:
+    explicit FakeParagraph(SimpleParagraph& node) : m_node(node) {}
+    SimpleParagraph& GetParagraphNode() const override { return m_node; }
+    ParagraphLineState& GetLineState() override { return m_state; }
+    std::int32_t SpaceBeforeFirstLine(PlacementContext&, double, std::int32_t&) override {
+        return m_space_before;
+    }
+
+    SimpleParagraph& m_node;
+    ParagraphLineState m_state;
+    std::int32_t m_space_before = 0;
+};
+
+class LineBuilderTest : public ::testing::Test {
+protected:
+    LineBuilderTest() {
+        m_box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_own.m_bounds = m_lines.m_bounds;
+    }
+
+    PlacementContext& Context() { return m_setup.m_context; }
+    const iParagraphStyle& Style() { return m_node.GetStyle(); }
+
+    LinePiece* Piece(std::int32_t width, std::int32_t words, std::int32_t up = 400,
+                     std::int32_t down = 100, LinePiece* previous = nullptr) {
+        LinePiece* piece =
+            MakeElementIn<LinePiece>(m_pieces, Context(), width, words, up, down, previous);
+        piece->m_name = std::to_string(++m_named);
+        return piece;
+    }
+
+    LineBuilder& Builder(const iConstElement* first) {
+        m_builder = Context().GetPools().Make<LineBuilder>(Context(), m_paragraph, first);
+        m_builder->SetParentContext(&m_lines, &m_box);
+        return *m_builder;
+    }
+
+    // Builds and commits lines until one is not built or not committed; gives the lines
+    // committed.
+    std::int32_t PlaceLines(LineBuilder& builder) {
+        std::int32_t lines = 0;
+        while (builder.MakeNextLine() && builder.ParentContext(m_own, m_box)) {
+            ++lines;
+        }
+        return lines;
+    }
+
+    // The signals written among the calls.
+    static Calls Signals(const Calls& calls) {
+        Calls signals;
+        for (const std::string& call : calls) {
+            if (call.rfind("HandleSignal \"{{", 0) == 0) {
+                signals.push_back(call);
+            }
+        }
+        return signals;
+    }
+
+    RecordingContentHandler m_output;
+    PromiseStream m_stream{m_output, nullptr};
+    ResultBox m_box{m_stream};
+    TestFixtures::PlacementSetUp m_setup;
+    SimpleParagraph& m_node = *m_setup.m_document.AddParagraph();
+    FakeParagraph m_paragraph{m_node};
+    // The context of the paragraph's lines and the paragraph's own.
+    PlacementContext m_lines{m_setup.m_pagination};
+    PlacementContext m_own{m_setup.m_pagination};
+    SpecificObjectPoolManager<LinePiece> m_pieces;
+    LineBuilder* m_builder = nullptr;
+    std::int32_t m_named = 0;
+};
+
+TEST_F(LineBuilderTest, PiecesFollowEachOtherAlongTheLineAndTheLineIsCommitted) {
+    LinePiece* first = Piece(100, 1);
+    Piece(200, 1, 400, 100, first);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    const ContentBlock& line = builder.GetLineBox().Block();
+    EXPECT_EQ(line.m_extents.m_right, 300);
+    EXPECT_EQ(line.m_extents.m_top, 400);
+    EXPECT_EQ(line.m_extents.m_bottom, 100);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    EXPECT_EQ(builder.GetLinesFinished(), 1);
+    EXPECT_EQ(m_paragraph.m_state.m_lines_this_call, 1);
+    EXPECT_EQ(m_paragraph.m_state.m_placed_extent, 100);
+    EXPECT_EQ(m_lines.m_bounds.m_bottom, 10000 - 500);
+    EXPECT_EQ(m_box.Block().m_extents.m_right, 300);
+    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 1);
+    EXPECT_FALSE(builder.MakeNextLine());
+
+    m_box.FinalizeContent(false);
+    const Calls calls = m_output.Take();
+    const Calls expected = {"HandleSignal \"piece 1 1\"", "HandleSignal \"piece 2 1\"",
+                            "OnBoundingBox 0 -400 720 500 8", "HandleSignal \"{{NextLine}}\""};
+    Calls seen;
+    for (const std::string& call : calls) {
+        if (std::find(expected.begin(), expected.end(), call) != expected.end()) {
+            seen.push_back(call);
+        }
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(LineBuilderTest, ABreakingPieceFillsLineAfterLineStackedDownwards) {
+    LinePiece* piece = Piece(100, 35);
+    m_lines.m_bounds.m_right = 1000;
+    LineBuilder& builder = Builder(piece);
+    EXPECT_EQ(PlaceLines(builder), 4);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+    EXPECT_EQ(builder.GetLinesFinished(), 4);
+    // The first line counts from its baseline, each further one adds its whole height.
+    EXPECT_EQ(m_paragraph.m_state.m_placed_extent, 100 + 3 * 500);
+    EXPECT_EQ(m_box.Block().m_extents.m_top, 400);
+    EXPECT_EQ(m_box.Block().m_extents.m_bottom, 100 + 3 * 500);
+    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 4);
+    m_box.FinalizeContent(false);
+    Calls pieces;
+    for (const std::string& call : m_output.Take()) {
+        if (call.rfind("HandleSignal \"piece", 0) == 0) {
+            pieces.push_back(call);
+        }
+    }
+    EXPECT_EQ(pieces, (Calls{"HandleSignal \"piece 1 10\"", "HandleSignal \"piece 1 10\"",
+                             "HandleSignal \"piece 1 10\"", "HandleSignal \"piece 1 5\""}));
+}
+
+TEST_F(LineBuilderTest, AnEmptyLineStillReportsA720UnitWideRectangle) {
+    LineBuilder& builder = Builder(Piece(0, 1));
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    m_box.FinalizeContent(false);
+    const Calls calls = m_output.Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "OnBoundingBox 0 -400 720 500 8"), calls.end());
+}
+
+TEST_F(LineBuilderTest, SoftExtentsBetweenPiecesCollapse) {
+    struct Case {
+        std::int32_t m_after;
+        std::int32_t m_before;
+        std::int32_t m_gap;
+    };
+    for (const Case& c : {Case{40, 60, 60}, Case{-20, 60, 40}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.m_after) + " " + std::to_string(c.m_before));
+        LinePiece* first = Piece(100, 1);
+        LinePiece* second = Piece(200, 1, 400, 100, first);
+        first->m_soft_after = c.m_after;
+        second->m_soft_before = c.m_before;
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        LineBuilder& builder = Builder(first);
+        builder.SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder.MakeNextLine());
+        ASSERT_TRUE(builder.ParentContext(m_own, box));
+        box.FinalizeContent(false);
+        // The second piece's pen moves over the gap before its block (the move that opens it).
+        const Calls calls = m_output.Take();
+        auto move = std::find(calls.begin(), calls.end(),
+                              "HandleSignal \"piece " + second->Name() + " 1\"");
+        ASSERT_NE(move, calls.end());
+        while (move != calls.begin() && move->rfind("MoveRelative", 0) != 0) {
+            --move;
+        }
+        EXPECT_EQ(*move, "MoveRelative " + std::to_string(c.m_gap) + " 0");
+    }
+}
+
+TEST_F(LineBuilderTest, ALineTallerThanTheRoomIsCommittedOnlyWhereOverflowIsAllowed) {
+    struct Case {
+        std::uint32_t m_word;
+        bool m_committed;
+    };
+    // The line is 600 high with its soft extent above; the room is 550 (some room is left, so a
+    // line that waits for room does not wait).
+    for (const Case& c : {Case{0x1 | 0x100, true}, Case{0x1, false}, Case{0x1 | 0x100 | 0x4, true},
+                          Case{0x1 | 0x100 | 0x4 | 0x4000000, true}}) {
+        SCOPED_TRACE(c.m_word);
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 550);
+        m_own.m_axis_state[1] = c.m_word;
+        m_paragraph.m_state = ParagraphLineState();
+        LinePiece* piece = Piece(100, 1);
+        m_paragraph.m_space_before = 100;
+        LineBuilder& builder = Builder(piece);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.ParentContext(m_own, m_box), c.m_committed);
+        EXPECT_EQ(m_paragraph.m_state.m_lines_this_call, c.m_committed ? 1 : 0);
+        if (c.m_committed) {
+            EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+            continue;
+        }
+        // Undone: the next call starts with the piece as it was.
+        const LinePiece* again = dynamic_cast<const LinePiece*>(builder.GetCurrentElement());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Name(), piece->Name());
+        EXPECT_EQ(again->Words(), 1);
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        EXPECT_EQ(PlaceLines(builder), 1);
+        EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+    }
+}
+
+TEST_F(LineBuilderTest, APieceTallerThanTheRoomUndoesTheLineForTheNextPage) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* second = Piece(100, 1, 900, 100, first);
+    m_lines.m_bounds = PaddingX4(0, 0, 7200, 600);
+    LineBuilder& builder = Builder(first);
+    EXPECT_FALSE(builder.MakeNextLine());
+    EXPECT_EQ(m_paragraph.m_state.m_lines_this_call, 0);
+    EXPECT_EQ(builder.GetLinesFinished(), 0);
+    const LinePiece* again = dynamic_cast<const LinePiece*>(builder.GetCurrentElement());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Name(), first->Name());
+    // Both pieces were taken: the line goes on with copies of both as they were.
+    const LinePiece* next = dynamic_cast<const LinePiece*>(again->Next());
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, second);
+    EXPECT_EQ(next->Name(), second->Name());
+    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 0);
+    m_box.FinalizeContent(false);
+    for (const std::string& call : m_output.Take()) {
+        EXPECT_EQ(call.find("piece"), std::string::npos) << call;
+    }
+}
+
+TEST_F(LineBuilderTest, APieceWiderThanTheLineEndsTheLineEmpty) {
+    LinePiece* wide = Piece(8000, 1);
+    LineBuilder& builder = Builder(wide);
+    EXPECT_FALSE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetCurrentElement(), wide);
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::eLineComplete);
+}
+
+TEST_F(LineBuilderTest, CommittedLinesLeaveWidowAndOrphanMarks) {
+    iParagraphStyle& style = m_node.GetStyle();
+    style.SetOrphanLineLimit(2);
+    style.SetWidowLineLimit(2);
+    m_lines.m_axis_state[1] = 0x20000;
+    m_lines.m_bounds.m_right = 1000;
+    LineBuilder& builder = Builder(Piece(100, 50));
+    EXPECT_EQ(PlaceLines(builder), 5);
+    m_box.FinalizeContent(false);
+    const std::string mark = "HandleSignal \"{{PotentialParaBreak}}\"";
+    const std::string pop = "HandleSignal \"{{PopPotentialParaBreak}}\"";
+    const std::string next = "HandleSignal \"{{NextLine}}\"";
+    EXPECT_EQ(Signals(m_output.Take()),
+              (Calls{next, mark, next, mark, next, mark, next, pop, mark, next}));
+}
+
+TEST_F(LineBuilderTest, ALineLimitLeavesTheRestForTheNextPlacement) {
+    m_lines.m_bounds.m_right = 1000;
+    LineBuilder& builder = Builder(Piece(100, 50));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(builder.MakeNextLine());
+        ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    }
+    EXPECT_EQ(m_paragraph.m_state.m_lines_this_call, 2);
+    const LinePiece* rest = dynamic_cast<const LinePiece*>(builder.GetCurrentElement());
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->Words(), 30);
+}
+
+TEST_F(LineBuilderTest, ALineGridCentresTheContentInWholeRows) {
+    iParagraphStyle& style = m_node.GetStyle();
+    style.SetLineHeightExactly(12);
+    style.SetLineHeightMode(4);
+    style.SetLineHeightMultiple(1);
+    LineBuilder& builder = Builder(Piece(100, 1));
+    ASSERT_TRUE(builder.MakeNextLine());
+    const ContentBlock& line = builder.GetLineBox().Block();
+    EXPECT_EQ(line.m_extents.m_top, 400 + 230);
+    EXPECT_EQ(line.m_extents.m_bottom, 100);
+    EXPECT_EQ(line.m_padding_extents.m_bottom, 230);
+}
+
+TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {
+    // Too wide for what the first line leaves.
+    LinePiece* later = Piece(7050, 1);
+    LinePiece* first = Piece(100, 1);
+    LinePiece* second = Piece(100, 1, 400, 100, first);
+    LinePiece* first_rest = Piece(50, 1);
+    LinePiece* second_rest = Piece(60, 1);
+    first->m_overstack = first_rest;
+    second->m_overstack = second_rest;
+    second->SetSibling(later);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_TRUE(builder.HasOverstack());
+    EXPECT_EQ(builder.GetOverstackHead(), first_rest);
+    EXPECT_EQ(first_rest->Next(), second_rest);
+    EXPECT_EQ(second_rest->Next(), later);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    builder.TakeOverstack();
+    EXPECT_FALSE(builder.HasOverstack());
+    EXPECT_EQ(builder.GetCurrentElement(), first_rest);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 50 + 60 + 7050);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+TEST_F(LineBuilderTest, ACopyTakesACopyOfTheOutOfBandChain) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* second = Piece(100, 1, 400, 100, first);
+    first->m_overstack = Piece(50, 1);
+    second->m_overstack = Piece(60, 1);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    LineBuilder* copy = dynamic_cast<LineBuilder*>(builder.Clone(Context(), nullptr));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->HasOverstack());
+    const LinePiece* head = dynamic_cast<const LinePiece*>(copy->GetOverstackHead());
+    ASSERT_NE(head, nullptr);
+    EXPECT_NE(head, first->m_overstack);
+    EXPECT_EQ(head->Name(), dynamic_cast<LinePiece*>(first->m_overstack)->Name());
+    copy->TakeOverstack();
+    copy->SetParentContext(&m_lines, &m_box);
+    ASSERT_TRUE(copy->MakeNextLine());
+    EXPECT_EQ(copy->GetLineBox().Block().m_extents.m_right, 50 + 60);
+}
+
+TEST_F(LineBuilderTest, AnUndoneLineDropsItsOutOfBandContent) {
+    LinePiece* first = Piece(100, 1);
+    first->m_overstack = Piece(50, 1);
+    m_lines.m_bounds = PaddingX4(0, 0, 7200, 550);
+    m_own.m_axis_state[1] = 0x1;
+    m_paragraph.m_space_before = 100;
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_FALSE(builder.ParentContext(m_own, m_box));
+    EXPECT_FALSE(builder.HasOverstack());
+    const LinePiece* again = dynamic_cast<const LinePiece*>(builder.GetCurrentElement());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Name(), first->Name());
+}
+
+TEST_F(LineBuilderTest, WithoutContentNoLineIsBuilt) {
+    LineBuilder& builder = Builder(nullptr);
+    EXPECT_TRUE(builder.IsBlank());
+    EXPECT_FALSE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetLinesFinished(), 0);
+}
+
+TEST_F(LineBuilderTest, ACopyGoesOnWithCopiesOfTheContentLeft) {
+    m_lines.m_bounds.m_right = 1000;
+    LinePiece* piece = Piece(100, 15);
+    LineBuilder& builder = Builder(piece);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    LineBuilder* copy = dynamic_cast<LineBuilder*>(builder.Clone(Context(), nullptr));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetLinesFinished(), 1);
+    const LinePiece* rest = dynamic_cast<const LinePiece*>(copy->GetCurrentElement());
+    ASSERT_NE(rest, nullptr);
+    EXPECT_NE(rest, piece);
+    EXPECT_EQ(rest->Words(), 5);
+    copy->SetParentContext(&m_lines, &m_box);
+    EXPECT_EQ(PlaceLines(*copy), 1);
+    EXPECT_EQ(piece->Words(), 5);
+}
+
+TEST_F(LineBuilderTest, ASweepBetweenLinesKeepsTheContentLeft) {
+    m_lines.m_bounds.m_right = 1000;
+    LinePiece* first = Piece(100, 15);
+    Piece(100, 10, 400, 100, first);
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    // Lines of 10, 5 + 5 and 5 words; what the sweep took would be caught on its use.
+    KeepSingleAlive(&builder);
+    m_pieces.Release();
+    Context().GetPools().Release();
+    EXPECT_EQ(PlaceLines(builder), 2);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+// Pieces of chosen sizes, spacings and word counts laid out page after page: every page that
+// takes a line takes words, and the content ends or stops on a page that takes none.
+TEST_F(LineBuilderTest, EveryPageThatTakesALineTakesContent) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        LinePiece* first = nullptr;
+        LinePiece* last = nullptr;
+        const std::int32_t count = 1 + next(6);
+        for (std::int32_t i = 0; i < count; ++i) {
+            last = Piece(next(900), 1 + next(12), next(700), next(300), last);
+            last->m_soft_before = next(200) - 100;
+            last->m_soft_after = next(200) - 100;
+            first = first != nullptr ? first : last;
+        }
+        const std::int32_t width = 200 + next(3000);
+        const std::int32_t height = 300 + next(3000);
+        LineBuilder& builder = Builder(first);
+        const auto words_left = [&builder]() {
+            std::int32_t words = 0;
+            for (const iConstElement* e = builder.GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
+                words += dynamic_cast<const LinePiece&>(*e).Words();
+            }
+            return words;
+        };
+        for (int page = 0; page < 200 && builder.GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            m_lines = PlacementContext(m_setup.m_pagination);
+            m_lines.m_bounds = PaddingX4(0, 0, width, height);
+            builder.SetParentContext(&m_lines, &box);
+            const std::int32_t before = words_left();
+            const std::int32_t lines = PlaceLines(builder);
+            box.FinalizeContent(false);
+            if (lines == 0) {
+                break;
+            }
+            EXPECT_LT(words_left(), before);
+        }
+    }
+}
+
+TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
+    LineBuilder& builder = Builder(Piece(100, 1));
+    try {
+        builder.PlaceContentImpl(Context(), m_box);
+        FAIL() << "placed";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(!\"don't do this\")");
+        EXPECT_EQ(e.GetFunction(), "PlaceContentImpl");
+    }
+    builder.SetParentContext(nullptr, &m_box);
+    try {
+        builder.MakeNextLine();
+        FAIL() << "made a line";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(m_parent_context)");
+        EXPECT_EQ(e.GetFunction(), "MakeNextLine");
+    }
+    try {
+        builder.ParentContext(m_own, m_box);
+        FAIL() << "committed";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(m_parent_context)");
+        EXPECT_STREQ(e.GetMessage(), "Context should never be null");
+    }
+}
+
+// A justified paragraph of text runs on the fake face, whose glyphs advance 240 units at 12 pt.
+class JustifiedLineTest : public ::testing::Test {
+protected:
+    JustifiedLineTest() {
+        TestFixtures::WithoutBuiltInFonts(m_document);
+        m_face = TestFixtures::FakeFace::Bytes(false);
+        m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, m_face);
+        m_node.GetStyle().SetJustification(4);
+        m_text.SetFontFace("Fake Face");
+        m_text.SetFontSize(12);
+        m_box.SetPreMove(0, 0);
+    }
+
+    // The extra widths of a first line of "a b c d" (seven glyphs, three stretchable spaces) in
+    // a room of `room` units, followed by a piece of 100 units when `more` (which the room
+    // then cannot take: the line is not the paragraph's last).
+    std::vector<std::int32_t> ExtraWidths(std::int32_t room, bool more) {
+        MutableTextRun* run =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle());
+        run->Setup(MakeSharedTextBuffer("a b c d"), 0, 7);
+        if (more) {
+            MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, run);
+        }
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
+        m_lines.m_bounds = PaddingX4(0, 0, room, 10000);
+        builder->SetParentContext(&m_lines, &m_box);
+        EXPECT_TRUE(builder->MakeNextLine());
+        return builder->GetJustificationRecord().m_extra_widths;
+    }
+
+    FT::FreeTypeLibrary m_library{UString(""), nullptr};
+    SimpleFlowDocument m_document;
+    std::string m_face;
+    RecordingContentHandler m_output;
+    PromiseStream m_stream{m_output, nullptr};
+    ResultBox m_box{m_stream};
+    PaginationContext m_pagination{m_document, m_document.GetPaginationDescription(), nullptr,
+                                   nullptr, PaginationFontSources{nullptr, nullptr, &m_library}};
+    PlacementContext m_context{m_pagination};
+    PlacementContext m_lines{m_pagination};
+    SimpleParagraph& m_node = *m_document.AddParagraph();
+    FakeParagraph m_paragraph{m_node};
+    SimpleTextStyle m_text;
+    SpecificObjectPoolManager<LinePiece> m_pieces;
+};
+
+TEST_F(JustifiedLineTest, TheRoomLeftIsSpreadOverTheStretchablePositions) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, true), (std::vector<std::int32_t>{3, 2, 2}));
+}
+
+TEST_F(JustifiedLineTest, TheLastLineIsNotStretched) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, false), std::vector<std::int32_t>());
+}
+
+TEST_F(JustifiedLineTest, AnOverfullLineTakesTheExcessBackFromThePositions) {
+    // A paragraph whose lines do not wrap places the whole run.
+    m_node.GetStyle().SetLineBreakingRule(2);
+    EXPECT_EQ(ExtraWidths(7 * 240 - 7, false), (std::vector<std::int32_t>{-3, -2, -2}));
+}
+
+// Runs of random words, spaces and long words in random rooms, justified or not: every page
+// that takes a line takes text.
+TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        m_node.GetStyle().SetJustification(next(2) == 0 ? 4 : 1);
+        MutableTextRun* first = nullptr;
+        MutableTextRun* last = nullptr;
+        for (std::int32_t i = 1 + next(3); i > 0; --i) {
+            std::string text;
+            for (std::int32_t n = next(40); n > 0; --n) {
+                text += " abcdefghij"[next(11)];
+            }
+            last = m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text,
+                                                                m_node.GetStyle(), last);
+            last->Setup(MakeSharedTextBuffer(text), 0, static_cast<std::uint32_t>(text.size()));
+            first = first != nullptr ? first : last;
+        }
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        const auto text_left = [builder]() {
+            std::size_t bytes = 0;
+            for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
+                // An empty run counts too: its line takes it.
+                bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
+            }
+            return bytes;
+        };
+        const std::int32_t width = 240 + next(2000);
+        for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            PlacementContext lines{m_pagination};
+            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
+            builder->SetParentContext(&lines, &box);
+            const std::size_t before = text_left();
+            std::int32_t committed = 0;
+            while (builder->MakeNextLine() && builder->ParentContext(m_lines, box)) {
+                ++committed;
+            }
+            builder->SetParentContext(nullptr, nullptr);
+            box.FinalizeContent(false);
+            if (committed == 0) {
+                break;
+            }
+            EXPECT_LT(text_left(), before);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
