@@ -23,6 +23,7 @@
 #include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/IncrementalSave.h"
+#include "SDF/Private/TransientStreams.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveRollback.h"
@@ -145,6 +146,8 @@ public:
         m_encrypt = encrypt;
         m_metadata = metadata;
     }
+    // A full save gives back the streams it loaded for itself once they are written.
+    void SetTransientStreams(const TransientStreams* transient) { m_transient = transient; }
 
     // Writes the entries in number order and gives the largest generation met.
     std::uint32_t WriteEntries(Filters::FilterWriter& writer, SaveProgressMonitor* progress) {
@@ -218,6 +221,9 @@ private:
             } else {
                 WriteIndirectObject(writer, entry, true, m_context);
             }
+            if (m_transient != nullptr) {
+                m_transient->Release(entry);
+            }
         }
         if (entry.GetState() == Indirect::e_compressed) {
             entry.SetState(Indirect::e_in_use);
@@ -274,6 +280,7 @@ private:
     std::uint32_t m_max_gen = 0;
     Indirect* m_encrypt = nullptr;
     Indirect* m_metadata = nullptr;
+    const TransientStreams* m_transient = nullptr;
     std::set<std::uint32_t> m_members;
 };
 
@@ -462,9 +469,15 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     }
     Indirect* const metadata = PrepareMetadata(doc);
     save.SetSpecialEntries(encrypt, metadata);
+    // What is loaded now stays; the streams the walks and the writing below read from the input
+    // are given back as they are done with (an update writes only what was changed).
+    const TransientStreams transient(doc);
+    if (!save.IsIncremental()) {
+        save.SetTransientStreams(&transient);
+    }
     // A linearized layout would prepare its own object order here; a plain document has none.
     if (!save.IsIncremental() && save.UsesStreams() && (flags & SaveFlags::e_linear_layout) == 0) {
-        CompressObjects(doc, save.Members());
+        CompressObjects(doc, save.Members(), transient);
     }
 
     CompressedSnapshotList* const list = doc.GetSnapshotList();
@@ -481,7 +494,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
         writer.WriteBuffer(kBinaryComment, sizeof kBinaryComment);
     }
     if (save.Prunes()) {
-        MarkReferencedObjects(doc);
+        MarkReferencedObjects(doc, transient);
     }
     Indirect& trailer_entry = *table.GetEntry(0);
     trailer_entry.SetState(Indirect::e_free);

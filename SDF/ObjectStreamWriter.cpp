@@ -15,6 +15,7 @@
 #include "SDF/PredefinedNameId.h"
 #include "SDF/PredefinedNames.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/TransientStreams.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
@@ -81,8 +82,9 @@ bool NeedsSeparator(const Obj& value) {
 
 }  // namespace
 
-ObjStreamVisitor::ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members)
-    : m_doc(doc), m_members(members), m_groups(1) {}
+ObjStreamVisitor::ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members,
+                                   const TransientStreams& transient)
+    : m_doc(doc), m_members(members), m_transient(transient), m_groups(1) {}
 
 void ObjStreamVisitor::VisitIndirect(Indirect& obj) {
     if (obj.GetObjNum() == 0) {
@@ -113,6 +115,7 @@ void ObjStreamVisitor::Drain() {
         Indirect* const entry = m_work.front();
         m_work.pop_front();
         entry->GetRefObj()->Accept(*this);
+        m_transient.Release(*entry);
     }
 }
 
@@ -167,7 +170,8 @@ Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::si
     return stream;
 }
 
-void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
+void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members,
+                     const TransientStreams& transient) {
     Obj* const catalog = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Root));
     if (catalog == nullptr || !catalog->IsDict() || catalog->FindObj(Name(e_Pages)) == nullptr) {
         Common::ReportWarning("false", 0, kFile, "CompressObjects",
@@ -185,7 +189,7 @@ void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
     if (Indirect* const signature = doc.GetSaveState().m_signatures.GetPendingSignatureEntry()) {
         signature->SetMark(true);
     }
-    ObjStreamVisitor visitor(doc, members);
+    ObjStreamVisitor visitor(doc, members, transient);
     try {
         std::vector<Indirect*> pages;
         std::set<Indirect*> seen;

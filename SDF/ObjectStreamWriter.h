@@ -15,15 +15,17 @@ namespace SDF {
 class DocImpl;
 class Indirect;
 class Obj;
+class TransientStreams;
 
 // Collects the objects it reaches into groups for object streams. Pages, signature widgets and
 // objects already reached are marked and left alone; streams and objects of a generation above 0
-// are walked but never grouped.
+// are walked but never grouped; a stream the save loaded for the walk is given back once walked.
 class ObjStreamVisitor : public ContainerVisitor {
 public:
     static constexpr std::size_t kGroupLimit = 100;
 
-    ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members);
+    ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members,
+                     const TransientStreams& transient);
 
     void VisitIndirect(Indirect& obj) override;
     // Walks the values of the queued objects until none is left.
@@ -35,14 +37,17 @@ public:
 private:
     DocImpl& m_doc;
     std::set<std::uint32_t>& m_members;
+    const TransientStreams& m_transient;
     std::deque<Indirect*> m_work;
     std::vector<std::vector<Indirect*>> m_groups;
 };
 
 // Fills object streams from the document; the numbers of every grouped object and of every new
-// object stream join `members`. Failures of the walk are reported, and the groups collected
+// object stream join `members`. The streams that `transient` names as the save's own are given
+// back once walked. Failures of the walk are reported, and the groups collected
 // until then still become object streams.
-void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members);
+void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members,
+                     const TransientStreams& transient);
 
 // A new object stream (/Type /ObjStm, Flate-encoded, numbered after the last entry with
 // generation 0) of the first n objects of the group, whose entries become compressed entries

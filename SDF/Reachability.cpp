@@ -5,6 +5,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Null.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/TransientStreams.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -32,6 +33,7 @@ void MarkReferencedVst::Drain() {
         m_work.pop_front();
         try {
             entry->GetRefObj()->Accept(*this);
+            m_transient.Release(*entry);
         } catch (const Common::Exception&) {
             // An unreadable object stays unmarked below it; the walk goes on with the next.
         }
@@ -77,13 +79,13 @@ void DeletingDirtCleaner::VisitIndirect(Indirect& obj) {
     m_walking = false;
 }
 
-void MarkReferencedObjects(DocImpl& doc) {
+void MarkReferencedObjects(DocImpl& doc, const TransientStreams& transient) {
     doc.ClearAllMarks();
     XRefTable& table = doc.GetXRef();
     if (table.IsEmpty() || table.GetEntry(0) == nullptr) {
         return;
     }
-    MarkReferencedVst visitor;
+    MarkReferencedVst visitor(transient);
     visitor.VisitIndirect(*table.GetEntry(0));
     visitor.Drain();
 }

@@ -14,12 +14,15 @@ namespace SDF {
 
 class DocImpl;
 class Indirect;
+class TransientStreams;
 
 // Marks every indirect object it meets and queues it for its value to be walked. A reference to
 // a free object (other than object 0) is reported and made an in-use null, so that a saved file
-// has no dangling reference.
+// has no dangling reference. A stream the save loaded for the walk is given back once walked.
 class MarkReferencedVst : public ContainerVisitor {
 public:
+    explicit MarkReferencedVst(const TransientStreams& transient) : m_transient(transient) {}
+
     void VisitIndirect(Indirect& obj) override;
 
     // Takes the queued objects in order, loads each value and walks it, until none is left.
@@ -27,6 +30,7 @@ public:
     void Drain();
 
 private:
+    const TransientStreams& m_transient;
     std::deque<Indirect*> m_work;
 };
 
@@ -55,7 +59,8 @@ private:
 };
 
 // Marks every object reachable from the trailer (entry 0); every other mark is cleared first.
-void MarkReferencedObjects(DocImpl& doc);
+// The streams that `transient` names as the save's own are given back once walked.
+void MarkReferencedObjects(DocImpl& doc, const TransientStreams& transient);
 
 // Frees one object: its value is released, it is marked changed and its number is pushed on the
 // head of the free list. The generation does not change.
