@@ -23,7 +23,7 @@
 #include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/IncrementalSave.h"
-#include "SDF/Private/TransientStreams.h"
+#include "SDF/Private/TransientValues.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveRollback.h"
@@ -147,7 +147,7 @@ public:
         m_metadata = metadata;
     }
     // A full save gives back the streams it loaded for itself once they are written.
-    void SetTransientStreams(const TransientStreams* transient) { m_transient = transient; }
+    void SetTransientValues(const TransientValues* transient) { m_transient = transient; }
 
     // Writes the entries in number order and gives the largest generation met.
     std::uint32_t WriteEntries(Filters::FilterWriter& writer, SaveProgressMonitor* progress) {
@@ -189,7 +189,10 @@ private:
         }
         const bool member = m_members.count(n) != 0;
         bool dropped_stream = false;
-        LoadEntry(entry, member, dropped_stream);
+        // An object packed into a new object stream may have given its value back already.
+        if (!member || entry.IsLoaded()) {
+            LoadEntry(entry, member, dropped_stream);
+        }
         if (m_prune && !entry.IsMarked() && !member) {
             if (!(m_incremental && dropped_stream)) {
                 FreeObject(m_doc, entry);
@@ -202,10 +205,14 @@ private:
             }
             MarkWrote(writer);
         }
+        if (member && m_transient != nullptr) {
+            m_transient->KeepPlacement(entry);
+        }
         if (entry.GetGenField() > m_max_gen) {
             m_max_gen = entry.GetGenField();
         }
-        if (member && !IsNamed(StreamTypeName(*entry.GetRefObj()), "ObjStm")) {
+        if (member &&
+            (!entry.IsLoaded() || !IsNamed(StreamTypeName(*entry.GetRefObj()), "ObjStm"))) {
             return;
         }
         if (entry.GetState() == Indirect::e_compressed) {
@@ -222,7 +229,7 @@ private:
                 WriteIndirectObject(writer, entry, true, m_context);
             }
             if (m_transient != nullptr) {
-                m_transient->Release(entry);
+                m_transient->ReleaseStream(entry);
             }
         }
         if (entry.GetState() == Indirect::e_compressed) {
@@ -280,7 +287,7 @@ private:
     std::uint32_t m_max_gen = 0;
     Indirect* m_encrypt = nullptr;
     Indirect* m_metadata = nullptr;
-    const TransientStreams* m_transient = nullptr;
+    const TransientValues* m_transient = nullptr;
     std::set<std::uint32_t> m_members;
 };
 
@@ -471,9 +478,9 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     save.SetSpecialEntries(encrypt, metadata);
     // What is loaded now stays; the streams the walks and the writing below read from the input
     // are given back as they are done with (an update writes only what was changed).
-    const TransientStreams transient(doc);
+    TransientValues transient(doc);
     if (!save.IsIncremental()) {
-        save.SetTransientStreams(&transient);
+        save.SetTransientValues(&transient);
     }
     // A linearized layout would prepare its own object order here; a plain document has none.
     if (!save.IsIncremental() && save.UsesStreams() && (flags & SaveFlags::e_linear_layout) == 0) {
@@ -506,6 +513,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     }
 
     const std::uint32_t max_gen = save.WriteEntries(writer, progress);
+    transient.KeepPlacements();
     if (records != nullptr) {
         records->NoteWritten(save.IsIncremental());
     }

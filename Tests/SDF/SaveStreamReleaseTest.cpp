@@ -42,10 +42,13 @@ std::string Stream(std::uint32_t number, const std::string& dict, const std::str
 }
 
 // One page whose content is stream 4 and stream 8; its form XObject 5 is the only way to the
-// font 6; stream 7 is reached by nothing; stream 9 is the page's thumbnail.
+// font 6; stream 7 is reached by nothing; stream 9 is the page's thumbnail. The catalog's
+// metadata stream 10 takes its length from the number 11, which only the font refers to
+// otherwise: packed into an object stream and given back, it is read again when stream 10 is
+// written.
 void WriteFile(testing::TestPDF& pdf) {
     pdf.Write("%PDF-1.7\n");
-    pdf.Define(1, "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    pdf.Define(1, "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Metadata 10 0 R >>\nendobj\n");
     pdf.Define(2, "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n");
     pdf.Define(3,
                "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [4 0 R 8 0 "
@@ -55,10 +58,15 @@ void WriteFile(testing::TestPDF& pdf) {
                          "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources "
                          "<< /Font << /F1 6 0 R >> >>",
                          "BT /F1 1 Tf (form) Tj ET"));
-    pdf.Define(6, "6 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n");
+    pdf.Define(6,
+               "6 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Widths 11 0 R "
+               ">>\nendobj\n");
     pdf.Define(7, Stream(7, "", "nobody reads this"));
     pdf.Define(8, Stream(8, "", "q Q"));
     pdf.Define(9, Stream(9, "/Width 1 /Height 1", "thumb"));
+    pdf.Define(10,
+               "10 0 obj\n<< /Type /Metadata /Length 11 0 R >>\nstream\nmeta\nendstream\nendobj\n");
+    pdf.Define(11, "11 0 obj\n4\nendobj\n");
     pdf.Open();
     Obj& trailer = pdf.Trailer();
     trailer.Put(Name("Root"), pdf.Impl().GetXRef().GetEntry(1));
@@ -82,7 +90,7 @@ TEST_P(SaveStreamReleaseTest, ReleasedStreamsGiveTheBytesOfASaveThatKeepsThem) {
     // The same document with every object loaded before its saves: nothing is given back.
     testing::TestPDF kept;
     WriteFile(kept);
-    for (std::uint32_t n = 1; n <= 9; ++n) {
+    for (std::uint32_t n = 1; n <= 11; ++n) {
         kept.Impl().GetXRef().GetEntry(n)->GetRefObj();
     }
     kept.Impl().GetXRef().GetEntry(9)->PutNumber("Width", 2);
@@ -104,6 +112,7 @@ TEST_P(SaveStreamReleaseTest, ReleasedStreamsGiveTheBytesOfASaveThatKeepsThem) {
     EXPECT_EQ("BT /F1 1 Tf (form) Tj ET", testing::StreamData(*table.GetEntry(5)));
     EXPECT_STREQ("Helvetica", table.GetEntry(6)->FindObj(Name("BaseFont"))->GetName());
     EXPECT_TRUE(table.GetEntry(7)->IsFree());
+    EXPECT_EQ("meta", testing::StreamData(*table.GetEntry(10)));
 
     // Saved again, now from the first output, the two documents still write the same bytes.
     EXPECT_EQ(Saved(kept, GetParam()), Saved(pdf, GetParam()));
