@@ -1,5 +1,6 @@
 #include "SDF/ObjectStreamWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -138,9 +139,23 @@ void ObjStreamVisitor::NoteWalked(Indirect& entry) {
     // met them, so the groups are done in order.
     while (m_packed.size() + 1 < m_groups.size() && IsWalked(m_groups[m_packed.size()])) {
         const std::vector<Indirect*>& group = m_groups[m_packed.size()];
-        m_packed.push_back(PackObjects(m_doc, group, group.size()));
-        ReleasePacked(group);
+        // Packed now only where members can give their values back: otherwise the text would
+        // only be held longer.
+        if (HasReleasable(group)) {
+            m_packed.push_back(
+                std::make_unique<PackedObjects>(PackObjects(m_doc, group, group.size())));
+            ReleasePacked(group);
+        } else {
+            m_packed.push_back(nullptr);
+        }
     }
+}
+
+bool ObjStreamVisitor::HasReleasable(const std::vector<Indirect*>& group) const {
+    return m_release_packed &&
+           std::any_of(group.begin(), group.end(), [this](const Indirect* member) {
+               return m_transient.IsReleasable(*member);
+           });
 }
 
 bool ObjStreamVisitor::IsWalked(const std::vector<Indirect*>& group) const {
@@ -165,6 +180,9 @@ void ObjStreamVisitor::MakeObjectStreams() {
     // What a stream walked after a group was packed turned out to need is read again, from where
     // it still is.
     for (std::size_t i = 0; i < m_packed.size(); ++i) {
+        if (m_packed[i] == nullptr) {
+            continue;
+        }
         for (Indirect* member : m_groups[i]) {
             if (m_transient.IsNeeded(member->GetObjNum()) && !member->IsLoaded()) {
                 member->GetRefObj();
@@ -176,15 +194,19 @@ void ObjStreamVisitor::MakeObjectStreams() {
         if (group.empty()) {
             continue;
         }
-        const bool packed = i < m_packed.size();
-        Obj* const stream = packed ? StoreObjectStream(m_doc, group, group.size(), m_packed[i])
+        const bool packed = i < m_packed.size() && m_packed[i] != nullptr;
+        Obj* const stream = packed ? StoreObjectStream(m_doc, group, group.size(), *m_packed[i])
                                    : MakeObjectStream(m_doc, group, group.size());
         const std::uint32_t stream_num = stream->GetObjNum();
         m_members.insert(stream_num);
+        // Only an object without its value can be read again from the new stream.
+        const bool gives_back = !packed && m_release_packed;
         for (std::size_t k = 0; k < group.size(); ++k) {
-            m_transient.NotePlaced(*group[k], stream_num, static_cast<std::uint16_t>(k));
+            if (!group[k]->IsLoaded() || (gives_back && m_transient.IsReleasable(*group[k]))) {
+                m_transient.NotePlaced(*group[k], stream_num, static_cast<std::uint16_t>(k));
+            }
         }
-        if (!packed) {
+        if (gives_back) {
             ReleasePacked(group);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,9 +30,9 @@ struct PackedObjects {
 // objects already reached are marked and left alone; streams and objects of a generation above 0
 // are walked but never grouped; a stream the save loaded for the walk is given back once walked.
 // What it meets and what it walks whole is noted in the save's record. A group is packed as soon
-// as the walk is done with its members, which then give back their values when the save loaded
-// them for itself (`release_packed`); the object streams are made, numbered in group order, once
-// the walk is over.
+// as the walk is done with its members when some of them can then give back the values the save
+// loaded for itself (`release_packed`); the object streams are made, numbered in group order,
+// once the walk is over.
 class ObjStreamVisitor : public ContainerVisitor {
 public:
     static constexpr std::size_t kGroupLimit = 100;
@@ -52,6 +53,7 @@ public:
 
 private:
     bool IsWalked(const std::vector<Indirect*>& group) const;
+    bool HasReleasable(const std::vector<Indirect*>& group) const;
     void ReleasePacked(const std::vector<Indirect*>& group);
 
     DocImpl& m_doc;
@@ -62,8 +64,9 @@ private:
     bool m_in_stream = false;
     std::deque<Indirect*> m_work;
     std::vector<std::vector<Indirect*>> m_groups;
-    // The texts of the first groups, packed while the walk went on.
-    std::vector<PackedObjects> m_packed;
+    // The first groups that the walk was done with, in order: their texts, packed while the walk
+    // went on, or none for a group that had no value to give back.
+    std::vector<std::unique_ptr<PackedObjects>> m_packed;
 };
 
 // Fills object streams from the document; the numbers of every grouped object and of every new

@@ -52,8 +52,12 @@ void TransientValues::ReleaseStream(Indirect& entry) const {
     entry.Unload();
 }
 
+bool TransientValues::IsReleasable(const Indirect& entry) const {
+    return WasWalked(entry.GetObjNum()) && !IsNeeded(entry.GetObjNum()) && IsOwnUnchanged(entry);
+}
+
 void TransientValues::ReleasePacked(Indirect& entry) const {
-    if (WasWalked(entry.GetObjNum()) && !IsNeeded(entry.GetObjNum()) && IsOwnUnchanged(entry)) {
+    if (IsReleasable(entry)) {
         entry.Unload();
     }
 }
@@ -88,7 +92,7 @@ void TransientValues::NotePlaced(Indirect& entry, std::uint32_t stream, std::uin
         m_placement_of.resize(number + 1, 0);
     }
     m_placements.push_back({&entry, stream, index});
-    m_placement_of[number] = m_placements.size();
+    m_placement_of[number] = static_cast<std::uint32_t>(m_placements.size());
 }
 
 void TransientValues::Restore(const Placement& placement) {

@@ -31,15 +31,18 @@ public:
     // an object stream or a cross-reference stream; its next use reads it again (after the
     // save, from the written file).
     void ReleaseStream(Indirect& entry) const;
-    // Unloads the value of an object just packed into a new object stream when the save loaded
-    // it, nothing changed it, the object-stream walk walked it (the marking walk then uses the
-    // walk's record instead of the value) and nothing noted it as needed.
+    // Whether an object packed into a new object stream can give its value back: the save
+    // loaded it, nothing changed it, the object-stream walk walked it (the marking walk then
+    // uses the walk's record instead of the value) and nothing noted it as needed.
+    bool IsReleasable(const Indirect& entry) const;
+    // Unloads the value of a packed object that IsReleasable allows.
     void ReleasePacked(Indirect& entry) const;
     // The entry is read again while streams or the cross-reference section are written: a
     // stream's dictionary or the trailer refers to it.
     void NoteNeeded(const Indirect& entry);
     bool IsNeeded(std::uint32_t number) const;
-    // The entry was placed at `index` in the new object stream `stream`.
+    // The entry, which gave its value back, was placed at `index` in the new object stream
+    // `stream`.
     void NotePlaced(Indirect& entry, std::uint32_t stream, std::uint16_t index);
     // Puts back the index of a placed entry read again since (one entry, or all of them).
     void KeepPlacement(Indirect& entry) const;
@@ -69,7 +72,7 @@ private:
     std::vector<bool> m_needed;
     std::vector<Placement> m_placements;
     // By object number, 1 + the entry's index in m_placements; 0 for none.
-    std::vector<std::size_t> m_placement_of;
+    std::vector<std::uint32_t> m_placement_of;
 };
 
 }  // namespace SDF

@@ -45,14 +45,17 @@ std::string Stream(std::uint32_t number, const std::string& dict, const std::str
 // font 6; stream 7 is reached by nothing; stream 9 is the page's thumbnail. The catalog's
 // metadata stream 10 takes its length from the number 11, which only the font refers to
 // otherwise: packed into an object stream and given back, it is read again when stream 10 is
-// written.
+// written. The page's piece information holds the numbers 12 to 161, more than one object stream
+// takes: the first hundred are packed while the walk goes on, and the thumbnail, walked after
+// them, takes its length from the first of them.
 void WriteFile(testing::TestPDF& pdf) {
     pdf.Write("%PDF-1.7\n");
     pdf.Define(1, "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Metadata 10 0 R >>\nendobj\n");
     pdf.Define(2, "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n");
     pdf.Define(3,
                "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [4 0 R 8 0 "
-               "R] /Resources << /XObject << /X1 5 0 R >> >> /Thumb 9 0 R >>\nendobj\n");
+               "R] /Resources << /XObject << /X1 5 0 R >> >> /Thumb 9 0 R /PieceInfo 162 0 R "
+               ">>\nendobj\n");
     pdf.Define(4, Stream(4, "", "BT (page) Tj ET"));
     pdf.Define(5, Stream(5,
                          "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources "
@@ -63,10 +66,18 @@ void WriteFile(testing::TestPDF& pdf) {
                ">>\nendobj\n");
     pdf.Define(7, Stream(7, "", "nobody reads this"));
     pdf.Define(8, Stream(8, "", "q Q"));
-    pdf.Define(9, Stream(9, "/Width 1 /Height 1", "thumb"));
+    pdf.Define(
+        9, "9 0 obj\n<< /Width 1 /Height 1 /Length 12 0 R >>\nstream\nthumb\nendstream\nendobj\n");
     pdf.Define(10,
                "10 0 obj\n<< /Type /Metadata /Length 11 0 R >>\nstream\nmeta\nendstream\nendobj\n");
     pdf.Define(11, "11 0 obj\n4\nendobj\n");
+    std::string pieces = "162 0 obj\n[";
+    for (std::uint32_t n = 12; n <= 161; ++n) {
+        pdf.Define(
+            n, std::to_string(n) + " 0 obj\n" + (n == 12 ? "5" : std::to_string(n)) + "\nendobj\n");
+        pieces += std::to_string(n) + " 0 R ";
+    }
+    pdf.Define(162, pieces + "]\nendobj\n");
     pdf.Open();
     Obj& trailer = pdf.Trailer();
     trailer.Put(Name("Root"), pdf.Impl().GetXRef().GetEntry(1));
@@ -90,7 +101,7 @@ TEST_P(SaveStreamReleaseTest, ReleasedStreamsGiveTheBytesOfASaveThatKeepsThem) {
     // The same document with every object loaded before its saves: nothing is given back.
     testing::TestPDF kept;
     WriteFile(kept);
-    for (std::uint32_t n = 1; n <= 11; ++n) {
+    for (std::uint32_t n = 1; n <= 162; ++n) {
         kept.Impl().GetXRef().GetEntry(n)->GetRefObj();
     }
     kept.Impl().GetXRef().GetEntry(9)->PutNumber("Width", 2);
@@ -113,6 +124,12 @@ TEST_P(SaveStreamReleaseTest, ReleasedStreamsGiveTheBytesOfASaveThatKeepsThem) {
     EXPECT_STREQ("Helvetica", table.GetEntry(6)->FindObj(Name("BaseFont"))->GetName());
     EXPECT_TRUE(table.GetEntry(7)->IsFree());
     EXPECT_EQ("meta", testing::StreamData(*table.GetEntry(10)));
+    EXPECT_EQ("thumb", testing::StreamData(*table.GetEntry(9)));
+    if ((GetParam() & SaveFlags::e_pdf14_syntax) == 0) {
+        // Packed while the walk went on and given back, but for the length that a stream reads.
+        EXPECT_FALSE(table.GetEntry(50)->IsLoaded());
+        EXPECT_TRUE(table.GetEntry(12)->IsLoaded());
+    }
 
     // Saved again, now from the first output, the two documents still write the same bytes.
     EXPECT_EQ(Saved(kept, GetParam()), Saved(pdf, GetParam()));
