@@ -23,6 +23,7 @@
 #include "SDF/Private/CompressedSnapshotList.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/Private/IncrementalSave.h"
+#include "SDF/Private/TransientValues.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SaveRollback.h"
@@ -145,6 +146,8 @@ public:
         m_encrypt = encrypt;
         m_metadata = metadata;
     }
+    // A full save gives back the streams it loaded for itself once they are written.
+    void SetTransientValues(const TransientValues* transient) { m_transient = transient; }
 
     // Writes the entries in number order and gives the largest generation met.
     std::uint32_t WriteEntries(Filters::FilterWriter& writer, SaveProgressMonitor* progress) {
@@ -186,7 +189,10 @@ private:
         }
         const bool member = m_members.count(n) != 0;
         bool dropped_stream = false;
-        LoadEntry(entry, member, dropped_stream);
+        // An object packed into a new object stream may have given its value back already.
+        if (!member || entry.IsLoaded()) {
+            LoadEntry(entry, member, dropped_stream);
+        }
         if (m_prune && !entry.IsMarked() && !member) {
             if (!(m_incremental && dropped_stream)) {
                 FreeObject(m_doc, entry);
@@ -199,10 +205,14 @@ private:
             }
             MarkWrote(writer);
         }
+        if (member && m_transient != nullptr) {
+            m_transient->KeepPlacement(entry);
+        }
         if (entry.GetGenField() > m_max_gen) {
             m_max_gen = entry.GetGenField();
         }
-        if (member && !IsNamed(StreamTypeName(*entry.GetRefObj()), "ObjStm")) {
+        if (member &&
+            (!entry.IsLoaded() || !IsNamed(StreamTypeName(*entry.GetRefObj()), "ObjStm"))) {
             return;
         }
         if (entry.GetState() == Indirect::e_compressed) {
@@ -217,6 +227,9 @@ private:
                 WriteIndirectObject(writer, entry, true, m_context);
             } else {
                 WriteIndirectObject(writer, entry, true, m_context);
+            }
+            if (m_transient != nullptr) {
+                m_transient->ReleaseStream(entry);
             }
         }
         if (entry.GetState() == Indirect::e_compressed) {
@@ -274,6 +287,7 @@ private:
     std::uint32_t m_max_gen = 0;
     Indirect* m_encrypt = nullptr;
     Indirect* m_metadata = nullptr;
+    const TransientValues* m_transient = nullptr;
     std::set<std::uint32_t> m_members;
 };
 
@@ -462,9 +476,15 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     }
     Indirect* const metadata = PrepareMetadata(doc);
     save.SetSpecialEntries(encrypt, metadata);
+    // What is loaded now stays; the streams the walks and the writing below read from the input
+    // are given back as they are done with (an update writes only what was changed).
+    TransientValues transient(doc);
+    if (!save.IsIncremental()) {
+        save.SetTransientValues(&transient);
+    }
     // A linearized layout would prepare its own object order here; a plain document has none.
     if (!save.IsIncremental() && save.UsesStreams() && (flags & SaveFlags::e_linear_layout) == 0) {
-        CompressObjects(doc, save.Members());
+        CompressObjects(doc, save.Members(), transient);
     }
 
     CompressedSnapshotList* const list = doc.GetSnapshotList();
@@ -481,7 +501,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
         writer.WriteBuffer(kBinaryComment, sizeof kBinaryComment);
     }
     if (save.Prunes()) {
-        MarkReferencedObjects(doc);
+        MarkReferencedObjects(doc, transient);
     }
     Indirect& trailer_entry = *table.GetEntry(0);
     trailer_entry.SetState(Indirect::e_free);
@@ -493,6 +513,7 @@ void WriteDocument(DocImpl& doc, DocSaveState& state, FullSave& save, Filters::F
     }
 
     const std::uint32_t max_gen = save.WriteEntries(writer, progress);
+    transient.KeepPlacements();
     if (records != nullptr) {
         records->NoteWritten(save.IsIncremental());
     }

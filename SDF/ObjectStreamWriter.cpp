@@ -1,8 +1,10 @@
 #include "SDF/ObjectStreamWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
@@ -15,6 +17,7 @@
 #include "SDF/PredefinedNameId.h"
 #include "SDF/PredefinedNames.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/TransientValues.h"
 #include "SDF/Reachability.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
@@ -81,12 +84,21 @@ bool NeedsSeparator(const Obj& value) {
 
 }  // namespace
 
-ObjStreamVisitor::ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members)
-    : m_doc(doc), m_members(members), m_groups(1) {}
+ObjStreamVisitor::ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members,
+                                   TransientValues& transient, bool release_packed)
+    : m_doc(doc),
+      m_members(members),
+      m_transient(transient),
+      m_release_packed(release_packed),
+      m_groups(1) {}
 
 void ObjStreamVisitor::VisitIndirect(Indirect& obj) {
     if (obj.GetObjNum() == 0) {
         return;
+    }
+    m_transient.NoteMet(obj);
+    if (m_in_stream) {
+        m_transient.NoteNeeded(obj);
     }
     if (obj.IsFree()) {
         MakeInUseNull(m_doc, obj);
@@ -112,7 +124,91 @@ void ObjStreamVisitor::Drain() {
     while (!m_work.empty()) {
         Indirect* const entry = m_work.front();
         m_work.pop_front();
-        entry->GetRefObj()->Accept(*this);
+        Obj* const value = entry->GetRefObj();
+        m_in_stream = value->IsStream();
+        value->Accept(*this);
+        m_in_stream = false;
+        NoteWalked(*entry);
+        m_transient.ReleaseStream(*entry);
+    }
+}
+
+void ObjStreamVisitor::NoteWalked(Indirect& entry) {
+    m_transient.NoteWalked(entry);
+    // A group is closed once a later one is begun; the walk takes its members in the order it
+    // met them, so the groups are done in order.
+    while (m_packed.size() + 1 < m_groups.size() && IsWalked(m_groups[m_packed.size()])) {
+        const std::vector<Indirect*>& group = m_groups[m_packed.size()];
+        // Packed now only where members can give their values back: otherwise the text would
+        // only be held longer.
+        if (HasReleasable(group)) {
+            m_packed.push_back(
+                std::make_unique<PackedObjects>(PackObjects(m_doc, group, group.size())));
+            ReleasePacked(group);
+        } else {
+            m_packed.push_back(nullptr);
+        }
+    }
+}
+
+bool ObjStreamVisitor::HasReleasable(const std::vector<Indirect*>& group) const {
+    return m_release_packed &&
+           std::any_of(group.begin(), group.end(), [this](const Indirect* member) {
+               return m_transient.IsReleasable(*member);
+           });
+}
+
+bool ObjStreamVisitor::IsWalked(const std::vector<Indirect*>& group) const {
+    for (const Indirect* member : group) {
+        if (!m_transient.WasWalked(member->GetObjNum())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ObjStreamVisitor::ReleasePacked(const std::vector<Indirect*>& group) {
+    if (!m_release_packed) {
+        return;
+    }
+    for (Indirect* member : group) {
+        m_transient.ReleasePacked(*member);
+    }
+}
+
+void ObjStreamVisitor::MakeObjectStreams() {
+    // What a stream walked after a group was packed turned out to need is read again, from where
+    // it still is.
+    for (std::size_t i = 0; i < m_packed.size(); ++i) {
+        if (m_packed[i] == nullptr) {
+            continue;
+        }
+        for (Indirect* member : m_groups[i]) {
+            if (m_transient.IsNeeded(member->GetObjNum()) && !member->IsLoaded()) {
+                member->GetRefObj();
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        const std::vector<Indirect*>& group = m_groups[i];
+        if (group.empty()) {
+            continue;
+        }
+        const bool packed = i < m_packed.size() && m_packed[i] != nullptr;
+        Obj* const stream = packed ? StoreObjectStream(m_doc, group, group.size(), *m_packed[i])
+                                   : MakeObjectStream(m_doc, group, group.size());
+        const std::uint32_t stream_num = stream->GetObjNum();
+        m_members.insert(stream_num);
+        // Only an object without its value can be read again from the new stream.
+        const bool gives_back = !packed && m_release_packed;
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            if (!group[k]->IsLoaded() || (gives_back && m_transient.IsReleasable(*group[k]))) {
+                m_transient.NotePlaced(*group[k], stream_num, static_cast<std::uint16_t>(k));
+            }
+        }
+        if (gives_back) {
+            ReleasePacked(group);
+        }
     }
 }
 
@@ -122,10 +218,7 @@ void ObjStreamVisitor::StartGroup() {
     }
 }
 
-Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n) {
-    if (n == 0) {
-        return nullptr;
-    }
+PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n) {
     std::string header;
     header.reserve(10 * n);
     Filters::MemoryFilter objects(static_cast<std::uint32_t>(30 * n), false);
@@ -148,16 +241,22 @@ Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::si
         }
         writer.Flush();
     }
-    std::string data = header;
-    data.append(reinterpret_cast<const char*>(objects.GetBuffer()), objects.Count());
+    PackedObjects packed;
+    packed.m_first = header.size();
+    packed.m_data = std::move(header);
+    packed.m_data.append(reinterpret_cast<const char*>(objects.GetBuffer()), objects.Count());
+    return packed;
+}
 
+Obj* StoreObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
+                       const PackedObjects& packed) {
     Obj* const stream = doc.GetHandle()->CreateIndirectStream(
-        reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+        reinterpret_cast<const std::uint8_t*>(packed.m_data.data()), packed.m_data.size(),
         std::make_unique<Filters::FlateEncode>(
             nullptr, Filters::FlateEncode::GetDefaultCompressionLevel(), kFlateBufferSize));
     stream->PutNameIdForKeyId(e_Type, e_ObjStm);
     stream->PutNumberForKeyId(e_N, static_cast<double>(n));
-    stream->PutNumberForKeyId(e_First, static_cast<double>(header.size()));
+    stream->PutNumberForKeyId(e_First, static_cast<double>(packed.m_first));
     const std::uint32_t stream_num = stream->GetObjNum();
     for (std::size_t i = 0; i < n; ++i) {
         group[i]->SetState(Indirect::e_compressed);
@@ -167,7 +266,14 @@ Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::si
     return stream;
 }
 
-void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
+Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n) {
+    if (n == 0) {
+        return nullptr;
+    }
+    return StoreObjectStream(doc, group, n, PackObjects(doc, group, n));
+}
+
+void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members, TransientValues& transient) {
     Obj* const catalog = doc.GetXRef().GetEntry(0)->GetRefObj()->FindObj(Name(e_Root));
     if (catalog == nullptr || !catalog->IsDict() || catalog->FindObj(Name(e_Pages)) == nullptr) {
         Common::ReportWarning("false", 0, kFile, "CompressObjects",
@@ -185,7 +291,19 @@ void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
     if (Indirect* const signature = doc.GetSaveState().m_signatures.GetPendingSignatureEntry()) {
         signature->SetMark(true);
     }
-    ObjStreamVisitor visitor(doc, members);
+    // With a signature pending, the form is prepared after this walk and may read the objects
+    // packed here: they stay loaded.
+    const bool release_packed =
+        doc.GetSaveState().m_signatures.GetPendingSignatureEntry() == nullptr;
+    ObjStreamVisitor visitor(doc, members, transient, release_packed);
+    // The cross-reference section reads what the trailer refers to.
+    Obj* const trailer = doc.GetXRef().GetEntry(0)->GetRefObj();
+    for (const PredefinedNameId key : {e_Info, e_ID, e_Root, e_Encrypt}) {
+        Obj* const value = trailer->FindObj(Name(key));
+        if (value != nullptr && value->IsIndirect()) {
+            transient.NoteNeeded(*value->GetIndirectObj());
+        }
+    }
     try {
         std::vector<Indirect*> pages;
         std::set<Indirect*> seen;
@@ -202,18 +320,14 @@ void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members) {
         visitor.StartGroup();
         for (Indirect* page : pages) {
             page->GetRefObj()->Accept(visitor);
+            visitor.NoteWalked(*page);
             visitor.Drain();
         }
     } catch (const Common::Exception& e) {
         Common::ReportWarning("false", 0, kFile, "CompressObjects", e.GetMessage());
     }
     doc.ClearAllMarks();
-    for (const std::vector<Indirect*>& group : visitor.Groups()) {
-        Obj* const stream = MakeObjectStream(doc, group, group.size());
-        if (stream != nullptr) {
-            members.insert(stream->GetObjNum());
-        }
-    }
+    visitor.MakeObjectStreams();
 }
 
 }  // namespace SDF

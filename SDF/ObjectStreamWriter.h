@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "SDF/ContainerVisitor.h"
@@ -15,38 +17,73 @@ namespace SDF {
 class DocImpl;
 class Indirect;
 class Obj;
+class TransientValues;
+
+// The text of an object stream: the pairs of object numbers and offsets, then the objects, which
+// begin at m_first.
+struct PackedObjects {
+    std::string m_data;
+    std::size_t m_first = 0;
+};
 
 // Collects the objects it reaches into groups for object streams. Pages, signature widgets and
 // objects already reached are marked and left alone; streams and objects of a generation above 0
-// are walked but never grouped.
+// are walked but never grouped; a stream the save loaded for the walk is given back once walked.
+// What it meets and what it walks whole is noted in the save's record. A group is packed as soon
+// as the walk is done with its members when some of them can then give back the values the save
+// loaded for itself (`release_packed`); the object streams are made, numbered in group order,
+// once the walk is over.
 class ObjStreamVisitor : public ContainerVisitor {
 public:
     static constexpr std::size_t kGroupLimit = 100;
 
-    ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members);
+    ObjStreamVisitor(DocImpl& doc, std::set<std::uint32_t>& members, TransientValues& transient,
+                     bool release_packed);
 
     void VisitIndirect(Indirect& obj) override;
     // Walks the values of the queued objects until none is left.
     void Drain();
     // Starts a new group (an empty current group is kept).
     void StartGroup();
-    std::vector<std::vector<Indirect*>>& Groups() { return m_groups; }
+    // Records that every reference of the entry's value was followed, and packs the groups the
+    // walk is done with.
+    void NoteWalked(Indirect& entry);
+    // One object stream per group, in order; their numbers join the members.
+    void MakeObjectStreams();
 
 private:
+    bool IsWalked(const std::vector<Indirect*>& group) const;
+    bool HasReleasable(const std::vector<Indirect*>& group) const;
+    void ReleasePacked(const std::vector<Indirect*>& group);
+
     DocImpl& m_doc;
     std::set<std::uint32_t>& m_members;
+    TransientValues& m_transient;
+    const bool m_release_packed;
+    // The value being walked is a stream.
+    bool m_in_stream = false;
     std::deque<Indirect*> m_work;
     std::vector<std::vector<Indirect*>> m_groups;
+    // The first groups that the walk was done with, in order: their texts, packed while the walk
+    // went on, or none for a group that had no value to give back.
+    std::vector<std::unique_ptr<PackedObjects>> m_packed;
 };
 
 // Fills object streams from the document; the numbers of every grouped object and of every new
-// object stream join `members`. Failures of the walk are reported, and the groups collected
+// object stream join `members`. The streams and the packed objects that the save loaded for
+// itself give back their values (none of the packed ones while a signature is pending); the
+// walk's record goes into `transient`. Failures of the walk are reported, and the groups collected
 // until then still become object streams.
-void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members);
+void CompressObjects(DocImpl& doc, std::set<std::uint32_t>& members, TransientValues& transient);
 
+// The text of an object stream of the first n objects of the group (n above 0).
+PackedObjects PackObjects(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n);
 // A new object stream (/Type /ObjStm, Flate-encoded, numbered after the last entry with
-// generation 0) of the first n objects of the group, whose entries become compressed entries
-// pointing into it; none for n = 0.
+// generation 0) holding `packed`, the text of the first n objects of the group, whose entries
+// become compressed entries pointing into it.
+Obj* StoreObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n,
+                       const PackedObjects& packed);
+// Both steps at once; none for n = 0.
 Obj* MakeObjectStream(DocImpl& doc, const std::vector<Indirect*>& group, std::size_t n);
 
 }  // namespace SDF

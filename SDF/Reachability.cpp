@@ -5,6 +5,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Null.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/TransientValues.h"
 #include "SDF/XRefTable.h"
 
 namespace qel {
@@ -32,6 +33,7 @@ void MarkReferencedVst::Drain() {
         m_work.pop_front();
         try {
             entry->GetRefObj()->Accept(*this);
+            m_transient.ReleaseStream(*entry);
         } catch (const Common::Exception&) {
             // An unreadable object stays unmarked below it; the walk goes on with the next.
         }
@@ -77,13 +79,27 @@ void DeletingDirtCleaner::VisitIndirect(Indirect& obj) {
     m_walking = false;
 }
 
-void MarkReferencedObjects(DocImpl& doc) {
+void MarkReferencedObjects(DocImpl& doc, const TransientValues& transient) {
     doc.ClearAllMarks();
     XRefTable& table = doc.GetXRef();
     if (table.IsEmpty() || table.GetEntry(0) == nullptr) {
         return;
     }
-    MarkReferencedVst visitor;
+    MarkReferencedVst visitor(transient);
+    // Everything an object walked by the object-stream walk refers to was met by that walk:
+    // walked there in turn, or walked here. (Nothing is recorded when there was no such walk.)
+    for (std::uint32_t n = 1; n < table.GetSize(); ++n) {
+        Indirect* const entry = table.GetEntry(n);
+        if (entry != nullptr && transient.WasWalked(n)) {
+            entry->SetMark(true);
+        }
+    }
+    for (std::uint32_t n = 1; n < table.GetSize(); ++n) {
+        Indirect* const entry = table.GetEntry(n);
+        if (entry != nullptr && transient.WasMet(n) && !transient.WasWalked(n)) {
+            visitor.VisitIndirect(*entry);
+        }
+    }
     visitor.VisitIndirect(*table.GetEntry(0));
     visitor.Drain();
 }

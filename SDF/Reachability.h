@@ -14,12 +14,15 @@ namespace SDF {
 
 class DocImpl;
 class Indirect;
+class TransientValues;
 
 // Marks every indirect object it meets and queues it for its value to be walked. A reference to
 // a free object (other than object 0) is reported and made an in-use null, so that a saved file
-// has no dangling reference.
+// has no dangling reference. A stream the save loaded for the walk is given back once walked.
 class MarkReferencedVst : public ContainerVisitor {
 public:
+    explicit MarkReferencedVst(const TransientValues& transient) : m_transient(transient) {}
+
     void VisitIndirect(Indirect& obj) override;
 
     // Takes the queued objects in order, loads each value and walks it, until none is left.
@@ -27,6 +30,7 @@ public:
     void Drain();
 
 private:
+    const TransientValues& m_transient;
     std::deque<Indirect*> m_work;
 };
 
@@ -55,7 +59,10 @@ private:
 };
 
 // Marks every object reachable from the trailer (entry 0); every other mark is cleared first.
-void MarkReferencedObjects(DocImpl& doc);
+// The streams that `transient` names as the save's own are given back once walked. What the
+// save's object-stream walk walked is marked without being read again, and this walk goes on
+// from what that walk met but did not walk, and from the trailer: the same objects are marked.
+void MarkReferencedObjects(DocImpl& doc, const TransientValues& transient);
 
 // Frees one object: its value is released, it is marked changed and its number is pushed on the
 // head of the free list. The generation does not change.

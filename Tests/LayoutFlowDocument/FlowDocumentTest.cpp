@@ -59,6 +59,30 @@ TEST(FlowDocument, PageSizeAndMarginsInInches) {
     EXPECT_EQ(UnitsFromPoints(page.GetPageHeight()), 2147483647);
 }
 
+TEST(FlowDocument, NodeRecordsAreFoundByNodeAndKind) {
+    struct Record final : iNodeRecord {
+        Record(const iContentElement* node, bool kind) : m_node(node), m_kind(kind) {}
+        const iContentElement* GetNode() const override { return m_node; }
+        bool GetKind() const override { return m_kind; }
+        const iContentElement* m_node;
+        bool m_kind;
+    };
+    SimpleFlowDocument doc;
+    const SimpleParagraph* p = doc.AddParagraph();
+    const SimpleParagraph* q = doc.AddParagraph();
+    Record first_yes(p, true);
+    Record second_yes(p, true);
+    Record no(p, false);
+    Record other(q, true);
+    for (Record* record : {&other, &first_yes, &second_yes, &no}) {
+        doc.AddNodeRecord(record);
+    }
+    EXPECT_EQ(doc.FindNodeRecord(p, true), &first_yes);
+    EXPECT_EQ(doc.FindNodeRecord(p, false), &no);
+    EXPECT_EQ(doc.FindNodeRecord(q, false), nullptr);
+    EXPECT_EQ(doc.FindNodeRecord(nullptr, true), nullptr);
+}
+
 TEST(FlowDocument, SpecialContentsAreMadeOnRequest) {
     SimpleFlowDocument doc;
     EXPECT_EQ(doc.GetSpecialFootnoteContent(1), nullptr);

@@ -391,6 +391,8 @@ TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {
 TEST_F(TextRunPlacement, MarkedRunsLayOutInTheirMarkedStyleAndMergeOnlyWithTheirLike) {
     SimpleTrackChangesManager& changes = m_document.GetTrackChangesManager();
     iAuthor& author = changes.GetOrAddAuthor("A");
+    // The document shows its changes; the view decides whether they are marked.
+    m_document.SetTrackChangesDisplay(1);
     for (const std::int32_t view : {1, 2}) {
         m_document.GetPaginationOptions().m_change_view = view;
         SimpleParagraph* p = m_document.AddParagraph();
@@ -401,7 +403,10 @@ TEST_F(TextRunPlacement, MarkedRunsLayOutInTheirMarkedStyleAndMergeOnlyWithTheir
         auto* run = inserted->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
         if (view == 1) {
             EXPECT_EQ(Text(*run), "new old");
-            EXPECT_EQ(run->GetTextStyle(), inserted->GetTextStyle());
+            // Unmarked: only the automatic colour is resolved, in a copy of the run's style.
+            EXPECT_EQ(run->GetTextStyle()->GetUnderlineStyle(),
+                      inserted->GetTextStyle()->GetUnderlineStyle());
+            EXPECT_NE(run->GetTextStyle()->GetColor().m_color, author.GetColor());
         } else {
             EXPECT_EQ(Text(*run), "new");
             EXPECT_EQ(run->GetTextStyle()->GetUnderlineStyle(), 2);

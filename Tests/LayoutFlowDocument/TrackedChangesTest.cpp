@@ -11,8 +11,10 @@
 #include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
+#include "Layout/FlowDocument/impl/TrackedRunStyle.h"
 #include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
 
 namespace qel {
@@ -270,6 +272,58 @@ TEST(TrackedChanges, RecordsMarkTheStyleOfTheirContent) {
             EXPECT_EQ(style.GetUnderlineColor(), c.m_color);
         }
     }
+}
+
+TEST(TrackedChanges, ARunHandsLayoutAMarkedCopyOfItsStyleOnlyWhileChangesAreShown) {
+    SimpleFlowDocument doc;
+    SimpleTrackChangesManager& manager = doc.GetTrackChangesManager();
+    manager.GetOrAddAuthor("zero");
+    const iAuthor& author = manager.GetOrAddAuthor("one");
+    SimpleTextRun* run = doc.AddParagraph()->AddTextRun("inserted");
+    run->GetStyleHandle().ResolveText()->SetColor(0xFF112233u, false);
+    manager.AddChange(1, *run, &author, 1);
+    const struct {
+        std::int32_t m_display;
+        std::int32_t m_options;
+        bool m_marked;
+    } cases[] = {{1, 2, true}, {0, 2, false}, {1, 1, false}, {2, 2, false}};
+    for (const auto& c : cases) {
+        doc.SetTrackChangesDisplay(c.m_display);
+        doc.GetPaginationOptions().m_change_view = c.m_options;
+        const StyleHandle handle = TrackedRunStyle(*run);
+        const iTextStyle& style = *handle.ResolveText();
+        EXPECT_EQ(handle.ResolveText() != run->GetStyleHandle().ResolveText(), c.m_marked)
+            << c.m_display;
+        EXPECT_EQ(style.GetColor().m_color, c.m_marked ? 0xFF0078D4u : 0xFF112233u);
+        EXPECT_EQ(style.GetUnderlineStyle(), c.m_marked ? 2 : 0);
+    }
+    const iTextStyle& own = *run->GetStyleHandle().ResolveText();
+    EXPECT_EQ(own.GetColor().m_color, 0xFF112233u);
+    EXPECT_EQ(own.GetUnderlineStyle(), 0);
+    // A deletion too: both display styles apply, the deletion's last.
+    doc.SetTrackChangesDisplay(1);
+    doc.GetPaginationOptions().m_change_view = 2;
+    manager.AddChange(2, *run, &author, 2);
+    const StyleHandle both = TrackedRunStyle(*run);
+    EXPECT_TRUE(both.ResolveText()->GetStrikethrough());
+    EXPECT_EQ(both.ResolveText()->GetUnderlineStyle(), 2);
+}
+
+TEST(TrackedChanges, ARunsAutomaticColourFollowsItsBackground) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* dark = doc.AddParagraph();
+    dark->GetOrCreateBorders().SetBackground(0xFF101010u);
+    SimpleTextRun* on_dark = dark->AddTextRun("white");
+    SimpleTextRun* plain = doc.AddParagraph()->AddTextRun("black");
+    ASSERT_TRUE(on_dark->GetStyleHandle().ResolveText()->GetColor().m_auto);
+    const StyleHandle white = TrackedRunStyle(*on_dark);
+    EXPECT_EQ(white.ResolveText()->GetColor().m_color, 0xFFFFFFFFu);
+    EXPECT_FALSE(white.ResolveText()->GetColor().m_auto);
+    EXPECT_TRUE(on_dark->GetStyleHandle().ResolveText()->GetColor().m_auto);
+    EXPECT_EQ(TrackedRunStyle(*plain).ResolveText()->GetColor().m_color, 0xFF000000u);
+    // The document's background serves a paragraph without one.
+    doc.SetUserValue(0xFF000000u);
+    EXPECT_EQ(TrackedRunStyle(*plain).ResolveText()->GetColor().m_color, 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -93,6 +93,26 @@ TEST(UsedCharacters, ADocumentCollectionStartsFromAnEmptyMap) {
     EXPECT_EQ("U+68-6A", Used(map, FontKeyForStyle(*style, 0).AsStringRef().ToString().c_str()));
 }
 
+TEST(UsedCharacters, FootnoteAndEndnoteTextIsCollectedWithTheBody) {
+    SimpleFlowDocument document;
+    SimpleParagraph* body = document.AddParagraph();
+    body->AddTextRun("b");
+    const std::pair<SimpleGroup*, const char*> notes[] = {
+        {&document.SpecialFootnoteContent(0), "f"}, {&document.SpecialEndnoteContent(2), "e"}};
+    for (const auto& note : notes) {
+        note.first
+            ->Create<SimpleParagraph>(ChildPosition::AtEnd(),
+                                      document.GetStyleManager().CreateParagraphStyle())
+            ->AddTextRun(note.second);
+    }
+    UsedCharacterMap map;
+    CollectDocumentCharacters(map, DocumentCharacterRoots(document), nullptr);
+    const iTextStyle* style = body->FirstChild()->AsConst<iTextRun>()->GetTextStyle();
+    ASSERT_NE(nullptr, style);
+    EXPECT_EQ("U+62,U+65-67",
+              Used(map, FontKeyForStyle(*style, 0).AsStringRef().ToString().c_str()));
+}
+
 TEST(UsedCharacters, AListItemRecordsItsSymbolInItsSymbolStyle) {
     SimpleFlowDocument document;
     auto list_style = std::make_shared<SimpleListStyle>();

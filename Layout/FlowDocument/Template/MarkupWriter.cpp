@@ -241,6 +241,7 @@ std::int32_t HTMLToLayout::StyleLevel() const {
 
 Layout::SimpleListStyleLevel* HTMLToLayout::BeginList(bool ordered) {
     ++m_list_level;
+    m_imports.OpenSourceList(CurrentParagraph());
     if (m_list_style == nullptr) {
         m_list_style = std::make_shared<Layout::SimpleListStyle>();
     }
@@ -276,11 +277,13 @@ void HTMLToLayout::BeginListItem() {
     Layout::SimpleListItemInfo* item = paragraph->GetListInfo();
     if (m_list_id == Layout::kNoListId) {
         item = &paragraph->StartNewList(m_list_style);
+        m_imports.AdoptList(*item->GetList());
     } else if (item == nullptr || item->GetList() == nullptr || item->GetListId() != m_list_id) {
         item = &paragraph->JoinList(m_list_id, m_list_style);
     }
     item->SetIndentationLevel(StyleLevel());
     m_list_id = item->GetListId();
+    Layout::MapImportedElement(*paragraph, m_imports);
     AppendText(StringRef());
     paragraph->GetStyle().SetSpaceAfter(0);
     m_paragraph_open = true;
@@ -291,6 +294,7 @@ void HTMLToLayout::EndList() {
         return;
     }
     const std::int32_t before = m_list_level--;
+    m_imports.CloseSourceList();
     if (before != 0) {
         return;
     }

@@ -12,6 +12,7 @@
 #include "Common/StringRef.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/Template/HTMLTokenizer.h"
+#include "Layout/FlowDocument/impl/ImportedLists.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/StyleManager.h"
@@ -101,6 +102,8 @@ private:
     std::shared_ptr<Layout::SimpleListStyle> m_list_style;
     std::int32_t m_list_id = Layout::kNoListId;
     std::int32_t m_list_level = -1;
+    // The HTML or Markdown lists open, by which list items settle in the document's lists.
+    Layout::ListImportContext m_imports;
     bool m_paragraph_open = true;
 };
 

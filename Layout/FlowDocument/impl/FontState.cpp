@@ -178,7 +178,8 @@ const FontSupport::CodePointSet* FontState::DocumentCharacters(const iTextStyle&
             const FT::LockFreeType lock;
             return &face->GetCoverage();
         };
-        CollectDocumentCharacters(m_characters, {&document.GetBody()}, box_coverage);
+        CollectDocumentCharacters(m_characters, DocumentCharacterRoots(m_context.GetDocument()),
+                                  box_coverage);
         m_characters_change_count = document.GetChangeCount();
         m_characters_known = true;
     }

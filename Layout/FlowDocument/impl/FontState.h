@@ -98,6 +98,13 @@ public:
     const SimpleTextStyle& GetCurrentStyle() const { return m_current_style; }
     // Makes a copy of the style current, without loading a face.
     void SetCurrentStyle(const iTextStyle& style) { m_current_style = style; }
+    // A style about to go is no longer known as the one loaded last, so that another at its
+    // address is loaded afresh; the current style, its copy, stays.
+    void ForgetStyle(const iTextStyle& style) {
+        if (m_last_style == &style) {
+            m_last_style = nullptr;
+        }
+    }
     const FontSupport::FontRequest& GetCurrentRequest() const { return m_current_request; }
     double GetScaleFactor() const { return m_scale_factor; }
     const std::vector<std::shared_ptr<FT::FreeTypeFace>>& GetUsedFaces() const {

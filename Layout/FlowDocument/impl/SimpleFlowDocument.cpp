@@ -329,6 +329,18 @@ std::vector<iContentNode*> SimpleFlowDocument::GetHeaderFooterRoots() {
     return roots;
 }
 
+iNodeRecord* SimpleFlowDocument::FindNodeRecord(const iContentElement* node, bool kind) const {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    for (iNodeRecord* record : m_node_records) {
+        if (record->GetNode() == node && record->GetKind() == kind) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<iContentNode*> SimpleFlowDocument::GetContentRoots() {
     std::vector<iContentNode*> roots = GetHeaderFooterRoots();
     for (SimpleReference* reference : m_special) {

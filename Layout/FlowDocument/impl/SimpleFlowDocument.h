@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/impl/DocumentFonts.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/NodeRecord.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
@@ -93,6 +94,9 @@ public:
     void SetPageSize(double width, double height);
     void SetUserValue(std::uint32_t value) { m_user_value = value; }
     std::uint32_t GetUserValue() const { return m_user_value; }
+    // 1 when the document shows its tracked changes; 0 at first.
+    void SetTrackChangesDisplay(std::int32_t value) { m_track_changes_display = value; }
+    std::int32_t GetTrackChangesDisplay() const { return m_track_changes_display; }
     // Clears the content buffer when there is one, else makes it; hands it to the target.
     void AttachContentBuffer(iContentBufferTarget& target);
     bool HasContentBuffer() const { return m_content_buffer != nullptr; }
@@ -200,6 +204,10 @@ public:
     const SimpleListManager& GetListManager() const { return m_lists; }
     SimpleCommentManager& GetCommentManager() { return m_comments; }
     const SimpleCommentManager& GetCommentManager() const { return m_comments; }
+    // Lists the record, which stays the caller's and must live as long as the document.
+    void AddNodeRecord(iNodeRecord* record) { m_node_records.push_back(record); }
+    // The first listed record bound to the node whose kind is `kind`; none for no node.
+    iNodeRecord* FindNodeRecord(const iContentElement* node, bool kind) const;
     const ImageSourcePolicy& GetImageSourcePolicy() const { return m_image_sources; }
 
     SimpleFlowDocument& GetDocument() override { return *this; }
@@ -241,9 +249,11 @@ private:
     std::uint32_t m_next_serial = 0;
     std::pair<const void*, std::uint32_t> m_builtin[3] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
     std::uint32_t m_user_value = 0;
+    std::int32_t m_track_changes_display = 0;
     std::unique_ptr<BasicContentBuffer> m_content_buffer;
     std::uint64_t m_change_count = 0;
     std::vector<iResourceChangeListener*> m_listeners;
+    std::vector<iNodeRecord*> m_node_records;
     std::int32_t m_layout_mode = 0;
     double m_emulation_version = 0;
     DocumentFonts m_fonts;

@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/impl/TextDisplay.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
+#include "Layout/FlowDocument/impl/TrackedRunStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -169,34 +170,6 @@ bool IsHiddenIn(const SimpleTextRun& run, PlacementContext& context) {
     return inserted ? view == 0 : view == 1;
 }
 
-// The run's style with the marks of its tracked change when the view shows them (view 2) and
-// they change it, written into `marked`; else none.
-bool MarkedStyle(const SimpleTextRun& run, const iTextStyle& style, PlacementContext& context,
-                 SimpleTextStyle& marked) {
-    if (context.GetPaginationOptions().m_change_view != 2) {
-        return false;
-    }
-    const iTrackedChange* change =
-        context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
-            run);
-    if (change == nullptr) {
-        return false;
-    }
-    marked = style;
-    change->ApplyDisplayStyle(marked);
-    return !marked.Equals(style);
-}
-
-// The style the run shows in the context: its own, or its marked style.
-const iTextStyle* EffectiveStyle(const SimpleTextRun& run, PlacementContext& context,
-                                 SimpleTextStyle& scratch) {
-    const iTextStyle* style = run.GetTextStyle();
-    if (style != nullptr && MarkedStyle(run, *style, context, scratch)) {
-        return &scratch;
-    }
-    return style;
-}
-
 }  // namespace
 
 iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
@@ -206,15 +179,12 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         return nullptr;
     }
     const SharedText buffer = MakeSharedTextBuffer(StringRef());
-    SimpleTextStyle marked;
-    if (MarkedStyle(*this, *style, context, marked)) {
-        // Kept by the buffer as long as the runs made from it.
-        buffer->m_display_style = GetParent()->GetStyleManager().AddTextStyle(marked);
-        if (const iTextStyle* stored = buffer->m_display_style.ResolveText()) {
-            style = stored;
-        }
+    // The style the run shows under the tracked-change display, kept by the buffer as long as
+    // the runs made from it.
+    buffer->m_display_style = TrackedRunStyle(*this);
+    if (const iTextStyle* shown = buffer->m_display_style.ResolveText()) {
+        style = shown;
     }
-    SimpleTextStyle next_scratch;
     FlexVector<char, 512>& text = buffer->m_text;
     const std::string key = GetLinkTarget().ToString();
     const SimpleFlowDocument& document = m_provider->GetDocument();
@@ -231,7 +201,8 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         if (next == nullptr) {
             break;
         }
-        const iTextStyle* next_style = EffectiveStyle(*next, context, next_scratch);
+        const StyleHandle next_handle = TrackedRunStyle(*next);
+        const iTextStyle* next_style = next_handle.ResolveText();
         const bool joins =
             next->GetText().IsEmpty() || IsHiddenIn(*next, context) ||
             (std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&

@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/MathematicalText.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
@@ -119,6 +120,11 @@ void CollectDocumentCharacters(UsedCharacterMap& map,
             });
         }
     }
+}
+
+std::vector<const iContentElement*> DocumentCharacterRoots(SimpleFlowDocument& document) {
+    const std::vector<iContentNode*> nodes = document.GetContentRoots();
+    return std::vector<const iContentElement*>(nodes.begin(), nodes.end());
 }
 
 }  // namespace Layout

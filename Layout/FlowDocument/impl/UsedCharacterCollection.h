@@ -18,6 +18,7 @@ namespace Layout {
 class iContentElement;
 class iParagraphStyle;
 class iTextStyle;
+class SimpleFlowDocument;
 class UsedCharacterMap;
 
 // The coverage of the box font's face for a style, or none.
@@ -33,6 +34,10 @@ void CollectRunCharacters(UsedCharacterMap& map, StringRef text, const iTextStyl
 void CollectDocumentCharacters(UsedCharacterMap& map,
                                const std::vector<const iContentElement*>& roots,
                                const BoxCoverageOf& box_coverage);
+
+// The roots whose text a document draws: its body, the headers and footers of its sections,
+// and its footnote and endnote contents.
+std::vector<const iContentElement*> DocumentCharacterRoots(SimpleFlowDocument& document);
 
 }  // namespace Layout
 }  // namespace qel
