@@ -484,6 +484,23 @@ TEST_F(ParagraphPlacementTest, AHeadingThatOpensWithAPageBreakIsNoHeadingStartYe
     EXPECT_EQ(m_setup.m_pagination.m_heading_pages.count(node->GetId()), 0u);
 }
 
+TEST_F(ParagraphPlacementTest, APlacementDeeperThanBoxesAndGroupsAllowPlacesNothing) {
+    SimpleParagraph* node = Paragraph("aaaa");
+    MutableParagraph* paragraph = Make(*node);
+    Context().m_depth = 257;
+    m_box.m_flags = 0x8;
+    m_output.Take();
+    paragraph->PlaceContentImpl(Context(), m_box);
+    EXPECT_EQ(m_box.m_flags, ResultBox::kAreaEnds);
+    EXPECT_EQ(m_output.Take(), Calls{});
+    EXPECT_EQ(paragraph->GetLineBuilder()->GetCurrentElement(), node->FirstChild());
+    // At the limit it still places.
+    Context().m_depth = 256;
+    m_output.Take();
+    PlaceOnPage(*paragraph, 1, 24000, 30000);
+    EXPECT_EQ(LineTexts(), "aaaa/");
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

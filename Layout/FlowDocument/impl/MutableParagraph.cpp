@@ -32,6 +32,8 @@ constexpr std::uint32_t kBreakAfter = 0x400;
 constexpr std::uint32_t kLinesCommitted = 0x2000;
 constexpr std::uint32_t kStoppedInText = 0x1000;
 constexpr std::uint32_t kParagraphContent = 0x40;
+// The deepest placement that still places anything.
+constexpr std::uint32_t kMaxPlacementDepth = 256;
 // The content flag that opens a paragraph's block.
 constexpr std::int32_t kParagraphContentFlag = 7;
 
@@ -265,6 +267,11 @@ void MutableParagraph::PrepareRotation(PlacementContext& lines) {
 
 ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultBox& box) {
     if (m_line_builder == nullptr) {
+        return box;
+    }
+    // Paragraphs nested in the lines of paragraphs stop where boxes and groups do.
+    if (static_cast<std::uint32_t>(context.m_depth) > kMaxPlacementDepth) {
+        box.m_flags = ResultBox::kAreaEnds;
         return box;
     }
     PaginationContext& pc = context.GetPaginationContext();

@@ -40,7 +40,8 @@ public:
     void KeepChildrenAlive() override;
     // Lays out as many lines as the room and the line limit allow, decorates the box and
     // reports whether the paragraph is finished, goes on in the next area (itself as the box's
-    // overstack next) or placed nothing.
+    // overstack next) or placed nothing. Deeper than 256 placements the box gets flags exactly
+    // 0x100 and nothing is placed.
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
 
     // The paragraph style of the node.
