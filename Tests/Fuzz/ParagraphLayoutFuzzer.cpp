@@ -3,11 +3,11 @@
 // size, the fourth the paragraph style (alignment, line-height rule, emulation mode, lines kept
 // together, widow and orphan limits), and the rest is the paragraph's UTF-8 text (at most
 // kMaxTextBytes bytes, damaged sequences included), split into runs of alternating sizes at every
-// 0x1F byte. A page that commits no line is placed again with placement forced, which must end
-// the paragraph's content there. At most kMaxPages pages are placed. A failed internal layout
-// check is a finding, and so is a paragraph that commits more lines than its text could fill, or
-// that does not end its content on a forced page: every line consumes an element or ends the
-// page, whatever the input.
+// 0x1F byte and into paragraphs nested in it at every 0x1E byte. A page that commits no line is
+// placed again with placement forced, which must end the paragraph's content there. At most
+// kMaxPages pages are placed. A failed internal layout check is a finding, and so is a paragraph
+// that commits more lines than its text could fill, or that does not end its content on a forced
+// page: every line consumes an element or ends the page, whatever the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,31 +38,41 @@ using namespace qel::Layout;
 // Bounds of the work one input may cause.
 constexpr std::size_t kMaxTextBytes = 1024;
 constexpr std::int32_t kMaxPages = 64;
+// Deeper than placement goes, not as deep as the document allows.
+constexpr std::size_t kMaxNesting = 300;
 // The axis word of a page whose lines are placed whatever their height.
 constexpr std::uint32_t kForcedPage = 0x4000101;
 
-// The paragraph's text in runs split at 0x1F, sizes alternating between the paragraph's and
-// twice it; gives the number of runs.
+// The paragraph's text in runs split at 0x1F and 0x1E, sizes alternating between the
+// paragraph's and twice it; after each 0x1E the runs go into a new paragraph nested in the last
+// one (at most kMaxNesting deep). Gives the number of runs and nested paragraphs.
 std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double size) {
-    std::size_t runs = 0;
+    SimpleParagraph* target = &paragraph;
+    std::size_t elements = 0;
+    std::size_t nesting = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find('\x1f', start);
+        std::size_t end = text.find_first_of("\x1e\x1f", start);
         if (end == std::string::npos) {
             end = text.size();
         }
         if (end > start) {
-            SimpleTextRun* run = paragraph.AddTextRun(
+            SimpleTextRun* run = target->AddTextRun(
                 StringRef(text.data() + start, static_cast<std::uint32_t>(end - start)));
             iTextStyle* own = run != nullptr ? run->GetStyleHandle().ResolveText() : nullptr;
-            if (own != nullptr && runs % 2 == 1) {
+            if (own != nullptr && elements % 2 == 1) {
                 own->SetFontSize(2 * size);
             }
-            ++runs;
+            ++elements;
+        }
+        if (end < text.size() && text[end] == '\x1e' && nesting < kMaxNesting) {
+            target = target->AddParagraph();
+            ++nesting;
+            ++elements;
         }
         start = end + 1;
     }
-    return runs;
+    return elements;
 }
 
 // Places the paragraph once in an area of the base context's room; gives whether it goes on
@@ -126,7 +136,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     style.SetKeepLinesTogether((style_bits & 0x40) != 0);
     style.SetOrphanLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
     style.SetWidowLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
-    const std::size_t runs = AddRuns(*node, text, size_points);
+    const std::size_t elements = AddRuns(*node, text, size_points);
 
     static const std::shared_ptr<TestSupport::TestingFaceProvider> faces =
         std::make_shared<TestSupport::TestingFaceProvider>();
@@ -144,9 +154,9 @@ void Run(const std::uint8_t* data, std::size_t size) {
         std::abort();
     }
 
-    // Every line takes at least one code point, one run or one break; the paragraph-end run
-    // and a last empty line may add one each.
-    const std::int64_t line_bound = 2 * std::int64_t(text.size() + runs) + 4;
+    // Every line takes at least one code point, one run, one nested paragraph or one break; the
+    // paragraph-end run and a last empty line may add one each.
+    const std::int64_t line_bound = 2 * std::int64_t(text.size() + elements) + 4;
     std::int64_t total = 0;
     for (std::int32_t page = 1; page <= kMaxPages; ++page) {
         pagination.m_page_number = page;

@@ -501,6 +501,28 @@ TEST_F(ParagraphPlacementTest, APlacementDeeperThanBoxesAndGroupsAllowPlacesNoth
     EXPECT_EQ(LineTexts(), "aaaa/");
 }
 
+TEST_F(ParagraphPlacementTest, ABoxWhoseBlockMovesAsNestedLinesTakeBlocksIsFinishedWhereItIs) {
+    // Paragraphs nested in the lines of paragraphs hold a block each while their lines take
+    // more, so that the stream's block pool grows, and moves its blocks, under every one.
+    SimpleParagraph* outer = Paragraph("aa");
+    SimpleParagraph* inner = outer;
+    for (int level = 0; level < 60; ++level) {
+        inner = inner->AddParagraph();
+        inner->AddTextRun("bb");
+    }
+    MutableParagraph* paragraph = Make(*outer);
+    m_output.Take();
+    PlaceOnPage(*paragraph, 1, 24000, 1000000);
+    EXPECT_GT(paragraph->GetLineState().m_lines_this_call, 0);
+    // The outer paragraph's tag closes after its last line.
+    const Calls& calls = m_output.GetCalls();
+    const std::string end_tag = "EndTag \"<<P::" + std::to_string(outer->GetId()) + ">>\"";
+    const auto last_line = std::find(calls.rbegin(), calls.rend(), "HandleSignal \"{{NextLine}}\"");
+    const auto closing = std::find(calls.rbegin(), calls.rend(), end_tag);
+    ASSERT_NE(closing, calls.rend());
+    EXPECT_LT(closing - calls.rbegin(), last_line - calls.rbegin());
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

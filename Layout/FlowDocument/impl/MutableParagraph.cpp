@@ -299,10 +299,11 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
         m_line_state.m_lines_this_page = 0;
     }
 
-    ContentBlock& block = box.Block();
+    // The block is asked for at each use: the lines' blocks come from the same pool, which may
+    // move its blocks as it grows.
     const std::vector<ElementStructureProps>* path = node.GetStructureProps();
     if (HasPath(path) && (counters.m_paragraphs[3] == 0 || !SamePath(path, m_previous_path))) {
-        block.BeginTag(NonStructMarker(*path));
+        box.Block().BeginTag(NonStructMarker(*path));
     }
 
     const bool leading_break = StartsWithBreak();
@@ -311,13 +312,13 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     StdStringStream tag_stream;
     const std::string paragraph_tag =
         ParagraphStructureTag(node, tag_stream, heading ? StringRef("#") : StringRef()).ToString();
-    block.BeginTag(paragraph_tag);
+    box.Block().BeginTag(paragraph_tag);
 
     PlacementContext paragraph(context);
     ++paragraph.m_depth;
     paragraph.m_axis_state[0] |= m_own_flags;
     paragraph.m_axis_state[1] |= m_own_flags;
-    block.SetContentFlag(kParagraphContentFlag);
+    box.Block().SetContentFlag(kParagraphContentFlag);
     box.m_flags |= kParagraphContent;
     paragraph.m_secondary_direction = style.GetFlowDirection();
     paragraph.m_primary_direction = style.GetStackingDirection();
@@ -380,9 +381,9 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     if (stopped && stop == LineBuilder::ePageBreakMet) {
         box.m_flags |= kBreakAfter;
     }
-    block.EndTag(paragraph_tag);
+    box.Block().EndTag(paragraph_tag);
     if (HasPath(path) && (box.HasOverstackNext() || !SamePath(path, NextStructurePath()))) {
-        block.EndTag(NonStructMarker(*path));
+        box.Block().EndTag(NonStructMarker(*path));
     }
 
     if (m_heading_page == -1 && m_line_state.m_lines_this_call > 0 && !leading_break) {
