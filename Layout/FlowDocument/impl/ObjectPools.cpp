@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
@@ -229,6 +230,7 @@ void Add(std::unique_ptr<ObjectPoolManager> (&managers)[eNumPools]) {
 
 MutableElementPools::MutableElementPools() {
     Add<NullElement>(m_managers);
+    Add<MutableBox>(m_managers);
     Add<MutableSection>(m_managers);
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);

@@ -21,9 +21,12 @@ class ObjectPoolManager;
 // The position of each element type's manager in the pool set.
 enum PoolPosition : std::int32_t {
     eNullElementPool = 0,
+    eBoxPool = 7,
     eSectionPool = 9,
+    eIndirectStreamPool = 10,
     eMetaNodePool = 11,
     eElementGroupPool = 12,
+    eImagePool = 13,
     eParagraphPool = 14,
     eSignalPool = 16,
     eFixedContentPool = 20,

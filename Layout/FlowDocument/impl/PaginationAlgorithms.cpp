@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/GroupColumns.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
+#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
@@ -194,6 +195,35 @@ void GrowGroupByChild(const MutableElementGroup& group, std::uint8_t direction, 
             StackExtents(content, padding, direction, child_content, child_padding);
             return;
     }
+}
+
+void PositionBoxForDirection(std::uint8_t direction, const PlacementContext& room, ResultBox& child,
+                             std::uint8_t justification) {
+    const std::uint8_t back = Opposite(direction);
+    const PaddingX4& c = child.Block().m_extents;
+    if (justification == 4 || justification == 5) {
+        // Inside is the start of an odd (right-hand) page and the end of an even one.
+        const bool odd = (room.GetPagination().m_last_page + 1) % 2 != 0;
+        justification = (justification == 4) == odd ? 1 : 3;
+    }
+    std::int64_t lead = 0;
+    switch (justification) {
+        case 1:
+            lead = std::int64_t(c.At(back)) - room.m_bounds.At(back);
+            break;
+        case 2:
+            lead = (std::int64_t(room.m_bounds.At(direction)) - room.m_bounds.At(back) +
+                    c.At(back) - c.At(direction)) /
+                   2;
+            break;
+        case 3:
+            lead = std::int64_t(room.m_bounds.At(direction)) - c.At(direction);
+            break;
+        default:
+            break;
+    }
+    child.SetPreMoveOnAxis(direction, Saturate(lead));
+    SetReturnOffset(child, direction, -lead);
 }
 
 bool PostPositionSavedChildrenImpl(MutableElementGroup& group, PlacementContext&, ResultBox& box,

@@ -46,6 +46,12 @@ void GrowGroupByChild(const MutableElementGroup& group, std::uint8_t direction, 
                       PaddingX4& padding, const PaddingX4& child_content,
                       const PaddingX4& child_padding);
 
+// Positions a child box along `direction` within the room of `room` by a justification (begin,
+// middle, end; inside and outside by the parity of the page being made; none for the others):
+// its pre-move along the direction, and its return offset back.
+void PositionBoxForDirection(std::uint8_t direction, const PlacementContext& room, ResultBox& child,
+                             std::uint8_t justification);
+
 // Positions the saved children of a sized group along `direction` (eRightDir or eDownDir)
 // within the group's block by the series placement of that axis, and completes each child
 // whose position is then known on both axes. Answers true.

@@ -186,6 +186,9 @@ public:
     std::int32_t m_total_page_count = 0;
     std::int32_t m_second_page_count = 0;
     std::int32_t m_table_depth = 0;
+    // Where the current page area starts (x, y); a box standing there that cannot place its
+    // child cannot be placed in the area at all.
+    std::int32_t m_area_start[2] = {0, 0};
     // The restorable placement state.
     PlacementContext m_placement{*this};
     // The states from which the pages started, when the pagination keeps them.
