@@ -5,6 +5,7 @@
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
+#include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -234,6 +235,7 @@ MutableElementPools::MutableElementPools() {
     Add<MutableSection>(m_managers);
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);
+    Add<MutableImage>(m_managers);
     Add<MutableSignal>(m_managers);
     Add<MutableFixedContentElement>(m_managers);
     Add<MutableCallbackElement>(m_managers);
