@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
 #include "Layout/FlowDocument/impl/MutableImage.h"
+#include "Layout/FlowDocument/impl/MutableIndirectContentStream.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -233,6 +234,7 @@ MutableElementPools::MutableElementPools() {
     Add<NullElement>(m_managers);
     Add<MutableBox>(m_managers);
     Add<MutableSection>(m_managers);
+    Add<MutableIndirectContentStream>(m_managers);
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);
     Add<MutableImage>(m_managers);

@@ -24,6 +24,7 @@
 #include "Layout/FlowDocument/impl/FaceLookupCache.h"
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/Hyphenation.h"
+#include "Layout/FlowDocument/impl/IndirectStreamState.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
@@ -232,6 +233,8 @@ public:
     SlabAllocator m_page_allocator{64 * 1024};
     // The chains that the next page still needs; entries may be empty.
     std::vector<const iConstElement*> m_page_chains;
+    // The content chains, frames and promised boxes of the indirect content streams.
+    IndirectStreamState m_indirect_streams;
     // The result boxes of the page, the last pushed at the end.
     std::vector<std::unique_ptr<ResultBox>> m_result_boxes;
     // The floats of the page, when the page has a float list; entries may be empty.
