@@ -190,6 +190,8 @@ public:
     // Where the current page area starts (x, y); a box standing there that cannot place its
     // child cannot be placed in the area at all.
     std::int32_t m_area_start[2] = {0, 0};
+    // Where the current page area ends downwards (y); trial placements reach down to it.
+    std::int32_t m_area_bottom = 0;
     // The restorable placement state.
     PlacementContext m_placement{*this};
     // The states from which the pages started, when the pagination keeps them.
