@@ -22,6 +22,19 @@ struct BreakRecord {
     std::int32_t m_break_line = -1;
 };
 
+// What a child that places in lines (a paragraph) tells the break rules of its group, and the
+// line limit they give it when placement restarts at it.
+class iBreakRecordSource {
+public:
+    virtual ~iBreakRecordSource() = default;
+    // The record of the child's last placement; the group sets the child index.
+    virtual BreakRecord GetBreakRecord() const = 0;
+    // Whether the last placement placed the child's last line.
+    virtual bool IsFinal() const = 0;
+    // The next placement commits at most `lines` lines.
+    virtual void SetLineLimit(std::uint32_t lines) = 0;
+};
+
 // The records of a group page, with whether some record broke.
 class BreakRecordList {
 public:

@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/GroupBreakPlacement.h"
 #include "Layout/FlowDocument/impl/GroupColumns.h"
 #include "Layout/FlowDocument/impl/PaginationAlgorithms.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
@@ -21,8 +22,6 @@ constexpr const char* kFile = "Layout/FlowDocument/impl/SimpleGroup";
 constexpr const char* kAlgorithmsFile = "Layout/FlowDocument/impl/PaginationAlgorithms";
 // Bits of the state words: the area ends with this placement; the stop bit.
 constexpr std::uint32_t kLastArea = 0x100;
-constexpr std::uint32_t kStopBit = 0x80000;
-constexpr std::uint32_t kMaxDepth = 256;
 
 // The last element of the layout-time part of a chain; a document element is its own last.
 const iConstElement* LastOfChain(const iConstElement* head) {
@@ -275,16 +274,10 @@ void MutableElementGroup::PlaceColumns(PlacementContext& context, ResultBox& box
 void MutableElementGroup::PlaceColumnContent(PlacementContext& context, ResultBox& box) {
     const bool last_area = ((context.m_axis_state[0] | context.m_axis_state[1]) & kLastArea) != 0;
     if (m_advanced_breaking && !last_area) {
-        if ((context.m_axis_state[0] & kStopBit) != 0 ||
-            static_cast<std::uint32_t>(context.m_depth) > kMaxDepth) {
-            box.m_flags = ResultBox::kAreaEnds;
-            return;
-        }
-        if ((box.m_flags & ResultBox::kCannotPlace) != 0 || box.HasOverstackNext()) {
-            return;
-        }
+        PlaceWithBreakRules(*this, context, box);
+    } else {
+        PlaceGroupContent(*this, context, box);
     }
-    PlaceGroupContent(*this, context, box);
 }
 
 const iConstElement* MutableElementGroup::HandleNonPlacement(PlacementState& state,
@@ -314,6 +307,17 @@ const iConstElement* MutableElementGroup::HandleOOBContent(PlacementState& state
     if (!child.HasOverstackNext()) {
         RaiseLayoutAssert("child.HasOverstackNext()", 760, kFile, "HandleOOBContent");
     }
+    m_first_child = child.m_last_element != nullptr ? child.m_last_element->TryMutable() : nullptr;
+    const iConstElement* over = child.m_overstack_next;
+    child.m_overstack_next = nullptr;
+    if (SendOutOfBand(state, parent, over)) {
+        return nullptr;
+    }
+    return child.m_next_element;
+}
+
+bool MutableElementGroup::SendOutOfBand(PlacementState& state, ResultBox& parent,
+                                        const iConstElement* element) {
     const PlacementContext& ctx = state.m_child_ctx;
     if (((ctx.m_axis_state[0] | ctx.m_axis_state[1]) & kLastArea) != 0) {
         parent.m_last_element = this;
@@ -324,22 +328,19 @@ const iConstElement* MutableElementGroup::HandleOOBContent(PlacementState& state
         parent.m_flags |= ResultBox::kOOBContent;
     }
     m_oob = true;
-    m_first_child = child.m_last_element != nullptr ? child.m_last_element->TryMutable() : nullptr;
-    const iConstElement* over = child.m_overstack_next;
-    child.m_overstack_next = nullptr;
-    DetachFromPrev(over);
+    DetachFromPrev(element);
     iMutableElement* tail = MutableOf(m_overstack_tail);
     if (m_overstack_node == nullptr || tail == nullptr) {
-        m_overstack_node = over;
+        m_overstack_node = element;
     } else {
-        tail->SetSibling(over);
+        tail->SetSibling(element);
     }
-    m_overstack_tail = LastOfChain(over);
+    m_overstack_tail = LastOfChain(element);
     if (m_directions[0] == ctx.m_primary_direction && m_align[1] == eSeriesPlacementNextTo) {
         FlushPage();
-        return nullptr;
+        return true;
     }
-    return child.m_next_element;
+    return false;
 }
 
 ResultBox& MutableElementGroup::PostResizeNode(std::uint8_t direction, PlacementContext& context,

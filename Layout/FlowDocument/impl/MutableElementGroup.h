@@ -87,6 +87,10 @@ public:
     // Drops the saved entries from the last, discarding their blocks; an entry whose box is
     // still valid stops it with a failure.
     void Clear();
+    // Appends `element` to the out-of-band list and makes the group its parent's out-of-band
+    // element (its last element when the area ends with this placement); a group that ends the
+    // page with it flushes at once and answers true: no further child follows.
+    bool SendOutOfBand(PlacementState& state, ResultBox& parent, const iConstElement* element);
     // Makes the head of the out-of-band list the first child and empties the list; gives the
     // head's id (-1 for a document element), 0 without a list.
     std::int32_t FlushPage();

@@ -41,37 +41,6 @@ bool IsDiscarded(const ResultBox& child) {
            child.m_decoration == nullptr;
 }
 
-// What the group does its own way while its children are placed.
-class GroupChildPlacer final : public iChildPlacer {
-public:
-    explicit GroupChildPlacer(MutableElementGroup& group) : m_group(group) {}
-
-    void PositionChild(PlacementState& state, ResultBox& child) override {
-        for (const std::uint8_t d : m_group.m_directions) {
-            if (state.m_position_axis[AxisOf(d)]) {
-                PositionGroupChild(m_group, d, state, child);
-            }
-        }
-    }
-    void GrowByChild(PlacementState& state, ResultBox& child) override {
-        ContentBlock& own = state.m_result_box->Block();
-        const ContentBlock& placed = child.Block();
-        for (const std::uint8_t d : {m_group.m_directions[1], m_group.m_directions[0]}) {
-            GrowGroupByChild(m_group, d, own.m_extents, own.m_padding_extents, placed.m_extents,
-                             placed.m_padding_extents);
-        }
-    }
-    bool SavesChildren(const PlacementState& state) const override {
-        return state.m_save_axis[0] || state.m_save_axis[1];
-    }
-    void SaveChildBox(ResultBox& child, std::int32_t index) override {
-        m_group.SaveChildBox(child, static_cast<std::uint32_t>(index));
-    }
-
-private:
-    MutableElementGroup& m_group;
-};
-
 }  // namespace
 
 Advance AdvanceOver(PlacementContext& context, std::uint8_t direction, const PaddingX4& content,
@@ -90,11 +59,36 @@ Advance AdvanceOver(PlacementContext& context, std::uint8_t direction, const Pad
     return Advance{Saturate(lead), Saturate(extent)};
 }
 
-void PlaceGroupContent(MutableElementGroup& group, PlacementContext& context, ResultBox& box) {
+void GroupChildPlacer::PositionChild(PlacementState& state, ResultBox& child) {
+    for (const std::uint8_t d : m_group.m_directions) {
+        if (state.m_position_axis[AxisOf(d)]) {
+            PositionGroupChild(m_group, d, state, child);
+        }
+    }
+}
+
+void GroupChildPlacer::GrowByChild(PlacementState& state, ResultBox& child) {
+    ContentBlock& own = state.m_result_box->Block();
+    const ContentBlock& placed = child.Block();
+    for (const std::uint8_t d : {m_group.m_directions[1], m_group.m_directions[0]}) {
+        GrowGroupByChild(m_group, d, own.m_extents, own.m_padding_extents, placed.m_extents,
+                         placed.m_padding_extents);
+    }
+}
+
+bool GroupChildPlacer::SavesChildren(const PlacementState& state) const {
+    return state.m_save_axis[0] || state.m_save_axis[1];
+}
+
+void GroupChildPlacer::SaveChildBox(ResultBox& child, std::int32_t index) {
+    m_group.SaveChildBox(child, static_cast<std::uint32_t>(index));
+}
+
+bool GroupFitCheck(MutableElementGroup& group, PlacementContext& context, ResultBox& box) {
     if ((context.m_axis_state[0] & kStopBit) != 0 ||
         static_cast<std::uint32_t>(context.m_depth) > kMaxDepth) {
         box.m_flags = ResultBox::kAreaEnds;
-        return;
+        return false;
     }
     const FixedExtent none;
     if (CheckFit(group, context, &none, kRefuseBoth, box)) {
@@ -102,8 +96,12 @@ void PlaceGroupContent(MutableElementGroup& group, PlacementContext& context, Re
         box.m_next_element = group.Next();
         box.m_decoration = group.GetBorders();
     }
-    if ((box.m_flags & ResultBox::kCannotPlace) != 0 || box.HasOverstackNext() ||
-        group.FirstChild() == nullptr) {
+    return (box.m_flags & ResultBox::kCannotPlace) == 0 && !box.HasOverstackNext() &&
+           group.FirstChild() != nullptr;
+}
+
+void PlaceGroupContent(MutableElementGroup& group, PlacementContext& context, ResultBox& box) {
+    if (!GroupFitCheck(group, context, box)) {
         return;
     }
     PlacementState state(context);

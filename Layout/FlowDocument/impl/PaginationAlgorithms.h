@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Layout/FlowDocument/PaddingX4.h"
+#include "Layout/FlowDocument/impl/ChildPlacement.h"
 
 namespace qel {
 namespace Layout {
@@ -27,6 +28,26 @@ struct Advance {
 };
 Advance AdvanceOver(PlacementContext& context, std::uint8_t direction, const PaddingX4& content,
                     const PaddingX4& padding);
+
+// What a group does its own way while its children are placed: positioning along its
+// directions, growth by each child, saving on the axes positioned after sizing.
+class GroupChildPlacer final : public iChildPlacer {
+public:
+    explicit GroupChildPlacer(MutableElementGroup& group) : m_group(group) {}
+    void PositionChild(PlacementState& state, ResultBox& child) override;
+    void GrowByChild(PlacementState& state, ResultBox& child) override;
+    bool SavesChildren(const PlacementState& state) const override;
+    void SaveChildBox(ResultBox& child, std::int32_t index) override;
+
+private:
+    MutableElementGroup& m_group;
+};
+
+// The start of a group's placement: flags exactly 0x100 past the stop bit or a depth above 256;
+// then the fit test with no extent, after which the box names the group. Whether its children
+// are to be placed: not when the box was refused, holds an out-of-band element or the group
+// has no child.
+bool GroupFitCheck(MutableElementGroup& group, PlacementContext& context, ResultBox& box);
 
 // Places the group's children in series into `box`: flags exactly 0x100 past the stop bit or a
 // depth above 256; then the fit test with no extent, after which the box names the group; then,
