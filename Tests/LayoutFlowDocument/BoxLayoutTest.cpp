@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
@@ -169,6 +171,39 @@ TEST_F(BoxLayoutTest, GrowthByAChildFollowsTheGravity) {
     child.Block().m_extents = PaddingX4{0, 0, 0, 120};
     box->FitToChild(result, child);
     EXPECT_EQ(result.Block().m_extents.m_bottom, 120);
+}
+
+TEST_F(BoxLayoutTest, ABoxReportsTheBoundsOfPendingCommentsOnce) {
+    SimpleBox& node = Node();
+    node.SetWidth(10);
+    node.SetHeight(5);
+    MutableBox* box = Layout(node);
+    box->m_box_flags |= MutableBox::kCommentBounds;
+    std::vector<PendingCommentEntry>& pending = m_setup.m_pagination.m_pending_comments;
+    pending = {{5, true, true, {0, 0}},
+               {6, true, false, {0, 0}},
+               {7, false, true, {0, 0}},
+               {5, false, true, {0, 0}}};
+    Context().m_bounds = PaddingX4{0, 0, 1000, 1000};
+    {
+        ResultBox result(m_stream);
+        box->PlaceContentImpl(Context(), result);
+        result.FinalizeContent(false);
+    }
+    std::vector<std::string> reports;
+    for (const std::string& call : m_output.Take()) {
+        if (call.find("comment_bb") != std::string::npos || call.rfind("OnBoundingBox", 0) == 0 ||
+            call.rfind("SetContentFlag", 0) == 0) {
+            reports.push_back(call);
+        }
+    }
+    EXPECT_EQ(reports, (std::vector<std::string>{
+                           "SetContentFlag 16", "HandleSignal \"{{comment_bb}}5\"",
+                           "OnBoundingBox 0 0 400 200 16", "HandleSignal \"{{comment_bb}}7\"",
+                           "OnBoundingBox 0 0 400 200 16"}));
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].m_id, 6);
+    EXPECT_EQ(pending[1].m_id, 7);
 }
 
 TEST_F(BoxLayoutTest, TheRoomIsSplitByGravityUnlessTheDeclaredSizeIsKept) {

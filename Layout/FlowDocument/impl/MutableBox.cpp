@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/BoxOutputStandIn.h"
@@ -274,7 +275,43 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
     if ((m_box_flags & kIndirectContent) != 0) {
         box.m_overstack_next = nullptr;
     }
+    if ((m_box_flags & kCommentBounds) != 0 && box.HoldsHandle()) {
+        ReportCommentBounds(context, box);
+    }
     return box;
+}
+
+void MutableBox::ReportCommentBounds(PlacementContext& context, ResultBox& box) const {
+    ContentBlock& block = box.Block();
+    block.SetContentFlag(16);
+    std::vector<PendingCommentEntry>& pending = context.GetPaginationContext().m_pending_comments;
+    // Each entry of the list as the walk starts, once; one that left with its id is not.
+    const std::vector<PendingCommentEntry> entries = pending;
+    std::vector<std::int32_t> removed;
+    for (const PendingCommentEntry& entry : entries) {
+        if (!entry.m_report ||
+            std::find(removed.begin(), removed.end(), entry.m_id) != removed.end()) {
+            continue;
+        }
+        PaddingX4 reach;
+        for (std::uint8_t d = 0; d < 4; ++d) {
+            reach.At(d) =
+                Saturate(std::int64_t(block.m_extents.At(d)) + block.m_padding_extents.At(d));
+        }
+        const RoomSize room = ApplyPaddingToSize(reach, block.m_padding_extents, m_margin);
+        const PaddingX4 extent = ExtentForRoom(room.m_width, room.m_height);
+        block.HandleSignal("{{comment_bb}}" + std::to_string(entry.m_id));
+        block.OnBoundingBox(0, 0,
+                            Saturate(std::llabs(std::int64_t(extent.m_left) + extent.m_right)),
+                            Saturate(std::llabs(std::int64_t(extent.m_top) + extent.m_bottom)), 16);
+        if (entry.m_remove) {
+            removed.push_back(entry.m_id);
+            pending.erase(
+                std::remove_if(pending.begin(), pending.end(),
+                               [&](const PendingCommentEntry& e) { return e.m_id == entry.m_id; }),
+                pending.end());
+        }
+    }
 }
 
 void MutableBox::PlaceContentInner(PlacementContext& context, ResultBox& box, StringRef mark) {

@@ -115,6 +115,9 @@ private:
     void PlaceContentInner(PlacementContext& context, ResultBox& box, StringRef mark);
     // Whether the axis is left to the second pass in the context.
     bool IsPostSized(const PlacementContext& context, std::uint8_t axis) const;
+    // Writes "{{comment_bb}}" and the id, with the box's region of kind 16, for every pending
+    // comment to report; one asked to leave takes every entry of its id with it.
+    void ReportCommentBounds(PlacementContext& context, ResultBox& box) const;
     void FinishAxis(std::uint8_t direction, PlacementContext& context, ResultBox& box,
                     std::int32_t width, std::int32_t height);
 

@@ -79,6 +79,15 @@ struct PaginationFontSources {
     FT::FreeTypeLibrary* m_font_library = nullptr;
 };
 
+// A comment whose bounds the boxes placed report: its id, whether it leaves the list once
+// reported, whether it is reported, and two further bytes.
+struct PendingCommentEntry {
+    std::int32_t m_id = 0;
+    bool m_remove = false;
+    bool m_report = false;
+    std::uint8_t m_extra[2] = {0, 0};
+};
+
 class PaginationContext {
 public:
     // The resolution of every face lookup, in dots per inch.
@@ -190,6 +199,8 @@ public:
     // Where the current page area starts (x, y); a box standing there that cannot place its
     // child cannot be placed in the area at all.
     std::int32_t m_area_start[2] = {0, 0};
+    // The comments whose bounds boxes report, in the order they were met.
+    std::vector<PendingCommentEntry> m_pending_comments;
     // Where the current page area ends downwards (y); trial placements reach down to it.
     std::int32_t m_area_bottom = 0;
     // The restorable placement state.
