@@ -141,6 +141,20 @@ TEST_F(BoxLayoutTest, NestingStopsPastTheDepthBound) {
     EXPECT_EQ(m_placed, 1);
 }
 
+TEST_F(BoxLayoutTest, DeeplyNestedBoxesStopAtTheDepthBound) {
+    SimpleBox& outer = Node();
+    SimpleBox* inner = &outer;
+    for (int level = 0; level < 300; ++level) {
+        inner = inner->AddBox(ChildPosition::AtEnd());
+    }
+    inner->Create<FakeLeaf>(ChildPosition::AtEnd(), m_manager, Leaf(10, 10));
+    Context().m_bounds = PaddingX4{0, 0, 1000, 1000};
+    ResultBox result(m_stream);
+    Layout(outer)->PlaceContentImpl(Context(), result);
+    EXPECT_EQ(result.m_flags, 0x100u);
+    EXPECT_EQ(m_placed, 0);
+}
+
 TEST_F(BoxLayoutTest, GrowthByAChildFollowsTheGravity) {
     struct Case {
         std::uint8_t m_gravity;

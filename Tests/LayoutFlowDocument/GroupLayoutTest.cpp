@@ -8,11 +8,13 @@
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/GroupBreakRules.h"
 #include "Layout/FlowDocument/impl/GroupColumns.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/PaginationAlgorithms.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -296,6 +298,18 @@ TEST_F(GroupLayoutTest, NestingIsBoundedAndPostSizingOnlyRightOrDown) {
         EXPECT_EQ(e.GetCondition(), "(d == eDownDir || d == eRightDir)");
         EXPECT_EQ(e.GetFunction(), "PostResizeNode");
     }
+}
+
+TEST_F(GroupLayoutTest, DeeplyNestedGroupsStopAtTheDepthBound) {
+    SimpleGroup* outer = m_setup.m_document.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+    SimpleGroup* inner = outer;
+    for (int level = 0; level < 600; ++level) {
+        inner = inner->AddGroup(ChildPosition::AtEnd());
+    }
+    Context().m_bounds = PaddingX4{0, 0, 1000, 1000};
+    ResultBox box(m_stream);
+    outer->AsMutable(nullptr, &Context())->PlaceContentImpl(Context(), box);
+    EXPECT_EQ(box.m_flags, 0x100u);
 }
 
 TEST_F(GroupLayoutTest, ACopyCopiesTheChainsAndNotTheSavedChildren) {
