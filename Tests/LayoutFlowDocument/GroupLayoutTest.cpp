@@ -262,6 +262,7 @@ TEST_F(GroupLayoutTest, TwoColumnsTakeWhatTheFirstCannotHold) {
     ResultBox box(m_stream);
     group->PlaceContentImpl(Context(), box);
     EXPECT_FALSE(box.HasOverstackNext());
+    EXPECT_EQ(box.m_flags & ResultBox::kOOBContent, 0u);
     EXPECT_EQ(group->m_column_index, 2);
     for (const SizedElement* e : chain) {
         EXPECT_EQ(e->m_placed, e == chain[2] ? 2 : 1);
@@ -316,13 +317,14 @@ TEST_F(GroupLayoutTest, ACopyCopiesTheChainsAndNotTheSavedChildren) {
     const std::vector<SizedElement*> chain = Chain({10, 20});
     MutableElementGroup* group = Stack(chain.front());
     group->m_num_columns = 3;
-    DetachFromPrev(chain[1]);
+    // The copy starts at the element, whatever stands before it.
     group->m_overstack_node = chain[1];
     auto* copy = static_cast<MutableElementGroup*>(group->Clone(Context(), nullptr));
     EXPECT_EQ(copy->m_num_columns, 3);
     EXPECT_NE(copy->FirstChild(), chain.front());
     EXPECT_NE(copy->m_overstack_node, chain[1]);
     EXPECT_EQ(copy->m_overstack_tail, copy->m_overstack_node);
+    EXPECT_EQ(MutableOf(copy->m_overstack_node)->ConstPrev(), nullptr);
     EXPECT_TRUE(copy->m_elements.empty());
 }
 

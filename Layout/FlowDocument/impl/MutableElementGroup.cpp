@@ -29,6 +29,13 @@ const iConstElement* LastOfChain(const iConstElement* head) {
     return made != nullptr ? MaterializeFollowing(made, nullptr) : head;
 }
 
+// A copy of the layout-time part of the chain from `head` (which may stand after another
+// element); a document element is shared.
+const iConstElement* CloneChain(const iConstElement* head, PlacementContext& context) {
+    iMutableElement* made = MutableOf(head);
+    return made != nullptr ? made->CloneMutablePart(context) : head;
+}
+
 std::int32_t Saturate(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -66,8 +73,8 @@ MutableElementGroup::MutableElementGroup(ObjectPool& pool, PlacementContext& con
       m_should_force_placement{other.m_should_force_placement[0],
                                other.m_should_force_placement[1]},
       m_column_advance{other.m_column_advance[0], other.m_column_advance[1]},
-      m_first_child(CloneList(other.m_first_child, context)),
-      m_overstack_node(CloneList(other.m_overstack_node, context)),
+      m_first_child(CloneChain(other.m_first_child, context)),
+      m_overstack_node(CloneChain(other.m_overstack_node, context)),
       m_decoration(other.m_decoration),
       m_restart_id(other.m_restart_id),
       m_oob(other.m_oob),
@@ -184,7 +191,7 @@ ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext& context, Resu
     ResultBox scratch(box, ResultBox::Detached{});
     // The copy is taken of what this attempt places: what the last one left out of band.
     FlushPage();
-    const iConstElement* copy = CloneList(m_first_child, context);
+    const iConstElement* copy = CloneChain(m_first_child, context);
     PlaceColumns(context, scratch);
     const std::int64_t height =
         std::llabs(std::int64_t(context.m_bounds.m_top) + context.m_bounds.m_bottom);
@@ -238,6 +245,7 @@ void MutableElementGroup::PlaceColumns(PlacementContext& context, ResultBox& box
         m_column_advance[0] = 0;
         m_column_advance[1] = 0;
         box.m_overstack_next = nullptr;
+        box.m_flags &= ~ResultBox::kOOBContent;
         m_save_count = 0;
         FlushPage();
         Clear();
