@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
@@ -63,6 +64,7 @@ iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementCont
     group->m_num_columns = m_num_columns;
     group->m_column_spacing = m_column_spacing;
     group->m_advanced_breaking = m_advanced_breaking;
+    group->m_decoration = GetBorders();
     group->m_document_mode = context->GetPaginationContext().GetDocument().GetLayoutMode() == 1;
     return group;
 }
