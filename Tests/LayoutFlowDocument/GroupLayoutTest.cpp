@@ -269,6 +269,23 @@ TEST_F(GroupLayoutTest, TwoColumnsTakeWhatTheFirstCannotHold) {
     }
 }
 
+TEST_F(GroupLayoutTest, ColumnsLongerThanTheRoomArePlacedAgainFromACopy) {
+    // Half a per cent too tall: accepted, and the column comes out longer than the room.
+    const std::vector<SizedElement*> chain = Chain({1005});
+    MutableElementGroup* group = Stack(chain.front());
+    group->m_num_columns = 2;
+    Context().m_bounds = PaddingX4{0, 0, 1000, 1000};
+    ResultBox box(m_stream);
+    group->PlaceContentImpl(Context(), box);
+    // The first attempt's child is gone; its copy was placed in the taller columns.
+    EXPECT_FALSE(chain[0]->IsValid());
+    const auto* again = dynamic_cast<const SizedElement*>(group->FirstChild());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, chain[0]);
+    EXPECT_EQ(again->m_placed, 1);
+    EXPECT_EQ(box.Block().m_extents.m_bottom, 1005);
+}
+
 TEST_F(GroupLayoutTest, NestingIsBoundedAndPostSizingOnlyRightOrDown) {
     const std::vector<SizedElement*> chain = Chain({10});
     MutableElementGroup* group = Stack(chain.front());

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kFile = "Layout/FlowDocument/impl/SimpleGroup";
 constexpr const char* kAlgorithmsFile = "Layout/FlowDocument/impl/PaginationAlgorithms";
-// Bits of the state words: the area ends with this placement; the stop bit.
+// The bit of the state words: the area ends with this placement.
 constexpr std::uint32_t kLastArea = 0x100;
 
 // The last element of the layout-time part of a chain; a document element is its own last.
@@ -202,9 +202,13 @@ ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext& context, Resu
         // shared out below each column.
         scratch.DiscardContentBlock();
         if (iMutableElement* first = MutableOf(m_first_child)) {
+            first->BreakBonds();
             first->DestroySelf();
         }
         m_first_child = copy;
+        // What the first attempt left out of band is placed again from the copy.
+        m_overstack_node = nullptr;
+        m_overstack_tail = nullptr;
         PlacementContext taller = context;
         const std::uint32_t excess = static_cast<std::uint32_t>(m_column_advance[1] - height);
         taller.m_bounds.m_bottom = Saturate(std::int64_t(taller.m_bounds.m_bottom) +
@@ -216,6 +220,7 @@ ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext& context, Resu
     } else {
         retry.DiscardContentBlock();
         if (iMutableElement* unused = MutableOf(copy)) {
+            unused->BreakBonds();
             unused->DestroySelf();
         }
     }
