@@ -97,9 +97,12 @@ librsvg2-dev
 libcairo2-dev
 "
 
-# libqrcodegencpp-dev: the QR code encoder that sizes the layout engine's QR code images.
+# libqrcodegencpp-dev: the QR code encoder that sizes and draws the layout engine's QR code
+# images; zbar-tools: zbarimg, with which the layout tests decode the codes they draw (not -dev,
+# so it stays out of the i386 list).
 PACKAGES="$PACKAGES
 libqrcodegencpp-dev
+zbar-tools
 "
 
 # libcmark-gfm-dev and libcmark-gfm-extensions-dev: the Markdown parser of the layout engine's

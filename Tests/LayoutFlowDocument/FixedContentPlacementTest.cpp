@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
+#include "Layout/FlowDocument/impl/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -101,6 +105,41 @@ TEST_F(FixedContentPlacementTest, ACopySharesTheDrawingAndCopiesTheChildren) {
     copy->KeepChildrenAlive();
     EXPECT_TRUE(MutableOf(copy->FirstChild())->IsMarked());
     EXPECT_FALSE(child->IsMarked());
+}
+
+TEST(FixedContentCreation, ANodeMakesAFigureOfItsMeasuredDrawingBoxedWhenItHasAMargin) {
+    SimpleFlowDocument doc;
+    TestFixtures::PlacementSetUp setup(&TestFixtures::WithoutBuiltInFonts(doc));
+    DocumentSection& section = doc.GetCurrentSection();
+    auto* node = section.Create<SimpleFixedContentElement>(ChildPosition::AtEnd());
+    node->GetContentBuffer().RectRelative(10, 20, 100, 50);
+    node->SetAlias("fig");
+    auto* after = section.Create<SimpleFixedContentElement>(ChildPosition::AtEnd());
+    EXPECT_EQ(node->AsMutable(nullptr, nullptr), nullptr);
+    auto* figure =
+        dynamic_cast<MutableFixedContentElement*>(node->AsMutable(nullptr, &setup.m_context));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->GetExtent().m_right, 100);
+    EXPECT_EQ(figure->GetExtent().m_bottom, 50);
+    EXPECT_EQ(figure->GetOffsetX(), -10);
+    EXPECT_EQ(figure->GetOffsetY(), -20);
+    EXPECT_EQ(figure->GetMarker(), StringRef("fig"));
+    EXPECT_GT(figure->GetRecordedElements().GetCount(), 0u);
+    EXPECT_EQ(figure->Next(), after);
+
+    // Stored bounds win over the measurement; a margin puts the figure in a box.
+    const PaddingX4 bounds(0, 0, 30, 40);
+    node->SetBoundsRecord(&bounds);
+    node->SetMargin(eUpDir, 8);
+    auto* box = dynamic_cast<MutableBox*>(node->AsMutable(nullptr, &setup.m_context));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Next(), after);
+    EXPECT_EQ(box->m_margin.m_top, 8);
+    EXPECT_EQ(box->m_declared.m_right, 30);
+    const auto* inner = dynamic_cast<const MutableFixedContentElement*>(box->FirstChild());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetOffsetX(), 0);
+    EXPECT_EQ(inner->Next(), nullptr);
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST_F(GroupPlacementTest, APageFlushHandsTheOverflowingChildOnOnce) {
     NullElement* overflow = NullElement::Make(Context(), nullptr, nullptr);
     group->m_overstack_node = overflow;
     EXPECT_EQ(group->FlushPage(), overflow->GetId());
-    EXPECT_EQ(group->m_flushed_node, overflow);
-    EXPECT_EQ(group->m_flushed_node_id, overflow->GetId());
+    EXPECT_EQ(group->FirstChild(), overflow);
+    EXPECT_EQ(group->m_restart_id, overflow->GetId());
     EXPECT_EQ(group->m_overstack_node, nullptr);
     EXPECT_EQ(group->FlushPage(), 0);
 
@@ -275,12 +275,12 @@ TEST_F(GroupPlacementTest, ASizedGroupPositionsItsChildrenOnTheAxesItsAlignmentA
         MutableElementGroup* group = Group();
         group->m_align[0] = c.m_horizontal;
         group->m_align[1] = c.m_vertical;
-        group->m_post_position_accumulators[0] = 7;
-        group->m_post_position_accumulators[1] = 7;
+        group->m_column_advance[0] = 7;
+        group->m_column_advance[1] = 7;
         ResultBox box(m_stream);
         EXPECT_EQ(group->CanPostPosition(Context(), box), c.m_ran) << int(c.m_horizontal);
-        EXPECT_EQ(group->m_post_position_accumulators[0], c.m_accumulators[0]);
-        EXPECT_EQ(group->m_post_position_accumulators[1], c.m_accumulators[1]);
+        EXPECT_EQ(group->m_column_advance[0], c.m_accumulators[0]);
+        EXPECT_EQ(group->m_column_advance[1], c.m_accumulators[1]);
     }
     MutableElementGroup* group = Group();
     group->m_align[1] = 0;

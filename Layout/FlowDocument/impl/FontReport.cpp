@@ -62,11 +62,6 @@ bool NextCodePoint(StringRef& text, std::uint32_t& code_point) {
     return true;
 }
 
-std::vector<std::uint32_t> CodePointsOf(const FontSupport::CodePointSet& set) {
-    const FlexVector<std::uint32_t> points = set.ToCodePoints();
-    return std::vector<std::uint32_t>(points.GetData(), points.GetData() + points.GetCount());
-}
-
 }  // namespace
 
 bool FontKey::operator<(const FontKey& other) const {

@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/MutableIndirectContentStream.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -39,10 +40,13 @@ std::int32_t IndirectContentStream::GetCounter() const {
 
 iMutableElement* IndirectContentStream::AsMutable(iMutableElement* previous,
                                                   PlacementContext* context) {
-    if (context != nullptr && IsSkipped(context)) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    return context->GetPools().Make<MutableIndirectContentStream>(*context, *this, previous);
 }
 
 void IndirectContentStream::SerializeProperties(iTreeSerializer& serializer,

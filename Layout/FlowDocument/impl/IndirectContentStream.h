@@ -23,8 +23,8 @@ public:
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     bool CanHaveChildren() const override { return true; }
-    // Placement of streams comes with the layout-time stream: none, or a null element when
-    // skipped.
+    // A layout-time frame after `previous` (its next stays none); a null element when skipped,
+    // none without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // The node's properties and flag word, then "StreamIndex", "ListOrder", "ListSize" and
     // "HasHeadStream".

@@ -21,13 +21,16 @@ class iContentNodeBase;
 enum SeriesPlacement : std::uint8_t {
     eSeriesPlacementStart = 1,
     eSeriesPlacementCentered = 2,
+    eSeriesPlacementBaseline = 3,
     eSeriesPlacementEnd = 4,
     eSeriesPlacementNextTo = 5,
     eSeriesPlacementOverlay = 6,
 };
 
-// It has no type bit of its own.
-class MutableElementGroup final : public iMutableElement {
+// It has no type bit of its own. Its children are placed one after another along its vertical
+// direction (its first) and its horizontal one, in one column or several, and what does not fit
+// continues from its out-of-band list on the next attempt.
+class MutableElementGroup final : public iMutableElement, public iPostSizer {
 public:
     static constexpr std::int32_t kPoolPosition = eElementGroupPool;
 
@@ -38,16 +41,38 @@ public:
         std::int32_t m_block_index = 0;
         const iConstElement* m_following = nullptr;
     };
+    struct Wrapper {};
 
     // A group over the children of `node` (none for a group without children of a node) that
     // runs along `primary` and then `secondary`.
     MutableElementGroup(ObjectPool& pool, PlacementContext& context, const iContentNodeBase* node,
                         std::uint8_t primary, std::uint8_t secondary,
                         iConstElement* previous = nullptr);
+    // A group made around `first_child` and its successors (for a box or a cell holding several
+    // children): the context's directions, one column, no advanced breaking.
+    MutableElementGroup(ObjectPool& pool, PlacementContext& context, Wrapper,
+                        std::uint8_t horizontal_placement, std::uint8_t vertical_placement,
+                        const iConstElement* first_child);
+    // A copy of `other` for Clone: settings, advance, forcing and restart state copied; the
+    // first child and the out-of-band list copied as chains; nothing saved.
+    MutableElementGroup(ObjectPool& pool, PlacementContext& context,
+                        const MutableElementGroup& other, iConstElement* previous);
 
-    const iConstElement* FirstChild() const override;
+    const iConstElement* FirstChild() const override { return m_first_child; }
     iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
+    // Makes the child's successor layout-time and sends it out of band; none without one, and
+    // none when the area ends with this placement.
+    const iConstElement* HandleNonPlacement(PlacementState& state, ResultBox& child) override;
+    // Appends the child's out-of-band element to the group's list and gives the next child.
+    const iConstElement* HandleOOBContent(PlacementState& state, ResultBox& parent,
+                                          ResultBox& child, std::int32_t index) override;
+    void KeepChildrenAlive() override;
+    // The column loop; with several columns in a scratch box, retried once with more room
+    // below when the columns came out longer than the room.
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
+    // Clears the block's extents along the axis and positions the saved children in the room.
+    ResultBox& PostResizeNode(std::uint8_t direction, PlacementContext& context,
+                              ResultBox& box) override;
 
     // Whether the children are positioned after the group is sized along the axis: every
     // series placement but next-to; another value fails.
@@ -62,28 +87,51 @@ public:
     // Drops the saved entries from the last, discarding their blocks; an entry whose box is
     // still valid stops it with a failure.
     void Clear();
-    // Hands the child that overflowed the page on: it becomes the flushed node, and its id
-    // (-1 for a document element) is answered; 0 without one.
+    // Appends `element` to the out-of-band list and makes the group its parent's out-of-band
+    // element (its last element when the area ends with this placement); a group that ends the
+    // page with it flushes at once and answers true: no further child follows.
+    bool SendOutOfBand(PlacementState& state, ResultBox& parent, const iConstElement* element);
+    // Makes the head of the out-of-band list the first child and empties the list; gives the
+    // head's id (-1 for a document element), 0 without a list.
     std::int32_t FlushPage();
     // The saved box of a child, which must still hold its block.
     ResultBox& GetSavedChild(std::uint32_t index);
 
+    // The vertical direction, then the horizontal one.
     std::uint8_t m_directions[2];
+    // Per axis (horizontal, vertical): a SeriesPlacement value.
     std::uint8_t m_align[2] = {eSeriesPlacementStart, eSeriesPlacementStart};
+    // A count below 1 counts as 1.
+    std::int32_t m_num_columns = 1;
+    std::int32_t m_column_index = 0;
+    std::int32_t m_column_spacing = 0;
+    bool m_advanced_breaking = false;
     // Whether the document's layout mode was 1 when the group was made.
     bool m_document_mode = false;
     // Per axis: a child must be placed even when it does not fit.
     bool m_should_force_placement[2] = {false, false};
     std::vector<std::unique_ptr<SavedChild>> m_elements;
-    // The saves made.
+    // The saves made since the column began.
     std::int32_t m_save_count = 0;
-    // Per axis: what positioning after sizing has accumulated; reset before each.
-    std::int32_t m_post_position_accumulators[2] = {0, 0};
-    const iConstElement* m_flushed_node = nullptr;
+    // Per axis: the distance the children positioned next to one another have covered; the
+    // block moves back by it after each column.
+    std::int32_t m_column_advance[2] = {0, 0};
+    const iConstElement* m_first_child = nullptr;
+    // What continues out of band after this group: head and tail.
     const iConstElement* m_overstack_node = nullptr;
-    std::int32_t m_flushed_node_id = -1;
+    const iConstElement* m_overstack_tail = nullptr;
+    const iDrawableBox* m_decoration = nullptr;
+    // The id of the element the last page flush made the first child.
+    std::int32_t m_restart_id = -1;
+    // Content went out of band.
+    bool m_oob = false;
+    // An overlaid first child passes its padding on too.
+    bool m_take_padding = false;
 
 private:
+    void PlaceColumns(PlacementContext& context, ResultBox& box);
+    void PlaceColumnContent(PlacementContext& context, ResultBox& box);
+
     const iContentNodeBase* m_node;
 };
 

@@ -2,9 +2,12 @@
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
+#include "Layout/FlowDocument/impl/MutableImage.h"
+#include "Layout/FlowDocument/impl/MutableIndirectContentStream.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
@@ -233,9 +236,12 @@ void Add(std::unique_ptr<ObjectPoolManager> (&managers)[eNumPools]) {
 MutableElementPools::MutableElementPools() {
     Add<NullElement>(m_managers);
     Add<MutableTextRun>(m_managers);
+    Add<MutableBox>(m_managers);
     Add<MutableSection>(m_managers);
+    Add<MutableIndirectContentStream>(m_managers);
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);
+    Add<MutableImage>(m_managers);
     Add<MutableParagraph>(m_managers);
     Add<LineBuilder>(m_managers);
     Add<MutableSignal>(m_managers);

@@ -22,9 +22,12 @@ class ObjectPoolManager;
 enum PoolPosition : std::int32_t {
     eNullElementPool = 0,
     eTextRunPool = 2,
+    eBoxPool = 7,
     eSectionPool = 9,
+    eIndirectStreamPool = 10,
     eMetaNodePool = 11,
     eElementGroupPool = 12,
+    eImagePool = 13,
     eParagraphPool = 14,
     eLineBuilderPool = 15,
     eSignalPool = 16,

@@ -114,6 +114,7 @@ PaginationContext::PaginationContext(SimpleFlowDocument& document,
 // The result boxes go before the pools, whose elements they may name, and before the output head,
 // whose blocks they hold.
 PaginationContext::~PaginationContext() {
+    m_indirect_streams.Clear();
     while (!m_result_boxes.empty()) {
         m_result_boxes.pop_back();
     }
@@ -160,6 +161,7 @@ std::uint64_t PaginationContext::CollectGarbageMidPage() {
         return 0;
     }
     KeepListAlive(m_doc_root);
+    m_indirect_streams.KeepChainsAlive();
     for (iMutableElement* element : m_keep_alive) {
         KeepSingleAlive(element);
     }
@@ -172,6 +174,7 @@ std::uint64_t PaginationContext::CollectGarbageMidPage() {
 std::size_t PaginationContext::CollectGarbageAtPageEnd() {
     m_page_allocator.ReleaseAll();
     m_keep_alive.clear();
+    m_indirect_streams.KeepChainsAlive();
     for (const iConstElement* chain : m_page_chains) {
         if (chain != nullptr) {
             KeepListAlive(chain);
@@ -269,6 +272,7 @@ void PaginationContext::RefreshFloatRaster(const iContentElement* root) {
 
 void PaginationContext::ResetForRestart() {
     MakePageLayoutContext();
+    m_indirect_streams.Clear();
     for (IntBox& rect : m_ref_positions) {
         rect = IntBox{};
     }

@@ -24,6 +24,7 @@
 #include "Layout/FlowDocument/impl/FaceLookupCache.h"
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/Hyphenation.h"
+#include "Layout/FlowDocument/impl/IndirectStreamState.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
@@ -78,6 +79,15 @@ struct PaginationFontSources {
     ChunkedFileContainer* m_packed_container = nullptr;
     ChunkedFileContainer* m_box_container = nullptr;
     FT::FreeTypeLibrary* m_font_library = nullptr;
+};
+
+// A comment whose bounds the boxes placed report: its id, whether it leaves the list once
+// reported, whether it is reported, and two further bytes.
+struct PendingCommentEntry {
+    std::int32_t m_id = 0;
+    bool m_remove = false;
+    bool m_report = false;
+    std::uint8_t m_extra[2] = {0, 0};
 };
 
 class PaginationContext {
@@ -188,6 +198,13 @@ public:
     std::int32_t m_total_page_count = 0;
     std::int32_t m_second_page_count = 0;
     std::int32_t m_table_depth = 0;
+    // Where the current page area starts (x, y); a box standing there that cannot place its
+    // child cannot be placed in the area at all.
+    std::int32_t m_area_start[2] = {0, 0};
+    // The comments whose bounds boxes report, in the order they were met.
+    std::vector<PendingCommentEntry> m_pending_comments;
+    // Where the current page area ends downwards (y); trial placements reach down to it.
+    std::int32_t m_area_bottom = 0;
     // The restorable placement state.
     PlacementContext m_placement{*this};
     // The states from which the pages started, when the pagination keeps them.
@@ -242,6 +259,8 @@ public:
     SlabAllocator m_page_allocator{64 * 1024};
     // The chains that the next page still needs; entries may be empty.
     std::vector<const iConstElement*> m_page_chains;
+    // The content chains, frames and promised boxes of the indirect content streams.
+    IndirectStreamState m_indirect_streams;
     // The result boxes of the page, the last pushed at the end.
     std::vector<std::unique_ptr<ResultBox>> m_result_boxes;
     // The floats of the page, when the page has a float list; entries may be empty.

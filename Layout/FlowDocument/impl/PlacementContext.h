@@ -107,6 +107,9 @@ public:
     PageStateEntry m_page_state;
     // What the next section start stores in the value list for the section that ends.
     std::int32_t m_pending_section_value = 0;
+    // The widest extent that what was placed since it was cleared recorded; a trial
+    // measurement of table cells reads it.
+    std::int32_t m_recorded_extent = 0;
 
 private:
     PaginationContext* m_pagination;

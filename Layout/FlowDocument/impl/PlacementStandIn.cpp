@@ -1,7 +1,6 @@
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 
 #include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
@@ -54,27 +53,9 @@ ResultBox& MutableSection::PlaceContentImpl(PlacementContext&, ResultBox& box) {
     return PassOver(*this, box);
 }
 
-iMutableElement* MutableElementGroup::Clone(PlacementContext& context, iMutableElement* previous) {
-    MutableElementGroup* copy = context.GetPools().Make<MutableElementGroup>(
-        context, m_node, m_directions[0], m_directions[1], previous);
-    copy->m_align[0] = m_align[0];
-    copy->m_align[1] = m_align[1];
-    copy->m_document_mode = m_document_mode;
-    return copy;
-}
-
-ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext&, ResultBox& box) {
-    return PassOver(*this, box);
-}
-
 std::int32_t MutableSection::GetNextPageNum(PlacementContext& context) const {
     return NextPageNumber(m_page_break_type, m_description.GetFirstPageNumber(),
                           context.GetPaginationOptions().m_page_parity, context.GetPagination());
-}
-
-bool PostPositionSavedChildrenImpl(MutableElementGroup&, PlacementContext&, ResultBox&,
-                                   std::uint8_t, std::int32_t, std::int32_t) {
-    return true;
 }
 
 }  // namespace Layout

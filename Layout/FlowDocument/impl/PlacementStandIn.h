@@ -1,6 +1,5 @@
 // Stand-in for the layout-time signal and section: pooled layout-time elements that keep what
-// the document model reads of them; placing them, and placing and copying a layout-time group,
-// passes them over; positioning a sized group's saved children leaves them in place.
+// the document model reads of them; placing them passes them over.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,6 @@ namespace qel {
 namespace Layout {
 
 class DocumentSection;
-class MutableElementGroup;
 class SimpleSignal;
 
 // The layout-time signal: the kind and a counted copy of the signal's style.
@@ -73,12 +71,6 @@ private:
     std::vector<Column> m_columns;
     std::int32_t m_pages_produced = 0;
 };
-
-// Positions the saved children of a sized group along `direction` (eRightDir or eDownDir) in
-// its block of `width` by `height`; leaves them where they are and answers true.
-bool PostPositionSavedChildrenImpl(MutableElementGroup& group, PlacementContext& context,
-                                   ResultBox& box, std::uint8_t direction, std::int32_t width,
-                                   std::int32_t height);
 
 }  // namespace Layout
 }  // namespace qel

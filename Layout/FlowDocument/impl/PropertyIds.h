@@ -27,6 +27,7 @@ enum PropertyId : std::uint16_t {
     kPropBackground = 17,
     kPropBackgroundGradient = 18,
     kPropBackgroundImage = 19,
+    kPropForeground = 20,
     kPropAllCaps = 21,
     kPropBold = 22,
     kPropColor = 23,

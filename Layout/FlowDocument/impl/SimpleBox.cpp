@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/impl/BorderFills.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
@@ -90,10 +91,15 @@ SimpleBox::~SimpleBox() {
 }
 
 iMutableElement* SimpleBox::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context != nullptr && IsSkipped(context)) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    MutableBox* box = context->GetPools().Make<MutableBox>(*context, *this, previous);
+    box->SetSibling(Next());
+    return box;
 }
 
 void SimpleBox::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {

@@ -99,7 +99,8 @@ public:
     ~SimpleBox() override;
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
-    // Placement of boxes comes with the layout-time box: none, or a null element when skipped.
+    // A layout-time box of the node running on into its next sibling; a null element when
+    // skipped, none without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // Size and inner padding (the non-zero values, all with flag 0x1), the alignment settings
     // that differ from their defaults, the background colour, the gradient and the

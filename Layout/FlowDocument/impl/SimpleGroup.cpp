@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
@@ -60,6 +61,10 @@ iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementCont
         *context, this, m_vertical_direction, m_horizontal_direction, previous);
     group->m_align[0] = static_cast<std::uint8_t>(m_horizontal_placement);
     group->m_align[1] = static_cast<std::uint8_t>(m_vertical_placement);
+    group->m_num_columns = m_num_columns;
+    group->m_column_spacing = m_column_spacing;
+    group->m_advanced_breaking = m_advanced_breaking;
+    group->m_decoration = GetBorders();
     group->m_document_mode = context->GetPaginationContext().GetDocument().GetLayoutMode() == 1;
     return group;
 }

@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include <qrcodegen.hpp>
-
 #include "Common/Network/URIDataProvider.h"
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
+#include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/QRCodeEncoding.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
@@ -45,8 +45,7 @@ std::int32_t iImage::GetQRCodeModuleCount() const {
         level = 3;
     }
     const std::string text = FindProperty(kPropQRCodeData).StringOrEmpty().ToString();
-    const qrcodegen::QrCode code =
-        qrcodegen::QrCode::encodeText(text.c_str(), static_cast<qrcodegen::QrCode::Ecc>(level));
+    const QRCodeModules code = EncodeQRCode(text, level);
 
     const PropertyValue borders = FindProperty(kPropBorders);
     std::int32_t quiet_zone = 0;
@@ -57,14 +56,20 @@ std::int32_t iImage::GetQRCodeModuleCount() const {
         // Bounded so that twice it cannot overflow; no code is that wide.
         quiet_zone = modules <= 0 ? 0 : 2 * (modules > 0xFFFF ? 0xFFFF : modules);
     }
-    return code.getSize() + quiet_zone;
+    return code.Size() + quiet_zone;
 }
 
+SimpleImage::SimpleImage(iContentNodeBase& parent)
+    : iImage(&parent), m_image_id(parent.GetResourceProvider().NextElementId()) {}
+
 iMutableElement* SimpleImage::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context != nullptr && IsSkipped(context)) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    return context->GetPools().Make<MutableImage>(*context, *this, previous);
 }
 
 bool SimpleImage::SetProperty(std::uint16_t id, const PropertyValue& value) {

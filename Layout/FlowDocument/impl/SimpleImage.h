@@ -60,8 +60,8 @@ public:
     virtual void SetCrop(std::uint8_t direction, double value) = 0;
     // The side of the QR code of "QRCodeData" at the "ECCLevel" (2 when absent; above 3 counts
     // as 3), in modules, with the quiet zone of twice "Borders" (4 when absent, negative counts
-    // as 0) on each side. Texts too long for the largest code raise
-    // qrcodegen::data_too_long.
+    // as 0) on each side. Texts too long for the largest code raise Layout::LayoutException
+    // "Data too long".
     std::int32_t GetQRCodeModuleCount() const;
     virtual DirectionContainerSz<double>& GetCropRecord() = 0;
 
@@ -71,10 +71,11 @@ protected:
 
 class SimpleImage final : public iImage {
 public:
-    explicit SimpleImage(iContentNodeBase& parent) : iImage(&parent) {}
+    // An image with the next element id of the parent's document as its image id.
+    explicit SimpleImage(iContentNodeBase& parent);
 
-    // A null element when skipped in the context; placement of images comes with the
-    // layout-time image.
+    // A layout-time image after `previous` (its next stays none); a null element when skipped,
+    // none without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // 8 the name, 36 and 37 the size from layout units (truncated), 39 and 170 the rotations,
     // 112 and 113 the flips, 115 the provider ("URI" the built-in URI provider, a pointer that
@@ -119,11 +120,15 @@ public:
         m_crop.m_values[direction & 3] = value;
     }
     DirectionContainerSz<double>& GetCropRecord() override { return m_crop; }
+    // The id that names the image in the layout output.
+    std::uint32_t GetImageId() const { return m_image_id; }
+
     // The names of the template box the image fills, which its output marks; empty for none.
     const std::string& GetTemplateBoxText() const { return m_template_box_text; }
     void SetTemplateBoxText(StringRef text) { m_template_box_text = text.ToString(); }
 
 private:
+    std::uint32_t m_image_id;
     const void* m_data = nullptr;
     std::uint32_t m_size = 0;
     double m_width = 0;

@@ -77,6 +77,9 @@ constexpr std::uint64_t kNullElement = TypeBit::kNullElement;
 constexpr std::uint64_t kMutableBox = kConstElement | kMutableElement | TypeBit::kMutableBox;
 constexpr std::uint64_t kMutableSection =
     kConstElement | kMutableElement | TypeBit::kMutableSection;
+constexpr std::uint64_t kMutableImage = kConstElement | kMutableElement | TypeBit::kMutableImage;
+constexpr std::uint64_t kMutableIndirectContentStream =
+    kConstElement | kMutableElement | TypeBit::kMutableIndirectContentStream;
 constexpr std::uint64_t kMutableSignal = kConstElement | kMutableElement | TypeBit::kMutableSignal;
 constexpr std::uint64_t kMutableReference =
     kConstElement | kMutableElement | TypeBit::kMutableReference;
