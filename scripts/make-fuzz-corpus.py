@@ -1772,6 +1772,21 @@ def placement_spine_cases():
     }
 
 
+# Binary seeds of the paragraph layout fuzzer: page width, height in lines, font size and style
+# bytes, then the paragraph's text (runs split at 0x1F, nested paragraphs opened at 0x1E).
+def paragraph_layout_cases():
+    text = "The quick brown fox jumps over the lazy dog. " * 6
+    return {
+        "paragraph-left": bytes([40, 2, 8, 0x81]) + text.encode(),
+        "paragraph-justified-grid": bytes([20, 1, 12, 0x0F]) + text.encode(),
+        "paragraph-runs-exact": bytes([3, 0, 30, 0x58]) + b"Wide\x1fnarrow\x1f \x1fruns\x1f",
+        "paragraph-nested": bytes([80, 4, 10, 0x00]) + b"out\x1ein\x1e" * 150 + b"end",
+        "paragraph-scripts": bytes([60, 3, 6, 0x21]) +
+                             "\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 "
+                             "\u4f60\u597d \ufb01 e\u0301".encode() + b"\xff\xfe\r\n\t\f",
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1835,6 +1850,7 @@ def main():
     binary_seeds.update(style_store_cases())
     binary_seeds.update(markup_input_cases())
     binary_seeds.update(placement_spine_cases())
+    binary_seeds.update(paragraph_layout_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

@@ -60,6 +60,24 @@ TEST(SimpleBorder, HugeThicknessesSaturateTheLineGeometry) {
     EXPECT_EQ(dashes[0], kMin);
 }
 
+TEST(SimpleBorder, DrawnWidthScalesByTheLineStyle) {
+    const std::int32_t cases[][2] = {{0, 10},  {1, 30},  {15, 30}, {2, 50},
+                                     {10, 15}, {11, 15}, {3, 10},  {16, 10}};
+    SimpleBorder border;
+    border.SetThickness(10);
+    for (const auto& c : cases) {
+        border.SetStyle(c[0]);
+        EXPECT_EQ(BorderEdgeDrawnWidth(border), c[1]) << c[0];
+    }
+    // One and a half of an odd thickness rounds halves to even.
+    border.SetThickness(5);
+    border.SetStyle(10);
+    EXPECT_EQ(BorderEdgeDrawnWidth(border), 8);
+    border.SetThickness(std::numeric_limits<std::int32_t>::max());
+    border.SetStyle(2);
+    EXPECT_EQ(BorderEdgeDrawnWidth(border), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST(SimpleBorder, RaisedAndSunkenSidesAreDarkened) {
     const SimpleBorder raised = Border(16, 1, 0xFF808080);
     const SimpleBorder sunken = Border(17, 1, 0xFF808080);

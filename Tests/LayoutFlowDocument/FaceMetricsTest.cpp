@@ -205,6 +205,48 @@ TEST_F(FaceMetrics, LineMetricsOfATextStyleUnderTheParagraphRules) {
     EXPECT_EQ(Edges(exact_soft), Edges({}));
 }
 
+TEST_F(FaceMetrics, InlineElementsMeasureTheirOwnSizeAndKeepPreciseExtents) {
+    Embed("Lines", "--win=900,300 --hhea=800,-200,100");
+    SimpleTextStyle text;
+    text.SetFontFace("Lines");
+    text.SetFontSize(12);
+    SimpleParagraphStyle paragraph;
+    Fonts();
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        double size;
+        bool marker;
+        bool precise;
+        bool always;
+        bool with_paragraph;
+        PaddingX4 expected;
+    };
+    const Case cases[] = {
+        {"the text style", 0, 0, false, false, false, true, {0, 432, 0, 144}},
+        {"an own size", 0, 24, false, false, false, true, {0, 864, 0, 288}},
+        {"precise text keeps its extents", 0, 0, false, true, false, true, {}},
+        {"unless asked always", 0, 0, false, true, true, true, {0, 432, 0, 144}},
+        {"no paragraph style", 0, 0, false, false, false, false, {}},
+        {"a marker in mode 1 has no descent", 1, 0, true, false, false, true, {0, 432, 0, 0}},
+        {"a marker in mode 3 is skipped", 3, 0, true, false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetMode(c.mode);
+        text.SetUsePreciseAscender(c.precise);
+        text.SetUsePreciseDescender(c.precise);
+        PaddingX4 hard;
+        PaddingX4 soft;
+        ApplyElementLineMetrics(text, c.with_paragraph ? &paragraph : nullptr, c.marker ? 0x8 : 0,
+                                c.size, *m_context, hard, soft, 3, c.always);
+        EXPECT_EQ(Edges(hard), Edges(c.expected));
+        EXPECT_EQ(Edges(soft), Edges({}));
+    }
+    // After an own size the text style's font is current again.
+    EXPECT_DOUBLE_EQ(Fonts().GetCurrentStyle().GetFontSize(), 12);
+}
+
 TEST_F(FaceMetrics, SpaceAfterThePreviousParagraphFollowsItsLineHeight) {
     Embed("Lines", "--win=900,300 --hhea=800,-200,100");
     Fonts();

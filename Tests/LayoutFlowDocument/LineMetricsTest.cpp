@@ -6,6 +6,7 @@
 
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
@@ -146,6 +147,116 @@ TEST(LineMetricsTest, SpaceBeforeAndAfter) {
     EXPECT_EQ(ComputeSpaceBefore(style, 12), 560);
     EXPECT_EQ(ComputeSpaceBefore(style, 30), 560);
     EXPECT_EQ(ComputeSpaceAfter(style, 12), 480);
+}
+
+TEST(LineMetricsTest, SpaceBeforeTheFirstLineAgainstThePreviousParagraph) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        bool spacing;
+        bool has_previous;
+        bool automatic;
+        std::int32_t border;
+        std::int32_t space;
+        std::int32_t counted;
+    };
+    // Own space 6 pt (240), the previous paragraph's 3 pt counted 120 here (its own value 4 pt),
+    // its border reaching 8 below.
+    const Case cases[] = {
+        {"mode 0 adds the two spaces", 0, false, true, false, 0, 360, 120},
+        {"mode 0 adds the own border", 0, false, true, false, 20, 380, 120},
+        {"mode 2 collapses and adds both borders", 2, false, true, false, 0, 248, 120},
+        {"mode 1 collapses too", 1, false, true, false, 0, 248, 120},
+        {"mode 1 with the spacing flag adds", 1, true, true, false, 0, 360, 120},
+        {"mode 3 first in its area keeps the border only", 3, false, false, false, 20, 20, 0},
+        {"automatic space without a previous element", 0, false, false, true, 0, 120, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFixtures::PlacementSetUp setup;
+        if (c.mode == 1) {
+            setup.m_document.EnterLayoutMode1();
+        } else if (c.mode == 2) {
+            setup.m_document.EnterLayoutMode2();
+        } else if (c.mode == 3) {
+            setup.m_document.EnterLayoutMode3();
+        }
+        setup.m_document.GetPaginationOptions().m_spacing = c.spacing;
+        SimpleParagraphStyle style;
+        style.SetSpaceBefore(6);
+        style.SetSpaceBeforeAuto(c.automatic);
+        SimpleParagraphStyle previous;
+        previous.SetSpaceAfter(4);
+        FirstLineSpaceSource source;
+        source.m_style = &style;
+        source.m_previous = &previous;
+        source.m_border_offset = c.border;
+        source.m_previous_border_offset = 8;
+        source.m_previous_space_after = 120;
+        source.m_has_previous_sibling = c.has_previous;
+        source.m_largest_font_size = 12;
+        std::int32_t counted = -1;
+        EXPECT_EQ(SpaceBeforeFirstLine(source, setup.m_context, &counted), c.space);
+        EXPECT_EQ(counted, c.counted);
+    }
+}
+
+TEST(LineMetricsTest, ALargerPreviousSpaceWinsOverASmallerOwnBesideABorder) {
+    TestFixtures::PlacementSetUp setup;
+    setup.m_document.EnterLayoutMode2();
+    SimpleParagraphStyle style;
+    style.SetSpaceBefore(2);
+    SimpleParagraphStyle previous;
+    previous.SetSpaceAfter(3);
+    FirstLineSpaceSource source;
+    source.m_style = &style;
+    source.m_previous = &previous;
+    source.m_previous_space_after = 120;
+    source.m_has_previous_sibling = true;
+    // Without a border of its own the paragraph keeps its own 80; with one it takes the 120.
+    EXPECT_EQ(SpaceBeforeFirstLine(source, setup.m_context, nullptr), 80);
+    source.m_border_offset = 10;
+    EXPECT_EQ(SpaceBeforeFirstLine(source, setup.m_context, nullptr), 130);
+}
+
+TEST(LineMetricsTest, ModeOneDropsTheSpaceBeforeAtTheTopOfALaterPage) {
+    struct Case {
+        const char* name;
+        double version;
+        bool after_column_break;
+        std::int32_t page;
+        std::uint32_t flags;
+        std::int32_t space;
+    };
+    // Own 6 pt (240) against 3 pt after the previous paragraph (120), a border offset of 20.
+    const Case cases[] = {
+        {"version 15 at a later page's top", 15, false, 2, 0, 20},
+        {"version 14 at a later page's top", 14, false, 2, 0, 20},
+        {"version 14 after a column break keeps it", 14, true, 2, 0, 260},
+        {"the first page keeps it", 15, false, 1, 0, 260},
+        {"a context without line numbers keeps it", 15, false, 2, 0x4, 260},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFixtures::PlacementSetUp setup;
+        setup.m_document.EnterLayoutMode1();
+        setup.m_document.SetEmulationVersion(c.version);
+        setup.m_pagination.m_page_counter = c.page;
+        setup.m_pagination.m_page_start = 1;
+        setup.m_context.m_axis_state[1] = c.flags;
+        SimpleParagraphStyle style;
+        style.SetSpaceBefore(6);
+        SimpleParagraphStyle previous;
+        previous.SetSpaceAfter(3);
+        FirstLineSpaceSource source;
+        source.m_style = &style;
+        source.m_previous = &previous;
+        source.m_border_offset = 20;
+        source.m_previous_space_after = 120;
+        source.m_has_previous_sibling = true;
+        source.m_follows_column_break = c.after_column_break;
+        EXPECT_EQ(SpaceBeforeFirstLine(source, setup.m_context, nullptr), c.space);
+    }
 }
 
 }  // namespace

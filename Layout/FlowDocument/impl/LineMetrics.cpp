@@ -225,5 +225,56 @@ std::int32_t PreviousSpaceAfter(const iParagraphStyle& previous, PaginationConte
     return ComputeSpaceAfter(previous, double(height) * 0.025);
 }
 
+std::int32_t SpaceBeforeFirstLine(const FirstLineSpaceSource& paragraph,
+                                  const PlacementContext& lines, std::int32_t* counted) {
+    PaginationContext& pc = lines.GetPaginationContext();
+    const SimpleFlowDocument& document = pc.GetDocument();
+    const std::int32_t mode = document.GetLayoutMode();
+    const double version = document.GetEmulationVersion();
+    const std::int32_t border = paragraph.m_border_offset;
+    bool suppressed = false;
+    if (mode == 3) {
+        suppressed = !paragraph.m_has_previous_sibling;
+    } else if (mode == 1) {
+        const bool page_top = ((lines.m_axis_state[0] | lines.m_axis_state[1]) & 0x424) == 0 &&
+                              pc.m_page_counter >= 2 && pc.GetCounters().m_lines[1] == 0 &&
+                              pc.m_page_start != 0;
+        suppressed = page_top && (version >= 15 || !paragraph.m_follows_column_break);
+    }
+    if (suppressed) {
+        if (counted != nullptr) {
+            *counted = 0;
+        }
+        return border;
+    }
+    const iParagraphStyle& style = *paragraph.m_style;
+    std::int32_t own = ComputeSpaceBefore(style, paragraph.m_largest_font_size);
+    if (style.GetSpaceBeforeAuto() &&
+        (!paragraph.m_has_previous_sibling || paragraph.m_previous_is_blank)) {
+        own = 0;
+    }
+    const std::int32_t previous = paragraph.m_previous_space_after;
+    const std::int32_t previous_own = paragraph.m_previous != nullptr
+                                          ? UnitsFromPoints(paragraph.m_previous->GetSpaceAfter())
+                                          : 0;
+    std::int32_t collapsed = own;
+    if (previous_own != own && own < previous && border != 0) {
+        collapsed = previous;
+    }
+    const std::int32_t both =
+        ClampUnits(std::int64_t(collapsed) + border + paragraph.m_previous_border_offset);
+    if (counted != nullptr) {
+        *counted = std::min(previous, both);
+    }
+    const bool spacing = pc.GetPaginationOptions().m_spacing;
+    if (mode == 2 || (mode == 1 && !(spacing && !style.GetSpaceBeforeAuto()))) {
+        return both;
+    }
+    if (counted != nullptr && spacing) {
+        *counted = previous;
+    }
+    return ClampUnits(std::max<std::int64_t>(0, std::int64_t(previous) + own) + border);
+}
+
 }  // namespace Layout
 }  // namespace qel

@@ -14,6 +14,7 @@ namespace Layout {
 class iParagraphStyle;
 class iTextStyle;
 class PaginationContext;
+class PlacementContext;
 
 // Ascent, descent and line gap of a font, and the extent pair above and below the baseline
 // (each not negative).
@@ -89,6 +90,35 @@ std::int32_t ComputeSpaceAfter(const iParagraphStyle& paragraph, double referenc
 // The space after the previous paragraph, measured against the height of a line in its own
 // style (which becomes the context's current font).
 std::int32_t PreviousSpaceAfter(const iParagraphStyle& previous, PaginationContext& context);
+
+// What the space before a paragraph's first line reads of the paragraph and of the paragraph
+// before it.
+struct FirstLineSpaceSource {
+    const iParagraphStyle* m_style = nullptr;
+    // The previous paragraph's style, none when the element before is no paragraph.
+    const iParagraphStyle* m_previous = nullptr;
+    // Where the paragraph's own border begins above its content, and where the previous one's
+    // ends below it.
+    std::int32_t m_border_offset = 0;
+    std::int32_t m_previous_border_offset = 0;
+    // The space after the previous paragraph against its own line height (PreviousSpaceAfter).
+    std::int32_t m_previous_space_after = 0;
+    bool m_has_previous_sibling = false;
+    bool m_previous_is_blank = false;
+    bool m_follows_column_break = false;
+    // The largest font size (points) met on the first line.
+    double m_largest_font_size = 0;
+};
+
+// The space before the first line of a paragraph placed in `lines`, and in `counted` (when
+// given) the previous paragraph's space after as it is counted there. Only the own border's
+// offset is left at the top of a page where the emulation mode suppresses the space (mode 3: the
+// first element of its area; mode 1: a page after the first that has no line yet). Modes 1 and
+// 2 collapse the own space with the previous paragraph's space after (the larger wins) and add
+// both border offsets; mode 0, and mode 1 under the pagination's spacing flag for a paragraph
+// without automatic space before, add the two spaces.
+std::int32_t SpaceBeforeFirstLine(const FirstLineSpaceSource& paragraph,
+                                  const PlacementContext& lines, std::int32_t* counted);
 
 }  // namespace Layout
 }  // namespace qel

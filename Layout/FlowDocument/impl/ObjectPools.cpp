@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/MutableIndirectContentStream.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -241,6 +242,7 @@ MutableElementPools::MutableElementPools() {
     Add<MutableMetaNode>(m_managers);
     Add<MutableElementGroup>(m_managers);
     Add<MutableImage>(m_managers);
+    Add<MutableParagraph>(m_managers);
     Add<LineBuilder>(m_managers);
     Add<MutableSignal>(m_managers);
     Add<MutableFixedContentElement>(m_managers);

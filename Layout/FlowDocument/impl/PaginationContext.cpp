@@ -292,6 +292,8 @@ void PaginationContext::ResetForRestart() {
     m_second_pass = 0;
     m_heading_fields = 0;
     m_primary_reserve = 0;
+    m_style_capture = nullptr;
+    m_level_capture = nullptr;
     m_placement = PlacementContext(*this);
     // Down the result-box stack from the top: each box whose block is incomplete is discarded.
     while (!m_result_boxes.empty()) {

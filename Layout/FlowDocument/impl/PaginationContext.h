@@ -58,9 +58,11 @@ enum class InternalRefPos : std::int32_t {
     eNumValues = 19,
 };
 
-// Four counters of placed lines; references count like lines.
+// Four counters of placed lines, references counting like lines, and four counters of finished
+// paragraphs.
 struct RunningCounters {
     std::int32_t m_lines[4] = {0, 0, 0, 0};
+    std::int32_t m_paragraphs[4] = {0, 0, 0, 0};
 };
 
 // The two element chains of a float of the page, which the collection at the end of the page
@@ -226,6 +228,17 @@ public:
     std::map<std::string, std::pair<std::string, std::string>> m_style_references;
     std::map<std::int32_t, std::pair<std::string, std::string>> m_level_references;
     std::map<std::int32_t, std::string> m_heading_numbers;
+    // Where the text placed on lines is captured for the per-page texts: an entry's text of the
+    // style table and of the level table, or none; captures are switched off, asked for, and
+    // active once asked for.
+    std::string* m_style_capture = nullptr;
+    std::string* m_level_capture = nullptr;
+    bool m_capture_off = false;
+    bool m_capture_request = false;
+    bool m_capture_active = false;
+    // Per heading paragraph (by node id), the page number and page label where it first placed a
+    // line.
+    std::map<std::uint32_t, std::pair<std::int32_t, std::string>> m_heading_pages;
     std::int32_t m_primary_reserve = 0;
     std::vector<std::int32_t> m_section_values;
     // The elements open on the page, the lists of boxes placed on it and the list in use.

@@ -25,6 +25,9 @@ struct SimplePaginationOptions {
     bool m_auto_hyphenation = false;
     // The hyphenation zone in layout units: words hyphenate only when more room is left.
     std::int32_t m_hyphenation_zone = 0;
+    // In emulation mode 1, the space before a paragraph adds to the previous paragraph's space
+    // after instead of collapsing with it (unless the paragraph has automatic space before).
+    bool m_spacing = false;
     // How tracked changes show: 0 the text before them, 1 after them, 2 both with marks.
     std::int32_t m_change_view = 2;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Common/IntegerPart.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 
@@ -262,6 +263,27 @@ void SimpleBorder::SetGradient(const GradientFill* gradient) {
         return;
     }
     m_gradient = gradient != nullptr ? std::make_unique<GradientFill>(*gradient) : nullptr;
+}
+
+std::int32_t BorderEdgeDrawnWidth(const iBorder& edge) {
+    const std::int64_t thickness = edge.GetThickness();
+    std::int64_t width = thickness;
+    switch (edge.GetStyle()) {
+        case 1:
+        case 15:
+            width = 3 * thickness;
+            break;
+        case 2:
+            width = 5 * thickness;
+            break;
+        case 10:
+        case 11:
+            width = RoundUnits(1.5 * double(thickness));
+            break;
+        default:
+            break;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace Layout

@@ -89,5 +89,9 @@ private:
     std::int32_t m_style = 0;
 };
 
+// The width an edge takes by its line style: 3 times its thickness for styles 1 and 15, 5 times
+// for 2, 1.5 times (rounded) for 10 and 11, the thickness itself otherwise.
+std::int32_t BorderEdgeDrawnWidth(const iBorder& edge);
+
 }  // namespace Layout
 }  // namespace qel

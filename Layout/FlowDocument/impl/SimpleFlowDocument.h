@@ -78,6 +78,10 @@ public:
     void EnterLayoutMode3() { m_layout_mode = 3; }
     void LeaveLayoutMode3() { LeaveLayoutMode(3); }
     std::int32_t GetLayoutMode() const { return m_layout_mode; }
+    // The version of the word processor whose layout is emulated (0 until set); line layout
+    // compares it with 14 and 15.
+    void SetEmulationVersion(double version) { m_emulation_version = version; }
+    double GetEmulationVersion() const { return m_emulation_version; }
     SimplePaginationOptions& GetPaginationOptions() { return m_options; }
     const SimplePaginationOptions& GetPaginationOptions() const override { return m_options; }
     void SetPaginationValue(float value) { m_options.m_value = value; }
@@ -251,6 +255,7 @@ private:
     std::vector<iResourceChangeListener*> m_listeners;
     std::vector<iNodeRecord*> m_node_records;
     std::int32_t m_layout_mode = 0;
+    double m_emulation_version = 0;
     DocumentFonts m_fonts;
     std::map<std::string, std::string, std::less<>> m_named_strings;
     WorkerVar m_metadata = WorkerVar::MakeDict();

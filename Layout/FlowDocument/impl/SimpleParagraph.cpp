@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListNumbering.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
@@ -143,10 +144,16 @@ bool SimpleParagraph::IsSkipped(const PlacementContext* context) const {
 }
 
 iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context != nullptr && IsSkipped(context)) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    MutableParagraph* made =
+        context->GetPools().Make<MutableParagraph>(*context, *this, FirstChild(), previous);
+    made->SetSibling(Next());
+    return made;
 }
 
 namespace {

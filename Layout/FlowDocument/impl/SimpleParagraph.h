@@ -83,8 +83,8 @@ public:
     // True with flag 0x0002 or 0x0400; false without context; false when a child is not skipped
     // in the context; else the paragraph skip test.
     bool IsSkipped(const PlacementContext* context) const override;
-    // Placement of paragraphs comes with the layout-time paragraph: none, or a null element when
-    // skipped.
+    // The layout-time paragraph over the paragraph's children, linked after `previous` and
+    // running on into the next sibling; a null element when skipped; none without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // The head of the paragraph's layout-time content: the first child's chain (its layout-time
     // elements, else the child itself), with the list item's symbol in front (the record, else

@@ -1,0 +1,201 @@
+// Lays one paragraph out page by page: the first byte picks the width of the pages, the second
+// their height in lines (low bits) and the angle of rotated lines (high bits), the third the font
+// size, the fourth the paragraph style (alignment, line-height rule, emulation mode, lines kept
+// together, widow and orphan limits), and the rest is the paragraph's UTF-8 text (at most
+// kMaxTextBytes bytes, damaged sequences included), split into runs of alternating sizes at every
+// 0x1F byte and into paragraphs nested in it at every 0x1E byte. A page that commits no line is
+// placed again with placement forced, which must end the paragraph's content there. At most
+// kMaxPages pages are placed. A failed internal layout check is a finding, and so is a paragraph
+// that commits more lines than its text could fill, or that does not end its content on a forced
+// page: every line consumes an element or ends the page, whatever the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Common/ExceptionKinds.h"
+#include "Common/UString.h"
+#include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Support/TestingFaceProvider.h"
+
+namespace {
+
+using namespace qel;
+using namespace qel::Layout;
+
+// Bounds of the work one input may cause.
+constexpr std::size_t kMaxTextBytes = 1024;
+constexpr std::int32_t kMaxPages = 64;
+// Deeper than placement goes, not as deep as the document allows.
+constexpr std::size_t kMaxNesting = 300;
+// The axis word of a page whose lines are placed whatever their height.
+constexpr std::uint32_t kForcedPage = 0x4000101;
+
+// The paragraph's text in runs split at 0x1F and 0x1E, sizes alternating between the
+// paragraph's and twice it; after each 0x1E the runs go into a new paragraph nested in the last
+// one (at most kMaxNesting deep). Gives the number of runs and nested paragraphs.
+std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double size) {
+    SimpleParagraph* target = &paragraph;
+    std::size_t elements = 0;
+    std::size_t nesting = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\x1e\x1f", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            SimpleTextRun* run = target->AddTextRun(
+                StringRef(text.data() + start, static_cast<std::uint32_t>(end - start)));
+            iTextStyle* own = run != nullptr ? run->GetStyleHandle().ResolveText() : nullptr;
+            if (own != nullptr && elements % 2 == 1) {
+                own->SetFontSize(2 * size);
+            }
+            ++elements;
+        }
+        if (end < text.size() && text[end] == '\x1e' && nesting < kMaxNesting) {
+            target = target->AddParagraph();
+            ++nesting;
+            ++elements;
+        }
+        start = end + 1;
+    }
+    return elements;
+}
+
+// Places the paragraph once in an area of the base context's room; gives whether it goes on
+// on the next page and counts the lines it committed.
+bool PlacePage(MutableParagraph& paragraph, const PlacementContext& base, PromiseStream& stream,
+               std::uint32_t block_word, std::int32_t& lines) {
+    PlacementContext area(base);
+    area.m_axis_state[1] = block_word;
+    ResultBox box(stream);
+    box.SetPreMove(0, 0);
+    paragraph.PlaceContentImpl(area, box);
+    lines = paragraph.GetLineState().m_lines_this_call;
+    const bool goes_on = box.m_overstack_next == &paragraph;
+    if (box.IsValid()) {
+        box.FinalizeContent();
+    }
+    return goes_on;
+}
+
+void Run(const std::uint8_t* data, std::size_t size) {
+    const std::int32_t width = 400 + 100 * data[0];
+    const double size_points = 4 + data[2] % 60;
+    const std::int32_t height = static_cast<std::int32_t>((1 + data[1] % 8) * 48 * size_points);
+    const std::uint8_t style_bits = data[3];
+    const std::size_t length = size - 4 < kMaxTextBytes ? size - 4 : kMaxTextBytes;
+    const std::string text(reinterpret_cast<const char*>(data + 4), length);
+
+    SimpleFlowDocument document;
+    document.GetFonts().SetPackedFontData(StringRef());
+    document.GetFonts().SetBoxFontData(StringRef());
+    switch ((style_bits >> 4) & 3) {
+        case 1:
+            document.EnterLayoutMode1();
+            break;
+        case 2:
+            document.EnterLayoutMode2();
+            break;
+        case 3:
+            document.EnterLayoutMode3();
+            break;
+        default:
+            break;
+    }
+    SimpleParagraph* node = document.AddParagraph();
+    iParagraphStyle& style = node->GetStyle();
+    style.SetFontFace("DejaVu Sans");
+    style.SetFontSize(size_points);
+    style.SetJustification(static_cast<std::uint8_t>(1 + (style_bits & 3)));
+    static const std::int32_t kModes[] = {0, 2, 3, 4};
+    if (kModes[(style_bits >> 2) & 3] == 3) {
+        style.SetLineHeightExactly(size_points * 1.2);
+    } else if (kModes[(style_bits >> 2) & 3] == 2) {
+        style.SetLineHeightAtLeast(size_points * 1.5);
+    } else if (kModes[(style_bits >> 2) & 3] == 4) {
+        style.SetLineHeightExactly(size_points);
+        style.SetLineHeightMode(4);
+    }
+    // 0 without high bits; the byte's signed form otherwise.
+    style.SetExcelLineAngle(
+        static_cast<std::int8_t>(static_cast<std::uint8_t>((data[1] >> 3) * 11)));
+    style.SetKeepLinesTogether((style_bits & 0x40) != 0);
+    style.SetOrphanLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
+    style.SetWidowLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
+    const std::size_t elements = AddRuns(*node, text, size_points);
+
+    static const std::shared_ptr<TestSupport::TestingFaceProvider> faces =
+        std::make_shared<TestSupport::TestingFaceProvider>();
+    NullContentStream output;
+    PromiseStream stream(output, nullptr);
+    FT::FreeTypeLibrary library{UString(""), nullptr};
+    PaginationContext pagination(document, document.GetPaginationDescription(), nullptr, nullptr,
+                                 PaginationFontSources{nullptr, nullptr, &library});
+    pagination.AddFontProvider(faces);
+    PlacementContext base(pagination);
+    base.m_bounds = PaddingX4(0, 0, width, height);
+    iMutableElement* made = node->AsMutable(nullptr, &base);
+    MutableParagraph* paragraph = made != nullptr ? made->As<MutableParagraph>() : nullptr;
+    if (paragraph == nullptr) {
+        std::abort();
+    }
+
+    // Every line takes at least one code point, one run, one nested paragraph or one break; the
+    // paragraph-end run and a last empty line may add one each.
+    const std::int64_t line_bound = 2 * std::int64_t(text.size() + elements) + 4;
+    std::int64_t total = 0;
+    for (std::int32_t page = 1; page <= kMaxPages; ++page) {
+        pagination.m_page_number = page;
+        pagination.GetCounters() = RunningCounters{};
+        std::int32_t lines = 0;
+        bool goes_on = PlacePage(*paragraph, base, stream, 0x20000, lines);
+        total += lines;
+        if (goes_on && lines == 0) {
+            goes_on = PlacePage(*paragraph, base, stream, kForcedPage, lines);
+            total += lines;
+            if (goes_on) {
+                std::abort();
+            }
+        }
+        if (total > line_bound) {
+            std::abort();
+        }
+        if (!goes_on) {
+            break;
+        }
+        // The paragraph begins the next page.
+        KeepListAlive(paragraph);
+        pagination.CollectGarbageAtPageEnd();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) {
+        return 0;
+    }
+    qel::Fuzz::StartLibraryOnce();
+    try {
+        Run(data, size);
+    } catch (const qel::Layout::LayoutAssertException&) {
+        std::abort();
+    } catch (const qel::Common::Exception&) {
+        // A text no face can show is refused.
+    }
+    return 0;
+}
