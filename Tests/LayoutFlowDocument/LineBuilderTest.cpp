@@ -554,6 +554,45 @@ TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
 }
 
 // A justified paragraph of text runs on the fake face, whose glyphs advance 240 units at 12 pt.
+// Where a line of one 100-unit piece ends in a room of 300 (101 for the centred case) for each
+// alignment, in both paragraph directions and emulation modes.
+TEST_F(LineBuilderTest, AFinishedLineMovesByItsAlignment) {
+    struct Case {
+        std::uint8_t alignment;
+        bool right_to_left;
+        std::int32_t mode;
+        std::int32_t room;
+        std::int32_t end;
+    };
+    const Case cases[] = {
+        {1, false, 0, 300, 100}, {2, false, 0, 300, 300}, {3, false, 0, 201, 150},
+        {4, false, 0, 300, 100}, {2, true, 0, 300, 300},  {2, true, 1, 300, 100},
+        {1, true, 1, 300, 300},  {4, true, 1, 300, 300},  {1, true, 3, 300, 300},
+        {1, true, 2, 300, 100},  {3, true, 1, 201, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.alignment) + (c.right_to_left ? " rtl mode " : " mode ") +
+                     std::to_string(c.mode));
+        m_node.GetStyle().SetJustification(c.alignment);
+        m_node.GetStyle().SetDisplayRtl(c.right_to_left);
+        if (c.mode == 1) {
+            m_setup.m_document.EnterLayoutMode1();
+        } else if (c.mode == 2) {
+            m_setup.m_document.EnterLayoutMode2();
+        } else if (c.mode == 3) {
+            m_setup.m_document.EnterLayoutMode3();
+        }
+        m_lines.m_bounds.m_right = c.room;
+        LineBuilder& builder = Builder(Piece(100, 1));
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, c.end);
+        ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+        m_setup.m_document.LeaveLayoutMode1();
+        m_setup.m_document.LeaveLayoutMode2();
+        m_setup.m_document.LeaveLayoutMode3();
+    }
+}
+
 class JustifiedLineTest : public ::testing::Test {
 protected:
     JustifiedLineTest() {
@@ -644,6 +683,121 @@ TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
             for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
                  e = e->Next()) {
                 // An empty run counts too: its line takes it.
+                bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
+            }
+            return bytes;
+        };
+        const std::int32_t width = 240 + next(2000);
+        for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            PlacementContext lines{m_pagination};
+            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
+            builder->SetParentContext(&lines, &box);
+            const std::size_t before = text_left();
+            std::int32_t committed = 0;
+            while (builder->MakeNextLine() && builder->ParentContext(m_lines, box)) {
+                ++committed;
+            }
+            builder->SetParentContext(nullptr, nullptr);
+            box.FinalizeContent(false);
+            if (committed == 0) {
+                break;
+            }
+            EXPECT_LT(text_left(), before);
+        }
+    }
+}
+
+// Lines of text runs on the fake face in a left-aligned paragraph, whose written texts and
+// signals show the order in which their pieces were placed.
+class VisualOrderTest : public JustifiedLineTest {
+protected:
+    VisualOrderTest() { m_node.GetStyle().SetJustification(1); }
+
+    // Runs of the texts, linked in order.
+    MutableTextRun* Runs(const std::vector<std::string>& texts) {
+        MutableTextRun* first = nullptr;
+        MutableTextRun* last = nullptr;
+        for (const std::string& text : texts) {
+            last = m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text,
+                                                                m_node.GetStyle(), last);
+            last->Setup(MakeSharedTextBuffer(text), 0, static_cast<std::uint32_t>(text.size()));
+            first = first != nullptr ? first : last;
+        }
+        return first;
+    }
+
+    // The texts and signals that the lines of the runs write in a room `width` units wide.
+    Calls Written(MutableTextRun* first, std::int32_t width) {
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        m_lines.m_bounds = PaddingX4(0, 0, width, 10000);
+        builder->SetParentContext(&m_lines, &m_box);
+        PlacementContext own{m_pagination};
+        own.m_bounds = m_lines.m_bounds;
+        while (builder->MakeNextLine() && builder->ParentContext(own, m_box)) {
+        }
+        m_box.FinalizeContent(false);
+        Calls written;
+        for (const std::string& call : m_output.Take()) {
+            if (call.rfind("HandleSignal \"", 0) == 0 && call != "HandleSignal \"{{NextLine}}\"") {
+                written.push_back(call.substr(13));
+            }
+        }
+        return written;
+    }
+};
+
+TEST_F(VisualOrderTest, AHebrewStretchOfALeftToRightLineComesOutReversed) {
+    EXPECT_EQ(Written(Runs({"one ", "\u05d0\u05d1 ", "\u05d2\u05d3", " two"}), 100000),
+              (Calls{"\"{{R2LLineLen}}4,-5,4,\"", "\"one \"", "\"\u05d2\u05d3\"",
+                     "\"\u05d0\u05d1 \"", "\" two\""}));
+}
+
+TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
+    const Calls written = Written(Runs({"aaa bbb ccc ", "\u05d0\u05d1"}), 8 * 240 + 10);
+    EXPECT_EQ(written,
+              (Calls{"\"aaa bbb \"", "\"{{R2LLineLen}}-2,4,\"", "\"ccc \"", "\"\u05d0\u05d1\""}));
+}
+
+TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
+    m_node.GetStyle().SetDisplayRtl(true);
+    EXPECT_EQ(Written(Runs({"\u05d0\u05d1 ", "\u05d2\u05d3  "}), 100000),
+              (Calls{"\"{{R2LLineLen}}-7,\"", "\"\u05d2\u05d3\"", "\"\u05d0\u05d1 \""}));
+}
+
+TEST_F(VisualOrderTest, ALeftToRightLineIsBuiltOnce) {
+    EXPECT_EQ(Written(Runs({"one ", "two  "}), 100000), (Calls{"\"one \"", "\"two  \""}));
+}
+
+// Runs of random Latin and Hebrew words in random rooms, in either paragraph direction: every
+// page that takes a line takes text, so that reordered lines never lose or repeat content.
+TEST_F(VisualOrderTest, EveryPageThatTakesAMixedLineTakesText) {
+    std::uint32_t seed = 4242;
+    const auto next = [&seed](std::int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    static const char* const kPieces[] = {" ", "a", "b", "\u05d0", "\u05d1", "\u05d2"};
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        m_node.GetStyle().SetDisplayRtl(next(2) == 0);
+        std::vector<std::string> texts;
+        for (std::int32_t i = 1 + next(3); i > 0; --i) {
+            std::string text;
+            for (std::int32_t n = next(30); n > 0; --n) {
+                text += kPieces[next(6)];
+            }
+            texts.push_back(text);
+        }
+        MutableTextRun* first = Runs(texts);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        const auto text_left = [builder]() {
+            std::size_t bytes = 0;
+            for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
                 bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
             }
             return bytes;

@@ -189,6 +189,7 @@ bool LineBuilder::MakeNextLine() {
         }
     }
     if (abandon) {
+        DropReorderRecord();
         UndoLine(true);
         return false;
     }
@@ -207,6 +208,14 @@ bool LineBuilder::MakeNextLine() {
     }
     if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 && m_justify) {
         DistributeSegmentRoom(context);
+    }
+    if (!m_second_pass && ReorderLine(context)) {
+        // The line is built again from its pieces in visual order; undone, it is undone as it
+        // was before the first pass.
+        m_second_pass = true;
+        const bool built = MakeNextLine();
+        m_second_pass = false;
+        return built;
     }
     if (HasOverstack()) {
         FinalizeOverstackLine();
