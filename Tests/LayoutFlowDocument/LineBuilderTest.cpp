@@ -1,6 +1,7 @@
 // The line builder: lines filled with pieces of fixed size, pieces that break and pieces that do
 // not fit; lines fitted into the room left, committed under each other or undone; the marks a
-// committed line leaves, the overstack chain and the line's failures.
+// committed line leaves, the overstack chain and the line's failures; the alignment of lines,
+// the visual order of lines with right-to-left text and the decorations drawn over a line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
@@ -728,19 +730,27 @@ protected:
         return first;
     }
 
-    // The texts and signals that the lines of the runs write in a room `width` units wide.
-    Calls Written(MutableTextRun* first, std::int32_t width) {
+    // The calls that the lines of the runs write in a room `width` units wide.
+    Calls Place(MutableTextRun* first, std::int32_t width) {
         LineBuilder* builder =
             m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
         m_lines.m_bounds = PaddingX4(0, 0, width, 10000);
-        builder->SetParentContext(&m_lines, &m_box);
+        builder->SetParentContext(&m_lines, &box);
         PlacementContext own{m_pagination};
         own.m_bounds = m_lines.m_bounds;
-        while (builder->MakeNextLine() && builder->ParentContext(own, m_box)) {
+        while (builder->MakeNextLine() && builder->ParentContext(own, box)) {
         }
-        m_box.FinalizeContent(false);
+        builder->SetParentContext(nullptr, nullptr);
+        box.FinalizeContent(false);
+        return m_output.Take();
+    }
+
+    // The texts and signals of those calls.
+    Calls Written(MutableTextRun* first, std::int32_t width) {
         Calls written;
-        for (const std::string& call : m_output.Take()) {
+        for (const std::string& call : Place(first, width)) {
             if (call.rfind("HandleSignal \"", 0) == 0 && call != "HandleSignal \"{{NextLine}}\"") {
                 written.push_back(call.substr(13));
             }
@@ -822,6 +832,123 @@ TEST_F(VisualOrderTest, EveryPageThatTakesAMixedLineTakesText) {
             EXPECT_LT(text_left(), before);
         }
     }
+}
+
+// The decorations the line draws over runs on the fake face at 12 pt (F = 480, 240 units a
+// glyph): the width, dashes and strokes of each line drawn.
+class LineDecorationTest : public VisualOrderTest {
+protected:
+    // Runs of the texts in the style, the second in `second` when given.
+    MutableTextRun* StyledRuns(const std::vector<std::string>& texts,
+                               const SimpleTextStyle* second = nullptr) {
+        MutableTextRun* first = nullptr;
+        MutableTextRun* last = nullptr;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const SimpleTextStyle& style = i == 1 && second != nullptr ? *second : m_text;
+            last = m_pagination.GetPools().Make<MutableTextRun>(m_context, style, m_node.GetStyle(),
+                                                                last);
+            last->Setup(MakeSharedTextBuffer(texts[i]), 0,
+                        static_cast<std::uint32_t>(texts[i].size()));
+            first = first != nullptr ? first : last;
+        }
+        return first;
+    }
+
+    // The line drawing calls of the lines of the runs, each stroke with the move to its start
+    // right before it.
+    Calls Strokes(MutableTextRun* first) {
+        Calls strokes;
+        std::string previous;
+        for (const std::string& call : Place(first, 100000)) {
+            if (call.rfind("LineRelative", 0) == 0 && previous.rfind("MoveRelative", 0) == 0) {
+                strokes.push_back(previous);
+            }
+            if (call.rfind("SetLineWidth", 0) == 0 || call.rfind("SetDashArray", 0) == 0 ||
+                call.rfind("LineRelative", 0) == 0) {
+                strokes.push_back(call);
+            }
+            previous = call;
+        }
+        return strokes;
+    }
+};
+
+TEST_F(LineDecorationTest, UnderlineStylesTakeTheirThicknessDashesAndLines) {
+    struct Case {
+        std::int32_t style;
+        Calls strokes;
+    };
+    // Accounting styles sit at a third of the size below the baseline, the others at a fifth;
+    // double lines a thickness above and F/16 below that.
+    const Case cases[] = {
+        {1, {"SetLineWidth 30", "SetDashArray", "MoveRelative 0 96", "LineRelative 480 0"}},
+        {4, {"SetLineWidth 30", "SetDashArray", "MoveRelative 0 160", "LineRelative 480 0"}},
+        {32, {"SetLineWidth 45", "SetDashArray", "MoveRelative 0 96", "LineRelative 480 0"}},
+        {512, {"SetLineWidth 48", "SetDashArray 180", "MoveRelative 0 96", "LineRelative 480 0"}},
+        {8,
+         {"SetLineWidth 15", "SetDashArray", "MoveRelative 0 81", "LineRelative 480 0",
+          "SetLineWidth 15", "SetDashArray", "MoveRelative 0 126", "LineRelative 480 0"}},
+        {16,
+         {"SetLineWidth 30", "SetDashArray", "MoveRelative 0 130", "LineRelative 480 0",
+          "SetLineWidth 30", "SetDashArray", "MoveRelative 0 190", "LineRelative 480 0"}},
+        {4096,
+         {"SetLineWidth 30", "SetDashArray 270 90 90 90", "MoveRelative 0 96",
+          "LineRelative 480 0"}},
+        {0x10000,
+         {"SetLineWidth 30", "SetDashArray 45", "MoveRelative 0 66", "LineRelative 480 0",
+          "SetLineWidth 30", "SetDashArray 45", "MoveRelative 45 96", "LineRelative 435 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        m_text.SetUnderlineStyle(c.style);
+        EXPECT_EQ(Strokes(StyledRuns({"ab"})), c.strokes);
+    }
+}
+
+TEST_F(LineDecorationTest, AdjacentRunsOfOneLookDrawOneUnderline) {
+    m_text.SetUnderlineStyle(1);
+    EXPECT_EQ(
+        Strokes(StyledRuns({"ab", "cd"})),
+        (Calls{"SetLineWidth 30", "SetDashArray", "MoveRelative 0 96", "LineRelative 960 0"}));
+    SimpleTextStyle raised;
+    raised.SetFontFace("Fake Face");
+    raised.SetFontSize(12);
+    raised.SetUnderlineStyle(1);
+    raised.SetVerticalPositionAdjustment(2);
+    EXPECT_EQ(
+        Strokes(StyledRuns({"ab", "cd"}, &raised)),
+        (Calls{"SetLineWidth 30", "SetDashArray", "MoveRelative 0 96", "LineRelative 480 0",
+               "SetLineWidth 30", "SetDashArray", "MoveRelative 480 16", "LineRelative 480 0"}));
+}
+
+TEST_F(LineDecorationTest, ABorderedStretchNoWiderThanTwoBordersDrawsNothing) {
+    m_text.SetUnderlineStyle(1);
+    iBorder& border = m_text.GetMutableTextBorder();
+    border.SetStyle(3);
+    border.SetThickness(240);
+    EXPECT_EQ(Strokes(StyledRuns({"ab"})), Calls());
+    EXPECT_NE(Strokes(StyledRuns({"abc"})), Calls());
+}
+
+TEST_F(LineDecorationTest, TrailingSpacesAreUnderlinedOnlyWhenTheOptionsAskForIt) {
+    m_text.SetUnderlineStyle(1);
+    EXPECT_EQ(Strokes(StyledRuns({"ab  "})), (Calls{"SetLineWidth 30", "SetDashArray",
+                                                    "MoveRelative 0 96", "LineRelative 480 0"}));
+    m_document.GetPaginationOptions().m_trailing_space_decoration = true;
+    EXPECT_EQ(Strokes(StyledRuns({"ab  "})), (Calls{"SetLineWidth 30", "SetDashArray",
+                                                    "MoveRelative 0 96", "LineRelative 960 0"}));
+}
+
+TEST_F(LineDecorationTest, StrikeThroughLinesCrossTheTextAboveTheBaseline) {
+    m_text.SetStrikethrough(true);
+    EXPECT_EQ(Strokes(StyledRuns({"ab"})), (Calls{"SetLineWidth 30", "SetDashArray",
+                                                  "MoveRelative 0 -96", "LineRelative 480 0"}));
+    m_text.SetStrikethrough(false);
+    m_text.SetDoubleStrikethrough(true);
+    EXPECT_EQ(
+        Strokes(StyledRuns({"ab"})),
+        (Calls{"SetLineWidth 30", "SetDashArray", "MoveRelative 0 -126", "LineRelative 480 0",
+               "SetLineWidth 30", "SetDashArray", "MoveRelative 0 -66", "LineRelative 480 0"}));
 }
 
 }  // namespace

@@ -110,10 +110,6 @@ ResultBox& LineBuilder::PlaceContentImpl(PlacementContext&, ResultBox&) {
     RaiseLayoutAssert("!\"don't do this\"", 1013, kFile, "PlaceContentImpl");
 }
 
-// The decorations of the line's text are drawn by the decoration ranges, which no line records
-// yet.
-void LineBuilder::Draw(const PaddingX4&, iContentHandler&, iContentHandler&) const {}
-
 void LineBuilder::PutInFront(iMutableElement& element) {
     DetachFromPrev(m_current_el);
     element.SetSibling(m_current_el);

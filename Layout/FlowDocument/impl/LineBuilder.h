@@ -91,7 +91,8 @@ public:
     void KeepChildrenAlive() override;
     // A line builder is never placed as a child: raises "!\"don't do this\"".
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
-    // The decorations of the line's text.
+    // The decorations of the line's text: underlines, strike-through lines, backgrounds and
+    // borders of the stretches recorded, adjacent stretches of one look drawn as one.
     void Draw(const PaddingX4& box, iContentHandler& foreground,
               iContentHandler& background) const override;
 
@@ -207,6 +208,21 @@ private:
     void DropReorderRecord();
     void EmitVisualRunLengths(ContentBlock& block) const;
 
+    // Decorations (LineDecorations.cpp): the stretches of the line whose text style draws
+    // underlines, strike-through lines, backgrounds or borders, drawn once the line is final.
+    struct DecorationRange {
+        // From the line's origin along the inline direction, and along it.
+        std::int32_t m_start;
+        std::int32_t m_length;
+        const iMutableElement* m_element;
+    };
+    void RecordDecoration(const iMutableElement& element, std::int64_t start, std::int32_t length);
+    void PlaceSegmentDecorations(std::int32_t segment_start);
+    void CutTrailingSpaces(PlacementContext& context);
+    void DrawDecorations();
+    void DrawRange(const DecorationRange& range, const PaddingX4& box, iContentHandler& foreground,
+                   iContentHandler& background) const;
+
     // Overstack (LineOverstack.cpp).
     std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
     void FinalizeOverstackLine();
@@ -298,6 +314,11 @@ private:
     std::string m_reorder_text;
     std::unique_ptr<BIDI::VisualRunBuilder> m_visual_runs;
     bool m_second_pass = false;
+
+    // The decorated stretches of the line, and the first of the segment being filled (its
+    // starts are from the segment's start until the segment is placed).
+    std::vector<DecorationRange> m_decorations;
+    std::size_t m_segment_decorations = 0;
 
     // Justification: the record the text runs of a segment note their stretchable positions
     // in.

@@ -137,6 +137,8 @@ void LineBuilder::ResetLine(PlacementContext& context) {
                   Saturate(std::int64_t(band.m_content.At(up)) + band.m_content.At(down)), 0});
     m_interval_index = 0;
 
+    m_decorations.clear();
+    m_segment_decorations = 0;
     m_justification = JustificationRecord();
     block_word &= ~kJustificationScope;
     inline_word &= ~kJustificationScope;
@@ -168,6 +170,7 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     // The line content's pen goes to the segment's start, moved by the segment's alignment once
     // the segment is finished.
     m_line_content = std::make_unique<ResultBox>(m_line_bb, ResultBox::Detached{});
+    m_last_placed = nullptr;
     if (m_second_pass) {
         EmitVisualRunLengths(m_line_content->Block());
     }
@@ -298,6 +301,7 @@ void LineBuilder::FinalizeLine() {
         if (!m_line_bb.IsValid()) {
             RaiseLayoutAssert("m_line_bb.IsValid()", 1530, kFile, "FinalizeLine");
         }
+        DrawDecorations();
         m_line_bb.FinalizeContent(m_line_bb.m_next_element != nullptr);
         if (m_line_bb.HoldsHandle()) {
             m_line_bb.ReleaseBlock();

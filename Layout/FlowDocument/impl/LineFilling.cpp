@@ -156,8 +156,10 @@ void LineBuilder::FinishSegment(PlacementContext& context) {
     m_line_bb.m_flags |= m_line_content->m_flags;
     const std::uint8_t forward = context.m_secondary_direction;
     const bool horizontal = AxisOf(forward) == 0;
+    CutTrailingSpaces(context);
     // The pen goes to the aligned segment's start, and back to the line's origin after it.
     const std::int32_t start = Saturate(std::int64_t(m_segment_offset) + AlignmentOffset(context));
+    PlaceSegmentDecorations(start);
     m_line_content->SetPreMoveOnAxis(forward, start);
     content.m_post_move.m_value[AxisOf(forward)] = Saturate(-std::int64_t(start) * SignOf(forward));
     const std::int32_t offset = Saturate(std::int64_t(start) * SignOf(forward));

@@ -25,6 +25,8 @@ struct SimplePaginationOptions {
     bool m_auto_hyphenation = false;
     // The hyphenation zone in layout units: words hyphenate only when more room is left.
     std::int32_t m_hyphenation_zone = 0;
+    // Underlines and backgrounds run on under the spaces that end a line.
+    bool m_trailing_space_decoration = false;
     // How tracked changes show: 0 the text before them, 1 after them, 2 both with marks.
     std::int32_t m_change_view = 2;
 };
