@@ -759,6 +759,24 @@ protected:
     }
 };
 
+TEST_F(VisualOrderTest, ASingleWordWiderThanTheLineStaysAtTheLineStart) {
+    // A paragraph whose lines do not wrap places the whole run.
+    m_node.GetStyle().SetLineBreakingRule(2);
+    for (const std::uint8_t alignment : {2, 3}) {
+        SCOPED_TRACE(alignment);
+        m_node.GetStyle().SetJustification(alignment);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, Runs({"abcdef"}));
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, 1000, 10000);
+        builder->SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder->MakeNextLine());
+        EXPECT_EQ(builder->GetLineBox().Block().m_extents.m_right, 6 * 240);
+        builder->SetParentContext(nullptr, nullptr);
+    }
+}
+
 TEST_F(VisualOrderTest, AHebrewStretchOfALeftToRightLineComesOutReversed) {
     EXPECT_EQ(Written(Runs({"one ", "\u05d0\u05d1 ", "\u05d2\u05d3", " two"}), 100000),
               (Calls{"\"{{R2LLineLen}}4,-5,4,\"", "\"one \"", "\"\u05d2\u05d3\"",
