@@ -101,6 +101,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
         m_line_snapshot.clear();
         m_line_elements.clear();
         m_saved_counters = m_pagination.GetCounters();
+        // A record left by a line that failed is not touched: its copies went to the sweep.
+        m_reorder_entries.clear();
+        m_reorder_text.clear();
     }
     m_pending_boxes.clear();
 
