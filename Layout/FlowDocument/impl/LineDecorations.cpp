@@ -301,7 +301,7 @@ void LineBuilder::DrawRange(const DecorationRange& range, const PaddingX4& box,
     around.At(i) = Saturate(std::int64_t(range.m_start) + range.m_length);
     around.At(Opposite(b)) = box.At(Opposite(b));
     around.At(b) = box.At(b);
-    border.Draw(around, foreground, background);
+    DrawBoxBorder(border, around, foreground, background);
 }
 
 }  // namespace Layout
