@@ -169,6 +169,20 @@ TEST(BoxBorderDrawing, DoubleEdgesDrawInTwoPasses) {
     EXPECT_EQ(Count(drawn.foreground, "RectRelative -46 -16 92 32"), 1);
 }
 
+// A border with nothing to draw (no background, clip, placement or edge of any width) leaves
+// nothing behind and no path in front, through the drawing entry of the line decorations too.
+TEST(BoxBorderDrawing, ABorderWithNothingToDrawWritesNoPath) {
+    SimpleBoxBorder border;
+    RecordingContentHandler main;
+    RecordingContentHandler background;
+    DrawBoxBorder(border, kBox, main, background);
+    EXPECT_TRUE(background.GetCalls().empty());
+    for (const char* path : {"MoveRelative", "LineRelative", "RectRelative", "ArcRelative"}) {
+        EXPECT_EQ(Count(main.GetCalls(), path), 0) << path;
+    }
+    EXPECT_EQ(main.GetCalls(), Draw(border).foreground);
+}
+
 TEST(BoxBorderDrawing, ClipsDiagonalsAndObstructionsKeepThePoint) {
     SimpleBoxBorder border;
     const PaddingX4 insets(1, 2, 3, 4);

@@ -1,6 +1,7 @@
 // The line builder: lines filled with pieces of fixed size, pieces that break and pieces that do
 // not fit; lines fitted into the room left, committed under each other or undone; the marks a
-// committed line leaves, the overstack chain and the line's failures.
+// committed line leaves, the overstack chain and the line's failures; the alignment of lines,
+// the visual order of lines with right-to-left text and the decorations drawn over a line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
@@ -554,6 +556,45 @@ TEST_F(LineBuilderTest, MisuseFailsItsChecks) {
 }
 
 // A justified paragraph of text runs on the fake face, whose glyphs advance 240 units at 12 pt.
+// Where a line of one 100-unit piece ends in a room of 300 (101 for the centred case) for each
+// alignment, in both paragraph directions and emulation modes.
+TEST_F(LineBuilderTest, AFinishedLineMovesByItsAlignment) {
+    struct Case {
+        std::uint8_t alignment;
+        bool right_to_left;
+        std::int32_t mode;
+        std::int32_t room;
+        std::int32_t end;
+    };
+    const Case cases[] = {
+        {1, false, 0, 300, 100}, {2, false, 0, 300, 300}, {3, false, 0, 201, 150},
+        {4, false, 0, 300, 100}, {2, true, 0, 300, 300},  {2, true, 1, 300, 100},
+        {1, true, 1, 300, 300},  {4, true, 1, 300, 300},  {1, true, 3, 300, 300},
+        {1, true, 2, 300, 100},  {3, true, 1, 201, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.alignment) + (c.right_to_left ? " rtl mode " : " mode ") +
+                     std::to_string(c.mode));
+        m_node.GetStyle().SetJustification(c.alignment);
+        m_node.GetStyle().SetDisplayRtl(c.right_to_left);
+        if (c.mode == 1) {
+            m_setup.m_document.EnterLayoutMode1();
+        } else if (c.mode == 2) {
+            m_setup.m_document.EnterLayoutMode2();
+        } else if (c.mode == 3) {
+            m_setup.m_document.EnterLayoutMode3();
+        }
+        m_lines.m_bounds.m_right = c.room;
+        LineBuilder& builder = Builder(Piece(100, 1));
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, c.end);
+        ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+        m_setup.m_document.LeaveLayoutMode1();
+        m_setup.m_document.LeaveLayoutMode2();
+        m_setup.m_document.LeaveLayoutMode3();
+    }
+}
+
 class JustifiedLineTest : public ::testing::Test {
 protected:
     JustifiedLineTest() {
@@ -668,6 +709,264 @@ TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
             EXPECT_LT(text_left(), before);
         }
     }
+}
+
+// Lines of text runs on the fake face in a left-aligned paragraph, whose written texts and
+// signals show the order in which their pieces were placed.
+class VisualOrderTest : public JustifiedLineTest {
+protected:
+    VisualOrderTest() { m_node.GetStyle().SetJustification(1); }
+
+    // Runs of the texts, linked in order.
+    MutableTextRun* Runs(const std::vector<std::string>& texts) {
+        MutableTextRun* first = nullptr;
+        MutableTextRun* last = nullptr;
+        for (const std::string& text : texts) {
+            last = m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text,
+                                                                m_node.GetStyle(), last);
+            last->Setup(MakeSharedTextBuffer(text), 0, static_cast<std::uint32_t>(text.size()));
+            first = first != nullptr ? first : last;
+        }
+        return first;
+    }
+
+    // The calls that the lines of the runs write in a room `width` units wide.
+    Calls Place(MutableTextRun* first, std::int32_t width) {
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, width, 10000);
+        builder->SetParentContext(&m_lines, &box);
+        PlacementContext own{m_pagination};
+        own.m_bounds = m_lines.m_bounds;
+        while (builder->MakeNextLine() && builder->ParentContext(own, box)) {
+        }
+        builder->SetParentContext(nullptr, nullptr);
+        box.FinalizeContent(false);
+        return m_output.Take();
+    }
+
+    // The texts and signals of those calls.
+    Calls Written(MutableTextRun* first, std::int32_t width) {
+        Calls written;
+        for (const std::string& call : Place(first, width)) {
+            if (call.rfind("HandleSignal \"", 0) == 0 && call != "HandleSignal \"{{NextLine}}\"") {
+                written.push_back(call.substr(13));
+            }
+        }
+        return written;
+    }
+};
+
+TEST_F(VisualOrderTest, ASingleWordWiderThanTheLineStaysAtTheLineStart) {
+    // A paragraph whose lines do not wrap places the whole run.
+    m_node.GetStyle().SetLineBreakingRule(2);
+    for (const std::uint8_t alignment : {2, 3}) {
+        SCOPED_TRACE(alignment);
+        m_node.GetStyle().SetJustification(alignment);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, Runs({"abcdef"}));
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, 1000, 10000);
+        builder->SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder->MakeNextLine());
+        EXPECT_EQ(builder->GetLineBox().Block().m_extents.m_right, 6 * 240);
+        builder->SetParentContext(nullptr, nullptr);
+    }
+}
+
+TEST_F(VisualOrderTest, AHebrewStretchOfALeftToRightLineComesOutReversed) {
+    EXPECT_EQ(Written(Runs({"one ", "\u05d0\u05d1 ", "\u05d2\u05d3", " two"}), 100000),
+              (Calls{"\"{{R2LLineLen}}4,-5,4,\"", "\"one \"", "\"\u05d2\u05d3\"",
+                     "\"\u05d0\u05d1 \"", "\" two\""}));
+}
+
+TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
+    const Calls written = Written(Runs({"aaa bbb ccc ", "\u05d0\u05d1"}), 8 * 240 + 10);
+    EXPECT_EQ(written,
+              (Calls{"\"aaa bbb \"", "\"{{R2LLineLen}}-2,4,\"", "\"ccc \"", "\"\u05d0\u05d1\""}));
+}
+
+TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
+    m_node.GetStyle().SetDisplayRtl(true);
+    EXPECT_EQ(Written(Runs({"\u05d0\u05d1 ", "\u05d2\u05d3  "}), 100000),
+              (Calls{"\"{{R2LLineLen}}-7,\"", "\"\u05d2\u05d3\"", "\"\u05d0\u05d1 \""}));
+}
+
+TEST_F(VisualOrderTest, ALeftToRightLineIsBuiltOnce) {
+    EXPECT_EQ(Written(Runs({"one ", "two  "}), 100000), (Calls{"\"one \"", "\"two  \""}));
+}
+
+// Runs of random Latin and Hebrew words in random rooms, in either paragraph direction: every
+// page that takes a line takes text, so that reordered lines never lose or repeat content.
+TEST_F(VisualOrderTest, EveryPageThatTakesAMixedLineTakesText) {
+    std::uint32_t seed = 4242;
+    const auto next = [&seed](std::int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    static const char* const kPieces[] = {" ", "a", "b", "\u05d0", "\u05d1", "\u05d2"};
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        m_node.GetStyle().SetDisplayRtl(next(2) == 0);
+        std::vector<std::string> texts;
+        for (std::int32_t i = 1 + next(3); i > 0; --i) {
+            std::string text;
+            for (std::int32_t n = next(30); n > 0; --n) {
+                text += kPieces[next(6)];
+            }
+            texts.push_back(text);
+        }
+        MutableTextRun* first = Runs(texts);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        const auto text_left = [builder]() {
+            std::size_t bytes = 0;
+            for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
+                bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
+            }
+            return bytes;
+        };
+        const std::int32_t width = 240 + next(2000);
+        for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            PlacementContext lines{m_pagination};
+            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
+            builder->SetParentContext(&lines, &box);
+            const std::size_t before = text_left();
+            std::int32_t committed = 0;
+            while (builder->MakeNextLine() && builder->ParentContext(m_lines, box)) {
+                ++committed;
+            }
+            builder->SetParentContext(nullptr, nullptr);
+            box.FinalizeContent(false);
+            if (committed == 0) {
+                break;
+            }
+            EXPECT_LT(text_left(), before);
+        }
+    }
+}
+
+// The decorations the line draws over runs on the fake face at 12 pt (F = 480, 240 units a
+// glyph): the width, dashes and strokes of each line drawn.
+class LineDecorationTest : public VisualOrderTest {
+protected:
+    // Runs of the texts in the style, the second in `second` when given.
+    MutableTextRun* StyledRuns(const std::vector<std::string>& texts,
+                               const SimpleTextStyle* second = nullptr) {
+        MutableTextRun* first = nullptr;
+        MutableTextRun* last = nullptr;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const SimpleTextStyle& style = i == 1 && second != nullptr ? *second : m_text;
+            last = m_pagination.GetPools().Make<MutableTextRun>(m_context, style, m_node.GetStyle(),
+                                                                last);
+            last->Setup(MakeSharedTextBuffer(texts[i]), 0,
+                        static_cast<std::uint32_t>(texts[i].size()));
+            first = first != nullptr ? first : last;
+        }
+        return first;
+    }
+
+    // The line drawing calls of the lines of the runs, each stroke with the move to its start
+    // right before it.
+    Calls Strokes(MutableTextRun* first) {
+        Calls strokes;
+        std::string previous;
+        for (const std::string& call : Place(first, 100000)) {
+            if (call.rfind("LineRelative", 0) == 0 && previous.rfind("MoveRelative", 0) == 0) {
+                strokes.push_back(previous);
+            }
+            if (call.rfind("SetLineWidth", 0) == 0 || call.rfind("SetDashArray", 0) == 0 ||
+                call.rfind("LineRelative", 0) == 0) {
+                strokes.push_back(call);
+            }
+            previous = call;
+        }
+        return strokes;
+    }
+};
+
+TEST_F(LineDecorationTest, UnderlineStylesTakeTheirThicknessDashesAndLines) {
+    struct Case {
+        std::int32_t style;
+        Calls strokes;
+    };
+    // Accounting styles sit at a third of the size below the baseline, the others at a fifth;
+    // double lines a thickness above and F/16 below that.
+    const Case cases[] = {
+        {1, {"SetLineWidth 30", "SetDashArray", "MoveRelative 0 96", "LineRelative 480 0"}},
+        {4, {"SetLineWidth 30", "SetDashArray", "MoveRelative 0 160", "LineRelative 480 0"}},
+        {32, {"SetLineWidth 45", "SetDashArray", "MoveRelative 0 96", "LineRelative 480 0"}},
+        {512, {"SetLineWidth 48", "SetDashArray 180", "MoveRelative 0 96", "LineRelative 480 0"}},
+        {8,
+         {"SetLineWidth 15", "SetDashArray", "MoveRelative 0 81", "LineRelative 480 0",
+          "SetLineWidth 15", "SetDashArray", "MoveRelative 0 126", "LineRelative 480 0"}},
+        {16,
+         {"SetLineWidth 30", "SetDashArray", "MoveRelative 0 130", "LineRelative 480 0",
+          "SetLineWidth 30", "SetDashArray", "MoveRelative 0 190", "LineRelative 480 0"}},
+        {4096,
+         {"SetLineWidth 30", "SetDashArray 270 90 90 90", "MoveRelative 0 96",
+          "LineRelative 480 0"}},
+        {0x10000,
+         {"SetLineWidth 30", "SetDashArray 45", "MoveRelative 0 66", "LineRelative 480 0",
+          "SetLineWidth 30", "SetDashArray 45", "MoveRelative 45 96", "LineRelative 435 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        m_text.SetUnderlineStyle(c.style);
+        EXPECT_EQ(Strokes(StyledRuns({"ab"})), c.strokes);
+    }
+}
+
+TEST_F(LineDecorationTest, AdjacentRunsOfOneLookDrawOneUnderline) {
+    m_text.SetUnderlineStyle(1);
+    EXPECT_EQ(
+        Strokes(StyledRuns({"ab", "cd"})),
+        (Calls{"SetLineWidth 30", "SetDashArray", "MoveRelative 0 96", "LineRelative 960 0"}));
+    SimpleTextStyle raised;
+    raised.SetFontFace("Fake Face");
+    raised.SetFontSize(12);
+    raised.SetUnderlineStyle(1);
+    raised.SetVerticalPositionAdjustment(2);
+    EXPECT_EQ(
+        Strokes(StyledRuns({"ab", "cd"}, &raised)),
+        (Calls{"SetLineWidth 30", "SetDashArray", "MoveRelative 0 96", "LineRelative 480 0",
+               "SetLineWidth 30", "SetDashArray", "MoveRelative 480 16", "LineRelative 480 0"}));
+}
+
+TEST_F(LineDecorationTest, ABorderedStretchNoWiderThanTwoBordersDrawsNothing) {
+    m_text.SetUnderlineStyle(1);
+    iBorder& border = m_text.GetMutableTextBorder();
+    border.SetStyle(3);
+    border.SetThickness(240);
+    EXPECT_EQ(Strokes(StyledRuns({"ab"})), Calls());
+    EXPECT_NE(Strokes(StyledRuns({"abc"})), Calls());
+}
+
+TEST_F(LineDecorationTest, TrailingSpacesAreUnderlinedOnlyWhenTheOptionsAskForIt) {
+    m_text.SetUnderlineStyle(1);
+    EXPECT_EQ(Strokes(StyledRuns({"ab  "})), (Calls{"SetLineWidth 30", "SetDashArray",
+                                                    "MoveRelative 0 96", "LineRelative 480 0"}));
+    m_document.GetPaginationOptions().m_trailing_space_decoration = true;
+    EXPECT_EQ(Strokes(StyledRuns({"ab  "})), (Calls{"SetLineWidth 30", "SetDashArray",
+                                                    "MoveRelative 0 96", "LineRelative 960 0"}));
+}
+
+TEST_F(LineDecorationTest, StrikeThroughLinesCrossTheTextAboveTheBaseline) {
+    m_text.SetStrikethrough(true);
+    EXPECT_EQ(Strokes(StyledRuns({"ab"})), (Calls{"SetLineWidth 30", "SetDashArray",
+                                                  "MoveRelative 0 -96", "LineRelative 480 0"}));
+    m_text.SetStrikethrough(false);
+    m_text.SetDoubleStrikethrough(true);
+    EXPECT_EQ(
+        Strokes(StyledRuns({"ab"})),
+        (Calls{"SetLineWidth 30", "SetDashArray", "MoveRelative 0 -126", "LineRelative 480 0",
+               "SetLineWidth 30", "SetDashArray", "MoveRelative 0 -66", "LineRelative 480 0"}));
 }
 
 }  // namespace

@@ -132,5 +132,11 @@ public:
     virtual void SetPlacement(const BoxPlacement& placement) = 0;
 };
 
+// Draws the border around the rectangle of `padding` (left = -x, up = -y, right = x + width,
+// down = y + height), as its Draw does: what lies behind on `background`, the rest on `main`
+// (the two may be one handler).
+void DrawBoxBorder(const iBoxBorder& border, const PaddingX4& padding, iContentHandler& main,
+                   iContentHandler& background);
+
 }  // namespace Layout
 }  // namespace qel

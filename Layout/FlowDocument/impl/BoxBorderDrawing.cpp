@@ -263,5 +263,10 @@ void iBoxBorder::Draw(const PaddingX4& box, iContentHandler& foreground,
     foreground.SetDashArray(Int32Span());
 }
 
+void DrawBoxBorder(const iBoxBorder& border, const PaddingX4& padding, iContentHandler& main,
+                   iContentHandler& background) {
+    border.Draw(padding, main, background);
+}
+
 }  // namespace Layout
 }  // namespace qel

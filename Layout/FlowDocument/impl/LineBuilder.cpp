@@ -110,10 +110,6 @@ ResultBox& LineBuilder::PlaceContentImpl(PlacementContext&, ResultBox&) {
     RaiseLayoutAssert("!\"don't do this\"", 1013, kFile, "PlaceContentImpl");
 }
 
-// The decorations of the line's text are drawn by the decoration ranges, which no line records
-// yet.
-void LineBuilder::Draw(const PaddingX4&, iContentHandler&, iContentHandler&) const {}
-
 void LineBuilder::PutInFront(iMutableElement& element) {
     DetachFromPrev(m_current_el);
     element.SetSibling(m_current_el);
@@ -189,6 +185,7 @@ bool LineBuilder::MakeNextLine() {
         }
     }
     if (abandon) {
+        DropReorderRecord();
         UndoLine(true);
         return false;
     }
@@ -207,6 +204,14 @@ bool LineBuilder::MakeNextLine() {
     }
     if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 && m_justify) {
         DistributeSegmentRoom(context);
+    }
+    if (!m_second_pass && ReorderLine(context)) {
+        // The line is built again from its pieces in visual order; undone, it is undone as it
+        // was before the first pass.
+        m_second_pass = true;
+        const bool built = MakeNextLine();
+        m_second_pass = false;
+        return built;
     }
     if (HasOverstack()) {
         FinalizeOverstackLine();

@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "icu/VisualRunBuilder.h"
 
 namespace qel {
 namespace Layout {
@@ -90,7 +91,8 @@ public:
     void KeepChildrenAlive() override;
     // A line builder is never placed as a child: raises "!\"don't do this\"".
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
-    // The decorations of the line's text.
+    // The decorations of the line's text: underlines, strike-through lines, backgrounds and
+    // borders of the stretches recorded, adjacent stretches of one look drawn as one.
     void Draw(const PaddingX4& box, iContentHandler& foreground,
               iContentHandler& background) const override;
 
@@ -192,6 +194,35 @@ private:
     void CompletePendingTab(PlacementContext& context);
     void FlushPendingBoxes(PlacementContext& context);
 
+    // Alignment (LineAlignment.cpp).
+    std::int32_t AlignmentOffset(const PlacementContext& context) const;
+
+    // Right-to-left reordering (LineReordering.cpp): the first pass of a line records a copy of
+    // each element it places, taken before the placement, with the stretch of the line's text
+    // that the element placed; a line whose text has right-to-left runs is built again from
+    // pieces of those copies in visual order.
+    iMutableElement* CopyForReorder(PlacementContext& context, iMutableElement& element) const;
+    void RecordForReorder(iMutableElement* copy, const iMutableElement& element,
+                          const ResultBox* box);
+    bool ReorderLine(PlacementContext& context);
+    void DropReorderRecord();
+    void EmitVisualRunLengths(ContentBlock& block) const;
+
+    // Decorations (LineDecorations.cpp): the stretches of the line whose text style draws
+    // underlines, strike-through lines, backgrounds or borders, drawn once the line is final.
+    struct DecorationRange {
+        // From the line's origin along the inline direction, and along it.
+        std::int32_t m_start;
+        std::int32_t m_length;
+        const iMutableElement* m_element;
+    };
+    void RecordDecoration(const iMutableElement& element, std::int64_t start, std::int32_t length);
+    void PlaceSegmentDecorations(std::int32_t segment_start);
+    void CutTrailingSpaces(PlacementContext& context);
+    void DrawDecorations();
+    void DrawRange(const DecorationRange& range, const PaddingX4& box, iContentHandler& foreground,
+                   iContentHandler& background) const;
+
     // Overstack (LineOverstack.cpp).
     std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
     void FinalizeOverstackLine();
@@ -270,6 +301,24 @@ private:
     // The tab stop: its distance from where it was placed (0 when none) and kind.
     std::int32_t m_tab_position = 0;
     std::int32_t m_tab_kind = 2;
+
+    // Right-to-left reordering: the copies of the elements placed on the line's first pass, each
+    // with the byte range of the line's text it placed, that text, the visual runs found in it,
+    // and whether the line is on its second pass, built in visual order.
+    struct ReorderEntry {
+        iMutableElement* m_copy;
+        std::uint32_t m_begin;
+        std::uint32_t m_end;
+    };
+    std::vector<ReorderEntry> m_reorder_entries;
+    std::string m_reorder_text;
+    std::unique_ptr<BIDI::VisualRunBuilder> m_visual_runs;
+    bool m_second_pass = false;
+
+    // The decorated stretches of the line, and the first of the segment being filled (its
+    // starts are from the segment's start until the segment is placed).
+    std::vector<DecorationRange> m_decorations;
+    std::size_t m_segment_decorations = 0;
 
     // Justification: the record the text runs of a segment note their stretchable positions
     // in.

@@ -94,11 +94,17 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     if (HasOverstack()) {
         TakeOverstack();
     }
-    m_line_start_el = m_current_el;
-    m_first_line_id = m_pagination.m_element_counter;
-    m_line_snapshot.clear();
-    m_line_elements.clear();
-    m_saved_counters = m_pagination.GetCounters();
+    // The second pass of a reordered line is undone as its first pass would be.
+    if (!m_second_pass) {
+        m_line_start_el = m_current_el;
+        m_first_line_id = m_pagination.m_element_counter;
+        m_line_snapshot.clear();
+        m_line_elements.clear();
+        m_saved_counters = m_pagination.GetCounters();
+        // A record left by a line that failed is not touched: its copies went to the sweep.
+        m_reorder_entries.clear();
+        m_reorder_text.clear();
+    }
     m_pending_boxes.clear();
 
     std::uint32_t& block_word = context.m_axis_state[AxisOf(down)];
@@ -134,6 +140,8 @@ void LineBuilder::ResetLine(PlacementContext& context) {
                   Saturate(std::int64_t(band.m_content.At(up)) + band.m_content.At(down)), 0});
     m_interval_index = 0;
 
+    m_decorations.clear();
+    m_segment_decorations = 0;
     m_justification = JustificationRecord();
     block_word &= ~kJustificationScope;
     inline_word &= ~kJustificationScope;
@@ -162,12 +170,13 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     context.m_bounds.At(forward) = interval.m_length;
     context.m_margins.At(back) = 0;
     context.m_margins.At(forward) = 0;
-    // The line content's pen goes to the segment's start, and back to the line's origin after
-    // it.
+    // The line content's pen goes to the segment's start, moved by the segment's alignment once
+    // the segment is finished.
     m_line_content = std::make_unique<ResultBox>(m_line_bb, ResultBox::Detached{});
-    m_line_content->SetPreMoveOnAxis(forward, m_segment_offset);
-    m_line_content->Block().m_post_move.m_value[axis] =
-        Saturate(-std::int64_t(m_segment_offset) * SignOf(forward));
+    m_last_placed = nullptr;
+    if (m_second_pass) {
+        EmitVisualRunLengths(m_line_content->Block());
+    }
 }
 
 bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
@@ -295,6 +304,7 @@ void LineBuilder::FinalizeLine() {
         if (!m_line_bb.IsValid()) {
             RaiseLayoutAssert("m_line_bb.IsValid()", 1530, kFile, "FinalizeLine");
         }
+        DrawDecorations();
         m_line_bb.FinalizeContent(m_line_bb.m_next_element != nullptr);
         if (m_line_bb.HoldsHandle()) {
             m_line_bb.ReleaseBlock();

@@ -54,6 +54,7 @@ iMutableElement* LineBuilder::FetchCurrent(PlacementContext& context) {
 iMutableElement* LineBuilder::SkipToPlaceable(PlacementContext& context, iMutableElement* element) {
     while (element != nullptr && element->As<MutableSignal>() != nullptr) {
         const std::int32_t kind = element->As<MutableSignal>()->GetKind();
+        RecordForReorder(CopyForReorder(context, *element), *element, nullptr);
         HandleSignal(context, *element);
         if (kind == kSignalTab || kind == kSignalTempTab) {
             if (!m_piece_seen) {
@@ -99,7 +100,9 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
         run->SetJustificationRecord(&m_justification);
     }
     m_current_el = &element;
+    iMutableElement* copy = CopyForReorder(context, element);
     PlaceOrSkip(element, context, box);
+    RecordForReorder(copy, element, &box);
     if (run != nullptr) {
         run->SetJustificationRecord(nullptr);
     }
@@ -153,7 +156,13 @@ void LineBuilder::FinishSegment(PlacementContext& context) {
     m_line_bb.m_flags |= m_line_content->m_flags;
     const std::uint8_t forward = context.m_secondary_direction;
     const bool horizontal = AxisOf(forward) == 0;
-    const std::int32_t offset = Saturate(std::int64_t(m_segment_offset) * SignOf(forward));
+    CutTrailingSpaces(context);
+    // The pen goes to the aligned segment's start, and back to the line's origin after it.
+    const std::int32_t start = Saturate(std::int64_t(m_segment_offset) + AlignmentOffset(context));
+    PlaceSegmentDecorations(start);
+    m_line_content->SetPreMoveOnAxis(forward, start);
+    content.m_post_move.m_value[AxisOf(forward)] = Saturate(-std::int64_t(start) * SignOf(forward));
+    const std::int32_t offset = Saturate(std::int64_t(start) * SignOf(forward));
     MergeExtentsWithOffset(line.m_extents, line.m_padding_extents, content.m_extents,
                            content.m_padding_extents, horizontal ? offset : 0,
                            horizontal ? 0 : offset);

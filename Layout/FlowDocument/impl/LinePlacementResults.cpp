@@ -53,6 +53,7 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
         context.AdvanceOver(direction, block.m_extents, block.m_padding_extents);
     if ((box.m_flags & kNotPlaced) == 0) {
         ++m_pieces_placed;
+        RecordDecoration(*element, m_advance + lead, extent);
     }
     if ((box.m_flags & ResultBox::kPassedOver) == 0) {
         ++m_boxes_added;

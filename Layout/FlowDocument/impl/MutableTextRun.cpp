@@ -129,6 +129,8 @@ std::int32_t JustificationUnits(const TextSpan& span, StringRef text) {
     }
 }
 
+}  // namespace
+
 // The text state of the run's glyphs.
 TextStyleRecord TextStateOf(const iTextStyle& style, std::int32_t font_size, bool cjk_start) {
     TextStyleRecord record;
@@ -144,8 +146,6 @@ TextStyleRecord TextStateOf(const iTextStyle& style, std::int32_t font_size, boo
     record.m_name = style.GetName();
     return record;
 }
-
-}  // namespace
 
 SharedText MakeSharedTextBuffer(StringRef text) {
     SharedText buffer = std::make_shared<SharedTextBuffer>();

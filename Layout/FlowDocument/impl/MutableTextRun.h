@@ -45,6 +45,10 @@ using SharedText = std::shared_ptr<SharedTextBuffer>;
 // A new buffer holding a copy of the text.
 SharedText MakeSharedTextBuffer(StringRef text);
 
+// The text state that glyphs in the style are written with at the font size (units); a CJK start
+// writes it in the line direction.
+TextStyleRecord TextStateOf(const iTextStyle& style, std::int32_t font_size, bool cjk_start);
+
 class MutableTextRun final : public iMutableElement {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableTextRun;

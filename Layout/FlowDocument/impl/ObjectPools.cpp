@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/impl/FlexibleSpace.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
@@ -246,6 +247,7 @@ MutableElementPools::MutableElementPools() {
     Add<LineBuilder>(m_managers);
     Add<MutableSignal>(m_managers);
     Add<MutableFixedContentElement>(m_managers);
+    Add<FlexibleSpace>(m_managers);
     Add<MutableCallbackElement>(m_managers);
     Add<MutableReference>(m_managers);
     for (std::unique_ptr<ObjectPoolManager>& manager : m_managers) {

@@ -32,6 +32,7 @@ enum PoolPosition : std::int32_t {
     eLineBuilderPool = 15,
     eSignalPool = 16,
     eFixedContentPool = 20,
+    eFlexibleSpacePool = 21,
     eCallbackElementPool = 31,
     eReferencePool = 35,
     eNumPools = 36,

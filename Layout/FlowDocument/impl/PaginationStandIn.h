@@ -28,6 +28,8 @@ struct SimplePaginationOptions {
     // In emulation mode 1, the space before a paragraph adds to the previous paragraph's space
     // after instead of collapsing with it (unless the paragraph has automatic space before).
     bool m_spacing = false;
+    // Underlines and backgrounds run on under the spaces that end a line.
+    bool m_trailing_space_decoration = false;
     // How tracked changes show: 0 the text before them, 1 after them, 2 both with marks.
     std::int32_t m_change_view = 2;
 };

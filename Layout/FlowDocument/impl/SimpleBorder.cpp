@@ -99,9 +99,9 @@ void iBorder::CopyFrom(const iBorder& other) {
     SetStyle(other.GetStyle());
 }
 
-std::int32_t iBorder::GetDashPattern(std::int32_t* buffer, std::int32_t capacity,
-                                     std::int32_t line) const {
-    // The dashes of each dashed style in multiples of the thickness.
+std::int32_t DashPatternOfKind(std::int32_t kind, std::int32_t unit, bool alternative,
+                               std::int32_t* buffer, std::int32_t capacity) {
+    // The dashes of each dashed kind in multiples of the unit.
     static constexpr std::int32_t kDotted[] = {1};
     static constexpr std::int32_t kDashed[] = {3};
     static constexpr std::int32_t kShortDashed[] = {2};
@@ -112,7 +112,7 @@ std::int32_t iBorder::GetDashPattern(std::int32_t* buffer, std::int32_t capacity
     static constexpr std::int32_t kLongDot[] = {4, 1};
     const std::int32_t* dashes = nullptr;
     std::int32_t count = 0;
-    switch (GetStyle()) {
+    switch (kind) {
         case 3:
             dashes = kDotted;
             count = 1;
@@ -134,7 +134,7 @@ std::int32_t iBorder::GetDashPattern(std::int32_t* buffer, std::int32_t capacity
             count = 6;
             break;
         case 8:
-            dashes = line == 1 ? kDoubleSecond : kDoubleFirst;
+            dashes = alternative ? kDoubleSecond : kDoubleFirst;
             count = 4;
             break;
         case 9:
@@ -147,13 +147,17 @@ std::int32_t iBorder::GetDashPattern(std::int32_t* buffer, std::int32_t capacity
     if (count > capacity) {
         count = capacity > 0 ? capacity : 0;
     }
-    const std::int32_t t = GetThickness();
     for (std::int32_t i = 0; i < count; ++i) {
         buffer[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            static_cast<std::int64_t>(dashes[i]) * t, std::numeric_limits<std::int32_t>::min(),
+            static_cast<std::int64_t>(dashes[i]) * unit, std::numeric_limits<std::int32_t>::min(),
             std::numeric_limits<std::int32_t>::max()));
     }
     return count;
+}
+
+std::int32_t iBorder::GetDashPattern(std::int32_t* buffer, std::int32_t capacity,
+                                     std::int32_t line) const {
+    return DashPatternOfKind(GetStyle(), GetThickness(), line == 1, buffer, capacity);
 }
 
 std::int32_t iBorder::GetLineCount() const {

@@ -1,0 +1,218 @@
+// The second, visual-order pass of a line that holds right-to-left text: the elements placed on
+// the first pass are recorded as copies taken before their placement, the line's text is split
+// into visual runs by the bidirectional algorithm, and the line is built again from pieces of
+// the copies in visual order, its trailing spaces left out.
+#include <algorithm>
+#include <string>
+
+#include "Common/UString.h"
+#include "Layout/FlowDocument/impl/BidiText.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// Signal kinds that stand for a tab position.
+constexpr std::int32_t kSignalTab = 2;
+constexpr std::int32_t kSignalTempTab = 6;
+
+bool IsTab(const iMutableElement& element) {
+    const MutableSignal* signal = element.AsConst<MutableSignal>();
+    return signal != nullptr &&
+           (signal->GetKind() == kSignalTab || signal->GetKind() == kSignalTempTab);
+}
+
+// A signal that ends the line: it closes the rebuilt line whatever run it was placed in.
+bool IsLineBreak(const iMutableElement& element) {
+    const MutableSignal* signal = element.AsConst<MutableSignal>();
+    if (signal == nullptr) {
+        return false;
+    }
+    switch (signal->GetKind()) {
+        case 3:
+        case 4:
+        case 5:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 19:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+iMutableElement* LineBuilder::CopyForReorder(PlacementContext& context,
+                                             iMutableElement& element) const {
+    return m_second_pass ? nullptr : element.Clone(context, nullptr);
+}
+
+void LineBuilder::RecordForReorder(iMutableElement* copy, const iMutableElement& element,
+                                   const ResultBox* box) {
+    if (copy == nullptr) {
+        return;
+    }
+    // A piece the line could not take, or one that goes on on the next line without being a
+    // text run (only runs are cut into pieces), stays with the content after the line.
+    const bool goes_on = box != nullptr && box->m_next_element == &element;
+    if ((box != nullptr && (box->m_flags & ResultBox::kCannotPlace) != 0) ||
+        (goes_on && copy->As<MutableTextRun>() == nullptr)) {
+        copy->DestroySelf();
+        return;
+    }
+    const std::uint32_t begin = static_cast<std::uint32_t>(m_reorder_text.size());
+    if (const MutableTextRun* run = copy->As<MutableTextRun>()) {
+        const StringRef text = run->GetRemainingText();
+        std::uint32_t placed = text.Length();
+        if (goes_on) {
+            const std::uint32_t left =
+                element.AsConst<MutableTextRun>()->GetRemainingText().Length();
+            placed = left < placed ? placed - left : 0;
+        }
+        if (placed == 0) {
+            copy->DestroySelf();
+            return;
+        }
+        m_reorder_text.append(text.Data(), placed);
+    } else if (IsTab(*copy)) {
+        m_reorder_text.push_back('\t');
+    }
+    m_reorder_entries.push_back(
+        ReorderEntry{copy, begin, static_cast<std::uint32_t>(m_reorder_text.size())});
+}
+
+void LineBuilder::DropReorderRecord() {
+    for (const ReorderEntry& entry : m_reorder_entries) {
+        entry.m_copy->DestroySelf();
+    }
+    m_reorder_entries.clear();
+    m_reorder_text.clear();
+}
+
+bool LineBuilder::ReorderLine(PlacementContext& context) {
+    if (m_reorder_text.empty()) {
+        DropReorderRecord();
+        return false;
+    }
+    BidiText text;
+    text.Append(StringRef(m_reorder_text));
+    const std::vector<std::uint16_t>& units = text.GetUnits();
+    const std::vector<std::int32_t>& offsets = text.GetOffsets();
+    if (m_visual_runs == nullptr) {
+        BIDI::CreateVisualRunBuilder(m_visual_runs);
+    }
+    const BIDI::LevelSegment segment{static_cast<std::uint8_t>(m_right_to_left ? 1 : 0), 0};
+    m_visual_runs->Compute(UString(units.data(), static_cast<std::int32_t>(units.size())), &segment,
+                           1, false);
+    const std::uint32_t run_count = m_visual_runs->GetRunCount();
+    if (run_count == 0 || (run_count == 1 && !m_visual_runs->GetRun(0).right_to_left)) {
+        DropReorderRecord();
+        return false;
+    }
+
+    // The byte where a stretch of units begins, and the end of the text without its trailing
+    // spaces.
+    const auto byte_at = [&](std::int32_t unit) -> std::uint32_t {
+        const std::int32_t last = std::min<std::int32_t>(unit, std::int32_t(offsets.size()));
+        return last <= 0 ? 0 : static_cast<std::uint32_t>(offsets[last - 1]);
+    };
+    const std::size_t visible = m_reorder_text.find_last_not_of(' ');
+    const std::uint32_t trimmed =
+        visible == std::string::npos ? 0 : static_cast<std::uint32_t>(visible + 1);
+
+    std::vector<iMutableElement*> chain;
+    std::vector<iMutableElement*> breaks;
+    std::vector<bool> taken(m_reorder_entries.size(), false);
+    for (std::uint32_t r = 0; r < run_count; ++r) {
+        const BIDI::VisualRun run = m_visual_runs->GetRun(r);
+        const std::uint32_t begin = byte_at(run.start);
+        const std::uint32_t end = byte_at(run.start + run.length);
+        std::vector<iMutableElement*> pieces;
+        for (std::size_t i = 0; i < m_reorder_entries.size(); ++i) {
+            const ReorderEntry& entry = m_reorder_entries[i];
+            if (taken[i]) {
+                continue;
+            }
+            MutableTextRun* text_run = entry.m_copy->As<MutableTextRun>();
+            if (text_run != nullptr && entry.m_end > entry.m_begin) {
+                // The part of the run inside this visual run, without the line's trailing
+                // spaces.
+                const std::uint32_t from = std::max(entry.m_begin, begin);
+                const std::uint32_t to = std::min({entry.m_end, end, trimmed});
+                if (from < to) {
+                    pieces.push_back(text_run->SplitRun(context, nullptr, from - entry.m_begin,
+                                                        to - from, true));
+                }
+                continue;
+            }
+            // A tab is one character of the text; anything else goes with the run that holds
+            // the character before it.
+            const std::uint32_t anchor = entry.m_end > entry.m_begin
+                                             ? entry.m_begin
+                                             : (entry.m_begin == 0 ? 0 : entry.m_begin - 1);
+            if (anchor < begin || anchor >= end) {
+                continue;
+            }
+            taken[i] = true;
+            if (IsLineBreak(*entry.m_copy)) {
+                breaks.push_back(entry.m_copy);
+            } else {
+                pieces.push_back(entry.m_copy);
+            }
+        }
+        const bool lone_tab = m_right_to_left && run.length == 1 && begin < m_reorder_text.size() &&
+                              m_reorder_text[begin] == '\t';
+        if (run.right_to_left || lone_tab) {
+            std::reverse(pieces.begin(), pieces.end());
+        }
+        chain.insert(chain.end(), pieces.begin(), pieces.end());
+    }
+    // The copies of text runs gave their pieces; other copies no run took are left out.
+    for (std::size_t i = 0; i < m_reorder_entries.size(); ++i) {
+        const ReorderEntry& entry = m_reorder_entries[i];
+        if (!taken[i]) {
+            entry.m_copy->DestroySelf();
+        }
+    }
+    m_reorder_entries.clear();
+    m_reorder_text.clear();
+    chain.insert(chain.end(), breaks.begin(), breaks.end());
+    if (chain.empty()) {
+        return false;
+    }
+
+    // The rest of the paragraph follows the rebuilt line, and ends it on the second pass.
+    const iConstElement* rest = m_current_el;
+    DiscardPlacedLineContent(false);
+    DetachFromPrev(rest);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        chain[i]->SetSibling(chain[i + 1]);
+    }
+    chain.back()->SetSibling(rest);
+    if (rest != nullptr) {
+        m_line_elements.insert(rest);
+    }
+    m_current_el = chain.front();
+    return true;
+}
+
+void LineBuilder::EmitVisualRunLengths(ContentBlock& block) const {
+    std::string text = "{{R2LLineLen}}";
+    for (std::uint32_t r = m_visual_runs->GetRunCount(); r > 0; --r) {
+        const BIDI::VisualRun run = m_visual_runs->GetRun(r - 1);
+        text += std::to_string(run.right_to_left ? -run.length : run.length);
+        text += ',';
+    }
+    block.HandleSignal(text);
+}
+
+}  // namespace Layout
+}  // namespace qel
