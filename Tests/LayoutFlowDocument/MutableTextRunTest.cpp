@@ -199,6 +199,23 @@ TEST_F(TextRunPlacement, ACjkStartWritesItsTextStateInTheLineDirection) {
     EXPECT_FALSE(other.StartsWithCjk());
 }
 
+TEST_F(TextRunPlacement, APlacedRunAddsItsTextToTheStyleCaptureOnlyWhenTheLineCaptures) {
+    std::string captured = "x";
+    m_pagination->m_style_capture = &captured;
+    ResultBox plain(m_stream);
+    Place(Run("ab"), plain);
+    EXPECT_EQ(captured, "x");
+    m_context->m_axis_state[1] |= 0x40;
+    ResultBox capturing(m_stream);
+    Place(Run("cd"), capturing);
+    EXPECT_EQ(captured, "xcd");
+    MutableTextRun& symbol = Run("1.");
+    symbol.AddFlags(MutableTextRun::kListSymbol);
+    ResultBox list(m_stream);
+    Place(symbol, list);
+    EXPECT_EQ(captured, "xcd");
+}
+
 TEST_F(TextRunPlacement, AListSymbolRunWritesTheLineCounterAroundItsGlyphs) {
     MutableTextRun& run = Run("1.");
     run.AddFlags(MutableTextRun::kListSymbol);

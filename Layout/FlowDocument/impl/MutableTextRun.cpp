@@ -35,6 +35,8 @@ constexpr std::uint32_t kNoHyphenation = 0x80;
 // The last glyph of a run that fits only up to it stays off the line.
 constexpr std::uint32_t kDropLastGlyph = 0x200;
 constexpr std::uint32_t kCjkStart = 0x4000;
+// The paragraph captures the text of its lines for running headers.
+constexpr std::uint32_t kCaptureText = 0x40;
 constexpr std::uint32_t kJustified = 0x40000;
 constexpr std::uint32_t kEmergencyBreak[2] = {0x100000, 0x200000};
 constexpr std::uint32_t kForced = 0x100;
@@ -497,6 +499,10 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
     }
     region(kTextRegion);
     block.HandleSignal(m_pending_text);
+    // A heading's text goes to the running-header capture of its style as it is placed.
+    if (EitherHas(context, kCaptureText) && !IsListSymbol() && pc.m_style_capture != nullptr) {
+        *pc.m_style_capture += m_pending_text;
+    }
     if (IsListSymbol()) {
         block.HandleSignal("{{ExpectListSymbol}}1" + counter);
     }
