@@ -1,5 +1,5 @@
-// Stand-in for the layout-time signal and section: pooled layout-time elements that keep what
-// the document model reads of them; placing them, and placing and copying a layout-time group,
+// Stand-in for the layout-time section: a pooled layout-time element that keeps what
+// the document model reads of it; placing it, and placing and copying a layout-time group,
 // passes them over; positioning a sized group's saved children leaves them in place.
 #pragma once
 
@@ -17,29 +17,6 @@ namespace Layout {
 
 class DocumentSection;
 class MutableElementGroup;
-class SimpleSignal;
-
-// The layout-time signal: the kind and a counted copy of the signal's style.
-class MutableSignal final : public iMutableElement {
-public:
-    static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableSignal;
-    static constexpr std::int32_t kPoolPosition = eSignalPool;
-
-    MutableSignal(ObjectPool& pool, PlacementContext& context, const SimpleSignal& signal,
-                  std::int32_t kind, const StyleHandle& style, iConstElement* previous = nullptr);
-    std::uint64_t GetTypeMask() const override { return kTypeMask; }
-    bool IsCarriageReturn() const override { return m_kind == 5; }
-    const iConstElement* FirstChild() const override { return nullptr; }
-    iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
-    ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
-    std::int32_t GetKind() const { return m_kind; }
-    const StyleHandle& GetStyleHandle() const { return m_style; }
-
-private:
-    const SimpleSignal* m_signal;
-    std::int32_t m_kind;
-    StyleHandle m_style;
-};
 
 // The layout-time section: a copy of its section's page-break kind and header/footer kind and
 // of its section description, and the columns built from the columns its section asks for.
