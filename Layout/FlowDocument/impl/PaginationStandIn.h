@@ -27,6 +27,8 @@ struct SimplePaginationOptions {
     std::int32_t m_hyphenation_zone = 0;
     // How tracked changes show: 0 the text before them, 1 after them, 2 both with marks.
     std::int32_t m_change_view = 2;
+    // The runs of justified paragraphs carry the justify mark.
+    bool m_justify = false;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and
