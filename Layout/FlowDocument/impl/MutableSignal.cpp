@@ -12,9 +12,7 @@ namespace Layout {
 
 MutableSignal::MutableSignal(ObjectPool& pool, PlacementContext& context,
                              const SimpleSignal& source, iConstElement* previous)
-    : iMutableElement(pool, context, previous),
-      m_kind(source.GetSignalKind()),
-      m_source(&source) {
+    : iMutableElement(pool, context, previous), m_kind(source.GetSignalKind()), m_source(&source) {
     SetStyle(source.GetStyleHandle());
 }
 

@@ -50,7 +50,10 @@ iTextStyle& PieceStyle(SharedTextBuffer& buffer, PlacementContext& context,
 class ChainBuilder {
 public:
     ChainBuilder(const SplitRequest& request, const iTextStyle& style, double nominal_size)
-        : m_request(request), m_style(style), m_nominal_size(nominal_size), m_last(request.m_previous) {
+        : m_request(request),
+          m_style(style),
+          m_nominal_size(nominal_size),
+          m_last(request.m_previous) {
         const std::int32_t justification = request.m_paragraph_style.GetJustification();
         m_right_trim = justification == kRightJustification;
         m_justify_mark = justification == kFullJustification &&
@@ -105,8 +108,8 @@ private:
 };
 
 // Runs and signals of the text in one style.
-iMutableElement* SplitSegment(const SplitRequest& request, StringRef text,
-                              const iTextStyle& style, double nominal_size) {
+iMutableElement* SplitSegment(const SplitRequest& request, StringRef text, const iTextStyle& style,
+                              double nominal_size) {
     ChainBuilder chain(request, style, nominal_size);
     StringRef rest = text;
     while (!rest.IsEmpty()) {
@@ -114,7 +117,8 @@ iMutableElement* SplitSegment(const SplitRequest& request, StringRef text,
         const std::int32_t kind = SplitAtSignal(piece, rest);
         if (kind == 1) {
             // No control character is left: `piece` is the tail.
-            const SimpleFlowDocument& document = request.m_context.GetPaginationContext().GetDocument();
+            const SimpleFlowDocument& document =
+                request.m_context.GetPaginationContext().GetDocument();
             const std::int32_t rule = request.m_paragraph_style.GetLineBreakingRule();
             const bool keeps_spaces =
                 document.GetLayoutMode() == 2 && (rule == 2 || rule == 4 || rule == 5);
@@ -139,8 +143,8 @@ iMutableElement* SplitSegment(const SplitRequest& request, StringRef text,
 }
 
 // The request for one piece, which runs on into `next`.
-SplitRequest PieceRequest(const SplitRequest& request, const SharedText& buffer,
-                          StringRef text, const iConstElement* next) {
+SplitRequest PieceRequest(const SplitRequest& request, const SharedText& buffer, StringRef text,
+                          const iConstElement* next) {
     SplitRequest piece = request;
     piece.m_buffer = buffer;
     piece.m_text = text;
@@ -155,8 +159,8 @@ iMutableElement* SplitSmallCaps(const SplitRequest& request) {
     const iTextStyle& style = request.m_text_style;
     const SimpleFlowDocument& document = request.m_context.GetPaginationContext().GetDocument();
     FlexStringStream<256> capitals;
-    const SharedText upper = MakeSharedTextBuffer(
-        ToCapitals(request.m_text, capitals, style, document));
+    const SharedText upper =
+        MakeSharedTextBuffer(ToCapitals(request.m_text, capitals, style, document));
     iTextStyle& reduced = PieceStyle(*upper, request.m_context, style);
     reduced.SetFontSize(std::round(style.GetFontSize() * 0.8 * 2) / 2);
 
