@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,12 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
@@ -666,6 +670,193 @@ TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
                 break;
             }
             EXPECT_LT(text_left(), before);
+        }
+    }
+}
+
+// Lines of pieces and signals; each builder places into a paragraph box of its own.
+class LineSignalTest : public LineBuilderTest {
+protected:
+    LinePiece* PieceAfter(std::int32_t width, iMutableElement* previous) {
+        LinePiece* piece = Piece(width, 1);
+        previous->SetSibling(piece);
+        return piece;
+    }
+    MutableSignal* Signal(std::int32_t kind, iConstElement* previous) {
+        return Context().GetPools().Make<MutableSignal>(Context(), kind, nullptr, previous);
+    }
+    // The signal node of the kind with structure properties, made into the chain.
+    MutableSignal* Tag(std::int32_t kind, std::int32_t id, const std::string& name,
+                       iConstElement* previous) {
+        SimpleSignal* node = m_node.InsertSignal(kind, ChildPosition::AtEnd());
+        ElementStructureProps& props = node->NewStructProps();
+        props.m_id = id;
+        props.m_alias = name;
+        MutableSignal* signal = node->MakeMutableSignal(MutableOf(previous), Context());
+        signal->SetSibling(nullptr);
+        return signal;
+    }
+    LineBuilder& OwnBuilder(const iConstElement* first) {
+        m_boxes.push_back(std::make_unique<ResultBox>(m_stream));
+        m_boxes.back()->SetPreMove(0, 0);
+        LineBuilder& builder =
+            *Context().GetPools().Make<LineBuilder>(Context(), m_paragraph, first);
+        builder.SetParentContext(&m_lines, m_boxes.back().get());
+        return builder;
+    }
+    // The widths of the lines committed.
+    std::vector<std::int32_t> LineWidths(LineBuilder& builder) {
+        std::vector<std::int32_t> widths;
+        while (builder.MakeNextLine()) {
+            widths.push_back(builder.GetLineBox().Block().m_extents.m_right);
+            if (!builder.ParentContext(m_own, *m_boxes.back())) {
+                break;
+            }
+        }
+        return widths;
+    }
+    // The structure tags written.
+    Calls Tags() {
+        m_boxes.back()->FinalizeContent(false);
+        Calls tags;
+        for (const std::string& call : m_output.Take()) {
+            if (call.rfind("BeginTag", 0) == 0 || call.rfind("EndTag", 0) == 0) {
+                tags.push_back(call);
+            }
+        }
+        return tags;
+    }
+
+    std::vector<std::unique_ptr<ResultBox>> m_boxes;
+};
+
+TEST_F(LineSignalTest, BreaksEndTheLineAsTheirKindAndTheBreakingRuleSay) {
+    using Widths = std::vector<std::int32_t>;
+    const struct {
+        std::int32_t kind;
+        std::int32_t rule;
+        Widths widths;
+    } cases[] = {
+        {3, 1, {100, 200}},
+        {11, 1, {100, 200}},
+        {12, 1, {100, 200}},
+        {13, 1, {100, 200}},
+        {14, 1, {100, 200}},
+        {19, 1, {100, 200}},
+        // No breaks in the paragraph: the pieces share the line.
+        {3, 5, {300}},
+        {11, 5, {300}},
+        {12, 5, {300}},
+        // Signals that only mark.
+        {7, 1, {300}},
+        {8, 1, {300}},
+        {9, 1, {300}},
+        {10, 1, {300}},
+        {15, 1, {300}},
+    };
+    for (const auto& c : cases) {
+        // Room for the lines of every case.
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_lines.m_axis_state[0] = 0;
+        m_node.GetStyle().SetLineBreakingRule(c.rule);
+        LinePiece* first = Piece(100, 1);
+        PieceAfter(200, Signal(c.kind, first));
+        EXPECT_EQ(LineWidths(OwnBuilder(first)), c.widths) << c.kind << " " << c.rule;
+    }
+}
+
+TEST_F(LineSignalTest, ABreakOnlyIfNotEmptyAtTheLineStartOnlyKeepsTheNextPieceOn) {
+    MutableSignal* signal = Signal(19, nullptr);
+    PieceAfter(200, signal);
+    EXPECT_EQ(LineWidths(OwnBuilder(signal)), (std::vector<std::int32_t>{200}));
+}
+
+TEST_F(LineSignalTest, ALineFeedThatEndsTheParagraphEndsAnEmptyLastLine) {
+    LinePiece* first = Piece(100, 1);
+    Signal(3, first);
+    LineBuilder& builder = OwnBuilder(first);
+    EXPECT_EQ(LineWidths(builder), (std::vector<std::int32_t>{100, 0}));
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+TEST_F(LineSignalTest, APageBreakWherePageBreaksAreForbiddenOnlyEndsTheLine) {
+    m_lines.m_axis_state[0] |= 0x20;
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(200, Signal(4, first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::eLineComplete);
+    ASSERT_TRUE(builder.ParentContext(m_own, *m_boxes.back()));
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 200);
+}
+
+TEST_F(LineSignalTest, APageBreakEndsLineAndPageAfterTheMarkersThatFollowIt) {
+    LinePiece* first = Piece(100, 1);
+    MutableSignal* open = Tag(8, 3, "Span", first);
+    MutableSignal* page = Signal(4, open);
+    MutableSignal* close = Tag(9, 3, "Span", page);
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::ePageBreakMet);
+    // The end tag moved in front of the break.
+    EXPECT_EQ(open->Next(), close);
+    EXPECT_EQ(close->Next(), page);
+    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 1);
+    // The break ended the paragraph's last content: an empty line follows on the next page.
+    ASSERT_NE(builder.GetCurrentElement(), nullptr);
+    EXPECT_NE(builder.GetCurrentElement()->AsConst<NullElement>(), nullptr);
+    builder.ParentContext(m_own, *m_boxes.back());
+    EXPECT_EQ(Tags(),
+              (Calls{"BeginTag \"<<NonStruct::3>>Span\"", "EndTag \"<<NonStruct::3>>Span\""}));
+}
+
+TEST_F(LineSignalTest, APageBreakBeforeMoreContentLeavesNoEmptyLine) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* after = PieceAfter(200, Signal(4, first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::ePageBreakMet);
+    EXPECT_EQ(builder.GetCurrentElement(), after);
+}
+
+TEST_F(LineSignalTest, AColumnBreakAloneGivesACollapsedLineAndAnEmptyOneAfterIt) {
+    LineBuilder& builder = OwnBuilder(Signal(5, nullptr));
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::eColumnBreakMet);
+    ASSERT_NE(builder.GetCurrentElement(), nullptr);
+    EXPECT_NE(builder.GetCurrentElement()->AsConst<NullElement>(), nullptr);
+}
+
+TEST_F(LineSignalTest, ReferenceTargetsLeaveTheirTagsAndANameWithoutAnUnderscore) {
+    LinePiece* first = Piece(100, 1);
+    Tag(10, 8, "_hidden", Tag(10, 7, "a", first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    builder.ParentContext(m_own, *m_boxes.back());
+    EXPECT_EQ(Tags(), (Calls{"BeginTag \"<<#NonStruct::7>>a\"", "EndTag \"<<#NonStruct::7>>a\"",
+                             "BeginTag \"<<#NonStruct::8>>\"", "EndTag \"<<#NonStruct::8>>\""}));
+}
+
+TEST_F(LineSignalTest, ReferenceTargetsWriteNothingWhereMetaTextIsOff) {
+    m_lines.m_axis_state[1] = 0x400000;
+    LinePiece* first = Piece(100, 1);
+    Tag(10, 7, "a", first);
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    builder.ParentContext(m_own, *m_boxes.back());
+    EXPECT_EQ(Tags(), Calls{});
+}
+
+TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
+    for (const std::int32_t kind : {0, 1, 21}) {
+        LineBuilder& builder = OwnBuilder(Signal(kind, nullptr));
+        try {
+            builder.MakeNextLine();
+            ADD_FAILURE() << kind;
+        } catch (const LayoutAssertException& e) {
+            EXPECT_EQ(e.GetCondition(), "(!\"unexpected case\")");
+            EXPECT_EQ(e.GetFunction(), "HandleSignal");
         }
     }
 }

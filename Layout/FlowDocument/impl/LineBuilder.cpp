@@ -48,6 +48,8 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
       m_tab_kind(other.m_tab_kind),
       m_retry_extents(other.m_retry_extents),
       m_hint_extents(other.m_hint_extents),
+      m_open_tag(other.m_open_tag),
+      m_final_break_queued(other.m_final_break_queued),
       m_paragraph_mark_pending(other.m_paragraph_mark_pending),
       m_status(other.m_status) {
     for (int i = 0; i < 4; ++i) {

@@ -64,6 +64,10 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_last_line = false;
     m_collapse = false;
     m_placeholder = false;
+    m_line_break = false;
+    m_clear_floats = false;
+    m_breaks = 0;
+    m_reference_targets.clear();
 
     m_line_start = context.m_position[AxisOf(forward)];
     m_line_width = Saturate(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -

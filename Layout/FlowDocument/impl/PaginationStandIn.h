@@ -29,6 +29,8 @@ struct SimplePaginationOptions {
     std::int32_t m_change_view = 2;
     // The runs of justified paragraphs carry the justify mark.
     bool m_justify = false;
+    // A page break that opens a line leaves that line without height.
+    bool m_leading_page_break = false;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and
