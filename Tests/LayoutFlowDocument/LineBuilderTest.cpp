@@ -848,6 +848,29 @@ TEST_F(LineSignalTest, ReferenceTargetsWriteNothingWhereMetaTextIsOff) {
     EXPECT_EQ(Tags(), Calls{});
 }
 
+TEST_F(LineSignalTest, ALineHeightHintRaisesLinesOnlyAboveASingleMultiple) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    SimpleTextStyle tall;
+    tall.SetFontFace("Fake Face");
+    tall.SetFontSize(48);
+    const struct {
+        double multiple;
+        bool raised;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_node.GetStyle().SetLineHeightMultiple(c.multiple);
+        // A piece without height, whose line takes the hint's.
+        LinePiece* first = Piece(100, 1, 0, 0);
+        Context().GetPools().Make<MutableSignal>(Context(), 16, &tall, first);
+        LineBuilder& builder = OwnBuilder(first);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_top > 0, c.raised) << c.multiple;
+        builder.ParentContext(m_own, *m_boxes.back());
+    }
+}
+
 TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
     for (const std::int32_t kind : {0, 1, 21}) {
         LineBuilder& builder = OwnBuilder(Signal(kind, nullptr));

@@ -190,6 +190,9 @@ private:
                         const iConstElement* next);
     const iConstElement* BreakPageOrColumn(PlacementContext& context, MutableSignal& signal,
                                            const iConstElement* next);
+    // A line-height hint: a tagged one gives the line its style's height, otherwise a
+    // paragraph whose line height is a multiple above 1 takes its extents as the hint extents.
+    void ApplyLineHeightHint(PlacementContext& context, const MutableSignal& signal);
     // Takes the signal out of its chain, its previous element running on into `next`.
     static void Unlink(MutableSignal& signal, const iConstElement* next);
     // Links `element` after `last`, or makes it the current element without one.

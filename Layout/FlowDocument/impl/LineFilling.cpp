@@ -217,6 +217,8 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
             }
             return next;
         case kSignalLineHeightHint:
+            ApplyLineHeightHint(context, signal);
+            return go_on();
         case kSignalSeparator:
         case kSignalContinuationSeparator:
         case kSignalBadFloat:
@@ -295,6 +297,22 @@ void LineBuilder::EndLineAtBreak(PlacementContext& context, MutableSignal& signa
         }
     }
     m_line_break = true;
+}
+
+void LineBuilder::ApplyLineHeightHint(PlacementContext& context, const MutableSignal& signal) {
+    const iTextStyle* style = signal.GetTextStyle();
+    if (style == nullptr) {
+        return;
+    }
+    const SimpleSignal* source = signal.GetSource();
+    if (source != nullptr && source->GetStructProps() != nullptr) {
+        ContentBlock& block = m_line_content->Block();
+        ApplyLineMetrics(*style, Style(), m_pagination, block.m_extents, block.m_padding_extents,
+                         context.m_primary_direction, false);
+    } else if (Style().GetLineHeightMultiple() > 1) {
+        ApplyLineMetrics(*style, Style(), m_pagination, m_hint_extents.m_content,
+                         m_hint_extents.m_padding, context.m_primary_direction, true);
+    }
 }
 
 void LineBuilder::Unlink(MutableSignal& signal, const iConstElement* next) {
