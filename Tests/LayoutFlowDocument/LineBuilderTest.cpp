@@ -352,8 +352,10 @@ TEST_F(LineBuilderTest, CommittedLinesLeaveWidowAndOrphanMarks) {
     const std::string mark = "HandleSignal \"{{PotentialParaBreak}}\"";
     const std::string pop = "HandleSignal \"{{PopPotentialParaBreak}}\"";
     const std::string next = "HandleSignal \"{{NextLine}}\"";
+    // The last line's content ends the paragraph.
+    const std::string paragraph_end = "HandleSignal \"{{ParagraphMark}}\"";
     EXPECT_EQ(Signals(m_output.Take()),
-              (Calls{next, mark, next, mark, next, mark, next, pop, mark, next}));
+              (Calls{next, mark, next, mark, next, mark, next, paragraph_end, pop, mark, next}));
 }
 
 TEST_F(LineBuilderTest, ALineLimitLeavesTheRestForTheNextPlacement) {
@@ -869,6 +871,23 @@ TEST_F(LineSignalTest, ALineHeightHintRaisesLinesOnlyAboveASingleMultiple) {
         EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_top > 0, c.raised) << c.multiple;
         builder.ParentContext(m_own, *m_boxes.back());
     }
+}
+
+TEST_F(LineSignalTest, BreakAndParagraphTextsAreWrittenWithMarksHidden) {
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(100, Signal(4, PieceAfter(100, Signal(3, first))));
+    LineBuilder& builder = OwnBuilder(first);
+    EXPECT_EQ(LineWidths(builder).size(), 3u);
+    m_boxes.back()->FinalizeContent(false);
+    Calls marks;
+    for (const std::string& call : Signals(m_output.Take())) {
+        if (call.find("NextLine") == std::string::npos &&
+            call.find("PotentialParaBreak") == std::string::npos) {
+            marks.push_back(call);
+        }
+    }
+    EXPECT_EQ(marks, (Calls{"HandleSignal \"{{NL}}\"", "HandleSignal \"{{PageBreak}}\"",
+                            "HandleSignal \"{{ParagraphMark}}\""}));
 }
 
 TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {

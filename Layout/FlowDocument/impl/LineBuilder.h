@@ -210,6 +210,12 @@ private:
     void CompletePendingTab(PlacementContext& context);
     void FlushPendingBoxes(PlacementContext& context);
 
+    // Marks of a segment's end (LineMarks.cpp).
+    void DrawSegmentEndMarks(PlacementContext& context);
+    void DrawParagraphMark(PlacementContext& context);
+    // A break label of at least `width` points at the pen; its width in units.
+    std::int32_t PlaceMarkLabel(PlacementContext& context, StringRef label, double width);
+
     // Overstack (LineOverstack.cpp).
     std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
     void FinalizeOverstackLine();

@@ -439,6 +439,7 @@ void LineBuilder::FinishSegment(PlacementContext& context) {
         return;
     }
     FlushPendingBoxes(context);
+    DrawSegmentEndMarks(context);
     ContentBlock& content = m_line_content->Block();
     ContentBlock& line = m_line_bb.Block();
     m_line_bb.m_flags |= m_line_content->m_flags;
