@@ -890,6 +890,29 @@ TEST_F(LineSignalTest, BreakAndParagraphTextsAreWrittenWithMarksHidden) {
                             "HandleSignal \"{{ParagraphMark}}\""}));
 }
 
+TEST_F(LineSignalTest, ShownMarksDrawThePageBreakLabelAndThePilcrow) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Arial", false, false, face);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    m_node.GetStyle().SetFontFace("Fake Face");
+    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(100, Signal(4, first));
+    LineBuilder& builder = OwnBuilder(first);
+    EXPECT_EQ(LineWidths(builder).size(), 2u);
+    m_boxes.back()->FinalizeContent(false);
+    const Calls calls = m_output.Take();
+    const auto has = [&calls](const std::string& text) {
+        return std::any_of(calls.begin(), calls.end(), [&text](const std::string& call) {
+            return call.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(
+        has("Page\xC2\xA0"
+            "Break"));
+    EXPECT_TRUE(has("\xC2\xB6"));
+}
+
 TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
     for (const std::int32_t kind : {0, 1, 21}) {
         LineBuilder& builder = OwnBuilder(Signal(kind, nullptr));
