@@ -913,6 +913,33 @@ TEST_F(LineSignalTest, ShownMarksDrawThePageBreakLabelAndThePilcrow) {
     EXPECT_TRUE(has("\xC2\xB6"));
 }
 
+TEST_F(LineSignalTest, AShownLineBreakDrawsItsArrowAtTheLineEnd) {
+    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_node.GetStyle().SetFontSize(20);
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(100, Signal(3, first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    builder.ParentContext(m_own, *m_boxes.back());
+    m_boxes.back()->FinalizeContent(false);
+    // At 20 pt the mark unit is 0.7 pt, 28 units.
+    Calls path;
+    bool after_mark = false;
+    for (const std::string& call : m_output.Take()) {
+        after_mark = after_mark || call == "HandleSignal \"{{NL}}\"";
+        if (after_mark && call.rfind("HandleSignal", 0) != 0) {
+            path.push_back(call);
+        }
+    }
+    ASSERT_GE(path.size(), 18u);
+    EXPECT_EQ(path[0], "SetLineWidth 28");
+    EXPECT_EQ(path[6], "MoveRelative 420 -308");
+    EXPECT_EQ(path[7], "LineRelative 0 196");
+    EXPECT_EQ(path[15], "LineRelative 56 0");
+    EXPECT_EQ(path[16], "ClosePath");
+    EXPECT_EQ(path[17], "MoveRelative -420 308");
+}
+
 TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
     for (const std::int32_t kind : {0, 1, 21}) {
         LineBuilder& builder = OwnBuilder(Signal(kind, nullptr));
