@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,13 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
@@ -350,8 +354,10 @@ TEST_F(LineBuilderTest, CommittedLinesLeaveWidowAndOrphanMarks) {
     const std::string mark = "HandleSignal \"{{PotentialParaBreak}}\"";
     const std::string pop = "HandleSignal \"{{PopPotentialParaBreak}}\"";
     const std::string next = "HandleSignal \"{{NextLine}}\"";
+    // The last line's content ends the paragraph.
+    const std::string paragraph_end = "HandleSignal \"{{ParagraphMark}}\"";
     EXPECT_EQ(Signals(m_output.Take()),
-              (Calls{next, mark, next, mark, next, mark, next, pop, mark, next}));
+              (Calls{next, mark, next, mark, next, mark, next, paragraph_end, pop, mark, next}));
 }
 
 TEST_F(LineBuilderTest, ALineLimitLeavesTheRestForTheNextPlacement) {
@@ -780,13 +786,13 @@ TEST_F(VisualOrderTest, ASingleWordWiderThanTheLineStaysAtTheLineStart) {
 TEST_F(VisualOrderTest, AHebrewStretchOfALeftToRightLineComesOutReversed) {
     EXPECT_EQ(Written(Runs({"one ", "\u05d0\u05d1 ", "\u05d2\u05d3", " two"}), 100000),
               (Calls{"\"{{R2LLineLen}}4,-5,4,\"", "\"one \"", "\"\u05d2\u05d3\"",
-                     "\"\u05d0\u05d1 \"", "\" two\""}));
+                     "\"\u05d0\u05d1 \"", "\" two\"", "\"{{ParagraphMark}}\""}));
 }
 
 TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
     const Calls written = Written(Runs({"aaa bbb ccc ", "\u05d0\u05d1"}), 8 * 240 + 10);
-    EXPECT_EQ(written,
-              (Calls{"\"aaa bbb \"", "\"{{R2LLineLen}}-2,4,\"", "\"ccc \"", "\"\u05d0\u05d1\""}));
+    EXPECT_EQ(written, (Calls{"\"aaa bbb \"", "\"{{R2LLineLen}}-2,4,\"", "\"ccc \"",
+                              "\"\u05d0\u05d1\"", "\"{{ParagraphMark}}\""}));
 }
 
 TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
@@ -796,7 +802,8 @@ TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
 }
 
 TEST_F(VisualOrderTest, ALeftToRightLineIsBuiltOnce) {
-    EXPECT_EQ(Written(Runs({"one ", "two  "}), 100000), (Calls{"\"one \"", "\"two  \""}));
+    EXPECT_EQ(Written(Runs({"one ", "two  "}), 100000),
+              (Calls{"\"one \"", "\"two  \"", "\"{{ParagraphMark}}\""}));
 }
 
 // Runs of random Latin and Hebrew words in random rooms, in either paragraph direction: every
@@ -967,6 +974,283 @@ TEST_F(LineDecorationTest, StrikeThroughLinesCrossTheTextAboveTheBaseline) {
         Strokes(StyledRuns({"ab"})),
         (Calls{"SetLineWidth 30", "SetDashArray", "MoveRelative 0 -126", "LineRelative 480 0",
                "SetLineWidth 30", "SetDashArray", "MoveRelative 0 -66", "LineRelative 480 0"}));
+}
+
+// Lines of pieces and signals; each builder places into a paragraph box of its own.
+class LineSignalTest : public LineBuilderTest {
+protected:
+    LinePiece* PieceAfter(std::int32_t width, iMutableElement* previous) {
+        LinePiece* piece = Piece(width, 1);
+        previous->SetSibling(piece);
+        return piece;
+    }
+    MutableSignal* Signal(std::int32_t kind, iConstElement* previous) {
+        return Context().GetPools().Make<MutableSignal>(Context(), kind, nullptr, previous);
+    }
+    // The signal node of the kind with structure properties, made into the chain.
+    MutableSignal* Tag(std::int32_t kind, std::int32_t id, const std::string& name,
+                       iConstElement* previous) {
+        SimpleSignal* node = m_node.InsertSignal(kind, ChildPosition::AtEnd());
+        ElementStructureProps& props = node->NewStructProps();
+        props.m_id = id;
+        props.m_alias = name;
+        MutableSignal* signal = node->MakeMutableSignal(MutableOf(previous), Context());
+        signal->SetSibling(nullptr);
+        return signal;
+    }
+    LineBuilder& OwnBuilder(const iConstElement* first) {
+        m_boxes.push_back(std::make_unique<ResultBox>(m_stream));
+        m_boxes.back()->SetPreMove(0, 0);
+        LineBuilder& builder =
+            *Context().GetPools().Make<LineBuilder>(Context(), m_paragraph, first);
+        builder.SetParentContext(&m_lines, m_boxes.back().get());
+        return builder;
+    }
+    // The widths of the lines committed.
+    std::vector<std::int32_t> LineWidths(LineBuilder& builder) {
+        std::vector<std::int32_t> widths;
+        while (builder.MakeNextLine()) {
+            widths.push_back(builder.GetLineBox().Block().m_extents.m_right);
+            if (!builder.ParentContext(m_own, *m_boxes.back())) {
+                break;
+            }
+        }
+        return widths;
+    }
+    // The structure tags written.
+    Calls Tags() {
+        m_boxes.back()->FinalizeContent(false);
+        Calls tags;
+        for (const std::string& call : m_output.Take()) {
+            if (call.rfind("BeginTag", 0) == 0 || call.rfind("EndTag", 0) == 0) {
+                tags.push_back(call);
+            }
+        }
+        return tags;
+    }
+
+    std::vector<std::unique_ptr<ResultBox>> m_boxes;
+};
+
+TEST_F(LineSignalTest, BreaksEndTheLineAsTheirKindAndTheBreakingRuleSay) {
+    using Widths = std::vector<std::int32_t>;
+    const struct {
+        std::int32_t kind;
+        std::int32_t rule;
+        Widths widths;
+    } cases[] = {
+        {3, 1, {100, 200}},
+        {11, 1, {100, 200}},
+        {12, 1, {100, 200}},
+        {13, 1, {100, 200}},
+        {14, 1, {100, 200}},
+        {19, 1, {100, 200}},
+        // No breaks in the paragraph: the pieces share the line.
+        {3, 5, {300}},
+        {11, 5, {300}},
+        {12, 5, {300}},
+        // Signals that only mark.
+        {7, 1, {300}},
+        {8, 1, {300}},
+        {9, 1, {300}},
+        {10, 1, {300}},
+        {15, 1, {300}},
+    };
+    for (const auto& c : cases) {
+        // Room for the lines of every case.
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_lines.m_axis_state[0] = 0;
+        m_node.GetStyle().SetLineBreakingRule(c.rule);
+        LinePiece* first = Piece(100, 1);
+        PieceAfter(200, Signal(c.kind, first));
+        EXPECT_EQ(LineWidths(OwnBuilder(first)), c.widths) << c.kind << " " << c.rule;
+    }
+}
+
+TEST_F(LineSignalTest, ABreakOnlyIfNotEmptyAtTheLineStartOnlyKeepsTheNextPieceOn) {
+    MutableSignal* signal = Signal(19, nullptr);
+    PieceAfter(200, signal);
+    EXPECT_EQ(LineWidths(OwnBuilder(signal)), (std::vector<std::int32_t>{200}));
+}
+
+TEST_F(LineSignalTest, ALineFeedThatEndsTheParagraphEndsAnEmptyLastLine) {
+    LinePiece* first = Piece(100, 1);
+    Signal(3, first);
+    LineBuilder& builder = OwnBuilder(first);
+    EXPECT_EQ(LineWidths(builder), (std::vector<std::int32_t>{100, 0}));
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+TEST_F(LineSignalTest, APageBreakWherePageBreaksAreForbiddenOnlyEndsTheLine) {
+    m_lines.m_axis_state[0] |= 0x20;
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(200, Signal(4, first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::eLineComplete);
+    ASSERT_TRUE(builder.ParentContext(m_own, *m_boxes.back()));
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 200);
+}
+
+TEST_F(LineSignalTest, APageBreakEndsLineAndPageAfterTheMarkersThatFollowIt) {
+    LinePiece* first = Piece(100, 1);
+    MutableSignal* open = Tag(8, 3, "Span", first);
+    MutableSignal* page = Signal(4, open);
+    MutableSignal* close = Tag(9, 3, "Span", page);
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::ePageBreakMet);
+    // The end tag moved in front of the break.
+    EXPECT_EQ(open->Next(), close);
+    EXPECT_EQ(close->Next(), page);
+    EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], 1);
+    // The break ended the paragraph's last content: an empty line follows on the next page.
+    ASSERT_NE(builder.GetCurrentElement(), nullptr);
+    EXPECT_NE(builder.GetCurrentElement()->AsConst<NullElement>(), nullptr);
+    builder.ParentContext(m_own, *m_boxes.back());
+    EXPECT_EQ(Tags(),
+              (Calls{"BeginTag \"<<NonStruct::3>>Span\"", "EndTag \"<<NonStruct::3>>Span\""}));
+}
+
+TEST_F(LineSignalTest, APageBreakBeforeMoreContentLeavesNoEmptyLine) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* after = PieceAfter(200, Signal(4, first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::ePageBreakMet);
+    EXPECT_EQ(builder.GetCurrentElement(), after);
+}
+
+TEST_F(LineSignalTest, AColumnBreakAloneGivesACollapsedLineAndAnEmptyOneAfterIt) {
+    LineBuilder& builder = OwnBuilder(Signal(5, nullptr));
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::eColumnBreakMet);
+    ASSERT_NE(builder.GetCurrentElement(), nullptr);
+    EXPECT_NE(builder.GetCurrentElement()->AsConst<NullElement>(), nullptr);
+}
+
+TEST_F(LineSignalTest, ReferenceTargetsLeaveTheirTagsAndANameWithoutAnUnderscore) {
+    LinePiece* first = Piece(100, 1);
+    Tag(10, 8, "_hidden", Tag(10, 7, "a", first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    builder.ParentContext(m_own, *m_boxes.back());
+    EXPECT_EQ(Tags(), (Calls{"BeginTag \"<<#NonStruct::7>>a\"", "EndTag \"<<#NonStruct::7>>a\"",
+                             "BeginTag \"<<#NonStruct::8>>\"", "EndTag \"<<#NonStruct::8>>\""}));
+}
+
+TEST_F(LineSignalTest, ReferenceTargetsWriteNothingWhereMetaTextIsOff) {
+    m_lines.m_axis_state[1] = 0x400000;
+    LinePiece* first = Piece(100, 1);
+    Tag(10, 7, "a", first);
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    builder.ParentContext(m_own, *m_boxes.back());
+    EXPECT_EQ(Tags(), Calls{});
+}
+
+TEST_F(LineSignalTest, ALineHeightHintRaisesLinesOnlyAboveASingleMultiple) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    SimpleTextStyle tall;
+    tall.SetFontFace("Fake Face");
+    tall.SetFontSize(48);
+    const struct {
+        double multiple;
+        bool raised;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_node.GetStyle().SetLineHeightMultiple(c.multiple);
+        // A piece without height, whose line takes the hint's.
+        LinePiece* first = Piece(100, 1, 0, 0);
+        Context().GetPools().Make<MutableSignal>(Context(), 16, &tall, first);
+        LineBuilder& builder = OwnBuilder(first);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_top > 0, c.raised) << c.multiple;
+        builder.ParentContext(m_own, *m_boxes.back());
+    }
+}
+
+TEST_F(LineSignalTest, BreakAndParagraphTextsAreWrittenWithMarksHidden) {
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(100, Signal(4, PieceAfter(100, Signal(3, first))));
+    LineBuilder& builder = OwnBuilder(first);
+    EXPECT_EQ(LineWidths(builder).size(), 3u);
+    m_boxes.back()->FinalizeContent(false);
+    Calls marks;
+    for (const std::string& call : Signals(m_output.Take())) {
+        if (call.find("NextLine") == std::string::npos &&
+            call.find("PotentialParaBreak") == std::string::npos) {
+            marks.push_back(call);
+        }
+    }
+    EXPECT_EQ(marks, (Calls{"HandleSignal \"{{NL}}\"", "HandleSignal \"{{PageBreak}}\"",
+                            "HandleSignal \"{{ParagraphMark}}\""}));
+}
+
+TEST_F(LineSignalTest, ShownMarksDrawThePageBreakLabelAndThePilcrow) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Arial", false, false, face);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    m_node.GetStyle().SetFontFace("Fake Face");
+    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(100, Signal(4, first));
+    LineBuilder& builder = OwnBuilder(first);
+    EXPECT_EQ(LineWidths(builder).size(), 2u);
+    m_boxes.back()->FinalizeContent(false);
+    const Calls calls = m_output.Take();
+    const auto has = [&calls](const std::string& text) {
+        return std::any_of(calls.begin(), calls.end(), [&text](const std::string& call) {
+            return call.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(
+        has("Page\xC2\xA0"
+            "Break"));
+    EXPECT_TRUE(has("\xC2\xB6"));
+}
+
+TEST_F(LineSignalTest, AShownLineBreakDrawsItsArrowAtTheLineEnd) {
+    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_node.GetStyle().SetFontSize(20);
+    LinePiece* first = Piece(100, 1);
+    PieceAfter(100, Signal(3, first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    builder.ParentContext(m_own, *m_boxes.back());
+    m_boxes.back()->FinalizeContent(false);
+    // At 20 pt the mark unit is 0.7 pt, 28 units.
+    Calls path;
+    bool after_mark = false;
+    for (const std::string& call : m_output.Take()) {
+        after_mark = after_mark || call == "HandleSignal \"{{NL}}\"";
+        if (after_mark && call.rfind("HandleSignal", 0) != 0) {
+            path.push_back(call);
+        }
+    }
+    ASSERT_GE(path.size(), 18u);
+    EXPECT_EQ(path[0], "SetLineWidth 28");
+    EXPECT_EQ(path[6], "MoveRelative 420 -308");
+    EXPECT_EQ(path[7], "LineRelative 0 196");
+    EXPECT_EQ(path[15], "LineRelative 56 0");
+    EXPECT_EQ(path[16], "ClosePath");
+    EXPECT_EQ(path[17], "MoveRelative -420 308");
+}
+
+TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
+    for (const std::int32_t kind : {0, 1, 21}) {
+        LineBuilder& builder = OwnBuilder(Signal(kind, nullptr));
+        try {
+            builder.MakeNextLine();
+            ADD_FAILURE() << kind;
+        } catch (const LayoutAssertException& e) {
+            EXPECT_EQ(e.GetCondition(), "(!\"unexpected case\")");
+            EXPECT_EQ(e.GetFunction(), "HandleSignal");
+        }
+    }
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
@@ -41,16 +41,20 @@ protected:
         p->JoinList(1, m_style).SetIndentationLevel(level);
         return p;
     }
-    // The texts of the layout-time runs of the content, "*" before list-symbol runs, and "#"
-    // for other elements, until the first document element.
+    // The texts of the layout-time runs of the content, "<kind>" for signals and "#" for other
+    // elements, with "*" before those of a list symbol, until the first document element.
     std::vector<std::string> Content(SimpleParagraph& p) {
         std::vector<std::string> texts;
         for (const iConstElement* e = p.MakeLayoutContent(m_setup.m_context);
              e != nullptr && MutableOf(e) != nullptr; e = e->Next()) {
             const MutableTextRun* run = e->AsConst<MutableTextRun>();
-            texts.push_back(run == nullptr        ? "#"
-                            : run->IsListSymbol() ? "*" + run->GetRemainingText().ToString()
-                                                  : run->GetRemainingText().ToString());
+            const MutableSignal* signal = e->AsConst<MutableSignal>();
+            const std::string text = run != nullptr ? run->GetRemainingText().ToString()
+                                     : signal != nullptr
+                                         ? "<" + std::to_string(signal->GetKind()) + ">"
+                                         : "#";
+            const bool symbol = (MutableOf(e)->GetFlags() & MutableTextRun::kListSymbol) != 0;
+            texts.push_back(symbol ? "*" + text : text);
         }
         return texts;
     }
@@ -63,9 +67,9 @@ protected:
 TEST_F(ListSymbols, TheSymbolAndItsSeparatorGoBeforeTheContent) {
     SimpleParagraph* p = Item();
     p->AddTextRun("text");
-    EXPECT_EQ(Content(*p), (std::vector<std::string>{"*1.", "*\t", "text"}));
+    EXPECT_EQ(Content(*p), (std::vector<std::string>{"*1.", "*<2>", "text"}));
     // Without content the symbol stands alone.
-    EXPECT_EQ(Content(*Item()), (std::vector<std::string>{"*2.", "*\t"}));
+    EXPECT_EQ(Content(*Item()), (std::vector<std::string>{"*2.", "*<2>"}));
     // A paragraph outside lists has its content only.
     SimpleParagraph* plain = m_document.AddParagraph();
     plain->AddTextRun("x");
@@ -86,7 +90,7 @@ TEST_F(ListSymbols, ASymbolFollowsALeadingBreakUnlessOnlyControlSignalsFollowIt)
     SimpleParagraph* p = Item();
     p->InsertSignal(4, ChildPosition::AtEnd());
     SimpleTextRun* after = p->AddTextRun("after");
-    EXPECT_EQ(Content(*p), (std::vector<std::string>{"#", "*1.", "*\t"}));
+    EXPECT_EQ(Content(*p), (std::vector<std::string>{"<4>", "*1.", "*<2>"}));
     // The separator runs on into the content.
     const iConstElement* last = p->MakeLayoutContent(m_setup.m_context);
     while (MutableOf(last->Next()) != nullptr) {
@@ -97,7 +101,7 @@ TEST_F(ListSymbols, ASymbolFollowsALeadingBreakUnlessOnlyControlSignalsFollowIt)
     SimpleParagraph* bare = Item();
     bare->InsertSignal(4, ChildPosition::AtEnd());
     bare->InsertSignal(8, ChildPosition::AtEnd());
-    EXPECT_EQ(Content(*bare), (std::vector<std::string>{"#"}));
+    EXPECT_EQ(Content(*bare), (std::vector<std::string>{"<4>"}));
 }
 
 TEST_F(ListSymbols, MarkedSymbolsShowAsTheTrackedChangeViewAsks) {
@@ -128,7 +132,7 @@ TEST_F(ListSymbols, ARenumberedItemShowsItsFormerSymbolBeforeTheNewOne) {
     changes.AddChange(1, *inserted, &author, 10);
     inserted->GetListInfo()->GetList()->MarkChanged();
     const std::pair<std::int32_t, std::vector<std::string>> cases[] = {
-        {0, {"*1.", "*\t"}}, {1, {"*2.", "*\t"}}, {2, {"*1.", "*2.", "*\t"}}};
+        {0, {"*1.", "*<2>"}}, {1, {"*2.", "*<2>"}}, {2, {"*1.", "*2.", "*<2>"}}};
     for (const auto& c : cases) {
         m_document.GetPaginationOptions().m_change_view = c.first;
         EXPECT_EQ(Content(*renumbered), c.second) << "view " << c.first;

@@ -228,12 +228,12 @@ TEST_F(ParagraphPlacementTest, BreakMarksFollowTheWidowAndOrphanLimits) {
         {"orphan and widow limits 2",
          false,
          {"{{NextLine}}", "{{PotentialParaBreak}}", "{{NextLine}}", "{{PotentialParaBreak}}",
-          "{{NextLine}}", "{{PotentialParaBreak}}", "{{NextLine}}", "{{PopPotentialParaBreak}}",
-          "{{PotentialParaBreak}}", "{{NextLine}}"}},
+          "{{NextLine}}", "{{PotentialParaBreak}}", "{{NextLine}}", "{{ParagraphMark}}",
+          "{{PopPotentialParaBreak}}", "{{PotentialParaBreak}}", "{{NextLine}}"}},
         {"lines kept together",
          true,
-         {"{{NextLine}}", "{{NextLine}}", "{{NextLine}}", "{{NextLine}}", "{{PotentialParaBreak}}",
-          "{{NextLine}}"}},
+         {"{{NextLine}}", "{{NextLine}}", "{{NextLine}}", "{{NextLine}}", "{{ParagraphMark}}",
+          "{{PotentialParaBreak}}", "{{NextLine}}"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FontSupport/CodePointSet.h"
-#include "Layout/FlowDocument/impl/BoxCoverageSplitStandIn.h"
+#include "Layout/FlowDocument/impl/CoverageSegments.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -44,13 +44,13 @@ TEST(UsedCharacters, PiecesFollowBoxCoverageAndSymbols) {
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::int32_t, std::string>> pieces;
-        for (const CoveragePiece& piece : SplitByBoxFontCoverage(c.text, &box)) {
+        for (const CoverageSegment& piece : SegmentByCoverage(c.text, &box)) {
             pieces.emplace_back(piece.m_kind, piece.m_text.ToString());
         }
         EXPECT_EQ(c.pieces, pieces) << c.text;
     }
-    EXPECT_EQ(1u, SplitByBoxFontCoverage("ab", nullptr).size());
-    EXPECT_EQ(0, SplitByBoxFontCoverage("ab", nullptr)[0].m_kind);
+    EXPECT_EQ(1u, SegmentByCoverage("ab", nullptr).size());
+    EXPECT_EQ(0, SegmentByCoverage("ab", nullptr)[0].m_kind);
 }
 
 TEST(UsedCharacters, RunsRecordMathSymbolsAndTabFillsButNotBoxText) {

@@ -7,9 +7,9 @@
 #include "Layout/FlowDocument/impl/GroupBreakRules.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/PaginationAlgorithms.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 

@@ -48,6 +48,8 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
       m_tab_kind(other.m_tab_kind),
       m_retry_extents(other.m_retry_extents),
       m_hint_extents(other.m_hint_extents),
+      m_open_tag(other.m_open_tag),
+      m_final_break_queued(other.m_final_break_queued),
       m_paragraph_mark_pending(other.m_paragraph_mark_pending),
       m_status(other.m_status) {
     for (int i = 0; i < 4; ++i) {
@@ -205,12 +207,12 @@ bool LineBuilder::MakeNextLine() {
     if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 && m_justify) {
         DistributeSegmentRoom(context);
     }
-    if (!m_second_pass && ReorderLine(context)) {
+    if (!m_reordered && ReorderLine(context)) {
         // The line is built again from its pieces in visual order; undone, it is undone as it
         // was before the first pass.
-        m_second_pass = true;
+        m_reordered = true;
         const bool built = MakeNextLine();
-        m_second_pass = false;
+        m_reordered = false;
         return built;
     }
     if (HasOverstack()) {

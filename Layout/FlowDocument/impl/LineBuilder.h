@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -26,6 +27,7 @@ namespace Layout {
 
 class ContentBlock;
 class iParagraphStyle;
+class MutableSignal;
 class SimpleParagraph;
 
 // What the commit of lines keeps in the paragraph during one placement of it.
@@ -180,7 +182,23 @@ private:
     // Filling (LineFilling.cpp).
     iMutableElement* FetchCurrent(PlacementContext& context);
     iMutableElement* SkipToPlaceable(PlacementContext& context, iMutableElement* element);
-    void HandleSignal(PlacementContext& context, iMutableElement& signal);
+    // What the signal does to the line: the element to place next, or none when the line stops
+    // filling (the status says why).
+    const iConstElement* HandleSignal(PlacementContext& context, MutableSignal& signal);
+    // The kind a conditional break stands for on this line.
+    std::int32_t ResolveSignalKind(std::int32_t kind) const;
+    // A line feed, carriage return or clear-all break ends the line before `next`.
+    void EndLineAtBreak(PlacementContext& context, MutableSignal& signal,
+                        const iConstElement* next);
+    const iConstElement* BreakPageOrColumn(PlacementContext& context, MutableSignal& signal,
+                                           const iConstElement* next);
+    // A line-height hint: a tagged one gives the line its style's height, otherwise a
+    // paragraph whose line height is a multiple above 1 takes its extents as the hint extents.
+    void ApplyLineHeightHint(PlacementContext& context, const MutableSignal& signal);
+    // Takes the signal out of its chain, its previous element running on into `next`.
+    static void Unlink(MutableSignal& signal, const iConstElement* next);
+    // Links `element` after `last`, or makes it the current element without one.
+    void QueueAfter(iMutableElement& element, const iConstElement* last);
     void PlaceElement(PlacementContext& context, ResultBox& box, iMutableElement& element);
     void FinishSegment(PlacementContext& context);
     bool MoveToNextInterval(PlacementContext& context);
@@ -222,6 +240,11 @@ private:
     void DrawDecorations();
     void DrawRange(const DecorationRange& range, const PaddingX4& box, iContentHandler& foreground,
                    iContentHandler& background) const;
+    // Marks of a segment's end (LineMarks.cpp).
+    void DrawSegmentEndMarks(PlacementContext& context);
+    void DrawParagraphMark(PlacementContext& context);
+    // A break label of at least `width` points at the pen; its width in units.
+    std::int32_t PlaceMarkLabel(PlacementContext& context, StringRef label, double width);
 
     // Overstack (LineOverstack.cpp).
     std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
@@ -313,7 +336,6 @@ private:
     std::vector<ReorderEntry> m_reorder_entries;
     std::string m_reorder_text;
     std::unique_ptr<BIDI::VisualRunBuilder> m_visual_runs;
-    bool m_second_pass = false;
 
     // The decorated stretches of the line, and the first of the segment being filled (its
     // starts are from the segment's start until the segment is placed).
@@ -333,7 +355,20 @@ private:
     std::vector<std::u16string> m_line_texts;
     std::int32_t m_rotation[4] = {0, 0, 0, 0};
 
+    // Signals: the breaks taken on the line, the text of the structure tag open (across lines;
+    // kept as text, since its signal may be swept with a finished page), the reference targets
+    // of the line, and whether a break that ends the paragraph was queued once more to end an
+    // empty last line.
+    std::int32_t m_breaks = 0;
+    std::optional<std::string> m_open_tag;
+    std::vector<std::int32_t> m_reference_targets;
+    bool m_final_break_queued = false;
+
     // Flags.
+    bool m_line_break = false;
+    bool m_clear_floats = false;
+    // Set while a line is laid out again in visual order.
+    bool m_reordered = false;
     bool m_collapse = false;
     bool m_placeholder = false;
     bool m_last_line = false;

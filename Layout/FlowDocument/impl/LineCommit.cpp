@@ -64,6 +64,10 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_last_line = false;
     m_collapse = false;
     m_placeholder = false;
+    m_line_break = false;
+    m_clear_floats = false;
+    m_breaks = 0;
+    m_reference_targets.clear();
 
     m_line_start = context.m_position[AxisOf(forward)];
     m_line_width = Saturate(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
@@ -95,7 +99,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
         TakeOverstack();
     }
     // The second pass of a reordered line is undone as its first pass would be.
-    if (!m_second_pass) {
+    if (!m_reordered) {
         m_line_start_el = m_current_el;
         m_first_line_id = m_pagination.m_element_counter;
         m_line_snapshot.clear();
@@ -174,7 +178,7 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     // the segment is finished.
     m_line_content = std::make_unique<ResultBox>(m_line_bb, ResultBox::Detached{});
     m_last_placed = nullptr;
-    if (m_second_pass) {
+    if (m_reordered) {
         EmitVisualRunLengths(m_line_content->Block());
     }
 }

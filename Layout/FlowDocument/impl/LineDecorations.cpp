@@ -159,7 +159,7 @@ void LineBuilder::PlaceSegmentDecorations(std::int32_t segment_start) {
 
 void LineBuilder::CutTrailingSpaces(PlacementContext& context) {
     // The pieces of a reordered right-to-left line were cut without their trailing spaces.
-    if (m_last_placed == nullptr || (m_right_to_left && m_second_pass)) {
+    if (m_last_placed == nullptr || (m_right_to_left && m_reordered)) {
         return;
     }
     const MutableTextRun* run = m_last_placed->As<MutableTextRun>();

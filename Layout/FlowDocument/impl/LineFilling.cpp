@@ -2,13 +2,21 @@
 // deciding what the line does next, finishing the segment of the line that lies in one free
 // interval, and spreading a justified segment's room.
 #include <algorithm>
+#include <string>
 
+#include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/LineJustification.h"
+#include "Layout/FlowDocument/impl/LineMetrics.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 
 namespace qel {
@@ -20,9 +28,52 @@ namespace {
 constexpr std::uint32_t kMarkerBox = 0x200;
 constexpr std::uint32_t kExtraExtent = 0x8000;
 
-// Signal kinds that stand for a tab position.
+// Signal kinds.
 constexpr std::int32_t kSignalTab = 2;
+constexpr std::int32_t kSignalNewLine = 3;
+constexpr std::int32_t kSignalPageBreak = 4;
+constexpr std::int32_t kSignalColumnBreak = 5;
 constexpr std::int32_t kSignalTempTab = 6;
+constexpr std::int32_t kSignalZeroWidthNoBreakSpace = 7;
+constexpr std::int32_t kSignalBeginStructureTag = 8;
+constexpr std::int32_t kSignalEndStructureTag = 9;
+constexpr std::int32_t kSignalRefTarget = 10;
+constexpr std::int32_t kSignalCarriageReturn = 11;
+constexpr std::int32_t kSignalNewLineClearAll = 12;
+constexpr std::int32_t kSignalNewLineClearLeft = 13;
+constexpr std::int32_t kSignalNewLineClearRight = 14;
+constexpr std::int32_t kSignalNextRange = 15;
+constexpr std::int32_t kSignalLineHeightHint = 16;
+constexpr std::int32_t kSignalSeparator = 17;
+constexpr std::int32_t kSignalContinuationSeparator = 18;
+constexpr std::int32_t kSignalNewLineIfNotEmpty = 19;
+constexpr std::int32_t kSignalBadFloat = 20;
+// The line number that the check of signal kinds reports.
+constexpr std::int32_t kUnexpectedKindLine = 2313;
+
+// The paragraph's line-breaking rule that allows no breaks.
+constexpr std::int32_t kLineBreakNone = 5;
+// The context bit that forbids page breaks.
+constexpr std::uint32_t kNoPageBreaks = 0x20;
+
+// The text of a structure tag: its id and its name.
+std::string StructureTagText(const ElementStructureProps& props) {
+    return "<<NonStruct::" + std::to_string(props.m_id) + ">>" + props.m_alias;
+}
+
+// Whether `first` and every layout-time element after it take no room on a line (true for
+// none); `last` receives the last of them. An element not made yet counts as taking room.
+bool OnlyBlankFrom(const iConstElement* first, const iConstElement*& last) {
+    last = nullptr;
+    for (const iConstElement* e = first; e != nullptr; e = e->Next()) {
+        const iMutableElement* element = MutableOf(e);
+        if (element == nullptr || !element->IsBlankSelf()) {
+            return false;
+        }
+        last = e;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -55,7 +106,7 @@ iMutableElement* LineBuilder::SkipToPlaceable(PlacementContext& context, iMutabl
     while (element != nullptr && element->As<MutableSignal>() != nullptr) {
         const std::int32_t kind = element->As<MutableSignal>()->GetKind();
         RecordForReorder(CopyForReorder(context, *element), *element, nullptr);
-        HandleSignal(context, *element);
+        const iConstElement* next = HandleSignal(context, *element->As<MutableSignal>());
         if (kind == kSignalTab || kind == kSignalTempTab) {
             if (!m_piece_seen) {
                 m_piece_seen = true;
@@ -66,11 +117,13 @@ iMutableElement* LineBuilder::SkipToPlaceable(PlacementContext& context, iMutabl
             }
             ++m_pieces_placed;
         }
-        m_current_el = element->Next();
-        if (m_current_el == nullptr) {
-            m_status = eLineComplete;
+        if (next == nullptr) {
+            if (m_status == eKeepFilling) {
+                m_status = eLineComplete;
+            }
             return nullptr;
         }
+        m_current_el = next;
         if (m_line_elements.count(MutableOf(m_current_el)) != 0) {
             m_status = eLineComplete;
             return nullptr;
@@ -80,9 +133,247 @@ iMutableElement* LineBuilder::SkipToPlaceable(PlacementContext& context, iMutabl
     return element;
 }
 
-// What a signal does to the line is the signal handling's; until it comes, a signal is passed
-// over.
-void LineBuilder::HandleSignal(PlacementContext&, iMutableElement&) {}
+const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, MutableSignal& signal) {
+    if (!signal.IsBlankSelf()) {
+        CompletePendingTab(context);
+    }
+    const iConstElement* next = signal.Next();
+    if (next != nullptr && MutableOf(next) == nullptr) {
+        next = const_cast<iConstElement*>(next)->AsMutable(&signal, &context);
+    }
+    const bool breaks_allowed = Style().GetLineBreakingRule() != kLineBreakNone;
+    // The common ending: the next element, or the end of the paragraph's content.
+    const auto go_on = [this, next]() -> const iConstElement* {
+        if (next == nullptr) {
+            m_status = eLineComplete;
+            m_current_el = nullptr;
+        }
+        return next;
+    };
+    const std::uint8_t inline_axis = AxisOf(context.m_secondary_direction);
+    const SimpleSignal* source = signal.GetSource();
+    const ElementStructureProps* props = source != nullptr ? source->GetStructProps() : nullptr;
+    switch (ResolveSignalKind(signal.GetKind())) {
+        case kSignalTab:
+        case kSignalTempTab:
+            return go_on();
+        case kSignalNewLine:
+            if (!breaks_allowed) {
+                return go_on();
+            }
+            EndLineAtBreak(context, signal, next);
+            return nullptr;
+        case kSignalPageBreak:
+        case kSignalColumnBreak:
+            return BreakPageOrColumn(context, signal, next);
+        case kSignalZeroWidthNoBreakSpace:
+            context.m_axis_state[inline_axis] |= PlacementContext::kNoBreakBefore;
+            return next;
+        case kSignalBeginStructureTag:
+            if (source == nullptr) {
+                return next;
+            }
+            if (props != nullptr) {
+                m_open_tag = StructureTagText(*props);
+                m_line_content->Block().BeginTag(*m_open_tag);
+            }
+            return go_on();
+        case kSignalEndStructureTag:
+            if (m_open_tag) {
+                m_line_content->Block().EndTag(*m_open_tag);
+                m_open_tag.reset();
+            }
+            return go_on();
+        case kSignalRefTarget:
+            if (props != nullptr && ((context.m_axis_state[0] | context.m_axis_state[1]) &
+                                     PlacementContext::kNoMetaText) == 0) {
+                std::string text = "<<#NonStruct::" + std::to_string(props->m_id) + ">>";
+                if (props->m_alias.empty() || props->m_alias[0] != '_') {
+                    text += props->m_alias;
+                }
+                m_line_content->Block().BeginTag(text);
+                m_line_content->Block().EndTag(text);
+                m_reference_targets.push_back(props->m_id);
+            }
+            return go_on();
+        case kSignalCarriageReturn:
+            if (!breaks_allowed) {
+                return next;
+            }
+            m_last_line = true;
+            EndLineAtBreak(context, signal, next);
+            return nullptr;
+        case kSignalNewLineClearAll:
+            if (!breaks_allowed) {
+                return next;
+            }
+            if (!m_intervals.empty()) {
+                m_clear_floats = true;
+            }
+            EndLineAtBreak(context, signal, next);
+            return nullptr;
+        case kSignalNextRange:
+            if (!m_reordered) {
+                MoveToNextInterval(context);
+            }
+            return next;
+        case kSignalLineHeightHint:
+            ApplyLineHeightHint(context, signal);
+            return go_on();
+        case kSignalSeparator:
+        case kSignalContinuationSeparator:
+        case kSignalBadFloat:
+            return go_on();
+        default:
+            RaiseLayoutAssert("!\"unexpected case\"", kUnexpectedKindLine, kFile, "HandleSignal");
+    }
+}
+
+std::int32_t LineBuilder::ResolveSignalKind(std::int32_t kind) const {
+    if (kind == kSignalNewLineIfNotEmpty) {
+        return m_pieces_placed == 0 ? kSignalZeroWidthNoBreakSpace : kSignalNewLine;
+    }
+    if (kind != kSignalNewLineClearLeft && kind != kSignalNewLineClearRight) {
+        return kind;
+    }
+    const std::size_t n = m_intervals.size();
+    if (n == 0) {
+        return kSignalNewLine;
+    }
+    const std::size_t i = m_interval_index;
+    const FreeInterval& interval = m_intervals[std::min(i, n - 1)];
+    const std::int64_t interval_end = std::int64_t(interval.m_start) + interval.m_length;
+    const std::int64_t line_end = std::int64_t(m_line_start) + m_full_width;
+    const bool rtl = m_right_to_left;
+    const bool end_differs = interval_end != line_end;
+    const bool start_differs = interval.m_start != m_line_start;
+    const bool leading = i != 0 || ((rtl && !m_reordered) ? end_differs : start_differs);
+    const bool trailing = (!rtl || m_reordered) ? end_differs : start_differs;
+    if (kind == kSignalNewLineClearLeft) {
+        if (!rtl) {
+            return i != 0    ? kSignalNewLine
+                   : leading ? kSignalNewLineClearAll
+                   : n == 1  ? kSignalNewLine
+                             : kSignalNextRange;
+        }
+        return n <= 1                    ? kSignalNewLine
+               : (i < n - 1 || trailing) ? kSignalNewLineClearAll
+                                         : kSignalNewLine;
+    }
+    if (!rtl) {
+        return (i < n - 1 || trailing) ? kSignalNewLineClearAll : kSignalNewLine;
+    }
+    return i != n - 1 ? kSignalNewLineClearAll
+           : n <= 1   ? kSignalNewLine
+           : trailing ? kSignalNewLineClearAll
+                      : kSignalNextRange;
+}
+
+void LineBuilder::EndLineAtBreak(PlacementContext& context, MutableSignal& signal,
+                                 const iConstElement* next) {
+    ++m_pieces_placed;
+    ++m_breaks;
+    m_status = eLineComplete;
+    m_current_el = next;
+    if (m_pieces_counted == 0) {
+        const iTextStyle* style = signal.GetTextStyle();
+        ContentBlock& block = m_line_content->Block();
+        ApplyLineMetrics(style != nullptr ? *style : m_pagination.GetFontState().GetCurrentStyle(),
+                         Style(), m_pagination, block.m_extents, block.m_padding_extents,
+                         context.m_primary_direction, false);
+    }
+    const iConstElement* last_blank = nullptr;
+    if (OnlyBlankFrom(next, last_blank)) {
+        // The break is the last thing in the paragraph.
+        const SimpleFlowDocument& document = m_pagination.GetDocument();
+        if (document.GetLayoutMode() == 1) {
+            QueueAfter(*m_pagination.GetPools().Make<MutableTextRun>(context, Style(), Style()),
+                       last_blank);
+        } else if (!m_final_break_queued) {
+            m_final_break_queued = true;
+            if (last_blank != nullptr) {
+                Unlink(signal, next);
+            }
+            QueueAfter(signal, last_blank);
+        }
+    }
+    m_line_break = true;
+}
+
+void LineBuilder::ApplyLineHeightHint(PlacementContext& context, const MutableSignal& signal) {
+    const iTextStyle* style = signal.GetTextStyle();
+    if (style == nullptr) {
+        return;
+    }
+    const SimpleSignal* source = signal.GetSource();
+    if (source != nullptr && source->GetStructProps() != nullptr) {
+        ContentBlock& block = m_line_content->Block();
+        ApplyLineMetrics(*style, Style(), m_pagination, block.m_extents, block.m_padding_extents,
+                         context.m_primary_direction, false);
+    } else if (Style().GetLineHeightMultiple() > 1) {
+        ApplyLineMetrics(*style, Style(), m_pagination, m_hint_extents.m_content,
+                         m_hint_extents.m_padding, context.m_primary_direction, true);
+    }
+}
+
+void LineBuilder::Unlink(MutableSignal& signal, const iConstElement* next) {
+    if (iMutableElement* previous = signal.BreakBonds()) {
+        previous->SetSibling(next);
+    }
+}
+
+void LineBuilder::QueueAfter(iMutableElement& element, const iConstElement* last) {
+    if (last != nullptr) {
+        MutableOf(last)->SetSibling(&element);
+    } else {
+        m_current_el = &element;
+    }
+}
+
+const iConstElement* LineBuilder::BreakPageOrColumn(PlacementContext& context,
+                                                    MutableSignal& signal,
+                                                    const iConstElement* next) {
+    const bool page = signal.GetKind() == kSignalPageBreak;
+    if (page && ((context.m_axis_state[0] | context.m_axis_state[1]) & kNoPageBreaks) != 0) {
+        // Only the line ends; the content after the break goes on on the next line.
+        m_status = eLineComplete;
+        m_current_el = next;
+        return nullptr;
+    }
+    const iConstElement* last_blank = nullptr;
+    if (next != nullptr && OnlyBlankFrom(next, last_blank)) {
+        // The markers go first; the break follows them and is met again.
+        Unlink(signal, next);
+        MutableOf(last_blank)->SetSibling(&signal);
+        m_line_elements.erase(&signal);
+        return next;
+    }
+    m_current_el = next;
+    for (std::int32_t& counter : m_pagination.GetCounters().m_lines) {
+        ++counter;
+    }
+    m_last_line = true;
+    if (m_pieces_placed == 0) {
+        m_collapse =
+            !page || next != nullptr || m_pagination.GetPaginationOptions().m_leading_page_break;
+    }
+    ++m_pieces_placed;
+    if (page) {
+        m_status = ePageBreakMet;
+        if (next != nullptr || HasOverstack() ||
+            m_paragraph->GetParagraphNode().Next() != nullptr) {
+            return nullptr;
+        }
+    } else {
+        m_status = eColumnBreakMet;
+        if (!m_collapse || next != nullptr) {
+            return nullptr;
+        }
+    }
+    // An empty line follows the break.
+    m_current_el = m_pagination.GetPools().Make<NullElement>(context, nullptr);
+    return nullptr;
+}
 
 void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
                                iMutableElement& element) {
@@ -151,6 +442,7 @@ void LineBuilder::FinishSegment(PlacementContext& context) {
         return;
     }
     FlushPendingBoxes(context);
+    DrawSegmentEndMarks(context);
     ContentBlock& content = m_line_content->Block();
     ContentBlock& line = m_line_bb.Block();
     m_line_bb.m_flags |= m_line_content->m_flags;

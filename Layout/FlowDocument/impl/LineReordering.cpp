@@ -9,8 +9,8 @@
 #include "Layout/FlowDocument/impl/BidiText.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 
 namespace qel {
 namespace Layout {
@@ -52,7 +52,7 @@ bool IsLineBreak(const iMutableElement& element) {
 
 iMutableElement* LineBuilder::CopyForReorder(PlacementContext& context,
                                              iMutableElement& element) const {
-    return m_second_pass ? nullptr : element.Clone(context, nullptr);
+    return m_reordered ? nullptr : element.Clone(context, nullptr);
 }
 
 void LineBuilder::RecordForReorder(iMutableElement* copy, const iMutableElement& element,

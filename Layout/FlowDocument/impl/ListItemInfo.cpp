@@ -12,11 +12,11 @@
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
-#include "Layout/FlowDocument/impl/RunMakerStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/StyleManager.h"
 #include "Layout/FlowDocument/impl/TextDisplay.h"
+#include "Layout/FlowDocument/impl/TextSplit.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
@@ -288,9 +288,8 @@ iTextStyle* NewStyleOver(StyleHandle& handle, SimpleParagraph& paragraph, const 
 const iConstElement* SymbolRun(StringRef text, const iTextStyle& style,
                                const iParagraphStyle& paragraph, const iConstElement* next,
                                PlacementContext& context) {
-    const SharedText buffer = MakeSharedTextBuffer(text);
-    return MakeRunElements(buffer, buffer->GetText(), context, next, style, paragraph, nullptr,
-                           MutableTextRun::kListSymbol, true);
+    return SplitTextFromString(text, context, next, style, paragraph, nullptr,
+                               MutableTextRun::kListSymbol, true);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Common/FlexVector.h"
 #include "Common/StringRef.h"
@@ -37,6 +38,9 @@ struct SharedTextBuffer {
     std::unique_ptr<RunSpanCache> m_spans;
     std::int32_t m_values[5] = {0, 0, 0, 0, 0};
     StyleHandle m_display_style;
+    // The styles the split of the text made for its pieces (font fallback, reduced small
+    // capitals), kept while the runs live.
+    std::vector<StyleHandle> m_piece_styles;
 
     StringRef GetText() const { return StringRef(m_text.GetData(), m_text.GetCount()); }
 };

@@ -12,6 +12,7 @@
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"

@@ -32,6 +32,10 @@ struct SimplePaginationOptions {
     bool m_trailing_space_decoration = false;
     // How tracked changes show: 0 the text before them, 1 after them, 2 both with marks.
     std::int32_t m_change_view = 2;
+    // The runs of justified paragraphs carry the justify mark.
+    bool m_justify = false;
+    // A page break that opens a line leaves that line without height.
+    bool m_leading_page_break = false;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and

@@ -5,7 +5,6 @@
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionColumns.h"
-#include "Layout/FlowDocument/impl/SimpleSignal.h"
 
 namespace qel {
 namespace Layout {
@@ -20,19 +19,6 @@ ResultBox& PassOver(iMutableElement& element, ResultBox& box) {
 }
 
 }  // namespace
-
-MutableSignal::MutableSignal(ObjectPool& pool, PlacementContext& context,
-                             const SimpleSignal& signal, std::int32_t kind,
-                             const StyleHandle& style, iConstElement* previous)
-    : iMutableElement(pool, context, previous), m_signal(&signal), m_kind(kind), m_style(style) {}
-
-iMutableElement* MutableSignal::Clone(PlacementContext& context, iMutableElement* previous) {
-    return context.GetPools().Make<MutableSignal>(context, *m_signal, m_kind, m_style, previous);
-}
-
-ResultBox& MutableSignal::PlaceContentImpl(PlacementContext&, ResultBox& box) {
-    return PassOver(*this, box);
-}
 
 MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
                                const DocumentSection& section,

@@ -1,5 +1,5 @@
-// Stand-in for the layout-time signal and section: pooled layout-time elements that keep what
-// the document model reads of them; placing them passes them over.
+// Stand-in for the layout-time section: a pooled layout-time element that keeps what the
+// document model reads of it; placing it passes it over.
 #pragma once
 
 #include <cstdint>
@@ -9,35 +9,11 @@
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
-#include "Layout/FlowDocument/impl/StyleManager.h"
 
 namespace qel {
 namespace Layout {
 
 class DocumentSection;
-class SimpleSignal;
-
-// The layout-time signal: the kind and a counted copy of the signal's style.
-class MutableSignal final : public iMutableElement {
-public:
-    static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableSignal;
-    static constexpr std::int32_t kPoolPosition = eSignalPool;
-
-    MutableSignal(ObjectPool& pool, PlacementContext& context, const SimpleSignal& signal,
-                  std::int32_t kind, const StyleHandle& style, iConstElement* previous = nullptr);
-    std::uint64_t GetTypeMask() const override { return kTypeMask; }
-    bool IsCarriageReturn() const override { return m_kind == 5; }
-    const iConstElement* FirstChild() const override { return nullptr; }
-    iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
-    ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
-    std::int32_t GetKind() const { return m_kind; }
-    const StyleHandle& GetStyleHandle() const { return m_style; }
-
-private:
-    const SimpleSignal* m_signal;
-    std::int32_t m_kind;
-    StyleHandle m_style;
-};
 
 // The layout-time section: a copy of its section's page-break kind and header/footer kind and
 // of its section description, and the columns built from the columns its section asks for.

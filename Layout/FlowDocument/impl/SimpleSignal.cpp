@@ -1,10 +1,10 @@
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -124,8 +124,7 @@ ElementStructureProps& SimpleSignal::NewStructProps() {
 
 MutableSignal* SimpleSignal::MakeMutableSignal(iMutableElement* previous,
                                                PlacementContext& context) {
-    MutableSignal* signal =
-        context.GetPools().Make<MutableSignal>(context, *this, m_kind, m_style, previous);
+    MutableSignal* signal = context.GetPools().Make<MutableSignal>(context, *this, previous);
     signal->SetSibling(Next());
     return signal;
 }

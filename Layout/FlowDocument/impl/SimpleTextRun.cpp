@@ -13,10 +13,10 @@
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
-#include "Layout/FlowDocument/impl/RunMakerStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/TextDisplay.h"
+#include "Layout/FlowDocument/impl/TextSplit.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 #include "Layout/FlowDocument/impl/TrackedRunStyle.h"
@@ -214,9 +214,8 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         run = next;
     }
     const std::int32_t text_class = style->GetTextClass();
-    return MakeRunElements(buffer, buffer->GetText(), context, end, *style, GetParent()->GetStyle(),
-                           previous, 0,
-                           text_class < kFirstMathClass || text_class > kLastMathClass);
+    return SplitText({buffer, buffer->GetText(), context, end, *style, GetParent()->GetStyle(),
+                      previous, 0, text_class < kFirstMathClass || text_class > kLastMathClass});
 }
 
 bool SimpleTextRun::IsCarriageReturn() const {

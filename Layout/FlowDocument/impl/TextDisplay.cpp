@@ -45,6 +45,11 @@ StringRef ApplyAllCaps(StringRef text, iBufferStream& output, const iTextStyle& 
     if (!style.GetAllCaps()) {
         return text;
     }
+    return ToCapitals(text, output, style, document);
+}
+
+StringRef ToCapitals(StringRef text, iBufferStream& output, const iTextStyle& style,
+                     const SimpleFlowDocument& document) {
     output.Clear();
     const bool french = document.GetLayoutMode() == 1 && style.GetLocale() == StringRef("fr-FR");
     return text.MapCodePoints(output, french ? FrenchUpper : ToUpperCodePoint);

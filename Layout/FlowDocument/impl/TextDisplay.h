@@ -23,6 +23,10 @@ class iTextStyle;
 // valid UTF-8 raises as StringRef::MapCodePoints does.
 StringRef ApplyAllCaps(StringRef text, iBufferStream& output, const iTextStyle& style,
                        const SimpleFlowDocument& document);
+// The output, cleared, holding the text in capitals by the rules of ApplyAllCaps, whatever the
+// style asks; and a view of it.
+StringRef ToCapitals(StringRef text, iBufferStream& output, const iTextStyle& style,
+                     const SimpleFlowDocument& document);
 
 // The length of placed glyphs along the line's writing direction in the context, in layout
 // units: from the origin (the line's for the direction letter 'L', else the first glyph's

@@ -5,8 +5,8 @@
 
 #include "Common/ExceptionKinds.h"
 #include "FontSupport/CodePointSet.h"
-#include "Layout/FlowDocument/impl/BoxCoverageSplitStandIn.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
+#include "Layout/FlowDocument/impl/CoverageSegments.h"
 #include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/MathematicalText.h"
@@ -90,8 +90,8 @@ void CollectRunCharacters(UsedCharacterMap& map, StringRef text, const iTextStyl
               StringRef(ConvertToMathematicalText(text, style)));
         return;
     }
-    std::vector<CoveragePiece> pieces =
-        SplitByBoxFontCoverage(text, box_coverage ? box_coverage(style) : nullptr);
+    std::vector<CoverageSegment> pieces =
+        SegmentByCoverage(text, box_coverage ? box_coverage(style) : nullptr);
     std::string fills;
     if (paragraph != nullptr && HasTab(text)) {
         for (const Tab& tab : paragraph->GetTabStops()) {
@@ -101,7 +101,7 @@ void CollectRunCharacters(UsedCharacterMap& map, StringRef text, const iTextStyl
             pieces.push_back({0, StringRef(fills)});
         }
     }
-    for (const CoveragePiece& piece : pieces) {
+    for (const CoverageSegment& piece : pieces) {
         if (piece.m_kind != 1) {
             Merge(map, FontKeyForStyle(style, piece.m_kind).AsStringRef(), piece.m_text);
         }

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/impl/BoxCoverageSplitStandIn.h"
+#include "Layout/FlowDocument/impl/CoverageSegments.h"
 
 #include "FontSupport/CodePointSet.h"
 #include "Layout/FlowDocument/impl/TextSpans.h"
@@ -17,7 +17,9 @@ constexpr Range kSymbolRanges[] = {
     {0x2B00, 0x2BFF}, {0x1F000, 0x1F0FF}, {0x1F300, 0x1FAFF}, {0x1FB00, 0x1FBFF},
 };
 
-bool IsSymbol(std::uint32_t c) {
+}  // namespace
+
+bool IsSymbolCharacter(std::uint32_t c) {
     for (const Range& range : kSymbolRanges) {
         if (c >= range.m_first && c <= range.m_last) {
             return true;
@@ -26,6 +28,8 @@ bool IsSymbol(std::uint32_t c) {
     return false;
 }
 
+namespace {
+
 // A space or a code point that coverage leaves out.
 bool JoinsPieceBefore(std::uint32_t c) {
     return c == 0x20 || c <= 0x1F || c == 0x200B || c == 0xF8FF || c == 0xFEFF;
@@ -33,9 +37,9 @@ bool JoinsPieceBefore(std::uint32_t c) {
 
 }  // namespace
 
-std::vector<CoveragePiece> SplitByBoxFontCoverage(StringRef text,
-                                                  const FontSupport::CodePointSet* coverage) {
-    std::vector<CoveragePiece> pieces;
+std::vector<CoverageSegment> SegmentByCoverage(StringRef text,
+                                               const FontSupport::CodePointSet* coverage) {
+    std::vector<CoverageSegment> pieces;
     std::uint32_t start = 0;
     std::int32_t kind = -1;
     for (std::uint32_t offset = 0; offset < text.Length();) {
@@ -44,7 +48,7 @@ std::vector<CoveragePiece> SplitByBoxFontCoverage(StringRef text,
         std::int32_t own = 0;
         if (coverage != nullptr && coverage->Covers(c)) {
             own = 1;
-        } else if (IsSymbol(c)) {
+        } else if (IsSymbolCharacter(c)) {
             own = 2;
         }
         if (kind < 0) {

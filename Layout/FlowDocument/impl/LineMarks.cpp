@@ -1,0 +1,140 @@
+// The marks that end a segment of a line: the texts of page breaks, paragraph ends and line
+// breaks, which are always written, and the labels and the pilcrow drawn when formatting marks
+// are shown.
+#include <cmath>
+#include <string>
+
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/FormattingMarkLabel.h"
+#include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/PlacementUtilities.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/TextStyle.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+constexpr const char* kPageBreakText = "{{PageBreak}}";
+constexpr const char* kParagraphMarkText = "{{ParagraphMark}}";
+constexpr const char* kLineBreakText = "{{NL}}";
+// The unit of mark outlines per point of font size.
+constexpr double kMarkUnit = 0.035;
+// A page break's label is never narrower than this (points).
+constexpr double kPageBreakLabelWidth = 144;
+
+// The label of a section that starts by the break kind; the words are joined by no-break
+// spaces.
+std::string SectionBreakLabel(std::int32_t kind) {
+    const char* kinds[] = {"Next\u00A0Page", "Odd\u00A0Page", "Even\u00A0Page", "Continuous",
+                           "Next\u00A0Column"};
+    if (kind < 1 || kind > 5) {
+        return "Section Break";
+    }
+    return std::string("Section\u00A0Break\u00A0(") + kinds[kind - 1] + ")";
+}
+
+// The return arrow of a line break above the baseline, in mark units of u points: the pen's
+// line width u, opaque black, round caps and joins; the current point ends where it began.
+void DrawLineBreakArrow(ContentBlock& block, double u) {
+    const auto units = [u](double multiple) {
+        return static_cast<std::int32_t>(std::nearbyint(40 * multiple * u));
+    };
+    block.SetLineWidth(units(1));
+    block.SetStrokeColor(0xFF000000u);
+    block.SetFillColor(0xFF000000u);
+    block.SetLineStartCap(iDrawingContentHandler::kCapRound);
+    block.SetLineEndCap(iDrawingContentHandler::kCapRound);
+    block.SetLineJoin(iDrawingContentHandler::kJoinRound);
+    block.MoveRelative(units(15), units(-11));
+    const double lines[][2] = {{0, 7}, {-11, 0}, {0, 3},  {-4, -4}, {4, -4},
+                               {0, 3}, {9, 0},   {0, -5}, {2, 0}};
+    for (const auto& line : lines) {
+        block.LineRelative(units(line[0]), units(line[1]));
+    }
+    block.ClosePath();
+    block.MoveRelative(units(-15), units(11));
+}
+
+}  // namespace
+
+std::int32_t LineBuilder::PlaceMarkLabel(PlacementContext& context, StringRef label, double width) {
+    return PlaceFormattingMarkLabel(label, width, context, *m_line_content,
+                                    [this, &context](const iTextStyle& style, StringRef text) {
+                                        MutableTextRun* run =
+                                            m_pagination.GetPools().Make<MutableTextRun>(
+                                                context, style, Style());
+                                        run->Setup(MakeSharedTextBuffer(text), 0, text.Length());
+                                        PlaceOrSkip(*run, context, *m_line_content);
+                                    });
+}
+
+void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
+    ContentBlock& block = m_line_content->Block();
+    const bool shown = m_pagination.GetPaginationOptions().m_show_formatting_marks;
+    std::int32_t moved = 0;
+    if (m_status == ePageBreakMet) {
+        block.HandleSignal(kPageBreakText);
+        if (shown) {
+            moved = PlaceMarkLabel(context, "Page\u00A0Break", kPageBreakLabelWidth);
+        }
+        if (m_pieces_placed == 0) {
+            m_pieces_placed = 1;
+        }
+    }
+    if (m_current_el == nullptr && !HasOverstack()) {
+        const SimpleParagraph& paragraph = m_paragraph->GetParagraphNode();
+        const std::int32_t section_kind = FollowingSectionBreakType(paragraph);
+        if (section_kind != 0) {
+            block.HandleSignal(kParagraphMarkText);
+            if (shown) {
+                moved +=
+                    PlaceMarkLabel(context, SectionBreakLabel(section_kind), 0.025 * m_line_width);
+            }
+        } else if (!m_right_to_left) {
+            DrawParagraphMark(context);
+        } else if (!m_reordered) {
+            m_paragraph_mark_pending = true;
+        }
+    } else if (m_line_break) {
+        block.HandleSignal(kLineBreakText);
+        if (shown) {
+            DrawLineBreakArrow(block, kMarkUnit * Style().GetFontSize());
+        }
+    }
+    if (moved > 0) {
+        const bool horizontal = AxisOf(context.m_secondary_direction) == 0;
+        const std::int32_t back = -moved * SignOf(context.m_secondary_direction);
+        block.MoveRelative(horizontal ? back : 0, horizontal ? 0 : back);
+    }
+}
+
+void LineBuilder::DrawParagraphMark(PlacementContext& context) {
+    ContentBlock& block = m_line_content->Block();
+    block.HandleSignal(kParagraphMarkText);
+    if (!m_pagination.GetPaginationOptions().m_show_formatting_marks) {
+        return;
+    }
+    // The pilcrow in the paragraph's style without underline and strike-through, kept by the
+    // run's buffer; it leaves the line's height as it was.
+    const SharedText buffer = MakeSharedTextBuffer("\u00B6");
+    iStyleManager& store = m_pagination.GetDocument().GetStyleManager();
+    buffer->m_piece_styles.push_back(store.AddTextStyle(Style()));
+    iTextStyle& style = *buffer->m_piece_styles.back().ResolveText();
+    style.SetUnderlineStyle(0);
+    style.SetStrikethrough(false);
+    MutableTextRun* run = m_pagination.GetPools().Make<MutableTextRun>(context, style, Style());
+    run->Setup(buffer, 0, buffer->GetText().Length());
+    const PaddingX4 extents = block.m_extents;
+    const PaddingX4 padding = block.m_padding_extents;
+    PlaceOrSkip(*run, context, *m_line_content);
+    block.m_extents = extents;
+    block.m_padding_extents = padding;
+}
+
+}  // namespace Layout
+}  // namespace qel
