@@ -4,8 +4,9 @@
 // destroyed alone unlinked first, sweeps after whole chains are marked or left); result boxes
 // opened on a stream or under the last box, given pre-moves and shortfalls, finalised, completed
 // under their parents and dropped, the last first; elements placed and fit-tested into the last
-// box; and number labels formatted. The first failed layout check ends the script, as it ends a
-// placement. At most kMaxOperations operations are played.
+// box; and number labels formatted. The first failed layout check or layout error (such as text
+// that no face can show) ends the script, as it ends a placement. At most kMaxOperations
+// operations are played.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -67,7 +68,7 @@ public:
         for (std::uint32_t count = 0; count < kMaxOperations && !m_in.AtEnd(); ++count) {
             try {
                 Step();
-            } catch (const LayoutAssertException&) {
+            } catch (const LayoutException&) {
                 return;
             }
         }
@@ -322,12 +323,13 @@ private:
     SimpleFlowDocument m_doc;
     std::vector<SimpleParagraph*> m_nodes;
     FT::FreeTypeLibrary m_library{UString(""), nullptr};
+    // The stream outlives the pools, whose line builders hold boxes on it.
+    NullContentStream m_output;
+    PromiseStream m_stream{m_output, nullptr};
     PaginationContext m_pagination{WithoutBuiltInFonts(m_doc), m_doc.GetPaginationDescription(),
                                    nullptr, nullptr,
                                    PaginationFontSources{nullptr, nullptr, &m_library}};
     PlacementContext m_context{m_pagination};
-    NullContentStream m_output;
-    PromiseStream m_stream{m_output, nullptr};
     std::vector<iMutableElement*> m_elements;
     std::vector<std::unique_ptr<ResultBox>> m_boxes;
     std::uint32_t m_labels = 0;
