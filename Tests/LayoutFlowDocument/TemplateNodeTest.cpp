@@ -20,6 +20,7 @@
 #include "Common/WorkerVarJson.h"
 #include "Layout/FlowDocument/Template/ConditionCallback.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleImage.h"
 #include "Layout/FlowDocument/impl/SimpleTransformation.h"
@@ -395,6 +396,28 @@ TEST(TemplateNode, LaysOutAsItsChildrenThenWhatFollowsIt) {
     EXPECT_EQ(next->Next(), after);
     ASSERT_NE(after->As<iTextRun>(), nullptr);
     EXPECT_EQ(after->As<iTextRun>()->GetText(), StringRef("after"));
+}
+
+TEST(TemplateNode, ItsTextRunCarriesTheJoinedNamesAsItsTemplateBox) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        TemplateDocument fixture;
+        if (!named) {
+            TemplateInfo info = fixture.m_node->GetTemplateInfo();
+            info.m_names = nullptr;
+            fixture.m_node = SimpleTemplateNode::Create(*fixture.m_paragraph, info,
+                                                        fixture.m_paragraph->MakeTextStyleHandle(),
+                                                        ChildPosition::AtEnd());
+            fixture.m_node->InsertTextRun("PH", fixture.m_paragraph->MakeTextStyleHandle(),
+                                          ChildPosition::AtEnd());
+        }
+        TestFixtures::PlacementSetUp setup(&fixture.m_document);
+        iMutableElement* head = fixture.m_node->AsMutable(nullptr, &setup.m_context);
+        ASSERT_NE(head, nullptr);
+        const MutableTextRun* run = head->As<MutableTextRun>();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->GetTemplateBoxName(), StringRef(named ? "a,b" : ""));
+    }
 }
 
 TEST(ConditionCallback, FixedValuesAndTheSharedFalse) {

@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
 #include "Layout/FlowDocument/Template/TemplateError.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -275,6 +276,10 @@ iMutableElement* SimpleTemplateNode::AsMutable(iMutableElement* previous,
     iMutableElement* head = FirstChild()->AsMutable(previous, context);
     if (head == nullptr) {
         return nullptr;
+    }
+    // Text filled in for the node marks its box with the node's names in the output.
+    if (MutableTextRun* run = head->As<MutableTextRun>(); run != nullptr && m_info.m_names) {
+        run->SetTemplateBoxName(JoinNameList());
     }
     // The children lay out in the node's place: the last of their layout-time chain runs on
     // into what follows the node.
