@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
@@ -378,6 +379,26 @@ TEST_F(LineBuilderTest, ALineGridCentresTheContentInWholeRows) {
     EXPECT_EQ(line.m_extents.m_top, 400 + 230);
     EXPECT_EQ(line.m_extents.m_bottom, 100);
     EXPECT_EQ(line.m_padding_extents.m_bottom, 230);
+}
+
+TEST_F(LineBuilderTest, ABoxTallerThanTheAscentOfAnExactlySpacedLineStandsOnItsBaseline) {
+    iParagraphStyle& style = m_node.GetStyle();
+    style.SetLineHeightExactly(20);
+    style.SetLineHeightMode(3);
+    // Exactly 20 pt: 640 above the baseline, 160 below.
+    MutableBox* tall = Context().GetPools().Make<MutableBox>(Context());
+    tall->m_declared = PaddingX4(0, 1000, 300, 200);
+    MutableBox* short_box = Context().GetPools().Make<MutableBox>(Context(), tall);
+    short_box->m_declared = PaddingX4(0, 300, 300, 0);
+    LineBuilder& builder = Builder(tall);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(tall->m_declared.m_top, 640);
+    EXPECT_EQ(tall->m_declared.m_bottom, 0);
+    EXPECT_EQ(short_box->m_declared.m_top, 300);
+    const ContentBlock& line = builder.GetLineBox().Block();
+    EXPECT_EQ(line.m_extents.m_top, 640);
+    EXPECT_EQ(line.m_extents.m_bottom, 160);
+    EXPECT_EQ(line.m_extents.m_right, 600);
 }
 
 TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {

@@ -182,6 +182,9 @@ private:
     iMutableElement* SkipToPlaceable(PlacementContext& context, iMutableElement* element);
     void HandleSignal(PlacementContext& context, iMutableElement& signal);
     void PlaceElement(PlacementContext& context, ResultBox& box, iMutableElement& element);
+    // A box taller than the part above the baseline of an exactly spaced line is cut to it and
+    // stands on the baseline; true when the box was cut.
+    bool FitBoxToExactLine(const PlacementContext& context, iMutableElement& element);
     void FinishSegment(PlacementContext& context);
     bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);
