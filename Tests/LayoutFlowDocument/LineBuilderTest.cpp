@@ -427,6 +427,34 @@ TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {
     EXPECT_EQ(builder.GetCurrentElement(), nullptr);
 }
 
+TEST_F(LineBuilderTest, APiecePlacedWhileOutOfBandContentWaitsKeepsItsRoomInTheChain) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* second = Piece(200, 1, 400, 100, first);
+    second->m_soft_before = 30;
+    second->m_soft_after = 40;
+    LinePiece* first_rest = Piece(50, 1);
+    first->m_overstack = first_rest;
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_EQ(builder.GetOverstackHead(), first_rest);
+    const MutableBox* substitute = first_rest->Next()->AsConst<MutableBox>();
+    ASSERT_NE(substitute, nullptr);
+    EXPECT_EQ(substitute->Next(), nullptr);
+    EXPECT_EQ(substitute->m_declared.m_left, 0);
+    EXPECT_EQ(substitute->m_declared.m_right, 200);
+    EXPECT_EQ(substitute->m_margin.m_left, 30);
+    EXPECT_EQ(substitute->m_margin.m_right, 40);
+    EXPECT_EQ(substitute->m_scalability[0], eBoxSizeFixed);
+    EXPECT_EQ(substitute->m_scalability[1], eBoxDistribute);
+    // The pieces themselves stay on their line.
+    EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 100 + 30 + 200);
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    builder.TakeOverstack();
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 50 + 30 + 200);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
 TEST_F(LineBuilderTest, ACopyTakesACopyOfTheOutOfBandChain) {
     LinePiece* first = Piece(100, 1);
     LinePiece* second = Piece(100, 1, 400, 100, first);

@@ -26,6 +26,7 @@ namespace Layout {
 
 class ContentBlock;
 class iParagraphStyle;
+class MutableBox;
 class SimpleParagraph;
 
 // What the commit of lines keeps in the paragraph during one placement of it.
@@ -228,6 +229,9 @@ private:
 
     // Overstack (LineOverstack.cpp).
     std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
+    // The box that stands in the chain for a placed piece that gave no out-of-band element of
+    // its own: the piece's width along the line and its soft extents.
+    MutableBox* MakeOverstackBox(PlacementContext& context, const ResultBox& box);
     void FinalizeOverstackLine();
     void ClearOverstack();
 
