@@ -14,6 +14,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -386,6 +387,26 @@ TEST_F(LineBuilderTest, ALineGridCentresTheContentInWholeRows) {
     EXPECT_EQ(line.m_padding_extents.m_bottom, 230);
 }
 
+TEST_F(LineBuilderTest, ABoxTallerThanTheAscentOfAnExactlySpacedLineStandsOnItsBaseline) {
+    iParagraphStyle& style = m_node.GetStyle();
+    style.SetLineHeightExactly(20);
+    style.SetLineHeightMode(3);
+    // Exactly 20 pt: 640 above the baseline, 160 below.
+    MutableBox* tall = Context().GetPools().Make<MutableBox>(Context());
+    tall->m_declared = PaddingX4(0, 1000, 300, 200);
+    MutableBox* short_box = Context().GetPools().Make<MutableBox>(Context(), tall);
+    short_box->m_declared = PaddingX4(0, 300, 300, 0);
+    LineBuilder& builder = Builder(tall);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(tall->m_declared.m_top, 640);
+    EXPECT_EQ(tall->m_declared.m_bottom, 0);
+    EXPECT_EQ(short_box->m_declared.m_top, 300);
+    const ContentBlock& line = builder.GetLineBox().Block();
+    EXPECT_EQ(line.m_extents.m_top, 640);
+    EXPECT_EQ(line.m_extents.m_bottom, 160);
+    EXPECT_EQ(line.m_extents.m_right, 600);
+}
+
 TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {
     // Too wide for what the first line leaves.
     LinePiece* later = Piece(7050, 1);
@@ -409,6 +430,34 @@ TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {
     EXPECT_EQ(builder.GetCurrentElement(), first_rest);
     ASSERT_TRUE(builder.MakeNextLine());
     EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 50 + 60 + 7050);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+TEST_F(LineBuilderTest, APiecePlacedWhileOutOfBandContentWaitsKeepsItsRoomInTheChain) {
+    LinePiece* first = Piece(100, 1);
+    LinePiece* second = Piece(200, 1, 400, 100, first);
+    second->m_soft_before = 30;
+    second->m_soft_after = 40;
+    LinePiece* first_rest = Piece(50, 1);
+    first->m_overstack = first_rest;
+    LineBuilder& builder = Builder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    ASSERT_EQ(builder.GetOverstackHead(), first_rest);
+    const MutableBox* substitute = first_rest->Next()->AsConst<MutableBox>();
+    ASSERT_NE(substitute, nullptr);
+    EXPECT_EQ(substitute->Next(), nullptr);
+    EXPECT_EQ(substitute->m_declared.m_left, 0);
+    EXPECT_EQ(substitute->m_declared.m_right, 200);
+    EXPECT_EQ(substitute->m_margin.m_left, 30);
+    EXPECT_EQ(substitute->m_margin.m_right, 40);
+    EXPECT_EQ(substitute->m_scalability[0], eBoxSizeFixed);
+    EXPECT_EQ(substitute->m_scalability[1], eBoxDistribute);
+    // The pieces themselves stay on their line.
+    EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 100 + 30 + 200);
+    ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+    builder.TakeOverstack();
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, 50 + 30 + 200);
     EXPECT_EQ(builder.GetCurrentElement(), nullptr);
 }
 

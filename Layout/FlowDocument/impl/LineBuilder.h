@@ -27,6 +27,7 @@ namespace Layout {
 
 class ContentBlock;
 class iParagraphStyle;
+class MutableBox;
 class MutableSignal;
 class SimpleParagraph;
 
@@ -200,6 +201,9 @@ private:
     // Links `element` after `last`, or makes it the current element without one.
     void QueueAfter(iMutableElement& element, const iConstElement* last);
     void PlaceElement(PlacementContext& context, ResultBox& box, iMutableElement& element);
+    // A box taller than the part above the baseline of an exactly spaced line is cut to it and
+    // stands on the baseline; true when the box was cut.
+    bool FitBoxToExactLine(const PlacementContext& context, iMutableElement& element);
     void FinishSegment(PlacementContext& context);
     bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);
@@ -248,6 +252,9 @@ private:
 
     // Overstack (LineOverstack.cpp).
     std::int32_t PlaceOverstackNode(PlacementContext& context, ResultBox& box);
+    // The box that stands in the chain for a placed piece that gave no out-of-band element of
+    // its own: the piece's width along the line and its soft extents.
+    MutableBox* MakeOverstackBox(PlacementContext& context, const ResultBox& box);
     void FinalizeOverstackLine();
     void ClearOverstack();
 

@@ -2,6 +2,7 @@
 // deciding what the line does next, finishing the segment of the line that lies in one free
 // interval, and spreading a justified segment's room.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
@@ -10,6 +11,7 @@
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -27,6 +29,9 @@ namespace {
 // Result-box and element bits.
 constexpr std::uint32_t kMarkerBox = 0x200;
 constexpr std::uint32_t kExtraExtent = 0x8000;
+
+// The line-height mode that fixes a line's height.
+constexpr std::int32_t kLineHeightExactly = 3;
 
 // Signal kinds.
 constexpr std::int32_t kSignalTab = 2;
@@ -390,10 +395,15 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     if (run != nullptr) {
         run->SetJustificationRecord(&m_justification);
     }
+    const bool fitted = text == nullptr && FitBoxToExactLine(context, element);
     m_current_el = &element;
     iMutableElement* copy = CopyForReorder(context, element);
     PlaceOrSkip(element, context, box);
     RecordForReorder(copy, element, &box);
+    if (fitted && box.HoldsHandle()) {
+        box.Block().m_extents.At(context.m_primary_direction) =
+            m_default_extents.m_content.At(context.m_primary_direction);
+    }
     if (run != nullptr) {
         run->SetJustificationRecord(nullptr);
     }
@@ -432,6 +442,24 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     } else if (!MoveToNextInterval(context) && m_status == eKeepFilling) {
         m_status = eLineComplete;
     }
+}
+
+bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableElement& element) {
+    MutableBox* box = element.As<MutableBox>();
+    if (box == nullptr || Style().GetLineHeightMode() != kLineHeightExactly) {
+        return false;
+    }
+    const std::int32_t ascent =
+        m_default_extents.m_content.At(Opposite(context.m_primary_direction));
+    const std::int64_t height =
+        std::llabs(std::int64_t(box->m_declared.m_top) + box->m_declared.m_bottom);
+    if (height <= ascent) {
+        return false;
+    }
+    // The box stands on the baseline, as tall as the line's part above it.
+    box->m_declared.m_top = ascent;
+    box->m_declared.m_bottom = 0;
+    return true;
 }
 
 void LineBuilder::FinishSegment(PlacementContext& context) {

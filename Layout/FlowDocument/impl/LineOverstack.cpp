@@ -1,26 +1,31 @@
 // The overstack chain of a line: the pieces whose content goes on out of band, which become the
 // first content of the paragraph's next line.
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 
 namespace qel {
 namespace Layout {
 
 std::int32_t LineBuilder::PlaceOverstackNode(PlacementContext& context, ResultBox& box) {
-    if (box.m_overstack_next == nullptr) {
-        // A piece that comes while out-of-band content waits stays on its line: the element
-        // that would stand for it in the chain, a box of its size, comes with the box elements.
-        return 0;
-    }
-    const iConstElement* node = box.m_overstack_next;
-    box.m_overstack_next = nullptr;
-    DetachFromPrev(node);
-    iMutableElement* element = MutableOf(node);
-    if (element == nullptr) {
-        element = const_cast<iConstElement*>(node)->AsMutable(nullptr, &context);
+    iMutableElement* element = nullptr;
+    if (box.m_overstack_next != nullptr) {
+        const iConstElement* node = box.m_overstack_next;
+        box.m_overstack_next = nullptr;
+        DetachFromPrev(node);
+        element = MutableOf(node);
         if (element == nullptr) {
-            return 0;
+            element = const_cast<iConstElement*>(node)->AsMutable(nullptr, &context);
+            if (element == nullptr) {
+                return 0;
+            }
         }
+    } else if ((box.m_flags & (ResultBox::kCannotPlace | ResultBox::kDiscardable)) == 0) {
+        element = MakeOverstackBox(context, box);
+    } else {
+        // A piece that was not placed opens the next line itself, after the chain.
+        return 0;
     }
     KeepListAlive(element);
     if (m_overstack_tail != nullptr) {
@@ -30,6 +35,24 @@ std::int32_t LineBuilder::PlaceOverstackNode(PlacementContext& context, ResultBo
     }
     m_overstack_tail = element;
     return 0;
+}
+
+MutableBox* LineBuilder::MakeOverstackBox(PlacementContext& context, const ResultBox& box) {
+    if (!box.IsValid()) {
+        RaiseLayoutAssert("box.IsValid()", 2440, kFile, "PlaceOverstackNode");
+    }
+    // A piece that comes while out-of-band content waits keeps its room on the next line: a box
+    // as wide as the piece, with its spacing, whose height follows the line.
+    const ContentBlock& block = box.Block();
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::uint8_t axis = AxisOf(forward);
+    MutableBox* substitute = context.GetPools().Make<MutableBox>(context);
+    substitute->m_margin = block.m_padding_extents;
+    substitute->m_scalability[axis] = eBoxSizeFixed;
+    substitute->m_scalability[1 - axis] = eBoxDistribute;
+    substitute->m_declared.At(forward) =
+        Saturate(std::int64_t(block.m_extents.At(forward)) + block.m_extents.At(Opposite(forward)));
+    return substitute;
 }
 
 void LineBuilder::FinalizeOverstackLine() {
