@@ -680,6 +680,42 @@ protected:
         return builder->GetJustificationRecord().m_extra_widths;
     }
 
+    // Lays the runs from `first` out page after page (at most 100) in lines of one random width
+    // and pages of random heights drawn from `next`: every page that takes a line takes text.
+    template <class Next>
+    void ExpectEveryPageTakesText(MutableTextRun* first, Next& next) {
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        const auto text_left = [builder]() {
+            std::size_t bytes = 0;
+            for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
+                 e = e->Next()) {
+                // An empty run counts too: its line takes it.
+                bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
+            }
+            return bytes;
+        };
+        const std::int32_t width = 240 + next(2000);
+        for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
+            ResultBox box{m_stream};
+            box.SetPreMove(0, 0);
+            PlacementContext lines{m_pagination};
+            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
+            builder->SetParentContext(&lines, &box);
+            const std::size_t before = text_left();
+            std::int32_t committed = 0;
+            while (builder->MakeNextLine() && builder->ParentContext(m_lines, box)) {
+                ++committed;
+            }
+            builder->SetParentContext(nullptr, nullptr);
+            box.FinalizeContent(false);
+            if (committed == 0) {
+                break;
+            }
+            EXPECT_LT(text_left(), before);
+        }
+    }
+
     FT::FreeTypeLibrary m_library{UString(""), nullptr};
     SimpleFlowDocument m_document;
     std::string m_face;
@@ -733,36 +769,7 @@ TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
             last->Setup(MakeSharedTextBuffer(text), 0, static_cast<std::uint32_t>(text.size()));
             first = first != nullptr ? first : last;
         }
-        LineBuilder* builder =
-            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
-        const auto text_left = [builder]() {
-            std::size_t bytes = 0;
-            for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
-                 e = e->Next()) {
-                // An empty run counts too: its line takes it.
-                bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
-            }
-            return bytes;
-        };
-        const std::int32_t width = 240 + next(2000);
-        for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
-            ResultBox box{m_stream};
-            box.SetPreMove(0, 0);
-            PlacementContext lines{m_pagination};
-            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
-            builder->SetParentContext(&lines, &box);
-            const std::size_t before = text_left();
-            std::int32_t committed = 0;
-            while (builder->MakeNextLine() && builder->ParentContext(m_lines, box)) {
-                ++committed;
-            }
-            builder->SetParentContext(nullptr, nullptr);
-            box.FinalizeContent(false);
-            if (committed == 0) {
-                break;
-            }
-            EXPECT_LT(text_left(), before);
-        }
+        ExpectEveryPageTakesText(first, next);
     }
 }
 
@@ -876,35 +883,7 @@ TEST_F(VisualOrderTest, EveryPageThatTakesAMixedLineTakesText) {
             texts.push_back(text);
         }
         MutableTextRun* first = Runs(texts);
-        LineBuilder* builder =
-            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
-        const auto text_left = [builder]() {
-            std::size_t bytes = 0;
-            for (const iConstElement* e = builder->GetCurrentElement(); e != nullptr;
-                 e = e->Next()) {
-                bytes += 1 + dynamic_cast<const MutableTextRun&>(*e).GetRemainingText().Length();
-            }
-            return bytes;
-        };
-        const std::int32_t width = 240 + next(2000);
-        for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
-            ResultBox box{m_stream};
-            box.SetPreMove(0, 0);
-            PlacementContext lines{m_pagination};
-            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
-            builder->SetParentContext(&lines, &box);
-            const std::size_t before = text_left();
-            std::int32_t committed = 0;
-            while (builder->MakeNextLine() && builder->ParentContext(m_lines, box)) {
-                ++committed;
-            }
-            builder->SetParentContext(nullptr, nullptr);
-            box.FinalizeContent(false);
-            if (committed == 0) {
-                break;
-            }
-            EXPECT_LT(text_left(), before);
-        }
+        ExpectEveryPageTakesText(first, next);
     }
 }
 
