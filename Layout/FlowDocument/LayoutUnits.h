@@ -16,6 +16,13 @@ std::int32_t UnitsFromPoints(double points);
 std::int32_t RoundUnits(double units);
 // units x 0.025.
 double PointsFromUnits(std::int32_t units);
+// A sum or product of lengths worked out in 64 bits, kept inside the signed 32-bit range: the
+// extents and positions of hostile documents may reach its limits, and saturate there.
+constexpr std::int32_t SaturateUnits(std::int64_t units) {
+    return units < INT32_MIN   ? INT32_MIN
+           : units > INT32_MAX ? INT32_MAX
+                               : static_cast<std::int32_t>(units);
+}
 
 }  // namespace Layout
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/GroupBreakRules.h"
 #include "Layout/FlowDocument/impl/GroupColumns.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
@@ -81,7 +82,7 @@ TEST(GroupColumns, AColumnsContextIsNarrowedToItsWidthAndMovedAcross) {
 TEST(GroupColumns, AppendedColumnsOverlayAcrossAndStackAlong) {
     PaddingX4 content{0, 0, 100, 50};
     PaddingX4 padding{0, 0, 10, 5};
-    AppendExtents(content, padding, eRightDir, PaddingX4{0, 10, 200, 80}, PaddingX4{20, 0, 3, 0});
+    StackExtents(content, padding, PaddingX4{0, 10, 200, 80}, PaddingX4{20, 0, 3, 0}, eRightDir);
     // Along: 100 + 0 + 200 + max(10, 20); across the larger reach.
     EXPECT_EQ(content.m_right, 320);
     EXPECT_EQ(padding.m_right, 3);

@@ -2,24 +2,18 @@
 
 #include <algorithm>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 
 namespace qel {
 namespace Layout {
 
-namespace {
-
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 void MergeExtentsWithOffset(PaddingX4& hard, PaddingX4& soft, const PaddingX4& child_hard,
                             const PaddingX4& child_soft, std::int32_t dx, std::int32_t dy) {
     const std::int64_t offset[4] = {-std::int64_t(dx), -std::int64_t(dy), dx, dy};
     for (std::uint8_t d = 0; d < 4; ++d) {
-        MergeExtentPair(hard, soft, d, Saturate(child_hard.At(d) + offset[d]), child_soft.At(d));
+        MergeExtentPair(hard, soft, d, SaturateUnits(child_hard.At(d) + offset[d]),
+                        child_soft.At(d));
     }
 }
 
@@ -29,10 +23,15 @@ void StackExtents(PaddingX4& hard, PaddingX4& soft, const PaddingX4& child_hard,
          {std::uint8_t((direction + 1) & 3), std::uint8_t((direction + 3) & 3)}) {
         MergeExtentPair(hard, soft, across, child_hard.At(across), child_soft.At(across));
     }
+    StackExtentsAlong(hard, soft, child_hard, child_soft, direction);
+}
+
+void StackExtentsAlong(PaddingX4& hard, PaddingX4& soft, const PaddingX4& child_hard,
+                       const PaddingX4& child_soft, std::uint8_t direction) {
     const std::uint8_t behind = Opposite(direction);
-    hard.At(direction) =
-        Saturate(std::int64_t(hard.At(direction)) + child_hard.At(behind) +
-                 child_hard.At(direction) + std::max(soft.At(direction), child_soft.At(behind)));
+    hard.At(direction) = SaturateUnits(std::int64_t(hard.At(direction)) + child_hard.At(behind) +
+                                       child_hard.At(direction) +
+                                       std::max(soft.At(direction), child_soft.At(behind)));
     soft.At(direction) = child_soft.At(direction);
 }
 

@@ -23,5 +23,9 @@ void MergeExtentsWithOffset(PaddingX4& hard, PaddingX4& soft, const PaddingX4& c
 void StackExtents(PaddingX4& hard, PaddingX4& soft, const PaddingX4& child_hard,
                   const PaddingX4& child_soft, std::uint8_t direction);
 
+// The part of StackExtents along `direction` only; the extents across it stay as they are.
+void StackExtentsAlong(PaddingX4& hard, PaddingX4& soft, const PaddingX4& child_hard,
+                       const PaddingX4& child_soft, std::uint8_t direction);
+
 }  // namespace Layout
 }  // namespace qel

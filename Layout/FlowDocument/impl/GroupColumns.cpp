@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 
 namespace qel {
@@ -12,10 +13,6 @@ namespace {
 
 // Bit 0x100 of the state words: the area ends with this placement.
 constexpr std::uint32_t kLastArea = 0x100;
-
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // Ceiling division for a positive divisor.
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
@@ -58,33 +55,15 @@ void SetUpColumn(const PlacementContext& group, PlacementContext& column, std::u
         std::llabs(std::int64_t(group.m_bounds.At(back)) + group.m_bounds.At(horizontal));
     const ColumnSlot slot = MeasureColumn(total, count, spacing, index);
     const auto narrow = [&](std::uint8_t side, std::int64_t by) {
-        column.m_bounds.At(side) = Saturate(column.m_bounds.At(side) - by);
+        column.m_bounds.At(side) = SaturateUnits(column.m_bounds.At(side) - by);
         column.m_margins.At(side) =
-            Saturate(std::max<std::int64_t>(0, column.m_margins.At(side) - std::llabs(by)));
+            SaturateUnits(std::max<std::int64_t>(0, column.m_margins.At(side) - std::llabs(by)));
     };
     narrow(back, slot.m_before);
     narrow(horizontal, slot.m_after);
     const std::uint8_t axis = AxisOf(horizontal);
     column.m_position[axis] =
-        Saturate(column.m_position[axis] + slot.m_before * SignOf(horizontal));
-}
-
-void AppendExtents(PaddingX4& content, PaddingX4& padding, std::uint8_t direction,
-                   const PaddingX4& child_content, const PaddingX4& child_padding) {
-    for (const std::uint8_t side :
-         {std::uint8_t((direction + 1) & 3), std::uint8_t((direction + 3) & 3)}) {
-        MergeExtentPair(content, padding, side, child_content.At(side), child_padding.At(side));
-    }
-    StackExtents(content, padding, direction, child_content, child_padding);
-}
-
-void StackExtents(PaddingX4& content, PaddingX4& padding, std::uint8_t direction,
-                  const PaddingX4& child_content, const PaddingX4& child_padding) {
-    const std::uint8_t back = Opposite(direction);
-    content.At(direction) =
-        Saturate(std::int64_t(content.At(direction)) + child_content.At(direction) +
-                 child_content.At(back) + std::max(padding.At(direction), child_padding.At(back)));
-    padding.At(direction) = child_padding.At(direction);
+        SaturateUnits(column.m_position[axis] + slot.m_before * SignOf(horizontal));
 }
 
 }  // namespace Layout

@@ -33,17 +33,5 @@ ColumnSlot MeasureColumn(std::int64_t total, std::int32_t count, std::int32_t sp
 void SetUpColumn(const PlacementContext& group, PlacementContext& column, std::uint8_t horizontal,
                  std::int32_t count, std::int32_t spacing, std::int32_t index);
 
-// Appends a block's extents (content and padding) to another's along `direction`: across it the
-// two overlay, along it the child stacks after the content so far, the spacings between them
-// collapsing to the larger.
-void AppendExtents(PaddingX4& content, PaddingX4& padding, std::uint8_t direction,
-                   const PaddingX4& child_content, const PaddingX4& child_padding);
-
-// Stacks a block's extents after another's along `direction`: the content on that side grows by
-// the child's content on both sides and the larger of the spacings between them, and the
-// spacing on that side becomes the child's.
-void StackExtents(PaddingX4& content, PaddingX4& padding, std::uint8_t direction,
-                  const PaddingX4& child_content, const PaddingX4& child_padding);
-
 }  // namespace Layout
 }  // namespace qel

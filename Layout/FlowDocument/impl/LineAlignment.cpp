@@ -1,6 +1,7 @@
 // Where a finished line segment moves along the line: by the free room left, as the paragraph's
 // alignment asks, with left and right exchanged in a right-to-left paragraph under the
 // word-processor emulation modes that mirror them.
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -22,8 +23,8 @@ std::int32_t LineBuilder::AlignmentOffset(const PlacementContext& context) const
     const std::uint8_t forward = context.m_secondary_direction;
     const std::uint8_t back = Opposite(forward);
     const std::int32_t room =
-        Saturate(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
-                 context.m_margins.At(forward) - context.m_margins.At(back));
+        SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
+                      context.m_margins.At(forward) - context.m_margins.At(back));
     std::uint8_t alignment = Style().GetJustification();
     const std::int32_t mode = m_pagination.GetDocument().GetLayoutMode();
     if (m_right_to_left && (mode == 1 || mode == 3)) {

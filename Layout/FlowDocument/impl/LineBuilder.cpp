@@ -72,10 +72,6 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
 // of the undo copies stay with their pool, whose sweep takes them.
 LineBuilder::~LineBuilder() = default;
 
-std::int32_t LineBuilder::Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 const iParagraphStyle& LineBuilder::Style() const {
     return m_paragraph->GetParagraphNode().GetStyle();
 }

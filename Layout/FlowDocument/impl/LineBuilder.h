@@ -156,8 +156,6 @@ private:
     static constexpr std::uint32_t kForcedLines = 0x200;
     // The bit of elements and result boxes that marks a marker piece.
     static constexpr std::uint32_t kMarkerPiece = 0x8;
-    // Lengths of hostile documents may come near the 32-bit limits: sums saturate there.
-    static std::int32_t Saturate(std::int64_t value);
 
     // A layout-time element that existed before the line took it: a copy of it as it was, and
     // what followed it then.

@@ -70,8 +70,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_reference_targets.clear();
 
     m_line_start = context.m_position[AxisOf(forward)];
-    m_line_width = Saturate(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
-                            context.m_margins.At(forward) - context.m_margins.At(back));
+    m_line_width =
+        SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
+                      context.m_margins.At(forward) - context.m_margins.At(back));
     m_full_width = m_line_width;
     m_hint_extents = FixedExtent();
 
@@ -93,7 +94,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
             m_paragraph->SpaceBeforeFirstLine(context, m_largest_font_size, counted);
         std::int32_t& margin = context.m_margins.At(up);
         margin = mode == 1 || mode == 2 ? std::max(margin, before)
-                                        : Saturate(std::int64_t(margin) + before);
+                                        : SaturateUnits(std::int64_t(margin) + before);
     }
     if (HasOverstack()) {
         TakeOverstack();
@@ -131,9 +132,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
 
     const std::int32_t indent = UnitsFromPoints(FirstLineIndent(style));
     m_first_line_indent = m_text_indent_applies ? indent : 0;
-    m_line_start = Saturate(std::int64_t(m_line_start) + m_start_indent + m_first_line_indent);
-    m_line_width =
-        Saturate(std::int64_t(m_line_width) - m_start_indent - m_end_indent - m_first_line_indent);
+    m_line_start = SaturateUnits(std::int64_t(m_line_start) + m_start_indent + m_first_line_indent);
+    m_line_width = SaturateUnits(std::int64_t(m_line_width) - m_start_indent - m_end_indent -
+                                 m_first_line_indent);
     const FixedExtent& band =
         m_retry_extents.m_content.At(up) != 0 || m_retry_extents.m_content.At(down) != 0
             ? m_retry_extents
@@ -141,7 +142,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_intervals = FloatBandQuery(
         context,
         FloatBand{m_line_width,
-                  Saturate(std::int64_t(band.m_content.At(up)) + band.m_content.At(down)), 0});
+                  SaturateUnits(std::int64_t(band.m_content.At(up)) + band.m_content.At(down)), 0});
     m_interval_index = 0;
 
     m_decorations.clear();
@@ -167,9 +168,9 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     const std::int64_t start = -std::int64_t(context.m_bounds.At(back)) +
                                context.m_margins.At(back) + m_start_indent + m_first_line_indent +
                                interval.m_start;
-    m_segment_offset = Saturate(start);
+    m_segment_offset = SaturateUnits(start);
     context.m_position[axis] =
-        Saturate(context.m_position[axis] + std::int64_t(m_segment_offset) * SignOf(forward));
+        SaturateUnits(context.m_position[axis] + std::int64_t(m_segment_offset) * SignOf(forward));
     context.m_bounds.At(back) = 0;
     context.m_bounds.At(forward) = interval.m_length;
     context.m_margins.At(back) = 0;
@@ -203,28 +204,29 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
         space_before = m_paragraph->SpaceBeforeFirstLine(context, m_largest_font_size,
                                                          state.m_previous_space_after);
     }
-    const std::int32_t leading_space = Saturate(std::int64_t(space_before) + m_float_shift);
+    const std::int32_t leading_space = SaturateUnits(std::int64_t(space_before) + m_float_shift);
     std::int32_t after = 0;
     if (m_current_el == nullptr && !HasOverstack() && m_lines_finished >= 1) {
         after = BottomEdgeWidth(style);
         if (!style.GetSpaceAfterAuto()) {
-            after = Saturate(std::int64_t(after) + ComputeSpaceAfter(style, state.m_spacing_base));
+            after =
+                SaturateUnits(std::int64_t(after) + ComputeSpaceAfter(style, state.m_spacing_base));
         }
     }
 
     // The line's own leading becomes part of it; only the paragraph's spacing stays soft.
     PaddingX4 fit_hard = line.m_extents;
     PaddingX4 fit_soft = line.m_padding_extents;
-    fit_soft.At(up) = Saturate(std::int64_t(soft_up) + leading_space);
-    line.m_extents.At(up) = Saturate(std::int64_t(line.m_extents.At(up)) + soft_up);
+    fit_soft.At(up) = SaturateUnits(std::int64_t(soft_up) + leading_space);
+    line.m_extents.At(up) = SaturateUnits(std::int64_t(line.m_extents.At(up)) + soft_up);
     line.m_padding_extents.At(up) = leading_space;
     line.m_extents.At(down) =
-        Saturate(std::int64_t(line.m_extents.At(down)) + line.m_padding_extents.At(down));
+        SaturateUnits(std::int64_t(line.m_extents.At(down)) + line.m_padding_extents.At(down));
     line.m_padding_extents.At(down) = 0;
     if (context.CheckState(context.m_primary_direction, kWaitForRoom)) {
         fit_hard = line.m_extents;
         fit_soft = line.m_padding_extents;
-        fit_hard.At(down) = Saturate(std::int64_t(fit_hard.At(down)) + after);
+        fit_hard.At(down) = SaturateUnits(std::int64_t(fit_hard.At(down)) + after);
     }
 
     const LineFitDecision fit =
@@ -248,20 +250,21 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
     const std::int64_t step = std::int64_t(height) + leading;
     lines.m_margins.At(up) = line.m_padding_extents.At(down);
     lines.m_bounds.At(up) = 0;
-    lines.m_bounds.At(down) = Saturate(lines.m_bounds.At(down) - step);
-    lines.m_position[AxisOf(down)] = Saturate(lines.m_position[AxisOf(down)] + step * SignOf(down));
+    lines.m_bounds.At(down) = SaturateUnits(lines.m_bounds.At(down) - step);
+    lines.m_position[AxisOf(down)] =
+        SaturateUnits(lines.m_position[AxisOf(down)] + step * SignOf(down));
 
     ContentBlock& paragraph = box.Block();
     if (m_lines_finished > 0) {
         m_line_bb.SetPreMoveOnAxis(down, leading);
         StackExtents(paragraph.m_extents, paragraph.m_padding_extents, line.m_extents,
                      line.m_padding_extents, down);
-        state.m_placed_extent = Saturate(state.m_placed_extent + step);
+        state.m_placed_extent = SaturateUnits(state.m_placed_extent + step);
     } else {
         paragraph.m_extents = line.m_extents;
         paragraph.m_padding_extents = line.m_padding_extents;
         m_line_bb.SetPreMoveOnAxis(down, 0);
-        state.m_placed_extent = Saturate(std::int64_t(state.m_placed_extent) + height);
+        state.m_placed_extent = SaturateUnits(std::int64_t(state.m_placed_extent) + height);
     }
     // The pen leaves the line at its bottom, where the next line's lead starts.
     line.m_post_move.m_value[AxisOf(down)] = height * SignOf(down);

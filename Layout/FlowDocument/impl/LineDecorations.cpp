@@ -7,6 +7,7 @@
 
 #include "Layout/FlowDocument/ContentHandler.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/GlyphShaping.h"
@@ -88,10 +89,6 @@ std::int32_t Rounded(double value) {
         std::clamp<double>(std::nearbyint(value), INT32_MIN, INT32_MAX));
 }
 
-std::int32_t Clamped(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 bool DrawsBorder(const iTextStyle& style) {
     const iBorder& border = style.GetTextBorder();
     return border.GetStyle() != 0 && border.GetThickness() > 0;
@@ -127,17 +124,18 @@ void StrokeAlong(iContentHandler& handler, std::uint8_t i, std::uint8_t b, std::
     const DirectionVector along = DirectionOf(i);
     const DirectionVector across = DirectionOf(b);
     const std::int32_t x =
-        Clamped(std::int64_t(start) * along.m_x + std::int64_t(offset) * across.m_x);
+        SaturateUnits(std::int64_t(start) * along.m_x + std::int64_t(offset) * across.m_x);
     const std::int32_t y =
-        Clamped(std::int64_t(start) * along.m_y + std::int64_t(offset) * across.m_y);
-    const std::int32_t dx = Clamped(std::int64_t(length) * along.m_x);
-    const std::int32_t dy = Clamped(std::int64_t(length) * along.m_y);
+        SaturateUnits(std::int64_t(start) * along.m_y + std::int64_t(offset) * across.m_y);
+    const std::int32_t dx = SaturateUnits(std::int64_t(length) * along.m_x);
+    const std::int32_t dy = SaturateUnits(std::int64_t(length) * along.m_y);
     handler.SetLineWidth(width);
     handler.SetStrokeColor(color);
     handler.SetDashArray(dashes);
     handler.MoveRelative(x, y);
     handler.LineRelative(dx, dy);
-    handler.MoveRelative(Clamped(-std::int64_t(x) - dx), Clamped(-std::int64_t(y) - dy));
+    handler.MoveRelative(SaturateUnits(-std::int64_t(x) - dx),
+                         SaturateUnits(-std::int64_t(y) - dy));
 }
 
 }  // namespace
@@ -146,13 +144,14 @@ void LineBuilder::RecordDecoration(const iMutableElement& element, std::int64_t 
                                    std::int32_t length) {
     const iTextStyle* style = element.GetTextStyle();
     if (style != nullptr && IsDecorated(*style)) {
-        m_decorations.push_back(DecorationRange{Saturate(start), length, &element});
+        m_decorations.push_back(DecorationRange{SaturateUnits(start), length, &element});
     }
 }
 
 void LineBuilder::PlaceSegmentDecorations(std::int32_t segment_start) {
     for (std::size_t i = m_segment_decorations; i < m_decorations.size(); ++i) {
-        m_decorations[i].m_start = Saturate(std::int64_t(m_decorations[i].m_start) + segment_start);
+        m_decorations[i].m_start =
+            SaturateUnits(std::int64_t(m_decorations[i].m_start) + segment_start);
     }
     m_segment_decorations = m_decorations.size();
 }
@@ -171,11 +170,11 @@ void LineBuilder::CutTrailingSpaces(PlacementContext& context) {
         return;
     }
     std::int32_t& room = context.m_bounds.At(context.m_secondary_direction);
-    room = Saturate(std::int64_t(room) + cut);
+    room = SaturateUnits(std::int64_t(room) + cut);
     if (!m_decorations.empty() && m_decorations.back().m_element == m_last_placed &&
         !m_pagination.GetPaginationOptions().m_trailing_space_decoration) {
         DecorationRange& last = m_decorations.back();
-        last.m_length = std::max(Saturate(std::int64_t(last.m_length) - cut), 0);
+        last.m_length = std::max(SaturateUnits(std::int64_t(last.m_length) - cut), 0);
     }
 }
 
@@ -210,7 +209,7 @@ void LineBuilder::Draw(const PaddingX4& box, iContentHandler& foreground,
             if (range.m_start > end) {
                 RaiseLayoutAssert("(range.m_start_offset <= temp.End())", 2777, kFile, "DrawBox");
             }
-            merged.m_length = Saturate(std::int64_t(merged.m_length) + range.m_length);
+            merged.m_length = SaturateUnits(std::int64_t(merged.m_length) + range.m_length);
             continue;
         }
         DrawRange(merged, box, foreground, background);
@@ -236,8 +235,8 @@ void LineBuilder::DrawRange(const DecorationRange& range, const PaddingX4& box,
         const bool accounting =
             underline == kUnderlineSingleAccounting || underline == kUnderlineDoubleAccounting;
         const std::int32_t offset =
-            Saturate(std::int64_t(Rounded(40 * size / (accounting ? 3 : 5))) -
-                     Rounded(40 * style.GetVerticalPositionAdjustment()));
+            SaturateUnits(std::int64_t(Rounded(40 * size / (accounting ? 3 : 5))) -
+                          Rounded(40 * style.GetVerticalPositionAdjustment()));
         const std::int32_t t = form.m_thickness;
         const std::int32_t unit = (normal != 0 ? 2 * normal : 60) / form.m_unit_divisor;
         std::int32_t dashes[6];
@@ -250,19 +249,21 @@ void LineBuilder::DrawRange(const DecorationRange& range, const PaddingX4& box,
                             pattern);
                 break;
             case UnderlineLines::eTwo:
-                StrokeAlong(foreground, i, b, range.m_start, Saturate(std::int64_t(offset) - t),
-                            range.m_length, t, color, pattern);
                 StrokeAlong(foreground, i, b, range.m_start,
-                            Saturate(std::int64_t(offset) + normal), range.m_length, t, color,
+                            SaturateUnits(std::int64_t(offset) - t), range.m_length, t, color,
+                            pattern);
+                StrokeAlong(foreground, i, b, range.m_start,
+                            SaturateUnits(std::int64_t(offset) + normal), range.m_length, t, color,
                             pattern);
                 break;
             case UnderlineLines::eWave: {
-                StrokeAlong(foreground, i, b, range.m_start, Saturate(std::int64_t(offset) - t),
-                            range.m_length, t, color, pattern);
-                const std::int64_t shift = 3 * std::int64_t(unit);
-                StrokeAlong(foreground, i, b, Saturate(range.m_start + shift), offset,
-                            Saturate(std::max<std::int64_t>(range.m_length - shift, 0)), t, color,
+                StrokeAlong(foreground, i, b, range.m_start,
+                            SaturateUnits(std::int64_t(offset) - t), range.m_length, t, color,
                             pattern);
+                const std::int64_t shift = 3 * std::int64_t(unit);
+                StrokeAlong(foreground, i, b, SaturateUnits(range.m_start + shift), offset,
+                            SaturateUnits(std::max<std::int64_t>(range.m_length - shift, 0)), t,
+                            color, pattern);
                 break;
             }
         }
@@ -272,10 +273,12 @@ void LineBuilder::DrawRange(const DecorationRange& range, const PaddingX4& box,
         const std::int32_t offset = -Rounded(40 * size / 5);
         const std::uint32_t color = style.GetColor().m_color;
         if (style.GetDoubleStrikethrough()) {
-            StrokeAlong(foreground, i, b, range.m_start, Saturate(std::int64_t(offset) - normal),
-                        range.m_length, normal, color, Int32Span());
-            StrokeAlong(foreground, i, b, range.m_start, Saturate(std::int64_t(offset) + normal),
-                        range.m_length, normal, color, Int32Span());
+            StrokeAlong(foreground, i, b, range.m_start,
+                        SaturateUnits(std::int64_t(offset) - normal), range.m_length, normal, color,
+                        Int32Span());
+            StrokeAlong(foreground, i, b, range.m_start,
+                        SaturateUnits(std::int64_t(offset) + normal), range.m_length, normal, color,
+                        Int32Span());
         } else {
             StrokeAlong(foreground, i, b, range.m_start, offset, range.m_length, normal, color,
                         Int32Span());
@@ -297,8 +300,8 @@ void LineBuilder::DrawRange(const DecorationRange& range, const PaddingX4& box,
     }
     // The box spans the stretch along the line and the line's content across it.
     PaddingX4 around;
-    around.At(Opposite(i)) = Saturate(-std::int64_t(range.m_start));
-    around.At(i) = Saturate(std::int64_t(range.m_start) + range.m_length);
+    around.At(Opposite(i)) = SaturateUnits(-std::int64_t(range.m_start));
+    around.At(i) = SaturateUnits(std::int64_t(range.m_start) + range.m_length);
     around.At(Opposite(b)) = box.At(Opposite(b));
     around.At(b) = box.At(b);
     DrawBoxBorder(border, around, foreground, background);

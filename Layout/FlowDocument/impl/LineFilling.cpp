@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
@@ -478,16 +479,18 @@ void LineBuilder::FinishSegment(PlacementContext& context) {
     const bool horizontal = AxisOf(forward) == 0;
     CutTrailingSpaces(context);
     // The pen goes to the aligned segment's start, and back to the line's origin after it.
-    const std::int32_t start = Saturate(std::int64_t(m_segment_offset) + AlignmentOffset(context));
+    const std::int32_t start =
+        SaturateUnits(std::int64_t(m_segment_offset) + AlignmentOffset(context));
     PlaceSegmentDecorations(start);
     m_line_content->SetPreMoveOnAxis(forward, start);
-    content.m_post_move.m_value[AxisOf(forward)] = Saturate(-std::int64_t(start) * SignOf(forward));
-    const std::int32_t offset = Saturate(std::int64_t(start) * SignOf(forward));
+    content.m_post_move.m_value[AxisOf(forward)] =
+        SaturateUnits(-std::int64_t(start) * SignOf(forward));
+    const std::int32_t offset = SaturateUnits(std::int64_t(start) * SignOf(forward));
     MergeExtentsWithOffset(line.m_extents, line.m_padding_extents, content.m_extents,
                            content.m_padding_extents, horizontal ? offset : 0,
                            horizontal ? 0 : offset);
     // The content's pen goes back to the segment's start, and the line's forward over it.
-    const std::int32_t s = Saturate(m_advance * SignOf(forward));
+    const std::int32_t s = SaturateUnits(m_advance * SignOf(forward));
     content.MoveRelative(horizontal ? -s : 0, horizontal ? 0 : -s);
     m_line_content->FinalizeContent();
     m_line_bb.AddChildContent(*m_line_content);
@@ -507,8 +510,8 @@ void LineBuilder::DistributeSegmentRoom(const PlacementContext& context) {
     const std::uint8_t back = Opposite(forward);
     // The room the segment's pieces left.
     const std::int32_t room =
-        Saturate(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
-                 context.m_margins.At(forward) - context.m_margins.At(back));
+        SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
+                      context.m_margins.At(forward) - context.m_margins.At(back));
     if (room >= 0 && m_last_line) {
         return;
     }

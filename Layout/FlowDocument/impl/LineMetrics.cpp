@@ -25,17 +25,13 @@ constexpr std::int32_t kLineHeightGrid = 4;
 // The automatic space before a paragraph, 14 pt.
 constexpr std::int32_t kAutoSpaceBefore = 560;
 
-std::int32_t ClampUnits(std::int64_t units) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(units, INT32_MIN, INT32_MAX));
-}
-
 std::int32_t SpaceFromValues(bool automatic, std::int32_t automatic_value, std::int32_t lines,
                              double percent, double points, double reference) {
     if (automatic) {
         return automatic_value;
     }
     if (lines != 0) {
-        return ClampUnits(std::int64_t(lines) * UnitsFromPoints(reference) / 100);
+        return SaturateUnits(std::int64_t(lines) * UnitsFromPoints(reference) / 100);
     }
     if (percent != 0) {
         return RoundUnits(percent * 0.0012 * reference * kUnitsPerPoint);
@@ -50,7 +46,7 @@ LineMetrics MetricsWithoutFace(double font_size) {
     metrics.m_ascent = UnitsFromPoints(font_size);
     metrics.m_descent = UnitsFromPoints(0.25 * font_size);
     metrics.m_gap = UnitsFromPoints(0.1 * font_size);
-    metrics.m_above = std::max(0, ClampUnits(std::int64_t(metrics.m_gap) + metrics.m_ascent));
+    metrics.m_above = std::max(0, SaturateUnits(std::int64_t(metrics.m_gap) + metrics.m_ascent));
     metrics.m_below = std::max(0, metrics.m_descent);
     return metrics;
 }
@@ -85,7 +81,7 @@ LineMetrics CurrentLineMetrics(PaginationContext& context) {
         above = ascent;
         below = std::int64_t(RoundUnits(1.2 * size)) - ascent;
         metrics.m_ascent = ascent;
-        metrics.m_descent = ClampUnits(below);
+        metrics.m_descent = SaturateUnits(below);
         metrics.m_gap = 0;
     } else if (os2 != nullptr) {
         std::int32_t table_ascent = 0;
@@ -96,8 +92,8 @@ LineMetrics CurrentLineMetrics(PaginationContext& context) {
             std::int64_t(RoundUnits((double(table_ascent) + table_descent) * size / units_per_em)) -
             above;
     }
-    metrics.m_above = ClampUnits(std::max<std::int64_t>(0, above));
-    metrics.m_below = ClampUnits(std::max<std::int64_t>(0, below));
+    metrics.m_above = SaturateUnits(std::max<std::int64_t>(0, above));
+    metrics.m_below = SaturateUnits(std::max<std::int64_t>(0, below));
     return metrics;
 }
 
@@ -138,8 +134,8 @@ LineExtents ApplyLineHeightRules(std::int32_t above, std::int32_t below,
         a = std::max<std::int64_t>(0, a + shift);
         d -= shift;
     }
-    extents.m_above = ClampUnits(a);
-    extents.m_below = ClampUnits(d);
+    extents.m_above = SaturateUnits(a);
+    extents.m_below = SaturateUnits(d);
     return extents;
 }
 
@@ -196,8 +192,8 @@ void ApplyLineGrid(PaddingX4& hard, PaddingX4& soft, std::uint8_t block_directio
     const double rows = std::max(std::ceil(double(height) / pitch), multiple);
     const std::int64_t growth = std::int64_t(RoundUnits(pitch * rows)) - height;
     const std::int64_t half = (growth + (growth < 0 ? 1 : 0)) / 2;
-    hard.At(up) = ClampUnits(hard.At(up) + half);
-    soft.At(block_direction) = ClampUnits(soft.At(block_direction) + (growth - half));
+    hard.At(up) = SaturateUnits(hard.At(up) + half);
+    soft.At(block_direction) = SaturateUnits(soft.At(block_direction) + (growth - half));
 }
 
 double FirstLineIndent(const iParagraphStyle& paragraph) {
@@ -262,7 +258,7 @@ std::int32_t SpaceBeforeFirstLine(const FirstLineSpaceSource& paragraph,
         collapsed = previous;
     }
     const std::int32_t both =
-        ClampUnits(std::int64_t(collapsed) + border + paragraph.m_previous_border_offset);
+        SaturateUnits(std::int64_t(collapsed) + border + paragraph.m_previous_border_offset);
     if (counted != nullptr) {
         *counted = std::min(previous, both);
     }
@@ -273,7 +269,7 @@ std::int32_t SpaceBeforeFirstLine(const FirstLineSpaceSource& paragraph,
     if (counted != nullptr && spacing) {
         *counted = previous;
     }
-    return ClampUnits(std::max<std::int64_t>(0, std::int64_t(previous) + own) + border);
+    return SaturateUnits(std::max<std::int64_t>(0, std::int64_t(previous) + own) + border);
 }
 
 }  // namespace Layout

@@ -1,6 +1,7 @@
 // The overstack chain of a line: the pieces whose content goes on out of band, which become the
 // first content of the paragraph's next line.
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
@@ -50,8 +51,8 @@ MutableBox* LineBuilder::MakeOverstackBox(PlacementContext& context, const Resul
     substitute->m_margin = block.m_padding_extents;
     substitute->m_scalability[axis] = eBoxSizeFixed;
     substitute->m_scalability[1 - axis] = eBoxDistribute;
-    substitute->m_declared.At(forward) =
-        Saturate(std::int64_t(block.m_extents.At(forward)) + block.m_extents.At(Opposite(forward)));
+    substitute->m_declared.At(forward) = SaturateUnits(std::int64_t(block.m_extents.At(forward)) +
+                                                       block.m_extents.At(Opposite(forward)));
     return substitute;
 }
 

@@ -2,6 +2,7 @@
 // collapsing as in block stacking, the piece's place in the line content, and the pieces that
 // wait for the line's height.
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
@@ -61,13 +62,13 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
     }
     // The piece's pen moves to its start and, after it, over it.
     const std::uint8_t axis = AxisOf(direction);
-    block.m_post_move.m_value[axis] = Saturate(std::int64_t(extent) * SignOf(direction));
+    block.m_post_move.m_value[axis] = SaturateUnits(std::int64_t(extent) * SignOf(direction));
     if (!block.m_pre_move.m_known[axis]) {
         box.SetPreMoveOnAxis(direction, lead);
     }
     ResultBox& content = *m_line_content;
     ContentBlock& content_block = content.Block();
-    const std::int32_t offset = Saturate((std::int64_t(lead) + m_advance) * SignOf(direction));
+    const std::int32_t offset = SaturateUnits((std::int64_t(lead) + m_advance) * SignOf(direction));
     MergeExtentsWithOffset(content_block.m_extents, content_block.m_padding_extents,
                            block.m_extents, block.m_padding_extents, axis == 0 ? offset : 0,
                            axis == 1 ? offset : 0);
@@ -108,7 +109,7 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
     }
     const std::int64_t advance = std::int64_t(lead) + extent;
     m_advance += advance;
-    return Saturate(advance);
+    return SaturateUnits(advance);
 }
 
 // A tab stop becomes active only through the signal handling; until it comes, no tab waits.

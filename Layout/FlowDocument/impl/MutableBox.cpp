@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/BoxOutputStandIn.h"
 #include "Layout/FlowDocument/impl/ChildPlacement.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
@@ -30,10 +31,6 @@ constexpr std::uint32_t kLastArea = 0x100;
 constexpr std::uint32_t kPostPositioned = PlacementContext::kPostPositioned;
 constexpr const char* kDecorativeMark = "<<Decorative>>";
 
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // The directions of an axis: back (left or up) and ahead (right or down).
 std::uint8_t BackOf(std::uint8_t axis) {
     return axis == 0 ? eLeftDir : eUpDir;
@@ -50,21 +47,21 @@ void SplitByGravity(std::int32_t room, std::uint8_t gravity, std::int32_t& back,
     switch (gravity) {
         case 2: {
             const std::int64_t magnitude = std::llabs(value);
-            back = Saturate(magnitude >> 1);
-            ahead = Saturate(magnitude - (magnitude >> 1));
+            back = SaturateUnits(magnitude >> 1);
+            ahead = SaturateUnits(magnitude - (magnitude >> 1));
             return;
         }
         case 6:
-            back = Saturate(value / 2);
-            ahead = Saturate(value - value / 2);
+            back = SaturateUnits(value / 2);
+            ahead = SaturateUnits(value - value / 2);
             return;
         case 1:
-            back = Saturate(value);
+            back = SaturateUnits(value);
             ahead = 0;
             return;
         default:
             back = 0;
-            ahead = Saturate(value);
+            ahead = SaturateUnits(value);
             return;
     }
 }
@@ -200,7 +197,7 @@ PaddingX4 MutableBox::ChildBoundsForRoom(std::int32_t width, std::int32_t height
                        bounds.At(AheadOf(axis)));
     }
     for (std::uint8_t d = 0; d < 4; ++d) {
-        bounds.At(d) = Saturate(std::int64_t(bounds.At(d)) - m_inner_padding.At(d));
+        bounds.At(d) = SaturateUnits(std::int64_t(bounds.At(d)) - m_inner_padding.At(d));
     }
     return bounds;
 }
@@ -230,7 +227,7 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
             std::llabs(std::int64_t(context.m_bounds.m_left) + context.m_bounds.m_right);
         const std::int64_t declared =
             std::llabs(std::int64_t(m_declared.m_left) + m_declared.m_right);
-        m_centring = Saturate((room - declared) / 2);
+        m_centring = SaturateUnits((room - declared) / 2);
     }
     if (m_child != nullptr) {
         iMutableElement* child = const_cast<iConstElement*>(m_child)->AsMutable(nullptr, &context);
@@ -265,8 +262,8 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
         const std::int32_t room_on_axis =
             AxisOf(context.m_secondary_direction) == 0 ? left.m_width : left.m_height;
         if (room_on_axis < 0) {
-            box.SetCannotPlace(std::max(0, Saturate(-std::int64_t(left.m_width))),
-                               std::max(0, Saturate(-std::int64_t(left.m_height))));
+            box.SetCannotPlace(std::max(0, SaturateUnits(-std::int64_t(left.m_width))),
+                               std::max(0, SaturateUnits(-std::int64_t(left.m_height))));
             box.m_last_element = this;
             box.m_next_element = this;
             return box;
@@ -296,14 +293,14 @@ void MutableBox::ReportCommentBounds(PlacementContext& context, ResultBox& box) 
         PaddingX4 reach;
         for (std::uint8_t d = 0; d < 4; ++d) {
             reach.At(d) =
-                Saturate(std::int64_t(block.m_extents.At(d)) + block.m_padding_extents.At(d));
+                SaturateUnits(std::int64_t(block.m_extents.At(d)) + block.m_padding_extents.At(d));
         }
         const RoomSize room = ApplyPaddingToSize(reach, block.m_padding_extents, m_margin);
         const PaddingX4 extent = ExtentForRoom(room.m_width, room.m_height);
         block.HandleSignal("{{comment_bb}}" + std::to_string(entry.m_id));
-        block.OnBoundingBox(0, 0,
-                            Saturate(std::llabs(std::int64_t(extent.m_left) + extent.m_right)),
-                            Saturate(std::llabs(std::int64_t(extent.m_top) + extent.m_bottom)), 16);
+        block.OnBoundingBox(
+            0, 0, SaturateUnits(std::llabs(std::int64_t(extent.m_left) + extent.m_right)),
+            SaturateUnits(std::llabs(std::int64_t(extent.m_top) + extent.m_bottom)), 16);
         if (entry.m_remove) {
             removed.push_back(entry.m_id);
             pending.erase(
@@ -340,8 +337,9 @@ void MutableBox::PlaceContentInner(PlacementContext& context, ResultBox& box, St
     state.m_next_child = m_child;
     state.m_struct_mark = mark;
     PlacementContext& child = state.m_child_ctx;
-    child.m_position[0] = Saturate(std::int64_t(child.m_position[0]) + m_offset[0] + m_centring);
-    child.m_position[1] = Saturate(std::int64_t(child.m_position[1]) + m_offset[1]);
+    child.m_position[0] =
+        SaturateUnits(std::int64_t(child.m_position[0]) + m_offset[0] + m_centring);
+    child.m_position[1] = SaturateUnits(std::int64_t(child.m_position[1]) + m_offset[1]);
     ++child.m_depth;
     std::uint32_t* bits = child.m_axis_state;
     if ((m_box_flags & kKeepChildState) != 0) {
@@ -380,7 +378,8 @@ void MutableBox::PlaceContentInner(PlacementContext& context, ResultBox& box, St
     }
     child.m_bounds = ExtentForRoom(room.m_width, room.m_height);
     for (std::uint8_t d = 0; d < 4; ++d) {
-        child.m_bounds.At(d) = Saturate(std::int64_t(child.m_bounds.At(d)) - m_inner_padding.At(d));
+        child.m_bounds.At(d) =
+            SaturateUnits(std::int64_t(child.m_bounds.At(d)) - m_inner_padding.At(d));
     }
     BoxChildPlacer placer(*this);
     while (state.m_next_child != nullptr && PlaceContentForNodeChild(*this, placer, state)) {
@@ -388,9 +387,9 @@ void MutableBox::PlaceContentInner(PlacementContext& context, ResultBox& box, St
     if (m_saved_child.IsValid()) {
         const ContentBlock& block = box.Block();
         const std::int32_t width =
-            Saturate(std::int64_t(block.m_extents.m_left) + block.m_extents.m_right);
+            SaturateUnits(std::int64_t(block.m_extents.m_left) + block.m_extents.m_right);
         const std::int32_t height =
-            Saturate(std::int64_t(block.m_extents.m_top) + block.m_extents.m_bottom);
+            SaturateUnits(std::int64_t(block.m_extents.m_top) + block.m_extents.m_bottom);
         for (std::uint8_t axis = 0; axis < 2; ++axis) {
             if (m_scalability[axis] >= 5 && !IsPostSized(context, axis)) {
                 FinishAxis(AheadOf(axis), context, box, width, height);
@@ -429,8 +428,8 @@ void MutableBox::FitToChild(ResultBox& box, const ResultBox& child) const {
                 default:
                     break;
             }
-            own.At(back) = Saturate(own.At(back) + to_back);
-            own.At(ahead) = Saturate(own.At(ahead) + growth - to_back);
+            own.At(back) = SaturateUnits(own.At(back) + to_back);
+            own.At(ahead) = SaturateUnits(own.At(ahead) + growth - to_back);
         } else if (m_scalability[axis] == eBoxExpandToFillStrict &&
                    (axis == 1 || (child.m_flags & 0x1000) == 0)) {
             const std::int64_t excess = std::max<std::int64_t>(0, current - size);
@@ -445,8 +444,8 @@ void MutableBox::FitToChild(ResultBox& box, const ResultBox& child) const {
                 default:
                     break;
             }
-            own.At(back) = Saturate(own.At(back) - from_back);
-            own.At(ahead) = Saturate(own.At(ahead) - (excess - from_back));
+            own.At(back) = SaturateUnits(own.At(back) - from_back);
+            own.At(ahead) = SaturateUnits(own.At(ahead) - (excess - from_back));
         }
     }
 }

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/GroupBreakPlacement.h"
 #include "Layout/FlowDocument/impl/GroupColumns.h"
 #include "Layout/FlowDocument/impl/PaginationAlgorithms.h"
@@ -34,10 +36,6 @@ const iConstElement* LastOfChain(const iConstElement* head) {
 const iConstElement* CloneChain(const iConstElement* head, PlacementContext& context) {
     iMutableElement* made = MutableOf(head);
     return made != nullptr ? made->CloneMutablePart(context) : head;
-}
-
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -211,8 +209,8 @@ ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext& context, Resu
         m_overstack_tail = nullptr;
         PlacementContext taller = context;
         const std::uint32_t excess = static_cast<std::uint32_t>(m_column_advance[1] - height);
-        taller.m_bounds.m_bottom = Saturate(std::int64_t(taller.m_bounds.m_bottom) +
-                                            excess / static_cast<std::uint32_t>(columns));
+        taller.m_bounds.m_bottom = SaturateUnits(std::int64_t(taller.m_bounds.m_bottom) +
+                                                 excess / static_cast<std::uint32_t>(columns));
         ++taller.m_depth;
         m_column_index = 0;
         PlaceColumns(taller, retry);
@@ -228,8 +226,8 @@ ResultBox& MutableElementGroup::PlaceContentImpl(PlacementContext& context, Resu
     box.AddChildContent(*placed);
     ContentBlock& own = box.Block();
     const ContentBlock& inner = placed->Block();
-    AppendExtents(own.m_extents, own.m_padding_extents, context.m_secondary_direction,
-                  inner.m_extents, inner.m_padding_extents);
+    StackExtents(own.m_extents, own.m_padding_extents, inner.m_extents, inner.m_padding_extents,
+                 context.m_secondary_direction);
     // What continues on the next attempt is reported as the columns reported it.
     box.m_flags |= placed->m_flags;
     box.m_last_element = placed->m_last_element;
@@ -264,7 +262,7 @@ void MutableElementGroup::PlaceColumns(PlacementContext& context, ResultBox& box
                                      std::int64_t(column.m_position[1]) - context.m_position[1]};
             if (shift[0] != 0 || shift[1] != 0) {
                 shift[axis] -= moved;
-                box.Block().MoveRelative(Saturate(shift[0]), Saturate(shift[1]));
+                box.Block().MoveRelative(SaturateUnits(shift[0]), SaturateUnits(shift[1]));
                 moved += shift[axis];
             }
         }
@@ -276,7 +274,7 @@ void MutableElementGroup::PlaceColumns(PlacementContext& context, ResultBox& box
     } while (m_column_index < columns && box.HasOverstackNext());
     if (moved != 0) {
         std::int32_t back[2] = {0, 0};
-        back[axis] = Saturate(-moved);
+        back[axis] = SaturateUnits(-moved);
         box.Block().MoveRelative(back[0], back[1]);
     }
     if (m_decoration != nullptr) {

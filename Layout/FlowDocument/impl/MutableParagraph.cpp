@@ -67,10 +67,6 @@ std::string NonStructMarker(const std::vector<ElementStructureProps>& path) {
     return "<<NonStruct::" + std::to_string(inner.m_id) + ">>" + inner.m_alias;
 }
 
-std::int32_t ClampUnits(std::int64_t units) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(units, INT32_MIN, INT32_MAX));
-}
-
 bool HasPath(const std::vector<ElementStructureProps>* path) {
     return path != nullptr && !path->empty();
 }
@@ -82,9 +78,9 @@ void FlowRoomAlong(PlacementContext& context, std::uint8_t direction) {
     const std::int64_t size =
         std::int64_t(context.m_bounds.At(direction)) + context.m_bounds.At(back);
     context.m_position[AxisOf(direction)] =
-        ClampUnits(context.m_position[AxisOf(direction)] +
-                   std::int64_t(SignOf(back)) * context.m_bounds.At(back));
-    context.m_bounds.At(direction) = ClampUnits(size);
+        SaturateUnits(context.m_position[AxisOf(direction)] +
+                      std::int64_t(SignOf(back)) * context.m_bounds.At(back));
+    context.m_bounds.At(direction) = SaturateUnits(size);
     context.m_bounds.At(back) = 0;
 }
 
@@ -97,7 +93,7 @@ std::int32_t RoomLeft(const PlacementContext& context, const ContentBlock& block
         room -= CollapseSpacing(context.m_margins.At(end), block.m_padding_extents.At(end));
     }
     room -= std::abs(std::int64_t(block.m_extents.At(direction)) + block.m_extents.At(back));
-    return ClampUnits(room);
+    return SaturateUnits(room);
 }
 
 }  // namespace
@@ -253,13 +249,13 @@ void MutableParagraph::PrepareRotation(PlacementContext& lines) {
         const std::int32_t grow = theta > 0 ? down : up;
         const std::int32_t shrink = theta > 0 ? up : down;
         lines.m_bounds.At(along) =
-            ClampUnits(std::int64_t(lines.m_bounds.At(along)) + extra - grow);
-        lines.m_bounds.At(back) = ClampUnits(std::int64_t(lines.m_bounds.At(back)) - shrink);
-        lines.m_margins.At(back) = ClampUnits(std::max<std::int64_t>(
+            SaturateUnits(std::int64_t(lines.m_bounds.At(along)) + extra - grow);
+        lines.m_bounds.At(back) = SaturateUnits(std::int64_t(lines.m_bounds.At(back)) - shrink);
+        lines.m_margins.At(back) = SaturateUnits(std::max<std::int64_t>(
             0, std::int64_t(lines.m_margins.At(back)) - std::abs(std::int64_t(shrink))));
         if (theta > 0) {
-            rotation[0] = ClampUnits(room_width() + up + down);
-            rotation[1] = ClampUnits(std::int64_t(rotation[0]) - g);
+            rotation[0] = SaturateUnits(room_width() + up + down);
+            rotation[1] = SaturateUnits(std::int64_t(rotation[0]) - g);
         }
     }
     m_line_builder->SetRotation(rotation);
@@ -533,7 +529,7 @@ void MutableParagraph::FinishBox(PlacementContext& paragraph, ResultBox& box) {
         const std::int64_t height =
             paragraph.GetPaginationContext().GetPageLayoutContext().m_page_height;
         if (height < 2 * size) {
-            box.SetCannotPlace(0, ClampUnits(2 * size - height));
+            box.SetCannotPlace(0, SaturateUnits(2 * size - height));
         }
     }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/ChildPlacement.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/GroupColumns.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
@@ -24,15 +26,11 @@ constexpr std::uint32_t kMaxDepth = 256;
 // Refusal allowed along both axes.
 constexpr std::uint16_t kRefuseBoth = 0x0101;
 
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // The offset of the child's return along the axis of `direction`, as a distance along it.
 void SetReturnOffset(ResultBox& child, std::uint8_t direction, std::int64_t offset) {
     ContentBlock::PartMove& move = child.Block().m_post_move;
     const std::uint8_t axis = AxisOf(direction);
-    move.m_value[axis] = Saturate(offset * SignOf(direction));
+    move.m_value[axis] = SaturateUnits(offset * SignOf(direction));
     move.m_known[axis] = true;
 }
 
@@ -52,11 +50,12 @@ Advance AdvanceOver(PlacementContext& context, std::uint8_t direction, const Pad
     const std::int64_t extent = content.At(direction);
     context.m_bounds.At(back) = 0;
     context.m_margins.At(back) = padding.At(direction);
-    context.m_bounds.At(direction) = Saturate(context.m_bounds.At(direction) - (lead + extent));
+    context.m_bounds.At(direction) =
+        SaturateUnits(context.m_bounds.At(direction) - (lead + extent));
     const std::uint8_t axis = AxisOf(direction);
     context.m_position[axis] =
-        Saturate(context.m_position[axis] + (lead + extent) * SignOf(direction));
-    return Advance{Saturate(lead), Saturate(extent)};
+        SaturateUnits(context.m_position[axis] + (lead + extent) * SignOf(direction));
+    return Advance{SaturateUnits(lead), SaturateUnits(extent)};
 }
 
 void GroupChildPlacer::PositionChild(PlacementState& state, ResultBox& child) {
@@ -151,11 +150,11 @@ void PositionGroupChild(MutableElementGroup& group, std::uint8_t direction, Plac
         default:
             break;
     }
-    child.SetPreMoveOnAxis(direction, Saturate(lead));
+    child.SetPreMoveOnAxis(direction, SaturateUnits(lead));
     SetReturnOffset(child, direction, back_offset);
     if (!IsDiscarded(child)) {
         group.m_column_advance[axis] =
-            Saturate(group.m_column_advance[axis] + (lead + back_offset) * SignOf(direction));
+            SaturateUnits(group.m_column_advance[axis] + (lead + back_offset) * SignOf(direction));
     }
 }
 
@@ -170,8 +169,8 @@ void GrowGroupByChild(const MutableElementGroup& group, std::uint8_t direction, 
         case eSeriesPlacementEnd:
             content.At(direction) = std::max<std::int32_t>(
                 content.At(direction),
-                Saturate(std::int64_t(child_content.At(direction)) + child_content.At(back) +
-                         child_padding.At(direction) + child_padding.At(back)));
+                SaturateUnits(std::int64_t(child_content.At(direction)) + child_content.At(back) +
+                              child_padding.At(direction) + child_padding.At(back)));
             return;
         case eSeriesPlacementOverlay:
             if (content.At(direction) == 0 && content.At(back) == 0 && padding.At(direction) == 0 &&
@@ -190,7 +189,7 @@ void GrowGroupByChild(const MutableElementGroup& group, std::uint8_t direction, 
             }
             return;
         default:
-            StackExtents(content, padding, direction, child_content, child_padding);
+            StackExtentsAlong(content, padding, child_content, child_padding, direction);
             return;
     }
 }
@@ -220,7 +219,7 @@ void PositionBoxForDirection(std::uint8_t direction, const PlacementContext& roo
         default:
             break;
     }
-    child.SetPreMoveOnAxis(direction, Saturate(lead));
+    child.SetPreMoveOnAxis(direction, SaturateUnits(lead));
     SetReturnOffset(child, direction, -lead);
 }
 
@@ -258,7 +257,7 @@ bool PostPositionSavedChildrenImpl(MutableElementGroup& group, PlacementContext&
             default:
                 break;
         }
-        child.SetPreMoveOnAxis(direction, Saturate(lead));
+        child.SetPreMoveOnAxis(direction, SaturateUnits(lead));
         SetReturnOffset(child, direction, -lead);
         if (child.Block().m_pre_move.IsKnown()) {
             box.CompleteChild(child);

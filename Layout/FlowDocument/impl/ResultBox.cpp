@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
@@ -24,10 +25,6 @@ void Check(bool holds, const char* condition, std::int32_t line, const char* fun
     if (!holds) {
         RaiseLayoutAssert(condition, line, kFile, function);
     }
-}
-
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -163,7 +160,7 @@ void ResultBox::SetPreMoveOnAxis(std::uint8_t direction, std::int32_t position) 
     ContentBlock::PartMove& move = block.m_pre_move;
     const std::uint8_t axis = AxisOf(direction);
     // Stored with the sign of the direction, and compared so too.
-    const std::int32_t value = Saturate(std::int64_t(position) * SignOf(direction));
+    const std::int32_t value = SaturateUnits(std::int64_t(position) * SignOf(direction));
     if (move.m_known[axis]) {
         Check(value == move.m_value[axis], "pos == block.m_pre_move.m_value[d]", 241, "SetPreMove");
         return;
@@ -349,7 +346,7 @@ bool CheckFit(iMutableElement& element, const PlacementContext& context, const F
     if (!refused) {
         return true;
     }
-    box.SetCannotPlace(Saturate(overflow[0]), Saturate(overflow[1]));
+    box.SetCannotPlace(SaturateUnits(overflow[0]), SaturateUnits(overflow[1]));
     box.m_last_element = &element;
     box.m_next_element = &element;
     return false;

@@ -10,6 +10,7 @@
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/TextShaper.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/MathematicalText.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/TextSpans.h"
@@ -37,15 +38,11 @@ bool IsByteOrderMark(StringRef text) {
            static_cast<unsigned char>(text.Data()[2]) == 0xBF;
 }
 
-// A position along the line, kept inside the 32-bit range.
-std::int32_t Clamped(std::int64_t position) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, INT32_MIN, INT32_MAX));
-}
-
 // The position along the line of the end of the run's last glyph; the run has glyphs.
 std::int32_t RunEnd(const ShapedGlyphRun& run, const DirectionVector& u) {
     const FontSupport::ShapedGlyph& last = run.m_glyphs[run.m_count - 1];
-    return Clamped(std::int64_t(last.x) * u.m_x + std::int64_t(last.y) * u.m_y + last.advance);
+    return SaturateUnits(std::int64_t(last.x) * u.m_x + std::int64_t(last.y) * u.m_y +
+                         last.advance);
 }
 
 // The face for a code point that the current face lacks: the last-resort face when it covers
@@ -120,8 +117,8 @@ ShapedGlyphRun ShapeText(PaginationContext& context, StringRef text,
         covered = face->GetCoverage().CoversText(text);
     }
     if (!allow_fallback || !state.m_font_finder || covered) {
-        return ShapeWithFont(context, text, shaper, Clamped(std::int64_t(u.m_x) * start),
-                             Clamped(std::int64_t(u.m_y) * start + baseline), spacing, 0,
+        return ShapeWithFont(context, text, shaper, SaturateUnits(std::int64_t(u.m_x) * start),
+                             SaturateUnits(std::int64_t(u.m_y) * start + baseline), spacing, 0,
                              state.m_direction, features.enable, features.disable, right_to_left,
                              covered);
     }
@@ -148,9 +145,9 @@ ShapedGlyphRun ShapeText(PaginationContext& context, StringRef text,
             FontSupport::TextShaper& piece_shaper = face->GetShaper();
             const ShapedGlyphRun piece = ShapeWithFont(
                 context, text.Substr(piece_start, offset - piece_start), piece_shaper,
-                Clamped(std::int64_t(u.m_x) * pen), Clamped(std::int64_t(u.m_y) * pen + baseline),
-                spacing, 0, state.m_direction, features.enable, features.disable, right_to_left,
-                true);
+                SaturateUnits(std::int64_t(u.m_x) * pen),
+                SaturateUnits(std::int64_t(u.m_y) * pen + baseline), spacing, 0, state.m_direction,
+                features.enable, features.disable, right_to_left, true);
             last = piece;
             if (!right_to_left) {
                 joined.insert(joined.end(), piece.m_glyphs, piece.m_glyphs + piece.m_count);
@@ -162,8 +159,8 @@ ShapedGlyphRun ShapeText(PaginationContext& context, StringRef text,
                 const std::int64_t extent =
                     piece.m_count != 0 ? std::int64_t(RunEnd(piece, u)) - start : 0;
                 for (FontSupport::ShapedGlyph& glyph : joined) {
-                    glyph.x = Clamped(glyph.x + u.m_x * extent);
-                    glyph.y = Clamped(glyph.y + u.m_y * extent);
+                    glyph.x = SaturateUnits(glyph.x + u.m_x * extent);
+                    glyph.y = SaturateUnits(glyph.y + u.m_y * extent);
                 }
                 joined.insert(joined.begin(), piece.m_glyphs, piece.m_glyphs + piece.m_count);
             }

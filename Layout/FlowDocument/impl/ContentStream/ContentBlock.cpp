@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/BufferReplay.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
@@ -30,18 +31,13 @@ void Check(bool holds, const char* condition, std::int32_t line, const char* fun
     }
 }
 
-// Extents of hostile documents reach the 32-bit limits: the box's values saturate there.
-std::int32_t Saturate(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 std::int32_t Width(std::int32_t low, std::int32_t high) {
-    return Saturate(std::llabs(std::int64_t(low) + high));
+    return SaturateUnits(std::llabs(std::int64_t(low) + high));
 }
 
 void AddToUnit(uStreamContent* unit, std::int64_t x, std::int64_t y) {
-    WriteWord(unit, 0, Saturate(ReadWord(unit, 0) + x));
-    WriteWord(unit, 1, Saturate(ReadWord(unit, 1) + y));
+    WriteWord(unit, 0, SaturateUnits(ReadWord(unit, 0) + x));
+    WriteWord(unit, 1, SaturateUnits(ReadWord(unit, 1) + y));
 }
 
 void SetUnit(uStreamContent* unit, std::int32_t x, std::int32_t y) {
@@ -224,8 +220,8 @@ ContentBlock::State ContentBlock::TransFlushPreStream() {
         AddToUnit(header.ElementAt(kBoxOriginUnit), -(std::int64_t(o.m_left) + e.m_left),
                   -(std::int64_t(o.m_top) + e.m_top));
         SetUnit(header.ElementAt(kBoxSizeUnit),
-                Saturate(std::int64_t(Width(e.m_left, e.m_right)) + o.m_left),
-                Saturate(std::int64_t(Width(e.m_top, e.m_bottom)) + o.m_top));
+                SaturateUnits(std::int64_t(Width(e.m_left, e.m_right)) + o.m_left),
+                SaturateUnits(std::int64_t(Width(e.m_top, e.m_bottom)) + o.m_top));
         AcceptChildBuffers(m_pre_buffer_collection);
         m_pre_buffer_collection.Resize(0);
         m_pre_buffer = BufferHandle();
@@ -458,9 +454,9 @@ void ContentBlock::NotifyParentChildDone() {
 }
 
 void ContentBlock::ReportBoundingBox(const PaddingX4& padding) {
-    OnBoundingBox(Saturate(-std::int64_t(padding.m_left)), Saturate(-std::int64_t(padding.m_top)),
-                  Width(padding.m_left, padding.m_right), Width(padding.m_top, padding.m_bottom),
-                  0);
+    OnBoundingBox(
+        SaturateUnits(-std::int64_t(padding.m_left)), SaturateUnits(-std::int64_t(padding.m_top)),
+        Width(padding.m_left, padding.m_right), Width(padding.m_top, padding.m_bottom), 0);
 }
 
 }  // namespace Layout
