@@ -142,8 +142,7 @@ TEST_F(FloatManagerTest, TheBandQueryGivesTheFreeSpansBesideTheFloat) {
     EXPECT_EQ(5000, beside[2].m_start);
     EXPECT_EQ(5000, beside[2].m_length);
     // Below every raster row: one span over the band.
-    const std::vector<FreeInterval> below =
-        Manager().QueryBand(PaddingX4(-100, -6000, 9100, 6300));
+    const std::vector<FreeInterval> below = Manager().QueryBand(PaddingX4(-100, -6000, 9100, 6300));
     ASSERT_EQ(1u, below.size());
     EXPECT_EQ(100, below[0].m_start);
     EXPECT_EQ(9000, below[0].m_length);
