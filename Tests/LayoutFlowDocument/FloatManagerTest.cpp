@@ -10,10 +10,13 @@
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/PageAreaCompletion.h"
 #include "Layout/FlowDocument/impl/RectQuadtree.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
@@ -62,8 +65,9 @@ TEST_F(FloatManagerTest, RasterSizeCountsAnyPartOfACellAsACell) {
     struct Case {
         std::int32_t width, height, columns, rows;
     };
-    for (const Case& c : {Case{24480, 31680, 2448, 3168}, Case{24481, 31680, 2449, 3168},
-                          Case{24489, 1, 2449, 1}, Case{0, 0, 0, 0}, Case{-50, -1, 0, 0}}) {
+    for (const Case& c :
+         {Case{24480, 31680, 2448, 3168}, Case{24481, 31680, 2449, 3168}, Case{24489, 1, 2449, 1},
+          Case{0, 0, 0, 0}, Case{-50, -1, 0, 0}, Case{2147483647, 576001, 57600, 57600}}) {
         Manager().SetRasterSize(c.width, c.height);
         EXPECT_EQ(c.columns, Manager().GetRasterSize().x) << c.width;
         EXPECT_EQ(c.rows, Manager().GetRasterSize().y) << c.height;
@@ -300,6 +304,28 @@ TEST_F(FloatManagerTest, CompletingAnAreaFinishesItsBoxAndCommitsItsFloats) {
     EXPECT_EQ(&decoration, area.m_decoration);
     EXPECT_EQ(1u, Manager().GetHandlerStack().size());
     EXPECT_EQ(FloatRecord::kKept | FloatRecord::kPlaced, Manager().GetRecords()[0].m_flags);
+}
+
+TEST_F(FloatManagerTest, AnAreasPendingElementIsPlacedIntoTheFloatBuffer) {
+    SpecificObjectPoolManager<TestFixtures::CountingElement> pool;
+    SimpleGroup* holder = m_setup.m_document.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+    std::int32_t placed = 0;
+    iConstElement* pending = holder->Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), pool, [&placed](TestFixtures::CountingElement& e, ResultBox& box) {
+            ++placed;
+            box.Block().HandleSignal("pending");
+            box.m_last_element = &e;
+        });
+    FloatFilteringBuffer& buffer = Manager().CurrentFloatBuffer();
+    PromiseStream& stream = m_setup.m_pagination.GetOutputHead();
+    ResultBox area(stream);
+    area.SetPreMove(0, 0);
+    PlaceDeferredContent(Manager(), pending, m_setup.m_context, area);
+    EXPECT_EQ(1, placed);
+    EXPECT_EQ(ContentBlock::eComplete, area.Block().m_state);
+    ASSERT_EQ(1u, Manager().GetHandlerStack().size());
+    EXPECT_EQ(&buffer, Manager().GetHandlerStack()[0].get());
+    EXPECT_LT(0u, buffer.GetRecording().GetElementCount());
 }
 
 }  // namespace

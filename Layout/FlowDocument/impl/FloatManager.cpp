@@ -27,9 +27,12 @@ constexpr std::uint32_t kGridCount = 6;
 
 constexpr std::int32_t kMaxInt = 2147483647;
 
-// A size in layout units as raster cells: any part of a cell counts as a whole one.
+// A size in layout units as raster cells: any part of a cell counts as a whole one. Sizes
+// beyond the largest page a PDF file can have are not tracked, so that a document's page size
+// cannot make the raster grow without bound.
 std::int32_t CellsOf(std::int32_t units) {
-    return std::max(RoundToUnits(units * FloatManager::kResolution + 0.499999999999999), 0);
+    const std::int32_t kept = std::min(units, FloatManager::kMaxAreaUnits);
+    return std::max(RoundToUnits(kept * FloatManager::kResolution + 0.499999999999999), 0);
 }
 
 // Adds the rectangle (layout units) to the rasterizer as a closed polygon in raster cells.
@@ -79,9 +82,6 @@ FloatManager::FloatManager(PaginationContext& context, bool cell_mode)
 FloatManager::~FloatManager() = default;
 
 void FloatManager::ResetExtents() {
-    for (IntBox& extent : m_extents) {
-        extent = IntBox{kMaxInt, kMaxInt, 0, 0};
-    }
     m_bounds[0] = kMaxInt;
     m_bounds[1] = kMaxInt;
     m_bounds[2] = -kMaxInt;
@@ -97,7 +97,6 @@ void FloatManager::SetRasterSize(std::int32_t width, std::int32_t height) {
     m_raster_frame[2] = std::max(0, x1);
     m_raster_frame[3] = std::max(0, y1);
     ResetExtents();
-    m_raster_dirty = true;
 }
 
 void FloatManager::InitRaster(std::uint32_t grid, std::int32_t width, std::int32_t height) {
@@ -309,11 +308,9 @@ const std::vector<FreeInterval>& FloatManager::QueryBand(const PaddingX4& band) 
     }
     PositionList* lists[3] = {&m_current->WorkList(0), &m_current->WorkList(1),
                               &m_current->WorkList(2)};
-    const std::int32_t range_first = std::min(raster.MinStart(), -scaled.m_left);
-    const std::int32_t range_last = std::max<std::int32_t>(
-        raster.MaxEnd(), SaturateUnits(-std::int64_t(scaled.m_left) + query_width));
+    // Sized for the raster's columns: a wider band grows the lists only as spans need.
     for (PositionList* list : lists) {
-        ScanlineRaster::ReserveRow(*list, range_first, range_last);
+        ScanlineRaster::ReserveRow(*list, raster.MinStart(), raster.MaxEnd());
     }
     // The rows of the band, [top, bottom): a row only touching the band's lower edge lies
     // below it.

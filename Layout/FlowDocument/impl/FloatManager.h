@@ -142,6 +142,8 @@ public:
     static constexpr double kResolution = 0.1;
     // Intervals of this length or less are too narrow for text.
     static constexpr std::int32_t kNarrowInterval = 719;
+    // Areas are tracked up to 14400 points a side, the largest page of a PDF file.
+    static constexpr std::int32_t kMaxAreaUnits = 576000;
 
     // A page body (cell mode off) or a table cell (on).
     explicit FloatManager(PaginationContext& context, bool cell_mode = false);
@@ -149,8 +151,8 @@ public:
     FloatManager(const FloatManager&) = delete;
     FloatManager& operator=(const FloatManager&) = delete;
 
-    // Raster size in cells from the area size in layout units (any part of a cell counts); resets
-    // the accumulated extents and the obstruction box, marks the raster dirty.
+    // Raster size in cells from the area size in layout units (any part of a cell counts, sizes
+    // kept to kMaxAreaUnits); resets the obstruction box.
     void SetRasterSize(std::int32_t width, std::int32_t height);
     // Resets obstruction grid `grid` (0 to 5) to cover (0, 0, width, height).
     void InitRaster(std::uint32_t grid, std::int32_t width, std::int32_t height);
@@ -262,9 +264,7 @@ private:
     bool m_cell_mode;
     IntPoint m_raster_size;
     std::int32_t m_raster_frame[4] = {0, 0, 0, 0};
-    bool m_raster_dirty = false;
-    // Accumulated extents (origin and size) and the obstruction box.
-    IntBox m_extents[2];
+    // The box that the footprints reach.
     std::int32_t m_bounds[4] = {2147483647, 2147483647, -2147483647, -2147483647};
     std::unique_ptr<ScanlineRaster> m_merged_header_footer;
     std::unique_ptr<ScanlineRaster> m_rasters[2];

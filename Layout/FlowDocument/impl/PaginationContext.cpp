@@ -124,6 +124,7 @@ void PaginationContext::MakePageLayoutContext() {
     m_page_layout = std::make_unique<FloatManager>(*this);
     m_page_layout->m_page_width = UnitsFromPoints(m_section_description.GetPageWidth());
     m_page_layout->m_page_height = UnitsFromPoints(m_section_description.GetPageHeight());
+    m_page_layout->BeginPage(m_page_layout->m_page_width, m_page_layout->m_page_height);
 }
 
 const IntBox& PaginationContext::RefPosition(std::int32_t ref_type) const {
