@@ -46,6 +46,7 @@ class DocumentSection;
 class iConstElement;
 class iMutableElement;
 class iPaginationDescription;
+class LayoutProgress;
 class MutableElementPools;
 class PaginationStateRecord;
 class ResultBox;
@@ -99,10 +100,12 @@ public:
 
     // Sets every member, makes the font library (with the path ".") when the sources give none,
     // builds the provider list and the output head over `output` (a null stream when none). The
-    // document, the description, the output and the sink must outlive the context. The
-    // errors of a caller's font container (its metadata included) pass, and no context is made.
+    // diagnostics go to the progress object's sink; without a progress object there is no sink
+    // and nothing cancels. The document, the description, the output and the progress object
+    // must outlive the context. The errors of a caller's font container (its metadata included)
+    // pass, and no context is made.
     PaginationContext(SimpleFlowDocument& document, const iPaginationDescription& description,
-                      iContentHandler* output, RunInfoSink* sink,
+                      iContentHandler* output, LayoutProgress* progress,
                       const PaginationFontSources& sources = {});
     ~PaginationContext();
     PaginationContext(const PaginationContext&) = delete;
@@ -176,6 +179,9 @@ public:
 
     SimpleFlowDocument& GetDocument() const { return m_document; }
     RunInfoSink* GetRunInfoSink() const { return m_sink; }
+    LayoutProgress* GetProgress() const { return m_progress; }
+    // Whether the caller cancelled the run; read afresh on every call, from any thread's write.
+    bool IsCancelled() const;
     PromiseStream& GetOutputHead() { return *m_output_head; }
     MutableElementPools& GetPools() const { return *m_pools; }
     PaginationState& GetPaginationState() { return m_pagination_state; }
@@ -280,6 +286,7 @@ private:
 
     SimpleFlowDocument& m_document;
     const iPaginationDescription& m_description;
+    LayoutProgress* m_progress;
     RunInfoSink* m_sink;
     NullContentStream m_null_output;
     std::unique_ptr<PromiseStream> m_output_head;

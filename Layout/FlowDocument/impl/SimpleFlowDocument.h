@@ -38,7 +38,7 @@ class PaginationContext;
 class SimpleTextStyle;
 class iContentHandler;
 class iPaginationDescription;
-class RunInfoSink;
+class LayoutProgress;
 class SimplePagination;
 struct PaginationFontSources;
 class iContentNode;
@@ -184,7 +184,8 @@ public:
     // A paginator of the document over the description and the output, once the document
     // validates (Validate's error raises before anything is made); its context's errors pass.
     std::unique_ptr<SimplePagination> CreatePagination(const iPaginationDescription& description,
-                                                       iContentHandler& output, RunInfoSink* sink,
+                                                       iContentHandler& output,
+                                                       LayoutProgress* progress,
                                                        const PaginationFontSources& sources);
 
     // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
@@ -267,7 +268,7 @@ private:
     // while the tracked changes, which keep prior list records, are there.
     SimpleListManager m_lists{*this};
     // The destructor ends the measuring context before anything it reads.
-    std::unique_ptr<RunInfoSink> m_measuring_sink;
+    std::unique_ptr<LayoutProgress> m_measuring_progress;
     std::unique_ptr<PaginationContext> m_measuring;
     std::string m_measured_text;
     std::unique_ptr<SimpleTextStyle> m_measured_style;

@@ -8,11 +8,11 @@ namespace Layout {
 
 SimplePagination::SimplePagination(SimpleFlowDocument& document,
                                    const iPaginationDescription& description,
-                                   iContentHandler& output, RunInfoSink* sink,
+                                   iContentHandler& output, LayoutProgress* progress,
                                    const PaginationFontSources& sources)
     : m_document(document),
       m_output(output),
-      m_context(document, description, &output, sink, sources) {}
+      m_context(document, description, &output, progress, sources) {}
 
 SimplePagination::~SimplePagination() {
     if (!m_not_started.load()) {

@@ -13,7 +13,7 @@ namespace Layout {
 
 class iContentHandler;
 class iPaginationDescription;
-class RunInfoSink;
+class LayoutProgress;
 class SimpleFlowDocument;
 
 class SimplePagination final : public iResourceChangeListener {
@@ -21,7 +21,7 @@ public:
     // The context over the document, the description and the output; its construction's errors
     // pass. The arguments must outlive the paginator.
     SimplePagination(SimpleFlowDocument& document, const iPaginationDescription& description,
-                     iContentHandler& output, RunInfoSink* sink,
+                     iContentHandler& output, LayoutProgress* progress,
                      const PaginationFontSources& sources = {});
     // A paginator that began and has not ended the document ends it; then it leaves the
     // document's listeners.
