@@ -110,6 +110,8 @@ TEST_F(BoxLayoutTest, AChildsRefusalIsSwallowedPassedOnOrSentOutOfBand) {
     for (const Case& c : cases) {
         SimpleBox& node = Node();
         node.SetHorizontalScalability(c.m_scalability);
+        // Fixed on both axes would force the child on both, where a refusal is an error.
+        node.SetVerticalScalability(eBoxShrinkToContents);
         node.Create<FakeLeaf>(ChildPosition::AtEnd(), m_manager,
                               Leaf(0, 0, c.m_shortfall[0], c.m_shortfall[1]));
         MutableBox* box = Layout(node);

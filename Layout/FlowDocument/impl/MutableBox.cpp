@@ -85,10 +85,10 @@ public:
     explicit BoxChildPlacer(MutableBox& box) : m_box(box) {}
 
     void PositionChild(PlacementState& state, ResultBox& child) override {
-        for (const std::uint8_t d : {eRightDir, eDownDir}) {
+        const PlacementContext& room = state.m_child_ctx;
+        for (const std::uint8_t d : {room.m_secondary_direction, room.m_primary_direction}) {
             if (state.m_position_axis[AxisOf(d)]) {
-                PositionBoxForDirection(d, state.m_child_ctx, child,
-                                        m_box.m_justification[AxisOf(d)]);
+                PositionBoxForDirection(m_box, d, room, child);
             }
         }
     }
@@ -101,6 +101,7 @@ public:
     void SaveChildBox(ResultBox& child, std::int32_t) override {
         m_box.m_saved_child.CopyFrom(child);
     }
+    bool ReleasesForceFirst(std::uint8_t) const override { return true; }
 
 private:
     MutableBox& m_box;
@@ -524,7 +525,7 @@ void MutableBox::FinishAxis(std::uint8_t direction, PlacementContext& context, R
     for (const std::uint8_t d : {context.m_secondary_direction, context.m_primary_direction}) {
         const std::uint8_t a = AxisOf(d);
         if ((m_placement_word & (1u << a)) != 0 && !m_saved_child.Block().m_pre_move.m_known[a]) {
-            PositionBoxForDirection(AheadOf(a), child, m_saved_child, m_justification[a]);
+            PositionBoxForDirection(*this, AheadOf(a), child, m_saved_child);
         }
     }
     if (m_saved_child.Block().m_pre_move.IsKnown()) {
