@@ -178,6 +178,7 @@ public:
     FontState& GetFontState() { return m_font_state; }
 
     SimpleFlowDocument& GetDocument() const { return m_document; }
+    const iPaginationDescription& GetPaginationDescription() const { return m_description; }
     RunInfoSink* GetRunInfoSink() const { return m_sink; }
     LayoutProgress* GetProgress() const { return m_progress; }
     // Whether the caller cancelled the run; read afresh on every call, from any thread's write.
