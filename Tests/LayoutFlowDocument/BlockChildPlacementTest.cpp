@@ -172,6 +172,41 @@ TEST_F(BlockChildPlacementTest, NeighboursNextToEachOtherAreSeparatedByTheLarger
     EXPECT_EQ(group->m_column_advance[1], 140);
 }
 
+TEST_F(BlockChildPlacementTest, AChildInSeriesIsPositionedByTheGroupsPlacementOfTheAxis) {
+    struct Case {
+        const char* m_name;
+        std::uint8_t m_align;
+        std::uint32_t m_flags;
+        std::int32_t m_pre_move;
+        std::int32_t m_shift;
+        std::int32_t m_advance;
+    };
+    // The area is 1000 wide with a pending margin of 20 at the left; the child is 100 wide with
+    // margins of 30 at the left and 40 at the right.
+    const Case cases[] = {
+        {"start", eSeriesPlacementStart, 0, 30, -30, 0},
+        {"centred", eSeriesPlacementCentered, 0, 450, -450, 0},
+        {"end", eSeriesPlacementEnd, 0, 860, -860, 0},
+        {"baseline", eSeriesPlacementBaseline, 0, 0, 0, 0},
+        {"next to", eSeriesPlacementNextTo, 0, 30, 100, 130},
+        {"next to, discarded", eSeriesPlacementNextTo, ResultBox::kDiscardable, 30, 100, 0},
+    };
+    for (const Case& c : cases) {
+        MutableElementGroup* group = Group(c.m_align, eSeriesPlacementStart);
+        PlacementContext room = Context();
+        room.m_bounds = PaddingX4{0, 0, 1000, 500};
+        room.m_margins = PaddingX4{20, 0, 0, 0};
+        ResultBox child(m_stream);
+        child.Block().m_extents = PaddingX4{0, 0, 100, 50};
+        child.Block().m_padding_extents = PaddingX4{30, 0, 40, 0};
+        child.m_flags = c.m_flags;
+        PositionChildInSeries(*group, eRightDir, room, child);
+        EXPECT_EQ(child.Block().m_pre_move.m_value[0], c.m_pre_move) << c.m_name;
+        EXPECT_EQ(child.Block().m_post_move.m_value[0], c.m_shift) << c.m_name;
+        EXPECT_EQ(group->m_column_advance[0], c.m_advance) << c.m_name;
+    }
+}
+
 TEST_F(BlockChildPlacementTest, AGroupGrowsByItsChildrenByTheSeriesPlacementOfTheAxis) {
     struct Case {
         const char* m_name;
