@@ -255,6 +255,41 @@ TEST_F(PaginationTest, ADocumentWithoutASectionBeginsAndEndsWithoutAPage) {
     EXPECT_TRUE(m_output.GetCalls().empty());
 }
 
+TEST_F(PaginationTest, EachPageIsChargedToThePagePhaseOfTheTimer) {
+    double now = 0;
+    LayoutProgress progress([&now] { return now; });
+    MakeDocument(2);
+    m_pagination =
+        m_document.CreatePagination(m_document.GetPaginationDescription(), m_output, &progress, {});
+    // A handler that lets each page take 2 s.
+    class SlowOutput : public TestSupport::RecordingContentHandler {
+    public:
+        explicit SlowOutput(double& now) : m_now(now) {}
+        void EndPage() override { m_now += 2; }
+        double& m_now;
+    };
+    SlowOutput output(now);
+    m_pagination->SetOutputStream(output);
+    EXPECT_EQ(2, PaginateAll());
+    const PhaseTimer::Totals totals = progress.GetPhaseTimer().GetTotals(5);
+    EXPECT_EQ(2u, totals.m_count);
+    EXPECT_DOUBLE_EQ(4, totals.m_total);
+}
+
+TEST_F(PaginationTest, PagesGoThroughTheFontReplacingStreamToTheCurrentOutput) {
+    MakeDocument(2);
+    m_pagination->EnableFontReplacement(true);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(1, Count("BeginTag \"<<&Header:1:>>\""));
+    TestSupport::RecordingContentHandler next;
+    m_pagination->SetOutputStream(next);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(0, Count("BeginTag \"<<&Header:2:>>\""));
+    const Calls& calls = next.GetCalls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "BeginTag \"<<&Header:2:>>\""));
+    EXPECT_EQ("EndDocument", calls.back());
+}
+
 TEST_F(PaginationTest, RestartBeginsTheDocumentAgain) {
     MakeDocument(1);
     EXPECT_EQ(1, PaginateAll());
