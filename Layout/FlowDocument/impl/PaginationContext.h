@@ -27,8 +27,9 @@
 #include "Layout/FlowDocument/impl/IndirectStreamState.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TextShapingState.h"
 
 namespace qel {
@@ -44,6 +45,7 @@ namespace Layout {
 class BoxFontLibrary;
 class DocumentSection;
 class iConstElement;
+class iContentElement;
 class iMutableElement;
 class iPaginationDescription;
 class LayoutProgress;
