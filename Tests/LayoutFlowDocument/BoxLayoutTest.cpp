@@ -74,6 +74,29 @@ TEST_F(BoxLayoutTest, ANodeMakesABoxOfItsSettingsThatRunsOnIntoItsSibling) {
     EXPECT_EQ(node.AsMutable(nullptr, nullptr), nullptr);
 }
 
+TEST_F(BoxLayoutTest, ADecorativeNodeMarksItsContentAsDecoration) {
+    SimpleBox& node = Node();
+    node.SetStructFlags(SimpleBox::kDecorativeContent);
+    node.Create<FakeLeaf>(ChildPosition::AtEnd(), m_manager, Leaf(100, 50));
+    MutableBox* box = Layout(node);
+    EXPECT_EQ(box->m_box_flags, MutableBox::kDecorative);
+    Context().m_bounds = PaddingX4{0, 0, 1000, 1000};
+    {
+        ResultBox result(m_stream);
+        box->PlaceContentImpl(Context(), result);
+        result.FinalizeContent(false);
+    }
+    std::vector<std::string> marks;
+    for (const std::string& call : m_output.Take()) {
+        if (call.find("Decorative") != std::string::npos) {
+            marks.push_back(call);
+        }
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"BeginTag \"<<Decorative>>\"",
+                                               "EndTag \"<<Decorative>>\""}));
+    EXPECT_EQ(Layout(Node())->m_box_flags, 0u);
+}
+
 TEST_F(BoxLayoutTest, SeveralChildrenArePlacedAsOneGroupAndOneChildDirectly) {
     for (const int children : {1, 2}) {
         SimpleBox& node = Node();

@@ -135,6 +135,9 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const Simple
             m_box_flags |= option.m_flag;
         }
     }
+    if ((node.GetStructFlags() & SimpleBox::kDecorativeContent) != 0) {
+        m_box_flags |= kDecorative;
+    }
     m_has_transformation = ComputeBoxTransformation(m_transformation, m_matrix);
 }
 
