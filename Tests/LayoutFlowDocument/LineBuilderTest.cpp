@@ -1281,6 +1281,103 @@ TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
     }
 }
 
+TEST_F(LineBuilderTest, ACharacterGridLeavesOlderDocumentsWholePitchesOfRoom) {
+    // The pitch is 1 pt of character space over the 10 pt of "Normal": 440 units, of which 7200
+    // holds 16 with 160 to spare.
+    StyleHandle normal = m_setup.m_document.GetStyleManager().GetOrAddNamedTextStyle("Normal");
+    normal.ResolveText()->SetFontSize(10);
+    m_setup.m_pagination.m_section_description.SetGridCharSpace(1);
+    m_setup.m_document.EnterLayoutMode1();
+    const struct {
+        double version;
+        bool adjust;
+        std::int32_t width;
+    } cases[] = {{14, true, 7040}, {14, false, 7200}, {15, true, 7200}};
+    for (const auto& c : cases) {
+        m_setup.m_document.SetEmulationVersion(c.version);
+        m_node.GetStyle().SetAdjustRightIndent(c.adjust);
+        LineBuilder& builder = Builder(Piece(10, 1000));
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, c.width) << c.version;
+        builder.ParentContext(m_own, m_box);
+    }
+}
+
+TEST_F(LineBuilderTest, OlderDocumentsMeasuredWithoutTextKeepOnlyHangingIndents) {
+    m_setup.m_document.EnterLayoutMode1();
+    m_setup.m_document.SetEmulationVersion(14);
+    // The words of 10 units that the first line takes.
+    const struct {
+        double indent;
+        std::uint32_t flags;
+        std::int32_t words;
+    } cases[] = {{20, 0, 640},
+                 {20, PlacementContext::kNoMetaText, 720},
+                 {-10, PlacementContext::kNoMetaText, 760}};
+    for (const auto& c : cases) {
+        m_node.GetStyle().SetTextIndent(c.indent);
+        m_lines.m_axis_state[0] = c.flags;
+        LinePiece* piece = Piece(10, 1000);
+        LineBuilder& builder = Builder(piece);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(1000 - piece->Words(), c.words) << c.indent;
+        builder.ParentContext(m_own, m_box);
+    }
+}
+
+TEST_F(LineBuilderTest, LinesFromTheirOriginLayOutAheadWhatReachesBehindIt) {
+    // A hanging first line reaches 400 units behind the origin.
+    m_node.GetStyle().SetTextIndent(-10);
+    for (const bool from_origin : {false, true}) {
+        if (from_origin) {
+            m_node.SetLinesFromOrigin();
+        }
+        LineBuilder& builder = Builder(Piece(500, 1));
+        ASSERT_TRUE(builder.MakeNextLine());
+        ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+        const PaddingX4& extents = m_box.Block().m_extents;
+        EXPECT_EQ(extents.m_left, from_origin ? -400 : 400);
+        EXPECT_EQ(extents.m_right, from_origin ? 500 : 100);
+    }
+}
+
+TEST_F(LineSignalTest, ReferenceTargetsOfACommittedLineRecordTheirPageAndLabel) {
+    PaginationContext& pc = m_setup.m_pagination;
+    pc.m_page_number = 4;
+    pc.m_heading_numbers[1] = "2";
+    const struct {
+        std::int32_t chapter_level;
+        std::uint8_t format;
+        std::string label;
+    } cases[] = {{-1, 1, "4"}, {-1, 3, "IV"}, {1, 1, "2-4"}, {2, 1, "-4"}};
+    for (const auto& c : cases) {
+        pc.m_known_references.clear();
+        pc.m_section_description.SetChapterStyle(c.chapter_level);
+        pc.m_section_description.SetPageNumberFormat(c.format);
+        LinePiece* first = Piece(100, 1);
+        first->SetSibling(Tag(10, 7, "target", first));
+        LineBuilder& builder = OwnBuilder(first);
+        ASSERT_TRUE(builder.MakeNextLine());
+        // Built but not yet committed: nothing is recorded.
+        EXPECT_TRUE(pc.m_known_references.empty());
+        ASSERT_TRUE(builder.ParentContext(m_own, *m_boxes.back()));
+        ASSERT_EQ(pc.m_known_references.count(7), 1u) << c.label;
+        EXPECT_EQ(pc.m_known_references[7].first, 4);
+        EXPECT_EQ(pc.m_known_references[7].second, c.label);
+    }
+}
+
+TEST_F(LineSignalTest, AnUndoneLineRecordsNoReferenceTarget) {
+    m_lines.m_bounds = PaddingX4(0, 0, 7200, 550);
+    m_paragraph.m_space_before = 100;
+    LinePiece* first = Piece(100, 1);
+    first->SetSibling(Tag(10, 9, "target", first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_FALSE(builder.ParentContext(m_own, *m_boxes.back()));
+    EXPECT_TRUE(m_setup.m_pagination.m_known_references.empty());
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

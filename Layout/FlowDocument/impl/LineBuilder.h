@@ -173,7 +173,18 @@ private:
     // Reset and commit (LineCommit.cpp).
     void ResetLine(PlacementContext& context);
     void OpenSegment(PlacementContext& context);
+    // The extents the line's band beside floats is measured with: those of a retry when set,
+    // else the default extents of a line of the paragraph.
+    const FixedExtent& BandExtents(std::uint8_t down) const;
+    std::vector<FreeInterval> QueryIntervals(const PlacementContext& context,
+                                             const FixedExtent& extents) const;
+    // The line laid out again against the band its own extents find, when that band differs from
+    // the one it was laid out in (emulation mode 1); true when the line was undone for that.
+    bool RetryAgainstOwnBand(const PlacementContext& lines, std::int32_t space_after);
     void FinalizeLine();
+    // The page number and label of the page the line is on, recorded for every reference target
+    // of the line.
+    void RegisterPageReferences();
     void DiscardPlacedLineContent(bool restore);
     void UndoLine(bool restore);
     void EmitBreakMarks(ContentBlock& block);
