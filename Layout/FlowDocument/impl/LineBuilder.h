@@ -126,6 +126,8 @@ public:
     // The overstack chain goes in front of the rest of the content, whose head it becomes.
     void TakeOverstack();
     Status GetStatus() const { return m_status; }
+    // The marker text of the structure tag that a signal opened and no signal closed yet.
+    const std::optional<std::string>& GetOpenTag() const { return m_open_tag; }
 
     // The line box of the line built, whose flags the paragraph reads after the commit.
     const ResultBox& GetLineBox() const { return m_line_bb; }
