@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
@@ -117,10 +118,14 @@ public:
     std::int32_t SpaceBeforeFirstLine(PlacementContext&, double, std::int32_t&) override {
         return m_space_before;
     }
+    std::int32_t PreviousSpaceAfter(PaginationContext&) const override {
+        return m_previous_space_after;
+    }
 
     SimpleParagraph& m_node;
     ParagraphLineState m_state;
     std::int32_t m_space_before = 0;
+    std::int32_t m_previous_space_after = 0;
 };
 
 class LineBuilderTest : public ::testing::Test {
@@ -405,6 +410,47 @@ TEST_F(LineBuilderTest, ABoxTallerThanTheAscentOfAnExactlySpacedLineStandsOnItsB
     EXPECT_EQ(line.m_extents.m_top, 640);
     EXPECT_EQ(line.m_extents.m_bottom, 160);
     EXPECT_EQ(line.m_extents.m_right, 600);
+}
+
+TEST_F(LineBuilderTest, ABoxCutToAnExactLineKeepsTheCutRoomInABorderOfItsOwn) {
+    iParagraphStyle& style = m_node.GetStyle();
+    style.SetLineHeightExactly(20);
+    style.SetLineHeightMode(3);
+    style.SetSpaceBefore(5);
+    m_paragraph.m_previous_space_after = 50;
+    SimpleBoxBorder node_border;
+    for (std::uint8_t d = 0; d < 4; ++d) {
+        node_border.SetOffset(d, 10 * (d + 1));
+    }
+    // Bordered, without a border, and without one but flagged to keep it so.
+    MutableBox* bordered = Context().GetPools().Make<MutableBox>(Context());
+    bordered->m_declared = PaddingX4(0, 1000, 100, 200);
+    bordered->m_border = &node_border;
+    MutableBox* bare = Context().GetPools().Make<MutableBox>(Context(), bordered);
+    bare->m_declared = PaddingX4(0, 1000, 100, 0);
+    MutableBox* flagged = Context().GetPools().Make<MutableBox>(Context(), bare);
+    flagged->m_declared = PaddingX4(0, 1000, 100, 0);
+    flagged->m_box_flags |= 0x200;
+    LineBuilder& builder = Builder(bordered);
+    ASSERT_TRUE(builder.MakeNextLine());
+
+    ASSERT_NE(bordered->m_border, &node_border);
+    const auto offsets = [](const iBoxBorder& border) {
+        return std::vector<std::int32_t>{border.GetOffset(eLeftDir), border.GetOffset(eUpDir),
+                                         border.GetOffset(eRightDir), border.GetOffset(eDownDir)};
+    };
+    EXPECT_EQ(offsets(node_border), (std::vector<std::int32_t>{10, 20, 30, 40}));
+    EXPECT_EQ(offsets(*bordered->m_border), (std::vector<std::int32_t>{10, 1200, 30, 40}));
+    // 5 pt before less the 50 units after the paragraph before; 160 below the baseline.
+    ASSERT_NE(bare->m_border, nullptr);
+    EXPECT_EQ(offsets(*bare->m_border), (std::vector<std::int32_t>{0, 150, 0, 160}));
+    EXPECT_EQ(flagged->m_border, nullptr);
+
+    // A copy keeps a copy of the box's own border.
+    iMutableElement* copy = bordered->Clone(Context(), nullptr);
+    const iBoxBorder* copied = copy->As<MutableBox>()->m_border;
+    EXPECT_NE(copied, bordered->m_border);
+    EXPECT_EQ(offsets(*copied), offsets(*bordered->m_border));
 }
 
 TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {

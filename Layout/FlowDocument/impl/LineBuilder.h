@@ -57,6 +57,8 @@ public:
     // paragraph's space after as it was counted.
     virtual std::int32_t SpaceBeforeFirstLine(PlacementContext& context, double font_size,
                                               std::int32_t& previous_space_after) = 0;
+    // The space after the paragraph before this one; 0 when there is none.
+    virtual std::int32_t PreviousSpaceAfter(PaginationContext& context) const = 0;
 };
 
 // A pooled element linked into no chain. Between two lines only the paragraph counters, the

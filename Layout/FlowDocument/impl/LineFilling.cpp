@@ -460,6 +460,25 @@ bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableEle
     // The box stands on the baseline, as tall as the line's part above it.
     box->m_declared.m_top = ascent;
     box->m_declared.m_bottom = 0;
+    // Its border keeps the room of the part cut off above it; a box without one is padded by
+    // the line's part below the baseline and, on the first line, the space before the paragraph.
+    if (box->m_border != nullptr) {
+        box->OwnBorder().SetOffset(eUpDir, SaturateUnits(height));
+    } else if (((context.m_axis_state[0] | context.m_axis_state[1]) & kWaitForRoom) == 0 &&
+               (box->m_box_flags & kMarkerBox) == 0) {
+        const iParagraphStyle& style = Style();
+        std::int32_t top = 0;
+        if (m_lines_finished == 0 && !style.GetSpaceBeforeAuto()) {
+            top = SaturateUnits(std::max<std::int64_t>(
+                0, std::int64_t(ComputeSpaceBefore(style, style.GetLineHeight())) -
+                       m_paragraph->PreviousSpaceAfter(m_pagination)));
+        }
+        iBoxBorder& border = box->OwnBorder();
+        border.SetOffset(eLeftDir, 0);
+        border.SetOffset(eUpDir, top);
+        border.SetOffset(eRightDir, 0);
+        border.SetOffset(eDownDir, m_default_extents.m_content.At(context.m_primary_direction));
+    }
     return true;
 }
 

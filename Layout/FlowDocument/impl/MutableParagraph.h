@@ -71,7 +71,7 @@ public:
 
     // The space after the previous paragraph against its own line height; 0 when the element
     // before is no paragraph.
-    std::int32_t PreviousSpaceAfter(PaginationContext& context) const;
+    std::int32_t PreviousSpaceAfter(PaginationContext& context) const override;
 
     // Own placement flags, ORed into both axis words of the context of the lines.
     std::uint32_t m_own_flags = 0;
