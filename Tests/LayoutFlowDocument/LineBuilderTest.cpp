@@ -13,6 +13,7 @@
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
@@ -22,6 +23,7 @@
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
@@ -1422,6 +1424,41 @@ TEST_F(LineSignalTest, AnUndoneLineRecordsNoReferenceTarget) {
     ASSERT_TRUE(builder.MakeNextLine());
     EXPECT_FALSE(builder.ParentContext(m_own, *m_boxes.back()));
     EXPECT_TRUE(m_setup.m_pagination.m_known_references.empty());
+}
+
+TEST_F(LineBuilderTest, ANoteReferenceWithoutRoomForItsNoteStopsOrMarksTheParagraph) {
+    NoteReferenceCounts& notes = m_setup.m_pagination.m_note_references;
+    const struct {
+        NoteReferenceCounts counts;
+        bool built;
+        std::int32_t early_stop;
+        bool overhanging;
+    } cases[] = {
+        {{2, -1, false, false, false}, true, -1, false},
+        {{1, 1, false, false, false}, true, -1, false},
+        {{2, 1, true, false, true}, true, 1, false},
+        {{2, 1, true, false, false}, true, -1, true},
+        {{2, 1, false, false, true}, false, -1, false},
+        {{3, 1, true, false, true}, false, -1, false},
+    };
+    for (const auto& c : cases) {
+        notes = c.counts;
+        m_paragraph.m_state.m_lines_this_call = 1;
+        SimpleReference* node =
+            m_setup.m_document.GetCurrentSection().AddReference(1, ChildPosition::AtEnd());
+        iMutableElement* reference = node->AsMutable(nullptr, &Context());
+        reference->SetSibling(nullptr);
+        LinePiece* first = Piece(100, 1);
+        first->SetSibling(reference);
+        LineBuilder& builder = Builder(first);
+        const bool built = builder.MakeNextLine();
+        EXPECT_EQ(built, c.built) << c.counts.m_met;
+        EXPECT_EQ(builder.GetEarlyStopLine(), c.early_stop) << c.counts.m_met;
+        EXPECT_EQ(notes.m_overhanging, c.overhanging) << c.counts.m_met;
+        if (built) {
+            builder.ParentContext(m_own, m_box);
+        }
+    }
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ public:
     void SetParentContext(PlacementContext* context, ResultBox* box) {
         m_parent_context = context;
         m_paragraph_box = box;
+        if (context != nullptr) {
+            m_early_stop_line = -1;
+        }
     }
 
     // Builds the next line into the line box; false when no line was built (no content left, or
@@ -136,7 +139,7 @@ public:
     // The lines of the paragraph finished so far.
     std::int32_t GetLinesFinished() const { return m_lines_finished; }
     // The count of lines committed in the placement call where a note reference could stop the
-    // paragraph early; -1 when none.
+    // paragraph early; -1 when none (again at the start of each placement).
     std::int32_t GetEarlyStopLine() const { return m_early_stop_line; }
     // The largest font size (points) met on the paragraph's first line.
     double GetLargestFontSize() const { return m_largest_font_size; }
@@ -217,6 +220,10 @@ private:
     // A box taller than the part above the baseline of an exactly spaced line is cut to it and
     // stands on the baseline; true when the box was cut.
     bool FitBoxToExactLine(const PlacementContext& context, iMutableElement& element);
+    // A note reference whose note the page has no room for: one in excess that may overhang
+    // marks an early stop of the paragraph (where its owner accepts one) or the overhanging
+    // note; more stop the placement.
+    void CheckNoteRoom();
     void FinishSegment(PlacementContext& context);
     bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);

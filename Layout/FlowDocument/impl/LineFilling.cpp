@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
+#include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -426,6 +427,9 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
             m_last_placed = &element;
         }
     }
+    if (element.As<MutableReference>() != nullptr) {
+        CheckNoteRoom();
+    }
     ProcessResult(context, box, &element);
 
     if (m_current_el != nullptr && m_line_elements.count(m_current_el) != 0) {
@@ -443,6 +447,22 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     } else if (!MoveToNextInterval(context) && m_status == eKeepFilling) {
         m_status = eLineComplete;
     }
+}
+
+void LineBuilder::CheckNoteRoom() {
+    NoteReferenceCounts& notes = m_pagination.m_note_references;
+    if (notes.m_fitting < 0 || notes.m_met <= notes.m_fitting) {
+        return;
+    }
+    if (notes.m_met - notes.m_fitting == 1 && notes.m_may_overhang) {
+        if (notes.m_owner_stops_early) {
+            m_early_stop_line = m_paragraph->GetLineState().m_lines_this_call;
+        } else {
+            notes.m_overhanging = true;
+        }
+        return;
+    }
+    m_status = eStopPlacing;
 }
 
 bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableElement& element) {
