@@ -57,6 +57,7 @@ public:
                                                    m_words, m_up, m_down, previous);
         copy->m_soft_before = m_soft_before;
         copy->m_soft_after = m_soft_after;
+        copy->m_overflows = m_overflows;
         copy->m_overstack = m_overstack;
         copy->m_name = m_name;
         return copy;
@@ -76,7 +77,7 @@ public:
             box.SetCannotPlace(0, static_cast<std::int32_t>(m_up + m_down - height_room));
             return box;
         }
-        const std::int64_t fitting = m_width > 0 ? room / m_width : m_words;
+        const std::int64_t fitting = m_width > 0 && !m_overflows ? room / m_width : m_words;
         const std::int32_t placed = static_cast<std::int32_t>(
             std::min<std::int64_t>(m_words, std::max<std::int64_t>(fitting, 0)));
         if (placed == 0) {
@@ -100,6 +101,8 @@ public:
 
     std::int32_t m_soft_before = 0;
     std::int32_t m_soft_after = 0;
+    // Places all its words whatever the room.
+    bool m_overflows = false;
     // Handed on as out-of-band content when the piece is placed.
     iConstElement* m_overstack = nullptr;
     std::string m_name;
@@ -1458,6 +1461,42 @@ TEST_F(LineBuilderTest, ANoteReferenceWithoutRoomForItsNoteStopsOrMarksTheParagr
         if (built) {
             builder.ParentContext(m_own, m_box);
         }
+    }
+}
+
+TEST_F(LineBuilderTest, ContentOverflowingACellLineThatDoesNotWrapBecomesARowOfMarks) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    m_node.GetStyle().SetFontFace("Fake Face");
+    m_node.GetStyle().SetLineBreakingRule(4);
+    for (const std::int32_t overflow : {40, 41}) {
+        SCOPED_TRACE(overflow);
+        // Two pieces that together overflow the 7200 units of the line.
+        LinePiece* first = Piece(7100 + overflow, 1);
+        first->m_overflows = true;
+        Piece(100, 1, 400, 100, first)->m_overflows = true;
+        m_output.Take();
+        LineBuilder& builder = Builder(first);
+        ResultBox box(m_stream);
+        box.SetPreMove(0, 0);
+        builder.SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder.MakeNextLine());
+        const ContentBlock& line = builder.GetLineBox().Block();
+        const bool marks = overflow > 40;
+        // The row takes the room and the paragraph's line height.
+        EXPECT_EQ(line.m_extents.m_right, marks ? 7200 : 7200 + overflow);
+        EXPECT_GT(line.m_extents.m_top, 0);
+        ASSERT_TRUE(builder.ParentContext(m_own, box));
+        EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+        box.FinalizeContent(false);
+        const Calls calls = m_output.Take();
+        const auto count = [&calls](const std::string& text) {
+            return std::count_if(calls.begin(), calls.end(), [&text](const std::string& call) {
+                return call.find("\"" + text) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(count("piece"), marks ? 0 : 2);
+        EXPECT_EQ(count("{{ExpectFillText}}1"), marks ? 1 : 0);
     }
 }
 

@@ -176,6 +176,9 @@ private:
     // State and lifecycle (LineBuilder.cpp).
     const iParagraphStyle& Style() const;
     Sizing SizeLine(PlacementContext& context);
+    // The line's content goes and the line becomes a row of "#" over `width` units of the
+    // paragraph's style, the rest of the paragraph with it.
+    void MakeFillLine(PlacementContext& context, std::int32_t width);
 
     // Reset and commit (LineCommit.cpp).
     void ResetLine(PlacementContext& context);
