@@ -151,6 +151,9 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const Mutabl
       m_scalability{other.m_scalability[0], other.m_scalability[1]},
       m_gravity{other.m_gravity[0], other.m_gravity[1]},
       m_border(other.m_border),
+      m_own_border(other.m_own_border != nullptr
+                       ? std::make_unique<SimpleBoxBorder>(*other.m_own_border)
+                       : nullptr),
       m_child(other.m_child),
       m_child_content(other.m_child_content),
       m_child_padding(other.m_child_padding),
@@ -160,7 +163,22 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const Mutabl
       m_placement_word(other.m_placement_word),
       m_transformation(other.m_transformation),
       m_has_transformation(other.m_has_transformation),
-      m_matrix(other.m_matrix) {}
+      m_matrix(other.m_matrix) {
+    if (m_own_border != nullptr) {
+        m_border = m_own_border.get();
+    }
+}
+
+iBoxBorder& MutableBox::OwnBorder() {
+    if (m_own_border == nullptr) {
+        m_own_border = std::make_unique<SimpleBoxBorder>();
+        if (m_border != nullptr) {
+            m_own_border->CopyFrom(*m_border);
+        }
+        m_border = m_own_border.get();
+    }
+    return *m_own_border;
+}
 
 iMutableElement* MutableBox::Clone(PlacementContext& context, iMutableElement* previous) {
     MutableBox* copy = context.GetPools().Make<MutableBox>(context, *this, previous);
