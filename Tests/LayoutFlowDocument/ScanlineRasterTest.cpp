@@ -183,6 +183,9 @@ TEST(ScanlineRaster, ReserveRowSizesTheListForItsRange) {
     ScanlineRaster::ReserveRow(list, ScanlineRaster::kEmptyLow, ScanlineRaster::kEmptyHigh);
     EXPECT_EQ(52u, list.ItemCapacity());
     EXPECT_EQ(ScanlineRaster::kEmptyLow - 2, list.LastPosition());
+    // A range as wide as outside values may make it sets aside a bounded room.
+    ScanlineRaster::ReserveRow(list, -2000000000, 2000000000);
+    EXPECT_EQ(65536u, list.ItemCapacity());
     // More spans than reserved still fit: the list grows.
     ScanlineRaster::ReserveRow(list, 0, 0);
     for (int i = 0; i < 200; i += 2) {

@@ -290,6 +290,7 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
             return box;
         }
     }
+    ReleaseBorderRecord();
     if ((m_box_flags & kIndirectContent) != 0) {
         box.m_overstack_next = nullptr;
     }
@@ -297,6 +298,27 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
         ReportCommentBounds(context, box);
     }
     return box;
+}
+
+void MutableBox::ReleaseBorderRecord() {
+    if ((m_box_flags & kReleaseBorderRecord) == 0 || m_border == nullptr) {
+        return;
+    }
+    const PaddingX4* record = m_border->GetClipping();
+    if (record == nullptr || record->m_left < 0 || record->m_top < 0 || record->m_right < 0 ||
+        record->m_bottom < 0) {
+        return;
+    }
+    const auto width = [](const PaddingX4& p) {
+        return std::llabs(std::int64_t(p.m_left) + p.m_right);
+    };
+    const auto height = [](const PaddingX4& p) {
+        return std::llabs(std::int64_t(p.m_top) + p.m_bottom);
+    };
+    if (width(m_declared) >= width(m_child_content) + width(m_child_padding) &&
+        height(m_declared) >= height(m_child_content) + height(m_child_padding)) {
+        OwnBorder().SetClipping(nullptr);
+    }
 }
 
 void MutableBox::ReportCommentBounds(PlacementContext& context, ResultBox& box) const {

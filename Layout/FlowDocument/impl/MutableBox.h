@@ -121,6 +121,10 @@ public:
 
 private:
     void PlaceContentInner(PlacementContext& context, ResultBox& box, StringRef mark);
+    // With box flag kReleaseBorderRecord, drops the clipping record of the box's own copy of its
+    // border (the node's stays) when the declared size holds the child's content and padding
+    // extents along both axes and no value of the record is negative: the content needs no clip.
+    void ReleaseBorderRecord();
     // Whether the axis is left to the second pass in the context.
     bool IsPostSized(const PlacementContext& context, std::uint8_t axis) const;
     // Writes "{{comment_bb}}" and the id, with the box's region of kind 16, for every pending
