@@ -93,6 +93,18 @@ struct PendingCommentEntry {
     std::uint8_t m_extra[2] = {0, 0};
 };
 
+// The note references of the page against the room for their notes, which the footnote area
+// keeps: the references met on the page, those whose notes fit (-1 when the page sets no
+// limit), whether one more may overhang onto the next page, whether one does, and whether the
+// element enclosing the current paragraph accepts a stop before the paragraph's end.
+struct NoteReferenceCounts {
+    std::int32_t m_met = 0;
+    std::int32_t m_fitting = -1;
+    bool m_may_overhang = false;
+    bool m_overhanging = false;
+    bool m_owner_stops_early = false;
+};
+
 class PaginationContext {
 public:
     // The resolution of every face lookup, in dots per inch.
@@ -260,6 +272,7 @@ public:
     // The references met and the number of the current note.
     std::int32_t m_reference_count = 0;
     std::int32_t m_note_counter = 0;
+    NoteReferenceCounts m_note_references;
     RunningCounters m_counters;
     RunningCounters* m_attached_counters = nullptr;
     // The section of the page's first note reference.
