@@ -61,25 +61,27 @@ LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& 
     return result;
 }
 
-void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExtent& band,
-                                       bool clear_floats) {
-    m_intervals.clear();
-    m_interval_index = 0;
+std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& context,
+                                                      const FixedExtent& extents, bool clear_floats,
+                                                      std::int32_t* shift) const {
+    if (shift != nullptr) {
+        *shift = 0;
+    }
     FloatManager& manager = m_pagination.GetPageLayoutContext();
     if (!manager.m_floats_present) {
-        return;
+        return {};
     }
     const SimpleFlowDocument& document = m_pagination.GetDocument();
     const bool early = document.GetLayoutMode() == 1 && document.GetEmulationVersion() < 15;
     const std::uint32_t words = context.m_axis_state[0] | context.m_axis_state[1];
     if ((words & 0x1020) != 0 || ((words & 0x400) != 0 && early)) {
-        return;
+        return {};
     }
     const std::uint8_t down = context.m_primary_direction;
     const std::uint8_t up = Opposite(down);
-    std::int64_t extent = std::int64_t(band.m_content.At(up)) + band.m_content.At(down);
+    std::int64_t extent = std::int64_t(extents.m_content.At(up)) + extents.m_content.At(down);
     if (document.GetLayoutMode() == 1 && document.GetEmulationVersion() <= 14) {
-        extent += std::int64_t(band.m_padding.At(up)) + band.m_padding.At(down);
+        extent += std::int64_t(extents.m_padding.At(up)) + extents.m_padding.At(down);
     }
     LineBandRequest request;
     request.m_line_start = m_interval_base;
@@ -88,22 +90,33 @@ void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExt
     request.m_clear_floats = clear_floats;
     request.m_keep_empty = early;
     LineBandResult found = FindFreeIntervals(manager, context, request);
-    m_float_shift = found.m_shift;
-    if (found.m_shift != 0) {
-        context.m_bounds.At(down) =
-            SaturateUnits(std::int64_t(context.m_bounds.At(down)) - found.m_shift);
-        std::int32_t& position = context.m_position[AxisOf(down)];
-        position = SaturateUnits(position + std::int64_t(found.m_shift) * SignOf(down));
+    if (shift != nullptr) {
+        *shift = found.m_shift;
     }
     // A line with one interval over all of it is filled as one segment, without intervals.
     const std::vector<FreeInterval>& intervals = found.m_intervals;
-    if (intervals.empty() ||
-        (intervals.size() == 1 && intervals[0] == FreeInterval{0, m_line_width})) {
-        return;
+    if (intervals.size() == 1 && intervals[0] == FreeInterval{0, m_line_width}) {
+        return {};
     }
-    m_intervals = std::move(found.m_intervals);
+    return std::move(found.m_intervals);
+}
+
+void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExtent& band,
+                                       bool clear_floats) {
+    m_interval_index = 0;
+    std::int32_t shift = 0;
+    m_intervals = QueryIntervals(context, band, clear_floats, &shift);
+    m_float_shift = shift;
+    if (shift != 0) {
+        const std::uint8_t down = context.m_primary_direction;
+        context.m_bounds.At(down) = SaturateUnits(std::int64_t(context.m_bounds.At(down)) - shift);
+        std::int32_t& position = context.m_position[AxisOf(down)];
+        position = SaturateUnits(position + std::int64_t(shift) * SignOf(down));
+    }
     // A right-to-left line fills its rightmost interval first.
-    m_interval_index = m_right_to_left ? m_intervals.size() - 1 : 0;
+    if (m_right_to_left && !m_intervals.empty()) {
+        m_interval_index = m_intervals.size() - 1;
+    }
 }
 
 bool LineBuilder::MoveToNextInterval(PlacementContext& context) {

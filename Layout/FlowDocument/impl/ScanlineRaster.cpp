@@ -6,6 +6,13 @@
 namespace qel {
 namespace Layout {
 
+namespace {
+
+// The most items ReserveRow sets aside for one row (half a megabyte).
+constexpr std::int64_t kMaxReservedItems = 0x10000;
+
+}  // namespace
+
 void ScanlineRaster::Clear() {
     m_spans.Resize(0);
     m_rows.Resize(0);
@@ -71,7 +78,10 @@ bool ScanlineRaster::ResetRowCursor(PositionList& list) const {
 void ScanlineRaster::ReserveRow(PositionList& list, std::int32_t first, std::int32_t last) {
     const std::int64_t width = std::int64_t{last} - first + 3;
     if (std::int64_t{list.ItemCapacity()} < width) {
-        list.m_items.Resize(static_cast<std::uint32_t>(width / 2 + 1));
+        // A range made wide by outside values (a float's margins widen its rows) reserves no
+        // more than kMaxReservedItems; the list grows past them as spans come.
+        list.m_items.Resize(
+            static_cast<std::uint32_t>(std::min<std::int64_t>(width / 2 + 1, kMaxReservedItems)));
     }
     list.m_last = static_cast<std::int32_t>(std::max<std::int64_t>(
         std::int64_t{first} - 2, std::int64_t{PositionList::kNoLastPosition}));

@@ -48,8 +48,9 @@ public:
     // and advances the cursor; false, the list untouched, when no row is left.
     bool ResetRowCursor(PositionList& list) const;
 
-    // Prepares a list for a row from first to last (columns): room for its spans, no span,
-    // row cursor 0, range (first, last).
+    // Prepares a list for a row from first to last (columns): room for its spans (at most
+    // 65536 items set aside; more grow as they come), no span, row cursor 0, range (first,
+    // last).
     static void ReserveRow(PositionList& list, std::int32_t first, std::int32_t last);
     // The output receives the row-by-row union of a and b, walked with list_a and list_b and
     // built in list_o. When neither raster has rows the output is emptied.
