@@ -85,6 +85,47 @@ protected:
     ResultBox m_box{m_stream};
 };
 
+// An inserter that counts its insertions.
+struct CountingInserter final : iFloatingContentInserter {
+    void InsertFloatingContent(PlacementContext&, ContentBlock& content) override {
+        ++m_count;
+        m_content = &content;
+    }
+    std::int32_t m_count = 0;
+    ContentBlock* m_content = nullptr;
+};
+
+TEST_F(FloatingBoxTest, RegistrationsGoUpWithCompletedChildrenAndLeaveWithDiscardedOnes) {
+    CountingInserter kept;
+    CountingInserter dropped;
+    {
+        ResultBox child(m_box);
+        child.Block().RegisterFloatingContent(kept, BlockHandle());
+        child.SetPreMove(0, 0);
+        child.FinalizeContent();
+    }
+    {
+        ResultBox child(m_box, ResultBox::Detached{});
+        child.Block().RegisterFloatingContent(dropped, BlockHandle());
+        child.SetCannotPlace(0, 10);
+        child.SetPreMove(0, 0);
+        m_box.CompleteChild(child);
+    }
+    {
+        ResultBox child(m_box, ResultBox::Detached{});
+        child.Block().RegisterFloatingContent(kept, BlockHandle());
+        child.SetPreMove(0, 0);
+        m_box.CompleteChild(child);
+    }
+    m_box.Block().InsertFloatingContent(Context());
+    EXPECT_EQ(kept.m_count, 2);
+    EXPECT_EQ(kept.m_content, &m_box.Block());
+    EXPECT_EQ(dropped.m_count, 0);
+    // Inserted content is forgotten.
+    m_box.Block().InsertFloatingContent(Context());
+    EXPECT_EQ(kept.m_count, 2);
+}
+
 TEST_F(FloatingBoxTest, TheNodeMakesABoxOfItsSettingsInItsPool) {
     SimpleFloatingBox& node = NewFloat(2, 50, 20);
     node.SetXPosition(120);
@@ -172,6 +213,28 @@ TEST_F(FloatingBoxTest, ABoxTallerThanThePageIsPutOff) {
     EXPECT_EQ(m_box.Block().m_extents.m_bottom, 36000);
     m_box.Block().InsertFloatingContent(Context());
     EXPECT_TRUE(Manager().GetRecords().empty());
+}
+
+TEST_F(FloatingBoxTest, AFloatKnownNotToFitRestartsTheLineAndWaitsForTheNextPage) {
+    SimpleFloatingBox& node = NewFloat(2, 100, 50);
+    PlaceAndInsert(MakeBox(node));
+    ASSERT_NE(Manager().FindRecord(node.GetId()), nullptr);
+    // The record stays marked: the second retry takes the float out of the page.
+    Manager().RetryPage(kPageWidth, kPageHeight);
+    Manager().RetryPage(kPageWidth, kPageHeight);
+    ASSERT_TRUE(Manager().IsRetriedFloat(node.GetId()));
+
+    iMutableElement* made = node.AsMutable(nullptr, &Context());
+    const MutableSignal* signal = made->As<MutableSignal>();
+    ASSERT_NE(signal, nullptr);
+    EXPECT_EQ(signal->GetKind(), 20);
+    MutableFloatingBox* box = MutableOf(made->Next())->As<MutableFloatingBox>();
+    ASSERT_NE(box, nullptr);
+    ResultBox result(m_box);
+    box->PlaceContentImpl(Context(), result);
+    EXPECT_EQ(result.m_overstack_next, box);
+    EXPECT_TRUE(result.HasOOBContent());
+    EXPECT_TRUE(result.Block().m_floating_content.IsEmpty());
 }
 
 TEST_F(FloatingBoxTest, BoxesStayInsideThePageUnlessTheirKeepInsideBytesAreClear) {

@@ -314,8 +314,11 @@ bool MutableFloatingBox::PlaceAside(PlacementContext& context, iMutableElement& 
     ContentBlock& content = placed->Block();
     content.EndTag(aside_label);
     const PaddingX4 extents = content.m_extents;
-    // The content's left and top edges come to the block's position.
-    placed->SetPreMove(extents.m_left, extents.m_top);
+    // The content's left and top edges come to the block's position, unless its placement
+    // set the block's position already.
+    if (!content.m_pre_move.m_known[0] && !content.m_pre_move.m_known[1]) {
+        placed->SetPreMove(extents.m_left, extents.m_top);
+    }
     placed->FinalizeContent();
     m_placed_width = SaturateUnits(std::int64_t(extents.m_left) + extents.m_right);
     m_placed_height = SaturateUnits(std::int64_t(extents.m_top) + extents.m_bottom);
