@@ -30,11 +30,13 @@ class ResultBox;
 class ScanlineRaster;
 
 // A band of a line: its extent along the inline axis from the line start, its extent along the
-// block axis, and its offset along the block axis from the context's position.
+// block axis, its offset along the block axis from the context's position, and where the line
+// starts along the inline axis from the context's position.
 struct FloatBand {
     std::int32_t m_inline_extent = 0;
     std::int32_t m_block_extent = 0;
     std::int32_t m_offset = 0;
+    std::int32_t m_inline_start = 0;
 };
 
 // A free part of a band: its start from the line start and its length.
@@ -173,10 +175,10 @@ public:
     // The free intervals of a line's band placed at the context's position (start from the
     // context's inline position); the whole band when there are no floats.
     std::vector<FreeInterval> FreeIntervalsOfBand(const PlacementContext& context,
-                                                  const FloatBand& band) const;
+                                                  const FloatBand& band);
     // The next block-direction offset below `offset` (from the context's position) at which the
     // float layout changes; false when there is none.
-    bool NextFloatEdge(const PlacementContext& context, std::int32_t& offset) const;
+    bool NextFloatEdge(const PlacementContext& context, std::int32_t& offset);
 
     // Stores or updates the float's record and gives the position to use.
     IntPoint RegisterFloatPosition(const FloatRegistration& registration);
@@ -271,7 +273,7 @@ private:
     std::vector<FloatRecord> m_stored_polys;
     HashTableProbing<std::uint32_t, std::uint32_t> m_stored_poly_table;
     // The outline units of every stored record, one after the other.
-    std::vector<uStreamContent> m_element_table;
+    StreamUnits m_element_table;
     HashTableProbing<std::uint32_t, std::uint32_t> m_retried_ids;
     // Per pass: the registration count, record count and retried-id count at the retry.
     std::uint32_t m_pass_counts[3] = {0, 0, 0};
@@ -284,12 +286,6 @@ private:
     std::vector<std::unique_ptr<FloatFilteringBuffer>> m_further_buffers;
     std::vector<std::unique_ptr<iContentHandler>> m_handler_stack;
 };
-
-// Completes a page area: places its pending element (or none) into the current float buffer,
-// draws the area box's decoration, finalises the area block, then commits the float buffers and
-// promotes the records. Raises Layout::LayoutAssertException "(block.m_state == eComplete)".
-void PlaceDeferredContent(FloatManager& manager, const iConstElement* pending,
-                          PlacementContext& context, ResultBox& area);
 
 }  // namespace Layout
 }  // namespace qel

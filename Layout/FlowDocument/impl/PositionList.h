@@ -1,7 +1,7 @@
 // One row of covered positions under construction: ascending horizontal spans that merge when
 // they touch, widened on both sides when the row is finished, and the set operations on rows.
-// It is also the binary scanline that Anti-Grain Geometry's rasterizer sweeps into and that its
-// scanline Boolean routines read and write (the lower-case members).
+// It is also the binary scanline that Anti-Grain Geometry's rasterizer sweeps into (the
+// lower-case members).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,7 @@ class ScanlineRaster;
 struct RasterRow;
 
 // A span of positions x to x + |len| - 1. A position list stores the length negated (0 or
-// negative, 0 marking its sentinel); a raster's span pool stores it positive. The member names
-// are the ones AGG's scanline routines read.
+// negative, 0 marking its sentinel); a raster's span pool stores it positive.
 struct RasterSpan {
     std::int32_t x = 0;
     std::int32_t len = 0;
@@ -72,8 +71,9 @@ public:
     std::int32_t LeftWidening() const { return m_left_widening; }
     std::int32_t RightWidening() const { return m_right_widening; }
 
-    // AGG's scanline interface: reset is ScanlineRaster::ReserveRow, reset_spans ClearSpans,
-    // add_cell and add_span AddSpan (any cover counts as covered), finalize Reset.
+    // AGG's scanline interface, which the row walks also use: reset is
+    // ScanlineRaster::ReserveRow, reset_spans ClearSpans, add_cell and add_span AddSpan (any
+    // cover counts as covered), finalize Reset.
     void reset(int min_x, int max_x);
     void reset_spans() { ClearSpans(); }
     void add_cell(int x, unsigned) { AddSpan(x, 1); }

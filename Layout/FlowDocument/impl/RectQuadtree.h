@@ -44,6 +44,11 @@ public:
     // Whether the union covers every part of the rectangle that lies in the root.
     bool IsCovered(const IntBox& rect) const;
 
+    // Quadrant slot (0 to 3) of a node rectangle: half its sides (a side of 1 keeps 1, so the
+    // quadrants of such a node lie beside it), at its top-left, top-right, bottom-right or
+    // bottom-left.
+    static IntBox Quadrant(const IntBox& node_rect, std::uint32_t slot);
+
     std::uint32_t InsertCount() const { return m_insert_count; }
     const IntBox& Region() const { return m_region; }
     std::int32_t RootWidth() const { return m_root_width; }

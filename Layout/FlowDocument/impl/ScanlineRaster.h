@@ -37,10 +37,10 @@ public:
     // No rows, no spans, the empty bounding range.
     void Clear();
 
-    // Stores the list's spans as a row: appended when row_index is -1, else over the record at
-    // row_index. Returns the record, or none when the list has no span. A span equal to the
-    // last one of the pool is shared, not stored again. Raises StorageCapacityException when
-    // the pool or the rows would outgrow one block.
+    // Stores the list's spans as a row: appended when row_index is -1 (or past the rows), else
+    // over the record at row_index. Returns the record, or none when the list has no span. A span
+    // equal to the last one of the pool is shared, not stored again. Raises
+    // StorageCapacityException when the pool or the rows would outgrow one block.
     const RasterRow* AddRow(const PositionList& list, std::int32_t row_index = -1);
     // Stores a row given by a small span record, built in the list as by AddRow.
     const RasterRow* AddRowFromSpans(const SmallSpanRecord& record, PositionList& list);
@@ -70,10 +70,8 @@ public:
     // The three working lists of row walks and unions that write this raster (index 0 to 2).
     PositionList& WorkList(std::uint32_t index) { return m_work_lists[index]; }
 
-    // AGG's interface of a scanline store, as renderer: prepare is Clear, render AddRow; as
-    // shape: rewind_scanlines answers HasRows, sweep_scanline is ResetRowCursor.
-    void prepare() { Clear(); }
-    void render(const PositionList& list) { AddRow(list); }
+    // The shape interface of the row walks, named as AGG's rasterizer names its own:
+    // rewind_scanlines answers HasRows, sweep_scanline is ResetRowCursor.
     bool rewind_scanlines() const { return HasRows(); }
     bool sweep_scanline(PositionList& list) const { return ResetRowCursor(list); }
     int min_x() const { return m_min_start; }
