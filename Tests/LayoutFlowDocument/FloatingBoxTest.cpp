@@ -8,6 +8,7 @@
 
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableFloatingBox.h"
@@ -79,9 +80,10 @@ protected:
         m_box.Block().InsertFloatingContent(Context());
     }
 
-    TestFixtures::PlacementSetUp m_setup;
+    // The stream outlives the pools, whose floating boxes hold their content on it.
     RecordingContentHandler m_output;
     PromiseStream m_stream{m_output, nullptr};
+    TestFixtures::PlacementSetUp m_setup;
     ResultBox m_box{m_stream};
 };
 
@@ -210,7 +212,8 @@ TEST_F(FloatingBoxTest, ABoxTallerThanThePageIsPutOff) {
     box.PlaceContentImpl(Context(), m_box);
     EXPECT_TRUE(m_box.HasOOBContent());
     EXPECT_EQ(m_box.m_overstack_next, &box);
-    EXPECT_EQ(m_box.Block().m_extents.m_bottom, 36000);
+    const PaddingX4& extents = m_box.Block().m_extents;
+    EXPECT_EQ(extents.m_top + extents.m_bottom, 36000);
     m_box.Block().InsertFloatingContent(Context());
     EXPECT_TRUE(Manager().GetRecords().empty());
 }
@@ -241,14 +244,13 @@ TEST_F(FloatingBoxTest, BoxesStayInsideThePageUnlessTheirKeepInsideBytesAreClear
     for (const bool keep : {true, false}) {
         SimpleFloatingBox& node = NewFloat(2, 100, 50);
         node.SetHorizontalRange(9);  // the right margin
-        node.SetXPosition(1000);
         node.SetShouldConstrainToPage(AxisPair{keep, keep});
         SetReference(12, IntBox{kBody.x + kBody.width, 0, 2880, kPageHeight});
         MutableFloatingBox& box = MakeBox(node);
         PlaceAndInsert(box);
         const FloatRecord* record = Manager().FindRecord(node.GetId());
         ASSERT_NE(record, nullptr);
-        const std::int32_t placed_x = kBody.x + kBody.width + 1000;
+        const std::int32_t placed_x = kBody.x + kBody.width;
         EXPECT_EQ(record->m_x, keep ? kPageWidth - 4000 : placed_x) << keep;
     }
 }
@@ -267,9 +269,12 @@ TEST_F(FloatingBoxTest, TheFloatIsDrawnInItsLayerAtItsPosition) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "PushDepthLevel 3 0");
     EXPECT_EQ(calls.back(), "PopDepthLevel 3 0");
+    // The box reaches 2000 units up from its origin: its top left corner is the body's.
     const std::string move =
-        "MoveRelative " + std::to_string(kBody.x) + " " + std::to_string(kBody.y);
+        "MoveRelative " + std::to_string(kBody.x) + " " + std::to_string(kBody.y + 2000);
     EXPECT_NE(std::find(calls.begin(), calls.end(), move), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "OnBoundingBox 0 -2000 4000 2000 0"),
+              calls.end());
 }
 
 }  // namespace

@@ -366,6 +366,10 @@ void MutableFloatingBox::InsertFloatingContent(PlacementContext&, ContentBlock& 
     IntBox bounds = measure.GetBox();
     // Where the replay leaves the current point, from where it began.
     const IntPoint net_move = measure.GetPosition();
+    if (bounds.width == 0 && bounds.height == 0) {
+        // Content that draws nothing still takes the room it was placed in.
+        bounds = IntBox{0, 0, m_placed_width, m_placed_height};
+    }
     const bool node_points = m_node_outline != nullptr && !m_node_outline->GetPoints().IsEmpty();
     if (m_wraps_outline && node_points) {
         bounds = m_node_outline->GetBBox();
@@ -462,18 +466,30 @@ void MutableFloatingBox::InsertFloatingContent(PlacementContext&, ContentBlock& 
 }
 
 void MutableFloatingBox::DrawOutline(const IntBox& bounds, iContentHandler& outline) const {
-    outline.SetFillColor(kOpaqueBlack);
-    const bool node_points = m_node_outline != nullptr && !m_node_outline->GetPoints().IsEmpty();
-    if (!node_points) {
-        outline.RectRelative(bounds.x, bounds.y, bounds.width, bounds.height);
-        return;
+    std::vector<IntPoint> points;
+    if (m_node_outline != nullptr && !m_node_outline->GetPoints().IsEmpty()) {
+        SimplePolygon turned;
+        TurnedOutline(*m_node_outline, m_rotation, turned);
+        points.assign(turned.GetPoints().begin(), turned.GetPoints().end());
+    } else {
+        SimplePolygon rect;
+        OutlineOfRect(bounds, rect);
+        points.assign(rect.GetPoints().begin(), rect.GetPoints().end());
     }
-    SimplePolygon turned;
-    TurnedOutline(*m_node_outline, m_rotation, turned);
-    const PointSpan points = turned.GetPoints();
+    // Twice the signed area, y downwards: 0 when every point lies on one line.
+    std::int64_t area = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const IntPoint& a = points[i];
+        const IntPoint& b = points[(i + 1) % points.size()];
+        area += std::int64_t(a.x) * b.y - std::int64_t(b.x) * a.y;
+    }
+    // The rasterizer takes outlines turning anticlockwise on the page.
+    if (area > 0) {
+        std::reverse(points.begin(), points.end());
+    }
+    outline.SetFillColor(kOpaqueBlack);
     IntPoint at;
-    bool on_one_line = true;
-    for (std::uint32_t i = 0; i < points.GetCount(); ++i) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
         const IntPoint& p = points[i];
         if (i == 0) {
             outline.MoveRelative(p.x, p.y);
@@ -481,17 +497,10 @@ void MutableFloatingBox::DrawOutline(const IntBox& bounds, iContentHandler& outl
             outline.LineRelative(SaturateUnits(std::int64_t(p.x) - at.x),
                                  SaturateUnits(std::int64_t(p.y) - at.y));
         }
-        if (i >= 2) {
-            const IntPoint& a = points[0];
-            const IntPoint& b = points[1];
-            const std::int64_t cross = (std::int64_t(b.x) - a.x) * (std::int64_t(p.y) - a.y) -
-                                       (std::int64_t(b.y) - a.y) * (std::int64_t(p.x) - a.x);
-            on_one_line = on_one_line && cross == 0;
-        }
         at = p;
     }
     outline.ClosePath();
-    if (on_one_line) {
+    if (area == 0) {
         outline.SetLineWidth(1);
         outline.SetStrokeColor(kOpaqueBlack);
     }

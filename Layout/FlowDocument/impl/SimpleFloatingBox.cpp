@@ -101,16 +101,21 @@ iMutableElement* SimpleFloatingBox::AsMutable(iMutableElement* previous,
         return NullElement::Make(*context, previous, Next());
     }
     FloatManager& manager = context->GetPaginationContext().GetPageLayoutContext();
+    MutableSignal* signal = nullptr;
     if (manager.IsRetriedFloat(m_id)) {
         // The line restarts at the signal, and the float waits for the next page.
-        previous =
+        signal =
             context->GetPools().Make<MutableSignal>(*context, kSignalBadFloat, nullptr, previous);
+        previous = signal;
     }
     iContentElement* first = FirstChild();
     const iConstElement* content = first != nullptr ? first->AsMutable(nullptr, context) : nullptr;
     MutableFloatingBox* box =
         context->GetPools().Make<MutableFloatingBox>(*context, *this, content, previous);
     box->SetSibling(Next());
+    if (signal != nullptr) {
+        return signal;
+    }
     return box;
 }
 
