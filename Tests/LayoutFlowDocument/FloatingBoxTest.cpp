@@ -255,6 +255,32 @@ TEST_F(FloatingBoxTest, BoxesStayInsideThePageUnlessTheirKeepInsideBytesAreClear
     }
 }
 
+TEST_F(FloatingBoxTest, TheWrapPolygonTurnsWithTheRotationAboutItsCentre) {
+    struct Case {
+        double rotation;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Case cases[] = {{0, 4000, 1000}, {450, 1000, 4000}, {180, 4000, 1000}};
+    for (const Case& c : cases) {
+        SimpleFloatingBox& node = NewFloat(2, 100, 25);
+        node.SetHorizontalRange(2);
+        node.SetVerticalRange(2);
+        node.SetYPosition(4000);
+        node.SetExtraNumber(c.rotation);
+        const IntPoint bar[4] = {{0, 0}, {4000, 0}, {4000, 1000}, {0, 1000}};
+        node.AddBoundingPolygonPoints(PointSpan(bar, 4));
+        PlaceAndInsert(MakeBox(node));
+        const FloatRecord* record = Manager().FindRecord(node.GetId());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_footprint.width, c.width) << c.rotation;
+        EXPECT_EQ(record->m_footprint.height, c.height) << c.rotation;
+        // The middle stays where it was.
+        EXPECT_EQ(record->m_footprint.x + record->m_footprint.width / 2, kBody.x + 2000)
+            << c.rotation;
+    }
+}
+
 TEST_F(FloatingBoxTest, TheFloatIsDrawnInItsLayerAtItsPosition) {
     SimpleFloatingBox& node = NewFloat(2, 100, 50);
     node.SetHorizontalRange(2);
