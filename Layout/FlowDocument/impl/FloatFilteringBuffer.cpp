@@ -39,9 +39,10 @@ void FloatFilteringBuffer::MarkRefPosition(std::int32_t id_and_flags,
                                            const std::int32_t (&box)[4]) {
     const IntPoint at = GetPosition();
     const IntPoint pending = GetPendingMove();
-    SetReferenceRect(id_and_flags & 0xff,
-                     IntBox{SaturateUnits(std::int64_t(at.x) + pending.x + box[0]),
-                            SaturateUnits(std::int64_t(at.y) + pending.y + box[1]), box[2], box[3]});
+    SetReferenceRect(
+        id_and_flags & 0xff,
+        IntBox{SaturateUnits(std::int64_t(at.x) + pending.x + box[0]),
+               SaturateUnits(std::int64_t(at.y) + pending.y + box[1]), box[2], box[3]});
     PositionTrackingHandler::MarkRefPosition(id_and_flags, box);
 }
 

@@ -32,11 +32,6 @@ std::int32_t CellsOf(std::int32_t units) {
     return std::max(RoundToUnits(units * FloatManager::kResolution + 0.499999999999999), 0);
 }
 
-bool Meets(const IntBox& a, const IntBox& b) {
-    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
-           b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 // Adds the rectangle (layout units) to the rasterizer as a closed polygon in raster cells.
 void AddRect(FloatRasterizer& rasterizer, const IntBox& rect) {
     const double s = FloatManager::kResolution;
@@ -44,10 +39,11 @@ void AddRect(FloatRasterizer& rasterizer, const IntBox& rect) {
     const double y0 = rect.y * s;
     const double x1 = (static_cast<std::int64_t>(rect.x) + rect.width) * s;
     const double y1 = (static_cast<std::int64_t>(rect.y) + rect.height) * s;
+    // Drawn so that its cells get a positive cover.
     rasterizer.move_to_d(x0, y0);
-    rasterizer.line_to_d(x1, y0);
-    rasterizer.line_to_d(x1, y1);
     rasterizer.line_to_d(x0, y1);
+    rasterizer.line_to_d(x1, y1);
+    rasterizer.line_to_d(x1, y0);
     rasterizer.close_polygon();
 }
 
@@ -170,8 +166,8 @@ FloatRect FloatManager::AddFloatFootprint(FloatRecord& record) {
     rasterizer.clip_box(0, 0, m_raster_size.x, m_raster_size.y);
     FloatRect f{record.m_x, record.m_y, 0, 0};
     if (record.m_unit_count > 0) {
-        BoundingPolyFinder finder(ElementSpan(m_element_table.GetData() + record.m_first_unit,
-                                              record.m_unit_count));
+        BoundingPolyFinder finder(
+            ElementSpan(m_element_table.GetData() + record.m_first_unit, record.m_unit_count));
         f = RasterizeFinderOutlines(finder, rasterizer, record.m_x, record.m_y, kResolution,
                                     kResolution);
     }
@@ -188,8 +184,8 @@ FloatRect FloatManager::AddFloatFootprint(FloatRecord& record) {
     // Vertical margins (or a float asking for it) block the whole margin-extended rectangle.
     if (margin.m_top != 0 || margin.m_bottom != 0 || (record.m_flags & FloatRecord::kWholeRect)) {
         const std::int64_t x = std::max<std::int64_t>(f.x, 0);
-        const std::int64_t w =
-            std::max<std::int64_t>(std::min<std::int64_t>(std::int64_t(f.x) + f.width, area_width) - x, 0);
+        const std::int64_t w = std::max<std::int64_t>(
+            std::min<std::int64_t>(std::int64_t(f.x) + f.width, area_width) - x, 0);
         const std::int64_t y0 = std::int64_t(f.y) - margin.m_top;
         const std::int64_t y = std::max<std::int64_t>(y0, 0);
         const std::int64_t h = std::max<std::int64_t>(
@@ -361,9 +357,9 @@ bool FloatManager::HasFloatRasterIntersection(const FloatRect& rect) const {
     }
     // Both widths in layout units: the query's converted like the spans.
     const PaddingX4 scaled = ScalePadding(box, kResolution);
-    const std::int32_t query_width = RoundToUnits(
-        static_cast<double>(std::llabs(std::int64_t(scaled.m_left) + scaled.m_right)) /
-        kResolution);
+    const std::int32_t query_width =
+        RoundToUnits(static_cast<double>(std::llabs(std::int64_t(scaled.m_left) + scaled.m_right)) /
+                     kResolution);
     if (spans.back().m_length == query_width) {
         return false;
     }
@@ -485,11 +481,10 @@ IntPoint FloatManager::RegisterFloatPosition(const FloatRegistration& registrati
     if (FloatRecord* record = FindRecord(registration.m_id)) {
         const bool was_placed = (record->m_flags & FloatRecord::kPlaced) != 0;
         record->m_flags |= FloatRecord::kPlaced | FloatRecord::kRegistered;
-        const bool update =
-            (record->m_flags & FloatRecord::kMoveAgain) != 0 ||
-            ((record->m_flags & FloatRecord::kMarked) == 0 &&
-             ((horizontal && registration.m_x != record->m_x) ||
-              (vertical && registration.m_y != record->m_y)));
+        const bool update = (record->m_flags & FloatRecord::kMoveAgain) != 0 ||
+                            ((record->m_flags & FloatRecord::kMarked) == 0 &&
+                             ((horizontal && registration.m_x != record->m_x) ||
+                              (vertical && registration.m_y != record->m_y)));
         if (update) {
             record->m_flags &= ~FloatRecord::kMoveAgain;
             if (horizontal) {
@@ -572,7 +567,8 @@ void FloatManager::RetryPage(std::int32_t width, std::int32_t height) {
             if ((flags & FloatRecord::kInSection) != 0) {
                 anchored = static_cast<std::int32_t>(record.m_index);
             } else {
-                if (!retry_list.empty() && m_stored_polys[retry_list.front()].m_group != record.m_group) {
+                if (!retry_list.empty() &&
+                    m_stored_polys[retry_list.front()].m_group != record.m_group) {
                     retry_list.clear();
                 }
                 retry_list.push_back(record.m_index);

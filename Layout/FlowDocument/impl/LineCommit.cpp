@@ -8,8 +8,8 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
-#include "Layout/FlowDocument/impl/LineFloatIntervals.h"
 #include "Layout/FlowDocument/impl/LineFit.h"
+#include "Layout/FlowDocument/impl/LineFloatIntervals.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/LineRegion.h"
 #include "Layout/FlowDocument/impl/ParagraphBreakMarks.h"
@@ -144,9 +144,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
             : m_default_extents;
     const std::uint8_t axis = AxisOf(forward);
     m_line_origin = context.m_position[axis];
-    m_interval_base = SaturateUnits(-std::int64_t(context.m_bounds.At(back)) +
-                                    context.m_margins.At(back) + m_start_indent +
-                                    m_first_line_indent);
+    m_interval_base =
+        SaturateUnits(-std::int64_t(context.m_bounds.At(back)) + context.m_margins.At(back) +
+                      m_start_indent + m_first_line_indent);
     ComputeLineIntervals(context, band, clear_floats);
 
     m_decorations.clear();

@@ -61,7 +61,6 @@ LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& 
     return result;
 }
 
-
 void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExtent& band,
                                        bool clear_floats) {
     m_intervals.clear();
@@ -91,7 +90,8 @@ void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExt
     LineBandResult found = FindFreeIntervals(manager, context, request);
     m_float_shift = found.m_shift;
     if (found.m_shift != 0) {
-        context.m_bounds.At(down) = SaturateUnits(std::int64_t(context.m_bounds.At(down)) - found.m_shift);
+        context.m_bounds.At(down) =
+            SaturateUnits(std::int64_t(context.m_bounds.At(down)) - found.m_shift);
         std::int32_t& position = context.m_position[AxisOf(down)];
         position = SaturateUnits(position + std::int64_t(found.m_shift) * SignOf(down));
     }

@@ -67,8 +67,7 @@ class PageAreaPlacer {
 public:
     // The insets and the name, the area's structure tag, are copied; table cells pass an empty
     // name.
-    PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets,
-                   StringRef name);
+    PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets, StringRef name);
 
     // Opens the area's structure tag on the handler that is current for the area; the placing
     // code asks for it only when the name is not empty.
