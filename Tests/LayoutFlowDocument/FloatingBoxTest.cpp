@@ -240,6 +240,23 @@ TEST_F(FloatingBoxTest, AFloatKnownNotToFitRestartsTheLineAndWaitsForTheNextPage
     EXPECT_TRUE(result.Block().m_floating_content.IsEmpty());
 }
 
+TEST_F(FloatingBoxTest, AFloatDrawnOnAFinishedPageIsNotPlacedAgainOutsideARetry) {
+    for (const bool retry : {false, true}) {
+        SimpleFloatingBox& node = NewFloat(2, 100, 50);
+        Manager().m_placed_ids.Insert(std::uint32_t(node.GetId())) = std::uint32_t(node.GetId());
+        MutableFloatingBox& box = MakeBox(node);
+        PlacementContext context = Context();
+        if (retry) {
+            context.m_axis_state[0] |= 0x400;
+        }
+        ResultBox result(m_box);
+        box.PlaceContentImpl(context, result);
+        EXPECT_EQ(result.m_next_element, node.Next()) << retry;
+        EXPECT_EQ(result.Block().m_floating_content.GetCount(), retry ? 1u : 0u) << retry;
+        EXPECT_EQ(box.m_content == nullptr, !retry) << retry;
+    }
+}
+
 TEST_F(FloatingBoxTest, BoxesStayInsideThePageUnlessTheirKeepInsideBytesAreClear) {
     for (const bool keep : {true, false}) {
         SimpleFloatingBox& node = NewFloat(2, 100, 50);
