@@ -416,7 +416,6 @@ TEST(SimpleFloatingBox, ASuppressingContextGetsANullElementLinkedToTheNextSiblin
     SimpleBox& after = NewBox(doc);
     TestFixtures::PlacementSetUp setup;
     PlacementContext& context = setup.m_context;
-    EXPECT_EQ(box.AsMutable(nullptr, &context), nullptr);
     context.m_axis_state[1] = 0x10;
     iMutableElement* made = box.AsMutable(nullptr, &context);
     ASSERT_NE(made, nullptr);

@@ -7,6 +7,7 @@
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableFixedContentElement.h"
+#include "Layout/FlowDocument/impl/MutableFloatingBox.h"
 #include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/MutableIndirectContentStream.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
@@ -238,6 +239,7 @@ void Add(std::unique_ptr<ObjectPoolManager> (&managers)[eNumPools]) {
 MutableElementPools::MutableElementPools() {
     Add<NullElement>(m_managers);
     Add<MutableTextRun>(m_managers);
+    Add<MutableFloatingBox>(m_managers);
     Add<MutableBox>(m_managers);
     Add<MutableSection>(m_managers);
     Add<MutableIndirectContentStream>(m_managers);

@@ -22,6 +22,7 @@ class ObjectPoolManager;
 enum PoolPosition : std::int32_t {
     eNullElementPool = 0,
     eTextRunPool = 2,
+    eFloatingBoxPool = 6,
     eBoxPool = 7,
     eSectionPool = 9,
     eIndirectStreamPool = 10,

@@ -262,6 +262,11 @@ public:
     // line.
     std::map<std::uint32_t, std::pair<std::int32_t, std::string>> m_heading_pages;
     std::int32_t m_primary_reserve = 0;
+    // Floats: the widest placed on the page, the room kept for footnotes at the bottom of the
+    // body area and the room the header takes at its top.
+    std::int32_t m_widest_float = 0;
+    std::int32_t m_footnote_reserve = 0;
+    std::int32_t m_header_room = 0;
     std::vector<std::int32_t> m_section_values;
     // The elements open on the page, the lists of boxes placed on it and the list in use.
     std::vector<iMutableElement*> m_open_elements;

@@ -6,7 +6,11 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/FloatEnumerations.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/MutableFloatingBox.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
@@ -21,10 +25,13 @@ constexpr const char* kFile = "Layout/FlowDocument/impl/SimpleFloatingBox";
 // The id that marks memory that no constructor wrote.
 constexpr std::int32_t kUnwrittenId = static_cast<std::int32_t>(0xcdcdcdcdu);
 
-// Whether the placement context suppresses floats.
+// The signal kind that restarts a line before a float known not to fit.
+constexpr std::int32_t kSignalBadFloat = 20;
+
+// Whether the placement context suppresses floats: post-positioned or trial placement.
 bool SuppressesFloats(const PlacementContext& context) {
     return ((context.m_axis_state[0] | context.m_axis_state[1]) &
-            PlacementContext::kPostPositioned) != 0;
+            (PlacementContext::kPostPositioned | 0x1000)) != 0;
 }
 
 void WriteAxisPair(iTreeSerializer& serializer, StringRef key, AxisPair pair) {
@@ -87,10 +94,29 @@ SimpleFloatingBox::SimpleFloatingBox(iContentNodeBase& parent)
 
 iMutableElement* SimpleFloatingBox::AsMutable(iMutableElement* previous,
                                               PlacementContext* context) {
-    if (context != nullptr && SuppressesFloats(*context)) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (SuppressesFloats(*context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    FloatManager& manager = context->GetPaginationContext().GetPageLayoutContext();
+    MutableSignal* signal = nullptr;
+    if (manager.IsRetriedFloat(m_id)) {
+        // The line restarts at the signal, and the float waits for the next page.
+        signal =
+            context->GetPools().Make<MutableSignal>(*context, kSignalBadFloat, nullptr, previous);
+        previous = signal;
+    }
+    iContentElement* first = FirstChild();
+    const iConstElement* content = first != nullptr ? first->AsMutable(nullptr, context) : nullptr;
+    MutableFloatingBox* box =
+        context->GetPools().Make<MutableFloatingBox>(*context, *this, content, previous);
+    box->SetSibling(Next());
+    if (signal != nullptr) {
+        return signal;
+    }
+    return box;
 }
 
 bool SimpleFloatingBox::Validate(std::vector<std::string>* messages) const {

@@ -113,8 +113,9 @@ public:
     explicit SimpleFloatingBox(iContentNodeBase& parent);
 
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
-    // A null element linked to the next sibling when the context suppresses floats; else none,
-    // since placement of floats comes with the layout-time floating box.
+    // Without a context none; a null element linked to the next sibling when the context
+    // suppresses floats; else a MutableFloatingBox over the layout-time form of the first child,
+    // after a bad-float signal when a retry took the float out of the page.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // A mode of 0 is reported as "invalid flow obstruction mode"; the children are validated
     // in any case.

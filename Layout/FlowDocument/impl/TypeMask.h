@@ -78,6 +78,8 @@ constexpr std::uint64_t kMutableBox = kConstElement | kMutableElement | TypeBit:
 constexpr std::uint64_t kMutableSection =
     kConstElement | kMutableElement | TypeBit::kMutableSection;
 constexpr std::uint64_t kMutableImage = kConstElement | kMutableElement | TypeBit::kMutableImage;
+constexpr std::uint64_t kMutableFloatingBox =
+    kConstElement | kMutableElement | TypeBit::kMutableFloatingBox;
 constexpr std::uint64_t kMutableIndirectContentStream =
     kConstElement | kMutableElement | TypeBit::kMutableIndirectContentStream;
 constexpr std::uint64_t kMutableSignal = kConstElement | kMutableElement | TypeBit::kMutableSignal;

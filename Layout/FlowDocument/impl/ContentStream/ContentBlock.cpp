@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/BufferReplay.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/FloatingContentInserter.h"
 
 namespace qel {
 namespace Layout {
@@ -76,7 +77,9 @@ ContentBlock::ContentBlock(ContentBlock&& other)
       m_base_target(other.m_base_target),
       m_max_base_target(other.m_max_base_target),
       m_pre_buffer_collection(std::move(other.m_pre_buffer_collection)),
-      m_post_buffer_collection(std::move(other.m_post_buffer_collection)) {}
+      m_post_buffer_collection(std::move(other.m_post_buffer_collection)),
+      m_block_kind(other.m_block_kind),
+      m_floating_content(std::move(other.m_floating_content)) {}
 
 void ContentBlock::AddElements(ElementSpan els) {
     ChooseStream(m_self_target).AddElements(els);
@@ -283,6 +286,8 @@ ContentBlock::State ContentBlock::TransClear() {
     m_extents = PaddingX4();
     m_padding_extents = PaddingX4();
     m_header_outset = PaddingX4();
+    m_block_kind = 0;
+    m_floating_content.Resize(0);
     return eVacant;
 }
 
@@ -339,6 +344,9 @@ void ContentBlock::AttachToParent(BlockHandle parent) {
     Check(m_max_base_target == ePreBuffer, "m_max_base_target == ePreBuffer", 394,
           "AttachToParent");
     m_parent = parent;
+    if (m_state == eComplete) {
+        PassFloatingContentToParent();
+    }
     m_max_base_target = eBaseStream;
     UpdateBaseStream();
     TransitionState(eAttachToParent);
@@ -446,10 +454,40 @@ void ContentBlock::AcceptChildBuffers(const FlexVector<BufferHandle>& buffers) {
 }
 
 void ContentBlock::NotifyParentChildDone() {
+    PassFloatingContentToParent();
     ContentBlock& parent = Parent();
     if (parent.m_child == m_handle) {
         parent.m_child = BlockHandle();
         parent.TransitionState(eChildDone);
+    }
+}
+
+void ContentBlock::RegisterFloatingContent(iFloatingContentInserter& inserter,
+                                           BlockHandle content) {
+    FloatingContent entry;
+    entry.m_inserter = &inserter;
+    entry.m_content = content;
+    m_floating_content.PushBack(entry);
+}
+
+void ContentBlock::PassFloatingContentToParent() {
+    if (m_floating_content.IsEmpty()) {
+        return;
+    }
+    ContentBlock& parent = Parent();
+    for (const FloatingContent& entry : m_floating_content) {
+        parent.m_floating_content.PushBack(entry);
+    }
+    m_floating_content.Resize(0);
+}
+
+void ContentBlock::InsertFloatingContent(PlacementContext& context) {
+    FlexVector<FloatingContent> entries(std::move(m_floating_content));
+    m_floating_content = FlexVector<FloatingContent>();
+    for (const FloatingContent& entry : entries) {
+        ContentBlock& content =
+            entry.m_content.IsValid() ? m_promise_stream->Block(entry.m_content) : *this;
+        entry.m_inserter->InsertFloatingContent(context, content);
     }
 }
 

@@ -14,6 +14,8 @@
 namespace qel {
 namespace Layout {
 
+class iFloatingContentInserter;
+class PlacementContext;
 class PromiseStream;
 
 // A record of its promise stream's block pool, named by handle. Until both parts of its
@@ -51,6 +53,16 @@ public:
         eFlush = 7,
         eRelease = 8,
         eDiscard = 9,
+    };
+
+    // Block kinds.
+    static constexpr std::int32_t kFloatingContentKind = 1;
+
+    // Content placed apart from the flow that the block's page inserts: the inserter, and the
+    // block that holds its content (none: this block).
+    struct FloatingContent {
+        iFloatingContentInserter* m_inserter = nullptr;
+        BlockHandle m_content;
     };
 
     // A move of two parts, each with its known flag.
@@ -105,6 +117,13 @@ public:
     void NotifyParentChildDone();
     // Reports the box of a padding record through this block's own OnBoundingBox.
     void ReportBoundingBox(const PaddingX4& padding);
+    // Registers floating content with the block. The registrations go to the parent block
+    // when the block completes under it or is attached to it complete, and are dropped when the
+    // block is discarded or released.
+    void RegisterFloatingContent(iFloatingContentInserter& inserter, BlockHandle content);
+    // Inserts the floating content registered with the block, in the order it was registered,
+    // and forgets it.
+    void InsertFloatingContent(PlacementContext& context);
     // Whether the block has been complete since it was last taken into use.
     bool HasReachedCompletion() const { return m_highest_state > eStreaming; }
 
@@ -134,8 +153,12 @@ public:
     // The header, then the pre buffer, until they are delivered.
     FlexVector<BufferHandle> m_pre_buffer_collection;
     FlexVector<BufferHandle> m_post_buffer_collection;
+    std::int32_t m_block_kind = 0;
+    FlexVector<FloatingContent> m_floating_content;
 
 private:
+    // Hands the floating content registered with the block to the parent block.
+    void PassFloatingContentToParent();
     // Sets the state a step ends in.
     void EnterState(State state);
     State PreMoveStep();
