@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -44,14 +45,13 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
       m_extra_extent(other.m_extra_extent),
       m_lines_finished(other.m_lines_finished),
       m_early_stop_line(other.m_early_stop_line),
-      m_tab_position(other.m_tab_position),
-      m_tab_kind(other.m_tab_kind),
       m_retry_extents(other.m_retry_extents),
       m_hint_extents(other.m_hint_extents),
       m_open_tag(other.m_open_tag),
       m_final_break_queued(other.m_final_break_queued),
       m_paragraph_mark_pending(other.m_paragraph_mark_pending),
       m_status(other.m_status) {
+    m_pending_tab.CopyFrom(other.m_pending_tab);
     for (int i = 0; i < 4; ++i) {
         m_rotation[i] = other.m_rotation[i];
     }
@@ -95,6 +95,10 @@ void LineBuilder::KeepChildrenAlive() {
     KeepListAlive(m_current_el);
     KeepListAlive(m_overstack_head);
     KeepListAlive(m_line_start_el);
+    KeepListAlive(m_tab_element);
+    for (const DeferredPiece& piece : m_tab_deferred) {
+        KeepListAlive(piece.m_element);
+    }
     for (const SnapshotEntry& entry : m_line_snapshot) {
         KeepListAlive(entry.m_copy);
         KeepListAlive(entry.m_next);

@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/Tab.h"
 #include "icu/VisualRunBuilder.h"
 
 namespace qel {
@@ -211,8 +212,26 @@ private:
     void ProcessResultNoTabs(PlacementContext& context, ResultBox& box, iMutableElement* element);
     std::int32_t PlaceBoxIntoContext(ResultBox& box, PlacementContext& context,
                                      std::uint8_t direction, iMutableElement* element);
+    // A piece placed behind a right, centre or decimal tab waits until the stretch behind the
+    // tab is known, unless it no longer fits before the stop.
+    void ProcessResultTabbed(PlacementContext& context, ResultBox& box, iMutableElement* element);
+    // Places the space of the pending tab, wide enough to bring the stretch behind it to its
+    // stop, and the pieces that waited behind it. Nothing without a pending tab.
     void CompletePendingTab(PlacementContext& context);
     void FlushPendingBoxes(PlacementContext& context);
+
+    // Tabs (LineTabs.cpp): the stop a tab signal goes to, and the space or the pending tab it
+    // gives. The element to place next, or none when the line ends.
+    const iConstElement* HandleTab(PlacementContext& context, MutableSignal& signal,
+                                   const iConstElement* next);
+    const iConstElement* PlaceTab(PlacementContext& context, MutableSignal& signal,
+                                  const iConstElement* next, Tab stop);
+    // The distance from the line's origin to where the next piece goes.
+    std::int32_t TabPosition() const;
+    // Clears the pending tab and the pieces behind it.
+    void ClearPendingTab();
+    // Selects the tab entries of the segment opened on a second pass.
+    void SelectTabReplay();
 
     // Alignment (LineAlignment.cpp).
     std::int32_t AlignmentOffset(const PlacementContext& context) const;
@@ -326,9 +345,40 @@ private:
     std::unordered_set<const iConstElement*> m_line_elements;
     RunningCounters m_saved_counters;
 
-    // The tab stop: its distance from where it was placed (0 when none) and kind.
-    std::int32_t m_tab_position = 0;
-    std::int32_t m_tab_kind = 2;
+    // The pending right, centre or decimal tab: its position holds the distance from where it
+    // was placed to its stop (twice that for a centre tab; 0 when none), its alignment the
+    // kind; the signal it came from, whose style its space is drawn in, and its link target.
+    Tab m_pending_tab{0};
+    MutableSignal* m_tab_element = nullptr;
+    std::string m_tab_link;
+    // The context's room along the line where the pending tab was placed, and the pieces
+    // behind it with the advance they take, the lead of the first and the decimal point's
+    // distance from the tab (-1 until a piece shows one).
+    PaddingX4 m_tab_bounds;
+    PaddingX4 m_tab_margins;
+    std::int32_t m_tab_pen[2] = {0, 0};
+    struct DeferredPiece {
+        iMutableElement* m_element;
+        std::unique_ptr<ResultBox> m_box;
+    };
+    std::vector<DeferredPiece> m_tab_deferred;
+    std::int64_t m_tab_segment = 0;
+    std::int64_t m_decimal_position = -1;
+    // The tabs of the line, each with the width of its space, its leader, whether the signal
+    // came again after it and the free interval it was placed in; a second pass replays the
+    // run of the segment being filled, from m_tab_replay up to m_tab_replay_end.
+    struct TabEntry {
+        std::int32_t m_width;
+        std::string m_leader;
+        bool m_requeue;
+        std::size_t m_interval;
+    };
+    std::vector<TabEntry> m_tabs;
+    std::size_t m_tab_replay = 0;
+    std::size_t m_tab_replay_end = 0;
+    bool m_tab_seen = false;
+    // Set when a stop beyond the line stretched it: the segment keeps its place.
+    bool m_no_alignment_offset = false;
 
     // Right-to-left reordering: the copies of the elements placed on the line's first pass, each
     // with the byte range of the line's text it placed, that text, the visual runs found in it,

@@ -109,8 +109,12 @@ void LineBuilder::ResetLine(PlacementContext& context) {
         // A record left by a line that failed is not touched: its copies went to the sweep.
         m_reorder_entries.clear();
         m_reorder_text.clear();
+        m_tabs.clear();
     }
     m_pending_boxes.clear();
+    ClearPendingTab();
+    m_tab_seen = false;
+    m_no_alignment_offset = false;
 
     std::uint32_t& block_word = context.m_axis_state[AxisOf(down)];
     std::uint32_t& inline_word = context.m_axis_state[AxisOf(forward)];
@@ -181,6 +185,7 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     m_last_placed = nullptr;
     if (m_reordered) {
         EmitVisualRunLengths(m_line_content->Block());
+        SelectTabReplay();
     }
 }
 
@@ -347,6 +352,7 @@ void LineBuilder::FinalizeLine() {
 void LineBuilder::DiscardPlacedLineContent(bool restore) {
     ClearOverstack();
     m_pending_boxes.clear();
+    ClearPendingTab();
     m_line_content.reset();
     m_line_bb.DiscardContentBlock();
     m_pagination.GetCounters() = m_saved_counters;

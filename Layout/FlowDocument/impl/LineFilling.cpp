@@ -162,7 +162,12 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
     switch (ResolveSignalKind(signal.GetKind())) {
         case kSignalTab:
         case kSignalTempTab:
-            return go_on();
+            if (const iConstElement* placed = HandleTab(context, signal, next)) {
+                return placed;
+            }
+            m_status = eLineComplete;
+            m_current_el = nullptr;
+            return nullptr;
         case kSignalNewLine:
             if (!breaks_allowed) {
                 return go_on();
@@ -464,6 +469,7 @@ bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableEle
 }
 
 void LineBuilder::FinishSegment(PlacementContext& context) {
+    CompletePendingTab(context);
     if (m_current_el == nullptr) {
         m_last_line = true;
     }

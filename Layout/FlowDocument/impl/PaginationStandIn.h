@@ -36,6 +36,9 @@ struct SimplePaginationOptions {
     bool m_justify = false;
     // A page break that opens a line leaves that line without height.
     bool m_leading_page_break = false;
+    // Under emulation mode 1 the tab after a list number at the start indent is kept, and goes
+    // to the start indent only from before a default stop.
+    bool m_list_tab = false;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and
