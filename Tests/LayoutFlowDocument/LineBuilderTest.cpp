@@ -1281,6 +1281,153 @@ TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
     }
 }
 
+// Tabs between text runs on the fake face, whose glyphs are 240 units wide at 12 pt.
+class TextTabTest : public VisualOrderTest {
+protected:
+    // The written texts and signals of "ab", a tab to `stop` and `after`, on one line.
+    Calls TabbedLine(const Tab& stop, const std::string& after) {
+        m_node.GetStyle().SetTabStops({stop});
+        MutableTextRun* first = Runs({"ab"});
+        MutableSignal* tab =
+            m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+        MutableTextRun* rest =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+        rest->Setup(MakeSharedTextBuffer(after), 0, static_cast<std::uint32_t>(after.size()));
+        return Written(first, 7200);
+    }
+    static bool Has(const Calls& calls, const std::string& text) {
+        return std::find(calls.begin(), calls.end(), "\"" + text + "\"") != calls.end();
+    }
+};
+
+TEST_F(TextTabTest, ADecimalTabPutsTheDecimalPointAtTheStop) {
+    Tab stop(4000);
+    stop.SetAlignment(4);
+    // "ab" ends at 480; the point of "12.5" is 480 into it.
+    EXPECT_TRUE(Has(TabbedLine(stop, "12.5"), "{{WhitespaceFill}}3040,0"));
+    // Without a point the stretch ends at the stop.
+    EXPECT_TRUE(Has(TabbedLine(stop, "125"), "{{WhitespaceFill}}2800,0"));
+}
+
+TEST_F(TextTabTest, ALeaderFillsTheSpaceToALeftStop) {
+    Tab stop(4000);
+    stop.SetFillString(".");
+    const Calls written = TabbedLine(stop, "c");
+    EXPECT_TRUE(Has(written, "{{ExpectFillText}}1"));
+    EXPECT_FALSE(std::any_of(written.begin(), written.end(), [](const std::string& call) {
+        return call.find("WhitespaceFill") != std::string::npos;
+    }));
+}
+
+// Tab stops of every kind between pieces of fixed width on lines 7200 units wide.
+class LineTabTest : public LineSignalTest {
+protected:
+    static Tab Stop(std::int32_t position, std::int32_t alignment, const std::string& leader = "") {
+        Tab stop(position);
+        stop.SetAlignment(alignment);
+        stop.SetFillString(leader);
+        return stop;
+    }
+    // The widths of the lines of `first` and the white-space fills written.
+    std::pair<std::vector<std::int32_t>, Calls> Lay(const iConstElement* first) {
+        const std::vector<std::int32_t> widths = LineWidths(OwnBuilder(first));
+        m_boxes.back()->FinalizeContent(false);
+        Calls fills;
+        for (const std::string& call : Signals(m_output.Take())) {
+            if (call.find("WhitespaceFill") != std::string::npos) {
+                fills.push_back(call.substr(13));
+            }
+        }
+        return {widths, fills};
+    }
+};
+
+TEST_F(LineTabTest, EveryKindOfStopTakesTheStretchBehindItToTheStop) {
+    using Widths = std::vector<std::int32_t>;
+    const struct {
+        const char* name;
+        std::vector<Tab> stops;
+        std::int32_t before;
+        std::int32_t after;
+        std::int32_t kind;
+        Widths widths;
+        Calls fills;
+    } cases[] = {
+        {"left", {Stop(4000, 1)}, 1000, 500, 2, {4500}, {"\"{{WhitespaceFill}}3000,0\""}},
+        // Without stops the default interval of 36 pt gives the stop.
+        {"default", {}, 1000, 500, 2, {1940}, {"\"{{WhitespaceFill}}440,0\""}},
+        {"right", {Stop(4000, 2)}, 1000, 500, 2, {4000}, {"\"{{WhitespaceFill}}2500,0\""}},
+        // The stretch's middle stands at the stop.
+        {"centre", {Stop(4000, 3)}, 1000, 600, 2, {4300}, {"\"{{WhitespaceFill}}2700,0\""}},
+        // A stretch wider than the room to a right stop follows the tab directly.
+        {"right overfull", {Stop(2000, 2)}, 1000, 1500, 2, {2500}, {"\"{{WhitespaceFill}}0,0\""}},
+        // From the hanging part of a first line the tab goes to the start indent, a temporary
+        // tab to the stop.
+        {"hanging", {Stop(4000, 1)}, 0, 500, 2, {2500}, {"\"{{WhitespaceFill}}2000,0\""}},
+        {"hanging temporary", {Stop(4000, 1)}, 0, 500, 6, {4500}, {"\"{{WhitespaceFill}}4000,0\""}},
+        // A left stop beyond the line: the tab goes on on the next line, to the next stop
+        // after its start.
+        {"beyond",
+         {Stop(2000, 1), Stop(8000, 1)},
+         3000,
+         500,
+         2,
+         {3000, 2500},
+         {"\"{{WhitespaceFill}}2000,0\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        const bool hanging = c.before == 0;
+        m_node.GetStyle().SetStartIndent(hanging ? 50 : 0);
+        m_node.GetStyle().SetTextIndent(hanging ? -50 : 0);
+        m_node.GetStyle().SetTabStops(c.stops);
+        // Without a piece before it the tab opens the line, in the hanging part.
+        LinePiece* before = hanging ? nullptr : Piece(c.before, 1);
+        MutableSignal* tab = Signal(c.kind, before);
+        PieceAfter(c.after, tab);
+        const auto [widths, fills] = Lay(hanging ? static_cast<iConstElement*>(tab) : before);
+        EXPECT_EQ(widths, c.widths);
+        EXPECT_EQ(fills, c.fills);
+    }
+}
+
+TEST_F(LineTabTest, ARightTabThatEndsTheParagraphReachesItsStop) {
+    m_node.GetStyle().SetTabStops({Stop(4000, 2)});
+    LinePiece* first = Piece(1000, 1);
+    Signal(2, first);
+    EXPECT_EQ(Lay(first).first, (std::vector<std::int32_t>{4000}));
+}
+
+TEST_F(LineTabTest, AFirstLineTabPastAListIndentStopIsDroppedInMode3) {
+    m_setup.m_document.EnterLayoutMode3();
+    Tab indent = Stop(1000, 1);
+    indent.SetIsListIndentTab(true);
+    m_node.GetStyle().SetTabStops({indent, Stop(4000, 1)});
+    LinePiece* first = Piece(2000, 1);
+    PieceAfter(500, Signal(2, first));
+    const auto [widths, fills] = Lay(first);
+    EXPECT_EQ(widths, (std::vector<std::int32_t>{2500}));
+    EXPECT_EQ(fills, Calls{});
+}
+
+TEST_F(LineTabTest, ATabSpaceCarriesItsLinkTarget) {
+    m_node.GetStyle().SetTabStops({Stop(4000, 1)});
+    LinePiece* first = Piece(1000, 1);
+    MutableSignal* tab = Signal(2, first);
+    tab->SetLinkTarget("@a");
+    PieceAfter(500, tab);
+    LineWidths(OwnBuilder(first));
+    m_boxes.back()->FinalizeContent(false);
+    const Calls signals = Signals(m_output.Take());
+    const auto has = [&signals](const std::string& text) {
+        return std::find(signals.begin(), signals.end(), "HandleSignal \"" + text + "\"") !=
+               signals.end();
+    };
+    EXPECT_TRUE(has("{{REF}}@a"));
+    EXPECT_TRUE(has("{{REF_END}}@a"));
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

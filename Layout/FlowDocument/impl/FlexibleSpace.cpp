@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Common/FlexVector.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FontState.h"
@@ -155,18 +154,24 @@ void FlexibleSpace::Fill(PlacementContext& context, ResultBox& box, std::int32_t
     const LineMetrics metrics = CurrentLineMetrics(pc);
     const std::int32_t face_metrics[3] = {metrics.m_ascent, metrics.m_descent, metrics.m_gap};
     block.SetFont(fonts.GetCurrentRequest(), face_metrics, face.get());
-    FlexVector<PositionedGlyph> glyphs;
+    // The run lives in the page's storage: the block replays it when the page is written.
+    const std::uint32_t count = static_cast<std::uint32_t>(copies) * unit.m_count;
+    PositionedGlyph* glyphs = static_cast<PositionedGlyph*>(
+        pc.m_page_allocator.Allocate(count * static_cast<std::uint32_t>(sizeof(PositionedGlyph))));
+    std::uint32_t n = 0;
     for (std::int64_t j = 0; j < copies; ++j) {
         for (std::uint32_t i = 0; i < unit.m_count; ++i) {
             const FontSupport::ShapedGlyph& g = unit.m_glyphs[i];
-            glyphs.PushBack(PositionedGlyph{static_cast<std::int32_t>(g.x + j * h * along.m_x),
-                                            static_cast<std::int32_t>(g.y + j * h * along.m_y),
-                                            static_cast<std::int32_t>(g.glyph), g.advance,
-                                            static_cast<std::int32_t>(g.code_point), g.count});
+            glyphs[n++] = PositionedGlyph{static_cast<std::int32_t>(g.x + j * h * along.m_x),
+                                          static_cast<std::int32_t>(g.y + j * h * along.m_y),
+                                          static_cast<std::int32_t>(g.glyph),
+                                          g.advance,
+                                          static_cast<std::int32_t>(g.code_point),
+                                          g.count};
         }
     }
     block.HandleSignal("{{ExpectFillText}}1");
-    block.AddGlyphs(GlyphSpan(glyphs.GetData(), glyphs.GetCount()));
+    block.AddGlyphs(GlyphSpan(glyphs, count));
     block.HandleSignal("{{ExpectFillText}}0");
 }
 
