@@ -1268,6 +1268,65 @@ TEST_F(LineSignalTest, AShownLineBreakDrawsItsArrowAtTheLineEnd) {
     EXPECT_EQ(path[17], "MoveRelative -420 308");
 }
 
+TEST_F(LineSignalTest, SeparatorsAreStruckSpacesOf144PtAtMostOrAcrossTheLine) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    m_node.GetStyle().SetFontFace("Fake Face");
+    const struct {
+        std::int32_t kind;
+        std::int32_t line;
+        std::int32_t width;
+    } cases[] = {{17, 16000, 5760}, {17, 4000, 4000}, {18, 16000, 16000}};
+    for (const auto& c : cases) {
+        m_lines.m_bounds = PaddingX4(0, 0, c.line, 10000);
+        MutableSignal* separator = Signal(c.kind, nullptr);
+        LineBuilder& builder = OwnBuilder(separator);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, c.width) << c.kind;
+        builder.ParentContext(m_own, *m_boxes.back());
+        m_boxes.back()->FinalizeContent(false);
+        // The strike-through line crosses the whole space.
+        const Calls calls = m_output.Take();
+        EXPECT_NE(
+            std::find(calls.begin(), calls.end(), "LineRelative " + std::to_string(c.width) + " 0"),
+            calls.end());
+    }
+}
+
+TEST_F(LineSignalTest, AHintInAParagraphOfLinesBelowASingleMultipleLowersTheNextPiece) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    SimpleTextStyle tall;
+    tall.SetFontFace("Fake Face");
+    tall.SetFontSize(48);
+    const struct {
+        double multiple;
+        bool lowered;
+    } cases[] = {{1, false}, {0.5, true}};
+    for (const auto& c : cases) {
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_node.GetStyle().SetLineHeightMultiple(c.multiple);
+        MutableSignal* hint = Context().GetPools().Make<MutableSignal>(Context(), 16, &tall);
+        PieceAfter(100, hint);
+        LineBuilder& builder = OwnBuilder(hint);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_top < 400, c.lowered) << c.multiple;
+        builder.ParentContext(m_own, *m_boxes.back());
+    }
+}
+
+TEST_F(LineSignalTest, APageBreakInsideAnElementWithMoreAfterItLeavesNoEmptyLine) {
+    LinePiece* enclosing = Piece(100, 1);
+    PieceAfter(100, enclosing);
+    m_setup.m_pagination.m_enclosing_element = enclosing;
+    LinePiece* first = Piece(100, 1);
+    Signal(4, first);
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::ePageBreakMet);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
 TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
     for (const std::int32_t kind : {0, 1, 21}) {
         LineBuilder& builder = OwnBuilder(Signal(kind, nullptr));

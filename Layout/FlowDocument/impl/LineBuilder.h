@@ -195,6 +195,10 @@ private:
     // A line-height hint: a tagged one gives the line its style's height, otherwise a
     // paragraph whose line height is a multiple above 1 takes its extents as the hint extents.
     void ApplyLineHeightHint(PlacementContext& context, const MutableSignal& signal);
+    // A separator's struck-through space in front of `next`: at most 144 pt long, or across the
+    // room left for a continuation separator.
+    const iConstElement* MakeSeparator(PlacementContext& context, const MutableSignal& signal,
+                                       const iConstElement* next);
     // Takes the signal out of its chain, its previous element running on into `next`.
     static void Unlink(MutableSignal& signal, const iConstElement* next);
     // Links `element` after `last`, or makes it the current element without one.
@@ -417,6 +421,8 @@ private:
     std::int32_t m_breaks = 0;
     std::optional<std::string> m_open_tag;
     std::vector<std::int32_t> m_reference_targets;
+    // What a line-height hint adds above the baseline of the next piece placed.
+    std::int32_t m_height_correction = 0;
     bool m_final_break_queued = false;
 
     // Flags.

@@ -67,6 +67,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_line_break = false;
     m_clear_floats = false;
     m_breaks = 0;
+    m_height_correction = 0;
     m_reference_targets.clear();
 
     m_line_start = context.m_position[AxisOf(forward)];
