@@ -13,12 +13,14 @@
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
@@ -1325,6 +1327,52 @@ TEST_F(LineSignalTest, APageBreakInsideAnElementWithMoreAfterItLeavesNoEmptyLine
     ASSERT_TRUE(builder.MakeNextLine());
     EXPECT_EQ(builder.GetStatus(), LineBuilder::ePageBreakMet);
     EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+TEST_F(LineSignalTest, EveryLineWhoseNumberIsAMultipleOfTheIntervalIsNumbered) {
+    // The numbers' own style is Arial's.
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Arial", false, false, face);
+    const struct {
+        std::int32_t start;
+        std::int32_t interval;
+        bool skip;
+        const char* format;
+        Calls numbers;
+    } cases[] = {
+        {3, 5, false, "{{#}}", {"\"5\""}},
+        {1, 2, false, "Line {{#}}:", {"\"Line 2:\"", "\"Line 4:\""}},
+        // A format without the placeholder: the number, and what follows the placeholder's
+        // length.
+        {1, 4, false, "ab", {"\"4\""}},
+        {1, 4, false, "abcdefg", {"\"4fg\""}},
+        // An interval of 0 numbers no line.
+        {1, 0, false, "{{#}}", {}},
+        {1, 1, true, "{{#}}", {}},
+    };
+    for (const auto& c : cases) {
+        m_setup.m_pagination.GetCounters() = RunningCounters();
+        LineNumbering& numbering =
+            m_setup.m_document.GetCurrentSection().GetOrCreateLineNumbering();
+        numbering.SetStart(c.start - 1);
+        numbering.SetCountBy(c.interval);
+        numbering.SetFormat(c.format);
+        m_node.GetStyle().SetShouldSkipLineNumbering(c.skip);
+        // Five lines of one piece each.
+        m_lines.m_bounds = PaddingX4(0, 0, 100, 10000);
+        LinePiece* first = Piece(100, 5);
+        EXPECT_EQ(LineWidths(OwnBuilder(first)).size(), 5u);
+        m_boxes.back()->FinalizeContent(false);
+        Calls numbers;
+        for (const std::string& call : m_output.Take()) {
+            if (call.rfind("HandleSignal \"", 0) == 0 && call.find("{{") == std::string::npos &&
+                call.find("piece") == std::string::npos) {
+                numbers.push_back(call.substr(13));
+            }
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.format << " " << c.interval;
+        EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], c.skip ? 0 : 5);
+    }
 }
 
 TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {

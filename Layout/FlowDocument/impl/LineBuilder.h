@@ -178,6 +178,9 @@ private:
     void DiscardPlacedLineContent(bool restore);
     void UndoLine(bool restore);
     void EmitBreakMarks(ContentBlock& block);
+    // Line numbers (LineNumbers.cpp): counts the committed line in the line counters and, when
+    // the paragraph's section numbers lines, writes its number before the line box.
+    void NumberLine(PlacementContext& lines);
 
     // Filling (LineFilling.cpp).
     iMutableElement* FetchCurrent(PlacementContext& context);

@@ -32,7 +32,6 @@ constexpr std::uint32_t kLineFlags = 0x10800;
 constexpr std::uint32_t kJustificationScope = 0x40000;
 constexpr std::uint32_t kInLine = 0x40;
 constexpr std::uint32_t kNoLineCount = 0x800;
-constexpr std::uint32_t kNoLineNumbers = 0x400 | 0x1000000;
 constexpr std::uint32_t kBreakMarks = 0x20000;
 
 // The reference kind of the end of the last line.
@@ -279,21 +278,20 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
     const IntBox region = LineRegion(line.m_extents, forward);
     line.OnBoundingBox(region.x, region.y, region.width, region.height, 8);
     m_pagination.SetRefPosition(lines, kLastLineEnd, IntBox{0, 0, 0, 0});
-    const std::int32_t pieces = m_pieces_placed;
     const bool placeholder = m_placeholder;
+    const bool counted = !placeholder && m_pieces_placed != 0 &&
+                         ((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineCount) == 0;
+    if (counted) {
+        NumberLine(lines);
+    }
     FinalizeLine();
 
     if (placeholder) {
         return true;
     }
     lines.m_axis_state[AxisOf(down)] &= ~kForcedLines;
-    if (((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineCount) != 0 || pieces == 0) {
+    if (!counted) {
         return true;
-    }
-    if (((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineNumbers) == 0) {
-        for (std::int32_t& counter : m_pagination.GetCounters().m_lines) {
-            ++counter;
-        }
     }
     paragraph.HandleSignal(kNextLine);
     return true;
