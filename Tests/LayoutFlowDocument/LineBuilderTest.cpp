@@ -1426,6 +1426,28 @@ TEST_F(TextTabTest, ALeaderFillsTheSpaceToALeftStop) {
     }));
 }
 
+TEST_F(TextTabTest, AShownTabMarkIsAnArrowCentredInTheTabSpace) {
+    m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_node.GetStyle().SetFontFace("Fake Face");
+    m_node.GetStyle().SetFontSize(20);
+    m_node.GetStyle().SetTabStops({Tab(4000)});
+    MutableTextRun* first = Runs({"ab"});
+    MutableSignal* tab = m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+    MutableTextRun* rest =
+        m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+    rest->Setup(MakeSharedTextBuffer("c"), 0, 1);
+    const Calls calls = Place(first, 7200);
+    // At 20 pt the unit is 0.7 pt (28 units); the space is 88 pt wide, so the arrow starts
+    // (88 - 10.5) / 2 pt into it.
+    const auto mark = std::find(calls.begin(), calls.end(), "SetLineWidth 28");
+    ASSERT_NE(mark, calls.end());
+    ASSERT_GE(calls.end() - mark, 15);
+    EXPECT_EQ(mark[6], "MoveRelative 1550 -140");
+    EXPECT_EQ(mark[7], "LineRelative 308 0");
+    EXPECT_EQ(mark[14], "ClosePath");
+    EXPECT_EQ(mark[15], "MoveRelative -1550 140");
+}
+
 // Tab stops of every kind between pieces of fixed width on lines 7200 units wide.
 class LineTabTest : public LineSignalTest {
 protected:

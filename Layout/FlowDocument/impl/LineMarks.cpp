@@ -1,11 +1,11 @@
 // The marks that end a segment of a line: the texts of page breaks, paragraph ends and line
 // breaks, which are always written, and the labels and the pilcrow drawn when formatting marks
 // are shown.
-#include <cmath>
 #include <string>
 
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FormattingMarkLabel.h"
+#include "Layout/FlowDocument/impl/FormattingMarkOutlines.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
@@ -22,8 +22,6 @@ namespace {
 constexpr const char* kPageBreakText = "{{PageBreak}}";
 constexpr const char* kParagraphMarkText = "{{ParagraphMark}}";
 constexpr const char* kLineBreakText = "{{NL}}";
-// The unit of mark outlines per point of font size.
-constexpr double kMarkUnit = 0.035;
 // A page break's label is never narrower than this (points).
 constexpr double kPageBreakLabelWidth = 144;
 
@@ -36,28 +34,6 @@ std::string SectionBreakLabel(std::int32_t kind) {
         return "Section Break";
     }
     return std::string("Section\u00A0Break\u00A0(") + kinds[kind - 1] + ")";
-}
-
-// The return arrow of a line break above the baseline, in mark units of u points: the pen's
-// line width u, opaque black, round caps and joins; the current point ends where it began.
-void DrawLineBreakArrow(ContentBlock& block, double u) {
-    const auto units = [u](double multiple) {
-        return static_cast<std::int32_t>(std::nearbyint(40 * multiple * u));
-    };
-    block.SetLineWidth(units(1));
-    block.SetStrokeColor(0xFF000000u);
-    block.SetFillColor(0xFF000000u);
-    block.SetLineStartCap(iDrawingContentHandler::kCapRound);
-    block.SetLineEndCap(iDrawingContentHandler::kCapRound);
-    block.SetLineJoin(iDrawingContentHandler::kJoinRound);
-    block.MoveRelative(units(15), units(-11));
-    const double lines[][2] = {{0, 7}, {-11, 0}, {0, 3},  {-4, -4}, {4, -4},
-                               {0, 3}, {9, 0},   {0, -5}, {2, 0}};
-    for (const auto& line : lines) {
-        block.LineRelative(units(line[0]), units(line[1]));
-    }
-    block.ClosePath();
-    block.MoveRelative(units(-15), units(11));
 }
 
 }  // namespace
@@ -103,7 +79,7 @@ void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
     } else if (m_line_break) {
         block.HandleSignal(kLineBreakText);
         if (shown) {
-            DrawLineBreakArrow(block, kMarkUnit * Style().GetFontSize());
+            DrawLineBreakMark(block, kMarkUnitPerPoint * Style().GetFontSize());
         }
     }
     if (moved > 0) {
