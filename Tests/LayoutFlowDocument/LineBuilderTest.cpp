@@ -855,8 +855,10 @@ TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
 
 TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
     m_node.GetStyle().SetDisplayRtl(true);
+    // The paragraph mark of the last line is written as its second pass starts.
     EXPECT_EQ(Written(Runs({"\u05d0\u05d1 ", "\u05d2\u05d3  "}), 100000),
-              (Calls{"\"{{R2LLineLen}}-7,\"", "\"\u05d2\u05d3\"", "\"\u05d0\u05d1 \""}));
+              (Calls{"\"{{R2LLineLen}}-7,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
+                     "\"\u05d0\u05d1 \""}));
 }
 
 TEST_F(VisualOrderTest, ALeftToRightLineIsBuiltOnce) {

@@ -137,6 +137,10 @@ bool LineBuilder::MakeNextLine() {
     m_justify = style.GetJustification() == kJustified;
     m_right_to_left = style.GetDisplayRtl();
     ResetLine(context);
+    if (m_paragraph_mark_pending) {
+        DrawParagraphMark(context, true);
+        m_paragraph_mark_pending = false;
+    }
 
     const std::uint8_t inline_axis = AxisOf(context.m_secondary_direction);
     const std::uint8_t block_axis = AxisOf(context.m_primary_direction);

@@ -270,7 +270,9 @@ private:
                    iContentHandler& background) const;
     // Marks of a segment's end (LineMarks.cpp).
     void DrawSegmentEndMarks(PlacementContext& context);
-    void DrawParagraphMark(PlacementContext& context);
+    // The pilcrow at the pen, or, for the deferred mark of a right-to-left paragraph, just
+    // before the start of the line content.
+    void DrawParagraphMark(PlacementContext& context, bool right_to_left);
     // A break label of at least `width` points at the pen; its width in units.
     std::int32_t PlaceMarkLabel(PlacementContext& context, StringRef label, double width);
 

@@ -1,8 +1,10 @@
 // The marks that end a segment of a line: the texts of page breaks, paragraph ends and line
 // breaks, which are always written, and the labels and the pilcrow drawn when formatting marks
 // are shown.
+#include <cstdlib>
 #include <string>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FormattingMarkLabel.h"
 #include "Layout/FlowDocument/impl/FormattingMarkOutlines.h"
@@ -72,7 +74,7 @@ void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
                     PlaceMarkLabel(context, SectionBreakLabel(section_kind), 0.025 * m_line_width);
             }
         } else if (!m_right_to_left) {
-            DrawParagraphMark(context);
+            DrawParagraphMark(context, false);
         } else if (!m_reordered) {
             m_paragraph_mark_pending = true;
         }
@@ -89,7 +91,7 @@ void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
     }
 }
 
-void LineBuilder::DrawParagraphMark(PlacementContext& context) {
+void LineBuilder::DrawParagraphMark(PlacementContext& context, bool right_to_left) {
     ContentBlock& block = m_line_content->Block();
     block.HandleSignal(kParagraphMarkText);
     if (!m_pagination.GetPaginationOptions().m_show_formatting_marks) {
@@ -107,7 +109,26 @@ void LineBuilder::DrawParagraphMark(PlacementContext& context) {
     run->Setup(buffer, 0, buffer->GetText().Length());
     const PaddingX4 extents = block.m_extents;
     const PaddingX4 padding = block.m_padding_extents;
-    PlaceOrSkip(*run, context, *m_line_content);
+    if (!right_to_left) {
+        PlaceOrSkip(*run, context, *m_line_content);
+    } else {
+        // The mark of a right-to-left paragraph stands just before where the line's content
+        // starts.
+        ResultBox scratch(*m_line_content, ResultBox::Detached{});
+        PlaceOrSkip(*run, context, scratch);
+        const ContentBlock& placed = scratch.Block();
+        const std::int32_t width = SaturateUnits(
+            std::llabs(std::int64_t(placed.m_extents.m_left) + placed.m_extents.m_right));
+        const bool horizontal = AxisOf(context.m_secondary_direction) == 0;
+        const std::int32_t back = -width * SignOf(context.m_secondary_direction);
+        block.MoveRelative(horizontal ? back : 0, horizontal ? 0 : back);
+        scratch.FinalizeContent();
+        m_line_content->AddChildContent(scratch);
+        if (scratch.HoldsHandle()) {
+            scratch.ReleaseBlock();
+        }
+        block.MoveRelative(horizontal ? -back : 0, horizontal ? 0 : -back);
+    }
     block.m_extents = extents;
     block.m_padding_extents = padding;
 }
