@@ -1450,6 +1450,24 @@ TEST_F(TextTabTest, AShownTabMarkIsAnArrowCentredInTheTabSpace) {
     EXPECT_EQ(mark[15], "MoveRelative -1550 140");
 }
 
+TEST_F(TextTabTest, ATabSpaceThatEndsARightAlignedLineIsGivenBackUnderMode3) {
+    m_node.GetStyle().SetJustification(2);
+    m_node.GetStyle().SetTabStops({Tab(4000)});
+    const struct {
+        bool mode3;
+        const char* move;
+    } cases[] = {{false, "MoveRelative 3200 0"}, {true, "MoveRelative 6720 0"}};
+    for (const auto& c : cases) {
+        if (c.mode3) {
+            m_document.EnterLayoutMode3();
+        }
+        MutableTextRun* first = Runs({"ab"});
+        m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+        const Calls calls = Place(first, 7200);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.move), calls.end()) << c.mode3;
+    }
+}
+
 // Tab stops of every kind between pieces of fixed width on lines 7200 units wide.
 class LineTabTest : public LineSignalTest {
 protected:
