@@ -674,12 +674,11 @@ protected:
         if (more) {
             MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, run);
         }
-        LineBuilder* builder =
-            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
+        m_builder = m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
         m_lines.m_bounds = PaddingX4(0, 0, room, 10000);
-        builder->SetParentContext(&m_lines, &m_box);
-        EXPECT_TRUE(builder->MakeNextLine());
-        return builder->GetJustificationRecord().m_extra_widths;
+        m_builder->SetParentContext(&m_lines, &m_box);
+        EXPECT_TRUE(m_builder->MakeNextLine());
+        return m_builder->GetJustificationRecord().m_extra_widths;
     }
 
     // Lays the runs from `first` out page after page (at most 100) in lines of one random width
@@ -732,10 +731,28 @@ protected:
     FakeParagraph m_paragraph{m_node};
     SimpleTextStyle m_text;
     SpecificObjectPoolManager<LinePiece> m_pieces;
+    // The builder of the last line ExtraWidths built.
+    LineBuilder* m_builder = nullptr;
 };
 
 TEST_F(JustifiedLineTest, TheRoomLeftIsSpreadOverTheStretchablePositions) {
     EXPECT_EQ(ExtraWidths(7 * 240 + 7, true), (std::vector<std::int32_t>{3, 2, 2}));
+}
+
+TEST_F(JustifiedLineTest, AJustifiedLineIsLaidOutAgainWithItsSpacesWidened) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, true), (std::vector<std::int32_t>{3, 2, 2}));
+    ASSERT_NE(m_builder, nullptr);
+    ASSERT_TRUE(m_builder->ParentContext(m_context, m_box));
+    m_box.FinalizeContent(false);
+    // The spaces take 3, 2 and 2 units more and the words after them move on.
+    const Calls calls = m_output.Take();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("AddGlyphs", 0) == 0 &&
+               call.find(
+                   "(240,0,1,243,32,1) (483,0,67,240,98,1) (723,0,1,242,32,1) "
+                   "(965,0,68,240,99,1) (1205,0,1,242,32,1) (1447,0,69,240,100,1)") !=
+                   std::string::npos;
+    }));
 }
 
 TEST_F(JustifiedLineTest, TheLastLineIsNotStretched) {

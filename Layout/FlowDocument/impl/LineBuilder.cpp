@@ -208,8 +208,16 @@ bool LineBuilder::MakeNextLine() {
             line.m_padding_extents.At(down) = m_hint_extents.m_padding.At(down);
         }
     }
-    if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 && m_justify) {
+    if (m_justifying) {
+        // The line was laid out with these widths spread over its positions.
+        m_justification.m_extra_widths = m_applied_widths;
+        m_justification.m_distributed = true;
+    } else if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 &&
+               m_justify) {
         DistributeSegmentRoom(context);
+        if (!m_reordered && !m_justification.m_extra_widths.empty()) {
+            return PlaceJustified();
+        }
     }
     if (!m_reordered && ReorderLine(context)) {
         // The line is built again from its pieces in visual order; undone, it is undone as it
@@ -240,6 +248,24 @@ bool LineBuilder::MakeNextLine() {
                       UnitsFromPoints(style.GetLineHeight()), style.GetLineHeightMultiple());
     }
     return true;
+}
+
+bool LineBuilder::PlaceJustified() {
+    // The text runs take the widths from the end of the queue's last list, the first position's
+    // last.
+    m_applied_widths = m_justification.m_extra_widths;
+    m_pagination.m_justification_queue.emplace_back(m_applied_widths.rbegin(),
+                                                    m_applied_widths.rend());
+    DropReorderRecord();
+    UndoLine(true);
+    m_justifying = true;
+    const bool built = MakeNextLine();
+    m_justifying = false;
+    m_applied_widths.clear();
+    if (!m_pagination.m_justification_queue.empty()) {
+        m_pagination.m_justification_queue.pop_back();
+    }
+    return built;
 }
 
 LineBuilder::Sizing LineBuilder::SizeLine(PlacementContext& context) {

@@ -213,6 +213,9 @@ private:
     void FinishSegment(PlacementContext& context);
     bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);
+    // Undoes the line and lays it out again with the extra widths of its justification spread
+    // over its stretchable positions; whether the line was built.
+    bool PlaceJustified();
 
     // Placement results (LinePlacementResults.cpp).
     void ProcessResult(PlacementContext& context, ResultBox& box, iMutableElement* element);
@@ -409,6 +412,9 @@ private:
     // Justification: the record the text runs of a segment note their stretchable positions
     // in.
     JustificationRecord m_justification;
+    // Set while a justified line is laid out again with the extra widths it found.
+    bool m_justifying = false;
+    std::vector<std::int32_t> m_applied_widths;
 
     // Extents: the default extents of a line of the paragraph, those a retry is laid out
     // against, and those line-height hints ask for.

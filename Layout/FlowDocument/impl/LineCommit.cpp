@@ -154,6 +154,11 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_justification = JustificationRecord();
     block_word &= ~kJustificationScope;
     inline_word &= ~kJustificationScope;
+    if (m_justifying) {
+        // The text runs take the extra widths of the line laid out again.
+        block_word |= kJustificationScope;
+        inline_word |= kJustificationScope;
+    }
     block_word |= kInLine;
     inline_word |= kInLine;
     OpenSegment(context);
