@@ -1485,6 +1485,20 @@ TEST_F(TextTabTest, ATabSpaceThatEndsARightAlignedLineIsGivenBackUnderMode3) {
     }
 }
 
+TEST_F(TextTabTest, ALineBuiltAgainInVisualOrderReplaysItsTabSpace) {
+    m_node.GetStyle().SetDisplayRtl(true);
+    m_node.GetStyle().SetTabStops({Tab(4000)});
+    MutableTextRun* first = Runs({"\u05d0\u05d1"});
+    MutableSignal* tab = m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+    MutableTextRun* rest =
+        m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+    rest->Setup(MakeSharedTextBuffer("\u05d2\u05d3"), 0, 4);
+    // One line: the tab's space keeps its first width between the reversed runs.
+    EXPECT_EQ(Written(first, 7200),
+              (Calls{"\"{{R2LLineLen}}-5,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
+                     "\"{{WhitespaceFill}}3520,0\"", "\"\u05d0\u05d1\""}));
+}
+
 // Tab stops of every kind between pieces of fixed width on lines 7200 units wide.
 class LineTabTest : public LineSignalTest {
 protected:
