@@ -755,6 +755,31 @@ TEST_F(JustifiedLineTest, AJustifiedLineIsLaidOutAgainWithItsSpacesWidened) {
     }));
 }
 
+TEST_F(JustifiedLineTest, ALineEndedByALineBreakIsStretchedOnlyWhenTheOptionsAskForIt) {
+    for (const bool option : {false, true}) {
+        m_document.GetPaginationOptions().m_justify_line_breaks = option;
+        MutableTextRun* run =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle());
+        run->Setup(MakeSharedTextBuffer("a b c d"), 0, 7);
+        MutableSignal* feed =
+            m_pagination.GetPools().Make<MutableSignal>(m_context, 3, &m_text, run);
+        MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, feed);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, 7 * 240 + 7, 10000);
+        builder->SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder->MakeNextLine());
+        EXPECT_EQ(builder->GetJustificationRecord().m_extra_widths,
+                  option ? (std::vector<std::int32_t>{3, 2, 2}) : std::vector<std::int32_t>())
+            << option;
+        ASSERT_TRUE(builder->ParentContext(m_context, box));
+        builder->SetParentContext(nullptr, nullptr);
+        box.FinalizeContent(false);
+    }
+}
+
 TEST_F(JustifiedLineTest, TheLastLineIsNotStretched) {
     EXPECT_EQ(ExtraWidths(7 * 240 + 7, false), std::vector<std::int32_t>());
 }

@@ -133,6 +133,7 @@ bool LineBuilder::MakeNextLine() {
     }
     PlacementContext context = *m_parent_context;
     ++context.m_depth;
+    const bool break_queued = m_final_break_queued;
     const iParagraphStyle& style = Style();
     m_justify = style.GetJustification() == kJustified;
     m_right_to_left = style.GetDisplayRtl();
@@ -216,7 +217,7 @@ bool LineBuilder::MakeNextLine() {
                m_justify) {
         DistributeSegmentRoom(context);
         if (!m_reordered && !m_justification.m_extra_widths.empty()) {
-            return PlaceJustified();
+            return PlaceJustified(break_queued);
         }
     }
     if (!m_reordered && ReorderLine(context)) {
@@ -250,7 +251,7 @@ bool LineBuilder::MakeNextLine() {
     return true;
 }
 
-bool LineBuilder::PlaceJustified() {
+bool LineBuilder::PlaceJustified(bool break_queued) {
     // The text runs take the widths from the end of the queue's last list, the first position's
     // last.
     m_applied_widths = m_justification.m_extra_widths;
@@ -258,6 +259,8 @@ bool LineBuilder::PlaceJustified() {
                                                     m_applied_widths.rend());
     DropReorderRecord();
     UndoLine(true);
+    // The line's breaks act again as they did.
+    m_final_break_queued = break_queued;
     m_justifying = true;
     const bool built = MakeNextLine();
     m_justifying = false;

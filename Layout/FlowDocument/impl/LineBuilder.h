@@ -214,8 +214,9 @@ private:
     bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);
     // Undoes the line and lays it out again with the extra widths of its justification spread
-    // over its stretchable positions; whether the line was built.
-    bool PlaceJustified();
+    // over its stretchable positions; whether the line was built. `break_queued` is whether a
+    // break that ends the paragraph was queued before the line began.
+    bool PlaceJustified(bool break_queued);
 
     // Placement results (LinePlacementResults.cpp).
     void ProcessResult(PlacementContext& context, ResultBox& box, iMutableElement* element);

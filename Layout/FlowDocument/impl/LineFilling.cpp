@@ -584,7 +584,10 @@ void LineBuilder::DistributeSegmentRoom(const PlacementContext& context) {
     const std::int32_t room =
         SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
                       context.m_margins.At(forward) - context.m_margins.At(back));
-    if (room >= 0 && m_last_line) {
+    // A line ended by a line break is a last line too, unless the options justify such lines.
+    const bool last =
+        m_last_line || (m_line_break && !m_pagination.GetPaginationOptions().m_justify_line_breaks);
+    if (room >= 0 && last) {
         return;
     }
     DistributeJustification(room, m_justification.m_positions, m_justification.m_extra_widths);

@@ -39,6 +39,8 @@ struct SimplePaginationOptions {
     // Under emulation mode 1 the tab after a list number at the start indent is kept, and goes
     // to the start indent only from before a default stop.
     bool m_list_tab = false;
+    // Lines ended by a line break are justified too.
+    bool m_justify_line_breaks = false;
 };
 
 // The state of a running pagination: the number of the last page made (0 before the first) and
