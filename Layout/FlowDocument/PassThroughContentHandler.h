@@ -75,6 +75,8 @@ public:
 
     // The handler that the operations forward to: the stored downstream handler.
     virtual iContentHandler& Downstream() { return *mp_downstream; }
+    // Forwards from now on to `downstream`.
+    void SetDownstream(iContentHandler& downstream) { mp_downstream = &downstream; }
 
     // The number of counted operations forwarded so far.
     std::uint32_t GetPassThroughCount() const { return m_pass_through_count; }

@@ -74,6 +74,66 @@ TEST_F(BoxLayoutTest, ANodeMakesABoxOfItsSettingsThatRunsOnIntoItsSibling) {
     EXPECT_EQ(node.AsMutable(nullptr, nullptr), nullptr);
 }
 
+TEST_F(BoxLayoutTest, ADecorativeNodeMarksItsContentAsDecoration) {
+    SimpleBox& node = Node();
+    node.SetStructFlags(SimpleBox::kDecorativeContent);
+    node.Create<FakeLeaf>(ChildPosition::AtEnd(), m_manager, Leaf(100, 50));
+    MutableBox* box = Layout(node);
+    EXPECT_EQ(box->m_box_flags, MutableBox::kDecorative);
+    Context().m_bounds = PaddingX4{0, 0, 1000, 1000};
+    {
+        ResultBox result(m_stream);
+        box->PlaceContentImpl(Context(), result);
+        result.FinalizeContent(false);
+    }
+    std::vector<std::string> marks;
+    for (const std::string& call : m_output.Take()) {
+        if (call.find("Decorative") != std::string::npos) {
+            marks.push_back(call);
+        }
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"BeginTag \"<<Decorative>>\"",
+                                               "EndTag \"<<Decorative>>\""}));
+    EXPECT_EQ(Layout(Node())->m_box_flags, 0u);
+}
+
+TEST_F(BoxLayoutTest, TheClipRecordGoesWhenTheDeclaredSizeHoldsTheChild) {
+    struct Case {
+        bool flagged;
+        PaddingX4 record;
+        std::uint8_t scalability;
+        std::int32_t child_width;
+        bool released;
+    };
+    const Case cases[] = {
+        {true, PaddingX4{1, 2, 3, 4}, 1, 300, true},
+        {false, PaddingX4{1, 2, 3, 4}, 1, 300, false},
+        {true, PaddingX4{0, -1, 0, 0}, 1, 300, false},
+        {true, PaddingX4{0, 0, 0, 0}, 7, 300, true},
+        // Grown to a child wider than the declared 400 units: the clip still matters.
+        {true, PaddingX4{0, 0, 0, 0}, 7, 500, false},
+    };
+    for (const Case& c : cases) {
+        SimpleBox& node = Node();
+        node.SetWidth(10);
+        node.SetHeight(5);
+        node.SetHorizontalScalability(c.scalability);
+        node.GetOrCreateBorders().SetClipping(&c.record);
+        node.Create<FakeLeaf>(ChildPosition::AtEnd(), m_manager, Leaf(c.child_width, 50));
+        MutableBox* box = Layout(node);
+        if (c.flagged) {
+            box->m_box_flags |= MutableBox::kReleaseBorderRecord;
+        }
+        Context().m_bounds = PaddingX4{0, 0, 1000, 1000};
+        ResultBox result(m_stream);
+        box->PlaceContentImpl(Context(), result);
+        EXPECT_EQ(box->m_border->GetClipping() == nullptr, c.released)
+            << int{c.scalability} << " " << c.child_width;
+        // The node keeps its own record whatever the box does.
+        EXPECT_NE(node.GetBorders()->GetClipping(), nullptr);
+    }
+}
+
 TEST_F(BoxLayoutTest, SeveralChildrenArePlacedAsOneGroupAndOneChildDirectly) {
     for (const int children : {1, 2}) {
         SimpleBox& node = Node();
@@ -110,6 +170,8 @@ TEST_F(BoxLayoutTest, AChildsRefusalIsSwallowedPassedOnOrSentOutOfBand) {
     for (const Case& c : cases) {
         SimpleBox& node = Node();
         node.SetHorizontalScalability(c.m_scalability);
+        // Fixed on both axes would force the child on both, where a refusal is an error.
+        node.SetVerticalScalability(eBoxShrinkToContents);
         node.Create<FakeLeaf>(ChildPosition::AtEnd(), m_manager,
                               Leaf(0, 0, c.m_shortfall[0], c.m_shortfall[1]));
         MutableBox* box = Layout(node);

@@ -14,7 +14,7 @@
 #include "Filters/ChunkedFileContainer.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
-#include "Layout/FlowDocument/RunInfoSink.h"
+#include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -70,13 +70,13 @@ protected:
         sources.m_font_library = &m_library;
         sources.m_packed_container = packed;
         m_context = std::make_unique<PaginationContext>(
-            m_document, m_document.GetPaginationDescription(), nullptr, &m_sink, sources);
+            m_document, m_document.GetPaginationDescription(), nullptr, &m_progress, sources);
         return *m_context;
     }
 
     FT::FreeTypeLibrary m_library{UString(""), nullptr};
     SimpleFlowDocument m_document;
-    RunInfoSink m_sink;
+    LayoutProgress m_progress;
     std::unique_ptr<PaginationContext> m_context;
 };
 
@@ -124,7 +124,7 @@ TEST_F(FontResolution, ProviderHitsAreLoggedUnlessTheCacheAnswers) {
     const FontSupport::FontRequest request = Exact("Packy");
     ASSERT_TRUE(context.GetFontFace(request, 768, 720, {}));
     ASSERT_TRUE(context.GetFontFace(request, 768, 720, {}));
-    const std::string info = m_sink.GetRunInfo();
+    const std::string info = m_progress.GetRunInfoSink().GetRunInfo();
     EXPECT_EQ(1u, Count(info, "\"found Packy 12pt using the PackedFontLibrary\"")) << info;
     EXPECT_EQ(1u, Count(info, "found ")) << info;
 }
@@ -256,7 +256,7 @@ TEST_F(FontResolution, TextStylesLoadTheBuiltInFacesAndFallBackToTheBoxFonts) {
     SimpleFlowDocument document;  // the built-in packed and box fonts
     PaginationFontSources sources;
     sources.m_font_library = &m_library;
-    PaginationContext context(document, document.GetPaginationDescription(), nullptr, &m_sink,
+    PaginationContext context(document, document.GetPaginationDescription(), nullptr, &m_progress,
                               sources);
     FontState& fonts = context.GetFontState();
     // Before any style, the document's default style (Arial) is current; the box fonts serve it.
@@ -280,7 +280,7 @@ TEST_F(FontResolution, TextStylesLoadTheBuiltInFacesAndFallBackToTheBoxFonts) {
     ASSERT_TRUE(fonts.LoadFontForStyle(unknown, false));
     EXPECT_EQ("DejaVu Sans", fonts.CurrentFontFace()->GetFamilyNameRef().ToString());
     EXPECT_EQ(std::make_pair(640, 640), fonts.CurrentFontFace()->GetCharSize());
-    const std::string info = m_sink.GetRunInfo();
+    const std::string info = m_progress.GetRunInfoSink().GetRunInfo();
     EXPECT_NE(std::string::npos, info.find("using the PackedFontLibrary")) << info;
     EXPECT_NE(std::string::npos, info.find("using the BoxFontLibrary")) << info;
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Common/ExceptionKinds.h"
+#include "Filters/DataProvider.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableImage.h"
@@ -126,6 +127,23 @@ TEST_F(ImageLayoutTest, APictureIsSignalledAndRecordedWithItsSettings) {
     EXPECT_EQ(boxed[1], "HandleSignal \"{{template_box}} cell\"");
     EXPECT_EQ(boxed[2], "OnBoundingBox 0 0 400 200 4");
     EXPECT_EQ(out.m_record.m_flags, 0u);
+}
+
+// Reads nothing: the record only carries it to the output.
+class SilentProvider final : public Filters::iDataProvider {
+public:
+    std::unique_ptr<Filters::Filter> GetDataForPath(const char*) override { return nullptr; }
+};
+
+TEST_F(ImageLayoutTest, TheSourceProviderGoesIntoTheRecord) {
+    SilentProvider provider;
+    SimpleImage& node = Node(10, 5);
+    node.SetName("pictures/a.png");
+    node.SetSourceProvider(&provider);
+    ImageRecorder out;
+    Layout(node).DrawContent(out);
+    EXPECT_EQ(out.m_record.m_flags, ObjectDescription::kName | ObjectDescription::kDataProvider);
+    EXPECT_EQ(out.m_record.m_data_provider, &provider);
 }
 
 TEST_F(ImageLayoutTest, AQRCodeIsAWhiteSquareAQuietZoneAndDarkModules) {

@@ -22,7 +22,9 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
@@ -56,6 +58,7 @@ public:
                                                    m_words, m_up, m_down, previous);
         copy->m_soft_before = m_soft_before;
         copy->m_soft_after = m_soft_after;
+        copy->m_overflows = m_overflows;
         copy->m_overstack = m_overstack;
         copy->m_name = m_name;
         return copy;
@@ -75,7 +78,7 @@ public:
             box.SetCannotPlace(0, static_cast<std::int32_t>(m_up + m_down - height_room));
             return box;
         }
-        const std::int64_t fitting = m_width > 0 ? room / m_width : m_words;
+        const std::int64_t fitting = m_width > 0 && !m_overflows ? room / m_width : m_words;
         const std::int32_t placed = static_cast<std::int32_t>(
             std::min<std::int64_t>(m_words, std::max<std::int64_t>(fitting, 0)));
         if (placed == 0) {
@@ -99,6 +102,8 @@ public:
 
     std::int32_t m_soft_before = 0;
     std::int32_t m_soft_after = 0;
+    // Places all its words whatever the room.
+    bool m_overflows = false;
     // Handed on as out-of-band content when the piece is placed.
     iConstElement* m_overstack = nullptr;
     std::string m_name;
@@ -119,10 +124,14 @@ public:
     std::int32_t SpaceBeforeFirstLine(PlacementContext&, double, std::int32_t&) override {
         return m_space_before;
     }
+    std::int32_t PreviousSpaceAfter(PaginationContext&) const override {
+        return m_previous_space_after;
+    }
 
     SimpleParagraph& m_node;
     ParagraphLineState m_state;
     std::int32_t m_space_before = 0;
+    std::int32_t m_previous_space_after = 0;
 };
 
 class LineBuilderTest : public ::testing::Test {
@@ -407,6 +416,47 @@ TEST_F(LineBuilderTest, ABoxTallerThanTheAscentOfAnExactlySpacedLineStandsOnItsB
     EXPECT_EQ(line.m_extents.m_top, 640);
     EXPECT_EQ(line.m_extents.m_bottom, 160);
     EXPECT_EQ(line.m_extents.m_right, 600);
+}
+
+TEST_F(LineBuilderTest, ABoxCutToAnExactLineKeepsTheCutRoomInABorderOfItsOwn) {
+    iParagraphStyle& style = m_node.GetStyle();
+    style.SetLineHeightExactly(20);
+    style.SetLineHeightMode(3);
+    style.SetSpaceBefore(5);
+    m_paragraph.m_previous_space_after = 50;
+    SimpleBoxBorder node_border;
+    for (std::uint8_t d = 0; d < 4; ++d) {
+        node_border.SetOffset(d, 10 * (d + 1));
+    }
+    // Bordered, without a border, and without one but flagged to keep it so.
+    MutableBox* bordered = Context().GetPools().Make<MutableBox>(Context());
+    bordered->m_declared = PaddingX4(0, 1000, 100, 200);
+    bordered->m_border = &node_border;
+    MutableBox* bare = Context().GetPools().Make<MutableBox>(Context(), bordered);
+    bare->m_declared = PaddingX4(0, 1000, 100, 0);
+    MutableBox* flagged = Context().GetPools().Make<MutableBox>(Context(), bare);
+    flagged->m_declared = PaddingX4(0, 1000, 100, 0);
+    flagged->m_box_flags |= 0x200;
+    LineBuilder& builder = Builder(bordered);
+    ASSERT_TRUE(builder.MakeNextLine());
+
+    ASSERT_NE(bordered->m_border, &node_border);
+    const auto offsets = [](const iBoxBorder& border) {
+        return std::vector<std::int32_t>{border.GetOffset(eLeftDir), border.GetOffset(eUpDir),
+                                         border.GetOffset(eRightDir), border.GetOffset(eDownDir)};
+    };
+    EXPECT_EQ(offsets(node_border), (std::vector<std::int32_t>{10, 20, 30, 40}));
+    EXPECT_EQ(offsets(*bordered->m_border), (std::vector<std::int32_t>{10, 1200, 30, 40}));
+    // 5 pt before less the 50 units after the paragraph before; 160 below the baseline.
+    ASSERT_NE(bare->m_border, nullptr);
+    EXPECT_EQ(offsets(*bare->m_border), (std::vector<std::int32_t>{0, 150, 0, 160}));
+    EXPECT_EQ(flagged->m_border, nullptr);
+
+    // A copy keeps a copy of the box's own border.
+    iMutableElement* copy = bordered->Clone(Context(), nullptr);
+    const iBoxBorder* copied = copy->As<MutableBox>()->m_border;
+    EXPECT_NE(copied, bordered->m_border);
+    EXPECT_EQ(offsets(*copied), offsets(*bordered->m_border));
 }
 
 TEST_F(LineBuilderTest, OutOfBandContentOpensTheNextLineInPlacementOrder) {
@@ -1631,6 +1681,174 @@ TEST_F(LineTabTest, ATabSpaceCarriesItsLinkTarget) {
     };
     EXPECT_TRUE(has("{{REF}}@a"));
     EXPECT_TRUE(has("{{REF_END}}@a"));
+}
+
+TEST_F(LineBuilderTest, ACharacterGridLeavesOlderDocumentsWholePitchesOfRoom) {
+    // The pitch is 1 pt of character space over the 10 pt of "Normal": 440 units, of which 7200
+    // holds 16 with 160 to spare.
+    StyleHandle normal = m_setup.m_document.GetStyleManager().GetOrAddNamedTextStyle("Normal");
+    normal.ResolveText()->SetFontSize(10);
+    m_setup.m_pagination.m_section_description.SetGridCharSpace(1);
+    m_setup.m_document.EnterLayoutMode1();
+    const struct {
+        double version;
+        bool adjust;
+        std::int32_t width;
+    } cases[] = {{14, true, 7040}, {14, false, 7200}, {15, true, 7200}};
+    for (const auto& c : cases) {
+        m_setup.m_document.SetEmulationVersion(c.version);
+        m_node.GetStyle().SetAdjustRightIndent(c.adjust);
+        LineBuilder& builder = Builder(Piece(10, 1000));
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, c.width) << c.version;
+        builder.ParentContext(m_own, m_box);
+    }
+}
+
+TEST_F(LineBuilderTest, OlderDocumentsMeasuredWithoutTextKeepOnlyHangingIndents) {
+    m_setup.m_document.EnterLayoutMode1();
+    m_setup.m_document.SetEmulationVersion(14);
+    // The words of 10 units that the first line takes.
+    const struct {
+        double indent;
+        std::uint32_t flags;
+        std::int32_t words;
+    } cases[] = {{20, 0, 640},
+                 {20, PlacementContext::kNoMetaText, 720},
+                 {-10, PlacementContext::kNoMetaText, 760}};
+    for (const auto& c : cases) {
+        m_node.GetStyle().SetTextIndent(c.indent);
+        m_lines.m_axis_state[0] = c.flags;
+        LinePiece* piece = Piece(10, 1000);
+        LineBuilder& builder = Builder(piece);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(1000 - piece->Words(), c.words) << c.indent;
+        builder.ParentContext(m_own, m_box);
+    }
+}
+
+TEST_F(LineBuilderTest, LinesFromTheirOriginLayOutAheadWhatReachesBehindIt) {
+    // A hanging first line reaches 400 units behind the origin.
+    m_node.GetStyle().SetTextIndent(-10);
+    for (const bool from_origin : {false, true}) {
+        if (from_origin) {
+            m_node.SetLinesFromOrigin();
+        }
+        LineBuilder& builder = Builder(Piece(500, 1));
+        ASSERT_TRUE(builder.MakeNextLine());
+        ASSERT_TRUE(builder.ParentContext(m_own, m_box));
+        const PaddingX4& extents = m_box.Block().m_extents;
+        EXPECT_EQ(extents.m_left, from_origin ? -400 : 400);
+        EXPECT_EQ(extents.m_right, from_origin ? 500 : 100);
+    }
+}
+
+TEST_F(LineSignalTest, ReferenceTargetsOfACommittedLineRecordTheirPageAndLabel) {
+    PaginationContext& pc = m_setup.m_pagination;
+    pc.m_page_number = 4;
+    pc.m_heading_numbers[1] = "2";
+    const struct {
+        std::int32_t chapter_level;
+        std::uint8_t format;
+        std::string label;
+    } cases[] = {{-1, 1, "4"}, {-1, 3, "IV"}, {1, 1, "2-4"}, {2, 1, "-4"}};
+    for (const auto& c : cases) {
+        pc.m_known_references.clear();
+        pc.m_section_description.SetChapterStyle(c.chapter_level);
+        pc.m_section_description.SetPageNumberFormat(c.format);
+        LinePiece* first = Piece(100, 1);
+        first->SetSibling(Tag(10, 7, "target", first));
+        LineBuilder& builder = OwnBuilder(first);
+        ASSERT_TRUE(builder.MakeNextLine());
+        // Built but not yet committed: nothing is recorded.
+        EXPECT_TRUE(pc.m_known_references.empty());
+        ASSERT_TRUE(builder.ParentContext(m_own, *m_boxes.back()));
+        ASSERT_EQ(pc.m_known_references.count(7), 1u) << c.label;
+        EXPECT_EQ(pc.m_known_references[7].first, 4);
+        EXPECT_EQ(pc.m_known_references[7].second, c.label);
+    }
+}
+
+TEST_F(LineSignalTest, AnUndoneLineRecordsNoReferenceTarget) {
+    m_lines.m_bounds = PaddingX4(0, 0, 7200, 550);
+    m_paragraph.m_space_before = 100;
+    LinePiece* first = Piece(100, 1);
+    first->SetSibling(Tag(10, 9, "target", first));
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_FALSE(builder.ParentContext(m_own, *m_boxes.back()));
+    EXPECT_TRUE(m_setup.m_pagination.m_known_references.empty());
+}
+
+TEST_F(LineBuilderTest, ANoteReferenceWithoutRoomForItsNoteStopsOrMarksTheParagraph) {
+    NoteReferenceCounts& notes = m_setup.m_pagination.m_note_references;
+    const struct {
+        NoteReferenceCounts counts;
+        bool built;
+        std::int32_t early_stop;
+        bool overhanging;
+    } cases[] = {
+        {{2, -1, false, false, false}, true, -1, false},
+        {{1, 1, false, false, false}, true, -1, false},
+        {{2, 1, true, false, true}, true, 1, false},
+        {{2, 1, true, false, false}, true, -1, true},
+        {{2, 1, false, false, true}, false, -1, false},
+        {{3, 1, true, false, true}, false, -1, false},
+    };
+    for (const auto& c : cases) {
+        notes = c.counts;
+        m_paragraph.m_state.m_lines_this_call = 1;
+        SimpleReference* node =
+            m_setup.m_document.GetCurrentSection().AddReference(1, ChildPosition::AtEnd());
+        iMutableElement* reference = node->AsMutable(nullptr, &Context());
+        reference->SetSibling(nullptr);
+        LinePiece* first = Piece(100, 1);
+        first->SetSibling(reference);
+        LineBuilder& builder = Builder(first);
+        const bool built = builder.MakeNextLine();
+        EXPECT_EQ(built, c.built) << c.counts.m_met;
+        EXPECT_EQ(builder.GetEarlyStopLine(), c.early_stop) << c.counts.m_met;
+        EXPECT_EQ(notes.m_overhanging, c.overhanging) << c.counts.m_met;
+        if (built) {
+            builder.ParentContext(m_own, m_box);
+        }
+    }
+}
+
+TEST_F(LineBuilderTest, ContentOverflowingACellLineThatDoesNotWrapBecomesARowOfMarks) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    m_node.GetStyle().SetFontFace("Fake Face");
+    m_node.GetStyle().SetLineBreakingRule(4);
+    for (const std::int32_t overflow : {40, 41}) {
+        SCOPED_TRACE(overflow);
+        // Two pieces that together overflow the 7200 units of the line.
+        LinePiece* first = Piece(7100 + overflow, 1);
+        first->m_overflows = true;
+        Piece(100, 1, 400, 100, first)->m_overflows = true;
+        m_output.Take();
+        LineBuilder& builder = Builder(first);
+        ResultBox box(m_stream);
+        box.SetPreMove(0, 0);
+        builder.SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder.MakeNextLine());
+        const ContentBlock& line = builder.GetLineBox().Block();
+        const bool marks = overflow > 40;
+        // The row takes the room and the paragraph's line height.
+        EXPECT_EQ(line.m_extents.m_right, marks ? 7200 : 7200 + overflow);
+        EXPECT_GT(line.m_extents.m_top, 0);
+        ASSERT_TRUE(builder.ParentContext(m_own, box));
+        EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+        box.FinalizeContent(false);
+        const Calls calls = m_output.Take();
+        const auto count = [&calls](const std::string& text) {
+            return std::count_if(calls.begin(), calls.end(), [&text](const std::string& call) {
+                return call.find("\"" + text) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(count("piece"), marks ? 0 : 2);
+        EXPECT_EQ(count("{{ExpectFillText}}1"), marks ? 1 : 0);
+    }
 }
 
 }  // namespace

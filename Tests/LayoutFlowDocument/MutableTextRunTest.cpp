@@ -268,6 +268,8 @@ TEST_F(TextRunPlacement, ACutRunShowsAnEllipsisWhereTheRoomAcrossIsShort) {
 }
 
 TEST_F(TextRunPlacement, EveryLineThatHoldsNothingYetTakesTextSoNoLineLoops) {
+    // The lines here are narrower than the default hyphenation zone.
+    m_document.GetPaginationOptions().m_hyphenation_zone = 0;
     struct Case {
         const char* text;
         std::int32_t room;

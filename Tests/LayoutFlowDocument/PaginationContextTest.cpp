@@ -12,7 +12,7 @@
 #include "Common/ExceptionKinds.h"
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeLibrary.h"
-#include "Layout/FlowDocument/RunInfoSink.h"
+#include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
@@ -38,14 +38,14 @@ protected:
             PaginationFontSources sources;
             sources.m_font_library = &m_library;
             m_context = std::make_unique<PaginationContext>(
-                m_document, m_document.GetPaginationDescription(), nullptr, &m_sink, sources);
+                m_document, m_document.GetPaginationDescription(), nullptr, &m_progress, sources);
         }
         return *m_context;
     }
 
     FT::FreeTypeLibrary m_library{UString(""), nullptr};
     SimpleFlowDocument m_document;
-    RunInfoSink m_sink;
+    LayoutProgress m_progress;
     std::unique_ptr<PaginationContext> m_context;
 };
 

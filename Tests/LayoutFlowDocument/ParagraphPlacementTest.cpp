@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -521,6 +522,81 @@ TEST_F(ParagraphPlacementTest, ABoxWhoseBlockMovesAsNestedLinesTakeBlocksIsFinis
     const auto closing = std::find(calls.rbegin(), calls.rend(), end_tag);
     ASSERT_NE(closing, calls.rend());
     EXPECT_LT(closing - calls.rbegin(), last_line - calls.rbegin());
+}
+
+TEST_F(ParagraphPlacementTest, TheBreakRecordGivesTheLinesOfThePageAndWhereTheParagraphBroke) {
+    SimpleParagraph* node = Paragraph("aaaa bbbb cccc dddd eeee");
+    node->GetStyle().SetOrphanLineLimit(2);
+    node->GetStyle().SetWidowLineLimit(3);
+    Paragraph("next");
+    MutableParagraph* paragraph = Make(*node);
+    PlaceOnPage(*paragraph, 1, 5 * kGlyph, 2 * kLine);
+    BreakRecord record = paragraph->GetBreakRecord();
+    EXPECT_EQ(record.m_lines, 2u);
+    EXPECT_EQ(record.m_orphan_limit, 2u);
+    EXPECT_EQ(record.m_widow_limit, 3u);
+    EXPECT_EQ(record.m_break_line, 1);
+    EXPECT_FALSE(record.m_keep_together);
+    EXPECT_FALSE(paragraph->IsFinal());
+
+    PlaceOnPage(*paragraph, 2, 5 * kGlyph, 30000);
+    record = paragraph->GetBreakRecord();
+    EXPECT_EQ(record.m_lines, 3u);
+    EXPECT_EQ(record.m_break_line, -1);
+    EXPECT_TRUE(paragraph->IsFinal());
+    // Before version 15 a paragraph that did not break and has one after it keeps together.
+    EXPECT_TRUE(record.m_keep_together);
+
+    paragraph->SetLineLimit(2);
+    EXPECT_EQ(paragraph->m_line_limit, 2);
+}
+
+TEST_F(ParagraphPlacementTest, NewerDocumentsKeepLinesTogetherOnlyWhenTheStyleSays) {
+    m_document.SetEmulationVersion(15);
+    for (const bool together : {false, true}) {
+        SimpleParagraph* node = Paragraph("aaaa");
+        node->GetStyle().SetKeepLinesTogether(together);
+        node->GetStyle().SetKeepWithNext(true);
+        Paragraph("next");
+        MutableParagraph* paragraph = Make(*node);
+        PlaceOnPage(*paragraph, 1, 24000, 30000);
+        EXPECT_EQ(paragraph->GetBreakRecord().m_keep_together, together);
+        EXPECT_TRUE(paragraph->GetBreakRecord().m_keep_with_next);
+    }
+}
+
+TEST_F(ParagraphPlacementTest, AStructureTagOpenAcrossPagesOpensAndClosesInEachPlacement) {
+    SimpleParagraph* node = Paragraph("");
+    ElementStructureProps& props = node->InsertSignal(8, ChildPosition::AtEnd())->NewStructProps();
+    props.m_id = 5;
+    props.m_alias = "Span";
+    node->AddTextRun("aaaa bbbb cccc dddd");
+    MutableParagraph* paragraph = Make(*node);
+    std::vector<Calls> pages;
+    for (std::int32_t page = 1; page <= 2; ++page) {
+        m_output.Take();
+        PlaceOnPage(*paragraph, page, 5 * kGlyph, 2 * kLine);
+        Calls tags;
+        for (const std::string& call : m_output.GetCalls()) {
+            if (call.find("Span") != std::string::npos) {
+                tags.push_back(call.substr(0, call.find(' ')));
+            }
+        }
+        pages.push_back(tags);
+    }
+    EXPECT_EQ(pages, (std::vector<Calls>{{"BeginTag", "EndTag"}, {"BeginTag", "EndTag"}}));
+    EXPECT_EQ(m_overstack_next, nullptr);
+}
+
+TEST_F(ParagraphPlacementTest, AnAreaThatEndsKeepsTheBuilderOfAnOpenStructureTag) {
+    SimpleParagraph* node = Paragraph("");
+    node->InsertSignal(8, ChildPosition::AtEnd())->NewStructProps().m_id = 5;
+    node->AddTextRun("aaaa bbbb cccc dddd");
+    MutableParagraph* paragraph = Make(*node);
+    Context().m_axis_state[1] = ResultBox::kAreaEnds;
+    PlaceOnPage(*paragraph, 1, 5 * kGlyph, 2 * kLine);
+    EXPECT_EQ(m_overstack_next, nullptr);
+    EXPECT_NE(paragraph->GetLineBuilder(), nullptr);
 }
 
 }  // namespace

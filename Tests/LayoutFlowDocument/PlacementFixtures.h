@@ -10,7 +10,9 @@
 #include "Common/StringRef.h"
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
@@ -91,6 +93,17 @@ private:
     std::int32_t* m_destroyed;
     Placing m_placing;
 };
+
+// The placing of an element of fixed shape: its hard extent and margin in its block, then its
+// next sibling.
+inline CountingElement::Placing FixedShape(const PaddingX4& hard, const PaddingX4& margin = {}) {
+    return [hard, margin](CountingElement& e, ResultBox& box) {
+        box.Block().m_extents = hard;
+        box.Block().m_padding_extents = margin;
+        box.m_last_element = &e;
+        box.m_next_element = e.Next();
+    };
+}
 
 // A leaf of a document whose layout-time element is a CountingElement of `manager`, linked after
 // the previous element and running on into the leaf's next sibling.

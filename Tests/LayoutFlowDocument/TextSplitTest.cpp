@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Layout/FlowDocument/RunInfoSink.h"
+#include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -238,9 +238,10 @@ protected:
     SimpleFlowDocument m_document;
     SimpleParagraph* m_paragraph;
     FT::FreeTypeLibrary m_library{UString(""), nullptr};
-    RunInfoSink m_sink;
+    LayoutProgress m_progress;
     PaginationContext m_pagination{m_document, m_document.GetPaginationDescription(), nullptr,
-                                   &m_sink, PaginationFontSources{nullptr, nullptr, &m_library}};
+                                   &m_progress,
+                                   PaginationFontSources{nullptr, nullptr, &m_library}};
     PlacementContext m_context{m_pagination};
     SimpleTextStyle m_style;
 };
@@ -269,7 +270,7 @@ TEST_F(SignalElement, PlacedOutsideAParagraphItWarnsAndHandsOn) {
     EXPECT_EQ(box.m_last_element, signal);
     EXPECT_EQ(box.m_next_element, next);
     EXPECT_EQ(box.m_flags, 0x20u);
-    const std::string info = m_sink.GetRunInfo();
+    const std::string info = m_progress.GetRunInfoSink().GetRunInfo();
     const std::string warning =
         "\"msg\": \"Attempting to place signal element outside of paragraph\"";
     std::size_t count = 0;

@@ -14,8 +14,8 @@ namespace Layout {
 namespace {
 
 constexpr const char* kFile = "Layout/FlowDocument/impl/ResultBox";
-// The state bit of a direction whose first element is placed whatever its size.
-constexpr std::uint32_t kForceFirst = 0x1;
+// The state bit of an axis whose first element is placed whatever its size.
+constexpr std::uint32_t kForceFirst = PlacementContext::kForceFirst;
 constexpr std::uint32_t kPassedUp = 0x2400;
 constexpr std::uint32_t kChildMark = 0x1000;
 
@@ -70,6 +70,11 @@ bool PlaceContentForNodeChild(iMutableElement& parent, iChildPlacer& placer,
         child_box.HasOverstackNext()
             ? parent.HandleOOBContent(state, parent_box, child_box, state.m_child_index)
             : child_box.m_next_element;
+    const std::uint8_t block_axis = AxisOf(state.m_child_ctx.m_primary_direction);
+    if ((child_box.m_flags & ResultBox::kPassedOver) == 0 &&
+        placer.ReleasesForceFirst(block_axis)) {
+        state.m_child_ctx.m_axis_state[block_axis] &= ~kForceFirst;
+    }
     placer.PositionChild(state, child_box);
     if ((child_box.m_flags & kChildMark) != 0) {
         parent_box.m_flags |= kChildMark;

@@ -9,7 +9,7 @@
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 
 namespace qel {

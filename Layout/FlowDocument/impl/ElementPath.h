@@ -10,7 +10,15 @@ namespace qel {
 namespace Layout {
 
 class iContentElement;
-struct PositionRecord;
+class SimpleFlowDocument;
+
+// An anchor: the element path and index path of an element of a document (kind 3).
+struct PositionRecord {
+    std::int32_t m_kind = 3;
+    std::vector<iContentElement*> m_element_path;
+    std::vector<std::int32_t> m_index_path;
+    SimpleFlowDocument* m_document = nullptr;
+};
 
 // The elements from the root down to `element`, root first.
 std::vector<iContentElement*> ElementPath(iContentElement* element);

@@ -158,20 +158,20 @@ void FlexibleSpace::Fill(PlacementContext& context, ResultBox& box, std::int32_t
     const LineMetrics metrics = CurrentLineMetrics(pc);
     const std::int32_t face_metrics[3] = {metrics.m_ascent, metrics.m_descent, metrics.m_gap};
     block.SetFont(fonts.GetCurrentRequest(), face_metrics, face.get());
-    // The run lives in the page's storage: the block replays it when the page is written.
+    // The glyphs live with the page: a block that waits for its position keeps only their span.
     const std::uint32_t count = static_cast<std::uint32_t>(copies) * unit.m_count;
-    PositionedGlyph* glyphs = static_cast<PositionedGlyph*>(
-        pc.m_page_allocator.Allocate(count * static_cast<std::uint32_t>(sizeof(PositionedGlyph))));
-    std::uint32_t n = 0;
+    auto* glyphs = static_cast<PositionedGlyph*>(
+        pc.m_page_allocator.Allocate(static_cast<std::uint32_t>(count * sizeof(PositionedGlyph))));
+    PositionedGlyph* out = glyphs;
     for (std::int64_t j = 0; j < copies; ++j) {
         for (std::uint32_t i = 0; i < unit.m_count; ++i) {
             const FontSupport::ShapedGlyph& g = unit.m_glyphs[i];
-            glyphs[n++] = PositionedGlyph{static_cast<std::int32_t>(g.x + j * h * along.m_x),
-                                          static_cast<std::int32_t>(g.y + j * h * along.m_y),
-                                          static_cast<std::int32_t>(g.glyph),
-                                          g.advance,
-                                          static_cast<std::int32_t>(g.code_point),
-                                          g.count};
+            *out++ = PositionedGlyph{static_cast<std::int32_t>(g.x + j * h * along.m_x),
+                                     static_cast<std::int32_t>(g.y + j * h * along.m_y),
+                                     static_cast<std::int32_t>(g.glyph),
+                                     g.advance,
+                                     static_cast<std::int32_t>(g.code_point),
+                                     g.count};
         }
     }
     block.HandleSignal("{{ExpectFillText}}1");

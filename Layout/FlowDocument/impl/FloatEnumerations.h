@@ -21,7 +21,11 @@ enum PageArea : std::int32_t {
 // 4 "AlignmentInside", 5 "AlignmentOutside", 6 "AlignmentNone".
 enum ContentAlignment : std::uint8_t {
     kContentAlignmentInvalid = 0,
+    kAlignmentBegin = 1,
     kAlignmentMiddle = 2,
+    kAlignmentEnd = 3,
+    kAlignmentInside = 4,
+    kAlignmentOutside = 5,
     kAlignmentNone = 6,
 };
 

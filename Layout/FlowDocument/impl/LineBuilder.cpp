@@ -1,10 +1,12 @@
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/FlexibleSpace.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
@@ -19,6 +21,11 @@ namespace {
 // Paragraph style values.
 constexpr std::uint8_t kJustified = 4;
 constexpr std::int32_t kLineHeightGrid = 4;
+// The line-breaking rule under which overflowing content shows as a row of marks, by how much
+// the content may overflow before it does, and the mark.
+constexpr std::int32_t kLineBreakFillMark = 4;
+constexpr std::int64_t kFillMarkTolerance = 40;
+constexpr const char* kFillMark = "#";
 
 // Placement-context bits.
 constexpr std::uint32_t kNoMetaText = 0x400000;
@@ -231,8 +238,17 @@ bool LineBuilder::MakeNextLine() {
     if (HasOverstack()) {
         FinalizeOverstackLine();
     }
-    // The line box returns to the line's origin along the inline direction.
     const std::uint8_t forward = context.m_secondary_direction;
+    if (style.GetLineBreakingRule() == kLineBreakFillMark) {
+        // Content that overflows a line that does not wrap shows as a row of marks instead.
+        const std::int64_t room = std::llabs(std::int64_t(m_parent_context->m_bounds.At(forward)) +
+                                             m_parent_context->m_bounds.At(Opposite(forward)));
+        if (m_advance > room + kFillMarkTolerance) {
+            MakeFillLine(context, SaturateUnits(room));
+            return true;
+        }
+    }
+    // The line box returns to the line's origin along the inline direction.
     const std::int64_t back = -m_advance * SignOf(forward);
     line.MoveRelative(AxisOf(forward) == 0 ? static_cast<std::int32_t>(back) : 0,
                       AxisOf(forward) == 1 ? static_cast<std::int32_t>(back) : 0);
@@ -269,6 +285,33 @@ bool LineBuilder::PlaceJustified(bool break_queued) {
         m_pagination.m_justification_queue.pop_back();
     }
     return built;
+}
+
+void LineBuilder::MakeFillLine(PlacementContext& context, std::int32_t width) {
+    DropReorderRecord();
+    UndoLine(false);
+    m_status = eLineComplete;
+    m_line_bb.Reset(m_paragraph_box);
+    ContentBlock& line = m_line_bb.Block();
+    line.m_extents = PaddingX4();
+    line.m_padding_extents = PaddingX4();
+    line.SetContentFlag(6);
+    // The marks are a flexible space of the paragraph's style as wide as the room, which sizes
+    // the line from the paragraph's metrics.
+    PlacementContext room = context;
+    const std::uint8_t forward = room.m_secondary_direction;
+    room.m_bounds.At(forward) = width;
+    room.m_bounds.At(Opposite(forward)) = 0;
+    room.m_margins.At(forward) = 0;
+    room.m_margins.At(Opposite(forward)) = 0;
+    const iParagraphStyle& style = Style();
+    FlexibleSpace* marks = MakeFlexibleSpace(
+        room, FlexibleSpaceSetup{StringRef(kFillMark), style, style, width}, nullptr);
+    marks->PlaceContentImpl(room, m_line_bb);
+    m_line_bb.m_flags = 0;
+    m_line_bb.m_last_element = nullptr;
+    m_line_bb.m_next_element = nullptr;
+    m_pieces_placed = 1;
 }
 
 LineBuilder::Sizing LineBuilder::SizeLine(PlacementContext& context) {

@@ -58,6 +58,8 @@ public:
     // paragraph's space after as it was counted.
     virtual std::int32_t SpaceBeforeFirstLine(PlacementContext& context, double font_size,
                                               std::int32_t& previous_space_after) = 0;
+    // The space after the paragraph before this one; 0 when there is none.
+    virtual std::int32_t PreviousSpaceAfter(PaginationContext& context) const = 0;
 };
 
 // A pooled element linked into no chain. Between two lines only the paragraph counters, the
@@ -107,6 +109,9 @@ public:
     void SetParentContext(PlacementContext* context, ResultBox* box) {
         m_parent_context = context;
         m_paragraph_box = box;
+        if (context != nullptr) {
+            m_early_stop_line = -1;
+        }
     }
 
     // Builds the next line into the line box; false when no line was built (no content left, or
@@ -127,13 +132,15 @@ public:
     // The overstack chain goes in front of the rest of the content, whose head it becomes.
     void TakeOverstack();
     Status GetStatus() const { return m_status; }
+    // The marker text of the structure tag that a signal opened and no signal closed yet.
+    const std::optional<std::string>& GetOpenTag() const { return m_open_tag; }
 
     // The line box of the line built, whose flags the paragraph reads after the commit.
     const ResultBox& GetLineBox() const { return m_line_bb; }
     // The lines of the paragraph finished so far.
     std::int32_t GetLinesFinished() const { return m_lines_finished; }
     // The count of lines committed in the placement call where a note reference could stop the
-    // paragraph early; -1 when none.
+    // paragraph early; -1 when none (again at the start of each placement).
     std::int32_t GetEarlyStopLine() const { return m_early_stop_line; }
     // The largest font size (points) met on the paragraph's first line.
     double GetLargestFontSize() const { return m_largest_font_size; }
@@ -170,11 +177,25 @@ private:
     // State and lifecycle (LineBuilder.cpp).
     const iParagraphStyle& Style() const;
     Sizing SizeLine(PlacementContext& context);
+    // The line's content goes and the line becomes a row of "#" over `width` units of the
+    // paragraph's style, the rest of the paragraph with it.
+    void MakeFillLine(PlacementContext& context, std::int32_t width);
 
     // Reset and commit (LineCommit.cpp).
     void ResetLine(PlacementContext& context);
     void OpenSegment(PlacementContext& context);
+    // The extents the line's band beside floats is measured with: those of a retry when set,
+    // else the default extents of a line of the paragraph.
+    const FixedExtent& BandExtents(std::uint8_t down) const;
+    std::vector<FreeInterval> QueryIntervals(const PlacementContext& context,
+                                             const FixedExtent& extents) const;
+    // The line laid out again against the band its own extents find, when that band differs from
+    // the one it was laid out in (emulation mode 1); true when the line was undone for that.
+    bool RetryAgainstOwnBand(const PlacementContext& lines, std::int32_t space_after);
     void FinalizeLine();
+    // The page number and label of the page the line is on, recorded for every reference target
+    // of the line.
+    void RegisterPageReferences();
     void DiscardPlacedLineContent(bool restore);
     void UndoLine(bool restore);
     void EmitBreakMarks(ContentBlock& block);
@@ -210,6 +231,10 @@ private:
     // A box taller than the part above the baseline of an exactly spaced line is cut to it and
     // stands on the baseline; true when the box was cut.
     bool FitBoxToExactLine(const PlacementContext& context, iMutableElement& element);
+    // A note reference whose note the page has no room for: one in excess that may overhang
+    // marks an early stop of the paragraph (where its owner accepts one) or the overhanging
+    // note; more stop the placement.
+    void CheckNoteRoom();
     void FinishSegment(PlacementContext& context);
     bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);

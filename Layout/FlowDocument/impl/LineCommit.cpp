@@ -11,11 +11,13 @@
 #include "Layout/FlowDocument/impl/LineFit.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/LineRegion.h"
+#include "Layout/FlowDocument/impl/NumberLabels.h"
 #include "Layout/FlowDocument/impl/ParagraphBreakMarks.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/TextStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -33,6 +35,12 @@ constexpr std::uint32_t kJustificationScope = 0x40000;
 constexpr std::uint32_t kInLine = 0x40;
 constexpr std::uint32_t kNoLineCount = 0x800;
 constexpr std::uint32_t kBreakMarks = 0x20000;
+constexpr std::uint32_t kNoMetaText = PlacementContext::kNoMetaText;
+constexpr std::uint32_t kKeepsBreakBefore = 0x400;
+constexpr std::uint32_t kLineSlack = 0x2;
+
+// The emulation version from which word-processor documents of the newer kind are laid out.
+constexpr double kNewerVersion = 15;
 
 // The reference kind of the end of the last line.
 constexpr std::int32_t kLastLineEnd = 6;
@@ -48,6 +56,33 @@ bool WithoutWrapping(std::int32_t rule) {
 // The width of the bottom edge of a paragraph's borders.
 std::int32_t BottomEdgeWidth(const iParagraphStyle& style) {
     return style.HasBorders() ? style.GetBorders().GetBorder(eDownDir).GetThickness() : 0;
+}
+
+// A section with a character grid makes the usable width of the paragraph's lines a whole number
+// of pitches, the pitch being the grid's character space plus the font size of the text style
+// "Normal": the end indent takes what is left over. Without that style, or with a pitch that
+// rounds to nothing, the end indent stays.
+std::int32_t GridEndIndent(SimpleFlowDocument& document, double character_space,
+                           std::int32_t full_width, std::int32_t start_indent,
+                           std::int32_t end_indent) {
+    const StyleHandle normal = document.GetStyleManager().FindNamedTextStyle("Normal");
+    const iTextStyle* text = normal.ResolveText();
+    if (text == nullptr) {
+        return end_indent;
+    }
+    const std::int32_t pitch = UnitsFromPoints(character_space + text->GetFontSize());
+    if (pitch == 0) {
+        return end_indent;
+    }
+    const std::int64_t usable = std::int64_t(full_width) - end_indent - start_indent;
+    return SaturateUnits(end_indent + usable % pitch);
+}
+
+bool SameIntervals(const std::vector<FreeInterval>& a, const std::vector<FreeInterval>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const FreeInterval& x, const FreeInterval& y) {
+                          return x.m_start == y.m_start && x.m_length == y.m_length;
+                      });
 }
 
 }  // namespace
@@ -126,6 +161,16 @@ void LineBuilder::ResetLine(PlacementContext& context) {
 
     m_start_indent = UnitsFromPoints(style.GetStartIndent());
     m_end_indent = UnitsFromPoints(style.GetEndIndent());
+    const double version = m_pagination.GetDocument().GetEmulationVersion();
+    const bool older_mode1 = mode == 1 && version < kNewerVersion;
+    const std::uint32_t both_words = block_word | inline_word;
+    if (older_mode1 && (both_words & kWaitForRoom) == 0) {
+        const double character_space = m_pagination.m_section_description.GetGridCharSpace();
+        if (character_space != 0 && style.GetAdjustRightIndent()) {
+            m_end_indent = GridEndIndent(m_pagination.GetDocument(), character_space, m_full_width,
+                                         m_start_indent, m_end_indent);
+        }
+    }
     m_pieces_placed = 0;
     m_pieces_counted = 0;
     m_boxes_added = 0;
@@ -136,18 +181,29 @@ void LineBuilder::ResetLine(PlacementContext& context) {
 
     const std::int32_t indent = UnitsFromPoints(FirstLineIndent(style));
     m_first_line_indent = m_text_indent_applies ? indent : 0;
+    // Where no text is measured for its own sake, the older documents keep only hanging indents.
+    if (m_text_indent_applies && older_mode1 && (both_words & kNoMetaText) != 0) {
+        m_first_line_indent = indent < 1 ? indent : 0;
+    }
     m_line_start = SaturateUnits(std::int64_t(m_line_start) + m_start_indent + m_first_line_indent);
     m_line_width = SaturateUnits(std::int64_t(m_line_width) - m_start_indent - m_end_indent -
                                  m_first_line_indent);
-    const FixedExtent& band =
-        m_retry_extents.m_content.At(up) != 0 || m_retry_extents.m_content.At(down) != 0
-            ? m_retry_extents
-            : m_default_extents;
-    m_intervals = FloatBandQuery(
-        context,
-        FloatBand{m_line_width,
-                  SaturateUnits(std::int64_t(band.m_content.At(up)) + band.m_content.At(down)), 0});
+    m_intervals = QueryIntervals(context, BandExtents(down));
     m_interval_index = 0;
+    // A line beside floats may break before its first piece and need not fill its intervals.
+    const bool whole_line =
+        m_intervals.empty() || (m_intervals.size() == 1 && m_intervals[0].m_length >= m_line_width);
+    if (!whole_line) {
+        inline_word &= ~kForcedLines;
+        if (mode == 1 && version >= kNewerVersion) {
+            inline_word &= ~kLineSlack;
+        }
+        if (version >= kNewerVersion) {
+            inline_word &= ~PlacementContext::kNoBreakBefore;
+        } else if (((block_word | inline_word) & kKeepsBreakBefore) == 0) {
+            inline_word |= PlacementContext::kNoBreakBefore;
+        }
+    }
 
     m_decorations.clear();
     m_segment_decorations = 0;
@@ -162,6 +218,21 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     block_word |= kInLine;
     inline_word |= kInLine;
     OpenSegment(context);
+}
+
+const FixedExtent& LineBuilder::BandExtents(std::uint8_t down) const {
+    const std::uint8_t up = Opposite(down);
+    return m_retry_extents.m_content.At(up) != 0 || m_retry_extents.m_content.At(down) != 0
+               ? m_retry_extents
+               : m_default_extents;
+}
+
+std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& context,
+                                                      const FixedExtent& extents) const {
+    const std::uint8_t down = context.m_primary_direction;
+    const std::int64_t height =
+        std::int64_t(extents.m_content.At(Opposite(down))) + extents.m_content.At(down);
+    return FloatBandQuery(context, FloatBand{m_line_width, SaturateUnits(height), 0});
 }
 
 void LineBuilder::OpenSegment(PlacementContext& context) {
@@ -209,8 +280,13 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
     ContentBlock& line = m_line_bb.Block();
 
     const std::int32_t soft_up = line.m_padding_extents.At(up);
+    const double version = m_pagination.GetDocument().GetEmulationVersion();
+    // A first line that holds only the page break it ends at takes no space before in the newer
+    // documents of emulation mode 1.
+    const bool bare_break =
+        mode == 1 && version >= kNewerVersion && m_status == ePageBreakMet && m_pieces_placed == 1;
     std::int32_t space_before = 0;
-    if (m_lines_finished == 0) {
+    if (m_lines_finished == 0 && !bare_break) {
         space_before = m_paragraph->SpaceBeforeFirstLine(context, m_largest_font_size,
                                                          state.m_previous_space_after);
     }
@@ -239,12 +315,23 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
         fit_hard.At(down) = SaturateUnits(std::int64_t(fit_hard.At(down)) + after);
     }
 
+    // A paragraph whose lines stand from their origin: the part behind the origin moves ahead.
+    if (m_paragraph->GetParagraphNode().GetLinesFromOrigin()) {
+        const std::uint8_t back = Opposite(forward);
+        line.m_extents.At(forward) =
+            SaturateUnits(std::int64_t(line.m_extents.At(forward)) + line.m_extents.At(back));
+        line.m_extents.At(back) = SaturateUnits(-std::int64_t(line.m_extents.At(back)));
+    }
+
     const LineFitDecision fit =
         DecideLineFit(lines, context, fit_hard, fit_soft, m_pagination.m_primary_reserve,
                       (m_line_bb.m_flags & ResultBox::kAcceptedOverflow) != 0, mode);
     if (!fit.m_commit) {
         UndoLine(true);
         return false;
+    }
+    if (mode == 1 && !state.m_retry && RetryAgainstOwnBand(lines, after)) {
+        return true;
     }
 
     state.m_retry = false;
@@ -302,6 +389,30 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
     return true;
 }
 
+bool LineBuilder::RetryAgainstOwnBand(const PlacementContext& lines, std::int32_t space_after) {
+    const std::uint8_t down = lines.m_primary_direction;
+    const std::uint8_t up = Opposite(down);
+    const bool older = m_pagination.GetDocument().GetEmulationVersion() < kNewerVersion;
+    const ContentBlock& line = m_line_bb.Block();
+    FixedExtent extents = BandExtents(down);
+    if ((older && space_after != 0) || line.m_extents.At(up) != extents.m_content.At(up)) {
+        extents.m_content = line.m_extents;
+        extents.m_padding = line.m_padding_extents;
+        if (older) {
+            extents.m_content.At(down) =
+                SaturateUnits(std::int64_t(extents.m_content.At(down)) + space_after);
+        }
+    }
+    if (SameIntervals(QueryIntervals(lines, extents), m_intervals)) {
+        return false;
+    }
+    m_retry_extents = extents;
+    UndoLine(true);
+    m_status = eKeepFilling;
+    m_paragraph->GetLineState().m_retry = true;
+    return true;
+}
+
 void LineBuilder::EmitBreakMarks(ContentBlock& block) {
     const bool more_content = m_current_el != nullptr || HasOverstack();
     const ParagraphBreakMarks marks = BreakMarksAfterLine(
@@ -334,6 +445,7 @@ void LineBuilder::FinalizeLine() {
     } else if (m_line_bb.IsValid()) {
         m_line_bb.DiscardContentBlock();
     }
+    RegisterPageReferences();
     DetachFromPrev(m_current_el);
     for (const SnapshotEntry& entry : m_line_snapshot) {
         entry.m_copy->DestroySelf();
@@ -351,6 +463,26 @@ void LineBuilder::FinalizeLine() {
     if (m_line_bb.IsValid()) {
         RaiseLayoutAssert("!m_line_bb.IsValid()", 1554, kFile, "FinalizeLine");
     }
+}
+
+void LineBuilder::RegisterPageReferences() {
+    if (m_reference_targets.empty()) {
+        return;
+    }
+    const SimpleSectionDescription& section = m_pagination.m_section_description;
+    std::string label =
+        FormatListNumber(m_pagination.m_page_number, section.GetPageNumberFormat(), StringRef());
+    const std::int32_t chapter_level = section.GetChapterStyle();
+    if (chapter_level >= 0) {
+        const auto chapter = m_pagination.m_heading_numbers.find(chapter_level);
+        const std::string number =
+            chapter != m_pagination.m_heading_numbers.end() ? chapter->second : std::string();
+        label = number + "-" + label;
+    }
+    for (const std::int32_t id : m_reference_targets) {
+        m_pagination.m_known_references[id] = {m_pagination.m_page_number, label};
+    }
+    m_reference_targets.clear();
 }
 
 void LineBuilder::DiscardPlacedLineContent(bool restore) {

@@ -14,11 +14,11 @@
 #include "Layout/FlowDocument/impl/GlyphShaping.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementUtilities.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 
 namespace qel {

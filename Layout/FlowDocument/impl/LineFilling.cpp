@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
+#include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -497,6 +498,9 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
             m_last_placed = &element;
         }
     }
+    if (element.As<MutableReference>() != nullptr) {
+        CheckNoteRoom();
+    }
     ProcessResult(context, box, &element);
 
     if (m_current_el != nullptr && m_line_elements.count(m_current_el) != 0) {
@@ -516,6 +520,22 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     }
 }
 
+void LineBuilder::CheckNoteRoom() {
+    NoteReferenceCounts& notes = m_pagination.m_note_references;
+    if (notes.m_fitting < 0 || notes.m_met <= notes.m_fitting) {
+        return;
+    }
+    if (notes.m_met - notes.m_fitting == 1 && notes.m_may_overhang) {
+        if (notes.m_owner_stops_early) {
+            m_early_stop_line = m_paragraph->GetLineState().m_lines_this_call;
+        } else {
+            notes.m_overhanging = true;
+        }
+        return;
+    }
+    m_status = eStopPlacing;
+}
+
 bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableElement& element) {
     MutableBox* box = element.As<MutableBox>();
     if (box == nullptr || Style().GetLineHeightMode() != kLineHeightExactly) {
@@ -531,6 +551,25 @@ bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableEle
     // The box stands on the baseline, as tall as the line's part above it.
     box->m_declared.m_top = ascent;
     box->m_declared.m_bottom = 0;
+    // Its border keeps the room of the part cut off above it; a box without one is padded by
+    // the line's part below the baseline and, on the first line, the space before the paragraph.
+    if (box->m_border != nullptr) {
+        box->OwnBorder().SetOffset(eUpDir, SaturateUnits(height));
+    } else if (((context.m_axis_state[0] | context.m_axis_state[1]) & kWaitForRoom) == 0 &&
+               (box->m_box_flags & kMarkerBox) == 0) {
+        const iParagraphStyle& style = Style();
+        std::int32_t top = 0;
+        if (m_lines_finished == 0 && !style.GetSpaceBeforeAuto()) {
+            top = SaturateUnits(std::max<std::int64_t>(
+                0, std::int64_t(ComputeSpaceBefore(style, style.GetLineHeight())) -
+                       m_paragraph->PreviousSpaceAfter(m_pagination)));
+        }
+        iBoxBorder& border = box->OwnBorder();
+        border.SetOffset(eLeftDir, 0);
+        border.SetOffset(eUpDir, top);
+        border.SetOffset(eRightDir, 0);
+        border.SetOffset(eDownDir, m_default_extents.m_content.At(context.m_primary_direction));
+    }
     return true;
 }
 

@@ -85,10 +85,10 @@ public:
     explicit BoxChildPlacer(MutableBox& box) : m_box(box) {}
 
     void PositionChild(PlacementState& state, ResultBox& child) override {
-        for (const std::uint8_t d : {eRightDir, eDownDir}) {
+        const PlacementContext& room = state.m_child_ctx;
+        for (const std::uint8_t d : {room.m_secondary_direction, room.m_primary_direction}) {
             if (state.m_position_axis[AxisOf(d)]) {
-                PositionBoxForDirection(d, state.m_child_ctx, child,
-                                        m_box.m_justification[AxisOf(d)]);
+                PositionBoxForDirection(m_box, d, room, child);
             }
         }
     }
@@ -101,6 +101,7 @@ public:
     void SaveChildBox(ResultBox& child, std::int32_t) override {
         m_box.m_saved_child.CopyFrom(child);
     }
+    bool ReleasesForceFirst(std::uint8_t) const override { return true; }
 
 private:
     MutableBox& m_box;
@@ -135,6 +136,9 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const Simple
             m_box_flags |= option.m_flag;
         }
     }
+    if ((node.GetStructFlags() & SimpleBox::kDecorativeContent) != 0) {
+        m_box_flags |= kDecorative;
+    }
     m_has_transformation = ComputeBoxTransformation(m_transformation, m_matrix);
 }
 
@@ -148,6 +152,9 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const Mutabl
       m_scalability{other.m_scalability[0], other.m_scalability[1]},
       m_gravity{other.m_gravity[0], other.m_gravity[1]},
       m_border(other.m_border),
+      m_own_border(other.m_own_border != nullptr
+                       ? std::make_unique<SimpleBoxBorder>(*other.m_own_border)
+                       : nullptr),
       m_child(other.m_child),
       m_child_content(other.m_child_content),
       m_child_padding(other.m_child_padding),
@@ -157,7 +164,22 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const Mutabl
       m_placement_word(other.m_placement_word),
       m_transformation(other.m_transformation),
       m_has_transformation(other.m_has_transformation),
-      m_matrix(other.m_matrix) {}
+      m_matrix(other.m_matrix) {
+    if (m_own_border != nullptr) {
+        m_border = m_own_border.get();
+    }
+}
+
+iBoxBorder& MutableBox::OwnBorder() {
+    if (m_own_border == nullptr) {
+        m_own_border = std::make_unique<SimpleBoxBorder>();
+        if (m_border != nullptr) {
+            m_own_border->CopyFrom(*m_border);
+        }
+        m_border = m_own_border.get();
+    }
+    return *m_own_border;
+}
 
 iMutableElement* MutableBox::Clone(PlacementContext& context, iMutableElement* previous) {
     MutableBox* copy = context.GetPools().Make<MutableBox>(context, *this, previous);
@@ -269,6 +291,7 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
             return box;
         }
     }
+    ReleaseBorderRecord();
     if ((m_box_flags & kIndirectContent) != 0) {
         box.m_overstack_next = nullptr;
     }
@@ -276,6 +299,27 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
         ReportCommentBounds(context, box);
     }
     return box;
+}
+
+void MutableBox::ReleaseBorderRecord() {
+    if ((m_box_flags & kReleaseBorderRecord) == 0 || m_border == nullptr) {
+        return;
+    }
+    const PaddingX4* record = m_border->GetClipping();
+    if (record == nullptr || record->m_left < 0 || record->m_top < 0 || record->m_right < 0 ||
+        record->m_bottom < 0) {
+        return;
+    }
+    const auto width = [](const PaddingX4& p) {
+        return std::llabs(std::int64_t(p.m_left) + p.m_right);
+    };
+    const auto height = [](const PaddingX4& p) {
+        return std::llabs(std::int64_t(p.m_top) + p.m_bottom);
+    };
+    if (width(m_declared) >= width(m_child_content) + width(m_child_padding) &&
+        height(m_declared) >= height(m_child_content) + height(m_child_padding)) {
+        OwnBorder().SetClipping(nullptr);
+    }
 }
 
 void MutableBox::ReportCommentBounds(PlacementContext& context, ResultBox& box) const {
@@ -524,7 +568,7 @@ void MutableBox::FinishAxis(std::uint8_t direction, PlacementContext& context, R
     for (const std::uint8_t d : {context.m_secondary_direction, context.m_primary_direction}) {
         const std::uint8_t a = AxisOf(d);
         if ((m_placement_word & (1u << a)) != 0 && !m_saved_child.Block().m_pre_move.m_known[a]) {
-            PositionBoxForDirection(AheadOf(a), child, m_saved_child, m_justification[a]);
+            PositionBoxForDirection(*this, AheadOf(a), child, m_saved_child);
         }
     }
     if (m_saved_child.Block().m_pre_move.IsKnown()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Common/Matrix2D.h"
@@ -15,6 +16,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 
 namespace qel {
 namespace Layout {
@@ -35,7 +37,8 @@ enum BoxScalability : std::uint8_t {
     eBoxDistribute = 9,
 };
 
-// The box's border is the node's, which outlives the box; the box does not own it.
+// The box's border is the node's, which outlives the box; the box does not own it, and takes a
+// copy of its own before anything changes it.
 class MutableBox final : public iMutableElement, public iPostSizer, public iDrawableBox {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableBox;
@@ -78,6 +81,10 @@ public:
     void Draw(const PaddingX4& box, iContentHandler& foreground,
               iContentHandler& background) const override;
 
+    // The box's own border, which may change without touching the node's: a copy of the node's
+    // border, or a border without edges when it has none. The box is drawn with it from then on.
+    iBoxBorder& OwnBorder();
+
     // |left + right| of the declared extent, in points.
     double DeclaredWidth() const;
     // The box's extents for a room: the declared ones along an axis whose scalability keeps
@@ -98,6 +105,7 @@ public:
     std::uint8_t m_scalability[2] = {1, 1};
     std::uint8_t m_gravity[2] = {3, 1};
     const iBoxBorder* m_border = nullptr;
+    std::unique_ptr<SimpleBoxBorder> m_own_border;
     const iConstElement* m_child = nullptr;
     ResultBox m_saved_child;
     PaddingX4 m_child_content;
@@ -113,6 +121,10 @@ public:
 
 private:
     void PlaceContentInner(PlacementContext& context, ResultBox& box, StringRef mark);
+    // With box flag kReleaseBorderRecord, drops the clipping record of the box's own copy of its
+    // border (the node's stays) when the declared size holds the child's content and padding
+    // extents along both axes and no value of the record is negative: the content needs no clip.
+    void ReleaseBorderRecord();
     // Whether the axis is left to the second pass in the context.
     bool IsPostSized(const PlacementContext& context, std::uint8_t axis) const;
     // Writes "{{comment_bb}}" and the id, with the box's region of kind 16, for every pending

@@ -131,14 +131,13 @@ bool MutableElementGroup::CanPostPosition(PlacementContext& context, ResultBox& 
                                block.m_padding_extents.m_left + block.m_padding_extents.m_right;
     const std::int32_t height = block.m_extents.m_top + block.m_extents.m_bottom +
                                 block.m_padding_extents.m_top + block.m_padding_extents.m_bottom;
-    bool result = false;
     for (const std::uint8_t d : {eRightDir, eDownDir}) {
         if (allowed[AxisOf(d)]) {
             m_column_advance[AxisOf(d)] = 0;
-            result = PostPositionSavedChildrenImpl(*this, context, box, d, width, height);
+            PostPositionSavedChildrenImpl(*this, d, context, box, width, height);
         }
     }
-    return result;
+    return true;
 }
 
 ContentBlock& MutableElementGroup::SaveChildBox(ResultBox& box, std::uint32_t index) {
@@ -287,7 +286,7 @@ void MutableElementGroup::PlaceColumnContent(PlacementContext& context, ResultBo
     if (m_advanced_breaking && !last_area) {
         PlaceWithBreakRules(*this, context, box);
     } else {
-        PlaceGroupContent(*this, context, box);
+        PlaceGroupChildren(*this, context, box, StringRef());
     }
 }
 
@@ -368,7 +367,7 @@ ResultBox& MutableElementGroup::PostResizeNode(std::uint8_t direction, Placement
     if (m_save_count != 0) {
         m_column_advance[AxisOf(direction)] = 0;
         const RoomSize room = ApplyPaddingToSize(context.m_bounds, context.m_margins, PaddingX4());
-        PostPositionSavedChildrenImpl(*this, context, box, direction, room.m_width, room.m_height);
+        PostPositionSavedChildrenImpl(*this, direction, context, box, room.m_width, room.m_height);
     }
     return box;
 }

@@ -78,8 +78,8 @@ public:
     // series placement but next-to; another value fails.
     bool CanPostPosition(std::uint8_t axis) const;
     // Positions the saved children once the group's block in `box` is sized: across (right),
-    // then down, on each axis that allows it, with the block's width and height. Gives the
-    // result of the last positioning made; false when no axis allows one.
+    // then down, on each axis that allows it, with the block's width and height. Whether an
+    // axis allowed one.
     bool CanPostPosition(PlacementContext& context, ResultBox& box);
     // Saves the child's box at `index`, padding the list with empty entries up to it; the
     // entry must be empty and the saved box valid. Gives the saved block.

@@ -87,8 +87,9 @@ void MutableImage::DrawContent(iContentHandler& block) const {
     }
     const double width = Nearest(20 * node.GetWidth()) / 20.0;
     const double height = Nearest(20 * node.GetHeight()) / 20.0;
-    ObjectDescription record = ImageDrawRecord(node.GetData(), width, height, node.GetRotation(),
-                                               node.GetEmbeddedRotation(), 1.0, node.GetName());
+    ObjectDescription record =
+        ImageDrawRecord(node.GetData(), width, height, node.GetRotation(),
+                        node.GetEmbeddedRotation(), 1.0, node.GetName(), node.GetSourceProvider());
     if (node.GetFlipHorizontal()) {
         record.m_flags |= kFlipHorizontal;
     }
@@ -159,7 +160,7 @@ void DrawQRCode(iContentHandler& handler, const QRCodeModules& code, double size
 
 ObjectDescription ImageDrawRecord(const iImage::Data& data, double width, double height,
                                   double rotation, double embedded_rotation, double opacity,
-                                  StringRef name) {
+                                  StringRef name, Filters::iDataProvider* provider) {
     ObjectDescription record;
     record.m_data = static_cast<const unsigned char*>(data.first);
     record.m_data_length = data.second;
@@ -180,6 +181,10 @@ ObjectDescription ImageDrawRecord(const iImage::Data& data, double width, double
     if (!name.IsEmpty()) {
         record.m_flags |= ObjectDescription::kName;
         record.m_name.Assign(name);
+    }
+    if (provider != nullptr) {
+        record.m_flags |= ObjectDescription::kDataProvider;
+        record.m_data_provider = provider;
     }
     return record;
 }

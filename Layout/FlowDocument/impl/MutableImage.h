@@ -51,10 +51,11 @@ void DrawQRCode(iContentHandler& handler, const QRCodeModules& code, double size
                 std::uint32_t border);
 
 // The draw-object record of an image of that width and height in points: flags and values for
-// a rotation, an embedded rotation, an opacity other than 1 and a name.
+// a rotation, an embedded rotation, an opacity other than 1, a name, and the provider through
+// which the output reads the named bytes (none: the output's own).
 ObjectDescription ImageDrawRecord(const iImage::Data& data, double width, double height,
                                   double rotation, double embedded_rotation, double opacity,
-                                  StringRef name);
+                                  StringRef name, Filters::iDataProvider* provider);
 
 }  // namespace Layout
 }  // namespace qel

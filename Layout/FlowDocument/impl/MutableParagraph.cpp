@@ -34,6 +34,8 @@ constexpr std::uint32_t kStoppedInText = 0x1000;
 constexpr std::uint32_t kParagraphContent = 0x40;
 // The deepest placement that still places anything.
 constexpr std::uint32_t kMaxPlacementDepth = 256;
+// The emulation version from which a paragraph's lines do not keep together by default.
+constexpr double kNewerVersion = 15;
 // The content flag that opens a paragraph's block.
 constexpr std::int32_t kParagraphContentFlag = 7;
 
@@ -121,6 +123,7 @@ MutableParagraph::MutableParagraph(ObjectPool& pool, PlacementContext& context,
         m_own_border.CopyFrom(*borders);
     }
     m_empty = m_line_builder->IsBlank();
+    m_emulation_version = context.GetPaginationContext().GetDocument().GetEmulationVersion();
 }
 
 MutableParagraph::MutableParagraph(ObjectPool& pool, PlacementContext& context,
@@ -138,7 +141,8 @@ MutableParagraph::MutableParagraph(ObjectPool& pool, PlacementContext& context,
       m_current_page(source.m_current_page),
       m_own_border(source.m_own_border),
       m_line_state(source.m_line_state),
-      m_empty(source.m_empty) {}
+      m_empty(source.m_empty),
+      m_emulation_version(source.m_emulation_version) {}
 
 const iParagraphStyle& MutableParagraph::GetStyle() const {
     return GetNode().GetStyle();
@@ -309,6 +313,10 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     const std::string paragraph_tag =
         ParagraphStructureTag(node, tag_stream, heading ? StringRef("#") : StringRef()).ToString();
     box.Block().BeginTag(paragraph_tag);
+    // A structure tag left open by the lines of an earlier placement opens again in this one.
+    if (const std::optional<std::string>& open = m_line_builder->GetOpenTag()) {
+        box.Block().BeginTag(*open);
+    }
 
     PlacementContext paragraph(context);
     ++paragraph.m_depth;
@@ -377,6 +385,9 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     if (stopped && stop == LineBuilder::ePageBreakMet) {
         box.m_flags |= kBreakAfter;
     }
+    if (m_line_builder != nullptr && m_line_builder->GetOpenTag()) {
+        box.Block().EndTag(*m_line_builder->GetOpenTag());
+    }
     box.Block().EndTag(paragraph_tag);
     if (HasPath(path) && (box.HasOverstackNext() || !SamePath(path, NextStructurePath()))) {
         box.Block().EndTag(NonStructMarker(*path));
@@ -399,12 +410,35 @@ bool MutableParagraph::HasContentLeft() const {
            (m_line_builder->GetCurrentElement() != nullptr || m_line_builder->HasOverstack());
 }
 
+BreakRecord MutableParagraph::GetBreakRecord() const {
+    const iParagraphStyle& style = GetStyle();
+    BreakRecord record;
+    record.m_lines = static_cast<std::uint32_t>(std::max(m_line_state.m_lines_this_call, 0));
+    record.m_orphan_limit = static_cast<std::uint32_t>(style.GetOrphanLineLimit());
+    record.m_widow_limit = static_cast<std::uint32_t>(style.GetWidowLineLimit());
+    const bool broke = HasContentLeft();
+    record.m_break_line = broke ? m_line_state.m_lines_this_call - 1 : -1;
+    record.m_keep_together = style.GetKeepLinesTogether();
+    if (!record.m_keep_together && m_emulation_version < kNewerVersion) {
+        record.m_keep_together = Next() != nullptr && !broke;
+    }
+    record.m_keep_with_next = style.GetKeepWithNext();
+    return record;
+}
+
+void MutableParagraph::SetLineLimit(std::uint32_t lines) {
+    m_line_limit = static_cast<std::int32_t>(std::min<std::uint32_t>(lines, INT32_MAX));
+}
+
 void MutableParagraph::ContinueLater(PlacementContext& paragraph, ResultBox& box) {
     if (BothWords(paragraph, ResultBox::kAreaEnds)) {
         box.m_last_element = this;
         box.m_next_element = nullptr;
-        m_line_builder->DestroySelf();
-        m_line_builder = nullptr;
+        // The builder that keeps a structure tag open stays, so that the tag is closed.
+        if (!m_line_builder->GetOpenTag()) {
+            m_line_builder->DestroySelf();
+            m_line_builder = nullptr;
+        }
         return;
     }
     if (HasContentLeft()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Layout/FlowDocument/impl/ContentNode.h"
+#include "Layout/FlowDocument/impl/GroupBreakRules.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
@@ -18,7 +19,9 @@ namespace Layout {
 
 class iParagraphStyle;
 
-class MutableParagraph final : public COWElement<SimpleParagraph>, public iLineParagraph {
+class MutableParagraph final : public COWElement<SimpleParagraph>,
+                               public iLineParagraph,
+                               public iBreakRecordSource {
 public:
     static constexpr std::uint64_t kTypeMask =
         iMutableElement::kTypeMask | TypeBit::kMutableParagraph;
@@ -57,9 +60,18 @@ public:
     // line metrics).
     std::int32_t SpaceBeforeFirstLine(PlacementContext& context, double font_size,
                                       std::int32_t& previous_space_after) override;
+    // The lines of the last placement with the style's limits; its break line is its last line
+    // when content is left, else -1. Its lines keep together with KeepLinesTogether, and in
+    // documents of an emulation version below 15 also when it is not the last child and did
+    // not break.
+    BreakRecord GetBreakRecord() const override;
+    // Whether no content is left after the last placement.
+    bool IsFinal() const override { return !HasContentLeft(); }
+    void SetLineLimit(std::uint32_t lines) override;
+
     // The space after the previous paragraph against its own line height; 0 when the element
     // before is no paragraph.
-    std::int32_t PreviousSpaceAfter(PaginationContext& context) const;
+    std::int32_t PreviousSpaceAfter(PaginationContext& context) const override;
 
     // Own placement flags, ORed into both axis words of the context of the lines.
     std::uint32_t m_own_flags = 0;
@@ -117,6 +129,8 @@ private:
     // the line builder met, after each placement).
     ParagraphLineState m_line_state;
     bool m_empty = false;
+    // The document's emulation version, which the break record reads.
+    double m_emulation_version = 0;
 };
 
 // The bottom offset of a border plus half the drawn width of its bottom edge: where a paragraph's

@@ -2,35 +2,42 @@
 
 #include <algorithm>
 
-#include "Common/StringRef.h"
+#include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/ChildPlacement.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
-#include "Layout/FlowDocument/impl/GroupColumns.h"
+#include "Layout/FlowDocument/impl/FloatEnumerations.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
 namespace Layout {
 
 namespace {
 
-// The stop bit of the horizontal state word, and the deepest nesting placed.
-constexpr std::uint32_t kStopBit = 0x80000;
-constexpr std::uint32_t kMaxDepth = 256;
+constexpr const char* kAlgorithmsFile = "Layout/FlowDocument/impl/PaginationAlgorithms";
+constexpr const char* kContextFile = "Layout/FlowDocument/impl/PaginationContext";
+constexpr const char* kBoxFile = "Layout/FlowDocument/impl/SimpleBox";
+// The no-placement bit of the horizontal state word, and the deepest nesting placed.
+constexpr std::uint32_t kNoPlacement = 0x80000;
+constexpr std::int32_t kMaxDepth = 256;
 // Refusal allowed along both axes.
 constexpr std::uint16_t kRefuseBoth = 0x0101;
+constexpr std::uint32_t kWrappedText = 0x1000;
 
-// The offset of the child's return along the axis of `direction`, as a distance along it.
-void SetReturnOffset(ResultBox& child, std::uint8_t direction, std::int64_t offset) {
+// Records the child's alignment shift along the axis of `direction`, given as a distance along
+// it.
+void SetAlignmentShift(ResultBox& child, std::uint8_t direction, std::int64_t shift) {
     ContentBlock::PartMove& move = child.Block().m_post_move;
     const std::uint8_t axis = AxisOf(direction);
-    move.m_value[axis] = SaturateUnits(offset * SignOf(direction));
+    move.m_value[axis] = SaturateUnits(shift * SignOf(direction));
     move.m_known[axis] = true;
 }
 
@@ -39,29 +46,29 @@ bool IsDiscarded(const ResultBox& child) {
            child.m_decoration == nullptr;
 }
 
-}  // namespace
-
-Advance AdvanceOver(PlacementContext& context, std::uint8_t direction, const PaddingX4& content,
-                    const PaddingX4& padding) {
+// The distance from the area's begin side to where a child of hard extent `hard` and margin
+// `margin` starts there: the collapsed margin, the child's extent behind its origin, less the
+// room behind.
+std::int64_t BeginLead(const PlacementContext& context, std::uint8_t direction,
+                       const PaddingX4& hard, const PaddingX4& margin) {
     const std::uint8_t back = Opposite(direction);
-    const std::int64_t lead =
-        std::int64_t(CollapseSpacing(context.m_margins.At(back), padding.At(back))) +
-        content.At(back) - context.m_bounds.At(back);
-    const std::int64_t extent = content.At(direction);
-    context.m_bounds.At(back) = 0;
-    context.m_margins.At(back) = padding.At(direction);
-    context.m_bounds.At(direction) =
-        SaturateUnits(context.m_bounds.At(direction) - (lead + extent));
-    const std::uint8_t axis = AxisOf(direction);
-    context.m_position[axis] =
-        SaturateUnits(context.m_position[axis] + (lead + extent) * SignOf(direction));
-    return Advance{SaturateUnits(lead), SaturateUnits(extent)};
+    return std::int64_t(CollapseSpacing(context.m_margins.At(back), margin.At(back))) +
+           hard.At(back) - context.m_bounds.At(back);
 }
 
+// The same at the end side.
+std::int64_t EndLead(const PlacementContext& context, std::uint8_t direction, const PaddingX4& hard,
+                     const PaddingX4& margin) {
+    return std::int64_t(CollapseSpacing(context.m_margins.At(direction), margin.At(direction))) +
+           hard.At(direction) - context.m_bounds.At(direction);
+}
+
+}  // namespace
+
 void GroupChildPlacer::PositionChild(PlacementState& state, ResultBox& child) {
-    for (const std::uint8_t d : m_group.m_directions) {
+    for (const std::uint8_t d : {m_group.m_directions[1], m_group.m_directions[0]}) {
         if (state.m_position_axis[AxisOf(d)]) {
-            PositionGroupChild(m_group, d, state, child);
+            PositionChildInSeries(m_group, d, state.m_child_ctx, child);
         }
     }
 }
@@ -70,8 +77,8 @@ void GroupChildPlacer::GrowByChild(PlacementState& state, ResultBox& child) {
     ContentBlock& own = state.m_result_box->Block();
     const ContentBlock& placed = child.Block();
     for (const std::uint8_t d : {m_group.m_directions[1], m_group.m_directions[0]}) {
-        GrowGroupByChild(m_group, d, own.m_extents, own.m_padding_extents, placed.m_extents,
-                         placed.m_padding_extents);
+        AccumulateSeriesExtent(m_group, d, own.m_extents, own.m_padding_extents, placed.m_extents,
+                               placed.m_padding_extents);
     }
 }
 
@@ -83,9 +90,12 @@ void GroupChildPlacer::SaveChildBox(ResultBox& child, std::int32_t index) {
     m_group.SaveChildBox(child, static_cast<std::uint32_t>(index));
 }
 
+bool GroupChildPlacer::ReleasesForceFirst(std::uint8_t axis) const {
+    return m_group.m_align[axis] == eSeriesPlacementNextTo;
+}
+
 bool GroupFitCheck(MutableElementGroup& group, PlacementContext& context, ResultBox& box) {
-    if ((context.m_axis_state[0] & kStopBit) != 0 ||
-        static_cast<std::uint32_t>(context.m_depth) > kMaxDepth) {
+    if ((context.m_axis_state[0] & kNoPlacement) != 0 || context.m_depth > kMaxDepth) {
         box.m_flags = ResultBox::kAreaEnds;
         return false;
     }
@@ -99,171 +109,240 @@ bool GroupFitCheck(MutableElementGroup& group, PlacementContext& context, Result
            group.FirstChild() != nullptr;
 }
 
-void PlaceGroupContent(MutableElementGroup& group, PlacementContext& context, ResultBox& box) {
+ResultBox& PlaceGroupChildren(MutableElementGroup& group, PlacementContext& context, ResultBox& box,
+                              StringRef tag) {
     if (!GroupFitCheck(group, context, box)) {
-        return;
+        return box;
     }
     PlacementState state(context);
-    state.Init(group, group.FirstChild(), context, box, StringRef());
+    state.Init(group, group.FirstChild(), context, box, tag);
     GroupChildPlacer placer(group);
-    while (state.m_next_child != nullptr && PlaceContentForNodeChild(group, placer, state)) {
+    while (state.m_next_child != nullptr && !context.GetPaginationContext().IsCancelled() &&
+           PlaceContentForNodeChild(group, placer, state)) {
     }
     if (state.m_child_index > 0) {
         group.CanPostPosition(context, box);
     }
+    return box;
 }
 
-void PositionGroupChild(MutableElementGroup& group, std::uint8_t direction, PlacementState& state,
-                        ResultBox& child) {
+void PositionChildInSeries(MutableElementGroup& group, std::uint8_t direction,
+                           PlacementContext& context, ResultBox& child) {
     const std::uint8_t axis = AxisOf(direction);
-    const std::uint8_t back = Opposite(direction);
-    PlacementContext& room = state.m_child_ctx;
     const ContentBlock& block = child.Block();
-    const PaddingX4& c = block.m_extents;
-    const PaddingX4& p = block.m_padding_extents;
+    const PaddingX4& hard = block.m_extents;
+    const PaddingX4& margin = block.m_padding_extents;
     std::int64_t lead = 0;
-    std::int64_t back_offset = 0;
+    std::int64_t shift = 0;
     switch (group.m_align[axis]) {
         case eSeriesPlacementStart:
-            lead = std::int64_t(CollapseSpacing(room.m_margins.At(back), p.At(back))) + c.At(back) -
-                   room.m_bounds.At(back);
-            back_offset = -lead;
+            lead = BeginLead(context, direction, hard, margin);
+            shift = -lead;
             break;
         case eSeriesPlacementCentered:
-            lead = (std::int64_t(room.m_bounds.At(direction)) - room.m_bounds.At(back) +
-                    c.At(back) - c.At(direction)) /
-                   2;
-            back_offset = -lead;
+            lead = CenterInArea(context.m_bounds, context.m_margins, direction, hard, margin,
+                                kAlignmentMiddle);
+            shift = -lead;
             break;
         case eSeriesPlacementEnd:
-            back_offset =
-                std::int64_t(CollapseSpacing(room.m_margins.At(direction), p.At(direction))) +
-                c.At(direction) - room.m_bounds.At(direction);
-            lead = -back_offset;
+            shift = EndLead(context, direction, hard, margin);
+            lead = -shift;
             break;
         case eSeriesPlacementNextTo: {
-            const Advance advance = AdvanceOver(room, direction, c, p);
-            lead = advance.m_lead;
-            back_offset = advance.m_extent;
+            const auto advance = context.AdvanceOver(direction, hard, margin);
+            lead = advance.first;
+            shift = advance.second;
             break;
         }
         default:
             break;
     }
     child.SetPreMoveOnAxis(direction, SaturateUnits(lead));
-    SetReturnOffset(child, direction, back_offset);
+    SetAlignmentShift(child, direction, shift);
     if (!IsDiscarded(child)) {
         group.m_column_advance[axis] =
-            SaturateUnits(group.m_column_advance[axis] + (lead + back_offset) * SignOf(direction));
+            SaturateUnits(group.m_column_advance[axis] + (lead + shift) * SignOf(direction));
     }
 }
 
-void GrowGroupByChild(const MutableElementGroup& group, std::uint8_t direction, PaddingX4& content,
-                      PaddingX4& padding, const PaddingX4& child_content,
-                      const PaddingX4& child_padding) {
+void AccumulateSeriesExtent(const MutableElementGroup& group, std::uint8_t direction,
+                            PaddingX4& hard, PaddingX4& margin, const PaddingX4& child_hard,
+                            const PaddingX4& child_margin) {
     const std::uint8_t back = Opposite(direction);
     switch (group.m_align[AxisOf(direction)]) {
         case eSeriesPlacementStart:
         case eSeriesPlacementCentered:
         case eSeriesPlacementBaseline:
         case eSeriesPlacementEnd:
-            content.At(direction) = std::max<std::int32_t>(
-                content.At(direction),
-                SaturateUnits(std::int64_t(child_content.At(direction)) + child_content.At(back) +
-                              child_padding.At(direction) + child_padding.At(back)));
+            hard.At(direction) = std::max<std::int32_t>(
+                hard.At(direction),
+                SaturateUnits(std::int64_t(child_hard.At(direction)) + child_hard.At(back) +
+                              child_margin.At(direction) + child_margin.At(back)));
             return;
         case eSeriesPlacementOverlay:
-            if (content.At(direction) == 0 && content.At(back) == 0 && padding.At(direction) == 0 &&
-                padding.At(back) == 0) {
-                for (const std::uint8_t side : {back, direction}) {
-                    content.At(side) = child_content.At(side);
-                    if (group.m_take_padding) {
-                        padding.At(side) = child_padding.At(side);
-                    }
-                }
+            if (std::int64_t(hard.At(direction)) + hard.At(back) + margin.At(direction) +
+                    margin.At(back) !=
+                0) {
+                UniteShapeOnAxis(hard, margin, AxisOf(direction), child_hard, child_margin);
                 return;
             }
-            for (const std::uint8_t side : {back, direction}) {
-                MergeExtentPair(content, padding, side, child_content.At(side),
-                                child_padding.At(side));
+            for (const std::uint8_t side : {direction, back}) {
+                hard.At(side) = child_hard.At(side);
+                if (group.m_take_padding) {
+                    margin.At(side) = child_margin.At(side);
+                }
             }
             return;
         default:
-            StackExtentsAlong(content, padding, child_content, child_padding, direction);
+            StackExtentsAlong(hard, margin, child_hard, child_margin, direction);
             return;
     }
 }
 
-void PositionBoxForDirection(std::uint8_t direction, const PlacementContext& room, ResultBox& child,
-                             std::uint8_t justification) {
-    const std::uint8_t back = Opposite(direction);
-    const PaddingX4& c = child.Block().m_extents;
-    if (justification == 4 || justification == 5) {
-        // Inside is the start of an odd (right-hand) page and the end of an even one.
-        const bool odd = (room.GetPagination().m_last_page + 1) % 2 != 0;
-        justification = (justification == 4) == odd ? 1 : 3;
+void UniteShapeOnAxis(PaddingX4& hard, PaddingX4& margin, std::uint8_t axis,
+                      const PaddingX4& child_hard, const PaddingX4& child_margin) {
+    for (const std::uint8_t side : {axis, std::uint8_t(axis + 2)}) {
+        MergeExtentPair(hard, margin, side, child_hard.At(side), child_margin.At(side));
     }
-    std::int64_t lead = 0;
-    switch (justification) {
-        case 1:
-            lead = std::int64_t(c.At(back)) - room.m_bounds.At(back);
-            break;
-        case 2:
-            lead = (std::int64_t(room.m_bounds.At(direction)) - room.m_bounds.At(back) +
-                    c.At(back) - c.At(direction)) /
-                   2;
-            break;
-        case 3:
-            lead = std::int64_t(room.m_bounds.At(direction)) - c.At(direction);
-            break;
-        default:
-            break;
-    }
-    child.SetPreMoveOnAxis(direction, SaturateUnits(lead));
-    SetReturnOffset(child, direction, -lead);
 }
 
-bool PostPositionSavedChildrenImpl(MutableElementGroup& group, PlacementContext&, ResultBox& box,
-                                   std::uint8_t direction, std::int32_t width,
-                                   std::int32_t height) {
-    const std::uint8_t axis = AxisOf(direction);
+std::uint8_t ResolveAlignment(std::uint8_t alignment, std::int32_t page_number) {
+    const bool odd = page_number % 2 != 0;
+    switch (alignment) {
+        case kAlignmentBegin:
+        case kAlignmentMiddle:
+        case kAlignmentEnd:
+        case kAlignmentNone:
+            return alignment;
+        case kAlignmentInside:
+            return odd ? kAlignmentBegin : kAlignmentEnd;
+        case kAlignmentOutside:
+            return odd ? kAlignmentEnd : kAlignmentBegin;
+        default:
+            RaiseLayoutAssert("!\"unhandled case\"", 1043, kContextFile, "ResolveAlignment");
+    }
+}
+
+std::int32_t CenterInArea(const PaddingX4& bounds, const PaddingX4& allowance,
+                          std::uint8_t direction, const PaddingX4& hard, const PaddingX4& margin,
+                          std::uint8_t overflow) {
     const std::uint8_t back = Opposite(direction);
-    const ContentBlock& own = box.Block();
-    // The group's block runs from `low` to `low + size` along the direction.
-    const std::int64_t low =
-        -(std::int64_t(own.m_extents.At(back)) + own.m_padding_extents.At(back));
-    const std::int64_t high = low + (axis == 0 ? width : height);
-    for (const std::unique_ptr<MutableElementGroup::SavedChild>& entry : group.m_elements) {
-        ResultBox& child = entry->m_box;
-        if (!child.IsValid()) {
-            continue;
-        }
-        const ContentBlock& block = child.Block();
-        const std::int64_t start =
-            low + block.m_extents.At(back) + block.m_padding_extents.At(back);
-        const std::int64_t end =
-            high - block.m_extents.At(direction) - block.m_padding_extents.At(direction);
-        std::int64_t lead = 0;
-        switch (group.m_align[axis]) {
-            case eSeriesPlacementStart:
-                lead = start;
-                break;
-            case eSeriesPlacementCentered:
-                lead = (start + end) / 2;
-                break;
-            case eSeriesPlacementEnd:
-                lead = end;
-                break;
-            default:
-                break;
-        }
-        child.SetPreMoveOnAxis(direction, SaturateUnits(lead));
-        SetReturnOffset(child, direction, -lead);
-        if (child.Block().m_pre_move.IsKnown()) {
-            box.CompleteChild(child);
+    const std::int64_t base = std::int64_t(hard.At(back)) - bounds.At(back);
+    const std::int64_t free =
+        std::int64_t(bounds.At(back)) + bounds.At(direction) - hard.At(back) - hard.At(direction);
+    const std::int64_t centred = base + (free >> 1);
+    std::int64_t result = centred;
+    if (free < 0) {
+        if (overflow == kAlignmentBegin) {
+            result = base;
+        } else if (overflow == kAlignmentEnd) {
+            result = base + free;
         }
     }
-    return true;
+    const std::int64_t begin = base + CollapseSpacing(allowance.At(back), margin.At(back));
+    if (hard.At(direction) + begin > std::int64_t(bounds.At(direction)) - allowance.At(direction)) {
+        return SaturateUnits(result);
+    }
+    if (result <= begin) {
+        return SaturateUnits(begin);
+    }
+    return SaturateUnits(std::min<std::int64_t>(
+        result, begin + free + std::max(allowance.At(direction), margin.At(direction))));
+}
+
+ContentBlock& PositionBoxForDirection(const MutableBox& box, std::uint8_t direction,
+                                      const PlacementContext& context, ResultBox& child) {
+    const std::uint8_t axis = AxisOf(direction);
+    const std::uint8_t back = Opposite(direction);
+    ContentBlock& block = child.Block();
+    const PaddingX4& hard = block.m_extents;
+    const PaddingX4& margin = block.m_padding_extents;
+    const PaddingX4& bounds = context.m_bounds;
+    const std::uint8_t overflow = box.m_gravity[axis];
+    std::uint8_t alignment =
+        ResolveAlignment(box.m_justification[axis], context.GetPaginationContext().m_page_number);
+    if (axis == 1 && (alignment == kAlignmentBegin || alignment == kAlignmentEnd) &&
+        std::int64_t(bounds.At(direction)) + bounds.At(back) <
+            std::int64_t(hard.At(direction)) + hard.At(back) + margin.At(direction) +
+                margin.At(back)) {
+        alignment = overflow;
+    }
+    // Extra width at the end side that end and middle alignment across count in.
+    const std::int32_t excess = axis == 0 ? child.m_horizontal_reserve : 0;
+    std::int64_t lead = 0;
+    std::int64_t shift = 0;
+    switch (alignment) {
+        case kAlignmentBegin:
+            lead = BeginLead(context, direction, hard, margin);
+            shift = -lead;
+            break;
+        case kAlignmentEnd: {
+            const std::int64_t e = EndLead(context, direction, hard, margin) + excess;
+            lead = -e;
+            shift = e;
+            break;
+        }
+        case kAlignmentMiddle: {
+            PaddingX4 area = bounds;
+            area.At(direction) = SaturateUnits(std::int64_t(area.At(direction)) - excess);
+            const bool whole =
+                axis == 1 && context.GetPaginationContext().GetDocument().GetLayoutMode() == 1;
+            PaddingX4 shape_hard = hard;
+            PaddingX4 shape_margin = margin;
+            if (whole) {
+                for (const std::uint8_t side : {direction, back}) {
+                    shape_hard.At(side) =
+                        SaturateUnits(std::int64_t(hard.At(side)) + margin.At(side));
+                    shape_margin.At(side) = 0;
+                }
+            }
+            lead = CenterInArea(area, context.m_margins, direction, shape_hard, shape_margin,
+                                overflow);
+            shift = -lead;
+            break;
+        }
+        case kAlignmentNone:
+            break;
+        default:
+            RaiseLayoutAssert("!\"unhandled case\"", 312, kBoxFile, "PositionBoxForDirection");
+    }
+    child.SetPreMoveOnAxis(direction, SaturateUnits(lead));
+    SetAlignmentShift(child, direction, shift);
+    return block;
+}
+
+ResultBox& PostPositionSavedChildrenImpl(MutableElementGroup& group, std::uint8_t direction,
+                                         const PlacementContext& context, ResultBox& box,
+                                         std::int32_t width, std::int32_t height) {
+    PlacementContext post = context;
+    ++post.m_depth;
+    post.m_bounds = PaddingX4();
+    post.m_margins = PaddingX4();
+    for (const std::uint8_t d : group.m_directions) {
+        post.m_bounds.At(d) = AxisOf(d) == 0 ? width : height;
+    }
+    const std::uint8_t axis = AxisOf(direction);
+    for (const std::unique_ptr<MutableElementGroup::SavedChild>& entry : group.m_elements) {
+        ResultBox& child = entry->m_box;
+        if (!child.HoldsHandle()) {
+            continue;
+        }
+        if (!child.IsValid()) {
+            RaiseLayoutAssert("child_box.IsValid()", 178, kAlgorithmsFile,
+                              "PostPositionSavedChildrenImpl");
+        }
+        if (child.NeedsPostResize(axis)) {
+            child.DoPostResize(direction, post);
+        }
+        for (const std::uint8_t d : {group.m_directions[1], group.m_directions[0]}) {
+            if (AxisOf(d) == axis) {
+                PositionChildInSeries(group, d, post, child);
+            }
+        }
+        box.CompleteChild(child);
+        box.m_horizontal_reserve = 0;
+    }
+    return box;
 }
 
 }  // namespace Layout

@@ -1,10 +1,13 @@
-// The placement templates of groups: the placement of a group's children in series, the
-// positioning of each child along the group's directions, the growth of the group by each
-// child, and the positioning of the saved children once the group is sized.
+// The placement of block children shared by groups and boxes: a group's placement of its
+// children in series, the positioning of each child along the group's directions, the growth of
+// the group by each child, the alignment of a box's child along one direction (with the centring
+// rule and the page-parity alignments), and the positioning of a group's saved children once the
+// group is sized.
 #pragma once
 
 #include <cstdint>
 
+#include "Common/StringRef.h"
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/ChildPlacement.h"
 
@@ -12,25 +15,15 @@ namespace qel {
 namespace Layout {
 
 class ContentBlock;
+class MutableBox;
 class MutableElementGroup;
 class PlacementContext;
 struct PlacementState;
 class ResultBox;
 
-// Where a child placed next to the one before it starts along `direction`: the lead b (the
-// spacing before it collapsed with the pending margin, and its content before its origin, less
-// the room behind) and its extent e along the direction. The context's room behind becomes 0,
-// its margin there the child's spacing after it, its room ahead shrinks by b + e and its
-// position moves by b + e.
-struct Advance {
-    std::int32_t m_lead;
-    std::int32_t m_extent;
-};
-Advance AdvanceOver(PlacementContext& context, std::uint8_t direction, const PaddingX4& content,
-                    const PaddingX4& padding);
-
 // What a group does its own way while its children are placed: positioning along its
-// directions, growth by each child, saving on the axes positioned after sizing.
+// directions, growth by each child, saving on the axes positioned after sizing, and the release
+// of the forced first child on a next-to axis.
 class GroupChildPlacer final : public iChildPlacer {
 public:
     explicit GroupChildPlacer(MutableElementGroup& group) : m_group(group) {}
@@ -38,47 +31,76 @@ public:
     void GrowByChild(PlacementState& state, ResultBox& child) override;
     bool SavesChildren(const PlacementState& state) const override;
     void SaveChildBox(ResultBox& child, std::int32_t index) override;
+    bool ReleasesForceFirst(std::uint8_t axis) const override;
 
 private:
     MutableElementGroup& m_group;
 };
 
-// The start of a group's placement: flags exactly 0x100 past the stop bit or a depth above 256;
-// then the fit test with no extent, after which the box names the group. Whether its children
-// are to be placed: not when the box was refused, holds an out-of-band element or the group
-// has no child.
+// The start of a group's placement: flags exactly 0x100 past the no-placement bit or a depth
+// above 256; then the fit test with no extent, after which the box names the group. Whether its
+// children are to be placed: not when the box was refused, holds an out-of-band element or the
+// group has no child.
 bool GroupFitCheck(MutableElementGroup& group, PlacementContext& context, ResultBox& box);
 
-// Places the group's children in series into `box`: flags exactly 0x100 past the stop bit or a
-// depth above 256; then the fit test with no extent, after which the box names the group; then,
-// unless the box was refused or holds an out-of-band element, every child from the first, and
-// the positioning after sizing when at least one was placed.
-void PlaceGroupContent(MutableElementGroup& group, PlacementContext& context, ResultBox& box);
+// Places the group's children in series into `box`, each wrapped in a structure element of
+// `tag` when it is not empty: after GroupFitCheck, every child from the first while none stops
+// the placement and the pagination is not cancelled (asked before each child), then the
+// positioning after sizing when at least one was placed. Gives `box`.
+ResultBox& PlaceGroupChildren(MutableElementGroup& group, PlacementContext& context, ResultBox& box,
+                              StringRef tag);
 
-// Positions a placed child along `direction` by the group's series placement of that axis
-// (start, centre, end, next to; none for the others), and adds the distance covered to the
-// group's column advance unless the child is discarded.
-void PositionGroupChild(MutableElementGroup& group, std::uint8_t direction, PlacementState& state,
-                        ResultBox& child);
+// Positions a placed child along `direction` within the room of `context` by the group's series
+// placement of that axis (start, centred, end, next to, which also consumes the room before the
+// child; none for the others), records the return shift, and adds the distance covered to the
+// group's running offset unless the child is discarded.
+void PositionChildInSeries(MutableElementGroup& group, std::uint8_t direction,
+                           PlacementContext& context, ResultBox& child);
 
-// Grows the group's extents by a placed child's along `direction`, by the series placement of
-// its axis: start to end keep the larger whole extent, next-to stacks, overlay overlays.
-void GrowGroupByChild(const MutableElementGroup& group, std::uint8_t direction, PaddingX4& content,
-                      PaddingX4& padding, const PaddingX4& child_content,
-                      const PaddingX4& child_padding);
+// Grows the parent's shape (hard extent and margin) by a child's along `direction`, by the
+// group's series placement of its axis: start to end keep the larger full extent, next-to
+// stacks with the larger facing margin between neighbours, overlay unites the two shapes.
+void AccumulateSeriesExtent(const MutableElementGroup& group, std::uint8_t direction,
+                            PaddingX4& hard, PaddingX4& margin, const PaddingX4& child_hard,
+                            const PaddingX4& child_margin);
 
-// Positions a child box along `direction` within the room of `room` by a justification (begin,
-// middle, end; inside and outside by the parity of the page being made; none for the others):
-// its pre-move along the direction, and its return offset back.
-void PositionBoxForDirection(std::uint8_t direction, const PlacementContext& room, ResultBox& child,
-                             std::uint8_t justification);
+// Unites a child's shape with the parent's on both sides of `axis`: a negative margin on either
+// side keeps the larger full extent as hard extent and the smaller margin; otherwise the larger
+// hard extent, with the margin reaching the larger full extent.
+void UniteShapeOnAxis(PaddingX4& hard, PaddingX4& margin, std::uint8_t axis,
+                      const PaddingX4& child_hard, const PaddingX4& child_margin);
+
+// Inside alignment (4) is Begin (1) on odd pages and End (3) on even ones, outside alignment (5)
+// the other way round; Begin, Middle (2), End and None (6) stay. Raises
+// Layout::LayoutAssertException "!\"unhandled case\"" for any other value.
+std::uint8_t ResolveAlignment(std::uint8_t alignment, std::int32_t page_number);
+
+// The pre-move along `direction` that centres a shape (hard extent and margin) in the area
+// `bounds` with the collapse allowance `allowance`: the odd unit goes to the end side; a shape
+// larger than the area starts at the begin side for overflow Begin, ends at the end side for
+// End and is centred otherwise; the start margin pushes the shape past the centre when it
+// reaches further, up to the free space plus the larger end-side allowance or margin.
+std::int32_t CenterInArea(const PaddingX4& bounds, const PaddingX4& allowance,
+                          std::uint8_t direction, const PaddingX4& hard, const PaddingX4& margin,
+                          std::uint8_t overflow);
+
+// Positions the box's child along `direction` within the room of `context` by the box's content
+// alignment on that axis (resolved by the page's parity; a vertical Begin or End that does not
+// fit takes the box's overflow alignment): its pre-move and its alignment shift. End and middle
+// alignment across count the child's horizontal excess in. Gives the child's block; raises
+// Layout::LayoutAssertException "!\"unhandled case\"" for an alignment outside the enumeration.
+ContentBlock& PositionBoxForDirection(const MutableBox& box, std::uint8_t direction,
+                                      const PlacementContext& context, ResultBox& child);
 
 // Positions the saved children of a sized group along `direction` (eRightDir or eDownDir)
-// within the group's block by the series placement of that axis, and completes each child
-// whose position is then known on both axes. Answers true.
-bool PostPositionSavedChildrenImpl(MutableElementGroup& group, PlacementContext& context,
-                                   ResultBox& box, std::uint8_t direction, std::int32_t width,
-                                   std::int32_t height);
+// within the group's block of `width` and `height` by the series placement of that axis: each
+// saved child needing a post-resize on the axis gets it first, and each whose position is then
+// known on both axes is completed. Children completed by an earlier pass are passed over; a
+// saved child whose block was released raises Layout::LayoutAssertException
+// "child_box.IsValid()". Gives `box`.
+ResultBox& PostPositionSavedChildrenImpl(MutableElementGroup& group, std::uint8_t direction,
+                                         const PlacementContext& context, ResultBox& box,
+                                         std::int32_t width, std::int32_t height);
 
 }  // namespace Layout
 }  // namespace qel

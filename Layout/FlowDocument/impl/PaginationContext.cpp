@@ -9,6 +9,7 @@
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentNode.h"
@@ -69,11 +70,12 @@ void RestartFootnotes(const DocumentSection* section, std::int32_t mode, bool al
 
 PaginationContext::PaginationContext(SimpleFlowDocument& document,
                                      const iPaginationDescription& description,
-                                     iContentHandler* output, RunInfoSink* sink,
+                                     iContentHandler* output, LayoutProgress* progress,
                                      const PaginationFontSources& sources)
     : m_document(document),
       m_description(description),
-      m_sink(sink),
+      m_progress(progress),
+      m_sink(progress != nullptr ? &progress->GetRunInfoSink() : nullptr),
       m_output_head(
           std::make_unique<PromiseStream>(output != nullptr ? *output : m_null_output, nullptr)),
       m_pools(std::make_unique<MutableElementPools>()),
@@ -109,6 +111,10 @@ PaginationContext::PaginationContext(SimpleFlowDocument& document,
     }
     // Text without a style of its own is set in the document's default style.
     m_font_state.SetCurrentStyle(document.GetDefaultStyle());
+}
+
+bool PaginationContext::IsCancelled() const {
+    return m_progress != nullptr && m_progress->IsCancelled();
 }
 
 // The result boxes go before the pools, whose elements they may name, and before the output head,

@@ -27,8 +27,9 @@
 #include "Layout/FlowDocument/impl/IndirectStreamState.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TextShapingState.h"
 
 namespace qel {
@@ -44,8 +45,10 @@ namespace Layout {
 class BoxFontLibrary;
 class DocumentSection;
 class iConstElement;
+class iContentElement;
 class iMutableElement;
 class iPaginationDescription;
+class LayoutProgress;
 class MutableElementPools;
 class PaginationStateRecord;
 class ResultBox;
@@ -90,6 +93,18 @@ struct PendingCommentEntry {
     std::uint8_t m_extra[2] = {0, 0};
 };
 
+// The note references of the page against the room for their notes, which the footnote area
+// keeps: the references met on the page, those whose notes fit (-1 when the page sets no
+// limit), whether one more may overhang onto the next page, whether one does, and whether the
+// element enclosing the current paragraph accepts a stop before the paragraph's end.
+struct NoteReferenceCounts {
+    std::int32_t m_met = 0;
+    std::int32_t m_fitting = -1;
+    bool m_may_overhang = false;
+    bool m_overhanging = false;
+    bool m_owner_stops_early = false;
+};
+
 class PaginationContext {
 public:
     // The resolution of every face lookup, in dots per inch.
@@ -99,10 +114,12 @@ public:
 
     // Sets every member, makes the font library (with the path ".") when the sources give none,
     // builds the provider list and the output head over `output` (a null stream when none). The
-    // document, the description, the output and the sink must outlive the context. The
-    // errors of a caller's font container (its metadata included) pass, and no context is made.
+    // diagnostics go to the progress object's sink; without a progress object there is no sink
+    // and nothing cancels. The document, the description, the output and the progress object
+    // must outlive the context. The errors of a caller's font container (its metadata included)
+    // pass, and no context is made.
     PaginationContext(SimpleFlowDocument& document, const iPaginationDescription& description,
-                      iContentHandler* output, RunInfoSink* sink,
+                      iContentHandler* output, LayoutProgress* progress,
                       const PaginationFontSources& sources = {});
     ~PaginationContext();
     PaginationContext(const PaginationContext&) = delete;
@@ -175,7 +192,11 @@ public:
     FontState& GetFontState() { return m_font_state; }
 
     SimpleFlowDocument& GetDocument() const { return m_document; }
+    const iPaginationDescription& GetPaginationDescription() const { return m_description; }
     RunInfoSink* GetRunInfoSink() const { return m_sink; }
+    LayoutProgress* GetProgress() const { return m_progress; }
+    // Whether the caller cancelled the run; read afresh on every call, from any thread's write.
+    bool IsCancelled() const;
     PromiseStream& GetOutputHead() { return *m_output_head; }
     MutableElementPools& GetPools() const { return *m_pools; }
     PaginationState& GetPaginationState() { return m_pagination_state; }
@@ -258,6 +279,7 @@ public:
     // The references met and the number of the current note.
     std::int32_t m_reference_count = 0;
     std::int32_t m_note_counter = 0;
+    NoteReferenceCounts m_note_references;
     RunningCounters m_counters;
     RunningCounters* m_attached_counters = nullptr;
     // The section of the page's first note reference.
@@ -287,6 +309,7 @@ private:
 
     SimpleFlowDocument& m_document;
     const iPaginationDescription& m_description;
+    LayoutProgress* m_progress;
     RunInfoSink* m_sink;
     NullContentStream m_null_output;
     std::unique_ptr<PromiseStream> m_output_head;

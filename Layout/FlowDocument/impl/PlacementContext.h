@@ -65,6 +65,8 @@ public:
     // Bits of the axis state words.
     static constexpr std::uint32_t kNoBreakBefore = 0x1;
     static constexpr std::uint32_t kPostPositioned = 0x10;
+    // The first child placed on the axis must be placed even when it does not fit.
+    static constexpr std::uint32_t kForceFirst = 0x200;
     static constexpr std::uint32_t kForcePlacement = 0x201;
     static constexpr std::uint32_t kNoMetaText = 0x400000;
 

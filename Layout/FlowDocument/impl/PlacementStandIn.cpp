@@ -1,10 +1,11 @@
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
 
 #include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
+#include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionColumns.h"
+#include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 
 namespace qel {
 namespace Layout {

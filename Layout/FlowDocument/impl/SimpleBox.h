@@ -153,6 +153,12 @@ public:
     // The extent that no box operation sets; the layout-time box takes it over.
     const PaddingX4& GetThirdExtent() const { return m_third_extent; }
 
+    // Structure flags: kDecorativeContent marks the box's content as decoration, outside the
+    // document's structure.
+    static constexpr std::uint8_t kDecorativeContent = 0x40;
+    std::uint8_t GetStructFlags() const { return m_struct_flags; }
+    void SetStructFlags(std::uint8_t flags) { m_struct_flags = flags; }
+
     // 35 the size record, 40 the inner padding, 81 the existing borders; 18 and 80 none, so
     // written gradients and transformations are not read back; others to the content node.
     iSettableProperties* GetSubProperties(std::uint16_t id, std::int32_t index) override;
@@ -169,6 +175,7 @@ private:
     std::uint8_t m_horizontal_gravity = 3;
     std::uint8_t m_vertical_gravity = 1;
     std::uint16_t m_box_flags = 0;
+    std::uint8_t m_struct_flags = 0;
 };
 
 }  // namespace Layout

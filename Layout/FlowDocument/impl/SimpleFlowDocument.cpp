@@ -12,8 +12,8 @@
 #include "FontSupport/ShapingContext.h"
 #include "FontSupport/TextShaper.h"
 #include "Layout/FlowDocument/ContentHandler.h"
+#include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
-#include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
@@ -151,9 +151,9 @@ void SimpleFlowDocument::EmitDocumentSignals(iContentHandler& handler) const {
 
 PaginationContext& SimpleFlowDocument::GetMeasuringContext() {
     if (!m_measuring) {
-        m_measuring_sink = std::make_unique<RunInfoSink>();
+        m_measuring_progress = std::make_unique<LayoutProgress>();
         m_measuring = std::make_unique<PaginationContext>(*this, *m_description, nullptr,
-                                                          m_measuring_sink.get());
+                                                          m_measuring_progress.get());
     }
     return *m_measuring;
 }
@@ -191,10 +191,10 @@ TextExtents SimpleFlowDocument::MeasureText(StringRef text, const iTextStyle& st
 }
 
 std::unique_ptr<SimplePagination> SimpleFlowDocument::CreatePagination(
-    const iPaginationDescription& description, iContentHandler& output, RunInfoSink* sink,
+    const iPaginationDescription& description, iContentHandler& output, LayoutProgress* progress,
     const PaginationFontSources& sources) {
     Validate();
-    return std::make_unique<SimplePagination>(*this, description, output, sink, sources);
+    return std::make_unique<SimplePagination>(*this, description, output, progress, sources);
 }
 
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {

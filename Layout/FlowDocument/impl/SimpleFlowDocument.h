@@ -20,8 +20,8 @@
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/NodeRecord.h"
-#include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
+#include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
@@ -38,7 +38,7 @@ class PaginationContext;
 class SimpleTextStyle;
 class iContentHandler;
 class iPaginationDescription;
-class RunInfoSink;
+class LayoutProgress;
 class SimplePagination;
 struct PaginationFontSources;
 class iContentNode;
@@ -78,14 +78,14 @@ public:
     void EnterLayoutMode3() { m_layout_mode = 3; }
     void LeaveLayoutMode3() { LeaveLayoutMode(3); }
     std::int32_t GetLayoutMode() const { return m_layout_mode; }
-    // The version of the word processor whose layout is emulated (0 until set); line layout
-    // compares it with 14 and 15.
-    void SetEmulationVersion(double version) { m_emulation_version = version; }
-    double GetEmulationVersion() const { return m_emulation_version; }
+    // The compatibility level of the word processor whose layout is emulated (0 until set), kept
+    // in single precision in the pagination options.
+    void SetEmulationVersion(double version) {
+        m_options.m_compatibility_level = static_cast<float>(version);
+    }
+    double GetEmulationVersion() const { return m_options.m_compatibility_level; }
     SimplePaginationOptions& GetPaginationOptions() { return m_options; }
     const SimplePaginationOptions& GetPaginationOptions() const override { return m_options; }
-    void SetPaginationValue(float value) { m_options.m_value = value; }
-    float GetPaginationValue() const { return m_options.m_value; }
     void SetDefaultLocale(StringRef locale);
     StringRef GetDefaultLocale() const;
     std::uint32_t CurrentSerial() const { return m_next_serial; }
@@ -94,6 +94,9 @@ public:
     void SetPageSize(double width, double height);
     void SetUserValue(std::uint32_t value) { m_user_value = value; }
     std::uint32_t GetUserValue() const { return m_user_value; }
+    // The colour that fills every page before its content, 0xAARRGGBB; 0 (no alpha) is none.
+    void SetPageBackgroundColor(std::uint32_t argb) { m_page_background = argb; }
+    std::uint32_t GetPageBackgroundColor() const { return m_page_background; }
     // 1 when the document shows its tracked changes; 0 at first.
     void SetTrackChangesDisplay(std::int32_t value) { m_track_changes_display = value; }
     std::int32_t GetTrackChangesDisplay() const { return m_track_changes_display; }
@@ -184,7 +187,8 @@ public:
     // A paginator of the document over the description and the output, once the document
     // validates (Validate's error raises before anything is made); its context's errors pass.
     std::unique_ptr<SimplePagination> CreatePagination(const iPaginationDescription& description,
-                                                       iContentHandler& output, RunInfoSink* sink,
+                                                       iContentHandler& output,
+                                                       LayoutProgress* progress,
                                                        const PaginationFontSources& sources);
 
     // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
@@ -250,12 +254,12 @@ private:
     std::pair<const void*, std::uint32_t> m_builtin[3] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
     std::uint32_t m_user_value = 0;
     std::int32_t m_track_changes_display = 0;
+    std::uint32_t m_page_background = 0;
     std::unique_ptr<BasicContentBuffer> m_content_buffer;
     std::uint64_t m_change_count = 0;
     std::vector<iResourceChangeListener*> m_listeners;
     std::vector<iNodeRecord*> m_node_records;
     std::int32_t m_layout_mode = 0;
-    double m_emulation_version = 0;
     DocumentFonts m_fonts;
     std::map<std::string, std::string, std::less<>> m_named_strings;
     WorkerVar m_metadata = WorkerVar::MakeDict();
@@ -267,7 +271,7 @@ private:
     // while the tracked changes, which keep prior list records, are there.
     SimpleListManager m_lists{*this};
     // The destructor ends the measuring context before anything it reads.
-    std::unique_ptr<RunInfoSink> m_measuring_sink;
+    std::unique_ptr<LayoutProgress> m_measuring_progress;
     std::unique_ptr<PaginationContext> m_measuring;
     std::string m_measured_text;
     std::unique_ptr<SimpleTextStyle> m_measured_style;

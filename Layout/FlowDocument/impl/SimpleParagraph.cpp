@@ -290,6 +290,7 @@ iContentElement* SimpleParagraph::CloneInto(iContentNode& target, std::uint32_t 
     if (m_continuation) {
         copy->SetContinuation();
     }
+    copy->m_lines_from_origin = m_lines_from_origin;
     FinishCopy(*copy, options);
     if (m_list_info != nullptr && m_list_info->GetList() != nullptr) {
         SimpleListItemInfo& info =

@@ -53,6 +53,10 @@ public:
     StyleHandle MakeTextStyleHandle();
     void SetContinuation() { m_continuation = true; }
     bool IsContinuation() const { return m_continuation; }
+    // Lines whose origin is their start: what a line reaches behind its origin is laid out ahead
+    // of it.
+    void SetLinesFromOrigin() { m_lines_from_origin = true; }
+    bool GetLinesFromOrigin() const { return m_lines_from_origin; }
     std::uint8_t GetStatus(int index) const { return m_status[index & 3]; }
     void SetStatus(int index, std::uint8_t value) { m_status[index & 3] = value; }
 
@@ -118,6 +122,7 @@ private:
     std::uint32_t m_id;
     std::uint8_t m_status[4] = {0, 0, 0, 0};
     bool m_continuation = false;
+    bool m_lines_from_origin = false;
 };
 
 // The paragraph's next sibling when it is a paragraph; for the last child of a section, the first
