@@ -402,6 +402,10 @@ private:
     std::vector<DeferredPiece> m_tab_deferred;
     std::int64_t m_tab_segment = 0;
     std::int64_t m_decimal_position = -1;
+    // The decimal tab's search for its separator (a DecimalTabSearch value), and the text the
+    // last text run placed.
+    std::uint8_t m_decimal_search = 0;
+    StringRef m_placed_text;
     // The tabs of the line, each with the width of its space, its leader, whether the signal
     // came again after it and the free interval it was placed in; a second pass replays the
     // run of the segment being filled, from m_tab_replay up to m_tab_replay_end.

@@ -383,7 +383,8 @@ const iConstElement* LineBuilder::MakeSeparator(PlacementContext& context,
     }
     rule.SetStrikethrough(true);
     rule.SetDoubleStrikethrough(false);
-    return MakeFlexibleSpace(context, FlexibleSpaceSetup{" ", rule, Style(), width}, next);
+    return MakeFlexibleSpace(
+        context, FlexibleSpaceSetup{" ", rule, Style(), width, false, false, StringRef()}, next);
 }
 
 void LineBuilder::Unlink(MutableSignal& signal, const iConstElement* next) {
@@ -465,7 +466,13 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     const bool fitted = text == nullptr && FitBoxToExactLine(context, element);
     m_current_el = &element;
     iMutableElement* copy = CopyForReorder(context, element);
+    const StringRef unplaced = run != nullptr ? run->GetRemainingText() : StringRef();
     PlaceOrSkip(element, context, box);
+    m_placed_text = run != nullptr
+                        ? StringRef(unplaced.Data(),
+                                    unplaced.Length() - std::min(unplaced.Length(),
+                                                                 run->GetRemainingText().Length()))
+                        : StringRef();
     RecordForReorder(copy, element, &box);
     if (fitted && box.HoldsHandle()) {
         box.Block().m_extents.At(context.m_primary_direction) =

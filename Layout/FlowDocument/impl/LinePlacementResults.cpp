@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/PlacementUtilities.h"
+#include "Layout/FlowDocument/impl/RunMeasurement.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 
@@ -43,20 +45,6 @@ std::int64_t RoomAlong(const PlacementContext& context) {
     const std::uint8_t back = Opposite(forward);
     return std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
            context.m_margins.At(forward) - context.m_margins.At(back);
-}
-
-// The distance from the start of placed glyphs to their first decimal point, scaled as the run
-// is; -1 without one.
-std::int32_t DecimalPointOffset(GlyphSpan glyphs, const iTextStyle& style) {
-    std::int64_t sum = 0;
-    for (std::uint32_t i = 0; i < glyphs.GetCount(); ++i) {
-        if (glyphs[i].m_code_point == '.') {
-            return SaturateUnits(
-                static_cast<std::int64_t>(std::nearbyint(style.GetXScaling() * double(sum))));
-        }
-        sum += glyphs[i].m_advance;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -88,13 +76,14 @@ void LineBuilder::ProcessResultTabbed(PlacementContext& context, ResultBox& box,
             trial.AdvanceOver(forward, block.m_extents, block.m_padding_extents);
         const std::int64_t first_lead = m_tab_deferred.empty() ? lead : 0;
         const std::int64_t segment = m_tab_segment + lead + extent;
-        if (kind == kTabDecimal && m_decimal_position < 0) {
-            if (const MutableTextRun* run = element->As<MutableTextRun>()) {
-                const std::int32_t at =
-                    DecimalPointOffset(run->GetPlacedGlyphs(), *run->GetTextStyle());
-                if (at >= 0) {
-                    m_decimal_position = m_tab_segment + lead + at;
-                }
+        const MutableTextRun* run = element->As<MutableTextRun>();
+        if (kind == kTabDecimal && run != nullptr) {
+            PaddingX4 before;
+            before.At(forward) = SaturateUnits(m_tab_segment + lead);
+            if (const std::optional<std::int32_t> at =
+                    DecimalTabPosition(m_decimal_search, m_pagination, m_placed_text,
+                                       *run->GetTextStyle(), forward, block.m_extents, before)) {
+                m_decimal_position = *at;
             }
         }
         const bool fits = stop - segment >= 0;

@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/RunMeasurement.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 
@@ -70,6 +71,7 @@ void LineBuilder::ClearPendingTab() {
     m_tab_deferred.clear();
     m_tab_segment = 0;
     m_decimal_position = -1;
+    m_decimal_search = eDecimalTabOff;
 }
 
 void LineBuilder::SelectTabReplay() {
@@ -254,6 +256,8 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
         m_tab_deferred.clear();
         m_tab_segment = 0;
         m_decimal_position = -1;
+        m_decimal_search =
+            stop.GetAlignment() == kTabDecimal ? eDecimalTabSearching : eDecimalTabOff;
         ++m_breaks;
         return next;
     }
