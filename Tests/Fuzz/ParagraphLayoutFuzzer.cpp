@@ -2,17 +2,20 @@
 // their height in lines (low bits) and the angle of rotated lines (high bits), the third the font
 // size, the fourth the paragraph style (alignment, line-height rule, emulation mode, lines kept
 // together, widow and orphan limits), and the rest is the paragraph's UTF-8 text (at most
-// kMaxTextBytes bytes, damaged sequences included), split into runs of alternating sizes at every
-// 0x1F byte and into paragraphs nested in it at every 0x1E byte. A page that commits no line is
-// placed again with placement forced, which must end the paragraph's content there. At most
-// kMaxPages pages are placed. A failed internal layout check is a finding, and so is a paragraph
-// that commits more lines than its text could fill, or that does not end its content on a forced
-// page: every line consumes an element or ends the page, whatever the input.
+// kMaxTextBytes bytes, damaged sequences included, control characters and both directions),
+// split into runs of alternating sizes at every 0x1F byte and into paragraphs nested in it at
+// every 0x1E byte; a 0x1D byte puts in a signal of a kind from 2 to 20 picked by the byte after
+// it. The paragraph has a left, a right, a centre and a decimal tab stop, two with leaders. A page
+// that commits no line is placed again with placement forced, which must end the paragraph's
+// content there. At most kMaxPages pages are placed. A failed internal layout check is a finding,
+// and so is a paragraph that commits more lines than its text could fill, or that does not end its
+// content on a forced page: every line consumes an element or ends the page, whatever the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
@@ -26,7 +29,9 @@
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/Tab.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Support/TestingFaceProvider.h"
 
@@ -43,16 +48,17 @@ constexpr std::size_t kMaxNesting = 300;
 // The axis word of a page whose lines are placed whatever their height.
 constexpr std::uint32_t kForcedPage = 0x4000101;
 
-// The paragraph's text in runs split at 0x1F and 0x1E, sizes alternating between the
+// The paragraph's text in runs split at 0x1F, 0x1E and 0x1D, sizes alternating between the
 // paragraph's and twice it; after each 0x1E the runs go into a new paragraph nested in the last
-// one (at most kMaxNesting deep). Gives the number of runs and nested paragraphs.
+// one (at most kMaxNesting deep), and a 0x1D and the byte after it give a signal. Gives the
+// number of runs, signals and nested paragraphs.
 std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double size) {
     SimpleParagraph* target = &paragraph;
     std::size_t elements = 0;
     std::size_t nesting = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\x1e\x1f", start);
+        std::size_t end = text.find_first_of("\x1d\x1e\x1f", start);
         if (end == std::string::npos) {
             end = text.size();
         }
@@ -69,6 +75,14 @@ std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double 
             target = target->AddParagraph();
             ++nesting;
             ++elements;
+        }
+        if (end + 1 < text.size() && text[end] == '\x1d') {
+            // Kinds 0 and 1 fail a check by design.
+            const std::int32_t kind = 2 + static_cast<std::uint8_t>(text[end + 1]) % 19;
+            if (target->InsertSignal(kind, ChildPosition::AtEnd()) != nullptr) {
+                ++elements;
+            }
+            ++end;
         }
         start = end + 1;
     }
@@ -136,6 +150,15 @@ void Run(const std::uint8_t* data, std::size_t size) {
     style.SetKeepLinesTogether((style_bits & 0x40) != 0);
     style.SetOrphanLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
     style.SetWidowLineLimit((style_bits & 0x80) != 0 ? 2 : 1);
+    std::vector<Tab> stops;
+    const char* leaders[] = {".", "", "-", ""};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        Tab stop((i + 1) * width / 5);
+        stop.SetAlignment(i + 1);
+        stop.SetFillString(leaders[i]);
+        stops.push_back(stop);
+    }
+    style.SetTabStops(stops);
     const std::size_t elements = AddRuns(*node, text, size_points);
 
     static const std::shared_ptr<TestSupport::TestingFaceProvider> faces =

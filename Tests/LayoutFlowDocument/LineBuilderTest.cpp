@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -723,12 +724,11 @@ protected:
         if (more) {
             MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, run);
         }
-        LineBuilder* builder =
-            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
+        m_builder = m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
         m_lines.m_bounds = PaddingX4(0, 0, room, 10000);
-        builder->SetParentContext(&m_lines, &m_box);
-        EXPECT_TRUE(builder->MakeNextLine());
-        return builder->GetJustificationRecord().m_extra_widths;
+        m_builder->SetParentContext(&m_lines, &m_box);
+        EXPECT_TRUE(m_builder->MakeNextLine());
+        return m_builder->GetJustificationRecord().m_extra_widths;
     }
 
     // Lays the runs from `first` out page after page (at most 100) in lines of one random width
@@ -781,10 +781,53 @@ protected:
     FakeParagraph m_paragraph{m_node};
     SimpleTextStyle m_text;
     SpecificObjectPoolManager<LinePiece> m_pieces;
+    // The builder of the last line ExtraWidths built.
+    LineBuilder* m_builder = nullptr;
 };
 
 TEST_F(JustifiedLineTest, TheRoomLeftIsSpreadOverTheStretchablePositions) {
     EXPECT_EQ(ExtraWidths(7 * 240 + 7, true), (std::vector<std::int32_t>{3, 2, 2}));
+}
+
+TEST_F(JustifiedLineTest, AJustifiedLineIsLaidOutAgainWithItsSpacesWidened) {
+    EXPECT_EQ(ExtraWidths(7 * 240 + 7, true), (std::vector<std::int32_t>{3, 2, 2}));
+    ASSERT_NE(m_builder, nullptr);
+    ASSERT_TRUE(m_builder->ParentContext(m_context, m_box));
+    m_box.FinalizeContent(false);
+    // The spaces take 3, 2 and 2 units more and the words after them move on.
+    const Calls calls = m_output.Take();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("AddGlyphs", 0) == 0 &&
+               call.find(
+                   "(240,0,1,243,32,1) (483,0,67,240,98,1) (723,0,1,242,32,1) "
+                   "(965,0,68,240,99,1) (1205,0,1,242,32,1) (1447,0,69,240,100,1)") !=
+                   std::string::npos;
+    }));
+}
+
+TEST_F(JustifiedLineTest, ALineEndedByALineBreakIsStretchedOnlyWhenTheOptionsAskForIt) {
+    for (const bool option : {false, true}) {
+        m_document.GetPaginationOptions().m_justify_line_breaks = option;
+        MutableTextRun* run =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle());
+        run->Setup(MakeSharedTextBuffer("a b c d"), 0, 7);
+        MutableSignal* feed =
+            m_pagination.GetPools().Make<MutableSignal>(m_context, 3, &m_text, run);
+        MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, feed);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, run);
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, 7 * 240 + 7, 10000);
+        builder->SetParentContext(&m_lines, &box);
+        ASSERT_TRUE(builder->MakeNextLine());
+        EXPECT_EQ(builder->GetJustificationRecord().m_extra_widths,
+                  option ? (std::vector<std::int32_t>{3, 2, 2}) : std::vector<std::int32_t>())
+            << option;
+        ASSERT_TRUE(builder->ParentContext(m_context, box));
+        builder->SetParentContext(nullptr, nullptr);
+        box.FinalizeContent(false);
+    }
 }
 
 TEST_F(JustifiedLineTest, TheLastLineIsNotStretched) {
@@ -904,8 +947,10 @@ TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
 
 TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
     m_node.GetStyle().SetDisplayRtl(true);
+    // The paragraph mark of the last line is written as its second pass starts.
     EXPECT_EQ(Written(Runs({"\u05d0\u05d1 ", "\u05d2\u05d3  "}), 100000),
-              (Calls{"\"{{R2LLineLen}}-7,\"", "\"\u05d2\u05d3\"", "\"\u05d0\u05d1 \""}));
+              (Calls{"\"{{R2LLineLen}}-7,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
+                     "\"\u05d0\u05d1 \""}));
 }
 
 TEST_F(VisualOrderTest, ALeftToRightLineIsBuiltOnce) {
@@ -1319,6 +1364,111 @@ TEST_F(LineSignalTest, AShownLineBreakDrawsItsArrowAtTheLineEnd) {
     EXPECT_EQ(path[17], "MoveRelative -420 308");
 }
 
+TEST_F(LineSignalTest, SeparatorsAreStruckSpacesOf144PtAtMostOrAcrossTheLine) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    m_node.GetStyle().SetFontFace("Fake Face");
+    const struct {
+        std::int32_t kind;
+        std::int32_t line;
+        std::int32_t width;
+    } cases[] = {{17, 16000, 5760}, {17, 4000, 4000}, {18, 16000, 16000}};
+    for (const auto& c : cases) {
+        m_lines.m_bounds = PaddingX4(0, 0, c.line, 10000);
+        MutableSignal* separator = Signal(c.kind, nullptr);
+        LineBuilder& builder = OwnBuilder(separator);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_right, c.width) << c.kind;
+        builder.ParentContext(m_own, *m_boxes.back());
+        m_boxes.back()->FinalizeContent(false);
+        // The strike-through line crosses the whole space.
+        const Calls calls = m_output.Take();
+        EXPECT_NE(
+            std::find(calls.begin(), calls.end(), "LineRelative " + std::to_string(c.width) + " 0"),
+            calls.end());
+    }
+}
+
+TEST_F(LineSignalTest, AHintInAParagraphOfLinesBelowASingleMultipleLowersTheNextPiece) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    SimpleTextStyle tall;
+    tall.SetFontFace("Fake Face");
+    tall.SetFontSize(48);
+    const struct {
+        double multiple;
+        bool lowered;
+    } cases[] = {{1, false}, {0.5, true}};
+    for (const auto& c : cases) {
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        m_node.GetStyle().SetLineHeightMultiple(c.multiple);
+        MutableSignal* hint = Context().GetPools().Make<MutableSignal>(Context(), 16, &tall);
+        PieceAfter(100, hint);
+        LineBuilder& builder = OwnBuilder(hint);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(builder.GetLineBox().Block().m_extents.m_top < 400, c.lowered) << c.multiple;
+        builder.ParentContext(m_own, *m_boxes.back());
+    }
+}
+
+TEST_F(LineSignalTest, APageBreakInsideAnElementWithMoreAfterItLeavesNoEmptyLine) {
+    LinePiece* enclosing = Piece(100, 1);
+    PieceAfter(100, enclosing);
+    m_setup.m_pagination.m_enclosing_element = enclosing;
+    LinePiece* first = Piece(100, 1);
+    Signal(4, first);
+    LineBuilder& builder = OwnBuilder(first);
+    ASSERT_TRUE(builder.MakeNextLine());
+    EXPECT_EQ(builder.GetStatus(), LineBuilder::ePageBreakMet);
+    EXPECT_EQ(builder.GetCurrentElement(), nullptr);
+}
+
+TEST_F(LineSignalTest, EveryLineWhoseNumberIsAMultipleOfTheIntervalIsNumbered) {
+    // The numbers' own style is Arial's.
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Arial", false, false, face);
+    const struct {
+        std::int32_t start;
+        std::int32_t interval;
+        bool skip;
+        const char* format;
+        Calls numbers;
+    } cases[] = {
+        {3, 5, false, "{{#}}", {"\"5\""}},
+        {1, 2, false, "Line {{#}}:", {"\"Line 2:\"", "\"Line 4:\""}},
+        // A format without the placeholder: the number, and what follows the placeholder's
+        // length.
+        {1, 4, false, "ab", {"\"4\""}},
+        {1, 4, false, "abcdefg", {"\"4fg\""}},
+        // An interval of 0 numbers no line.
+        {1, 0, false, "{{#}}", {}},
+        {1, 1, true, "{{#}}", {}},
+    };
+    for (const auto& c : cases) {
+        m_setup.m_pagination.GetCounters() = RunningCounters();
+        LineNumbering& numbering =
+            m_setup.m_document.GetCurrentSection().GetOrCreateLineNumbering();
+        numbering.SetStart(c.start - 1);
+        numbering.SetCountBy(c.interval);
+        numbering.SetFormat(c.format);
+        m_node.GetStyle().SetShouldSkipLineNumbering(c.skip);
+        // Five lines of one piece each.
+        m_lines.m_bounds = PaddingX4(0, 0, 100, 10000);
+        LinePiece* first = Piece(100, 5);
+        EXPECT_EQ(LineWidths(OwnBuilder(first)).size(), 5u);
+        m_boxes.back()->FinalizeContent(false);
+        Calls numbers;
+        for (const std::string& call : m_output.Take()) {
+            if (call.rfind("HandleSignal \"", 0) == 0 && call.find("{{") == std::string::npos &&
+                call.find("piece") == std::string::npos) {
+                numbers.push_back(call.substr(13));
+            }
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.format << " " << c.interval;
+        EXPECT_EQ(m_setup.m_pagination.GetCounters().m_lines[0], c.skip ? 0 : 5);
+    }
+}
+
 TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
     for (const std::int32_t kind : {0, 1, 21}) {
         LineBuilder& builder = OwnBuilder(Signal(kind, nullptr));
@@ -1330,6 +1480,207 @@ TEST_F(LineSignalTest, KindsWithoutMeaningFailTheCheck) {
             EXPECT_EQ(e.GetFunction(), "HandleSignal");
         }
     }
+}
+
+// Tabs between text runs on the fake face, whose glyphs are 240 units wide at 12 pt.
+class TextTabTest : public VisualOrderTest {
+protected:
+    // The written texts and signals of "ab", a tab to `stop` and `after`, on one line.
+    Calls TabbedLine(const Tab& stop, const std::string& after) {
+        m_node.GetStyle().SetTabStops({stop});
+        MutableTextRun* first = Runs({"ab"});
+        MutableSignal* tab =
+            m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+        MutableTextRun* rest =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+        rest->Setup(MakeSharedTextBuffer(after), 0, static_cast<std::uint32_t>(after.size()));
+        return Written(first, 7200);
+    }
+    static bool Has(const Calls& calls, const std::string& text) {
+        return std::find(calls.begin(), calls.end(), "\"" + text + "\"") != calls.end();
+    }
+};
+
+TEST_F(TextTabTest, ADecimalTabPutsTheDecimalPointAtTheStop) {
+    Tab stop(4000);
+    stop.SetAlignment(4);
+    // "ab" ends at 480; the point of "12.5" is 480 into it.
+    EXPECT_TRUE(Has(TabbedLine(stop, "12.5"), "{{WhitespaceFill}}3040,0"));
+    // Without a point the stretch ends at the stop.
+    EXPECT_TRUE(Has(TabbedLine(stop, "125"), "{{WhitespaceFill}}2800,0"));
+}
+
+TEST_F(TextTabTest, ALeaderFillsTheSpaceToALeftStop) {
+    Tab stop(4000);
+    stop.SetFillString(".");
+    const Calls written = TabbedLine(stop, "c");
+    EXPECT_TRUE(Has(written, "{{ExpectFillText}}1"));
+    EXPECT_FALSE(std::any_of(written.begin(), written.end(), [](const std::string& call) {
+        return call.find("WhitespaceFill") != std::string::npos;
+    }));
+}
+
+TEST_F(TextTabTest, AShownTabMarkIsAnArrowCentredInTheTabSpace) {
+    m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    m_node.GetStyle().SetFontFace("Fake Face");
+    m_node.GetStyle().SetFontSize(20);
+    m_node.GetStyle().SetTabStops({Tab(4000)});
+    MutableTextRun* first = Runs({"ab"});
+    MutableSignal* tab = m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+    MutableTextRun* rest =
+        m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+    rest->Setup(MakeSharedTextBuffer("c"), 0, 1);
+    const Calls calls = Place(first, 7200);
+    // At 20 pt the unit is 0.7 pt (28 units); the space is 88 pt wide, so the arrow starts
+    // (88 - 10.5) / 2 pt into it.
+    const auto mark = std::find(calls.begin(), calls.end(), "SetLineWidth 28");
+    ASSERT_NE(mark, calls.end());
+    ASSERT_GE(calls.end() - mark, 15);
+    EXPECT_EQ(mark[6], "MoveRelative 1550 -140");
+    EXPECT_EQ(mark[7], "LineRelative 308 0");
+    EXPECT_EQ(mark[14], "ClosePath");
+    EXPECT_EQ(mark[15], "MoveRelative -1550 140");
+}
+
+TEST_F(TextTabTest, ATabSpaceThatEndsARightAlignedLineIsGivenBackUnderMode3) {
+    m_node.GetStyle().SetJustification(2);
+    m_node.GetStyle().SetTabStops({Tab(4000)});
+    const struct {
+        bool mode3;
+        const char* move;
+    } cases[] = {{false, "MoveRelative 3200 0"}, {true, "MoveRelative 6720 0"}};
+    for (const auto& c : cases) {
+        if (c.mode3) {
+            m_document.EnterLayoutMode3();
+        }
+        MutableTextRun* first = Runs({"ab"});
+        m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+        const Calls calls = Place(first, 7200);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.move), calls.end()) << c.mode3;
+    }
+}
+
+TEST_F(TextTabTest, ALineBuiltAgainInVisualOrderReplaysItsTabSpace) {
+    m_node.GetStyle().SetDisplayRtl(true);
+    m_node.GetStyle().SetTabStops({Tab(4000)});
+    MutableTextRun* first = Runs({"\u05d0\u05d1"});
+    MutableSignal* tab = m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+    MutableTextRun* rest =
+        m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+    rest->Setup(MakeSharedTextBuffer("\u05d2\u05d3"), 0, 4);
+    // One line: the tab's space keeps its first width between the reversed runs.
+    EXPECT_EQ(Written(first, 7200),
+              (Calls{"\"{{R2LLineLen}}-5,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
+                     "\"{{WhitespaceFill}}3520,0\"", "\"\u05d0\u05d1\""}));
+}
+
+// Tab stops of every kind between pieces of fixed width on lines 7200 units wide.
+class LineTabTest : public LineSignalTest {
+protected:
+    static Tab Stop(std::int32_t position, std::int32_t alignment, const std::string& leader = "") {
+        Tab stop(position);
+        stop.SetAlignment(alignment);
+        stop.SetFillString(leader);
+        return stop;
+    }
+    // The widths of the lines of `first` and the white-space fills written.
+    std::pair<std::vector<std::int32_t>, Calls> Lay(const iConstElement* first) {
+        const std::vector<std::int32_t> widths = LineWidths(OwnBuilder(first));
+        m_boxes.back()->FinalizeContent(false);
+        Calls fills;
+        for (const std::string& call : Signals(m_output.Take())) {
+            if (call.find("WhitespaceFill") != std::string::npos) {
+                fills.push_back(call.substr(13));
+            }
+        }
+        return {widths, fills};
+    }
+};
+
+TEST_F(LineTabTest, EveryKindOfStopTakesTheStretchBehindItToTheStop) {
+    using Widths = std::vector<std::int32_t>;
+    const struct {
+        const char* name;
+        std::vector<Tab> stops;
+        std::int32_t before;
+        std::int32_t after;
+        std::int32_t kind;
+        Widths widths;
+        Calls fills;
+    } cases[] = {
+        {"left", {Stop(4000, 1)}, 1000, 500, 2, {4500}, {"\"{{WhitespaceFill}}3000,0\""}},
+        // Without stops the default interval of 36 pt gives the stop.
+        {"default", {}, 1000, 500, 2, {1940}, {"\"{{WhitespaceFill}}440,0\""}},
+        {"right", {Stop(4000, 2)}, 1000, 500, 2, {4000}, {"\"{{WhitespaceFill}}2500,0\""}},
+        // The stretch's middle stands at the stop.
+        {"centre", {Stop(4000, 3)}, 1000, 600, 2, {4300}, {"\"{{WhitespaceFill}}2700,0\""}},
+        // A stretch wider than the room to a right stop follows the tab directly.
+        {"right overfull", {Stop(2000, 2)}, 1000, 1500, 2, {2500}, {"\"{{WhitespaceFill}}0,0\""}},
+        // From the hanging part of a first line the tab goes to the start indent, a temporary
+        // tab to the stop.
+        {"hanging", {Stop(4000, 1)}, 0, 500, 2, {2500}, {"\"{{WhitespaceFill}}2000,0\""}},
+        {"hanging temporary", {Stop(4000, 1)}, 0, 500, 6, {4500}, {"\"{{WhitespaceFill}}4000,0\""}},
+        // A left stop beyond the line: the tab goes on on the next line, to the next stop
+        // after its start.
+        {"beyond",
+         {Stop(2000, 1), Stop(8000, 1)},
+         3000,
+         500,
+         2,
+         {3000, 2500},
+         {"\"{{WhitespaceFill}}2000,0\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_lines.m_bounds = PaddingX4(0, 0, 7200, 10000);
+        const bool hanging = c.before == 0;
+        m_node.GetStyle().SetStartIndent(hanging ? 50 : 0);
+        m_node.GetStyle().SetTextIndent(hanging ? -50 : 0);
+        m_node.GetStyle().SetTabStops(c.stops);
+        // Without a piece before it the tab opens the line, in the hanging part.
+        LinePiece* before = hanging ? nullptr : Piece(c.before, 1);
+        MutableSignal* tab = Signal(c.kind, before);
+        PieceAfter(c.after, tab);
+        const auto [widths, fills] = Lay(hanging ? static_cast<iConstElement*>(tab) : before);
+        EXPECT_EQ(widths, c.widths);
+        EXPECT_EQ(fills, c.fills);
+    }
+}
+
+TEST_F(LineTabTest, ARightTabThatEndsTheParagraphReachesItsStop) {
+    m_node.GetStyle().SetTabStops({Stop(4000, 2)});
+    LinePiece* first = Piece(1000, 1);
+    Signal(2, first);
+    EXPECT_EQ(Lay(first).first, (std::vector<std::int32_t>{4000}));
+}
+
+TEST_F(LineTabTest, AFirstLineTabPastAListIndentStopIsDroppedInMode3) {
+    m_setup.m_document.EnterLayoutMode3();
+    Tab indent = Stop(1000, 1);
+    indent.SetIsListIndentTab(true);
+    m_node.GetStyle().SetTabStops({indent, Stop(4000, 1)});
+    LinePiece* first = Piece(2000, 1);
+    PieceAfter(500, Signal(2, first));
+    const auto [widths, fills] = Lay(first);
+    EXPECT_EQ(widths, (std::vector<std::int32_t>{2500}));
+    EXPECT_EQ(fills, Calls{});
+}
+
+TEST_F(LineTabTest, ATabSpaceCarriesItsLinkTarget) {
+    m_node.GetStyle().SetTabStops({Stop(4000, 1)});
+    LinePiece* first = Piece(1000, 1);
+    MutableSignal* tab = Signal(2, first);
+    tab->SetLinkTarget("@a");
+    PieceAfter(500, tab);
+    LineWidths(OwnBuilder(first));
+    m_boxes.back()->FinalizeContent(false);
+    const Calls signals = Signals(m_output.Take());
+    const auto has = [&signals](const std::string& text) {
+        return std::find(signals.begin(), signals.end(), "HandleSignal \"" + text + "\"") !=
+               signals.end();
+    };
+    EXPECT_TRUE(has("{{REF}}@a"));
+    EXPECT_TRUE(has("{{REF_END}}@a"));
 }
 
 TEST_F(LineBuilderTest, ACharacterGridLeavesOlderDocumentsWholePitchesOfRoom) {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Common/FlexVector.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FontState.h"
+#include "Layout/FlowDocument/impl/FormattingMarkOutlines.h"
 #include "Layout/FlowDocument/impl/GlyphShaping.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
@@ -113,6 +113,9 @@ ResultBox& FlexibleSpace::PlaceContentImpl(PlacementContext& context, ResultBox&
     if (!m_link.empty()) {
         block.HandleSignal("{{" + kind + "_END}}" + m_link);
         block.EndTag(tag);
+    }
+    if (m_tab_mark && pc.GetPaginationOptions().m_show_formatting_marks) {
+        DrawTabMark(block, kMarkUnitPerPoint * m_paragraph->GetFontSize(), PointsFromUnits(w));
     }
     return box;
 }

@@ -20,6 +20,10 @@ constexpr std::uint8_t kAlignJustified = 4;
 }  // namespace
 
 std::int32_t LineBuilder::AlignmentOffset(const PlacementContext& context) const {
+    // A stop beyond the line stretched it: the segment keeps its place.
+    if (m_no_alignment_offset) {
+        return 0;
+    }
     const std::uint8_t forward = context.m_secondary_direction;
     const std::uint8_t back = Opposite(forward);
     const std::int32_t room =

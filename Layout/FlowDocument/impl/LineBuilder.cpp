@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FlexibleSpace.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -51,14 +52,13 @@ LineBuilder::LineBuilder(ObjectPool& pool, PlacementContext& context, const Line
       m_extra_extent(other.m_extra_extent),
       m_lines_finished(other.m_lines_finished),
       m_early_stop_line(other.m_early_stop_line),
-      m_tab_position(other.m_tab_position),
-      m_tab_kind(other.m_tab_kind),
       m_retry_extents(other.m_retry_extents),
       m_hint_extents(other.m_hint_extents),
       m_open_tag(other.m_open_tag),
       m_final_break_queued(other.m_final_break_queued),
       m_paragraph_mark_pending(other.m_paragraph_mark_pending),
       m_status(other.m_status) {
+    m_pending_tab.CopyFrom(other.m_pending_tab);
     for (int i = 0; i < 4; ++i) {
         m_rotation[i] = other.m_rotation[i];
     }
@@ -102,6 +102,10 @@ void LineBuilder::KeepChildrenAlive() {
     KeepListAlive(m_current_el);
     KeepListAlive(m_overstack_head);
     KeepListAlive(m_line_start_el);
+    KeepListAlive(m_tab_element);
+    for (const DeferredPiece& piece : m_tab_deferred) {
+        KeepListAlive(piece.m_element);
+    }
     for (const SnapshotEntry& entry : m_line_snapshot) {
         KeepListAlive(entry.m_copy);
         KeepListAlive(entry.m_next);
@@ -136,10 +140,15 @@ bool LineBuilder::MakeNextLine() {
     }
     PlacementContext context = *m_parent_context;
     ++context.m_depth;
+    const bool break_queued = m_final_break_queued;
     const iParagraphStyle& style = Style();
     m_justify = style.GetJustification() == kJustified;
     m_right_to_left = style.GetDisplayRtl();
     ResetLine(context);
+    if (m_paragraph_mark_pending) {
+        DrawParagraphMark(context, true);
+        m_paragraph_mark_pending = false;
+    }
 
     const std::uint8_t inline_axis = AxisOf(context.m_secondary_direction);
     const std::uint8_t block_axis = AxisOf(context.m_primary_direction);
@@ -207,8 +216,16 @@ bool LineBuilder::MakeNextLine() {
             line.m_padding_extents.At(down) = m_hint_extents.m_padding.At(down);
         }
     }
-    if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 && m_justify) {
+    if (m_justifying) {
+        // The line was laid out with these widths spread over its positions.
+        m_justification.m_extra_widths = m_applied_widths;
+        m_justification.m_distributed = true;
+    } else if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 &&
+               m_justify) {
         DistributeSegmentRoom(context);
+        if (!m_reordered && !m_justification.m_extra_widths.empty()) {
+            return PlaceJustified(break_queued);
+        }
     }
     if (!m_reordered && ReorderLine(context)) {
         // The line is built again from its pieces in visual order; undone, it is undone as it
@@ -248,6 +265,26 @@ bool LineBuilder::MakeNextLine() {
                       UnitsFromPoints(style.GetLineHeight()), style.GetLineHeightMultiple());
     }
     return true;
+}
+
+bool LineBuilder::PlaceJustified(bool break_queued) {
+    // The text runs take the widths from the end of the queue's last list, the first position's
+    // last.
+    m_applied_widths = m_justification.m_extra_widths;
+    m_pagination.m_justification_queue.emplace_back(m_applied_widths.rbegin(),
+                                                    m_applied_widths.rend());
+    DropReorderRecord();
+    UndoLine(true);
+    // The line's breaks act again as they did.
+    m_final_break_queued = break_queued;
+    m_justifying = true;
+    const bool built = MakeNextLine();
+    m_justifying = false;
+    m_applied_widths.clear();
+    if (!m_pagination.m_justification_queue.empty()) {
+        m_pagination.m_justification_queue.pop_back();
+    }
+    return built;
 }
 
 void LineBuilder::MakeFillLine(PlacementContext& context, std::int32_t width) {

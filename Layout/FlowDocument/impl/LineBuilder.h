@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/Tab.h"
 #include "icu/VisualRunBuilder.h"
 
 namespace qel {
@@ -196,6 +197,9 @@ private:
     void DiscardPlacedLineContent(bool restore);
     void UndoLine(bool restore);
     void EmitBreakMarks(ContentBlock& block);
+    // Line numbers (LineNumbers.cpp): counts the committed line in the line counters and, when
+    // the paragraph's section numbers lines, writes its number before the line box.
+    void NumberLine(PlacementContext& lines);
 
     // Filling (LineFilling.cpp).
     iMutableElement* FetchCurrent(PlacementContext& context);
@@ -213,6 +217,10 @@ private:
     // A line-height hint: a tagged one gives the line its style's height, otherwise a
     // paragraph whose line height is a multiple above 1 takes its extents as the hint extents.
     void ApplyLineHeightHint(PlacementContext& context, const MutableSignal& signal);
+    // A separator's struck-through space in front of `next`: at most 144 pt long, or across the
+    // room left for a continuation separator.
+    const iConstElement* MakeSeparator(PlacementContext& context, const MutableSignal& signal,
+                                       const iConstElement* next);
     // Takes the signal out of its chain, its previous element running on into `next`.
     static void Unlink(MutableSignal& signal, const iConstElement* next);
     // Links `element` after `last`, or makes it the current element without one.
@@ -227,6 +235,10 @@ private:
     void CheckNoteRoom();
     void FinishSegment(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);
+    // Undoes the line and lays it out again with the extra widths of its justification spread
+    // over its stretchable positions; whether the line was built. `break_queued` is whether a
+    // break that ends the paragraph was queued before the line began.
+    bool PlaceJustified(bool break_queued);
 
     // Free intervals beside floats (LineFloatIntervals.cpp).
     // The intervals of a line laid out in the context with the extents, none when it is not
@@ -247,8 +259,26 @@ private:
     void ProcessResultNoTabs(PlacementContext& context, ResultBox& box, iMutableElement* element);
     std::int32_t PlaceBoxIntoContext(ResultBox& box, PlacementContext& context,
                                      std::uint8_t direction, iMutableElement* element);
+    // A piece placed behind a right, centre or decimal tab waits until the stretch behind the
+    // tab is known, unless it no longer fits before the stop.
+    void ProcessResultTabbed(PlacementContext& context, ResultBox& box, iMutableElement* element);
+    // Places the space of the pending tab, wide enough to bring the stretch behind it to its
+    // stop, and the pieces that waited behind it. Nothing without a pending tab.
     void CompletePendingTab(PlacementContext& context);
     void FlushPendingBoxes(PlacementContext& context);
+
+    // Tabs (LineTabs.cpp): the stop a tab signal goes to, and the space or the pending tab it
+    // gives. The element to place next, or none when the line ends.
+    const iConstElement* HandleTab(PlacementContext& context, MutableSignal& signal,
+                                   const iConstElement* next);
+    const iConstElement* PlaceTab(PlacementContext& context, MutableSignal& signal,
+                                  const iConstElement* next, Tab stop);
+    // The distance from the line's origin to where the next piece goes.
+    std::int32_t TabPosition() const;
+    // Clears the pending tab and the pieces behind it.
+    void ClearPendingTab();
+    // Selects the tab entries of the segment opened on a second pass.
+    void SelectTabReplay();
 
     // Alignment (LineAlignment.cpp).
     std::int32_t AlignmentOffset(const PlacementContext& context) const;
@@ -280,7 +310,9 @@ private:
                    iContentHandler& background) const;
     // Marks of a segment's end (LineMarks.cpp).
     void DrawSegmentEndMarks(PlacementContext& context);
-    void DrawParagraphMark(PlacementContext& context);
+    // The pilcrow at the pen, or, for the deferred mark of a right-to-left paragraph, just
+    // before the start of the line content.
+    void DrawParagraphMark(PlacementContext& context, bool right_to_left);
     // A break label of at least `width` points at the pen; its width in units.
     std::int32_t PlaceMarkLabel(PlacementContext& context, StringRef label, double width);
 
@@ -366,9 +398,44 @@ private:
     std::unordered_set<const iConstElement*> m_line_elements;
     RunningCounters m_saved_counters;
 
-    // The tab stop: its distance from where it was placed (0 when none) and kind.
-    std::int32_t m_tab_position = 0;
-    std::int32_t m_tab_kind = 2;
+    // The pending right, centre or decimal tab: its position holds the distance from where it
+    // was placed to its stop (twice that for a centre tab; 0 when none), its alignment the
+    // kind; the signal it came from, whose style its space is drawn in, and its link target.
+    Tab m_pending_tab{0};
+    MutableSignal* m_tab_element = nullptr;
+    std::string m_tab_link;
+    // The context's room along the line where the pending tab was placed, and the pieces
+    // behind it with the advance they take, the lead of the first and the decimal point's
+    // distance from the tab (-1 until a piece shows one).
+    PaddingX4 m_tab_bounds;
+    PaddingX4 m_tab_margins;
+    std::int32_t m_tab_pen[2] = {0, 0};
+    struct DeferredPiece {
+        iMutableElement* m_element;
+        std::unique_ptr<ResultBox> m_box;
+    };
+    std::vector<DeferredPiece> m_tab_deferred;
+    std::int64_t m_tab_segment = 0;
+    std::int64_t m_decimal_position = -1;
+    // The decimal tab's search for its separator (a DecimalTabSearch value), and the text the
+    // last text run placed.
+    std::uint8_t m_decimal_search = 0;
+    StringRef m_placed_text;
+    // The tabs of the line, each with the width of its space, its leader, whether the signal
+    // came again after it and the free interval it was placed in; a second pass replays the
+    // run of the segment being filled, from m_tab_replay up to m_tab_replay_end.
+    struct TabEntry {
+        std::int32_t m_width;
+        std::string m_leader;
+        bool m_requeue;
+        std::size_t m_interval;
+    };
+    std::vector<TabEntry> m_tabs;
+    std::size_t m_tab_replay = 0;
+    std::size_t m_tab_replay_end = 0;
+    bool m_tab_seen = false;
+    // Set when a stop beyond the line stretched it: the segment keeps its place.
+    bool m_no_alignment_offset = false;
 
     // Right-to-left reordering: the copies of the elements placed on the line's first pass, each
     // with the byte range of the line's text it placed, that text, the visual runs found in it,
@@ -390,6 +457,9 @@ private:
     // Justification: the record the text runs of a segment note their stretchable positions
     // in.
     JustificationRecord m_justification;
+    // Set while a justified line is laid out again with the extra widths it found.
+    bool m_justifying = false;
+    std::vector<std::int32_t> m_applied_widths;
 
     // Extents: the default extents of a line of the paragraph, those a retry is laid out
     // against, and those line-height hints ask for.
@@ -407,6 +477,8 @@ private:
     std::int32_t m_breaks = 0;
     std::optional<std::string> m_open_tag;
     std::vector<std::int32_t> m_reference_targets;
+    // What a line-height hint adds above the baseline of the next piece placed.
+    std::int32_t m_height_correction = 0;
     bool m_final_break_queued = false;
 
     // Flags.

@@ -35,7 +35,6 @@ constexpr std::uint32_t kLineFlags = 0x10800;
 constexpr std::uint32_t kJustificationScope = 0x40000;
 constexpr std::uint32_t kInLine = 0x40;
 constexpr std::uint32_t kNoLineCount = 0x800;
-constexpr std::uint32_t kNoLineNumbers = 0x400 | 0x1000000;
 constexpr std::uint32_t kBreakMarks = 0x20000;
 constexpr std::uint32_t kNoMetaText = PlacementContext::kNoMetaText;
 constexpr std::uint32_t kKeepsBreakBefore = 0x400;
@@ -105,6 +104,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_line_break = false;
     m_clear_floats = false;
     m_breaks = 0;
+    m_height_correction = 0;
     m_reference_targets.clear();
 
     m_line_start = context.m_position[AxisOf(forward)];
@@ -147,8 +147,12 @@ void LineBuilder::ResetLine(PlacementContext& context) {
         // A record left by a line that failed is not touched: its copies went to the sweep.
         m_reorder_entries.clear();
         m_reorder_text.clear();
+        m_tabs.clear();
     }
     m_pending_boxes.clear();
+    ClearPendingTab();
+    m_tab_seen = false;
+    m_no_alignment_offset = false;
 
     std::uint32_t& block_word = context.m_axis_state[AxisOf(down)];
     std::uint32_t& inline_word = context.m_axis_state[AxisOf(forward)];
@@ -213,6 +217,11 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_justification = JustificationRecord();
     block_word &= ~kJustificationScope;
     inline_word &= ~kJustificationScope;
+    if (m_justifying) {
+        // The text runs take the extra widths of the line laid out again.
+        block_word |= kJustificationScope;
+        inline_word |= kJustificationScope;
+    }
     block_word |= kInLine;
     inline_word |= kInLine;
     OpenSegment(context);
@@ -248,6 +257,7 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     m_last_placed = nullptr;
     if (m_reordered) {
         EmitVisualRunLengths(m_line_content->Block());
+        SelectTabReplay();
     }
 }
 
@@ -356,21 +366,20 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
     const IntBox region = LineRegion(line.m_extents, forward);
     line.OnBoundingBox(region.x, region.y, region.width, region.height, 8);
     m_pagination.SetRefPosition(lines, kLastLineEnd, IntBox{0, 0, 0, 0});
-    const std::int32_t pieces = m_pieces_placed;
     const bool placeholder = m_placeholder;
+    const bool counted = !placeholder && m_pieces_placed != 0 &&
+                         ((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineCount) == 0;
+    if (counted) {
+        NumberLine(lines);
+    }
     FinalizeLine();
 
     if (placeholder) {
         return true;
     }
     lines.m_axis_state[AxisOf(down)] &= ~kForcedLines;
-    if (((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineCount) != 0 || pieces == 0) {
+    if (!counted) {
         return true;
-    }
-    if (((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineNumbers) == 0) {
-        for (std::int32_t& counter : m_pagination.GetCounters().m_lines) {
-            ++counter;
-        }
     }
     paragraph.HandleSignal(kNextLine);
     return true;
@@ -475,6 +484,7 @@ void LineBuilder::RegisterPageReferences() {
 void LineBuilder::DiscardPlacedLineContent(bool restore) {
     ClearOverstack();
     m_pending_boxes.clear();
+    ClearPendingTab();
     m_line_content.reset();
     m_line_bb.DiscardContentBlock();
     m_pagination.GetCounters() = m_saved_counters;

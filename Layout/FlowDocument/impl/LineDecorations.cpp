@@ -10,12 +10,14 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/FlexibleSpace.h"
 #include "Layout/FlowDocument/impl/GlyphShaping.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/PlacementUtilities.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 
@@ -162,10 +164,15 @@ void LineBuilder::CutTrailingSpaces(PlacementContext& context) {
         return;
     }
     const MutableTextRun* run = m_last_placed->As<MutableTextRun>();
-    if (run == nullptr) {
-        return;
+    const FlexibleSpace* space = m_last_placed->As<FlexibleSpace>();
+    std::int32_t cut = 0;
+    if (run != nullptr) {
+        cut = TrailingSpaceWidth(run->GetPlacedGlyphs(), *run->GetTextStyle());
+    } else if (space != nullptr && m_pagination.GetDocument().GetLayoutMode() == 3 &&
+               space->GetTextStyle()->GetUnderlineStyle() == 0) {
+        // Under emulation mode 3 a space that ends the segment is given back whole.
+        cut = space->GetMinimumWidth();
     }
-    const std::int32_t cut = TrailingSpaceWidth(run->GetPlacedGlyphs(), *run->GetTextStyle());
     if (cut == 0) {
         return;
     }

@@ -2,6 +2,7 @@
 // deciding what the line does next, finishing the segment of the line that lies in one free
 // interval, and spreading a justified segment's room.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
+#include "Layout/FlowDocument/impl/FlexibleSpace.h"
+#include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
@@ -21,6 +24,8 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/impl/StylePropertyTransfer.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
 
 namespace qel {
@@ -55,6 +60,8 @@ constexpr std::int32_t kSignalSeparator = 17;
 constexpr std::int32_t kSignalContinuationSeparator = 18;
 constexpr std::int32_t kSignalNewLineIfNotEmpty = 19;
 constexpr std::int32_t kSignalBadFloat = 20;
+// A separator is at most 144 pt long.
+constexpr std::int32_t kSeparatorWidth = 5760;
 // The line number that the check of signal kinds reports.
 constexpr std::int32_t kUnexpectedKindLine = 2313;
 
@@ -163,7 +170,12 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
     switch (ResolveSignalKind(signal.GetKind())) {
         case kSignalTab:
         case kSignalTempTab:
-            return go_on();
+            if (const iConstElement* placed = HandleTab(context, signal, next)) {
+                return placed;
+            }
+            m_status = eLineComplete;
+            m_current_el = nullptr;
+            return nullptr;
         case kSignalNewLine:
             if (!breaks_allowed) {
                 return go_on();
@@ -229,7 +241,9 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
             return go_on();
         case kSignalSeparator:
         case kSignalContinuationSeparator:
+            return MakeSeparator(context, signal, next);
         case kSignalBadFloat:
+            // No float is known not to fit until the float manager keeps that set.
             return go_on();
         default:
             RaiseLayoutAssert("!\"unexpected case\"", kUnexpectedKindLine, kFile, "HandleSignal");
@@ -249,11 +263,16 @@ std::int32_t LineBuilder::ResolveSignalKind(std::int32_t kind) const {
     }
     const std::size_t i = m_interval_index;
     const FreeInterval& interval = m_intervals[std::min(i, n - 1)];
+    // Positions are compared on the pagination's position grid.
+    const double grid = m_pagination.m_position_grid;
+    const auto snap = [grid](std::int64_t v) {
+        return grid > 0 ? std::nearbyint(std::nearbyint(double(v) * grid) / grid) : double(v);
+    };
     const std::int64_t interval_end = std::int64_t(interval.m_start) + interval.m_length;
     const std::int64_t line_end = std::int64_t(m_line_start) + m_full_width;
     const bool rtl = m_right_to_left;
-    const bool end_differs = interval_end != line_end;
-    const bool start_differs = interval.m_start != m_line_start;
+    const bool end_differs = snap(interval_end) != snap(line_end);
+    const bool start_differs = snap(interval.m_start) != snap(m_line_start);
     const bool leading = i != 0 || ((rtl && !m_reordered) ? end_differs : start_differs);
     const bool trailing = (!rtl || m_reordered) ? end_differs : start_differs;
     if (kind == kSignalNewLineClearLeft) {
@@ -317,10 +336,55 @@ void LineBuilder::ApplyLineHeightHint(PlacementContext& context, const MutableSi
         ContentBlock& block = m_line_content->Block();
         ApplyLineMetrics(*style, Style(), m_pagination, block.m_extents, block.m_padding_extents,
                          context.m_primary_direction, false);
+    } else if (Style().GetLineHeightMultiple() < 1) {
+        // The room the style's lines take beyond its font's own height.
+        const std::uint8_t down = context.m_primary_direction;
+        const std::uint8_t up = Opposite(down);
+        PaddingX4 hard;
+        PaddingX4 soft;
+        ApplyLineMetrics(*style, Style(), m_pagination, hard, soft, down, false);
+        const std::int64_t measured =
+            std::int64_t(hard.At(up)) + soft.At(up) + hard.At(down) + soft.At(down);
+        m_pagination.GetFontState().LoadFontForStyle(*style, false);
+        const LineMetrics font = CurrentLineMetrics(m_pagination);
+        std::int64_t ascent = font.m_ascent;
+        std::int64_t descent = font.m_descent;
+        const std::int64_t shift = UnitsFromPoints(style->GetVerticalPositionAdjustment());
+        if (shift > 0) {
+            const std::int64_t moved = std::min(shift, std::max<std::int64_t>(descent, 0));
+            descent -= moved;
+            ascent += moved;
+        } else if (shift < 0) {
+            const std::int64_t moved = std::min(-shift, std::max<std::int64_t>(ascent, 0));
+            ascent -= moved;
+            descent += moved;
+        }
+        m_height_correction = SaturateUnits(measured - (ascent + descent));
     } else if (Style().GetLineHeightMultiple() > 1) {
         ApplyLineMetrics(*style, Style(), m_pagination, m_hint_extents.m_content,
                          m_hint_extents.m_padding, context.m_primary_direction, true);
     }
+}
+
+const iConstElement* LineBuilder::MakeSeparator(PlacementContext& context,
+                                                const MutableSignal& signal,
+                                                const iConstElement* next) {
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::uint8_t back = Opposite(forward);
+    const std::int32_t room =
+        SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
+                      context.m_margins.At(forward) - context.m_margins.At(back));
+    const std::int32_t width =
+        signal.GetKind() == kSignalSeparator ? std::min(room, kSeparatorWidth) : room;
+    // A space struck through draws the rule.
+    SimpleTextStyle rule(Style(), 0);
+    if (const iTextStyle* own = signal.GetTextStyle()) {
+        TransferSetTextProperties(rule, *own);
+    }
+    rule.SetStrikethrough(true);
+    rule.SetDoubleStrikethrough(false);
+    return MakeFlexibleSpace(
+        context, FlexibleSpaceSetup{" ", rule, Style(), width, false, false, StringRef()}, next);
 }
 
 void LineBuilder::Unlink(MutableSignal& signal, const iConstElement* next) {
@@ -367,8 +431,10 @@ const iConstElement* LineBuilder::BreakPageOrColumn(PlacementContext& context,
     ++m_pieces_placed;
     if (page) {
         m_status = ePageBreakMet;
+        const iConstElement* enclosing = m_pagination.m_enclosing_element;
         if (next != nullptr || HasOverstack() ||
-            m_paragraph->GetParagraphNode().Next() != nullptr) {
+            m_paragraph->GetParagraphNode().Next() != nullptr ||
+            (enclosing != nullptr && enclosing->Next() != nullptr)) {
             return nullptr;
         }
     } else {
@@ -400,7 +466,13 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     const bool fitted = text == nullptr && FitBoxToExactLine(context, element);
     m_current_el = &element;
     iMutableElement* copy = CopyForReorder(context, element);
+    const StringRef unplaced = run != nullptr ? run->GetRemainingText() : StringRef();
     PlaceOrSkip(element, context, box);
+    m_placed_text = run != nullptr
+                        ? StringRef(unplaced.Data(),
+                                    unplaced.Length() - std::min(unplaced.Length(),
+                                                                 run->GetRemainingText().Length()))
+                        : StringRef();
     RecordForReorder(copy, element, &box);
     if (fitted && box.HoldsHandle()) {
         box.Block().m_extents.At(context.m_primary_direction) =
@@ -412,6 +484,12 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     if ((context.m_axis_state[0] | context.m_axis_state[1]) & kExtraExtent) {
         m_extra_extent.At(eDownDir) =
             std::max(m_extra_extent.At(eDownDir), box.m_extra_extent.At(eDownDir));
+    }
+    if (box.m_flags != ResultBox::kCannotPlace && m_height_correction != 0 && box.HoldsHandle()) {
+        // A line-height hint's correction raises the first piece placed after it.
+        std::int32_t& up = box.Block().m_extents.At(Opposite(context.m_primary_direction));
+        up = std::max(SaturateUnits(std::int64_t(up) + m_height_correction), 0);
+        m_height_correction = 0;
     }
     if ((box.m_flags & ResultBox::kCannotPlace) == 0) {
         if (!element.IsBlank() && (box.m_flags & ResultBox::kPassedOver) == 0) {
@@ -503,6 +581,7 @@ bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableEle
 }
 
 void LineBuilder::FinishSegment(PlacementContext& context) {
+    CompletePendingTab(context);
     if (m_current_el == nullptr) {
         m_last_line = true;
     }
@@ -546,7 +625,10 @@ void LineBuilder::DistributeSegmentRoom(const PlacementContext& context) {
     const std::int32_t room =
         SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
                       context.m_margins.At(forward) - context.m_margins.At(back));
-    if (room >= 0 && m_last_line) {
+    // A line ended by a line break is a last line too, unless the options justify such lines.
+    const bool last =
+        m_last_line || (m_line_break && !m_pagination.GetPaginationOptions().m_justify_line_breaks);
+    if (room >= 0 && last) {
         return;
     }
     DistributeJustification(room, m_justification.m_positions, m_justification.m_extra_widths);

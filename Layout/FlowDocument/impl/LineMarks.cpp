@@ -1,11 +1,13 @@
 // The marks that end a segment of a line: the texts of page breaks, paragraph ends and line
 // breaks, which are always written, and the labels and the pilcrow drawn when formatting marks
 // are shown.
-#include <cmath>
+#include <cstdlib>
 #include <string>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FormattingMarkLabel.h"
+#include "Layout/FlowDocument/impl/FormattingMarkOutlines.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
@@ -22,8 +24,6 @@ namespace {
 constexpr const char* kPageBreakText = "{{PageBreak}}";
 constexpr const char* kParagraphMarkText = "{{ParagraphMark}}";
 constexpr const char* kLineBreakText = "{{NL}}";
-// The unit of mark outlines per point of font size.
-constexpr double kMarkUnit = 0.035;
 // A page break's label is never narrower than this (points).
 constexpr double kPageBreakLabelWidth = 144;
 
@@ -36,28 +36,6 @@ std::string SectionBreakLabel(std::int32_t kind) {
         return "Section Break";
     }
     return std::string("Section\u00A0Break\u00A0(") + kinds[kind - 1] + ")";
-}
-
-// The return arrow of a line break above the baseline, in mark units of u points: the pen's
-// line width u, opaque black, round caps and joins; the current point ends where it began.
-void DrawLineBreakArrow(ContentBlock& block, double u) {
-    const auto units = [u](double multiple) {
-        return static_cast<std::int32_t>(std::nearbyint(40 * multiple * u));
-    };
-    block.SetLineWidth(units(1));
-    block.SetStrokeColor(0xFF000000u);
-    block.SetFillColor(0xFF000000u);
-    block.SetLineStartCap(iDrawingContentHandler::kCapRound);
-    block.SetLineEndCap(iDrawingContentHandler::kCapRound);
-    block.SetLineJoin(iDrawingContentHandler::kJoinRound);
-    block.MoveRelative(units(15), units(-11));
-    const double lines[][2] = {{0, 7}, {-11, 0}, {0, 3},  {-4, -4}, {4, -4},
-                               {0, 3}, {9, 0},   {0, -5}, {2, 0}};
-    for (const auto& line : lines) {
-        block.LineRelative(units(line[0]), units(line[1]));
-    }
-    block.ClosePath();
-    block.MoveRelative(units(-15), units(11));
 }
 
 }  // namespace
@@ -96,14 +74,14 @@ void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
                     PlaceMarkLabel(context, SectionBreakLabel(section_kind), 0.025 * m_line_width);
             }
         } else if (!m_right_to_left) {
-            DrawParagraphMark(context);
+            DrawParagraphMark(context, false);
         } else if (!m_reordered) {
             m_paragraph_mark_pending = true;
         }
     } else if (m_line_break) {
         block.HandleSignal(kLineBreakText);
         if (shown) {
-            DrawLineBreakArrow(block, kMarkUnit * Style().GetFontSize());
+            DrawLineBreakMark(block, kMarkUnitPerPoint * Style().GetFontSize());
         }
     }
     if (moved > 0) {
@@ -113,7 +91,7 @@ void LineBuilder::DrawSegmentEndMarks(PlacementContext& context) {
     }
 }
 
-void LineBuilder::DrawParagraphMark(PlacementContext& context) {
+void LineBuilder::DrawParagraphMark(PlacementContext& context, bool right_to_left) {
     ContentBlock& block = m_line_content->Block();
     block.HandleSignal(kParagraphMarkText);
     if (!m_pagination.GetPaginationOptions().m_show_formatting_marks) {
@@ -131,7 +109,26 @@ void LineBuilder::DrawParagraphMark(PlacementContext& context) {
     run->Setup(buffer, 0, buffer->GetText().Length());
     const PaddingX4 extents = block.m_extents;
     const PaddingX4 padding = block.m_padding_extents;
-    PlaceOrSkip(*run, context, *m_line_content);
+    if (!right_to_left) {
+        PlaceOrSkip(*run, context, *m_line_content);
+    } else {
+        // The mark of a right-to-left paragraph stands just before where the line's content
+        // starts.
+        ResultBox scratch(*m_line_content, ResultBox::Detached{});
+        PlaceOrSkip(*run, context, scratch);
+        const ContentBlock& placed = scratch.Block();
+        const std::int32_t width = SaturateUnits(
+            std::llabs(std::int64_t(placed.m_extents.m_left) + placed.m_extents.m_right));
+        const bool horizontal = AxisOf(context.m_secondary_direction) == 0;
+        const std::int32_t back = -width * SignOf(context.m_secondary_direction);
+        block.MoveRelative(horizontal ? back : 0, horizontal ? 0 : back);
+        scratch.FinalizeContent();
+        m_line_content->AddChildContent(scratch);
+        if (scratch.HoldsHandle()) {
+            scratch.ReleaseBlock();
+        }
+        block.MoveRelative(horizontal ? -back : 0, horizontal ? 0 : -back);
+    }
     block.m_extents = extents;
     block.m_padding_extents = padding;
 }

@@ -1,11 +1,27 @@
 // What the line takes of a placed piece's result: the advance along the line with the margins
 // collapsing as in block stacking, the piece's place in the line content, and the pieces that
 // wait for the line's height.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
+#include "Layout/FlowDocument/impl/FlexibleSpace.h"
+#include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/MutableSignal.h"
+#include "Layout/FlowDocument/impl/MutableTextRun.h"
+#include "Layout/FlowDocument/impl/PlacementUtilities.h"
+#include "Layout/FlowDocument/impl/RunMeasurement.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/TextStyle.h"
 
 namespace qel {
 namespace Layout {
@@ -14,6 +30,22 @@ namespace {
 
 // Result-box bits.
 constexpr std::uint32_t kNotPlaced = ResultBox::kCannotPlace | ResultBox::kDiscardable;
+// The context bit that lets a space take the room it is given.
+constexpr std::uint32_t kTakesWhatIsLeft = 0x8;
+
+// Tab directions.
+constexpr std::int32_t kTabLeft = 1;
+constexpr std::int32_t kTabRight = 2;
+constexpr std::int32_t kTabCenter = 3;
+constexpr std::int32_t kTabDecimal = 4;
+
+// The room left along the line in `context`.
+std::int64_t RoomAlong(const PlacementContext& context) {
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::uint8_t back = Opposite(forward);
+    return std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
+           context.m_margins.At(forward) - context.m_margins.At(back);
+}
 
 }  // namespace
 
@@ -23,6 +55,58 @@ void LineBuilder::ProcessResult(PlacementContext& context, ResultBox& box,
         RaiseLayoutAssert("(el)", 2210, kFile, "ProcessResult");
     }
     m_line_content->m_flags |= box.m_flags;
+    if (m_pending_tab.GetPosition() != 0) {
+        ProcessResultTabbed(context, box, element);
+        return;
+    }
+    ProcessResultNoTabs(context, box, element);
+    m_current_el = box.m_next_element;
+}
+
+void LineBuilder::ProcessResultTabbed(PlacementContext& context, ResultBox& box,
+                                      iMutableElement* element) {
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::int32_t kind = m_pending_tab.GetAlignment();
+    const std::int64_t stop = m_pending_tab.GetPosition();
+    if ((box.m_flags & ResultBox::kCannotPlace) == 0) {
+        // The piece takes its room behind the pieces before it, as it will when it is placed.
+        PlacementContext trial = context;
+        ContentBlock& block = box.Block();
+        const auto [lead, extent] =
+            trial.AdvanceOver(forward, block.m_extents, block.m_padding_extents);
+        const std::int64_t first_lead = m_tab_deferred.empty() ? lead : 0;
+        const std::int64_t segment = m_tab_segment + lead + extent;
+        const MutableTextRun* run = element->As<MutableTextRun>();
+        if (kind == kTabDecimal && run != nullptr) {
+            PaddingX4 before;
+            before.At(forward) = SaturateUnits(m_tab_segment + lead);
+            if (const std::optional<std::int32_t> at =
+                    DecimalTabPosition(m_decimal_search, m_pagination, m_placed_text,
+                                       *run->GetTextStyle(), forward, block.m_extents, before)) {
+                m_decimal_position = *at;
+            }
+        }
+        const bool fits = stop - segment >= 0;
+        const bool overflows_at_stop =
+            !fits && ((kind == kTabRight && stop - (segment - first_lead) > 0) ||
+                      (kind == kTabDecimal && segment != 0));
+        if (fits || overflows_at_stop) {
+            context = trial;
+            m_tab_segment = segment;
+            auto deferred = std::make_unique<ResultBox>();
+            deferred->CopyFrom(box);
+            m_tab_deferred.push_back(DeferredPiece{element, std::move(deferred)});
+            m_current_el = box.m_next_element;
+            if (!fits || box.m_next_element == nullptr || (box.m_flags & kMarkerPiece) != 0) {
+                CompletePendingTab(context);
+            }
+            return;
+        }
+    }
+    // The stretch no longer fits before the stop: the tab takes no room and the piece follows
+    // the stretch.
+    m_pending_tab.SetAlignment(kTabLeft);
+    CompletePendingTab(context);
     ProcessResultNoTabs(context, box, element);
     m_current_el = box.m_next_element;
 }
@@ -90,7 +174,7 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
         }
     }
 
-    if (!box.NeedsPostResize(down) && m_pending_boxes.empty() && m_tab_position == 0) {
+    if (!box.NeedsPostResize(down) && m_pending_boxes.empty() && m_pending_tab.GetPosition() == 0) {
         if (element->GetTextStyle() != nullptr) {
             box.m_decoration = nullptr;
         }
@@ -112,8 +196,76 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
     return SaturateUnits(advance);
 }
 
-// A tab stop becomes active only through the signal handling; until it comes, no tab waits.
-void LineBuilder::CompletePendingTab(PlacementContext&) {}
+void LineBuilder::CompletePendingTab(PlacementContext& context) {
+    if (m_pending_tab.GetPosition() == 0) {
+        return;
+    }
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::int64_t stop = m_pending_tab.GetPosition();
+    // The room left behind the stretch bounds the space.
+    const std::int64_t room = std::max<std::int64_t>(RoomAlong(context), 0);
+    std::int64_t width = 0;
+    switch (m_pending_tab.GetAlignment()) {
+        case kTabRight: {
+            width = stop - m_tab_segment;
+            const MutableTextRun* run = m_tab_deferred.empty()
+                                            ? nullptr
+                                            : m_tab_deferred.back().m_element->As<MutableTextRun>();
+            if (m_pagination.GetDocument().GetLayoutMode() == 1 && run != nullptr) {
+                // The spaces that end the stretch hang past the stop.
+                width += TrailingSpaceWidth(run->GetPlacedGlyphs(), *run->GetTextStyle());
+            }
+            break;
+        }
+        case kTabCenter:
+            width = (stop - m_tab_segment) / 2;
+            break;
+        case kTabDecimal:
+            // A stretch without a decimal point ends at the stop.
+            width = stop - (m_decimal_position >= 0 ? m_decimal_position : m_tab_segment);
+            break;
+        default:
+            break;
+    }
+    width = std::max<std::int64_t>(std::min(width, room), 0);
+    const std::int32_t w = static_cast<std::int32_t>(width);
+
+    // The context goes back to where the tab was placed; the space and the stretch take their
+    // room from there.
+    context.m_bounds = m_tab_bounds;
+    context.m_margins = m_tab_margins;
+    context.m_position[0] = m_tab_pen[0];
+    context.m_position[1] = m_tab_pen[1];
+    const std::string leader = m_pending_tab.GetFillString().ToString();
+    const std::string link = m_tab_link;
+    MutableSignal* signal = m_tab_element;
+    std::vector<DeferredPiece> deferred = std::move(m_tab_deferred);
+    ClearPendingTab();
+
+    FontState& fonts = m_pagination.GetFontState();
+    FlexibleSpace* space = MakeFlexibleSpace(
+        context,
+        FlexibleSpaceSetup{w != 0 ? StringRef(leader) : StringRef(), fonts.GetCurrentStyle(),
+                           Style(), w, m_pagination.GetDocument().GetLayoutMode() == 1, true,
+                           StringRef(link)},
+        nullptr);
+    if (signal != nullptr && (signal->GetFlags() & kMarkerPiece) != 0) {
+        space->AddFlags(kMarkerPiece);
+    }
+    m_line_elements.insert(space);
+    ResultBox tab_box(*m_line_content, ResultBox::Detached{});
+    tab_box.Block().SetContentFlag(1);
+    PlacementContext tab_context = context;
+    tab_context.m_axis_state[AxisOf(forward)] |= kTakesWhatIsLeft;
+    PlaceOrSkip(*space, tab_context, tab_box);
+    PlaceBoxIntoContext(tab_box, context, forward, space);
+    m_tabs.push_back(TabEntry{w, w != 0 ? leader : std::string(), false, m_interval_index});
+
+    for (DeferredPiece& piece : deferred) {
+        ProcessResultNoTabs(context, *piece.m_box, piece.m_element);
+        piece.m_box->DiscardIfIncomplete();
+    }
+}
 
 void LineBuilder::FlushPendingBoxes(PlacementContext& context) {
     const std::uint8_t down = context.m_primary_direction;

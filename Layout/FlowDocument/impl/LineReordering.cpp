@@ -8,6 +8,7 @@
 #include "Common/UString.h"
 #include "Layout/FlowDocument/impl/BidiText.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/FlexibleSpace.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
@@ -52,7 +53,11 @@ bool IsLineBreak(const iMutableElement& element) {
 
 iMutableElement* LineBuilder::CopyForReorder(PlacementContext& context,
                                              iMutableElement& element) const {
-    return m_reordered ? nullptr : element.Clone(context, nullptr);
+    // A flexible space comes from a tab or a separator signal, whose copy gives it again.
+    if (m_reordered || element.As<FlexibleSpace>() != nullptr) {
+        return nullptr;
+    }
+    return element.Clone(context, nullptr);
 }
 
 void LineBuilder::RecordForReorder(iMutableElement* copy, const iMutableElement& element,

@@ -36,6 +36,7 @@ iMutableElement* MutableSignal::Clone(PlacementContext& context, iMutableElement
     copy->m_style = m_style;
     copy->m_extra[0] = m_extra[0];
     copy->m_extra[1] = m_extra[1];
+    copy->m_link = m_link;
     copy->AddFlags(GetFlags());
     return copy;
 }

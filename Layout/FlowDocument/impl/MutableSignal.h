@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "Common/StringRef.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 
@@ -50,12 +52,17 @@ public:
     void SetStyle(const StyleHandle& handle);
     std::int32_t GetExtra(std::int32_t index) const { return m_extra[index & 1]; }
     void SetExtra(std::int32_t index, std::int32_t value) { m_extra[index & 1] = value; }
+    // The link target of a tab's space (empty for none; "@..." for a target inside the
+    // document); copies keep it.
+    StringRef GetLinkTarget() const { return m_link; }
+    void SetLinkTarget(StringRef target) { m_link = target.ToString(); }
 
 private:
     std::int32_t m_kind;
     const iTextStyle* m_style = nullptr;
     const SimpleSignal* m_source = nullptr;
     std::int32_t m_extra[2] = {0, 0};
+    std::string m_link;
 };
 
 }  // namespace Layout

@@ -267,6 +267,13 @@ public:
     std::int32_t m_widest_float = 0;
     std::int32_t m_footnote_reserve = 0;
     std::int32_t m_header_room = 0;
+    // The grid that positions along a line are compared on: a length v falls on
+    // round(round(v x grid) / grid).
+    double m_position_grid = 1;
+    // The element that holds the paragraph being placed, when the placement records one; a
+    // page break that ends the paragraph leaves an empty line only when neither has a next
+    // sibling.
+    const iConstElement* m_enclosing_element = nullptr;
     std::vector<std::int32_t> m_section_values;
     // The elements open on the page, the lists of boxes placed on it and the list in use.
     std::vector<iMutableElement*> m_open_elements;

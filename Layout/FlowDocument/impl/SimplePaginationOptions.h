@@ -41,6 +41,11 @@ struct SimplePaginationOptions {
     bool m_page_parity = false;
     // 1: the advanced typography (more OpenType features, advanced paragraph breaking).
     std::int32_t m_typography_mode = 0;
+    // Under emulation mode 1 the tab after a list number at the start indent is kept, and goes
+    // to the start indent only from before a default stop.
+    bool m_list_tab = false;
+    // Lines ended by a line break are justified too.
+    bool m_justify_line_breaks = false;
 };
 
 }  // namespace Layout
