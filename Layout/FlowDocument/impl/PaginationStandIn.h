@@ -15,6 +15,8 @@ class SimpleFlowDocument;
 struct SimplePaginationOptions {
     // Next-page sections keep the parity of their first page number.
     bool m_page_parity = false;
+    // The left and right margins change places on every other page.
+    bool m_mirror_margins = false;
     bool m_no_hyphen_break = false;
     float m_value = 0;
     // Spaces are drawn as middle dots and breaks get their labels.
