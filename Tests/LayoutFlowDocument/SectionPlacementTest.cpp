@@ -13,7 +13,9 @@
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -89,6 +91,23 @@ protected:
         ASSERT_NE(part, nullptr);
         Paragraph(m_document, *part, text);
     }
+    // A footnote reference at the end of `node` whose mark counts its placements in `placed`
+    // and whose note holds `lines` one-line paragraphs.
+    SimpleReference* Footnote(iContentNode& node, std::int32_t lines, std::int32_t* placed) {
+        SimpleReference* reference = node.AddReference(1, ChildPosition::AtEnd());
+        reference->Create<TestFixtures::FakeLeaf>(
+            ChildPosition::AtEnd(), m_marks,
+            [placed](TestFixtures::CountingElement& e, ResultBox& box) {
+                ++*placed;
+                box.m_last_element = &e;
+                box.m_flags = ResultBox::kPassedOver;
+                box.m_next_element = e.Next();
+            });
+        for (std::int32_t i = 0; i < lines; ++i) {
+            Paragraph(m_document, reference->GetTarget(), "note");
+        }
+        return reference;
+    }
     MutableSection* Make(DocumentSection& section) {
         Pagination().BeginSection(section);
         iMutableElement* made = section.AsMutable(nullptr, &Context());
@@ -107,6 +126,14 @@ protected:
         box.FinalizeContent(false);
         return m_output.Take();
     }
+    // The glyph runs of `glyphs` glyphs.
+    static std::int32_t Runs(const RecordingContentHandler::Calls& calls, std::int32_t glyphs) {
+        const std::string count = " " + std::to_string(glyphs) + " (";
+        return static_cast<std::int32_t>(
+            std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+                return call.rfind("AddGlyphs", 0) == 0 && call.find(count) != std::string::npos;
+            }));
+    }
     static std::int32_t Count(const RecordingContentHandler::Calls& calls,
                               const std::string& text) {
         return static_cast<std::int32_t>(std::count_if(
@@ -116,6 +143,7 @@ protected:
 
     SimpleFlowDocument m_document;
     TestFixtures::PlacementSetUp m_setup{&m_document};
+    SpecificObjectPoolManager<TestFixtures::CountingElement> m_marks;
     RecordingContentHandler m_output;
     PromiseStream m_stream{m_output, nullptr};
 };
@@ -155,6 +183,120 @@ TEST_F(SectionPlacementTest, TwoColumnsWithHeaderAndFooterFillThreePages) {
     // Thirteen lines a column: (200 - 40) pt less the header and footer extents.
     EXPECT_EQ(lines, (std::vector<std::int32_t>{26, 26, 8}));
     EXPECT_EQ(body->m_pages_placed, 2);
+}
+
+TEST_F(SectionPlacementTest, TwoColumnsWithHeaderFooterAndFootnotesFillThreePages) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 10);
+    section.AddPercentageColumn(50, false, 0);
+    std::int32_t marks = 0;
+    for (int i = 0; i < 56; ++i) {
+        Paragraph(m_document, section, "w");
+        if (i == 4 || i == 30) {
+            Footnote(section, 1, &marks);
+        }
+    }
+    HeaderFooter(section, 1, 3, "odd");
+    HeaderFooter(section, 1, 2, "ev");
+    HeaderFooter(section, 2, 3, "f");
+    HeaderFooter(section, 2, 2, "f");
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+
+    std::vector<std::int32_t> lines;
+    std::int32_t notes = 0;
+    for (std::int32_t page = 0; page < 5; ++page) {
+        ResultBox box(m_stream);
+        const RecordingContentHandler::Calls calls = PlacePage(*body, page, box);
+        // Each line of text is one glyph; the notes are four.
+        notes += Runs(calls, 4);
+        lines.push_back(Count(calls, "{{NextLine}}") - 2);
+        if (box.m_next_element != body) {
+            break;
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    // Each note sits in the column of its reference, and the column keeps a line for it.
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(lines[0], 26);
+    EXPECT_EQ(lines[1], 26);
+    EXPECT_EQ(lines[0] + lines[1] + lines[2], 56 + 2);
+    EXPECT_EQ(body->m_footnote_continuation, nullptr);
+}
+
+TEST_F(SectionPlacementTest, FootnotesThatDoNotFitAreReservedAndTheColumnPlacedAgain) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    std::int32_t marks = 0;
+    for (int i = 0; i < 13; ++i) {
+        Paragraph(m_document, section, "w");
+    }
+    Footnote(section, 1, &marks);
+    Paragraph(m_document, section, "w");
+    std::int32_t unreferenced = 0;
+    DocumentSection& second = m_document.AddSection();
+    Describe(second);
+    Paragraph(m_document, second, "w");
+    second.Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks,
+        [&unreferenced](TestFixtures::CountingElement& e, ResultBox& box) {
+            ++unreferenced;
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+
+    // Thirteen lines fill the column, so the note does not fit below them: the column is placed
+    // again with a line kept, which leaves the reference out, then with the notes split below
+    // the thirteen lines: the reference stays, and its note continues on the next page.
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 13);
+    EXPECT_EQ(Runs(calls, 4), 0);
+    ResultBox next(m_stream);
+    const RecordingContentHandler::Calls second_page = PlacePage(*body, 1, next);
+    EXPECT_EQ(Runs(second_page, 4), 1);
+    EXPECT_EQ(Count(second_page, "{{NextLine}}"), 2);
+    EXPECT_GE(marks, 2);
+    EXPECT_EQ(body->m_footnote_continuation, nullptr);
+
+    // A column without references is placed once.
+    MutableSection* other =
+        next.m_next_element != nullptr
+            ? const_cast<iConstElement*>(next.m_next_element)->TryMutable()->As<MutableSection>()
+            : nullptr;
+    ASSERT_NE(other, nullptr);
+    ResultBox last(m_stream);
+    PlacePage(*other, 2, last);
+    EXPECT_EQ(unreferenced, 1);
+}
+
+TEST_F(SectionPlacementTest, AContinuationTallerThanThePageOverflowsTheColumn) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    Paragraph(m_document, section, "w");
+    SimpleGroup& notes = m_document.SpecialFootnoteContent(1);
+    for (int i = 0; i < 20; ++i) {
+        Paragraph(m_document, notes, "note");
+    }
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    body->m_footnote_continuation = notes.AsMutable(nullptr, &Context());
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    // The page takes thirteen lines of the notes and no body line; the rest carries on.
+    EXPECT_EQ(Runs(calls, 4), 13);
+    EXPECT_EQ(Runs(calls, 1), 0);
+    EXPECT_EQ(box.m_next_element, body);
+    EXPECT_NE(body->m_footnote_continuation, nullptr);
+    ResultBox next(m_stream);
+    const RecordingContentHandler::Calls rest = PlacePage(*body, 1, next);
+    EXPECT_EQ(Runs(rest, 4), 7);
+    EXPECT_EQ(Runs(rest, 1), 1);
 }
 
 TEST_F(SectionPlacementTest, ASectionBeforeAContinuousOneBalancesAndHandsTheRoomOver) {

@@ -159,14 +159,6 @@ std::int32_t BalancedColumnHeight(std::int32_t height, std::vector<std::int32_t>
     }
 }
 
-struct MutableSection::Snapshot {
-    MutableElementGroup* m_body = nullptr;
-    iMutableElement* m_carried_float = nullptr;
-    const iConstElement* m_footnote_continuation = nullptr;
-    std::optional<PlacementContext> m_placement;
-    SectionPageState m_page;
-};
-
 MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
                                const DocumentSection& section, const iConstElement* first_body,
                                iConstElement* previous)
@@ -301,6 +293,9 @@ MutableSection::Snapshot MutableSection::TakeSnapshot(PlacementContext& context)
     snapshot.m_footnote_continuation = CloneList(m_footnote_continuation, context);
     snapshot.m_placement.emplace(pc.m_placement);
     snapshot.m_page = pc.m_section_page;
+    snapshot.m_reference_count = pc.m_reference_count;
+    snapshot.m_note_counter = pc.m_note_counter;
+    snapshot.m_counters = pc.GetCounters();
     // The copies must live as long as the page does.
     pc.m_keep_alive.push_back(snapshot.m_body);
     if (snapshot.m_carried_float != nullptr) {
@@ -321,6 +316,9 @@ void MutableSection::RestoreSnapshot(const Snapshot& snapshot, PlacementContext&
     m_footnote_continuation = CloneList(snapshot.m_footnote_continuation, context);
     pc.m_placement = *snapshot.m_placement;
     pc.m_section_page = snapshot.m_page;
+    pc.m_reference_count = snapshot.m_reference_count;
+    pc.m_note_counter = snapshot.m_note_counter;
+    pc.GetCounters() = snapshot.m_counters;
 }
 
 void MutableSection::EndPage() {
@@ -506,9 +504,13 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
         ResultBox column_box(parent);
         bool float_pending = false;
         std::int32_t used = 0;
+        const IntPoint origin{x, m_column_top};
+        const IntPoint size{m_column_width, m_column_limit};
         iMutableElement* put_off =
-            PlaceColumnContent(column_box, IntPoint{x, m_column_top}, context,
-                               IntPoint{m_column_width, m_column_limit}, float_pending, used);
+            mode == 1 && version < 15 && m_role == 0
+                ? PlaceColumnContentWithFootnotes(column_box, origin, context, size, float_pending,
+                                                  used)
+                : PlaceColumnContent(column_box, origin, context, size, float_pending, used);
         MergeExtentsWithOffset(parent.Block().m_extents, parent.Block().m_padding_extents,
                                column_box.Block().m_extents, column_box.Block().m_padding_extents,
                                x, m_column_top);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Layout/FlowDocument/IntGeometry.h"
@@ -12,13 +13,15 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SectionPaginationStandIn.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 
 namespace qel {
 namespace Layout {
 
 class MutableElementGroup;
-class PaginationContext;
 
 // Sets each length of `source` into `target` through its setters in points (x 0.025): left,
 // right, top and bottom margin, header and footer margin, page width and height; then the other
@@ -33,6 +36,9 @@ void SectionDescriptionToPoints(SimpleSectionDescription& target,
 // greedily; 0 without break positions.
 std::int32_t BalancedColumnHeight(std::int32_t height, std::vector<std::int32_t> breaks,
                                   std::int32_t columns);
+
+// How often a column is placed again while its footnotes do not settle.
+constexpr std::int32_t kMaxFootnotePasses = 32;
 
 // A layout-time section is made when placement reaches its node and placed once per page until
 // its result names another element as the next one.
@@ -75,6 +81,15 @@ public:
     iMutableElement* PlaceColumnContent(ResultBox& column, IntPoint origin,
                                         PlacementContext& context, IntPoint size,
                                         bool& float_pending, std::int32_t& used_height);
+
+    // PlaceColumnContent with the column's footnotes at its foot: the column is placed again,
+    // with room kept for its notes, until the notes that land in it fit (at most
+    // kMaxFootnotePasses times, the last attempt standing); notes left over become the section's
+    // footnote continuation. The column's report is moved to `column`.
+    iMutableElement* PlaceColumnContentWithFootnotes(ResultBox& column, IntPoint origin,
+                                                     PlacementContext& context, IntPoint size,
+                                                     bool& float_pending,
+                                                     std::int32_t& used_height);
 
     // Recomputes the first page index and the first displayed page number.
     void UpdatePageNumbers(PlacementContext& context);
@@ -121,7 +136,27 @@ public:
 
 private:
     // The parts of the section that a balancing attempt or a footnote retry restores.
-    struct Snapshot;
+    struct Snapshot {
+        MutableElementGroup* m_body = nullptr;
+        iMutableElement* m_carried_float = nullptr;
+        const iConstElement* m_footnote_continuation = nullptr;
+        std::optional<PlacementContext> m_placement;
+        SectionPageState m_page;
+        // The numbering of references and notes and the line counters, which placing again
+        // must not advance twice.
+        std::int32_t m_reference_count = 0;
+        std::int32_t m_note_counter = 0;
+        RunningCounters m_counters;
+    };
+    struct FootnoteArea;
+    // One step of the footnote area after the column content is placed.
+    void CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& column, PlacementContext& notes);
+    // Places the notes continued from the previous page at the foot of the column.
+    void PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& column, PlacementContext& notes);
+    // Places the continuation, or the separator and the collected notes up to the note limit,
+    // into `box`; gives their height.
+    std::int32_t PlaceFootnotes(FootnoteArea& area, PlacementContext& notes, ResultBox& box,
+                                const iConstElement* first);
     // Finds the next element: the first after the node that placement does not omit.
     void FindNext(PlacementContext& context);
     void MakeBody(PlacementContext& context);
