@@ -132,7 +132,8 @@ std::int32_t BalancedColumnHeight(std::int32_t height, std::vector<std::int32_t>
     }
     std::int64_t limit = std::max<std::int64_t>(largest, height / columns);
     // Each round either fits every piece or raises the limit by the smallest excess, which is
-    // positive, so the limit reaches the sum of the pieces at the latest.
+    // positive (no piece is taller than the limit, so every column takes one), so the limit
+    // reaches the sum of the pieces at the latest.
     for (;;) {
         std::size_t next = 0;
         std::int64_t smallest_excess = -1;
@@ -145,10 +146,6 @@ std::int32_t BalancedColumnHeight(std::int32_t height, std::vector<std::int32_t>
                 const std::int64_t excess = sum + pieces[next] - limit;
                 if (smallest_excess < 0 || excess < smallest_excess) {
                     smallest_excess = excess;
-                }
-                if (sum == 0) {
-                    // A piece taller than the limit cannot be taken by any column.
-                    break;
                 }
             }
         }
@@ -416,8 +413,13 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
     std::int32_t last_column_height = 0;
     box.m_last_element = this;
     box.m_next_element = this;
+    if (m_current_column >= column_count) {
+        m_current_column = 0;
+    }
+    // A section without columns places nothing and hands the page on.
+    complete = column_count == 0;
 
-    for (;;) {
+    while (!complete) {
         context.m_axis_state[block_axis] &= ~kBreakMarks;
         if (!given_unlimited) {
             context.m_axis_state[inline_axis] &= ~kUnlimited;

@@ -102,6 +102,8 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
             given.m_flags |= column.m_flags;
             given.m_next_element = column.m_next_element;
             given.m_last_element = column.m_last_element;
+            given.Block().m_extents = column.Block().m_extents;
+            given.Block().m_padding_extents = column.Block().m_padding_extents;
             column.FinalizeContent(false);
             given.AttachChild(column);
             column.ReleaseBlock();
