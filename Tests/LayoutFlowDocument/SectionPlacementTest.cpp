@@ -327,6 +327,56 @@ TEST_F(SectionPlacementTest, ASectionBeforeAContinuousOneBalancesAndHandsTheRoom
     EXPECT_EQ(next->m_margin_override[1], 20);
 }
 
+TEST_F(SectionPlacementTest, ANextColumnSectionBalancesOnlyFromTheFirstColumn) {
+    struct Case {
+        std::uint32_t m_start_column;
+        std::int32_t m_used_height;
+    };
+    // From column 0 the ten lines balance into two columns of five; from column 1 they all go
+    // into the last column.
+    const Case cases[] = {{0, 5 * kLine}, {1, 10 * kLine}};
+    DocumentSection& first = m_document.GetCurrentSection();
+    first.SetPageBreakType(MutableSection::kNextColumn);
+    first.AddPercentageColumn(50, false, 10);
+    first.AddPercentageColumn(50, false, 0);
+    for (int i = 0; i < 10; ++i) {
+        Paragraph(m_document, first, "w");
+    }
+    DocumentSection& second = m_document.AddSection();
+    second.SetPageBreakType(MutableSection::kContinuous);
+    Describe(second);
+    for (const Case& c : cases) {
+        MutableSection* body = Make(first);
+        ASSERT_NE(body, nullptr);
+        body->m_current_column = c.m_start_column;
+        ResultBox box(m_stream);
+        PlacePage(*body, 0, box);
+        EXPECT_EQ(body->m_used_height, c.m_used_height) << c.m_start_column;
+    }
+}
+
+TEST_F(SectionPlacementTest, MirroredMarginsChangePlacesAfterAnEvenNumberOfPages) {
+    m_document.GetPaginationDescription()
+        .SectionDescriptionFor(&m_document.GetCurrentSection())
+        .SetMargins(10, 20, 30, 20);
+    m_document.GetPaginationOptions().m_mirror_margins = true;
+    DocumentSection& section = m_document.GetCurrentSection();
+    for (int i = 0; i < 20; ++i) {
+        Paragraph(m_document, section, "w");
+    }
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    // The column's reference rectangle starts at the left margin of the page as placed.
+    ResultBox first(m_stream);
+    PlacePage(*body, 0, first);
+    EXPECT_EQ(Pagination().RefPosition(5).x, 1200);
+    ResultBox second(m_stream);
+    PlacePage(*body, 1, second);
+    EXPECT_EQ(Pagination().RefPosition(5).x, 400);
+    // The description keeps its own margins.
+    EXPECT_EQ(body->GetDescription().GetLeftMargin(), 10);
+}
+
 TEST_F(SectionPlacementTest, OneColumnNeverBalancesAndMarginOverridesLastOnePage) {
     DocumentSection& first = m_document.GetCurrentSection();
     for (int i = 0; i < 40; ++i) {
