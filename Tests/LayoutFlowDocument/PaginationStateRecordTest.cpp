@@ -78,7 +78,7 @@ TEST_F(PaginationStateRecordTest, PagesCountFromOneAndOnlyStoredStatesCanBeHad) 
 TEST_F(PaginationStateRecordTest, AStateCopiesTheBodyThePlacementStateAndThePageTable) {
     DocumentSection& section = m_document.GetCurrentSection();
     MutableSection* body = Body(section);
-    PageLayoutContext& page = m_context->GetPageLayoutContext();
+    FloatManager& page = m_context->GetPageLayoutContext();
     page.m_page_values[1] = 6;
     page.m_page_entries = {{1, 2}, {3, 4}};
     page.m_carried = Body(section);
@@ -164,7 +164,7 @@ TEST_F(PaginationStateRecordTest, ACompleteRecordHasNoLastCachedPage) {
 
 TEST_F(PaginationStateRecordTest, RestoringAPageGivesBackItsStateAndACopyOfItsBody) {
     DocumentSection& section = m_document.GetCurrentSection();
-    PageLayoutContext& page = m_context->GetPageLayoutContext();
+    FloatManager& page = m_context->GetPageLayoutContext();
     m_context->m_placement.m_footnote_counter = 3;
     page.m_page_values[0] = 11;
     page.m_page_entries = {{5, 6}};

@@ -14,7 +14,7 @@
 
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
-#include "Layout/FlowDocument/impl/FloatBandStandIn.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
@@ -203,8 +203,15 @@ private:
     // stands on the baseline; true when the box was cut.
     bool FitBoxToExactLine(const PlacementContext& context, iMutableElement& element);
     void FinishSegment(PlacementContext& context);
-    bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);
+
+    // Free intervals beside floats (LineFloatIntervals.cpp).
+    // The line's intervals in the band of the extents; a line moved down to find room shifts
+    // the context.
+    void ComputeLineIntervals(PlacementContext& context, const FixedExtent& band,
+                              bool clear_floats);
+    // Finishes the segment and opens the next interval of the line; false when none is left.
+    bool MoveToNextInterval(PlacementContext& context);
 
     // Placement results (LinePlacementResults.cpp).
     void ProcessResult(PlacementContext& context, ResultBox& box, iMutableElement* element);
@@ -289,6 +296,10 @@ private:
     // line's origin.
     std::int64_t m_advance = 0;
     std::int32_t m_segment_offset = 0;
+    // The inline position of the line's origin, and the distance from it to where the starts of
+    // the free intervals count.
+    std::int32_t m_line_origin = 0;
+    std::int32_t m_interval_base = 0;
     // The first-line indent applies until a line of the paragraph added a box.
     bool m_text_indent_applies = true;
 

@@ -22,11 +22,11 @@
 #include "Layout/FlowDocument/impl/BuiltInLayoutResources.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FaceLookupCache.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/Hyphenation.h"
 #include "Layout/FlowDocument/impl/IndirectStreamState.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
-#include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SectionPaginationStandIn.h"
@@ -186,7 +186,8 @@ public:
     RunningCounters& GetCounters() {
         return m_attached_counters != nullptr ? *m_attached_counters : m_counters;
     }
-    PageLayoutContext& GetPageLayoutContext() { return *m_page_layout; }
+    // The page layout context: the float manager of the page body.
+    FloatManager& GetPageLayoutContext() { return *m_page_layout; }
 
     // Members that placement reads and writes.
     // What a collection in the middle of a page marks one by one.
@@ -289,7 +290,7 @@ private:
     PaginationState m_pagination_state;
     std::unique_ptr<MutableElementPools> m_pools;
     IntBox m_ref_positions[19];
-    std::unique_ptr<PageLayoutContext> m_page_layout;
+    std::unique_ptr<FloatManager> m_page_layout;
 
     std::unique_ptr<FT::FreeTypeLibrary> m_owned_font_library;
     FT::FreeTypeLibrary* m_font_library;
