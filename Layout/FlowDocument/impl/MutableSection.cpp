@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ParaBreakPositionsCollector.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
@@ -755,6 +756,8 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         context.m_axis_state[1] |= kInColumns;
     }
     SetColumnReferences(column, origin, context, size);
+    // The float manager holds the float that it put off while the column was filled.
+    FloatManager& floats = context.GetPaginationContext().GetPageLayoutContext();
     float_pending = false;
     if (m_carried_float != nullptr) {
         iMutableElement* carried = m_carried_float;
@@ -766,15 +769,20 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         context.m_axis_state[0] &= ~kReserveBelow;
         context.m_axis_state[1] &= ~kReserveBelow;
     }
-    if (m_body != nullptr) {
+    if (floats.m_carried == nullptr && m_body != nullptr) {
         m_body->FlushPage();
         PlaceOrSkip(*m_body, context, column);
     }
     used_height = VerticalExtent(column.Block());
     float_pending = float_pending || (column.m_flags & kFloatPending) != 0;
     column.SetPreMove(origin.x, origin.y);
-    // No float is put off while the page layout context places no floats aside.
-    return nullptr;
+    if (floats.m_carried == nullptr) {
+        return nullptr;
+    }
+    m_carried_float = floats.m_carried;
+    floats.m_carried = nullptr;
+    context.GetPaginationContext().m_keep_alive.push_back(m_carried_float);
+    return m_carried_float;
 }
 
 }  // namespace Layout

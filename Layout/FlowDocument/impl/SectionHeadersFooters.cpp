@@ -7,6 +7,7 @@
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
@@ -58,6 +59,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
                      std::uint32_t bits, bool& retry, std::int32_t reserve, std::int32_t top_offset,
                      tShift shift) {
     PaginationContext& pc = context.GetPaginationContext();
+    FloatManager& floats = pc.GetPageLayoutContext();
     PlacedArea placed;
     for (std::int32_t pass = 0; pass < kMaxHeaderFooterPasses; ++pass) {
         retry = false;
@@ -81,6 +83,8 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
             return placed;
         }
         box.DiscardContentBlock();
+        // Each attempt starts from a clean float state.
+        floats.BeginPage(floats.m_page_width, floats.m_page_height);
     }
     return placed;
 }
@@ -158,6 +162,13 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
     const DocumentSection* footer =
         FooterForPage(node, context, section.CurrentPageNumber(), index == 0);
     const iPaginationDescription& pagination = pc.GetDocument().GetPaginationDescription();
+    // The floats of the header and of the footer, each placed from a clean float state and
+    // merged into the page's at the end.
+    FloatManager& floats = pc.GetPageLayoutContext();
+    FloatStateSnapshot header_floats;
+    FloatStateSnapshot footer_floats;
+    bool header_placed = false;
+    bool footer_placed = false;
     const std::int32_t page_height = RoundUnits(description.GetPageHeight() * 40);
 
     if (Placeable(header, context)) {
@@ -178,6 +189,9 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             const bool free = own.GetFlag() != 0;
             const std::int32_t used = placed.m_height - room;
             section.m_header_extent = free ? 0 : std::max(0, used);
+            floats.SaveFloatState(header_floats);
+            floats.BeginPage(floats.m_page_width, floats.m_page_height);
+            header_placed = true;
         }
     }
     if (Placeable(footer, context)) {
@@ -195,6 +209,16 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
         const bool free = own.GetFlag() != 0;
         section.m_footer_extent =
             free ? 0 : std::max(0, footer_bottom + placed.m_height - bottom_margin);
+        floats.SaveFloatState(footer_floats);
+        floats.BeginPage(floats.m_page_width, floats.m_page_height);
+        footer_placed = true;
+    }
+    if (header_placed || footer_placed) {
+        floats.RestoreFloatState(header_placed ? &header_floats : nullptr,
+                                 footer_placed ? &footer_floats : nullptr);
+        if ((floats.m_flags & FloatManager::kMergedHeaderFooter) != 0) {
+            floats.RebuildForPage();
+        }
     }
 }
 
