@@ -371,12 +371,10 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
     pc.GetPageLayoutContext().m_page_width = page_width;
     pc.GetPageLayoutContext().m_page_height = page_height;
 
+    // No element after the section counts as the trailing section starting a new page.
     bool next_trailing = true;
     const std::int32_t next_break =
         Next() == nullptr ? kNextPage : BreakTypeOf(Next(), document, next_trailing);
-    if (Next() == nullptr) {
-        next_trailing = true;
-    }
 
     // Balancing: 0 none, 1 placed normally, 2 all in the widest column, 3 to a target height.
     const std::uint32_t column_count = static_cast<std::uint32_t>(m_columns.size());
