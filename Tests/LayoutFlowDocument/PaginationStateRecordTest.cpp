@@ -12,9 +12,9 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
@@ -39,9 +39,7 @@ protected:
     PaginationStateRecord& Record() { return *m_context->m_state_record; }
     // A layout-time copy of the section, followed by `previous` when given.
     MutableSection* Body(const DocumentSection& section, iConstElement* previous = nullptr) {
-        return m_context->GetPools().Make<MutableSection>(
-            *m_root, section, m_document.GetPaginationDescription().GetSectionDescription(&section),
-            previous);
+        return m_context->GetPools().Make<MutableSection>(*m_root, section, nullptr, previous);
     }
     static bool MadeFromSecond(const iConstElement* element, const DocumentSection& second) {
         const MutableSection* copy =

@@ -311,6 +311,7 @@ void PaginationContext::ResetForRestart() {
     m_note_counter = 0;
     m_counters = RunningCounters{};
     m_footnote_section = nullptr;
+    m_section_page = SectionPageState{};
     m_page_chains.clear();
     m_page_floats = nullptr;
     if (m_state_record) {

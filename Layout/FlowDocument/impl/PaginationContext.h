@@ -29,6 +29,7 @@
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SectionPaginationStandIn.h"
 #include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TextShapingState.h"
 
@@ -290,6 +291,8 @@ public:
     RunningCounters* m_attached_counters = nullptr;
     // The section of the page's first note reference.
     const DocumentSection* m_footnote_section = nullptr;
+    // What sections read and write between the placements of a page.
+    SectionPageState m_section_page;
     // Memory of one page.
     SlabAllocator m_page_allocator{64 * 1024};
     // The chains that the next page still needs; entries may be empty.

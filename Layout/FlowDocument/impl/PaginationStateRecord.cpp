@@ -6,8 +6,8 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
