@@ -8,7 +8,7 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -249,7 +249,7 @@ TEST(DocumentSection, NextPageKeepsTheParityOfTheFirstPageNumber) {
     ASSERT_NE(made, nullptr);
     MutableSection* mutable_section = made->As<MutableSection>();
     ASSERT_NE(mutable_section, nullptr);
-    EXPECT_EQ(mutable_section->GetNextPageNum(context), 7);
+    EXPECT_EQ(mutable_section->CurrentPageIndex(), 7);
 }
 
 }  // namespace

@@ -13,13 +13,15 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBufferSink.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
 namespace Layout {
 namespace {
 
 TEST(PageAreaPlacer, StartsWithEmptyStatesOpenLimitsAndInvertedBounds) {
-    PageLayoutContext page;
+    TestFixtures::PlacementSetUp setup;
+    FloatManager& page = setup.m_pagination.GetPageLayoutContext();
     const PageAreaPlacer placer(page, 7, PaddingX4(1, 2, 3, 4), "Body");
     EXPECT_EQ(&page, &placer.GetPageLayoutContext());
     EXPECT_EQ(7, placer.GetValue());
@@ -43,7 +45,8 @@ public:
 };
 
 TEST(PageAreaPlacer, OpensItsStructureTagOnTheCurrentHandler) {
-    PageLayoutContext page;
+    TestFixtures::PlacementSetUp setup;
+    FloatManager& page = setup.m_pagination.GetPageLayoutContext();
     const std::string name = "<<Header::7>>";
     PageAreaPlacer placer(page, 0, PaddingX4(), name);
     TagRecorder current;

@@ -268,11 +268,12 @@ TEST_F(PaginationContextTest, FloatHandlingFollowsTheDocument) {
     // A float deep in the tree switches it on, with the raster over the page.
     SimpleGroup* holder = m_document.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
     SimpleFloatingBox::Create(*holder, ChildPosition::AtEnd());
-    context.GetPageLayoutContext().m_page_width = 300;
+    context.GetPageLayoutContext().m_page_width = 3000;
     m_document.MarkChanged();
     context.RefreshFloatRaster(&m_document.GetBody());
     EXPECT_TRUE(context.GetPageLayoutContext().m_float_handling);
-    EXPECT_EQ(300, context.GetPageLayoutContext().m_raster_width);
+    EXPECT_TRUE(context.GetPageLayoutContext().m_floats_present);
+    EXPECT_EQ(300, context.GetPageLayoutContext().GetRasterSize().x);
 }
 
 }  // namespace

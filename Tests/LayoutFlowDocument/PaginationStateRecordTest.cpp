@@ -12,9 +12,9 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
@@ -39,9 +39,7 @@ protected:
     PaginationStateRecord& Record() { return *m_context->m_state_record; }
     // A layout-time copy of the section, followed by `previous` when given.
     MutableSection* Body(const DocumentSection& section, iConstElement* previous = nullptr) {
-        return m_context->GetPools().Make<MutableSection>(
-            *m_root, section, m_document.GetPaginationDescription().GetSectionDescription(&section),
-            previous);
+        return m_context->GetPools().Make<MutableSection>(*m_root, section, nullptr, previous);
     }
     static bool MadeFromSecond(const iConstElement* element, const DocumentSection& second) {
         const MutableSection* copy =
@@ -80,7 +78,7 @@ TEST_F(PaginationStateRecordTest, PagesCountFromOneAndOnlyStoredStatesCanBeHad) 
 TEST_F(PaginationStateRecordTest, AStateCopiesTheBodyThePlacementStateAndThePageTable) {
     DocumentSection& section = m_document.GetCurrentSection();
     MutableSection* body = Body(section);
-    PageLayoutContext& page = m_context->GetPageLayoutContext();
+    FloatManager& page = m_context->GetPageLayoutContext();
     page.m_page_values[1] = 6;
     page.m_page_entries = {{1, 2}, {3, 4}};
     page.m_carried = Body(section);
@@ -166,7 +164,7 @@ TEST_F(PaginationStateRecordTest, ACompleteRecordHasNoLastCachedPage) {
 
 TEST_F(PaginationStateRecordTest, RestoringAPageGivesBackItsStateAndACopyOfItsBody) {
     DocumentSection& section = m_document.GetCurrentSection();
-    PageLayoutContext& page = m_context->GetPageLayoutContext();
+    FloatManager& page = m_context->GetPageLayoutContext();
     m_context->m_placement.m_footnote_counter = 3;
     page.m_page_values[0] = 11;
     page.m_page_entries = {{5, 6}};

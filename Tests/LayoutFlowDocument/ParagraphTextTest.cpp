@@ -5,8 +5,8 @@
 #include "Common/StdStringStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/ParagraphText.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -94,14 +94,13 @@ TEST(ParagraphText, HeadersAndFootersAreTaggedByThePageTheyAreOn) {
     iMutableElement* made = doc.GetCurrentSection().AsMutable(nullptr, &context);
     ASSERT_NE(made, nullptr);
     MutableSection& section = *made->As<MutableSection>();
-    const std::int32_t first = section.GetNextPageNum(context);
-    section.CountProducedPage();
-    section.CountProducedPage();
+    const std::int32_t first = section.CurrentPageIndex();
+    section.m_pages_placed += 2;
     StdStringStream stream;
     AppendToStream(stream, "old");
-    EXPECT_EQ(HeaderFooterTag(section, context, false, stream).ToString(),
+    EXPECT_EQ(HeaderFooterTag(section, false, stream).ToString(),
               "<<*Header:" + std::to_string(first + 2) + ":>>");
-    EXPECT_EQ(HeaderFooterTag(section, context, true, stream).ToString(),
+    EXPECT_EQ(HeaderFooterTag(section, true, stream).ToString(),
               "<<*Footer:" + std::to_string(first + 2) + ":>>");
 }
 

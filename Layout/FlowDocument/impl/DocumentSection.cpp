@@ -8,10 +8,10 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 
@@ -115,9 +115,7 @@ iMutableElement* DocumentSection::AsMutable(iMutableElement* previous, Placement
     if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return context->GetPools().Make<MutableSection>(
-        *context, *this,
-        GetResourceProvider().GetPaginationDescription().GetSectionDescription(this), previous);
+    return context->GetPools().Make<MutableSection>(*context, *this, nullptr, previous);
 }
 
 iContentElement* DocumentSection::CloneInto(iContentNode& target, std::uint32_t options,

@@ -14,7 +14,7 @@
 
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
-#include "Layout/FlowDocument/impl/FloatBandStandIn.h"
+#include "Layout/FlowDocument/impl/LineFloatIntervals.h"
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
@@ -186,8 +186,6 @@ private:
     // The extents the line's band beside floats is measured with: those of a retry when set,
     // else the default extents of a line of the paragraph.
     const FixedExtent& BandExtents(std::uint8_t down) const;
-    std::vector<FreeInterval> QueryIntervals(const PlacementContext& context,
-                                             const FixedExtent& extents) const;
     // The line laid out again against the band its own extents find, when that band differs from
     // the one it was laid out in (emulation mode 1); true when the line was undone for that.
     bool RetryAgainstOwnBand(const PlacementContext& lines, std::int32_t space_after);
@@ -228,8 +226,21 @@ private:
     // note; more stop the placement.
     void CheckNoteRoom();
     void FinishSegment(PlacementContext& context);
-    bool MoveToNextInterval(PlacementContext& context);
     void DistributeSegmentRoom(const PlacementContext& context);
+
+    // Free intervals beside floats (LineFloatIntervals.cpp).
+    // The line's band beside the floats for the extents, not applied to the context.
+    LineBandResult FindLineBand(const PlacementContext& context, const FixedExtent& band,
+                                bool clear_floats) const;
+    // The intervals of that band for a line that does not clear the floats.
+    std::vector<FreeInterval> QueryIntervals(const PlacementContext& context,
+                                             const FixedExtent& extents) const;
+    // The line's intervals in the band of the extents; a line moved down to find room shifts
+    // the context.
+    void ComputeLineIntervals(PlacementContext& context, const FixedExtent& band,
+                              bool clear_floats);
+    // Finishes the segment and opens the next interval of the line; false when none is left.
+    bool MoveToNextInterval(PlacementContext& context);
 
     // Placement results (LinePlacementResults.cpp).
     void ProcessResult(PlacementContext& context, ResultBox& box, iMutableElement* element);
@@ -314,6 +325,10 @@ private:
     // line's origin.
     std::int64_t m_advance = 0;
     std::int32_t m_segment_offset = 0;
+    // The inline position of the line's origin, and the distance from it to where the starts of
+    // the free intervals count.
+    std::int32_t m_line_origin = 0;
+    std::int32_t m_interval_base = 0;
     // The first-line indent applies until a line of the paragraph added a box.
     bool m_text_indent_applies = true;
 

@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/ExtentStacking.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/LineFit.h"
+#include "Layout/FlowDocument/impl/LineFloatIntervals.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/LineRegion.h"
 #include "Layout/FlowDocument/impl/NumberLabels.h"
@@ -96,6 +97,8 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     const std::uint8_t back = Opposite(forward);
     m_status = eKeepFilling;
     m_float_shift = 0;
+    // The previous line's request to clear the floats applies to this line's band.
+    const bool clear_floats = m_clear_floats;
     m_last_line = false;
     m_collapse = false;
     m_placeholder = false;
@@ -184,12 +187,14 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_line_start = SaturateUnits(std::int64_t(m_line_start) + m_start_indent + m_first_line_indent);
     m_line_width = SaturateUnits(std::int64_t(m_line_width) - m_start_indent - m_end_indent -
                                  m_first_line_indent);
-    m_intervals = QueryIntervals(context, BandExtents(down));
-    m_interval_index = 0;
+    const std::uint8_t axis = AxisOf(forward);
+    m_line_origin = context.m_position[axis];
+    m_interval_base =
+        SaturateUnits(-std::int64_t(context.m_bounds.At(back)) + context.m_margins.At(back) +
+                      m_start_indent + m_first_line_indent);
+    ComputeLineIntervals(context, BandExtents(down), clear_floats);
     // A line beside floats may break before its first piece and need not fill its intervals.
-    const bool whole_line =
-        m_intervals.empty() || (m_intervals.size() == 1 && m_intervals[0].m_length >= m_line_width);
-    if (!whole_line) {
+    if (!m_intervals.empty()) {
         inline_word &= ~kForcedLines;
         if (mode == 1 && version >= kNewerVersion) {
             inline_word &= ~kLineSlack;
@@ -218,14 +223,6 @@ const FixedExtent& LineBuilder::BandExtents(std::uint8_t down) const {
                : m_default_extents;
 }
 
-std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& context,
-                                                      const FixedExtent& extents) const {
-    const std::uint8_t down = context.m_primary_direction;
-    const std::int64_t height =
-        std::int64_t(extents.m_content.At(Opposite(down))) + extents.m_content.At(down);
-    return FloatBandQuery(context, FloatBand{m_line_width, SaturateUnits(height), 0});
-}
-
 void LineBuilder::OpenSegment(PlacementContext& context) {
     const std::uint8_t forward = context.m_secondary_direction;
     const std::uint8_t back = Opposite(forward);
@@ -233,15 +230,12 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     const FreeInterval interval = m_interval_index < m_intervals.size()
                                       ? m_intervals[m_interval_index]
                                       : FreeInterval{0, m_line_width};
-    // The segment starts past the room behind the position, the pending margin there, the
-    // indents and the interval's start; its pieces are placed from there, in a context whose
-    // room is the interval.
-    const std::int64_t start = -std::int64_t(context.m_bounds.At(back)) +
-                               context.m_margins.At(back) + m_start_indent + m_first_line_indent +
-                               interval.m_start;
-    m_segment_offset = SaturateUnits(start);
+    // The segment starts, from the line's origin, past the room behind it, the pending margin
+    // there, the indents and the interval's start; its pieces are placed from there, in a
+    // context whose room is the interval.
+    m_segment_offset = SaturateUnits(std::int64_t(m_interval_base) + interval.m_start);
     context.m_position[axis] =
-        SaturateUnits(context.m_position[axis] + std::int64_t(m_segment_offset) * SignOf(forward));
+        SaturateUnits(m_line_origin + std::int64_t(m_segment_offset) * SignOf(forward));
     context.m_bounds.At(back) = 0;
     context.m_bounds.At(forward) = interval.m_length;
     context.m_margins.At(back) = 0;

@@ -539,11 +539,6 @@ void LineBuilder::FinishSegment(PlacementContext& context) {
     line.MoveRelative(horizontal ? s : 0, horizontal ? 0 : s);
 }
 
-// A line holds one free interval until floats take parts of it.
-bool LineBuilder::MoveToNextInterval(PlacementContext&) {
-    return false;
-}
-
 void LineBuilder::DistributeSegmentRoom(const PlacementContext& context) {
     const std::uint8_t forward = context.m_secondary_direction;
     const std::uint8_t back = Opposite(forward);

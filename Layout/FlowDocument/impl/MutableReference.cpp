@@ -19,6 +19,15 @@ ResultBox& MutableReference::PlaceContentImpl(PlacementContext& context, ResultB
     PaginationContext& pc = context.GetPaginationContext();
     ++pc.m_reference_count;
     if (iContentElement* content = GetNode().FirstChild()) {
+        // A note past the page's note limit waits for the next page.
+        const std::int32_t limit = pc.m_section_page.m_note_limit;
+        if (limit >= 0 && pc.m_note_counter > limit) {
+            --pc.m_reference_count;
+            box.SetCannotPlace(0, 1);
+            box.m_last_element = this;
+            box.m_next_element = this;
+            return box;
+        }
         ++pc.m_note_counter;
         if (iMutableElement* element = content->AsMutable(nullptr, &context)) {
             PlaceOrSkip(*element, context, box);

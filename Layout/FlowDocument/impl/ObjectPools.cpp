@@ -12,10 +12,10 @@
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SHEAFMILL_POISON_POOLS 1

@@ -24,7 +24,7 @@ void SaveContextState(SavedContextState& record, const PlacementContext& placeme
     record.m_top_level_section = context.m_top_level_section;
 }
 
-PageAreaPlacer::PageAreaPlacer(PageLayoutContext& page, std::int32_t value, const PaddingX4& insets,
+PageAreaPlacer::PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets,
                                StringRef name)
     : m_page(&page), m_value(value), m_insets(insets), m_name(name.ToString()) {}
 

@@ -14,11 +14,12 @@
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/SectionDescription.h"
-#include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 
 namespace qel {
 namespace Layout {
+
+class FloatManager;
 
 // A box placed on the page: its position, hard extent and margin, a value and a flag byte.
 struct SavedBox {
@@ -66,14 +67,13 @@ class PageAreaPlacer {
 public:
     // The insets and the name, the area's structure tag, are copied; table cells pass an empty
     // name.
-    PageAreaPlacer(PageLayoutContext& page, std::int32_t value, const PaddingX4& insets,
-                   StringRef name);
+    PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets, StringRef name);
 
     // Opens the area's structure tag on the handler that is current for the area; the placing
     // code asks for it only when the name is not empty.
     void EmitStructureTag(iContentHandler& current) const;
 
-    PageLayoutContext& GetPageLayoutContext() const { return *m_page; }
+    FloatManager& GetPageLayoutContext() const { return *m_page; }
     std::int32_t GetValue() const { return m_value; }
     const PaddingX4& GetInsets() const { return m_insets; }
     const std::string& GetName() const { return m_name; }
@@ -83,7 +83,7 @@ public:
     const std::int32_t (&GetBounds() const)[4] { return m_bounds; }
 
 private:
-    PageLayoutContext* m_page;
+    FloatManager* m_page;
     std::int32_t m_value;
     PaddingX4 m_insets;
     std::string m_name;

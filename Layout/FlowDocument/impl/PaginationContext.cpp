@@ -124,17 +124,10 @@ PaginationContext::~PaginationContext() {
     while (!m_result_boxes.empty()) {
         m_result_boxes.pop_back();
     }
-    if (m_page_layout) {
-        m_page_layout->ReleaseHandlers();
-    }
 }
 
 void PaginationContext::MakePageLayoutContext() {
-    if (m_page_layout) {
-        m_page_layout->ReleaseHandlers();
-    }
-    m_page_layout = std::make_unique<PageLayoutContext>();
-    m_page_layout->Initialize(*this);
+    m_page_layout = std::make_unique<FloatManager>(*this);
     m_page_layout->m_page_width = UnitsFromPoints(m_section_description.GetPageWidth());
     m_page_layout->m_page_height = UnitsFromPoints(m_section_description.GetPageHeight());
 }
@@ -262,12 +255,12 @@ void PaginationContext::RefreshFloatRaster(const iContentElement* root) {
     if (m_float_change_seen && count == m_float_change_count) {
         return;
     }
-    PageLayoutContext& page = *m_page_layout;
+    FloatManager& page = *m_page_layout;
     if (HoldsFloatingBox(root)) {
         if (!page.m_float_handling) {
             page.m_float_handling = true;
             page.SetRasterSize(page.m_page_width, page.m_page_height);
-            page.m_state |= PageLayoutContext::kFloatsPresent;
+            page.m_floats_present = true;
         }
     } else {
         page.m_float_handling = false;
@@ -317,6 +310,7 @@ void PaginationContext::ResetForRestart() {
     m_note_counter = 0;
     m_counters = RunningCounters{};
     m_footnote_section = nullptr;
+    m_section_page = SectionPageState{};
     m_page_chains.clear();
     m_page_floats = nullptr;
     if (m_state_record) {

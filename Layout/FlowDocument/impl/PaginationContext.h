@@ -22,13 +22,14 @@
 #include "Layout/FlowDocument/impl/BuiltInLayoutResources.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FaceLookupCache.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/Hyphenation.h"
 #include "Layout/FlowDocument/impl/IndirectStreamState.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
-#include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
 #include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SectionPaginationStandIn.h"
 #include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TextShapingState.h"
 
@@ -206,7 +207,8 @@ public:
     RunningCounters& GetCounters() {
         return m_attached_counters != nullptr ? *m_attached_counters : m_counters;
     }
-    PageLayoutContext& GetPageLayoutContext() { return *m_page_layout; }
+    // The page layout context: the float manager of the page body.
+    FloatManager& GetPageLayoutContext() { return *m_page_layout; }
 
     // Members that placement reads and writes.
     // What a collection in the middle of a page marks one by one.
@@ -277,6 +279,8 @@ public:
     RunningCounters* m_attached_counters = nullptr;
     // The section of the page's first note reference.
     const DocumentSection* m_footnote_section = nullptr;
+    // What sections read and write between the placements of a page.
+    SectionPageState m_section_page;
     // Memory of one page.
     SlabAllocator m_page_allocator{64 * 1024};
     // The chains that the next page still needs; entries may be empty.
@@ -309,7 +313,7 @@ private:
     PaginationState m_pagination_state;
     std::unique_ptr<MutableElementPools> m_pools;
     IntBox m_ref_positions[19];
-    std::unique_ptr<PageLayoutContext> m_page_layout;
+    std::unique_ptr<FloatManager> m_page_layout;
 
     std::unique_ptr<FT::FreeTypeLibrary> m_owned_font_library;
     FT::FreeTypeLibrary* m_font_library;

@@ -4,10 +4,10 @@
 
 #include "Common/Exception.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
-#include "Layout/FlowDocument/impl/PageLayoutStandIn.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
@@ -76,7 +76,7 @@ void PaginationStateRecord::Store(std::int32_t page_num, MutableSection* body) {
         m_complete = false;
     }
     PaginationContext& context = m_root->GetPaginationContext();
-    const PageLayoutContext& page = context.GetPageLayoutContext();
+    const FloatManager& page = context.GetPageLayoutContext();
     auto state = std::make_unique<PageStartState>(context.m_placement);
     state->m_body = CopySection(*body, *m_root);
     state->m_page_values[0] = page.m_page_values[0];
@@ -119,7 +119,7 @@ MutableSection* PaginationStateRecord::Restore(std::int32_t page_num) {
     PaginationContext& context = m_root->GetPaginationContext();
     context.m_placement = state.m_placement;
     context.m_page_counter = page_num;
-    PageLayoutContext& page = context.GetPageLayoutContext();
+    FloatManager& page = context.GetPageLayoutContext();
     page.m_page_values[0] = state.m_page_values[0];
     page.m_page_values[1] = state.m_page_values[1];
     page.m_page_entries = state.m_page_entries;

@@ -5,8 +5,8 @@
 #include "Common/AppendToStream.h"
 #include "Common/BufferStream.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
-#include "Layout/FlowDocument/impl/PlacementStandIn.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
@@ -113,13 +113,10 @@ StringRef ParagraphStructureTag(const SimpleParagraph& paragraph, iStringStream&
     return stream.GetContents();
 }
 
-StringRef HeaderFooterTag(const MutableSection& section, PlacementContext& context, bool is_footer,
-                          iStringStream& stream) {
+StringRef HeaderFooterTag(const MutableSection& section, bool is_footer, iStringStream& stream) {
     stream.Clear();
     AppendToStream(stream, is_footer ? "<<*Footer:" : "<<*Header:");
-    const std::int64_t page =
-        static_cast<std::int64_t>(section.GetNextPageNum(context)) + section.GetPagesProduced();
-    AppendToStream(stream, std::to_string(page));
+    AppendToStream(stream, std::to_string(section.CurrentPageIndex()));
     AppendToStream(stream, ":>>");
     return stream.GetContents();
 }

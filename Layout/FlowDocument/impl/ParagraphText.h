@@ -36,9 +36,8 @@ StringRef ParagraphStructureTag(const SimpleParagraph& paragraph, iStringStream&
                                 StringRef context);
 
 // Clears the stream and gives its new content: "<<*Header:" (or "<<*Footer:"), the physical
-// page the section is on (its first page number and the pages it has produced) and ":>>".
-StringRef HeaderFooterTag(const MutableSection& section, PlacementContext& context, bool is_footer,
-                          iStringStream& stream);
+// page the section is on (its current page index) and ":>>".
+StringRef HeaderFooterTag(const MutableSection& section, bool is_footer, iStringStream& stream);
 
 }  // namespace Layout
 }  // namespace qel

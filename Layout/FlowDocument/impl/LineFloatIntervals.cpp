@@ -1,0 +1,143 @@
+#include "Layout/FlowDocument/impl/LineFloatIntervals.h"
+
+#include <algorithm>
+
+#include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// Keeps the intervals wide enough for text, clipped to [0, width).
+void ClipToLine(const std::vector<FreeInterval>& found, const LineBandRequest& request,
+                std::vector<FreeInterval>& intervals) {
+    for (const FreeInterval& interval : found) {
+        if (interval.m_length <= FloatManager::kNarrowInterval) {
+            continue;
+        }
+        const std::int64_t start = std::max<std::int64_t>(interval.m_start, 0);
+        const std::int64_t end = std::min<std::int64_t>(
+            std::int64_t(interval.m_start) + interval.m_length, request.m_line_width);
+        const std::int32_t length = SaturateUnits(std::max<std::int64_t>(end - start, 0));
+        if (length == 0 && !request.m_keep_empty) {
+            continue;
+        }
+        intervals.push_back(FreeInterval{SaturateUnits(start), length});
+    }
+}
+
+}  // namespace
+
+LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& context,
+                                 const LineBandRequest& request) {
+    LineBandResult result;
+    if (!manager.m_floats_present) {
+        return result;
+    }
+    // Every step moves the band strictly down to an edge below it, so the edges bound the
+    // search; the bound guards against a band that never finds one.
+    for (std::uint32_t steps = 0; steps < 1u << 20; ++steps) {
+        const FloatBand band{request.m_line_width, request.m_block_extent, result.m_shift,
+                             request.m_line_start};
+        const std::vector<FreeInterval> found = manager.FreeIntervalsOfBand(context, band);
+        if (!request.m_clear_floats) {
+            ClipToLine(found, request, result.m_intervals);
+        }
+        if (!result.m_intervals.empty()) {
+            return result;
+        }
+        std::int32_t offset = result.m_shift;
+        if (!manager.NextFloatEdge(context, offset) || offset <= result.m_shift) {
+            // No edge below: the line is laid as one segment, without intervals.
+            return result;
+        }
+        result.m_shift = offset;
+    }
+    return result;
+}
+
+LineBandResult LineBuilder::FindLineBand(const PlacementContext& context, const FixedExtent& band,
+                                         bool clear_floats) const {
+    LineBandResult found;
+    FloatManager& manager = m_pagination.GetPageLayoutContext();
+    if (!manager.m_floats_present) {
+        return found;
+    }
+    const SimpleFlowDocument& document = m_pagination.GetDocument();
+    const bool early = document.GetLayoutMode() == 1 && document.GetEmulationVersion() < 15;
+    const std::uint32_t words = context.m_axis_state[0] | context.m_axis_state[1];
+    if ((words & 0x1020) != 0 || ((words & 0x400) != 0 && early)) {
+        return found;
+    }
+    const std::uint8_t down = context.m_primary_direction;
+    const std::uint8_t up = Opposite(down);
+    std::int64_t extent = std::int64_t(band.m_content.At(up)) + band.m_content.At(down);
+    if (document.GetLayoutMode() == 1 && document.GetEmulationVersion() <= 14) {
+        extent += std::int64_t(band.m_padding.At(up)) + band.m_padding.At(down);
+    }
+    LineBandRequest request;
+    request.m_line_start = m_interval_base;
+    request.m_line_width = m_line_width;
+    request.m_block_extent = SaturateUnits(extent);
+    request.m_clear_floats = clear_floats;
+    request.m_keep_empty = early;
+    found = FindFreeIntervals(manager, context, request);
+    // A line with one interval over all of it is filled as one segment, without intervals.
+    const std::vector<FreeInterval>& intervals = found.m_intervals;
+    if (intervals.size() == 1 && intervals[0] == FreeInterval{0, m_line_width}) {
+        found.m_intervals.clear();
+    }
+    return found;
+}
+
+std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& context,
+                                                      const FixedExtent& extents) const {
+    return FindLineBand(context, extents, false).m_intervals;
+}
+
+void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExtent& band,
+                                       bool clear_floats) {
+    LineBandResult found = FindLineBand(context, band, clear_floats);
+    m_float_shift = found.m_shift;
+    if (found.m_shift != 0) {
+        const std::uint8_t down = context.m_primary_direction;
+        context.m_bounds.At(down) =
+            SaturateUnits(std::int64_t(context.m_bounds.At(down)) - found.m_shift);
+        std::int32_t& position = context.m_position[AxisOf(down)];
+        position = SaturateUnits(position + std::int64_t(found.m_shift) * SignOf(down));
+    }
+    m_intervals = std::move(found.m_intervals);
+    // A right-to-left line fills its rightmost interval first.
+    m_interval_index = m_right_to_left && !m_intervals.empty() ? m_intervals.size() - 1 : 0;
+}
+
+bool LineBuilder::MoveToNextInterval(PlacementContext& context) {
+    const bool backwards = m_right_to_left;
+    if (m_intervals.size() < 2 || m_interval_index >= m_intervals.size() ||
+        (backwards ? m_interval_index == 0 : m_interval_index + 1 == m_intervals.size())) {
+        return false;
+    }
+    FinishSegment(context);
+    if (((context.m_axis_state[0] | context.m_axis_state[1]) & PlacementContext::kNoMetaText) ==
+            0 &&
+        m_justify) {
+        DistributeSegmentRoom(context);
+    }
+    // The line's pen goes back to its origin; the next segment is placed from there.
+    const std::uint8_t forward = context.m_secondary_direction;
+    const std::int64_t back = -m_advance * SignOf(forward);
+    m_line_bb.Block().MoveRelative(AxisOf(forward) == 0 ? SaturateUnits(back) : 0,
+                                   AxisOf(forward) == 1 ? SaturateUnits(back) : 0);
+    m_advance = 0;
+    m_interval_index = backwards ? m_interval_index - 1 : m_interval_index + 1;
+    OpenSegment(context);
+    return true;
+}
+
+}  // namespace Layout
+}  // namespace qel

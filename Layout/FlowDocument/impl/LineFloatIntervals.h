@@ -1,0 +1,41 @@
+// The free intervals of a line beside the floats of the page: the band of the line is asked of the
+// float manager and moved down the page until some part of it is wide enough for text.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Layout/FlowDocument/impl/FloatManager.h"
+
+namespace qel {
+namespace Layout {
+
+class PlacementContext;
+
+// What the search needs of the line.
+struct LineBandRequest {
+    // From the context's inline position to where the line (and its interval starts) begins.
+    std::int32_t m_line_start = 0;
+    std::int32_t m_line_width = 0;
+    // The line's extent along the block axis.
+    std::int32_t m_block_extent = 0;
+    // The previous line asked to clear the floats: the band moves below every float edge.
+    bool m_clear_floats = false;
+    // Zero-length intervals are kept (emulation mode 1 before version 15).
+    bool m_keep_empty = false;
+};
+
+struct LineBandResult {
+    // From the line's start, in page order; none when the line is not beside a float.
+    std::vector<FreeInterval> m_intervals;
+    // How far the band moved down to find room.
+    std::int32_t m_shift = 0;
+};
+
+// Intervals of FloatManager::kNarrowInterval or less are dropped, the rest clipped to the line;
+// without any the band moves to the next float edge below until one is found or no edge is left.
+LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& context,
+                                 const LineBandRequest& request);
+
+}  // namespace Layout
+}  // namespace qel

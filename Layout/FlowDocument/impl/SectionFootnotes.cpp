@@ -1,0 +1,326 @@
+// The footnote area of a section's columns in the older compatibility mode: the notes whose
+// references land in a column are placed at its foot, the column is placed again with their
+// room kept until the two agree, and notes that do not fit continue on the next page.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ElementWalk.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PageAreaPlacer.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// Bits of the axis state words of footnote placement.
+constexpr std::uint32_t kNoteArea = 0x1020;
+constexpr std::uint32_t kUnlimited = 0x1000;
+
+std::int32_t VerticalExtent(const ContentBlock& block) {
+    return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
+           block.m_padding_extents.m_bottom;
+}
+
+// The room of a placement context along the block axis.
+std::int32_t RoomDown(const PlacementContext& context) {
+    return context.m_bounds.m_top + context.m_bounds.m_bottom - context.m_margins.m_top -
+           context.m_margins.m_bottom;
+}
+
+}  // namespace
+
+struct MutableSection::FootnoteArea {
+    std::int32_t m_state = 0;
+    std::int32_t m_start_note_count = 0;
+    // The references collected from the column, with their note numbers.
+    std::vector<std::pair<const SimpleReference*, std::int32_t>> m_notes;
+    std::int32_t m_note_limit = -1;
+    bool m_split = false;
+    std::int32_t m_reserve = 0;
+    bool m_done = false;
+    bool m_continuation_overflows = false;
+    const iConstElement* m_continuation = nullptr;
+    // The height the notes continued from the previous page take at the foot of the column.
+    std::int32_t m_continuation_height = 0;
+};
+
+iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& given, IntPoint origin,
+                                                                 PlacementContext& context,
+                                                                 IntPoint size, bool& float_pending,
+                                                                 std::int32_t& used_height) {
+    PaginationContext& pc = context.GetPaginationContext();
+    SectionPageState& page = pc.m_section_page;
+    FootnoteArea area;
+    iMutableElement* put_off = nullptr;
+    for (std::int32_t pass = 0; pass < kMaxFootnotePasses; ++pass) {
+        const Snapshot snapshot = TakeSnapshot(context);
+        // Detached, so that its content stays in its block to be looked through for notes.
+        ResultBox column(given, ResultBox::Detached{});
+        PlacementContext notes(context);
+        notes.m_position[0] = context.m_position[0] + origin.x;
+        notes.m_position[1] = context.m_position[1] + origin.y;
+        notes.m_bounds = PaddingX4(0, 0, size.x, size.y);
+        notes.m_margins = PaddingX4();
+        ++notes.m_depth;
+        if (m_footnote_continuation != nullptr) {
+            area.m_continuation = m_footnote_continuation;
+            m_footnote_continuation = nullptr;
+            PlaceFootnoteContinuation(area, column, notes);
+        }
+        if (area.m_continuation_overflows) {
+            // The page holds nothing but the notes: the body waits for the next page.
+            given.m_overstack_next = m_body;
+            given.m_flags |= ResultBox::kOOBContent;
+            column.SetPreMove(origin.x, origin.y);
+            column.FinalizeContent(false);
+            given.AttachChild(column);
+            column.ReleaseBlock();
+            used_height = size.y;
+            break;
+        }
+        page.m_footnote_reserve = area.m_reserve;
+        page.m_note_limit = area.m_note_limit;
+        page.m_split_notes = area.m_split;
+        area.m_start_note_count = pc.m_note_counter;
+        put_off = PlaceColumnContent(column, origin, context,
+                                     IntPoint{size.x, std::max(0, size.y - area.m_reserve)},
+                                     float_pending, used_height);
+        CollectAndPlaceFootnotes(area, column, notes);
+        if (area.m_done || pass + 1 == kMaxFootnotePasses) {
+            given.m_overstack_next = column.m_overstack_next;
+            given.m_flags |= column.m_flags;
+            given.m_next_element = column.m_next_element;
+            given.m_last_element = column.m_last_element;
+            given.Block().m_extents = column.Block().m_extents;
+            given.Block().m_padding_extents = column.Block().m_padding_extents;
+            column.FinalizeContent(false);
+            given.AttachChild(column);
+            column.ReleaseBlock();
+            break;
+        }
+        column.DiscardContentBlock();
+        RestoreSnapshot(snapshot, context);
+    }
+    given.SetPreMove(0, 0);
+    m_footnote_continuation = area.m_continuation;
+    page.m_footnote_reserve = 0;
+    page.m_note_limit = -1;
+    page.m_split_notes = false;
+    return put_off;
+}
+
+void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& column,
+                                              PlacementContext& notes) {
+    PaginationContext& pc = notes.GetPaginationContext();
+    SectionPageState& page = pc.m_section_page;
+    FootnoteCollector collector;
+    ReplayContent(column.Block(), collector);
+    page.m_note_break = false;
+    const auto& found = collector.GetReferences();
+    if (pc.m_note_counter - static_cast<std::int32_t>(found.size()) != area.m_start_note_count) {
+        area.m_done = true;
+        area.m_continuation = nullptr;
+        return;
+    }
+    // The references of the section by id.
+    std::map<std::int32_t, const SimpleReference*> by_id;
+    ForEachPreorder(*m_section, [&](const iContentElement& element, std::int32_t) {
+        if (const SimpleReference* reference = element.AsConst<SimpleReference>()) {
+            by_id[static_cast<std::int32_t>(reference->GetId())] = reference;
+        }
+        return true;
+    });
+    std::vector<std::pair<const SimpleReference*, std::int32_t>> collected;
+    for (const auto& [id, number] : found) {
+        const auto it = by_id.find(id);
+        if (it != by_id.end()) {
+            collected.emplace_back(it->second, number);
+        }
+    }
+
+    ResultBox box(column);
+    PlacementContext context(notes);
+    ++context.m_depth;
+    context.m_axis_state[0] |= kNoteArea;
+    context.m_axis_state[1] |= kNoteArea;
+    std::int32_t room = RoomDown(context) - area.m_continuation_height;
+    const std::int32_t content = VerticalExtent(column.Block());
+    const bool older = pc.GetDocument().GetEmulationVersion() < 15;
+    std::int32_t height = 0;
+    bool attach = false;
+    switch (area.m_state) {
+        case 0:
+            area.m_notes.swap(collected);
+            if (area.m_notes.empty() && area.m_continuation_height == 0) {
+                area.m_done = true;
+                area.m_continuation = nullptr;
+                return;
+            }
+            height = PlaceFootnotes(area, context, box, nullptr);
+            if (static_cast<std::uint32_t>(area.m_notes.size()) >
+                static_cast<std::uint32_t>(area.m_note_limit)) {
+                attach = true;
+            } else if (collector.Found() ||
+                       (older && (column.HasOverstackNext() || column.m_next_element != nullptr)) ||
+                       content + height > room) {
+                box.DiscardContentBlock();
+                area.m_reserve = height;
+                area.m_state = 1;
+            } else {
+                attach = true;
+            }
+            break;
+        case 1:
+            if (collected.size() < area.m_notes.size()) {
+                area.m_reserve = 0;
+                area.m_state = 2;
+                area.m_split = true;
+                area.m_note_limit =
+                    area.m_start_note_count + static_cast<std::int32_t>(area.m_notes.size()) - 1;
+                box.DiscardContentBlock();
+            } else {
+                height = PlaceFootnotes(area, context, box, nullptr);
+                attach = true;
+            }
+            break;
+        case 2:
+            // The notes of the first try, split where the room below the content ends.
+            room = std::max(0, room - content);
+            context.m_bounds.m_top = 0;
+            context.m_bounds.m_bottom = room;
+            height = PlaceFootnotes(area, context, box, nullptr);
+            box.DiscardContentBlock();
+            if (pc.m_note_counter ==
+                area.m_start_note_count + static_cast<std::int32_t>(area.m_notes.size())) {
+                area.m_note_limit = -1;
+                area.m_reserve = height;
+                area.m_state = 3;
+            } else {
+                area.m_reserve = 0;
+                area.m_split = false;
+                area.m_state = 0;
+            }
+            break;
+        case 3:
+            if (collected.size() >= area.m_notes.size()) {
+                area.m_notes.swap(collected);
+                room = std::max(0, room - content);
+                context.m_bounds.m_top = 0;
+                context.m_bounds.m_bottom = room;
+                height = PlaceFootnotes(area, context, box, nullptr);
+                attach = true;
+            } else {
+                box.DiscardContentBlock();
+                area.m_reserve = 0;
+                area.m_state = 0;
+                area.m_split = false;
+                area.m_note_limit =
+                    area.m_start_note_count + static_cast<std::int32_t>(area.m_notes.size()) - 1;
+            }
+            break;
+        default:
+            attach = true;
+            break;
+    }
+    if (!attach) {
+        return;
+    }
+    area.m_continuation = box.m_overstack_next;
+    box.SetPreMove(0, RoomDown(notes) - area.m_continuation_height - height);
+    box.FinalizeContent(false);
+    box.ReleaseBlock();
+    area.m_done = true;
+}
+
+void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& column,
+                                               PlacementContext& notes) {
+    ResultBox box(column);
+    PlacementContext context(notes);
+    context.m_axis_state[0] |= kUnlimited;
+    context.m_axis_state[1] |= kUnlimited;
+    const std::int32_t room = RoomDown(context);
+    const iConstElement* continuation = area.m_continuation;
+    area.m_continuation = nullptr;
+    const std::int32_t height = PlaceFootnotes(area, context, box, continuation);
+    area.m_continuation_height = height;
+    if (box.HasOverstackNext()) {
+        area.m_continuation = box.m_overstack_next;
+        area.m_continuation_overflows = true;
+    } else {
+        area.m_reserve = height;
+    }
+    box.SetPreMove(0, std::max(0, room - height));
+    box.FinalizeContent(false);
+    box.ReleaseBlock();
+}
+
+std::int32_t MutableSection::PlaceFootnotes(FootnoteArea& area, PlacementContext& context,
+                                            ResultBox& box, const iConstElement* first) {
+    const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
+    iMutableElement* head = nullptr;
+    iMutableElement* tail = nullptr;
+    auto append = [&](iConstElement& element) {
+        iMutableElement* made = element.AsMutable(tail, &context);
+        if (made == nullptr) {
+            return;
+        }
+        if (head == nullptr) {
+            head = made;
+        }
+        tail = made;
+    };
+    if (first != nullptr) {
+        // The notes continued from the previous page, placed on their own.
+        head = MutableOf(CloneList(first, context));
+        if (head == nullptr) {
+            return 0;
+        }
+    } else {
+        if (const SimpleGroup* separator = document.GetSpecialFootnoteContent(0)) {
+            for (const iContentElement* e = separator->FirstChild(); e != nullptr;
+                 e = e->NextElement()) {
+                append(const_cast<iContentElement&>(*e));
+            }
+            if (tail != nullptr) {
+                iMutableElement* end = NullElement::Make(context, tail, nullptr);
+                tail = end;
+            }
+        }
+        for (const auto& [reference, number] : area.m_notes) {
+            // The limit is the index of the last note that may be placed; note n has index
+            // n - 1.
+            if (area.m_note_limit >= 0 && number - 1 > area.m_note_limit) {
+                break;
+            }
+            append(const_cast<SimpleGroup&>(reference->GetTarget()));
+        }
+        if (head == nullptr) {
+            return 0;
+        }
+        tail->SetSibling(nullptr);
+    }
+    MutableElementGroup* group = context.GetPools().Make<MutableElementGroup>(
+        context, MutableElementGroup::Wrapper{}, eSeriesPlacementStart, eSeriesPlacementNextTo,
+        head);
+    PlaceOrSkip(*group, context, box);
+    if (box.HasOverstackNext()) {
+        group->FlushPage();
+        box.m_overstack_next = group;
+        box.m_flags |= ResultBox::kOOBContent;
+    }
+    return VerticalExtent(box.Block());
+}
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,46 @@
+// The headers and footers of a section's pages and its page border: which header and footer a
+// page takes, their placement before the body with the room they take from it, and the border
+// drawn around a page area.
+#pragma once
+
+#include <cstdint>
+
+namespace qel {
+namespace Layout {
+
+class DocumentSection;
+class iContentHandler;
+class MutableSection;
+class PlacementContext;
+
+// How often header and footer placement is retried while their floats do not settle; the last
+// attempt stands.
+constexpr std::int32_t kMaxHeaderFooterPasses = 32;
+
+// The header of `section` for the page with displayed number `page_number`: the first-page
+// header on the section's first page (in emulation mode 2 on displayed page 1) when there is one,
+// else the odd or even one by the number; none when the slot holds no section.
+const DocumentSection* HeaderForPage(const DocumentSection& section, PlacementContext& context,
+                                     std::int32_t page_number, bool first_page);
+// The same for footers.
+const DocumentSection* FooterForPage(const DocumentSection& section, PlacementContext& context,
+                                     std::int32_t page_number, bool first_page);
+
+// Places the header and the footer of the current page of `section` onto `page` (at the page's
+// origin) and sets the section's header extent, header reserve and footer extent from the room
+// they take: a header below the section's top margin, a footer above its bottom margin; a
+// header or footer whose description has its free flag set takes no room.
+void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
+                          iContentHandler& page);
+
+// Whether the page border of the section's node applies to its current page: rule 1 the page of
+// index 1, rule 2 every other page, rule 3 every page; a border measured against the whole
+// page area (value 3) once per pagination.
+bool ShowsPageBorder(const MutableSection& section, PlacementContext& context);
+// Draws the section's page border onto `page` (at the page's origin) around the page area its
+// measuring value names, read from the reference rectangles of the current page; gives true.
+bool InsertPageBorder(const MutableSection& section, PlacementContext& context,
+                      iContentHandler& page);
+
+}  // namespace Layout
+}  // namespace qel

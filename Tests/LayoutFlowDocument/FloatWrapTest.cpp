@@ -1,0 +1,180 @@
+// Text beside floats: the lines of a paragraph take the free intervals beside floats of known
+// rectangles, move down where a float covers their whole band, and wrap around a float that
+// registered late once the page is laid out again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+// 12 pt lines of the fake face: glyphs of 240 units, lines of 480.
+constexpr std::int32_t kLine = 480;
+constexpr std::int32_t kWidth = 24000;
+constexpr std::int32_t kHeight = 30000;
+
+// Where each glyph run of the output starts.
+class GlyphRuns final : public NullContentStream {
+public:
+    struct Run {
+        std::int32_t x;
+        std::int32_t y;
+    };
+    void MoveRelative(std::int32_t dx, std::int32_t dy) override {
+        m_x += dx;
+        m_y += dy;
+    }
+    void AddGlyphs(GlyphSpan glyphs) override {
+        if (glyphs.GetCount() > 0) {
+            m_runs.push_back(Run{m_x, m_y});
+        }
+    }
+    std::int32_t m_x = 0;
+    std::int32_t m_y = 0;
+    std::vector<Run> m_runs;
+};
+
+SimpleFlowDocument& WithFakeFace(SimpleFlowDocument& document) {
+    TestFixtures::WithoutBuiltInFonts(document);
+    document.GetFonts().AddEmbeddedFont("Fake Face", false, false, TestFixtures::FakeFace::Bytes());
+    return document;
+}
+
+FloatRegistration RectFloat(std::int32_t id, const IntBox& rect) {
+    FloatRegistration registration;
+    registration.m_id = id;
+    registration.m_x = rect.x;
+    registration.m_y = rect.y;
+    registration.m_width = rect.width;
+    registration.m_height = rect.height;
+    return registration;
+}
+
+class FloatWrapTest : public ::testing::Test {
+protected:
+    FloatWrapTest() {
+        m_node = m_document.AddParagraph();
+        m_node->GetStyle().SetFontFace("Fake Face");
+        m_node->GetStyle().SetFontSize(12);
+        // Many short words: every line is filled to its end.
+        std::string text;
+        for (int i = 0; i < 400; ++i) {
+            text += "aaa ";
+        }
+        m_node->AddTextRun(text);
+        Manager().m_float_handling = true;
+        Manager().BeginPage(kWidth, kHeight);
+        Manager().m_floats_present = true;
+    }
+
+    FloatManager& Manager() { return m_setup.m_pagination.GetPageLayoutContext(); }
+
+    // Places the paragraph, made anew, into the page area; gives where its glyph runs start (the
+    // pen as the moves of the output leave it: positions compare between placements only).
+    std::vector<GlyphRuns::Run> Place(std::int32_t height = kHeight) {
+        m_runs.m_runs.clear();
+        m_runs.m_x = 0;
+        m_runs.m_y = 0;
+        iMutableElement* made = m_node->AsMutable(nullptr, &m_setup.m_context);
+        MutableParagraph* paragraph = made != nullptr ? made->As<MutableParagraph>() : nullptr;
+        if (paragraph == nullptr) {
+            ADD_FAILURE() << "no layout-time paragraph";
+            return {};
+        }
+        PlacementContext area(m_setup.m_context);
+        area.m_bounds = PaddingX4(0, 0, kWidth, height);
+        ResultBox box(m_stream);
+        box.SetPreMove(0, 0);
+        paragraph->PlaceContentImpl(area, box);
+        if (box.IsValid()) {
+            box.FinalizeContent();
+        }
+        return m_runs.m_runs;
+    }
+
+    SimpleFlowDocument m_document;
+    GlyphRuns m_runs;
+    PromiseStream m_stream{m_runs, nullptr};
+    TestFixtures::PlacementSetUp m_setup{&WithFakeFace(m_document)};
+    SimpleParagraph* m_node = nullptr;
+};
+
+TEST_F(FloatWrapTest, LinesBesideAFloatStartRightOfItAndANarrowGapStaysUnused) {
+    const std::vector<GlyphRuns::Run> plain = Place();
+    // The float leaves 700 units at the left, too narrow for text, over two lines.
+    Manager().RegisterFloatPosition(RectFloat(1, {700, 0, 11300, 2 * kLine}));
+    const std::vector<GlyphRuns::Run> wrapped = Place();
+    ASSERT_LE(4u, wrapped.size());
+    EXPECT_EQ(12000, wrapped[0].x - plain[0].x);
+    EXPECT_EQ(12000, wrapped[1].x - plain[1].x);
+    // Below the float the lines take the whole width again.
+    EXPECT_EQ(plain[2].y, wrapped[2].y);
+    EXPECT_EQ(0, wrapped[2].x - plain[2].x);
+}
+
+TEST_F(FloatWrapTest, ALineGoesOnInTheIntervalPastAFloat) {
+    const std::vector<GlyphRuns::Run> plain = Place();
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    const std::vector<GlyphRuns::Run> wrapped = Place();
+    ASSERT_LE(3u, wrapped.size());
+    // One segment left of the float, one right of it, then lines over the whole width.
+    EXPECT_EQ(0, wrapped[0].x - plain[0].x);
+    EXPECT_LE(16000, wrapped[1].x);
+    EXPECT_GT(16000 + kLine, wrapped[1].x);
+    EXPECT_EQ(0, wrapped[2].x - plain[2].x);
+}
+
+TEST_F(FloatWrapTest, AFloatOverTheWholeBandMovesTheLineToItsLowerEdge) {
+    // An area of five lines holds two below a float 1000 units tall.
+    EXPECT_EQ(5u, Place(5 * kLine).size());
+    Manager().RegisterFloatPosition(RectFloat(1, {0, 0, kWidth, 1000}));
+    EXPECT_EQ(2u, Place(5 * kLine).size());
+    EXPECT_EQ(3u, Place(1000 + 3 * kLine).size());
+}
+
+TEST_F(FloatWrapTest, ARightToLeftParagraphFillsTheRightmostIntervalFirst) {
+    m_node->GetStyle().SetDisplayRtl(true);
+    const std::vector<GlyphRuns::Run> plain = Place();
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    const std::vector<GlyphRuns::Run> wrapped = Place();
+    ASSERT_FALSE(wrapped.empty());
+    EXPECT_EQ(16000, wrapped[0].x - plain[0].x);
+}
+
+TEST_F(FloatWrapTest, ALateFloatIsWrappedAroundOnTheRetriedPass) {
+    const std::vector<GlyphRuns::Run> plain = Place();
+    // The float registers after the first lines were drawn where it lands; their boxes meet it.
+    Manager().RegisterFloatPosition(RectFloat(9, {0, 0, 12000, 2 * kLine}));
+    FloatFilteringBuffer& buffer = Manager().CurrentFloatBuffer();
+    buffer.OnBoundingBox(0, 0, kWidth, kLine, 8);
+    ASSERT_NE(0u, Manager().m_flags & FloatManager::kRetryPage);
+
+    Manager().RetryPage(kWidth, kHeight);
+    EXPECT_EQ(0u, Manager().m_flags & FloatManager::kRetryPage);
+    ASSERT_EQ(1u, Manager().GetRecords().size());
+    const std::vector<GlyphRuns::Run> wrapped = Place();
+    ASSERT_LE(3u, wrapped.size());
+    EXPECT_EQ(12000, wrapped[0].x - plain[0].x);
+    EXPECT_EQ(12000, wrapped[1].x - plain[1].x);
+    EXPECT_EQ(0, wrapped[2].x - plain[2].x);
+    // Met again where it stands, the float changes nothing.
+    Manager().RegisterFloatPosition(RectFloat(9, {0, 0, 12000, 2 * kLine}));
+    EXPECT_EQ(0u, Manager().m_flags & FloatManager::kRetryPage);
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel

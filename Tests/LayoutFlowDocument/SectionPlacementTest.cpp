@@ -1,0 +1,530 @@
+// The layout-time section: balanced column heights, page numbers, the page-by-page placement of
+// a body in columns with headers and footers, the hand-over to a continuous section, and the
+// choice of headers, footers and page borders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
+#include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+#include "Tests/Support/RecordingContentHandler.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+using TestSupport::RecordingContentHandler;
+
+// 12 pt lines of the fake face: glyphs of 240 units, lines of 480.
+constexpr std::int32_t kGlyph = 240;
+constexpr std::int32_t kLine = 480;
+
+TEST(BalancedColumnHeight, TheGreedyFillGrowsByTheSmallestExcess) {
+    struct Case {
+        const char* m_name;
+        std::int32_t m_height;
+        std::vector<std::int32_t> m_breaks;
+        std::int32_t m_columns;
+        std::int32_t m_expected;
+    };
+    const Case cases[] = {
+        {"three equal pieces in two columns", 900, {300, 600}, 2, 600},
+        {"no break positions", 900, {}, 2, 0},
+        {"unsorted and repeated breaks", 900, {600, 300, 300}, 2, 600},
+        {"the even share is enough", 600, {300}, 2, 300},
+        {"a tall piece sets the least height", 1000, {800}, 2, 800},
+        {"more columns than pieces", 400, {100, 200, 300}, 8, 100},
+        {"a break at the end adds no piece", 500, {250, 500}, 2, 250},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BalancedColumnHeight(c.m_height, c.m_breaks, c.m_columns), c.m_expected)
+            << c.m_name;
+    }
+}
+
+// A document whose only font is the fake face, with a body section of a small page (200 x 200
+// points, margins of 20 points, header and footer margins of 10 points).
+class SectionPlacementTest : public ::testing::Test {
+protected:
+    SectionPlacementTest() {
+        TestFixtures::WithoutBuiltInFonts(m_document);
+        m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false,
+                                              TestFixtures::FakeFace::Bytes());
+        Describe(m_document.GetCurrentSection());
+    }
+
+    void Describe(const DocumentSection& section) {
+        iSectionDescription& description =
+            m_document.GetPaginationDescription().SectionDescriptionFor(&section);
+        description.SetPageSize(200, 200);
+        description.SetMargins(20, 20, 20, 20);
+        description.SetHeaderMargin(10);
+        description.SetFooterMargin(10);
+    }
+    PlacementContext& Context() { return m_setup.m_context; }
+    PaginationContext& Pagination() { return m_setup.m_pagination; }
+    // A paragraph of `text` in 12 pt of the fake face at the end of `node`.
+    static SimpleParagraph* Paragraph(SimpleFlowDocument& document, iContentNode& node,
+                                      StringRef text) {
+        SimpleParagraph* paragraph = node.InsertParagraph(
+            document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        paragraph->GetStyle().SetFontFace("Fake Face");
+        paragraph->GetStyle().SetFontSize(12);
+        paragraph->AddTextRun(text);
+        return paragraph;
+    }
+    // A header (role 1) or footer (role 2) of the page kind holding one line of `text`.
+    void HeaderFooter(DocumentSection& section, std::int32_t role, std::int32_t kind,
+                      StringRef text) {
+        DocumentSection* part = section.GetOrAddHeaderFooter(role, kind);
+        ASSERT_NE(part, nullptr);
+        Paragraph(m_document, *part, text);
+    }
+    // A footnote reference at the end of `node` whose mark counts its placements in `placed`
+    // and whose note holds `lines` one-line paragraphs.
+    SimpleReference* Footnote(iContentNode& node, std::int32_t lines, std::int32_t* placed) {
+        SimpleReference* reference = node.AddReference(1, ChildPosition::AtEnd());
+        reference->Create<TestFixtures::FakeLeaf>(
+            ChildPosition::AtEnd(), m_marks,
+            [placed](TestFixtures::CountingElement& e, ResultBox& box) {
+                ++*placed;
+                box.m_last_element = &e;
+                box.m_flags = ResultBox::kPassedOver;
+                box.m_next_element = e.Next();
+            });
+        for (std::int32_t i = 0; i < lines; ++i) {
+            Paragraph(m_document, reference->GetTarget(), "note");
+        }
+        return reference;
+    }
+    MutableSection* Make(DocumentSection& section) {
+        Pagination().BeginSection(section);
+        iMutableElement* made = section.AsMutable(nullptr, &Context());
+        return made != nullptr ? made->As<MutableSection>() : nullptr;
+    }
+    // Places the section's current page after `finished` pages, with its header and footer;
+    // gives the page's calls and leaves the result in the box.
+    RecordingContentHandler::Calls PlacePage(MutableSection& section, std::int32_t finished,
+                                             ResultBox& box) {
+        Pagination().GetPaginationState().m_last_page = finished;
+        Pagination().m_page_number = finished + 1;
+        Pagination().GetCounters() = RunningCounters{};
+        PlaceHeaderAndFooter(section, Context(), m_output);
+        box.SetPreMove(0, 0);
+        section.PlaceSection(Context(), box);
+        box.FinalizeContent(false);
+        return m_output.Take();
+    }
+    // The glyph runs of `glyphs` glyphs.
+    static std::int32_t Runs(const RecordingContentHandler::Calls& calls, std::int32_t glyphs) {
+        const std::string count = " " + std::to_string(glyphs) + " (";
+        return static_cast<std::int32_t>(
+            std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+                return call.rfind("AddGlyphs", 0) == 0 && call.find(count) != std::string::npos;
+            }));
+    }
+    static std::int32_t Count(const RecordingContentHandler::Calls& calls,
+                              const std::string& text) {
+        return static_cast<std::int32_t>(std::count_if(
+            calls.begin(), calls.end(),
+            [&](const std::string& call) { return call.find(text) != std::string::npos; }));
+    }
+
+    SimpleFlowDocument m_document;
+    TestFixtures::PlacementSetUp m_setup{&m_document};
+    SpecificObjectPoolManager<TestFixtures::CountingElement> m_marks;
+    RecordingContentHandler m_output;
+    PromiseStream m_stream{m_output, nullptr};
+};
+
+TEST_F(SectionPlacementTest, TwoColumnsWithHeaderAndFooterFillThreePages) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 10);
+    section.AddPercentageColumn(50, false, 0);
+    for (int i = 0; i < 60; ++i) {
+        Paragraph(m_document, section, "w");
+    }
+    HeaderFooter(section, 1, 3, "odd");
+    HeaderFooter(section, 1, 2, "even");
+    HeaderFooter(section, 2, 3, "f");
+    HeaderFooter(section, 2, 2, "f");
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->GetColumns().size(), 2u);
+
+    std::vector<std::int32_t> lines;
+    for (std::int32_t page = 0; page < 5; ++page) {
+        ResultBox box(m_stream);
+        const RecordingContentHandler::Calls calls = PlacePage(*body, page, box);
+        // Header and footer take one line each.
+        EXPECT_EQ(body->m_header_extent, 400 + kLine - 800) << page;
+        EXPECT_EQ(body->m_footer_extent, 400 + kLine - 800) << page;
+        lines.push_back(Count(calls, "{{NextLine}}") - 2);
+        EXPECT_EQ(box.m_last_element, body);
+        if (box.m_next_element != body) {
+            EXPECT_EQ(box.m_next_element, nullptr);
+            break;
+        }
+        // A full page reaches into the second column: 20 pt margin, a column of 75 pt and 10 pt
+        // between the columns, then a glyph.
+        EXPECT_EQ(box.Block().m_extents.m_right, 800 + 3000 + 400 + kGlyph) << page;
+    }
+    // Thirteen lines a column: (200 - 40) pt less the header and footer extents.
+    EXPECT_EQ(lines, (std::vector<std::int32_t>{26, 26, 8}));
+    EXPECT_EQ(body->m_pages_placed, 2);
+}
+
+TEST_F(SectionPlacementTest, TwoColumnsWithHeaderFooterAndFootnotesFillThreePages) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 10);
+    section.AddPercentageColumn(50, false, 0);
+    std::int32_t marks = 0;
+    for (int i = 0; i < 56; ++i) {
+        Paragraph(m_document, section, "w");
+        if (i == 4 || i == 30) {
+            Footnote(section, 1, &marks);
+        }
+    }
+    HeaderFooter(section, 1, 3, "odd");
+    HeaderFooter(section, 1, 2, "ev");
+    HeaderFooter(section, 2, 3, "f");
+    HeaderFooter(section, 2, 2, "f");
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+
+    std::vector<std::int32_t> lines;
+    std::int32_t notes = 0;
+    for (std::int32_t page = 0; page < 5; ++page) {
+        ResultBox box(m_stream);
+        const RecordingContentHandler::Calls calls = PlacePage(*body, page, box);
+        // Each line of text is one glyph; the notes are four.
+        notes += Runs(calls, 4);
+        lines.push_back(Count(calls, "{{NextLine}}") - 2);
+        if (box.m_next_element != body) {
+            break;
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    // Each note sits in the column of its reference, and the column keeps a line for it.
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(lines[0], 26);
+    EXPECT_EQ(lines[1], 26);
+    EXPECT_EQ(lines[0] + lines[1] + lines[2], 56 + 2);
+    EXPECT_EQ(body->m_footnote_continuation, nullptr);
+}
+
+TEST_F(SectionPlacementTest, FootnotesThatDoNotFitAreReservedAndTheColumnPlacedAgain) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    std::int32_t marks = 0;
+    for (int i = 0; i < 13; ++i) {
+        Paragraph(m_document, section, "w");
+    }
+    Footnote(section, 1, &marks);
+    Paragraph(m_document, section, "w");
+    std::int32_t unreferenced = 0;
+    DocumentSection& second = m_document.AddSection();
+    Describe(second);
+    Paragraph(m_document, second, "w");
+    second.Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks,
+        [&unreferenced](TestFixtures::CountingElement& e, ResultBox& box) {
+            ++unreferenced;
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+
+    // Thirteen lines fill the column, so the note does not fit below them: the column is placed
+    // again with a line kept, which leaves the reference out, then with the notes split below
+    // the thirteen lines: the reference stays, and its note continues on the next page.
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 13);
+    EXPECT_EQ(Runs(calls, 4), 0);
+    ResultBox next(m_stream);
+    const RecordingContentHandler::Calls second_page = PlacePage(*body, 1, next);
+    EXPECT_EQ(Runs(second_page, 4), 1);
+    EXPECT_EQ(Count(second_page, "{{NextLine}}"), 2);
+    EXPECT_GE(marks, 2);
+    EXPECT_EQ(body->m_footnote_continuation, nullptr);
+
+    // A column without references is placed once.
+    MutableSection* other =
+        next.m_next_element != nullptr
+            ? const_cast<iConstElement*>(next.m_next_element)->TryMutable()->As<MutableSection>()
+            : nullptr;
+    ASSERT_NE(other, nullptr);
+    ResultBox last(m_stream);
+    PlacePage(*other, 2, last);
+    EXPECT_EQ(unreferenced, 1);
+}
+
+TEST_F(SectionPlacementTest, AContinuationTallerThanThePageOverflowsTheColumn) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    Paragraph(m_document, section, "w");
+    SimpleGroup& notes = m_document.SpecialFootnoteContent(1);
+    for (int i = 0; i < 20; ++i) {
+        Paragraph(m_document, notes, "note");
+    }
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    body->m_footnote_continuation = notes.AsMutable(nullptr, &Context());
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    // The page takes thirteen lines of the notes and no body line; the rest carries on.
+    EXPECT_EQ(Runs(calls, 4), 13);
+    EXPECT_EQ(Runs(calls, 1), 0);
+    EXPECT_EQ(box.m_next_element, body);
+    EXPECT_NE(body->m_footnote_continuation, nullptr);
+    ResultBox next(m_stream);
+    const RecordingContentHandler::Calls rest = PlacePage(*body, 1, next);
+    EXPECT_EQ(Runs(rest, 4), 7);
+    EXPECT_EQ(Runs(rest, 1), 1);
+}
+
+TEST_F(SectionPlacementTest, ASectionBeforeAContinuousOneBalancesAndHandsTheRoomOver) {
+    DocumentSection& first = m_document.GetCurrentSection();
+    first.AddPercentageColumn(50, false, 10);
+    first.AddPercentageColumn(50, false, 0);
+    for (int i = 0; i < 10; ++i) {
+        Paragraph(m_document, first, "w");
+    }
+    DocumentSection& second = m_document.AddSection();
+    second.SetPageBreakType(MutableSection::kContinuous);
+    Describe(second);
+    Paragraph(m_document, second, "next");
+    MutableSection* body = Make(first);
+    ASSERT_NE(body, nullptr);
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 10);
+    // Ten lines in two columns of five.
+    EXPECT_EQ(body->m_used_height, 5 * kLine);
+    const MutableSection* next =
+        box.m_next_element != nullptr ? box.m_next_element->AsConst<MutableSection>() : nullptr;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(&next->GetSection(), &second);
+    EXPECT_EQ(next->m_start_offset, 5 * kLine);
+    EXPECT_EQ(next->m_margin_override[0], 20);
+    EXPECT_EQ(next->m_margin_override[1], 20);
+}
+
+TEST_F(SectionPlacementTest, ANextColumnSectionBalancesOnlyFromTheFirstColumn) {
+    struct Case {
+        std::uint32_t m_start_column;
+        std::int32_t m_used_height;
+    };
+    // From column 0 the ten lines balance into two columns of five; from column 1 they all go
+    // into the last column.
+    const Case cases[] = {{0, 5 * kLine}, {1, 10 * kLine}};
+    DocumentSection& first = m_document.GetCurrentSection();
+    first.SetPageBreakType(MutableSection::kNextColumn);
+    first.AddPercentageColumn(50, false, 10);
+    first.AddPercentageColumn(50, false, 0);
+    for (int i = 0; i < 10; ++i) {
+        Paragraph(m_document, first, "w");
+    }
+    DocumentSection& second = m_document.AddSection();
+    second.SetPageBreakType(MutableSection::kContinuous);
+    Describe(second);
+    for (const Case& c : cases) {
+        MutableSection* body = Make(first);
+        ASSERT_NE(body, nullptr);
+        body->m_current_column = c.m_start_column;
+        ResultBox box(m_stream);
+        PlacePage(*body, 0, box);
+        EXPECT_EQ(body->m_used_height, c.m_used_height) << c.m_start_column;
+    }
+}
+
+TEST_F(SectionPlacementTest, MirroredMarginsChangePlacesAfterAnEvenNumberOfPages) {
+    m_document.GetPaginationDescription()
+        .SectionDescriptionFor(&m_document.GetCurrentSection())
+        .SetMargins(10, 20, 30, 20);
+    m_document.GetPaginationOptions().m_mirror_margins = true;
+    DocumentSection& section = m_document.GetCurrentSection();
+    for (int i = 0; i < 20; ++i) {
+        Paragraph(m_document, section, "w");
+    }
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    // The column's reference rectangle starts at the left margin of the page as placed.
+    ResultBox first(m_stream);
+    PlacePage(*body, 0, first);
+    EXPECT_EQ(Pagination().RefPosition(5).x, 1200);
+    ResultBox second(m_stream);
+    PlacePage(*body, 1, second);
+    EXPECT_EQ(Pagination().RefPosition(5).x, 400);
+    // The description keeps its own margins.
+    EXPECT_EQ(body->GetDescription().GetLeftMargin(), 10);
+}
+
+TEST_F(SectionPlacementTest, OneColumnNeverBalancesAndMarginOverridesLastOnePage) {
+    DocumentSection& first = m_document.GetCurrentSection();
+    for (int i = 0; i < 40; ++i) {
+        Paragraph(m_document, first, "w");
+    }
+    DocumentSection& second = m_document.AddSection();
+    second.SetPageBreakType(MutableSection::kContinuous);
+    Describe(second);
+    MutableSection* body = Make(first);
+    ASSERT_NE(body, nullptr);
+    body->m_margin_override[0] = 40;
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    // (200 - 40 - 20) pt of body: eleven lines and a bit.
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 11);
+    EXPECT_EQ(box.m_next_element, body);
+    EXPECT_EQ(body->m_margin_override[0], -1);
+    EXPECT_EQ(body->GetDescription().GetTopMargin(), 20);
+    // Then (200 - 40) pt: thirteen lines.
+    for (std::int32_t page = 1; page < 3; ++page) {
+        ResultBox next(m_stream);
+        EXPECT_EQ(Count(PlacePage(*body, page, next), "{{NextLine}}"), 13);
+        EXPECT_EQ(next.m_next_element, body);
+    }
+    // The rest in the column, not balanced.
+    ResultBox last(m_stream);
+    EXPECT_EQ(Count(PlacePage(*body, 3, last), "{{NextLine}}"), 3);
+    EXPECT_EQ(body->m_used_height, 3 * kLine);
+}
+
+TEST_F(SectionPlacementTest, ANewSectionContinuesTheDisplayedNumbering) {
+    struct Case {
+        const char* m_name;
+        std::int32_t m_first_page_number;
+        std::int32_t m_expected_number;
+    };
+    const Case cases[] = {
+        {"no first page number", SimpleSectionDescription::kFirstPageNumberNotSet, 11},
+        {"a first page number", 3, 3},
+    };
+    for (const Case& c : cases) {
+        DocumentSection& section = m_document.GetCurrentSection();
+        m_document.GetPaginationDescription().SectionDescriptionFor(&section).SetFirstPageNumber(
+            c.m_first_page_number);
+        Pagination().GetPaginationState().m_last_page = 4;
+        Pagination().m_section_page.m_last_displayed_page = 10;
+        MutableSection* body = Make(section);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->CurrentPageIndex(), 5) << c.m_name;
+        EXPECT_EQ(body->CurrentPageNumber(), c.m_expected_number) << c.m_name;
+    }
+}
+
+TEST_F(SectionPlacementTest, HeadersFollowTheFirstPageAndTheParityOfTheNumber) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    HeaderFooter(section, 1, 1, "first");
+    HeaderFooter(section, 1, 2, "even");
+    HeaderFooter(section, 1, 3, "odd");
+    const DocumentSection* first = section.GetHeaderFooter(1, 1);
+    const DocumentSection* even = section.GetHeaderFooter(1, 2);
+    const DocumentSection* odd = section.GetHeaderFooter(1, 3);
+    struct Case {
+        std::int32_t m_mode;
+        std::int32_t m_number;
+        bool m_first_page;
+        const DocumentSection* m_expected;
+    };
+    const Case cases[] = {
+        {0, 5, true, first},  {0, 5, false, odd}, {0, 4, false, even},
+        {2, 1, false, first}, {2, 3, true, odd},  {2, 2, true, even},
+    };
+    for (const Case& c : cases) {
+        c.m_mode == 2 ? m_document.EnterLayoutMode2() : m_document.LeaveLayoutMode2();
+        EXPECT_EQ(HeaderForPage(section, Context(), c.m_number, c.m_first_page), c.m_expected)
+            << c.m_mode << " " << c.m_number << " " << c.m_first_page;
+        EXPECT_EQ(FooterForPage(section, Context(), c.m_number, c.m_first_page), nullptr);
+    }
+    // Without a first-page header the first page takes the odd or even one.
+    section.ResetHeaderFooter(1, 1);
+    m_document.LeaveLayoutMode2();
+    EXPECT_EQ(HeaderForPage(section, Context(), 2, true), even);
+}
+
+TEST_F(SectionPlacementTest, AHeaderBelowTheBodyOrAFreeOneTakesNoRoom) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    HeaderFooter(section, 1, 3, "odd");
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    PlaceHeaderAndFooter(*body, Context(), m_output);
+    EXPECT_EQ(body->m_header_extent, 400 + kLine - 800);
+    EXPECT_EQ(Count(m_output.Take(), "{{NextLine}}"), 1);
+
+    // A header margin of the whole body height leaves the header out, except in mode 2.
+    iSectionDescription& description =
+        m_document.GetPaginationDescription().SectionDescriptionFor(&section);
+    description.SetHeaderMargin(160);
+    body = Make(section);
+    PlaceHeaderAndFooter(*body, Context(), m_output);
+    EXPECT_EQ(body->m_header_top, 800);
+    EXPECT_EQ(body->m_header_extent, 0);
+    EXPECT_EQ(Count(m_output.Take(), "{{NextLine}}"), 0);
+    m_document.EnterLayoutMode2();
+    PlaceHeaderAndFooter(*body, Context(), m_output);
+    EXPECT_EQ(body->m_header_top, 6400);
+    m_output.Take();
+    m_document.LeaveLayoutMode2();
+
+    // A free header is placed and takes no room.
+    description.SetHeaderMargin(10);
+    m_document.GetPaginationDescription()
+        .SectionDescriptionFor(section.GetHeaderFooter(1, 3))
+        .SetFlag(1);
+    body = Make(section);
+    PlaceHeaderAndFooter(*body, Context(), m_output);
+    EXPECT_EQ(body->m_header_extent, 0);
+    EXPECT_EQ(Count(m_output.Take(), "{{NextLine}}"), 1);
+}
+
+TEST_F(SectionPlacementTest, PageBordersFollowTheirRule) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    section.GetOrCreateBorders();
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    struct Case {
+        std::int32_t m_rule;
+        std::int32_t m_pages_placed;
+        bool m_expected;
+    };
+    // The section's first page has index 1.
+    const Case cases[] = {
+        {1, 0, true}, {1, 1, false}, {2, 0, false}, {2, 3, true},
+        {3, 0, true}, {3, 2, true},  {0, 0, false}, {7, 0, false},
+    };
+    for (const Case& c : cases) {
+        section.SetBorderRule(c.m_rule);
+        body->m_pages_placed = c.m_pages_placed;
+        EXPECT_EQ(ShowsPageBorder(*body, Context()), c.m_expected)
+            << c.m_rule << " " << c.m_pages_placed;
+    }
+    // Measured against the whole page area, a border is drawn once per pagination.
+    section.SetBorderRule(3);
+    section.SetBorderArea(3);
+    EXPECT_TRUE(ShowsPageBorder(*body, Context()));
+    EXPECT_TRUE(InsertPageBorder(*body, Context(), m_output));
+    EXPECT_FALSE(ShowsPageBorder(*body, Context()));
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
