@@ -1,0 +1,149 @@
+// The placement of whole pages through the paginator: each page's header and footer placed
+// before its body, and a page placed a second time on request reaching the output once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/LayoutProgress.h"
+#include "Layout/FlowDocument/PaginationDescription.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimplePagination.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+#include "Tests/Support/RecordingContentHandler.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+using Calls = TestSupport::RecordingContentHandler::Calls;
+
+// Code points that only the header ("H"), the footer ("F") and the body ("b") hold.
+constexpr int kHeader = 'H';
+constexpr int kFooter = 'F';
+constexpr int kBody = 'b';
+
+class PagePlacementTest : public ::testing::Test {
+protected:
+    PagePlacementTest() {
+        TestFixtures::WithoutBuiltInFonts(m_document);
+        m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false,
+                                              TestFixtures::FakeFace::Bytes());
+    }
+
+    void Describe(const DocumentSection& section) {
+        iSectionDescription& description =
+            m_document.GetPaginationDescription().SectionDescriptionFor(&section);
+        description.SetPageSize(200, 200);
+        description.SetMargins(20, 20, 20, 20);
+        description.SetHeaderMargin(10);
+        description.SetFooterMargin(10);
+    }
+    void Paragraph(iContentNode& node, StringRef text) {
+        SimpleParagraph* paragraph = node.InsertParagraph(
+            m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        paragraph->GetStyle().SetFontFace("Fake Face");
+        paragraph->GetStyle().SetFontSize(12);
+        paragraph->AddTextRun(text);
+    }
+    // A section of one body line with the same header and footer on odd and even pages.
+    void SectionWithHeaderAndFooter(DocumentSection& section) {
+        Describe(section);
+        Paragraph(section, "b");
+        for (const std::int32_t kind : {2, 3}) {
+            Paragraph(*section.GetOrAddHeaderFooter(1, kind), "H");
+            Paragraph(*section.GetOrAddHeaderFooter(2, kind), "F");
+        }
+    }
+    std::unique_ptr<SimplePagination> Paginate(iContentHandler& output) {
+        return m_document.CreatePagination(m_document.GetPaginationDescription(), output,
+                                           &m_progress, {});
+    }
+    // The calls of each page, from its BeginPage to its EndPage.
+    static std::vector<Calls> Pages(const Calls& calls) {
+        std::vector<Calls> pages;
+        for (const std::string& call : calls) {
+            if (call.rfind("BeginPage", 0) == 0) {
+                pages.emplace_back();
+            }
+            if (!pages.empty()) {
+                pages.back().push_back(call);
+            }
+        }
+        return pages;
+    }
+    // Where the glyph runs of a code point are among a page's calls.
+    static std::vector<std::size_t> RunsOf(const Calls& calls, int code_point) {
+        const std::regex glyph("\\([-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+," + std::to_string(code_point) +
+                               ",[-0-9]+\\)");
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].rfind("AddGlyphs", 0) == 0 && std::regex_search(calls[i], glyph)) {
+                found.push_back(i);
+            }
+        }
+        return found;
+    }
+
+    SimpleFlowDocument m_document;
+    TestSupport::RecordingContentHandler m_output;
+    LayoutProgress m_progress;
+};
+
+TEST_F(PagePlacementTest, EachPageOfTwoSectionsHasItsHeaderAndFooterBeforeItsBody) {
+    SectionWithHeaderAndFooter(m_document.GetCurrentSection());
+    SectionWithHeaderAndFooter(m_document.AddSection());
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    std::int32_t placed = 0;
+    while (pagination->PaginateNextPage()) {
+        ++placed;
+    }
+    EXPECT_EQ(2, placed);
+    const std::vector<Calls> pages = Pages(m_output.GetCalls());
+    ASSERT_EQ(2u, pages.size());
+    for (const Calls& page : pages) {
+        const std::vector<std::size_t> header = RunsOf(page, kHeader);
+        const std::vector<std::size_t> footer = RunsOf(page, kFooter);
+        const std::vector<std::size_t> body = RunsOf(page, kBody);
+        ASSERT_EQ(1u, header.size());
+        ASSERT_EQ(1u, footer.size());
+        ASSERT_EQ(1u, body.size());
+        EXPECT_LT(header[0], body[0]);
+        EXPECT_LT(footer[0], body[0]);
+    }
+}
+
+TEST_F(PagePlacementTest, APagePlacedASecondTimeReachesTheOutputOnce) {
+    SectionWithHeaderAndFooter(m_document.GetCurrentSection());
+    // The first pass of the page asks for a second one.
+    class RequestingOutput : public TestSupport::RecordingContentHandler {
+    public:
+        void BeginPage(std::int32_t width, std::int32_t height) override {
+            if (m_context != nullptr) {
+                m_context->m_replace_request = 1;
+            }
+            TestSupport::RecordingContentHandler::BeginPage(width, height);
+        }
+        PaginationContext* m_context = nullptr;
+    };
+    RequestingOutput output;
+    std::unique_ptr<SimplePagination> pagination = Paginate(output);
+    output.m_context = &pagination->GetContext();
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_FALSE(pagination->PaginateNextPage());
+    const std::vector<Calls> pages = Pages(output.GetCalls());
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kFooter).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kBody).size());
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
