@@ -16,9 +16,9 @@
 #include "Layout/FlowDocument/impl/ContentStream/FontReplacingContentStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PaginationComments.h"
 #include "Layout/FlowDocument/impl/PaginationStateRecord.h"
-#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 
