@@ -1,5 +1,6 @@
 // The placement of whole pages through the paginator: each page's header and footer placed
-// before its body, and a page placed a second time on request reaching the output once.
+// before its body, a page placed a second time on request reaching the output once, and a body
+// placed again while its floats change the float layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/PageAreaAttempts.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimplePagination.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -94,6 +97,7 @@ protected:
     SimpleFlowDocument m_document;
     TestSupport::RecordingContentHandler m_output;
     LayoutProgress m_progress;
+    SpecificObjectPoolManager<TestFixtures::CountingElement> m_marks;
 };
 
 TEST_F(PagePlacementTest, EachPageOfTwoSectionsHasItsHeaderAndFooterBeforeItsBody) {
@@ -142,6 +146,51 @@ TEST_F(PagePlacementTest, APagePlacedASecondTimeReachesTheOutputOnce) {
     EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
     EXPECT_EQ(1u, RunsOf(pages[0], kFooter).size());
     EXPECT_EQ(1u, RunsOf(pages[0], kBody).size());
+}
+
+TEST_F(PagePlacementTest, ABodyWhoseFloatsChangedIsPlacedAgainFromItsStartAndShownOnce) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    SectionWithHeaderAndFooter(section);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+    // An element after the body line whose first placement moves a float.
+    std::int32_t placements = 0;
+    section.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks,
+                                           [&](TestFixtures::CountingElement& e, ResultBox& box) {
+                                               if (++placements == 1) {
+                                                   floats.m_flags |= FloatManager::kRetryPage;
+                                               }
+                                               box.m_last_element = &e;
+                                               box.m_flags = ResultBox::kPassedOver;
+                                               box.m_next_element = e.Next();
+                                           });
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_FALSE(pagination->PaginateNextPage());
+    EXPECT_EQ(2, placements);
+    EXPECT_EQ(1u, floats.m_retry_count);
+    const std::vector<Calls> pages = Pages(m_output.GetCalls());
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kBody).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
+}
+
+TEST_F(PagePlacementTest, FloatsThatNeverSettleLeaveTheLastAttemptStanding) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    SectionWithHeaderAndFooter(section);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+    std::int32_t placements = 0;
+    section.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks,
+                                           [&](TestFixtures::CountingElement& e, ResultBox& box) {
+                                               ++placements;
+                                               floats.m_flags |= FloatManager::kRetryPage;
+                                               box.m_last_element = &e;
+                                               box.m_flags = ResultBox::kPassedOver;
+                                               box.m_next_element = e.Next();
+                                           });
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_EQ(kMaxAreaAttempts, placements);
+    EXPECT_EQ(1u, RunsOf(Pages(m_output.GetCalls()).at(0), kBody).size());
 }
 
 }  // namespace

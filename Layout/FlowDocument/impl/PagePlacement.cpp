@@ -54,15 +54,17 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
     floats.m_page_height = height;
     floats.BeginPage(width, height);
 
-    // The header and footer are recorded and reach the output only with a page that stays.
+    // The header and footer, then the body, are recorded and reach the output, in that order,
+    // only with a page that stays.
     ContentBufferSink header_footer;
+    ContentBufferSink body;
     PlaceHeaderAndFooter(*m_body, context, header_footer);
 
     MutableSection* clone = nullptr;
     std::optional<ResultBox> page;
     for (std::int32_t attempt = 1;; ++attempt) {
         clone = CloneSection(*m_body, context);
-        page.emplace(m_context.GetOutputHead());
+        page.emplace(m_context.GetOutputHead(), &body);
         page->SetPreMove(0, 0);
         context.m_axis_state[0] |= PlacementContext::kForceFirst;
         context.m_axis_state[1] |= PlacementContext::kForceFirst;
@@ -79,6 +81,7 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
         }
         m_body = clone;
         RetryArea(floats, *page);
+        body.Clear();
     }
 
     if (m_context.m_replace_request != 0) {
@@ -88,23 +91,25 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
         m_body = clone;
         return;
     }
-    iContentHandler& head = m_context.GetOutputHead();
-    if (header_footer.GetElementCount() != 0) {
-        const ContentBufferSink& recorded = header_footer;
-        head.AddElements(recorded.SavedStream(false));
-    }
     PlaceDeferredContent(floats, nullptr, context, *page);
+    page.reset();
+    iContentHandler& head = m_context.GetOutputHead();
+    for (const ContentBufferSink* recorded : {&header_footer, &body}) {
+        if (recorded->GetElementCount() != 0) {
+            head.AddElements(recorded->SavedStream(false));
+        }
+    }
     m_context.m_heading_fields = 0;
 }
 
 void SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& page) {
     while (m_body != nullptr) {
         MutableSection* placed = m_body;
-        ResultBox child(page);
+        // Each section writes its columns onto the page at their own place.
+        ResultBox& child = page;
         PlaceOrSkip(*placed, context, child);
         context.m_axis_state[0] &= ~PlacementContext::kForceFirst;
         context.m_axis_state[1] &= ~PlacementContext::kForceFirst;
-        page.CompleteChild(child);
 
         // The element after the section belongs to the document; placement only reads it.
         iConstElement* next = const_cast<iConstElement*>(child.m_next_element);

@@ -107,7 +107,6 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
     for (std::int32_t attempt = 1;; ++attempt) {
         MutableSection* clone = CloneSection(*placed.m_section, area);
         box.emplace(pc.GetOutputHead(), &page);
-        box->SetPreMove(0, 0);
         placed.m_section->PlaceSection(area, *box);
         if (!AreaNeedsRetry(floats) || attempt == kMaxAreaAttempts) {
             break;
