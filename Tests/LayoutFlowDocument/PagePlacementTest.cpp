@@ -193,6 +193,56 @@ TEST_F(PagePlacementTest, FloatsThatNeverSettleLeaveTheLastAttemptStanding) {
     EXPECT_EQ(1u, RunsOf(Pages(m_output.GetCalls()).at(0), kBody).size());
 }
 
+TEST_F(PagePlacementTest, AHeaderOrFooterWhoseFloatsChangeItsMarginIsPlacedOnceMoreWhenItGrew) {
+    struct Case {
+        std::int32_t m_role;
+        double m_top_margin;
+        std::int32_t m_placements;
+    };
+    // The header needs its 10 pt margin and a 12 pt line: more than a 20 pt top margin asks
+    // for a second placement, which keeps the recorded need; within a 40 pt one it stays at
+    // once. A footer records its room on its first placement.
+    const Case cases[] = {{1, 20, 2}, {1, 40, 1}, {2, 20, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_role << " " << c.m_top_margin);
+        SimpleFlowDocument document;
+        TestFixtures::WithoutBuiltInFonts(document);
+        document.GetFonts().AddEmbeddedFont("Fake Face", false, false,
+                                            TestFixtures::FakeFace::Bytes());
+        DocumentSection& section = document.GetCurrentSection();
+        iSectionDescription& description =
+            document.GetPaginationDescription().SectionDescriptionFor(&section);
+        description.SetPageSize(200, 200);
+        description.SetMargins(20, c.m_top_margin, 20, 20);
+        description.SetHeaderMargin(10);
+        description.SetFooterMargin(10);
+        DocumentSection& area = *section.GetOrAddHeaderFooter(c.m_role, 3);
+        SimpleParagraph* line = area.InsertParagraph(
+            document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        line->GetStyle().SetFontFace("Fake Face");
+        line->GetStyle().SetFontSize(12);
+        line->AddTextRun("H");
+        TestSupport::RecordingContentHandler output;
+        std::unique_ptr<SimplePagination> pagination =
+            document.CreatePagination(document.GetPaginationDescription(), output, &m_progress, {});
+        FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+        const std::uint32_t changed =
+            c.m_role == 1 ? FloatManager::kBodyAreaFloat : FloatManager::kBottomMarginFloat;
+        std::int32_t placements = 0;
+        area.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks,
+                                            [&](TestFixtures::CountingElement& e, ResultBox& box) {
+                                                ++placements;
+                                                floats.m_flags |= changed;
+                                                box.m_last_element = &e;
+                                                box.m_flags = ResultBox::kPassedOver;
+                                                box.m_next_element = e.Next();
+                                            });
+        ASSERT_TRUE(pagination->PaginateNextPage());
+        EXPECT_EQ(c.m_placements, placements);
+        EXPECT_EQ(1u, RunsOf(Pages(output.GetCalls()).at(0), kHeader).size());
+    }
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
