@@ -106,13 +106,12 @@ void SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& pa
     while (m_body != nullptr) {
         MutableSection* placed = m_body;
         // Each section writes its columns onto the page at their own place.
-        ResultBox& child = page;
-        PlaceOrSkip(*placed, context, child);
+        PlaceOrSkip(*placed, context, page);
         context.m_axis_state[0] &= ~PlacementContext::kForceFirst;
         context.m_axis_state[1] &= ~PlacementContext::kForceFirst;
 
         // The element after the section belongs to the document; placement only reads it.
-        iConstElement* next = const_cast<iConstElement*>(child.m_next_element);
+        iConstElement* next = const_cast<iConstElement*>(page.m_next_element);
         if (next == placed) {
             // The section goes on on the next page.
             return;
@@ -155,6 +154,11 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     body.m_position[0] = mirrored ? margins.m_right : margins.m_left;
     body.m_position[1] = SaturateUnits(std::int64_t(margins.m_top) + m_body->m_header_extent);
     PlaceBodyContent(body, page);
+    // The footnote area of the page ends with it.
+    SectionPageState& notes = m_context.m_section_page;
+    notes.m_footnote_reserve = 0;
+    notes.m_note_limit = -1;
+    notes.m_split_notes = false;
 }
 
 }  // namespace Layout
