@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PageAreaAttempts.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimplePagination.h"
@@ -121,6 +122,20 @@ TEST_F(PagePlacementTest, EachPageOfTwoSectionsHasItsHeaderAndFooterBeforeItsBod
         EXPECT_LT(header[0], body[0]);
         EXPECT_LT(footer[0], body[0]);
     }
+}
+
+TEST_F(PagePlacementTest, AContinuousSectionSharesThePageOfTheOneBefore) {
+    SectionWithHeaderAndFooter(m_document.GetCurrentSection());
+    DocumentSection& second = m_document.AddSection();
+    SectionWithHeaderAndFooter(second);
+    second.SetPageBreakType(MutableSection::kContinuous);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_FALSE(pagination->PaginateNextPage());
+    const std::vector<Calls> pages = Pages(m_output.GetCalls());
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ(2u, RunsOf(pages[0], kBody).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
 }
 
 TEST_F(PagePlacementTest, APagePlacedASecondTimeReachesTheOutputOnce) {
