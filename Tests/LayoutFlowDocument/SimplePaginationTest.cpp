@@ -17,6 +17,8 @@
 #include "Layout/FlowDocument/impl/PaginationStateRecord.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
 namespace qel {
@@ -29,9 +31,13 @@ using Calls = TestSupport::RecordingContentHandler::Calls;
 // gives each section one page.
 class PaginationTest : public ::testing::Test {
 protected:
+    // The document's default face is the fake face, and no built-in font is read.
+    static void UseFakeFace(SimpleFlowDocument& document) {
+        TestFixtures::WithoutBuiltInFonts(document);
+        document.GetFonts().AddEmbeddedFont("Arial", false, false, TestFixtures::FakeFace::Bytes());
+    }
     void MakeDocument(std::int32_t sections) {
-        m_document.GetFonts().SetPackedFontData(StringRef());
-        m_document.GetFonts().SetBoxFontData(StringRef());
+        UseFakeFace(m_document);
         m_document.AddParagraph()->AddTextRun("first");
         for (std::int32_t i = 1; i < sections; ++i) {
             m_document.AddSection();
@@ -71,16 +77,19 @@ TEST_F(PaginationTest, APageIsFramedByItsMarkersAndTheDocumentBeginsAndEndsOnce)
     m_document.SetDefaultLocale("en-GB");
     MakeDocument(2);
     ASSERT_TRUE(m_pagination->PaginateNextPage());
-    const Calls first = {"BeginDocument",
-                         "HandleSignal \"{{lang}}en-GB\"",
-                         "BeginPage 24480 31680",
-                         "BeginTag \"<<&Header:1:>>\"",
-                         "EndTag \"<<&Header:1:>>\"",
-                         "SetMiterLimit 10",
-                         "BeginTag \"<<&Footer:1:>>\"",
-                         "EndTag \"<<&Footer:1:>>\"",
-                         "EndPage"};
-    EXPECT_EQ(first, m_output.Take());
+    // The page's content lies between its opening and its closing calls.
+    const Calls opening = {"BeginDocument",
+                           "HandleSignal \"{{lang}}en-GB\"",
+                           "BeginPage 24480 31680",
+                           "BeginTag \"<<&Header:1:>>\"",
+                           "EndTag \"<<&Header:1:>>\"",
+                           "SetMiterLimit 10"};
+    const Calls closing = {"BeginTag \"<<&Footer:1:>>\"", "EndTag \"<<&Footer:1:>>\"", "EndPage"};
+    const Calls first = m_output.Take();
+    ASSERT_GT(first.size(), opening.size() + closing.size());
+    EXPECT_EQ(opening, Calls(first.begin(), first.begin() + opening.size()));
+    EXPECT_EQ(closing, Calls(first.end() - closing.size(), first.end()));
+    EXPECT_EQ(1, std::count(first.begin(), first.end(), "EndPage"));
     EXPECT_EQ(2, m_pagination->PageCounter());
     EXPECT_FALSE(m_pagination->IsDone());
     ASSERT_TRUE(m_pagination->PaginateNextPage());
@@ -124,8 +133,7 @@ TEST_F(PaginationTest, TooManyPagesAreReportedOnceAndProgressStaysInItsRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_expected);
         SimpleFlowDocument document;
-        document.GetFonts().SetPackedFontData(StringRef());
-        document.GetFonts().SetBoxFontData(StringRef());
+        UseFakeFace(document);
         for (std::int32_t i = 1; i < 26; ++i) {
             document.AddSection();
             document.AddParagraph()->AddTextRun("page");

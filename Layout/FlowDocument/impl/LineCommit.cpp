@@ -198,9 +198,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
                       m_start_indent + m_first_line_indent);
     ComputeLineIntervals(context, BandExtents(down), clear_floats);
     // A line beside floats may break before its first piece and need not fill its intervals.
-    const bool whole_line =
-        m_intervals.empty() || (m_intervals.size() == 1 && m_intervals[0].m_length >= m_line_width);
-    if (!whole_line) {
+    if (!m_intervals.empty()) {
         inline_word &= ~kForcedLines;
         if (mode == 1 && version >= kNewerVersion) {
             inline_word &= ~kLineSlack;

@@ -1,7 +1,9 @@
 #include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
@@ -9,6 +11,7 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
+#include "Layout/FlowDocument/impl/PageAreaAttempts.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
@@ -43,50 +46,118 @@ bool Placeable(const DocumentSection* node, const PlacementContext& context) {
     return node != nullptr && node->FirstChild() != nullptr && !node->IsSkipped(&context);
 }
 
+constexpr const char* kFile = "Layout/FlowDocument/impl/SectionHeadersFooters";
+
+// The placement bit that marks a header area among the area bits.
+constexpr std::uint32_t kHeaderBit = 0x8000;
+// From this compatibility level a footer whose page was retried for floats is placed again.
+constexpr double kFooterRetryLevel = 15;
+
+// What the header and footer placements of one page record: the room the footer took and the
+// room the header needed (0: none yet), and whether the area must be placed again.
+struct AreaRecords {
+    std::int32_t m_footer_room = 0;
+    std::int32_t m_header_need = 0;
+    bool m_header_retry = false;
+    bool m_footer_retry = false;
+};
+
 // A header or footer placed on the page: its layout-time section, placed into a box that writes
 // onto the page.
 struct PlacedArea {
     MutableSection* m_section = nullptr;
     // The height of its content.
     std::int32_t m_height = 0;
+    // The area's floats changed the float layout of its margin while it was placed.
+    bool m_changed = false;
 };
 
-// Places the layout-time form of `node` onto `page`, retried while its floats ask for it (at
-// most kMaxHeaderFooterPasses times), and moved down by `shift` once its height is known
-// (`shift` gives the move from the height). The box's content goes to the page when it ends.
-template <class tShift>
+MutableSection* CloneSection(MutableSection& section, PlacementContext& context) {
+    iMutableElement* copy = section.CloneMutablePart(context);
+    return copy != nullptr ? copy->As<MutableSection>() : nullptr;
+}
+
+// Places the layout-time form of `node` onto `page` in attempts repeated while its floats change
+// the float layout (at most kMaxAreaAttempts), each from a copy of the section as the attempt
+// found it. `finish` decides from the placed area whether it stays: then it is moved down by
+// `shift` (which gives the move from the height) and goes to the page when its box ends; else
+// its content goes.
+template <class tShift, class tFinish>
 PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iContentHandler& page,
-                     std::uint32_t bits, bool& retry, std::int32_t reserve, std::int32_t top_offset,
-                     tShift shift) {
+                     std::uint32_t bits, std::int32_t reserve, std::int32_t top_offset,
+                     tShift shift, tFinish finish) {
     PaginationContext& pc = context.GetPaginationContext();
     FloatManager& floats = pc.GetPageLayoutContext();
+    const std::uint32_t changed_bit =
+        (bits & kHeaderBit) != 0 ? FloatManager::kBodyAreaFloat : FloatManager::kBottomMarginFloat;
+    floats.m_flags &= ~changed_bit;
     PlacedArea placed;
-    for (std::int32_t pass = 0; pass < kMaxHeaderFooterPasses; ++pass) {
-        retry = false;
-        PlacementContext area(context);
-        ++area.m_depth;
-        area.m_axis_state[0] |= bits;
-        area.m_axis_state[1] |= bits;
-        iMutableElement* made = const_cast<DocumentSection&>(node).AsMutable(nullptr, &area);
-        placed.m_section = made != nullptr ? made->As<MutableSection>() : nullptr;
-        if (placed.m_section == nullptr) {
-            return placed;
+    PlacementContext area(context);
+    ++area.m_depth;
+    area.m_axis_state[0] |= bits;
+    area.m_axis_state[1] |= bits;
+    iMutableElement* made = const_cast<DocumentSection&>(node).AsMutable(nullptr, &area);
+    placed.m_section = made != nullptr ? made->As<MutableSection>() : nullptr;
+    if (placed.m_section == nullptr) {
+        return placed;
+    }
+    placed.m_section->m_header_reserve = reserve;
+    placed.m_section->m_top_offset = top_offset;
+    std::optional<ResultBox> box;
+    for (std::int32_t attempt = 1;; ++attempt) {
+        MutableSection* clone = CloneSection(*placed.m_section, area);
+        box.emplace(pc.GetOutputHead(), &page);
+        placed.m_section->PlaceSection(area, *box);
+        if (!AreaNeedsRetry(floats) || attempt == kMaxAreaAttempts) {
+            break;
         }
-        placed.m_section->m_header_reserve = reserve;
-        placed.m_section->m_top_offset = top_offset;
-        ResultBox box(pc.GetOutputHead(), &page);
-        placed.m_section->PlaceSection(area, box);
-        placed.m_height = std::max(0, placed.m_section->m_start_offset);
-        if (!retry || pass + 1 == kMaxHeaderFooterPasses) {
-            box.SetPreMove(0, shift(placed.m_height));
-            box.FinalizeContent(false);
-            return placed;
+        placed.m_section->DestroySelf();
+        if (clone == nullptr) {
+            RaiseLayoutAssert("(clone != 0)", __LINE__, kFile, "PlaceHeaderFooterContent");
         }
-        box.DiscardContentBlock();
-        // Each attempt starts from a clean float state.
-        floats.BeginPage(floats.m_page_width, floats.m_page_height);
+        placed.m_section = clone;
+        RetryArea(floats, *box);
+    }
+    placed.m_height = std::max(0, placed.m_section->m_start_offset);
+    placed.m_changed = (floats.m_flags & changed_bit) != 0;
+    if (finish(placed)) {
+        box->SetPreMove(0, shift(placed.m_height));
+        box->FinalizeContent(false);
+    } else {
+        box->DiscardContentBlock();
     }
     return placed;
+}
+
+// Whether a footer that took `room` stays on the page; else the page's footer is placed again.
+bool FinishFooter(AreaRecords& records, std::int32_t room, bool changed, const FloatManager& floats,
+                  double level) {
+    if (records.m_footer_room != 0 && room >= records.m_footer_room) {
+        return true;
+    }
+    records.m_footer_room = room;
+    if ((floats.m_retry_count != 0 && level >= kFooterRetryLevel) || changed) {
+        records.m_footer_retry = true;
+        return false;
+    }
+    return true;
+}
+
+// Whether a header that needs `need` from the page top stays on the page; else the page's
+// header is placed again.
+bool FinishHeader(AreaRecords& records, std::int32_t need, std::int32_t top_margin, bool changed) {
+    if (need <= top_margin) {
+        return true;
+    }
+    if (records.m_header_need != 0 && records.m_header_need >= need) {
+        return true;
+    }
+    records.m_header_need = need;
+    if (changed) {
+        records.m_header_retry = true;
+        return false;
+    }
+    return true;
 }
 
 // The page kinds that a reference rectangle of a page area of `value` reads, across and down.
@@ -168,6 +239,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
     FloatStateSnapshot header_floats;
     FloatStateSnapshot footer_floats;
     bool header_placed = false;
+    AreaRecords records;
     bool footer_placed = false;
     const std::int32_t page_height = RoundUnits(description.GetPageHeight() * 40);
 
@@ -183,9 +255,22 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             // back up by the room above, so that it starts at its own top margin.
             const std::int32_t room = std::max(0, top_margin - header_top);
             state.m_header_room = room;
-            const PlacedArea placed =
-                PlaceArea(*header, context, page, kHeaderArea, state.m_header_retry, 0,
-                          top_margin - header_top, [room](std::int32_t) { return -room; });
+            PlacedArea placed;
+            for (std::int32_t pass = 1;; ++pass) {
+                records.m_header_retry = false;
+                const bool last = pass == kMaxHeaderFooterPasses;
+                placed = PlaceArea(
+                    *header, context, page, kHeaderArea, 0, top_margin - header_top,
+                    [room](std::int32_t) { return -room; },
+                    [&](const PlacedArea& area) {
+                        return last || FinishHeader(records, header_top + area.m_height, top_margin,
+                                                    area.m_changed);
+                    });
+                if (!records.m_header_retry) {
+                    break;
+                }
+                floats.BeginPage(floats.m_page_width, floats.m_page_height);
+            }
             const bool free = own.GetFlag() != 0;
             const std::int32_t used = placed.m_height - room;
             section.m_header_extent = free ? 0 : std::max(0, used);
@@ -202,9 +287,23 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
         // The footer section's body starts at its top margin; its box moves it down so that it
         // ends at its own bottom margin.
         const std::int32_t own_top = RoundUnits(own.GetTopMargin() * 40);
-        const PlacedArea placed = PlaceArea(
-            *footer, context, page, kFooterArea, state.m_footer_retry, 0, 0,
-            [&](std::int32_t height) { return page_height - footer_bottom - height - own_top; });
+        const double level = pc.GetDocument().GetEmulationVersion();
+        PlacedArea placed;
+        for (std::int32_t pass = 1;; ++pass) {
+            records.m_footer_retry = false;
+            const bool last = pass == kMaxHeaderFooterPasses;
+            placed = PlaceArea(
+                *footer, context, page, kFooterArea, 0, 0,
+                [&](std::int32_t height) { return page_height - footer_bottom - height - own_top; },
+                [&](const PlacedArea& area) {
+                    return last ||
+                           FinishFooter(records, area.m_height, area.m_changed, floats, level);
+                });
+            if (!records.m_footer_retry) {
+                break;
+            }
+            floats.BeginPage(floats.m_page_width, floats.m_page_height);
+        }
         state.m_footer_top = page_height - footer_bottom - placed.m_height;
         const bool free = own.GetFlag() != 0;
         section.m_footer_extent =

@@ -13,8 +13,8 @@ class iContentHandler;
 class MutableSection;
 class PlacementContext;
 
-// How often header and footer placement is retried while their floats do not settle; the last
-// attempt stands.
+// How often a header or footer is placed again while the room it takes keeps growing with floats
+// that change the float layout of its margin; the last placement stands.
 constexpr std::int32_t kMaxHeaderFooterPasses = 32;
 
 // The header of `section` for the page with displayed number `page_number`: the first-page
@@ -29,7 +29,12 @@ const DocumentSection* FooterForPage(const DocumentSection& section, PlacementCo
 // Places the header and the footer of the current page of `section` onto `page` (at the page's
 // origin) and sets the section's header extent, header reserve and footer extent from the room
 // they take: a header below the section's top margin, a footer above its bottom margin; a
-// header or footer whose description has its free flag set takes no room.
+// header or footer whose description has its free flag set takes no room. Each is placed in
+// attempts repeated while its floats change the float layout; a header that needs more than the
+// top margin, or a footer whose room changed, while their floats changed the float layout of
+// their margin (a footer also once the page was retried for floats, from compatibility level
+// 15) is placed once more with the room it recorded; raises Layout::LayoutAssertException
+// "(clone != 0)" when an attempt to repeat has no copy of the area's section.
 void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
                           iContentHandler& page);
 

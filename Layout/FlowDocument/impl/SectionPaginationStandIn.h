@@ -23,11 +23,8 @@ struct SectionPageState {
     std::int32_t m_footer_position = 0;
     std::int32_t m_footer_top = 0;
     std::int32_t m_area_position = 0;
-    // The room a header takes below the section's top margin, and the retry requests of header
-    // and footer placement (their floats changed).
+    // The room a header takes below the section's top margin.
     std::int32_t m_header_room = 0;
-    bool m_header_retry = false;
-    bool m_footer_retry = false;
     // A page border measured once per pagination was drawn.
     bool m_page_border_drawn = false;
     // Counts the restarts of the current page; a change tells a section that the page was laid

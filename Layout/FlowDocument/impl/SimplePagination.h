@@ -23,6 +23,7 @@ class iPaginationDescription;
 class iSectionDescription;
 class LayoutProgress;
 class MutableSection;
+class ResultBox;
 class SimpleFlowDocument;
 
 // A font provider too ("SimplePaginationAggregatedProvider"), whose faces are those of the
@@ -100,8 +101,13 @@ private:
     // Opens the page on the output head with its markers and background; gives its number.
     std::int32_t OpenPage(const iSectionDescription& section);
     void ClosePage(std::int32_t page_num);
-    // Places the body, header and footer of one page (the section placement).
+    // Places the header, footer and body of one page and hands the page to the output; a page
+    // whose placement asked to be placed again is dropped, the body back at the page's start.
     void PlacePageContent(const iSectionDescription& section);
+    // Places the body section and the sections after it that start on the same page.
+    void PlaceBodyContent(PlacementContext& context, ResultBox& page);
+    // Places the body in the page's body area below the header and above the footer.
+    void PlaceBodyContentWithFootnotes(PlacementContext& context, ResultBox& page);
     // The progress value and the too-many-pages warning after a page, with `expected` pages.
     void AdvanceProgress(std::int32_t expected);
     void EndDocumentOnce();

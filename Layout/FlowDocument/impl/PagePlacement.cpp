@@ -1,0 +1,165 @@
+// The placement of one page's content: the header and footer of the body section's page, then
+// the body in attempts repeated while its floats change the float layout, then the page goes to
+// the output, or is placed once more from the same start when placement asked for that.
+#include <optional>
+
+#include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/SectionDescription.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBufferSink.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
+#include "Layout/FlowDocument/impl/PageAreaAttempts.h"
+#include "Layout/FlowDocument/impl/PageAreaCompletion.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimplePagination.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+constexpr const char* kFile = "Layout/FlowDocument/impl/PagePlacement";
+
+// The compatibility level from which documents of layout mode 1 place their body with the
+// page's footnotes.
+constexpr double kFootnoteLevel = 15;
+
+MutableSection* CloneSection(MutableSection& section, PlacementContext& context) {
+    iMutableElement* copy = section.CloneMutablePart(context);
+    return copy != nullptr ? copy->As<MutableSection>() : nullptr;
+}
+
+// Whether a section that took the page over from the one before starts on the same page.
+bool StartsOnSamePage(const MutableSection& section) {
+    return section.m_break_type == MutableSection::kContinuous ||
+           section.m_break_type == MutableSection::kNextColumn;
+}
+
+}  // namespace
+
+void SimplePagination::PlacePageContent(const iSectionDescription& section) {
+    const std::int32_t width = UnitsFromPoints(section.GetPageWidth());
+    const std::int32_t height = UnitsFromPoints(section.GetPageHeight());
+    PlacementContext context(m_root);
+    ++context.m_depth;
+    FloatManager& floats = m_context.GetPageLayoutContext();
+    floats.m_page_width = width;
+    floats.m_page_height = height;
+    floats.BeginPage(width, height);
+
+    // The header and footer, then the body, are recorded and reach the output, in that order,
+    // only with a page that stays.
+    ContentBufferSink header_footer;
+    ContentBufferSink body;
+    PlaceHeaderAndFooter(*m_body, context, header_footer);
+
+    MutableSection* clone = nullptr;
+    std::optional<ResultBox> page;
+    for (std::int32_t attempt = 1;; ++attempt) {
+        clone = CloneSection(*m_body, context);
+        page.emplace(m_context.GetOutputHead(), &body);
+        page->SetPreMove(0, 0);
+        context.m_axis_state[0] |= PlacementContext::kForceFirst;
+        context.m_axis_state[1] |= PlacementContext::kForceFirst;
+        if (m_document.GetLayoutMode() == 1 && m_document.GetEmulationVersion() < kFootnoteLevel) {
+            PlaceBodyContent(context, *page);
+        } else {
+            PlaceBodyContentWithFootnotes(context, *page);
+        }
+        if (!AreaNeedsRetry(floats) || attempt == kMaxAreaAttempts) {
+            break;
+        }
+        if (clone == nullptr) {
+            RaiseLayoutAssert("body_clone != 0", __LINE__, kFile, "PlacePageContent");
+        }
+        m_body = clone;
+        RetryArea(floats, *page);
+        body.Clear();
+    }
+
+    if (m_context.m_replace_request != 0) {
+        // Nothing of this pass is kept: the page is placed again from where it started.
+        page->DiscardContentBlock();
+        floats.BeginPage(width, height);
+        m_body = clone;
+        return;
+    }
+    PlaceDeferredContent(floats, nullptr, context, *page);
+    page.reset();
+    iContentHandler& head = m_context.GetOutputHead();
+    for (const ContentBufferSink* recorded : {&header_footer, &body}) {
+        if (recorded->GetElementCount() != 0) {
+            head.AddElements(recorded->SavedStream(false));
+        }
+    }
+    m_context.m_heading_fields = 0;
+}
+
+void SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& page) {
+    while (m_body != nullptr) {
+        MutableSection* placed = m_body;
+        // Each section writes its columns onto the page at their own place.
+        PlaceOrSkip(*placed, context, page);
+        context.m_axis_state[0] &= ~PlacementContext::kForceFirst;
+        context.m_axis_state[1] &= ~PlacementContext::kForceFirst;
+
+        // The element after the section belongs to the document; placement only reads it.
+        iConstElement* next = const_cast<iConstElement*>(page.m_next_element);
+        if (next == placed) {
+            // The section goes on on the next page.
+            return;
+        }
+        m_body = nullptr;
+        if (next != nullptr) {
+            if (MutableSection* section = next->As<MutableSection>()) {
+                m_body = section;
+            } else if (DocumentSection* node = next->As<DocumentSection>()) {
+                m_context.BeginSection(*node);
+                iMutableElement* made = node->AsMutable(nullptr, &context);
+                m_body = made != nullptr ? made->As<MutableSection>() : nullptr;
+                if (m_body == nullptr) {
+                    RaiseLayoutAssert("(m_body)", __LINE__, kFile, "PlaceBodyContent");
+                }
+            }
+        }
+        if (m_body == nullptr || !StartsOnSamePage(*m_body)) {
+            return;
+        }
+    }
+}
+
+void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, ResultBox& page) {
+    // The body area of the section's page below its header and above its footer.
+    const SimpleSectionDescription& description = m_body->GetDescription();
+    const PaddingX4& margins = description.Margins();
+    const std::int32_t width = UnitsFromPoints(description.GetPageWidth());
+    const std::int32_t height = UnitsFromPoints(description.GetPageHeight());
+    const std::int64_t area_width = std::int64_t(width) - margins.m_left - margins.m_right;
+    const std::int64_t area_height = std::int64_t(height) - margins.m_top - margins.m_bottom -
+                                     m_body->m_header_extent - m_body->m_footer_extent;
+    PlacementContext body(context);
+    body.m_bounds = PaddingX4();
+    body.m_bounds.At(body.m_secondary_direction) = SaturateUnits(area_width);
+    body.m_bounds.At(body.m_primary_direction) = SaturateUnits(area_height);
+    body.m_margins = PaddingX4();
+    const bool mirrored = context.GetPaginationOptions().m_mirror_margins &&
+                          m_context.GetPaginationState().m_last_page % 2 == 0;
+    body.m_position[0] = mirrored ? margins.m_right : margins.m_left;
+    body.m_position[1] = SaturateUnits(std::int64_t(margins.m_top) + m_body->m_header_extent);
+    PlaceBodyContent(body, page);
+    // The footnote area of the page ends with it.
+    SectionPageState& notes = m_context.m_section_page;
+    notes.m_footnote_reserve = 0;
+    notes.m_note_limit = -1;
+    notes.m_split_notes = false;
+}
+
+}  // namespace Layout
+}  // namespace qel

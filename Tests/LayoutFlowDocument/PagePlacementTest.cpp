@@ -1,0 +1,263 @@
+// The placement of whole pages through the paginator: each page's header and footer placed
+// before its body, a page placed a second time on request reaching the output once, and a body
+// placed again while its floats change the float layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/LayoutProgress.h"
+#include "Layout/FlowDocument/PaginationDescription.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
+#include "Layout/FlowDocument/impl/PageAreaAttempts.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimplePagination.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+#include "Tests/Support/RecordingContentHandler.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+using Calls = TestSupport::RecordingContentHandler::Calls;
+
+// Code points that only the header ("H"), the footer ("F") and the body ("b") hold.
+constexpr int kHeader = 'H';
+constexpr int kFooter = 'F';
+constexpr int kBody = 'b';
+
+class PagePlacementTest : public ::testing::Test {
+protected:
+    PagePlacementTest() {
+        TestFixtures::WithoutBuiltInFonts(m_document);
+        m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false,
+                                              TestFixtures::FakeFace::Bytes());
+    }
+
+    void Describe(const DocumentSection& section) {
+        iSectionDescription& description =
+            m_document.GetPaginationDescription().SectionDescriptionFor(&section);
+        description.SetPageSize(200, 200);
+        description.SetMargins(20, 20, 20, 20);
+        description.SetHeaderMargin(10);
+        description.SetFooterMargin(10);
+    }
+    void Paragraph(iContentNode& node, StringRef text) {
+        SimpleParagraph* paragraph = node.InsertParagraph(
+            m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        paragraph->GetStyle().SetFontFace("Fake Face");
+        paragraph->GetStyle().SetFontSize(12);
+        paragraph->AddTextRun(text);
+    }
+    // A section of one body line with the same header and footer on odd and even pages.
+    void SectionWithHeaderAndFooter(DocumentSection& section) {
+        Describe(section);
+        Paragraph(section, "b");
+        for (const std::int32_t kind : {2, 3}) {
+            Paragraph(*section.GetOrAddHeaderFooter(1, kind), "H");
+            Paragraph(*section.GetOrAddHeaderFooter(2, kind), "F");
+        }
+    }
+    std::unique_ptr<SimplePagination> Paginate(iContentHandler& output) {
+        return m_document.CreatePagination(m_document.GetPaginationDescription(), output,
+                                           &m_progress, {});
+    }
+    // The calls of each page, from its BeginPage to its EndPage.
+    static std::vector<Calls> Pages(const Calls& calls) {
+        std::vector<Calls> pages;
+        for (const std::string& call : calls) {
+            if (call.rfind("BeginPage", 0) == 0) {
+                pages.emplace_back();
+            }
+            if (!pages.empty()) {
+                pages.back().push_back(call);
+            }
+        }
+        return pages;
+    }
+    // Where the glyph runs of a code point are among a page's calls.
+    static std::vector<std::size_t> RunsOf(const Calls& calls, int code_point) {
+        const std::regex glyph("\\([-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+," + std::to_string(code_point) +
+                               ",[-0-9]+\\)");
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].rfind("AddGlyphs", 0) == 0 && std::regex_search(calls[i], glyph)) {
+                found.push_back(i);
+            }
+        }
+        return found;
+    }
+
+    SimpleFlowDocument m_document;
+    TestSupport::RecordingContentHandler m_output;
+    LayoutProgress m_progress;
+    SpecificObjectPoolManager<TestFixtures::CountingElement> m_marks;
+};
+
+TEST_F(PagePlacementTest, EachPageOfTwoSectionsHasItsHeaderAndFooterBeforeItsBody) {
+    SectionWithHeaderAndFooter(m_document.GetCurrentSection());
+    SectionWithHeaderAndFooter(m_document.AddSection());
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    std::int32_t placed = 0;
+    while (pagination->PaginateNextPage()) {
+        ++placed;
+    }
+    EXPECT_EQ(2, placed);
+    const std::vector<Calls> pages = Pages(m_output.GetCalls());
+    ASSERT_EQ(2u, pages.size());
+    for (const Calls& page : pages) {
+        const std::vector<std::size_t> header = RunsOf(page, kHeader);
+        const std::vector<std::size_t> footer = RunsOf(page, kFooter);
+        const std::vector<std::size_t> body = RunsOf(page, kBody);
+        ASSERT_EQ(1u, header.size());
+        ASSERT_EQ(1u, footer.size());
+        ASSERT_EQ(1u, body.size());
+        EXPECT_LT(header[0], body[0]);
+        EXPECT_LT(footer[0], body[0]);
+    }
+}
+
+TEST_F(PagePlacementTest, AContinuousSectionSharesThePageOfTheOneBefore) {
+    SectionWithHeaderAndFooter(m_document.GetCurrentSection());
+    DocumentSection& second = m_document.AddSection();
+    SectionWithHeaderAndFooter(second);
+    second.SetPageBreakType(MutableSection::kContinuous);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_FALSE(pagination->PaginateNextPage());
+    const std::vector<Calls> pages = Pages(m_output.GetCalls());
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ(2u, RunsOf(pages[0], kBody).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
+}
+
+TEST_F(PagePlacementTest, APagePlacedASecondTimeReachesTheOutputOnce) {
+    SectionWithHeaderAndFooter(m_document.GetCurrentSection());
+    // The first pass of the page asks for a second one.
+    class RequestingOutput : public TestSupport::RecordingContentHandler {
+    public:
+        void BeginPage(std::int32_t width, std::int32_t height) override {
+            if (m_context != nullptr) {
+                m_context->m_replace_request = 1;
+            }
+            TestSupport::RecordingContentHandler::BeginPage(width, height);
+        }
+        PaginationContext* m_context = nullptr;
+    };
+    RequestingOutput output;
+    std::unique_ptr<SimplePagination> pagination = Paginate(output);
+    output.m_context = &pagination->GetContext();
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_FALSE(pagination->PaginateNextPage());
+    const std::vector<Calls> pages = Pages(output.GetCalls());
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kFooter).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kBody).size());
+}
+
+TEST_F(PagePlacementTest, ABodyWhoseFloatsChangedIsPlacedAgainFromItsStartAndShownOnce) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    SectionWithHeaderAndFooter(section);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+    // An element after the body line whose first placement moves a float.
+    std::int32_t placements = 0;
+    section.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks,
+                                           [&](TestFixtures::CountingElement& e, ResultBox& box) {
+                                               if (++placements == 1) {
+                                                   floats.m_flags |= FloatManager::kRetryPage;
+                                               }
+                                               box.m_last_element = &e;
+                                               box.m_flags = ResultBox::kPassedOver;
+                                               box.m_next_element = e.Next();
+                                           });
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_FALSE(pagination->PaginateNextPage());
+    EXPECT_EQ(2, placements);
+    EXPECT_EQ(1u, floats.m_retry_count);
+    const std::vector<Calls> pages = Pages(m_output.GetCalls());
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kBody).size());
+    EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
+}
+
+TEST_F(PagePlacementTest, FloatsThatNeverSettleLeaveTheLastAttemptStanding) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    SectionWithHeaderAndFooter(section);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+    std::int32_t placements = 0;
+    section.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks,
+                                           [&](TestFixtures::CountingElement& e, ResultBox& box) {
+                                               ++placements;
+                                               floats.m_flags |= FloatManager::kRetryPage;
+                                               box.m_last_element = &e;
+                                               box.m_flags = ResultBox::kPassedOver;
+                                               box.m_next_element = e.Next();
+                                           });
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_EQ(kMaxAreaAttempts, placements);
+    EXPECT_EQ(1u, RunsOf(Pages(m_output.GetCalls()).at(0), kBody).size());
+}
+
+TEST_F(PagePlacementTest, AHeaderOrFooterWhoseFloatsChangeItsMarginIsPlacedOnceMoreWhenItGrew) {
+    struct Case {
+        std::int32_t m_role;
+        double m_top_margin;
+        std::int32_t m_placements;
+    };
+    // The header needs its 10 pt margin and a 12 pt line: more than a 20 pt top margin asks
+    // for a second placement, which keeps the recorded need; within a 40 pt one it stays at
+    // once. A footer records its room on its first placement.
+    const Case cases[] = {{1, 20, 2}, {1, 40, 1}, {2, 20, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_role << " " << c.m_top_margin);
+        SimpleFlowDocument document;
+        TestFixtures::WithoutBuiltInFonts(document);
+        document.GetFonts().AddEmbeddedFont("Fake Face", false, false,
+                                            TestFixtures::FakeFace::Bytes());
+        DocumentSection& section = document.GetCurrentSection();
+        iSectionDescription& description =
+            document.GetPaginationDescription().SectionDescriptionFor(&section);
+        description.SetPageSize(200, 200);
+        description.SetMargins(20, c.m_top_margin, 20, 20);
+        description.SetHeaderMargin(10);
+        description.SetFooterMargin(10);
+        DocumentSection& area = *section.GetOrAddHeaderFooter(c.m_role, 3);
+        SimpleParagraph* line = area.InsertParagraph(
+            document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        line->GetStyle().SetFontFace("Fake Face");
+        line->GetStyle().SetFontSize(12);
+        line->AddTextRun("H");
+        TestSupport::RecordingContentHandler output;
+        std::unique_ptr<SimplePagination> pagination =
+            document.CreatePagination(document.GetPaginationDescription(), output, &m_progress, {});
+        FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+        const std::uint32_t changed =
+            c.m_role == 1 ? FloatManager::kBodyAreaFloat : FloatManager::kBottomMarginFloat;
+        std::int32_t placements = 0;
+        area.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks,
+                                            [&](TestFixtures::CountingElement& e, ResultBox& box) {
+                                                ++placements;
+                                                floats.m_flags |= changed;
+                                                box.m_last_element = &e;
+                                                box.m_flags = ResultBox::kPassedOver;
+                                                box.m_next_element = e.Next();
+                                            });
+        ASSERT_TRUE(pagination->PaginateNextPage());
+        EXPECT_EQ(c.m_placements, placements);
+        EXPECT_EQ(1u, RunsOf(Pages(output.GetCalls()).at(0), kHeader).size());
+    }
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
