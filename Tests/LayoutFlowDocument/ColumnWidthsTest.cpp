@@ -26,7 +26,7 @@ std::vector<std::int32_t> Values(const ColumnLengths& lengths) {
 }
 
 // A layout-time table over a source table whose cells measure as the test sets them; it counts
-// the measurements of each cell. Borders are drawn as wide as they are thick; no legacy insets.
+// the measurements of each cell; it has no legacy insets.
 class FixedSizeCellTable final : public iColumnWidthTable {
 public:
     explicit FixedSizeCellTable(SimpleTable& table) : m_table(table) {}
@@ -49,9 +49,6 @@ public:
                                            ResultBox&) override {
         ++m_measured[&cell];
         return m_sizes[&cell].second;
-    }
-    std::int32_t BorderDrawnWidth(const iBorder& border) const override {
-        return border.GetThickness();
     }
     std::int32_t LegacyFirstCellInset(const PlacementContext&) const override { return 0; }
     std::int32_t LegacyLastCellInset(const PlacementContext&) const override { return 0; }
@@ -160,13 +157,14 @@ TEST_F(ColumnWidthsTest, TableAndAvailableWidths) {
     table.SetPreferredWidth(WidthValue{7, 25});
     EXPECT_EQ(TableWidth(host, Context()), 0) << "an unknown kind is automatic";
 
-    // Layout mode 1 from compatibility level 15, or in a cell: less half the outer borders.
+    // Layout mode 1 from compatibility level 15, or in a cell: less half the outer borders'
+    // drawn widths (a single line is as wide as it is thick).
     SimpleBorder left;
     left.SetThickness(40);
-    left.SetStyle(1);
+    left.SetStyle(3);
     SimpleBorder right;
     right.SetThickness(20);
-    right.SetStyle(1);
+    right.SetStyle(3);
     table.GetCell(0, 0)->Border().SetBorder(eLeftDir, left);
     table.GetCell(1, 0)->Border().SetBorder(eRightDir, right);
     EXPECT_EQ(AvailableTableWidth(host, Context()), 8000);

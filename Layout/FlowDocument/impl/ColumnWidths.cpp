@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/ColumnDistribution.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
@@ -243,9 +244,8 @@ std::int32_t AvailableTableWidth(iColumnWidthTable& host, const PlacementContext
                           context.GetPaginationOptions().m_compatibility_level >= 15.0f)) {
         SimpleTable& table = host.SourceTable();
         const std::uint32_t last = std::max<std::uint32_t>(table.NumColumns(), 1) - 1;
-        const std::int64_t right =
-            host.BorderDrawnWidth(table.CellBorder(last, 0, eRightDir, true));
-        const std::int64_t left = host.BorderDrawnWidth(table.CellBorder(0, 0, eLeftDir, true));
+        const std::int64_t right = BorderEdgeDrawnWidth(table.CellBorder(last, 0, eRightDir, true));
+        const std::int64_t left = BorderEdgeDrawnWidth(table.CellBorder(0, 0, eLeftDir, true));
         const std::int64_t half = (right + left) / 2;
         if (half < result) {
             result -= half;

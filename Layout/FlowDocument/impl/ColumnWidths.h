@@ -16,13 +16,11 @@ class PlacementContext;
 class ResultBox;
 class SimpleTable;
 class SimpleTableCell;
-class iBorder;
 
 // What the width computation asks of the layout-time table beyond its source table and the
 // placement context: the measured widths of a cell's content (the context given is the table's;
-// `first` and `last` tell whether the cell starts in the first column and in the last one), the
-// drawn width of a border and the insets of the first and last cell of older table layouts; all
-// in layout units.
+// `first` and `last` tell whether the cell starts in the first column and in the last one) and
+// the insets of the first and last cell of older table layouts; all in layout units.
 class iColumnWidthTable {
 public:
     virtual ~iColumnWidthTable() = default;
@@ -33,7 +31,6 @@ public:
     // The width the cell's content takes without being broken.
     virtual std::int32_t MeasureCellPreferredWidth(SimpleTableCell& cell, bool first, bool last,
                                                    PlacementContext& context, ResultBox& box) = 0;
-    virtual std::int32_t BorderDrawnWidth(const iBorder& border) const = 0;
     virtual std::int32_t LegacyFirstCellInset(const PlacementContext& context) const = 0;
     virtual std::int32_t LegacyLastCellInset(const PlacementContext& context) const = 0;
 };
