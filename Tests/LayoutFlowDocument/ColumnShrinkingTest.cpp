@@ -3,6 +3,7 @@
 // widths give the table as a whole (its measured width and its place in a room).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "Layout/FlowDocument/impl/ColumnDistribution.h"
@@ -76,6 +77,8 @@ TEST(ShrinkColumnWidths, GivesWidthByKindWithoutGoingBelowMinimums) {
         {"hard limit", 0, 100, {100, 100}, {100, 100}, {0, 1}, {50, 50}},
         {"hard limit after the passes", 0, 200, {100, 200}, {100, 200}, {2, 0}, {67, 133}},
         {"target beats limit", 150, 0, {100, 100}, {100, 100}, {0, 1}, {100, 100}},
+        // Widths whose sum passes the 32-bit range.
+        {"large widths", 1000, 0, {INT32_MAX, INT32_MAX}, {0, 0}, {0, 0}, {500, 500}},
     };
     for (const Case& c : cases) {
         ColumnLengths widths = Of<ColumnLengths>(c.m_widths);
