@@ -241,6 +241,10 @@ public:
     void ApplyCellWidth(const SimpleTableCell* cell, bool spanning, const WidthValue& width);
     // The width request kept for a spanning cell, or none.
     const WidthValue* SpanningWidth(const SimpleTableCell* cell) const;
+    // Every width request kept for a spanning cell, in no particular order.
+    const std::unordered_map<const SimpleTableCell*, WidthValue>& SpanningWidths() const {
+        return m_spanning_widths;
+    }
     void SetSpanningWidth(const SimpleTableCell* cell, const WidthValue& width) {
         m_spanning_widths[cell] = width;
     }
