@@ -7,7 +7,9 @@
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
@@ -57,7 +59,13 @@ iMutableElement* SimpleTableCell::AsMutable(iMutableElement* previous, Placement
     if (context != nullptr && IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    if (context == nullptr) {
+        return nullptr;
+    }
+    MutableBox* box = context->GetPools().Make<MutableBox>(*context, *this, previous);
+    box->AddFlags(0x20);
+    box->SetSibling(Next());
+    return box;
 }
 
 iBoxBorder& SimpleTableCell::GetOrCreateBorders(const iBoxBorder* copy_from) {
