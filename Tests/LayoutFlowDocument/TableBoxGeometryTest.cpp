@@ -1,5 +1,5 @@
-// The shapes of a table's boxes: its smallest box against the room, the rows' positions, the
-// growth of the table by its rows, its measured width and its place across the room.
+// The shapes of a table's boxes: its smallest box against the room, the rows' positions and the
+// growth of the table by its rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,29 +124,6 @@ TEST_F(TableBoxGeometryTest, TheTableGrowsToItsRowsAndTheSpacingBelowThem) {
     left.Block().m_extents = PaddingX4{10, 0, 100, 100};
     EXPECT_EQ(FailedCheck([&] { GrowTableBoxByRow(table, left, 30); }),
               "child_box.Shape().HardExtent()[eLeftDir] == 0");
-}
-
-TEST(TableBoxGeometry, AMeasuredTableTakesHalfOfEachOuterBorder) {
-    EXPECT_EQ(MeasuredTableWidth(30, 31, 3000), 3030);
-    EXPECT_EQ(MeasuredTableWidth(0, 0, 0), 0);
-}
-
-TEST(TableBoxGeometry, TheAlignmentPlacesTheTableAcrossItsRoom) {
-    struct Case {
-        std::uint8_t m_alignment;
-        bool m_right_to_left;
-        std::int32_t m_x;
-    };
-    // Room from 100, 10001 wide; the table is 4000 wide, its indent offset 200.
-    const Case cases[] = {
-        {2, false, 3100}, {2, true, 3100}, {1, false, 100}, {3, false, 6101},
-        {0, false, 100},  {1, true, 5901}, {3, true, 100},  {4, true, 100},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TableHorizontalPosition(c.m_alignment, c.m_right_to_left, 100, 10001, 4000, 200),
-                  c.m_x)
-            << int(c.m_alignment) << " " << c.m_right_to_left;
-    }
 }
 
 }  // namespace

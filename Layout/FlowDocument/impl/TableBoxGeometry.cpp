@@ -63,24 +63,5 @@ void GrowTableBoxByRow(ResultBox& table, const ResultBox& row, std::int32_t spac
     own.m_bottom = SaturateUnits(own.m_bottom + std::max<std::int64_t>(0, down));
 }
 
-std::int32_t MeasuredTableWidth(std::int32_t left_border, std::int32_t right_border,
-                                std::int32_t total) {
-    return SaturateUnits(std::int64_t(left_border / 2) + total + right_border / 2);
-}
-
-std::int32_t TableHorizontalPosition(std::uint8_t alignment, bool right_to_left, std::int32_t x,
-                                     std::int32_t width, std::int32_t total,
-                                     std::int32_t indent_offset) {
-    if (alignment == 2) {
-        return SaturateUnits(std::int64_t(x) + (std::int64_t(width) - total) / 2);
-    }
-    const bool at_end = right_to_left ? alignment == 1 : alignment == 3;
-    if (!at_end) {
-        return x;
-    }
-    const std::int64_t end = std::int64_t(x) + width - total;
-    return SaturateUnits(right_to_left ? end - indent_offset : end);
-}
-
 }  // namespace Layout
 }  // namespace qel

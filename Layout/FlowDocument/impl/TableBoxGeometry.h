@@ -1,6 +1,6 @@
 // The shapes a table's placement gives its boxes: the smallest box that must fit before any row
-// is placed, the position of each row's box in the rows' area, the growth of the table's box by
-// its rows, the width a measured table reports and where the table sits across its room.
+// is placed, the position of each row's box in the rows' area and the growth of the table's box
+// by its rows.
 #pragma once
 
 #include <cstdint>
@@ -30,17 +30,6 @@ void PositionRowBox(const bool (&should_adjust)[2], std::uint8_t row_direction,
 // Grows the table's box to take in a row's box and the cell spacing below it. A row box that
 // reaches left of its origin raises "child_box.Shape().HardExtent()[eLeftDir] == 0".
 void GrowTableBoxByRow(ResultBox& table, const ResultBox& row, std::int32_t spacing);
-
-// The width of a measured table: half of each outer border beside the columns' total.
-std::int32_t MeasuredTableWidth(std::int32_t left_border, std::int32_t right_border,
-                                std::int32_t total);
-
-// Where a table of width `total` starts in the room (x, width) for the style's alignment (2
-// centre; for a left-to-right table 3 the end, for a right-to-left one 1 the end, less the
-// indent offset; every other value the start).
-std::int32_t TableHorizontalPosition(std::uint8_t alignment, bool right_to_left, std::int32_t x,
-                                     std::int32_t width, std::int32_t total,
-                                     std::int32_t indent_offset);
 
 }  // namespace Layout
 }  // namespace qel
