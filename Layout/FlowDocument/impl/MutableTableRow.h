@@ -195,6 +195,11 @@ public:
     bool m_withdrawn = false;
 
 private:
+    // The outer extent of a set-up cell's border: the room its content may take beyond the
+    // cell in the older layout modes.
+    void SetCellOuterExtent(PlacementContext& context, MutableBox& inner,
+                            const SimpleTableCell& cell, std::uint32_t entry,
+                            std::uint32_t last_marked);
     void ResetCellTops(std::int32_t top);
     bool CellEndsInRow(std::uint32_t column) const;
 };
