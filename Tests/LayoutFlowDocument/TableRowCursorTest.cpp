@@ -12,6 +12,7 @@
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
+#include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
@@ -302,6 +303,124 @@ TEST(MutableTableRow, SavedCellSlotsMustBeEmptyAndValid) {
     cursor.ClearSavedChildren();
     EXPECT_EQ(cursor.m_saved_count, 0);
     EXPECT_TRUE(cursor.m_saved_elements.empty());
+}
+
+// Room for the rows below the context's origin, in layout units.
+void GiveRoom(PlacementContext& context, std::int32_t width, std::int32_t height) {
+    context.m_bounds = PaddingX4(0, 0, width, height);
+}
+
+TEST(MutableTableRow, PlacingPastTheLastRowFails) {
+    RowSetUp rows({10});
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_current_row = 1;
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    try {
+        cursor.PlaceContentInner(rows.Context(), box, nullptr, 0);
+        FAIL() << "placed past the last row";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(m_current_row < m_table.NumRows())");
+    }
+}
+
+TEST(MutableTableRow, HeaderRowAfterOtherRowsStartsTheNextPage) {
+    RowSetUp rows({10}, 2);
+    rows.m_table.GetRow(1)->SetRowFlag(eRowIsHeader);
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_current_row = 1;
+    cursor.m_rows_placed_on_page = 1;
+    cursor.m_prepare_row = false;
+    cursor.m_row_offset = 300;
+    GiveRoom(rows.Context(), 10000, 10000);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentInner(rows.Context(), box, nullptr, 0);
+    EXPECT_EQ(box.m_overstack_next, &cursor);
+    EXPECT_NE(box.m_flags & ResultBox::kOOBContent, 0u);
+    EXPECT_EQ(box.m_next_element, nullptr);
+    EXPECT_EQ(cursor.m_current_row, 1u);
+    EXPECT_EQ(cursor.m_row_offset, 0);
+    EXPECT_TRUE(cursor.m_prepare_row);
+}
+
+TEST(MutableTableRow, RowTallerThanTheRoomIsDeferredUnlessForced) {
+    for (bool forced : {false, true}) {
+        RowSetUp rows({10}, 2);
+        rows.m_table.GetRow(0)->SetHeight(10);
+        MutableTableRow& cursor = rows.Cursor();
+        GiveRoom(rows.Context(), 10000, 100);
+        if (forced) {
+            rows.Context().m_axis_state[0] |= 0x100;
+        }
+        ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+        cursor.PlaceContentInner(rows.Context(), box, nullptr, 0);
+        EXPECT_EQ(cursor.m_row_deferred, !forced);
+        EXPECT_EQ(box.m_overstack_next == &cursor, !forced);
+        EXPECT_EQ(cursor.m_current_row, forced ? 1u : 0u);
+        // A deferred row writes no row record.
+        EXPECT_EQ(cursor.Shared()->m_row_records.GetCount(), forced ? 1u : 0u);
+    }
+}
+
+TEST(MutableTableRow, EmptyRowAdvancesByItsHeightAndRecordsIt) {
+    RowSetUp rows({10, 10}, 2);
+    rows.m_table.GetRow(0)->SetHeight(10);
+    MutableTableRow& cursor = rows.Cursor();
+    GiveRoom(rows.Context(), 10000, 10000);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentImpl(rows.Context(), box);
+    EXPECT_EQ(cursor.m_current_row, 1u);
+    EXPECT_EQ(cursor.m_row_offset, 400);
+    EXPECT_EQ(cursor.m_rows_placed_on_page, 1u);
+    EXPECT_EQ(box.m_next_element, &cursor);
+    ASSERT_EQ(cursor.Shared()->m_row_records.GetCount(), 1u);
+    EXPECT_EQ(cursor.Shared()->m_row_records[0].m_top, 0);
+    EXPECT_EQ(cursor.Shared()->m_row_records[0].m_bottom, 400);
+}
+
+TEST(MutableTableRow, RowLimitStopsTheCursorOnThePage) {
+    RowSetUp rows({10}, 3);
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_row_limit = 1;
+    GiveRoom(rows.Context(), 10000, 10000);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentImpl(rows.Context(), box);
+    EXPECT_EQ(cursor.m_current_row, 1u);
+    EXPECT_EQ(box.m_overstack_next, &cursor);
+    EXPECT_EQ(box.m_next_element, nullptr);
+    EXPECT_EQ(cursor.m_row_limit, 0u);
+}
+
+TEST(MutableTableRow, OutOfBandHookNeedsAnOutOfBandChild) {
+    RowSetUp rows({10});
+    MutableTableRow& cursor = rows.Cursor();
+    PlacementState state(rows.Context());
+    ResultBox parent(rows.m_setup.m_pagination.GetOutputHead());
+    ResultBox child(parent, ResultBox::Detached{});
+    try {
+        cursor.HandleOOBContent(state, parent, child, 0);
+        FAIL() << "no out-of-band element";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(child.HasOverstackNext())");
+    }
+}
+
+TEST(MutableTableRow, OverflowingCellWithoutLineMovesTheWholeRow) {
+    RowSetUp rows({10});
+    MutableTableRow& cursor = rows.Cursor();
+    PlacementState state(rows.Context());
+    ResultBox parent(rows.m_setup.m_pagination.GetOutputHead());
+    ResultBox child(parent, ResultBox::Detached{});
+    child.m_overstack_next = &cursor;
+    child.Block().m_extents = PaddingX4(1, 2, 3, 4);
+    cursor.m_row_offset = 120;
+    cursor.m_prepare_row = false;
+    cursor.HandleOOBContent(state, parent, child, 0);
+    EXPECT_EQ(parent.m_flags, ResultBox::kDiscardable);
+    EXPECT_EQ(parent.m_overstack_next, &cursor);
+    EXPECT_TRUE(cursor.m_row_deferred);
+    EXPECT_TRUE(cursor.m_prepare_row);
+    EXPECT_EQ(cursor.m_row_offset, 0);
+    EXPECT_EQ(child.Block().m_extents.m_bottom, 0);
 }
 
 }  // namespace
