@@ -195,6 +195,14 @@ public:
     bool m_withdrawn = false;
 
 private:
+    // The outer extent of a set-up cell's border: the room its content may take beyond the
+    // cell in the older layout modes.
+    void SetCellOuterExtent(PlacementContext& context, MutableBox& inner,
+                            const SimpleTableCell& cell, std::uint32_t entry,
+                            std::uint32_t last_marked);
+    // Places the repeated header rows at the top of the rows' area through the header cursor,
+    // until one does not fit in `avail`.
+    void PlaceHeaderRows(PlacementContext& context, ResultBox& box, std::int64_t avail);
     void ResetCellTops(std::int32_t top);
     bool CellEndsInRow(std::uint32_t column) const;
 };
