@@ -14,6 +14,7 @@
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/TableCompatibility.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "Layout/FlowDocument/impl/TableStyle.h"
@@ -213,8 +214,10 @@ void MutableTableRow::PlaceRowCells(PlacementContext& context, ResultBox& box, S
         ApplyPaddingToSize(context.m_bounds, context.m_margins, box.Block().m_padding_extents);
     cells.m_bounds = PaddingX4(0, 0, room.m_width, room.m_height);
     cells.m_margins = PaddingX4();
-    state.m_position_axis[0] = true;
-    state.m_position_axis[1] = true;
+    // Cells are positioned down the row only once it is sized, and across it then too in the
+    // older table layout.
+    state.m_position_axis[0] = !IsCompactPlacement(context);
+    state.m_position_axis[1] = false;
     const std::uint8_t secondary = AxisOf(context.m_secondary_direction);
     if ((context.m_axis_state[secondary] & 0x1) != 0) {
         cells.m_axis_state[secondary] |= 0x1;
