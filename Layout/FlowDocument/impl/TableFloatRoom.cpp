@@ -15,10 +15,11 @@ class PageFloats final : public iTableFloatSource {
 public:
     std::vector<FreeInterval> FreeSpans(const PlacementContext& context,
                                         const FloatBand& band) override {
-        return FloatBandQuery(context, band);
+        return context.GetPaginationContext().GetPageLayoutContext().FreeIntervalsOfBand(context,
+                                                                                         band);
     }
     bool NextBoundary(const PlacementContext& context, std::int32_t& offset) override {
-        return NextFloatEdge(context, offset);
+        return context.GetPaginationContext().GetPageLayoutContext().NextFloatEdge(context, offset);
     }
 };
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Layout/FlowDocument/impl/FloatBandStandIn.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 
 namespace qel {
 namespace Layout {
