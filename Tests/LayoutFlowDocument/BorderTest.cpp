@@ -61,8 +61,8 @@ TEST(SimpleBorder, HugeThicknessesSaturateTheLineGeometry) {
 }
 
 TEST(SimpleBorder, DrawnWidthScalesByTheLineStyle) {
-    const std::int32_t cases[][2] = {{0, 10},  {1, 30},  {15, 30}, {2, 50},
-                                     {10, 15}, {11, 15}, {3, 10},  {16, 10}};
+    const std::int32_t cases[][2] = {{0, 10},  {1, 30},  {15, 30}, {2, 50}, {10, 15}, {11, 15},
+                                     {12, 20}, {13, 20}, {14, 20}, {3, 10}, {16, 10}};
     SimpleBorder border;
     border.SetThickness(10);
     for (const auto& c : cases) {
@@ -70,8 +70,10 @@ TEST(SimpleBorder, DrawnWidthScalesByTheLineStyle) {
         EXPECT_EQ(BorderEdgeDrawnWidth(border), c[1]) << c[0];
     }
     // One and a half of an odd thickness rounds halves to even.
-    border.SetThickness(5);
     border.SetStyle(10);
+    border.SetThickness(3);
+    EXPECT_EQ(BorderEdgeDrawnWidth(border), 4);
+    border.SetThickness(5);
     EXPECT_EQ(BorderEdgeDrawnWidth(border), 8);
     border.SetThickness(std::numeric_limits<std::int32_t>::max());
     border.SetStyle(2);

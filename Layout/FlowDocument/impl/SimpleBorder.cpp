@@ -284,6 +284,11 @@ std::int32_t BorderEdgeDrawnWidth(const iBorder& edge) {
         case 11:
             width = RoundUnits(1.5 * double(thickness));
             break;
+        case 12:
+        case 13:
+        case 14:
+            width = 2 * thickness;
+            break;
         default:
             break;
     }
