@@ -57,6 +57,33 @@ std::pair<long, long> Displacement(const Calls& calls) {
     return {x, y};
 }
 
+// The lines drawn, as absolute "x0 y0 x1 y1" from the pen's moves.
+std::vector<std::string> Lines(const Calls& calls) {
+    std::vector<std::string> lines;
+    long x = 0;
+    long y = 0;
+    for (const std::string& call : calls) {
+        std::istringstream in(call);
+        std::string name;
+        long dx = 0, dy = 0;
+        in >> name >> dx >> dy;
+        if (name == "LineRelative") {
+            lines.push_back(std::to_string(x) + " " + std::to_string(y) + " " +
+                            std::to_string(x + dx) + " " + std::to_string(y + dy));
+        }
+        if (name == "MoveRelative" || name == "LineRelative") {
+            x += dx;
+            y += dy;
+        }
+    }
+    return lines;
+}
+
+std::string Line(long x0, long y0, long x1, long y1) {
+    return std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+           std::to_string(y1);
+}
+
 class TablePageDecorationTest : public ::testing::Test {
 protected:
     SimpleTable& NewTable(std::uint32_t columns, std::uint32_t rows) {
@@ -200,6 +227,39 @@ TEST_F(TablePageDecorationTest, RightToLeftVerticalEdgesDrawTheMirrorStyle) {
     const Calls moves = Matching(Draw(table), "MoveRelative");
     ASSERT_GE(moves.size(), 2u);
     EXPECT_EQ(moves[1], "MoveRelative " + std::to_string(1000 - mirror.GetLineOffset(0)) + " 0");
+}
+
+TEST_F(TablePageDecorationTest, SeparatedCellsDrawOnlyTheOuterLinesOfTheRowStyles) {
+    SimpleTable& table = NewTable(2, 2);
+    table.TableStyle().SetCellSpacing(1.0);
+    table.TableStyle().MutableBorder(eLeftDir).CopyFrom(Edge(8, 3));
+    table.TableStyle().MutableBorder(eRightDir).CopyFrom(Edge(8, 3));
+    SetEdges(table, eRightDir, Edge(30, 3));
+    Rows(2);
+    // The last row reaches down by the whole spacing.
+    EXPECT_EQ(Lines(Draw(table)),
+              (std::vector<std::string>{Line(0, 0, 0, 840), Line(2000, 0, 2000, 840)}));
+}
+
+TEST_F(TablePageDecorationTest, DoubleLinesJoinAtTheCorners) {
+    SimpleTable& table = NewTable(1, 1);
+    const SimpleBorder edge = Edge(12, 1);
+    for (std::uint8_t side = 0; side < 4; ++side) {
+        SetEdges(table, side, edge);
+    }
+    Rows(1);
+    const std::vector<std::string> lines = Lines(Draw(table));
+    ASSERT_EQ(lines.size(), 8u);
+    const auto offset = [&](std::int32_t k) { return long(edge.GetLineOffset(k)); };
+    const auto half = [&](std::int32_t k) { return long(edge.GetLineWidth(k) / 2); };
+    for (std::int32_t k = 0; k < 2; ++k) {
+        // The left edge's line k runs from the top edge's line k to the bottom edge's other one.
+        EXPECT_EQ(lines[std::size_t(k)], Line(offset(k), offset(k) + half(k), offset(k),
+                                              400 + offset(1 - k) - half(1 - k)));
+        // The top edge's line k runs from the left edge's line k to the right edge's other one.
+        EXPECT_EQ(lines[std::size_t(4 + k)], Line(offset(k) - half(k), offset(k),
+                                                  1000 + offset(1 - k) + half(1 - k), offset(k)));
+    }
 }
 
 TEST_F(TablePageDecorationTest, LayoutModeOneDrawsHorizontalLinesBelowTheRowLine) {
