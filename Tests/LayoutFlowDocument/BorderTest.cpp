@@ -70,11 +70,11 @@ TEST(SimpleBorder, DrawnWidthScalesByTheLineStyle) {
         EXPECT_EQ(BorderEdgeDrawnWidth(border), c[1]) << c[0];
     }
     // One and a half of an odd thickness rounds halves to even.
+    border.SetThickness(5);
     border.SetStyle(10);
+    EXPECT_EQ(BorderEdgeDrawnWidth(border), 8);
     border.SetThickness(3);
     EXPECT_EQ(BorderEdgeDrawnWidth(border), 4);
-    border.SetThickness(5);
-    EXPECT_EQ(BorderEdgeDrawnWidth(border), 8);
     border.SetThickness(std::numeric_limits<std::int32_t>::max());
     border.SetStyle(2);
     EXPECT_EQ(BorderEdgeDrawnWidth(border), std::numeric_limits<std::int32_t>::max());

@@ -112,12 +112,11 @@ private:
 MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, iConstElement* previous)
     : iMutableElement(pool, context, previous) {}
 
-MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const SimpleBox& node,
+MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const iBox& node,
                        iConstElement* previous)
     : iMutableElement(pool, context, previous),
       m_declared(node.GetSizeRecord()),
       m_inner_padding(node.GetInnerPaddingRecord()),
-      m_margin(node.GetThirdExtent()),
       m_justification{node.GetHorizontalJustification(), node.GetVerticalJustification()},
       m_scalability{node.GetHorizontalScalability(), node.GetVerticalScalability()},
       m_gravity{node.GetHorizontalGravity(), node.GetVerticalGravity()},
@@ -136,8 +135,13 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const Simple
             m_box_flags |= option.m_flag;
         }
     }
-    if ((node.GetStructFlags() & SimpleBox::kDecorativeContent) != 0) {
-        m_box_flags |= kDecorative;
+    // A plain box node also carries its third extent and structure flags; a table cell has
+    // neither.
+    if (const SimpleBox* simple = node.AsConst<SimpleBox>()) {
+        m_margin = simple->GetThirdExtent();
+        if ((simple->GetStructFlags() & SimpleBox::kDecorativeContent) != 0) {
+            m_box_flags |= kDecorative;
+        }
     }
     m_has_transformation = ComputeBoxTransformation(m_transformation, m_matrix);
 }

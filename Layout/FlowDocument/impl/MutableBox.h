@@ -22,6 +22,7 @@ namespace qel {
 namespace Layout {
 
 class iTransformation;
+class iBox;
 class SimpleBox;
 
 // Scalability values of an axis.
@@ -57,8 +58,9 @@ public:
 
     // A bare box: no extents, justification 1, 1, scalability 1, 1, gravity 3, 1, no child.
     MutableBox(ObjectPool& pool, PlacementContext& context, iConstElement* previous = nullptr);
-    // A box of the node's settings, border, transformation and content.
-    MutableBox(ObjectPool& pool, PlacementContext& context, const SimpleBox& node,
+    // A box of the node's settings, border, transformation and content (a box node or a table
+    // cell).
+    MutableBox(ObjectPool& pool, PlacementContext& context, const iBox& node,
                iConstElement* previous = nullptr);
     // Every field copied but the saved child box.
     MutableBox(ObjectPool& pool, PlacementContext& context, const MutableBox& other,

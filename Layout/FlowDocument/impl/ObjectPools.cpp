@@ -13,6 +13,8 @@
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PlacementStandIn.h"
@@ -247,6 +249,8 @@ MutableElementPools::MutableElementPools() {
     Add<MutableParagraph>(m_managers);
     Add<LineBuilder>(m_managers);
     Add<MutableSignal>(m_managers);
+    Add<MutableTable>(m_managers);
+    Add<MutableTableRow>(m_managers);
     Add<MutableFixedContentElement>(m_managers);
     Add<FlexibleSpace>(m_managers);
     Add<MutableCallbackElement>(m_managers);

@@ -31,6 +31,8 @@ enum PoolPosition : std::int32_t {
     eParagraphPool = 14,
     eLineBuilderPool = 15,
     eSignalPool = 16,
+    eTablePool = 17,
+    eTableRowPool = 18,
     eFixedContentPool = 20,
     eFlexibleSpacePool = 21,
     eCallbackElementPool = 31,

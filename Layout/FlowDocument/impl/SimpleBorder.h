@@ -96,8 +96,7 @@ private:
 };
 
 // The width an edge takes by its line style: 3 times its thickness for styles 1 and 15, 5 times
-// for 2, 1.5 times (rounded, halves to even) for 10 and 11, 2 times for 12 to 14, the thickness
-// itself otherwise.
+// for 2, 1.5 times (rounded) for 10 and 11, twice for 12 to 14, the thickness itself otherwise.
 std::int32_t BorderEdgeDrawnWidth(const iBorder& edge);
 
 }  // namespace Layout

@@ -10,7 +10,9 @@
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
@@ -76,7 +78,12 @@ iMutableElement* SimpleTable::AsMutable(iMutableElement* previous, PlacementCont
     if (context != nullptr && IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    if (context == nullptr) {
+        return nullptr;
+    }
+    MutableTable* table = context->GetPools().Make<MutableTable>(*context, *this, previous);
+    table->SetSibling(Next());
+    return table;
 }
 
 iBoxBorder* SimpleTable::GetBorders() {

@@ -7,7 +7,9 @@
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
@@ -57,7 +59,31 @@ iMutableElement* SimpleTableCell::AsMutable(iMutableElement* previous, Placement
     if (context != nullptr && IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    if (context == nullptr) {
+        return nullptr;
+    }
+    MutableBox* box = context->GetPools().Make<MutableBox>(*context, *this, previous);
+    box->AddFlags(0x20);
+    box->SetSibling(Next());
+    return box;
+}
+
+std::string SimpleTableCell::StructTagText(const std::string& prefix) const {
+    const SimpleTableRow* row = RowNode();
+    const char* type = "TD";
+    if (row != nullptr && row->HasRowFlag(6)) {
+        type = "TH";
+    } else if (m_x == 0 && m_parent != nullptr && m_parent->FirstColumnIsHeader()) {
+        type = "TH";
+    }
+    std::string text =
+        "<<" + prefix + type + "::[" + std::to_string(m_x) + "," + std::to_string(m_y) + "]>>";
+    const std::uint32_t columns = HorizontalSpan();
+    const std::uint32_t rows = VerticalSpan();
+    if (columns > 1 || rows > 1) {
+        text += "{cs:" + std::to_string(columns) + ",rs:" + std::to_string(rows) + "}";
+    }
+    return text;
 }
 
 iBoxBorder& SimpleTableCell::GetOrCreateBorders(const iBoxBorder* copy_from) {

@@ -7,7 +7,9 @@
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
@@ -39,7 +41,12 @@ iMutableElement* SimpleTableRow::AsMutable(iMutableElement* previous, PlacementC
     if (context != nullptr && IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    return nullptr;
+    if (context == nullptr || Table() == nullptr) {
+        return nullptr;
+    }
+    MutableTableRow* row = context->GetPools().Make<MutableTableRow>(*context, *Table(), nullptr);
+    row->m_current_row = Index();
+    return row;
 }
 
 const iBoxBorder* SimpleTableRow::GetBorders() const {

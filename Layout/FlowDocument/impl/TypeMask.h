@@ -87,6 +87,9 @@ constexpr std::uint64_t kMutableMetaNode =
     kConstElement | kMutableElement | TypeBit::kMutableMetaNode;
 constexpr std::uint64_t kMutableTextRun =
     kConstElement | kMutableElement | TypeBit::kMutableTextRun;
+constexpr std::uint64_t kMutableTable = kConstElement | kMutableElement | TypeBit::kMutableTable;
+constexpr std::uint64_t kMutableTableRow =
+    kConstElement | kMutableElement | TypeBit::kMutableTableRow;
 }  // namespace TypeMasks
 
 // 1 + the number of the highest bit set among bits 0 to 54 of the mask, 0 when none is.

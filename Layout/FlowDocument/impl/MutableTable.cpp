@@ -1,0 +1,65 @@
+#include "Layout/FlowDocument/impl/MutableTable.h"
+
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
+
+namespace qel {
+namespace Layout {
+
+MutableTable::MutableTable(ObjectPool& pool, PlacementContext& context, SimpleTable& table,
+                           iConstElement* previous)
+    : COWElement<SimpleTable>(pool, context, table, previous),
+      m_directions{context.m_primary_direction, context.m_secondary_direction},
+      m_shared(std::make_shared<SharedTableContext>()) {
+    m_row_cursor = context.GetPools().Make<MutableTableRow>(context, table, m_shared);
+    // A paragraph kept with its successor keeps the table's attached rows with it too.
+    if (const auto* paragraph =
+            previous != nullptr ? previous->AsConst<MutableParagraph>() : nullptr) {
+        m_shared->m_keep = paragraph->GetStyle().GetKeepWithNext();
+    }
+}
+
+MutableTable::MutableTable(ObjectPool& pool, PlacementContext& context, const MutableTable& other,
+                           iConstElement* previous)
+    : COWElement<SimpleTable>(pool, context, other.GetNode(), previous),
+      m_directions{other.m_directions[0], other.m_directions[1]},
+      m_row_cursor(other.m_row_cursor),
+      m_rows_placed(other.m_rows_placed),
+      m_shared(std::make_shared<SharedTableContext>(*other.m_shared)) {}
+
+MutableTable::~MutableTable() = default;
+
+iMutableElement* MutableTable::Clone(PlacementContext& context, iMutableElement* previous) {
+    return context.GetPools().Make<MutableTable>(context, *this, previous);
+}
+
+void MutableTable::KeepChildrenAlive() {
+    if (m_row_cursor != nullptr) {
+        KeepSingleAlive(m_row_cursor);
+    }
+}
+
+std::int32_t TableAlignmentCode(const SimpleTable& table) {
+    std::int32_t code = table.TableStyle().GetHorizontalJustification();
+    if (table.IsRightToLeft()) {
+        switch (code) {
+            case 1:
+                return 3;
+            case 3:
+                return 1;
+            case 4:
+                return 5;
+            case 5:
+                return 4;
+            default:
+                break;
+        }
+    }
+    return code;
+}
+
+}  // namespace Layout
+}  // namespace qel

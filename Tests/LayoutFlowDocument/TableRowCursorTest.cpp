@@ -1,0 +1,428 @@
+// The row cursor of a layout-time table: how it is made from the table, the cells it prepares
+// for a row (widths less spacing, the walk over missing and merged entries, the chain order),
+// its row tag, its row queries and its saved cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
+#include "Layout/FlowDocument/impl/MutableMetaNode.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
+#include "Layout/FlowDocument/impl/PlacementState.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableCell.h"
+#include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/impl/TableGrid.h"
+#include "PlacementFixtures.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+// A table of one row with a cell per given column width (points), in a document of its own.
+struct RowSetUp {
+    explicit RowSetUp(const std::vector<double>& widths, std::uint32_t rows = 1) {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            SimpleTableRow* row = m_table.AddRow(ChildPosition::AtEnd());
+            for (double width : widths) {
+                row->AddCell(WidthValue{2, width});
+            }
+        }
+    }
+
+    MutableTableRow& Cursor() {
+        if (m_cursor == nullptr) {
+            auto* table = static_cast<MutableTable*>(m_table.AsMutable(nullptr, &Context()));
+            m_cursor = table->m_row_cursor;
+        }
+        return *m_cursor;
+    }
+    PlacementContext& Context() { return m_setup.m_context; }
+    std::vector<CellArrayEntry> Entries(std::uint32_t row = 0) const {
+        const CellArrayEntry* first = m_table.GetCellArray().Row(row);
+        return std::vector<CellArrayEntry>(first, first + m_table.NumColumns());
+    }
+    void Prepare(std::vector<CellArrayEntry> entries, std::int32_t kind = 1) {
+        ResultBox box(m_setup.m_pagination.GetOutputHead());
+        Cursor().PrepareCells(Context(), box, entries.data(), kind);
+    }
+    std::vector<std::int32_t> PreparedColumns() {
+        std::vector<std::int32_t> columns;
+        for (const RowCellEntry& entry : Cursor().m_pending_columns) {
+            columns.push_back(entry.m_column);
+        }
+        return columns;
+    }
+
+    TestFixtures::PlacementSetUp m_setup;
+    SimpleTable& m_table =
+        *m_setup.m_document.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
+    MutableTableRow* m_cursor = nullptr;
+};
+
+TEST(MutableTableRow, MadeWithTwoBoxesPerColumnAndCountsLeadingRepeatedHeaders) {
+    RowSetUp rows({100, 50, 25}, 4);
+    rows.m_table.GetRow(0)->SetRowFlag(eRowIsRepeatedHeader);
+    rows.m_table.GetRow(1)->SetRowFlag(eRowIsRepeatedHeader);
+    rows.m_table.GetRow(3)->SetRowFlag(eRowIsRepeatedHeader);
+    MutableTableRow& cursor = rows.Cursor();
+    ASSERT_EQ(cursor.m_cell_boxes.GetCount(), 3u);
+    ASSERT_EQ(cursor.m_continuation_boxes.GetCount(), 3u);
+    EXPECT_EQ(cursor.m_header_row_count, 2u);
+    EXPECT_TRUE(cursor.m_prepare_row);
+    EXPECT_EQ(cursor.m_cell_boxes[0]->m_scalability[1], 7);
+    EXPECT_NE(cursor.m_continuation_boxes[0]->GetFlags() & 0x20, 0u);
+    EXPECT_NE(cursor.Shared(), nullptr);
+
+    // Inside a table cell no header rows repeat.
+    RowSetUp nested({100}, 2);
+    nested.m_table.GetRow(0)->SetRowFlag(eRowIsRepeatedHeader);
+    nested.Context().m_axis_state[1] |= 0x4;
+    EXPECT_EQ(nested.Cursor().m_header_row_count, 0u);
+}
+
+TEST(MutableTableRow, RowNodeGivesACursorAtItsIndexWithoutSharedContext) {
+    RowSetUp rows({100}, 3);
+    auto* cursor =
+        static_cast<MutableTableRow*>(rows.m_table.GetRow(2)->AsMutable(nullptr, &rows.Context()));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->m_current_row, 2u);
+    EXPECT_EQ(cursor->Shared(), nullptr);
+}
+
+TEST(MutableTableRow, CopySharesTheContextAndCopiesTheRowState) {
+    RowSetUp rows({100, 50});
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_current_row = 0;
+    cursor.m_row_limit = 7;
+    cursor.m_row_offset = 120;
+    cursor.m_withdrawn = true;
+    cursor.m_row_deferred = true;
+    auto* copy = static_cast<MutableTableRow*>(cursor.Clone(rows.Context(), nullptr));
+    EXPECT_EQ(copy->Shared(), cursor.Shared());
+    EXPECT_EQ(copy->m_row_limit, 7u);
+    EXPECT_EQ(copy->m_row_offset, 120);
+    EXPECT_FALSE(copy->m_withdrawn);
+    EXPECT_FALSE(copy->m_row_deferred);
+    ASSERT_EQ(copy->m_cell_boxes.GetCount(), 2u);
+    EXPECT_NE(copy->m_cell_boxes[0], cursor.m_cell_boxes[0]);
+    EXPECT_EQ(copy->m_header_cursor, nullptr);
+}
+
+TEST(MutableTableRow, PreparedWidthsLoseTheCellSpacing) {
+    // Columns of 100 and 50 points are 4000 and 2000 units. Spacing 1 unit makes half and full
+    // spacing 0; 10 points (400 units) takes the full spacing at the table's outer sides and
+    // half of it between cells.
+    struct Case {
+        double spacing;
+        std::int32_t first;
+        std::int32_t second;
+    } cases[] = {{0, 4000, 2000}, {0.025, 4000, 2000}, {10, 3400, 1400}};
+    for (const Case& c : cases) {
+        RowSetUp rows({100, 50});
+        rows.m_table.TableStyle().SetCellSpacing(c.spacing);
+        rows.Prepare(rows.Entries());
+        MutableTableRow& cursor = rows.Cursor();
+        EXPECT_EQ(cursor.m_continuation_boxes[0]->m_declared.m_right, c.first) << c.spacing;
+        EXPECT_EQ(cursor.m_continuation_boxes[1]->m_declared.m_right, c.second) << c.spacing;
+        // The second cell's slot starts after the first one's whole span.
+        const std::int32_t left = c.spacing >= 10 ? 200 : 0;
+        EXPECT_EQ(cursor.m_cell_boxes[1]->m_inner_padding.m_left, 4000 + left) << c.spacing;
+        EXPECT_EQ(cursor.m_cell_boxes[0]->FirstChild(), cursor.m_continuation_boxes[0]);
+    }
+}
+
+TEST(MutableTableRow, WidthNeverFallsBelowTwoUnits) {
+    RowSetUp rows({1, 1});
+    rows.m_table.TableStyle().SetCellSpacing(10);
+    rows.Prepare(rows.Entries());
+    EXPECT_EQ(rows.Cursor().m_continuation_boxes[0]->m_declared.m_right, 2);
+}
+
+TEST(MutableTableRow, EntryWithoutCellEndsTheWalkOnlyLeftToRight) {
+    for (bool rtl : {false, true}) {
+        RowSetUp rows({10, 20, 30});
+        rows.m_table.SetRightToLeft(rtl);
+        std::vector<CellArrayEntry> entries = rows.Entries();
+        entries[1] = CellArrayEntry();
+        rows.Prepare(entries);
+        const std::vector<std::int32_t> expected =
+            rtl ? std::vector<std::int32_t>{2, 0} : std::vector<std::int32_t>{0};
+        EXPECT_EQ(rows.PreparedColumns(), expected) << rtl;
+    }
+}
+
+TEST(MutableTableRow, EntriesInsideAHorizontalMergeArePassedOver) {
+    RowSetUp rows({10, 20, 30});
+    std::vector<CellArrayEntry> entries = rows.Entries();
+    entries[0].m_status |= eHMerged | eHStart;
+    entries[1].m_status |= eHMerged | eHEnd;
+    rows.Prepare(entries);
+    EXPECT_EQ(rows.PreparedColumns(), (std::vector<std::int32_t>{0, 2}));
+}
+
+TEST(MutableTableRow, FirstRowOfVerticalMergeStandsInAsEmptyMetaNode) {
+    RowSetUp rows({10, 20});
+    std::vector<CellArrayEntry> entries = rows.Entries();
+    entries[0].m_status |= eVMerged | eVStart;
+    rows.Prepare(entries, 1);
+    MutableTableRow& cursor = rows.Cursor();
+    ASSERT_EQ(cursor.m_pending_columns.GetCount(), 2u);
+    EXPECT_EQ(cursor.m_pending_columns[0], (RowCellEntry{0, 1}));
+    const iConstElement* stand_in = cursor.m_cell_boxes[0]->FirstChild();
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_NE(stand_in->AsConst<MutableMetaNode>(), nullptr);
+    // Its span still advances the running offset.
+    EXPECT_EQ(cursor.m_cell_boxes[1]->m_inner_padding.m_left, 400);
+    EXPECT_TRUE(cursor.m_has_vstart);
+
+    // Kind 2 sets the same entry up instead; kind 3 stands in for it again.
+    struct Case {
+        std::int32_t kind;
+        bool set_up;
+    } kinds[] = {{2, true}, {3, false}};
+    for (const Case& c : kinds) {
+        RowSetUp again({10, 20});
+        again.Prepare(entries, c.kind);
+        const iConstElement* child = again.Cursor().m_cell_boxes[0]->FirstChild();
+        EXPECT_EQ(child == again.Cursor().m_continuation_boxes[0], c.set_up) << c.kind;
+    }
+}
+
+TEST(MutableTableRow, ChainPlacesCellsWithoutTextFirst) {
+    RowSetUp rows({10, 20, 30});
+    SimpleTableCell& cell = *rows.m_table.GetCell(0, 0);
+    const iConstElement* text =
+        cell.InsertTextRun("text", cell.GetStyleHandle(), ChildPosition::AtEnd());
+    rows.Prepare(rows.Entries());
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.ChainCells(rows.Context());
+    ASSERT_EQ(cursor.FirstChild(), cursor.m_cell_boxes[1]);
+    EXPECT_EQ(cursor.m_cell_boxes[1]->Next(), cursor.m_cell_boxes[2]);
+    EXPECT_EQ(cursor.m_cell_boxes[2]->Next(), cursor.m_cell_boxes[0]);
+    // Without carried columns the cells keep their content.
+    EXPECT_EQ(cursor.m_continuation_boxes[0]->FirstChild(), text);
+    cursor.ClearSavedChildren();
+    EXPECT_EQ(cursor.FirstChild(), nullptr);
+    EXPECT_EQ(cursor.m_cell_boxes[1]->Next(), nullptr);
+}
+
+TEST(MutableTableRow, CarriedColumnsKeepTheirContentOthersGetAnEmptyNode) {
+    RowSetUp rows({10, 20});
+    for (std::uint32_t x : {0u, 1u}) {
+        SimpleTableCell& cell = *rows.m_table.GetCell(x, 0);
+        cell.InsertTextRun("text", cell.GetStyleHandle(), ChildPosition::AtEnd());
+    }
+    rows.Prepare(rows.Entries());
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_continued_columns.PushBack({1, 1});
+    cursor.ChainCells(rows.Context());
+    EXPECT_NE(cursor.m_continuation_boxes[0]->FirstChild()->AsConst<MutableMetaNode>(), nullptr);
+    EXPECT_EQ(cursor.m_continuation_boxes[1]->FirstChild()->AsConst<MutableMetaNode>(), nullptr);
+    EXPECT_TRUE(cursor.m_continued_columns.IsEmpty());
+}
+
+TEST(MutableTableRow, RowTagListsSpacerAndEmptyColumns) {
+    RowSetUp rows({10, 10, 10, 10}, 5);
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_current_row = 4;
+    EXPECT_EQ(cursor.MakeRowTag(), "<<TR::4>>");
+    rows.m_table.GetCell(0, 4)->SetSpacer(true);
+    rows.m_table.GridRow(4)[3] = CellArrayEntry();
+    EXPECT_EQ(cursor.MakeRowTag(), "<<TR::4>>{spacer_cols:[0;3;]}");
+}
+
+TEST(MutableTableRow, CellTagNamesPositionTypeAndSpans) {
+    RowSetUp rows({10, 10, 10}, 6);
+    EXPECT_EQ(rows.m_table.GetCell(2, 5)->StructTagText(""), "<<TD::[2,5]>>");
+    EXPECT_EQ(rows.m_table.GetCell(0, 0)->StructTagText("*"), "<<*TD::[0,0]>>");
+    rows.m_table.SetFirstColumnIsHeader(true);
+    EXPECT_EQ(rows.m_table.GetCell(0, 1)->StructTagText(""), "<<TH::[0,1]>>");
+    rows.m_table.GetRow(3)->SetRowFlag(6);
+    EXPECT_EQ(rows.m_table.GetCell(1, 3)->StructTagText("&"), "<<&TH::[1,3]>>");
+}
+
+TEST(MutableTableRow, RowQueriesReadTheRowFlags) {
+    RowSetUp rows({10}, 3);
+    rows.m_table.GetRow(0)->SetRowFlag(eRowAttachedToNext);
+    rows.m_table.GetRow(1)->SetRowFlag(eRowCantSplit);
+    rows.m_table.GetRow(2)->SetRowFlag(eRowAttachedToNext);
+    MutableTableRow& cursor = rows.Cursor();
+    EXPECT_TRUE(cursor.CurrentRowAttachedToNext());
+    EXPECT_FALSE(cursor.PreviousRowAttachedToCurrent());
+    cursor.m_current_row = 1;
+    EXPECT_TRUE(cursor.PreviousRowAttachedToCurrent());
+    EXPECT_TRUE(cursor.CurrentRowCantSplit());
+    // The last row is attached to nothing; grouping off ends all attachment.
+    cursor.m_current_row = 2;
+    EXPECT_FALSE(cursor.CurrentRowAttachedToNext());
+    cursor.m_current_row = 1;
+    cursor.m_grouping_off = true;
+    EXPECT_FALSE(cursor.PreviousRowAttachedToCurrent());
+    cursor.m_current_row = 3;
+    EXPECT_FALSE(cursor.CurrentRowCantSplit());
+}
+
+TEST(MutableTableRow, CellTopsMoveOnlyForCellsEndingInTheRow) {
+    RowSetUp rows({10, 10}, 2);
+    MutableTableRow& cursor = rows.Cursor();
+    rows.m_table.GridRow(0)[1].m_status |= eVMerged | eVStart;
+    cursor.m_cell_tops[1] = 50;
+    cursor.SetCellTops(30);
+    EXPECT_EQ(cursor.m_cell_tops[0], 30);
+    EXPECT_EQ(cursor.m_cell_tops[1], 50);
+    EXPECT_EQ(cursor.MaxEndingCellTop(), 30);
+}
+
+TEST(MutableTableRow, SavedCellSlotsMustBeEmptyAndValid) {
+    RowSetUp rows({10});
+    MutableTableRow& cursor = rows.Cursor();
+    ResultBox parent(rows.m_setup.m_pagination.GetOutputHead());
+    ResultBox child(parent, ResultBox::Detached{});
+    cursor.SaveChildBox(child, 2);
+    EXPECT_EQ(cursor.m_saved_count, 1);
+    EXPECT_TRUE(cursor.GetSavedChild(2).IsValid());
+    ResultBox again(parent, ResultBox::Detached{});
+    try {
+        cursor.SaveChildBox(again, 2);
+        FAIL() << "saved twice";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(!m_saved_elements[index].m_box.IsValid())");
+    }
+    try {
+        cursor.GetSavedChild(0);
+        FAIL() << "empty slot read";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(m_saved_elements[index].m_box.IsValid())");
+    }
+    cursor.ClearSavedChildren();
+    EXPECT_EQ(cursor.m_saved_count, 0);
+    EXPECT_TRUE(cursor.m_saved_elements.empty());
+}
+
+// Room for the rows below the context's origin, in layout units.
+void GiveRoom(PlacementContext& context, std::int32_t width, std::int32_t height) {
+    context.m_bounds = PaddingX4(0, 0, width, height);
+}
+
+TEST(MutableTableRow, PlacingPastTheLastRowFails) {
+    RowSetUp rows({10});
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_current_row = 1;
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    try {
+        cursor.PlaceContentInner(rows.Context(), box, nullptr, 0);
+        FAIL() << "placed past the last row";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(m_current_row < m_table.NumRows())");
+    }
+}
+
+TEST(MutableTableRow, HeaderRowAfterOtherRowsStartsTheNextPage) {
+    RowSetUp rows({10}, 2);
+    rows.m_table.GetRow(1)->SetRowFlag(eRowIsHeader);
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_current_row = 1;
+    cursor.m_rows_placed_on_page = 1;
+    cursor.m_prepare_row = false;
+    cursor.m_row_offset = 300;
+    GiveRoom(rows.Context(), 10000, 10000);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentInner(rows.Context(), box, nullptr, 0);
+    EXPECT_EQ(box.m_overstack_next, &cursor);
+    EXPECT_NE(box.m_flags & ResultBox::kOOBContent, 0u);
+    EXPECT_EQ(box.m_next_element, nullptr);
+    EXPECT_EQ(cursor.m_current_row, 1u);
+    EXPECT_EQ(cursor.m_row_offset, 0);
+    EXPECT_TRUE(cursor.m_prepare_row);
+}
+
+TEST(MutableTableRow, RowTallerThanTheRoomIsDeferredUnlessForced) {
+    for (bool forced : {false, true}) {
+        RowSetUp rows({10}, 2);
+        rows.m_table.GetRow(0)->SetHeight(10);
+        MutableTableRow& cursor = rows.Cursor();
+        GiveRoom(rows.Context(), 10000, 100);
+        if (forced) {
+            rows.Context().m_axis_state[0] |= 0x100;
+        }
+        ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+        cursor.PlaceContentInner(rows.Context(), box, nullptr, 0);
+        EXPECT_EQ(cursor.m_row_deferred, !forced);
+        EXPECT_EQ(box.m_overstack_next == &cursor, !forced);
+        EXPECT_EQ(cursor.m_current_row, forced ? 1u : 0u);
+        // A deferred row writes no row record.
+        EXPECT_EQ(cursor.Shared()->m_row_records.GetCount(), forced ? 1u : 0u);
+    }
+}
+
+TEST(MutableTableRow, EmptyRowAdvancesByItsHeightAndRecordsIt) {
+    RowSetUp rows({10, 10}, 2);
+    rows.m_table.GetRow(0)->SetHeight(10);
+    MutableTableRow& cursor = rows.Cursor();
+    GiveRoom(rows.Context(), 10000, 10000);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentImpl(rows.Context(), box);
+    EXPECT_EQ(cursor.m_current_row, 1u);
+    EXPECT_EQ(cursor.m_row_offset, 400);
+    EXPECT_EQ(cursor.m_rows_placed_on_page, 1u);
+    EXPECT_EQ(box.m_next_element, &cursor);
+    ASSERT_EQ(cursor.Shared()->m_row_records.GetCount(), 1u);
+    EXPECT_EQ(cursor.Shared()->m_row_records[0].m_top, 0);
+    EXPECT_EQ(cursor.Shared()->m_row_records[0].m_bottom, 400);
+}
+
+TEST(MutableTableRow, RowLimitStopsTheCursorOnThePage) {
+    RowSetUp rows({10}, 3);
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_row_limit = 1;
+    GiveRoom(rows.Context(), 10000, 10000);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentImpl(rows.Context(), box);
+    EXPECT_EQ(cursor.m_current_row, 1u);
+    EXPECT_EQ(box.m_overstack_next, &cursor);
+    EXPECT_EQ(box.m_next_element, nullptr);
+    EXPECT_EQ(cursor.m_row_limit, 0u);
+}
+
+TEST(MutableTableRow, OutOfBandHookNeedsAnOutOfBandChild) {
+    RowSetUp rows({10});
+    MutableTableRow& cursor = rows.Cursor();
+    PlacementState state(rows.Context());
+    ResultBox parent(rows.m_setup.m_pagination.GetOutputHead());
+    ResultBox child(parent, ResultBox::Detached{});
+    try {
+        cursor.HandleOOBContent(state, parent, child, 0);
+        FAIL() << "no out-of-band element";
+    } catch (const LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(child.HasOverstackNext())");
+    }
+}
+
+TEST(MutableTableRow, OverflowingCellWithoutLineMovesTheWholeRow) {
+    RowSetUp rows({10});
+    MutableTableRow& cursor = rows.Cursor();
+    PlacementState state(rows.Context());
+    ResultBox parent(rows.m_setup.m_pagination.GetOutputHead());
+    ResultBox child(parent, ResultBox::Detached{});
+    child.m_overstack_next = &cursor;
+    child.Block().m_extents = PaddingX4(1, 2, 3, 4);
+    cursor.m_row_offset = 120;
+    cursor.m_prepare_row = false;
+    cursor.HandleOOBContent(state, parent, child, 0);
+    EXPECT_EQ(parent.m_flags, ResultBox::kDiscardable);
+    EXPECT_EQ(parent.m_overstack_next, &cursor);
+    EXPECT_TRUE(cursor.m_row_deferred);
+    EXPECT_TRUE(cursor.m_prepare_row);
+    EXPECT_EQ(cursor.m_row_offset, 0);
+    EXPECT_EQ(child.Block().m_extents.m_bottom, 0);
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
