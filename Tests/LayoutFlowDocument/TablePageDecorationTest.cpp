@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -94,22 +95,28 @@ protected:
                 row->AddCell(WidthValue());
             }
         }
-        m_widths.assign(columns, 1000);
+        m_shared.m_column_widths.Resize(columns, 1000);
+        m_shared.m_total_width = std::int32_t(1000 * columns);
         return table;
     }
-    // Touching rows of 400 units from the top, or the given records.
+    // Touching rows of 400 units from the top.
     void Rows(std::uint32_t count) {
-        m_rows.clear();
+        m_shared.m_row_records.Resize(0);
         for (std::int32_t i = 0; i < std::int32_t(count); ++i) {
-            m_rows.push_back({400 * i, 400 * (i + 1), 0});
+            m_shared.m_row_records.PushBack({400 * i, 400 * (i + 1), 0});
         }
     }
-    Calls Draw(SimpleTable& table, std::uint32_t header_count = 0, std::uint32_t first_body = 0) {
-        const TablePageRows page{m_widths,   std::int32_t(1000 * m_widths.size()),
-                                 m_rows,     header_count,
-                                 first_body, false};
+    void SetRows(const std::vector<TableRowRecord>& rows) {
+        m_shared.m_row_records.Resize(0);
+        for (const TableRowRecord& row : rows) {
+            m_shared.m_row_records.PushBack(row);
+        }
+    }
+    Calls Draw(SimpleTable& table, std::int32_t header_count = 0, std::uint32_t first_body = 0,
+               bool layout_mode_1 = false) {
+        m_shared.m_record_mark = header_count;
         TestSupport::RecordingContentHandler handler;
-        DrawTableDecoration(table, page, handler);
+        DrawTableDecoration(table, m_shared, first_body, layout_mode_1, handler);
         const Calls calls = handler.Take();
         EXPECT_EQ(Displacement(calls), std::make_pair(0L, 0L));
         return calls;
@@ -130,8 +137,7 @@ protected:
     }
 
     SimpleFlowDocument m_doc;
-    std::vector<std::int32_t> m_widths;
-    std::vector<PlacedTableRow> m_rows;
+    SharedTableContext m_shared;
 };
 
 TEST_F(TablePageDecorationTest, EqualPlainBackgroundsAreFilledAsOneRectangle) {
@@ -155,7 +161,7 @@ TEST_F(TablePageDecorationTest, EqualPlainBackgroundsAreFilledAsOneRectangle) {
     table.GetCell(1, 0)->Border().SetBackgroundGradient(nullptr);
     table.SetRightToLeft(true);
     table.GetCell(0, 0)->Border().SetBackground(0xFF000000);
-    m_rows = {{0, 400, 0}, {500, 900, 0}};
+    SetRows({{0, 400, 0}, {500, 900, 0}});
     EXPECT_EQ(Matching(Draw(table), "RectRelative"),
               (Calls{"RectRelative 2000 0 1000 400", "RectRelative 0 0 2000 400",
                      "RectRelative 0 500 3000 400"}));
@@ -180,7 +186,7 @@ TEST_F(TablePageDecorationTest, EqualCollinearEdgesAreOneLineAndGapsMakeGroups) 
     EXPECT_EQ(Matching(calls, "LineRelative"), Calls{"LineRelative 0 1600"});
     EXPECT_EQ(Matching(calls, "SetLineStartCap"), Calls{"SetLineStartCap 2"});
     // A gap between rows 1 and 2: two groups, each drawn as one line.
-    m_rows = {{0, 400, 0}, {400, 800, 0}, {900, 1300, 0}, {1300, 1700, 0}};
+    SetRows({{0, 400, 0}, {400, 800, 0}, {900, 1300, 0}, {1300, 1700, 0}});
     calls = Draw(table);
     EXPECT_EQ(Matching(calls, "LineRelative"), (Calls{"LineRelative 0 800", "LineRelative 0 800"}));
     EXPECT_EQ(Matching(calls, "SetLineStartCap").size(), 2u);
@@ -266,10 +272,7 @@ TEST_F(TablePageDecorationTest, LayoutModeOneDrawsHorizontalLinesBelowTheRowLine
     SimpleTable& table = NewTable(1, 1);
     SetEdges(table, eUpDir, Edge(10, 3));
     Rows(1);
-    const TablePageRows page{m_widths, 1000, m_rows, 0, 0, true};
-    TestSupport::RecordingContentHandler handler;
-    DrawTableDecoration(table, page, handler);
-    const Calls moves = Matching(handler.Take(), "MoveRelative");
+    const Calls moves = Matching(Draw(table, 0, 0, true), "MoveRelative");
     ASSERT_GE(moves.size(), 2u);
     EXPECT_EQ(moves[1], "MoveRelative 0 5");
 }
@@ -278,11 +281,11 @@ TEST_F(TablePageDecorationTest, NothingIsPaintedWithoutRowsOrColumnWidths) {
     SimpleTable& table = NewTable(2, 2);
     SetBackground(table, 0xFF000000);
     SetEdges(table, eLeftDir, Edge(8, 3));
-    m_rows.clear();
+    SetRows({});
     EXPECT_TRUE(Draw(table).empty());
     // Records past the table's rows and columns without a width are left out.
     Rows(4);
-    m_widths.resize(1);
+    m_shared.m_column_widths.Resize(1);
     EXPECT_EQ(Matching(Draw(table), "RectRelative"), Calls{"RectRelative 0 0 1000 800"});
 }
 

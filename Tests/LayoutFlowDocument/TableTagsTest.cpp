@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Common/AppendToStream.h"
-#include "Common/StdStringStream.h"
 #include "Layout/FlowDocument/StructAttrReader.h"
 #include "Layout/FlowDocument/StructTagRecord.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
@@ -15,7 +13,6 @@
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
-#include "Layout/FlowDocument/impl/TableTags.h"
 
 namespace qel {
 namespace Layout {
@@ -146,20 +143,17 @@ protected:
         }
         return table;
     }
-    std::string Tag(const SimpleTable& table, std::uint32_t x, std::uint32_t y,
-                    StringRef prefix = StringRef()) {
-        return CellStructureTag(*table.GetCell(x, y), m_stream, prefix).ToString();
+    static std::string Tag(const SimpleTable& table, std::uint32_t x, std::uint32_t y,
+                           const std::string& prefix = std::string()) {
+        return table.GetCell(x, y)->StructTagText(prefix);
     }
 
     SimpleFlowDocument m_doc;
-    StdStringStream m_stream;
 };
 
 TEST_F(TableTagsTest, TheTableIsNamedByItsId) {
     const SimpleTable& table = NewTable(1, 1);
-    AppendToStream(m_stream, "old");
-    EXPECT_EQ(TableStructureTag(table, m_stream).ToString(),
-              "<<Table::" + std::to_string(table.GetTableId()) + ">>");
+    EXPECT_EQ(table.StructTagText(), "<<Table::" + std::to_string(table.GetTableId()) + ">>");
 }
 
 TEST_F(TableTagsTest, CellsAreHeadersInHeaderRowsAndTheHeaderColumn) {

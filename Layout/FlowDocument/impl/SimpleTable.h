@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -179,6 +180,8 @@ public:
     void SetPadding(const PaddingX4& padding);
     const PaddingX4& GetPadding() const { return m_padding; }
     std::uint32_t GetTableId() const { return m_table_id; }
+    // The table's structure tag: "<<Table::" id ">>".
+    std::string StructTagText() const;
     // The store that the cells' borders share.
     const std::shared_ptr<FrugalBoxBorderManager>& GetBorderManager() const {
         return m_border_manager;

@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/ContentHandler.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
@@ -66,19 +67,26 @@ bool HasPlainBackground(const iBoxBorder& border, std::uint32_t color) {
 
 class Decorator {
 public:
-    Decorator(SimpleTable& table, const TablePageRows& page, iContentHandler& handler)
-        : m_table(table), m_page(page), m_handler(handler) {
+    Decorator(SimpleTable& table, const SharedTableContext& shared, std::uint32_t first_body_row,
+              bool layout_mode_1, iContentHandler& handler)
+        : m_table(table),
+          m_shared(shared),
+          m_first_body_row(first_body_row),
+          m_layout_mode_1(layout_mode_1),
+          m_handler(handler) {
         m_columns = static_cast<std::int32_t>(
-            std::min<std::size_t>(table.NumColumns(), page.m_column_widths.size()));
+            std::min(table.NumColumns(), shared.m_column_widths.GetCount()));
         m_column_x.assign(1, 0);
         for (std::int32_t c = 0; c < m_columns; ++c) {
             m_column_x.push_back(SaturateUnits(std::int64_t(m_column_x.back()) +
-                                               page.m_column_widths[std::size_t(c)]));
+                                               shared.m_column_widths[std::uint32_t(c)]));
         }
-        m_header_count = std::min<std::size_t>(page.m_header_count, page.m_rows.size());
+        const std::size_t records = shared.m_row_records.GetCount();
+        m_header_count =
+            std::min<std::size_t>(std::size_t(std::max(shared.m_record_mark, 0)), records);
         // Only records whose source rows exist take part.
         m_count = 0;
-        while (m_count < page.m_rows.size() && SourceRow(m_count) < table.NumRows()) {
+        while (m_count < records && SourceRow(m_count) < table.NumRows()) {
             ++m_count;
         }
         const double spacing = table.TableStyle().GetCellSpacing();
@@ -94,11 +102,11 @@ public:
         if (m_header_count > 0) {
             FillCellBackgrounds(0, 0, m_header_count);
         }
-        FillCellBackgrounds(m_page.m_first_body_row, m_header_count, m_count);
+        FillCellBackgrounds(m_first_body_row, m_header_count, m_count);
         std::size_t first = 0;
         for (std::size_t i = 1; i <= m_count; ++i) {
             if (i == m_count || Row(i).m_top != Row(i - 1).m_bottom ||
-                Row(i).m_x_offset != Row(first).m_x_offset) {
+                Row(i).m_offset != Row(first).m_offset) {
                 DrawBorderGroup(static_cast<std::int32_t>(first), static_cast<std::int32_t>(i));
                 first = i;
             }
@@ -106,11 +114,13 @@ public:
     }
 
 private:
-    const PlacedTableRow& Row(std::size_t i) const { return m_page.m_rows[i]; }
+    const TableRowRecord& Row(std::size_t i) const {
+        return m_shared.m_row_records[std::uint32_t(i)];
+    }
 
     // The source row of a record: a header record is the table's row of its index.
     std::uint64_t SourceRow(std::size_t i) const {
-        return i < m_header_count ? i : std::uint64_t(m_page.m_first_body_row) + i - m_header_count;
+        return i < m_header_count ? i : std::uint64_t(m_first_body_row) + i - m_header_count;
     }
     std::uint32_t Source(std::int32_t i) const {
         return static_cast<std::uint32_t>(SourceRow(std::size_t(i)));
@@ -129,7 +139,7 @@ private:
         return SaturateUnits(std::int64_t(bottom) + (last ? m_spacing : m_spacing / 2));
     }
     std::int32_t ColumnX(std::int32_t c) const { return m_column_x[std::size_t(c)]; }
-    std::int32_t Total() const { return m_page.m_total_width; }
+    std::int32_t Total() const { return m_shared.m_total_width; }
 
     // Backgrounds.
 
@@ -152,8 +162,8 @@ private:
                     x0 = std::int64_t(Total()) - ColumnX(c + w);
                     x1 = std::int64_t(Total()) - ColumnX(c);
                 }
-                x0 += Row(i).m_x_offset;
-                x1 += Row(i).m_x_offset;
+                x0 += Row(i).m_offset;
+                x1 += Row(i).m_offset;
                 const std::int32_t top = RowTop(std::int32_t(i));
                 const std::int32_t bottom = RowBottom(std::int32_t(i + h - 1));
                 m_handler.SetFillColor(color);
@@ -198,7 +208,7 @@ private:
         }
         h = 1;
         for (std::size_t r = i + 1; r < end; ++r) {
-            if (Row(r).m_top != Row(r - 1).m_bottom || Row(r).m_x_offset != Row(r - 1).m_x_offset) {
+            if (Row(r).m_top != Row(r - 1).m_bottom || Row(r).m_offset != Row(r - 1).m_offset) {
                 break;
             }
             bool equal = true;
@@ -290,7 +300,7 @@ private:
             // The source row below line y (one past the last row for the last line).
             const std::uint64_t m = y < header || header == n
                                         ? std::uint64_t(y)
-                                        : std::uint64_t(m_page.m_first_body_row) + y - header;
+                                        : std::uint64_t(m_first_body_row) + y - header;
             const std::uint32_t below = static_cast<std::uint32_t>(m);
             for (std::int32_t x = 0; x < m_columns; ++x) {
                 const std::uint32_t column = std::uint32_t(x);
@@ -457,7 +467,7 @@ private:
         }
         SimpleBorder copy;
         const iBorder& border = Drawn(s, copy);
-        const bool mode_1 = m_page.m_layout_mode_1;
+        const bool mode_1 = m_layout_mode_1;
         const std::int32_t lines = border.GetLineCount();
         const std::int32_t half = (lines - 1) / 2;
         for (std::int32_t k = 0; k < lines; ++k) {
@@ -548,7 +558,7 @@ private:
         std::stable_sort(m_list.begin(), split, weaker);
         std::stable_sort(split, m_list.end(), weaker);
 
-        const std::int32_t x_offset = Row(std::size_t(a)).m_x_offset;
+        const std::int32_t x_offset = Row(std::size_t(a)).m_offset;
         m_handler.SetFillColor(0);
         m_handler.SetStrokeColor(0);
         m_handler.SetLineWidth(0);
@@ -574,7 +584,9 @@ private:
     }
 
     SimpleTable& m_table;
-    const TablePageRows& m_page;
+    const SharedTableContext& m_shared;
+    std::uint32_t m_first_body_row;
+    bool m_layout_mode_1;
     iContentHandler& m_handler;
     std::int32_t m_columns = 0;
     std::vector<std::int32_t> m_column_x;
@@ -601,8 +613,10 @@ private:
 
 }  // namespace
 
-void DrawTableDecoration(SimpleTable& table, const TablePageRows& page, iContentHandler& handler) {
-    Decorator(table, page, handler).Draw();
+void DrawTableDecoration(SimpleTable& table, const SharedTableContext& shared,
+                         std::uint32_t first_body_row, bool layout_mode_1,
+                         iContentHandler& handler) {
+    Decorator(table, shared, first_body_row, layout_mode_1, handler).Draw();
 }
 
 }  // namespace Layout
