@@ -198,6 +198,20 @@ TEST_F(TablePageDecorationTest, EqualCollinearEdgesAreOneLineAndGapsMakeGroups) 
     EXPECT_EQ(vertical.size(), 2u);
 }
 
+TEST_F(TablePageDecorationTest, EdgesAtAGapAreNotComparedAcrossIt) {
+    SimpleTable& table = NewTable(1, 2);
+    table.GetCell(0, 0)->Border().SetBorder(eDownDir, Edge(10, 3, 0xFF0000FF));
+    table.GetCell(0, 1)->Border().SetBorder(eUpDir, Edge(40, 3, 0xFFFF0000));
+    // Touching, the stronger edge is drawn once; apart, each group keeps its own edge.
+    Rows(2);
+    EXPECT_EQ(Matching(Draw(table), "SetLineWidth"),
+              (Calls{"SetLineWidth 0", "SetLineWidth 40", "SetLineWidth 0"}));
+    SetRows({{0, 400, 0}, {500, 900, 0}});
+    EXPECT_EQ(Matching(Draw(table), "SetLineWidth"),
+              (Calls{"SetLineWidth 0", "SetLineWidth 10", "SetLineWidth 0", "SetLineWidth 0",
+                     "SetLineWidth 40", "SetLineWidth 0"}));
+}
+
 TEST_F(TablePageDecorationTest, TheStrongerEdgeSeparatesHeaderRowsFromTheBody) {
     SimpleTable& table = NewTable(1, 6);
     table.GetCell(0, 0)->Border().SetBorder(eDownDir, Edge(10, 3, 0xFF0000FF));
