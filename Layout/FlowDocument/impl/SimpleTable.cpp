@@ -402,6 +402,10 @@ void SimpleTable::SetPadding(const PaddingX4& padding) {
     m_padding.m_bottom = padding.m_bottom;
 }
 
+std::string SimpleTable::StructTagText() const {
+    return "<<Table::" + std::to_string(m_table_id) + ">>";
+}
+
 bool SimpleTable::CellBackground(std::uint32_t x, std::uint32_t y, std::uint32_t& color,
                                  const GradientFill*& gradient, const ImageFill*& image) const {
     const iBoxBorder& border = EffectiveBoxBorder(x, y);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -179,6 +180,8 @@ public:
     void SetPadding(const PaddingX4& padding);
     const PaddingX4& GetPadding() const { return m_padding; }
     std::uint32_t GetTableId() const { return m_table_id; }
+    // The table's structure tag: "<<Table::" id ">>".
+    std::string StructTagText() const;
     // The store that the cells' borders share.
     const std::shared_ptr<FrugalBoxBorderManager>& GetBorderManager() const {
         return m_border_manager;
@@ -277,8 +280,10 @@ public:
     // Borders and positional formatting.
     // The edge drawn on a side of a position: the position's own edge, on an inner side without
     // cell spacing the stronger of it and the neighbour's facing edge when `collapse` is set; no
-    // border inside a merged cell.
-    const iBorder& CellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side, bool collapse);
+    // border inside a merged cell. With `outer` the side counts as an outer edge of the table:
+    // the style's outer edge, not compared with a neighbour.
+    const iBorder& CellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side, bool collapse,
+                              bool outer = false);
     // The edge a position offers on a side by itself; `outer` is computed when false on entry
     // (the table's edge, spacer cells not counted).
     const iBorder& ResolveCellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side,

@@ -127,7 +127,7 @@ std::int32_t MutableTableRow::AlignmentOffset(const PlacementContext& context) c
                                    : 1;
         offset = room - edge * m - width;
     }
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(offset, INT32_MIN, INT32_MAX));
+    return SaturateUnits(offset);
 }
 
 void MutableTableRow::InitCellBox(MutableBox& box, const SimpleTableCell& cell) {
@@ -206,8 +206,7 @@ void MutableTableRow::PrepareCells(PlacementContext& context, ResultBox& box,
         for (std::uint32_t c = span.Index(); c < end; ++c) {
             width += ColumnWidthUnits(context, c);
         }
-        m_spanned_widths[i] =
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
+        m_spanned_widths[i] = SaturateUnits(width);
         const std::uint32_t flags = entries[i].m_status;
         bool marked = (flags & (eVMerged | eHMerged)) != 0;
         if (!marked && entries[i].m_cell != nullptr) {

@@ -15,7 +15,6 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
-#include "Layout/FlowDocument/impl/TableCompatibility.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "Layout/FlowDocument/impl/TableStyle.h"
 
@@ -73,19 +72,39 @@ std::int32_t BlockHeight(const ResultBox& box) {
         std::llabs(std::int64_t(extents.m_top) + extents.m_bottom), INT32_MAX));
 }
 
+void SetRowMove(ResultBox& child, std::uint8_t direction, std::int64_t move) {
+    const std::int32_t value = SaturateUnits(move);
+    child.SetPreMoveOnAxis(direction, value);
+    ContentBlock::PartMove& back = child.Block().m_post_move;
+    back.m_value[AxisOf(direction)] = -value;
+    back.m_known[AxisOf(direction)] = true;
+}
+
+// The older table layout: layout mode 1 below compatibility level 15, unless table retries are
+// off in the context.
+bool IsCompatibleLayout(const PlacementContext& context) {
+    const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
+    return document.GetLayoutMode() == 1 && float(document.GetEmulationVersion()) < 15.0f;
+}
+
 // What the row cursor does with the cells it places.
 class RowCellPlacer final : public iChildPlacer {
 public:
     explicit RowCellPlacer(MutableTableRow& row) : m_row(row) {}
+    // The row's pre-move: across by the row's horizontal cell shift, down by its vertical one
+    // from the top of the cell's room; the block moves back by as much after its content.
     void PositionChild(PlacementState& state, ResultBox& child) override {
-        for (std::uint8_t axis : {0, 1}) {
-            if (!state.m_position_axis[axis]) {
-                continue;
-            }
-            const std::int32_t offset =
-                axis == 0 ? m_row.m_alignment_offset + m_row.m_horizontal_cell_shift
-                          : m_row.m_row_offset + m_row.m_vertical_cell_shift;
-            child.SetPreMoveOnAxis(axis == 0 ? eRightDir : eDownDir, offset);
+        const PlacementContext& context = state.m_child_ctx;
+        ContentBlock& block = child.Block();
+        if (state.m_position_axis[0]) {
+            SetRowMove(child, eRightDir, m_row.m_horizontal_cell_shift);
+        }
+        if (state.m_position_axis[1]) {
+            const std::int64_t e =
+                std::int64_t(m_row.m_vertical_cell_shift) +
+                CollapseSpacing(context.m_margins.m_top, block.m_padding_extents.m_top) +
+                block.m_extents.m_top - context.m_bounds.m_top;
+            SetRowMove(child, eDownDir, e);
         }
     }
     void GrowByChild(PlacementState& state, ResultBox& child) override {
@@ -214,15 +233,18 @@ void MutableTableRow::PlaceRowCells(PlacementContext& context, ResultBox& box, S
         ApplyPaddingToSize(context.m_bounds, context.m_margins, box.Block().m_padding_extents);
     cells.m_bounds = PaddingX4(0, 0, room.m_width, room.m_height);
     cells.m_margins = PaddingX4();
-    // Cells are positioned down the row only once it is sized, and across it then too in the
-    // older table layout.
-    state.m_position_axis[0] = !IsCompactPlacement(context);
+    const bool legacy = IsCompatibleLayout(context) && !EitherState(context, kNoTableRetries);
+    state.m_position_axis[0] = !legacy;
     state.m_position_axis[1] = false;
+    state.m_save_axis[0] = legacy;
+    state.m_save_axis[1] = true;
     const std::uint8_t secondary = AxisOf(context.m_secondary_direction);
     if ((context.m_axis_state[secondary] & 0x1) != 0) {
         cells.m_axis_state[secondary] |= 0x1;
     }
-    cells.m_axis_state[0] = (cells.m_axis_state[0] & ~0x10010u) | 0x10;
+    if (legacy) {
+        cells.m_axis_state[0] = (cells.m_axis_state[0] & ~0x10010u) | 0x10;
+    }
     cells.m_axis_state[1] =
         ((cells.m_axis_state[1] | AxisOf(context.m_primary_direction)) & ~0x10010u) | 0x10;
     RowCellPlacer placer(*this);
@@ -306,10 +328,12 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
             const std::int32_t mode = LayoutMode(context);
             word |= mode == 1 ? 0x1000u : mode == 2 ? 0x101u : 0u;
         }
-        // The cells start at the row's top.
-        cell_context.m_position[1] += m_row_offset;
-        cell_context.m_bounds.m_top -= m_row_offset;
-        cell_context.m_bounds.m_bottom -= m_row_offset;
+        // The cells start at the row's top: the row offset below the start of the area.
+        const std::int64_t down =
+            std::int64_t(m_row_offset) - context.m_bounds.m_top - context.m_margins.m_top;
+        cell_context.m_position[1] = SaturateUnits(cell_context.m_position[1] + down);
+        cell_context.m_bounds.m_top = SaturateUnits(cell_context.m_bounds.m_top + down);
+        cell_context.m_bounds.m_bottom = SaturateUnits(cell_context.m_bounds.m_bottom - down);
         const PlacementContext saved = pagination.m_placement;
         box.Block().BeginTag(tag);
         PlaceRowCells(cell_context, box, StringRef());
@@ -445,9 +469,7 @@ ResultBox& MutableTableRow::PlaceContentImpl(PlacementContext& context, ResultBo
     rows.m_depth = context.m_depth + 1;
     std::int32_t b = TableBottomBorderWidth(*m_table);
     const SimpleFlowDocument& document = pagination.GetDocument();
-    const bool compatible_keep =
-        document.GetLayoutMode() == 1 && float(document.GetEmulationVersion()) < 15.0f;
-    const bool keep = compatible_keep && m_shared != nullptr && m_shared->m_keep;
+    const bool keep = IsCompatibleLayout(context) && m_shared != nullptr && m_shared->m_keep;
     const bool group =
         m_continued_columns.IsEmpty() &&
         ((CurrentRowAttachedToNext() && !keep) ||
