@@ -107,17 +107,20 @@ public:
             SetRowMove(child, eDownDir, e);
         }
     }
+    // A cell starts at its column's cell top, so that the row's block reaches from the top of
+    // the rows' area to the bottom of its lowest cell.
     void GrowByChild(PlacementState& state, ResultBox& child) override {
         ContentBlock& own = state.m_result_box->Block();
         const ContentBlock& cell = child.Block();
-        own.m_extents.m_right = std::max<std::int64_t>(
+        own.m_extents.m_right = SaturateUnits(std::max<std::int64_t>(
             own.m_extents.m_right, std::int64_t(cell.m_extents.m_left) + cell.m_extents.m_right +
                                        cell.m_padding_extents.m_left +
-                                       cell.m_padding_extents.m_right);
-        own.m_extents.m_bottom = std::max<std::int64_t>(
-            own.m_extents.m_bottom, std::int64_t(cell.m_extents.m_top) + cell.m_extents.m_bottom +
+                                       cell.m_padding_extents.m_right));
+        own.m_extents.m_bottom = SaturateUnits(std::max<std::int64_t>(
+            own.m_extents.m_bottom, std::int64_t(m_row.CellTopOf(state.m_child_index)) +
+                                        cell.m_extents.m_top + cell.m_extents.m_bottom +
                                         cell.m_padding_extents.m_top +
-                                        cell.m_padding_extents.m_bottom);
+                                        cell.m_padding_extents.m_bottom));
     }
     bool SavesChildren(const PlacementState&) const override { return true; }
     void SaveChildBox(ResultBox& child, std::int32_t index) override {
