@@ -186,7 +186,7 @@ const iConstElement* MutableTableRow::HandleOOBContent(PlacementState& state, Re
     if ((child.m_flags & kPlacedLine) == 0 && !any_merged &&
         !context.CheckState(context.m_primary_direction, PlacementContext::kForceFirst)) {
         // Nothing of the row fits: the whole row moves to the next page.
-        Mark();
+        KeepSingleAlive(this);
         parent.m_last_element = this;
         parent.m_overstack_next = this;
         parent.m_next_element = nullptr;
@@ -199,7 +199,7 @@ const iConstElement* MutableTableRow::HandleOOBContent(PlacementState& state, Re
         m_row_deferred = true;
         return next;
     }
-    Mark();
+    KeepSingleAlive(this);
     parent.m_overstack_next = this;
     parent.m_flags |= kOverStack;
     const iConstElement* rest = child.m_overstack_next;
@@ -268,7 +268,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
     const SimpleTableRow* row_node = m_table->GetRow(m_current_row);
     if ((m_rows_placed_on_page != 0 || !IsRetryFree(context)) && row_node != nullptr &&
         row_node->HasRowFlag(eRowIsHeader)) {
-        Mark();
+        KeepSingleAlive(this);
         box.m_next_element = nullptr;
         box.m_last_element = this;
         box.m_overstack_next = this;
@@ -312,7 +312,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
     if ((!force && short_of_room && group_start <= 1) ||
         (m_deferred_row_index != 0 && std::uint32_t(m_deferred_row_index) == m_current_row)) {
         m_row_deferred = true;
-        Mark();
+        KeepSingleAlive(this);
         box.m_last_element = this;
         box.m_overstack_next = this;
         box.m_next_element = nullptr;
@@ -393,7 +393,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
         if (m_row_limit != 0 && m_current_row >= m_row_limit && box.m_next_element != nullptr) {
             // The rows this page may take are placed: the rest goes on the next page.
             m_row_limit = 0;
-            Mark();
+            KeepSingleAlive(this);
             box.m_overstack_next = this;
             box.m_next_element = nullptr;
             box.m_flags |= kOverStack;
@@ -524,7 +524,7 @@ ResultBox& MutableTableRow::PlaceContentImpl(PlacementContext& context, ResultBo
         box.m_overstack_next = rows_box.m_overstack_next;
         rows_box.m_overstack_next = nullptr;
         if (iMutableElement* element = MutableOf(box.m_overstack_next)) {
-            element->Mark();
+            KeepSingleAlive(element);
         }
         box.m_flags |= kOverStack;
         if ((rows_box.m_flags & kNoContent) != 0 || cant_split) {
@@ -620,7 +620,7 @@ void MutableTableRow::PlaceMergedContinuation(PlacementContext& context, ResultB
     box.m_last_element = saved_element;
     box.m_overstack_next = saved_oob;
     if (iMutableElement* element = MutableOf(saved_oob)) {
-        element->Mark();
+        KeepSingleAlive(element);
         box.m_flags |= kOverStack;
     }
 }
