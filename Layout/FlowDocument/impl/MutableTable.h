@@ -65,6 +65,13 @@ public:
     iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
     // Marks the row cursor and what it holds.
     void KeepChildrenAlive() override;
+    // A row that cannot be placed for want of height ends the table's rows on the page: the
+    // table goes on from its row cursor on the next page. Gives none.
+    const iConstElement* HandleNonPlacement(PlacementState& state, ResultBox& child) override;
+    // A row split at the page end: its continuation becomes the row cursor and the table goes
+    // on on the next page. Gives none.
+    const iConstElement* HandleOOBContent(PlacementState& state, ResultBox& parent,
+                                          ResultBox& child, std::int32_t index) override;
     // The table's placement across pages.
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
 

@@ -32,15 +32,6 @@ constexpr std::int32_t kMaxDepth = 256;
 constexpr std::uint16_t kRefuseBoth = 0x0101;
 constexpr std::uint32_t kWrappedText = 0x1000;
 
-// Records the child's alignment shift along the axis of `direction`, given as a distance along
-// it.
-void SetAlignmentShift(ResultBox& child, std::uint8_t direction, std::int64_t shift) {
-    ContentBlock::PartMove& move = child.Block().m_post_move;
-    const std::uint8_t axis = AxisOf(direction);
-    move.m_value[axis] = SaturateUnits(shift * SignOf(direction));
-    move.m_known[axis] = true;
-}
-
 bool IsDiscarded(const ResultBox& child) {
     return (child.m_flags & (ResultBox::kCannotPlace | ResultBox::kDiscardable)) != 0 &&
            child.m_decoration == nullptr;
@@ -64,6 +55,13 @@ std::int64_t EndLead(const PlacementContext& context, std::uint8_t direction, co
 }
 
 }  // namespace
+
+void SetAlignmentShift(ResultBox& child, std::uint8_t direction, std::int64_t shift) {
+    ContentBlock::PartMove& move = child.Block().m_post_move;
+    const std::uint8_t axis = AxisOf(direction);
+    move.m_value[axis] = SaturateUnits(shift * SignOf(direction));
+    move.m_known[axis] = true;
+}
 
 void GroupChildPlacer::PositionChild(PlacementState& state, ResultBox& child) {
     for (const std::uint8_t d : {m_group.m_directions[1], m_group.m_directions[0]}) {

@@ -37,6 +37,10 @@ private:
     MutableElementGroup& m_group;
 };
 
+// Records the child's alignment shift along the axis of `direction`, given as a distance along
+// it, and marks it set.
+void SetAlignmentShift(ResultBox& child, std::uint8_t direction, std::int64_t shift);
+
 // The start of a group's placement: flags exactly 0x100 past the no-placement bit or a depth
 // above 256; then the fit test with no extent, after which the box names the group. Whether its
 // children are to be placed: not when the box was refused, holds an out-of-band element or the

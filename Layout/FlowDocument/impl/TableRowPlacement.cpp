@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/TableCompatibility.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "Layout/FlowDocument/impl/TableStyle.h"
 
@@ -80,9 +81,8 @@ void SetRowMove(ResultBox& child, std::uint8_t direction, std::int64_t move) {
     back.m_known[AxisOf(direction)] = true;
 }
 
-// The older table layout: layout mode 1 below compatibility level 15, unless table retries are
-// off in the context.
-bool IsCompatibleLayout(const PlacementContext& context) {
+// The compatible keep test: layout mode 1 below compatibility level 15.
+bool IsCompatibleKeep(const PlacementContext& context) {
     const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
     return document.GetLayoutMode() == 1 && float(document.GetEmulationVersion()) < 15.0f;
 }
@@ -236,7 +236,9 @@ void MutableTableRow::PlaceRowCells(PlacementContext& context, ResultBox& box, S
         ApplyPaddingToSize(context.m_bounds, context.m_margins, box.Block().m_padding_extents);
     cells.m_bounds = PaddingX4(0, 0, room.m_width, room.m_height);
     cells.m_margins = PaddingX4();
-    const bool legacy = IsCompatibleLayout(context) && !EitherState(context, kNoTableRetries);
+    // Cells are positioned down the row only once it is sized, and across it then too in the
+    // older table layout.
+    const bool legacy = IsCompactPlacement(context);
     state.m_position_axis[0] = !legacy;
     state.m_position_axis[1] = false;
     state.m_save_axis[0] = legacy;
@@ -472,7 +474,7 @@ ResultBox& MutableTableRow::PlaceContentImpl(PlacementContext& context, ResultBo
     rows.m_depth = context.m_depth + 1;
     std::int32_t b = TableBottomBorderWidth(*m_table);
     const SimpleFlowDocument& document = pagination.GetDocument();
-    const bool keep = IsCompatibleLayout(context) && m_shared != nullptr && m_shared->m_keep;
+    const bool keep = IsCompatibleKeep(context) && m_shared != nullptr && m_shared->m_keep;
     const bool group =
         m_continued_columns.IsEmpty() &&
         ((CurrentRowAttachedToNext() && !keep) ||
