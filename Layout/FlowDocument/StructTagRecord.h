@@ -30,6 +30,14 @@ public:
     // Puts the children in the order given: `order[i]` is the present index of the child that
     // becomes child i; `order` holds each index below GetChildCount exactly once.
     virtual void ReorderChildren(const std::uint32_t* order) = 0;
+
+    // The completion of a table row's record, called before the row's structure element is
+    // written; nothing for a type other than "TR". A "TD" child "[" column "," row "]" is added
+    // for each column of the "spacer_cols" attribute ("[" (column ";")* "]"; the row is the id
+    // text read as a number, 0 when it does not read), so that spacer and empty columns are
+    // represented; then the children are ordered stably by the column of their "[" column id,
+    // children without one first.
+    void CompleteTableRow();
 };
 
 }  // namespace Layout

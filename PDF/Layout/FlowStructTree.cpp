@@ -8,9 +8,9 @@
 #include "Common/ColorComponents.h"
 #include "Common/KeyValueSerializerBase.h"
 #include "Common/UString.h"
+#include "Layout/FlowDocument/StructAttrReader.h"
 #include "PDF/Annots/Annot.h"
 #include "PDF/Layout/FlowToPDFStream.h"
-#include "PDF/Layout/TableTagsStandIn.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "PDF/Rect.h"
@@ -113,14 +113,14 @@ SElement FlowToPDFStream::WriteStructElem(const StructTag& tag, SElement& parent
     if (tag.IsTableCell() && !tag.GetExtra().IsEmpty()) {
         SDF::Obj* const attributes = dict.PutDict("A");
         attributes->PutName("O", "Table");
-        for (const auto& item : Layout::ReadStructAttributes(tag.GetExtra())) {
+        for (Layout::StructAttrReader reader(tag.GetExtra()); !reader.AtEnd(); reader.Next()) {
             std::uint32_t value = 0;
-            if (!item.second.ParseUInt32(value)) {
+            if (!reader.Value().ParseUInt32(value)) {
                 continue;
             }
-            if (item.first == "rs") {
+            if (reader.Key() == "rs") {
                 attributes->PutNumber("RowSpan", value);
-            } else if (item.first == "cs") {
+            } else if (reader.Key() == "cs") {
                 attributes->PutNumber("ColSpan", value);
             }
         }
@@ -224,7 +224,7 @@ void FlowToPDFStream::WriteStructureTree() {
             stack.push_back({tag, 0, mp_document_element, false});
             continue;
         }
-        Layout::CompleteTableRow(*tag);
+        tag->CompleteTableRow();
         const SElement element = WriteStructElem(*tag, parent);
         if (tag->IsTable()) {
             tables[Text(tag->GetDetail())] = element;

@@ -273,8 +273,10 @@ public:
     // Borders and positional formatting.
     // The edge drawn on a side of a position: the position's own edge, on an inner side without
     // cell spacing the stronger of it and the neighbour's facing edge when `collapse` is set; no
-    // border inside a merged cell.
-    const iBorder& CellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side, bool collapse);
+    // border inside a merged cell. With `outer` the side counts as an outer edge of the table:
+    // the style's outer edge, not compared with a neighbour.
+    const iBorder& CellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side, bool collapse,
+                              bool outer = false);
     // The edge a position offers on a side by itself; `outer` is computed when false on entry
     // (the table's edge, spacer cells not counted).
     const iBorder& ResolveCellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side,

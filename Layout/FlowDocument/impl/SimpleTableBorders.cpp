@@ -283,9 +283,8 @@ const iBorder& SimpleTable::ResolveCellBorder(std::uint32_t x, std::uint32_t y, 
 }
 
 const iBorder& SimpleTable::CellBorder(std::uint32_t x, std::uint32_t y, std::uint8_t side,
-                                       bool collapse) {
+                                       bool collapse, bool outer) {
     side &= 3;
-    bool outer = false;
     const iBorder& own = ResolveCellBorder(x, y, side, outer);
     if (outer || m_table_style.GetCellSpacing() > 0.0) {
         return own;
