@@ -237,16 +237,6 @@ TEST(MutableTableRow, RowTagListsSpacerAndEmptyColumns) {
     EXPECT_EQ(cursor.MakeRowTag(), "<<TR::4>>{spacer_cols:[0;3;]}");
 }
 
-TEST(MutableTableRow, CellTagNamesPositionTypeAndSpans) {
-    RowSetUp rows({10, 10, 10}, 6);
-    EXPECT_EQ(rows.m_table.GetCell(2, 5)->StructTagText(""), "<<TD::[2,5]>>");
-    EXPECT_EQ(rows.m_table.GetCell(0, 0)->StructTagText("*"), "<<*TD::[0,0]>>");
-    rows.m_table.SetFirstColumnIsHeader(true);
-    EXPECT_EQ(rows.m_table.GetCell(0, 1)->StructTagText(""), "<<TH::[0,1]>>");
-    rows.m_table.GetRow(3)->SetRowFlag(6);
-    EXPECT_EQ(rows.m_table.GetCell(1, 3)->StructTagText("&"), "<<&TH::[1,3]>>");
-}
-
 TEST(MutableTableRow, RowQueriesReadTheRowFlags) {
     RowSetUp rows({10}, 3);
     rows.m_table.GetRow(0)->SetRowFlag(eRowAttachedToNext);

@@ -68,24 +68,6 @@ iMutableElement* SimpleTableCell::AsMutable(iMutableElement* previous, Placement
     return box;
 }
 
-std::string SimpleTableCell::StructTagText(const std::string& prefix) const {
-    const SimpleTableRow* row = RowNode();
-    const char* type = "TD";
-    if (row != nullptr && row->HasRowFlag(6)) {
-        type = "TH";
-    } else if (m_x == 0 && m_parent != nullptr && m_parent->FirstColumnIsHeader()) {
-        type = "TH";
-    }
-    std::string text =
-        "<<" + prefix + type + "::[" + std::to_string(m_x) + "," + std::to_string(m_y) + "]>>";
-    const std::uint32_t columns = HorizontalSpan();
-    const std::uint32_t rows = VerticalSpan();
-    if (columns > 1 || rows > 1) {
-        text += "{cs:" + std::to_string(columns) + ",rs:" + std::to_string(rows) + "}";
-    }
-    return text;
-}
-
 iBoxBorder& SimpleTableCell::GetOrCreateBorders(const iBoxBorder* copy_from) {
     if (copy_from != nullptr && copy_from != &m_border) {
         m_border.CopyFrom(*copy_from);

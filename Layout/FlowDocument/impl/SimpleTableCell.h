@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "Layout/FlowDocument/PaddingX4.h"
@@ -162,10 +161,6 @@ public:
     void FinalizeVMergedCell();
     // The table's row at Y, none outside.
     SimpleTableRow* RowNode() const;
-    // The cell's structure tag: "<<" prefix type "::[" x "," y "]>>", type "TH" in a row of row
-    // flag 6 or in the first column of a table whose first column is a header, else "TD";
-    // "{cs:" w ",rs:" h "}" follows for a cell that spans.
-    std::string StructTagText(const std::string& prefix) const;
 
     // Cell settings.
     void SetBorderHidden(std::uint8_t side, bool hidden) { m_hidden.m_sides[side & 3] = hidden; }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Common/StdStringStream.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
@@ -16,6 +17,7 @@
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "Layout/FlowDocument/impl/TableStyle.h"
+#include "Layout/FlowDocument/impl/TableTags.h"
 
 namespace qel {
 namespace Layout {
@@ -58,6 +60,11 @@ bool HasTextContent(const iContentElement* first) {
         }
     }
     return false;
+}
+
+std::string CellTag(const SimpleTableCell& cell, StringRef prefix) {
+    StdStringStream stream;
+    return CellStructureTag(cell, stream, prefix).ToString();
 }
 
 MutableMetaNode* EmptyMetaNode(PlacementContext& context) {
@@ -269,7 +276,7 @@ void MutableTableRow::PrepareCells(PlacementContext& context, ResultBox& box,
                 x += m_spanned_widths[e];
                 break;
             case CellAction::eSubstitute:
-                outer.m_struct_mark = cell.StructTagText("&");
+                outer.m_struct_mark = CellTag(cell, "&");
                 outer.m_inner_padding.m_left = outer.m_inner_padding.m_right = 0;
                 outer.m_margin.m_left = outer.m_margin.m_right = 0;
                 outer.m_offset[0] = outer.m_offset[1] = 0;
@@ -344,7 +351,7 @@ void MutableTableRow::PrepareCells(PlacementContext& context, ResultBox& box,
                 if (mode != 1) {
                     inner.m_box_flags |= MutableBox::kNoChildPadding;
                 }
-                inner.m_struct_mark = cell.StructTagText(vmerged ? "*" : "");
+                inner.m_struct_mark = CellTag(cell, vmerged ? "*" : "");
                 outer.m_child = &inner;
                 const std::int64_t start = x + left;
                 outer.m_inner_padding.m_left = static_cast<std::int32_t>(start);
