@@ -356,6 +356,10 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
         if ((alignment == 2 || alignment == 3) && wide > area) {
             box.m_horizontal_reserve = static_cast<std::int32_t>(wide - area);
         }
+        if (m_pending_block_shift[0] != 0 || m_pending_block_shift[1] != 0) {
+            box.Block().MoveRelative(SaturateUnits(-std::int64_t(m_pending_block_shift[0])),
+                                     SaturateUnits(-std::int64_t(m_pending_block_shift[1])));
+        }
         box.Block().HandleSignal("{{RowHeight:" + std::to_string(BlockHeight(box)) + "}}");
         box.Block().EndTag(tag);
         if (group_start > 1) {
