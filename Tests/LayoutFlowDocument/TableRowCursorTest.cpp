@@ -469,6 +469,36 @@ TEST(MutableTableRow, AttachedGroupThatDoesNotFitMovesOnWhole) {
     EXPECT_EQ(placed.m_next_element, &next);
 }
 
+TEST(MutableTableRow, FixedRowWithoutHeightPreparesNoCells) {
+    RowSetUp rows({10, 20});
+    rows.m_table.GetRow(0)->SetRowFlag(1);
+    rows.Prepare(rows.Entries());
+    MutableTableRow& cursor = rows.Cursor();
+    EXPECT_TRUE(cursor.m_pending_columns.IsEmpty());
+    ASSERT_EQ(cursor.m_spanned_widths.GetCount(), 2u);
+    EXPECT_EQ(cursor.m_spanned_widths[1], 800);
+}
+
+TEST(MutableTableRow, OverflowingCellOfAMergedRowSplitsTheRow) {
+    RowSetUp rows({10, 10}, 2);
+    rows.m_table.GridRow(0)[1].m_status |= eVMerged | eVStart;
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_pending_columns.PushBack({1, 1});
+    PlacementState state(rows.Context());
+    ResultBox parent(rows.m_setup.m_pagination.GetOutputHead());
+    ResultBox child(parent, ResultBox::Detached{});
+    MutableBox* rest = rows.Context().GetPools().Make<MutableBox>(rows.Context());
+    child.m_overstack_next = rest;
+    cursor.HandleOOBContent(state, parent, child, 0);
+    EXPECT_EQ(parent.m_overstack_next, &cursor);
+    EXPECT_NE(parent.m_flags & ResultBox::kOOBContent, 0u);
+    EXPECT_EQ(child.m_overstack_next, nullptr);
+    EXPECT_EQ(cursor.m_cell_boxes[1], rest);
+    ASSERT_EQ(cursor.m_continued_columns.GetCount(), 1u);
+    EXPECT_EQ(cursor.m_continued_columns[0], (RowCellEntry{1, 1}));
+    EXPECT_FALSE(cursor.m_row_deferred);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
