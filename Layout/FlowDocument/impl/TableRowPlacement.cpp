@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/TableCompatibility.h"
+#include "Layout/FlowDocument/impl/TableFloatRoom.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "Layout/FlowDocument/impl/TableStyle.h"
 
@@ -43,11 +44,6 @@ constexpr std::int32_t kMaxDepth = 256;
 
 bool EitherState(const PlacementContext& context, std::uint32_t bits) {
     return ((context.m_axis_state[0] | context.m_axis_state[1]) & bits) != 0;
-}
-
-// No retry of table placement is running: its retry counter is 0.
-bool IsRetryFree(const PlacementContext& context) {
-    return context.m_page_state.m_groups[1][0] == 0;
 }
 
 std::int32_t TableBottomBorderWidth(const SimpleTable& table) {
