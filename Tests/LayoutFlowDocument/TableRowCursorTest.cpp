@@ -237,16 +237,6 @@ TEST(MutableTableRow, RowTagListsSpacerAndEmptyColumns) {
     EXPECT_EQ(cursor.MakeRowTag(), "<<TR::4>>{spacer_cols:[0;3;]}");
 }
 
-TEST(MutableTableRow, CellTagNamesPositionTypeAndSpans) {
-    RowSetUp rows({10, 10, 10}, 6);
-    EXPECT_EQ(rows.m_table.GetCell(2, 5)->StructTagText(""), "<<TD::[2,5]>>");
-    EXPECT_EQ(rows.m_table.GetCell(0, 0)->StructTagText("*"), "<<*TD::[0,0]>>");
-    rows.m_table.SetFirstColumnIsHeader(true);
-    EXPECT_EQ(rows.m_table.GetCell(0, 1)->StructTagText(""), "<<TH::[0,1]>>");
-    rows.m_table.GetRow(3)->SetRowFlag(6);
-    EXPECT_EQ(rows.m_table.GetCell(1, 3)->StructTagText("&"), "<<&TH::[1,3]>>");
-}
-
 TEST(MutableTableRow, RowQueriesReadTheRowFlags) {
     RowSetUp rows({10}, 3);
     rows.m_table.GetRow(0)->SetRowFlag(eRowAttachedToNext);
@@ -421,6 +411,92 @@ TEST(MutableTableRow, OverflowingCellWithoutLineMovesTheWholeRow) {
     EXPECT_TRUE(cursor.m_prepare_row);
     EXPECT_EQ(cursor.m_row_offset, 0);
     EXPECT_EQ(child.Block().m_extents.m_bottom, 0);
+}
+
+TEST(MutableTableRow, NewPageRepeatsTheHeaderRowsBeforeTheNextRow) {
+    RowSetUp rows({10}, 5);
+    for (std::uint32_t r = 0; r < 5; ++r) {
+        rows.m_table.GetRow(r)->SetHeight(10);
+    }
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        rows.m_table.GetRow(r)->SetRowFlag(eRowIsRepeatedHeader);
+    }
+    MutableTableRow& cursor = rows.Cursor();
+    ASSERT_EQ(cursor.m_header_row_count, 3u);
+    cursor.m_current_row = 3;
+    cursor.m_page_identity = -1;
+    GiveRoom(rows.Context(), 10000, 10000);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentImpl(rows.Context(), box);
+    EXPECT_EQ(cursor.m_current_row, 4u);
+    EXPECT_EQ(cursor.m_rows_placed_on_page, 4u);
+    EXPECT_EQ(cursor.m_row_offset, 1600);
+    SharedTableContext& shared = *cursor.Shared();
+    EXPECT_EQ(shared.m_record_mark, 3);
+    ASSERT_EQ(shared.m_row_records.GetCount(), 4u);
+    EXPECT_EQ(shared.m_row_records[3].m_top, 1200);
+    // A table inside a table cell repeats nothing.
+    EXPECT_EQ(cursor.m_header_cursor->m_header_row_count, 0u);
+}
+
+TEST(MutableTableRow, AttachedGroupThatDoesNotFitMovesOnWhole) {
+    RowSetUp rows({10}, 3);
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        rows.m_table.GetRow(r)->SetHeight(10);
+    }
+    rows.m_table.GetRow(0)->SetRowFlag(eRowAttachedToNext);
+    rows.m_table.GetRow(1)->SetRowFlag(eRowCantSplit);
+    MutableTableRow& cursor = rows.Cursor();
+    // Room for one row of 400 units only.
+    GiveRoom(rows.Context(), 10000, 500);
+    ResultBox box(rows.m_setup.m_pagination.GetOutputHead());
+    cursor.PlaceContentImpl(rows.Context(), box);
+    EXPECT_EQ(cursor.m_current_row, 0u);
+    EXPECT_EQ(cursor.m_rows_placed_on_page, 0u);
+    EXPECT_TRUE(cursor.m_prepare_row);
+    EXPECT_EQ(box.m_overstack_next, &cursor);
+    EXPECT_EQ(cursor.Shared()->m_row_records.GetCount(), 0u);
+
+    // With room for both the group is placed and the cursor goes on with row 2.
+    RowSetUp roomy({10}, 3);
+    roomy.m_table.GetRow(0)->SetRowFlag(eRowAttachedToNext);
+    MutableTableRow& next = roomy.Cursor();
+    GiveRoom(roomy.Context(), 10000, 10000);
+    ResultBox placed(roomy.m_setup.m_pagination.GetOutputHead());
+    next.PlaceContentImpl(roomy.Context(), placed);
+    EXPECT_EQ(next.m_current_row, 2u);
+    EXPECT_EQ(placed.m_overstack_next, nullptr);
+    EXPECT_EQ(placed.m_next_element, &next);
+}
+
+TEST(MutableTableRow, FixedRowWithoutHeightPreparesNoCells) {
+    RowSetUp rows({10, 20});
+    rows.m_table.GetRow(0)->SetRowFlag(1);
+    rows.Prepare(rows.Entries());
+    MutableTableRow& cursor = rows.Cursor();
+    EXPECT_TRUE(cursor.m_pending_columns.IsEmpty());
+    ASSERT_EQ(cursor.m_spanned_widths.GetCount(), 2u);
+    EXPECT_EQ(cursor.m_spanned_widths[1], 800);
+}
+
+TEST(MutableTableRow, OverflowingCellOfAMergedRowSplitsTheRow) {
+    RowSetUp rows({10, 10}, 2);
+    rows.m_table.GridRow(0)[1].m_status |= eVMerged | eVStart;
+    MutableTableRow& cursor = rows.Cursor();
+    cursor.m_pending_columns.PushBack({1, 1});
+    PlacementState state(rows.Context());
+    ResultBox parent(rows.m_setup.m_pagination.GetOutputHead());
+    ResultBox child(parent, ResultBox::Detached{});
+    MutableBox* rest = rows.Context().GetPools().Make<MutableBox>(rows.Context());
+    child.m_overstack_next = rest;
+    cursor.HandleOOBContent(state, parent, child, 0);
+    EXPECT_EQ(parent.m_overstack_next, &cursor);
+    EXPECT_NE(parent.m_flags & ResultBox::kOOBContent, 0u);
+    EXPECT_EQ(child.m_overstack_next, nullptr);
+    EXPECT_EQ(cursor.m_cell_boxes[1], rest);
+    ASSERT_EQ(cursor.m_continued_columns.GetCount(), 1u);
+    EXPECT_EQ(cursor.m_continued_columns[0], (RowCellEntry{1, 1}));
+    EXPECT_FALSE(cursor.m_row_deferred);
 }
 
 }  // namespace

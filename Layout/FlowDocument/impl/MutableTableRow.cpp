@@ -195,6 +195,14 @@ void MutableTableRow::ResetCellTops(std::int32_t top) {
     }
 }
 
+std::int32_t MutableTableRow::CellTopOf(std::int32_t index) const {
+    if (index < 0 || std::uint32_t(index) >= m_pending_columns.GetCount()) {
+        return 0;
+    }
+    const std::uint32_t column = std::uint32_t(m_pending_columns[std::uint32_t(index)].m_column);
+    return column < m_cell_tops.GetCount() ? m_cell_tops[column] : 0;
+}
+
 std::int32_t MutableTableRow::MaxEndingCellTop() const {
     std::int32_t top = 0;
     for (std::uint32_t k = 0; k < m_cell_tops.GetCount(); ++k) {

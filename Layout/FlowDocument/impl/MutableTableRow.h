@@ -105,6 +105,8 @@ public:
 
     // Every column whose cell ends in the current row gets `top` as its cell top.
     void SetCellTops(std::int32_t top);
+    // The cell top of the column of the cell at `index` of the row's cell chain, 0 for none.
+    std::int32_t CellTopOf(std::int32_t index) const;
     // The largest cell top among the columns whose cell ends in the current row, 0 for none.
     std::int32_t MaxEndingCellTop() const;
     // The current row's height on the continuation boxes of the merges that end in it.

@@ -15,6 +15,8 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/TableCompatibility.h"
+#include "Layout/FlowDocument/impl/TableFloatRoom.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "Layout/FlowDocument/impl/TableStyle.h"
 
@@ -42,11 +44,6 @@ constexpr std::int32_t kMaxDepth = 256;
 
 bool EitherState(const PlacementContext& context, std::uint32_t bits) {
     return ((context.m_axis_state[0] | context.m_axis_state[1]) & bits) != 0;
-}
-
-// No retry of table placement is running: its retry counter is 0.
-bool IsRetryFree(const PlacementContext& context) {
-    return context.m_page_state.m_groups[1][0] == 0;
 }
 
 std::int32_t TableBottomBorderWidth(const SimpleTable& table) {
@@ -80,9 +77,8 @@ void SetRowMove(ResultBox& child, std::uint8_t direction, std::int64_t move) {
     back.m_known[AxisOf(direction)] = true;
 }
 
-// The older table layout: layout mode 1 below compatibility level 15, unless table retries are
-// off in the context.
-bool IsCompatibleLayout(const PlacementContext& context) {
+// The compatible keep test: layout mode 1 below compatibility level 15.
+bool IsCompatibleKeep(const PlacementContext& context) {
     const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
     return document.GetLayoutMode() == 1 && float(document.GetEmulationVersion()) < 15.0f;
 }
@@ -107,17 +103,20 @@ public:
             SetRowMove(child, eDownDir, e);
         }
     }
+    // A cell starts at its column's cell top, so that the row's block reaches from the top of
+    // the rows' area to the bottom of its lowest cell.
     void GrowByChild(PlacementState& state, ResultBox& child) override {
         ContentBlock& own = state.m_result_box->Block();
         const ContentBlock& cell = child.Block();
-        own.m_extents.m_right = std::max<std::int64_t>(
+        own.m_extents.m_right = SaturateUnits(std::max<std::int64_t>(
             own.m_extents.m_right, std::int64_t(cell.m_extents.m_left) + cell.m_extents.m_right +
                                        cell.m_padding_extents.m_left +
-                                       cell.m_padding_extents.m_right);
-        own.m_extents.m_bottom = std::max<std::int64_t>(
-            own.m_extents.m_bottom, std::int64_t(cell.m_extents.m_top) + cell.m_extents.m_bottom +
+                                       cell.m_padding_extents.m_right));
+        own.m_extents.m_bottom = SaturateUnits(std::max<std::int64_t>(
+            own.m_extents.m_bottom, std::int64_t(m_row.CellTopOf(state.m_child_index)) +
+                                        cell.m_extents.m_top + cell.m_extents.m_bottom +
                                         cell.m_padding_extents.m_top +
-                                        cell.m_padding_extents.m_bottom);
+                                        cell.m_padding_extents.m_bottom));
     }
     bool SavesChildren(const PlacementState&) const override { return true; }
     void SaveChildBox(ResultBox& child, std::int32_t index) override {
@@ -183,7 +182,7 @@ const iConstElement* MutableTableRow::HandleOOBContent(PlacementState& state, Re
     if ((child.m_flags & kPlacedLine) == 0 && !any_merged &&
         !context.CheckState(context.m_primary_direction, PlacementContext::kForceFirst)) {
         // Nothing of the row fits: the whole row moves to the next page.
-        Mark();
+        KeepSingleAlive(this);
         parent.m_last_element = this;
         parent.m_overstack_next = this;
         parent.m_next_element = nullptr;
@@ -196,7 +195,7 @@ const iConstElement* MutableTableRow::HandleOOBContent(PlacementState& state, Re
         m_row_deferred = true;
         return next;
     }
-    Mark();
+    KeepSingleAlive(this);
     parent.m_overstack_next = this;
     parent.m_flags |= kOverStack;
     const iConstElement* rest = child.m_overstack_next;
@@ -233,7 +232,9 @@ void MutableTableRow::PlaceRowCells(PlacementContext& context, ResultBox& box, S
         ApplyPaddingToSize(context.m_bounds, context.m_margins, box.Block().m_padding_extents);
     cells.m_bounds = PaddingX4(0, 0, room.m_width, room.m_height);
     cells.m_margins = PaddingX4();
-    const bool legacy = IsCompatibleLayout(context) && !EitherState(context, kNoTableRetries);
+    // Cells are positioned down the row only once it is sized, and across it then too in the
+    // older table layout.
+    const bool legacy = IsCompactPlacement(context);
     state.m_position_axis[0] = !legacy;
     state.m_position_axis[1] = false;
     state.m_save_axis[0] = legacy;
@@ -265,7 +266,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
     const SimpleTableRow* row_node = m_table->GetRow(m_current_row);
     if ((m_rows_placed_on_page != 0 || !IsRetryFree(context)) && row_node != nullptr &&
         row_node->HasRowFlag(eRowIsHeader)) {
-        Mark();
+        KeepSingleAlive(this);
         box.m_next_element = nullptr;
         box.m_last_element = this;
         box.m_overstack_next = this;
@@ -309,7 +310,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
     if ((!force && short_of_room && group_start <= 1) ||
         (m_deferred_row_index != 0 && std::uint32_t(m_deferred_row_index) == m_current_row)) {
         m_row_deferred = true;
-        Mark();
+        KeepSingleAlive(this);
         box.m_last_element = this;
         box.m_overstack_next = this;
         box.m_next_element = nullptr;
@@ -351,6 +352,10 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
         if ((alignment == 2 || alignment == 3) && wide > area) {
             box.m_horizontal_reserve = static_cast<std::int32_t>(wide - area);
         }
+        if (m_pending_block_shift[0] != 0 || m_pending_block_shift[1] != 0) {
+            box.Block().MoveRelative(SaturateUnits(-std::int64_t(m_pending_block_shift[0])),
+                                     SaturateUnits(-std::int64_t(m_pending_block_shift[1])));
+        }
         box.Block().HandleSignal("{{RowHeight:" + std::to_string(BlockHeight(box)) + "}}");
         box.Block().EndTag(tag);
         if (group_start > 1) {
@@ -390,7 +395,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
         if (m_row_limit != 0 && m_current_row >= m_row_limit && box.m_next_element != nullptr) {
             // The rows this page may take are placed: the rest goes on the next page.
             m_row_limit = 0;
-            Mark();
+            KeepSingleAlive(this);
             box.m_overstack_next = this;
             box.m_next_element = nullptr;
             box.m_flags |= kOverStack;
@@ -469,7 +474,7 @@ ResultBox& MutableTableRow::PlaceContentImpl(PlacementContext& context, ResultBo
     rows.m_depth = context.m_depth + 1;
     std::int32_t b = TableBottomBorderWidth(*m_table);
     const SimpleFlowDocument& document = pagination.GetDocument();
-    const bool keep = IsCompatibleLayout(context) && m_shared != nullptr && m_shared->m_keep;
+    const bool keep = IsCompatibleKeep(context) && m_shared != nullptr && m_shared->m_keep;
     const bool group =
         m_continued_columns.IsEmpty() &&
         ((CurrentRowAttachedToNext() && !keep) ||
@@ -521,7 +526,7 @@ ResultBox& MutableTableRow::PlaceContentImpl(PlacementContext& context, ResultBo
         box.m_overstack_next = rows_box.m_overstack_next;
         rows_box.m_overstack_next = nullptr;
         if (iMutableElement* element = MutableOf(box.m_overstack_next)) {
-            element->Mark();
+            KeepSingleAlive(element);
         }
         box.m_flags |= kOverStack;
         if ((rows_box.m_flags & kNoContent) != 0 || cant_split) {
@@ -617,7 +622,7 @@ void MutableTableRow::PlaceMergedContinuation(PlacementContext& context, ResultB
     box.m_last_element = saved_element;
     box.m_overstack_next = saved_oob;
     if (iMutableElement* element = MutableOf(saved_oob)) {
-        element->Mark();
+        KeepSingleAlive(element);
         box.m_flags |= kOverStack;
     }
 }
