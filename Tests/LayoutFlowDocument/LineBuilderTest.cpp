@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -1335,6 +1337,30 @@ TEST_F(LineSignalTest, ShownMarksDrawThePageBreakLabelAndThePilcrow) {
         has("Page\xC2\xA0"
             "Break"));
     EXPECT_TRUE(has("\xC2\xB6"));
+}
+
+TEST_F(LineSignalTest, TheShownPilcrowOfAChangedParagraphTakesItsAuthorsColour) {
+    const std::string face = TestFixtures::FakeFace::Bytes(false);
+    m_setup.m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false, face);
+    m_node.GetStyle().SetFontFace("Fake Face");
+    m_setup.m_document.GetPaginationOptions().m_show_formatting_marks = true;
+    SimpleTrackChangesManager& changes = m_setup.m_document.GetTrackChangesManager();
+    const iAuthor& author = changes.GetOrAddAuthor("A");
+    changes.AddChange(1, m_node, &author, 10);
+    char colour[16];
+    std::snprintf(colour, sizeof colour, " %08X", static_cast<unsigned>(author.GetColor()));
+    // Shown with change markup, and shown without it.
+    for (const std::uint32_t view : {2u, 1u}) {
+        m_setup.m_document.GetPaginationOptions().m_change_view = view;
+        LineBuilder& builder = OwnBuilder(Piece(100, 1));
+        EXPECT_EQ(LineWidths(builder).size(), 1u);
+        m_boxes.back()->FinalizeContent(false);
+        const Calls calls = m_output.Take();
+        const bool coloured = std::any_of(calls.begin(), calls.end(), [&colour](const auto& c) {
+            return c.find(colour) != std::string::npos;
+        });
+        EXPECT_EQ(coloured, view == 2) << "view " << view;
+    }
 }
 
 TEST_F(LineSignalTest, AShownLineBreakDrawsItsArrowAtTheLineEnd) {

@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
+#include "Layout/FlowDocument/impl/TrackedChanges.h"
 
 namespace qel {
 namespace Layout {
@@ -105,6 +106,15 @@ void LineBuilder::DrawParagraphMark(PlacementContext& context, bool right_to_lef
     iTextStyle& style = *buffer->m_piece_styles.back().ResolveText();
     style.SetUnderlineStyle(0);
     style.SetStrikethrough(false);
+    // Shown with change markup, the pilcrow of a changed paragraph takes its author's colour.
+    if (m_pagination.GetPaginationOptions().m_change_view == 2) {
+        const iTrackedChange* change =
+            m_pagination.GetDocument().GetTrackChangesManager().GetAnyChange(
+                m_paragraph->GetParagraphNode());
+        if (change != nullptr && change->GetAuthor() != nullptr) {
+            style.SetColor(change->GetAuthor()->GetColor(), false);
+        }
+    }
     MutableTextRun* run = m_pagination.GetPools().Make<MutableTextRun>(context, style, Style());
     run->Setup(buffer, 0, buffer->GetText().Length());
     const PaddingX4 extents = block.m_extents;
