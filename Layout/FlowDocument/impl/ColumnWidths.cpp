@@ -25,10 +25,6 @@ constexpr std::uint32_t kInTableCell = 0x4;
 constexpr std::uint32_t kShrinkToMinimum = 0x100;
 constexpr std::uint32_t kPercentIsWholeWidth = 0x800000;
 
-bool EitherState(const PlacementContext& context, std::uint32_t bits) {
-    return ((context.m_axis_state[0] | context.m_axis_state[1]) & bits) != 0;
-}
-
 // A width value of an unknown kind counts as automatic.
 std::int32_t KindOf(const WidthValue& width) {
     return width.m_kind == 1 || width.m_kind == 2 ? width.m_kind : 0;
@@ -240,7 +236,7 @@ std::int32_t AvailableTableWidth(iColumnWidthTable& host, const PlacementContext
     std::int64_t result =
         area + host.LegacyLastCellInset(context) + host.LegacyFirstCellInset(context);
     const bool layout_mode_1 = context.GetPaginationContext().GetDocument().GetLayoutMode() == 1;
-    if (layout_mode_1 && (EitherState(context, kInTableCell) ||
+    if (layout_mode_1 && (context.CheckEitherState(kInTableCell) ||
                           context.GetPaginationOptions().m_compatibility_level >= 15.0f)) {
         SimpleTable& table = host.SourceTable();
         const std::uint32_t last = std::max<std::uint32_t>(table.NumColumns(), 1) - 1;
@@ -259,7 +255,7 @@ std::int32_t TableWidth(iColumnWidthTable& host, const PlacementContext& context
     switch (KindOf(width)) {
         case 1: {
             const std::int32_t available = AvailableTableWidth(host, context);
-            if (EitherState(context, kPercentIsWholeWidth)) {
+            if (context.CheckEitherState(kPercentIsWholeWidth)) {
                 return available;
             }
             return RequestUnits(WidthValue{1, width.m_value}, available);

@@ -220,8 +220,7 @@ bool LineBuilder::MakeNextLine() {
         // The line was laid out with these widths spread over its positions.
         m_justification.m_extra_widths = m_applied_widths;
         m_justification.m_distributed = true;
-    } else if (((context.m_axis_state[0] | context.m_axis_state[1]) & kNoMetaText) == 0 &&
-               m_justify) {
+    } else if (!context.CheckEitherState(kNoMetaText) && m_justify) {
         DistributeSegmentRoom(context);
         if (!m_reordered && !m_justification.m_extra_widths.empty()) {
             return PlaceJustified(break_queued);

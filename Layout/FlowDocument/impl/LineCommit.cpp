@@ -365,8 +365,8 @@ bool LineBuilder::ParentContext(PlacementContext& context, ResultBox& box) {
     line.OnBoundingBox(region.x, region.y, region.width, region.height, 8);
     m_pagination.SetRefPosition(lines, kLastLineEnd, IntBox{0, 0, 0, 0});
     const bool placeholder = m_placeholder;
-    const bool counted = !placeholder && m_pieces_placed != 0 &&
-                         ((lines.m_axis_state[0] | lines.m_axis_state[1]) & kNoLineCount) == 0;
+    const bool counted =
+        !placeholder && m_pieces_placed != 0 && !lines.CheckEitherState(kNoLineCount);
     if (counted) {
         NumberLine(lines);
     }

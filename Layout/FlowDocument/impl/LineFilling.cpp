@@ -204,8 +204,7 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
             }
             return go_on();
         case kSignalRefTarget:
-            if (props != nullptr && ((context.m_axis_state[0] | context.m_axis_state[1]) &
-                                     PlacementContext::kNoMetaText) == 0) {
+            if (props != nullptr && !context.CheckEitherState(PlacementContext::kNoMetaText)) {
                 std::string text = "<<#NonStruct::" + std::to_string(props->m_id) + ">>";
                 if (props->m_alias.empty() || props->m_alias[0] != '_') {
                     text += props->m_alias;
@@ -405,7 +404,7 @@ const iConstElement* LineBuilder::BreakPageOrColumn(PlacementContext& context,
                                                     MutableSignal& signal,
                                                     const iConstElement* next) {
     const bool page = signal.GetKind() == kSignalPageBreak;
-    if (page && ((context.m_axis_state[0] | context.m_axis_state[1]) & kNoPageBreaks) != 0) {
+    if (page && context.CheckEitherState(kNoPageBreaks)) {
         // Only the line ends; the content after the break goes on on the next line.
         m_status = eLineComplete;
         m_current_el = next;
@@ -481,7 +480,7 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     if (run != nullptr) {
         run->SetJustificationRecord(nullptr);
     }
-    if ((context.m_axis_state[0] | context.m_axis_state[1]) & kExtraExtent) {
+    if (context.CheckEitherState(kExtraExtent)) {
         m_extra_extent.At(eDownDir) =
             std::max(m_extra_extent.At(eDownDir), box.m_extra_extent.At(eDownDir));
     }
@@ -562,8 +561,7 @@ bool LineBuilder::FitBoxToExactLine(const PlacementContext& context, iMutableEle
     // the line's part below the baseline and, on the first line, the space before the paragraph.
     if (box->m_border != nullptr) {
         box->OwnBorder().SetOffset(eUpDir, SaturateUnits(height));
-    } else if (((context.m_axis_state[0] | context.m_axis_state[1]) & kWaitForRoom) == 0 &&
-               (box->m_box_flags & kMarkerBox) == 0) {
+    } else if (!context.CheckEitherState(kWaitForRoom) && (box->m_box_flags & kMarkerBox) == 0) {
         const iParagraphStyle& style = Style();
         std::int32_t top = 0;
         if (m_lines_finished == 0 && !style.GetSpaceBeforeAuto()) {

@@ -126,9 +126,7 @@ bool LineBuilder::MoveToNextInterval(PlacementContext& context) {
         return false;
     }
     FinishSegment(context);
-    if (((context.m_axis_state[0] | context.m_axis_state[1]) & PlacementContext::kNoMetaText) ==
-            0 &&
-        m_justify) {
+    if (!context.CheckEitherState(PlacementContext::kNoMetaText) && m_justify) {
         DistributeSegmentRoom(context);
     }
     // The line's pen goes back to its origin; the next segment is placed from there.

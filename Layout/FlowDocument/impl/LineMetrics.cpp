@@ -232,9 +232,8 @@ std::int32_t SpaceBeforeFirstLine(const FirstLineSpaceSource& paragraph,
     if (mode == 3) {
         suppressed = !paragraph.m_has_previous_sibling;
     } else if (mode == 1) {
-        const bool page_top = ((lines.m_axis_state[0] | lines.m_axis_state[1]) & 0x424) == 0 &&
-                              pc.m_page_counter >= 2 && pc.GetCounters().m_lines[1] == 0 &&
-                              pc.m_page_start != 0;
+        const bool page_top = !lines.CheckEitherState(0x424) && pc.m_page_counter >= 2 &&
+                              pc.GetCounters().m_lines[1] == 0 && pc.m_page_start != 0;
         suppressed = page_top && (version >= 15 || !paragraph.m_follows_column_break);
     }
     if (suppressed) {

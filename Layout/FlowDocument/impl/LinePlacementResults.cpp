@@ -39,14 +39,6 @@ constexpr std::int32_t kTabRight = 2;
 constexpr std::int32_t kTabCenter = 3;
 constexpr std::int32_t kTabDecimal = 4;
 
-// The room left along the line in `context`.
-std::int64_t RoomAlong(const PlacementContext& context) {
-    const std::uint8_t forward = context.m_secondary_direction;
-    const std::uint8_t back = Opposite(forward);
-    return std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
-           context.m_margins.At(forward) - context.m_margins.At(back);
-}
-
 }  // namespace
 
 void LineBuilder::ProcessResult(PlacementContext& context, ResultBox& box,
@@ -203,7 +195,7 @@ void LineBuilder::CompletePendingTab(PlacementContext& context) {
     const std::uint8_t forward = context.m_secondary_direction;
     const std::int64_t stop = m_pending_tab.GetPosition();
     // The room left behind the stretch bounds the space.
-    const std::int64_t room = std::max<std::int64_t>(RoomAlong(context), 0);
+    const std::int64_t room = std::max<std::int64_t>(context.RoomAlongLine(), 0);
     std::int64_t width = 0;
     switch (m_pending_tab.GetAlignment()) {
         case kTabRight: {

@@ -43,14 +43,6 @@ constexpr std::uint32_t kListNumberTab = 0x8;
 // A stop beyond the line stretches it by this much under the oldest emulation (72,000 pt).
 constexpr std::int32_t kStretchedLine = 2880000;
 
-// The room left along the line in `context`.
-std::int32_t RoomLeft(const PlacementContext& context) {
-    const std::uint8_t forward = context.m_secondary_direction;
-    const std::uint8_t back = Opposite(forward);
-    return SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
-                         context.m_margins.At(forward) - context.m_margins.At(back));
-}
-
 // A left stop without leader at `position`.
 Tab LeftStop(std::int32_t position) {
     Tab stop(position);
@@ -203,7 +195,7 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
 
     const std::uint8_t forward = context.m_secondary_direction;
     const std::int32_t a = TabPosition();
-    std::int32_t room = RoomLeft(context);
+    std::int32_t room = SaturateUnits(context.RoomAlongLine());
     std::int32_t d = SaturateUnits(std::int64_t(stop.GetPosition()) - a);
     const bool left = stop.GetAlignment() == kTabLeft;
     if (mode == 1) {
@@ -233,7 +225,7 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
                 std::int32_t& width = m_intervals[m_interval_index].m_length;
                 width = SaturateUnits(std::int64_t(width) + grow);
             }
-            room = RoomLeft(context);
+            room = SaturateUnits(context.RoomAlongLine());
             d = SaturateUnits(std::int64_t(stop.GetPosition()) - a);
             m_justification.m_positions = 0;
         }

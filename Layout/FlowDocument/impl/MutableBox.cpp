@@ -280,8 +280,7 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
     if ((m_box_flags & kDecorative) != 0 && box.HoldsHandle()) {
         box.Block().EndTag(kDecorativeMark);
     }
-    if ((m_box_flags & kMeasureRoom) != 0 &&
-        ((context.m_axis_state[0] | context.m_axis_state[1]) & 0x10000) != 0 &&
+    if ((m_box_flags & kMeasureRoom) != 0 && context.CheckEitherState(0x10000) &&
         !context.CheckState(context.m_secondary_direction, 0x200) && box.HoldsHandle() &&
         (box.m_flags & ResultBox::kCannotPlace) == 0) {
         const RoomSize left = MeasureFixedContentRoom(context.m_bounds, box.Block().m_extents);

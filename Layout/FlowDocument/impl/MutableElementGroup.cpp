@@ -282,7 +282,7 @@ void MutableElementGroup::PlaceColumns(PlacementContext& context, ResultBox& box
 }
 
 void MutableElementGroup::PlaceColumnContent(PlacementContext& context, ResultBox& box) {
-    const bool last_area = ((context.m_axis_state[0] | context.m_axis_state[1]) & kLastArea) != 0;
+    const bool last_area = context.CheckEitherState(kLastArea);
     if (m_advanced_breaking && !last_area) {
         PlaceWithBreakRules(*this, context, box);
     } else {
@@ -296,8 +296,7 @@ const iConstElement* MutableElementGroup::HandleNonPlacement(PlacementState& sta
         RaiseLayoutAssert("!m_should_force_placement[eDownDir]", 700, kFile, "HandleNonPlacement");
     }
     const PlacementContext& ctx = state.m_child_ctx;
-    if (((ctx.m_axis_state[0] | ctx.m_axis_state[1]) & kLastArea) != 0 ||
-        child.m_next_element == nullptr) {
+    if (ctx.CheckEitherState(kLastArea) || child.m_next_element == nullptr) {
         return nullptr;
     }
     iMutableElement* rest = const_cast<iConstElement*>(child.m_next_element)
@@ -329,7 +328,7 @@ const iConstElement* MutableElementGroup::HandleOOBContent(PlacementState& state
 bool MutableElementGroup::SendOutOfBand(PlacementState& state, ResultBox& parent,
                                         const iConstElement* element) {
     const PlacementContext& ctx = state.m_child_ctx;
-    if (((ctx.m_axis_state[0] | ctx.m_axis_state[1]) & kLastArea) != 0) {
+    if (ctx.CheckEitherState(kLastArea)) {
         parent.m_last_element = this;
         parent.m_next_element = nullptr;
     } else {

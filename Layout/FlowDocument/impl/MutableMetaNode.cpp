@@ -12,8 +12,7 @@ iMutableElement* MutableMetaNode::Clone(PlacementContext& context, iMutableEleme
 }
 
 ResultBox& MutableMetaNode::PlaceContentImpl(PlacementContext& context, ResultBox& box) {
-    if (((context.m_axis_state[0] | context.m_axis_state[1]) & PlacementContext::kNoMetaText) ==
-        0) {
+    if (!context.CheckEitherState(PlacementContext::kNoMetaText)) {
         box.Block().HandleSignal(m_text);
     }
     box.m_flags = ResultBox::kPassedOver;

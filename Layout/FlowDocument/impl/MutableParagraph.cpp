@@ -39,10 +39,6 @@ constexpr double kNewerVersion = 15;
 // The content flag that opens a paragraph's block.
 constexpr std::int32_t kParagraphContentFlag = 7;
 
-bool BothWords(const PlacementContext& context, std::uint32_t bits) {
-    return ((context.m_axis_state[0] | context.m_axis_state[1]) & bits) != 0;
-}
-
 // Whether an edge draws anything.
 bool IsDrawn(const iBorder& edge) {
     return edge.GetStyle() != 0 && edge.GetThickness() > 0;
@@ -208,7 +204,7 @@ void MutableParagraph::CaptureHeadingText(const PlacementContext& context, std::
     PaginationContext& pc = context.GetPaginationContext();
     pc.m_style_capture = nullptr;
     pc.m_level_capture = nullptr;
-    if (pc.m_capture_off || level < 0 || level > 9 || BothWords(context, 0x400)) {
+    if (pc.m_capture_off || level < 0 || level > 9 || context.CheckEitherState(0x400)) {
         return;
     }
     // The first text of the page's entry, or, when the page has one, the last.
@@ -375,7 +371,7 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     if (HasContentLeft() || at_break || m_line_builder->GetStatus() == LineBuilder::eStopPlacing) {
         m_continued = !at_break;
         ContinueLater(paragraph, box);
-    } else if (m_line_state.m_lines_this_page > 0 && !BothWords(paragraph, 0x44)) {
+    } else if (m_line_state.m_lines_this_page > 0 && !paragraph.CheckEitherState(0x44)) {
         for (std::int32_t& count : counters.m_paragraphs) {
             ++count;
         }
@@ -431,7 +427,7 @@ void MutableParagraph::SetLineLimit(std::uint32_t lines) {
 }
 
 void MutableParagraph::ContinueLater(PlacementContext& paragraph, ResultBox& box) {
-    if (BothWords(paragraph, ResultBox::kAreaEnds)) {
+    if (paragraph.CheckEitherState(ResultBox::kAreaEnds)) {
         box.m_last_element = this;
         box.m_next_element = nullptr;
         // The builder that keeps a structure tag open stays, so that the tag is closed.
@@ -473,8 +469,8 @@ void MutableParagraph::FinishBox(PlacementContext& paragraph, ResultBox& box) {
     block.MoveRelative(AxisOf(down) == 0 ? SignOf(down) * back : 0,
                        AxisOf(down) == 1 ? SignOf(down) * back : 0);
     if (m_line_state.m_lines_this_call == 0) {
-        if (!(box.HasOverstackNext() && BothWords(paragraph, 0x4))) {
-            box.m_flags = m_continued && BothWords(paragraph, ResultBox::kAreaEnds)
+        if (!(box.HasOverstackNext() && paragraph.CheckEitherState(0x4))) {
+            box.m_flags = m_continued && paragraph.CheckEitherState(ResultBox::kAreaEnds)
                               ? ResultBox::kCannotPlace
                               : ResultBox::kDiscardable;
         }
@@ -555,8 +551,8 @@ void MutableParagraph::FinishBox(PlacementContext& paragraph, ResultBox& box) {
         }
     }
 
-    if (mode == 1 && Next() == nullptr && BothWords(paragraph, 0x400) &&
-        !BothWords(paragraph, 0x8000) && !BothWords(paragraph, 0x200)) {
+    if (mode == 1 && Next() == nullptr && paragraph.CheckEitherState(0x400) &&
+        !paragraph.CheckEitherState(0x8000) && !paragraph.CheckEitherState(0x200)) {
         const std::int64_t size =
             std::int64_t(block.m_extents.At(eUpDir)) + block.m_extents.At(eDownDir) +
             block.m_padding_extents.At(eUpDir) + block.m_padding_extents.At(eDownDir);

@@ -399,8 +399,7 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
 
     const std::uint8_t block_axis = AxisOf(context.m_primary_direction);
     const std::uint8_t inline_axis = AxisOf(context.m_secondary_direction);
-    const bool given_unlimited =
-        ((given.m_axis_state[0] | given.m_axis_state[1]) & kUnlimited) != 0;
+    const bool given_unlimited = given.CheckEitherState(kUnlimited);
     std::optional<Snapshot> snapshot;
     std::unique_ptr<ResultBox> balance;
     std::vector<std::int32_t> breaks;

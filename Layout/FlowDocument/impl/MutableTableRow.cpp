@@ -48,7 +48,7 @@ MutableTableRow::MutableTableRow(ObjectPool& pool, PlacementContext& context, Si
     }
     m_cell_tops.Resize(columns, 0);
     m_merge_heights.Resize(columns, 0);
-    if (((context.m_axis_state[0] | context.m_axis_state[1]) & kInTableCell) != 0) {
+    if (context.CheckEitherState(kInTableCell)) {
         return;
     }
     while (m_header_row_count < table.NumRows() &&

@@ -76,10 +76,6 @@ bool IsCjkStartCharacter(std::uint32_t c) {
            (c >= 0x2F800 && c <= 0x2FA1F);
 }
 
-bool EitherHas(const PlacementContext& context, std::uint32_t bits) {
-    return ((context.m_axis_state[0] | context.m_axis_state[1]) & bits) != 0;
-}
-
 std::uint32_t& LineFlags(PlacementContext& context) {
     return context.m_axis_state[AxisOf(context.m_secondary_direction)];
 }
@@ -240,7 +236,7 @@ MutableTextRun* MutableTextRun::SplitRun(PlacementContext& context, iMutableElem
 SpanReader& MutableTextRun::Reader(const PlacementContext& context) {
     if (!m_buffer->m_spans) {
         SpanFlags flags;
-        flags.m_cjk_punctuation = EitherHas(context, kCjkStart);
+        flags.m_cjk_punctuation = context.CheckEitherState(kCjkStart);
         flags.m_no_hyphen_break = context.GetPaginationOptions().m_no_hyphen_break;
         m_buffer->m_spans = std::make_unique<RunSpanCache>(m_buffer->GetText(), flags);
     }
@@ -500,7 +496,8 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
     region(kTextRegion);
     block.HandleSignal(m_pending_text);
     // A heading's text goes to the running-header capture of its style as it is placed.
-    if (EitherHas(context, kCaptureText) && !IsListSymbol() && pc.m_style_capture != nullptr) {
+    if (context.CheckEitherState(kCaptureText) && !IsListSymbol() &&
+        pc.m_style_capture != nullptr) {
         *pc.m_style_capture += m_pending_text;
     }
     if (IsListSymbol()) {
@@ -604,7 +601,7 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
 
     PlacementContext k = context;
     ++k.m_depth;
-    if (EitherHas(k, kCjkStart) && !remaining.IsEmpty() &&
+    if (k.CheckEitherState(kCjkStart) && !remaining.IsEmpty() &&
         IsCjkStartCharacter(DecodeCodePointAt(remaining, 0).m_code_point)) {
         m_starts_with_cjk = true;
     }
@@ -633,7 +630,7 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
                                 pc, m_hard_extents, m_soft_extents, k.m_primary_direction, false);
     }
 
-    const bool justified = EitherHas(k, kJustified);
+    const bool justified = k.CheckEitherState(kJustified);
     bool all_text = true;
     bool complete = true;
     while (reader.GetCurrent() < reader.SpanCount()) {
@@ -705,7 +702,7 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
         box.m_next_element = this;
         ApplyLineMetrics(*m_text_style, *m_paragraph_style, pc, box.Block().m_extents,
                          box.Block().m_padding_extents, k.m_primary_direction, false);
-        if (EitherHas(k, kTruncate)) {
+        if (k.CheckEitherState(kTruncate)) {
             DrawTruncationMark(k, box);
         }
         if (!emitted) {

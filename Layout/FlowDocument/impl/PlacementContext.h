@@ -88,6 +88,18 @@ public:
     bool CheckState(std::uint8_t direction, std::uint32_t bits) const {
         return (m_axis_state[AxisOf(direction)] & bits) != 0;
     }
+    // Whether the state word of either axis has any of `bits`.
+    bool CheckEitherState(std::uint32_t bits) const {
+        return ((m_axis_state[0] | m_axis_state[1]) & bits) != 0;
+    }
+    // The room left along the inline direction: the room ahead and behind, less the margins
+    // pending on both sides.
+    std::int64_t RoomAlongLine() const {
+        const std::uint8_t forward = m_secondary_direction;
+        const std::uint8_t back = Opposite(forward);
+        return std::int64_t(m_bounds.At(forward)) + m_bounds.At(back) - m_margins.At(forward) -
+               m_margins.At(back);
+    }
 
     // Room per direction from the position, and the margins pending on each side.
     PaddingX4 m_bounds;

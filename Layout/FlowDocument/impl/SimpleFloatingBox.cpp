@@ -30,8 +30,7 @@ constexpr std::int32_t kSignalBadFloat = 20;
 
 // Whether the placement context suppresses floats: post-positioned or trial placement.
 bool SuppressesFloats(const PlacementContext& context) {
-    return ((context.m_axis_state[0] | context.m_axis_state[1]) &
-            (PlacementContext::kPostPositioned | 0x1000)) != 0;
+    return context.CheckEitherState(PlacementContext::kPostPositioned | 0x1000);
 }
 
 void WriteAxisPair(iTreeSerializer& serializer, StringRef key, AxisPair pair) {

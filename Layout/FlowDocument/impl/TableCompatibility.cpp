@@ -32,8 +32,7 @@ std::int32_t CellInset(const SimpleTable& table, const PlacementContext& context
 }  // namespace
 
 bool IsCompactPlacement(const PlacementContext& context) {
-    return IsOlderLayout(context) &&
-           ((context.m_axis_state[0] | context.m_axis_state[1]) & kKeepsFloatsOut) == 0;
+    return IsOlderLayout(context) && !context.CheckEitherState(kKeepsFloatsOut);
 }
 
 std::int32_t LegacyFirstCellInset(const SimpleTable& table, const PlacementContext& context) {

@@ -120,7 +120,7 @@ std::int32_t MutableTableRow::AlignmentOffset(const PlacementContext& context) c
         offset = room / 2 - edge - width / 2;
     } else if (alignment == 3) {
         const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
-        const bool in_cell = ((context.m_axis_state[0] | context.m_axis_state[1]) & 0x4) != 0;
+        const bool in_cell = context.CheckEitherState(0x4);
         const std::int64_t m = document.GetLayoutMode() == 1 &&
                                        float(document.GetEmulationVersion()) < 15.0f && !in_cell
                                    ? 2

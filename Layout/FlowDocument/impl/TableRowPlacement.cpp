@@ -42,10 +42,6 @@ constexpr std::uint32_t kNoRetryRunning = 0x2000000;
 constexpr std::uint32_t kHeaderRow = 0x1000000;
 constexpr std::int32_t kMaxDepth = 256;
 
-bool EitherState(const PlacementContext& context, std::uint32_t bits) {
-    return ((context.m_axis_state[0] | context.m_axis_state[1]) & bits) != 0;
-}
-
 std::int32_t TableBottomBorderWidth(const SimpleTable& table) {
     const iBoxBorder* border = table.TableStyle().GetBoxBorder();
     return border != nullptr ? BorderEdgeDrawnWidth(border->GetBorder(eDownDir)) : 0;
@@ -167,7 +163,7 @@ const iConstElement* MutableTableRow::HandleOOBContent(PlacementState& state, Re
     }
     const PlacementContext& context = *state.m_parent_ctx;
     const iConstElement* next = child.m_next_element;
-    if (EitherState(context, kForcePlace)) {
+    if (context.CheckEitherState(kForcePlace)) {
         parent.m_last_element = this;
         parent.m_next_element = nullptr;
         return next;
@@ -280,7 +276,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
         m_table->NumColumns() != 0 ? m_table->GetCellArray().Row(m_current_row) : nullptr;
     std::int64_t avail =
         std::llabs(std::int64_t(context.m_bounds.m_top) + context.m_bounds.m_bottom);
-    if (!EitherState(context, kNoTableRetries) && EitherState(context, kReserveRoom)) {
+    if (!context.CheckEitherState(kNoTableRetries) && context.CheckEitherState(kReserveRoom)) {
         avail -= pagination.m_primary_reserve;
     }
     if (m_current_row >= m_header_row_count && m_rows_placed_on_page == 0 &&
@@ -302,7 +298,7 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
         std::int64_t(MaxEndingCellTop()) + UnitsFromPoints(m_table->RowHeight(m_current_row));
     const bool short_of_room = avail < need;
     const bool force =
-        EitherState(context, kForcePlace) ||
+        context.CheckEitherState(kForcePlace) ||
         context.CheckState(context.m_primary_direction, PlacementContext::kForceFirst);
     PlacementContext cell_context(context);
     const std::string tag = MakeRowTag();
@@ -480,7 +476,7 @@ ResultBox& MutableTableRow::PlaceContentImpl(PlacementContext& context, ResultBo
         ((CurrentRowAttachedToNext() && !keep) ||
          (CurrentRowCantSplit() && !rows.CheckState(eDownDir, PlacementContext::kForceFirst)));
     if (!group) {
-        if (document.GetLayoutMode() == 1 && !EitherState(rows, kNoTableRetries) &&
+        if (document.GetLayoutMode() == 1 && !rows.CheckEitherState(kNoTableRetries) &&
             m_current_row < m_table->NumRows()) {
             for (std::uint32_t c = 0; c < m_table->NumColumns(); ++c) {
                 b = std::max(
