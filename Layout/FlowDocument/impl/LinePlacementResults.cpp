@@ -33,12 +33,6 @@ constexpr std::uint32_t kNotPlaced = ResultBox::kCannotPlace | ResultBox::kDisca
 // The context bit that lets a space take the room it is given.
 constexpr std::uint32_t kTakesWhatIsLeft = 0x8;
 
-// Tab directions.
-constexpr std::int32_t kTabLeft = 1;
-constexpr std::int32_t kTabRight = 2;
-constexpr std::int32_t kTabCenter = 3;
-constexpr std::int32_t kTabDecimal = 4;
-
 }  // namespace
 
 void LineBuilder::ProcessResult(PlacementContext& context, ResultBox& box,
@@ -69,7 +63,7 @@ void LineBuilder::ProcessResultTabbed(PlacementContext& context, ResultBox& box,
         const std::int64_t first_lead = m_tab_deferred.empty() ? lead : 0;
         const std::int64_t segment = m_tab_segment + lead + extent;
         const MutableTextRun* run = element->As<MutableTextRun>();
-        if (kind == kTabDecimal && run != nullptr) {
+        if (kind == Tab::kDecimal && run != nullptr) {
             PaddingX4 before;
             before.At(forward) = SaturateUnits(m_tab_segment + lead);
             if (const std::optional<std::int32_t> at =
@@ -80,8 +74,8 @@ void LineBuilder::ProcessResultTabbed(PlacementContext& context, ResultBox& box,
         }
         const bool fits = stop - segment >= 0;
         const bool overflows_at_stop =
-            !fits && ((kind == kTabRight && stop - (segment - first_lead) > 0) ||
-                      (kind == kTabDecimal && segment != 0));
+            !fits && ((kind == Tab::kRight && stop - (segment - first_lead) > 0) ||
+                      (kind == Tab::kDecimal && segment != 0));
         if (fits || overflows_at_stop) {
             context = trial;
             m_tab_segment = segment;
@@ -97,7 +91,7 @@ void LineBuilder::ProcessResultTabbed(PlacementContext& context, ResultBox& box,
     }
     // The stretch no longer fits before the stop: the tab takes no room and the piece follows
     // the stretch.
-    m_pending_tab.SetAlignment(kTabLeft);
+    m_pending_tab.SetAlignment(Tab::kLeft);
     CompletePendingTab(context);
     ProcessResultNoTabs(context, box, element);
     m_current_el = box.m_next_element;
@@ -198,7 +192,7 @@ void LineBuilder::CompletePendingTab(PlacementContext& context) {
     const std::int64_t room = std::max<std::int64_t>(context.RoomAlongLine(), 0);
     std::int64_t width = 0;
     switch (m_pending_tab.GetAlignment()) {
-        case kTabRight: {
+        case Tab::kRight: {
             width = stop - m_tab_segment;
             const MutableTextRun* run = m_tab_deferred.empty()
                                             ? nullptr
@@ -209,10 +203,10 @@ void LineBuilder::CompletePendingTab(PlacementContext& context) {
             }
             break;
         }
-        case kTabCenter:
+        case Tab::kCenter:
             width = (stop - m_tab_segment) / 2;
             break;
-        case kTabDecimal:
+        case Tab::kDecimal:
             // A stretch without a decimal point ends at the stop.
             width = stop - (m_decimal_position >= 0 ? m_decimal_position : m_tab_segment);
             break;

@@ -25,11 +25,6 @@ namespace Layout {
 
 namespace {
 
-// Tab directions.
-constexpr std::int32_t kTabLeft = 1;
-constexpr std::int32_t kTabCenter = 3;
-constexpr std::int32_t kTabDecimal = 4;
-
 constexpr std::int32_t kSignalTempTab = 6;
 
 // Placement-context bits: the room is taken whatever is left, and placement is forced.
@@ -46,7 +41,7 @@ constexpr std::int32_t kStretchedLine = 2880000;
 // A left stop without leader at `position`.
 Tab LeftStop(std::int32_t position) {
     Tab stop(position);
-    stop.SetAlignment(kTabLeft);
+    stop.SetAlignment(Tab::kLeft);
     return stop;
 }
 
@@ -124,7 +119,7 @@ const iConstElement* LineBuilder::HandleTab(PlacementContext& context, MutableSi
                         [a](const Tab& tab) { return tab.GetPosition() == a; })) {
             return drop();
         }
-        stop.SetAlignment(kTabLeft);
+        stop.SetAlignment(Tab::kLeft);
     }
     // A tab in the hanging part of a first line goes to the start indent.
     const bool hanging = a < m_start_indent && signal.GetKind() != kSignalTempTab;
@@ -136,7 +131,7 @@ const iConstElement* LineBuilder::HandleTab(PlacementContext& context, MutableSi
     if (to_indent) {
         stop = LeftStop(m_start_indent);
     }
-    if (mode == 1 && document.GetEmulationVersion() < 15 && stop.GetAlignment() != kTabLeft &&
+    if (mode == 1 && document.GetEmulationVersion() < 15 && stop.GetAlignment() != Tab::kLeft &&
         stop.GetPosition() > m_full_width) {
         const std::int32_t grow = stop.GetPosition() - m_full_width;
         const std::uint8_t forward = context.m_secondary_direction;
@@ -197,7 +192,7 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
     const std::int32_t a = TabPosition();
     std::int32_t room = SaturateUnits(context.RoomAlongLine());
     std::int32_t d = SaturateUnits(std::int64_t(stop.GetPosition()) - a);
-    const bool left = stop.GetAlignment() == kTabLeft;
+    const bool left = stop.GetAlignment() == Tab::kLeft;
     if (mode == 1) {
         const std::uint32_t either = context.m_axis_state[0] | context.m_axis_state[1];
         if (document.GetEmulationVersion() >= 15 && stop.GetPosition() > m_full_width) {
@@ -238,7 +233,7 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
         }
         m_pending_tab.CopyFrom(stop);
         m_pending_tab.SetPosition(
-            stop.GetAlignment() == kTabCenter ? SaturateUnits(2 * std::int64_t(d)) : d);
+            stop.GetAlignment() == Tab::kCenter ? SaturateUnits(2 * std::int64_t(d)) : d);
         m_tab_element = &signal;
         m_tab_link = link.ToString();
         m_tab_bounds = context.m_bounds;
@@ -249,7 +244,7 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
         m_tab_segment = 0;
         m_decimal_position = -1;
         m_decimal_search =
-            stop.GetAlignment() == kTabDecimal ? eDecimalTabSearching : eDecimalTabOff;
+            stop.GetAlignment() == Tab::kDecimal ? eDecimalTabSearching : eDecimalTabOff;
         ++m_breaks;
         return next;
     }

@@ -16,6 +16,12 @@ class iTreeSerializer;
 // set from a property value outlives the reader's bytes.
 class Tab : public iSettableProperties {
 public:
+    // Alignments of a stop.
+    static constexpr std::int32_t kLeft = 1;
+    static constexpr std::int32_t kRight = 2;
+    static constexpr std::int32_t kCenter = 3;
+    static constexpr std::int32_t kDecimal = 4;
+
     explicit Tab(std::int32_t position) : m_position(position) {}
 
     // Copies fill, position, alignment, list-indent flag and the extra flag.
