@@ -563,7 +563,8 @@ void MutableParagraph::FinishBox(PlacementContext& paragraph, ResultBox& box) {
         }
     }
 
-    block.m_padding_extents.At(end) += block.m_extents.At(end);
+    block.m_padding_extents.At(end) =
+        SaturateUnits(std::int64_t(block.m_padding_extents.At(end)) + block.m_extents.At(end));
     block.m_extents.At(end) = 0;
     block.m_extents.At(start) = 0;
 }
