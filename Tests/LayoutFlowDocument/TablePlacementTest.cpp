@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
+#include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
@@ -78,8 +80,9 @@ std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t end) {
     return rows;
 }
 
-// The calls a placement of the whole table on one roomy page makes on the page's handler.
-Calls RecordPlacement(TableSetUp& setup) {
+// The calls a placement of the whole table on one roomy page makes on the page's handler, and
+// the width of the table's box.
+Calls RecordPlacement(TableSetUp& setup, std::int32_t* width = nullptr) {
     RecordingContentHandler output;
     PromiseStream stream(output, nullptr);
     setup.Context().m_bounds = PaddingX4(0, 0, 100000, 100000);
@@ -87,6 +90,9 @@ Calls RecordPlacement(TableSetUp& setup) {
         ResultBox box(stream);
         box.SetPreMove(0, 0);
         setup.Table().PlaceContentImpl(setup.Context(), box);
+        if (width != nullptr) {
+            *width = box.Block().m_extents.m_right;
+        }
         box.FinalizeContent(false);
     }
     return output.Take();
@@ -122,6 +128,38 @@ TEST(TablePlacement, GridSignalsOpenTheTableBeforeItsFirstRow) {
         EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, c.rows);
         EXPECT_EQ(setup.Table().Shared().m_total_width, c.rows == 0 ? 0 : 10000);
     }
+}
+
+TEST(TablePlacement, MeasuringReportsTheWidthWithHalfTheOuterBordersAndPlacesNoRow) {
+    TableSetUp setup({25, 50}, 1);
+    SimpleBorder left;
+    left.SetThickness(30);
+    SimpleBorder right;
+    right.SetThickness(31);
+    setup.m_table.TableStyle().SetBorder(eLeftDir, left);
+    setup.m_table.TableStyle().SetBorder(eRightDir, right);
+    setup.Context().m_axis_state[0] |= 0x400000;
+    std::int32_t width = 0;
+    const Calls calls = RecordPlacement(setup, &width);
+    EXPECT_EQ(width, 15 + 3000 + 15);
+    // No tag and no signal: only the box's own report reaches the page.
+    for (const std::string& call : calls) {
+        EXPECT_NE(call.rfind("BeginTag", 0), 0u) << call;
+        EXPECT_NE(call.rfind("HandleSignal", 0), 0u) << call;
+    }
+    EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 0u);
+    ASSERT_EQ(setup.m_setup.m_pagination.m_width_cache.size(), 1u);
+
+    // Another element of the same table measured in the same context takes the cached widths.
+    const std::int32_t cached[] = {7, 8};
+    setup.m_setup.m_pagination.m_width_cache.begin()->second =
+        std::make_shared<const FlexVector<std::int32_t, 16>>(cached, cached + 2);
+    ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+    setup.Context().m_bounds = PaddingX4(0, 0, 100000, 100000);
+    auto* again = static_cast<MutableTable*>(setup.m_table.AsMutable(nullptr, &setup.Context()));
+    ASSERT_NE(again, &setup.Table());
+    again->PlaceContentImpl(setup.Context(), box);
+    EXPECT_EQ(box.Block().m_extents.m_right, 15 + 15 + 15);
 }
 
 TEST(TablePlacement, RepeatedHeaderRowsStartEveryPage) {
