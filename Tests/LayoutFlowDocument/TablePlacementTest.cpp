@@ -162,6 +162,20 @@ TEST(TablePlacement, MeasuringReportsTheWidthWithHalfTheOuterBordersAndPlacesNoR
     EXPECT_EQ(box.Block().m_extents.m_right, 15 + 15 + 15);
 }
 
+TEST(TablePlacement, CentredTableStandsInTheMiddleOfItsRoom) {
+    TableSetUp setup({100}, 2);
+    setup.m_table.TableStyle().SetHorizontalJustification(2);
+    ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+    setup.Context().m_bounds = PaddingX4(0, 0, 10001, 100000);
+    setup.Table().PlaceContentImpl(setup.Context(), box);
+    // Half of the 6001 units left, truncated, before the table's 4000.
+    const ContentBlock& block = box.Block();
+    EXPECT_EQ(block.m_padding_extents.m_left, 3000);
+    EXPECT_EQ(block.m_extents.m_left, -3000);
+    EXPECT_EQ(block.m_extents.m_right, 7000);
+    EXPECT_EQ(block.m_extents.m_bottom, 800);
+}
+
 TEST(TablePlacement, RepeatedHeaderRowsStartEveryPage) {
     TableSetUp setup({100, 100}, 43);
     for (std::uint32_t r = 0; r < 3; ++r) {
