@@ -1,13 +1,48 @@
 #include "Layout/FlowDocument/impl/MutableTable.h"
 
+#include "Layout/FlowDocument/impl/CellMeasurement.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableCell.h"
+#include "Layout/FlowDocument/impl/TableCompatibility.h"
+#include "Layout/FlowDocument/impl/TableMeasureStandIn.h"
 
 namespace qel {
 namespace Layout {
+
+namespace {
+
+// A source cell as cell measurement reads it: its children and its inner padding.
+class MeasuredCell final : public iMeasuredCell {
+public:
+    explicit MeasuredCell(SimpleTableCell& cell) : m_cell(cell) {}
+    iConstElement* Content() const override { return m_cell.FirstChild(); }
+    double SideValue(std::uint8_t direction) const override {
+        return m_cell.GetInnerPadding(direction);
+    }
+
+private:
+    SimpleTableCell& m_cell;
+};
+
+// The table has no measuring object of its own: nothing is added for it.
+class UnmeasuredTable final : public iMeasuredTable {
+public:
+    double Measure() const override { return 0; }
+};
+
+// The narrowest width of the cell's content with `minimum`, else its unbroken width.
+std::int32_t MeasureCell(SimpleTableCell& cell, bool minimum, PlacementContext& context,
+                         ResultBox& box) {
+    const MeasuredCell measured(cell);
+    const UnmeasuredTable table;
+    return MeasureCellContent(table, measured, minimum, false, context, box);
+}
+
+}  // namespace
 
 MutableTable::MutableTable(ObjectPool& pool, PlacementContext& context, SimpleTable& table,
                            iConstElement* previous)
@@ -40,6 +75,24 @@ void MutableTable::KeepChildrenAlive() {
     if (m_row_cursor != nullptr) {
         KeepSingleAlive(m_row_cursor);
     }
+}
+
+std::int32_t MutableTable::MeasureCellMinWidth(SimpleTableCell& cell, bool, bool,
+                                               PlacementContext& context, ResultBox& box) {
+    return MeasureCell(cell, true, context, box);
+}
+
+std::int32_t MutableTable::MeasureCellPreferredWidth(SimpleTableCell& cell, bool, bool,
+                                                     PlacementContext& context, ResultBox& box) {
+    return MeasureCell(cell, false, context, box);
+}
+
+std::int32_t MutableTable::LegacyFirstCellInset(const PlacementContext& context) const {
+    return Layout::LegacyFirstCellInset(Table(), context);
+}
+
+std::int32_t MutableTable::LegacyLastCellInset(const PlacementContext& context) const {
+    return Layout::LegacyLastCellInset(Table(), context);
 }
 
 std::int32_t TableAlignmentCode(const SimpleTable& table) {

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Common/FlexVector.h"
+#include "Common/StringRef.h"
+#include "Layout/FlowDocument/impl/ColumnWidths.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/TypeMask.h"
@@ -16,6 +19,8 @@ namespace Layout {
 
 class MutableTableRow;
 class SimpleTable;
+struct PlacementState;
+struct TableRetryEntry;
 
 // A placed row: its top and bottom below the start of the rows' area on the page, and its
 // horizontal offset.
@@ -44,7 +49,7 @@ struct SharedTableContext {
 
 // The layout-time element of a table node. It places the table's rows through its row cursor,
 // which exists once per table rather than once per row.
-class MutableTable final : public COWElement<SimpleTable> {
+class MutableTable final : public COWElement<SimpleTable>, public iColumnWidthTable {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableTable;
     static constexpr std::int32_t kPoolPosition = eTablePool;
@@ -75,6 +80,21 @@ public:
     // The table's placement across pages.
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
 
+    // What the column widths ask of the table.
+    SimpleTable& SourceTable() const override { return GetNode(); }
+    std::int32_t MeasureCellMinWidth(SimpleTableCell& cell, bool first, bool last,
+                                     PlacementContext& context, ResultBox& box) override;
+    std::int32_t MeasureCellPreferredWidth(SimpleTableCell& cell, bool first, bool last,
+                                           PlacementContext& context, ResultBox& box) override;
+    std::int32_t LegacyFirstCellInset(const PlacementContext& context) const override;
+    std::int32_t LegacyLastCellInset(const PlacementContext& context) const override;
+
+    // Fills the state in which the rows are placed: one level below `context`, the room after
+    // the table box's margins shifted by the indent offset, the cell spacing pending on every
+    // side, rows positioned and completed at once.
+    void MakeRowPlacementState(PlacementState& state, const iConstElement* first_row,
+                               PlacementContext& context, ResultBox& table_box, StringRef tag);
+
     SimpleTable& Table() const { return GetNode(); }
     SharedTableContext& Shared() const { return *m_shared; }
     const std::shared_ptr<SharedTableContext>& SharedRef() const { return m_shared; }
@@ -87,6 +107,16 @@ public:
     std::uint32_t m_rows_placed = 0;
 
 private:
+    // Whether the shared context holds column widths, taken from the width cache of a measuring
+    // placement in the same context when it had none.
+    bool LookupCachedWidths(const PlacementContext& context);
+    // Fixes the column widths and keeps them in (measuring) or drops them from the width cache.
+    void FixColumnWidths(PlacementContext& context, ResultBox& box);
+    // One attempt to place rows on the page; leaves candidates in `retries` when the attempt
+    // must be made again lower down.
+    void TryPlaceTableContent(ResultBox& box, PlacementContext& context,
+                              std::vector<TableRetryEntry>& retries);
+
     std::shared_ptr<SharedTableContext> m_shared;
 };
 

@@ -2,6 +2,7 @@
 // the float switch, the restart and the reference check.
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 
+#include <tuple>
 #include <utility>
 
 #include "Common/UString.h"
@@ -111,6 +112,11 @@ PaginationContext::PaginationContext(SimpleFlowDocument& document,
     }
     // Text without a style of its own is set in the document's default style.
     m_font_state.SetCurrentStyle(document.GetDefaultStyle());
+}
+
+bool operator<(const TableWidthKey& a, const TableWidthKey& b) {
+    return std::tie(a.m_table, a.m_area_width, a.m_state[0], a.m_state[1]) <
+           std::tie(b.m_table, b.m_area_width, b.m_state[0], b.m_state[1]);
 }
 
 bool PaginationContext::IsCancelled() const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/FlexVector.h"
 #include "Common/SlabAllocator.h"
 #include "Common/StringRef.h"
 #include "FontSupport/FontProvider.h"
@@ -105,6 +106,15 @@ struct NoteReferenceCounts {
     bool m_overhanging = false;
     bool m_owner_stops_early = false;
 };
+
+// What the column widths of a measured table depend on: the table, the width of the area and
+// the two state words of the context; ordered field by field.
+struct TableWidthKey {
+    std::uintptr_t m_table = 0;
+    std::int32_t m_area_width = 0;
+    std::int32_t m_state[2] = {0, 0};
+};
+bool operator<(const TableWidthKey& a, const TableWidthKey& b);
 
 class PaginationContext {
 public:
@@ -242,7 +252,8 @@ public:
     std::uint64_t m_style_change_count = 0;
     std::uint64_t m_float_change_count = 0;
     bool m_float_change_seen = false;
-    std::map<std::int32_t, std::int32_t> m_width_cache;
+    // The column widths that measuring placements of tables fixed, per table and context.
+    std::map<TableWidthKey, std::shared_ptr<const FlexVector<std::int32_t, 16>>> m_width_cache;
     // Known references: page number and text; shown references: text.
     std::map<std::int32_t, std::pair<std::int32_t, std::string>> m_known_references;
     std::map<std::int32_t, std::string> m_shown_references;

@@ -1,0 +1,216 @@
+// The placement of a layout-time table on pages: the grid signals inside its structure element,
+// repeated header rows on every page and kept rows that move on together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
+#include "Layout/FlowDocument/impl/SimpleBorder.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/TableGrid.h"
+#include "PlacementFixtures.h"
+#include "Tests/Support/RecordingContentHandler.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+using TestSupport::RecordingContentHandler;
+using Calls = RecordingContentHandler::Calls;
+
+// Rows of 10 pt (400 units) with one fixed-width column per given width (points).
+struct TableSetUp {
+    TableSetUp(const std::vector<double>& widths, std::uint32_t rows) {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            SimpleTableRow* row = m_table.AddRow(ChildPosition::AtEnd());
+            for (double width : widths) {
+                row->AddCell(WidthValue{2, width});
+            }
+            row->SetHeight(10);
+        }
+        for (std::uint32_t c = 0; c < widths.size(); ++c) {
+            m_table.SetColumnWidth(c, WidthValue{2, widths[c]});
+        }
+    }
+
+    MutableTable& Table() {
+        if (m_element == nullptr) {
+            m_element = static_cast<MutableTable*>(m_table.AsMutable(nullptr, &Context()));
+        }
+        return *m_element;
+    }
+    PlacementContext& Context() { return m_setup.m_context; }
+
+    // Places the table on a page of the given height; the rows it placed there, by source row.
+    std::vector<std::uint32_t> PlacePage(std::int32_t height) {
+        ++m_setup.m_pagination.m_page_number;
+        Context().m_bounds = PaddingX4(0, 0, 100000, height);
+        ResultBox box(m_setup.m_pagination.GetOutputHead());
+        const std::uint32_t first = Table().m_row_cursor->m_current_row;
+        Table().PlaceContentImpl(Context(), box);
+        m_continued = box.m_overstack_next == &Table();
+        const SharedTableContext& shared = Table().Shared();
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t i = 0; i < shared.m_row_records.GetCount(); ++i) {
+            const auto mark = static_cast<std::uint32_t>(shared.m_record_mark);
+            rows.push_back(i < mark ? i : first + i - mark);
+        }
+        return rows;
+    }
+
+    TestFixtures::PlacementSetUp m_setup;
+    SimpleTable& m_table =
+        *m_setup.m_document.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
+    MutableTable* m_element = nullptr;
+    bool m_continued = false;
+};
+
+std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t end) {
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t r = first; r < end; ++r) {
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The calls a placement of the whole table on one roomy page makes on the page's handler, and
+// the width of the table's box.
+Calls RecordPlacement(TableSetUp& setup, std::int32_t* width = nullptr) {
+    RecordingContentHandler output;
+    PromiseStream stream(output, nullptr);
+    setup.Context().m_bounds = PaddingX4(0, 0, 100000, 100000);
+    {
+        ResultBox box(stream);
+        box.SetPreMove(0, 0);
+        setup.Table().PlaceContentImpl(setup.Context(), box);
+        if (width != nullptr) {
+            *width = box.Block().m_extents.m_right;
+        }
+        box.FinalizeContent(false);
+    }
+    return output.Take();
+}
+
+TEST(TablePlacement, GridSignalsOpenTheTableBeforeItsFirstRow) {
+    struct Case {
+        std::vector<double> widths;
+        std::uint32_t rows;
+        const char* cell_widths;
+        const char* row_count;
+    };
+    const Case cases[] = {
+        {{100, 100, 50}, 5, "{{CellWidths:4000,4000,2000,}}", "{{RowCount5}}"},
+        {{}, 0, "{{CellWidths:}}", "{{RowCount0}}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell_widths);
+        TableSetUp setup(c.widths, c.rows);
+        const Calls calls = RecordPlacement(setup);
+        const std::string tag = setup.m_table.StructTagText();
+        const auto at = [&calls](const std::string& call) {
+            return std::find(calls.begin(), calls.end(), call) - calls.begin();
+        };
+        const auto open = at("BeginTag \"" + tag + "\"");
+        ASSERT_LT(open, static_cast<std::ptrdiff_t>(calls.size()));
+        EXPECT_EQ(at(std::string("HandleSignal \"") + c.cell_widths + "\""), open + 1);
+        EXPECT_EQ(at(std::string("HandleSignal \"") + c.row_count + "\""), open + 2);
+        const auto close = at("EndTag \"" + tag + "\"");
+        EXPECT_LT(open + 2, close);
+        EXPECT_LT(close, static_cast<std::ptrdiff_t>(calls.size()));
+        // Every row went onto the page and the table ends there.
+        EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, c.rows);
+        EXPECT_EQ(setup.Table().Shared().m_total_width, c.rows == 0 ? 0 : 10000);
+    }
+}
+
+TEST(TablePlacement, MeasuringReportsTheWidthWithHalfTheOuterBordersAndPlacesNoRow) {
+    TableSetUp setup({25, 50}, 1);
+    SimpleBorder left;
+    left.SetThickness(30);
+    SimpleBorder right;
+    right.SetThickness(31);
+    setup.m_table.TableStyle().SetBorder(eLeftDir, left);
+    setup.m_table.TableStyle().SetBorder(eRightDir, right);
+    setup.Context().m_axis_state[0] |= 0x400000;
+    std::int32_t width = 0;
+    const Calls calls = RecordPlacement(setup, &width);
+    EXPECT_EQ(width, 15 + 3000 + 15);
+    // No tag and no signal: only the box's own report reaches the page.
+    for (const std::string& call : calls) {
+        EXPECT_NE(call.rfind("BeginTag", 0), 0u) << call;
+        EXPECT_NE(call.rfind("HandleSignal", 0), 0u) << call;
+    }
+    EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 0u);
+    ASSERT_EQ(setup.m_setup.m_pagination.m_width_cache.size(), 1u);
+
+    // Another element of the same table measured in the same context takes the cached widths.
+    const std::int32_t cached[] = {7, 8};
+    setup.m_setup.m_pagination.m_width_cache.begin()->second =
+        std::make_shared<const FlexVector<std::int32_t, 16>>(cached, cached + 2);
+    ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+    setup.Context().m_bounds = PaddingX4(0, 0, 100000, 100000);
+    auto* again = static_cast<MutableTable*>(setup.m_table.AsMutable(nullptr, &setup.Context()));
+    ASSERT_NE(again, &setup.Table());
+    again->PlaceContentImpl(setup.Context(), box);
+    EXPECT_EQ(box.Block().m_extents.m_right, 15 + 15 + 15);
+}
+
+TEST(TablePlacement, CentredTableStandsInTheMiddleOfItsRoom) {
+    TableSetUp setup({100}, 2);
+    setup.m_table.TableStyle().SetHorizontalJustification(2);
+    ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+    setup.Context().m_bounds = PaddingX4(0, 0, 10001, 100000);
+    setup.Table().PlaceContentImpl(setup.Context(), box);
+    // Half of the 6001 units left, truncated, before the table's 4000.
+    const ContentBlock& block = box.Block();
+    EXPECT_EQ(block.m_padding_extents.m_left, 3000);
+    EXPECT_EQ(block.m_extents.m_left, -3000);
+    EXPECT_EQ(block.m_extents.m_right, 7000);
+    EXPECT_EQ(block.m_extents.m_bottom, 800);
+}
+
+TEST(TablePlacement, RepeatedHeaderRowsStartEveryPage) {
+    TableSetUp setup({100, 100}, 43);
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        setup.m_table.GetRow(r)->SetRowFlag(eRowIsRepeatedHeader);
+    }
+    // Room for twenty rows of 400 units a page.
+    std::vector<std::uint32_t> expected = Range(0, 20);
+    EXPECT_EQ(setup.PlacePage(8100), expected);
+    EXPECT_TRUE(setup.m_continued);
+    expected = Range(0, 3);
+    for (std::uint32_t r : Range(20, 37)) {
+        expected.push_back(r);
+    }
+    EXPECT_EQ(setup.PlacePage(8100), expected);
+    EXPECT_TRUE(setup.m_continued);
+    expected = Range(0, 3);
+    for (std::uint32_t r : Range(37, 43)) {
+        expected.push_back(r);
+    }
+    EXPECT_EQ(setup.PlacePage(8100), expected);
+    EXPECT_FALSE(setup.m_continued);
+    EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 43u);
+}
+
+TEST(TablePlacement, AttachedRowMovesOnWithTheUnsplittableRowAfterIt) {
+    TableSetUp setup({100}, 8);
+    setup.m_table.GetRow(5)->SetRowFlag(eRowAttachedToNext);
+    setup.m_table.GetRow(6)->SetRowFlag(eRowCantSplit);
+    // Room for six rows: rows 5 and 6 do not both fit after rows 0 to 4.
+    EXPECT_EQ(setup.PlacePage(2500), Range(0, 5));
+    EXPECT_TRUE(setup.m_continued);
+    EXPECT_EQ(setup.PlacePage(2500), Range(5, 8));
+    EXPECT_FALSE(setup.m_continued);
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel
