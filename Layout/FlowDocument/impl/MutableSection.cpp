@@ -738,16 +738,22 @@ void MutableSection::SetColumnReferences(ResultBox& column, IntPoint origin,
     }
 }
 
-iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint origin,
-                                                    PlacementContext& given, IntPoint size,
-                                                    bool& float_pending,
-                                                    std::int32_t& used_height) {
+PlacementContext MutableSection::ColumnContext(const PlacementContext& given, IntPoint origin,
+                                               IntPoint size) {
     PlacementContext context(given);
     context.m_position[0] = given.m_position[0] + origin.x;
     context.m_position[1] = given.m_position[1] + origin.y;
     context.m_bounds = PaddingX4(0, 0, size.x, size.y);
     context.m_margins = PaddingX4();
     ++context.m_depth;
+    return context;
+}
+
+iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint origin,
+                                                    PlacementContext& given, IntPoint size,
+                                                    bool& float_pending,
+                                                    std::int32_t& used_height) {
+    PlacementContext context = ColumnContext(given, origin, size);
     if (m_role == 0 && m_columns.size() >= 2) {
         context.m_axis_state[0] |= kInColumns;
         context.m_axis_state[1] |= kInColumns;

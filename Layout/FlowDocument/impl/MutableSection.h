@@ -82,6 +82,10 @@ public:
                                         PlacementContext& context, IntPoint size,
                                         bool& float_pending, std::int32_t& used_height);
 
+    // The context of a column at `origin` from the given context's position, `size` of room and
+    // no pending margins, one level deeper.
+    static PlacementContext ColumnContext(const PlacementContext& given, IntPoint origin,
+                                          IntPoint size);
     // PlaceColumnContent with the column's footnotes at its foot: the column is placed again,
     // with room kept for its notes, until the notes that land in it fit (at most
     // kMaxFootnotePasses times, the last attempt standing); notes left over become the section's

@@ -67,12 +67,7 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
         const Snapshot snapshot = TakeSnapshot(context);
         // Detached, so that its content stays in its block to be looked through for notes.
         ResultBox column(given, ResultBox::Detached{});
-        PlacementContext notes(context);
-        notes.m_position[0] = context.m_position[0] + origin.x;
-        notes.m_position[1] = context.m_position[1] + origin.y;
-        notes.m_bounds = PaddingX4(0, 0, size.x, size.y);
-        notes.m_margins = PaddingX4();
-        ++notes.m_depth;
+        PlacementContext notes = ColumnContext(context, origin, size);
         if (m_footnote_continuation != nullptr) {
             area.m_continuation = m_footnote_continuation;
             m_footnote_continuation = nullptr;
