@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/LineFloatIntervals.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -152,6 +153,26 @@ TEST_F(FloatWrapTest, ARightToLeftParagraphFillsTheRightmostIntervalFirst) {
     const std::vector<GlyphRuns::Run> wrapped = Place();
     ASSERT_FALSE(wrapped.empty());
     EXPECT_EQ(16000, wrapped[0].x - plain[0].x);
+}
+
+TEST_F(FloatWrapTest, IntervalsWithinARasterCellOfTheLineEdgesReachThem) {
+    // A line between the page's quarter-point cells: the cells of the raster end short of its
+    // edges or past them, and the intervals beside the float still span to the line's edges.
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    for (const std::int32_t x : {4, 6, 15}) {
+        PlacementContext context(m_setup.m_context);
+        context.m_position[0] = x;
+        context.m_position[1] = 0;
+        LineBandRequest request;
+        request.m_line_width = kWidth - 20;
+        request.m_block_extent = kLine;
+        const LineBandResult found = FindFreeIntervals(Manager(), context, request);
+        ASSERT_EQ(2u, found.m_intervals.size()) << x;
+        EXPECT_EQ(0, found.m_intervals[0].m_start) << x;
+        EXPECT_EQ(8000 - x, found.m_intervals[0].m_length) << x;
+        EXPECT_EQ(16000 - x, found.m_intervals[1].m_start) << x;
+        EXPECT_EQ(kWidth - 20, found.m_intervals[1].m_start + found.m_intervals[1].m_length) << x;
+    }
 }
 
 TEST_F(FloatWrapTest, ALateFloatIsWrappedAroundOnTheRetriedPass) {

@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/impl/LineFloatIntervals.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
@@ -13,22 +14,46 @@ namespace Layout {
 
 namespace {
 
-// Keeps the intervals wide enough for text, clipped to [0, width).
+// A position on the page to the nearest edge of a float raster cell.
+std::int64_t SnapToCell(std::int64_t v) {
+    return std::llround(std::round(static_cast<double>(v) * FloatManager::kResolution) /
+                        FloatManager::kResolution);
+}
+
+// Keeps the intervals wide enough for text, clipped to [0, width). The raster's cells need not
+// meet the line's edges: an interval reaching the cell nearest to the area's edge (the line's
+// edge less its indent) reaches the line's edge. `origin` is where the line starts on the page.
 void ClipToLine(const std::vector<FreeInterval>& found, const LineBandRequest& request,
-                std::vector<FreeInterval>& intervals) {
+                std::int64_t origin, std::vector<FreeInterval>& intervals) {
+    const std::int64_t width = request.m_line_width;
+    const std::int64_t start_edge = SnapToCell(origin - request.m_start_indent) - origin;
+    const std::int64_t end_edge = SnapToCell(origin + width + request.m_end_indent) - origin;
     for (const FreeInterval& interval : found) {
         if (interval.m_length <= FloatManager::kNarrowInterval) {
             continue;
         }
-        const std::int64_t start = std::max<std::int64_t>(interval.m_start, 0);
-        const std::int64_t end = std::min<std::int64_t>(
-            std::int64_t(interval.m_start) + interval.m_length, request.m_line_width);
-        const std::int32_t length = SaturateUnits(std::max<std::int64_t>(end - start, 0));
-        if (length == 0 && !request.m_keep_empty) {
-            continue;
+        std::int64_t start = interval.m_start;
+        std::int64_t end = start + interval.m_length;
+        if (start < 0 || start <= start_edge) {
+            start = 0;
         }
-        intervals.push_back(FreeInterval{SaturateUnits(start), length});
+        if (end > width || end >= end_edge) {
+            end = width;
+        }
+        intervals.push_back(FreeInterval{SaturateUnits(std::min(start, width)),
+                                         SaturateUnits(std::max<std::int64_t>(end - start, 0))});
     }
+}
+
+// Zero-length intervals are dropped once the intervals are final, unless the document keeps them.
+void DropEmpty(const LineBandRequest& request, std::vector<FreeInterval>& intervals) {
+    if (request.m_keep_empty) {
+        return;
+    }
+    intervals.erase(
+        std::remove_if(intervals.begin(), intervals.end(),
+                       [](const FreeInterval& interval) { return interval.m_length == 0; }),
+        intervals.end());
 }
 
 }  // namespace
@@ -46,7 +71,9 @@ LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& 
                              request.m_line_start};
         const std::vector<FreeInterval> found = manager.FreeIntervalsOfBand(context, band);
         if (!request.m_clear_floats) {
-            ClipToLine(found, request, result.m_intervals);
+            const std::int64_t origin = std::int64_t(context.m_position[0]) + request.m_line_start;
+            ClipToLine(found, request, origin, result.m_intervals);
+            DropEmpty(request, result.m_intervals);
         }
         if (!result.m_intervals.empty()) {
             return result;
@@ -86,6 +113,8 @@ std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& co
     LineBandRequest request;
     request.m_line_start = m_interval_base;
     request.m_line_width = m_line_width;
+    request.m_start_indent = m_start_indent;
+    request.m_end_indent = m_end_indent;
     request.m_block_extent = SaturateUnits(extent);
     request.m_clear_floats = clear_floats;
     request.m_keep_empty = early;

@@ -17,6 +17,10 @@ struct LineBandRequest {
     // From the context's inline position to where the line (and its interval starts) begins.
     std::int32_t m_line_start = 0;
     std::int32_t m_line_width = 0;
+    // The paragraph's indents beside the line: where the line meets the area's edge, an interval
+    // that the raster's cells end short of it still reaches it.
+    std::int32_t m_start_indent = 0;
+    std::int32_t m_end_indent = 0;
     // The line's extent along the block axis.
     std::int32_t m_block_extent = 0;
     // The previous line asked to clear the floats: the band moves below every float edge.
@@ -32,7 +36,8 @@ struct LineBandResult {
     std::int32_t m_shift = 0;
 };
 
-// Intervals of FloatManager::kNarrowInterval or less are dropped, the rest clipped to the line;
+// Intervals of FloatManager::kNarrowInterval or less are dropped, the rest clipped to the line
+// (an edge within a raster cell of the line's edge is taken to it) and emptied ones dropped;
 // without any the band moves to the next float edge below until one is found or no edge is left.
 LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& context,
                                  const LineBandRequest& request);
