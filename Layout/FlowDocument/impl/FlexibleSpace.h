@@ -56,7 +56,6 @@ public:
     StringRef GetFill() const { return m_fill; }
     std::int32_t GetMinimumWidth() const { return m_minimum_width; }
     std::int32_t GetWidth() const { return m_width; }
-    bool DrawsTabMark() const { return m_tab_mark; }
     StringRef GetLinkTarget() const { return m_link; }
 
 private:

@@ -63,9 +63,8 @@ FloatStateSnapshot::FloatStateSnapshot() : m_raster(std::make_unique<ScanlineRas
 
 FloatStateSnapshot::~FloatStateSnapshot() = default;
 
-FloatManager::FloatManager(PaginationContext& context, bool cell_mode)
+FloatManager::FloatManager(PaginationContext& context)
     : m_context(&context),
-      m_cell_mode(cell_mode),
       m_merged_header_footer(std::make_unique<ScanlineRaster>()),
       m_rasters{std::make_unique<ScanlineRaster>(), std::make_unique<ScanlineRaster>()},
       m_current(m_rasters[0].get()),

@@ -145,8 +145,7 @@ public:
     // Areas are tracked up to 14400 points a side, the largest page of a PDF file.
     static constexpr std::int32_t kMaxAreaUnits = 576000;
 
-    // A page body (cell mode off) or a table cell (on).
-    explicit FloatManager(PaginationContext& context, bool cell_mode = false);
+    explicit FloatManager(PaginationContext& context);
     ~FloatManager();
     FloatManager(const FloatManager&) = delete;
     FloatManager& operator=(const FloatManager&) = delete;
@@ -213,7 +212,6 @@ public:
     static PaddingX4 ScalePadding(const PaddingX4& padding, double factor);
 
     PaginationContext& GetPaginationContext() const { return *m_context; }
-    bool IsCellMode() const { return m_cell_mode; }
     const std::vector<FloatRecord>& GetRecords() const { return m_stored_polys; }
     std::uint32_t GetIdTableCount() const { return m_stored_poly_table.GetCount(); }
     std::uint32_t GetRetriedCount() const { return m_retried_ids.GetCount(); }
@@ -261,7 +259,6 @@ private:
     void ClearRecords();
 
     PaginationContext* m_context;
-    bool m_cell_mode;
     IntPoint m_raster_size;
     std::int32_t m_raster_frame[4] = {0, 0, 0, 0};
     // The box that the footprints reach.

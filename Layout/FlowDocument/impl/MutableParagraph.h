@@ -87,7 +87,6 @@ public:
     std::int32_t GetPreviousBorderOffset() const { return m_previous_border_offset; }
     const iParagraphStyle* GetPreviousStyle() const { return m_previous_style; }
     std::int32_t GetHeadingPage() const { return m_heading_page; }
-    bool FollowsColumnBreak() const { return m_follows_column_break; }
     // Whether every inline element is blank (or there is none) and the paragraph-end run that
     // gives such a paragraph its line has not been put in front of them yet.
     bool IsEmptyParagraph() const { return m_empty; }
