@@ -13,6 +13,7 @@
 #include "Common/HashTableProbing.h"
 #include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBufferSink.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/IndirectStreamState.h"
@@ -251,8 +252,9 @@ protected:
 
 TEST_F(AlignedPageTest, BottomAlignmentMeasuresThePromisedBoxAndSplicesItOnce) {
     Manager().m_vertical_alignment = FloatManager::kAlignBottom;
-    // 600 of content in 1000: 400 down.
-    EXPECT_EQ((Calls{"MoveRelative 0 400", "RectRelative 0 0 100 400", "RectRelative 0 400 100 200",
+    // 600 of content in 1000: 400 down. The box's block comes with its header.
+    EXPECT_EQ((Calls{"MoveRelative 0 400", "RectRelative 0 0 100 400", "MoveRelative 0 0",
+                     "MarkRefPosition 15 0 0 0 0", "RectRelative 0 400 100 200",
                      "MoveRelative 0 -400"}),
               Written());
     EXPECT_EQ(0, m_setup.m_pagination.m_indirect_streams.GetPromiseCount());
@@ -262,7 +264,9 @@ TEST_F(AlignedPageTest, BottomAlignmentMeasuresThePromisedBoxAndSplicesItOnce) {
 TEST_F(AlignedPageTest, CentringNeverMovesUp) {
     Manager().m_vertical_alignment = FloatManager::kAlignCentre;
     Manager().m_content_height = 300;
-    EXPECT_EQ((Calls{"RectRelative 0 0 100 400", "RectRelative 0 400 100 200"}), Written());
+    EXPECT_EQ((Calls{"RectRelative 0 0 100 400", "MoveRelative 0 0", "MarkRefPosition 15 0 0 0 0",
+                     "RectRelative 0 400 100 200"}),
+              Written());
 }
 
 TEST_F(AlignedPageTest, WithoutPendingPromisesTheMarkGoesOutAsItIs) {
@@ -280,8 +284,12 @@ TEST_F(FloatPageOutputTest, ABlockBecomesOneCallbackElement) {
     EmitBlockAsCallback(out, nullptr, nullptr);
     ResultBox box(m_setup.m_pagination.GetOutputHead());
     box.Block().HandleSignal("held");
+    ContentBufferSink held;
+    const std::uint32_t units = ReplayContent(box.Block(), held);
     EmitBlockAsCallback(out, nullptr, &box.Block());
-    EXPECT_EQ((Calls{"InvokeCallback null 0", "InvokeCallback null 2"}), out.Take());
+    EXPECT_EQ((Calls{"InvokeCallback null 0", "InvokeCallback null " + std::to_string(units)}),
+              out.Take());
+    EXPECT_LT(2u, units);
 }
 
 }  // namespace

@@ -254,6 +254,10 @@ void FloatManager::StartPage(const IntPoint* size, bool keep) {
 void FloatManager::BeginPage(std::int32_t width, std::int32_t height) {
     const IntPoint size{width, height};
     StartPage(&size, false);
+    // What a page placed in vain stacked does not reach the output.
+    while (!m_handler_stack.empty()) {
+        m_handler_stack.pop_back();
+    }
 }
 
 void FloatManager::ClearRecords() {

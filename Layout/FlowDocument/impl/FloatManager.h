@@ -174,7 +174,8 @@ public:
     // Without `keep` the merged header and footer floats go too; with it, when there are any,
     // the rasters and grids are rebuilt from them.
     void StartPage(const IntPoint* size, bool keep);
-    // StartPage of a new page of that size, nothing kept.
+    // A new page of that size, or the same page from its start again: StartPage, nothing kept,
+    // and the stacked buffers are released.
     void BeginPage(std::int32_t width, std::int32_t height);
     // Rebuilds the grids and rasters from the records with kPlaced; runs a due rebuild of the
     // header and footer floats; clears kResetDue.
