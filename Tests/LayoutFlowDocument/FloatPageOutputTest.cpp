@@ -253,10 +253,10 @@ protected:
 TEST_F(AlignedPageTest, BottomAlignmentMeasuresThePromisedBoxAndSplicesItOnce) {
     Manager().m_vertical_alignment = FloatManager::kAlignBottom;
     // 600 of content in 1000: 400 down. The box's block comes with its header.
-    EXPECT_EQ((Calls{"MoveRelative 0 400", "RectRelative 0 0 100 400", "MoveRelative 0 0",
-                     "MarkRefPosition 15 0 0 0 0", "RectRelative 0 400 100 200",
-                     "MoveRelative 0 -400"}),
-              Written());
+    EXPECT_EQ(
+        (Calls{"MoveRelative 0 400", "RectRelative 0 0 100 400", "MoveRelative 0 0",
+               "MarkRefPosition 15 0 0 0 0", "RectRelative 0 400 100 200", "MoveRelative 0 -400"}),
+        Written());
     EXPECT_EQ(0, m_setup.m_pagination.m_indirect_streams.GetPromiseCount());
     EXPECT_FALSE(m_setup.m_pagination.m_indirect_streams.SavedBox(0).HoldsHandle());
 }
