@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
@@ -310,8 +311,13 @@ TEST_F(FloatingBoxTest, TheFloatIsDrawnInItsLayerAtItsPosition) {
     drawn.AddElements(recording.SavedStream(false));
     const RecordingContentHandler::Calls calls = drawn.Take();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "PushDepthLevel 3 0");
-    EXPECT_EQ(calls.back(), "PopDepthLevel 3 0");
+    // The layer is a run of its own, drawn from the page's origin.
+    EXPECT_EQ(calls.front(), "PushTransform \"DLT\" 1 0 0 1 0 0");
+    EXPECT_EQ(calls.back(), "PopTransform \"DLT\"");
+    std::vector<DepthRun> runs;
+    Manager().CurrentFloatBuffer().CollectRuns(runs);
+    ASSERT_EQ(3u, runs.size());
+    EXPECT_EQ(3.0, runs[1].m_key);
     // The box reaches 2000 units up from its origin: its top left corner is the body's.
     const std::string move =
         "MoveRelative " + std::to_string(kBody.x) + " " + std::to_string(kBody.y + 2000);

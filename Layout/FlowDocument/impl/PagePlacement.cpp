@@ -99,6 +99,8 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
             head.AddElements(recorded->SavedStream(false));
         }
     }
+    // The floats drawn on the page, in their depth order.
+    floats.WrapPageContent(head);
     m_context.m_heading_fields = 0;
 }
 
