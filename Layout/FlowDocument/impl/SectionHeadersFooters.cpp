@@ -254,7 +254,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             // The header section's body starts at the section's top margin; its box moves it
             // back up by the room above, so that it starts at its own top margin.
             const std::int32_t room = std::max(0, top_margin - header_top);
-            state.m_header_room = room;
+            pc.m_header_room = room;
             PlacedArea placed;
             for (std::int32_t pass = 1;; ++pass) {
                 records.m_header_retry = false;
