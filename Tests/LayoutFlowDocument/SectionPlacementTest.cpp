@@ -332,6 +332,31 @@ TEST_F(SectionPlacementTest, FootnoteBodiesFollowTheLeadingChainAndStartWithThei
     EXPECT_EQ(Runs(m_output.Take(), 4), 3);
 }
 
+TEST_F(SectionPlacementTest, ContinuedAndPlacedNotesLeaveTheNumberingAfterTheReferences) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    std::int32_t marks = 0;
+    Paragraph(m_document, section, "w");
+    Footnote(section, 1, &marks);
+    Paragraph(m_document, section, "w");
+    // A note of the previous page that has not started yet: its body sets its number, 1.
+    SimpleReference* earlier = Footnote(m_document.SpecialFootnoteContent(1), 1, &marks);
+    iMutableElement* head = nullptr;
+    iMutableElement* tail = nullptr;
+    AppendFootnoteBodies(Context(), nullptr, {{earlier, 1}}, head, tail);
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    body->m_footnote_continuation = head;
+    Pagination().m_note_counter = 5;
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    // The continued note and the page's own note are placed, and the page's reference took
+    // number 6.
+    EXPECT_EQ(Runs(calls, 4), 2);
+    EXPECT_EQ(Pagination().m_note_counter, 6);
+}
+
 TEST_F(SectionPlacementTest, AContinuationTallerThanThePageOverflowsTheColumn) {
     m_document.EnterLayoutMode1();
     DocumentSection& section = m_document.GetCurrentSection();

@@ -145,6 +145,9 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
         }
     }
 
+    // The note bodies make their own numbers current while they are placed; the numbering goes
+    // on after the column's references.
+    const std::int32_t state_value = pc.m_note_counter;
     ResultBox box(column);
     PlacementContext context(notes);
     ++context.m_depth;
@@ -236,11 +239,13 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
     box.SetPreMove(0, RoomDown(notes) - area.m_continuation_height - height);
     box.FinalizeContent(false);
     box.ReleaseBlock();
+    pc.m_note_counter = state_value;
     area.m_done = true;
 }
 
 void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& column,
                                                PlacementContext& notes) {
+    PaginationContext& pc = notes.GetPaginationContext();
     ResultBox box(column);
     PlacementContext context(notes);
     context.m_axis_state[0] |= kUnlimited;
@@ -248,7 +253,11 @@ void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& co
     const std::int32_t room = RoomDown(context);
     const iConstElement* continuation = area.m_continuation;
     area.m_continuation = nullptr;
+    // Notes of the previous page that start here make their numbers current only while they
+    // are placed.
+    const std::int32_t note_counter = pc.m_note_counter;
     const std::int32_t height = PlaceFootnotes(area, context, box, continuation);
+    pc.m_note_counter = note_counter;
     area.m_continuation_height = height;
     if (box.HasOverstackNext()) {
         area.m_continuation = box.m_overstack_next;
