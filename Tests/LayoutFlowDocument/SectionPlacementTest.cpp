@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/FootnoteBodies.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
@@ -646,12 +647,36 @@ TEST_F(SectionPlacementTest, PageBordersFollowTheirRule) {
         EXPECT_EQ(ShowsPageBorder(*body, Context()), c.m_expected)
             << c.m_rule << " " << c.m_pages_placed;
     }
-    // Measured against the whole page area, a border is drawn once per pagination.
+    // Measured against the whole page area, a border is drawn once per pagination: the
+    // section's box holds it as floating content, drawn in the float layer above all others.
     section.SetBorderRule(3);
     section.SetBorderArea(3);
+    body->m_pages_placed = 0;
+    Paragraph(m_document, section, "w");
     EXPECT_TRUE(ShowsPageBorder(*body, Context()));
-    EXPECT_TRUE(InsertPageBorder(*body, Context(), m_output));
-    EXPECT_FALSE(ShowsPageBorder(*body, Context()));
+    FloatManager& floats = Pagination().GetPageLayoutContext();
+    std::size_t drawn_calls = 0;
+    for (std::int32_t page = 0; page < 2; ++page) {
+        ResultBox box(m_stream);
+        box.SetPreMove(0, 0);
+        body->PlaceSection(Context(), box);
+        box.Block().InsertFloatingContent(Context());
+        box.FinalizeContent(false);
+        RecordingContentHandler drawn;
+        drawn.AddElements(floats.CurrentFloatBuffer().GetRecording().SavedStream(false));
+        const RecordingContentHandler::Calls calls = drawn.Take();
+        if (page == 0) {
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.front(), "PushDepthLevel 4.29497e+09 0");
+            EXPECT_EQ(calls.back(), "PopDepthLevel 4.29497e+09 0");
+            drawn_calls = calls.size();
+        } else {
+            // Nothing more on the next page.
+            EXPECT_EQ(calls.size(), drawn_calls);
+        }
+        EXPECT_FALSE(ShowsPageBorder(*body, Context()));
+        m_output.Take();
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Layout/FlowDocument/impl/RectQuadtree.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionColumns.h"
+#include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
@@ -352,6 +353,9 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
     }
     if (!m_footnote_area && Next() == nullptr) {
         FindNext(context);
+    }
+    if (ShowsPageBorder(*this, context)) {
+        box.Block().RegisterFloatingContent(*this, BlockHandle());
     }
 
     // Margins of this page: the overrides, and the mirror on every other page.
