@@ -9,6 +9,7 @@
 
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/GroupBreakPlacement.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
@@ -209,6 +210,55 @@ TEST(TablePlacement, AttachedRowMovesOnWithTheUnsplittableRowAfterIt) {
     EXPECT_TRUE(setup.m_continued);
     EXPECT_EQ(setup.PlacePage(2500), Range(5, 8));
     EXPECT_FALSE(setup.m_continued);
+}
+
+TEST(TablePlacement, ATablesBreakRecordCountsItsRowsAndTheAttachedOnes) {
+    TableSetUp setup({100}, 10);
+    setup.m_table.GetRow(4)->SetRowFlag(eRowAttachedToNext);
+    setup.m_table.GetRow(5)->SetRowFlag(eRowAttachedToNext);
+    struct Case {
+        TableStart start;
+        std::uint32_t cursor;
+        bool first_record;
+        bool older;
+        BreakRecord expected;
+    };
+    const auto record = [](std::uint32_t lines, std::uint32_t orphans, std::uint32_t widows,
+                           bool together, bool with_next) {
+        BreakRecord r;
+        r.m_lines = lines;
+        r.m_orphan_limit = orphans;
+        r.m_widow_limit = widows;
+        r.m_keep_together = together;
+        r.m_keep_with_next = with_next;
+        return r;
+    };
+    const Case cases[] = {
+        // Rows 2 to 5 on the page: row 3 is the last one free of the next.
+        {{2, 0}, 6, false, false, record(8, 2, 6, false, true)},
+        // Rows 4 and 5 only, both attached: kept together.
+        {{4, 0}, 6, false, false, record(6, 2, 4, true, true)},
+        // Ending at the row limit keeps an older document's first record together.
+        {{2, 6}, 6, true, true, record(8, 2, 6, true, true)},
+        {{2, 6}, 6, true, false, record(8, 2, 6, false, true)},
+        {{2, 6}, 6, false, true, record(8, 2, 6, false, true)},
+        // Rows 6 to 9, to the table's end.
+        {{6, 0}, 10, false, false, record(4, 4, 0, false, false)},
+        // A start past the cursor counts from the cursor.
+        {{9, 0}, 7, false, false, record(3, 0, 3, true, false)},
+    };
+    for (const Case& c : cases) {
+        setup.Table().m_row_cursor->m_current_row = c.cursor;
+        const BreakRecord r = TableBreakRecord(setup.Table(), c.start, c.first_record, c.older);
+        const std::string label = std::to_string(c.start.m_first_row) + "-" +
+                                  std::to_string(c.cursor) + " " + std::to_string(c.older);
+        EXPECT_EQ(r.m_lines, c.expected.m_lines) << label;
+        EXPECT_EQ(r.m_orphan_limit, c.expected.m_orphan_limit) << label;
+        EXPECT_EQ(r.m_widow_limit, c.expected.m_widow_limit) << label;
+        EXPECT_EQ(r.m_keep_together, c.expected.m_keep_together) << label;
+        EXPECT_EQ(r.m_keep_with_next, c.expected.m_keep_with_next) << label;
+        EXPECT_EQ(r.m_break_line, -1) << label;
+    }
 }
 
 }  // namespace
