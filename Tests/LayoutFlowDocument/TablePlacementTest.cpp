@@ -261,6 +261,32 @@ TEST(TablePlacement, ATablesBreakRecordCountsItsRowsAndTheAttachedOnes) {
     }
 }
 
+TEST(TablePlacement, AWholeTableMayMissItsRoomByLessThanOnePerCent) {
+    struct Case {
+        std::int32_t width;
+        std::uint32_t flag;
+    };
+    // Cell spacing 12.5 pt: the table's smallest box is 1000 units wide.
+    const Case cases[] = {{995, ResultBox::kAcceptedOverflow}, {980, ResultBox::kCannotPlace}};
+    for (const Case& c : cases) {
+        TableSetUp setup({10}, 2);
+        setup.m_table.TableStyle().SetCellSpacing(12.5);
+        setup.Context().m_bounds = PaddingX4(0, 0, c.width, 100000);
+        ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+        box.SetPreMove(0, 0);
+        setup.Table().PlaceContentImpl(setup.Context(), box);
+        EXPECT_EQ(box.m_flags & (ResultBox::kAcceptedOverflow | ResultBox::kCannotPlace), c.flag)
+            << c.width;
+        // Refused, the table itself is what its parent places next.
+        if (c.flag == ResultBox::kCannotPlace) {
+            EXPECT_EQ(box.m_last_element, &setup.Table());
+            EXPECT_EQ(box.m_next_element, &setup.Table());
+        } else {
+            EXPECT_EQ(box.m_next_element, setup.Table().Next());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
