@@ -277,10 +277,12 @@ TEST(TablePlacement, AWholeTableMayMissItsRoomByLessThanOnePerCent) {
         setup.Table().PlaceContentImpl(setup.Context(), box);
         EXPECT_EQ(box.m_flags & (ResultBox::kAcceptedOverflow | ResultBox::kCannotPlace), c.flag)
             << c.width;
-        // Refused, the table itself is what its parent places next.
+        // Refused, the table itself is what its parent places next, from its first row.
         if (c.flag == ResultBox::kCannotPlace) {
             EXPECT_EQ(box.m_last_element, &setup.Table());
             EXPECT_EQ(box.m_next_element, &setup.Table());
+            EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 0u);
+            EXPECT_EQ(setup.PlacePage(100000), Range(0, 2));
         } else {
             EXPECT_EQ(box.m_next_element, setup.Table().Next());
         }
