@@ -10,10 +10,14 @@
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/GroupBreakPlacement.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableCellWithFloats.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
+#include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "PlacementFixtures.h"
@@ -287,6 +291,31 @@ TEST(TablePlacement, AWholeTableMayMissItsRoomByLessThanOnePerCent) {
             EXPECT_EQ(box.m_next_element, setup.Table().Next());
         }
     }
+}
+
+TEST(TablePlacement, InTheOlderLayoutACellWithAFloatIsPlacedAsAnAreaOfItsOwn) {
+    TableSetUp setup({100, 100}, 1);
+    setup.m_setup.m_document.EnterLayoutMode1();
+    SimpleTableCell* cell = setup.m_table.GetCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    SimpleFloatingBox::Create(*cell, ChildPosition::AtEnd());
+    FloatManager* page = &setup.m_setup.m_pagination.GetPageLayoutContext();
+    EXPECT_EQ(setup.PlacePage(100000), Range(0, 1));
+    EXPECT_FALSE(setup.m_continued);
+    EXPECT_EQ(&setup.m_setup.m_pagination.GetPageLayoutContext(), page);
+    const MutableTableRow& rows = *setup.Table().m_row_cursor;
+    ASSERT_EQ(rows.m_continuation_boxes.GetCount(), 2u);
+    const MutableBox* floating = rows.m_continuation_boxes[0];
+    const MutableBox* plain = rows.m_continuation_boxes[1];
+    ASSERT_NE(floating, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(floating->m_child != nullptr
+                  ? floating->m_child->AsConst<MutableTableCellWithFloats>()
+                  : nullptr,
+              nullptr);
+    EXPECT_EQ(
+        plain->m_child != nullptr ? plain->m_child->AsConst<MutableTableCellWithFloats>() : nullptr,
+        nullptr);
 }
 
 }  // namespace
