@@ -9,6 +9,7 @@
 
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/GroupBreakPlacement.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
@@ -316,6 +317,49 @@ TEST(TablePlacement, InTheOlderLayoutACellWithAFloatIsPlacedAsAnAreaOfItsOwn) {
     EXPECT_EQ(
         plain->m_child != nullptr ? plain->m_child->AsConst<MutableTableCellWithFloats>() : nullptr,
         nullptr);
+}
+
+TEST(TablePlacement, ATableStartsBesideAFloatWhereItFitsElseBelowIt) {
+    struct Case {
+        std::int32_t float_width;
+        std::int32_t left;
+        std::int32_t right;
+        std::int32_t bottom;
+    };
+    // A float of 3000 units high at the page's top left; the table is 2000 wide, its three rows
+    // 1200 high, on a page 10000 wide.
+    const Case cases[] = {
+        // Beside the float.
+        {3000, -3000, 5000, 1200},
+        // Too little room beside it: below it.
+        {9000, 0, 2000, 4200},
+    };
+    for (const Case& c : cases) {
+        TableSetUp setup({50}, 3);
+        FloatManager& floats = setup.m_setup.m_pagination.GetPageLayoutContext();
+        floats.m_float_handling = true;
+        floats.m_page_width = 10000;
+        floats.m_page_height = 100000;
+        floats.BeginPage(10000, 100000);
+        FloatRegistration registration;
+        registration.m_id = 1;
+        registration.m_width = c.float_width;
+        registration.m_height = 3000;
+        floats.PushPlacedBox(registration, 0);
+        floats.m_floats_present = true;
+        ++setup.m_setup.m_pagination.m_page_number;
+        setup.Context().m_bounds = PaddingX4(0, 0, 10000, 100000);
+        ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+        box.SetPreMove(0, 0);
+        setup.Table().PlaceContentImpl(setup.Context(), box);
+        EXPECT_EQ(box.m_flags, 0u) << c.float_width;
+        EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 3u) << c.float_width;
+        const ContentBlock& block = box.Block();
+        EXPECT_EQ(block.m_extents.m_left, c.left) << c.float_width;
+        EXPECT_EQ(block.m_extents.m_top, 0) << c.float_width;
+        EXPECT_EQ(block.m_extents.m_right, c.right) << c.float_width;
+        EXPECT_EQ(block.m_extents.m_bottom, c.bottom) << c.float_width;
+    }
 }
 
 }  // namespace
