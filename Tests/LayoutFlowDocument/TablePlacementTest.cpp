@@ -319,20 +319,26 @@ TEST(TablePlacement, InTheOlderLayoutACellWithAFloatIsPlacedAsAnAreaOfItsOwn) {
         nullptr);
 }
 
-TEST(TablePlacement, ATableStartsBesideAFloatWhereItFitsElseBelowIt) {
+TEST(TablePlacement, ATableStandsBesideAFloatWhereItFitsElseBelowIt) {
     struct Case {
+        std::int32_t float_y;
         std::int32_t float_width;
+        std::int32_t float_height;
         std::int32_t left;
         std::int32_t right;
         std::int32_t bottom;
     };
-    // A float of 3000 units high at the page's top left; the table is 2000 wide, its three rows
-    // 1200 high, on a page 10000 wide.
+    // A float at the page's left edge; the table is 2000 wide, its three rows 1200 high, on a page
+    // 10000 wide.
     const Case cases[] = {
         // Beside the float.
-        {3000, -3000, 5000, 1200},
+        {0, 3000, 3000, -3000, 5000, 1200},
         // Too little room beside it: below it.
-        {9000, 0, 2000, 4200},
+        {0, 9000, 3000, 0, 2000, 4200},
+        // A float met by the third row, or the second: the attempt is undone and the whole
+        // table starts again below the float.
+        {1000, 9000, 500, 0, 2000, 2700},
+        {500, 9000, 500, 0, 2000, 2200},
     };
     for (const Case& c : cases) {
         TableSetUp setup({50}, 3);
@@ -343,8 +349,9 @@ TEST(TablePlacement, ATableStartsBesideAFloatWhereItFitsElseBelowIt) {
         floats.BeginPage(10000, 100000);
         FloatRegistration registration;
         registration.m_id = 1;
+        registration.m_y = c.float_y;
         registration.m_width = c.float_width;
-        registration.m_height = 3000;
+        registration.m_height = c.float_height;
         floats.PushPlacedBox(registration, 0);
         floats.m_floats_present = true;
         ++setup.m_setup.m_pagination.m_page_number;
@@ -352,13 +359,14 @@ TEST(TablePlacement, ATableStartsBesideAFloatWhereItFitsElseBelowIt) {
         ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
         box.SetPreMove(0, 0);
         setup.Table().PlaceContentImpl(setup.Context(), box);
-        EXPECT_EQ(box.m_flags, 0u) << c.float_width;
-        EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 3u) << c.float_width;
+        EXPECT_EQ(box.m_flags, 0u) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 3u)
+            << c.float_y << " " << c.float_width;
         const ContentBlock& block = box.Block();
-        EXPECT_EQ(block.m_extents.m_left, c.left) << c.float_width;
-        EXPECT_EQ(block.m_extents.m_top, 0) << c.float_width;
-        EXPECT_EQ(block.m_extents.m_right, c.right) << c.float_width;
-        EXPECT_EQ(block.m_extents.m_bottom, c.bottom) << c.float_width;
+        EXPECT_EQ(block.m_extents.m_left, c.left) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(block.m_extents.m_top, 0) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(block.m_extents.m_right, c.right) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(block.m_extents.m_bottom, c.bottom) << c.float_y << " " << c.float_width;
     }
 }
 
