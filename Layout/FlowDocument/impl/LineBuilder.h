@@ -29,6 +29,7 @@ namespace Layout {
 class ContentBlock;
 class iParagraphStyle;
 class MutableBox;
+class MutableFloatingBox;
 class MutableSignal;
 class SimpleParagraph;
 
@@ -204,6 +205,10 @@ private:
     // Filling (LineFilling.cpp).
     iMutableElement* FetchCurrent(PlacementContext& context);
     iMutableElement* SkipToPlaceable(PlacementContext& context, iMutableElement* element);
+    // The rules of a float met on the line: one known not to fit stops the paragraph before the
+    // line; an empty one (emulation mode 1) goes to the next line with the element after it when
+    // that element does not fit on this one. False when the float is not placed now.
+    bool KeepsFloatOnLine(PlacementContext& context, MutableFloatingBox& floating);
     // What the signal does to the line: the element to place next, or none when the line stops
     // filling (the status says why).
     const iConstElement* HandleSignal(PlacementContext& context, MutableSignal& signal);
