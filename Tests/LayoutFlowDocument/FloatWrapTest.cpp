@@ -155,6 +155,31 @@ TEST_F(FloatWrapTest, ARightToLeftParagraphFillsTheRightmostIntervalFirst) {
     EXPECT_EQ(16000, wrapped[0].x - plain[0].x);
 }
 
+TEST_F(FloatWrapTest, AFirstLineIndentStartsPastAFloatThatCoversTheLineStart) {
+    // An indent of 1000 units: the first line starts 1000 units in, the second at the edge.
+    m_node->GetStyle().SetTextIndent(25);
+    const std::vector<GlyphRuns::Run> plain = Place();
+    ASSERT_LE(2u, plain.size());
+    struct Case {
+        std::int32_t m_id;
+        std::int32_t m_float_width;
+        // Where the first line starts, from the area's edge.
+        std::int32_t m_first;
+    };
+    // A float wider than the indent and one narrower: either way the indent follows its edge.
+    for (const Case& c : {Case{1, 8000, 9000}, Case{2, 800, 1800}}) {
+        SCOPED_TRACE(c.m_float_width);
+        Manager().BeginPage(kWidth, kHeight);
+        Manager().m_floats_present = true;
+        Manager().RegisterFloatPosition(RectFloat(c.m_id, {0, 0, c.m_float_width, kLine}));
+        const std::vector<GlyphRuns::Run> wrapped = Place();
+        ASSERT_LE(2u, wrapped.size());
+        EXPECT_EQ(c.m_first, wrapped[0].x - plain[0].x + 1000);
+        // The line below the float starts at the edge as before.
+        EXPECT_EQ(0, wrapped[1].x - plain[1].x);
+    }
+}
+
 TEST_F(FloatWrapTest, IntervalsWithinARasterCellOfTheLineEdgesReachThem) {
     // A line between the page's quarter-point cells: the cells of the raster end short of its
     // edges or past them, and the intervals beside the float still span to the line's edges.
