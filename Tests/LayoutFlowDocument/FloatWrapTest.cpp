@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
@@ -177,6 +178,41 @@ TEST_F(FloatWrapTest, AFirstLineIndentStartsPastAFloatThatCoversTheLineStart) {
         EXPECT_EQ(c.m_first, wrapped[0].x - plain[0].x + 1000);
         // The line below the float starts at the edge as before.
         EXPECT_EQ(0, wrapped[1].x - plain[1].x);
+    }
+}
+
+TEST_F(FloatWrapTest, HebrewLinesBesideAFloatFillBothIntervals) {
+    // Hebrew words on DejaVu Sans in a right-to-left paragraph, in the layout modes.
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    SimpleParagraph* hebrew = m_document.AddParagraph();
+    hebrew->GetStyle().SetFontFace("DejaVu Sans");
+    hebrew->GetStyle().SetFontSize(12);
+    hebrew->GetStyle().SetDisplayRtl(true);
+    hebrew->AddTextRun(text);
+    m_node = hebrew;
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    for (const std::int32_t mode : {0, 1, 3}) {
+        SCOPED_TRACE(mode);
+        if (mode == 1) {
+            m_document.EnterLayoutMode1();
+        } else if (mode == 3) {
+            m_document.EnterLayoutMode3();
+        }
+        const std::vector<GlyphRuns::Run> runs = Place();
+        m_document.LeaveLayoutMode1();
+        m_document.LeaveLayoutMode3();
+        // The first line is written in two glyph runs: right of the float first, then left of
+        // it (where in its interval each starts depends on the mode's alignment).
+        ASSERT_LE(2u, runs.size());
+        EXPECT_LE(16000, runs[0].x);
+        EXPECT_GT(kWidth, runs[0].x);
+        EXPECT_LE(0, runs[1].x);
+        EXPECT_GT(8000, runs[1].x);
     }
 }
 
