@@ -39,6 +39,7 @@ public:
         m_x += dx;
         m_y += dy;
     }
+    void HandleSignal(StringRef text) override { m_texts.push_back(text.ToString()); }
     void AddGlyphs(GlyphSpan glyphs) override {
         if (glyphs.GetCount() > 0) {
             m_runs.push_back(Run{m_x, m_y});
@@ -47,6 +48,8 @@ public:
     std::int32_t m_x = 0;
     std::int32_t m_y = 0;
     std::vector<Run> m_runs;
+    // The texts and marks written.
+    std::vector<std::string> m_texts;
 };
 
 SimpleFlowDocument& WithFakeFace(SimpleFlowDocument& document) {
@@ -213,6 +216,42 @@ TEST_F(FloatWrapTest, HebrewLinesBesideAFloatFillBothIntervals) {
         EXPECT_GT(kWidth, runs[0].x);
         EXPECT_LE(0, runs[1].x);
         EXPECT_GT(8000, runs[1].x);
+    }
+}
+
+TEST_F(FloatWrapTest, EachSegmentOfAReorderedLineIsOrderedOnItsOwn) {
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("DejaVu Sans");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->AddTextRun(text);
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    // Each interval beside the float takes six words; each segment writes the run lengths of
+    // its own text (in a left-to-right paragraph its trailing space is a run of its own).
+    const std::string six =
+        "\u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd "
+        "\u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd "
+        "\u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd";
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        m_node->GetStyle().SetDisplayRtl(rtl);
+        m_runs.m_texts.clear();
+        Place();
+        const std::vector<std::string>& texts = m_runs.m_texts;
+        const std::string lengths = rtl ? "{{R2LLineLen}}-30," : "{{R2LLineLen}}1,-29,";
+        std::vector<std::string> first_line;
+        for (const std::string& t : texts) {
+            if (t == "{{NextLine}}") {
+                break;
+            }
+            first_line.push_back(t);
+        }
+        EXPECT_EQ(first_line, (std::vector<std::string>{lengths, six, lengths, six}));
     }
 }
 

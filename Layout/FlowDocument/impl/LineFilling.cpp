@@ -190,7 +190,8 @@ iMutableElement* LineBuilder::SkipToPlaceable(PlacementContext& context, iMutabl
             return nullptr;
         }
         m_current_el = next;
-        if (m_line_elements.count(MutableOf(m_current_el)) != 0) {
+        if (m_line_elements.count(MutableOf(m_current_el)) != 0 &&
+            !(IsSegmentStart(m_current_el) && MoveToNextInterval(context))) {
             m_status = eLineComplete;
             return nullptr;
         }

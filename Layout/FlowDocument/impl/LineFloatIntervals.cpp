@@ -164,18 +164,30 @@ void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExt
         std::int32_t& position = context.m_position[AxisOf(down)];
         position = SaturateUnits(position + std::int64_t(shift) * SignOf(down));
     }
-    // A right-to-left line fills its rightmost interval first.
+    // A right-to-left line fills its rightmost interval first; the second pass of a line starts
+    // in the first interval its first pass placed anything in.
     if (m_right_to_left && !m_intervals.empty()) {
         m_interval_index = m_intervals.size() - 1;
+    }
+    while (IsUnusedInterval(m_interval_index) &&
+           (m_right_to_left ? m_interval_index > 0 : m_interval_index + 1 < m_intervals.size())) {
+        m_interval_index = m_right_to_left ? m_interval_index - 1 : m_interval_index + 1;
     }
 }
 
 bool LineBuilder::MoveToNextInterval(PlacementContext& context) {
     const bool backwards = m_right_to_left;
-    if (m_intervals.size() < 2 || m_interval_index >= m_intervals.size() ||
-        (backwards ? m_interval_index == 0 : m_interval_index + 1 == m_intervals.size())) {
+    if (m_intervals.size() < 2 || m_interval_index >= m_intervals.size()) {
         return false;
     }
+    // The second pass skips the intervals in which the first pass placed nothing.
+    std::size_t next = m_interval_index;
+    do {
+        if (backwards ? next == 0 : next + 1 == m_intervals.size()) {
+            return false;
+        }
+        next = backwards ? next - 1 : next + 1;
+    } while (IsUnusedInterval(next));
     FinishSegment(context);
     if (!context.CheckEitherState(PlacementContext::kNoMetaText) && m_justify) {
         DistributeSegmentRoom(context);
@@ -186,7 +198,7 @@ bool LineBuilder::MoveToNextInterval(PlacementContext& context) {
     m_line_bb.Block().MoveRelative(AxisOf(forward) == 0 ? SaturateUnits(back) : 0,
                                    AxisOf(forward) == 1 ? SaturateUnits(back) : 0);
     m_advance = 0;
-    m_interval_index = backwards ? m_interval_index - 1 : m_interval_index + 1;
+    m_interval_index = next;
     OpenSegment(context);
     return true;
 }
