@@ -139,6 +139,36 @@ TEST_F(ListSymbols, ARenumberedItemShowsItsFormerSymbolBeforeTheNewOne) {
     }
 }
 
+TEST_F(ListSymbols, AnAutomaticSymbolColourContrastsWithTheParagraphsBackground) {
+    // The style of the first symbol run of the item's content.
+    auto symbol_color = [&](SimpleParagraph& p) {
+        const iConstElement* first = p.MakeLayoutContent(m_setup.m_context);
+        const MutableTextRun* run = first != nullptr ? first->AsConst<MutableTextRun>() : nullptr;
+        EXPECT_NE(run, nullptr);
+        return run != nullptr ? run->GetTextStyle()->GetColor() : ColorValue{};
+    };
+    SimpleParagraph* plain = Item();
+    plain->AddTextRun("text");
+    const ColorValue on_white = symbol_color(*plain);
+    EXPECT_TRUE(on_white.m_auto);
+    EXPECT_EQ(on_white.m_color, 0xFF000000u);
+
+    SimpleParagraph* dark = Item();
+    dark->AddTextRun("text");
+    dark->GetStyle().SetBackground(0xFF102030);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ColorValue on_dark = symbol_color(*dark);
+        EXPECT_FALSE(on_dark.m_auto);
+        EXPECT_EQ(on_dark.m_color, 0xFFFFFFFFu);
+    }
+    // A colour that is not automatic is kept.
+    SimpleParagraph* red = Item();
+    red->AddTextRun("text");
+    red->GetStyle().SetBackground(0xFF102030);
+    red->GetStyle().SetColor(0xFFFF0000, false);
+    EXPECT_EQ(symbol_color(*red).m_color, 0xFFFF0000u);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel

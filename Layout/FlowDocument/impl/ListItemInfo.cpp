@@ -12,6 +12,7 @@
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/PropertyUtilities.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/StyleManager.h"
@@ -260,6 +261,11 @@ void SimpleListItemInfo::ResetLabelStyles() {
     for (StyleHandle& handle : m_label_styles) {
         handle.Reset();
     }
+    for (StyleHandle(&variant)[2] : m_contrast_styles) {
+        for (StyleHandle& handle : variant) {
+            handle.Reset();
+        }
+    }
 }
 
 namespace {
@@ -358,6 +364,30 @@ const iTextStyle* SimpleListItemInfo::GetSeparatorStyle(std::uint8_t variant) {
     return handle.ResolveText();
 }
 
+const iTextStyle* SimpleListItemInfo::ShownSymbolStyle(const iTextStyle& style,
+                                                       std::uint8_t variant) {
+    const ColorValue color = style.GetColor();
+    if (!color.m_auto) {
+        return &style;
+    }
+    const std::uint32_t shown =
+        AutoTextColor(true, color.m_color, EffectiveBackgroundColor(*m_paragraph));
+    if (shown == color.m_color) {
+        return &style;
+    }
+    // Automatic text is black or white: one copy of each variant's style for each.
+    StyleHandle& handle = m_contrast_styles[variant % 3][shown == 0xFFFFFFFFu ? 1 : 0];
+    if (handle.IsEmpty()) {
+        iTextStyle* copy = NewStyleOver(handle, *m_paragraph, style);
+        if (copy == nullptr) {
+            return &style;
+        }
+        copy->SetColor(shown, false);
+    }
+    const iTextStyle* copy = handle.ResolveText();
+    return copy != nullptr ? copy : &style;
+}
+
 const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement* first,
                                                              PlacementContext& context) {
     if (m_excluded || m_level >= kSymbolLevels) {
@@ -398,6 +428,7 @@ const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement
     if (style == nullptr || symbol.empty()) {
         return head;
     }
+    style = ShownSymbolStyle(*style, variant);
     FlexStringStream<256> caps;
     const StringRef text =
         ApplyAllCaps(symbol, caps, *style, m_paragraph->GetResourceProvider().GetDocument());

@@ -119,6 +119,9 @@ public:
 
 private:
     void ResetLabelStyles();
+    // The style a text symbol is drawn in: the symbol style, or a copy of it in the colour that
+    // its automatic colour takes against the paragraph's background when that differs.
+    const iTextStyle* ShownSymbolStyle(const iTextStyle& style, std::uint8_t variant);
     // The colour of the author of the paragraph's tracked change, else of the unnamed author.
     std::uint32_t ChangeAuthorColor() const;
     // Names the list, which keeps the records that name it.
@@ -129,6 +132,9 @@ private:
     std::string m_number_text;
     std::string m_old_number_text;
     StyleHandle m_label_styles[5];
+    // The copies of the symbol styles of the three variants in black and in white, for symbols
+    // whose automatic colour contrasts with the paragraph's background.
+    StyleHandle m_contrast_styles[3][2];
     ListStyleHandle m_style_override;
     // What reading a record back keeps until it ends: the list id read and the list style.
     ListStyleHandle m_read_style;
