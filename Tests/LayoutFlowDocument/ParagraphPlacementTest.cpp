@@ -417,6 +417,42 @@ TEST_F(ParagraphPlacementTest, RotatedLinesTakeTheLongerRoomAcrossTheArea) {
     }
 }
 
+TEST_F(ParagraphPlacementTest, ARotatedLineIsDrawnTurnedAndTakesItsTurnedLength) {
+    struct Case {
+        std::int8_t angle;
+        std::int32_t width;
+    };
+    // At 30 degrees the line starts after the room its rotated ascent takes (384 / tan 60 =
+    // 222); with its 960 and its rotated descent (96 / tan 60 = 55) it takes
+    // (222 + 960 + 55) x cos 30 = 1071 along the line. Unturned lines take their 960.
+    const Case cases[] = {{0, 960}, {30, 1071}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.angle));
+        SimpleParagraph* node = Paragraph("aaaa");
+        node->GetStyle().SetExcelLineAngle(c.angle);
+        m_output.Take();
+        PlaceOnPage(*Make(*node), 1, 24000, 30000);
+        const Calls calls = m_output.GetCalls();
+        const auto index = [&calls](const std::string& prefix) {
+            const auto found =
+                std::find_if(calls.begin(), calls.end(),
+                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+            return found == calls.end() ? -1 : static_cast<std::int32_t>(found - calls.begin());
+        };
+        const std::int32_t push = index("PushTransform \"ETR\"");
+        const std::int32_t glyphs = index("AddGlyphs");
+        const std::int32_t pop = index("PopTransform \"ETR\"");
+        if (c.angle == 0) {
+            EXPECT_EQ(push, -1);
+            EXPECT_EQ(pop, -1);
+        } else {
+            EXPECT_LT(push, glyphs);
+            EXPECT_LT(glyphs, pop);
+        }
+        EXPECT_NE(index("OnBoundingBox 0 -384 " + std::to_string(c.width) + " 480 8"), -1);
+    }
+}
+
 TEST_F(ParagraphPlacementTest, TheDecorationRunsOnOverTheSpaceToALikeBorderedParagraph) {
     std::int32_t reach[2] = {0, 0};
     for (const bool alike : {false, true}) {

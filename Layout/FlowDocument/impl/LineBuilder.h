@@ -62,6 +62,10 @@ public:
     virtual std::int32_t PreviousSpaceAfter(PaginationContext& context) const = 0;
 };
 
+// The turn of rotated lines for a line angle in degrees (a paragraph's ExcelLineAngle), in
+// radians within (-pi, pi); 0 for none.
+double LineRotationAngle(std::int32_t degrees);
+
 // A pooled element linked into no chain. Between two lines only the paragraph counters, the
 // overstack chain, the current element and the pending paragraph mark survive. The paragraph
 // points it at its lines' context and its box (SetParentContext) before asking for lines.
@@ -284,6 +288,11 @@ private:
     // stands that the label is completed against (the tab is started once the line's segment
     // is open); a second pass takes the label's first tab space back instead.
     std::int32_t ListLabelOffset(std::uint32_t both_words);
+    // The lines of a paragraph with a line angle are drawn turned about the rotation record's
+    // point: the turn is opened when the line box is, and closed when the line is finished,
+    // its length along the line then becoming what it takes turned.
+    void OpenLineRotation();
+    void RotateLine(PlacementContext& context);
     void StartLabelTab(PlacementContext& context);
     // Selects the tab entries of the segment opened on a second pass.
     void SelectTabReplay();

@@ -156,6 +156,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     line.m_extents = PaddingX4();
     line.m_padding_extents = PaddingX4();
     line.SetContentFlag(6);
+    OpenLineRotation();
     m_space_after_reserved = 0;
 
     if (WithoutWrapping(style.GetLineBreakingRule())) {
