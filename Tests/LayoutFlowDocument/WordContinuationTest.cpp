@@ -8,11 +8,13 @@
 
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/RunMeasurement.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
@@ -20,6 +22,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/Support/RecordingContentHandler.h"
 
 namespace qel {
 namespace Layout {
@@ -216,6 +219,25 @@ TEST_F(WordContinuationMeasure, AnOpenHyphenationZoneWidensTheLimitInLayoutMode1
     EXPECT_EQ(ContinuationLimit(*m_pagination, run, 3000), 1200);
     run.SetHyphenationRecord(std::nullopt);
     EXPECT_EQ(ContinuationLimit(*m_pagination, run, 3000), 1000);
+}
+
+TEST_F(WordContinuationMeasure, ARunWhoseWordGoesOnPastTheLineWaitsForTheNextLine) {
+    // Three glyphs of room: "ab" fits alone, but not with the "cd" that continues its word.
+    TestSupport::RecordingContentHandler output;
+    PromiseStream stream{output, nullptr};
+    m_context->m_bounds.At(eRightDir) = 3 * 240;
+    for (const char* next : {"cd", " cd"}) {
+        SCOPED_TRACE(next);
+        MutableTextRun& run = Run("ab", m_small);
+        Run(next, m_large, &run);
+        ResultBox box(stream);
+        box.SetPreMove(0, 0);
+        run.PlaceContentImpl(*m_context, box);
+        const bool continued = next[0] != ' ';
+        EXPECT_EQ(run.GetRemainingText().ToString(), continued ? "ab" : "");
+        EXPECT_EQ((box.m_flags & ResultBox::kCannotPlace) != 0, continued);
+        EXPECT_EQ(Fonts().GetCurrentStyle().GetFontSize(), 12);
+    }
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ bool EndsWord(std::uint32_t code_point, bool dashes_join) {
     return SpanClassOf(code_point, flags) != kSpanText;
 }
 
+// The characters that text runs are split into signals at: tab, line break, form feed, carriage
+// return and byte-order mark.
 bool IsControlSignal(std::uint32_t code_point) {
     return code_point == 0x09 || code_point == 0x0A || code_point == 0x0C || code_point == 0x0D ||
            code_point == 0xFEFF;
@@ -140,6 +142,7 @@ std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun&
     std::uint32_t previous = LastCodePoint(text);
     std::int32_t total = 0;
     std::int32_t count = 0;
+    bool loaded = false;
     for (const iConstElement* element = run.Next(); element != nullptr; element = element->Next()) {
         if (!IsInline(*element)) {
             if (IsFloating(*element)) {
@@ -162,6 +165,7 @@ std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun&
         }
         const StringRef word = source.m_text.Substr(0, length);
         fonts.LoadFontForStyle(*source.m_style, false);
+        loaded = true;
         const ShapedGlyphRun glyphs = ShapeText(context, word, fonts.CurrentFontFace()->GetShaper(),
                                                 *source.m_style, 0, true, false);
         total = SaturateUnits(std::int64_t(total) +
@@ -172,7 +176,7 @@ std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun&
         }
         previous = LastCodePoint(word);
     }
-    if (count != 0) {
+    if (loaded) {
         fonts.LoadFontForStyle(*run.GetTextStyle(), false);
     }
     return total;
