@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleImage.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
@@ -167,6 +170,24 @@ TEST_F(ListSymbols, AnAutomaticSymbolColourContrastsWithTheParagraphsBackground)
     red->GetStyle().SetBackground(0xFF102030);
     red->GetStyle().SetColor(0xFFFF0000, false);
     EXPECT_EQ(symbol_color(*red).m_color, 0xFFFF0000u);
+}
+
+TEST_F(ListSymbols, APictureBulletStandsForTheSymbolScaledToItsFontSize) {
+    SimpleImage* picture = m_document.GetCurrentSection().AddImage(ChildPosition::AtEnd());
+    picture->SetWidth(50);
+    picture->SetHeight(100);
+    SimpleParagraph* p = Item();
+    p->AddTextRun("text");
+    p->GetStyle().SetFontSize(11);
+    m_style->GetLevel(0).SetBullet(picture);
+    EXPECT_EQ(Content(*p), (std::vector<std::string>{"*#", "*<2>", "text"}));
+    const MutableImage* bullet = p->MakeLayoutContent(m_setup.m_context)->AsConst<MutableImage>();
+    ASSERT_NE(bullet, nullptr);
+    // 0.944 x 11 pt = 10.384 pt, 415 units; the width keeps the proportion: 208 units.
+    EXPECT_DOUBLE_EQ(bullet->GetHeight() * 40, 415);
+    EXPECT_DOUBLE_EQ(bullet->GetWidth() * 40, 208);
+    // The node keeps its own size.
+    EXPECT_EQ(picture->GetHeight(), 100);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 
+#include <cmath>
 #include <new>
 
 #include "Common/FlexStringStream.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ChangeMarks.h"
 #include "Layout/FlowDocument/impl/Comments.h"
 #include "Layout/FlowDocument/impl/ListNumbering.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
@@ -388,6 +391,26 @@ const iTextStyle* SimpleListItemInfo::ShownSymbolStyle(const iTextStyle& style,
     return copy != nullptr ? copy : &style;
 }
 
+MutableImage* SimpleListItemInfo::PictureBullet(PlacementContext& context) {
+    const SimpleListStyleLevel* level = GetLevel();
+    iConstElement* bullet = level != nullptr ? level->GetBullet() : nullptr;
+    iMutableElement* made = bullet != nullptr ? bullet->AsMutable(nullptr, &context) : nullptr;
+    MutableImage* picture = made != nullptr ? made->As<MutableImage>() : nullptr;
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    // Scaled evenly to 0.944 times the symbol's font size in height.
+    const iTextStyle* symbol = GetSymbolStyle(0);
+    const double height = std::fabs(picture->GetHeight());
+    if (symbol != nullptr && height > 0) {
+        const double scale = 0.944 * symbol->GetFontSize() / height;
+        picture->SetSize(RoundUnits(scale * picture->GetWidth() * 40) / 40.0,
+                         RoundUnits(scale * height * 40) / 40.0);
+    }
+    picture->AddFlags(MutableTextRun::kListSymbol);
+    return picture;
+}
+
 const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement* first,
                                                              PlacementContext& context) {
     if (m_excluded || m_level >= kSymbolLevels) {
@@ -423,6 +446,10 @@ const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement
         const iTextStyle* deleted = GetSymbolStyle(2);
         return deleted != nullptr ? SymbolRun(m_old_number_text, *deleted, paragraph, head, context)
                                   : head;
+    }
+    if (MutableImage* picture = PictureBullet(context)) {
+        picture->SetSibling(head);
+        return picture;
     }
     const iTextStyle* style = GetSymbolStyle(variant);
     if (style == nullptr || symbol.empty()) {

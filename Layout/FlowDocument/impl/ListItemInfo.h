@@ -17,6 +17,7 @@ class BasicAllocator;
 namespace Layout {
 
 class iConstElement;
+class MutableImage;
 class iTextStyle;
 class PlacementContext;
 class SimpleList;
@@ -83,7 +84,8 @@ public:
     // The layout-time runs of the item's symbol and its separator (list-symbol runs) in front
     // of `first`, in the context's tracked-change view; the new head, or `first` when the item
     // shows no symbol (excluded from numbering, level 9 or deeper, a marked symbol that the
-    // view hides). A picture bullet is not drawn yet.
+    // view hides). A level's picture bullet stands for a text symbol, scaled to the symbol's
+    // font size.
     const iConstElement* BuildSymbolElements(const iConstElement* first, PlacementContext& context);
 
     // What numbering gives the item.
@@ -119,6 +121,10 @@ public:
 
 private:
     void ResetLabelStyles();
+    // The layout-time image of the level's picture bullet, scaled evenly to 0.944 times the font
+    // size of the plain symbol style in height and marked as a list symbol; none when the level
+    // has no bullet or it is no image.
+    MutableImage* PictureBullet(PlacementContext& context);
     // The style a text symbol is drawn in: the symbol style, or a copy of it in the colour that
     // its automatic colour takes against the paragraph's background when that differs.
     const iTextStyle* ShownSymbolStyle(const iTextStyle& style, std::uint8_t variant);
