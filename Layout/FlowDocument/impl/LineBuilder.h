@@ -63,6 +63,10 @@ public:
     virtual std::int32_t PreviousSpaceAfter(PaginationContext& context) const = 0;
 };
 
+// The turn of rotated lines for a line angle in degrees (a paragraph's ExcelLineAngle), in
+// radians within (-pi, pi); 0 for none.
+double LineRotationAngle(std::int32_t degrees);
+
 // A pooled element linked into no chain. Between two lines only the paragraph counters, the
 // overstack chain, the current element and the pending paragraph mark survive. The paragraph
 // points it at its lines' context and its box (SetParentContext) before asking for lines.
@@ -165,6 +169,8 @@ private:
     static constexpr std::uint32_t kForcedLines = 0x200;
     // The bit of elements and result boxes that marks a marker piece.
     static constexpr std::uint32_t kMarkerPiece = 0x8;
+    // Where the tab stop of a list label that is not left-justified stands from the line start.
+    static constexpr std::int32_t kLabelTabStop = 288000;
 
     // A layout-time element that existed before the line took it: a copy of it as it was, and
     // what followed it then.
@@ -282,6 +288,17 @@ private:
     std::int32_t TabPosition() const;
     // Clears the pending tab and the pieces behind it.
     void ClearPendingTab();
+    // The offset of a list label that is not left-justified (0 when none): the line starts
+    // kLabelTabStop before its first-line indent position, where a right or centre tab stop
+    // stands that the label is completed against (the tab is started once the line's segment
+    // is open); a second pass takes the label's first tab space back instead.
+    std::int32_t ListLabelOffset(std::uint32_t both_words);
+    // The lines of a paragraph with a line angle are drawn turned about the rotation record's
+    // point: the turn is opened when the line box is, and closed when the line is finished,
+    // its length along the line then becoming what it takes turned.
+    void OpenLineRotation();
+    void RotateLine(PlacementContext& context);
+    void StartLabelTab(PlacementContext& context);
     // Selects the tab entries of the segment opened on a second pass.
     void SelectTabReplay();
 
@@ -412,6 +429,8 @@ private:
     // was placed to its stop (twice that for a centre tab; 0 when none), its alignment the
     // kind; the signal it came from, whose style its space is drawn in, and its link target.
     Tab m_pending_tab{0};
+    // The alignment of the list label's tab about to be started; 0 when none.
+    std::int32_t m_label_tab = 0;
     MutableSignal* m_tab_element = nullptr;
     std::string m_tab_link;
     // The context's room along the line where the pending tab was placed, and the pieces
