@@ -197,6 +197,12 @@ std::unique_ptr<SimplePagination> SimpleFlowDocument::CreatePagination(
     return std::make_unique<SimplePagination>(*this, description, output, progress, sources);
 }
 
+PaginationHandle SimpleFlowDocument::CreatePagination(PaginationDescription& description,
+                                                      iContentHandler& output,
+                                                      LayoutRunContext& run) {
+    return PaginationHandle(CreatePagination(description, output, &run, PaginationFontSources{}));
+}
+
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {
     m_description->DefaultSectionDescription().Margins() = PaddingX4(
         InchesToUnits(left), InchesToUnits(top), InchesToUnits(right), InchesToUnits(bottom));

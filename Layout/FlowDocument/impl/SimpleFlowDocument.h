@@ -14,6 +14,7 @@
 #include "Common/WorkerVar.h"
 #include "Layout/FlowDocument/BasicContentBuffer.h"
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
+#include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentFonts.h"
@@ -54,7 +55,7 @@ struct TextExtents {
     std::int32_t m_width = 0;
 };
 
-class SimpleFlowDocument final : public iResourceProvider {
+class SimpleFlowDocument final : public iFlowDocument, public iResourceProvider {
 public:
     // A document with one empty section; without a description, one of 24480 by 31680 units with
     // 2880-unit margins.
@@ -190,6 +191,9 @@ public:
                                                        iContentHandler& output,
                                                        LayoutProgress* progress,
                                                        const PaginationFontSources& sources);
+    // The same over the document's own font data, owned by the handle.
+    PaginationHandle CreatePagination(PaginationDescription& description, iContentHandler& output,
+                                      LayoutRunContext& run) override;
 
     // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
     // the caller allows folders or remote URIs.
