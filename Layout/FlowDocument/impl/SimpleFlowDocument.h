@@ -191,7 +191,8 @@ public:
                                                        iContentHandler& output,
                                                        LayoutProgress* progress,
                                                        const PaginationFontSources& sources);
-    // The same over the document's own font data, owned by the handle.
+    // The same over the document's own font data, owned by the handle; the description's
+    // default section and expected page count become the document's.
     PaginationHandle CreatePagination(PaginationDescription& description, iContentHandler& output,
                                       LayoutRunContext& run) override;
 
