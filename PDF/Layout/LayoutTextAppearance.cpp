@@ -13,7 +13,7 @@ namespace qel {
 namespace PDF {
 
 void LayoutTextAppearance(PDFDoc* doc, Layout::iFlowDocument* flow, ElementWriter* writer,
-                          const double* width, const double* height) {
+                          const double* width, const double* height, double* first_line_height) {
     FlowToPDFStream stream(doc, writer, 1, true);
     Layout::SimpleSectionDescription section;
     section.SetPageHeight(*height);
@@ -28,6 +28,9 @@ void LayoutTextAppearance(PDFDoc* doc, Layout::iFlowDocument* flow, ElementWrite
     }
     InstallLayoutFontProviders(*pagination.Get());
     pagination->PaginateNextPage();
+    if (first_line_height != nullptr) {
+        *first_line_height = stream.GetFirstLineHeight();
+    }
     // Appearance mode: the page is always ended here, and the caller's writer stays open.
     stream.EndPage();
 }
