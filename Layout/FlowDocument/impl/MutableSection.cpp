@@ -166,9 +166,8 @@ MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
       m_pagination(&context.GetPaginationContext()),
       m_role(section.GetHeaderFooterKind()) {
     SectionDescriptionToPoints(
-        m_description,
-        EffectiveSectionDescription(section.GetResourceProvider().GetPaginationDescription(),
-                                    &section, m_pagination->m_section_description));
+        m_description, EffectiveSectionDescription(m_pagination->GetPaginationDescription(),
+                                                   &section, m_pagination->m_section_description));
     if (first_body != nullptr) {
         m_body = WrapInGroup(context, first_body);
     }
@@ -340,8 +339,8 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
         MakeBody(context);
         if (mode == 2) {
             SectionDescriptionToPoints(
-                m_description, EffectiveSectionDescription(document.GetPaginationDescription(),
-                                                           m_section, pc.m_section_description));
+                m_description, EffectiveSectionDescription(pc.GetPaginationDescription(), m_section,
+                                                           pc.m_section_description));
             SectionDescriptionToPoints(pc.m_section_description, m_description);
             FindNext(context);
             BuildColumns(m_description, m_section->GetColumns(), m_columns);
