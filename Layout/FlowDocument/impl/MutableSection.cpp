@@ -103,6 +103,22 @@ std::vector<std::int32_t> CollectBreaks(ContentBlock& block, std::int32_t top) {
     return std::vector<std::int32_t>(found.begin(), found.end());
 }
 
+// Whether the columns held are the requested ones, value for value.
+bool SameColumns(ColumnsView requested, const std::vector<Column>& held) {
+    if (requested.m_count != held.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const Column& a = requested.m_first[i];
+        const Column& b = held[i];
+        if (a.GetWidth() != b.GetWidth() || a.GetPercentageWidth() != b.GetPercentageWidth() ||
+            a.GetSeparator() != b.GetSeparator() || a.GetSpaceAfter() != b.GetSpaceAfter()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void SectionDescriptionToPoints(SimpleSectionDescription& target,
@@ -174,6 +190,16 @@ MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
     BuildColumns(m_description, section.GetColumns(), m_columns);
     FindNext(context);
     UpdatePageNumbers(context);
+}
+
+void MutableSection::RefreshDescription(const iPaginationDescription& pagination) {
+    SectionDescriptionToPoints(
+        m_description,
+        EffectiveSectionDescription(pagination, m_section, m_pagination->m_section_description));
+    const ColumnsView requested = m_section->GetColumns();
+    if (!SameColumns(requested, m_columns)) {
+        BuildColumns(m_description, requested, m_columns);
+    }
 }
 
 MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,

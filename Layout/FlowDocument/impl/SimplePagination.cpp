@@ -274,6 +274,7 @@ std::int32_t SimplePagination::RewindToPage(std::int32_t page_num) {
     }
     const std::int32_t result = record->RewindTarget(page_num);
     m_body = record->Restore(result);
+    m_body->RefreshDescription(m_description);
     const DocumentSection& section = m_body->GetSection();
     m_context.m_section_description.CopyFrom(m_body->GetDescription());
     m_context.m_current_section = &section;
