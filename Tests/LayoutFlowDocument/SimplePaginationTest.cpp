@@ -270,6 +270,40 @@ TEST_F(PaginationTest, ARewoundPageIsLaidOutWithTheDescriptionAsItIsNow) {
     EXPECT_EQ(15, Count("HandleSignal \"{{NextLine}}\""));
 }
 
+TEST_F(PaginationTest, AChangedParagraphDropsTheStateOfThePageThatStartsInsideIt) {
+    UseFakeFace(m_document);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(200, 200);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetMargins(20, 20, 20, 20);
+    // Pages of 13 lines of 26 characters: the first paragraph's 18 lines go on to page 2; the
+    // second section starts page 3.
+    std::string text;
+    for (int i = 0; i < 90; ++i) {
+        text += "word ";
+    }
+    SimpleParagraph* across = m_document.AddParagraph();
+    across->AddTextRun(text);
+    SimpleParagraph* after = m_document.AddParagraph();
+    after->AddTextRun("after");
+    m_document.AddSection();
+    SimpleParagraph* last = m_document.AddParagraph();
+    last->AddTextRun("last");
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableStateRecord();
+    ASSERT_EQ(3, PaginateAll());
+    PaginationStateRecord& record = *m_pagination->GetContext().m_state_record;
+    ASSERT_EQ(3u, record.GetSize());
+    // Neither the paragraph after it nor the next section's holds page 2's start.
+    record.OnElementDetached(after);
+    record.OnElementDetached(last);
+    EXPECT_TRUE(record.HasState(0) && record.HasState(1) && record.HasState(2));
+    record.OnElementDetached(across);
+    EXPECT_TRUE(record.HasState(0));
+    EXPECT_FALSE(record.HasState(1));
+    EXPECT_TRUE(record.HasState(2));
+    EXPECT_EQ(1, m_pagination->RewindToPage(2));
+}
+
 TEST_F(PaginationTest, RewindFallsBackToTheNearestStoredPage) {
     MakeDocument(6);
     m_pagination->EnableStateRecord();

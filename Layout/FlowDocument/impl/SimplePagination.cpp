@@ -317,7 +317,7 @@ void SimplePagination::OnElementDetached(const iContentElement* element) {
         m_body = nullptr;
         return;
     }
-    RelinkPastChangedSection(*m_body, *section);
+    RelinkPastChanged(*m_body, *section);
 }
 
 }  // namespace Layout
