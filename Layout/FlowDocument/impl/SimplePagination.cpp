@@ -129,6 +129,7 @@ void SimplePagination::BeginDocument() {
 }
 
 bool SimplePagination::PaginateNextPage() {
+    m_context.RefreshStyles();
     m_context.RefreshFloatRaster(&m_document.GetBody());
     const bool starting = m_start_pending.exchange(false);
     if (starting) {
