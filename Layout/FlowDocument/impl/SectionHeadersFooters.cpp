@@ -232,7 +232,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
         HeaderForPage(node, context, section.CurrentPageNumber(), index == 0);
     const DocumentSection* footer =
         FooterForPage(node, context, section.CurrentPageNumber(), index == 0);
-    const iPaginationDescription& pagination = pc.GetDocument().GetPaginationDescription();
+    const iPaginationDescription& pagination = pc.GetPaginationDescription();
     // The floats of the header and of the footer, each placed from a clean float state and
     // merged into the page's at the end.
     FloatManager& floats = pc.GetPageLayoutContext();
