@@ -240,9 +240,6 @@ std::unique_ptr<SimplePagination> SimpleFlowDocument::CreatePagination(
 PaginationHandle SimpleFlowDocument::CreatePagination(PaginationDescription& description,
                                                       iContentHandler& output,
                                                       LayoutRunContext& run) {
-    // The sections take their page geometry from the document's description: the given page
-    // becomes its default, as it is the paginator's.
-    m_description->CopyFrom(description);
     return PaginationHandle(CreatePagination(description, output, &run, PaginationFontSources{}));
 }
 

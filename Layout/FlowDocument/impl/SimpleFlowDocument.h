@@ -201,8 +201,7 @@ public:
                                                        iContentHandler& output,
                                                        LayoutProgress* progress,
                                                        const PaginationFontSources& sources);
-    // The same over the document's own font data, owned by the handle; the description's
-    // default section and expected page count become the document's.
+    // The same over the document's own font data, owned by the handle.
     PaginationHandle CreatePagination(PaginationDescription& description, iContentHandler& output,
                                       LayoutRunContext& run) override;
     // Paginates the whole document onto the output with a paginator made as above: pages until
