@@ -75,8 +75,9 @@ protected:
         m_stream.AttachDocumentWriter();
     }
 
-    void Paragraph(StringRef text) {
-        Layout::SimpleParagraph* paragraph = m_document.GetCurrentSection().InsertParagraph(
+    void Paragraph(StringRef text) { Paragraph(m_document.GetCurrentSection(), text); }
+    void Paragraph(Layout::iContentNode& node, StringRef text) {
+        Layout::SimpleParagraph* paragraph = node.InsertParagraph(
             m_document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
         paragraph->GetStyle().SetFontFace("DejaVu Sans");
         paragraph->GetStyle().SetFontSize(12);
@@ -209,6 +210,44 @@ TEST_F(FlowDocumentToPDFTest, TextLongerThanAPageGoesOnOnTheNextPage) {
     // Both pages start their text at the top margin.
     ASSERT_FALSE(extracted.m_lines.empty());
     EXPECT_NEAR(36, extracted.m_lines.front().second, 0.5);
+}
+
+TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetHeaderMargin(12);
+    Layout::DocumentSection& body = m_document.GetCurrentSection();
+    for (const std::int32_t page : {1, 2, 3}) {
+        Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string line = "Line " + std::to_string(i) + " of the body.";
+        Paragraph(line);
+        expected.push_back(line);
+    }
+    ASSERT_EQ(2, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<std::string> body_lines;
+    std::size_t heads = 0;
+    for (const std::string& line : Lines(extracted.m_text)) {
+        if (line.find("Running head") != std::string::npos) {
+            ++heads;
+        } else {
+            body_lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(2u, heads) << extracted.m_text;
+    EXPECT_EQ(expected, body_lines) << extracted.m_text;
+    // The header at its margin, the body from the top margin; every line at the left margin.
+    std::vector<double> tops;
+    for (const auto& [left, top] : extracted.m_lines) {
+        EXPECT_NEAR(36, left, 0.01) << top;
+        tops.push_back(top);
+    }
+    ASSERT_GE(tops.size(), 2u);
+    EXPECT_NEAR(12, tops[0], 0.5);
+    EXPECT_NEAR(36, tops[1], 0.5);
 }
 
 TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {

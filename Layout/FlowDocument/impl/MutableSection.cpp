@@ -803,7 +803,7 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
     }
     used_height = VerticalExtent(column.Block());
     float_pending = float_pending || (column.m_flags & kFloatPending) != 0;
-    column.SetPreMove(origin.x, origin.y);
+    column.SetPreMoveAndReturn(origin.x, origin.y);
     if (floats.m_carried == nullptr) {
         return nullptr;
     }

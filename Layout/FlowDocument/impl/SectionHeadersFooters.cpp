@@ -121,7 +121,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
     placed.m_height = std::max(0, placed.m_section->m_start_offset);
     placed.m_changed = (floats.m_flags & changed_bit) != 0;
     if (finish(placed)) {
-        box->SetPreMove(0, shift(placed.m_height));
+        box->SetPreMoveAndReturn(0, shift(placed.m_height));
         box->FinalizeContent(false);
     } else {
         box->DiscardContentBlock();
