@@ -736,6 +736,44 @@ def free_text_doc():
     return pdf
 
 
+def rich_free_text_doc():
+    """Free texts whose rich text the layout engine lays out: bold, italic, sizes, colours and
+    font families in spans, paragraphs aligned right and centred, text vertically centred and at
+    the bottom, a word longer than its box, a default style over the DA, a rotated box, and the
+    rich text's line breaks taken from /Contents."""
+    body = b'<?xml version="1.0"?><body xmlns="http://www.w3.org/1999/xhtml"%s>%s</body>'
+    texts = [
+        (b"", b"<p>Quarterly <span style=\"font-weight:bold\">results</span> rose sharply in"
+              b" March after the new plan</p><p>Second paragraph here</p>"),
+        (b' style="text-valign:center"', b"<p style=\"text-align:center\">a <span"
+              b" style=\"font-size:30pt;color:#FF0000\">big</span> b</p>"),
+        (b' style="text-valign:bottom;font-size:8pt"', b"<p style=\"text-align:right\">"
+              b"<i>it</i> <b>bo</b> <span style=\"font-family:Courier;font-style:italic\">"
+              b"cour</span></p><p/>"),
+        (b"", b"<p>" + b"W" * 300 + b"</p><p>" + b"supercalifragilistic" * 12 + b"</p>"),
+        (b' style="text-vertical-align:middle"', b"<p><span style=\"font-size:0.5pt\">tiny"
+              b"</span><span style=\"font-size:900pt\">huge</span></p>"),
+    ]
+    annots = b" ".join(b"%d 0 R" % (10 + i) for i in range(len(texts) + 1))
+    pdf = Pdf()
+    pdf.add(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    pdf.add(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    pdf.add(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [" + annots
+            + b"] >>")
+    for i, (style, content) in enumerate(texts):
+        extra = b" /Rotate 90" if i == 2 else b""
+        extra += b" /DS (font: Helvetica 10pt; color: #0000FF)" if i == 1 else b""
+        pdf.add(10 + i, b"<< /Type /Annot /Subtype /FreeText /Rect [40 60 200 240]"
+                b" /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 30 0 R >> >>" + extra
+                + b" /Contents " + pdf_string(b"Quarterly results rose sharply in March after"
+                                              b" the new plan\rSecond paragraph here")
+                + b" /RC " + pdf_string(body % (style, content)) + b" >>")
+    pdf.add(10 + len(texts), b"<< /Type /Annot /Subtype /FreeText /Rect [0 0 30 20] /Q 2"
+            b" /DA (/Helv 14 Tf 1 0 0 rg) /Contents (Plain\r\ntext that wraps) >>")
+    pdf.add(30, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    return pdf
+
+
 def drawn_markup_doc():
     """Line, ink, polyline, polygon and stamp annotations without appearances: every line
     ending, leader lines, inline and top captions with a rich-text style, smoothed ink and a
@@ -1819,6 +1857,7 @@ def main():
         "markup-appearances": markup_appearance_doc().classic(),
         "content-writer": content_writer_doc().classic(),
         "free-text": free_text_doc().classic(),
+        "rich-free-text": rich_free_text_doc().classic(),
     }
     for name in ("five-pages", "nested-tree"):
         data = linearized(files[name])

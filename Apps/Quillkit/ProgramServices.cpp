@@ -2,6 +2,7 @@
 #include "Apps/Quillkit/ProgramServices.h"
 
 #include "Morvat/mvd/mvd.h"
+#include "PDF/Layout/AnnotationTextLayout.h"
 #include "PDF/Runtime/LibraryServices.h"
 
 namespace qel {
@@ -9,6 +10,7 @@ namespace qel {
 void InstallProgramServices() {
     PDF::LibraryServices services;
     services.m_start_text_editing = &mvdInit;
+    PDF::InstallAnnotationTextLayout(services);
     PDF::InstallLibraryServices(services);
 }
 

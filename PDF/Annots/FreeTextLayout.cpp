@@ -19,7 +19,8 @@
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
 #include "PDF/Font/Font.h"
-#include "PDF/FreeTextLayoutStandIn.h"
+#include "PDF/Private/FreeTextLayoutFlow.h"
+#include "PDF/Runtime/LibraryServices.h"
 #include "PDF/Text/GlyphBboxCache.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -223,10 +224,15 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     if (SDF::ObjIsNumber(ca)) {
         style.m_opacity = ca->GetNumber();
     }
-    const RC2Flow flow(text, style);
+    const std::unique_ptr<Layout::RC2Flow> flow = MakeTextFlow(annot, text, style);
+    // A vertically centred flow is measured by its largest run.
+    const bool centred = flow->IsVerticallyCentred();
     double o = style.m_font_size;
-    if (flow.SecondFlag() && flow.GetLargestFontSize() > 0) {
-        o = flow.GetLargestFontSize();
+    if (centred) {
+        const double largest = LargestFontSize(*flow);
+        if (largest > 0) {
+            o = largest;
+        }
     }
     const Annot handle(annot);
     const double w = handle.GetBorderStyle().m_width;
@@ -250,7 +256,7 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     const Matrix2D::Point turned = t.MultPoint({e.Width(), e.Height()});
     double a = std::fabs(turned.x);
     const double b = std::fabs(turned.y);
-    const bool f = style.m_wrapped_text_set && flow.FirstFlag();
+    const bool f = style.m_wrapped_text_set && flow->IsTopAligned();
     const double big_m = f ? o : 0;
     const double n = b + big_m;
     double dx = 0;
@@ -275,9 +281,9 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     }
     if (!style.m_wrapped_text.empty() || b < 2 * o) {
         a += 0.5 * o;
-        if (IsParagraphAlignment(flow, 3)) {
+        if (IsParagraphAlignment(*flow, 3)) {
             dx -= 0.25 * o;
-        } else if (IsParagraphAlignment(flow, 2)) {
+        } else if (IsParagraphAlignment(*flow, 2)) {
             dx -= 0.5 * o;
         }
     }
@@ -287,11 +293,13 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     impl.PushGState();
     impl.GetGState()->SetTransform(matrix);
     writer.WriteBuilderGState(impl);
-    LayoutTextAppearance(flow, doc, a, n, writer, builder);
+    // The layout engine writes the text; without it the appearance has none.
+    double first_line = -1;
+    if (const auto layout = GetLibraryServices().m_layout_text_appearance) {
+        first_line = layout(doc, *flow, writer, a, n);
+    }
     SDF::Obj* stream = writer.End();
-    const double first_line = FirstLineHeight(flow);
-    return AdjustVerticalTextPosition(annot, stream, box, writer, r, w, first_line,
-                                      flow.SecondFlag());
+    return AdjustVerticalTextPosition(annot, stream, box, writer, r, w, first_line, centred);
 }
 
 SDF::Obj* AdjustVerticalTextPosition(SDF::Obj* annot, SDF::Obj* stream, const Rect& box,

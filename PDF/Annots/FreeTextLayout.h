@@ -57,7 +57,9 @@ struct TextAppearanceStyle {
 
 // Lays the text out in the box with the style after the annotation's /DA (12 points without
 // one; "Bad DA string" warns for a DA that cannot be parsed) and gives the appearance stream
-// the writer ended. Errors of the layout pass.
+// the writer ended. The text is a flow of the layout engine's rich-text converter, laid out by
+// the annotation text layout of the library services (no text without it). Errors of the
+// conversion and the layout pass.
 SDF::Obj* GenerateTextAppearance(SDF::Obj* annot, const Rect& box, const UString& text,
                                  ElementWriter& writer, ElementBuilder& builder, SDF::SDFDoc& doc,
                                  const TextAppearanceStyle& style, const ColorComponents& rgb);

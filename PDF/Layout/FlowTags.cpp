@@ -90,7 +90,12 @@ void FlowToPDFStream::OnBoundingBox(std::int32_t x, std::int32_t y, std::int32_t
         return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN
                                                        : (v > INT32_MAX ? INT32_MAX : v));
     };
-    if (kind == 2 && mp_current_tag_box != nullptr) {
+    if (kind == 8) {
+        // The region of a laid-out line.
+        if (m_first_line_height == 0 && h > 0) {
+            m_first_line_height = h;
+        }
+    } else if (kind == 2 && mp_current_tag_box != nullptr) {
         const std::int64_t left = std::int64_t{x} + Layout::UnitsFromPoints(m_pen.x);
         const std::int64_t top = std::int64_t{y} + Layout::UnitsFromPoints(m_page_size.y - m_pen.y);
         mp_current_tag_box->Add(clamp(left), clamp(top), w, h);
@@ -102,6 +107,10 @@ void FlowToPDFStream::OnBoundingBox(std::int32_t x, std::int32_t y, std::int32_t
             Layout::CommentArea{clamp(left), clamp(bottom), w, h});
         m_pending_comment_id = INT32_MAX;
     }
+}
+
+double FlowToPDFStream::GetFirstLineHeight() const {
+    return m_first_line_height > 0 ? Layout::PointsFromUnits(m_first_line_height) : -1;
 }
 
 }  // namespace PDF

@@ -111,6 +111,7 @@ void FlowToPDFStream::BeginPage(std::int32_t width, std::int32_t height) {
         return;
     }
     mp_last_stream = nullptr;
+    m_first_line_height = 0;
     SDF::SDFDoc& doc = mp_doc->GetSDFDoc();
     if (DocumentMode()) {
         if (mp_group_dict == nullptr) {

@@ -196,6 +196,9 @@ public:
     SDF::Obj* GetLastStream() const { return mp_last_stream; }
     std::int32_t GetPageCount() const { return m_page_count; }
     std::int32_t GetCurrentPage() const { return m_current_page; }
+    // The height (points) of the first line of the page that is higher than 0, or -1 when the
+    // page has none so far.
+    double GetFirstLineHeight() const;
     const FlowPathState& GetPathState() const { return *m_path_state; }
     const FlowTextState& GetTextState() const { return *m_text_state; }
     StructTagTree& GetStructTags() { return m_struct_tags; }
@@ -326,6 +329,8 @@ private:
     bool m_set_producer = true;
     std::map<std::int32_t, std::vector<WorkerVar>> m_comments;
     std::int32_t m_pending_comment_id = INT32_MAX;
+    // The height (units) of the page's first line that is higher than 0; 0 before it.
+    std::int32_t m_first_line_height = 0;
     std::string m_image_uri_storage;
     StringRef m_image_uri;
     std::map<std::string, ObjectCacheEntry> m_object_cache;

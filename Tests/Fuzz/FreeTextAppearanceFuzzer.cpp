@@ -1,7 +1,8 @@
 // Opens the input as a document and, on its first pages (at most kMaxPages pages and kMaxAnnots
 // annotations each), resolves the text style of every free text (colours, font name and size,
 // the default style and the style its appearance draws), lays its contents out into a new
-// appearance and refreshes free texts and redactions; turns the image data of an annotation into
+// appearance and refreshes free texts and redactions, their plain and rich text laid out by the
+// layout engine as the program installs it; turns the image data of an annotation into
 // its appearance; compares each annotation with the one before it as the XFDF merge does (widget
 // DAs, default styles, appearance against the regenerated one); reads the glyph metrics of the Type
 // 3 fonts of the page's resources; then saves the document and reopens it.

@@ -10,6 +10,7 @@
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FreeTextTestSupport.h"
+#include "Tests/PDF/TextLayoutFake.h"
 
 namespace qel {
 namespace PDF {
@@ -19,7 +20,10 @@ using testing::EntryOf;
 using testing::MakeAppearanceDoc;
 using testing::ObjNum;
 
-class FreeTextAppearance : public StandardFontsTest {};
+// Annotation text is laid out by a fake of the layout library.
+class FreeTextAppearance : public StandardFontsTest {
+    testing::ScopedTextLayoutFake m_layout;
+};
 
 std::string Refresh(SDF::Obj* annot, bool background_only = false) {
     RefreshOptions options;

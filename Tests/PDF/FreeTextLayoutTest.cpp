@@ -6,11 +6,14 @@
 #include "PDF/Annots/FreeTextLayout.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementWriter.h"
+#include "PDF/Private/FreeTextLayoutFlow.h"
+#include "PDF/Runtime/LibraryServices.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/AnnotTestSupport.h"
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FreeTextTestSupport.h"
+#include "Tests/PDF/TextLayoutFake.h"
 
 namespace qel {
 namespace PDF {
@@ -19,7 +22,10 @@ namespace {
 using testing::MakeAppearanceDoc;
 using testing::ObjNum;
 
-class FreeTextLayout : public StandardFontsTest {};
+// Annotation text is laid out by a fake of the layout library.
+class FreeTextLayout : public StandardFontsTest {
+    testing::ScopedTextLayoutFake m_layout;
+};
 
 // "Hi" in Helvetica at 10 points on the baseline y = 10.
 const char* const kText = "BT /F1 10 Tf 1 0 0 1 5 10 Tm (Hi) Tj ET";
@@ -91,6 +97,71 @@ TEST_F(FreeTextLayout, TheTextIsLaidOutInTheInsetBoxTurnedByTheRotation) {
         EXPECT_NE(std::string::npos, drawn.find("(Two)")) << drawn;
         EXPECT_NE(std::string::npos, drawn.find("0 0 1 rg")) << drawn;
     }
+}
+
+// The flow of rich text: the largest size of its runs and the alignment of its first
+// paragraph, which the text box's placement reads.
+TEST_F(FreeTextLayout, TheFlowGivesItsLargestSizeAndFirstAlignment) {
+    struct Case {
+        const char* text;
+        std::int32_t alignment;
+        double largest;
+        bool centred;
+        bool top;
+    };
+    const Case cases[] = {
+        {"Plain\rtext", 1, 10, false, true},
+        {"<body><p style=\"text-align:right\">a<span style=\"font-size:20pt\">b</span></p>"
+         "<p>c</p></body>",
+         -1, 20, false, true},
+        {"<body style=\"text-valign:center\"><p>a<span style=\"font-size:14pt\">b</span></p>"
+         "</body>",
+         -1, 14, true, false},
+        {"<body style=\"text-valign:bottom\"><p>a</p></body>", 2, 10, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Annots::TextAppearanceStyle style;
+        style.m_font_size = 10;
+        style.m_alignment = c.alignment;
+        const auto flow = Annots::MakeTextFlow(nullptr, UString(StringRef(c.text)), style);
+        EXPECT_DOUBLE_EQ(c.largest, Annots::LargestFontSize(*flow));
+        EXPECT_EQ(c.centred, flow->IsVerticallyCentred());
+        EXPECT_EQ(c.top, flow->IsTopAligned());
+        const bool right =
+            c.alignment == 2 || std::string(c.text).find("right") != std::string::npos;
+        EXPECT_EQ(right, Annots::IsParagraphAlignment(*flow, 2));
+        EXPECT_EQ(c.alignment == 1, Annots::IsParagraphAlignment(*flow, 3));
+    }
+}
+
+// The layout gets the inset box as its page (a box lower than two font sizes one half size
+// wider), its first-line height moves the text; without the layout the box gets no text.
+TEST_F(FreeTextLayout, TheLayoutServiceLaysTheTextOutOnTheInsetBox) {
+    auto doc = MakeAppearanceDoc(
+        {{4, "<< /Subtype /FreeText /Rect [0 0 100 40] /DA (/Helv 10 Tf 0 g) /BS << /W 2 >> >>"}});
+    SDF::Obj* annot = ObjNum(*doc, 4);
+    const auto generate = [&] {
+        ElementWriter writer;
+        ElementBuilder builder;
+        writer.BeginNewStream(*doc, false);
+        return StreamBytes(Annots::GenerateTextAppearance(annot, Rect(0, 0, 100, 40),
+                                                          UString(StringRef("One")), writer,
+                                                          builder, *doc, {}, {0, 0, 0, 0}));
+    };
+    const std::string laid_out = generate();
+    EXPECT_EQ(1, testing::LastFakeLayoutPage().m_calls);
+    EXPECT_DOUBLE_EQ(94, testing::LastFakeLayoutPage().m_width);
+    EXPECT_DOUBLE_EQ(34, testing::LastFakeLayoutPage().m_height);
+    EXPECT_NE(std::string::npos, laid_out.find("(One)")) << laid_out;
+
+    LibraryServices none = GetLibraryServices();
+    none.m_layout_text_appearance = nullptr;
+    InstallLibraryServices(none);
+    const std::string empty = generate();
+    EXPECT_EQ(1, testing::LastFakeLayoutPage().m_calls);
+    EXPECT_NE(std::string::npos, empty.find("1 0 0 1 3 5 cm")) << empty;
+    EXPECT_EQ(std::string::npos, empty.find("BT")) << empty;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Apps/Quillkit/CommandLine.h"
 #include "Apps/Quillkit/CommandOptions.h"
 #include "Morvat/mvd/mvd.h"
+#include "PDF/Layout/AnnotationTextLayout.h"
 #include "PDF/Runtime/Initialize.h"
 #include "PDF/Runtime/LibraryServices.h"
 #include "QuillkitTestSupport.h"
@@ -238,12 +239,17 @@ TEST_F(CommandLineTest, NullCallbackSilencesWithoutChangingTheStatus) {
 }
 
 // The library the program starts has the program's services: its start-up starts the
-// text-editing engine, whose state outlives the library's terminate and a second start.
+// text-editing engine, whose state outlives the library's terminate and a second start, and
+// annotation text is laid out by the layout library.
 TEST_F(CommandLineTest, StartsTheLibraryWithTheProgramServices) {
     PDF::ClearLibraryServices();
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 1));
     EXPECT_EQ(0, Run({"--getpagecount", "x.pdf"}));
     EXPECT_EQ(&mvdInit, PDF::GetLibraryServices().m_start_text_editing);
+    PDF::LibraryServices layout;
+    PDF::InstallAnnotationTextLayout(layout);
+    ASSERT_NE(nullptr, layout.m_layout_text_appearance);
+    EXPECT_EQ(layout.m_layout_text_appearance, PDF::GetLibraryServices().m_layout_text_appearance);
     IPGlobal* engine = ipGlobal();
     ASSERT_NE(nullptr, engine);
     EXPECT_EQ(1, ipGlobalShowInvisibleText());

@@ -168,6 +168,9 @@ public:
     // Switches float handling on when the document changed and `root` holds a floating box, off
     // when it holds none.
     void RefreshFloatRaster(const iContentElement* root);
+    // When the document changed since the last call, the style the font state loaded last is
+    // forgotten, so that a style changed in place is loaded afresh.
+    void RefreshStyles();
     // Brings the context back to its state before the first page: the result boxes are dropped
     // (their incomplete blocks discarded), the page's chains, counts, memory and stored page
     // states forgotten and every pooled element returned.

@@ -1,0 +1,217 @@
+// Rich free text laid out by the layout engine end to end: a free text without appearance whose
+// /RC has a bold span and two paragraphs is refreshed, saved as freetext-richtext.pdf in the
+// working folder, checked by qpdf, flattened, and read back by pdftotext word by word.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/RC/RC2Flow.h"
+#include "PDF/Annots/Annot.h"
+#include "PDF/Annots/RefreshOptions.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Layout/AnnotationTextLayout.h"
+#include "PDF/Runtime/LibraryServices.h"
+#include "SDF/Indirect.h"
+#include "SDF/Obj.h"
+#include "SDF/SDFDoc.h"
+#include "SDF/SDFLinarDoc.h"
+#include "SDF/XRefTable.h"
+#include "Tests/Common/RunCommand.h"
+#include "Tests/PDFLayout/FaceEnvironment.h"
+#include "Tests/PDFLayout/StreamContent.h"
+#include "Tests/Support/FileBytes.h"
+#include "Tests/Support/OpenTestPdf.h"
+#include "Tests/Support/TestPdfBuilder.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// The layout library's answer in the library services for the scope.
+class ScopedAnnotationTextLayout {
+public:
+    ScopedAnnotationTextLayout() : m_saved(GetLibraryServices()) {
+        LibraryServices services = m_saved;
+        InstallAnnotationTextLayout(services);
+        InstallLibraryServices(services);
+    }
+    ~ScopedAnnotationTextLayout() { InstallLibraryServices(m_saved); }
+    ScopedAnnotationTextLayout(const ScopedAnnotationTextLayout&) = delete;
+    ScopedAnnotationTextLayout& operator=(const ScopedAnnotationTextLayout&) = delete;
+
+private:
+    LibraryServices m_saved;
+};
+
+// A word of pdftotext's box listing: its text and its box, y down from the page's top.
+struct Word {
+    std::string m_text;
+    double m_x1 = 0;
+    double m_y1 = 0;
+    double m_x2 = 0;
+    double m_y2 = 0;
+};
+
+std::vector<Word> ReadWords(const std::string& html) {
+    const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>");
+    std::vector<Word> words;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
+        words.push_back({(*it)[5].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str()),
+                         std::stod((*it)[3].str()), std::stod((*it)[4].str())});
+    }
+    return words;
+}
+
+// The rows of a binary grey map (P5, 8 bits).
+std::vector<std::string> ReadGrayRows(const std::string& pgm) {
+    std::size_t at = 2;  // after "P5"
+    std::size_t fields[3] = {0, 0, 0};
+    for (std::size_t& field : fields) {
+        at = pgm.find_first_of("0123456789", at);
+        if (at == std::string::npos) {
+            return {};
+        }
+        std::size_t used = 0;
+        field = std::stoul(pgm.substr(at), &used);
+        at += used;
+    }
+    const std::size_t width = fields[0];
+    const std::size_t height = fields[1];
+    ++at;  // the one white-space byte before the samples
+    std::vector<std::string> rows;
+    for (std::size_t y = 0; y < height && at + width <= pgm.size(); ++y, at += width) {
+        rows.push_back(pgm.substr(at, width));
+    }
+    return rows;
+}
+
+TEST(FreeTextRichText, RichTextIsLaidOutInsideTheBoxWordByWord) {
+    const ScopedAnnotationTextLayout layout;
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [4 0 R] >>");
+    pdf.AddObject(
+        4,
+        "<< /Type /Annot /Subtype /FreeText /Rect [40 60 200 240] /DA (/Helv 12 Tf 0 g) "
+        "/DR << /Font << /Helv 5 0 R >> >> "
+        "/Contents (Quarterly results rose sharply in March after the new plan\\rSecond "
+        "paragraph here) "
+        "/RC (<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\"><p>Quarterly "
+        "<span style=\"font-weight:bold\">results</span> rose sharply in March after the new "
+        "plan</p><p>Second paragraph here</p></body>) >>");
+    pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
+
+    SDF::Obj* annot = doc->GetXRef().GetEntry(4);
+    RefreshOptions options;
+    Annot(annot).RefreshAppearance(options);
+    ASSERT_NE(nullptr, annot->FindObjWithPath("AP/N"));
+    const std::string path = "freetext-richtext.pdf";
+    doc->Save(UString(StringRef(path)), 0, nullptr, "%PDF-1.7");
+
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
+    const std::string flat = "freetext-richtext-flat.pdf";
+    output.clear();
+    ASSERT_EQ(0, Testing::RunCommand("qpdf --flatten-annotations=all " + path + " " + flat, output))
+        << output;
+    const std::string listing = "freetext-richtext-words.html";
+    output.clear();
+    ASSERT_EQ(0, Testing::RunCommand("pdftotext -bbox " + flat + " " + listing, output)) << output;
+    const std::vector<Word> words = ReadWords(TestSupport::ReadFile(listing));
+
+    const std::vector<std::string> expected = {"Quarterly", "results",   "rose", "sharply", "in",
+                                               "March",     "after",     "the",  "new",     "plan",
+                                               "Second",    "paragraph", "here"};
+    ASSERT_EQ(expected.size(), words.size());
+    std::set<double> first_paragraph_lines;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        SCOPED_TRACE(words[i].m_text);
+        EXPECT_EQ(expected[i], words[i].m_text);
+        // The /Rect, y down from the top of the 300-point page: 40 to 200 across, 60 to 240 down.
+        // A word's box reaches up to the ascent of its face, which for the system's Helvetica
+        // is 1.07 em, above its glyphs: the box from the baseline one em up lies inside, and
+        // the glyphs' top is checked on the drawn page below.
+        EXPECT_GE(words[i].m_x1, 40);
+        EXPECT_LE(words[i].m_x2, 200);
+        EXPECT_GE(words[i].m_y1, 60 - 0.07 * 12);
+        EXPECT_LE(words[i].m_y2, 240);
+        if (i < 10) {
+            first_paragraph_lines.insert(words[i].m_y1);
+        }
+    }
+    EXPECT_GE(first_paragraph_lines.size(), 2u);
+    EXPECT_GT(words[10].m_y1, words[9].m_y1);
+
+    // Drawn at 72 dpi (a pixel a point), nothing lies outside the /Rect, and text inside it.
+    const std::string drawing = "freetext-richtext-drawn";
+    output.clear();
+    ASSERT_EQ(
+        0, Testing::RunCommand("pdftoppm -r 72 -gray -singlefile " + flat + " " + drawing, output))
+        << output;
+    const std::vector<std::string> pixels = ReadGrayRows(TestSupport::ReadFile(drawing + ".pgm"));
+    ASSERT_EQ(300u, pixels.size());
+    std::size_t inked_inside = 0;
+    for (std::size_t y = 0; y < pixels.size(); ++y) {
+        ASSERT_EQ(400u, pixels[y].size());
+        for (std::size_t x = 0; x < pixels[y].size(); ++x) {
+            const auto value = static_cast<unsigned char>(pixels[y][x]);
+            const bool inside = x >= 40 && x < 200 && y >= 60 && y < 240;
+            if (!inside) {
+                EXPECT_EQ(255, value) << x << ", " << y;
+            } else if (x > 41 && x < 198 && y > 61 && y < 238 && value < 128) {
+                ++inked_inside;
+            }
+        }
+    }
+    EXPECT_GT(inked_inside, 100u);
+    // The saved file stays; what was made from it goes.
+    for (const std::string& made : {flat, listing, drawing + ".pgm"}) {
+        std::filesystem::remove(made);
+    }
+}
+
+// The slot's layout gives the height of the first line that has one: one line of 12-point text
+// is higher than the size and lower than twice it; a flow without text gives -1 and no text.
+TEST(FreeTextRichText, TheLayoutGivesTheFirstLineHeight) {
+    LibraryServices services;
+    InstallAnnotationTextLayout(services);
+    ASSERT_NE(nullptr, services.m_layout_text_appearance);
+    const RefCountedPtr<SDF::SDFDoc> doc = SDF::SDFDoc::CreateNew();
+    struct Case {
+        const char* text;
+        bool laid_out;
+    };
+    for (const Case c : {Case{"One\rTwo", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.text);
+        Layout::RichTextDefaults defaults;
+        defaults.m_default_font_name = "Helvetica";
+        const Layout::RC2Flow flow(StringRef(c.text), defaults);
+        ElementWriter writer;
+        writer.BeginNewStream(*doc, false);
+        const double height = services.m_layout_text_appearance(*doc, flow, writer, 100, 50);
+        SDF::Obj* stream = writer.End();
+        ASSERT_NE(nullptr, stream);
+        const std::string content = Decoded(stream);
+        EXPECT_EQ(c.laid_out, content.find("BT") != std::string::npos) << content;
+        if (c.laid_out) {
+            EXPECT_GT(height, 12);
+            EXPECT_LT(height, 24);
+        } else {
+            EXPECT_EQ(-1, height);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
