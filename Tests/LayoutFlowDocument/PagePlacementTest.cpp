@@ -12,6 +12,7 @@
 #include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PageAreaAttempts.h"
@@ -206,6 +207,41 @@ TEST_F(PagePlacementTest, FloatsThatNeverSettleLeaveTheLastAttemptStanding) {
     ASSERT_TRUE(pagination->PaginateNextPage());
     EXPECT_EQ(kMaxAreaAttempts, placements);
     EXPECT_EQ(1u, RunsOf(Pages(m_output.GetCalls()).at(0), kBody).size());
+}
+
+TEST_F(PagePlacementTest, TheFloatLayerOfAPageReachesTheOutputOnceAfterTheBody) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    SectionWithHeaderAndFooter(section);
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    FloatManager& floats = pagination->GetContext().GetPageLayoutContext();
+    // Draws into the float layer on every attempt; the first attempt is placed again.
+    std::int32_t placements = 0;
+    section.Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks, [&](TestFixtures::CountingElement& e, ResultBox& box) {
+            FloatFilteringBuffer& layer = floats.CurrentFloatBuffer();
+            layer.PushDepthLevel(1.0, false);
+            layer.HandleSignal("float layer");
+            layer.PopDepthLevel(1.0, false);
+            if (++placements == 1) {
+                floats.m_flags |= FloatManager::kRetryPage;
+            }
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    ASSERT_TRUE(pagination->PaginateNextPage());
+    EXPECT_EQ(2, placements);
+    const Calls page = Pages(m_output.GetCalls()).at(0);
+    std::vector<std::size_t> drawn;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == "HandleSignal \"float layer\"") {
+            drawn.push_back(i);
+        }
+    }
+    ASSERT_EQ(1u, drawn.size());
+    ASSERT_EQ(1u, RunsOf(page, kBody).size());
+    EXPECT_LT(RunsOf(page, kBody)[0], drawn[0]);
+    EXPECT_TRUE(floats.GetHandlerStack().empty());
 }
 
 TEST_F(PagePlacementTest, AHeaderOrFooterWhoseFloatsChangeItsMarginIsPlacedOnceMoreWhenItGrew) {

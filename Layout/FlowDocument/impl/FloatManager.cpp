@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/impl/ContentStream/BBoxFindingStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/BoundingPolyFinder.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBufferSink.h"
+#include "Layout/FlowDocument/impl/ContentStream/ElementDispatch.h"
 #include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/FloatRasterization.h"
 #include "Layout/FlowDocument/impl/GridCellCollection.h"
+#include "Layout/FlowDocument/impl/IndirectStreamState.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/RectQuadtree.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/ScanlineRaster.h"
 
 namespace qel {
@@ -50,6 +58,73 @@ void AddRect(FloatRasterizer& rasterizer, const IntBox& rect) {
     rasterizer.close_polygon();
 }
 
+// The rectangle clipped to the box; sizes at least 0.
+FloatRect ClipRect(const FloatRect& rect, const FloatRect& box) {
+    const std::int64_t x0 = std::max<std::int64_t>(rect.x, box.x);
+    const std::int64_t y0 = std::max<std::int64_t>(rect.y, box.y);
+    const std::int64_t x1 =
+        std::min<std::int64_t>(std::int64_t(rect.x) + rect.width, std::int64_t(box.x) + box.width);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(rect.y) + rect.height,
+                                                   std::int64_t(box.y) + box.height);
+    return FloatRect{SaturateUnits(x0), SaturateUnits(y0),
+                     SaturateUnits(std::max<std::int64_t>(x1 - x0, 0)),
+                     SaturateUnits(std::max<std::int64_t>(y1 - y0, 0))};
+}
+
+// Whether both rectangles have area and their insides overlap.
+bool IntersectsStrictly(const FloatRect& a, const FloatRect& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 &&
+           std::int64_t(a.x) < std::int64_t(b.x) + b.width &&
+           std::int64_t(b.x) < std::int64_t(a.x) + a.width &&
+           std::int64_t(a.y) < std::int64_t(b.y) + b.height &&
+           std::int64_t(b.y) < std::int64_t(a.y) + a.height;
+}
+
+// Whether the rectangle, clipped to the tree's region, is not empty and lies in its root.
+bool InTreeBounds(const RectQuadtree& tree, const FloatRect& rect) {
+    const FloatRect clipped = ClipRect(rect, tree.Region());
+    return tree.RootWidth() > 0 && tree.RootHeight() > 0 && clipped.width > 0 &&
+           clipped.height > 0 && clipped.x < tree.RootWidth() && clipped.y < tree.RootHeight();
+}
+
+// Writes one run to the handler; while promises are pending, a promised box met in the run is
+// put in its place. `settle`: the box's block is discarded and the promise counted as kept (the
+// output pass); otherwise the box is only replayed (the measuring pass), `pending` counting down
+// a copy.
+void WriteRun(ElementSpan units, iContentHandler& handler, IndirectStreamState& streams,
+              std::int32_t& pending, bool settle) {
+    ElementSpan rest = units;
+    while (pending > 0 && rest.GetCount() > 0) {
+        const ReplacementSplit split = FindNextReplacement(rest);
+        if (split.before.GetData() == nullptr) {
+            break;
+        }
+        if (split.before.GetCount() > 0) {
+            handler.AddElements(split.before);
+        }
+        const std::int32_t index = ReadWord(split.after.GetData(), 1);
+        if (index >= 0 && static_cast<std::size_t>(index) < streams.SavedBoxCount()) {
+            ResultBox& box = streams.SavedBox(index);
+            if (box.HoldsHandle()) {
+                ReplayContent(box.Block(), handler);
+                if (settle) {
+                    box.DiscardContentBlock();
+                }
+            }
+        }
+        if (settle) {
+            streams.SettlePromise();
+            pending = streams.GetPromiseCount();
+        } else {
+            --pending;
+        }
+        rest = ElementSpan(split.after.GetData() + 1, split.after.GetCount() - 1);
+    }
+    if (rest.GetCount() > 0) {
+        handler.AddElements(rest);
+    }
+}
+
 // Copies a raster (rows and spans) into another through the target's working lists.
 void CopyRaster(const ScanlineRaster& source, ScanlineRaster& target) {
     const ScanlineRaster empty;
@@ -63,8 +138,9 @@ FloatStateSnapshot::FloatStateSnapshot() : m_raster(std::make_unique<ScanlineRas
 
 FloatStateSnapshot::~FloatStateSnapshot() = default;
 
-FloatManager::FloatManager(PaginationContext& context)
-    : m_context(&context),
+FloatManager::FloatManager(PaginationContext& context, bool cell_mode)
+    : m_cell_mode(cell_mode),
+      m_context(&context),
       m_merged_header_footer(std::make_unique<ScanlineRaster>()),
       m_rasters{std::make_unique<ScanlineRaster>(), std::make_unique<ScanlineRaster>()},
       m_current(m_rasters[0].get()),
@@ -75,10 +151,22 @@ FloatManager::FloatManager(PaginationContext& context)
     for (std::unique_ptr<RectQuadtree>& grid : m_grids) {
         grid = std::make_unique<RectQuadtree>();
     }
+    for (std::unique_ptr<RectQuadtree>* tree :
+         {&m_content_tree, &m_inner_tree, &m_side_tree, &m_own_grid_tree, &m_exclusive_tree}) {
+        *tree = std::make_unique<RectQuadtree>();
+    }
     m_base_buffer = std::make_unique<FloatFilteringBuffer>(*this);
 }
 
-FloatManager::~FloatManager() = default;
+FloatManager::~FloatManager() {
+    // Buffers go last first, as they were stacked.
+    while (!m_handler_stack.empty()) {
+        m_handler_stack.pop_back();
+    }
+    while (!m_further_buffers.empty()) {
+        m_further_buffers.pop_back();
+    }
+}
 
 void FloatManager::ResetExtents() {
     m_bounds[0] = kMaxInt;
@@ -102,7 +190,32 @@ void FloatManager::InitRaster(std::uint32_t grid, std::int32_t width, std::int32
     m_grids[grid]->SetSize(std::max(width, 0), std::max(height, 0));
 }
 
-void FloatManager::BeginPage(std::int32_t width, std::int32_t height) {
+void FloatManager::StartPage(const IntPoint* size, bool keep) {
+    if (size != nullptr) {
+        m_page_width = size->x;
+        m_page_height = size->y;
+    }
+    const std::int32_t width = m_page_width;
+    const std::int32_t height = m_page_height;
+    m_num_changes = 0;
+    m_registration_count = 0;
+    m_retry_count = 0;
+    std::fill(std::begin(m_pass_counts), std::end(m_pass_counts), 0u);
+    m_scan_start = 0;
+    m_page_first_record = 0;
+    m_flags = 0;
+    m_base_buffer->Reset();
+    while (!m_further_buffers.empty()) {
+        m_further_buffers.pop_back();
+    }
+    m_nesting_level = 0;
+    ClearRecords();
+    m_current = m_rasters[0].get();
+    m_spare = m_rasters[1].get();
+    m_current->Clear();
+    m_spare->Clear();
+    m_area_ids.clear();
+    m_non_obstructing.clear();
     if (m_float_handling) {
         SetRasterSize(width, height);
     } else {
@@ -111,27 +224,40 @@ void FloatManager::BeginPage(std::int32_t width, std::int32_t height) {
     for (std::uint32_t grid = 0; grid < kGridCount; ++grid) {
         InitRaster(grid, width, height);
     }
-    ClearRecords();
-    m_retried_ids.Clear();
-    m_current->Clear();
-    m_spare->Clear();
-    m_merged_header_footer->Clear();
+    for (RectQuadtree* tree : {m_content_tree.get(), m_inner_tree.get(), m_side_tree.get(),
+                               m_own_grid_tree.get(), m_exclusive_tree.get()}) {
+        tree->SetSize(std::max(width, 0), std::max(height, 0));
+    }
     for (std::vector<std::int32_t>& edges : m_edges) {
         edges.clear();
     }
-    for (std::vector<FloatRect>& list : m_category_lists) {
-        list.clear();
+    m_content_rects.clear();
+    m_content_bounds = FloatRect();
+    m_pending_content = 0;
+    m_retried_ids.Clear();
+    const bool merged =
+        std::any_of(std::begin(m_category_lists), std::end(m_category_lists),
+                    [](const std::vector<FloatRect>& list) { return !list.empty(); });
+    if (!keep) {
+        m_merged_header_footer->Clear();
+        for (std::vector<FloatRect>& list : m_category_lists) {
+            list.clear();
+        }
+        return;
     }
-    m_non_obstructing.clear();
-    m_area_ids.clear();
-    m_flags = 0;
-    m_num_changes = 0;
-    m_registration_count = 0;
-    m_retry_count = 0;
-    m_nesting_level = 0;
-    std::fill(std::begin(m_pass_counts), std::end(m_pass_counts), 0u);
-    m_scan_start = 0;
-    m_page_first_record = 0;
+    if (merged) {
+        m_flags |= kMergedHeaderFooter;
+        RebuildForPage();
+    }
+}
+
+void FloatManager::BeginPage(std::int32_t width, std::int32_t height) {
+    const IntPoint size{width, height};
+    StartPage(&size, false);
+    // What a page placed in vain stacked does not reach the output.
+    while (!m_handler_stack.empty()) {
+        m_handler_stack.pop_back();
+    }
 }
 
 void FloatManager::ClearRecords() {
@@ -220,6 +346,48 @@ FloatRect FloatManager::AddFloatFootprint(FloatRecord& record) {
     }
     std::swap(m_current, m_spare);
 
+    // The fit search: a float meeting the floats before it moves down to the first edge at
+    // which it no longer does.
+    if (!m_edges[1].empty()) {
+        const bool side = (record.m_flags & FloatRecord::kSideWrap) != 0;
+        const RectQuadtree& tree = side ? *m_side_tree : *m_inner_tree;
+        std::vector<std::int32_t>& edges = side ? m_edges[0] : m_edges[1];
+        SortEdgesIfDue();
+        const std::int32_t start_y = f.y;
+        if (tree.Intersects(f)) {
+            for (const std::int32_t edge : edges) {
+                if (edge <= f.y) {
+                    continue;
+                }
+                f.y = edge;
+                f = ClipRect(f, tree.Region());
+                if (!InTreeBounds(tree, f) || !tree.Intersects(f)) {
+                    break;
+                }
+            }
+        }
+        if (f.y != start_y &&
+            (record.m_flags & (FloatRecord::kSideWrap | FloatRecord::kInSection)) !=
+                FloatRecord::kSideWrap) {
+            record.m_moved = true;
+            record.m_y = SaturateUnits(std::int64_t(record.m_y) + f.y - start_y);
+        }
+    }
+    // Content laid out earlier on the page that the float now covers: the page goes again.
+    if ((m_flags & kRetryPage) == 0 && IntersectsStrictly(f, m_content_bounds)) {
+        IndexPendingContentRects();
+        if (m_content_tree->Intersects(f) && AnyContentRectHitsFloats()) {
+            m_flags |= kRetryPage;
+        }
+    }
+
+    if ((record.m_flags & FloatRecord::kOwnGrid) != 0) {
+        m_own_grid_tree->Insert(f);
+    }
+    if ((record.m_flags & FloatRecord::kInSection) != 0 &&
+        (record.m_flags & FloatRecord::kSideWrap) == 0) {
+        m_side_tree->Insert(f);
+    }
     m_grids[kFloatGrid]->Insert(f);
     m_edges[0].push_back(f.y);
     m_edges[0].push_back(SaturateUnits(std::int64_t(f.y) + f.height));
@@ -230,8 +398,12 @@ FloatRect FloatManager::AddFloatFootprint(FloatRecord& record) {
                           SaturateUnits(std::int64_t(f.width) - margin.m_left - margin.m_right),
                           SaturateUnits(std::int64_t(f.height) - margin.m_top - margin.m_bottom)};
     }
+    m_inner_tree->Insert(inner);
     m_edges[1].push_back(inner.y);
     m_edges[1].push_back(SaturateUnits(std::int64_t(inner.y) + inner.height));
+    if ((record.m_flags & FloatRecord::kExclusive) != 0) {
+        m_exclusive_tree->Insert(f);
+    }
     m_bounds[0] = std::min(m_bounds[0], f.x);
     m_bounds[1] = std::min(m_bounds[1], f.y);
     m_bounds[2] = std::max(m_bounds[2], SaturateUnits(std::int64_t(f.x) + f.width));
@@ -243,6 +415,11 @@ FloatRect FloatManager::AddFloatFootprint(FloatRecord& record) {
 void FloatManager::ResetPage() {
     for (std::unique_ptr<RectQuadtree>& grid : m_grids) {
         grid->Reset();
+    }
+    // The content grid stays: the content is still on the page.
+    for (RectQuadtree* tree :
+         {m_inner_tree.get(), m_side_tree.get(), m_own_grid_tree.get(), m_exclusive_tree.get()}) {
+        tree->Reset();
     }
     m_current = m_rasters[0].get();
     m_spare = m_rasters[1].get();
@@ -379,6 +556,99 @@ bool FloatManager::BoxHitsFloatBox(const FloatRect& rect) {
         }
     }
     return false;
+}
+
+void FloatManager::AddContentRect(const FloatRect& rect) {
+    if (m_content_rects.empty() && m_content_bounds.width == 0 && m_content_bounds.height == 0) {
+        m_content_bounds = rect;
+    } else {
+        m_content_bounds.IncludeBox(rect);
+    }
+    m_content_rects.push_back(rect);
+    ++m_pending_content;
+}
+
+bool FloatManager::ContentRectHitsFloatBox(const FloatRect& rect) {
+    if ((m_flags & kResetDue) != 0) {
+        ResetPage();
+    }
+    const RectQuadtree& tree = *m_grids[kFloatGrid];
+    return InTreeBounds(tree, rect) && tree.Intersects(rect);
+}
+
+void FloatManager::IndexPendingContentRects() {
+    const std::size_t count = std::min<std::size_t>(m_pending_content, m_content_rects.size());
+    for (std::size_t i = m_content_rects.size() - count; i < m_content_rects.size(); ++i) {
+        m_content_tree->Insert(m_content_rects[i]);
+    }
+    m_pending_content = 0;
+}
+
+bool FloatManager::AnyContentRectHitsFloats() const {
+    return std::any_of(m_content_rects.begin(), m_content_rects.end(),
+                       [this](const FloatRect& rect) { return HasFloatRasterIntersection(rect); });
+}
+
+void FloatManager::WrapPageContent(iContentHandler& out) {
+    std::vector<DepthRun> runs;
+    for (const std::unique_ptr<FloatFilteringBuffer>& buffer : m_handler_stack) {
+        buffer->FlushPendingMove();
+        const IntPoint at = buffer->GetPosition();
+        if (at.x != 0 || at.y != 0) {
+            buffer->MoveRelative(SaturateUnits(-std::int64_t(at.x)),
+                                 SaturateUnits(-std::int64_t(at.y)));
+            buffer->FlushPendingMove();
+        }
+        buffer->CollectRuns(runs);
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const DepthRun& a, const DepthRun& b) {
+        return a.m_key < b.m_key || (a.m_key == b.m_key && a.m_order < b.m_order);
+    });
+    static constexpr const char* kClip = "page_content_clipping";
+    static constexpr const char* kTransform = "page_content_transform";
+    if (m_page_clip != nullptr) {
+        FloatFilteringBuffer::PushPaddingClip(*m_page_clip, out, kClip);
+    }
+    if (m_page_transform != nullptr) {
+        out.PushTransform(kTransform, *m_page_transform);
+    }
+    IndirectStreamState& streams = m_context->m_indirect_streams;
+    std::int32_t offset = 0;
+    if (m_vertical_alignment == kAlignCentre || m_vertical_alignment == kAlignBottom) {
+        // Promised boxes are measured where they stand but kept for the output pass.
+        BBoxFindingStream measure(true);
+        std::int32_t pending = streams.GetPromiseCount();
+        for (const DepthRun& run : runs) {
+            WriteRun(run.m_units, measure, streams, pending, false);
+        }
+        const std::int64_t diff = std::int64_t(m_content_height) - measure.GetBox().height;
+        offset = SaturateUnits(
+            std::max<std::int64_t>(m_vertical_alignment == kAlignCentre ? diff / 2 : diff, 0));
+    }
+    if (offset != 0) {
+        out.MoveRelative(0, offset);
+    }
+    std::int32_t pending = streams.GetPromiseCount();
+    for (const DepthRun& run : runs) {
+        WriteRun(run.m_units, out, streams, pending, true);
+    }
+    if (offset != 0) {
+        out.MoveRelative(0, -offset);
+    }
+    if (m_page_transform != nullptr) {
+        out.PopTransform(kTransform);
+    }
+    if (m_page_clip != nullptr) {
+        out.PopClipPath(kClip);
+    }
+    runs.clear();
+    while (!m_handler_stack.empty()) {
+        m_handler_stack.pop_back();
+    }
+    m_base_buffer->Reset();
+    while (!m_further_buffers.empty()) {
+        m_further_buffers.pop_back();
+    }
 }
 
 std::vector<FreeInterval> FloatManager::FreeIntervalsOfBand(const PlacementContext& context,
@@ -619,7 +889,12 @@ void FloatManager::RetryPage(std::int32_t width, std::int32_t height) {
         std::fill(std::begin(m_pass_counts), std::end(m_pass_counts), 0u);
     }
 
-    // 8: the page's grids and rasters from the records kept.
+    // 8: the page's grids and rasters from the records kept. The content of the attempt is
+    // laid out again, so its rectangles go.
+    m_content_rects.clear();
+    m_content_bounds = FloatRect();
+    m_pending_content = 0;
+    m_content_tree->Reset();
     InitRaster(kFloatGrid, width, height);
     m_registration_count = 0;
     m_area_ids.clear();
@@ -711,6 +986,19 @@ void FloatManager::RestoreFloatState(const FloatStateSnapshot* header,
     } else if (header != nullptr || footer != nullptr) {
         CopyRaster(*(header != nullptr ? header : footer)->m_raster, merged);
     }
+}
+
+void EmitBlockAsCallback(iContentHandler& handler, iContentCallback* callback,
+                         ContentBlock* block) {
+    ContentBufferSink content;
+    if (block != nullptr) {
+        ReplayContent(*block, content);
+    }
+    ContentBufferSink element;
+    const ContentBufferSink& recorded_content = content;
+    element.InvokeCallback(callback, recorded_content.SavedStream(false));
+    const ContentBufferSink& recorded_element = element;
+    handler.AddElements(recorded_element.SavedStream(false));
 }
 
 }  // namespace Layout

@@ -17,10 +17,16 @@
 #include "Layout/FlowDocument/PaddingX4.h"
 
 namespace qel {
+class Matrix2D;
+}
+
+namespace qel {
 namespace Layout {
 
+class ContentBlock;
 class FloatFilteringBuffer;
 class iConstElement;
+class iContentCallback;
 class iContentHandler;
 class iMutableElement;
 class PaginationContext;
@@ -112,6 +118,8 @@ struct FloatRecord {
     std::int32_t m_last_value = 0;
     // The obstruction rectangle as last computed, margins included.
     FloatRect m_footprint;
+    // The footprint was moved down off the floats it met.
+    bool m_moved = false;
 };
 
 // The floats of a header or footer, carried from their own placement to the page.
@@ -145,7 +153,12 @@ public:
     // Areas are tracked up to 14400 points a side, the largest page of a PDF file.
     static constexpr std::int32_t kMaxAreaUnits = 576000;
 
-    explicit FloatManager(PaginationContext& context);
+    // The vertical alignments of the page content within the content height.
+    static constexpr std::uint8_t kAlignCentre = 2;
+    static constexpr std::uint8_t kAlignBottom = 3;
+
+    // `cell_mode`: the manager of a table cell, whose content is not split into depth runs.
+    explicit FloatManager(PaginationContext& context, bool cell_mode = false);
     ~FloatManager();
     FloatManager(const FloatManager&) = delete;
     FloatManager& operator=(const FloatManager&) = delete;
@@ -155,8 +168,14 @@ public:
     void SetRasterSize(std::int32_t width, std::int32_t height);
     // Resets obstruction grid `grid` (0 to 5) to cover (0, 0, width, height).
     void InitRaster(std::uint32_t grid, std::int32_t width, std::int32_t height);
-    // The page reset: raster size (the page size with float handling on, else 0, 0) and all six
-    // grids; no stored record, no retried id, counters zero.
+    // The start of a page or of another attempt at it: the area size becomes *size (kept when
+    // none); no record, content rectangle, buffered content or nested buffer is left; the raster
+    // is sized for the area with float handling on (else 0 x 0) and every grid for the area.
+    // Without `keep` the merged header and footer floats go too; with it, when there are any,
+    // the rasters and grids are rebuilt from them.
+    void StartPage(const IntPoint* size, bool keep);
+    // A new page of that size, or the same page from its start again: StartPage, nothing kept,
+    // and the stacked buffers are released.
     void BeginPage(std::int32_t width, std::int32_t height);
     // Rebuilds the grids and rasters from the records with kPlaced; runs a due rebuild of the
     // header and footer floats; clears kResetDue.
@@ -169,6 +188,20 @@ public:
     bool HasFloatRasterIntersection(const FloatRect& rect) const;
     // Whether the rectangle meets a float's rectangle in the float grid.
     bool BoxHitsFloatBox(const FloatRect& rect);
+    // Content laid out on the page: kept so that a float placed later over it is seen.
+    void AddContentRect(const FloatRect& rect);
+    // Whether the content rectangle meets a float's outer rectangle.
+    bool ContentRectHitsFloatBox(const FloatRect& rect);
+    // Puts the content rectangles added since the last call into the content grid.
+    void IndexPendingContentRects();
+    // Whether any content rectangle meets the float raster.
+    bool AnyContentRectHitsFloats() const;
+
+    // Writes the content of the handler stack to `out`, its runs in key order, inside the page
+    // clip and transform, moved down by the vertical alignment; promised boxes met in the runs
+    // are put in their place while promises are pending. Then the handler stack, the nested
+    // buffers and the base buffer are emptied.
+    void WrapPageContent(iContentHandler& out);
     // The free spans of the band {-left, -top} to {right, bottom} (layout units): first an entry
     // (-left in raster cells, 0), then every free span (x, length) in layout units; one span over
     // the band when no raster row lies in it. Valid until the next query.
@@ -195,6 +228,8 @@ public:
 
     // The float content buffer of the current nesting level.
     FloatFilteringBuffer& CurrentFloatBuffer();
+    // The buffer of nesting level 0, whose reference table every level reads.
+    const FloatFilteringBuffer& BaseFloatBuffer() const { return *m_base_buffer; }
     // Page area completion: the buffers of the area go onto the handler stack and a fresh base
     // buffer starts; the ids placed on the area join the id set.
     void CommitFloatBuffers();
@@ -220,10 +255,26 @@ public:
     const RectQuadtree& GetGrid(std::uint32_t grid) const { return *m_grids[grid]; }
     const ScanlineRaster& GetCurrentRaster() const { return *m_current; }
     const std::vector<std::int32_t>& GetEdges(std::uint32_t list) const { return m_edges[list]; }
-    // The handlers whose content the page's output takes, in order.
-    const std::vector<std::unique_ptr<iContentHandler>>& GetHandlerStack() const {
+    const RectQuadtree& GetContentTree() const { return *m_content_tree; }
+    const RectQuadtree& GetInnerTree() const { return *m_inner_tree; }
+    const RectQuadtree& GetSideTree() const { return *m_side_tree; }
+    const RectQuadtree& GetOwnGridTree() const { return *m_own_grid_tree; }
+    const RectQuadtree& GetExclusiveTree() const { return *m_exclusive_tree; }
+    const std::vector<FloatRect>& GetContentRects() const { return m_content_rects; }
+    const FloatRect& GetContentBounds() const { return m_content_bounds; }
+    std::uint32_t GetPendingContentCount() const { return m_pending_content; }
+    // The buffers whose content the page's output takes, in order.
+    const std::vector<std::unique_ptr<FloatFilteringBuffer>>& GetHandlerStack() const {
         return m_handler_stack;
     }
+
+    const bool m_cell_mode;
+    // The page output: the height the content is aligned within, the alignment, and the clip
+    // box (padding form, around the page's origin) and transform it is written in.
+    std::int32_t m_content_height = 0;
+    std::uint8_t m_vertical_alignment = 1;
+    std::unique_ptr<PaddingX4> m_page_clip;
+    std::unique_ptr<Matrix2D> m_page_transform;
 
     // State that floating boxes, sections and the paginator read and write.
     std::uint32_t m_flags = 0;
@@ -279,10 +330,27 @@ private:
     std::vector<std::int32_t> m_edges[2];
     std::unique_ptr<RectQuadtree> m_grids[6];
     mutable std::vector<FreeInterval> m_spans;
+    // Content already laid out on the page, their bounds and how many are not yet in the
+    // content grid.
+    std::vector<FloatRect> m_content_rects;
+    FloatRect m_content_bounds;
+    std::uint32_t m_pending_content = 0;
+    std::unique_ptr<RectQuadtree> m_content_tree;
+    // The floats' rectangles less their margins (whole for exclusive floats), those of
+    // section-anchored floats that do not wrap at their sides, of floats with their own grid,
+    // and of exclusive floats.
+    std::unique_ptr<RectQuadtree> m_inner_tree;
+    std::unique_ptr<RectQuadtree> m_side_tree;
+    std::unique_ptr<RectQuadtree> m_own_grid_tree;
+    std::unique_ptr<RectQuadtree> m_exclusive_tree;
     std::unique_ptr<FloatFilteringBuffer> m_base_buffer;
     std::vector<std::unique_ptr<FloatFilteringBuffer>> m_further_buffers;
-    std::vector<std::unique_ptr<iContentHandler>> m_handler_stack;
+    std::vector<std::unique_ptr<FloatFilteringBuffer>> m_handler_stack;
 };
+
+// Hands `handler` one callback element of the callback object and the content of the block
+// (none: no content).
+void EmitBlockAsCallback(iContentHandler& handler, iContentCallback* callback, ContentBlock* block);
 
 }  // namespace Layout
 }  // namespace qel

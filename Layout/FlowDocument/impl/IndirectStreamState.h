@@ -42,7 +42,14 @@ public:
     std::int32_t AddSavedBox();
     ResultBox& SavedBox(std::int32_t index) { return *m_saved_boxes[index]; }
     std::size_t SavedBoxCount() const { return m_saved_boxes.size(); }
+    // How many promises wait for their saved box's content.
     std::int32_t GetPromiseCount() const { return m_promise_count; }
+    // One promise fewer waits: its content was put in its place.
+    void SettlePromise() {
+        if (m_promise_count > 0) {
+            --m_promise_count;
+        }
+    }
     // Marks the content chains, which placement keeps from page to page.
     void KeepChainsAlive() const;
     // Forgets everything, the saved boxes' blocks discarded or released.

@@ -99,6 +99,8 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
             head.AddElements(recorded->SavedStream(false));
         }
     }
+    // The floats drawn on the page, in their depth order.
+    floats.WrapPageContent(head);
     m_context.m_heading_fields = 0;
 }
 
@@ -156,7 +158,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     PlaceBodyContent(body, page);
     // The footnote area of the page ends with it.
     SectionPageState& notes = m_context.m_section_page;
-    notes.m_footnote_reserve = 0;
+    m_context.m_footnote_reserve = 0;
     notes.m_note_limit = -1;
     notes.m_split_notes = false;
 }

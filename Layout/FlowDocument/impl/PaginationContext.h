@@ -213,6 +213,9 @@ public:
     bool IsCancelled() const;
     PromiseStream& GetOutputHead() { return *m_output_head; }
     MutableElementPools& GetPools() const { return *m_pools; }
+    // Exchanges the element pools with `pools`, so that work outside pagination keeps its
+    // elements apart.
+    void SwapPools(std::unique_ptr<MutableElementPools>& pools) { m_pools.swap(pools); }
     PaginationState& GetPaginationState() { return m_pagination_state; }
     // The document's pagination options.
     const SimplePaginationOptions& GetPaginationOptions() const;
@@ -222,6 +225,9 @@ public:
     }
     // The page layout context: the float manager of the page body.
     FloatManager& GetPageLayoutContext() { return *m_page_layout; }
+    // Exchanges the page layout context with `other`: a table cell with floats puts its own in
+    // place while its content is placed, and back afterwards.
+    void SwapPageLayoutContext(std::unique_ptr<FloatManager>& other) { m_page_layout.swap(other); }
 
     // Members that placement reads and writes.
     // What a collection in the middle of a page marks one by one.
