@@ -113,12 +113,12 @@ public:
             m_last_style = nullptr;
         }
     }
-    // The line of the run being placed, set by the run before it places its text.
-    void SetLineContext(const FontLineContext& line) { m_line = line; }
-    const FontLineContext& GetLineContext() const { return m_line; }
     // No style is known as the one loaded last: the next is loaded afresh, even at the address
     // of the last, which may have changed in place.
     void ForgetLoadedStyle() { m_last_style = nullptr; }
+    // The line of the run being placed, set by the run before it places its text.
+    void SetLineContext(const FontLineContext& line) { m_line = line; }
+    const FontLineContext& GetLineContext() const { return m_line; }
     const FontSupport::FontRequest& GetCurrentRequest() const { return m_current_request; }
     double GetScaleFactor() const { return m_scale_factor; }
     const std::vector<std::shared_ptr<FT::FreeTypeFace>>& GetUsedFaces() const {
