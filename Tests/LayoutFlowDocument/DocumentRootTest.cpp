@@ -8,8 +8,12 @@
 
 #include "Common/WorkerVarDict.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -99,6 +103,42 @@ TEST(DocumentRoot, MeasuredTextHasTheFaceExtentsAndTheGlyphWidth) {
     // A larger size is measured anew.
     other.SetFontSize(24);
     EXPECT_GT(doc.MeasureText("abab", other).m_width, two.m_width);
+}
+
+TEST(DocumentRoot, MeasuredContentGivesItsExtentsAndLeavesTheMeasuringContextAsItWas) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* paragraph = doc.GetCurrentSection().InsertParagraph(
+        doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    paragraph->GetStyle().SetFontFace("DejaVu Sans");
+    paragraph->GetStyle().SetFontSize(12);
+    paragraph->AddTextRun("abab");
+    PaginationContext& context = doc.GetMeasuringContext();
+    context.m_placement.m_pending_section_value = 7;
+    const MutableElementPools* pools = &context.GetPools();
+    const std::size_t live = pools->LiveBytes();
+
+    const PaddingX4 room(0, 0, 20000, 20000);
+    const FixedExtent measured = doc.MeasureContent(*paragraph, room, PaddingX4());
+    SimpleTextStyle style;
+    style.SetFontFace("DejaVu Sans");
+    style.SetFontSize(12);
+    const TextExtents line = doc.MeasureText("abab", style);
+    // One line of the text: as wide as its glyphs and at least as tall as the face's extents.
+    EXPECT_EQ(measured.m_content.m_left + measured.m_content.m_right + measured.m_padding.m_left +
+                  measured.m_padding.m_right,
+              line.m_width);
+    EXPECT_GE(measured.m_content.m_top + measured.m_content.m_bottom, line.m_above + line.m_below);
+    const FixedExtent again = doc.MeasureContent(*paragraph, room, PaddingX4());
+    for (const auto& [first, second] : {std::make_pair(measured.m_content, again.m_content),
+                                        std::make_pair(measured.m_padding, again.m_padding)}) {
+        EXPECT_EQ(first.m_left, second.m_left);
+        EXPECT_EQ(first.m_top, second.m_top);
+        EXPECT_EQ(first.m_right, second.m_right);
+        EXPECT_EQ(first.m_bottom, second.m_bottom);
+    }
+    EXPECT_EQ(&context.GetPools(), pools);
+    EXPECT_EQ(context.GetPools().LiveBytes(), live);
+    EXPECT_EQ(context.m_placement.m_pending_section_value, 7);
 }
 
 TEST(DocumentRoot, NamedStringsReplaceEarlierValues) {

@@ -10,7 +10,13 @@
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/FootnoteBodies.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
@@ -274,6 +280,84 @@ TEST_F(SectionPlacementTest, FootnotesThatDoNotFitAreReservedAndTheColumnPlacedA
     EXPECT_EQ(unreferenced, 1);
 }
 
+TEST_F(SectionPlacementTest, FootnoteBodiesFollowTheLeadingChainAndStartWithTheirNumber) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    // The leading element's chain: an empty element before a paragraph of another group.
+    SimpleGroup& before = m_document.SpecialFootnoteContent(1);
+    SimpleParagraph* carried = Paragraph(m_document, before, "w");
+    std::int32_t marks = 0;
+    SimpleReference* first = Footnote(section, 2, &marks);
+    // The second note starts with a leaf that sees the number current before its paragraph.
+    SimpleReference* second = section.AddReference(1, ChildPosition::AtEnd());
+    std::int32_t seen = -1;
+    PaginationContext& pc = Pagination();
+    second->GetTarget().Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks,
+        [&seen, &pc](TestFixtures::CountingElement& e, ResultBox& box) {
+            seen = pc.m_note_counter;
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    Paragraph(m_document, second->GetTarget(), "note");
+
+    iMutableElement* leading = NullElement::Make(Context(), nullptr, carried);
+    iMutableElement* head = nullptr;
+    iMutableElement* tail = nullptr;
+    AppendFootnoteBodies(Context(), leading, {{first, 7}, {second, 9}}, head, tail);
+    ASSERT_EQ(head, leading);
+    std::vector<bool> paragraphs;
+    const iConstElement* last = nullptr;
+    for (const iConstElement* e = head; e != nullptr; e = e->Next()) {
+        paragraphs.push_back(e->AsConst<MutableParagraph>() != nullptr);
+        last = e;
+    }
+    // Empty element, carried paragraph, the two paragraphs of note 7, the leaf and the
+    // paragraph of note 9.
+    EXPECT_EQ(paragraphs, (std::vector<bool>{false, true, true, true, false, true}));
+    EXPECT_EQ(last, tail);
+
+    Context().m_bounds = PaddingX4(0, 0, 8000, 8000);
+    const std::int32_t references = pc.m_reference_count;
+    MutableElementGroup* group = Context().GetPools().Make<MutableElementGroup>(
+        Context(), MutableElementGroup::Wrapper{}, eSeriesPlacementStart, eSeriesPlacementNextTo,
+        head);
+    ResultBox box(m_stream);
+    box.SetPreMove(0, 0);
+    PlaceOrSkip(*group, Context(), box);
+    box.FinalizeContent(false);
+    // Each body's first paragraph makes its number current, once per note.
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(pc.m_note_counter, 9);
+    EXPECT_EQ(pc.m_reference_count, references + 2);
+    EXPECT_EQ(Runs(m_output.Take(), 4), 3);
+}
+
+TEST_F(SectionPlacementTest, ContinuedAndPlacedNotesLeaveTheNumberingAfterTheReferences) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    std::int32_t marks = 0;
+    Paragraph(m_document, section, "w");
+    Footnote(section, 1, &marks);
+    Paragraph(m_document, section, "w");
+    // A note of the previous page that has not started yet: its body sets its number, 1.
+    SimpleReference* earlier = Footnote(m_document.SpecialFootnoteContent(1), 1, &marks);
+    iMutableElement* head = nullptr;
+    iMutableElement* tail = nullptr;
+    AppendFootnoteBodies(Context(), nullptr, {{earlier, 1}}, head, tail);
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+    body->m_footnote_continuation = head;
+    Pagination().m_note_counter = 5;
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    // The continued note and the page's own note are placed, and the page's reference took
+    // number 6.
+    EXPECT_EQ(Runs(calls, 4), 2);
+    EXPECT_EQ(Pagination().m_note_counter, 6);
+}
+
 TEST_F(SectionPlacementTest, AContinuationTallerThanThePageOverflowsTheColumn) {
     m_document.EnterLayoutMode1();
     DocumentSection& section = m_document.GetCurrentSection();
@@ -325,6 +409,50 @@ TEST_F(SectionPlacementTest, ASectionBeforeAContinuousOneBalancesAndHandsTheRoom
     EXPECT_EQ(next->m_start_offset, 5 * kLine);
     EXPECT_EQ(next->m_margin_override[0], 20);
     EXPECT_EQ(next->m_margin_override[1], 20);
+}
+
+TEST_F(SectionPlacementTest, AFloatOfCategoryZeroInTheFirstColumnMakesBalancingPlaceAgain) {
+    // Placements of the first column's content with and without a float of category 0 in it.
+    auto placements = [this](bool with_float) {
+        SimpleFlowDocument& document = m_document;
+        DocumentSection& first = document.AddSection();
+        first.AddPercentageColumn(50, false, 10);
+        first.AddPercentageColumn(50, false, 0);
+        Describe(first);
+        std::int32_t placed = 0;
+        first.Create<TestFixtures::FakeLeaf>(
+            ChildPosition::AtEnd(), m_marks,
+            [&placed](TestFixtures::CountingElement& e, ResultBox& box) {
+                ++placed;
+                box.m_last_element = &e;
+                box.m_flags = ResultBox::kPassedOver;
+                box.m_next_element = e.Next();
+            });
+        for (int i = 0; i < 10; ++i) {
+            Paragraph(document, first, "w");
+        }
+        DocumentSection& second = document.AddSection();
+        second.SetPageBreakType(MutableSection::kContinuous);
+        Describe(second);
+        Paragraph(document, second, "next");
+        MutableSection* body = Make(first);
+        EXPECT_NE(body, nullptr);
+        FloatManager& floats = Pagination().GetPageLayoutContext();
+        floats.BeginPage(8000, 8000);
+        if (with_float) {
+            // Far below the text, inside the area the first column's content takes.
+            FloatStateSnapshot header;
+            header.m_lists[0].push_back(FloatRect{800 + 2000, 800 + 4 * kLine, 200, 100});
+            floats.RestoreFloatState(&header, nullptr);
+            floats.RebuildForPage();
+        }
+        ResultBox box(m_stream);
+        PlacePage(*body, 0, box);
+        EXPECT_EQ(body->m_used_height, 5 * kLine) << with_float;
+        return placed;
+    };
+    const std::int32_t plain = placements(false);
+    EXPECT_EQ(placements(true), plain + 1);
 }
 
 TEST_F(SectionPlacementTest, ANextColumnSectionBalancesOnlyFromTheFirstColumn) {
@@ -468,6 +596,8 @@ TEST_F(SectionPlacementTest, AHeaderBelowTheBodyOrAFreeOneTakesNoRoom) {
     ASSERT_NE(body, nullptr);
     PlaceHeaderAndFooter(*body, Context(), m_output);
     EXPECT_EQ(body->m_header_extent, 400 + kLine - 800);
+    // The room above the header, which floats of the header area read.
+    EXPECT_EQ(Pagination().m_header_room, 800 - 400);
     EXPECT_EQ(Count(m_output.Take(), "{{NextLine}}"), 1);
 
     // A header margin of the whole body height leaves the header out, except in mode 2.
@@ -517,12 +647,36 @@ TEST_F(SectionPlacementTest, PageBordersFollowTheirRule) {
         EXPECT_EQ(ShowsPageBorder(*body, Context()), c.m_expected)
             << c.m_rule << " " << c.m_pages_placed;
     }
-    // Measured against the whole page area, a border is drawn once per pagination.
+    // Measured against the whole page area, a border is drawn once per pagination: the
+    // section's box holds it as floating content, drawn in the float layer above all others.
     section.SetBorderRule(3);
     section.SetBorderArea(3);
+    body->m_pages_placed = 0;
+    Paragraph(m_document, section, "w");
     EXPECT_TRUE(ShowsPageBorder(*body, Context()));
-    EXPECT_TRUE(InsertPageBorder(*body, Context(), m_output));
-    EXPECT_FALSE(ShowsPageBorder(*body, Context()));
+    FloatManager& floats = Pagination().GetPageLayoutContext();
+    std::size_t drawn_calls = 0;
+    for (std::int32_t page = 0; page < 2; ++page) {
+        ResultBox box(m_stream);
+        box.SetPreMove(0, 0);
+        body->PlaceSection(Context(), box);
+        box.Block().InsertFloatingContent(Context());
+        box.FinalizeContent(false);
+        RecordingContentHandler drawn;
+        drawn.AddElements(floats.CurrentFloatBuffer().GetRecording().SavedStream(false));
+        const RecordingContentHandler::Calls calls = drawn.Take();
+        if (page == 0) {
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.front(), "PushDepthLevel 4.29497e+09 0");
+            EXPECT_EQ(calls.back(), "PopDepthLevel 4.29497e+09 0");
+            drawn_calls = calls.size();
+        } else {
+            // Nothing more on the next page.
+            EXPECT_EQ(calls.size(), drawn_calls);
+        }
+        EXPECT_FALSE(ShowsPageBorder(*body, Context()));
+        m_output.Take();
+    }
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/RectQuadtree.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionColumns.h"
+#include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 
 namespace qel {
@@ -31,6 +33,8 @@ constexpr std::uint32_t kUnlimited = 0x1000;
 constexpr std::uint32_t kInColumns = 0x2000;
 constexpr std::uint32_t kBottomMarginBack = 0x8000;
 constexpr std::uint32_t kBreakMarks = 0x20000;
+// The float grid of category 0 floats.
+constexpr std::uint32_t kCategoryZeroGrid = 1;
 // A column height without limit.
 constexpr std::int32_t kNoLimit = 0x3fffffff;
 // The smallest growth of the target height of balanced columns per attempt.
@@ -350,6 +354,9 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
     if (!m_footnote_area && Next() == nullptr) {
         FindNext(context);
     }
+    if (ShowsPageBorder(*this, context)) {
+        box.Block().RegisterFloatingContent(*this, BlockHandle());
+    }
 
     // Margins of this page: the overrides, and the mirror on every other page.
     const double top_points = m_description.GetTopMargin();
@@ -446,8 +453,7 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
             context.CheckState(eUpDir, kBottomMarginBack)) {
             available += bottom_margin;
         }
-        available -= m_header_extent + m_footer_extent + m_start_offset +
-                     pc.m_section_page.m_footnote_reserve;
+        available -= m_header_extent + m_footer_extent + m_start_offset + pc.m_footnote_reserve;
         const Column& column = m_columns[m_current_column];
         m_column_width = Units(column.GetWidth());
         m_column_top = m_header_extent + top_margin + m_top_offset + m_start_offset;
@@ -542,8 +548,14 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
                 if (!breaks.empty()) {
                     balancing = 2;
                     // Content that ended in the widest first column was placed as state 2
-                    // would place it.
-                    again = !(m_current_column == 0 && widest == 0);
+                    // would place it, unless a float of category 0 took room in it.
+                    const FloatRect used_area{context.m_position[0] + x,
+                                              context.m_position[1] + m_column_top, m_column_width,
+                                              last_column_height};
+                    again = !(m_current_column == 0 && widest == 0 &&
+                              !pc.GetPageLayoutContext()
+                                   .GetGrid(kCategoryZeroGrid)
+                                   .Intersects(used_area));
                 }
             }
             if (balancing == 2 && !again) {
@@ -626,7 +638,7 @@ void MutableSection::HandOver(PlacementContext& context, ResultBox& box, bool pa
     const bool older = document.GetLayoutMode() == 1 && document.GetEmulationVersion() < 15;
     bool trailing = false;
     const std::int32_t kind = BreakTypeOf(Next(), document, trailing);
-    if (older && pc.m_section_page.m_pending_value != 0) {
+    if (older && pc.m_placement.m_pending_section_value != 0) {
         if (kind == 0) {
             m_start_offset = m_used_height;
             box.m_last_element = this;

@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/IntGeometry.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatingContentInserter.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
@@ -42,7 +43,7 @@ constexpr std::int32_t kMaxFootnotePasses = 32;
 
 // A layout-time section is made when placement reaches its node and placed once per page until
 // its result names another element as the next one.
-class MutableSection final : public iMutableElement {
+class MutableSection final : public iMutableElement, public iFloatingContentInserter {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableSection;
     static constexpr std::int32_t kPoolPosition = eSectionPool;
@@ -70,10 +71,14 @@ public:
     iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
     void KeepChildrenAlive() override;
     ResultBox& PlaceContentImpl(PlacementContext& context, ResultBox& box) override;
+    // Draws the section's page border when the page's floats are inserted
+    // (InsertPageBorder).
+    void InsertFloatingContent(PlacementContext& context, ContentBlock& content) override;
 
     // Places the section on the current page into `box`: its element is the section; its next
     // element the section itself when it goes on on the next page, else the next section or
-    // element.
+    // element. When its page border applies to the page (ShowsPageBorder), the section is
+    // registered with the box's block as floating content.
     ResultBox& PlaceSection(PlacementContext& context, ResultBox& box);
     // Places the carried float and the body into one column whose top left corner is at `origin`
     // and whose size is `size`; gives the float put off in it or none, and reports whether a box

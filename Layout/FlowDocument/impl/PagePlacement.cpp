@@ -182,7 +182,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     PlaceBodyContent(body, page);
     // The footnote area of the page ends with it.
     SectionPageState& notes = m_context.m_section_page;
-    notes.m_footnote_reserve = 0;
+    m_context.m_footnote_reserve = 0;
     notes.m_note_limit = -1;
     notes.m_split_notes = false;
 }

@@ -318,6 +318,8 @@ void PaginationContext::ResetForRestart() {
     m_counters = RunningCounters{};
     m_footnote_section = nullptr;
     m_section_page = SectionPageState{};
+    m_footnote_reserve = 0;
+    m_header_room = 0;
     m_page_chains.clear();
     m_page_floats = nullptr;
     if (m_state_record) {

@@ -210,6 +210,9 @@ public:
     bool IsCancelled() const;
     PromiseStream& GetOutputHead() { return *m_output_head; }
     MutableElementPools& GetPools() const { return *m_pools; }
+    // Exchanges the element pools with `pools`, so that work outside pagination keeps its
+    // elements apart.
+    void SwapPools(std::unique_ptr<MutableElementPools>& pools) { m_pools.swap(pools); }
     PaginationState& GetPaginationState() { return m_pagination_state; }
     // The document's pagination options.
     const SimplePaginationOptions& GetPaginationOptions() const;

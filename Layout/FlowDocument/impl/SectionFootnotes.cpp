@@ -8,6 +8,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ElementWalk.h"
+#include "Layout/FlowDocument/impl/FootnoteBodies.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -44,7 +45,7 @@ struct MutableSection::FootnoteArea {
     std::int32_t m_state = 0;
     std::int32_t m_start_note_count = 0;
     // The references collected from the column, with their note numbers.
-    std::vector<std::pair<const SimpleReference*, std::int32_t>> m_notes;
+    FootnoteList m_notes;
     std::int32_t m_note_limit = -1;
     bool m_split = false;
     std::int32_t m_reserve = 0;
@@ -84,7 +85,7 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
             used_height = size.y;
             break;
         }
-        page.m_footnote_reserve = area.m_reserve;
+        pc.m_footnote_reserve = area.m_reserve;
         page.m_note_limit = area.m_note_limit;
         page.m_split_notes = area.m_split;
         area.m_start_note_count = pc.m_note_counter;
@@ -109,7 +110,7 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
     }
     given.SetPreMove(0, 0);
     m_footnote_continuation = area.m_continuation;
-    page.m_footnote_reserve = 0;
+    pc.m_footnote_reserve = 0;
     page.m_note_limit = -1;
     page.m_split_notes = false;
     return put_off;
@@ -136,7 +137,7 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
         }
         return true;
     });
-    std::vector<std::pair<const SimpleReference*, std::int32_t>> collected;
+    FootnoteList collected;
     for (const auto& [id, number] : found) {
         const auto it = by_id.find(id);
         if (it != by_id.end()) {
@@ -144,6 +145,9 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
         }
     }
 
+    // The note bodies make their own numbers current while they are placed; the numbering goes
+    // on after the column's references.
+    const std::int32_t state_value = pc.m_note_counter;
     ResultBox box(column);
     PlacementContext context(notes);
     ++context.m_depth;
@@ -235,11 +239,13 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
     box.SetPreMove(0, RoomDown(notes) - area.m_continuation_height - height);
     box.FinalizeContent(false);
     box.ReleaseBlock();
+    pc.m_note_counter = state_value;
     area.m_done = true;
 }
 
 void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& column,
                                                PlacementContext& notes) {
+    PaginationContext& pc = notes.GetPaginationContext();
     ResultBox box(column);
     PlacementContext context(notes);
     context.m_axis_state[0] |= kUnlimited;
@@ -247,7 +253,11 @@ void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& co
     const std::int32_t room = RoomDown(context);
     const iConstElement* continuation = area.m_continuation;
     area.m_continuation = nullptr;
+    // Notes of the previous page that start here make their numbers current only while they
+    // are placed.
+    const std::int32_t note_counter = pc.m_note_counter;
     const std::int32_t height = PlaceFootnotes(area, context, box, continuation);
+    pc.m_note_counter = note_counter;
     area.m_continuation_height = height;
     if (box.HasOverstackNext()) {
         area.m_continuation = box.m_overstack_next;
@@ -275,36 +285,35 @@ std::int32_t MutableSection::PlaceFootnotes(FootnoteArea& area, PlacementContext
         }
         tail = made;
     };
+    iMutableElement* leading = nullptr;
     if (first != nullptr) {
-        // The notes continued from the previous page, placed on their own.
-        head = MutableOf(CloneList(first, context));
-        if (head == nullptr) {
+        // The notes continued from the previous page lead.
+        leading = MutableOf(CloneList(first, context));
+        if (leading == nullptr) {
             return 0;
         }
-    } else {
-        if (const SimpleGroup* separator = document.GetSpecialFootnoteContent(0)) {
-            for (const iContentElement* e = separator->FirstChild(); e != nullptr;
-                 e = e->NextElement()) {
-                append(const_cast<iContentElement&>(*e));
-            }
-            if (tail != nullptr) {
-                iMutableElement* end = NullElement::Make(context, tail, nullptr);
-                tail = end;
-            }
+    } else if (const SimpleGroup* separator = document.GetSpecialFootnoteContent(0)) {
+        for (const iContentElement* e = separator->FirstChild(); e != nullptr;
+             e = e->NextElement()) {
+            append(const_cast<iContentElement&>(*e));
         }
-        for (const auto& [reference, number] : area.m_notes) {
-            // The limit is the index of the last note that may be placed; note n has index
-            // n - 1.
-            if (area.m_note_limit >= 0 && number - 1 > area.m_note_limit) {
-                break;
-            }
-            append(const_cast<SimpleGroup&>(reference->GetTarget()));
+        if (tail != nullptr) {
+            tail = NullElement::Make(context, tail, nullptr);
         }
-        if (head == nullptr) {
-            return 0;
-        }
-        tail->SetSibling(nullptr);
     }
+    // The limit is the index of the last note that may be placed; note n has index n - 1.
+    FootnoteList placed;
+    for (const auto& note : area.m_notes) {
+        if (area.m_note_limit >= 0 && note.second - 1 > area.m_note_limit) {
+            break;
+        }
+        placed.push_back(note);
+    }
+    AppendFootnoteBodies(context, leading, placed, head, tail);
+    if (head == nullptr) {
+        return 0;
+    }
+    tail->SetSibling(nullptr);
     MutableElementGroup* group = context.GetPools().Make<MutableElementGroup>(
         context, MutableElementGroup::Wrapper{}, eSeriesPlacementStart, eSeriesPlacementNextTo,
         head);

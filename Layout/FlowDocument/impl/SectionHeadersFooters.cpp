@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PageAreaAttempts.h"
@@ -29,6 +30,8 @@ constexpr std::uint32_t kHeaderArea = 0x8400;
 constexpr std::uint32_t kFooterArea = 0x400;
 // The measuring value of a border drawn once per pagination.
 constexpr std::int32_t kOncePerPagination = 3;
+// The float layer of page borders, above every other float.
+constexpr double kPageBorderLayer = 4294967295.0;
 
 const DocumentSection* ForPage(const DocumentSection& section, PlacementContext& context,
                                std::int32_t role, std::int32_t page_number, bool first_page) {
@@ -254,7 +257,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             // The header section's body starts at the section's top margin; its box moves it
             // back up by the room above, so that it starts at its own top margin.
             const std::int32_t room = std::max(0, top_margin - header_top);
-            state.m_header_room = room;
+            pc.m_header_room = room;
             PlacedArea placed;
             for (std::int32_t pass = 1;; ++pass) {
                 records.m_header_retry = false;
@@ -342,8 +345,7 @@ bool ShowsPageBorder(const MutableSection& section, PlacementContext& context) {
     }
 }
 
-bool InsertPageBorder(const MutableSection& section, PlacementContext& context,
-                      iContentHandler& page) {
+bool InsertPageBorder(const MutableSection& section, PlacementContext& context) {
     PaginationContext& pc = context.GetPaginationContext();
     const DocumentSection& node = section.GetSection();
     const iBoxBorder* border = node.GetBorders();
@@ -352,12 +354,19 @@ bool InsertPageBorder(const MutableSection& section, PlacementContext& context,
         const IntBox& across = pc.RefPosition(kinds.m_across);
         const IntBox& down = pc.RefPosition(kinds.m_down);
         const PaddingX4 padding(-across.x, -down.y, across.x + across.width, down.y + down.height);
-        DrawBoxBorder(*border, padding, page, page);
+        iContentHandler& layer = pc.GetPageLayoutContext().CurrentFloatBuffer();
+        layer.PushDepthLevel(kPageBorderLayer, false);
+        DrawBoxBorder(*border, padding, layer, layer);
+        layer.PopDepthLevel(kPageBorderLayer, false);
     }
     if (node.GetBorderArea() == kOncePerPagination) {
         pc.m_section_page.m_page_border_drawn = true;
     }
     return true;
+}
+
+void MutableSection::InsertFloatingContent(PlacementContext& context, ContentBlock&) {
+    InsertPageBorder(*this, context);
 }
 
 }  // namespace Layout

@@ -42,10 +42,10 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
 // index 1, rule 2 every other page, rule 3 every page; a border measured against the whole
 // page area (value 3) once per pagination.
 bool ShowsPageBorder(const MutableSection& section, PlacementContext& context);
-// Draws the section's page border onto `page` (at the page's origin) around the page area its
-// measuring value names, read from the reference rectangles of the current page; gives true.
-bool InsertPageBorder(const MutableSection& section, PlacementContext& context,
-                      iContentHandler& page);
+// Draws the section's page border into the page's current float buffer, in a float layer above
+// every other float (order 4294967295), around the page area its measuring value names, read
+// from the reference rectangles of the current page; gives true.
+bool InsertPageBorder(const MutableSection& section, PlacementContext& context);
 
 }  // namespace Layout
 }  // namespace qel

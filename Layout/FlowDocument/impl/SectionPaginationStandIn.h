@@ -9,22 +9,17 @@ namespace qel {
 namespace Layout {
 
 struct SectionPageState {
-    // Footnote mode: the room kept at the foot of the column for its notes, the index of the
-    // last note that may be placed (-1 none) and whether the notes are split at it.
-    std::int32_t m_footnote_reserve = 0;
+    // Footnote mode (with the pagination context's footnote reserve): the index of the last
+    // note that may be placed (-1 none) and whether the notes are split at it.
     std::int32_t m_note_limit = -1;
     bool m_split_notes = false;
     // A note break is pending: the column's notes stop at it.
     bool m_note_break = false;
-    // The room a column leaves free below its target height while columns are balanced.
-    std::int32_t m_bottom_reserve = 0;
     // The footer's distance from the page bottom (0 without a footer) and the top of the footer
     // area, and a third page-area position that headers and footers reset.
     std::int32_t m_footer_position = 0;
     std::int32_t m_footer_top = 0;
     std::int32_t m_area_position = 0;
-    // The room a header takes below the section's top margin.
-    std::int32_t m_header_room = 0;
     // A page border measured once per pagination was drawn.
     bool m_page_border_drawn = false;
     // Counts the restarts of the current page; a change tells a section that the page was laid
@@ -34,9 +29,6 @@ struct SectionPageState {
     std::int32_t m_last_displayed_page = 0;
     // The third page counter: pages since the document's numbering last restarted.
     std::int32_t m_third_page_counter = 0;
-    // A value pending in the state record for the next section start (older compatibility
-    // mode: a following continuous section starts on a new page).
-    std::int32_t m_pending_value = 0;
 
     // Whether the footnotes of the column being placed are being fitted.
     bool InFootnoteMode() const { return m_split_notes || m_note_limit >= 0; }

@@ -35,6 +35,8 @@ class DocumentSection;
 class FontReport;
 class iTextStyle;
 class PaginationContext;
+class MutableElementPools;
+struct FixedExtent;
 class SimpleTextStyle;
 class iContentHandler;
 class iPaginationDescription;
@@ -183,6 +185,12 @@ public:
     TextExtents MeasureText(StringRef text, const iTextStyle& style);
     // The context that measures outside pagination, made on first use over a null output.
     PaginationContext& GetMeasuringContext();
+    // The content and padding extents that `node` records when it is placed once on the
+    // measuring context in room `bounds` with `margins` pending, down and to the right. Its
+    // output goes nowhere, and the measuring context's pools and placement state stay as they
+    // were.
+    FixedExtent MeasureContent(iContentElement& node, const PaddingX4& bounds,
+                               const PaddingX4& margins);
 
     // A paginator of the document over the description and the output, once the document
     // validates (Validate's error raises before anything is made); its context's errors pass.
@@ -273,6 +281,8 @@ private:
     // The destructor ends the measuring context before anything it reads.
     std::unique_ptr<LayoutProgress> m_measuring_progress;
     std::unique_ptr<PaginationContext> m_measuring;
+    // The pools that measured content takes its elements from.
+    std::unique_ptr<MutableElementPools> m_spare_pools;
     std::string m_measured_text;
     std::unique_ptr<SimpleTextStyle> m_measured_style;
     TextExtents m_measured;

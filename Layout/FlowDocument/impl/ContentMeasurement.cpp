@@ -1,0 +1,72 @@
+// The measurement of a content node outside pagination: the node is placed once on the
+// measuring context into a frame of the caller's extents, its output dropped, and the extents
+// its block records are the answer.
+#include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/impl/ContentStream/FontReplacingContentStream.h"
+#include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/ObjectPools.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// Gives the measuring context its own pools and placement state back on every exit; the
+// elements the measurement made go with the spare pools' sweep, so that measuring again and
+// again holds no memory.
+class MeasurementScope {
+public:
+    MeasurementScope(PaginationContext& context, std::unique_ptr<MutableElementPools>& spare)
+        : m_context(context), m_spare(spare), m_saved(context.m_placement) {
+        m_context.SwapPools(m_spare);
+    }
+    ~MeasurementScope() {
+        m_context.m_placement = m_saved;
+        m_context.SwapPools(m_spare);
+        m_spare->Release();
+    }
+    MeasurementScope(const MeasurementScope&) = delete;
+    MeasurementScope& operator=(const MeasurementScope&) = delete;
+
+private:
+    PaginationContext& m_context;
+    std::unique_ptr<MutableElementPools>& m_spare;
+    PlacementContext m_saved;
+};
+
+}  // namespace
+
+FixedExtent SimpleFlowDocument::MeasureContent(iContentElement& node, const PaddingX4& bounds,
+                                               const PaddingX4& margins) {
+    if (!m_spare_pools) {
+        m_spare_pools = std::make_unique<MutableElementPools>();
+    }
+    PaginationContext& context = GetMeasuringContext();
+    FixedExtent measured;
+    {
+        MeasurementScope scope(context, m_spare_pools);
+        PlacementContext frame(context);
+        frame.m_bounds = bounds;
+        frame.m_margins = margins;
+        frame.m_primary_direction = eDownDir;
+        frame.m_secondary_direction = eRightDir;
+        FontReplacingContentStream fonts(SharedNullContentStream());
+        PromiseStream stream(fonts, nullptr);
+        ResultBox box(stream);
+        if (iMutableElement* element = node.AsMutable(nullptr, &frame)) {
+            PlaceOrSkip(*element, frame, box);
+        }
+        measured.m_content = box.Block().m_extents;
+        measured.m_padding = box.Block().m_padding_extents;
+        box.DiscardContentBlock();
+    }
+    return measured;
+}
+
+}  // namespace Layout
+}  // namespace qel
