@@ -29,6 +29,7 @@ namespace Layout {
 class ContentBlock;
 class iParagraphStyle;
 class MutableBox;
+class MutableFloatingBox;
 class MutableSignal;
 class SimpleParagraph;
 
@@ -204,6 +205,10 @@ private:
     // Filling (LineFilling.cpp).
     iMutableElement* FetchCurrent(PlacementContext& context);
     iMutableElement* SkipToPlaceable(PlacementContext& context, iMutableElement* element);
+    // The rules of a float met on the line: one known not to fit stops the paragraph before the
+    // line; an empty one (emulation mode 1) goes to the next line with the element after it when
+    // that element does not fit on this one. False when the float is not placed now.
+    bool KeepsFloatOnLine(PlacementContext& context, MutableFloatingBox& floating);
     // What the signal does to the line: the element to place next, or none when the line stops
     // filling (the status says why).
     const iConstElement* HandleSignal(PlacementContext& context, MutableSignal& signal);
@@ -292,7 +297,12 @@ private:
                           const ResultBox* box);
     bool ReorderLine(PlacementContext& context);
     void DropReorderRecord();
-    void EmitVisualRunLengths(ContentBlock& block) const;
+    // The "{{R2LLineLen}}" text of the next segment opened on the second pass.
+    void EmitVisualRunLengths(ContentBlock& block);
+    // On the second pass: whether the element begins a further segment, and whether the free
+    // interval held nothing on the first pass (the second pass skips it).
+    bool IsSegmentStart(const iConstElement* element) const;
+    bool IsUnusedInterval(std::size_t index) const;
 
     // Decorations (LineDecorations.cpp): the stretches of the line whose text style draws
     // underlines, strike-through lines, backgrounds or borders, drawn once the line is final.
@@ -438,14 +448,24 @@ private:
     bool m_no_alignment_offset = false;
 
     // Right-to-left reordering: the copies of the elements placed on the line's first pass, each
-    // with the byte range of the line's text it placed, that text, the visual runs found in it,
-    // and whether the line is on its second pass, built in visual order.
+    // with the byte range of the line's text it placed and its segment's interval, that text,
+    // the builder of visual runs, and whether the line is on its second pass, built in visual
+    // order.
     struct ReorderEntry {
         iMutableElement* m_copy;
         std::uint32_t m_begin;
         std::uint32_t m_end;
+        // The free interval of the segment it was placed in.
+        std::size_t m_interval;
     };
     std::vector<ReorderEntry> m_reorder_entries;
+    // Per segment of the second pass (the segments that gave pieces): its run lengths text, the
+    // first pieces of the segments after the first, the intervals they fill, and the segments
+    // opened so far.
+    std::vector<std::string> m_segment_run_lengths;
+    std::vector<const iConstElement*> m_segment_starts;
+    std::vector<bool> m_used_intervals;
+    std::size_t m_segments_opened = 0;
     std::string m_reorder_text;
     std::unique_ptr<BIDI::VisualRunBuilder> m_visual_runs;
 

@@ -222,6 +222,9 @@ public:
     }
     // The page layout context: the float manager of the page body.
     FloatManager& GetPageLayoutContext() { return *m_page_layout; }
+    // Exchanges the page layout context with `other`: a table cell with floats puts its own in
+    // place while its content is placed, and back afterwards.
+    void SwapPageLayoutContext(std::unique_ptr<FloatManager>& other) { m_page_layout.swap(other); }
 
     // Members that placement reads and writes.
     // What a collection in the middle of a page marks one by one.
