@@ -98,6 +98,47 @@ TEST(PageAreaPlacer, SavesThePageLevelStateOfThePagination) {
     EXPECT_DOUBLE_EQ(300, record.m_section_description.GetPageWidth());
 }
 
+TEST(PageAreaPlacer, PutsBackTheSavedStateAndKeepsThePlacementStateWhenAskedTo) {
+    FT::FreeTypeLibrary library(UString(""), nullptr);
+    SimpleFlowDocument document;
+    document.GetFonts().SetPackedFontData(StringRef());
+    document.GetFonts().SetBoxFontData(StringRef());
+    PaginationFontSources sources;
+    sources.m_font_library = &library;
+    PaginationContext context(document, document.GetPaginationDescription(), nullptr, nullptr,
+                              sources);
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        context.m_placement.m_footnote_counter = 5;
+        context.m_known_references.clear();
+        context.m_section_description.SetPageWidth(300);
+        PlacementContext placement(context);
+        placement.m_bounds = PaddingX4(10, 20, 30, 40);
+        placement.m_position[0] = 7;
+        SavedContextState record;
+        SaveContextState(record, placement);
+
+        // An attempt changes all of it.
+        context.m_placement.m_footnote_counter = 6;
+        context.m_known_references[4] = {2, "two"};
+        context.m_section_description.SetPageWidth(400);
+        placement.m_bounds = PaddingX4();
+        placement.m_position[0] = 8;
+        placement.m_axis_state[1] = keep ? PlacementContext::kKeepStoredPlacement : 0;
+        RestoreContextState(record, placement);
+        EXPECT_EQ(keep ? 6 : 5, context.m_placement.m_footnote_counter);
+        EXPECT_TRUE(context.m_known_references.empty());
+        EXPECT_DOUBLE_EQ(300, context.m_section_description.GetPageWidth());
+        EXPECT_EQ(40, placement.m_bounds.m_bottom);
+        EXPECT_EQ(7, placement.m_position[0]);
+    }
+    // A record never saved puts nothing back.
+    PlacementContext placement(context);
+    placement.m_position[0] = 3;
+    RestoreContextState(SavedContextState(), placement);
+    EXPECT_EQ(3, placement.m_position[0]);
+}
+
 class NoteBreakCarrier final : public iContentCallback {
 public:
     explicit NoteBreakCarrier(bool note_break) : m_note_break(note_break) {}

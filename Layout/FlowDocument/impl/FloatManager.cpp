@@ -260,6 +260,30 @@ void FloatManager::BeginPage(std::int32_t width, std::int32_t height) {
     }
 }
 
+void FloatManager::CarryFloatsIntoPage() {
+    // kMergedHeaderFooter is set only when there are floats to carry: with it every reset
+    // rebuilds the merged floats and starts the pass counters again.
+    StartPage(nullptr, true);
+}
+
+std::vector<std::int32_t> FloatManager::PlacedIds() const {
+    std::vector<std::int32_t> ids;
+    ids.reserve(m_placed_ids.GetCount());
+    for (const auto& slot : m_placed_ids.GetSlots()) {
+        if (!m_placed_ids.IsEmptySlot(slot)) {
+            ids.push_back(static_cast<std::int32_t>(slot.key));
+        }
+    }
+    return ids;
+}
+
+void FloatManager::RestorePlacedIds(const std::vector<std::int32_t>& ids) {
+    m_placed_ids.Clear();
+    for (const std::int32_t id : ids) {
+        m_placed_ids.Insert(static_cast<std::uint32_t>(id)) = static_cast<std::uint32_t>(id);
+    }
+}
+
 void FloatManager::ClearRecords() {
     m_stored_polys.clear();
     m_stored_poly_table.Clear();

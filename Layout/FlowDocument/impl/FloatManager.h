@@ -177,6 +177,14 @@ public:
     // A new page of that size, or the same page from its start again: StartPage, nothing kept,
     // and the stacked buffers are released.
     void BeginPage(std::int32_t width, std::int32_t height);
+    // The start of a page area after the areas placed before it (a body after its header and
+    // footer): StartPage of the same size, keeping the header and footer floats merged in, with
+    // the rasters and grids built from them.
+    void CarryFloatsIntoPage();
+    // The ids of the placed-id set, in slot order.
+    std::vector<std::int32_t> PlacedIds() const;
+    // Empties the placed-id set, then puts the ids in.
+    void RestorePlacedIds(const std::vector<std::int32_t>& ids);
     // Rebuilds the grids and rasters from the records with kPlaced; runs a due rebuild of the
     // header and footer floats; clears kResetDue.
     void ResetPage();

@@ -17,9 +17,15 @@
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 
 namespace qel {
+class Matrix2D;
+}
+
+namespace qel {
 namespace Layout {
 
 class FloatManager;
+class iConstElement;
+class ResultBox;
 
 // A box placed on the page: its position, hard extent and margin, a value and a flag byte.
 struct SavedBox {
@@ -53,6 +59,9 @@ struct SavedContextState {
 // Copies the page-level state of the placement's pagination context, and the placement's
 // geometry, into the record.
 void SaveContextState(SavedContextState& record, const PlacementContext& placement);
+// Puts back what SaveContextState copied (nothing of a record never saved). The pagination's
+// placement state stays when either axis state word of the placement has kKeepStoredPlacement.
+void RestoreContextState(const SavedContextState& record, PlacementContext& placement);
 
 // A limit of the area: its first value, a mark byte and a range, the rest zero.
 struct PlacementLimit {
@@ -63,11 +72,40 @@ struct PlacementLimit {
     std::int32_t m_high = 2147483647;
 };
 
+// Places one area of a page (the body, a header or footer, a table cell with floats) in
+// attempts: each attempt can be rolled back to its start and the page to where it started, the
+// floats staying where the last attempt put them.
 class PageAreaPlacer {
 public:
+    // The saved states: the attempt's start and the page's start.
+    static constexpr std::size_t kAttemptState = 0;
+    static constexpr std::size_t kPageState = 1;
+
     // The insets and the name, the area's structure tag, are copied; table cells pass an empty
-    // name.
-    PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets, StringRef name);
+    // name. The deferred element (none: no element) is placed in a box of its own when the
+    // area is finished.
+    PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets, StringRef name,
+                   iConstElement* deferred = nullptr);
+
+    // The start of the page: its state is saved, the floats of the areas placed before it are
+    // carried into the page, and the ids of the floats placed on earlier pages kept.
+    void BeginPage(const PlacementContext& placement);
+    // The start of the area: its state is saved; the area flag byte (the vertical alignment of
+    // the page content) and copies of the clip (none: no clip) and of the transform (none: no
+    // transform) go to the page layout context.
+    void BeginArea(const PlacementContext& placement, std::uint8_t area_flag, const PaddingX4* clip,
+                   const Matrix2D* transform);
+    // BeginArea without clip and transform.
+    void BeginPlainArea(const PlacementContext& placement, std::uint8_t area_flag);
+    // Prepares another attempt: the box's content goes, the state is put back to the attempt's
+    // start and the page's float layout is built again from the floats this attempt placed.
+    void RetryArea(PlacementContext& placement, ResultBox& box);
+    // Takes the page back to where it started: its state, a fresh float layout, the ids of the
+    // floats placed on earlier pages only, and no stacked content.
+    void RewindPage(PlacementContext& placement);
+    // Completes the area: the deferred element is placed, the box finished and the area's float
+    // content committed.
+    void Finish(PlacementContext& placement, ResultBox& box);
 
     // Opens the area's structure tag on the handler that is current for the area; the placing
     // code asks for it only when the name is not empty.
@@ -77,6 +115,8 @@ public:
     std::int32_t GetValue() const { return m_value; }
     const PaddingX4& GetInsets() const { return m_insets; }
     const std::string& GetName() const { return m_name; }
+    std::uint32_t GetRetryCount() const { return m_retries; }
+    const std::vector<std::int32_t>& GetKeptIds() const { return m_kept_ids; }
     SavedContextState& GetSavedState(std::size_t i) { return m_saved[i]; }
     const PlacementLimit& GetLimit(std::size_t i) const { return m_limits[i]; }
     // {left, top, right, bottom}, empty (inverted) at first.
@@ -87,6 +127,9 @@ private:
     std::int32_t m_value;
     PaddingX4 m_insets;
     std::string m_name;
+    iConstElement* m_deferred;
+    std::vector<std::int32_t> m_kept_ids;
+    std::uint32_t m_retries = 0;
     SavedContextState m_saved[2];
     PlacementLimit m_limits[3];
     std::int32_t m_bounds[4] = {2147483647, 2147483647, -2147483647, -2147483647};

@@ -3,17 +3,19 @@
 // the output, or is placed once more from the same start when placement asked for that.
 #include <optional>
 
+#include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBufferSink.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PageAreaAttempts.h"
-#include "Layout/FlowDocument/impl/PageAreaCompletion.h"
+#include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SectionHeadersFooters.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
@@ -36,6 +38,19 @@ MutableSection* CloneSection(MutableSection& section, PlacementContext& context)
     return copy != nullptr ? copy->As<MutableSection>() : nullptr;
 }
 
+// The page's clip (padding form, around the page's origin) from the description's clip
+// padding; none when the padding is all zero.
+std::optional<PaddingX4> PageClip(const iSectionDescription& section, std::int32_t width,
+                                  std::int32_t height) {
+    const PaddingX4& p = section.GetPadding();
+    if (p.m_left == 0 && p.m_top == 0 && p.m_right == 0 && p.m_bottom == 0) {
+        return std::nullopt;
+    }
+    return PaddingX4(SaturateUnits(-std::int64_t(p.m_left)), SaturateUnits(-std::int64_t(p.m_top)),
+                     SaturateUnits(std::int64_t(width) - p.m_right),
+                     SaturateUnits(std::int64_t(height) - p.m_bottom));
+}
+
 // Whether a section that took the page over from the one before starts on the same page.
 bool StartsOnSamePage(const MutableSection& section) {
     return section.m_break_type == MutableSection::kContinuous ||
@@ -54,17 +69,29 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
     floats.m_page_height = height;
     floats.BeginPage(width, height);
 
-    // The header and footer, then the body, are recorded and reach the output, in that order,
-    // only with a page that stays.
+    // The header and footer are recorded, and reach the output before the page's body and
+    // floats, only with a page that stays.
     ContentBufferSink header_footer;
-    ContentBufferSink body;
     PlaceHeaderAndFooter(*m_body, context, header_footer);
+
+    // Nothing of the body area reads the placer's insets; only table cells do.
+    PageAreaPlacer placer(floats, 0, PaddingX4(), StringRef());
+    placer.BeginPage(context);
+    const std::optional<PaddingX4> clip = PageClip(section, width, height);
+    const Matrix2D& transform = section.GetTransform();
+    placer.BeginArea(context, m_body->GetSection().GetVerticalJustification(),
+                     clip.has_value() ? &*clip : nullptr,
+                     transform.IsIdentity() ? nullptr : &transform);
 
     MutableSection* clone = nullptr;
     std::optional<ResultBox> page;
     for (std::int32_t attempt = 1;; ++attempt) {
         clone = CloneSection(*m_body, context);
-        page.emplace(m_context.GetOutputHead(), &body);
+        // The body is recorded in the float buffer with the page's floats, so that content met
+        // by a float placed later is seen and the page output orders body and floats by depth.
+        FloatFilteringBuffer& buffer = floats.CurrentFloatBuffer();
+        buffer.Reset();
+        page.emplace(m_context.GetOutputHead(), &buffer);
         page->SetPreMove(0, 0);
         context.m_axis_state[0] |= PlacementContext::kForceFirst;
         context.m_axis_state[1] |= PlacementContext::kForceFirst;
@@ -80,26 +107,23 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
             RaiseLayoutAssert("body_clone != 0", __LINE__, kFile, "PlacePageContent");
         }
         m_body = clone;
-        RetryArea(floats, *page);
-        body.Clear();
+        placer.RetryArea(context, *page);
     }
+    placer.Finish(context, *page);
+    page.reset();
 
     if (m_context.m_replace_request != 0) {
         // Nothing of this pass is kept: the page is placed again from where it started.
-        page->DiscardContentBlock();
-        floats.BeginPage(width, height);
+        placer.RewindPage(context);
         m_body = clone;
         return;
     }
-    PlaceDeferredContent(floats, nullptr, context, *page);
-    page.reset();
     iContentHandler& head = m_context.GetOutputHead();
-    for (const ContentBufferSink* recorded : {&header_footer, &body}) {
-        if (recorded->GetElementCount() != 0) {
-            head.AddElements(recorded->SavedStream(false));
-        }
+    const ContentBufferSink& recorded = header_footer;
+    if (recorded.GetElementCount() != 0) {
+        head.AddElements(recorded.SavedStream(false));
     }
-    // The floats drawn on the page, in their depth order.
+    // The body and the floats drawn on the page, in their depth order.
     floats.WrapPageContent(head);
     m_context.m_heading_fields = 0;
 }

@@ -68,6 +68,8 @@ public:
     // The first child placed on the axis must be placed even when it does not fit.
     static constexpr std::uint32_t kForceFirst = 0x200;
     static constexpr std::uint32_t kForcePlacement = 0x201;
+    // A page-area rollback keeps the pagination's placement state as it is.
+    static constexpr std::uint32_t kKeepStoredPlacement = 0x400;
     static constexpr std::uint32_t kNoMetaText = 0x400000;
 
     explicit PlacementContext(PaginationContext& pagination) : m_pagination(&pagination) {}
