@@ -34,6 +34,8 @@ public:
     struct Run {
         std::int32_t x;
         std::int32_t y;
+        // The sum of the glyphs' advances.
+        std::int32_t width;
     };
     void MoveRelative(std::int32_t dx, std::int32_t dy) override {
         m_x += dx;
@@ -42,7 +44,11 @@ public:
     void HandleSignal(StringRef text) override { m_texts.push_back(text.ToString()); }
     void AddGlyphs(GlyphSpan glyphs) override {
         if (glyphs.GetCount() > 0) {
-            m_runs.push_back(Run{m_x, m_y});
+            std::int32_t width = 0;
+            for (const PositionedGlyph& glyph : glyphs) {
+                width += glyph.m_advance;
+            }
+            m_runs.push_back(Run{m_x, m_y, width});
         }
     }
     std::int32_t m_x = 0;
@@ -216,6 +222,56 @@ TEST_F(FloatWrapTest, HebrewLinesBesideAFloatFillBothIntervals) {
         EXPECT_GT(kWidth, runs[0].x);
         EXPECT_LE(0, runs[1].x);
         EXPECT_GT(8000, runs[1].x);
+    }
+}
+
+TEST_F(FloatWrapTest, RightToLeftSegmentsAlignInTheirOwnIntervalsAsTheModeMirrorsThem) {
+    // Hebrew words on DejaVu Sans in a left-aligned right-to-left paragraph beside a float that
+    // leaves 6000 units at the left and 10000 at the right. Mode 0 starts each segment at its
+    // interval's left edge; modes 1 and 3 mirror the alignment to the right, so each segment
+    // ends at its interval's right edge: the right one at the line's end, the left one at the
+    // float's left edge.
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("DejaVu Sans");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->GetStyle().SetDisplayRtl(true);
+    m_node->AddTextRun(text);
+    Manager().RegisterFloatPosition(RectFloat(1, {6000, 0, 8000, kLine}));
+    const FreeInterval right{14000, 10000};
+    const FreeInterval left{0, 6000};
+    // The output's pen moves compare between placements of the same runs only: the segments of
+    // mode 0 give the positions that the other modes move from.
+    const std::vector<GlyphRuns::Run> starts = Place();
+    ASSERT_LE(2u, starts.size());
+    EXPECT_EQ(right.m_start, starts[0].x);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const FreeInterval& interval = k == 0 ? right : left;
+        EXPECT_LT(0, starts[k].width) << k;
+        EXPECT_GE(interval.m_length, starts[k].width) << k;
+    }
+    for (const std::int32_t mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        if (mode == 1) {
+            m_document.EnterLayoutMode1();
+        } else {
+            m_document.EnterLayoutMode3();
+        }
+        const std::vector<GlyphRuns::Run> runs = Place();
+        m_document.LeaveLayoutMode1();
+        m_document.LeaveLayoutMode3();
+        ASSERT_LE(2u, runs.size());
+        for (std::size_t k = 0; k < 2; ++k) {
+            const FreeInterval& interval = k == 0 ? right : left;
+            // The same words in the same interval, moved by the room they leave in it.
+            EXPECT_EQ(starts[k].width, runs[k].width) << k;
+            EXPECT_EQ(interval.m_length - runs[k].width, runs[k].x - starts[k].x) << k;
+        }
     }
 }
 
