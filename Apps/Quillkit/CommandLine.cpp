@@ -28,7 +28,10 @@ namespace {
 bool StartLibrary(const CommandOptions& options) {
     try {
         InstallProgramServices();
-        PDF::Initialize();
+        // Most runs never need a font (merge, split, remove, encrypt, linearize, the document
+        // information): the fontconfig set-up waits for a first use, so that such a run starts no
+        // second thread and its objects take no locks.
+        PDF::Initialize(PDF::FontConfigStart::kOnFirstUse);
         return true;
     } catch (const std::exception& error) {
         SendMessage(options, e_error_message,

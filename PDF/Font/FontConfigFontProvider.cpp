@@ -135,6 +135,8 @@ struct SetupThread {
 
 std::mutex g_thread_mutex;
 SetupThread g_setup_thread;
+// A set-up kept for its first use (FontConfigStart::kOnFirstUse), guarded by g_thread_mutex.
+std::shared_ptr<fc_impl::FontConfigInitTask> g_kept_task;
 
 std::int32_t FontConfigWeight(std::uint16_t index) {
     static constexpr std::int32_t kWeights[10] = {80, 0, 40, 50, 100, 180, 200, 205, 210, 215};
@@ -449,13 +451,18 @@ bool FontConfigInitTask::Run() {
 
 }  // namespace fc_impl
 
-void StartFontConfigSetup(const UString& config_folder, const StringList& font_folders) {
+void StartFontConfigSetup(const UString& config_folder, const StringList& font_folders,
+                          FontConfigStart start) {
     const std::lock_guard<std::mutex> thread_lock(g_thread_mutex);
     if (gl_fc_started.exchange(true)) {
         return;
     }
     auto task = std::make_shared<fc_impl::FontConfigInitTask>(
         config_folder, std::vector<UString>(font_folders.begin(), font_folders.end()));
+    if (start == FontConfigStart::kOnFirstUse) {
+        g_kept_task = std::move(task);
+        return;
+    }
     WrappedTask wrapped{"FontConfig Setup", std::move(task)};
     try {
         g_setup_thread.thread = std::thread([wrapped]() mutable { wrapped.Run(); });
@@ -471,6 +478,15 @@ bool HasFontConfigSetupStarted() {
 }
 
 bool WaitForFontConfig() {
+    std::shared_ptr<fc_impl::FontConfigInitTask> kept;
+    {
+        const std::lock_guard<std::mutex> thread_lock(g_thread_mutex);
+        kept = std::move(g_kept_task);
+    }
+    // The first waiter runs a kept set-up here; waiters meanwhile wait for its end below.
+    if (kept) {
+        kept->Run();
+    }
     std::unique_lock<std::mutex> lock(gl_fc_mutex);
     if (!gl_fc_started.load()) {
         return gl_fc_ready;
@@ -489,6 +505,7 @@ void TerminateFontConfig() {
     if (g_setup_thread.thread.joinable()) {
         g_setup_thread.thread.join();
     }
+    g_kept_task.reset();
     const std::lock_guard<std::mutex> lock(gl_fc_mutex);
     if (gl_fc_ready || gl_fc_failed) {
         ReleaseStateLocked();

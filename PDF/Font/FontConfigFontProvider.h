@@ -16,6 +16,7 @@
 #include "Common/UString.h"
 #include "FontSupport/FontProvider.h"
 #include "FontSupport/FontRequest.h"
+#include "PDF/Font/FontConfigStart.h"
 
 namespace qel {
 namespace FontSupport {
@@ -51,17 +52,23 @@ private:
 
 }  // namespace fc_impl
 
-// Starts the set-up on a thread of its own named "FontConfig Setup" and returns at once; only
-// the first call after the start of the process (or after TerminateFontConfig) starts it.
-void StartFontConfigSetup(const UString& config_folder, const StringList& font_folders);
-// Whether the set-up was started and not ended by TerminateFontConfig.
+// Starts the set-up and returns at once: kOnThread runs it on a thread of its own named
+// "FontConfig Setup", kOnFirstUse keeps it (with the folders given now) for the first
+// WaitForFontConfig to run on its own thread. Only the first call after the start of the process
+// (or after TerminateFontConfig) starts it.
+void StartFontConfigSetup(const UString& config_folder, const StringList& font_folders,
+                          FontConfigStart start);
+// Whether the set-up was started (run or kept for its first use) and not ended by
+// TerminateFontConfig.
 bool HasFontConfigSetupStarted();
-// Waits for a started set-up to end; whether it succeeded. False at once when none was started.
+// Runs a set-up kept for its first use, or waits for a started one to end; whether it succeeded.
+// False at once when none was started.
 bool WaitForFontConfig();
 // Whether the set-up failed: fontconfig is not used then.
 bool HasFontConfigFailed();
-// Waits for a running set-up, releases the fontconfig state (FcFini) and clears the started
-// flag, so that a later start sets fontconfig up again. Nothing when no set-up was started.
+// Waits for a running set-up, drops one kept for its first use, releases the fontconfig state
+// (FcFini) and clears the started flag, so that a later start sets fontconfig up again. Nothing
+// when no set-up was started.
 void TerminateFontConfig();
 
 // The face provider over the installed fonts: the face cache first, then a fontconfig search.

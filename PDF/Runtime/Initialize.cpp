@@ -78,7 +78,7 @@ void InitOpenSSL() {
 
 }  // namespace
 
-void Initialize() {
+void Initialize(FontConfigStart font_config_start) {
     CheckLocale();
     Settings::FirstUse();
     const std::lock_guard<std::recursive_mutex> lock(GetInitializationMutex());
@@ -104,7 +104,7 @@ void Initialize() {
     ProbeTempFolder();
     RemoveStaleTempFiles();
     Settings::LoadFontListFromSearchPaths();
-    Settings::StartFontConfigFromSearchPaths();
+    Settings::StartFontConfigFromSearchPaths(font_config_start);
     FT::GetFreeTypeLibrary()->GetWebFontProvider();
     CMS::InitColorManagement(0);
     Crypto::ResetSigningCache(0);

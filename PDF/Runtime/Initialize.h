@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "PDF/Font/FontConfigStart.h"
+
 namespace qel {
 namespace PDF {
 
@@ -12,8 +14,8 @@ namespace PDF {
 // the environment's locale is not usable ("localesConfiguredCorrectly", before anything else
 // happens) or the OpenSSL providers do not load ("Failed to load providers"), XMPError when the
 // XMP toolkit does not start, and what a failing step raises otherwise. After a failure what
-// already ran stays in place.
-void Initialize();
+// already ran stays in place. `font_config_start` tells when the fontconfig set-up runs.
+void Initialize(FontConfigStart font_config_start = FontConfigStart::kOnThread);
 // With level 0 or below releases what Initialize started; a positive level, or a library that is
 // not initialised, changes nothing.
 void Terminate(std::int32_t level);

@@ -191,8 +191,8 @@ StringList Settings::GetFontFolders() {
     return folders;
 }
 
-void Settings::StartFontConfigFromSearchPaths() {
-    StartFontConfigSetup(UString(), GetFontFolders());
+void Settings::StartFontConfigFromSearchPaths(FontConfigStart start) {
+    StartFontConfigSetup(UString(), GetFontFolders(), start);
 }
 
 void Settings::LoadFontListFromSearchPaths() {

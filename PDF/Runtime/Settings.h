@@ -9,6 +9,7 @@
 
 #include "Common/StringList.h"
 #include "Common/UString.h"
+#include "PDF/Font/FontConfigStart.h"
 #include "PDF/Runtime/ResourceSearchPaths.h"
 
 namespace qel {
@@ -44,8 +45,8 @@ public:
     static void RemoveResourceSearchPath(const UString& path);
     static StringList GetResourceSearchPaths();
 
-    // Starts the background fontconfig set-up with the font folders and no configuration folder.
-    static void StartFontConfigFromSearchPaths();
+    // Starts the fontconfig set-up with the font folders and no configuration folder.
+    static void StartFontConfigFromSearchPaths(FontConfigStart start);
     // Loads the font list of the font folders into the process-wide FreeType library, when it
     // exists; standard exceptions are swallowed.
     static void LoadFontListFromSearchPaths();

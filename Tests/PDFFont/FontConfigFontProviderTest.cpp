@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
@@ -57,11 +58,20 @@ class FontConfigSetupTest : public ::testing::Test {
 protected:
     void TearDown() override { TerminateFontConfig(); }
 
-    static void StartPrivate(const std::string& folder) {
+    static void StartPrivate(const std::string& folder,
+                             FontConfigStart start = FontConfigStart::kOnThread) {
         StringList folders;
         folders.PushBack(U(kDejaVuFolder));
         folders.PushBack(U(kLiberationFolder));
-        StartFontConfigSetup(U(folder), folders);
+        StartFontConfigSetup(U(folder), folders, start);
+    }
+
+    static FontSupport::FontRequest MonospaceRequest() {
+        FontSupport::FontRequest request;
+        request.SetFamilyName("DejaVu Sans Mono");
+        request.MergeStyle(FontSupport::FontRequest::kMonospace);
+        request.ClearFuzzyName();
+        return request;
     }
 
     static std::string FamilyOf(const FontSupport::FontRequest& request) {
@@ -161,7 +171,7 @@ TEST_F(FontConfigSetupTest, SecondStartDoesNothing) {
 
 TEST_F(FontConfigSetupTest, EmptyFolderListFails) {
     TempFolder folder;
-    StartFontConfigSetup(U(folder.Path()), StringList());
+    StartFontConfigSetup(U(folder.Path()), StringList(), FontConfigStart::kOnThread);
     EXPECT_FALSE(WaitForFontConfig());
     EXPECT_TRUE(HasFontConfigFailed());
     EXPECT_FALSE(fs::exists(folder.Path() + "/font.conf"));
@@ -188,11 +198,38 @@ TEST_F(FontConfigSetupTest, TerminateThenStartAgain) {
     EXPECT_EQ("DejaVu Sans Mono Book", FamilyOf(request));
 }
 
+TEST_F(FontConfigSetupTest, SetUpKeptForFirstUseRunsForTheFirstSearches) {
+    TempFolder folder;
+    StartPrivate(folder.Path(), FontConfigStart::kOnFirstUse);
+    EXPECT_TRUE(HasFontConfigSetupStarted());
+    EXPECT_FALSE(HasFontConfigFailed());
+    EXPECT_FALSE(fs::exists(folder.Path() + "/font.conf"));
+    // Two searches at once: one runs the set-up, the other waits for it.
+    std::string other;
+    std::thread searcher([&other] { other = FamilyOf(MonospaceRequest()); });
+    EXPECT_EQ("DejaVu Sans Mono Book", FamilyOf(MonospaceRequest()));
+    searcher.join();
+    EXPECT_EQ("DejaVu Sans Mono Book", other);
+    EXPECT_TRUE(fs::exists(folder.Path() + "/font.conf"));
+}
+
+TEST_F(FontConfigSetupTest, TerminateDropsASetUpKeptForFirstUse) {
+    TempFolder folder;
+    StartPrivate(folder.Path(), FontConfigStart::kOnFirstUse);
+    TerminateFontConfig();
+    EXPECT_FALSE(HasFontConfigSetupStarted());
+    EXPECT_FALSE(WaitForFontConfig());
+    EXPECT_FALSE(fs::exists(folder.Path() + "/font.conf"));
+
+    StartPrivate(folder.Path());
+    EXPECT_EQ("DejaVu Sans Mono Book", FamilyOf(MonospaceRequest()));
+}
+
 TEST_F(FontConfigSetupTest, EmptyConfigurationFolderUsesTheSystemConfiguration) {
     const fs::path before = fs::current_path();
     TempFolder folder;
     fs::current_path(folder.Path());
-    StartFontConfigSetup(UString(), StringList());
+    StartFontConfigSetup(UString(), StringList(), FontConfigStart::kOnThread);
     EXPECT_TRUE(WaitForFontConfig());
     fs::current_path(before);
     EXPECT_TRUE(fs::is_empty(folder.Path()));
