@@ -39,21 +39,6 @@ constexpr std::uint32_t kCategoryZeroGrid = 1;
 constexpr std::int32_t kNoLimit = 0x3fffffff;
 // The smallest growth of the target height of balanced columns per attempt.
 constexpr std::int32_t kMinBalancingStep = 100;
-// Reference rectangle kinds of a column.
-enum RefKind : std::int32_t {
-    kRefPage = 2,
-    kRefBody = 3,
-    kRefContentAndHeaderFooter = 4,
-    kRefColumn = 5,
-    kRefCharacter = 7,
-    kRefInnerMargin = 9,
-    kRefOuterMargin = 10,
-    kRefLeftMargin = 11,
-    kRefRightMargin = 12,
-    kRefTopMargin = 13,
-    kRefBottomMargin = 14,
-    kRefTableCell = 16,
-};
 
 std::int32_t Units(double points) {
     return RoundUnits(points * 40);

@@ -25,22 +25,6 @@ constexpr std::uint32_t kNotInherited = 0x20 | 0x1000;
 // Series placement of the groups the cell wraps its content and its pending floats in.
 constexpr std::uint8_t kCellSeriesPlacement = eSeriesPlacementOverlay;
 
-// Reference rectangle kinds of a page area, in the order the area defines them.
-enum AreaRefKind : std::int32_t {
-    kRefPage = 2,
-    kRefBody = 3,
-    kRefContentAndHeaderFooter = 4,
-    kRefColumn = 5,
-    kRefCharacter = 7,
-    kRefInnerMargin = 9,
-    kRefOuterMargin = 10,
-    kRefLeftMargin = 11,
-    kRefRightMargin = 12,
-    kRefTopMargin = 13,
-    kRefBottomMargin = 14,
-    kRefTableCell = 16,
-};
-
 // Puts the cell's float manager in place of the page's for as long as it lives.
 class ScopedPageLayoutContext {
 public:

@@ -63,6 +63,22 @@ enum class InternalRefPos : std::int32_t {
     eNumValues = 19,
 };
 
+// The reference rectangles a page area (a section's column, a table cell with floats) defines.
+enum AreaRefKind : std::int32_t {
+    kRefPage = 2,
+    kRefBody = 3,
+    kRefContentAndHeaderFooter = 4,
+    kRefColumn = 5,
+    kRefCharacter = 7,
+    kRefInnerMargin = 9,
+    kRefOuterMargin = 10,
+    kRefLeftMargin = 11,
+    kRefRightMargin = 12,
+    kRefTopMargin = 13,
+    kRefBottomMargin = 14,
+    kRefTableCell = 16,
+};
+
 // Four counters of placed lines, references counting like lines, and four counters of finished
 // paragraphs.
 struct RunningCounters {
