@@ -3,27 +3,14 @@
 
 #include <memory>
 
+#include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/SectionDescription.h"
-#include "PDF/Layout/FlowLayoutStandIn.h"
 #include "PDF/Layout/FlowToPDFStream.h"
+#include "PDF/Layout/LayoutFontProviders.h"
 
 namespace qel {
 namespace PDF {
-
-namespace {
-
-// Releases an owned pagination, also when the layout raises.
-struct PaginationRelease {
-    Layout::PaginationRef m_ref;
-    ~PaginationRelease() {
-        if (m_ref.m_owned) {
-            delete m_ref.m_pagination;
-        }
-    }
-};
-
-}  // namespace
 
 void LayoutTextAppearance(PDFDoc* doc, Layout::iFlowDocument* flow, ElementWriter* writer,
                           const double* width, const double* height) {
@@ -31,15 +18,16 @@ void LayoutTextAppearance(PDFDoc* doc, Layout::iFlowDocument* flow, ElementWrite
     Layout::SimpleSectionDescription section;
     section.SetPageHeight(*height);
     section.SetPageWidth(*width);
-    Layout::PaginationDescription pagination;
-    pagination.SetDefaultSectionDescription(section);
+    Layout::PaginationDescription pagination_description;
+    pagination_description.SetDefaultSectionDescription(section);
     Layout::LayoutRunContext run;
-    PaginationRelease release{flow->CreatePagination(pagination, stream, run)};
-    if (release.m_ref.m_pagination == nullptr) {
+    const Layout::PaginationHandle pagination =
+        flow->CreatePagination(pagination_description, stream, run);
+    if (!pagination) {
         return;
     }
-    release.m_ref.m_pagination->InstallDefaultFontProviders();
-    release.m_ref.m_pagination->PaginateNextPage();
+    InstallLayoutFontProviders(*pagination.Get());
+    pagination->PaginateNextPage();
     // Appearance mode: the page is always ended here, and the caller's writer stays open.
     stream.EndPage();
 }

@@ -111,14 +111,17 @@ TEST_F(PaginationTest, ABackgroundColourFillsThePageBetweenItsMarkers) {
     const Calls calls = m_output.GetCalls();
     const auto begin = std::find(calls.begin(), calls.end(), "BeginTag \"<<Background::1:>>\"");
     ASSERT_NE(begin, calls.end());
-    const Calls fill(begin, begin + 8);
+    const Calls fill(begin, begin + 10);
+    // Filled, not stroked, and the fill does not stay for what follows.
     const Calls expected = {"BeginTag \"<<Background::1:>>\"",
+                            "SetStrokeColor 00000000",
                             "SetFillColor FF336699",
                             "LineRelative 24480 0",
                             "LineRelative 0 31680",
                             "LineRelative -24480 0",
                             "LineRelative 0 -31680",
                             "ClosePath",
+                            "SetFillColor 00000000",
                             "EndTag \"<<Background::1:>>\""};
     EXPECT_EQ(expected, fill);
 }

@@ -21,10 +21,13 @@
 #include "Common/Platform.h"
 #include "Common/UString.h"
 #include "Filters/FilterReader.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/Pagination.h"
+#include "Layout/FlowDocument/PaginationDescription.h"
+#include "Layout/FlowDocument/SectionDescription.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Font/Font.h"
-#include "PDF/Layout/FlowLayoutStandIn.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/Layout/LayoutTextAppearance.h"
 #include "PDF/PDFDoc.h"
@@ -464,13 +467,55 @@ TEST(FlowPages, EndDocumentRewritesPlaceholdersOnce) {
     EXPECT_EQ(form, run.m_form);
 }
 
+// A pagination that does nothing, over a font library of its own, recording the names of the
+// font providers it is given.
+class StubPagination : public Layout::iPagination {
+public:
+    std::shared_ptr<FT::FreeTypeFace> GetFace(const FontSupport::FontRequest&, std::int32_t,
+                                              std::int32_t) override {
+        return nullptr;
+    }
+    StringRef GetName() const override { return "StubPagination"; }
+    Layout::PlacementContext& GetRootPlacementContext() override { throw NotUsed(); }
+    const Layout::PlacementContext& GetRootPlacementContext() const override { throw NotUsed(); }
+    void AddFontProvider(const std::shared_ptr<FontSupport::iFontProvider>& provider) override {
+        m_providers.push_back(provider->GetName().ToString());
+    }
+    void SetWebFontRootURL(StringRef) override {}
+    void EnableFontReplacement(bool) override {}
+    void SetOutputStream(Layout::iContentHandler&) override {}
+    void Restart() override {}
+    void SetTotalPageCount(std::int32_t) override {}
+    void SetSecondPageCount(std::int32_t) override {}
+    FT::FreeTypeLibrary& GetFreeTypeLibrary() const override { return m_library; }
+    bool PaginateNextPage() override { return false; }
+    void Finish() override {}
+    bool IsDone() const override { return true; }
+    std::int32_t RewindToPage(std::int32_t) override { return 0; }
+    void EnableStateRecord() override {}
+    const Layout::DocumentSection* CurrentSection() override { return nullptr; }
+    std::int32_t PageCounter() const override { return 0; }
+    bool HasStateForCurrentPage() const override { return false; }
+    std::int32_t LastCachedPage() const override { return 0; }
+    void DropStateAfterPage(std::int32_t) override {}
+    bool ReferencesStable() const override { return true; }
+
+    std::vector<std::string> m_providers;
+
+private:
+    static Common::Exception NotUsed() {
+        return Common::Exception("false", 1, "Tests/PDFLayout", "StubPagination", "not used");
+    }
+
+    mutable FT::FreeTypeLibrary m_library{UString("."), nullptr};
+};
+
 // A flow document whose pagination draws one rectangle on a page of the section's size.
-class FakePagination : public Layout::iPagination {
+class FakePagination : public StubPagination {
 public:
     FakePagination(Layout::PaginationDescription& description, Layout::iContentHandler& output)
         : m_description(description), m_output(output) {}
-    void InstallDefaultFontProviders() override { m_fonts = true; }
-    void PaginateNextPage() override {
+    bool PaginateNextPage() override {
         const Layout::iSectionDescription& section = m_description.DefaultSectionDescription();
         m_width = static_cast<std::int32_t>(section.GetPageWidth() * 40);
         m_height = static_cast<std::int32_t>(section.GetPageHeight() * 40);
@@ -478,22 +523,22 @@ public:
         m_output.BeginPage(m_width, m_height);
         m_output.SetFillColor(0xFF000000);
         m_output.RectRelative(0, 0, m_width, m_height);
+        return true;
     }
 
     Layout::PaginationDescription& m_description;
     Layout::iContentHandler& m_output;
-    bool m_fonts = false;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
 };
 
 class FakeFlowDocument : public Layout::iFlowDocument {
 public:
-    Layout::PaginationRef CreatePagination(Layout::PaginationDescription& description,
-                                           Layout::iContentHandler& output,
-                                           Layout::LayoutRunContext&) override {
+    Layout::PaginationHandle CreatePagination(Layout::PaginationDescription& description,
+                                              Layout::iContentHandler& output,
+                                              Layout::LayoutRunContext&) override {
         m_pagination.reset(new FakePagination(description, output));
-        return Layout::PaginationRef{m_pagination.get(), false};
+        return Layout::PaginationHandle(m_pagination.get(), false);
     }
     std::unique_ptr<FakePagination> m_pagination;
 };
@@ -507,7 +552,9 @@ TEST(LayoutTextAppearance, LaysOutOnePageOfTheBoxSizeIntoTheCallersWriter) {
     const double height = 50;
     LayoutTextAppearance(&doc, &flow, &writer, &width, &height);
     ASSERT_NE(nullptr, flow.m_pagination);
-    EXPECT_TRUE(flow.m_pagination->m_fonts);
+    // The standard fonts come first among the default providers.
+    ASSERT_FALSE(flow.m_pagination->m_providers.empty());
+    EXPECT_EQ("Base14FontProvider", flow.m_pagination->m_providers[0]);
     EXPECT_EQ(8000, flow.m_pagination->m_width);
     EXPECT_EQ(2000, flow.m_pagination->m_height);
     // The writer is still the caller's to end.
@@ -516,12 +563,11 @@ TEST(LayoutTextAppearance, LaysOutOnePageOfTheBoxSizeIntoTheCallersWriter) {
 }
 
 // A pagination the caller owns, whose layout raises.
-class RaisingPagination : public Layout::iPagination {
+class RaisingPagination : public StubPagination {
 public:
     explicit RaisingPagination(bool& released) : m_released(released) {}
     ~RaisingPagination() override { m_released = true; }
-    void InstallDefaultFontProviders() override {}
-    void PaginateNextPage() override {
+    bool PaginateNextPage() override {
         throw Common::Exception("false", 1, "Tests/PDFLayout", "PaginateNextPage", "no layout");
     }
     bool& m_released;
@@ -529,9 +575,10 @@ public:
 
 class RaisingFlowDocument : public Layout::iFlowDocument {
 public:
-    Layout::PaginationRef CreatePagination(Layout::PaginationDescription&, Layout::iContentHandler&,
-                                           Layout::LayoutRunContext&) override {
-        return Layout::PaginationRef{new RaisingPagination(m_released), true};
+    Layout::PaginationHandle CreatePagination(Layout::PaginationDescription&,
+                                              Layout::iContentHandler&,
+                                              Layout::LayoutRunContext&) override {
+        return Layout::PaginationHandle(new RaisingPagination(m_released), true);
     }
     bool m_released = false;
 };

@@ -514,13 +514,8 @@ bool MutableTextRun::EmitGlyphRun(PlacementContext& context, ResultBox& box) {
     if (m_text_style->GetUsePreciseAscender() || m_text_style->GetUsePreciseDescender()) {
         MeasurePreciseExtents(context, box);
     }
-    const DirectionVector v = DirectionOf(context.m_primary_direction);
-    const std::int32_t advance = last != nullptr ? Round(last->advance * m_scale) : 0;
-    std::int32_t dx = 0;
-    std::int32_t dy = 0;
-    Grow(dx, std::int64_t(advance) * u.m_x - std::int64_t(metrics.m_descent) * v.m_x);
-    Grow(dy, std::int64_t(advance) * u.m_y - std::int64_t(metrics.m_descent) * v.m_y);
-    block.MoveRelative(dx, dy);
+    // The block's pen stays where the text starts: the line moves it over the piece by the
+    // piece's post-move, so a move here would shift every later line.
     box.m_flags |= kBoxGlyphsWritten;
     if (DrawsTextBorder(*m_text_style) || m_text_style->GetUnderlineStyle() != 0 ||
         m_text_style->GetStrikethrough() || m_text_style->GetDoubleStrikethrough()) {

@@ -16,11 +16,15 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
+#include "Layout/FlowDocument/impl/ContentStream/BBoxFindingStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/FontReport.h"
+#include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimplePagination.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -151,12 +155,48 @@ void SimpleFlowDocument::EmitDocumentSignals(iContentHandler& handler) const {
 }
 
 PaginationContext& SimpleFlowDocument::GetMeasuringContext() {
+    if (m_context_in_use != nullptr) {
+        return *m_context_in_use;
+    }
     if (!m_measuring) {
         m_measuring_progress = std::make_unique<LayoutProgress>();
         m_measuring = std::make_unique<PaginationContext>(*this, *m_description, nullptr,
                                                           m_measuring_progress.get());
     }
     return *m_measuring;
+}
+
+void SimpleFlowDocument::SetPaginationContext(PaginationContext* context) {
+    m_context_in_use = context;
+    m_measured_style.reset();
+}
+
+IntBox SimpleFlowDocument::LayOutElementAlone(iContentElement& element, std::int32_t width,
+                                              std::int32_t height) {
+    PaginationContext& pagination = GetMeasuringContext();
+    PlacementContext area(pagination);
+    area.m_primary_direction = eDownDir;
+    area.m_secondary_direction = eRightDir;
+    area.m_bounds = PaddingX4(0, 0, width, height);
+    area.m_axis_state[0] |= PlacementContext::kForceFirst;
+    area.m_axis_state[1] |= PlacementContext::kForceFirst;
+    iMutableElement* made = element.AsMutable(nullptr, &area);
+    if (made == nullptr) {
+        return IntBox();
+    }
+    // What the element draws is measured, and goes no further.
+    BBoxFindingStream drawn(true);
+    {
+        ResultBox box(pagination.GetOutputHead(), &drawn);
+        box.SetPreMove(0, 0);
+        PlaceOrSkip(*made, area, box);
+        if (box.IsValid()) {
+            box.FinalizeContent();
+        }
+    }
+    // The copies made for this layout go back to their pools.
+    pagination.CollectGarbageAtPageEnd();
+    return drawn.GetBox();
 }
 
 TextExtents SimpleFlowDocument::MeasureText(StringRef text, const iTextStyle& style) {
@@ -196,6 +236,32 @@ std::unique_ptr<SimplePagination> SimpleFlowDocument::CreatePagination(
     const PaginationFontSources& sources) {
     Validate();
     return std::make_unique<SimplePagination>(*this, description, output, progress, sources);
+}
+
+PaginationHandle SimpleFlowDocument::CreatePagination(PaginationDescription& description,
+                                                      iContentHandler& output,
+                                                      LayoutRunContext& run) {
+    return PaginationHandle(CreatePagination(description, output, &run, PaginationFontSources{}));
+}
+
+bool SimpleFlowDocument::Paginate(const iPaginationDescription& description,
+                                  iContentHandler& output, LayoutProgress* progress) {
+    const std::unique_ptr<SimplePagination> pagination =
+        CreatePagination(description, output, progress, PaginationFontSources{});
+    // A run whose placement was cancelled may never finish its body: it stops at the next page.
+    do {
+        if (!pagination->PaginateNextPage()) {
+            break;
+        }
+    } while (!pagination->IsDone() && (progress == nullptr || !progress->IsCancelled()));
+    return true;
+}
+
+bool SimpleFlowDocument::Paginate(const iSectionDescription& section, iContentHandler& output,
+                                  LayoutProgress* progress) {
+    PaginationDescription description;
+    description.SetDefaultSectionDescription(section);
+    return Paginate(description, output, progress);
 }
 
 void SimpleFlowDocument::SetPageMargins(double left, double top, double right, double bottom) {

@@ -14,6 +14,8 @@
 #include "Common/WorkerVar.h"
 #include "Layout/FlowDocument/BasicContentBuffer.h"
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
+#include "Layout/FlowDocument/IntGeometry.h"
+#include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
 #include "Layout/FlowDocument/impl/DocumentFonts.h"
@@ -56,7 +58,7 @@ struct TextExtents {
     std::int32_t m_width = 0;
 };
 
-class SimpleFlowDocument final : public iResourceProvider {
+class SimpleFlowDocument final : public iFlowDocument, public iResourceProvider {
 public:
     // A document with one empty section; without a description, one of 24480 by 31680 units with
     // 2880-unit margins.
@@ -183,7 +185,8 @@ public:
     // of the last call again in an equal style of the same locale gives the values kept from it.
     // Raises as the measuring context's font lookup does when no face can be had.
     TextExtents MeasureText(StringRef text, const iTextStyle& style);
-    // The context that measures outside pagination, made on first use over a null output.
+    // The context that measures outside pagination: the one given to SetPaginationContext, else
+    // the document's own, made on first use over a null output.
     PaginationContext& GetMeasuringContext();
     // The content and padding extents that `node` records when it is placed once on the
     // measuring context in room `bounds` with `margins` pending, down and to the right. Its
@@ -191,6 +194,14 @@ public:
     // were.
     FixedExtent MeasureContent(iContentElement& node, const PaddingX4& bounds,
                                const PaddingX4& margins);
+    // Measures with `context` from now on (it must outlive that use; none: the document's own
+    // context again). The kept measurement is forgotten.
+    void SetPaginationContext(PaginationContext* context);
+    // Lays `element` out alone, as the first content of a room of `width` by `height` units,
+    // with the measuring context; what it draws is only measured. Gives the box of what it
+    // drew, its lines' boxes included, about the element's origin (a paragraph's is its first
+    // baseline); empty for an element with nothing to place. Placement's errors pass.
+    IntBox LayOutElementAlone(iContentElement& element, std::int32_t width, std::int32_t height);
 
     // A paginator of the document over the description and the output, once the document
     // validates (Validate's error raises before anything is made); its context's errors pass.
@@ -198,6 +209,17 @@ public:
                                                        iContentHandler& output,
                                                        LayoutProgress* progress,
                                                        const PaginationFontSources& sources);
+    // The same over the document's own font data, owned by the handle.
+    PaginationHandle CreatePagination(PaginationDescription& description, iContentHandler& output,
+                                      LayoutRunContext& run) override;
+    // Paginates the whole document onto the output with a paginator made as above: pages until
+    // it is done, or until the run (when there is one) is cancelled. True; the paginator's
+    // errors pass.
+    bool Paginate(const iPaginationDescription& description, iContentHandler& output,
+                  LayoutProgress* progress);
+    // The same with a pagination description of the one section description.
+    bool Paginate(const iSectionDescription& section, iContentHandler& output,
+                  LayoutProgress* progress);
 
     // Where the bytes of named images may come from: bytes in memory and "data:" URIs unless
     // the caller allows folders or remote URIs.
@@ -283,6 +305,7 @@ private:
     std::unique_ptr<PaginationContext> m_measuring;
     // The pools that measured content takes its elements from.
     std::unique_ptr<MutableElementPools> m_spare_pools;
+    PaginationContext* m_context_in_use = nullptr;
     std::string m_measured_text;
     std::unique_ptr<SimpleTextStyle> m_measured_style;
     TextExtents m_measured;

@@ -207,12 +207,16 @@ std::int32_t SimplePagination::OpenPage(const iSectionDescription& section) {
     if ((background >> 24) != 0) {
         const std::string marker = "<<Background::" + std::to_string(page_num) + ":>>";
         head.BeginTag(marker);
+        // Filled only: the output's initial stroke would outline the page, and the fill would
+        // stay for paths drawn after it.
+        head.SetStrokeColor(0);
         head.SetFillColor(background);
         head.LineRelative(width, 0);
         head.LineRelative(0, height);
         head.LineRelative(-width, 0);
         head.LineRelative(0, -height);
         head.ClosePath();
+        head.SetFillColor(0);
         head.EndTag(marker);
     }
     return page_num;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "FontSupport/FontProvider.h"
+#include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResourceProvider.h"
@@ -28,7 +29,7 @@ class SimpleFlowDocument;
 
 // A font provider too ("SimplePaginationAggregatedProvider"), whose faces are those of the
 // context's provider list, and a listener of the document's changes.
-class SimplePagination final : public FontSupport::iFontProvider, public iResourceChangeListener {
+class SimplePagination final : public iPagination, public iResourceChangeListener {
 public:
     // The context over the document, the description and the output; its construction's errors
     // pass. The arguments (the progress object may be none) must outlive the paginator.
@@ -47,47 +48,47 @@ public:
     StringRef GetName() const override { return "SimplePaginationAggregatedProvider"; }
 
     // The placement context every placement of the paginator starts from.
-    PlacementContext& GetRootPlacementContext() { return m_root; }
-    const PlacementContext& GetRootPlacementContext() const { return m_root; }
+    PlacementContext& GetRootPlacementContext() override { return m_root; }
+    const PlacementContext& GetRootPlacementContext() const override { return m_root; }
 
     // Fonts: see PaginationContext.
-    void AddFontProvider(const std::shared_ptr<FontSupport::iFontProvider>& provider);
-    void SetWebFontRootURL(StringRef url);
+    void AddFontProvider(const std::shared_ptr<FontSupport::iFontProvider>& provider) override;
+    void SetWebFontRootURL(StringRef url) override;
     // Puts a font-replacing stream in front of the output (once; `keep_uncovered` is its choice
     // of drawing glyphs no face covers with the received face) and turns the provider reorder on.
-    void EnableFontReplacement(bool keep_uncovered);
+    void EnableFontReplacement(bool keep_uncovered) override;
     // The output from now on; a font-replacing stream is made again in front of it.
-    void SetOutputStream(iContentHandler& output);
+    void SetOutputStream(iContentHandler& output) override;
 
     // Back to the state before the first page: the next call begins the document again.
-    void Restart();
-    void SetTotalPageCount(std::int32_t count) { m_context.m_total_page_count = count; }
-    void SetSecondPageCount(std::int32_t count) { m_context.m_second_page_count = count; }
-    FT::FreeTypeLibrary& GetFreeTypeLibrary() const { return m_context.GetFontLibrary(); }
+    void Restart() override;
+    void SetTotalPageCount(std::int32_t count) override { m_context.m_total_page_count = count; }
+    void SetSecondPageCount(std::int32_t count) override { m_context.m_second_page_count = count; }
+    FT::FreeTypeLibrary& GetFreeTypeLibrary() const override { return m_context.GetFontLibrary(); }
 
     // Lays out one page into the output; false, and nothing produced, once the document is done.
     // The first call begins the output's document. Placement's errors pass.
-    bool PaginateNextPage();
+    bool PaginateNextPage() override;
     // Forgets the body and ends the output's document unless that was done.
-    void Finish();
-    bool IsDone() const { return m_body == nullptr; }
+    void Finish() override;
+    bool IsDone() const override { return m_body == nullptr; }
 
     // State records: the states the pages start from are kept from now on (the previous record
     // goes).
-    void EnableStateRecord();
+    void EnableStateRecord() override;
     // Goes back to the start of the nearest page at or before `page_num` that has a state; gives
     // its number, from which the next PaginateNextPage goes on. Raises Common::Exception "State
     // record not set" without a record and "Page numbers start from 1" for 0.
-    std::int32_t RewindToPage(std::int32_t page_num);
-    bool HasStateForCurrentPage() const;
-    std::int32_t LastCachedPage() const;
-    void DropStateAfterPage(std::int32_t page_num);
+    std::int32_t RewindToPage(std::int32_t page_num) override;
+    bool HasStateForCurrentPage() const override;
+    std::int32_t LastCachedPage() const override;
+    void DropStateAfterPage(std::int32_t page_num) override;
 
     // The document section the body was made from; the document's first section without a body.
-    const DocumentSection* CurrentSection();
+    const DocumentSection* CurrentSection() override;
     // 1 once the first page has started; pages produced plus one.
-    std::int32_t PageCounter() const { return m_context.m_page_counter; }
-    bool ReferencesStable() const { return m_context.ReferencesStable(); }
+    std::int32_t PageCounter() const override { return m_context.m_page_counter; }
+    bool ReferencesStable() const override { return m_context.ReferencesStable(); }
 
     // The change of a section: the body made from it goes, copies of it after the body drop out.
     void OnElementDetached(const iContentElement* element) override;
