@@ -44,10 +44,9 @@ using namespace qel;
 // no more pages are laid out than this.
 constexpr std::size_t kMaxMarkupBytes = 4096;
 constexpr std::int32_t kMaxPages = 20;
-// Every page takes at least this many bytes of markup (a line break, an empty paragraph), and
-// each section, header and footer may add a page of its own; a pagination that has not ended
-// within markup / kBytesPerPage + kSparePages pages runs away.
-constexpr std::int32_t kBytesPerPage = 4;
+// Every body page places at least one element, which takes at least one byte of markup, and
+// each section may begin a page of its own: a pagination that has not ended within markup +
+// kSparePages pages runs away (a header that leaves the body no room, say).
 constexpr std::int32_t kSparePages = 4;
 
 // The markup of the document's parts: first section, second section, header and footer.
@@ -158,8 +157,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     Layout::iFlowDocument& flow = document;
     const Layout::PaginationHandle pagination = flow.CreatePagination(description, stream, run);
     pagination->AddFontProvider(faces);
-    const std::int32_t bound =
-        static_cast<std::int32_t>(markup.size()) / kBytesPerPage + kSparePages;
+    const std::int32_t bound = static_cast<std::int32_t>(markup.size()) + kSparePages;
     std::int32_t pages = 0;
     while (pagination->PaginateNextPage()) {
         ++pages;
