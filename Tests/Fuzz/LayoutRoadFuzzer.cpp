@@ -5,9 +5,9 @@
 // section, a header and a footer and the page kind they serve), the second the page size, the
 // third the margins and the fourth the text size; the rest is the markup (at most
 // kMaxMarkupBytes bytes), split at 0x00 bytes into the first section's, the second section's,
-// the header's and the footer's. Parser errors and the layout's errors are answers; a failed
-// internal layout check is a finding, and so is a pagination that has not ended after more pages
-// than its markup could fill.
+// the header's and the footer's. At most kMaxPages pages are laid out. Parser errors and the
+// layout's errors are answers; a failed internal layout check is a finding, and so is a
+// pagination that has not ended after more pages than its markup could fill.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +73,7 @@ struct Shape {
     std::int32_t m_page_kind;
 };
 
+// The markup apart at its first three 0x00 bytes; the footer's part keeps the rest.
 std::vector<std::string> SplitParts(const std::string& markup) {
     std::vector<std::string> parts(kParts);
     std::size_t start = 0;
