@@ -30,12 +30,9 @@ void UpdateInstanceUnlocked() {
     if (mode != kLittleCMSMode) {
         return;
     }
-    engine = new LittleCMS;
-    engine->GetRGB2CMYKTransform();
-    engine->GetCMYK2RGBTransform();
-    engine->GetGray2RGBTransform();
-    engine->GetGray2CMYKTransform();
-    g_engine.store(engine);
+    // The engine makes its transforms on first use: building the four default ones here took
+    // most of a short run's start-up, and most runs convert no colour at all.
+    g_engine.store(new LittleCMS);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace CMS {
 // Setting the mode the engine already serves keeps the engine and its caches.
 void InitColorManagement(std::int32_t mode);
 // Under the colour-management mutex: deletes an engine of another mode than the stored one,
-// then makes the engine of the mode when there is none (with its RGB-to-CMYK, CMYK-to-RGB,
-// gray-to-RGB and gray-to-CMYK transforms made in advance).
+// then makes the engine of the mode when there is none. The engine makes its profiles and
+// transforms on first use.
 void UpdateInstance();
 // The engine every conversion asks for, or none. Without locking when an engine exists or the
 // mode is 2; otherwise it updates the instance under the mutex first.

@@ -243,10 +243,29 @@ void ImportObjClonerBase::DrainPending() {
                 m_target->DetachEntryValue(*copy);
                 m_target->AssocObjWithEntry(*copy, result);
             }
+            ReleaseSource(*origin->second);
         } catch (...) {
             AbandonPending();
             throw;
         }
+    }
+}
+
+void ImportObjClonerBase::SetSourceRelease(DocImpl* source, const std::vector<bool>* kept) {
+    mp_release_source = source;
+    mp_release_kept = kept;
+}
+
+void ImportObjClonerBase::ReleaseSource(Indirect& src) const {
+    if (mp_release_source == nullptr || src.GetDocImpl() != mp_release_source ||
+        mp_release_source == m_target || mp_release_source->GetObjParser() == nullptr) {
+        return;
+    }
+    const std::uint32_t number = src.GetObjNum();
+    const bool kept = mp_release_kept != nullptr && number < mp_release_kept->size() &&
+                      (*mp_release_kept)[number];
+    if (!kept) {
+        src.Unload();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace qel {
 namespace SDF {
@@ -51,6 +52,14 @@ public:
     // direct or was not imported.
     Indirect* GetImportedObj(const Obj* src) const;
 
+    // While set, DrainPending gives back the value of each object of `source` whose copy it
+    // completed (Indirect::Unload), unless `kept` marks its number: source objects read only to
+    // be copied then take no memory beside their copies, and a later use reads them again. The
+    // caller keeps what it holds pointers into in `kept` (the objects loaded before the copy,
+    // SDFDoc::LoadedObjects) and sets none before it follows source objects itself. A source
+    // that is not read from a file gives nothing back. Both stay the caller's.
+    void SetSourceRelease(DocImpl* source, const std::vector<bool>* kept);
+
 private:
     Obj* ImportIndirect(Indirect& src);
     Obj* ImportStreamValue(Obj& stream, std::int32_t depth);
@@ -58,6 +67,8 @@ private:
     Obj* ImportChild(const Obj* parent, Obj* obj, std::int32_t depth);
     void Record(Indirect& src, Indirect* copy);
     void PushPending(Indirect& copy);
+    // Gives the copied source object's value back when SetSourceRelease asks for it.
+    void ReleaseSource(Indirect& src) const;
 
     // Object number (in the target) of the newest pending object; 0: none. The list runs
     // through the offset fields of the pending objects.
@@ -65,6 +76,8 @@ private:
     DocImpl* m_target;
     std::map<std::uint32_t, Indirect*> m_copied;
     std::map<const Indirect*, Indirect*> m_origin;
+    DocImpl* mp_release_source = nullptr;
+    const std::vector<bool>* mp_release_kept = nullptr;
 };
 
 // Skips the objects of a caller-owned set (none: nothing), wherever they are reached.

@@ -1,8 +1,6 @@
 // The layout of a flow document onto an annotation appearance.
 #include "PDF/Layout/LayoutTextAppearance.h"
 
-#include <memory>
-
 #include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/SectionDescription.h"

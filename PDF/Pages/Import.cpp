@@ -284,6 +284,11 @@ void PageImport::SkipPagesNotImported() {
 void PageImport::CopyAll() {
     m_cloner.SetSkipMap(&m_skip_map);
     m_cloner.SetSkipSet(&m_global_skip);
+    // What the preparation read is pointed into by the import's records and later steps; what
+    // the copy reads besides is given back as soon as it is copied, so that the source's objects
+    // and all their copies are not in memory at once.
+    const std::vector<bool> prepared = m_source->LoadedObjects();
+    m_cloner.SetSourceRelease(m_source->GetImpl(), &prepared);
     try {
         SDF::SDFDoc& target = m_target;
         m_import_list = target.ImportObjHelper(m_import_list, m_cloner, m_source);
@@ -292,6 +297,7 @@ void PageImport::CopyAll() {
     } catch (const Common::Exception& e) {
         m_cloner.SetSkipMap(nullptr);
         m_cloner.SetSkipSet(nullptr);
+        m_cloner.SetSourceRelease(nullptr, nullptr);
         // The cause's own message leads, so that the first line of the report names it; the
         // rest of its text form follows.
         throw Common::FormatException("false", 0, kFile, "ImportPages",
@@ -300,11 +306,13 @@ void PageImport::CopyAll() {
     } catch (...) {
         m_cloner.SetSkipMap(nullptr);
         m_cloner.SetSkipSet(nullptr);
+        m_cloner.SetSourceRelease(nullptr, nullptr);
         throw Common::FormatException("false", 0, kFile, "ImportPages",
                                       "An unknown error occurred during page import");
     }
     m_cloner.SetSkipMap(nullptr);
     m_cloner.SetSkipSet(nullptr);
+    m_cloner.SetSourceRelease(nullptr, nullptr);
 }
 
 std::vector<SDF::Obj*> PageImport::CollectResults() {

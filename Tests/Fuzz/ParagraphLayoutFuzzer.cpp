@@ -5,11 +5,14 @@
 // kMaxTextBytes bytes, damaged sequences included, control characters and both directions),
 // split into runs of alternating sizes at every 0x1F byte and into paragraphs nested in it at
 // every 0x1E byte; a 0x1D byte puts in a signal of a kind from 2 to 20 picked by the byte after
-// it. The paragraph has a left, a right, a centre and a decimal tab stop, two with leaders. A page
-// that commits no line is placed again with placement forced, which must end the paragraph's
-// content there. At most kMaxPages pages are placed. A failed internal layout check is a finding,
-// and so is a paragraph that commits more lines than its text could fill, or that does not end its
-// content on a forced page: every line consumes an element or ends the page, whatever the input.
+// it; a 0x1C byte puts in a floating box, empty or over a small box as the byte after it says,
+// and gives every page a float of known rectangle that the first lines take the free intervals
+// beside. The paragraph has a left, a right, a centre and a decimal tab stop, two with leaders.
+// A page that commits no line is placed again with placement forced, which must end the
+// paragraph's content there. At most kMaxPages pages are placed. A failed internal layout check
+// is a finding, and so is a paragraph that commits more lines than its text could fill, or that
+// does not end its content on a forced page: every line consumes an element or ends the page
+// (or, beside a float, finds nothing that fits there), whatever the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,11 +25,14 @@
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleBox.h"
+#include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
@@ -48,17 +54,17 @@ constexpr std::size_t kMaxNesting = 300;
 // The axis word of a page whose lines are placed whatever their height.
 constexpr std::uint32_t kForcedPage = 0x4000101;
 
-// The paragraph's text in runs split at 0x1F, 0x1E and 0x1D, sizes alternating between the
+// The paragraph's text in runs split at 0x1F, 0x1E, 0x1D and 0x1C, sizes alternating between the
 // paragraph's and twice it; after each 0x1E the runs go into a new paragraph nested in the last
-// one (at most kMaxNesting deep), and a 0x1D and the byte after it give a signal. Gives the
-// number of runs, signals and nested paragraphs.
+// one (at most kMaxNesting deep), a 0x1D and the byte after it give a signal, a 0x1C and the byte
+// after it a floating box. Gives the number of runs, signals, floats and nested paragraphs.
 std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double size) {
     SimpleParagraph* target = &paragraph;
     std::size_t elements = 0;
     std::size_t nesting = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\x1d\x1e\x1f", start);
+        std::size_t end = text.find_first_of("\x1c\x1d\x1e\x1f", start);
         if (end == std::string::npos) {
             end = text.size();
         }
@@ -80,6 +86,23 @@ std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double 
             // Kinds 0 and 1 fail a check by design.
             const std::int32_t kind = 2 + static_cast<std::uint8_t>(text[end + 1]) % 19;
             if (target->InsertSignal(kind, ChildPosition::AtEnd()) != nullptr) {
+                ++elements;
+            }
+            ++end;
+        } else if (end + 1 < text.size() && text[end] == '\x1c') {
+            // Obstruction modes 1 to 4, relative to the page or the paragraph; empty or over a
+            // box of a few points.
+            const std::uint8_t bits = static_cast<std::uint8_t>(text[end + 1]);
+            SimpleFloatingBox* floating =
+                SimpleFloatingBox::Create(*target, ChildPosition::AtEnd());
+            if (floating != nullptr) {
+                floating->SetSpaceFillingMode(1 + bits % 4);
+                floating->SetVerticalRange((bits & 0x4) != 0 ? 7 : 1);
+                if ((bits & 0x8) != 0) {
+                    SimpleBox* content = floating->AddBox(ChildPosition::AtEnd());
+                    content->SetWidth(1 + (bits >> 4) * 6);
+                    content->SetHeight(1 + (bits >> 4) * 3);
+                }
                 ++elements;
             }
             ++end;
@@ -179,10 +202,26 @@ void Run(const std::uint8_t* data, std::size_t size) {
 
     // Every line takes at least one code point, one run, one nested paragraph or one break; the
     // paragraph-end run and a last empty line may add one each.
-    const std::int64_t line_bound = 2 * std::int64_t(text.size() + elements) + 4;
+    // Beside the float of each page up to four lines may hold nothing that fits there.
+    const bool with_floats = text.find('\x1c') != std::string::npos;
+    const std::int64_t line_bound =
+        2 * std::int64_t(text.size() + elements) + 4 + (with_floats ? 4 * kMaxPages : 0);
     std::int64_t total = 0;
+    FloatManager& floats = pagination.GetPageLayoutContext();
+    floats.m_float_handling = true;
     for (std::int32_t page = 1; page <= kMaxPages; ++page) {
         pagination.m_page_number = page;
+        floats.BeginPage(width, height);
+        if (with_floats) {
+            // A float over the middle third of the page's first two lines.
+            FloatRegistration registration;
+            registration.m_id = 1;
+            registration.m_x = width / 3;
+            registration.m_width = width / 3;
+            registration.m_height = static_cast<std::int32_t>(2 * 48 * size_points);
+            floats.m_floats_present = true;
+            floats.RegisterFloatPosition(registration);
+        }
         pagination.GetCounters() = RunningCounters{};
         std::int32_t lines = 0;
         bool goes_on = PlacePage(*paragraph, base, stream, 0x20000, lines);

@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
@@ -38,6 +39,7 @@ public:
         m_x += dx;
         m_y += dy;
     }
+    void HandleSignal(StringRef text) override { m_texts.push_back(text.ToString()); }
     void AddGlyphs(GlyphSpan glyphs) override {
         if (glyphs.GetCount() > 0) {
             m_runs.push_back(Run{m_x, m_y});
@@ -46,6 +48,8 @@ public:
     std::int32_t m_x = 0;
     std::int32_t m_y = 0;
     std::vector<Run> m_runs;
+    // The texts and marks written.
+    std::vector<std::string> m_texts;
 };
 
 SimpleFlowDocument& WithFakeFace(SimpleFlowDocument& document) {
@@ -153,6 +157,102 @@ TEST_F(FloatWrapTest, ARightToLeftParagraphFillsTheRightmostIntervalFirst) {
     const std::vector<GlyphRuns::Run> wrapped = Place();
     ASSERT_FALSE(wrapped.empty());
     EXPECT_EQ(16000, wrapped[0].x - plain[0].x);
+}
+
+TEST_F(FloatWrapTest, AFirstLineIndentStartsPastAFloatThatCoversTheLineStart) {
+    // An indent of 1000 units: the first line starts 1000 units in, the second at the edge.
+    m_node->GetStyle().SetTextIndent(25);
+    const std::vector<GlyphRuns::Run> plain = Place();
+    ASSERT_LE(2u, plain.size());
+    struct Case {
+        std::int32_t m_id;
+        std::int32_t m_float_width;
+        // Where the first line starts, from the area's edge.
+        std::int32_t m_first;
+    };
+    // A float wider than the indent and one narrower: either way the indent follows its edge.
+    for (const Case& c : {Case{1, 8000, 9000}, Case{2, 800, 1800}}) {
+        SCOPED_TRACE(c.m_float_width);
+        Manager().BeginPage(kWidth, kHeight);
+        Manager().m_floats_present = true;
+        Manager().RegisterFloatPosition(RectFloat(c.m_id, {0, 0, c.m_float_width, kLine}));
+        const std::vector<GlyphRuns::Run> wrapped = Place();
+        ASSERT_LE(2u, wrapped.size());
+        EXPECT_EQ(c.m_first, wrapped[0].x - plain[0].x + 1000);
+        // The line below the float starts at the edge as before.
+        EXPECT_EQ(0, wrapped[1].x - plain[1].x);
+    }
+}
+
+TEST_F(FloatWrapTest, HebrewLinesBesideAFloatFillBothIntervals) {
+    // Hebrew words on DejaVu Sans in a right-to-left paragraph, in the layout modes.
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    SimpleParagraph* hebrew = m_document.AddParagraph();
+    hebrew->GetStyle().SetFontFace("DejaVu Sans");
+    hebrew->GetStyle().SetFontSize(12);
+    hebrew->GetStyle().SetDisplayRtl(true);
+    hebrew->AddTextRun(text);
+    m_node = hebrew;
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    for (const std::int32_t mode : {0, 1, 3}) {
+        SCOPED_TRACE(mode);
+        if (mode == 1) {
+            m_document.EnterLayoutMode1();
+        } else if (mode == 3) {
+            m_document.EnterLayoutMode3();
+        }
+        const std::vector<GlyphRuns::Run> runs = Place();
+        m_document.LeaveLayoutMode1();
+        m_document.LeaveLayoutMode3();
+        // The first line is written in two glyph runs: right of the float first, then left of
+        // it (where in its interval each starts depends on the mode's alignment).
+        ASSERT_LE(2u, runs.size());
+        EXPECT_LE(16000, runs[0].x);
+        EXPECT_GT(kWidth, runs[0].x);
+        EXPECT_LE(0, runs[1].x);
+        EXPECT_GT(8000, runs[1].x);
+    }
+}
+
+TEST_F(FloatWrapTest, EachSegmentOfAReorderedLineIsOrderedOnItsOwn) {
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("DejaVu Sans");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->AddTextRun(text);
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    // Each interval beside the float takes six words; each segment writes the run lengths of
+    // its own text (in a left-to-right paragraph its trailing space is a run of its own).
+    const std::string six =
+        "\u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd "
+        "\u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd "
+        "\u05e9\u05dc\u05d5\u05dd \u05e9\u05dc\u05d5\u05dd";
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        m_node->GetStyle().SetDisplayRtl(rtl);
+        m_runs.m_texts.clear();
+        Place();
+        const std::vector<std::string>& texts = m_runs.m_texts;
+        const std::string lengths = rtl ? "{{R2LLineLen}}-30," : "{{R2LLineLen}}1,-29,";
+        std::vector<std::string> first_line;
+        for (const std::string& t : texts) {
+            if (t == "{{NextLine}}") {
+                break;
+            }
+            first_line.push_back(t);
+        }
+        EXPECT_EQ(first_line, (std::vector<std::string>{lengths, six, lengths, six}));
+    }
 }
 
 TEST_F(FloatWrapTest, IntervalsWithinARasterCellOfTheLineEdgesReachThem) {

@@ -209,10 +209,17 @@ TEST_F(FloatingBoxTest, ABoxThatObstructsNothingNeverReachesTheRecords) {
 
 TEST_F(FloatingBoxTest, ABoxTallerThanThePageIsPutOff) {
     SimpleFloatingBox& node = NewFloat(2, 100, 900);
+    node.SetYPosition(400);
+    node.SetVerticalRange(7);
+    node.SetVerticalAlignment(3);
     MutableFloatingBox& box = MakeBox(node);
     box.PlaceContentImpl(Context(), m_box);
     EXPECT_TRUE(m_box.HasOOBContent());
     EXPECT_EQ(m_box.m_overstack_next, &box);
+    // Placed once, it starts at the top of the next page's content.
+    EXPECT_EQ(box.m_offset[1], 0);
+    EXPECT_EQ(box.m_relative_to[1], 2);
+    EXPECT_EQ(box.m_alignment[1], 1);
     const PaddingX4& extents = m_box.Block().m_extents;
     EXPECT_EQ(extents.m_top + extents.m_bottom, 36000);
     m_box.Block().InsertFloatingContent(Context());
@@ -234,9 +241,12 @@ TEST_F(FloatingBoxTest, AFloatKnownNotToFitRestartsTheLineAndWaitsForTheNextPage
     EXPECT_EQ(signal->GetKind(), 20);
     MutableFloatingBox* box = MutableOf(made->Next())->As<MutableFloatingBox>();
     ASSERT_NE(box, nullptr);
+    const std::int32_t relative_to = box->m_relative_to[1];
     ResultBox result(m_box);
     box->PlaceContentImpl(Context(), result);
     EXPECT_EQ(result.m_overstack_next, box);
+    // Never placed on this page, it keeps its vertical placement.
+    EXPECT_EQ(box->m_relative_to[1], relative_to);
     EXPECT_TRUE(result.HasOOBContent());
     EXPECT_TRUE(result.Block().m_floating_content.IsEmpty());
 }

@@ -1536,6 +1536,27 @@ TEST_F(TextTabTest, ADecimalTabPutsTheDecimalPointAtTheStop) {
     EXPECT_TRUE(Has(TabbedLine(stop, "125"), "{{WhitespaceFill}}2800,0"));
 }
 
+TEST_F(TextTabTest, ALeftStopInTheEndIndentOpensAnIntervalThereInNewerMode1) {
+    m_document.EnterLayoutMode1();
+    m_document.SetEmulationVersion(15);
+    // The line ends at 5200 of the full 7200; the stop lies at 6000, past the line's end.
+    m_node.GetStyle().SetEndIndent(50);
+    m_node.GetStyle().SetTabStops({Tab(6000)});
+    MutableTextRun* first = Runs({"ab"});
+    MutableSignal* tab = m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+    MutableTextRun* rest =
+        m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+    rest->Setup(MakeSharedTextBuffer("c"), 0, 1);
+    const Calls calls = Place(first, 7200);
+    m_document.LeaveLayoutMode1();
+    // One line: "ab", an empty stretch where the stop's interval starts, and "c" at 6000.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "HandleSignal \"{{NextLine}}\""), 1);
+    for (const char* call :
+         {"HandleSignal \"{{WhitespaceFill}}0,0\"", "OnBoundingBox 0 -384 6240 480 8"}) {
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+    }
+}
+
 TEST_F(TextTabTest, ALeaderFillsTheSpaceToALeftStop) {
     Tab stop(4000);
     stop.SetFillString(".");

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleImage.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
@@ -137,6 +140,54 @@ TEST_F(ListSymbols, ARenumberedItemShowsItsFormerSymbolBeforeTheNewOne) {
         m_document.GetPaginationOptions().m_change_view = c.first;
         EXPECT_EQ(Content(*renumbered), c.second) << "view " << c.first;
     }
+}
+
+TEST_F(ListSymbols, AnAutomaticSymbolColourContrastsWithTheParagraphsBackground) {
+    // The style of the first symbol run of the item's content.
+    auto symbol_color = [&](SimpleParagraph& p) {
+        const iConstElement* first = p.MakeLayoutContent(m_setup.m_context);
+        const MutableTextRun* run = first != nullptr ? first->AsConst<MutableTextRun>() : nullptr;
+        EXPECT_NE(run, nullptr);
+        return run != nullptr ? run->GetTextStyle()->GetColor() : ColorValue{};
+    };
+    SimpleParagraph* plain = Item();
+    plain->AddTextRun("text");
+    const ColorValue on_white = symbol_color(*plain);
+    EXPECT_TRUE(on_white.m_auto);
+    EXPECT_EQ(on_white.m_color, 0xFF000000u);
+
+    SimpleParagraph* dark = Item();
+    dark->AddTextRun("text");
+    dark->GetStyle().SetBackground(0xFF102030);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ColorValue on_dark = symbol_color(*dark);
+        EXPECT_FALSE(on_dark.m_auto);
+        EXPECT_EQ(on_dark.m_color, 0xFFFFFFFFu);
+    }
+    // A colour that is not automatic is kept.
+    SimpleParagraph* red = Item();
+    red->AddTextRun("text");
+    red->GetStyle().SetBackground(0xFF102030);
+    red->GetStyle().SetColor(0xFFFF0000, false);
+    EXPECT_EQ(symbol_color(*red).m_color, 0xFFFF0000u);
+}
+
+TEST_F(ListSymbols, APictureBulletStandsForTheSymbolScaledToItsFontSize) {
+    SimpleImage* picture = m_document.GetCurrentSection().AddImage(ChildPosition::AtEnd());
+    picture->SetWidth(50);
+    picture->SetHeight(100);
+    SimpleParagraph* p = Item();
+    p->AddTextRun("text");
+    p->GetStyle().SetFontSize(11);
+    m_style->GetLevel(0).SetBullet(picture);
+    EXPECT_EQ(Content(*p), (std::vector<std::string>{"*#", "*<2>", "text"}));
+    const MutableImage* bullet = p->MakeLayoutContent(m_setup.m_context)->AsConst<MutableImage>();
+    ASSERT_NE(bullet, nullptr);
+    // 0.944 x 11 pt = 10.384 pt, 415 units; the width keeps the proportion: 208 units.
+    EXPECT_DOUBLE_EQ(bullet->GetHeight() * 40, 415);
+    EXPECT_DOUBLE_EQ(bullet->GetWidth() * 40, 208);
+    // The node keeps its own size.
+    EXPECT_EQ(picture->GetHeight(), 100);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
@@ -22,6 +23,8 @@
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
 
 namespace qel {
 namespace Layout {
@@ -48,6 +51,33 @@ protected:
     LayoutProgress m_progress;
     std::unique_ptr<PaginationContext> m_context;
 };
+
+TEST_F(PaginationContextTest, AfterADocumentChangeAStyleChangedInPlaceIsLoadedAfresh) {
+    m_document.GetFonts().AddEmbeddedFont("Fake Face", false, false,
+                                          TestFixtures::FakeFace::Bytes());
+    SimpleTextStyle style;
+    style.SetFontFace("Fake Face");
+    style.SetFontSize(12);
+    FontState& fonts = Context().GetFontState();
+    const auto ascent = [&] {
+        fonts.LoadFontForStyle(style, false);
+        std::int32_t above = 0;
+        std::int32_t below = 0;
+        fonts.LineMetrics(above, below);
+        return above;
+    };
+    // The document as it is now has been seen.
+    Context().RefreshStyles();
+    // 0.8 em of 12 points.
+    EXPECT_EQ(384, ascent());
+    style.SetFontSize(24);
+    // Without a change of the document the style is taken as the one loaded.
+    Context().RefreshStyles();
+    EXPECT_EQ(384, ascent());
+    m_document.MarkChanged();
+    Context().RefreshStyles();
+    EXPECT_EQ(768, ascent());
+}
 
 TEST_F(PaginationContextTest, ReferenceRectanglesCheckTheirKindAndTakeTheOrigin) {
     struct Case {

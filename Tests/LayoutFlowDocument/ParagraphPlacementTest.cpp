@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
+#include "Layout/FlowDocument/impl/Tab.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -412,6 +417,42 @@ TEST_F(ParagraphPlacementTest, RotatedLinesTakeTheLongerRoomAcrossTheArea) {
     }
 }
 
+TEST_F(ParagraphPlacementTest, ARotatedLineIsDrawnTurnedAndTakesItsTurnedLength) {
+    struct Case {
+        std::int8_t angle;
+        std::int32_t width;
+    };
+    // At 30 degrees the line starts after the room its rotated ascent takes (384 / tan 60 =
+    // 222); with its 960 and its rotated descent (96 / tan 60 = 55) it takes
+    // (222 + 960 + 55) x cos 30 = 1071 along the line. Unturned lines take their 960.
+    const Case cases[] = {{0, 960}, {30, 1071}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.angle));
+        SimpleParagraph* node = Paragraph("aaaa");
+        node->GetStyle().SetExcelLineAngle(c.angle);
+        m_output.Take();
+        PlaceOnPage(*Make(*node), 1, 24000, 30000);
+        const Calls calls = m_output.GetCalls();
+        const auto index = [&calls](const std::string& prefix) {
+            const auto found =
+                std::find_if(calls.begin(), calls.end(),
+                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+            return found == calls.end() ? -1 : static_cast<std::int32_t>(found - calls.begin());
+        };
+        const std::int32_t push = index("PushTransform \"ETR\"");
+        const std::int32_t glyphs = index("AddGlyphs");
+        const std::int32_t pop = index("PopTransform \"ETR\"");
+        if (c.angle == 0) {
+            EXPECT_EQ(push, -1);
+            EXPECT_EQ(pop, -1);
+        } else {
+            EXPECT_LT(push, glyphs);
+            EXPECT_LT(glyphs, pop);
+        }
+        EXPECT_NE(index("OnBoundingBox 0 -384 " + std::to_string(c.width) + " 480 8"), -1);
+    }
+}
+
 TEST_F(ParagraphPlacementTest, TheDecorationRunsOnOverTheSpaceToALikeBorderedParagraph) {
     std::int32_t reach[2] = {0, 0};
     for (const bool alike : {false, true}) {
@@ -597,6 +638,59 @@ TEST_F(ParagraphPlacementTest, AnAreaThatEndsKeepsTheBuilderOfAnOpenStructureTag
     PlaceOnPage(*paragraph, 1, 5 * kGlyph, 2 * kLine);
     EXPECT_EQ(m_overstack_next, nullptr);
     EXPECT_NE(paragraph->GetLineBuilder(), nullptr);
+}
+
+TEST_F(ParagraphPlacementTest, AListLabelThatIsNotLeftJustifiedEndsAtTheFirstLineIndent) {
+    // The x of the first glyph drawn after the signal of each text, the moves summed.
+    auto label_and_text = [&](std::uint8_t justification) {
+        auto style = std::make_shared<SimpleListStyle>();
+        SimpleListStyleLevel& level = style->GetLevel(0);
+        level.SetOrdered(true);
+        level.SetFormat("{0}.");
+        level.SetSeparator(StringRef());
+        level.SetJustification(justification);
+        SimpleParagraph* node = Paragraph("ab");
+        node->GetStyle().SetStartIndent(36);
+        // A list of its own, numbered 1.
+        node->JoinList(justification, style);
+        MutableParagraph* paragraph = Make(*node);
+        m_output.Take();
+        PlaceOnPage(*paragraph, 1, 24000, 30000);
+        std::vector<std::int64_t> xs;
+        std::int64_t x = 0;
+        bool after_text = false;
+        for (const std::string& call : m_output.GetCalls()) {
+            std::istringstream words(call);
+            std::string name;
+            words >> name;
+            if (name == "MoveRelative") {
+                std::int64_t dx = 0;
+                words >> dx;
+                x += dx;
+            } else if (name == "HandleSignal" && call.find("{{") == std::string::npos) {
+                after_text = true;
+            } else if (name == "AddGlyphs" && after_text) {
+                std::string pointer;
+                std::string first;
+                words >> pointer >> pointer >> first;
+                xs.push_back(x + std::stoll(first.substr(1)));
+                after_text = false;
+            }
+        }
+        return xs;
+    };
+    const std::vector<std::int64_t> left = label_and_text(Tab::kLeft);
+    const std::vector<std::int64_t> right = label_and_text(Tab::kRight);
+    const std::vector<std::int64_t> centre = label_and_text(Tab::kCenter);
+    ASSERT_EQ(left.size(), 2u);
+    ASSERT_EQ(right.size(), 2u);
+    ASSERT_EQ(centre.size(), 2u);
+    // "1." is two glyphs wide: a left label starts at the indent, a right one ends there and a
+    // centred one is centred on it; the text follows the label in each.
+    EXPECT_EQ(right[0], left[0] - 2 * kGlyph);
+    EXPECT_EQ(centre[0], left[0] - kGlyph);
+    EXPECT_EQ(right[1], left[1] - 2 * kGlyph);
+    EXPECT_EQ(centre[1], left[1] - kGlyph);
 }
 
 }  // namespace

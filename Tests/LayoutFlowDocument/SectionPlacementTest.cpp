@@ -667,8 +667,13 @@ TEST_F(SectionPlacementTest, PageBordersFollowTheirRule) {
         const RecordingContentHandler::Calls calls = drawn.Take();
         if (page == 0) {
             ASSERT_FALSE(calls.empty());
-            EXPECT_EQ(calls.front(), "PushDepthLevel 4.29497e+09 0");
-            EXPECT_EQ(calls.back(), "PopDepthLevel 4.29497e+09 0");
+            // The border is a run of its own, in the top layer.
+            EXPECT_EQ(calls.front(), "PushTransform \"DLT\" 1 0 0 1 0 0");
+            EXPECT_EQ(calls.back(), "PopTransform \"DLT\"");
+            std::vector<DepthRun> runs;
+            floats.CurrentFloatBuffer().CollectRuns(runs);
+            ASSERT_EQ(3u, runs.size());
+            EXPECT_EQ(4294967295.0, runs[1].m_key);
             drawn_calls = calls.size();
         } else {
             // Nothing more on the next page.

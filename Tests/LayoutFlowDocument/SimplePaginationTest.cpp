@@ -237,6 +237,73 @@ TEST_F(PaginationTest, WithAStateRecordTheEndWaitsForFinishAndRewindGoesBack) {
     EXPECT_EQ(1, Count("EndDocument"));
 }
 
+TEST_F(PaginationTest, ARewoundPageIsLaidOutWithTheDescriptionAsItIsNow) {
+    UseFakeFace(m_document);
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        text += "word ";
+    }
+    m_document.AddParagraph()->AddTextRun(text);
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableStateRecord();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    // 150 characters of 6 points in lines of 468 points.
+    EXPECT_EQ(2, Count("HandleSignal \"{{NextLine}}\""));
+    // Half as wide a page: lines of 162 points.
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageWidth(306);
+    ASSERT_EQ(1, m_pagination->RewindToPage(1));
+    m_output.Take();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(1, Count("BeginPage 12240 31680"));
+    EXPECT_EQ(6, Count("HandleSignal \"{{NextLine}}\""));
+    EXPECT_EQ(306, m_pagination->GetContext().m_section_description.GetPageWidth());
+    // Two equal columns asked for since: lines of 81 points, two words each.
+    Column columns[2];
+    for (Column& column : columns) {
+        column.SetPercentageWidth(1);
+    }
+    m_document.GetCurrentSection().SetColumns(ColumnsView{columns, 2});
+    ASSERT_EQ(1, m_pagination->RewindToPage(1));
+    m_output.Take();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(15, Count("HandleSignal \"{{NextLine}}\""));
+}
+
+TEST_F(PaginationTest, AChangedParagraphDropsTheStateOfThePageThatStartsInsideIt) {
+    UseFakeFace(m_document);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(200, 200);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetMargins(20, 20, 20, 20);
+    // Pages of 13 lines of 26 characters: the first paragraph's 18 lines go on to page 2; the
+    // second section starts page 3.
+    std::string text;
+    for (int i = 0; i < 90; ++i) {
+        text += "word ";
+    }
+    SimpleParagraph* across = m_document.AddParagraph();
+    across->AddTextRun(text);
+    SimpleParagraph* after = m_document.AddParagraph();
+    after->AddTextRun("after");
+    m_document.AddSection();
+    SimpleParagraph* last = m_document.AddParagraph();
+    last->AddTextRun("last");
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableStateRecord();
+    ASSERT_EQ(3, PaginateAll());
+    PaginationStateRecord& record = *m_pagination->GetContext().m_state_record;
+    ASSERT_EQ(3u, record.GetSize());
+    // Neither the paragraph after it nor the next section's holds page 2's start.
+    record.OnElementDetached(after);
+    record.OnElementDetached(last);
+    EXPECT_TRUE(record.HasState(0) && record.HasState(1) && record.HasState(2));
+    record.OnElementDetached(across);
+    EXPECT_TRUE(record.HasState(0));
+    EXPECT_FALSE(record.HasState(1));
+    EXPECT_TRUE(record.HasState(2));
+    EXPECT_EQ(1, m_pagination->RewindToPage(2));
+}
+
 TEST_F(PaginationTest, RewindFallsBackToTheNearestStoredPage) {
     MakeDocument(6);
     m_pagination->EnableStateRecord();

@@ -9,10 +9,16 @@
 
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Layout/FlowDocument/impl/GroupBreakPlacement.h"
+#include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableCellWithFloats.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
+#include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "PlacementFixtures.h"
@@ -209,6 +215,159 @@ TEST(TablePlacement, AttachedRowMovesOnWithTheUnsplittableRowAfterIt) {
     EXPECT_TRUE(setup.m_continued);
     EXPECT_EQ(setup.PlacePage(2500), Range(5, 8));
     EXPECT_FALSE(setup.m_continued);
+}
+
+TEST(TablePlacement, ATablesBreakRecordCountsItsRowsAndTheAttachedOnes) {
+    TableSetUp setup({100}, 10);
+    setup.m_table.GetRow(4)->SetRowFlag(eRowAttachedToNext);
+    setup.m_table.GetRow(5)->SetRowFlag(eRowAttachedToNext);
+    struct Case {
+        TableStart start;
+        std::uint32_t cursor;
+        bool first_record;
+        bool older;
+        BreakRecord expected;
+    };
+    const auto record = [](std::uint32_t lines, std::uint32_t orphans, std::uint32_t widows,
+                           bool together, bool with_next) {
+        BreakRecord r;
+        r.m_lines = lines;
+        r.m_orphan_limit = orphans;
+        r.m_widow_limit = widows;
+        r.m_keep_together = together;
+        r.m_keep_with_next = with_next;
+        return r;
+    };
+    const Case cases[] = {
+        // Rows 2 to 5 on the page: row 3 is the last one free of the next.
+        {{2, 0}, 6, false, false, record(8, 2, 6, false, true)},
+        // Rows 4 and 5 only, both attached: kept together.
+        {{4, 0}, 6, false, false, record(6, 2, 4, true, true)},
+        // Ending at the row limit keeps an older document's first record together.
+        {{2, 6}, 6, true, true, record(8, 2, 6, true, true)},
+        {{2, 6}, 6, true, false, record(8, 2, 6, false, true)},
+        {{2, 6}, 6, false, true, record(8, 2, 6, false, true)},
+        // Rows 6 to 9, to the table's end.
+        {{6, 0}, 10, false, false, record(4, 4, 0, false, false)},
+        // A start past the cursor counts from the cursor.
+        {{9, 0}, 7, false, false, record(3, 0, 3, true, false)},
+    };
+    for (const Case& c : cases) {
+        setup.Table().m_row_cursor->m_current_row = c.cursor;
+        const BreakRecord r = TableBreakRecord(setup.Table(), c.start, c.first_record, c.older);
+        const std::string label = std::to_string(c.start.m_first_row) + "-" +
+                                  std::to_string(c.cursor) + " " + std::to_string(c.older);
+        EXPECT_EQ(r.m_lines, c.expected.m_lines) << label;
+        EXPECT_EQ(r.m_orphan_limit, c.expected.m_orphan_limit) << label;
+        EXPECT_EQ(r.m_widow_limit, c.expected.m_widow_limit) << label;
+        EXPECT_EQ(r.m_keep_together, c.expected.m_keep_together) << label;
+        EXPECT_EQ(r.m_keep_with_next, c.expected.m_keep_with_next) << label;
+        EXPECT_EQ(r.m_break_line, -1) << label;
+    }
+}
+
+TEST(TablePlacement, AWholeTableMayMissItsRoomByLessThanOnePerCent) {
+    struct Case {
+        std::int32_t width;
+        std::uint32_t flag;
+    };
+    // Cell spacing 12.5 pt: the table's smallest box is 1000 units wide.
+    const Case cases[] = {{995, ResultBox::kAcceptedOverflow}, {980, ResultBox::kCannotPlace}};
+    for (const Case& c : cases) {
+        TableSetUp setup({10}, 2);
+        setup.m_table.TableStyle().SetCellSpacing(12.5);
+        setup.Context().m_bounds = PaddingX4(0, 0, c.width, 100000);
+        ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+        box.SetPreMove(0, 0);
+        setup.Table().PlaceContentImpl(setup.Context(), box);
+        EXPECT_EQ(box.m_flags & (ResultBox::kAcceptedOverflow | ResultBox::kCannotPlace), c.flag)
+            << c.width;
+        // Refused, the table itself is what its parent places next, from its first row.
+        if (c.flag == ResultBox::kCannotPlace) {
+            EXPECT_EQ(box.m_last_element, &setup.Table());
+            EXPECT_EQ(box.m_next_element, &setup.Table());
+            EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 0u);
+            EXPECT_EQ(setup.PlacePage(100000), Range(0, 2));
+        } else {
+            EXPECT_EQ(box.m_next_element, setup.Table().Next());
+        }
+    }
+}
+
+TEST(TablePlacement, InTheOlderLayoutACellWithAFloatIsPlacedAsAnAreaOfItsOwn) {
+    TableSetUp setup({100, 100}, 1);
+    setup.m_setup.m_document.EnterLayoutMode1();
+    SimpleTableCell* cell = setup.m_table.GetCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    SimpleFloatingBox::Create(*cell, ChildPosition::AtEnd());
+    FloatManager* page = &setup.m_setup.m_pagination.GetPageLayoutContext();
+    EXPECT_EQ(setup.PlacePage(100000), Range(0, 1));
+    EXPECT_FALSE(setup.m_continued);
+    EXPECT_EQ(&setup.m_setup.m_pagination.GetPageLayoutContext(), page);
+    const MutableTableRow& rows = *setup.Table().m_row_cursor;
+    ASSERT_EQ(rows.m_continuation_boxes.GetCount(), 2u);
+    const MutableBox* floating = rows.m_continuation_boxes[0];
+    const MutableBox* plain = rows.m_continuation_boxes[1];
+    ASSERT_NE(floating, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(floating->m_child != nullptr
+                  ? floating->m_child->AsConst<MutableTableCellWithFloats>()
+                  : nullptr,
+              nullptr);
+    EXPECT_EQ(
+        plain->m_child != nullptr ? plain->m_child->AsConst<MutableTableCellWithFloats>() : nullptr,
+        nullptr);
+}
+
+TEST(TablePlacement, ATableStandsBesideAFloatWhereItFitsElseBelowIt) {
+    struct Case {
+        std::int32_t float_y;
+        std::int32_t float_width;
+        std::int32_t float_height;
+        std::int32_t left;
+        std::int32_t right;
+        std::int32_t bottom;
+    };
+    // A float at the page's left edge; the table is 2000 wide, its three rows 1200 high, on a page
+    // 10000 wide.
+    const Case cases[] = {
+        // Beside the float.
+        {0, 3000, 3000, -3000, 5000, 1200},
+        // Too little room beside it: below it.
+        {0, 9000, 3000, 0, 2000, 4200},
+        // A float met by the third row, or the second: the attempt is undone and the whole
+        // table starts again below the float.
+        {1000, 9000, 500, 0, 2000, 2700},
+        {500, 9000, 500, 0, 2000, 2200},
+    };
+    for (const Case& c : cases) {
+        TableSetUp setup({50}, 3);
+        FloatManager& floats = setup.m_setup.m_pagination.GetPageLayoutContext();
+        floats.m_float_handling = true;
+        floats.m_page_width = 10000;
+        floats.m_page_height = 100000;
+        floats.BeginPage(10000, 100000);
+        FloatRegistration registration;
+        registration.m_id = 1;
+        registration.m_y = c.float_y;
+        registration.m_width = c.float_width;
+        registration.m_height = c.float_height;
+        floats.PushPlacedBox(registration, 0);
+        floats.m_floats_present = true;
+        ++setup.m_setup.m_pagination.m_page_number;
+        setup.Context().m_bounds = PaddingX4(0, 0, 10000, 100000);
+        ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
+        box.SetPreMove(0, 0);
+        setup.Table().PlaceContentImpl(setup.Context(), box);
+        EXPECT_EQ(box.m_flags, 0u) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 3u)
+            << c.float_y << " " << c.float_width;
+        const ContentBlock& block = box.Block();
+        EXPECT_EQ(block.m_extents.m_left, c.left) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(block.m_extents.m_top, 0) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(block.m_extents.m_right, c.right) << c.float_y << " " << c.float_width;
+        EXPECT_EQ(block.m_extents.m_bottom, c.bottom) << c.float_y << " " << c.float_width;
+    }
 }
 
 }  // namespace

@@ -471,6 +471,29 @@ TEST_F(ImportPages, PageListedTwiceIsCopiedOnce) {
     EXPECT_EQ(copies[0].GetSDFObj(), copies[1].GetSDFObj());
 }
 
+// Objects the import read only to copy them are given back and read again where needed: the
+// source still holds what it held, and a second import of the same pages copies the same.
+TEST_F(ImportPages, ASourceImportedTwiceGivesEqualCopiesAndStaysAsItWas) {
+    m_source = OpenPdf(SourceObjects());
+    const std::vector<Page> pages = {Page(ObjNum(*m_source, 3)), Page(ObjNum(*m_source, 4))};
+    RefCountedPtr<SDF::SDFDoc> first = OpenPdf(TargetObjects());
+    RefCountedPtr<SDF::SDFDoc> second = OpenPdf(TargetObjects());
+    ASSERT_EQ(2u, PDFDoc::ImportPages(*first, pages, PDFDoc::e_insert_bookmark, 2147483647).size());
+    ASSERT_EQ(2u,
+              PDFDoc::ImportPages(*second, pages, PDFDoc::e_insert_bookmark, 2147483647).size());
+    const std::uint32_t size = first->GetXRef().GetSize();
+    ASSERT_EQ(size, second->GetXRef().GetSize());
+    for (std::uint32_t number = 1; number < size; ++number) {
+        EXPECT_EQ(WrittenValue(ObjNum(*first, number)), WrittenValue(ObjNum(*second, number)))
+            << number;
+    }
+    const RefCountedPtr<SDF::SDFDoc> unread = OpenPdf(SourceObjects());
+    for (const auto& [number, text] : SourceObjects()) {
+        EXPECT_EQ(WrittenValue(ObjNum(*unread, number)), WrittenValue(ObjNum(*m_source, number)))
+            << number;
+    }
+}
+
 // The merge of the command line: pages imported into a new document and appended, saved, and
 // checked by independent tools; the import's private page marker does not reach the file.
 TEST_F(ImportPages, MergedDocumentPassesIndependentChecks) {

@@ -23,7 +23,11 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowToPDFStream.h"
+#include "PDF/Layout/LayoutTextAppearance.h"
 #include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/Pages/Create.h"
+#include "PDF/Rect.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDFLayout/FaceEnvironment.h"
@@ -71,8 +75,9 @@ protected:
         m_stream.AttachDocumentWriter();
     }
 
-    void Paragraph(StringRef text) {
-        Layout::SimpleParagraph* paragraph = m_document.GetCurrentSection().InsertParagraph(
+    void Paragraph(StringRef text) { Paragraph(m_document.GetCurrentSection(), text); }
+    void Paragraph(Layout::iContentNode& node, StringRef text) {
+        Layout::SimpleParagraph* paragraph = node.InsertParagraph(
             m_document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
         paragraph->GetStyle().SetFontFace("DejaVu Sans");
         paragraph->GetStyle().SetFontSize(12);
@@ -182,6 +187,127 @@ TEST_F(FlowDocumentToPDFTest, ParagraphsWrapIntoLinesOfAValidPDFWithTheirWordsIn
             EXPECT_NEAR(13.97, extracted.m_lines[i].second - extracted.m_lines[i - 1].second, 0.02)
                 << "line " << i;
         }
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, TextLongerThanAPageGoesOnOnTheNextPage) {
+    // 40 sentences of a line each, more than the 23 lines of a page.
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string sentence = "Sentence " + std::to_string(i) + " has a few words in it.";
+        Paragraph(sentence);
+        const std::vector<std::string> words = Words(sentence);
+        expected.insert(expected.end(), words.begin(), words.end());
+    }
+    EXPECT_EQ(2, Paginate());
+    EXPECT_EQ(2, m_doc.CountPages());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    EXPECT_EQ(expected, Words(extracted.m_text)) << extracted.m_text;
+    // pdftotext ends each page with a form feed: the second page holds text.
+    const std::size_t feed = extracted.m_text.find('\f');
+    ASSERT_NE(std::string::npos, feed);
+    EXPECT_FALSE(Words(extracted.m_text.substr(feed + 1)).empty()) << extracted.m_text;
+    // Both pages start their text at the top margin.
+    ASSERT_FALSE(extracted.m_lines.empty());
+    EXPECT_NEAR(36, extracted.m_lines.front().second, 0.5);
+}
+
+TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetHeaderMargin(12);
+    Layout::DocumentSection& body = m_document.GetCurrentSection();
+    for (const std::int32_t page : {1, 2, 3}) {
+        Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string line = "Line " + std::to_string(i) + " of the body.";
+        Paragraph(line);
+        expected.push_back(line);
+    }
+    ASSERT_EQ(2, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<std::string> body_lines;
+    std::size_t heads = 0;
+    for (const std::string& line : Lines(extracted.m_text)) {
+        if (line.find("Running head") != std::string::npos) {
+            ++heads;
+        } else {
+            body_lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(2u, heads) << extracted.m_text;
+    EXPECT_EQ(expected, body_lines) << extracted.m_text;
+    // The header at its margin, the body from the top margin; every line at the left margin.
+    std::vector<double> tops;
+    for (const auto& [left, top] : extracted.m_lines) {
+        EXPECT_NEAR(36, left, 0.01) << top;
+        tops.push_back(top);
+    }
+    ASSERT_GE(tops.size(), 2u);
+    EXPECT_NEAR(12, tops[0], 0.5);
+    EXPECT_NEAR(36, tops[1], 0.5);
+}
+
+TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
+    m_document.SetPageBackgroundColor(0xFF00FF00);
+    Paragraph("Green page.");
+    EXPECT_EQ(1, Paginate());
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("flow-background-" + std::to_string(getpid())))
+            .string();
+    const std::string pdf = base + ".pdf";
+    m_doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0,
+               nullptr);
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + pdf, output)) << output;
+    // At 18 dots per inch the page is 75 by 100 pixels; its corners and centre are green, with
+    // no outline.
+    EXPECT_EQ(0, Testing::RunCommand("pdftoppm -r 18 -singlefile " + pdf + " " + base, output))
+        << output;
+    const std::string image = ReadFile(base + ".ppm");
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(base + ".ppm");
+    std::istringstream header(image);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    ASSERT_EQ("P6", magic);
+    const std::size_t pixels = static_cast<std::size_t>(header.tellg()) + 1;
+    ASSERT_EQ(pixels + std::size_t(width) * height * 3, image.size());
+    for (const auto& [x, y] : {std::pair<int, int>{0, 0},
+                               {width - 1, 0},
+                               {0, height - 1},
+                               {width - 1, height - 1},
+                               {width / 2, height / 2}}) {
+        const std::size_t at = pixels + (std::size_t(y) * width + x) * 3;
+        EXPECT_EQ(0, static_cast<unsigned char>(image[at])) << x << "," << y;
+        EXPECT_EQ(255, static_cast<unsigned char>(image[at + 1])) << x << "," << y;
+        EXPECT_EQ(0, static_cast<unsigned char>(image[at + 2])) << x << "," << y;
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, AnAppearanceLayoutWritesTheDocumentsTextIntoTheCallersWriter) {
+    Paragraph("Annotation text wraps inside its narrow box.");
+    const Page page(PageCreate(m_doc.GetSDFDoc(), Rect(0, 0, 200, 100)));
+    m_doc.PagePushBack(page);
+    ElementWriter writer;
+    writer.Begin(page.GetSDFObj(), ElementWriter::e_replace, false, true, nullptr);
+    const double width = 120;
+    const double height = 100;
+    LayoutTextAppearance(&m_doc, &m_document, &writer, &width, &height);
+    writer.End();
+    const ExtractedText extracted = SaveCheckAndExtract();
+    EXPECT_EQ(Words("Annotation text wraps inside its narrow box."), Words(extracted.m_text))
+        << extracted.m_text;
+    // The layout takes the box's description, not the document's: no margins, 120 points wide,
+    // about 18 characters a line.
+    EXPECT_GE(extracted.m_lines.size(), 3u) << extracted.m_text;
+    for (const auto& line : extracted.m_lines) {
+        EXPECT_NEAR(0, line.first, 0.01);
     }
 }
 

@@ -123,6 +123,27 @@ TEST_F(MergeProgram, OutlineLinksAndFieldsComeAlongUnlessBookmarksAreDropped) {
     EXPECT_EQ("", OutlineTitles(m_folder.At("out.pdf")));
 }
 
+// Each input gives back what its import read once the copies are made; the same file taken
+// twice, plain or encrypted (its objects read again through the decryption), gives two equal
+// parts.
+TEST_F(MergeProgram, TheSameRichFileTwice) {
+    SampleSpec spec = Pages("D", 4);
+    spec.outline = {{"Intro", 1}, {"Part", 3}, {"Detail", 4, 1}};
+    spec.form_field = true;
+    spec.link = true;
+    WriteSamplePdf(m_folder.At("rich.pdf"), spec);
+    EncryptWithQpdf(m_folder.At("rich.pdf"), m_folder.At("locked.pdf"), "secret", "owner", "256");
+    for (const char* input : {"rich.pdf", "locked.pdf"}) {
+        std::filesystem::remove(m_folder.At("out.pdf"));
+        const ProgramResult result = Merge({"--noprompt", "-p", "secret", input, input});
+        ASSERT_EQ(0, result.status) << input << "\n" << result.output;
+        EXPECT_EQ("D1 D2 D3 D4 D1 D2 D3 D4", PageLabels(m_folder.At("out.pdf"))) << input;
+        EXPECT_EQ("Intro Detail Part Intro Detail Part", OutlineTitles(m_folder.At("out.pdf")))
+            << input;
+        EXPECT_TRUE(PassesQpdfCheck(m_folder.At("out.pdf"))) << input;
+    }
+}
+
 // The field's appearance is empty and asks to be rebuilt: the output has it drawn from the value
 // and no longer asks.
 TEST_F(MergeProgram, AFormThatAsksForNewAppearancesGetsThemDrawn) {

@@ -340,6 +340,63 @@ TEST_F(ImportObjTest, FailedCopyLeavesNoPendingObjects) {
     EXPECT_EQ(copies.size(), 1u);
 }
 
+TEST_F(ImportObjTest, SourceRelease) {
+    // What the copy alone read of a file's objects is given back; what was loaded before, what
+    // was edited and what the caller marks stays, and every value reads as before.
+    Indirect& root = m_source.Define(1, "1 0 obj << /A 2 0 R /B 3 0 R /S 4 0 R /E 5 0 R >> endobj");
+    m_source.Define(2, "2 0 obj << /V 5 /C 3 0 R >> endobj");
+    m_source.Define(3, "3 0 obj [1 2 0 R] endobj");
+    m_source.Define(4, "4 0 obj << /Length 5 >>stream\nhello\nendstream endobj");
+    Indirect& edited = m_source.Define(5, "5 0 obj << /W 1 >> endobj");
+    m_source.Open();
+    ASSERT_TRUE(root.GetDirectObj(true)->IsDict());
+    edited.PutNumber("W", 2);
+    const std::vector<bool> kept = m_source.Impl().LoadedObjects();
+
+    ImportObjClonerSet cloner(&Target());
+    cloner.SetSourceRelease(&m_source.Impl(), &kept);
+    const std::vector<Obj*> copies = Target().ImportObjHelper({&root}, cloner, &m_source.Doc());
+    cloner.SetSourceRelease(nullptr, nullptr);
+    ASSERT_EQ(copies.size(), 1u);
+    DocImpl& source = m_source.Impl();
+    EXPECT_TRUE(root.IsLoaded());
+    EXPECT_TRUE(edited.IsLoaded());
+    EXPECT_FALSE(source.GetObj(2)->IsLoaded());
+    EXPECT_FALSE(source.GetObj(3)->IsLoaded());
+    EXPECT_FALSE(source.GetObj(4)->IsLoaded());
+
+    Obj* copy = copies[0];
+    EXPECT_EQ(Entry(Entry(copy, "A"), "V")->GetNumber(), 5);
+    EXPECT_EQ(Entry(Entry(copy, "A"), "C"), Entry(copy, "B"));
+    EXPECT_EQ(Entry(copy, "B")->GetAt(1), Entry(copy, "A"));
+    EXPECT_EQ(ReadAll(*Entry(copy, "S")->GetRawStream(false)), "hello");
+    EXPECT_EQ(Entry(Entry(copy, "E"), "W")->GetNumber(), 2);
+    // Read again, the source's objects are what they were.
+    EXPECT_EQ(Entry(source.GetObj(2), "V")->GetNumber(), 5);
+    EXPECT_EQ(source.GetObj(3)->GetAt(1), source.GetObj(2));
+    EXPECT_EQ(ReadAll(*source.GetObj(4)->GetRawStream(false)), "hello");
+    // A second copy of the source reads them again and gets the same values.
+    TestPDF second;
+    const std::vector<Obj*> again = second.Impl().ImportObjs({&root}, nullptr);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(Entry(Entry(again[0], "A"), "V")->GetNumber(), 5);
+    EXPECT_EQ(ReadAll(*Entry(again[0], "S")->GetRawStream(false)), "hello");
+}
+
+TEST_F(ImportObjTest, SourceReleaseKeepsTheObjectsOfASourceWithoutFile) {
+    Indirect* holder = NewSource();
+    Indirect* child = NewSource();
+    child->PutNumber("V", 7);
+    holder->Put(Name("C"), child);
+    child->SetDirty(false, nullptr);
+    ImportObjClonerSet cloner(&Target());
+    cloner.SetSourceRelease(&m_source.Impl(), nullptr);
+    const std::vector<Obj*> copies = Target().ImportObjHelper({holder}, cloner, &m_source.Doc());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(child->IsLoaded());
+    EXPECT_EQ(Entry(Entry(copies[0], "C"), "V")->GetNumber(), 7);
+}
+
 TEST_F(ImportObjTest, LongReferenceChainIsCopiedWithoutDeepRecursion) {
     constexpr std::uint32_t kLength = 100000;
     Indirect* head = NewSource();

@@ -1,7 +1,8 @@
 // The measurement of a content node outside pagination: the node is placed once on the
 // measuring context into a frame of the caller's extents, its output dropped, and the extents
-// its block records are the answer.
+// its block records are the answer; or it is laid out alone, and the box of what it draws is.
 #include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/impl/ContentStream/BBoxFindingStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/FontReplacingContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
@@ -66,6 +67,35 @@ FixedExtent SimpleFlowDocument::MeasureContent(iContentElement& node, const Padd
         box.DiscardContentBlock();
     }
     return measured;
+}
+
+IntBox SimpleFlowDocument::LayOutElementAlone(iContentElement& element, std::int32_t width,
+                                              std::int32_t height) {
+    if (!m_spare_pools) {
+        m_spare_pools = std::make_unique<MutableElementPools>();
+    }
+    PaginationContext& context = GetMeasuringContext();
+    // What the element draws is measured, and goes no further.
+    BBoxFindingStream drawn(true);
+    {
+        MeasurementScope scope(context, m_spare_pools);
+        PlacementContext area(context);
+        area.m_bounds = PaddingX4(0, 0, width, height);
+        area.m_primary_direction = eDownDir;
+        area.m_secondary_direction = eRightDir;
+        area.m_axis_state[0] |= PlacementContext::kForceFirst;
+        area.m_axis_state[1] |= PlacementContext::kForceFirst;
+        PromiseStream stream(drawn, nullptr);
+        ResultBox box(stream);
+        box.SetPreMove(0, 0);
+        if (iMutableElement* made = element.AsMutable(nullptr, &area)) {
+            PlaceOrSkip(*made, area, box);
+        }
+        if (box.IsValid()) {
+            box.FinalizeContent();
+        }
+    }
+    return drawn.GetBox();
 }
 
 }  // namespace Layout

@@ -13,6 +13,7 @@ namespace Layout {
 enum PageArea : std::int32_t {
     kPageAreaInvalid = 0,
     kPageAreaPage = 1,
+    kPageAreaContent = 2,
     kPageAreaLastElement = 6,
     kPageAreaTableCell = 13,
 };

@@ -14,6 +14,7 @@
 #include "Common/StringRef.h"
 #include "FontSupport/CodePointSet.h"
 #include "FontSupport/FontRequest.h"
+#include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/UsedCharacterMap.h"
 
@@ -43,6 +44,13 @@ bool StripStyleWordsFromFamily(FontSupport::FontRequest& request);
 std::int32_t CountSharedWords(StringRef name, StringRef candidate);
 // The fallback families, those sharing most words with the family first.
 std::vector<StringRef> RankFallbackFamilies(StringRef family);
+
+// The line a run is being placed on, as measurements outside the run read it: the line
+// direction (0 to 3) and the room of the line from the run's line start in each direction.
+struct FontLineContext {
+    std::uint8_t m_direction = 2;
+    PaddingX4 m_room;
+};
 
 class FontState {
 public:
@@ -105,6 +113,12 @@ public:
             m_last_style = nullptr;
         }
     }
+    // No style is known as the one loaded last: the next is loaded afresh, even at the address
+    // of the last, which may have changed in place.
+    void ForgetLoadedStyle() { m_last_style = nullptr; }
+    // The line of the run being placed, set by the run before it places its text.
+    void SetLineContext(const FontLineContext& line) { m_line = line; }
+    const FontLineContext& GetLineContext() const { return m_line; }
     const FontSupport::FontRequest& GetCurrentRequest() const { return m_current_request; }
     double GetScaleFactor() const { return m_scale_factor; }
     const std::vector<std::shared_ptr<FT::FreeTypeFace>>& GetUsedFaces() const {
@@ -127,6 +141,7 @@ private:
     FontSupport::FontRequest m_style_request;
     FontSupport::FontRequest m_current_request;
     double m_scale_factor = 1;
+    FontLineContext m_line;
     std::unordered_set<const FT::FreeTypeFace*> m_used_set;
     std::vector<std::shared_ptr<FT::FreeTypeFace>> m_used_faces;
     // The document's characters per font key.

@@ -8,10 +8,15 @@
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/PaginationAlgorithms.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableRow.h"
 
 namespace qel {
 namespace Layout {
@@ -24,6 +29,22 @@ constexpr std::uint32_t kStartFree = 0x2000000;
 constexpr std::uint32_t kNoDrop = 0x4;
 constexpr std::uint32_t kTrial = 0x1000;
 constexpr std::uint32_t kRestartFlag = 0x2000;
+// Documents of older versions keep a table's first record together when it ends at the row
+// limit, and break before a table only at the first record.
+constexpr double kNewerVersion = 15;
+
+TableStart TableStartOf(const iMutableElement* element) {
+    const MutableTable* table = element != nullptr ? element->AsConst<MutableTable>() : nullptr;
+    if (table == nullptr || table->m_row_cursor == nullptr) {
+        return TableStart{};
+    }
+    return TableStart{table->m_row_cursor->m_current_row, table->m_row_cursor->m_row_limit};
+}
+
+bool AttachedToNext(const SimpleTable& table, std::uint32_t row) {
+    const SimpleTableRow* source = table.GetRow(row);
+    return source != nullptr && source->HasRowFlag(eRowAttachedToNext);
+}
 
 // The state before one child: the child (a copy when it is layout-time, so that a restart
 // places it as it was), the child placement state, the group block's extents, the page's
@@ -97,6 +118,32 @@ std::uint32_t TrialLineCount(iMutableElement& child, std::uint32_t widow_limit,
 
 }  // namespace
 
+BreakRecord TableBreakRecord(const MutableTable& table, const TableStart& start, bool first_record,
+                             bool older) {
+    const SimpleTable& node = table.Table();
+    const std::uint32_t total = node.NumRows();
+    const std::uint32_t end =
+        table.m_row_cursor != nullptr ? std::min(table.m_row_cursor->m_current_row, total) : total;
+    const std::uint32_t first = std::min(start.m_first_row, end);
+    BreakRecord record;
+    record.m_lines = total - first;
+    std::int64_t last_free = -1;
+    for (std::uint32_t row = first; row < end; ++row) {
+        if (!AttachedToNext(node, row)) {
+            last_free = row;
+        }
+    }
+    // With every row of the page attached, the page's last row ends the orphans.
+    const std::uint32_t orphans_end = last_free >= 0 ? std::uint32_t(last_free) + 1 : end;
+    record.m_orphan_limit = orphans_end - first;
+    record.m_widow_limit = total - orphans_end;
+    record.m_keep_together = last_free < 0 || (older && first_record && start.m_row_limit != 0 &&
+                                               end == start.m_row_limit);
+    record.m_keep_with_next = end > first && AttachedToNext(node, end - 1);
+    record.m_break_line = -1;
+    return record;
+}
+
 void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, ResultBox& box) {
     if (!GroupFitCheck(group, context, box)) {
         return;
@@ -109,11 +156,14 @@ void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, 
     BreakRecordList records;
     std::vector<Snapshot> snapshots;
     iMutableElement* last_lines = nullptr;
+    const bool older = pagination.GetDocument().GetEmulationVersion() < kNewerVersion;
+    bool table_seen = false;
     while (state.m_next_child != nullptr) {
         Snapshot snapshot(state, box.Block(), pagination.m_placement, group);
         iMutableElement* made = MutableOf(state.m_next_child);
         snapshot.m_element = made != nullptr ? made->Clone(context, nullptr) : state.m_next_child;
         snapshots.push_back(snapshot);
+        const TableStart table_start = TableStartOf(made);
         const std::int32_t index = state.m_child_index;
         const bool placed = PlaceContentForNodeChild(group, placer, state);
         iMutableElement* child = state.m_previous;
@@ -122,6 +172,9 @@ void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, 
             if (auto* source = dynamic_cast<iBreakRecordSource*>(child)) {
                 record = source->GetBreakRecord();
                 last_lines = child;
+            } else if (const MutableTable* table = child->AsConst<MutableTable>()) {
+                record = TableBreakRecord(*table, table_start, records.Records().empty(), older);
+                table_seen = true;
             }
             record.m_child_index = index;
             records.Push(record);
@@ -146,6 +199,9 @@ void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, 
         if (last_source != nullptr && !last_source->IsFinal()) {
             input.m_trial_lines = TrialLineCount(
                 *last_lines, last_source->GetBreakRecord().m_widow_limit, context, box);
+        }
+        if (last_source == nullptr || (!last_source->IsFinal() && input.m_trial_lines == 0)) {
+            input.m_first_only = older && table_seen;
         }
         const BreakChoice choice = ChooseBreak(records, input);
         auto at = std::find_if(snapshots.rbegin(), snapshots.rend(), [&](const Snapshot& s) {
@@ -180,6 +236,10 @@ void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, 
             } else if (element != nullptr) {
                 if (auto* source = dynamic_cast<iBreakRecordSource*>(element)) {
                     source->SetLineLimit(choice.m_lines);
+                } else if (MutableTable* table = element->As<MutableTable>();
+                           table != nullptr && table->m_row_cursor != nullptr) {
+                    MutableTableRow& rows = *table->m_row_cursor;
+                    rows.m_row_limit = rows.m_current_row + choice.m_lines;
                 }
                 state.m_previous = nullptr;
                 state.m_next_child = element;

@@ -3,12 +3,33 @@
 // the group to a child and place it again with a line limit, or move it whole to the next page.
 #pragma once
 
+#include <cstdint>
+
+#include "Layout/FlowDocument/impl/GroupBreakRules.h"
+
 namespace qel {
 namespace Layout {
 
 class MutableElementGroup;
+class MutableTable;
 class PlacementContext;
 class ResultBox;
+
+// Where a table's rows stood before the table was placed on a page: its row cursor's row and
+// row limit.
+struct TableStart {
+    std::uint32_t m_first_row = 0;
+    std::uint32_t m_row_limit = 0;
+};
+
+// The break facts of a table whose rows from `start` up to its row cursor were placed on the
+// page: its rows from there to the end count as lines, the page's last row not attached to the
+// next ends the orphans (the page's last row when every row is attached, which also keeps the
+// table together), the rows after it are the widows, and a last row attached to the next keeps
+// the table with what follows. An older document (`older`) also keeps its first record together
+// when the page's rows end at the row limit the table had.
+BreakRecord TableBreakRecord(const MutableTable& table, const TableStart& start, bool first_record,
+                             bool older);
 
 // The group's fit check, its children placed with break records, the break choice and the
 // restart it asks for, then the positioning after sizing when a child was placed.

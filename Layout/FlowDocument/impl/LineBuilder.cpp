@@ -1,8 +1,10 @@
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
@@ -26,6 +28,8 @@ constexpr std::int32_t kLineHeightGrid = 4;
 constexpr std::int32_t kLineBreakFillMark = 4;
 constexpr std::int64_t kFillMarkTolerance = 40;
 constexpr const char* kFillMark = "#";
+// The tag of the turn of rotated lines.
+constexpr const char* kRotationTag = "ETR";
 
 // Placement-context bits.
 constexpr std::uint32_t kNoMetaText = 0x400000;
@@ -123,6 +127,37 @@ void LineBuilder::PutInFront(iMutableElement& element) {
     DetachFromPrev(m_current_el);
     element.SetSibling(m_current_el);
     m_current_el = &element;
+}
+
+double LineRotationAngle(std::int32_t degrees) {
+    return (std::fmod(degrees / 360.0 + 0.5, 1.0) - 0.5) * 2 * M_PI;
+}
+
+void LineBuilder::OpenLineRotation() {
+    const double theta = LineRotationAngle(Style().GetExcelLineAngle());
+    if (theta == 0) {
+        return;
+    }
+    // Down by r0 - r1, turned, then up by r0.
+    const Matrix2D turn = Matrix2D::Product(
+        Matrix2D(1, 0, 0, 1, 0, -double(m_rotation[0])),
+        Matrix2D::Product(Matrix2D::RotationMatrix(theta),
+                          Matrix2D(1, 0, 0, 1, 0, double(m_rotation[0]) - m_rotation[1])));
+    m_line_bb.Block().PushTransform(StringRef(kRotationTag), turn);
+}
+
+void LineBuilder::RotateLine(PlacementContext& context) {
+    const double theta = LineRotationAngle(Style().GetExcelLineAngle());
+    if (theta == 0) {
+        return;
+    }
+    ContentBlock& line = m_line_bb.Block();
+    line.PopTransform(StringRef(kRotationTag));
+    const std::uint8_t forward = context.m_secondary_direction;
+    const double length =
+        std::fabs(double(line.m_extents.At(forward)) + line.m_extents.At(Opposite(forward)));
+    const std::int32_t end = theta > 0 ? m_rotation[3] : m_rotation[2];
+    line.m_extents.At(forward) = RoundUnits((length + end) * std::cos(theta));
 }
 
 void LineBuilder::SetRotation(const std::int32_t (&values)[4]) {
@@ -255,6 +290,7 @@ bool LineBuilder::MakeNextLine() {
 
     const Sizing sizing = SizeLine(context);
     if (sizing == Sizing::eEmpty) {
+        RotateLine(context);
         FinalizeLine();
         return m_collapse;
     }
@@ -263,6 +299,7 @@ bool LineBuilder::MakeNextLine() {
         ApplyLineGrid(sized.m_extents, sized.m_padding_extents, down,
                       UnitsFromPoints(style.GetLineHeight()), style.GetLineHeightMultiple());
     }
+    RotateLine(context);
     return true;
 }
 

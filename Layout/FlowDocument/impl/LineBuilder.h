@@ -29,6 +29,7 @@ namespace Layout {
 class ContentBlock;
 class iParagraphStyle;
 class MutableBox;
+class MutableFloatingBox;
 class MutableSignal;
 class SimpleParagraph;
 
@@ -61,6 +62,10 @@ public:
     // The space after the paragraph before this one; 0 when there is none.
     virtual std::int32_t PreviousSpaceAfter(PaginationContext& context) const = 0;
 };
+
+// The turn of rotated lines for a line angle in degrees (a paragraph's ExcelLineAngle), in
+// radians within (-pi, pi); 0 for none.
+double LineRotationAngle(std::int32_t degrees);
 
 // A pooled element linked into no chain. Between two lines only the paragraph counters, the
 // overstack chain, the current element and the pending paragraph mark survive. The paragraph
@@ -164,6 +169,8 @@ private:
     static constexpr std::uint32_t kForcedLines = 0x200;
     // The bit of elements and result boxes that marks a marker piece.
     static constexpr std::uint32_t kMarkerPiece = 0x8;
+    // Where the tab stop of a list label that is not left-justified stands from the line start.
+    static constexpr std::int32_t kLabelTabStop = 288000;
 
     // A layout-time element that existed before the line took it: a copy of it as it was, and
     // what followed it then.
@@ -204,6 +211,10 @@ private:
     // Filling (LineFilling.cpp).
     iMutableElement* FetchCurrent(PlacementContext& context);
     iMutableElement* SkipToPlaceable(PlacementContext& context, iMutableElement* element);
+    // The rules of a float met on the line: one known not to fit stops the paragraph before the
+    // line; an empty one (emulation mode 1) goes to the next line with the element after it when
+    // that element does not fit on this one. False when the float is not placed now.
+    bool KeepsFloatOnLine(PlacementContext& context, MutableFloatingBox& floating);
     // What the signal does to the line: the element to place next, or none when the line stops
     // filling (the status says why).
     const iConstElement* HandleSignal(PlacementContext& context, MutableSignal& signal);
@@ -277,6 +288,17 @@ private:
     std::int32_t TabPosition() const;
     // Clears the pending tab and the pieces behind it.
     void ClearPendingTab();
+    // The offset of a list label that is not left-justified (0 when none): the line starts
+    // kLabelTabStop before its first-line indent position, where a right or centre tab stop
+    // stands that the label is completed against (the tab is started once the line's segment
+    // is open); a second pass takes the label's first tab space back instead.
+    std::int32_t ListLabelOffset(std::uint32_t both_words);
+    // The lines of a paragraph with a line angle are drawn turned about the rotation record's
+    // point: the turn is opened when the line box is, and closed when the line is finished,
+    // its length along the line then becoming what it takes turned.
+    void OpenLineRotation();
+    void RotateLine(PlacementContext& context);
+    void StartLabelTab(PlacementContext& context);
     // Selects the tab entries of the segment opened on a second pass.
     void SelectTabReplay();
 
@@ -292,7 +314,12 @@ private:
                           const ResultBox* box);
     bool ReorderLine(PlacementContext& context);
     void DropReorderRecord();
-    void EmitVisualRunLengths(ContentBlock& block) const;
+    // The "{{R2LLineLen}}" text of the next segment opened on the second pass.
+    void EmitVisualRunLengths(ContentBlock& block);
+    // On the second pass: whether the element begins a further segment, and whether the free
+    // interval held nothing on the first pass (the second pass skips it).
+    bool IsSegmentStart(const iConstElement* element) const;
+    bool IsUnusedInterval(std::size_t index) const;
 
     // Decorations (LineDecorations.cpp): the stretches of the line whose text style draws
     // underlines, strike-through lines, backgrounds or borders, drawn once the line is final.
@@ -402,6 +429,8 @@ private:
     // was placed to its stop (twice that for a centre tab; 0 when none), its alignment the
     // kind; the signal it came from, whose style its space is drawn in, and its link target.
     Tab m_pending_tab{0};
+    // The alignment of the list label's tab about to be started; 0 when none.
+    std::int32_t m_label_tab = 0;
     MutableSignal* m_tab_element = nullptr;
     std::string m_tab_link;
     // The context's room along the line where the pending tab was placed, and the pieces
@@ -438,14 +467,24 @@ private:
     bool m_no_alignment_offset = false;
 
     // Right-to-left reordering: the copies of the elements placed on the line's first pass, each
-    // with the byte range of the line's text it placed, that text, the visual runs found in it,
-    // and whether the line is on its second pass, built in visual order.
+    // with the byte range of the line's text it placed and its segment's interval, that text,
+    // the builder of visual runs, and whether the line is on its second pass, built in visual
+    // order.
     struct ReorderEntry {
         iMutableElement* m_copy;
         std::uint32_t m_begin;
         std::uint32_t m_end;
+        // The free interval of the segment it was placed in.
+        std::size_t m_interval;
     };
     std::vector<ReorderEntry> m_reorder_entries;
+    // Per segment of the second pass (the segments that gave pieces): its run lengths text, the
+    // first pieces of the segments after the first, the intervals they fill, and the segments
+    // opened so far.
+    std::vector<std::string> m_segment_run_lengths;
+    std::vector<const iConstElement*> m_segment_starts;
+    std::vector<bool> m_used_intervals;
+    std::size_t m_segments_opened = 0;
     std::string m_reorder_text;
     std::unique_ptr<BIDI::VisualRunBuilder> m_visual_runs;
 

@@ -12,6 +12,8 @@
 #include "Layout/FlowDocument/impl/LineFloatIntervals.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/LineRegion.h"
+#include "Layout/FlowDocument/impl/ListItemInfo.h"
+#include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/NumberLabels.h"
 #include "Layout/FlowDocument/impl/ParagraphBreakMarks.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
@@ -88,6 +90,41 @@ bool SameIntervals(const std::vector<FreeInterval>& a, const std::vector<FreeInt
 
 }  // namespace
 
+std::int32_t LineBuilder::ListLabelOffset(std::uint32_t both_words) {
+    m_label_tab = 0;
+    const SimpleListItemInfo* item = m_paragraph->GetParagraphNode().GetListInfo();
+    const SimpleListStyleLevel* level = item != nullptr ? item->GetLevel() : nullptr;
+    if (level == nullptr || (both_words & kNoMetaText) != 0 ||
+        level->GetJustification() == Tab::kLeft) {
+        return 0;
+    }
+    // A line laid out again starts where its label began the first time: the label's tab
+    // space of the first pass is taken back.
+    if (m_reordered) {
+        if (m_tabs.empty()) {
+            return 0;
+        }
+        const std::int32_t width = m_tabs.front().m_width;
+        m_tabs.erase(m_tabs.begin());
+        return SaturateUnits(std::int64_t(kLabelTabStop) - width);
+    }
+    m_label_tab = level->GetJustification() == Tab::kCenter ? Tab::kCenter : Tab::kRight;
+    return kLabelTabStop;
+}
+
+void LineBuilder::StartLabelTab(PlacementContext& context) {
+    Tab stop(0);
+    stop.SetAlignment(m_label_tab);
+    // A pending centre tab holds twice its distance to the stop.
+    stop.SetPosition(m_label_tab == Tab::kCenter ? 2 * kLabelTabStop : kLabelTabStop);
+    m_pending_tab.CopyFrom(stop);
+    m_tab_bounds = context.m_bounds;
+    m_tab_margins = context.m_margins;
+    m_tab_pen[0] = context.m_position[0];
+    m_tab_pen[1] = context.m_position[1];
+    m_label_tab = 0;
+}
+
 void LineBuilder::ResetLine(PlacementContext& context) {
     const iParagraphStyle& style = Style();
     const std::uint8_t down = context.m_primary_direction;
@@ -119,6 +156,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     line.m_extents = PaddingX4();
     line.m_padding_extents = PaddingX4();
     line.SetContentFlag(6);
+    OpenLineRotation();
     m_space_after_reserved = 0;
 
     if (WithoutWrapping(style.GetLineBreakingRule())) {
@@ -183,7 +221,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
                      m_default_extents.m_padding, down, false);
 
     const std::int32_t indent = UnitsFromPoints(FirstLineIndent(style));
-    m_first_line_indent = m_text_indent_applies ? indent : 0;
+    m_first_line_indent = m_text_indent_applies
+                              ? SaturateUnits(std::int64_t(indent) - ListLabelOffset(both_words))
+                              : 0;
     // Where no text is measured for its own sake, the older documents keep only hanging indents.
     if (m_text_indent_applies && older_mode1 && (both_words & kNoMetaText) != 0) {
         m_first_line_indent = indent < 1 ? indent : 0;
@@ -223,6 +263,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     block_word |= kInLine;
     inline_word |= kInLine;
     OpenSegment(context);
+    if (m_label_tab != 0) {
+        StartLabelTab(context);
+    }
 }
 
 const FixedExtent& LineBuilder::BandExtents(std::uint8_t down) const {

@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/impl/LineJustification.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
+#include "Layout/FlowDocument/impl/MutableFloatingBox.h"
 #include "Layout/FlowDocument/impl/MutableReference.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
@@ -24,6 +25,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/StylePropertyTransfer.h"
 #include "Layout/FlowDocument/impl/TextStyle.h"
@@ -73,6 +75,56 @@ constexpr std::uint32_t kNoPageBreaks = 0x20;
 // The text of a structure tag: its id and its name.
 std::string StructureTagText(const ElementStructureProps& props) {
     return "<<NonStruct::" + std::to_string(props.m_id) + ">>" + props.m_alias;
+}
+
+// Whether a signal of the kind ends a line.
+bool IsBreakKind(std::int32_t kind) {
+    switch (kind) {
+        case kSignalNewLine:
+        case kSignalPageBreak:
+        case kSignalColumnBreak:
+        case kSignalCarriageReturn:
+        case kSignalNewLineClearAll:
+        case kSignalNewLineClearLeft:
+        case kSignalNewLineClearRight:
+        case kSignalNextRange:
+        case kSignalNewLineIfNotEmpty:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the element takes no room on a line or is a float, so that the look past an empty
+// float goes on over it.
+bool IsPassedOverAfterFloat(const iConstElement& element) {
+    const std::uint64_t mask = element.GetTypeMask();
+    if ((mask & TypeBit::kMutableFloatingBox) != 0 ||
+        (mask & TypeMasks::kSimpleFloatingBox) == TypeMasks::kSimpleFloatingBox) {
+        return true;
+    }
+    if (const iMutableElement* made = MutableOf(&element)) {
+        return made->IsBlankSelf();
+    }
+    return false;
+}
+
+// Whether the element ends the line before anything after it: a break signal, made or not, or a
+// text whose characters break the line.
+bool EndsLineItself(const iConstElement& element) {
+    if (const MutableSignal* signal = element.AsConst<MutableSignal>()) {
+        return IsBreakKind(signal->GetKind());
+    }
+    if (const SimpleSignal* signal = element.AsConst<SimpleSignal>()) {
+        return IsBreakKind(signal->GetSignalKind());
+    }
+    if (const iTextRun* run = element.AsConst<iTextRun>()) {
+        const StringRef text = run->GetText();
+        const char* end = text.Data() + text.Length();
+        return std::find_if(text.Data(), end,
+                            [](char c) { return c == '\f' || c == '\r' || c == '\n'; }) != end;
+    }
+    return false;
 }
 
 // Whether `first` and every layout-time element after it take no room on a line (true for
@@ -138,13 +190,69 @@ iMutableElement* LineBuilder::SkipToPlaceable(PlacementContext& context, iMutabl
             return nullptr;
         }
         m_current_el = next;
-        if (m_line_elements.count(MutableOf(m_current_el)) != 0) {
+        if (m_line_elements.count(MutableOf(m_current_el)) != 0 &&
+            !(IsSegmentStart(m_current_el) && MoveToNextInterval(context))) {
             m_status = eLineComplete;
             return nullptr;
         }
         element = FetchCurrent(context);
     }
+    if (element != nullptr) {
+        if (MutableFloatingBox* floating = element->As<MutableFloatingBox>()) {
+            if (!KeepsFloatOnLine(context, *floating)) {
+                return nullptr;
+            }
+        }
+    }
     return element;
+}
+
+bool LineBuilder::KeepsFloatOnLine(PlacementContext& context, MutableFloatingBox& floating) {
+    if (m_pagination.GetPageLayoutContext().IsRetriedFloat(floating.FloatId())) {
+        // The float is known not to fit on this page: the paragraph stops before its line.
+        m_status = eStopPlacing;
+        m_current_el = nullptr;
+        return false;
+    }
+    if (floating.m_content != nullptr || m_pagination.GetDocument().GetLayoutMode() != 1 ||
+        m_reordered || m_pieces_counted == 0) {
+        return true;
+    }
+    const iConstElement* after = floating.Next();
+    while (after != nullptr && IsPassedOverAfterFloat(*after)) {
+        after = after->Next();
+    }
+    if (after == nullptr || EndsLineItself(*after)) {
+        return true;
+    }
+    // The element after the empty float is tried on the room left; when it cannot go on this
+    // line, the float goes to the next line with it.
+    iMutableElement* made = MutableOf(after);
+    iMutableElement* copy = made != nullptr
+                                ? made->Clone(context, nullptr)
+                                : const_cast<iConstElement*>(after)->AsMutable(nullptr, &context);
+    if (copy == nullptr) {
+        return true;
+    }
+    bool fits = true;
+    {
+        const RunningCounters saved = m_pagination.GetCounters();
+        PlacementContext trial = context;
+        ResultBox scratch(*m_line_content, ResultBox::Detached{});
+        PlaceOrSkip(*copy, trial, scratch);
+        fits = (scratch.m_flags & ResultBox::kCannotPlace) == 0 && !scratch.HasOverstackNext();
+        if (scratch.HoldsHandle()) {
+            scratch.DiscardContentBlock();
+        }
+        m_pagination.GetCounters() = saved;
+    }
+    copy->DestroySelf();
+    if (fits) {
+        return true;
+    }
+    m_status = eLineComplete;
+    m_current_el = &floating;
+    return false;
 }
 
 const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, MutableSignal& signal) {
@@ -242,7 +350,16 @@ const iConstElement* LineBuilder::HandleSignal(PlacementContext& context, Mutabl
         case kSignalContinuationSeparator:
             return MakeSeparator(context, signal, next);
         case kSignalBadFloat:
-            // No float is known not to fit until the float manager keeps that set.
+            // The line restarts on another page when the float that follows is known not to
+            // fit on this one.
+            if (next != nullptr) {
+                const MutableFloatingBox* floating = next->AsConst<MutableFloatingBox>();
+                if (floating != nullptr && floating->FloatId() != -1 &&
+                    m_pagination.GetPageLayoutContext().IsRetriedFloat(floating->FloatId())) {
+                    m_status = eStopPlacing;
+                    return nullptr;
+                }
+            }
             return go_on();
         default:
             RaiseLayoutAssert("!\"unexpected case\"", kUnexpectedKindLine, kFile, "HandleSignal");

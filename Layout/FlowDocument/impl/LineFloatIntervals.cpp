@@ -45,6 +45,20 @@ void ClipToLine(const std::vector<FreeInterval>& found, const LineBandRequest& r
     }
 }
 
+// The indent is used up from the first interval on.
+void TakeOutIndent(std::int32_t indent, std::vector<FreeInterval>& intervals) {
+    std::int32_t left = std::max(indent, 0);
+    for (FreeInterval& interval : intervals) {
+        if (left == 0) {
+            return;
+        }
+        const std::int32_t taken = std::min(left, interval.m_length);
+        interval.m_start = SaturateUnits(std::int64_t(interval.m_start) + taken);
+        interval.m_length -= taken;
+        left -= taken;
+    }
+}
+
 // Zero-length intervals are dropped once the intervals are final, unless the document keeps them.
 void DropEmpty(const LineBandRequest& request, std::vector<FreeInterval>& intervals) {
     if (request.m_keep_empty) {
@@ -73,6 +87,7 @@ LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& 
         if (!request.m_clear_floats) {
             const std::int64_t origin = std::int64_t(context.m_position[0]) + request.m_line_start;
             ClipToLine(found, request, origin, result.m_intervals);
+            TakeOutIndent(request.m_indent, result.m_intervals);
             DropEmpty(request, result.m_intervals);
         }
         if (!result.m_intervals.empty()) {
@@ -110,9 +125,13 @@ std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& co
     if (document.GetLayoutMode() == 1 && document.GetEmulationVersion() <= 14) {
         extent += std::int64_t(extents.m_padding.At(up)) + extents.m_padding.At(down);
     }
+    // The intervals are found for the line before its positive first-line indent, which they
+    // then give up from the line's start; they count from the indented start again after.
+    const std::int32_t indent = m_right_to_left ? 0 : std::max(m_first_line_indent, 0);
     LineBandRequest request;
-    request.m_line_start = m_interval_base;
-    request.m_line_width = m_line_width;
+    request.m_line_start = SaturateUnits(std::int64_t(m_interval_base) - indent);
+    request.m_line_width = SaturateUnits(std::int64_t(m_line_width) + indent);
+    request.m_indent = indent;
     request.m_start_indent = m_start_indent;
     request.m_end_indent = m_end_indent;
     request.m_block_extent = SaturateUnits(extent);
@@ -121,6 +140,9 @@ std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& co
     LineBandResult found = FindFreeIntervals(manager, context, request);
     if (shift != nullptr) {
         *shift = found.m_shift;
+    }
+    for (FreeInterval& interval : found.m_intervals) {
+        interval.m_start = std::max(SaturateUnits(std::int64_t(interval.m_start) - indent), 0);
     }
     // A line with one interval over all of it is filled as one segment, without intervals.
     const std::vector<FreeInterval>& intervals = found.m_intervals;
@@ -142,18 +164,30 @@ void LineBuilder::ComputeLineIntervals(PlacementContext& context, const FixedExt
         std::int32_t& position = context.m_position[AxisOf(down)];
         position = SaturateUnits(position + std::int64_t(shift) * SignOf(down));
     }
-    // A right-to-left line fills its rightmost interval first.
+    // A right-to-left line fills its rightmost interval first; the second pass of a line starts
+    // in the first interval its first pass placed anything in.
     if (m_right_to_left && !m_intervals.empty()) {
         m_interval_index = m_intervals.size() - 1;
+    }
+    while (IsUnusedInterval(m_interval_index) &&
+           (m_right_to_left ? m_interval_index > 0 : m_interval_index + 1 < m_intervals.size())) {
+        m_interval_index = m_right_to_left ? m_interval_index - 1 : m_interval_index + 1;
     }
 }
 
 bool LineBuilder::MoveToNextInterval(PlacementContext& context) {
     const bool backwards = m_right_to_left;
-    if (m_intervals.size() < 2 || m_interval_index >= m_intervals.size() ||
-        (backwards ? m_interval_index == 0 : m_interval_index + 1 == m_intervals.size())) {
+    if (m_intervals.size() < 2 || m_interval_index >= m_intervals.size()) {
         return false;
     }
+    // The second pass skips the intervals in which the first pass placed nothing.
+    std::size_t next = m_interval_index;
+    do {
+        if (backwards ? next == 0 : next + 1 == m_intervals.size()) {
+            return false;
+        }
+        next = backwards ? next - 1 : next + 1;
+    } while (IsUnusedInterval(next));
     FinishSegment(context);
     if (!context.CheckEitherState(PlacementContext::kNoMetaText) && m_justify) {
         DistributeSegmentRoom(context);
@@ -164,7 +198,7 @@ bool LineBuilder::MoveToNextInterval(PlacementContext& context) {
     m_line_bb.Block().MoveRelative(AxisOf(forward) == 0 ? SaturateUnits(back) : 0,
                                    AxisOf(forward) == 1 ? SaturateUnits(back) : 0);
     m_advance = 0;
-    m_interval_index = backwards ? m_interval_index - 1 : m_interval_index + 1;
+    m_interval_index = next;
     OpenSegment(context);
     return true;
 }

@@ -27,6 +27,9 @@ struct LineBandRequest {
     bool m_clear_floats = false;
     // Zero-length intervals are kept (emulation mode 1 before version 15).
     bool m_keep_empty = false;
+    // A positive first-line indent, taken out of the intervals from the line's start: where a
+    // float covers the line's start, the text starts that far past the float's edge.
+    std::int32_t m_indent = 0;
 };
 
 struct LineBandResult {
@@ -37,7 +40,8 @@ struct LineBandResult {
 };
 
 // Intervals of FloatManager::kNarrowInterval or less are dropped, the rest clipped to the line
-// (an edge within a raster cell of the line's edge is taken to it) and emptied ones dropped;
+// (an edge within a raster cell of the line's edge is taken to it), the indent taken out of them
+// and emptied ones dropped;
 // without any the band moves to the next float edge below until one is found or no edge is left.
 LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& context,
                                  const LineBandRequest& request);

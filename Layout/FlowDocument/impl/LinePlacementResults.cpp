@@ -32,6 +32,20 @@ namespace {
 constexpr std::uint32_t kNotPlaced = ResultBox::kCannotPlace | ResultBox::kDiscardable;
 // The context bit that lets a space take the room it is given.
 constexpr std::uint32_t kTakesWhatIsLeft = 0x8;
+// Inline-axis bits of a line that holds nothing yet: it takes what fits of a word and breaks
+// anywhere in an emergency. A placed piece clears them unless its box keeps them (0x800).
+constexpr std::uint32_t kEmptyLineBits = 0x2 | 0x100000;
+constexpr std::uint32_t kKeepsLineBits = 0x800;
+
+// Whether the piece stands for content of the paragraph, rather than a space the line made (a
+// tab's or a separator's) or a list symbol.
+bool ComesFromContent(const iMutableElement& element) {
+    if (element.AsConst<FlexibleSpace>() != nullptr) {
+        return false;
+    }
+    const MutableTextRun* run = element.AsConst<MutableTextRun>();
+    return run == nullptr || !run->IsListSymbol();
+}
 
 }  // namespace
 
@@ -125,6 +139,14 @@ std::int32_t LineBuilder::PlaceBoxIntoContext(ResultBox& box, PlacementContext& 
     if ((box.m_flags & kNotPlaced) == 0) {
         ++m_pieces_placed;
         RecordDecoration(*element, m_advance + lead, extent);
+        if ((box.m_flags & ResultBox::kPassedOver) == 0 && ComesFromContent(*element)) {
+            // The line holds a piece now: what follows is neither forced nor broken anywhere.
+            std::uint32_t& inline_word = context.m_axis_state[AxisOf(direction)];
+            inline_word &= ~kForcedLines;
+            if ((box.m_flags & kKeepsLineBits) == 0) {
+                inline_word &= ~kEmptyLineBits;
+            }
+        }
     }
     if ((box.m_flags & ResultBox::kPassedOver) == 0) {
         ++m_boxes_added;

@@ -189,7 +189,7 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
     }
 
     const std::uint8_t forward = context.m_secondary_direction;
-    const std::int32_t a = TabPosition();
+    std::int32_t a = TabPosition();
     std::int32_t room = SaturateUnits(context.RoomAlongLine());
     std::int32_t d = SaturateUnits(std::int64_t(stop.GetPosition()) - a);
     const bool left = stop.GetAlignment() == Tab::kLeft;
@@ -208,9 +208,20 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
                 grow = kStretchedLine;
                 m_no_alignment_offset = true;
             } else if (whole_line && left) {
+                // The line goes on in an interval of its own from the stop to the line's full
+                // width, where the tab's stretch ends at once; a line without intervals gets its
+                // whole room as the one it is in.
+                if (m_intervals.empty()) {
+                    m_intervals.push_back(FreeInterval{0, m_line_width});
+                    m_interval_index = 0;
+                }
                 m_intervals.push_back(
-                    FreeInterval{stop.GetPosition(),
+                    FreeInterval{SaturateUnits(std::int64_t(stop.GetPosition()) - m_interval_base),
                                  SaturateUnits(std::int64_t(m_full_width) - stop.GetPosition())});
+                if (!m_right_to_left && m_interval_index + 2 == m_intervals.size()) {
+                    MoveToNextInterval(context);
+                    a = TabPosition();
+                }
             } else if (whole_line) {
                 grow = SaturateUnits(std::int64_t(m_full_width) - room);
             }

@@ -1,17 +1,21 @@
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 
+#include <cmath>
 #include <new>
 
 #include "Common/FlexStringStream.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/ChangeMarks.h"
 #include "Layout/FlowDocument/impl/Comments.h"
 #include "Layout/FlowDocument/impl/ListNumbering.h"
 #include "Layout/FlowDocument/impl/Lists.h"
+#include "Layout/FlowDocument/impl/MutableImage.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/impl/PropertyUtilities.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/StyleManager.h"
@@ -260,6 +264,11 @@ void SimpleListItemInfo::ResetLabelStyles() {
     for (StyleHandle& handle : m_label_styles) {
         handle.Reset();
     }
+    for (StyleHandle(&variant)[2] : m_contrast_styles) {
+        for (StyleHandle& handle : variant) {
+            handle.Reset();
+        }
+    }
 }
 
 namespace {
@@ -358,6 +367,50 @@ const iTextStyle* SimpleListItemInfo::GetSeparatorStyle(std::uint8_t variant) {
     return handle.ResolveText();
 }
 
+const iTextStyle* SimpleListItemInfo::ShownSymbolStyle(const iTextStyle& style,
+                                                       std::uint8_t variant) {
+    const ColorValue color = style.GetColor();
+    if (!color.m_auto) {
+        return &style;
+    }
+    const std::uint32_t shown =
+        AutoTextColor(true, color.m_color, EffectiveBackgroundColor(*m_paragraph));
+    if (shown == color.m_color) {
+        return &style;
+    }
+    // Automatic text is black or white: one copy of each variant's style for each.
+    StyleHandle& handle = m_contrast_styles[variant % 3][shown == 0xFFFFFFFFu ? 1 : 0];
+    if (handle.IsEmpty()) {
+        iTextStyle* copy = NewStyleOver(handle, *m_paragraph, style);
+        if (copy == nullptr) {
+            return &style;
+        }
+        copy->SetColor(shown, false);
+    }
+    const iTextStyle* copy = handle.ResolveText();
+    return copy != nullptr ? copy : &style;
+}
+
+MutableImage* SimpleListItemInfo::PictureBullet(PlacementContext& context) {
+    const SimpleListStyleLevel* level = GetLevel();
+    iConstElement* bullet = level != nullptr ? level->GetBullet() : nullptr;
+    iMutableElement* made = bullet != nullptr ? bullet->AsMutable(nullptr, &context) : nullptr;
+    MutableImage* picture = made != nullptr ? made->As<MutableImage>() : nullptr;
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    // Scaled evenly to 0.944 times the symbol's font size in height.
+    const iTextStyle* symbol = GetSymbolStyle(0);
+    const double height = std::fabs(picture->GetHeight());
+    if (symbol != nullptr && height > 0) {
+        const double scale = 0.944 * symbol->GetFontSize() / height;
+        picture->SetSize(RoundUnits(scale * picture->GetWidth() * 40) / 40.0,
+                         RoundUnits(scale * height * 40) / 40.0);
+    }
+    picture->AddFlags(MutableTextRun::kListSymbol);
+    return picture;
+}
+
 const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement* first,
                                                              PlacementContext& context) {
     if (m_excluded || m_level >= kSymbolLevels) {
@@ -394,10 +447,15 @@ const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement
         return deleted != nullptr ? SymbolRun(m_old_number_text, *deleted, paragraph, head, context)
                                   : head;
     }
+    if (MutableImage* picture = PictureBullet(context)) {
+        picture->SetSibling(head);
+        return picture;
+    }
     const iTextStyle* style = GetSymbolStyle(variant);
     if (style == nullptr || symbol.empty()) {
         return head;
     }
+    style = ShownSymbolStyle(*style, variant);
     FlexStringStream<256> caps;
     const StringRef text =
         ApplyAllCaps(symbol, caps, *style, m_paragraph->GetResourceProvider().GetDocument());

@@ -17,6 +17,7 @@ class BasicAllocator;
 namespace Layout {
 
 class iConstElement;
+class MutableImage;
 class iTextStyle;
 class PlacementContext;
 class SimpleList;
@@ -83,7 +84,8 @@ public:
     // The layout-time runs of the item's symbol and its separator (list-symbol runs) in front
     // of `first`, in the context's tracked-change view; the new head, or `first` when the item
     // shows no symbol (excluded from numbering, level 9 or deeper, a marked symbol that the
-    // view hides). A picture bullet is not drawn yet.
+    // view hides). A level's picture bullet stands for a text symbol, scaled to the symbol's
+    // font size.
     const iConstElement* BuildSymbolElements(const iConstElement* first, PlacementContext& context);
 
     // What numbering gives the item.
@@ -119,6 +121,13 @@ public:
 
 private:
     void ResetLabelStyles();
+    // The layout-time image of the level's picture bullet, scaled evenly to 0.944 times the font
+    // size of the plain symbol style in height and marked as a list symbol; none when the level
+    // has no bullet or it is no image.
+    MutableImage* PictureBullet(PlacementContext& context);
+    // The style a text symbol is drawn in: the symbol style, or a copy of it in the colour that
+    // its automatic colour takes against the paragraph's background when that differs.
+    const iTextStyle* ShownSymbolStyle(const iTextStyle& style, std::uint8_t variant);
     // The colour of the author of the paragraph's tracked change, else of the unnamed author.
     std::uint32_t ChangeAuthorColor() const;
     // Names the list, which keeps the records that name it.
@@ -129,6 +138,9 @@ private:
     std::string m_number_text;
     std::string m_old_number_text;
     StyleHandle m_label_styles[5];
+    // The copies of the symbol styles of the three variants in black and in white, for symbols
+    // whose automatic colour contrasts with the paragraph's background.
+    StyleHandle m_contrast_styles[3][2];
     ListStyleHandle m_style_override;
     // What reading a record back keeps until it ends: the list id read and the list style.
     ListStyleHandle m_read_style;

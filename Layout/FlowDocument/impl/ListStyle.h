@@ -56,8 +56,8 @@ public:
     void ClearFormatSegments() { m_segments.clear(); }
     const std::vector<FormatSegment>& GetFormatSegments() const { return m_segments; }
     // Not owned: the bullet element is shared by copies of the level.
-    const iConstElement* GetBullet() const { return m_bullet; }
-    void SetBullet(const iConstElement* bullet) { m_bullet = bullet; }
+    iConstElement* GetBullet() const { return m_bullet; }
+    void SetBullet(iConstElement* bullet) { m_bullet = bullet; }
     const StyleHandle& GetParagraphStyle() const { return m_paragraph_style; }
     StyleHandle& GetParagraphStyle() { return m_paragraph_style; }
     void SetParagraphStyle(const StyleHandle& style) { m_paragraph_style = style; }
@@ -88,7 +88,7 @@ public:
 private:
     std::vector<FormatSegment> m_segments;
     std::string m_separator = "\t";
-    const iConstElement* m_bullet = nullptr;
+    iConstElement* m_bullet = nullptr;
     StyleHandle m_paragraph_style;
     LegacySpacingInfo m_legacy;
     std::int32_t m_index;

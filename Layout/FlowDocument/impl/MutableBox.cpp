@@ -8,15 +8,16 @@
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
-#include "Layout/FlowDocument/impl/BoxOutputStandIn.h"
 #include "Layout/FlowDocument/impl/ChildPlacement.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/FixedContentRoom.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/PaginationAlgorithms.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementState.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
+#include "Layout/FlowDocument/impl/SimpleTransformation.h"
 
 namespace qel {
 namespace Layout {
@@ -143,7 +144,6 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const iBox& 
             m_box_flags |= kDecorative;
         }
     }
-    m_has_transformation = ComputeBoxTransformation(m_transformation, m_matrix);
 }
 
 MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const MutableBox& other,
@@ -294,6 +294,7 @@ ResultBox& MutableBox::PlaceContentImpl(PlacementContext& context, ResultBox& bo
             return box;
         }
     }
+    TransformContent(box);
     ReleaseBorderRecord();
     if ((m_box_flags & kIndirectContent) != 0) {
         box.m_overstack_next = nullptr;
@@ -420,7 +421,7 @@ void MutableBox::PlaceContentInner(PlacementContext& context, ResultBox& box, St
     }
     RoomSize room =
         ApplyPaddingToSize(context.m_bounds, context.m_margins, box.Block().m_padding_extents);
-    if (m_has_transformation && TurnsRoom(m_matrix)) {
+    if (m_transformation != nullptr && TurnsQuarter(m_transformation->GetMatrix())) {
         std::swap(room.m_width, room.m_height);
     }
     child.m_bounds = ExtentForRoom(room.m_width, room.m_height);

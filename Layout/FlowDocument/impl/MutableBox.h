@@ -94,6 +94,16 @@ public:
     PaddingX4 ExtentForRoom(std::int32_t width, std::int32_t height) const;
     // The room split by gravity less the inner padding.
     PaddingX4 ChildBoundsForRoom(std::int32_t width, std::int32_t height) const;
+    // Run once its content is placed: fits the content to the box along the axes whose
+    // scalability asks for it (2 and 3 always, 4 when it is too large), measuring what the block
+    // draws, and sets the content transform, the transformation's matrix about the centre its
+    // alignments choose (measured for scalability 5 and 8, else from the extents). The fitting
+    // matrix and the depth level go to the placement attributes of the box's own border; with
+    // "affects result box" the block's extents become the transformed ones.
+    void TransformContent(ResultBox& box);
+    // Whether the matrix turns the x axis by an angle within [45, 135) or [225, 315) degrees:
+    // the room's width and height exchange.
+    static bool TurnsQuarter(const Matrix2D& matrix);
     // The box's content and padding extents in the context.
     FixedExtent OwnExtents(const PlacementContext& context) const;
     // Grows or shrinks the box's block by a placed child's size, by scalability and gravity.

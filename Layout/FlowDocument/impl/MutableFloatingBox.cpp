@@ -54,10 +54,16 @@ std::string FloatLabel(const char* prefix, std::int32_t id) {
     return std::string(prefix) + std::to_string(static_cast<std::uint32_t>(id)) + ">>";
 }
 
-// The box becomes the result's out-of-band element: it waits for the next page.
+// The box becomes the result's out-of-band element: it waits for the next page. A box that was
+// placed on this page already starts at the top of the next page's content.
 void PutOff(MutableFloatingBox& box, ResultBox& result) {
     result.m_overstack_next = &box;
     result.m_flags |= ResultBox::kOOBContent;
+    if (box.m_placed_height != 0) {
+        box.m_offset[1] = 0;
+        box.m_relative_to[1] = kPageAreaContent;
+        box.m_alignment[1] = kAlignmentBegin;
+    }
 }
 
 FloatManager& ManagerOf(PaginationContext& pagination) {

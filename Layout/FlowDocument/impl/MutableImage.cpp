@@ -43,14 +43,32 @@ std::uint32_t NumberProperty(const SimpleImage& node, std::uint16_t id, std::uin
 }  // namespace
 
 iMutableElement* MutableImage::Clone(PlacementContext& context, iMutableElement* previous) {
-    return context.GetPools().Make<MutableImage>(context, GetNode(), previous);
+    MutableImage* copy = context.GetPools().Make<MutableImage>(context, GetNode(), previous);
+    if (m_sized) {
+        copy->SetSize(m_width, m_height);
+    }
+    return copy;
+}
+
+void MutableImage::SetSize(double width, double height) {
+    m_sized = true;
+    m_width = width;
+    m_height = height;
+}
+
+double MutableImage::GetWidth() const {
+    return m_sized ? m_width : GetNode().GetWidth();
+}
+
+double MutableImage::GetHeight() const {
+    return m_sized ? m_height : GetNode().GetHeight();
 }
 
 bool MutableImage::FitTest(PlacementContext& context, std::uint16_t refusal, ResultBox& box) {
     FixedExtent extent;
     if (m_placements >= 2) {
-        extent.m_content.m_right = Nearest(40 * GetNode().GetWidth());
-        extent.m_content.m_bottom = Nearest(40 * GetNode().GetHeight());
+        extent.m_content.m_right = Nearest(40 * GetWidth());
+        extent.m_content.m_bottom = Nearest(40 * GetHeight());
     }
     return CheckFit(*this, context, &extent, refusal, box);
 }
@@ -72,21 +90,20 @@ void MutableImage::DrawContent(iContentHandler& block) const {
     block.HandleSignal("{{ImageID}}" + std::to_string(node.GetImageId()));
     if (!node.GetTemplateBoxText().empty()) {
         block.HandleSignal("{{template_box}} " + node.GetTemplateBoxText());
-        block.OnBoundingBox(0, 0, 2 * Nearest(20 * node.GetWidth()),
-                            2 * Nearest(20 * node.GetHeight()), 4);
+        block.OnBoundingBox(0, 0, 2 * Nearest(20 * GetWidth()), 2 * Nearest(20 * GetHeight()), 4);
     }
     const PropertyValue data = node.FindProperty(kPropQRCodeData);
     if (data.m_tag != PropertyValue::kEmpty) {
         const std::uint32_t level = NumberProperty(node, kPropECCLevel, 2);
         const QRCodeModules code = EncodeQRCode(data.StringOrEmpty().ToString(), level);
-        DrawQRCode(block, code, node.GetWidth(), NumberProperty(node, kPropBackground, 0xFFFFFFFF),
+        DrawQRCode(block, code, GetWidth(), NumberProperty(node, kPropBackground, 0xFFFFFFFF),
                    NumberProperty(node, kPropForeground, 0xFF000000),
                    NumberProperty(node, kPropRotation, 0) & 0xFF,
                    NumberProperty(node, kPropBorders, 4));
         return;
     }
-    const double width = Nearest(20 * node.GetWidth()) / 20.0;
-    const double height = Nearest(20 * node.GetHeight()) / 20.0;
+    const double width = Nearest(20 * GetWidth()) / 20.0;
+    const double height = Nearest(20 * GetHeight()) / 20.0;
     ObjectDescription record =
         ImageDrawRecord(node.GetData(), width, height, node.GetRotation(),
                         node.GetEmbeddedRotation(), 1.0, node.GetName(), node.GetSourceProvider());

@@ -38,9 +38,17 @@ public:
     // The image's content: its signal, its template-box marker, then its QR code or picture.
     void DrawContent(iContentHandler& handler) const;
     std::uint32_t GetPlacementCount() const { return m_placements; }
+    // The size the image is placed and drawn at, in points: the node's unless set (a picture
+    // bullet is scaled to its symbol's font size).
+    void SetSize(double width, double height);
+    double GetWidth() const;
+    double GetHeight() const;
 
 private:
     std::uint32_t m_placements = 0;
+    bool m_sized = false;
+    double m_width = 0;
+    double m_height = 0;
 };
 
 // Draws the code's modules on the handler: a square of `size` points in the background colour,

@@ -227,7 +227,7 @@ void MutableParagraph::PrepareRotation(PlacementContext& lines) {
     std::int32_t rotation[4] = {0, 0, 0, 0};
     const std::int32_t angle = GetStyle().GetExcelLineAngle();
     if (angle != 0) {
-        const double theta = (std::fmod(angle / 360.0 + 0.5, 1.0) - 0.5) * 2 * M_PI;
+        const double theta = LineRotationAngle(angle);
         const std::uint8_t along = lines.m_secondary_direction;
         const std::uint8_t back = Opposite(along);
         const auto room_width = [&lines, along, back] {

@@ -107,6 +107,22 @@ std::vector<std::int32_t> CollectBreaks(ContentBlock& block, std::int32_t top) {
     return std::vector<std::int32_t>(found.begin(), found.end());
 }
 
+// Whether the columns held are the requested ones, value for value.
+bool SameColumns(ColumnsView requested, const std::vector<Column>& held) {
+    if (requested.m_count != held.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const Column& a = requested.m_first[i];
+        const Column& b = held[i];
+        if (a.GetWidth() != b.GetWidth() || a.GetPercentageWidth() != b.GetPercentageWidth() ||
+            a.GetSeparator() != b.GetSeparator() || a.GetSpaceAfter() != b.GetSpaceAfter()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void SectionDescriptionToPoints(SimpleSectionDescription& target,
@@ -170,15 +186,24 @@ MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
       m_pagination(&context.GetPaginationContext()),
       m_role(section.GetHeaderFooterKind()) {
     SectionDescriptionToPoints(
-        m_description,
-        EffectiveSectionDescription(section.GetResourceProvider().GetPaginationDescription(),
-                                    &section, m_pagination->m_section_description));
+        m_description, EffectiveSectionDescription(m_pagination->GetPaginationDescription(),
+                                                   &section, m_pagination->m_section_description));
     if (first_body != nullptr) {
         m_body = WrapInGroup(context, first_body);
     }
     BuildColumns(m_description, section.GetColumns(), m_columns);
     FindNext(context);
     UpdatePageNumbers(context);
+}
+
+void MutableSection::RefreshDescription(const iPaginationDescription& pagination) {
+    SectionDescriptionToPoints(
+        m_description,
+        EffectiveSectionDescription(pagination, m_section, m_pagination->m_section_description));
+    const ColumnsView requested = m_section->GetColumns();
+    if (!SameColumns(requested, m_columns)) {
+        BuildColumns(m_description, requested, m_columns);
+    }
 }
 
 MutableSection::MutableSection(ObjectPool& pool, PlacementContext& context,
@@ -344,8 +369,8 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
         MakeBody(context);
         if (mode == 2) {
             SectionDescriptionToPoints(
-                m_description, EffectiveSectionDescription(document.GetPaginationDescription(),
-                                                           m_section, pc.m_section_description));
+                m_description, EffectiveSectionDescription(pc.GetPaginationDescription(), m_section,
+                                                           pc.m_section_description));
             SectionDescriptionToPoints(pc.m_section_description, m_description);
             FindNext(context);
             BuildColumns(m_description, m_section->GetColumns(), m_columns);
@@ -790,7 +815,7 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
     }
     used_height = VerticalExtent(column.Block());
     float_pending = float_pending || (column.m_flags & kFloatPending) != 0;
-    column.SetPreMove(origin.x, origin.y);
+    column.SetPreMoveAndReturn(origin.x, origin.y);
     if (floats.m_carried == nullptr) {
         return nullptr;
     }

@@ -22,6 +22,7 @@
 namespace qel {
 namespace Layout {
 
+class iPaginationDescription;
 class MutableElementGroup;
 
 // Sets each length of `source` into `target` through its setters in points (x 0.025): left,
@@ -111,6 +112,10 @@ public:
 
     const DocumentSection& GetSection() const { return *m_section; }
     const SimpleSectionDescription& GetDescription() const { return m_description; }
+    // Takes the section's page from `pagination` again, in points, and builds its columns again
+    // unless its section still asks for the columns it holds: after a rewind, the document may
+    // have changed since the section was copied.
+    void RefreshDescription(const iPaginationDescription& pagination);
     std::int32_t GetRole() const { return m_role; }
     const std::vector<Column>& GetColumns() const { return m_columns; }
     MutableElementGroup* GetBody() const { return m_body; }

@@ -251,10 +251,19 @@ void MutableTable::TryPlaceTableContent(ResultBox& box, PlacementContext& contex
     ResultBox own(box, ResultBox::Detached{});
     own.Block().m_extents = box.Block().m_extents;
     own.Block().m_padding_extents = box.Block().m_padding_extents;
+    // A refused table still places its rows, but its parent places the table again from where
+    // this attempt began: the row cursor goes back to a copy taken now.
+    MutableTableRow* refused_from = nullptr;
+    std::optional<PlacementContext> refused_placement;
+    const std::uint32_t rows_placed_before = m_rows_placed;
     if (FitMinimalTableBox(*this, context, true, true, m_shared->m_indent_offset, spacing,
                            table.IsRightToLeft(), own)) {
         own.m_last_element = this;
         own.m_next_element = Next();
+    } else {
+        iMutableElement* copy = m_row_cursor->CloneMutablePart(context);
+        refused_from = copy != nullptr ? copy->As<MutableTableRow>() : nullptr;
+        refused_placement = pagination.m_placement;
     }
     PlacementState rows(context);
     const iConstElement* first_row =
@@ -307,6 +316,7 @@ void MutableTable::TryPlaceTableContent(ResultBox& box, PlacementContext& contex
     // Abandons the rows of this attempt: the row cursor goes back to the clone.
     auto restart = [&] {
         RequireClone(clone);
+        ReleaseFollowingElements(refused_from);
         own.DiscardContentBlock();
         ReleaseFollowingElements(m_row_cursor);
         m_row_cursor = clone;
@@ -376,6 +386,16 @@ void MutableTable::TryPlaceTableContent(ResultBox& box, PlacementContext& contex
     }
     retries.clear();
     ReleaseFollowingElements(clone);
+    if (refused_from != nullptr) {
+        if ((own.m_flags & ResultBox::kCannotPlace) != 0) {
+            ReleaseFollowingElements(m_row_cursor);
+            m_row_cursor = refused_from;
+            m_rows_placed = rows_placed_before;
+            pagination.m_placement = *refused_placement;
+        } else {
+            ReleaseFollowingElements(refused_from);
+        }
+    }
 
     DrawTableDecoration(table, *m_shared, first_body_row,
                         pagination.GetDocument().GetLayoutMode() == 1, own.Block());

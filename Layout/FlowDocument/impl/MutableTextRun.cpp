@@ -9,6 +9,7 @@
 #include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FontState.h"
 #include "Layout/FlowDocument/impl/LineMetrics.h"
@@ -16,6 +17,7 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/RunMeasurement.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SpanShaping.h"
@@ -233,6 +235,26 @@ MutableTextRun* MutableTextRun::SplitRun(PlacementContext& context, iMutableElem
     return copy;
 }
 
+void MutableTextRun::ClearContinuation() {
+    m_continuation_glyphs.Resize(0);
+    m_continuation_text.clear();
+    m_break.m_continuation_glyphs = nullptr;
+    m_break.m_continuation_count = 0;
+}
+
+void MutableTextRun::AppendContinuation(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
+                                        StringRef own_text, StringRef word) {
+    if (count != 0) {
+        m_continuation_glyphs.Append(glyphs, glyphs + count);
+    }
+    if (m_continuation_text.empty()) {
+        m_continuation_text.assign(own_text.Data(), own_text.Length());
+    }
+    m_continuation_text.append(word.Data(), word.Length());
+    m_break.m_continuation_glyphs = m_continuation_glyphs.GetData();
+    m_break.m_continuation_count = m_continuation_glyphs.GetCount();
+}
+
 SpanReader& MutableTextRun::Reader(const PlacementContext& context) {
     if (!m_buffer->m_spans) {
         SpanFlags flags;
@@ -364,8 +386,12 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         JustificationRecord* record = m_justification;
         const std::int32_t carried =
             record != nullptr && record->m_carry_over ? record->m_carry_width : 0;
+        // The word the span ends in may go on in the elements after the run: the run fits only
+        // with that continuation.
+        bool keep = false;
+        const std::int32_t continuation = MeasureWordContinuation(pc, *this, text, keep);
         check = CheckHyphenationBreak(pc, m_break, conditions, glyphs.GetData(), glyphs.GetCount(),
-                                      carried, false);
+                                      SaturateUnits(std::int64_t(carried) + continuation), keep);
         if (check.m_placed_overflowing) {
             box.m_flags |= kBoxKeepsFlags;
         }
@@ -615,6 +641,7 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
     m_start_width = TextBorderWidth(*m_text_style, emulation_mode);
     m_end_width = m_start_width;
     ResetPending(k.m_secondary_direction, m_text_style->GetXScaling());
+    fonts.SetLineContext(FontLineContext{k.m_secondary_direction, k.m_bounds});
 
     SpanReader& reader = Reader(k);
     const std::uint32_t span_count = reader.SpanCount();

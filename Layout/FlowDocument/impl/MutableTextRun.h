@@ -53,6 +53,17 @@ SharedText MakeSharedTextBuffer(StringRef text);
 // writes it in the line direction.
 TextStyleRecord TextStateOf(const iTextStyle& style, std::int32_t font_size, bool cjk_start);
 
+// What limits the width that the continuation of a run's last word may take while the run's
+// hyphenation zone is open: the continuation may take (measured + lead) / 3 more, at most a
+// quarter of the zone width, or any width with `m_no_limit`.
+struct HyphenationRecord {
+    std::int32_t m_lead = 0;
+    std::int32_t m_zone_width = 0;
+    bool m_zone_on = false;
+    bool m_zone_closed = false;
+    bool m_no_limit = false;
+};
+
 class MutableTextRun final : public iMutableElement {
 public:
     static constexpr std::uint64_t kTypeMask = TypeMasks::kMutableTextRun;
@@ -98,6 +109,21 @@ public:
     // takes it back (none) afterwards.
     void SetJustificationRecord(JustificationRecord* record) { m_justification = record; }
     JustificationRecord* GetJustificationRecord() const { return m_justification; }
+
+    void SetHyphenationRecord(const std::optional<HyphenationRecord>& record) {
+        m_hyphenation = record;
+    }
+    const std::optional<HyphenationRecord>& GetHyphenationRecord() const { return m_hyphenation; }
+    // The length the run's placement has taken in a direction of the line so far.
+    std::int32_t PlacedAlong(std::uint8_t direction) const { return m_hard_extents.At(direction); }
+
+    // The shaped word that goes on in the elements after the run, measured as the run's last
+    // span is placed: its glyphs, and the text of the span followed by the continuing words.
+    void ClearContinuation();
+    void AppendContinuation(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
+                            StringRef own_text, StringRef word);
+    StringRef GetContinuationText() const { return m_continuation_text; }
+    std::uint32_t GetContinuationGlyphCount() const { return m_continuation_glyphs.GetCount(); }
 
     // A link target wraps the run's glyphs in link markers; a template box name marks its box.
     void SetLinkTarget(StringRef target) { m_link_target = target.ToString(); }
@@ -171,6 +197,9 @@ private:
     // The breaking state of the current line.
     RunBreakState m_break;
     GlyphSpan m_placed;
+    std::optional<HyphenationRecord> m_hyphenation;
+    FlexVector<FontSupport::ShapedGlyph> m_continuation_glyphs;
+    std::string m_continuation_text;
 
     // The placement of the current line: the pending glyph run and its text, the pen, the
     // inline direction, the scale, the extents record and the mark the span placement sets.

@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/MutableSignal.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableCellWithFloats.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/MutableTextRun.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
@@ -256,6 +257,7 @@ MutableElementPools::MutableElementPools() {
     Add<MutableFixedContentElement>(m_managers);
     Add<FlexibleSpace>(m_managers);
     Add<MutableCallbackElement>(m_managers);
+    Add<MutableTableCellWithFloats>(m_managers);
     Add<MutableReference>(m_managers);
     for (std::unique_ptr<ObjectPoolManager>& manager : m_managers) {
         if (manager == nullptr) {

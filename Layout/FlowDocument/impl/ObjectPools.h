@@ -37,6 +37,7 @@ enum PoolPosition : std::int32_t {
     eFixedContentPool = 20,
     eFlexibleSpacePool = 21,
     eCallbackElementPool = 31,
+    eTableCellWithFloatsPool = 32,
     eReferencePool = 35,
     eNumPools = 36,
 };

@@ -276,6 +276,14 @@ void PaginationContext::RefreshFloatRaster(const iContentElement* root) {
     m_float_change_seen = true;
 }
 
+void PaginationContext::RefreshStyles() {
+    const std::uint64_t count = m_document.GetChangeCount();
+    if (count != m_style_change_count) {
+        m_font_state.ForgetLoadedStyle();
+        m_style_change_count = count;
+    }
+}
+
 void PaginationContext::ResetForRestart() {
     MakePageLayoutContext();
     m_indirect_streams.Clear();

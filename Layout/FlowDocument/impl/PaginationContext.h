@@ -168,6 +168,9 @@ public:
     // Switches float handling on when the document changed and `root` holds a floating box, off
     // when it holds none.
     void RefreshFloatRaster(const iContentElement* root);
+    // When the document changed since the last call, the style the font state loaded last is
+    // forgotten, so that a style changed in place is loaded afresh.
+    void RefreshStyles();
     // Brings the context back to its state before the first page: the result boxes are dropped
     // (their incomplete blocks discarded), the page's chains, counts, memory and stored page
     // states forgotten and every pooled element returned.
@@ -222,6 +225,9 @@ public:
     }
     // The page layout context: the float manager of the page body.
     FloatManager& GetPageLayoutContext() { return *m_page_layout; }
+    // Exchanges the page layout context with `other`: a table cell with floats puts its own in
+    // place while its content is placed, and back afterwards.
+    void SwapPageLayoutContext(std::unique_ptr<FloatManager>& other) { m_page_layout.swap(other); }
 
     // Members that placement reads and writes.
     // What a collection in the middle of a page marks one by one.

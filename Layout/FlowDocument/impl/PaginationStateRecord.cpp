@@ -6,9 +6,14 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableElement.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
+#include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
+#include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
 
 namespace qel {
 namespace Layout {
@@ -25,10 +30,30 @@ iMutableElement* CopyChain(iMutableElement* element, PlacementContext& context) 
     return element != nullptr ? element->CloneMutablePart(context) : nullptr;
 }
 
-// Whether `element` is a layout-time copy of `section`.
-bool MadeFrom(const iConstElement* element, const DocumentSection& section) {
-    const MutableSection* copy = element != nullptr ? element->AsConst<MutableSection>() : nullptr;
-    return copy != nullptr && &copy->GetSection() == &section;
+// The document element a layout-time paragraph, table or section was made from; none for other
+// elements.
+const iContentElement* SourceOf(const iConstElement& element) {
+    if (const auto* paragraph = element.AsConst<MutableParagraph>()) {
+        return &paragraph->GetNode();
+    }
+    if (const auto* table = element.AsConst<MutableTable>()) {
+        return &table->Table();
+    }
+    if (const auto* section = element.AsConst<MutableSection>()) {
+        return &section->GetSection();
+    }
+    return nullptr;
+}
+
+// What a stored page starts with inside its body: the content carried over the page's start,
+// else the body's first child; none before the body's content is made.
+iMutableElement* ContinuingElement(const MutableSection& body) {
+    const MutableElementGroup* group = body.GetBody();
+    if (group == nullptr) {
+        return nullptr;
+    }
+    return MutableOf(group->m_overstack_node != nullptr ? group->m_overstack_node
+                                                        : group->m_first_child);
 }
 
 }  // namespace
@@ -41,11 +66,21 @@ std::uint32_t PageNumToCacheIndex(std::int32_t page_num) {
     return static_cast<std::uint32_t>(page_num - 1);
 }
 
-void RelinkPastChangedSection(MutableSection& body, const DocumentSection& changed) {
-    for (iMutableElement* q = &body; q != nullptr; q = MutableOf(q->Next())) {
+bool MadeFrom(const iConstElement* element, const iContentElement& changed) {
+    if (element == nullptr) {
+        return false;
+    }
+    if (element == &changed) {
+        return true;
+    }
+    return SourceOf(*element) == &changed;
+}
+
+void RelinkPastChanged(iMutableElement& start, const iContentElement& changed) {
+    for (iMutableElement* q = &start; q != nullptr; q = MutableOf(q->Next())) {
         if (MadeFrom(q->Next(), changed)) {
-            if (const MutableSection* own = q->AsConst<MutableSection>()) {
-                q->SetSibling(own->GetSection().NextElement());
+            if (const iContentElement* own = SourceOf(*q)) {
+                q->SetSibling(own->NextElement());
             }
             return;
         }
@@ -170,19 +205,26 @@ void PaginationStateRecord::Clear() {
 }
 
 void PaginationStateRecord::OnElementDetached(const iContentElement* element) {
-    const DocumentSection* section =
-        element != nullptr ? element->AsConst<DocumentSection>() : nullptr;
-    if (section == nullptr) {
+    if (element == nullptr) {
+        return;
+    }
+    const bool section = element->AsConst<DocumentSection>() != nullptr;
+    if (!section && element->AsConst<SimpleParagraph>() == nullptr &&
+        element->AsConst<SimpleTable>() == nullptr) {
         return;
     }
     for (std::unique_ptr<PageStartState>& state : m_records_per_page) {
         if (state == nullptr) {
             continue;
         }
-        if (MadeFrom(state->m_body, *section)) {
+        iMutableElement* start = section ? state->m_body : ContinuingElement(*state->m_body);
+        if (start == nullptr) {
+            continue;
+        }
+        if (MadeFrom(start, *element)) {
             state.reset();
         } else {
-            RelinkPastChangedSection(*state->m_body, *section);
+            RelinkPastChanged(*start, *element);
         }
     }
 }

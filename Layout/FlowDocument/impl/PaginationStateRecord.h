@@ -15,6 +15,7 @@ namespace qel {
 namespace Layout {
 
 class DocumentSection;
+class iContentElement;
 class iMutableElement;
 class MutableSection;
 class SimpleFlowDocument;
@@ -36,10 +37,14 @@ struct PageStartState {
 // 1" for 0 and below.
 std::uint32_t PageNumToCacheIndex(std::int32_t page_num);
 
-// When the chain after `body` holds a layout-time copy of `changed`, the element before it is
-// linked to what follows its own section in the document instead, so that the stale copy drops
-// out and is made again when placement reaches it. The walk ends at the first document element.
-void RelinkPastChangedSection(MutableSection& body, const DocumentSection& changed);
+// Whether `element` is `changed` or a layout-time copy of it (of a paragraph, a table or a
+// section).
+bool MadeFrom(const iConstElement* element, const iContentElement& changed);
+
+// When the chain after `start` holds a copy of `changed`, the element before it is linked to what
+// follows its own document element instead, so that the stale copy drops out and is made again
+// from the document when placement reaches it. The walk ends at the first document element.
+void RelinkPastChanged(iMutableElement& start, const iContentElement& changed);
 
 class PaginationStateRecord final : public iResourceChangeListener {
 public:
@@ -84,8 +89,10 @@ public:
     }
     bool IsComplete() const { return m_complete; }
 
-    // The change of a section (the document's third notification): the states whose body was
-    // made from it go, the others drop their copies of it.
+    // The change of an element (the document's third notification). A section: the states whose
+    // body was made from it go, the others drop their copies of it. A paragraph or a table: the
+    // states whose page starts inside it go, the others drop their copies of it from what their
+    // page starts with.
     void OnElementDetached(const iContentElement* element) override;
 
 private:

@@ -155,6 +155,13 @@ void ResultBox::SetPreMove(std::int32_t x, std::int32_t y) {
     block.CheckPreMove();
 }
 
+void ResultBox::SetPreMoveAndReturn(std::int32_t x, std::int32_t y) {
+    SetPreMove(x, y);
+    ContentBlock::PartMove& back = Block().m_post_move;
+    back.m_value[0] = SaturateUnits(-std::int64_t(x));
+    back.m_value[1] = SaturateUnits(-std::int64_t(y));
+}
+
 void ResultBox::SetPreMoveOnAxis(std::uint8_t direction, std::int32_t position) {
     ContentBlock& block = Block();
     ContentBlock::PartMove& move = block.m_pre_move;

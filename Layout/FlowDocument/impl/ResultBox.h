@@ -80,6 +80,9 @@ public:
     // The element cannot be placed for want of the room given (at least one value positive).
     void SetCannotPlace(std::int32_t horizontal, std::int32_t vertical);
     void SetPreMove(std::int32_t x, std::int32_t y);
+    // The pre-move to (x, y), and the post-move back by as much: the pen leaves the block where it
+    // was before it, as a box placed at a position of its parent must.
+    void SetPreMoveAndReturn(std::int32_t x, std::int32_t y);
     // The pre-move along one direction, given as a distance in that direction.
     void SetPreMoveOnAxis(std::uint8_t direction, std::int32_t position);
     void ResetPreMove() { SetPreMove(0, 0); }

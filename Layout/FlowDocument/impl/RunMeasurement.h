@@ -13,12 +13,42 @@ namespace qel {
 namespace Layout {
 
 class iTextStyle;
+class MutableTextRun;
 class PaginationContext;
 
 // The sum of the glyphs' advances scaled by the style's horizontal scaling, rounded to the
 // nearest unit with halves to the even neighbour; 0 for no glyphs.
 std::int32_t GlyphRunWidth(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
                            const iTextStyle& style);
+
+// The most elements after a run that the continuation of its last word is measured in.
+constexpr std::int32_t kContinuationElements = 41;
+
+// The length in bytes of the leading part of `text` that goes on with a word after the code
+// point `previous`. The word ends before a space (U+0020, en and em space, U+F020), before "-" and
+// U+2014 unless `dashes_join`, before a control signal (tab, line break, form feed, carriage
+// return, byte-order mark) and where a line may break between two characters; `break_found`
+// tells whether it ended so, rather than at the end of the text. Nothing goes on after a
+// `previous` that itself ends a word.
+std::uint32_t ContinuingWordLength(std::uint32_t previous, StringRef text, bool dashes_join,
+                                   bool& break_found);
+
+// The width that the continuation of the run's last word may take, `measured` being measured so
+// far: the room of the font state's line context along its direction less what the run has
+// taken there; while the run's hyphenation zone is open in layout mode 1 from compatibility level
+// 15, without limit, or more by min((measured + lead) / 3, zone width / 4).
+std::int32_t ContinuationLimit(PaginationContext& context, const MutableTextRun& run,
+                               std::int32_t measured);
+
+// The width of what goes on with the last word of `text` (the run's text being placed) in the
+// inline elements after the run: text runs, and text runs held by inline floating boxes;
+// floating elements are passed over, anything else ends the walk, as do the end of the word,
+// the limit and the kContinuationElements-th element measured. Each element's part is shaped in
+// its own style (a document run without one in the document's default style) and kept in the
+// run's continuation; the run's font is current again afterwards. `break_found` tells whether
+// the word ended at a break opportunity in a following element.
+std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun& run,
+                                     StringRef text, bool& break_found);
 
 // The search of a decimal tab stop for its separator, carried from run to run.
 enum DecimalTabSearch : std::uint8_t {

@@ -78,7 +78,7 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
             // The page holds nothing but the notes: the body waits for the next page.
             given.m_overstack_next = m_body;
             given.m_flags |= ResultBox::kOOBContent;
-            column.SetPreMove(origin.x, origin.y);
+            column.SetPreMoveAndReturn(origin.x, origin.y);
             column.FinalizeContent(false);
             given.AttachChild(column);
             column.ReleaseBlock();

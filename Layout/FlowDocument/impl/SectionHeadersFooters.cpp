@@ -124,7 +124,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
     placed.m_height = std::max(0, placed.m_section->m_start_offset);
     placed.m_changed = (floats.m_flags & changed_bit) != 0;
     if (finish(placed)) {
-        box->SetPreMove(0, shift(placed.m_height));
+        box->SetPreMoveAndReturn(0, shift(placed.m_height));
         box->FinalizeContent(false);
     } else {
         box->DiscardContentBlock();
@@ -235,7 +235,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
         HeaderForPage(node, context, section.CurrentPageNumber(), index == 0);
     const DocumentSection* footer =
         FooterForPage(node, context, section.CurrentPageNumber(), index == 0);
-    const iPaginationDescription& pagination = pc.GetDocument().GetPaginationDescription();
+    const iPaginationDescription& pagination = pc.GetPaginationDescription();
     // The floats of the header and of the footer, each placed from a clean float state and
     // merged into the page's at the end.
     FloatManager& floats = pc.GetPageLayoutContext();

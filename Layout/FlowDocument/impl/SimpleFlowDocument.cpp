@@ -16,15 +16,11 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 #include "Layout/FlowDocument/impl/BuiltInLayoutFonts.h"
-#include "Layout/FlowDocument/impl/ContentStream/BBoxFindingStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/FontReport.h"
-#include "Layout/FlowDocument/impl/MutableElement.h"
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/PlacementContext.h"
-#include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimplePagination.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
@@ -169,34 +165,6 @@ PaginationContext& SimpleFlowDocument::GetMeasuringContext() {
 void SimpleFlowDocument::SetPaginationContext(PaginationContext* context) {
     m_context_in_use = context;
     m_measured_style.reset();
-}
-
-IntBox SimpleFlowDocument::LayOutElementAlone(iContentElement& element, std::int32_t width,
-                                              std::int32_t height) {
-    PaginationContext& pagination = GetMeasuringContext();
-    PlacementContext area(pagination);
-    area.m_primary_direction = eDownDir;
-    area.m_secondary_direction = eRightDir;
-    area.m_bounds = PaddingX4(0, 0, width, height);
-    area.m_axis_state[0] |= PlacementContext::kForceFirst;
-    area.m_axis_state[1] |= PlacementContext::kForceFirst;
-    iMutableElement* made = element.AsMutable(nullptr, &area);
-    if (made == nullptr) {
-        return IntBox();
-    }
-    // What the element draws is measured, and goes no further.
-    BBoxFindingStream drawn(true);
-    {
-        ResultBox box(pagination.GetOutputHead(), &drawn);
-        box.SetPreMove(0, 0);
-        PlaceOrSkip(*made, area, box);
-        if (box.IsValid()) {
-            box.FinalizeContent();
-        }
-    }
-    // The copies made for this layout go back to their pools.
-    pagination.CollectGarbageAtPageEnd();
-    return drawn.GetBox();
 }
 
 TextExtents SimpleFlowDocument::MeasureText(StringRef text, const iTextStyle& style) {

@@ -188,12 +188,6 @@ public:
     // The context that measures outside pagination: the one given to SetPaginationContext, else
     // the document's own, made on first use over a null output.
     PaginationContext& GetMeasuringContext();
-    // The content and padding extents that `node` records when it is placed once on the
-    // measuring context in room `bounds` with `margins` pending, down and to the right. Its
-    // output goes nowhere, and the measuring context's pools and placement state stay as they
-    // were.
-    FixedExtent MeasureContent(iContentElement& node, const PaddingX4& bounds,
-                               const PaddingX4& margins);
     // Measures with `context` from now on (it must outlive that use; none: the document's own
     // context again). The kept measurement is forgotten.
     void SetPaginationContext(PaginationContext* context);
@@ -202,6 +196,12 @@ public:
     // drew, its lines' boxes included, about the element's origin (a paragraph's is its first
     // baseline); empty for an element with nothing to place. Placement's errors pass.
     IntBox LayOutElementAlone(iContentElement& element, std::int32_t width, std::int32_t height);
+    // The content and padding extents that `node` records when it is placed once on the
+    // measuring context in room `bounds` with `margins` pending, down and to the right. Its
+    // output goes nowhere, and the measuring context's pools and placement state stay as they
+    // were.
+    FixedExtent MeasureContent(iContentElement& node, const PaddingX4& bounds,
+                               const PaddingX4& margins);
 
     // A paginator of the document over the description and the output, once the document
     // validates (Validate's error raises before anything is made); its context's errors pass.
@@ -303,9 +303,9 @@ private:
     // The destructor ends the measuring context before anything it reads.
     std::unique_ptr<LayoutProgress> m_measuring_progress;
     std::unique_ptr<PaginationContext> m_measuring;
+    PaginationContext* m_context_in_use = nullptr;
     // The pools that measured content takes its elements from.
     std::unique_ptr<MutableElementPools> m_spare_pools;
-    PaginationContext* m_context_in_use = nullptr;
     std::string m_measured_text;
     std::unique_ptr<SimpleTextStyle> m_measured_style;
     TextExtents m_measured;

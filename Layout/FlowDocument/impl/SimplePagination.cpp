@@ -129,6 +129,7 @@ void SimplePagination::BeginDocument() {
 }
 
 bool SimplePagination::PaginateNextPage() {
+    m_context.RefreshStyles();
     m_context.RefreshFloatRaster(&m_document.GetBody());
     const bool starting = m_start_pending.exchange(false);
     if (starting) {
@@ -274,6 +275,7 @@ std::int32_t SimplePagination::RewindToPage(std::int32_t page_num) {
     }
     const std::int32_t result = record->RewindTarget(page_num);
     m_body = record->Restore(result);
+    m_body->RefreshDescription(m_description);
     const DocumentSection& section = m_body->GetSection();
     m_context.m_section_description.CopyFrom(m_body->GetDescription());
     m_context.m_current_section = &section;
@@ -316,7 +318,7 @@ void SimplePagination::OnElementDetached(const iContentElement* element) {
         m_body = nullptr;
         return;
     }
-    RelinkPastChangedSection(*m_body, *section);
+    RelinkPastChanged(*m_body, *section);
 }
 
 }  // namespace Layout

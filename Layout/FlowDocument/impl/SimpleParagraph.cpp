@@ -150,8 +150,11 @@ iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, Placement
     if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
+    // A list item's lines begin with its symbol; other paragraphs start at their first child.
+    const iConstElement* first =
+        GetEffectiveListInfo() != nullptr ? MakeLayoutContent(*context) : FirstChild();
     MutableParagraph* made =
-        context->GetPools().Make<MutableParagraph>(*context, *this, FirstChild(), previous);
+        context->GetPools().Make<MutableParagraph>(*context, *this, first, previous);
     made->SetSibling(Next());
     return made;
 }

@@ -6,6 +6,7 @@
 #include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
+#include "Layout/FlowDocument/impl/MutableTableCellWithFloats.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
@@ -337,9 +338,18 @@ void MutableTableRow::PrepareCells(PlacementContext& context, ResultBox& box,
                     }
                 } else {
                     inner.m_box_flags &= ~MutableBox::kNoChildPadding;
-                    // Cells whose content floats are placed by their own wrapper; until then
-                    // their content is placed as it is.
                     inner.m_child = content;
+                    if (mode == 1 && HasFloatingDescendant(cell)) {
+                        // The content's floats are laid out inside the cell, which takes the
+                        // side paddings as insets of its own area.
+                        const PaddingX4 insets(inner.m_inner_padding.m_left, 0,
+                                               inner.m_inner_padding.m_right, 0);
+                        inner.m_inner_padding.m_left = 0;
+                        inner.m_inner_padding.m_right = 0;
+                        inner.m_child = context.GetPools().Make<MutableTableCellWithFloats>(
+                            context, content, insets);
+                        inner.m_box_flags |= MutableBox::kNoChildPadding;
+                    }
                 }
                 if (mode != 1) {
                     inner.m_box_flags |= MutableBox::kNoChildPadding;

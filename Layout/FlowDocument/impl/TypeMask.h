@@ -92,6 +92,8 @@ constexpr std::uint64_t kMutableTextRun =
 constexpr std::uint64_t kMutableTable = kConstElement | kMutableElement | TypeBit::kMutableTable;
 constexpr std::uint64_t kMutableTableRow =
     kConstElement | kMutableElement | TypeBit::kMutableTableRow;
+constexpr std::uint64_t kMutableTableCellWithFloats =
+    kConstElement | kMutableElement | TypeBit::kMutableTableCellWithFloats;
 }  // namespace TypeMasks
 
 // 1 + the number of the highest bit set among bits 0 to 54 of the mask, 0 when none is.
