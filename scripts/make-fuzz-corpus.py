@@ -1780,6 +1780,28 @@ def markup_input_cases():
     }
 
 
+# Seeds of the layout road fuzzer: a shape byte (markup kinds, a second section, columns, header
+# and footer), page size, margin and text size bytes, then the markup of the first section, the
+# second section, the header and the footer, apart at 0x00 bytes.
+def layout_road_cases():
+    words = b"The quick brown fox jumps over the lazy dog. " * 8
+    return {
+        "road-paragraphs": b"\x00\x21\x04\x08<p>" + words + b"</p><p style='text-align: "
+        b"justify'>" + words + b"</p><h1>Title</h1><p>end<br>line</p>",
+        "road-table": b"\x00\x33\x03\x06<table border=1><tr><th>a</th><th colspan=2>b c</th>"
+        b"</tr><tr><td>1</td><td>two words</td><td>" + words + b"</td></tr></table>",
+        "road-list-markdown": b"\x01\x10\x02\x0a# Heading\n\n1. one\n2. two\n   - nested *em*"
+        b"\n\nafter **strong** and ~~struck~~\n",
+        "road-figure": b"\x00\x44\x05\x08<figure><figcaption>A figure without its image"
+        b"</figcaption></figure><p>after</p>",
+        "road-long-word": b"\x00\x00\x01\x0c<p>" + b"x" * 300 + b"</p>",
+        "road-right-to-left": b"\x00\x22\x04\x08<p dir='rtl'>" + "\u05e9\u05dc\u05d5\u05dd "
+        "\u0645\u0631\u062d\u0628\u0627 abc \u05e2\u05d5\u05dc\u05dd".encode() * 4 + b"</p>",
+        "road-sections": b"\x7e\x25\x04\x06<p>" + words + b"</p>\x00# Second\n\n" + words +
+        b"\x00Header *h*\x00Footer **f**",
+    }
+
+
 # Binary seeds of the placement spine fuzzer: operation bytes with their arguments (make null
 # elements and meta nodes after others, link, copy, mark, destroy, sweep; open boxes, give them
 # pre-moves, finalise and complete them; place, fit-test and format labels).
@@ -1888,6 +1910,7 @@ def main():
     binary_seeds.update(table_grid_cases())
     binary_seeds.update(style_store_cases())
     binary_seeds.update(markup_input_cases())
+    binary_seeds.update(layout_road_cases())
     binary_seeds.update(placement_spine_cases())
     binary_seeds.update(paragraph_layout_cases())
     for name, data in sorted(binary_seeds.items()):
