@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,9 +104,17 @@ protected:
     }
 
     // What pdftotext reads of the saved file: the text, and the left and top of each line.
+    struct Word {
+        int m_page = 0;
+        double m_top = 0;
+        double m_bottom = 0;
+        std::string m_text;
+    };
     struct ExtractedText {
         std::string m_text;
         std::vector<std::pair<double, double>> m_lines;
+        // Every word with its page and its vertical extent.
+        std::vector<Word> m_words;
     };
 
     // Saves the document, checks it with qpdf and reads it back with pdftotext.
@@ -123,19 +132,29 @@ protected:
         EXPECT_EQ(0, Testing::RunCommand("pdftotext " + pdf + " " + txt, output)) << output;
         EXPECT_EQ(0, Testing::RunCommand("pdftotext -tsv " + pdf + " " + tsv, output)) << output;
         ExtractedText extracted{ReadFile(txt), {}};
-        // Rows: level, page, paragraph, block, line, word, left, top, width, height, ...; level
-        // 4 is a line.
+        // Rows: level, page, paragraph, block, line, word, left, top, width, height, confidence,
+        // text; level 4 is a line, level 5 a word.
         std::istringstream rows(ReadFile(tsv));
         for (std::string row; std::getline(rows, row);) {
             std::istringstream fields(row);
             int level = 0;
+            int page = 0;
             int skipped = 0;
             double left = 0;
             double top = 0;
-            if (fields >> level >> skipped >> skipped >> skipped >> skipped >> skipped >> left >>
-                    top &&
-                level == 4) {
+            double width = 0;
+            double height = 0;
+            double confidence = 0;
+            if (!(fields >> level >> page >> skipped >> skipped >> skipped >> skipped >> left >>
+                  top >> width >> height)) {
+                continue;
+            }
+            if (level == 4) {
                 extracted.m_lines.emplace_back(left, top);
+            }
+            std::string text;
+            if (level == 5 && fields >> confidence >> text) {
+                extracted.m_words.push_back(Word{page, top, top + height, text});
             }
         }
         for (const std::string& file : {pdf, txt, tsv}) {
@@ -249,6 +268,59 @@ TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
     EXPECT_NEAR(12, tops[0], 0.5);
     EXPECT_NEAR(36, tops[1], 0.5);
 }
+
+// The footer's placement by compatibility level: below 15 its column starts half the body height
+// lower, from 15 at its top margin.
+class FlowDocumentFooterTest : public FlowDocumentToPDFTest,
+                               public ::testing::WithParamInterface<double> {};
+
+TEST_P(FlowDocumentFooterTest, EveryPageShowsItsFooterBelowTheBodyAboveThePageFoot) {
+    m_document.SetEmulationVersion(GetParam());
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetHeaderMargin(12);
+    section.SetFooterMargin(12);
+    Layout::DocumentSection& body = m_document.GetCurrentSection();
+    for (const std::int32_t page : {1, 2, 3}) {
+        Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
+        Paragraph(*body.GetOrAddHeaderFooter(2, page), "Running foot");
+    }
+    for (int i = 1; i <= 40; ++i) {
+        Paragraph("Line " + std::to_string(i) + " of the body.");
+    }
+    ASSERT_EQ(2, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    // Per page: the lowest body word, and the footer's top and bottom.
+    constexpr double kPageHeight = 400;
+    for (const int page : {1, 2}) {
+        double body_bottom = 0;
+        double foot_top = kPageHeight * 2;
+        double foot_bottom = -1;
+        int foot_words = 0;
+        for (const Word& word : extracted.m_words) {
+            if (word.m_page != page || word.m_text == "Running" || word.m_text == "head") {
+                continue;
+            }
+            if (word.m_text == "foot") {
+                ++foot_words;
+                foot_top = word.m_top;
+                foot_bottom = word.m_bottom;
+            } else {
+                body_bottom = std::max(body_bottom, word.m_bottom);
+            }
+        }
+        ASSERT_EQ(1, foot_words) << "page " << page << "\n" << extracted.m_text;
+        // The body ends at the bottom margin, the footer lies below it and ends at the footer
+        // margin, inside the page.
+        EXPECT_LE(body_bottom, kPageHeight - 36 + 0.5) << page;
+        EXPECT_GT(foot_top, body_bottom) << page;
+        EXPECT_GE(foot_top, kPageHeight - 36) << page;
+        EXPECT_NEAR(kPageHeight - 12, foot_bottom, 3) << page;
+        EXPECT_LT(foot_bottom, kPageHeight) << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FlowDocumentFooterTest, ::testing::Values(0.0, 15.0));
 
 TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
     m_document.SetPageBackgroundColor(0xFF00FF00);

@@ -119,6 +119,9 @@ public:
     std::int32_t GetRole() const { return m_role; }
     const std::vector<Column>& GetColumns() const { return m_columns; }
     MutableElementGroup* GetBody() const { return m_body; }
+    // Where the last column placed starts below the page top: a footer's body starts there,
+    // half the body height lower below compatibility level 15.
+    std::int32_t ColumnTop() const { return m_column_top; }
 
     // Pages of this section finished so far.
     std::int32_t m_pages_placed = 0;

@@ -83,8 +83,8 @@ MutableSection* CloneSection(MutableSection& section, PlacementContext& context)
 // Places the layout-time form of `node` onto `page` in attempts repeated while its floats change
 // the float layout (at most kMaxAreaAttempts), each from a copy of the section as the attempt
 // found it. `finish` decides from the placed area whether it stays: then it is moved down by
-// `shift` (which gives the move from the height) and goes to the page when its box ends; else
-// its content goes.
+// `shift` (which gives the move from the placed section) and goes to the page when its box ends;
+// else its content goes.
 template <class tShift, class tFinish>
 PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iContentHandler& page,
                      std::uint32_t bits, std::int32_t reserve, std::int32_t top_offset,
@@ -124,7 +124,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
     placed.m_height = std::max(0, placed.m_section->m_start_offset);
     placed.m_changed = (floats.m_flags & changed_bit) != 0;
     if (finish(placed)) {
-        box->SetPreMoveAndReturn(0, shift(placed.m_height));
+        box->SetPreMoveAndReturn(0, shift(placed));
         box->FinalizeContent(false);
     } else {
         box->DiscardContentBlock();
@@ -264,7 +264,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
                 const bool last = pass == kMaxHeaderFooterPasses;
                 placed = PlaceArea(
                     *header, context, page, kHeaderArea, 0, top_margin - header_top,
-                    [room](std::int32_t) { return -room; },
+                    [room](const PlacedArea&) { return -room; },
                     [&](const PlacedArea& area) {
                         return last || FinishHeader(records, header_top + area.m_height, top_margin,
                                                     area.m_changed);
@@ -289,9 +289,6 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             EffectiveSectionDescription(pagination, footer, description);
         const std::int32_t footer_bottom = RoundUnits(own.GetBottomMargin() * 40);
         section.m_footer_bottom = footer_bottom;
-        // The footer section's body starts at its top margin; its box moves it down so that it
-        // ends at its own bottom margin.
-        const std::int32_t own_top = RoundUnits(own.GetTopMargin() * 40);
         const double level = pc.GetDocument().GetEmulationVersion();
         PlacedArea placed;
         for (std::int32_t pass = 1;; ++pass) {
@@ -299,7 +296,13 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             const bool last = pass == kMaxHeaderFooterPasses;
             placed = PlaceArea(
                 *footer, context, page, kFooterArea, 0, 0,
-                [&](std::int32_t height) { return page_height - footer_bottom - height - own_top; },
+                // The footer's body starts at the top of its column, which is its top margin,
+                // or half the body height lower where the half-body rule applies; its box moves
+                // it down from there so that it ends at its own bottom margin.
+                [&](const PlacedArea& area) {
+                    return page_height - footer_bottom - area.m_height -
+                           area.m_section->ColumnTop();
+                },
                 [&](const PlacedArea& area) {
                     return last ||
                            FinishFooter(records, area.m_height, area.m_changed, floats, level);
