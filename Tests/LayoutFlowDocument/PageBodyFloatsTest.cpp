@@ -1,6 +1,7 @@
-// A page's body recorded with the page's floats: text met by a float placed later is placed
-// again beside it, the page clip and transform wrap the body, floats below the body's depth are
-// drawn behind it, and a page placed again on request starts from the float ids it started with.
+// A page's body recorded with the page's floats: text met by a float placed later, or by a float
+// of the page's header, stands beside it on every path the body takes, the page clip and transform
+// wrap the body, floats below the body's depth are drawn behind it, and a page placed again on
+// request starts from the float ids it started with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,16 +131,17 @@ protected:
     bool m_register = true;
 };
 
-TEST_F(PageBodyFloatsTest, AFloatPlacedOverTextAlreadyPlacedHasThePagePlacedAgainBesideIt) {
-    // The body is placed straight onto the page, so that the line positions are the page's.
-    m_document.EnterLayoutMode1();
-    m_document.SetEmulationVersion(14);
-    // The float covers the left 3000 units of the first two lines and is placed after the
-    // text; `m_register` off, the page is placed without it.
-    After([this](std::int32_t) {
-        if (!m_register) {
-            return;
-        }
+// The glyph runs of the first page without and with a float over the left 3000 units of its
+// first two lines.
+struct FloatRuns {
+    std::vector<PenRecorder::Run> m_plain;
+    std::vector<PenRecorder::Run> m_beside;
+};
+
+class TextBesideFloatTest : public PageBodyFloatsTest {
+protected:
+    // Registers the float, with float handling switched on for the page.
+    void RegisterFloat() {
         FloatManager& floats = Floats();
         if (!floats.m_float_handling) {
             floats.m_float_handling = true;
@@ -153,33 +155,94 @@ TEST_F(PageBodyFloatsTest, AFloatPlacedOverTextAlreadyPlacedHasThePagePlacedAgai
         registration.m_width = 3000;
         registration.m_height = 2 * kLine;
         floats.RegisterFloatPosition(registration);
-    });
-    m_register = false;
-    Paginate();
-    ASSERT_TRUE(m_pagination->PaginateNextPage());
-    const std::vector<PenRecorder::Run> plain = m_output.m_runs;
-    m_output = PenRecorder();
-    m_placements = 0;
-    m_register = true;
-    Paginate();
-    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    }
+    // The first page placed with `m_register` off, then on.
+    FloatRuns PlaceWithoutAndWith() {
+        FloatRuns runs;
+        m_register = false;
+        Paginate();
+        EXPECT_TRUE(m_pagination->PaginateNextPage());
+        runs.m_plain = m_output.m_runs;
+        m_output = PenRecorder();
+        m_placements = 0;
+        m_register = true;
+        Paginate();
+        EXPECT_TRUE(m_pagination->PaginateNextPage());
+        runs.m_beside = m_output.m_runs;
+        return runs;
+    }
+    // The float is registered after the text.
+    FloatRuns PlaceWithLateFloat() {
+        After([this](std::int32_t) {
+            if (m_register) {
+                RegisterFloat();
+            }
+        });
+        return PlaceWithoutAndWith();
+    }
+
+    // The page went out once, its two first lines just right of the float, the lines below it
+    // where they are without it.
+    void ExpectBesideTheFloat(const FloatRuns& runs) {
+        EXPECT_EQ(1, std::count(m_output.GetCalls().begin(), m_output.GetCalls().end(),
+                                "BeginPage 8000 8000"));
+        const std::vector<PenRecorder::Run>& plain = runs.m_plain;
+        const std::vector<PenRecorder::Run>& beside = runs.m_beside;
+        ASSERT_GE(plain.size(), 4u);
+        ASSERT_GE(beside.size(), plain.size());
+        EXPECT_EQ(kMargin, plain[0].x);
+        for (std::size_t line = 0; line < 2; ++line) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(plain[line].y, beside[line].y);
+            EXPECT_GE(beside[line].x, kMargin + 3000);
+            EXPECT_LT(beside[line].x, kMargin + 3000 + kLine);
+        }
+        EXPECT_EQ(plain[2].y, beside[2].y);
+        EXPECT_EQ(plain[2].x, beside[2].x);
+    }
+};
+
+TEST_F(TextBesideFloatTest, AFloatPlacedOverTextAlreadyPlacedHasThePagePlacedAgainBesideIt) {
+    // Mode 1 below level 15: the body is placed straight onto the page.
+    m_document.EnterLayoutMode1();
+    m_document.SetEmulationVersion(14);
+    ExpectBesideTheFloat(PlaceWithLateFloat());
     EXPECT_EQ(2, m_placements);
     EXPECT_EQ(1u, Floats().m_retry_count);
-    // The page went out once, its two first lines right of the float, the lines below it where
-    // they are without it.
+}
+
+TEST_F(TextBesideFloatTest, WithTheFootnoteAreaEveryLineThatALateFloatCoversIsPlacedBesideIt) {
+    // The default mode places the body with the page's footnotes; its body area keeps the
+    // page's origin, so the float's bands meet the lines where they are drawn.
+    ExpectBesideTheFloat(PlaceWithLateFloat());
+    EXPECT_EQ(2, m_placements);
+    EXPECT_EQ(1u, Floats().m_retry_count);
+}
+
+TEST_F(TextBesideFloatTest, AFloatOfTheHeaderIsDrawnOnceWithItAndTheBodyStandsBesideIt) {
+    Description().SetHeaderMargin(10);
+    DocumentSection& header = *m_document.GetCurrentSection().GetOrAddHeaderFooter(1, 3);
+    header.Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks, [this](TestFixtures::CountingElement& e, ResultBox& box) {
+            ++m_placements;
+            if (m_register) {
+                FloatFilteringBuffer& layer = Floats().CurrentFloatBuffer();
+                layer.PushDepthLevel(1.0, false);
+                layer.HandleSignal("header float");
+                layer.PopDepthLevel(1.0, false);
+                RegisterFloat();
+            }
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    ExpectBesideTheFloat(PlaceWithoutAndWith());
+    // The body met the header's float from its start: it was placed once.
+    EXPECT_EQ(0u, Floats().m_retry_count);
     EXPECT_EQ(1, std::count(m_output.GetCalls().begin(), m_output.GetCalls().end(),
-                            "BeginPage 8000 8000"));
-    const std::vector<PenRecorder::Run>& beside = m_output.m_runs;
-    ASSERT_GE(plain.size(), 4u);
-    ASSERT_GE(beside.size(), plain.size());
-    EXPECT_EQ(kMargin, plain[0].x);
-    for (std::size_t line = 0; line < 2; ++line) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(plain[line].y, beside[line].y);
-        EXPECT_GE(beside[line].x - plain[line].x, 3000);
-    }
-    EXPECT_EQ(plain[2].y, beside[2].y);
-    EXPECT_EQ(plain[2].x, beside[2].x);
+                            "HandleSignal \"header float\""));
+    // The header's float is drawn with the header, before the body.
+    EXPECT_LT(Call("HandleSignal \"header float\""), FirstGlyphs());
 }
 
 TEST_F(PageBodyFloatsTest, ThePageClipAndTransformWrapTheBody) {

@@ -125,6 +125,24 @@ void WriteRun(ElementSpan units, iContentHandler& handler, IndirectStreamState& 
     }
 }
 
+// Adds the buffer's runs to `runs`, its pen first brought back to where it started.
+void CollectBufferRuns(FloatFilteringBuffer& buffer, std::vector<DepthRun>& runs) {
+    buffer.FlushPendingMove();
+    const IntPoint at = buffer.GetPosition();
+    if (at.x != 0 || at.y != 0) {
+        buffer.MoveRelative(SaturateUnits(-std::int64_t(at.x)), SaturateUnits(-std::int64_t(at.y)));
+        buffer.FlushPendingMove();
+    }
+    buffer.CollectRuns(runs);
+}
+
+// Orders runs by depth key, runs of one key in the order they were drawn.
+void SortRuns(std::vector<DepthRun>& runs) {
+    std::stable_sort(runs.begin(), runs.end(), [](const DepthRun& a, const DepthRun& b) {
+        return a.m_key < b.m_key || (a.m_key == b.m_key && a.m_order < b.m_order);
+    });
+}
+
 // Copies a raster (rows and spans) into another through the target's working lists.
 void CopyRaster(const ScanlineRaster& source, ScanlineRaster& target) {
     const ScanlineRaster empty;
@@ -235,7 +253,10 @@ void FloatManager::StartPage(const IntPoint* size, bool keep) {
     m_content_bounds = FloatRect();
     m_pending_content = 0;
     m_retried_ids.Clear();
+    // Header and footer floats obstruct through their raster, and those of a category through
+    // its list as well.
     const bool merged =
+        m_merged_header_footer->HasRows() ||
         std::any_of(std::begin(m_category_lists), std::end(m_category_lists),
                     [](const std::vector<FloatRect>& list) { return !list.empty(); });
     if (!keep) {
@@ -616,18 +637,9 @@ bool FloatManager::AnyContentRectHitsFloats() const {
 void FloatManager::WrapPageContent(iContentHandler& out) {
     std::vector<DepthRun> runs;
     for (const std::unique_ptr<FloatFilteringBuffer>& buffer : m_handler_stack) {
-        buffer->FlushPendingMove();
-        const IntPoint at = buffer->GetPosition();
-        if (at.x != 0 || at.y != 0) {
-            buffer->MoveRelative(SaturateUnits(-std::int64_t(at.x)),
-                                 SaturateUnits(-std::int64_t(at.y)));
-            buffer->FlushPendingMove();
-        }
-        buffer->CollectRuns(runs);
+        CollectBufferRuns(*buffer, runs);
     }
-    std::stable_sort(runs.begin(), runs.end(), [](const DepthRun& a, const DepthRun& b) {
-        return a.m_key < b.m_key || (a.m_key == b.m_key && a.m_order < b.m_order);
-    });
+    SortRuns(runs);
     static constexpr const char* kClip = "page_content_clipping";
     static constexpr const char* kTransform = "page_content_transform";
     if (m_page_clip != nullptr) {
@@ -673,6 +685,27 @@ void FloatManager::WrapPageContent(iContentHandler& out) {
     while (!m_further_buffers.empty()) {
         m_further_buffers.pop_back();
     }
+}
+
+void FloatManager::WrapAreaFloats(iContentHandler& out) {
+    std::vector<DepthRun> runs;
+    CollectBufferRuns(*m_base_buffer, runs);
+    for (const std::unique_ptr<FloatFilteringBuffer>& buffer : m_further_buffers) {
+        CollectBufferRuns(*buffer, runs);
+    }
+    SortRuns(runs);
+    IndirectStreamState& streams = m_context->m_indirect_streams;
+    std::int32_t pending = streams.GetPromiseCount();
+    for (const DepthRun& run : runs) {
+        WriteRun(run.m_units, out, streams, pending, true);
+    }
+    runs.clear();
+    m_base_buffer->Reset();
+    while (!m_further_buffers.empty()) {
+        m_further_buffers.pop_back();
+    }
+    // The area is placed afresh on every page, its floats with it.
+    m_area_ids.clear();
 }
 
 std::vector<FreeInterval> FloatManager::FreeIntervalsOfBand(const PlacementContext& context,

@@ -210,6 +210,10 @@ public:
     // are put in their place while promises are pending. Then the handler stack, the nested
     // buffers and the base buffer are emptied.
     void WrapPageContent(iContentHandler& out);
+    // Writes what the floats of a header or footer drew (the buffers of the area being placed)
+    // to `out`, its runs in key order, outside the page clip and transform as the area itself,
+    // and empties those buffers; the floats' ids do not join the placed-id set.
+    void WrapAreaFloats(iContentHandler& out);
     // The free spans of the band {-left, -top} to {right, bottom} (layout units): first an entry
     // (-left in raster cells, 0), then every free span (x, length) in layout units; one span over
     // the band when no raster row lies in it. Valid until the next query.

@@ -175,10 +175,9 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     body.m_bounds.At(body.m_secondary_direction) = SaturateUnits(area_width);
     body.m_bounds.At(body.m_primary_direction) = SaturateUnits(area_height);
     body.m_margins = PaddingX4();
-    const bool mirrored = context.GetPaginationOptions().m_mirror_margins &&
-                          m_context.GetPaginationState().m_last_page % 2 == 0;
-    body.m_position[0] = mirrored ? margins.m_right : margins.m_left;
-    body.m_position[1] = SaturateUnits(std::int64_t(margins.m_top) + m_body->m_header_extent);
+    // The position stays the page's origin: each section puts its columns below the margins,
+    // header and mirrored sides itself, and the page draws them there, so that float bands,
+    // drawing and the float raster share one origin.
     PlaceBodyContent(body, page);
     // The footnote area of the page ends with it.
     SectionPageState& notes = m_context.m_section_page;

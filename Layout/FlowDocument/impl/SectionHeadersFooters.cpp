@@ -277,6 +277,8 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             const bool free = own.GetFlag() != 0;
             const std::int32_t used = placed.m_height - room;
             section.m_header_extent = free ? 0 : std::max(0, used);
+            // What its floats drew goes with the header; only their obstruction is carried.
+            floats.WrapAreaFloats(page);
             floats.SaveFloatState(header_floats);
             floats.BeginPage(floats.m_page_width, floats.m_page_height);
             header_placed = true;
@@ -314,6 +316,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
         const bool free = own.GetFlag() != 0;
         section.m_footer_extent =
             free ? 0 : std::max(0, footer_bottom + placed.m_height - bottom_margin);
+        floats.WrapAreaFloats(page);
         floats.SaveFloatState(footer_floats);
         floats.BeginPage(floats.m_page_width, floats.m_page_height);
         footer_placed = true;
