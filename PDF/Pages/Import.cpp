@@ -56,6 +56,28 @@ bool IsSourceBoundAction(SDF::Obj* action) {
     return type == PDF::Action::e_GoTo || type == PDF::Action::e_Rendition;
 }
 
+// The cloner's skip lists and source release, set for the copy and taken back on every exit.
+class CopySettings {
+public:
+    CopySettings(SDF::ImportObjClonerMap& cloner, const SDF::ObjSkipMap& skip_map,
+                 const SDF::ObjSet& skip_set, SDF::DocImpl* source, const std::vector<bool>& kept)
+        : m_cloner(cloner) {
+        m_cloner.SetSkipMap(&skip_map);
+        m_cloner.SetSkipSet(&skip_set);
+        m_cloner.SetSourceRelease(source, &kept);
+    }
+    ~CopySettings() {
+        m_cloner.SetSkipMap(nullptr);
+        m_cloner.SetSkipSet(nullptr);
+        m_cloner.SetSourceRelease(nullptr, nullptr);
+    }
+    CopySettings(const CopySettings&) = delete;
+    CopySettings& operator=(const CopySettings&) = delete;
+
+private:
+    SDF::ImportObjClonerMap& m_cloner;
+};
+
 }  // namespace
 
 void PDF::CollectRemappableAction(SDF::Obj* widget, SDF::ObjSet& actions) {
@@ -282,37 +304,26 @@ void PageImport::SkipPagesNotImported() {
 }
 
 void PageImport::CopyAll() {
-    m_cloner.SetSkipMap(&m_skip_map);
-    m_cloner.SetSkipSet(&m_global_skip);
     // What the preparation read is pointed into by the import's records and later steps; what
     // the copy reads besides is given back as soon as it is copied, so that the source's objects
     // and all their copies are not in memory at once.
     const std::vector<bool> prepared = m_source->LoadedObjects();
-    m_cloner.SetSourceRelease(m_source->GetImpl(), &prepared);
+    const CopySettings settings(m_cloner, m_skip_map, m_global_skip, m_source->GetImpl(), prepared);
     try {
         SDF::SDFDoc& target = m_target;
         m_import_list = target.ImportObjHelper(m_import_list, m_cloner, m_source);
         m_root_kids = target.ImportObjHelper(m_root_kids, m_cloner, m_source);
         m_used_classes = target.ImportObjHelper(m_used_classes, m_cloner, m_source);
     } catch (const Common::Exception& e) {
-        m_cloner.SetSkipMap(nullptr);
-        m_cloner.SetSkipSet(nullptr);
-        m_cloner.SetSourceRelease(nullptr, nullptr);
         // The cause's own message leads, so that the first line of the report names it; the
         // rest of its text form follows.
         throw Common::FormatException("false", 0, kFile, "ImportPages",
                                       "An error occurred during page import: %s\n%s",
                                       e.GetMessage(), e.what());
     } catch (...) {
-        m_cloner.SetSkipMap(nullptr);
-        m_cloner.SetSkipSet(nullptr);
-        m_cloner.SetSourceRelease(nullptr, nullptr);
         throw Common::FormatException("false", 0, kFile, "ImportPages",
                                       "An unknown error occurred during page import");
     }
-    m_cloner.SetSkipMap(nullptr);
-    m_cloner.SetSkipSet(nullptr);
-    m_cloner.SetSourceRelease(nullptr, nullptr);
 }
 
 std::vector<SDF::Obj*> PageImport::CollectResults() {
