@@ -1,12 +1,16 @@
-// The replay program of a fuzz entry point, for builds without libFuzzer: feeds every file named
-// on the command line, and every file below a named folder (in name order), once to the entry
-// point it is linked with, as libFuzzer does when it is given files instead of a corpus. A crash
-// or a sanitizer report ends the program as it would end the fuzzer; a name that is neither a
-// file nor a folder, or a file that cannot be read, gives status 2.
+// The replay program of the fuzz entry points, for builds without libFuzzer: `FuzzReplay NAME
+// PATH...` feeds every file named after the fuzzer's name, and every file below a named folder
+// (in name order), once to that fuzzer's entry point, as libFuzzer does when it is given files
+// instead of a corpus. A crash or a sanitizer report ends the program as it would end the fuzzer;
+// an unknown fuzzer, a name that is neither a file nor a folder, or a file that cannot be read,
+// gives status 2.
+#include "Tests/Fuzz/ReplayEntries.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,15 +18,31 @@
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
 namespace {
 
 namespace fs = std::filesystem;
 
-// The files the arguments name, in name order per folder; false when one names nothing usable.
+const ReplayEntry* FindEntry(const char* name) {
+    for (std::size_t i = 0; i < kReplayEntryCount; ++i) {
+        if (std::strcmp(kReplayEntries[i].name, name) == 0) {
+            return &kReplayEntries[i];
+        }
+    }
+    return nullptr;
+}
+
+void PrintUsage() {
+    std::fprintf(stderr, "usage: FuzzReplay NAME PATH...\nfuzzers:");
+    for (std::size_t i = 0; i < kReplayEntryCount; ++i) {
+        std::fprintf(stderr, " %s", kReplayEntries[i].name);
+    }
+    std::fprintf(stderr, "\n");
+}
+
+// The files the arguments after the fuzzer's name name, in name order per folder; false when
+// one names nothing usable.
 bool CollectInputs(int argc, char** argv, std::vector<fs::path>& inputs) {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const fs::path name(argv[i]);
         std::error_code error;
         if (fs::is_regular_file(name, error)) {
@@ -58,6 +78,11 @@ bool ReadBytes(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ReplayEntry* entry = argc > 1 ? FindEntry(argv[1]) : nullptr;
+    if (entry == nullptr) {
+        PrintUsage();
+        return 2;
+    }
     std::vector<fs::path> inputs;
     if (!CollectInputs(argc, argv, inputs)) {
         return 2;
@@ -70,7 +95,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s (%zu bytes)\n", input.c_str(), bytes.size());
         std::fflush(stdout);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        entry->run(bytes.data(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return 0;
