@@ -113,23 +113,30 @@ TEST(GroupBreakRules, TheChoiceKeepsOrphansAndWidowsAndNeverSplitsAfterAHeading)
         BreakChoice m_choice;
     };
     const Case cases[] = {
-        {"no records", {}, {}, {-1, 0}},
-        {"nothing broke", {Record(0, 3, 1, 1, -1), Record(1, 2, 1, 1, -1)}, {}, {-1, 0}},
-        {"orphans kept", {Record(4, 10, 3, 2, 1)}, {}, {4, 3}},
-        {"too few widows", {Record(4, 10, 3, 8, 1)}, {}, {4, 0}},
-        {"too few widows, empty area", {Record(4, 10, 3, 8, 1)}, {true, 0, true, false}, {-1, 0}},
+        {"no records", {}, {}, {-1, 0, -1}},
+        {"nothing broke", {Record(0, 3, 1, 1, -1), Record(1, 2, 1, 1, -1)}, {}, {-1, 0, -1}},
+        {"orphans kept", {Record(4, 10, 3, 2, 1)}, {}, {4, 3, 0}},
+        {"too few widows", {Record(4, 10, 3, 8, 1)}, {}, {4, 0, 0}},
+        {"too few widows, empty area",
+         {Record(4, 10, 3, 8, 1)},
+         {true, 0, true, false},
+         {-1, 0, -1}},
         {"a heading kept with its paragraph",
          {Record(0, 1, 1, 1, -1, true), Record(1, 5, 1, 1, 2, false, true)},
          {},
-         {0, 0}},
+         {0, 0, 0}},
         {"a paragraph before a heading splits",
          {Record(0, 6, 2, 2, -1, true), Record(1, 5, 1, 1, 2, false, true)},
          {},
-         {0, 4}},
+         {0, 4, 0}},
         {"an earlier record that broke",
          {Record(0, 8, 2, 2, 3), Record(1, 1, 1, 1, -1)},
          {},
-         {0, 4}},
+         {0, 4, 0}},
+        {"a break before the second of two records of one nested group",
+         {Record(2, 3, 1, 1, -1), Record(2, 4, 1, 1, 3, false, true)},
+         {},
+         {2, 0, 1}},
     };
     for (const Case& c : cases) {
         BreakRecordList list;
@@ -139,6 +146,7 @@ TEST(GroupBreakRules, TheChoiceKeepsOrphansAndWidowsAndNeverSplitsAfterAHeading)
         const BreakChoice choice = ChooseBreak(list, c.m_input);
         EXPECT_EQ(choice.m_child_index, c.m_choice.m_child_index) << c.m_name;
         EXPECT_EQ(choice.m_lines, c.m_choice.m_lines) << c.m_name;
+        EXPECT_EQ(choice.m_record, c.m_choice.m_record) << c.m_name;
     }
 }
 

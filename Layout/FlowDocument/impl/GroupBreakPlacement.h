@@ -4,16 +4,34 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "Layout/FlowDocument/impl/GroupBreakRules.h"
+#include "Layout/FlowDocument/impl/PlacementContext.h"
 
 namespace qel {
 namespace Layout {
 
+class iMutableElement;
 class MutableElementGroup;
 class MutableTable;
-class PlacementContext;
 class ResultBox;
+
+// The break records of one group page, with what the group that decides on them needs besides.
+// A nested group with break rules feeds the records of the group it is placed in: its records
+// name the nested group as the child (so that a restart places the nested group again from its
+// own snapshot) and keep the path of child indices inside it down to the child they came from.
+struct BreakFeed {
+    BreakRecordList m_records;
+    // Per record: the child indices below the child it names; empty for a child of the group
+    // that decides.
+    std::vector<std::vector<std::int32_t>> m_paths;
+    // The last paragraph classified, and the context of the group that placed it.
+    iMutableElement* m_last_lines = nullptr;
+    std::optional<PlacementContext> m_last_lines_context;
+    bool m_table_seen = false;
+};
 
 // Where a table's rows stood before the table was placed on a page: its row cursor's row and
 // row limit.

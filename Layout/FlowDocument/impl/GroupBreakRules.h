@@ -3,6 +3,7 @@
 // broke), and the choice of where the page must break instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     const std::vector<BreakRecord>& Records() const { return m_records; }
     bool AnyBroke() const { return m_any_broke; }
     void Clear();
+    // Drops the records from position `count` on.
+    void Truncate(std::size_t count);
 
 private:
     std::vector<BreakRecord> m_records;
@@ -65,6 +68,8 @@ struct BreakChoiceInput {
 struct BreakChoice {
     std::int32_t m_child_index = -1;
     std::uint32_t m_lines = 0;
+    // The position in the list of the record that named the child; -1 with no child.
+    std::int32_t m_record = -1;
 };
 
 BreakChoice ChooseBreak(const BreakRecordList& records, const BreakChoiceInput& input);

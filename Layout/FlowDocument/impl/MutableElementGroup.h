@@ -14,6 +14,7 @@
 namespace qel {
 namespace Layout {
 
+struct BreakFeed;
 class DocumentSection;
 class iContentNodeBase;
 
@@ -127,6 +128,16 @@ public:
     bool m_oob = false;
     // An overlaid first child passes its padding on too.
     bool m_take_padding = false;
+    // The break records of the enclosing group that places this one with break rules and
+    // decides for both, during this group's placement in it; none when this group decides for
+    // itself. The path gives the child indices from that group down to this one.
+    BreakFeed* m_shared_records = nullptr;
+    std::vector<std::int32_t> m_feed_path;
+    // Where the enclosing group's break choice stops this group's next placement: the child
+    // indices down to the child that is limited to `m_stop_lines` lines (0: that child moves
+    // whole to the next page); the children after it follow out of band. Empty: no stop.
+    std::vector<std::int32_t> m_stop_path;
+    std::uint32_t m_stop_lines = 0;
 
 private:
     void PlaceColumns(PlacementContext& context, ResultBox& box);

@@ -66,6 +66,8 @@ iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementCont
     group->m_advanced_breaking = m_advanced_breaking;
     group->m_decoration = GetBorders();
     group->m_document_mode = context->GetPaginationContext().GetDocument().GetLayoutMode() == 1;
+    // What follows the group node is placed after the group.
+    group->SetSibling(Next());
     return group;
 }
 
