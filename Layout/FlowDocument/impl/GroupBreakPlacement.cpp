@@ -158,7 +158,7 @@ void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, 
     iMutableElement* last_lines = nullptr;
     const bool older = pagination.GetDocument().GetEmulationVersion() < kNewerVersion;
     bool table_seen = false;
-    while (state.m_next_child != nullptr) {
+    while (state.m_next_child != nullptr && !pagination.IsCancelled()) {
         Snapshot snapshot(state, box.Block(), pagination.m_placement, group);
         iMutableElement* made = MutableOf(state.m_next_child);
         snapshot.m_element = made != nullptr ? made->Clone(context, nullptr) : state.m_next_child;
