@@ -360,6 +360,10 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
             return;
         }
         if (m_withdrawn) {
+            // Nothing of a withdrawn row stays in its table: its cells are gone, and its block
+            // takes no room.
+            box.Block().m_extents = PaddingX4();
+            box.Block().m_padding_extents = PaddingX4();
             box.m_flags = 0;
             box.m_overstack_next = nullptr;
             box.m_last_element = this;
@@ -371,6 +375,11 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
     std::int64_t bottom = std::int64_t(BlockHeight(box)) +
                           UnitsFromPoints(m_table->TableStyle().GetCellSpacing()) +
                           m_vertical_cell_shift;
+    if (sent && m_vertical_cell_shift > 0) {
+        // The cells stand lower, clear of a float: the row's block reaches their bottom.
+        box.Block().m_extents.m_bottom =
+            SaturateUnits(std::int64_t(box.Block().m_extents.m_bottom) + m_vertical_cell_shift);
+    }
     if (box.HasOverstackNext()) {
         SetMergedContinuationHeights(context);
     } else {
