@@ -528,6 +528,24 @@ TEST(TablePlacement, TheOlderLayoutsCellInsetsWidenTheRoomATableFindsBesideAFloa
     }
 }
 
+TEST(TablePlacement, ATableThatWouldMovePastThePageToClearTheFloatsStaysAtItsFirstPosition) {
+    // A float down the whole page leaves 1000 units beside it for a table 2000 wide: the table
+    // would start below the page, so it is placed at its first position and its rows are not
+    // checked against the float. Its top and bottom borders (20 each) make the band it probes.
+    TableSetUp setup({50}, 3);
+    SimpleBorder edge;
+    edge.SetThickness(20);
+    setup.m_table.TableStyle().SetBorder(eUpDir, edge);
+    setup.m_table.TableStyle().SetBorder(eDownDir, edge);
+    setup.AddFloat(0, 9000, 100000);
+    EXPECT_EQ(setup.PlaceBeside(100000).m_top, 0);
+    EXPECT_EQ(setup.m_placed_rows, Range(0, 3));
+    EXPECT_FALSE(setup.m_continued);
+    const SharedTableContext& shared = setup.Table().Shared();
+    ASSERT_EQ(shared.m_row_records.GetCount(), 3u);
+    EXPECT_EQ(shared.m_row_records[0].m_top, 0);
+}
+
 }  // namespace
 }  // namespace Layout
 }  // namespace qel
