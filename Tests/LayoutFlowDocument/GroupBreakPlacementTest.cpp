@@ -1,11 +1,12 @@
 // Groups placed with break rules: a heading kept with a paragraph that cannot split moves with
-// it to the next page, and a paragraph that breaks is placed again with the lines the choice
-// leaves it.
+// it to the next page, a paragraph that breaks is placed again with the lines the choice leaves
+// it, and a cancelled run stops before the next child.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/GroupBreakRules.h"
@@ -45,6 +46,9 @@ public:
         }
         m_placed = placed;
         ++m_placements;
+        if (m_cancel != nullptr) {
+            m_cancel->Cancel();
+        }
         if (placed == 0) {
             box.SetCannotPlace(0, 10);
             box.m_last_element = this;
@@ -76,6 +80,8 @@ public:
     std::uint32_t m_limit = 0;
     std::uint32_t m_placed_limit = 0;
     std::int32_t m_placements = 0;
+    // Cancelled by each placement when set.
+    LayoutProgress* m_cancel = nullptr;
 
 private:
     std::uint32_t m_lines;
@@ -98,7 +104,8 @@ protected:
         return group;
     }
 
-    TestFixtures::PlacementSetUp m_setup;
+    LayoutProgress m_progress;
+    TestFixtures::PlacementSetUp m_setup{nullptr, &m_progress};
     SpecificObjectPoolManager<LinesElement> m_manager;
     TestSupport::RecordingContentHandler m_output;
     PromiseStream m_stream{m_output, nullptr};
@@ -157,6 +164,21 @@ TEST_F(GroupBreakPlacementTest, WhatFitsWholeStaysAsPlaced) {
     EXPECT_FALSE(box.HasOverstackNext());
     EXPECT_EQ(box.Block().m_extents.m_bottom, 40);
     EXPECT_EQ(first->m_placements, 1);
+}
+
+TEST_F(GroupBreakPlacementTest, ACancelStopsTheGroupAfterTheChildBeingPlaced) {
+    LinesElement* first = Lines(2, BreakRecord(), nullptr);
+    LinesElement* second = Lines(2, BreakRecord(), first);
+    first->m_cancel = &m_progress;
+    MutableElementGroup* group = Group(first);
+    Context().m_bounds = PaddingX4{0, 0, 1000, 100};
+    ResultBox box(m_stream);
+    group->PlaceContentImpl(Context(), box);
+    EXPECT_EQ(first->m_placements, 1);
+    EXPECT_EQ(second->m_placements, 0);
+    // What was placed stays.
+    EXPECT_FALSE(box.HasOverstackNext());
+    EXPECT_EQ(box.Block().m_extents.m_bottom, 20);
 }
 
 }  // namespace

@@ -34,16 +34,20 @@ inline SimpleFlowDocument& WithoutBuiltInFonts(SimpleFlowDocument& document) {
 // A placement context whose pagination starts before the first page, over the given document
 // (whose pagination options it reads) or over a document of its own without built-in fonts.
 struct PlacementSetUp {
-    explicit PlacementSetUp(SimpleFlowDocument* document = nullptr)
-        : m_document(document != nullptr ? *document : WithoutBuiltInFonts(m_own_document)) {}
+    // A set-up over `document` (one of its own when none), reporting to `progress` when given.
+    explicit PlacementSetUp(SimpleFlowDocument* document = nullptr,
+                            LayoutProgress* progress = nullptr)
+        : m_document(document != nullptr ? *document : WithoutBuiltInFonts(m_own_document)),
+          m_progress(progress) {}
     PlacementSetUp(const PlacementSetUp&) = delete;
     PlacementSetUp& operator=(const PlacementSetUp&) = delete;
 
     SimpleFlowDocument m_own_document;
     SimpleFlowDocument& m_document;
+    LayoutProgress* m_progress;
     FT::FreeTypeLibrary m_library{UString(""), nullptr};
     PaginationContext m_pagination{m_document, m_document.GetPaginationDescription(), nullptr,
-                                   nullptr, PaginationFontSources{nullptr, nullptr, &m_library}};
+                                   m_progress, PaginationFontSources{nullptr, nullptr, &m_library}};
     PlacementContext m_context{m_pagination};
 };
 

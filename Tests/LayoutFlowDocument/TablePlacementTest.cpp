@@ -1,5 +1,7 @@
 // The placement of a layout-time table on pages: the grid signals inside its structure element,
-// repeated header rows on every page and kept rows that move on together.
+// repeated header rows on every page, kept rows that move on together, the room it finds beside
+// the floats of a page (its lower retry positions and, in the older layout, rows placed again
+// below a float), and the indent with the older layout's cell insets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/TableFloatRoom.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -54,14 +57,44 @@ struct TableSetUp {
     }
     PlacementContext& Context() { return m_setup.m_context; }
 
+    // A float at (0, `y`) of the given size on a page 10000 wide.
+    void AddFloat(std::int32_t y, std::int32_t width, std::int32_t height) {
+        FloatManager& floats = m_setup.m_pagination.GetPageLayoutContext();
+        floats.m_float_handling = true;
+        floats.m_page_width = 10000;
+        floats.m_page_height = 100000;
+        floats.BeginPage(10000, 100000);
+        FloatRegistration registration;
+        registration.m_id = 1;
+        registration.m_y = y;
+        registration.m_width = width;
+        registration.m_height = height;
+        floats.PushPlacedBox(registration, 0);
+        floats.m_floats_present = true;
+    }
+    // Places the table on a page 10000 wide and `height` high; gives the extents of its box.
+    PaddingX4 PlaceBeside(std::int32_t height) {
+        m_placed_rows = PlaceInto(PaddingX4(0, 0, 10000, height), true);
+        return m_extents;
+    }
+
     // Places the table on a page of the given height; the rows it placed there, by source row.
     std::vector<std::uint32_t> PlacePage(std::int32_t height) {
+        return PlaceInto(PaddingX4(0, 0, 100000, height), false);
+    }
+    // The same in `bounds`, the box's position known first when `positioned`.
+    std::vector<std::uint32_t> PlaceInto(const PaddingX4& bounds, bool positioned) {
         ++m_setup.m_pagination.m_page_number;
-        Context().m_bounds = PaddingX4(0, 0, 100000, height);
+        Context().m_bounds = bounds;
         ResultBox box(m_setup.m_pagination.GetOutputHead());
+        if (positioned) {
+            box.SetPreMove(0, 0);
+        }
         const std::uint32_t first = Table().m_row_cursor->m_current_row;
         Table().PlaceContentImpl(Context(), box);
         m_continued = box.m_overstack_next == &Table();
+        m_extents = box.Block().m_extents;
+        m_margins = box.Block().m_padding_extents;
         const SharedTableContext& shared = Table().Shared();
         std::vector<std::uint32_t> rows;
         for (std::uint32_t i = 0; i < shared.m_row_records.GetCount(); ++i) {
@@ -76,6 +109,9 @@ struct TableSetUp {
         *m_setup.m_document.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
     MutableTable* m_element = nullptr;
     bool m_continued = false;
+    PaddingX4 m_extents;
+    PaddingX4 m_margins;
+    std::vector<std::uint32_t> m_placed_rows;
 };
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t end) {
@@ -368,6 +404,146 @@ TEST(TablePlacement, ATableStandsBesideAFloatWhereItFitsElseBelowIt) {
         EXPECT_EQ(block.m_extents.m_right, c.right) << c.float_y << " " << c.float_width;
         EXPECT_EQ(block.m_extents.m_bottom, c.bottom) << c.float_y << " " << c.float_width;
     }
+}
+
+std::string Sides(const PaddingX4& p) {
+    return std::to_string(p.m_left) + " " + std::to_string(p.m_top) + " " +
+           std::to_string(p.m_right) + " " + std::to_string(p.m_bottom);
+}
+
+TEST(TablePlacement, ARetryFromALowerPositionKeepsTheRowsOnThePage) {
+    // Three rows of 400 on a page 3000 high; a float from 1000 to 2500 leaves too little room
+    // beside it. Once the third row meets it, the table is tried again below it, where only the
+    // first row fits before the page ends: that row stays, the others go on the next page.
+    TableSetUp setup({50}, 3);
+    setup.AddFloat(1000, 9000, 1500);
+    EXPECT_EQ(Sides(setup.PlaceBeside(3000)), "0 0 2000 2900");
+    EXPECT_EQ(setup.m_placed_rows, Range(0, 1));
+    EXPECT_TRUE(setup.m_continued);
+    EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, 1u);
+    // The retry counters raised while rows were placed from a lower position are back.
+    EXPECT_TRUE(IsRetryFree(setup.Context()));
+}
+
+TEST(TablePlacement, WithoutFloatRetriesTheTableStaysAtItsFirstPosition) {
+    // The float would put the table below it (at 3000); with float retries off the rows are
+    // placed where the table starts, in either layout.
+    for (const bool older : {false, true}) {
+        TableSetUp setup({50}, 3);
+        if (older) {
+            setup.m_setup.m_document.EnterLayoutMode1();
+        }
+        setup.AddFloat(0, 9000, 3000);
+        setup.Context().m_axis_state[0] |= 0x20;
+        EXPECT_EQ(Sides(setup.PlaceBeside(100000)), "0 0 2000 1200") << older;
+        EXPECT_EQ(setup.m_placed_rows, Range(0, 3)) << older;
+        EXPECT_FALSE(setup.m_continued) << older;
+    }
+}
+
+TEST(TablePlacement, InTheOlderLayoutARowThatMeetsAFloatIsPlacedBelowItOrWithdrawn) {
+    struct Case {
+        const char* m_name;
+        std::int32_t m_page;
+        std::int32_t m_float_height;
+        const char* m_extents;
+        std::vector<std::uint32_t> m_rows;
+        std::int32_t m_last_top;
+        bool m_continued;
+    };
+    // A float across the page from 1000 meets the third row of 400 (800 to 1200).
+    const Case cases[] = {
+        // Its cells move below the float, and the table's box reaches them.
+        {"room below", 100000, 500, "0 0 2000 1900", Range(0, 3), 1500, false},
+        // No room below the float on this page: the row is withdrawn, placed again lower
+        // down, where it does not fit, and goes on the next page; nothing of it stays.
+        {"no room below", 2000, 5000, "0 0 2000 800", Range(0, 2), 400, true},
+    };
+    for (const Case& c : cases) {
+        TableSetUp setup({50}, 3);
+        setup.m_setup.m_document.EnterLayoutMode1();
+        setup.AddFloat(1000, 10000, c.m_float_height);
+        EXPECT_EQ(Sides(setup.PlaceBeside(c.m_page)), c.m_extents) << c.m_name;
+        EXPECT_EQ(setup.m_placed_rows, c.m_rows) << c.m_name;
+        const SharedTableContext& shared = setup.Table().Shared();
+        ASSERT_EQ(shared.m_row_records.GetCount(), c.m_rows.size()) << c.m_name;
+        EXPECT_EQ(shared.m_row_records[shared.m_row_records.GetCount() - 1].m_top, c.m_last_top)
+            << c.m_name;
+        EXPECT_EQ(setup.m_continued, c.m_continued) << c.m_name;
+        EXPECT_EQ(setup.Table().m_row_cursor->m_current_row, c.m_rows.size()) << c.m_name;
+    }
+}
+
+TEST(TablePlacement, TheIndentLessTheOlderLayoutsFirstCellInsetOffsetsTheTable) {
+    struct Case {
+        const char* m_name;
+        bool m_older_mode;
+        double m_level;
+        bool m_nested;
+        std::int32_t m_offset;
+    };
+    // Indent 10 pt, the first cell's left padding 5 pt and the last one's right padding 3 pt.
+    const Case cases[] = {
+        {"newer mode", false, 0, false, 400},
+        {"older mode, level 14", true, 14, false, 200},
+        {"older mode, level 15", true, 15, false, 400},
+        {"older mode, nested table", true, 14, true, 400},
+    };
+    for (const Case& c : cases) {
+        TableSetUp setup({50, 50}, 1);
+        setup.m_table.TableStyle().SetIndent(10);
+        setup.m_table.GetCell(0, 0)->SetInnerPadding(eLeftDir, 5);
+        setup.m_table.GetCell(1, 0)->SetInnerPadding(eRightDir, 3);
+        if (c.m_older_mode) {
+            setup.m_setup.m_document.EnterLayoutMode1();
+        }
+        setup.m_setup.m_document.SetEmulationVersion(c.m_level);
+        // A table placed while another one is: inside its cell.
+        setup.m_setup.m_pagination.m_table_depth = c.m_nested ? 1 : 0;
+        setup.PlaceBeside(100000);
+        EXPECT_EQ(setup.Table().Shared().m_indent_offset, c.m_offset) << c.m_name;
+        // The table's box keeps the offset as its margin at the start side.
+        EXPECT_EQ(setup.m_margins.m_left, c.m_offset) << c.m_name;
+    }
+}
+
+TEST(TablePlacement, TheOlderLayoutsCellInsetsWidenTheRoomATableFindsBesideAFloat) {
+    // Beside a float 5800 wide there are 4200 units; the table is 4000 wide with an indent of
+    // 400. The insets of its outer cells (200 and 120) let it stand beside the float below
+    // level 15; at level 15 it is placed below the float.
+    struct Case {
+        double m_level;
+        std::int32_t m_bottom;
+    };
+    for (const Case& c : {Case{14, 400}, Case{15, 3400}}) {
+        TableSetUp setup({100}, 1);
+        setup.m_table.TableStyle().SetIndent(10);
+        setup.m_table.GetCell(0, 0)->SetInnerPadding(eLeftDir, 5);
+        setup.m_table.GetCell(0, 0)->SetInnerPadding(eRightDir, 3);
+        setup.m_setup.m_document.EnterLayoutMode1();
+        setup.m_setup.m_document.SetEmulationVersion(c.m_level);
+        setup.AddFloat(0, 5800, 3000);
+        EXPECT_EQ(setup.PlaceBeside(100000).m_bottom, c.m_bottom) << c.m_level;
+        EXPECT_EQ(setup.m_placed_rows, Range(0, 1)) << c.m_level;
+    }
+}
+
+TEST(TablePlacement, ATableThatWouldMovePastThePageToClearTheFloatsStaysAtItsFirstPosition) {
+    // A float down the whole page leaves 1000 units beside it for a table 2000 wide: the table
+    // would start below the page, so it is placed at its first position and its rows are not
+    // checked against the float. Its top and bottom borders (20 each) make the band it probes.
+    TableSetUp setup({50}, 3);
+    SimpleBorder edge;
+    edge.SetThickness(20);
+    setup.m_table.TableStyle().SetBorder(eUpDir, edge);
+    setup.m_table.TableStyle().SetBorder(eDownDir, edge);
+    setup.AddFloat(0, 9000, 100000);
+    EXPECT_EQ(setup.PlaceBeside(100000).m_top, 0);
+    EXPECT_EQ(setup.m_placed_rows, Range(0, 3));
+    EXPECT_FALSE(setup.m_continued);
+    const SharedTableContext& shared = setup.Table().Shared();
+    ASSERT_EQ(shared.m_row_records.GetCount(), 3u);
+    EXPECT_EQ(shared.m_row_records[0].m_top, 0);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The row cursor of a layout-time table: how it is made from the table, the cells it prepares
 // for a row (widths less spacing, the walk over missing and merged entries, the chain order),
-// its row tag, its row queries and its saved cells.
+// its row tag, its row queries, its saved cells, and the pre-move and growth by each placed cell.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/MutableBox.h"
 #include "Layout/FlowDocument/impl/MutableMetaNode.h"
@@ -497,6 +498,75 @@ TEST(MutableTableRow, OverflowingCellOfAMergedRowSplitsTheRow) {
     ASSERT_EQ(cursor.m_continued_columns.GetCount(), 1u);
     EXPECT_EQ(cursor.m_continued_columns[0], (RowCellEntry{1, 1}));
     EXPECT_FALSE(cursor.m_row_deferred);
+}
+
+TEST(MutableTableRow, ARowGrowsToACellsFullExtentOnBothAxesMarginsIncluded) {
+    RowSetUp rows({100});
+    MutableTableRow& cursor = rows.Cursor();
+    ResultBox row(rows.m_setup.m_pagination.GetOutputHead());
+    row.Block().m_extents = PaddingX4(0, 0, 500, 100);
+    struct Case {
+        PaddingX4 m_hard;
+        PaddingX4 m_margin;
+        std::int32_t m_cell_top;
+        std::int32_t m_right;
+        std::int32_t m_bottom;
+    };
+    const Case cases[] = {
+        // Smaller than the row on both axes: nothing changes.
+        {PaddingX4(0, 0, 300, 50), PaddingX4(), 0, 500, 100},
+        // Both sides of each axis count, margins included: 40 + 600 + 10 + 20 + 30 across,
+        // 5 + 200 + 7 + 8 down.
+        {PaddingX4(40, 5, 600, 200), PaddingX4(20, 7, 30, 8), 0, 690, 220},
+        // Down from the cell's column cell top.
+        {PaddingX4(0, 0, 100, 200), PaddingX4(), 400, 690, 600},
+    };
+    for (const Case& c : cases) {
+        ResultBox cell(row, ResultBox::Detached{});
+        cell.Block().m_extents = c.m_hard;
+        cell.Block().m_padding_extents = c.m_margin;
+        GrowRowToCell(row, cell, c.m_cell_top);
+        EXPECT_EQ(row.Block().m_extents.m_right, c.m_right) << c.m_cell_top;
+        EXPECT_EQ(row.Block().m_extents.m_bottom, c.m_bottom) << c.m_cell_top;
+        // The row grows only towards right and down.
+        EXPECT_EQ(row.Block().m_extents.m_left, 0);
+        EXPECT_EQ(row.Block().m_extents.m_top, 0);
+        cell.DiscardContentBlock();
+    }
+
+    // The pre-move of a cell on the flagged axes, the way back set to its negative.
+    cursor.m_horizontal_cell_shift = 70;
+    cursor.m_vertical_cell_shift = 25;
+    PlacementContext room = rows.Context();
+    room.m_bounds = PaddingX4(0, 10, 1000, 1000);
+    room.m_margins = PaddingX4(0, 12, 0, 0);
+    struct Move {
+        bool m_axes[2];
+        bool m_known[2];
+        std::int32_t m_value[2];
+    };
+    // Down: 25 + collapse(12, 8) + 30 - 10 = 25 + 12 + 20.
+    const Move moves[] = {
+        {{true, false}, {true, false}, {70, 0}},
+        {{false, true}, {false, true}, {0, 57}},
+        {{true, true}, {true, true}, {70, 57}},
+    };
+    for (const Move& m : moves) {
+        ResultBox cell(row, ResultBox::Detached{});
+        cell.Block().m_extents = PaddingX4(0, 30, 100, 100);
+        cell.Block().m_padding_extents = PaddingX4(0, 8, 0, 0);
+        cursor.ApplyRowPreMove(m.m_axes, room, cell);
+        const ContentBlock& block = cell.Block();
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_EQ(block.m_pre_move.m_known[axis], m.m_known[axis]) << axis;
+            EXPECT_EQ(block.m_post_move.m_known[axis], m.m_known[axis]) << axis;
+            if (m.m_known[axis]) {
+                EXPECT_EQ(block.m_pre_move.m_value[axis], m.m_value[axis]) << axis;
+                EXPECT_EQ(block.m_post_move.m_value[axis], -m.m_value[axis]) << axis;
+            }
+        }
+        cell.DiscardContentBlock();
+    }
 }
 
 }  // namespace

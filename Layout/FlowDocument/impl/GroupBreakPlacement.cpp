@@ -392,7 +392,7 @@ void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, 
     stop_path.swap(group.m_stop_path);
     std::vector<Snapshot> snapshots;
     const bool older = pagination.GetDocument().GetEmulationVersion() < kNewerVersion;
-    while (state.m_next_child != nullptr) {
+    while (state.m_next_child != nullptr && !pagination.IsCancelled()) {
         const std::int32_t index = state.m_child_index;
         if (!stop_path.empty() && index == stop_path.front()) {
             PlaceStoppedChild(group, placer, state, box, stop_path, group.m_stop_lines);

@@ -49,8 +49,9 @@ struct TableStart {
 BreakRecord TableBreakRecord(const MutableTable& table, const TableStart& start, bool first_record,
                              bool older);
 
-// The group's fit check, its children placed with break records, the break choice and the
-// restart it asks for, then the positioning after sizing when a child was placed.
+// The group's fit check, its children placed with break records while the pagination is not
+// cancelled (asked before each child), the break choice and the restart it asks for, then the
+// positioning after sizing when a child was placed.
 void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, ResultBox& box);
 
 }  // namespace Layout

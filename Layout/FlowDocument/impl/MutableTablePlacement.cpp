@@ -288,8 +288,13 @@ void MutableTable::TryPlaceTableContent(ResultBox& box, PlacementContext& contex
         const TableRetryEntry entry = retries.back();
         room = TableRoom{entry.m_x, entry.m_width};
         offset = entry.m_offset;
+        // A candidate of the float search holds the band's height: the rows' area ends no lower
+        // than the room left below the candidate, so that no row is placed past the page.
+        const std::int64_t below = std::int64_t(AvailableRoom(area).m_height) - offset;
+        const std::int64_t height =
+            std::min<std::int64_t>(entry.m_height, std::max<std::int64_t>(0, below));
         area.m_position[1] += offset;
-        area.m_bounds.m_bottom = SaturateUnits(std::int64_t(entry.m_height) - area.m_bounds.m_top);
+        area.m_bounds.m_bottom = SaturateUnits(height - area.m_bounds.m_top);
         resumed = true;
     } else if (!HasState(context, kNoFloatRetry)) {
         std::int32_t band = 0;

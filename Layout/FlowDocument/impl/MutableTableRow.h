@@ -103,6 +103,13 @@ public:
     // Unlinks the cell boxes, drops the chain and discards the saved boxes.
     void ClearSavedChildren();
 
+    // The pre-move of a placed cell on the axes flagged in `axes` (horizontal, vertical): across
+    // by the row's horizontal cell shift; down by its vertical cell shift from the top of the
+    // room of `context`, the cell's top margin collapsed into the allowance there. The block
+    // moves back by as much after its content.
+    void ApplyRowPreMove(const bool (&axes)[2], const PlacementContext& context,
+                         ResultBox& cell) const;
+
     // Every column whose cell ends in the current row gets `top` as its cell top.
     void SetCellTops(std::int32_t top);
     // The cell top of the column of the cell at `index` of the row's cell chain, 0 for none.
@@ -211,6 +218,12 @@ private:
 
 // Whether some element below the node has a floating box.
 bool HasFloatingDescendant(const iConstElement& node);
+
+// Grows the row's block to hold a placed cell's full extent (hard extent and margin on both
+// sides) on each axis: across from the row's origin, and down from the cell's column cell top
+// `cell_top`, since a cell's block starts at its own origin while the row's block reaches from
+// the top of the rows' area, so that the row offset after a row is its block's height.
+void GrowRowToCell(ResultBox& row, const ResultBox& cell, std::int32_t cell_top);
 
 // Positions the saved cells of the row once the row is sized, on both axes, with the search for
 // a position clear of floats (and the row's withdrawal when there is none). Gives `box`.

@@ -83,36 +83,11 @@ bool IsCompatibleKeep(const PlacementContext& context) {
 class RowCellPlacer final : public iChildPlacer {
 public:
     explicit RowCellPlacer(MutableTableRow& row) : m_row(row) {}
-    // The row's pre-move: across by the row's horizontal cell shift, down by its vertical one
-    // from the top of the cell's room; the block moves back by as much after its content.
     void PositionChild(PlacementState& state, ResultBox& child) override {
-        const PlacementContext& context = state.m_child_ctx;
-        ContentBlock& block = child.Block();
-        if (state.m_position_axis[0]) {
-            SetRowMove(child, eRightDir, m_row.m_horizontal_cell_shift);
-        }
-        if (state.m_position_axis[1]) {
-            const std::int64_t e =
-                std::int64_t(m_row.m_vertical_cell_shift) +
-                CollapseSpacing(context.m_margins.m_top, block.m_padding_extents.m_top) +
-                block.m_extents.m_top - context.m_bounds.m_top;
-            SetRowMove(child, eDownDir, e);
-        }
+        m_row.ApplyRowPreMove(state.m_position_axis, state.m_child_ctx, child);
     }
-    // A cell starts at its column's cell top, so that the row's block reaches from the top of
-    // the rows' area to the bottom of its lowest cell.
     void GrowByChild(PlacementState& state, ResultBox& child) override {
-        ContentBlock& own = state.m_result_box->Block();
-        const ContentBlock& cell = child.Block();
-        own.m_extents.m_right = SaturateUnits(std::max<std::int64_t>(
-            own.m_extents.m_right, std::int64_t(cell.m_extents.m_left) + cell.m_extents.m_right +
-                                       cell.m_padding_extents.m_left +
-                                       cell.m_padding_extents.m_right));
-        own.m_extents.m_bottom = SaturateUnits(std::max<std::int64_t>(
-            own.m_extents.m_bottom, std::int64_t(m_row.CellTopOf(state.m_child_index)) +
-                                        cell.m_extents.m_top + cell.m_extents.m_bottom +
-                                        cell.m_padding_extents.m_top +
-                                        cell.m_padding_extents.m_bottom));
+        GrowRowToCell(*state.m_result_box, child, m_row.CellTopOf(state.m_child_index));
     }
     bool SavesChildren(const PlacementState&) const override { return true; }
     void SaveChildBox(ResultBox& child, std::int32_t index) override {
@@ -124,6 +99,32 @@ private:
 };
 
 }  // namespace
+
+void MutableTableRow::ApplyRowPreMove(const bool (&axes)[2], const PlacementContext& context,
+                                      ResultBox& cell) const {
+    if (axes[0]) {
+        SetRowMove(cell, eRightDir, m_horizontal_cell_shift);
+    }
+    if (axes[1]) {
+        const ContentBlock& block = cell.Block();
+        const std::int64_t e =
+            std::int64_t(m_vertical_cell_shift) +
+            CollapseSpacing(context.m_margins.m_top, block.m_padding_extents.m_top) +
+            block.m_extents.m_top - context.m_bounds.m_top;
+        SetRowMove(cell, eDownDir, e);
+    }
+}
+
+void GrowRowToCell(ResultBox& row, const ResultBox& cell, std::int32_t cell_top) {
+    PaddingX4& own = row.Block().m_extents;
+    const PaddingX4& hard = cell.Block().m_extents;
+    const PaddingX4& margin = cell.Block().m_padding_extents;
+    own.m_right = SaturateUnits(std::max<std::int64_t>(
+        own.m_right, std::int64_t(hard.m_left) + hard.m_right + margin.m_left + margin.m_right));
+    own.m_bottom = SaturateUnits(std::max<std::int64_t>(
+        own.m_bottom,
+        std::int64_t(cell_top) + hard.m_top + hard.m_bottom + margin.m_top + margin.m_bottom));
+}
 
 void MutableTableRow::SetMergedContinuationHeights(PlacementContext& context) {
     if (LayoutMode(context) == 2 || m_current_row >= m_table->NumRows()) {
@@ -359,6 +360,10 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
             return;
         }
         if (m_withdrawn) {
+            // Nothing of a withdrawn row stays in its table: its cells are gone, and its block
+            // takes no room.
+            box.Block().m_extents = PaddingX4();
+            box.Block().m_padding_extents = PaddingX4();
             box.m_flags = 0;
             box.m_overstack_next = nullptr;
             box.m_last_element = this;
@@ -370,6 +375,11 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
     std::int64_t bottom = std::int64_t(BlockHeight(box)) +
                           UnitsFromPoints(m_table->TableStyle().GetCellSpacing()) +
                           m_vertical_cell_shift;
+    if (sent && m_vertical_cell_shift > 0) {
+        // The cells stand lower, clear of a float: the row's block reaches their bottom.
+        box.Block().m_extents.m_bottom =
+            SaturateUnits(std::int64_t(box.Block().m_extents.m_bottom) + m_vertical_cell_shift);
+    }
     if (box.HasOverstackNext()) {
         SetMergedContinuationHeights(context);
     } else {

@@ -128,8 +128,10 @@ bool FindRowFloatClearance(MutableTableRow& row, iTableFloatSource& floats,
         }
     }
     const SimpleTable& table = row.Table();
-    const std::int32_t needed = SaturateUnits(
-        cells + UnitsFromPoints(table.TableStyle().GetCellSpacing()) - row.m_row_offset);
+    // The cells' blocks start at the row's top, where the context's origin stands: the band is
+    // their height and the spacing, from there.
+    const std::int32_t needed =
+        SaturateUnits(cells + UnitsFromPoints(table.TableStyle().GetCellSpacing()));
     const std::int32_t left = LegacyFirstCellInset(table, context);
     const std::int32_t width = AvailableOn(context, AxisOf(context.m_secondary_direction));
     FloatBand band{width, needed, 0};
