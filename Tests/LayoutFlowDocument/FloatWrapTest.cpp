@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
@@ -271,6 +274,104 @@ TEST_F(FloatWrapTest, RightToLeftSegmentsAlignInTheirOwnIntervalsAsTheModeMirror
             // The same words in the same interval, moved by the room they leave in it.
             EXPECT_EQ(starts[k].width, runs[k].width) << k;
             EXPECT_EQ(interval.m_length - runs[k].width, runs[k].x - starts[k].x) << k;
+        }
+    }
+}
+
+TEST_F(FloatWrapTest, ARightToLeftLineHasItsStartIndentAtTheRightAndItsEndIndentAtTheLeft) {
+    // No float: the Hebrew lines of a left-aligned right-to-left paragraph start at the left
+    // edge less the end indent in mode 0, and end at the right edge less the start indent in
+    // the modes that mirror the alignment.
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("DejaVu Sans");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->GetStyle().SetDisplayRtl(true);
+    m_node->AddTextRun(text);
+    Manager().m_floats_present = false;
+    for (const auto& [start, end] : {std::pair{50.0, 0.0}, std::pair{0.0, 50.0}}) {
+        for (const std::int32_t mode : {0, 1, 3}) {
+            SCOPED_TRACE(std::to_string(start) + " " + std::to_string(end) + " mode " +
+                         std::to_string(mode));
+            m_node->GetStyle().SetStartIndent(start);
+            m_node->GetStyle().SetEndIndent(end);
+            if (mode == 1) {
+                m_document.EnterLayoutMode1();
+            } else if (mode == 3) {
+                m_document.EnterLayoutMode3();
+            }
+            const std::vector<GlyphRuns::Run> runs = Place();
+            m_document.LeaveLayoutMode1();
+            m_document.LeaveLayoutMode3();
+            ASSERT_LE(2u, runs.size());
+            if (mode == 0) {
+                EXPECT_EQ(UnitsFromPoints(end), runs[0].x);
+            } else {
+                EXPECT_EQ(kWidth - UnitsFromPoints(start), runs[0].x + runs[0].width);
+            }
+        }
+    }
+}
+
+TEST_F(FloatWrapTest, ARightToLeftLineBesideAFloatKeepsItsStartIndentAndFirstLineIndentRight) {
+    // Hebrew words on DejaVu Sans in a left-aligned right-to-left paragraph beside a float over
+    // 6000 to 14000 of its first line. A right-to-left line starts at the right: its start indent
+    // and its first-line indent (a hanging one reaching into the start indent) stand at the right
+    // edge, its end indent at the left. Mode 0 starts each segment at its interval's left edge;
+    // modes 1 and 3 end it at the right one.
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("DejaVu Sans");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->GetStyle().SetDisplayRtl(true);
+    m_node->AddTextRun(text);
+    Manager().RegisterFloatPosition(RectFloat(1, {6000, 0, 8000, kLine}));
+    struct Case {
+        // Start, end and first-line indents in points.
+        double m_start;
+        double m_end;
+        double m_first;
+    };
+    for (const Case& c : {Case{50, 0, 0}, Case{0, 50, 0}, Case{50, 0, 25}, Case{50, 0, -25}}) {
+        const std::int32_t right = kWidth - UnitsFromPoints(c.m_start) - UnitsFromPoints(c.m_first);
+        const std::int32_t left = UnitsFromPoints(c.m_end);
+        const FreeInterval intervals[2] = {{14000, right - 14000}, {left, 6000 - left}};
+        m_node->GetStyle().SetStartIndent(c.m_start);
+        m_node->GetStyle().SetEndIndent(c.m_end);
+        m_node->GetStyle().SetTextIndent(c.m_first);
+        for (const std::int32_t mode : {0, 1, 3}) {
+            SCOPED_TRACE(std::to_string(c.m_start) + " " + std::to_string(c.m_end) + " " +
+                         std::to_string(c.m_first) + " mode " + std::to_string(mode));
+            if (mode == 1) {
+                m_document.EnterLayoutMode1();
+            } else if (mode == 3) {
+                m_document.EnterLayoutMode3();
+            }
+            const std::vector<GlyphRuns::Run> runs = Place();
+            m_document.LeaveLayoutMode1();
+            m_document.LeaveLayoutMode3();
+            ASSERT_LE(2u, runs.size());
+            for (std::size_t k = 0; k < 2; ++k) {
+                const FreeInterval& interval = intervals[k];
+                // The segment fills its interval up to less than a word.
+                EXPECT_GE(interval.m_length, runs[k].width) << k;
+                EXPECT_LT(interval.m_length - 1600, runs[k].width) << k;
+                if (mode == 0) {
+                    EXPECT_EQ(interval.m_start, runs[k].x) << k;
+                } else {
+                    EXPECT_EQ(interval.m_start + interval.m_length, runs[k].x + runs[k].width) << k;
+                }
+            }
         }
     }
 }

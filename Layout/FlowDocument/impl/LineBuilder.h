@@ -525,6 +525,8 @@ private:
     bool m_clear_floats = false;
     // Set while a line is laid out again in visual order.
     bool m_reordered = false;
+    // A right-to-left line laid out again in visual order: its indents are exchanged.
+    bool m_mirrored = false;
     bool m_collapse = false;
     bool m_placeholder = false;
     bool m_last_line = false;

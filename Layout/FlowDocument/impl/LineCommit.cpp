@@ -212,6 +212,12 @@ void LineBuilder::ResetLine(PlacementContext& context) {
                                          m_start_indent, m_end_indent);
         }
     }
+    // A right-to-left line laid out again in visual order runs from the page's left: its end
+    // indent stands there and its start indent at the right.
+    m_mirrored = m_right_to_left && m_reordered;
+    if (m_mirrored) {
+        std::swap(m_start_indent, m_end_indent);
+    }
     m_pieces_placed = 0;
     m_pieces_counted = 0;
     m_boxes_added = 0;
@@ -228,14 +234,16 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     if (m_text_indent_applies && older_mode1 && (both_words & kNoMetaText) != 0) {
         m_first_line_indent = indent < 1 ? indent : 0;
     }
-    m_line_start = SaturateUnits(std::int64_t(m_line_start) + m_start_indent + m_first_line_indent);
-    m_line_width = SaturateUnits(std::int64_t(m_line_width) - m_start_indent - m_end_indent -
-                                 m_first_line_indent);
+    // The first-line indent of a mirrored line is not at its left: only its intervals beside
+    // floats give it up, at their right end.
+    const std::int32_t applied = m_mirrored ? 0 : m_first_line_indent;
+    m_line_start = SaturateUnits(std::int64_t(m_line_start) + m_start_indent + applied);
+    m_line_width =
+        SaturateUnits(std::int64_t(m_line_width) - m_start_indent - m_end_indent - applied);
     const std::uint8_t axis = AxisOf(forward);
     m_line_origin = context.m_position[axis];
-    m_interval_base =
-        SaturateUnits(-std::int64_t(context.m_bounds.At(back)) + context.m_margins.At(back) +
-                      m_start_indent + m_first_line_indent);
+    m_interval_base = SaturateUnits(-std::int64_t(context.m_bounds.At(back)) +
+                                    context.m_margins.At(back) + m_start_indent + applied);
     ComputeLineIntervals(context, BandExtents(down), clear_floats);
     // A line beside floats may break before its first piece and need not fill its intervals.
     if (!m_intervals.empty()) {
