@@ -18,6 +18,7 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/Tab.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
@@ -409,6 +410,42 @@ TEST_F(FloatWrapTest, EachSegmentOfAReorderedLineIsOrderedOnItsOwn) {
             first_line.push_back(t);
         }
         EXPECT_EQ(first_line, (std::vector<std::string>{lengths, six, lengths, six}));
+    }
+}
+
+TEST_F(FloatWrapTest, ACentredStretchBeforeATabGoesOnPastTheFloatInNewerDocuments) {
+    // "aa", a centre tab to 7600, eight glyphs and a tab before "cc", beside a float over 8000
+    // to 16000. Centred at the stop, the eight glyphs (1920 units from 6640) would reach past
+    // the float's edge. Older documents keep them short of it; newer ones, where another tab
+    // follows and a further interval is free, lay the line out again with the tab's space as
+    // wide as centring asks, and the glyphs that no longer fit go on past the float.
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("Fake Face");
+    m_node->GetStyle().SetFontSize(12);
+    Tab centre(7600);
+    centre.SetAlignment(Tab::kCenter);
+    m_node->GetStyle().SetTabStops({centre});
+    m_node->AddTextRun("aa");
+    m_node->InsertSignal(2, ChildPosition::AtEnd());
+    m_node->AddTextRun("bbbbbbbb");
+    m_node->InsertSignal(2, ChildPosition::AtEnd());
+    m_node->AddTextRun("cc");
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    struct Case {
+        double m_version;
+        // Where the eight glyphs start.
+        std::int32_t m_x;
+    };
+    for (const Case& c : {Case{14, 8000 - 1920}, Case{15, 16000}}) {
+        SCOPED_TRACE(c.m_version);
+        m_document.SetEmulationVersion(c.m_version);
+        const std::vector<GlyphRuns::Run> runs = Place();
+        ASSERT_LE(3u, runs.size());
+        EXPECT_EQ(0, runs[0].x);
+        EXPECT_EQ(1920, runs[1].width);
+        EXPECT_EQ(c.m_x, runs[1].x);
+        for (const auto& r : runs)
+            std::printf("run %d %d %d\n", r.x, r.y, r.width);
     }
 }
 

@@ -100,7 +100,7 @@ std::int32_t LineBuilder::ListLabelOffset(std::uint32_t both_words) {
     }
     // A line laid out again starts where its label began the first time: the label's tab
     // space of the first pass is taken back.
-    if (m_reordered) {
+    if (ReplaysTabs()) {
         if (m_tabs.empty()) {
             return 0;
         }
@@ -185,8 +185,11 @@ void LineBuilder::ResetLine(PlacementContext& context) {
         // A record left by a line that failed is not touched: its copies went to the sweep.
         m_reorder_entries.clear();
         m_reorder_text.clear();
-        m_tabs.clear();
+        if (!m_replaying_tabs) {
+            m_tabs.clear();
+        }
     }
+    m_tab_replay_requested = false;
     m_pending_boxes.clear();
     ClearPendingTab();
     m_tab_seen = false;
@@ -306,6 +309,8 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     m_last_placed = nullptr;
     if (m_reordered) {
         EmitVisualRunLengths(m_line_content->Block());
+    }
+    if (ReplaysTabs()) {
         SelectTabReplay();
     }
 }
