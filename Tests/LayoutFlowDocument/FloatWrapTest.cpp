@@ -377,6 +377,33 @@ TEST_F(FloatWrapTest, ARightToLeftLineBesideAFloatKeepsItsStartIndentAndFirstLin
     }
 }
 
+TEST_F(FloatWrapTest, ARightToLeftLineLaidOutOnceStandsInTheIntervalItFilled) {
+    // A right-to-left paragraph of one Latin word: its line has no right-to-left run and is not
+    // built again. It fills the interval right of the float, between the float and the start
+    // indent, and is drawn there.
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("Fake Face");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->GetStyle().SetDisplayRtl(true);
+    m_node->GetStyle().SetStartIndent(50);
+    m_node->AddTextRun("aa");
+    Manager().RegisterFloatPosition(RectFloat(1, {6000, 0, 8000, kLine}));
+    for (const std::int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        if (mode == 1) {
+            m_document.EnterLayoutMode1();
+        }
+        m_runs.m_texts.clear();
+        const std::vector<GlyphRuns::Run> runs = Place();
+        m_document.LeaveLayoutMode1();
+        ASSERT_EQ(1u, runs.size());
+        EXPECT_EQ(mode == 0 ? 14000 : 22000 - 480, runs[0].x);
+        for (const std::string& t : m_runs.m_texts) {
+            EXPECT_EQ(std::string::npos, t.find("{{R2LLineLen}}"));
+        }
+    }
+}
+
 TEST_F(FloatWrapTest, EachSegmentOfAReorderedLineIsOrderedOnItsOwn) {
     m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
                                           Testing::DejaVu("DejaVuSans"));
