@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
@@ -15,6 +18,7 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/Tab.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
@@ -275,6 +279,131 @@ TEST_F(FloatWrapTest, RightToLeftSegmentsAlignInTheirOwnIntervalsAsTheModeMirror
     }
 }
 
+TEST_F(FloatWrapTest, ARightToLeftLineHasItsStartIndentAtTheRightAndItsEndIndentAtTheLeft) {
+    // No float: the Hebrew lines of a left-aligned right-to-left paragraph start at the left
+    // edge less the end indent in mode 0, and end at the right edge less the start indent in
+    // the modes that mirror the alignment.
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("DejaVu Sans");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->GetStyle().SetDisplayRtl(true);
+    m_node->AddTextRun(text);
+    Manager().m_floats_present = false;
+    for (const auto& [start, end] : {std::pair{50.0, 0.0}, std::pair{0.0, 50.0}}) {
+        for (const std::int32_t mode : {0, 1, 3}) {
+            SCOPED_TRACE(std::to_string(start) + " " + std::to_string(end) + " mode " +
+                         std::to_string(mode));
+            m_node->GetStyle().SetStartIndent(start);
+            m_node->GetStyle().SetEndIndent(end);
+            if (mode == 1) {
+                m_document.EnterLayoutMode1();
+            } else if (mode == 3) {
+                m_document.EnterLayoutMode3();
+            }
+            const std::vector<GlyphRuns::Run> runs = Place();
+            m_document.LeaveLayoutMode1();
+            m_document.LeaveLayoutMode3();
+            ASSERT_LE(2u, runs.size());
+            if (mode == 0) {
+                EXPECT_EQ(UnitsFromPoints(end), runs[0].x);
+            } else {
+                EXPECT_EQ(kWidth - UnitsFromPoints(start), runs[0].x + runs[0].width);
+            }
+        }
+    }
+}
+
+TEST_F(FloatWrapTest, ARightToLeftLineBesideAFloatKeepsItsStartIndentAndFirstLineIndentRight) {
+    // Hebrew words on DejaVu Sans in a left-aligned right-to-left paragraph beside a float over
+    // 6000 to 14000 of its first line. A right-to-left line starts at the right: its start indent
+    // and its first-line indent (a hanging one reaching into the start indent) stand at the right
+    // edge, its end indent at the left. Mode 0 starts each segment at its interval's left edge;
+    // modes 1 and 3 end it at the right one.
+    m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
+                                          Testing::DejaVu("DejaVuSans"));
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd ";
+    }
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("DejaVu Sans");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->GetStyle().SetDisplayRtl(true);
+    m_node->AddTextRun(text);
+    Manager().RegisterFloatPosition(RectFloat(1, {6000, 0, 8000, kLine}));
+    struct Case {
+        // Start, end and first-line indents in points.
+        double m_start;
+        double m_end;
+        double m_first;
+    };
+    for (const Case& c : {Case{50, 0, 0}, Case{0, 50, 0}, Case{50, 0, 25}, Case{50, 0, -25}}) {
+        const std::int32_t right = kWidth - UnitsFromPoints(c.m_start) - UnitsFromPoints(c.m_first);
+        const std::int32_t left = UnitsFromPoints(c.m_end);
+        const FreeInterval intervals[2] = {{14000, right - 14000}, {left, 6000 - left}};
+        m_node->GetStyle().SetStartIndent(c.m_start);
+        m_node->GetStyle().SetEndIndent(c.m_end);
+        m_node->GetStyle().SetTextIndent(c.m_first);
+        for (const std::int32_t mode : {0, 1, 3}) {
+            SCOPED_TRACE(std::to_string(c.m_start) + " " + std::to_string(c.m_end) + " " +
+                         std::to_string(c.m_first) + " mode " + std::to_string(mode));
+            if (mode == 1) {
+                m_document.EnterLayoutMode1();
+            } else if (mode == 3) {
+                m_document.EnterLayoutMode3();
+            }
+            const std::vector<GlyphRuns::Run> runs = Place();
+            m_document.LeaveLayoutMode1();
+            m_document.LeaveLayoutMode3();
+            ASSERT_LE(2u, runs.size());
+            for (std::size_t k = 0; k < 2; ++k) {
+                const FreeInterval& interval = intervals[k];
+                // The segment fills its interval up to less than a word.
+                EXPECT_GE(interval.m_length, runs[k].width) << k;
+                EXPECT_LT(interval.m_length - 1600, runs[k].width) << k;
+                if (mode == 0) {
+                    EXPECT_EQ(interval.m_start, runs[k].x) << k;
+                } else {
+                    EXPECT_EQ(interval.m_start + interval.m_length, runs[k].x + runs[k].width) << k;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FloatWrapTest, ARightToLeftLineLaidOutOnceStandsInTheIntervalItFilled) {
+    // A right-to-left paragraph of one Latin word: its line has no right-to-left run and is not
+    // built again. It fills the interval right of the float, between the float and the start
+    // indent, and is drawn there.
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("Fake Face");
+    m_node->GetStyle().SetFontSize(12);
+    m_node->GetStyle().SetDisplayRtl(true);
+    m_node->GetStyle().SetStartIndent(50);
+    m_node->AddTextRun("aa");
+    Manager().RegisterFloatPosition(RectFloat(1, {6000, 0, 8000, kLine}));
+    for (const std::int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        if (mode == 1) {
+            m_document.EnterLayoutMode1();
+        }
+        m_runs.m_texts.clear();
+        const std::vector<GlyphRuns::Run> runs = Place();
+        m_document.LeaveLayoutMode1();
+        ASSERT_EQ(1u, runs.size());
+        EXPECT_EQ(mode == 0 ? 14000 : 22000 - 480, runs[0].x);
+        for (const std::string& t : m_runs.m_texts) {
+            EXPECT_EQ(std::string::npos, t.find("{{R2LLineLen}}"));
+        }
+    }
+}
+
 TEST_F(FloatWrapTest, EachSegmentOfAReorderedLineIsOrderedOnItsOwn) {
     m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
                                           Testing::DejaVu("DejaVuSans"));
@@ -308,6 +437,42 @@ TEST_F(FloatWrapTest, EachSegmentOfAReorderedLineIsOrderedOnItsOwn) {
             first_line.push_back(t);
         }
         EXPECT_EQ(first_line, (std::vector<std::string>{lengths, six, lengths, six}));
+    }
+}
+
+TEST_F(FloatWrapTest, ACentredStretchBeforeATabGoesOnPastTheFloatInNewerDocuments) {
+    // "aa", a centre tab to 7600, eight glyphs and a tab before "cc", beside a float over 8000
+    // to 16000. Centred at the stop, the eight glyphs (1920 units from 6640) would reach past
+    // the float's edge. Older documents keep them short of it; newer ones, where another tab
+    // follows and a further interval is free, lay the line out again with the tab's space as
+    // wide as centring asks, and the glyphs that no longer fit go on past the float.
+    m_node = m_document.AddParagraph();
+    m_node->GetStyle().SetFontFace("Fake Face");
+    m_node->GetStyle().SetFontSize(12);
+    Tab centre(7600);
+    centre.SetAlignment(Tab::kCenter);
+    m_node->GetStyle().SetTabStops({centre});
+    m_node->AddTextRun("aa");
+    m_node->InsertSignal(2, ChildPosition::AtEnd());
+    m_node->AddTextRun("bbbbbbbb");
+    m_node->InsertSignal(2, ChildPosition::AtEnd());
+    m_node->AddTextRun("cc");
+    Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
+    struct Case {
+        double m_version;
+        // Where the eight glyphs start.
+        std::int32_t m_x;
+    };
+    for (const Case& c : {Case{14, 8000 - 1920}, Case{15, 16000}}) {
+        SCOPED_TRACE(c.m_version);
+        m_document.SetEmulationVersion(c.m_version);
+        const std::vector<GlyphRuns::Run> runs = Place();
+        ASSERT_LE(3u, runs.size());
+        EXPECT_EQ(0, runs[0].x);
+        EXPECT_EQ(1920, runs[1].width);
+        EXPECT_EQ(c.m_x, runs[1].x);
+        for (const auto& r : runs)
+            std::printf("run %d %d %d\n", r.x, r.y, r.width);
     }
 }
 

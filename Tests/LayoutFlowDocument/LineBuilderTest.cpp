@@ -1199,6 +1199,34 @@ TEST_F(LineSignalTest, ABreakOnlyIfNotEmptyAtTheLineStartOnlyKeepsTheNextPieceOn
     EXPECT_EQ(LineWidths(OwnBuilder(signal)), (std::vector<std::int32_t>{200}));
 }
 
+TEST_F(LineSignalTest, OnlyASinglePieceWithoutABreakKeepsAnOverflowingLineAtItsStart) {
+    // Indents 200 units wider than the room: a right-aligned line overflows whatever it holds.
+    // A line of one wide piece stays at its start; a line whose only item is a break moves by
+    // the (negative) room like any other.
+    m_node.GetStyle().SetJustification(2);
+    m_node.GetStyle().SetEndIndent(185);
+    struct Case {
+        bool break_first;
+        std::int32_t left;
+        std::int32_t right;
+    };
+    for (const Case& c : {Case{false, 0, 300}, Case{true, 200, 0}}) {
+        SCOPED_TRACE(c.break_first);
+        LinePiece* wide = Piece(300, 1);
+        wide->m_overflows = true;
+        iMutableElement* first = wide;
+        if (c.break_first) {
+            first = Signal(3, nullptr);
+            first->SetSibling(wide);
+        }
+        LineBuilder& builder = OwnBuilder(first);
+        ASSERT_TRUE(builder.MakeNextLine());
+        EXPECT_EQ(c.left, builder.GetLineBox().Block().m_extents.m_left);
+        EXPECT_EQ(c.right, builder.GetLineBox().Block().m_extents.m_right);
+        ASSERT_TRUE(builder.ParentContext(m_own, *m_boxes.back()));
+    }
+}
+
 TEST_F(LineSignalTest, ALineFeedThatEndsTheParagraphEndsAnEmptyLastLine) {
     LinePiece* first = Piece(100, 1);
     Signal(3, first);

@@ -44,8 +44,9 @@ std::int32_t LineBuilder::AlignmentOffset(const PlacementContext& context) const
     } else if (alignment == kAlignCentre) {
         offset = room / 2;
     }
-    // A single piece wider than the line stays at the line's start.
-    if (offset < 0 && m_pieces_placed == 1) {
+    // A single piece wider than the line stays at the line's start; a line whose one item is a
+    // break (or a pending tab) still moves by its room.
+    if (offset < 0 && m_pieces_placed == 1 && m_breaks == 0) {
         offset = 0;
     }
     return offset;

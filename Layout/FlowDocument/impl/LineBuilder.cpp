@@ -269,6 +269,16 @@ bool LineBuilder::MakeNextLine() {
         m_reordered = false;
         return built;
     }
+    if (m_tab_replay_requested) {
+        // Laid out again from its first piece, its tabs as wide as this pass made them and the
+        // pieces behind them going on where they fit; its breaks act again as they did.
+        UndoLine(true);
+        m_final_break_queued = break_queued;
+        m_replaying_tabs = true;
+        const bool built = MakeNextLine();
+        m_replaying_tabs = false;
+        return built;
+    }
     if (HasOverstack()) {
         FinalizeOverstackLine();
     }

@@ -301,6 +301,8 @@ private:
     void StartLabelTab(PlacementContext& context);
     // Selects the tab entries of the segment opened on a second pass.
     void SelectTabReplay();
+    // Whether the line is on a second pass, where its tabs take the widths of the first.
+    bool ReplaysTabs() const { return m_reordered || m_replaying_tabs; }
 
     // Alignment (LineAlignment.cpp).
     std::int32_t AlignmentOffset(const PlacementContext& context) const;
@@ -465,6 +467,11 @@ private:
     bool m_tab_seen = false;
     // Set when a stop beyond the line stretched it: the segment keeps its place.
     bool m_no_alignment_offset = false;
+    // A centre tab completed against a tab that follows it, with further intervals free, asks
+    // for the line to be laid out again with the tab spaces as wide as its first pass made
+    // them; set while that is done.
+    bool m_tab_replay_requested = false;
+    bool m_replaying_tabs = false;
 
     // Right-to-left reordering: the copies of the elements placed on the line's first pass, each
     // with the byte range of the line's text it placed and its segment's interval, that text,
@@ -525,6 +532,8 @@ private:
     bool m_clear_floats = false;
     // Set while a line is laid out again in visual order.
     bool m_reordered = false;
+    // A right-to-left line laid out again in visual order: its indents are exchanged.
+    bool m_mirrored = false;
     bool m_collapse = false;
     bool m_placeholder = false;
     bool m_last_line = false;

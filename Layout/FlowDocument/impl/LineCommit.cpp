@@ -100,7 +100,7 @@ std::int32_t LineBuilder::ListLabelOffset(std::uint32_t both_words) {
     }
     // A line laid out again starts where its label began the first time: the label's tab
     // space of the first pass is taken back.
-    if (m_reordered) {
+    if (ReplaysTabs()) {
         if (m_tabs.empty()) {
             return 0;
         }
@@ -185,8 +185,11 @@ void LineBuilder::ResetLine(PlacementContext& context) {
         // A record left by a line that failed is not touched: its copies went to the sweep.
         m_reorder_entries.clear();
         m_reorder_text.clear();
-        m_tabs.clear();
+        if (!m_replaying_tabs) {
+            m_tabs.clear();
+        }
     }
+    m_tab_replay_requested = false;
     m_pending_boxes.clear();
     ClearPendingTab();
     m_tab_seen = false;
@@ -212,6 +215,12 @@ void LineBuilder::ResetLine(PlacementContext& context) {
                                          m_start_indent, m_end_indent);
         }
     }
+    // A right-to-left line laid out again in visual order runs from the page's left: its end
+    // indent stands there and its start indent at the right.
+    m_mirrored = m_right_to_left && m_reordered;
+    if (m_mirrored) {
+        std::swap(m_start_indent, m_end_indent);
+    }
     m_pieces_placed = 0;
     m_pieces_counted = 0;
     m_boxes_added = 0;
@@ -228,14 +237,16 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     if (m_text_indent_applies && older_mode1 && (both_words & kNoMetaText) != 0) {
         m_first_line_indent = indent < 1 ? indent : 0;
     }
-    m_line_start = SaturateUnits(std::int64_t(m_line_start) + m_start_indent + m_first_line_indent);
-    m_line_width = SaturateUnits(std::int64_t(m_line_width) - m_start_indent - m_end_indent -
-                                 m_first_line_indent);
+    // The first-line indent of a mirrored line is not at its left: only its intervals beside
+    // floats give it up, at their right end.
+    const std::int32_t applied = m_mirrored ? 0 : m_first_line_indent;
+    m_line_start = SaturateUnits(std::int64_t(m_line_start) + m_start_indent + applied);
+    m_line_width =
+        SaturateUnits(std::int64_t(m_line_width) - m_start_indent - m_end_indent - applied);
     const std::uint8_t axis = AxisOf(forward);
     m_line_origin = context.m_position[axis];
-    m_interval_base =
-        SaturateUnits(-std::int64_t(context.m_bounds.At(back)) + context.m_margins.At(back) +
-                      m_start_indent + m_first_line_indent);
+    m_interval_base = SaturateUnits(-std::int64_t(context.m_bounds.At(back)) +
+                                    context.m_margins.At(back) + m_start_indent + applied);
     ComputeLineIntervals(context, BandExtents(down), clear_floats);
     // A line beside floats may break before its first piece and need not fill its intervals.
     if (!m_intervals.empty()) {
@@ -298,6 +309,8 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     m_last_placed = nullptr;
     if (m_reordered) {
         EmitVisualRunLengths(m_line_content->Block());
+    }
+    if (ReplaysTabs()) {
         SelectTabReplay();
     }
 }

@@ -45,15 +45,16 @@ void ClipToLine(const std::vector<FreeInterval>& found, const LineBandRequest& r
     }
 }
 
-// The indent is used up from the first interval on.
-void TakeOutIndent(std::int32_t indent, std::vector<FreeInterval>& intervals) {
-    std::int32_t left = std::max(indent, 0);
-    for (FreeInterval& interval : intervals) {
-        if (left == 0) {
-            return;
-        }
+// The indent is used up from the first interval on, or from the end of the last one backwards.
+void TakeOutIndent(const LineBandRequest& request, std::vector<FreeInterval>& intervals) {
+    std::int32_t left = std::max(request.m_indent, 0);
+    const std::size_t n = intervals.size();
+    for (std::size_t k = 0; k < n && left != 0; ++k) {
+        FreeInterval& interval = intervals[request.m_indent_at_end ? n - 1 - k : k];
         const std::int32_t taken = std::min(left, interval.m_length);
-        interval.m_start = SaturateUnits(std::int64_t(interval.m_start) + taken);
+        if (!request.m_indent_at_end) {
+            interval.m_start = SaturateUnits(std::int64_t(interval.m_start) + taken);
+        }
         interval.m_length -= taken;
         left -= taken;
     }
@@ -87,7 +88,7 @@ LineBandResult FindFreeIntervals(FloatManager& manager, const PlacementContext& 
         if (!request.m_clear_floats) {
             const std::int64_t origin = std::int64_t(context.m_position[0]) + request.m_line_start;
             ClipToLine(found, request, origin, result.m_intervals);
-            TakeOutIndent(request.m_indent, result.m_intervals);
+            TakeOutIndent(request, result.m_intervals);
             DropEmpty(request, result.m_intervals);
         }
         if (!result.m_intervals.empty()) {
@@ -125,15 +126,36 @@ std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& co
     if (document.GetLayoutMode() == 1 && document.GetEmulationVersion() <= 14) {
         extent += std::int64_t(extents.m_padding.At(up)) + extents.m_padding.At(down);
     }
-    // The intervals are found for the line before its positive first-line indent, which they
-    // then give up from the line's start; they count from the indented start again after.
-    const std::int32_t indent = m_right_to_left ? 0 : std::max(m_first_line_indent, 0);
     LineBandRequest request;
-    request.m_line_start = SaturateUnits(std::int64_t(m_interval_base) - indent);
-    request.m_line_width = SaturateUnits(std::int64_t(m_line_width) + indent);
-    request.m_indent = indent;
-    request.m_start_indent = m_start_indent;
-    request.m_end_indent = m_end_indent;
+    // Where the band starts from the origin of the intervals' starts.
+    std::int64_t base = 0;
+    if (!m_right_to_left) {
+        // The intervals are found for the line before its positive first-line indent, which
+        // they then give up from the line's start; they count from the indented start again
+        // after.
+        const std::int32_t indent = std::max(m_first_line_indent, 0);
+        base = -std::int64_t(indent);
+        request.m_line_width = SaturateUnits(std::int64_t(m_line_width) + indent);
+        request.m_indent = indent;
+        request.m_start_indent = m_start_indent;
+        request.m_end_indent = m_end_indent;
+    } else {
+        // A right-to-left line starts at the right: its intervals lie between its end indent
+        // at the left and its start indent at the right, with its first-line indent taken from
+        // the right end. Both passes of the line find the same intervals: the first pass fills
+        // them from the right, in the order the visual order is built in again.
+        const std::int32_t applied = m_mirrored ? 0 : m_first_line_indent;
+        const std::int32_t left = m_mirrored ? m_start_indent : m_end_indent;
+        const std::int32_t right = m_mirrored ? m_end_indent : m_start_indent;
+        const std::int32_t hanging = std::min(m_first_line_indent, 0);
+        base = -std::int64_t(m_start_indent) - applied + left;
+        request.m_line_width = SaturateUnits(std::int64_t(m_full_width) - left - right - hanging);
+        request.m_indent = std::max(m_first_line_indent, 0);
+        request.m_indent_at_end = true;
+        request.m_start_indent = left;
+        request.m_end_indent = SaturateUnits(std::int64_t(right) + hanging);
+    }
+    request.m_line_start = SaturateUnits(std::int64_t(m_interval_base) + base);
     request.m_block_extent = SaturateUnits(extent);
     request.m_clear_floats = clear_floats;
     request.m_keep_empty = early;
@@ -142,11 +164,19 @@ std::vector<FreeInterval> LineBuilder::QueryIntervals(const PlacementContext& co
         *shift = found.m_shift;
     }
     for (FreeInterval& interval : found.m_intervals) {
-        interval.m_start = std::max(SaturateUnits(std::int64_t(interval.m_start) - indent), 0);
+        interval.m_start = SaturateUnits(std::int64_t(interval.m_start) + base);
+        if (!m_right_to_left) {
+            interval.m_start = std::max(interval.m_start, 0);
+        }
     }
     // A line with one interval over all of it is filled as one segment, without intervals.
+    const FreeInterval whole =
+        m_right_to_left
+            ? FreeInterval{SaturateUnits(base),
+                           SaturateUnits(std::int64_t(request.m_line_width) - request.m_indent)}
+            : FreeInterval{0, m_line_width};
     const std::vector<FreeInterval>& intervals = found.m_intervals;
-    if (intervals.size() == 1 && intervals[0] == FreeInterval{0, m_line_width}) {
+    if (intervals.size() == 1 && intervals[0] == whole) {
         return {};
     }
     return std::move(found.m_intervals);

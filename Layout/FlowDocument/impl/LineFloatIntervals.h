@@ -30,6 +30,8 @@ struct LineBandRequest {
     // A positive first-line indent, taken out of the intervals from the line's start: where a
     // float covers the line's start, the text starts that far past the float's edge.
     std::int32_t m_indent = 0;
+    // The line starts at its right end (a right-to-left line): the indent is taken from there.
+    bool m_indent_at_end = false;
 };
 
 struct LineBandResult {

@@ -36,6 +36,7 @@ constexpr std::uint32_t kTakesWhatIsLeft = 0x8;
 // anywhere in an emergency. A placed piece clears them unless its box keeps them (0x800).
 constexpr std::uint32_t kEmptyLineBits = 0x2 | 0x100000;
 constexpr std::uint32_t kKeepsLineBits = 0x800;
+constexpr std::int32_t kSignalTab = 2;
 
 // Whether the piece stands for content of the paragraph, rather than a space the line made (a
 // tab's or a separator's) or a list symbol.
@@ -211,7 +212,7 @@ void LineBuilder::CompletePendingTab(PlacementContext& context) {
     const std::uint8_t forward = context.m_secondary_direction;
     const std::int64_t stop = m_pending_tab.GetPosition();
     // The room left behind the stretch bounds the space.
-    const std::int64_t room = std::max<std::int64_t>(context.RoomAlongLine(), 0);
+    std::int64_t room = std::max<std::int64_t>(context.RoomAlongLine(), 0);
     std::int64_t width = 0;
     switch (m_pending_tab.GetAlignment()) {
         case Tab::kRight: {
@@ -225,9 +226,27 @@ void LineBuilder::CompletePendingTab(PlacementContext& context) {
             }
             break;
         }
-        case Tab::kCenter:
+        case Tab::kCenter: {
             width = (stop - m_tab_segment) / 2;
+            // In the newer documents, with another tab next and further intervals free, the
+            // centring is bounded by the room from the tab on only: the stretch may reach past
+            // the interval, and the line is laid out again so that it goes on in the next one.
+            const MutableSignal* tab =
+                m_current_el != nullptr ? m_current_el->AsConst<MutableSignal>() : nullptr;
+            const bool further = m_right_to_left
+                                     ? m_interval_index > 0 && m_interval_index < m_intervals.size()
+                                     : m_interval_index + 1 < m_intervals.size();
+            if (m_pagination.GetDocument().GetEmulationVersion() > 14 && tab != nullptr &&
+                tab->GetKind() == kSignalTab && further) {
+                const std::uint8_t back = Opposite(forward);
+                room = std::max<std::int64_t>(
+                    std::int64_t(m_tab_bounds.At(forward)) + m_tab_bounds.At(back) -
+                        m_tab_margins.At(forward) - m_tab_margins.At(back),
+                    0);
+                m_tab_replay_requested = !ReplaysTabs();
+            }
             break;
+        }
         case Tab::kDecimal:
             // A stretch without a decimal point ends at the stop.
             width = stop - (m_decimal_position >= 0 ? m_decimal_position : m_tab_segment);

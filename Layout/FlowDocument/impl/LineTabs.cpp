@@ -172,7 +172,7 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
         return space;
     };
 
-    if (m_reordered) {
+    if (ReplaysTabs()) {
         if (m_tab_replay >= m_tab_replay_end) {
             if (next == nullptr) {
                 m_status = eLineComplete;
