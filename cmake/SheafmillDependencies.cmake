@@ -8,7 +8,7 @@ find_package(PNG REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(CURL REQUIRED libcurl)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
@@ -22,8 +22,24 @@ pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 
 # librsvg2-dev and libcairo2-dev: SVG drawings of the layout output, rendered by librsvg onto a
 # cairo PDF surface in memory.
-pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
-pkg_check_modules(CAIRO_PDF REQUIRED IMPORTED_TARGET cairo-pdf)
+pkg_check_modules(RSVG REQUIRED librsvg-2.0)
+pkg_check_modules(CAIRO_PDF REQUIRED cairo-pdf)
+
+# The headers of a library that the code opens when it first needs it (Common/SharedLibrary.h)
+# instead of linking it: the interface target <prefix>_HEADERS carries the include folders and
+# compile flags that pkg-config gives for the module found as <prefix>, and none of its libraries.
+function(sheafmill_headers_only prefix)
+    add_library(${prefix}_HEADERS INTERFACE)
+    target_include_directories(${prefix}_HEADERS INTERFACE ${${prefix}_INCLUDE_DIRS})
+    target_compile_options(${prefix}_HEADERS INTERFACE ${${prefix}_CFLAGS_OTHER})
+endfunction()
+
+# libcurl (the HTTP client of Common/Network), librsvg and cairo (the SVG kit of PDF/Layout) serve
+# features that few runs use, and with the libraries they stand on they are about fifty: linked,
+# each run of the program would load, relocate and start them all.
+sheafmill_headers_only(CURL)
+sheafmill_headers_only(RSVG)
+sheafmill_headers_only(CAIRO_PDF)
 
 # libqrcodegencpp-dev: the QR code encoder (the module count of the layout engine's QR images).
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)

@@ -1,4 +1,6 @@
-// Request: one HTTP(S) exchange through libcurl, on the calling thread.
+// Request: one HTTP(S) exchange through libcurl, on the calling thread. libcurl is opened at the
+// first request: linked, it and its network and TLS stacks (some twenty libraries) would be
+// loaded and started by every run of a program that never makes a request.
 #include <curl/curl.h>
 
 #include <strings.h>
@@ -13,6 +15,7 @@
 
 #include "Common/Exception.h"
 #include "Common/Network/HttpRequest.h"
+#include "Common/SharedLibrary.h"
 
 namespace qel {
 namespace {
@@ -23,17 +26,52 @@ constexpr long kMaxRedirects = 20;
 // Content type sent with a POST or PUT whose headers name none.
 constexpr const char* kDefaultContentType = "x-application/octet-stream";
 
+// The library's file name: the ABI of the headers the code is built with.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// The functions of libcurl that a request calls.
+struct CurlFunctions {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+};
+
+// The functions, found once; a library that cannot be loaded raises, and the next request tries
+// again.
+const CurlFunctions& Curl() {
+    static const CurlFunctions functions = [] {
+        static const SharedLibrary library(kCurlLibrary);
+        return CurlFunctions{
+            library.Function<decltype(curl_global_init)>("curl_global_init"),
+            library.Function<decltype(curl_easy_init)>("curl_easy_init"),
+            library.Function<decltype(curl_easy_setopt)>("curl_easy_setopt"),
+            library.Function<decltype(curl_easy_perform)>("curl_easy_perform"),
+            library.Function<decltype(curl_easy_getinfo)>("curl_easy_getinfo"),
+            library.Function<decltype(curl_easy_strerror)>("curl_easy_strerror"),
+            library.Function<decltype(curl_easy_cleanup)>("curl_easy_cleanup"),
+            library.Function<decltype(curl_slist_append)>("curl_slist_append"),
+            library.Function<decltype(curl_slist_free_all)>("curl_slist_free_all")};
+    }();
+    return functions;
+}
+
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(CURL* handle) const { Curl().easy_cleanup(handle); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlDeleter>;
 
 void InitCurlOnce() {
-    static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    static const CURLcode code = Curl().global_init(CURL_GLOBAL_DEFAULT);
     if (code != CURLE_OK) {
-        throw std::runtime_error(curl_easy_strerror(code));
+        throw std::runtime_error(Curl().easy_strerror(code));
     }
 }
 
@@ -108,7 +146,7 @@ bool NamesHeader(const HttpHeaders& headers, const char* name) {
 CurlList BuildHeaderList(const NetworkRequest& request, bool sends_body) {
     CurlList list;
     auto add = [&list](const std::string& line) {
-        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+        curl_slist* longer = Curl().slist_append(list.get(), line.c_str());
         if (longer == nullptr) {
             throw std::bad_alloc();
         }
@@ -127,9 +165,9 @@ CurlList BuildHeaderList(const NetworkRequest& request, bool sends_body) {
 
 template <class tValue>
 void SetOption(CURL* handle, CURLoption option, tValue value) {
-    const CURLcode code = curl_easy_setopt(handle, option, value);
+    const CURLcode code = Curl().easy_setopt(handle, option, value);
     if (code != CURLE_OK) {
-        throw std::runtime_error(curl_easy_strerror(code));
+        throw std::runtime_error(Curl().easy_strerror(code));
     }
 }
 
@@ -151,7 +189,7 @@ NetworkResponse PerformRequest(const NetworkRequest& request) {
         throw std::runtime_error("Malformed URL: it holds a zero byte");
     }
     InitCurlOnce();
-    CurlHandle handle(curl_easy_init());
+    CurlHandle handle(Curl().easy_init());
     if (!handle) {
         throw std::runtime_error("Cannot create an HTTP client");
     }
@@ -198,15 +236,15 @@ NetworkResponse PerformRequest(const NetworkRequest& request) {
     const CurlList headers = BuildHeaderList(request, sends_body);
     SetOption(curl, CURLOPT_HTTPHEADER, headers.get());
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Curl().easy_perform(curl);
     if (exchange.error) {
         std::rethrow_exception(exchange.error);
     }
     if (code != CURLE_OK) {
-        throw std::runtime_error(error_text[0] != 0 ? error_text : curl_easy_strerror(code));
+        throw std::runtime_error(error_text[0] != 0 ? error_text : Curl().easy_strerror(code));
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     exchange.response.m_status = static_cast<std::int32_t>(status);
     return std::move(exchange.response);
 }

@@ -58,7 +58,8 @@ void AddBasicAuthorization(NetworkRequest& request);
 
 // Performs the request, following redirects, and returns the final answer. An unknown method
 // sends nothing and gives the empty response. Network, TLS and URL failures raise
-// std::runtime_error.
+// std::runtime_error. libcurl is opened by the first request that sends; when it cannot be, the
+// request raises "The library could not be loaded".
 NetworkResponse Request(const NetworkRequest& request);
 
 // Downloads the URL with GET into `out`. Raises std::runtime_error "HTTP error <status>" for any

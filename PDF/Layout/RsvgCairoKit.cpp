@@ -1,5 +1,7 @@
 // The SVG kit on librsvg and cairo: the drawing parsed from memory and rendered onto a cairo PDF
-// surface whose bytes stay in memory.
+// surface whose bytes stay in memory. librsvg is opened by the first drawing: linked, it and what
+// it stands on (cairo, Pango, GIO, libxml2, the X client libraries: some thirty libraries) would
+// be loaded and started by every run of a program that installs the layout engine.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Common/SharedLibrary.h"
 #include "PDF/Layout/SVGKit.h"
 
 namespace qel {
@@ -25,14 +28,65 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
     throw Common::Exception(condition, line, kFile, function, message.c_str());
 }
 
+// The kit's library, opened by the first conversion. Its interface is made of cairo, GObject and
+// GLib, libraries it stands on, so their functions are found through it.
+constexpr const char* kRsvgLibrary = "librsvg-2.so.2";
+
+// The functions of librsvg, cairo, GObject and GLib that a conversion calls.
+struct KitFunctions {
+    decltype(&g_object_unref) object_unref;
+    decltype(&g_clear_error) clear_error;
+    decltype(&cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream;
+    decltype(&cairo_pdf_surface_set_size) pdf_surface_set_size;
+    decltype(&cairo_surface_status) surface_status;
+    decltype(&cairo_surface_show_page) surface_show_page;
+    decltype(&cairo_surface_finish) surface_finish;
+    decltype(&cairo_surface_destroy) surface_destroy;
+    decltype(&cairo_create) create_context;
+    decltype(&cairo_destroy) destroy_context;
+    decltype(&rsvg_handle_new_from_data) new_from_data;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) get_intrinsic_size_in_pixels;
+    decltype(&rsvg_handle_get_intrinsic_dimensions) get_intrinsic_dimensions;
+    decltype(&rsvg_handle_render_document) render_document;
+};
+
+// The functions, found once; a library that cannot be loaded raises, and the next conversion tries
+// again.
+const KitFunctions& Kit() {
+    static const KitFunctions functions = [] {
+        static const SharedLibrary library(kRsvgLibrary);
+        return KitFunctions{
+            library.Function<decltype(g_object_unref)>("g_object_unref"),
+            library.Function<decltype(g_clear_error)>("g_clear_error"),
+            library.Function<decltype(cairo_pdf_surface_create_for_stream)>(
+                "cairo_pdf_surface_create_for_stream"),
+            library.Function<decltype(cairo_pdf_surface_set_size)>("cairo_pdf_surface_set_size"),
+            library.Function<decltype(cairo_surface_status)>("cairo_surface_status"),
+            library.Function<decltype(cairo_surface_show_page)>("cairo_surface_show_page"),
+            library.Function<decltype(cairo_surface_finish)>("cairo_surface_finish"),
+            library.Function<decltype(cairo_surface_destroy)>("cairo_surface_destroy"),
+            library.Function<decltype(cairo_create)>("cairo_create"),
+            library.Function<decltype(cairo_destroy)>("cairo_destroy"),
+            library.Function<decltype(rsvg_handle_new_from_data)>("rsvg_handle_new_from_data"),
+            library.Function<decltype(rsvg_handle_get_intrinsic_size_in_pixels)>(
+                "rsvg_handle_get_intrinsic_size_in_pixels"),
+            library.Function<decltype(rsvg_handle_get_intrinsic_dimensions)>(
+                "rsvg_handle_get_intrinsic_dimensions"),
+            library.Function<decltype(rsvg_handle_render_document)>("rsvg_handle_render_document")};
+    }();
+    return functions;
+}
+
 class RsvgCairoContext : public iSVGKitContext {
 public:
+    // Raises when the kit's library cannot be loaded.
+    RsvgCairoContext() : m_kit(Kit()) {}
     ~RsvgCairoContext() override {
         for (auto& graphics : m_graphics) {
-            g_object_unref(graphics.second);
+            m_kit.object_unref(graphics.second);
         }
         if (m_surface != nullptr) {
-            cairo_surface_destroy(m_surface);
+            m_kit.surface_destroy(m_surface);
         }
     }
 
@@ -42,8 +96,8 @@ public:
         if (!file_name.empty() || m_surface != nullptr) {
             Fail("file_name.empty()", 44, "BeginDocument", "Only documents in memory are made");
         }
-        m_surface = cairo_pdf_surface_create_for_stream(&RsvgCairoContext::Write, this, 1, 1);
-        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+        m_surface = m_kit.pdf_surface_create_for_stream(&RsvgCairoContext::Write, this, 1, 1);
+        if (m_kit.surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
             Fail("surface", 49, "BeginDocument", "The PDF surface could not be made");
         }
     }
@@ -51,7 +105,7 @@ public:
     void BeginPage(double width, double height, const std::wstring&) override {
         CheckSurface("BeginPage");
         if (width > 0 && height > 0) {
-            cairo_pdf_surface_set_size(m_surface, width, height);
+            m_kit.pdf_surface_set_size(m_surface, width, height);
         }
     }
 
@@ -68,10 +122,10 @@ public:
         }
         GError* error = nullptr;
         RsvgHandle* const handle =
-            rsvg_handle_new_from_data(file->second.first, file->second.second, &error);
+            m_kit.new_from_data(file->second.first, file->second.second, &error);
         if (handle == nullptr) {
             std::string message = error != nullptr ? error->message : "The drawing is not SVG";
-            g_clear_error(&error);
+            m_kit.clear_error(&error);
             Fail("handle", 77, "LoadGraphics", message);
         }
         const std::int32_t id = ++m_last_graphics;
@@ -84,15 +138,15 @@ public:
         RsvgHandle* const handle = Graphics(graphics);
         double width = 0;
         double height = 0;
-        if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+        if (!m_kit.get_intrinsic_size_in_pixels(handle, &width, &height)) {
             gboolean has_width = FALSE;
             gboolean has_height = FALSE;
             gboolean has_view_box = FALSE;
             RsvgLength w;
             RsvgLength h;
             RsvgRectangle view_box;
-            rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h,
-                                                 &has_view_box, &view_box);
+            m_kit.get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h, &has_view_box,
+                                           &view_box);
             if (has_view_box) {
                 width = view_box.width;
                 height = view_box.height;
@@ -103,36 +157,36 @@ public:
         }
         const double page_width = width * kPointsPerPixel;
         const double page_height = height * kPointsPerPixel;
-        cairo_pdf_surface_set_size(m_surface, x + page_width, y + page_height);
-        cairo_t* const cr = cairo_create(m_surface);
+        m_kit.pdf_surface_set_size(m_surface, x + page_width, y + page_height);
+        cairo_t* const cr = m_kit.create_context(m_surface);
         const RsvgRectangle viewport = {x, y, page_width, page_height};
         GError* error = nullptr;
-        const gboolean drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
-        cairo_destroy(cr);
+        const gboolean drawn = m_kit.render_document(handle, cr, &viewport, &error);
+        m_kit.destroy_context(cr);
         if (!drawn) {
             std::string message = error != nullptr ? error->message : "The drawing failed";
-            g_clear_error(&error);
+            m_kit.clear_error(&error);
             Fail("drawn", 117, "FitGraphics", message);
         }
         m_page_drawn = true;
     }
 
     void CloseGraphics(std::int32_t graphics) override {
-        g_object_unref(Graphics(graphics));
+        m_kit.object_unref(Graphics(graphics));
         m_graphics.erase(graphics);
     }
 
     void EndPage(const std::wstring&) override {
         CheckSurface("EndPage");
-        cairo_surface_show_page(m_surface);
+        m_kit.surface_show_page(m_surface);
     }
 
     void DeleteVirtualFile(const std::wstring& name) override { m_files.erase(name); }
 
     void EndDocument(const std::wstring&) override {
         CheckSurface("EndDocument");
-        cairo_surface_finish(m_surface);
-        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+        m_kit.surface_finish(m_surface);
+        if (m_kit.surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
             Fail("status", 137, "EndDocument", "The PDF surface could not be written");
         }
     }
@@ -163,6 +217,7 @@ private:
         return found->second;
     }
 
+    const KitFunctions& m_kit;
     cairo_surface_t* m_surface = nullptr;
     std::map<std::wstring, std::pair<const std::uint8_t*, std::size_t>> m_files;
     std::map<std::int32_t, RsvgHandle*> m_graphics;

@@ -54,7 +54,8 @@ public:
 // options: "errorpolicy=exception" (errors are always raised), "adjustpage=true" (the page takes
 // the drawing's size) and font and search-path options, which it accepts without use: text is
 // set by Pango over the system font configuration that those options list, and the drawing
-// opens no file.
+// opens no file. librsvg is opened when the first context is made (a process that draws no SVG
+// never loads it); making a context raises "The library could not be loaded" when it cannot be.
 iSVGKit& GetRsvgCairoKit();
 
 }  // namespace PDF

@@ -1,5 +1,6 @@
 // The command runner called in the test's own process: the record it fills and the statuses it
 // returns.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -255,6 +256,17 @@ TEST_F(CommandLineTest, StartsTheLibraryWithTheProgramServices) {
     EXPECT_EQ(1, ipGlobalShowInvisibleText());
     EXPECT_EQ(0, Run({"--getpagecount", "x.pdf"}));
     EXPECT_EQ(engine, ipGlobal());
+}
+
+// The libraries of SVG drawings and of HTTP requests, with the fifty-odd they stand on, are
+// opened by the first drawing or request: a run that makes neither does not load them.
+TEST_F(CommandLineTest, ARunWithoutDrawingsOrRequestsLoadsNeitherTheSVGNorTheHTTPLibrary) {
+    testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 2));
+    EXPECT_EQ(0, Run({"-m", "x.pdf", "x.pdf", "-o", "out.pdf"}));
+    EXPECT_TRUE(fs::exists(m_folder.At("out.pdf")));
+    for (const char* library : {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4"}) {
+        EXPECT_EQ(nullptr, dlopen(library, RTLD_NOW | RTLD_NOLOAD)) << library;
+    }
 }
 
 TEST_F(CommandLineTest, AFileSkippedForItsSubFolderFailsTheRun) {
