@@ -10,6 +10,7 @@
 #include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/impl/ContentStream/ElementDispatch.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -172,13 +173,7 @@ TEST_F(FloatFilteringBufferTest, InCellModeLevelsAreRecordedAsTheyCome) {
 
 TEST_F(FloatFilteringBufferTest, TheFirstBoxMeetingAFloatIsBracketed) {
     Manager().m_floats_present = true;
-    FloatRegistration registration;
-    registration.m_id = 1;
-    registration.m_x = 2000;
-    registration.m_y = 4000;
-    registration.m_width = 3000;
-    registration.m_height = 1000;
-    Manager().RegisterFloatPosition(registration);
+    Manager().RegisterFloatPosition(TestFixtures::RectFloat(1, {2000, 4000, 3000, 1000}));
     Buffer().MoveRelative(0, 3900);
     Buffer().OnBoundingBox(0, 0, 1000, 50, 8);
     Buffer().OnBoundingBox(2500, 0, 1000, 200, 8);

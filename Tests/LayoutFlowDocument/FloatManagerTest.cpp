@@ -17,6 +17,7 @@
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
@@ -38,12 +39,7 @@ std::string FailedCheck(tRun run) {
 
 // A float of a known rectangle, without outline content.
 FloatRegistration RectFloat(std::int32_t id, const IntBox& rect, std::uint32_t move_bits = 0) {
-    FloatRegistration registration;
-    registration.m_id = id;
-    registration.m_x = rect.x;
-    registration.m_y = rect.y;
-    registration.m_width = rect.width;
-    registration.m_height = rect.height;
+    FloatRegistration registration = TestFixtures::RectFloat(id, rect);
     registration.m_move_bits = move_bits;
     return registration;
 }

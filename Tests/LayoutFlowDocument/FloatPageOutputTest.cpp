@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/RectQuadtree.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -33,12 +34,7 @@ constexpr std::int32_t kPageWidth = 24480;
 constexpr std::int32_t kPageHeight = 31680;
 
 FloatRegistration RectFloat(std::int32_t id, const IntBox& rect, std::uint32_t bits = 0) {
-    FloatRegistration registration;
-    registration.m_id = id;
-    registration.m_x = rect.x;
-    registration.m_y = rect.y;
-    registration.m_width = rect.width;
-    registration.m_height = rect.height;
+    FloatRegistration registration = TestFixtures::RectFloat(id, rect);
     registration.m_record_bits = bits;
     return registration;
 }

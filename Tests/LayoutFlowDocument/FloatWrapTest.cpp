@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/Tab.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
@@ -68,15 +69,7 @@ SimpleFlowDocument& WithFakeFace(SimpleFlowDocument& document) {
     return document;
 }
 
-FloatRegistration RectFloat(std::int32_t id, const IntBox& rect) {
-    FloatRegistration registration;
-    registration.m_id = id;
-    registration.m_x = rect.x;
-    registration.m_y = rect.y;
-    registration.m_width = rect.width;
-    registration.m_height = rect.height;
-    return registration;
-}
+using TestFixtures::RectFloat;
 
 class FloatWrapTest : public ::testing::Test {
 protected:

@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/impl/SimplePagination.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
@@ -148,13 +149,8 @@ protected:
             floats.SetRasterSize(floats.m_page_width, floats.m_page_height);
         }
         floats.m_floats_present = true;
-        FloatRegistration registration;
-        registration.m_id = 1;
-        registration.m_x = kMargin;
-        registration.m_y = kMargin;
-        registration.m_width = 3000;
-        registration.m_height = 2 * kLine;
-        floats.RegisterFloatPosition(registration);
+        floats.RegisterFloatPosition(
+            TestFixtures::RectFloat(1, {kMargin, kMargin, 3000, 2 * kLine}));
     }
     // The first page placed with `m_register` off, then on.
     FloatRuns PlaceWithoutAndWith() {

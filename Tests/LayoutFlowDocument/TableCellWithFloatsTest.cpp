@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableTableCellWithFloats.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {
@@ -30,13 +31,7 @@ protected:
     }
     // A float of the given rectangle registered with the manager that is current.
     void RegisterFloat(std::int32_t id, const IntBox& rect) {
-        FloatRegistration registration;
-        registration.m_id = id;
-        registration.m_x = rect.x;
-        registration.m_y = rect.y;
-        registration.m_width = rect.width;
-        registration.m_height = rect.height;
-        Pagination().GetPageLayoutContext().PushPlacedBox(registration, 0);
+        Pagination().GetPageLayoutContext().PushPlacedBox(TestFixtures::RectFloat(id, rect), 0);
     }
 
     TestFixtures::PlacementSetUp m_setup;

@@ -25,6 +25,7 @@
 #include "Layout/FlowDocument/impl/TableFloatRoom.h"
 #include "Layout/FlowDocument/impl/TableGrid.h"
 #include "PlacementFixtures.h"
+#include "Tests/LayoutFlowDocument/FloatFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 
 namespace qel {
@@ -33,6 +34,16 @@ namespace {
 
 using TestSupport::RecordingContentHandler;
 using Calls = RecordingContentHandler::Calls;
+
+// A float at (0, `y`) of the given size, placed on a fresh page 10000 wide and 100000 high.
+void AddPageFloat(FloatManager& floats, std::int32_t y, std::int32_t width, std::int32_t height) {
+    floats.m_float_handling = true;
+    floats.m_page_width = 10000;
+    floats.m_page_height = 100000;
+    floats.BeginPage(10000, 100000);
+    floats.PushPlacedBox(TestFixtures::RectFloat(1, {0, y, width, height}), 0);
+    floats.m_floats_present = true;
+}
 
 // Rows of 10 pt (400 units) with one fixed-width column per given width (points).
 struct TableSetUp {
@@ -59,18 +70,7 @@ struct TableSetUp {
 
     // A float at (0, `y`) of the given size on a page 10000 wide.
     void AddFloat(std::int32_t y, std::int32_t width, std::int32_t height) {
-        FloatManager& floats = m_setup.m_pagination.GetPageLayoutContext();
-        floats.m_float_handling = true;
-        floats.m_page_width = 10000;
-        floats.m_page_height = 100000;
-        floats.BeginPage(10000, 100000);
-        FloatRegistration registration;
-        registration.m_id = 1;
-        registration.m_y = y;
-        registration.m_width = width;
-        registration.m_height = height;
-        floats.PushPlacedBox(registration, 0);
-        floats.m_floats_present = true;
+        AddPageFloat(m_setup.m_pagination.GetPageLayoutContext(), y, width, height);
     }
     // Places the table on a page 10000 wide and `height` high; gives the extents of its box.
     PaddingX4 PlaceBeside(std::int32_t height) {
@@ -378,18 +378,8 @@ TEST(TablePlacement, ATableStandsBesideAFloatWhereItFitsElseBelowIt) {
     };
     for (const Case& c : cases) {
         TableSetUp setup({50}, 3);
-        FloatManager& floats = setup.m_setup.m_pagination.GetPageLayoutContext();
-        floats.m_float_handling = true;
-        floats.m_page_width = 10000;
-        floats.m_page_height = 100000;
-        floats.BeginPage(10000, 100000);
-        FloatRegistration registration;
-        registration.m_id = 1;
-        registration.m_y = c.float_y;
-        registration.m_width = c.float_width;
-        registration.m_height = c.float_height;
-        floats.PushPlacedBox(registration, 0);
-        floats.m_floats_present = true;
+        AddPageFloat(setup.m_setup.m_pagination.GetPageLayoutContext(), c.float_y, c.float_width,
+                     c.float_height);
         ++setup.m_setup.m_pagination.m_page_number;
         setup.Context().m_bounds = PaddingX4(0, 0, 10000, 100000);
         ResultBox box(setup.m_setup.m_pagination.GetOutputHead());
