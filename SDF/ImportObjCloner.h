@@ -23,6 +23,12 @@ using ObjSet = std::set<const Obj*>;
 // Per container (by identity): the objects not copied when reached from it.
 using ObjSkipMap = std::map<const Obj*, ObjSet>;
 
+// The objects left out of the copy when reached from one container: those of up to three sets.
+struct ObjSkipSets {
+    const ObjSet* sets[3] = {};
+    bool Contains(const Obj* obj) const;
+};
+
 class ImportObjClonerBase {
 public:
     explicit ImportObjClonerBase(DocImpl* target) : m_target(target) {}
@@ -33,9 +39,9 @@ public:
     // The document that receives the copies.
     DocImpl* GetTarget() const { return m_target; }
 
-    // Whether `obj`, reached from the direct container `parent` (none for a top-level object
-    // of an import), is left out of the copy.
-    virtual bool IsSkipped(const Obj* parent, const Obj* obj) const = 0;
+    // What is left out of the copy when reached from the direct container `parent` (none for a
+    // top-level object of an import). Asked once per container, not once per child.
+    virtual ObjSkipSets SkipSetsOf(const Obj* parent) const = 0;
 
     // The copy of `obj` for the target, or none when it is skipped. An indirect object gives
     // its new indirect object (made on first sight and put on the pending list); a direct
@@ -64,7 +70,7 @@ private:
     Obj* ImportIndirect(Indirect& src);
     Obj* ImportStreamValue(Obj& stream, std::int32_t depth);
     Obj* ImportDirect(Obj* obj, std::int32_t depth);
-    Obj* ImportChild(const Obj* parent, Obj* obj, std::int32_t depth);
+    Obj* ImportChild(const ObjSkipSets& skips, Obj* obj, std::int32_t depth);
     void Record(Indirect& src, Indirect* copy);
     void PushPending(Indirect& copy);
     // Gives the copied source object's value back when SetSourceRelease asks for it.
@@ -86,7 +92,7 @@ public:
     explicit ImportObjClonerSet(DocImpl* target, const ObjSet* skip_set = nullptr)
         : ImportObjClonerBase(target), mp_skip_set(skip_set) {}
 
-    bool IsSkipped(const Obj* parent, const Obj* obj) const override;
+    ObjSkipSets SkipSetsOf(const Obj* parent) const override;
 
 private:
     const ObjSet* mp_skip_set;
@@ -103,7 +109,7 @@ public:
     void SetSkipMap(const ObjSkipMap* skip_map) { mp_skip_map = skip_map; }
     void SetSkipSet(const ObjSet* skip_set) { mp_skip_set = skip_set; }
 
-    bool IsSkipped(const Obj* parent, const Obj* obj) const override;
+    ObjSkipSets SkipSetsOf(const Obj* parent) const override;
 
 private:
     const ObjSkipMap* mp_skip_map = nullptr;
