@@ -115,8 +115,8 @@ Indirect* ImportObjClonerBase::GetImportedObj(const Obj* src) const {
     if (src == nullptr || !src->IsIndirect()) {
         return nullptr;
     }
-    const auto pos = m_copied.find(src->GetObjNum());
-    return pos != m_copied.end() ? pos->second : nullptr;
+    const std::uint32_t number = src->GetObjNum();
+    return number < m_copied.size() ? m_copied[number] : nullptr;
 }
 
 Obj* ImportObjClonerBase::Import(const Obj* parent, Obj* obj) {
@@ -233,9 +233,21 @@ Obj* ImportObjClonerBase::ImportIndirect(Indirect& src) {
     return copy;
 }
 
+namespace {
+
+// Puts `value` at `number` of `table`, which grows as far as it needs to.
+void PutAt(std::vector<Indirect*>& table, std::uint32_t number, Indirect* value) {
+    if (number >= table.size()) {
+        table.resize(static_cast<std::size_t>(number) + 1, nullptr);
+    }
+    table[number] = value;
+}
+
+}  // namespace
+
 void ImportObjClonerBase::Record(Indirect& src, Indirect* copy) {
-    m_copied[src.GetObjNum()] = copy;
-    m_origin[copy] = &src;
+    PutAt(m_copied, src.GetObjNum(), copy);
+    PutAt(m_origin, copy->GetObjNum(), &src);
 }
 
 void ImportObjClonerBase::PushPending(Indirect& copy) {
@@ -250,17 +262,18 @@ void ImportObjClonerBase::DrainPending() {
         m_pending_head = static_cast<std::uint32_t>(copy->GetOffset());
         copy->SetOffset(0);
         try {
-            const auto origin = m_origin.find(copy);
-            if (origin == m_origin.end()) {
+            const std::uint32_t number = copy->GetObjNum();
+            Indirect* origin = number < m_origin.size() ? m_origin[number] : nullptr;
+            if (origin == nullptr) {
                 throw Common::FormatException("itr != m_origin.end()", 330, kFile, "DrainPending",
                                               "A pending object has no source");
             }
-            Obj* result = ImportChild(SkipSetsOf(nullptr), origin->second->GetDirectObj(true), 0);
+            Obj* result = ImportChild(SkipSetsOf(nullptr), origin->GetDirectObj(true), 0);
             if (result != nullptr && result != copy->GetDirectObj(false)) {
                 m_target->DetachEntryValue(*copy);
                 m_target->AssocObjWithEntry(*copy, result);
             }
-            ReleaseSource(*origin->second);
+            ReleaseSource(*origin);
         } catch (...) {
             AbandonPending();
             throw;

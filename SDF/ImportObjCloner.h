@@ -1,5 +1,5 @@
 // Copying objects from one document into another. A cloner holds the state of one import: the
-// map from source object numbers to the new indirect objects of the target, its inverse, and
+// table from source object numbers to the new indirect objects of the target, its inverse, and
 // the list of new objects whose values still have to be copied. Indirect objects are copied
 // once however often they are reached, so shared objects stay shared and cycles stay cycles;
 // a skip test decides which reached objects are not copied at all. Values are copied from the
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace qel {
@@ -21,7 +22,7 @@ class Obj;
 // Objects compared by identity.
 using ObjSet = std::set<const Obj*>;
 // Per container (by identity): the objects not copied when reached from it.
-using ObjSkipMap = std::map<const Obj*, ObjSet>;
+using ObjSkipMap = std::unordered_map<const Obj*, ObjSet>;
 
 // The objects left out of the copy when reached from one container: those of up to three sets.
 struct ObjSkipSets {
@@ -80,8 +81,11 @@ private:
     // through the offset fields of the pending objects.
     std::uint32_t m_pending_head = 0;
     DocImpl* m_target;
-    std::map<std::uint32_t, Indirect*> m_copied;
-    std::map<const Indirect*, Indirect*> m_origin;
+    // Indexed by object number (none where nothing is recorded): the copy of each source
+    // object, and the source of each copy. Object numbers are bounded by the cross-reference
+    // tables of their documents, which are as dense.
+    std::vector<Indirect*> m_copied;
+    std::vector<Indirect*> m_origin;
     DocImpl* mp_release_source = nullptr;
     const std::vector<bool>* mp_release_kept = nullptr;
 };
