@@ -151,11 +151,11 @@ void FreeBlock(void* block) {
     GetAllocatorBinding().free(block);
 }
 
-void* AllocateCacheAligned(std::size_t size) {
-    return GetAllocatorBinding().allocate_aligned(size, kCacheLineSize);
+void* AllocateAligned(std::size_t size, std::size_t alignment) {
+    return GetAllocatorBinding().allocate_aligned(size, alignment);
 }
 
-void FreeCacheAligned(void* block) {
+void FreeAligned(void* block) {
     GetAllocatorBinding().free_aligned(block);
 }
 

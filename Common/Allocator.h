@@ -79,7 +79,7 @@ struct AllocatorBinding {
 
 // The name of TBB's scalable allocator library.
 constexpr const char* kScalableAllocatorLibrary = "libtbbmalloc.so.2";
-// The bytes of a cache line: the alignment of AllocateCacheAligned.
+// The bytes of a cache line.
 constexpr std::size_t kCacheLineSize = 64;
 
 // The binding to the scalable allocator of `library` when it loads (dlopen) and has the
@@ -94,9 +94,9 @@ const AllocatorBinding& GetAllocatorBinding();
 // with FreeBlock.
 void* AllocateBlock(std::size_t size);
 void FreeBlock(void* block);
-// A block of `size` bytes at a multiple of kCacheLineSize from the process's binding, or null
-// when there is no memory. Freed with FreeCacheAligned.
-void* AllocateCacheAligned(std::size_t size);
-void FreeCacheAligned(void* block);
+// A block of `size` bytes at a multiple of `alignment` (a power of two, at least the size of a
+// pointer) from the process's binding, or null when there is no memory. Freed with FreeAligned.
+void* AllocateAligned(std::size_t size, std::size_t alignment);
+void FreeAligned(void* block);
 
 }  // namespace qel

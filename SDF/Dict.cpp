@@ -164,8 +164,12 @@ DictIterator Dict::Put(const Name& key, Obj* value) {
     auto entry = std::make_unique<DictEntry>(key, value);
     entry->key.SetOwner(m_owner);
     PlaceIntoContainer(*this, *value, "Objects cannot belong to different documents", "Put", kFile);
+    // A dictionary is mostly filled in key order (a copy walks its source in that order): a key
+    // after the last one needs no search.
     bool found = false;
-    std::size_t index = Search(entry->key, found);
+    std::size_t index = m_entries.empty() || KeyBefore(m_entries.back(), entry->key)
+                            ? m_entries.size()
+                            : Search(entry->key, found);
     if (found) {
         if (m_entries[index]->value == value) {
             return Position(index);

@@ -75,49 +75,63 @@ bool IsBrokenObjStmType(const Obj& stream, const Name& key, Obj& value) {
 
 }  // namespace
 
-bool ImportObjClonerSet::IsSkipped(const Obj*, const Obj* obj) const {
-    return mp_skip_set != nullptr && mp_skip_set->count(obj) != 0;
-}
-
-bool ImportObjClonerMap::IsSkipped(const Obj* parent, const Obj* obj) const {
-    if (mp_skip_map != nullptr && parent != nullptr) {
-        const auto skipped_from = [&](const Obj* container) {
-            const ObjSkipMap::const_iterator pos = mp_skip_map->find(container);
-            return pos != mp_skip_map->end() && pos->second.count(obj) != 0;
-        };
-        if (skipped_from(parent)) {
-            return true;
-        }
-        // The holder's own value is asked last: it takes the loading lock.
-        const Indirect* holder = parent->IsIndirect() ? nullptr : parent->GetIndirectObj();
-        if (holder != nullptr && skipped_from(holder) && holder->GetDirectObj(false) == parent) {
+bool ObjSkipSets::Contains(const Obj* obj) const {
+    for (const ObjSet* set : sets) {
+        if (set != nullptr && !set->empty() && set->count(obj) != 0) {
             return true;
         }
     }
-    return mp_skip_set != nullptr && mp_skip_set->count(obj) != 0;
+    return false;
+}
+
+ObjSkipSets ImportObjClonerSet::SkipSetsOf(const Obj*) const {
+    ObjSkipSets skips;
+    skips.sets[0] = mp_skip_set;
+    return skips;
+}
+
+ObjSkipSets ImportObjClonerMap::SkipSetsOf(const Obj* parent) const {
+    ObjSkipSets skips;
+    skips.sets[0] = mp_skip_set;
+    if (mp_skip_map == nullptr || parent == nullptr) {
+        return skips;
+    }
+    const ObjSkipMap::const_iterator own = mp_skip_map->find(parent);
+    if (own != mp_skip_map->end()) {
+        skips.sets[1] = &own->second;
+    }
+    // The holder's own value is asked last: it takes the loading lock.
+    const Indirect* holder = parent->IsIndirect() ? nullptr : parent->GetIndirectObj();
+    if (holder != nullptr) {
+        const ObjSkipMap::const_iterator held = mp_skip_map->find(holder);
+        if (held != mp_skip_map->end() && holder->GetDirectObj(false) == parent) {
+            skips.sets[2] = &held->second;
+        }
+    }
+    return skips;
 }
 
 Indirect* ImportObjClonerBase::GetImportedObj(const Obj* src) const {
     if (src == nullptr || !src->IsIndirect()) {
         return nullptr;
     }
-    const auto pos = m_copied.find(src->GetObjNum());
-    return pos != m_copied.end() ? pos->second : nullptr;
+    const std::uint32_t number = src->GetObjNum();
+    return number < m_copied.size() ? m_copied[number] : nullptr;
 }
 
 Obj* ImportObjClonerBase::Import(const Obj* parent, Obj* obj) {
     // The copies are the target's objects.
     const ObjectMemory::Scope memory(m_target->GetObjectMemory());
     try {
-        return ImportChild(parent, obj, 0);
+        return ImportChild(SkipSetsOf(parent), obj, 0);
     } catch (...) {
         AbandonPending();
         throw;
     }
 }
 
-Obj* ImportObjClonerBase::ImportChild(const Obj* parent, Obj* obj, std::int32_t depth) {
-    if (IsSkipped(parent, obj)) {
+Obj* ImportObjClonerBase::ImportChild(const ObjSkipSets& skips, Obj* obj, std::int32_t depth) {
+    if (skips.Contains(obj)) {
         if (!BelongsTo(*obj, *m_target)) {
             return nullptr;
         }
@@ -140,8 +154,9 @@ Obj* ImportObjClonerBase::ImportDirect(Obj* obj, std::int32_t depth) {
     }
     if (obj->IsArray()) {
         auto copy = std::make_unique<Array>(obj->Size());
+        const ObjSkipSets skips = SkipSetsOf(obj);
         for (std::uint32_t i = 0; i < obj->Size(); ++i) {
-            UnplacedObj element(ImportChild(obj, obj->GetAt(i), depth + 1));
+            UnplacedObj element(ImportChild(skips, obj->GetAt(i), depth + 1));
             if (element != nullptr) {
                 copy->PushBack(element.get());
                 element.release();
@@ -151,8 +166,9 @@ Obj* ImportObjClonerBase::ImportDirect(Obj* obj, std::int32_t depth) {
     }
     if (obj->IsDict()) {
         auto copy = std::make_unique<Dict>(obj->Size());
+        const ObjSkipSets skips = SkipSetsOf(obj);
         for (DictIterator pos = obj->DictBegin(); pos.HasNext(); pos.Next()) {
-            UnplacedObj value(ImportChild(obj, pos.Value(), depth + 1));
+            UnplacedObj value(ImportChild(skips, pos.Value(), depth + 1));
             if (value != nullptr) {
                 copy->Put(*pos.Key(), value.get());
                 value.release();
@@ -171,13 +187,14 @@ Obj* ImportObjClonerBase::ImportStreamValue(Obj& stream, std::int32_t depth) {
         throw Common::FormatException("copy && copy->IsStream()", 262, kFile, "Import",
                                       "A direct stream cannot be imported");
     }
+    const ObjSkipSets skips = SkipSetsOf(&stream);
     for (DictIterator pos = stream.DictBegin(); pos.HasNext(); pos.Next()) {
         const Name& key = *pos.Key();
         if (std::string(key.GetName()) == "Length" ||
             IsBrokenObjStmType(stream, key, *pos.Value())) {
             continue;
         }
-        UnplacedObj value(ImportChild(&stream, pos.Value(), depth + 1));
+        UnplacedObj value(ImportChild(skips, pos.Value(), depth + 1));
         if (value != nullptr) {
             target_stream->Put(key, value.get());
             value.release();
@@ -216,9 +233,21 @@ Obj* ImportObjClonerBase::ImportIndirect(Indirect& src) {
     return copy;
 }
 
+namespace {
+
+// Puts `value` at `number` of `table`, which grows as far as it needs to.
+void PutAt(std::vector<Indirect*>& table, std::uint32_t number, Indirect* value) {
+    if (number >= table.size()) {
+        table.resize(static_cast<std::size_t>(number) + 1, nullptr);
+    }
+    table[number] = value;
+}
+
+}  // namespace
+
 void ImportObjClonerBase::Record(Indirect& src, Indirect* copy) {
-    m_copied[src.GetObjNum()] = copy;
-    m_origin[copy] = &src;
+    PutAt(m_copied, src.GetObjNum(), copy);
+    PutAt(m_origin, copy->GetObjNum(), &src);
 }
 
 void ImportObjClonerBase::PushPending(Indirect& copy) {
@@ -233,17 +262,18 @@ void ImportObjClonerBase::DrainPending() {
         m_pending_head = static_cast<std::uint32_t>(copy->GetOffset());
         copy->SetOffset(0);
         try {
-            const auto origin = m_origin.find(copy);
-            if (origin == m_origin.end()) {
+            const std::uint32_t number = copy->GetObjNum();
+            Indirect* origin = number < m_origin.size() ? m_origin[number] : nullptr;
+            if (origin == nullptr) {
                 throw Common::FormatException("itr != m_origin.end()", 330, kFile, "DrainPending",
                                               "A pending object has no source");
             }
-            Obj* result = ImportChild(nullptr, origin->second->GetDirectObj(true), 0);
+            Obj* result = ImportChild(SkipSetsOf(nullptr), origin->GetDirectObj(true), 0);
             if (result != nullptr && result != copy->GetDirectObj(false)) {
                 m_target->DetachEntryValue(*copy);
                 m_target->AssocObjWithEntry(*copy, result);
             }
-            ReleaseSource(*origin->second);
+            ReleaseSource(*origin);
         } catch (...) {
             AbandonPending();
             throw;

@@ -1,5 +1,5 @@
 // Copying objects from one document into another. A cloner holds the state of one import: the
-// map from source object numbers to the new indirect objects of the target, its inverse, and
+// table from source object numbers to the new indirect objects of the target, its inverse, and
 // the list of new objects whose values still have to be copied. Indirect objects are copied
 // once however often they are reached, so shared objects stay shared and cycles stay cycles;
 // a skip test decides which reached objects are not copied at all. Values are copied from the
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace qel {
@@ -21,7 +22,13 @@ class Obj;
 // Objects compared by identity.
 using ObjSet = std::set<const Obj*>;
 // Per container (by identity): the objects not copied when reached from it.
-using ObjSkipMap = std::map<const Obj*, ObjSet>;
+using ObjSkipMap = std::unordered_map<const Obj*, ObjSet>;
+
+// The objects left out of the copy when reached from one container: those of up to three sets.
+struct ObjSkipSets {
+    const ObjSet* sets[3] = {};
+    bool Contains(const Obj* obj) const;
+};
 
 class ImportObjClonerBase {
 public:
@@ -33,9 +40,9 @@ public:
     // The document that receives the copies.
     DocImpl* GetTarget() const { return m_target; }
 
-    // Whether `obj`, reached from the direct container `parent` (none for a top-level object
-    // of an import), is left out of the copy.
-    virtual bool IsSkipped(const Obj* parent, const Obj* obj) const = 0;
+    // What is left out of the copy when reached from the direct container `parent` (none for a
+    // top-level object of an import). Asked once per container, not once per child.
+    virtual ObjSkipSets SkipSetsOf(const Obj* parent) const = 0;
 
     // The copy of `obj` for the target, or none when it is skipped. An indirect object gives
     // its new indirect object (made on first sight and put on the pending list); a direct
@@ -64,7 +71,7 @@ private:
     Obj* ImportIndirect(Indirect& src);
     Obj* ImportStreamValue(Obj& stream, std::int32_t depth);
     Obj* ImportDirect(Obj* obj, std::int32_t depth);
-    Obj* ImportChild(const Obj* parent, Obj* obj, std::int32_t depth);
+    Obj* ImportChild(const ObjSkipSets& skips, Obj* obj, std::int32_t depth);
     void Record(Indirect& src, Indirect* copy);
     void PushPending(Indirect& copy);
     // Gives the copied source object's value back when SetSourceRelease asks for it.
@@ -74,8 +81,11 @@ private:
     // through the offset fields of the pending objects.
     std::uint32_t m_pending_head = 0;
     DocImpl* m_target;
-    std::map<std::uint32_t, Indirect*> m_copied;
-    std::map<const Indirect*, Indirect*> m_origin;
+    // Indexed by object number (none where nothing is recorded): the copy of each source
+    // object, and the source of each copy. Object numbers are bounded by the cross-reference
+    // tables of their documents, which are as dense.
+    std::vector<Indirect*> m_copied;
+    std::vector<Indirect*> m_origin;
     DocImpl* mp_release_source = nullptr;
     const std::vector<bool>* mp_release_kept = nullptr;
 };
@@ -86,7 +96,7 @@ public:
     explicit ImportObjClonerSet(DocImpl* target, const ObjSet* skip_set = nullptr)
         : ImportObjClonerBase(target), mp_skip_set(skip_set) {}
 
-    bool IsSkipped(const Obj* parent, const Obj* obj) const override;
+    ObjSkipSets SkipSetsOf(const Obj* parent) const override;
 
 private:
     const ObjSet* mp_skip_set;
@@ -103,7 +113,7 @@ public:
     void SetSkipMap(const ObjSkipMap* skip_map) { mp_skip_map = skip_map; }
     void SetSkipSet(const ObjSet* skip_set) { mp_skip_set = skip_set; }
 
-    bool IsSkipped(const Obj* parent, const Obj* obj) const override;
+    ObjSkipSets SkipSetsOf(const Obj* parent) const override;
 
 private:
     const ObjSkipMap* mp_skip_map = nullptr;

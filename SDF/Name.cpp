@@ -14,6 +14,17 @@ std::uint32_t TextLength(const char* text) {
     return text != nullptr ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
 }
 
+// A copy of the first `kept` bytes of `text`, ended by a zero byte. It lies with the objects
+// (Obj::operator new), in the current document's memory; its length gives back its piece.
+char* CopyText(const char* text, std::size_t kept) {
+    char* copy = static_cast<char*>(Obj::operator new(kept + 1));
+    if (kept != 0) {
+        std::memcpy(copy, text, kept);
+    }
+    copy[kept] = 0;
+    return copy;
+}
+
 // Gives back a text copy of LookupPredefined.
 void FreeText(const char* text) {
     Obj::operator delete(const_cast<char*>(text), std::strlen(text) + 1);
@@ -36,7 +47,15 @@ Name::Name(StringRef text) {
 }
 
 Name::Name(const Name& other) : Obj() {
-    LookupPredefined(*this, other.m_text, TextLength(other.m_text));
+    // A table text is shared. An owned text is never one of the table's (every text is
+    // interned when set), so it is copied without a second lookup.
+    if (other.m_text == nullptr) {
+        LookupPredefined(*this, nullptr, 0);
+    } else if (other.OwnsText()) {
+        m_text = CopyText(other.m_text, std::strlen(other.m_text));
+    } else {
+        m_text = other.m_text;
+    }
 }
 
 Name::~Name() {
@@ -71,16 +90,8 @@ void Name::LookupPredefined(Name& name, const char* text, std::uint32_t length) 
         name.m_text = entry;
         return;
     }
-    // The text lies with the objects (Obj::operator new), in the current document's memory. It
-    // ends at a zero byte inside, as every reader of the text sees it, so that its length gives
-    // back its piece.
-    const std::size_t kept = length != 0 ? strnlen(text, length) : 0;
-    char* copy = static_cast<char*>(Obj::operator new(kept + 1));
-    if (kept != 0) {
-        std::memcpy(copy, text, kept);
-    }
-    copy[kept] = 0;
-    name.m_text = copy;
+    // The copy ends at a zero byte inside, as every reader of the text sees it.
+    name.m_text = CopyText(text, length != 0 ? strnlen(text, length) : 0);
 }
 
 bool Name::OwnsText() const {

@@ -181,11 +181,15 @@ TEST(AllocatorBinding, ProcessBindingServesBlocks) {
     ASSERT_NE(nullptr, block);
     std::memset(block, 1, 24);
     FreeBlock(block);
-    void* line = AllocateCacheAligned(3 * kCacheLineSize);
-    ASSERT_NE(nullptr, line);
-    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(line) % kCacheLineSize);
-    std::memset(line, 2, 3 * kCacheLineSize);
-    FreeCacheAligned(line);
+    // A cache line, and a block aligned to its own size (as object memory takes its slabs).
+    for (const std::size_t alignment : {kCacheLineSize, std::size_t{256 * 1024}}) {
+        SCOPED_TRACE(alignment);
+        void* aligned = AllocateAligned(3 * kCacheLineSize, alignment);
+        ASSERT_NE(nullptr, aligned);
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(aligned) % alignment);
+        std::memset(aligned, 2, 3 * kCacheLineSize);
+        FreeAligned(aligned);
+    }
 }
 
 }  // namespace

@@ -77,6 +77,43 @@ TEST(ObjectMemory, LargePiecesAndManySlabs) {
     EXPECT_EQ(0u, memory->GetPiecesInUse());
 }
 
+TEST(ObjectMemory, EachPieceGoesBackToItsOwnMemory) {
+    ObjectMemoryHold first = NewMemory();
+    ObjectMemoryHold second = NewMemory();
+    // Pieces of every size class, interleaved between the two memories over several slabs,
+    // and pieces made with no memory current among them.
+    std::vector<std::pair<void*, std::size_t>> from_first;
+    std::vector<std::pair<void*, std::size_t>> from_second;
+    std::vector<std::pair<void*, std::size_t>> outside;
+    for (std::size_t i = 0; i < 3 * ObjectMemory::kSlabBytes / 128; ++i) {
+        const std::size_t size = 1 + i % ObjectMemory::kLargestPiece;
+        from_first.emplace_back(first->AllocateHere(size), size);
+        from_second.emplace_back(second->AllocateHere(size), size);
+        if (i % 64 == 0) {
+            outside.emplace_back(Obj::operator new(size), size);
+        }
+        std::memset(from_first.back().first, 0x31, size);
+        std::memset(from_second.back().first, 0x32, size);
+    }
+    for (const auto& piece : outside) {
+        Obj::operator delete(piece.first, piece.second);
+    }
+    EXPECT_EQ(from_first.size(), first->GetPiecesInUse());
+    EXPECT_EQ(from_second.size(), second->GetPiecesInUse());
+    // The first memory is let go while its pieces are out; each free finds its own memory.
+    first.reset();
+    for (const auto& piece : from_first) {
+        ObjectMemory::Free(piece.first, piece.second);
+    }
+    EXPECT_EQ(from_second.size(), second->GetPiecesInUse());
+    for (std::size_t i = 0; i < from_second.size(); ++i) {
+        const auto& piece = from_second[from_second.size() - 1 - i];
+        EXPECT_EQ(0x32, *static_cast<unsigned char*>(piece.first));
+        ObjectMemory::Free(piece.first, piece.second);
+    }
+    EXPECT_EQ(0u, second->GetPiecesInUse());
+}
+
 TEST(ObjectMemory, PiecesOutliveTheRelease) {
     ObjectMemoryHold memory = NewMemory();
     auto* piece = static_cast<std::uint64_t*>(memory->AllocateHere(sizeof(std::uint64_t)));
