@@ -4,15 +4,16 @@
     command-sweep.py SHEAFMILL DIR [--out DIR] [--only NAME,...] [--timeout S]
 
 For each input (copied into the work folder first, and checked to be unchanged at the end):
-merges with reversed page lists and --reverse, a splice with a 4-page partner, splits by
-bookmarks (depth 1, 2 and 1,2), by size (20 and 200 KB) and by page sets, inserts of the partner
-before and after and of the input into the partner, a remove of a range and of every page,
-information set with non-ASCII texts and printed, AES-256 and AES-128 encryption (each decrypted
-again, and linearized), a merge of the partner, an encrypted copy and the input, and an insert in
-place. Outputs go through qpdf --check (when the input passes it), pdfinfo, qpdf page counts and
-pdftotext of every page against the source page it was copied from. A signal, a time-out, a
-sanitizer report, an unexpected exit status or a changed input is a fault. Encrypted inputs take
-their password from a file PASSWORDS beside them (lines "name.pdf password").
+merges with reversed page lists and --reverse, with itself (each copy's outline leading to its own
+pages), a splice with a 4-page partner, splits by bookmarks (depth 1, 2 and 1,2), by size (20 and
+200 KB) and by page sets, inserts of the partner before and after and of the input into the
+partner, a remove of a range and of every page, information set with non-ASCII texts and printed,
+AES-256 and AES-128 encryption (each decrypted again, with non-ASCII passwords, and linearized), a
+merge of the partner, an encrypted copy and the input, and an insert in place. Outputs go through
+qpdf --check (when the input passes it), pdfinfo, qpdf page counts and pdftotext of every page
+against the source page it was copied from. A signal, a time-out, a sanitizer report, an
+unexpected exit status or a changed input is a fault. Encrypted inputs take their password from a
+file PASSWORDS beside them (lines "name.pdf password").
 
 Needs qpdf, poppler-utils and python3; the partner is made by make-sample-pdf.py. Prints each
 fault and exits 1 when there was any. This is a check by hand on real files: the tests do not
@@ -20,6 +21,7 @@ need it.
 """
 import argparse
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -99,6 +101,19 @@ class Sweep:
                 self.fault(name, 'text of page %d differs' % (k + 1), path)
                 return
 
+    def outline_pages(self, path):
+        """The page of every outline item in outline order, by qpdf (None for an item without)."""
+        rc, shown = self.run(['qpdf', '--json', '--json-key=outlines', path])
+        found = []
+
+        def walk(items):
+            for item in items:
+                found.append(item.get('destpageposfrom1'))
+                walk(item.get('kids', []))
+        if rc == 0:
+            walk(json.loads(shown).get('outlines', []))
+        return found
+
     def files_in(self, folder):
         """The split pieces in page order (their names end in _FIRST or _FIRST-LAST)."""
         def first_page(name):
@@ -158,6 +173,13 @@ def sweep_file(s, name, source, password, partner, partner_texts, work):
     s.check_output(name + ' reversed list', out('rev.pdf'), texts[::-1], clean=clean)
     s.sheafmill(name, ['-m', entry, '--reverse', '-o', out('reverse.pdf')], d)
     s.check_output(name + ' --reverse', out('reverse.pdf'), texts[::-1], clean=clean)
+    # The outline of a document merged with itself: the second copy's items lead n pages on.
+    s.sheafmill(name, ['-m', entry, entry, '-o', out('twice.pdf')], d)
+    s.check_output(name + ' merged with itself', out('twice.pdf'), texts + texts, clean=clean)
+    pages = s.outline_pages(out('twice.pdf'))
+    half = len(pages) // 2
+    if pages[half:] != [p + n if p else p for p in pages[:half]]:
+        s.fault(name, 'the outline of the copies leads to %s' % pages)
     s.sheafmill(name, ['-m', '--splice', entry, partner, '-o', out('splice.pdf')], d)
     s.check_output(name + ' splice', out('splice.pdf'), interleave(texts, partner_texts),
                    clean=clean)
