@@ -1,6 +1,8 @@
 #include "Apps/Quillkit/InputDocument.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "Apps/Quillkit/ConsolePassword.h"
 #include "Apps/Quillkit/DocumentPages.h"
@@ -13,14 +15,40 @@ namespace {
 
 constexpr int kPasswordTries = 3;
 
-// Whether the password (its bytes as the units) unlocks the document. A refused
-// password is a failed try; other failures of the security layer are raised.
-bool TryPassword(PDF::PDFDoc& doc, const std::string& password) {
+// The texts a typed password may stand for: its characters, when its bytes are UTF-8 (the
+// handler stores them in PDFDocEncoding up to revision 4 and in UTF-8 after it, as other
+// writers do), and its bytes one unit each (a password stored byte for byte, or bytes that
+// are not UTF-8).
+std::vector<UString> PasswordTexts(const std::string& password) {
+    std::vector<UString> texts;
     try {
-        return doc.InitStdSecurityHandler(UString(password, e_ascii_bytes));
-    } catch (const SDF::AuthorizationException&) {
-        return false;
+        texts.push_back(UString(password, e_utf8_text));
+    } catch (const std::exception&) {
     }
+    UString bytes(password, e_ascii_bytes);
+    if (texts.empty() || !texts.front().IsEqual(bytes)) {
+        texts.push_back(bytes);
+    }
+    return texts;
+}
+
+// Whether the password unlocks the document. A refused password is a failed try, and so is a
+// text that the document's revision cannot hold (it cannot be its password); other failures of
+// the security layer are raised.
+bool TryPassword(PDF::PDFDoc& doc, const std::string& password) {
+    for (const UString& text : PasswordTexts(password)) {
+        try {
+            if (doc.InitStdSecurityHandler(text)) {
+                return true;
+            }
+        } catch (const SDF::AuthorizationException&) {
+        } catch (const Common::Exception& e) {
+            if (e.GetCondition() != "passwords_ok") {
+                throw;
+            }
+        }
+    }
+    return false;
 }
 
 bool TryWithoutPassword(PDF::PDFDoc& doc) {

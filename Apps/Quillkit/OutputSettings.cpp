@@ -44,13 +44,35 @@ const std::uint8_t* BytesOf(const std::string& text) {
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-void SetPassword(Handler& handler, bool user, const std::string& password) {
-    const auto count = static_cast<std::uint32_t>(password.size());
+void SetPassword(Handler& handler, bool user, const std::uint8_t* bytes, std::uint32_t count) {
     if (user) {
-        handler.ChangeUserPassword(BytesOf(password), count);
+        handler.ChangeUserPassword(bytes, count);
     } else {
-        handler.ChangeMasterPassword(BytesOf(password), count);
+        handler.ChangeMasterPassword(bytes, count);
     }
+}
+
+void SetPassword(Handler& handler, bool user, const std::string& password) {
+    SetPassword(handler, user, BytesOf(password), static_cast<std::uint32_t>(password.size()));
+}
+
+// A password of the command line: up to revision 4 the handler's passwords are PDFDocEncoding
+// bytes, so UTF-8 text that this encoding holds is stored in it (as readers and other writers
+// take the typed text); anything else, and every password of a later revision, whose bytes are
+// UTF-8, is stored as given.
+void SetTypedPassword(Handler& handler, bool user, const std::string& password) {
+    Handler::Bytes encoded;
+    if (handler.GetRevision() < 5) {
+        try {
+            if (Handler::ProcessPassword(handler.GetRevision(), UString(password, e_utf8_text),
+                                         encoded)) {
+                SetPassword(handler, user, encoded.GetData(), encoded.GetCount());
+                return;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    SetPassword(handler, user, password);
 }
 
 // An owner password that nobody knows: 128 bits from the secure random source as hexadecimal
@@ -183,10 +205,10 @@ bool ApplyOutputSettings(PDF::PDFDoc& doc, const CommandOptions& options,
     }
 
     if (!options.m_user_pass.empty()) {
-        SetPassword(*handler, true, options.m_user_pass);
+        SetTypedPassword(*handler, true, options.m_user_pass);
     }
     if (!options.m_owner_pass.empty()) {
-        SetPassword(*handler, false, options.m_owner_pass);
+        SetTypedPassword(*handler, false, options.m_owner_pass);
     } else if (handler->GetMasterPasswordSize() == 0) {
         // Without an owner password the empty password would open the output with owner
         // rights: a new handler's user password stands for both, and with an empty user

@@ -132,34 +132,36 @@ SDF::Obj* Destination::GetExplicitDestPage() const {
 }
 
 SDF::Obj* Destination::ResolveNamed(SDF::Obj* obj) {
+    if (obj != nullptr && (obj->IsArray() || obj->IsDict())) {
+        return obj;
+    }
+    const SDF::SDFDoc* doc = obj != nullptr ? obj->GetDoc() : nullptr;
+    return doc != nullptr ? ResolveNamedIn(*doc, obj) : nullptr;
+}
+
+SDF::Obj* Destination::ResolveNamedIn(const SDF::SDFDoc& doc, SDF::Obj* obj) {
     if (obj == nullptr) {
         return nullptr;
     }
     if (obj->IsArray() || obj->IsDict()) {
         return obj;
     }
-    const bool is_string = obj->IsString();
-    if (!is_string && !obj->IsName()) {
-        return nullptr;
+    if (obj->IsString()) {
+        return FindInDestsTree(doc, obj->GetBuffer(), obj->Size());
     }
-    const SDF::SDFDoc* doc = obj->GetDoc();
-    if (doc == nullptr) {
+    if (!obj->IsName()) {
         return nullptr;
-    }
-    if (is_string) {
-        return FindInDestsTree(*doc, obj->GetBuffer(), obj->Size());
     }
     const char* name = obj->GetName();
     // While a download is under way the catalog may not be whole: its "Dests" is asked of the
     // download, which gives it once the names part has arrived.
-    SDF::Obj* dests = doc->IsProgressiveDownload()
-                          ? doc->GetDownloadDests()
-                          : doc->GetRoot()->FindObj(SDF::Name(SDF::e_Dests));
+    SDF::Obj* dests = doc.IsProgressiveDownload() ? doc.GetDownloadDests()
+                                                  : doc.GetRoot()->FindObj(SDF::Name(SDF::e_Dests));
     if (SDF::ObjIsDict(dests)) {
         SDF::Obj* value = dests->FindObj(SDF::Name(name));
         return SDF::ObjIsDict(value) || SDF::ObjIsArray(value) ? value : nullptr;
     }
-    return FindInDestsTree(*doc, reinterpret_cast<const std::uint8_t*>(name),
+    return FindInDestsTree(doc, reinterpret_cast<const std::uint8_t*>(name),
                            static_cast<std::uint32_t>(std::strlen(name)));
 }
 

@@ -11,7 +11,8 @@ namespace qel {
 
 namespace SDF {
 class Obj;
-}
+class SDFDoc;
+}  // namespace SDF
 
 namespace PDF {
 
@@ -68,6 +69,8 @@ public:
     // in the "Dests" name tree; a string in the name tree. A hit that is neither an array nor
     // a dictionary, a miss and any other object give none.
     static SDF::Obj* ResolveNamed(SDF::Obj* obj);
+    // ResolveNamed with the names of `doc`, whichever document `obj` belongs to.
+    static SDF::Obj* ResolveNamedIn(const SDF::SDFDoc& doc, SDF::Obj* obj);
     // The destination of an action: an action that is not a dictionary (a destination used in
     // place of one) itself, unresolved; the resolved "D" of a go-to action (local, remote or
     // embedded); none otherwise.

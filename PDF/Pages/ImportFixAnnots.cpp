@@ -282,16 +282,23 @@ SDF::Obj* PDFDoc::RebuildDestination(SDF::SDFDoc& target, SDF::Obj* raw_dest,
             array->PushBack(element->GetDirectObj(true)->Clone());
         }
     }
-    SDF::Obj* key = nullptr;
-    if (raw_dest != nullptr && raw_dest->IsName() &&
-        (flags & PDF::PDFDoc::e_keep_dest_names) != 0) {
-        key = target.AddObj(new SDF::Name(raw_dest->GetName()));
-    } else if (raw_dest != nullptr && raw_dest->IsString()) {
-        key = target.AddObj(new SDF::Str(raw_dest->GetBuffer(), raw_dest->Size()));
-    }
-    if (key == nullptr) {
+    const bool named = raw_dest != nullptr &&
+                       ((raw_dest->IsName() && (flags & PDF::PDFDoc::e_keep_dest_names) != 0) ||
+                        raw_dest->IsString());
+    if (!named) {
         return array;
     }
+    // A name that the target already gives to a destination on another page came with a
+    // document imported before (two documents that share names, or one document merged twice):
+    // taking it over would send that document's links and bookmarks here, so this destination
+    // stays explicit.
+    SDF::Obj* existing = Destination::ResolveNamedIn(target, raw_dest);
+    if (existing != nullptr && Destination(existing).GetExplicitDestPage() != new_page) {
+        return array;
+    }
+    SDF::Obj* key = raw_dest->IsName()
+                        ? target.AddObj(new SDF::Name(raw_dest->GetName()))
+                        : target.AddObj(new SDF::Str(raw_dest->GetBuffer(), raw_dest->Size()));
     AddNamedDest(*target.GetRoot(), key, array);
     return key;
 }

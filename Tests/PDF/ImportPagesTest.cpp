@@ -18,6 +18,7 @@
 #include "Common/Warning.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Forms/FieldTreeIterator.h"
+#include "PDF/Navigation/Destination.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "SDF/DictIterator.h"
@@ -491,6 +492,51 @@ TEST_F(ImportPages, ASourceImportedTwiceGivesEqualCopiesAndStaysAsItWas) {
     for (const auto& [number, text] : SourceObjects()) {
         EXPECT_EQ(WrittenValue(ObjNum(*unread, number)), WrittenValue(ObjNum(*m_source, number)))
             << number;
+    }
+}
+
+// The same document imported twice into one target (as a merge of two documents that share
+// destination names does): the links and outline items of each copy lead to that copy's pages,
+// for a name of the catalog's "Dests" and a string of the name tree alike.
+TEST_F(ImportPages, EachCopyKeepsItsNamedDestinationsOnItsOwnPages) {
+    std::map<std::uint32_t, std::string> by_name = SourceObjects();
+    by_name[1] = std::regex_replace(by_name[1], std::regex("/Outlines 40 0 R"),
+                                    "/Outlines 40 0 R /Dests 51 0 R");
+    by_name[12] = "<< /Subtype /Link /Rect [0 0 10 10] /A << /S /GoTo /D /chapter >> >>";
+    by_name[43] = "<< /Title (Chapter) /Parent 42 0 R /A << /S /GoTo /D /chapter >> >>";
+    by_name[51] = "<< /chapter [4 0 R /FitH 700] >>";
+    for (const auto& source_objects : {SourceObjects(), by_name}) {
+        m_source = OpenPdf(source_objects);
+        m_target = OpenPdf(TargetObjects());
+        const std::vector<Page> pages = {Page(ObjNum(*m_source, 3)), Page(ObjNum(*m_source, 4))};
+        std::vector<std::uint32_t> second_pages;
+        for (int copy = 0; copy < 2; ++copy) {
+            const std::vector<Page> copied =
+                PDFDoc::ImportPages(*m_target, pages, PDFDoc::e_insert_bookmark, 2147483647);
+            ASSERT_EQ(2u, copied.size());
+            second_pages.push_back(copied[1].GetSDFObj()->GetObjNum());
+            m_new.push_back(copied[0]);
+        }
+        const auto page_of = [](SDF::Obj* dest) {
+            SDF::Obj* page = Destination(Destination::ResolveNamed(dest)).GetExplicitDestPage();
+            return page != nullptr ? page->GetObjNum() : 0u;
+        };
+        std::vector<std::uint32_t> link_pages;
+        for (const Page& first : m_new) {
+            SDF::Obj* link = first.GetSDFObj()->FindObjWithPath("Annots/2");
+            ASSERT_NE(nullptr, link);
+            link_pages.push_back(page_of(link->FindObj(SDF::Name("Dest"))));
+        }
+        EXPECT_EQ(second_pages, link_pages);
+        std::vector<std::uint32_t> outline_pages;
+        for (SDF::Obj* item = m_target->GetRoot()->FindObjWithPath("Outlines/First");
+             item != nullptr; item = item->FindObj(SDF::Name("Next"))) {
+            if (SDF::Obj* chapter = item->FindObjWithPath("First/A/D")) {
+                outline_pages.push_back(page_of(chapter));
+            }
+        }
+        EXPECT_EQ(second_pages, outline_pages);
+        m_new.clear();
     }
 }
 

@@ -54,6 +54,34 @@ TEST_F(OpenInputProgram, PasswordsFromTheEntryOrThePassOption) {
     }
 }
 
+TEST_F(OpenInputProgram, NonAsciiPasswordsOpenEveryRevision) {
+    // qpdf stores the typed text as the standard asks: PDFDocEncoding up to revision 4, UTF-8
+    // for AES-256. "€" lies outside Latin-1, and its UTF-8 bytes are not PDFDocEncoding.
+    const std::string user = "\u00fcber\u20ac";
+    const std::string owner = "\u00d6l";
+    for (const char* key : {"40", "128 --use-aes=y", "256"}) {
+        SCOPED_TRACE(key);
+        EncryptWithQpdf(m_folder.At("plain.pdf"), m_folder.At("u.pdf"), user, owner, key);
+        for (const std::string& entry : {"u.pdf|" + user, "u.pdf|" + owner}) {
+            fs::remove(m_folder.At("out.pdf"));
+            const ProgramResult result = Merge({"--noprompt", entry});
+            EXPECT_EQ(0, result.status) << entry << result.output;
+            EXPECT_EQ("P1 P2", PageLabels(m_folder.At("out.pdf")));
+        }
+        // A wrong password of either kind is refused as wrong, not as an unreadable file.
+        for (const std::string& entry :
+             {std::string("u.pdf|\u00fcber"), std::string("u.pdf|\x82\xff")}) {
+            fs::remove(m_folder.At("out.pdf"));
+            const ProgramResult result = Merge({"--noprompt", entry});
+            EXPECT_EQ(6, result.status);
+            EXPECT_EQ(1u, Occurrences(result.output, "A valid password is required"))
+                << result.output;
+            EXPECT_EQ(0u, Occurrences(result.output, "An error occurred")) << result.output;
+            EXPECT_FALSE(fs::exists(m_folder.At("out.pdf")));
+        }
+    }
+}
+
 TEST_F(OpenInputProgram, EverySplitOpensItsInputWithItsJobsPassword) {
     for (const char* way : {"--byfilesize", "--bybookmarks"}) {
         fs::remove_all(m_folder.At("out"));

@@ -57,6 +57,30 @@ TEST_F(OutputSecurityProgram, AUserPasswordEncryptsWithAes256OrAes128) {
     EXPECT_EQ("P1 P2 P3", PageLabels(Out("b.pdf"), "x"));
 }
 
+TEST_F(OutputSecurityProgram, NonAsciiPasswordsOpenTheOutputInQpdfAndHere) {
+    const std::string user = "\u00fcber\u20ac";
+    const std::string owner = "\u00d6l";
+    for (const std::vector<std::string>& method :
+         {std::vector<std::string>{}, std::vector<std::string>{"--AES"}}) {
+        SCOPED_TRACE(method.empty() ? "AES-256" : "AES-128");
+        std::vector<std::string> arguments = {"-m", "plain.pdf", "-u", user,
+                                              "-w", owner,       "-o", "out/e.pdf"};
+        arguments.insert(arguments.end(), method.begin(), method.end());
+        ProgramResult result = Sheafmill(arguments);
+        ASSERT_EQ(0, result.status) << result.output;
+        EXPECT_TRUE(
+            Contains(ShowEncryption(Out("e.pdf"), user), "Supplied password is user password"));
+        EXPECT_TRUE(
+            Contains(ShowEncryption(Out("e.pdf"), owner), "Supplied password is owner password"));
+        for (const std::string& password : {user, owner}) {
+            fs::remove(Out("d.pdf"));
+            result = Sheafmill({"-m", "--noprompt", "out/e.pdf|" + password, "-o", "out/d.pdf"});
+            EXPECT_EQ(0, result.status) << result.output;
+            EXPECT_EQ("P1 P2 P3", PageLabels(Out("d.pdf")));
+        }
+    }
+}
+
 TEST_F(OutputSecurityProgram, AnEmptyUserPasswordGetsAnOwnerPasswordNobodyKnows) {
     struct EmptyUserCase {
         std::vector<std::string> options;
