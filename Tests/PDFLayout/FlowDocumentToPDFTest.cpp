@@ -18,10 +18,14 @@
 #include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/SectionDescription.h"
+#include "Layout/FlowDocument/Template/MarkupWriter.h"
+#include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/Layout/LayoutTextAppearance.h"
@@ -85,6 +89,21 @@ protected:
         paragraph->AddTextRun(text);
     }
 
+    // Inserts markup (1 HTML, 2 Markdown) into a paragraph of its own at the end of the body,
+    // as a template's markup goes in at its place in a run; the text is DejaVu Sans at 12 points.
+    void Markup(StringRef markup, std::int32_t kind) {
+        Layout::iParagraphStyle& style = m_document.GetDefaultStyle();
+        style.SetFontFace("DejaVu Sans");
+        style.SetFontSize(12);
+        Layout::DocumentSection& section = m_document.GetCurrentSection();
+        Layout::SimpleParagraph* paragraph = section.InsertParagraph(
+            m_document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
+        Layout::SimpleTextRun* run = paragraph->AddTextRun(StringRef());
+        run->SetFlags(Layout::SimpleTemplateNode::kTemplateInserted);
+        Layout::RunInfoSink sink;
+        Template::InsertMarkup(markup, kind, m_document, {&section, paragraph, run}, &sink);
+    }
+
     // Paginates through the public interface until the document is done; gives the pages made.
     int Paginate() {
         Layout::LayoutRunContext run;
@@ -108,6 +127,7 @@ protected:
         int m_page = 0;
         double m_top = 0;
         double m_bottom = 0;
+        double m_left = 0;
         std::string m_text;
     };
     struct ExtractedText {
@@ -154,7 +174,7 @@ protected:
             }
             std::string text;
             if (level == 5 && fields >> confidence >> text) {
-                extracted.m_words.push_back(Word{page, top, top + height, text});
+                extracted.m_words.push_back(Word{page, top, top + height, left, text});
             }
         }
         for (const std::string& file : {pdf, txt, tsv}) {
@@ -321,6 +341,65 @@ TEST_P(FlowDocumentFooterTest, EveryPageShowsItsFooterBelowTheBodyAboveThePageFo
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FlowDocumentFooterTest, ::testing::Values(0.0, 15.0));
+
+// Lists from markup, by markup kind (1 HTML, 2 Markdown): each item's text stands at its level's
+// indent on every line, the label hangs before it, and a rule after the list is no item of it.
+struct MarkupCase {
+    std::int32_t m_kind;
+    const char* m_markup;
+};
+
+class FlowDocumentMarkupListTest : public FlowDocumentToPDFTest,
+                                   public ::testing::WithParamInterface<MarkupCase> {};
+
+TEST_P(FlowDocumentMarkupListTest, ItemsHangTheirLabelsAtTheirLevelsIndent) {
+    Markup(GetParam().m_markup, GetParam().m_kind);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<Word>& words = extracted.m_words;
+    const auto at = [&words](const std::string& text, std::size_t from = 0) {
+        std::size_t i = from;
+        while (i < words.size() && words[i].m_text != text) {
+            ++i;
+        }
+        return i;
+    };
+    const std::size_t first = at("First");
+    const std::size_t second = at("Second");
+    const std::size_t after = at("After");
+    ASSERT_LT(after, words.size()) << extracted.m_text;
+    ASSERT_GT(first, 0u);
+    // Level 0 (start indent 36, first line -18 beyond the 36-point margin): the label at
+    // 54, the text at 72, also on the item's wrapped line.
+    EXPECT_NEAR(54, words[first - 1].m_left, 0.5) << words[first - 1].m_text;
+    EXPECT_NEAR(72, words[first].m_left, 0.5);
+    std::size_t wrapped = first;
+    while (wrapped < second && words[wrapped].m_top == words[first].m_top) {
+        ++wrapped;
+    }
+    ASSERT_LT(wrapped, second - 1) << "the first item does not wrap\n" << extracted.m_text;
+    EXPECT_NEAR(72, words[wrapped].m_left, 0.5) << words[wrapped].m_text;
+    // Level 1, 36 points further in.
+    for (std::size_t inner = at("Inner"); inner < after; inner = at("Inner", inner + 1)) {
+        EXPECT_NEAR(90, words[inner - 1].m_left, 0.5) << words[inner - 1].m_text;
+        EXPECT_NEAR(108, words[inner].m_left, 0.5);
+    }
+    // The rule carries no label: the last item's text is followed by the paragraph, which
+    // stands at the margin.
+    EXPECT_EQ("two", words[after - 1].m_text) << extracted.m_text;
+    EXPECT_NEAR(36, words[after].m_left, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FlowDocumentMarkupListTest,
+    ::testing::Values(
+        MarkupCase{1,
+                   "<ol><li>First item with enough words to wrap onto a second line of the "
+                   "page</li><li>Second<ol><li>Inner one</li><li>Inner two</li></ol></li></ol>"
+                   "<hr><p>After the rule.</p>"},
+        MarkupCase{2,
+                   "1. First item with enough words to wrap onto a second line of the page\n"
+                   "2. Second\n   1. Inner one\n   2. Inner two\n\n---\n\nAfter the rule.\n"}));
 
 TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
     m_document.SetPageBackgroundColor(0xFF00FF00);
