@@ -80,13 +80,16 @@ protected:
         m_stream.AttachDocumentWriter();
     }
 
-    void Paragraph(StringRef text) { Paragraph(m_document.GetCurrentSection(), text); }
-    void Paragraph(Layout::iContentNode& node, StringRef text) {
+    Layout::SimpleParagraph* Paragraph(StringRef text) {
+        return Paragraph(m_document.GetCurrentSection(), text);
+    }
+    Layout::SimpleParagraph* Paragraph(Layout::iContentNode& node, StringRef text) {
         Layout::SimpleParagraph* paragraph = node.InsertParagraph(
             m_document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
         paragraph->GetStyle().SetFontFace("DejaVu Sans");
         paragraph->GetStyle().SetFontSize(12);
         paragraph->AddTextRun(text);
+        return paragraph;
     }
 
     // Inserts markup (1 HTML, 2 Markdown) into a paragraph of its own at the end of the body,
@@ -287,6 +290,46 @@ TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
     ASSERT_GE(tops.size(), 2u);
     EXPECT_NEAR(12, tops[0], 0.5);
     EXPECT_NEAR(36, tops[1], 0.5);
+}
+
+TEST_F(FlowDocumentToPDFTest, APageBreakBeforeAParagraphStartsOneNewPage) {
+    // Twice a page break before a paragraph, once with a header on every page: each break
+    // turns one page, and the paragraph stands at the top of the new page's body.
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetHeaderMargin(12);
+    Layout::DocumentSection& body = m_document.GetCurrentSection();
+    for (const std::int32_t page : {1, 2, 3}) {
+        Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string line = "Line " + std::to_string(i) + " of the body.";
+        Paragraph(line)->GetStyle().SetPageBreakBefore(i == 4 || i == 7);
+        expected.push_back(line);
+    }
+    ASSERT_EQ(3, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<std::string> body_lines;
+    for (const std::string& line : Lines(extracted.m_text)) {
+        if (line.find("Running head") == std::string::npos) {
+            body_lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(expected, body_lines) << extracted.m_text;
+    // Each page's first body word is the first word of lines 1, 4 and 7, at the top margin.
+    const std::string firsts[] = {"1", "4", "7"};
+    for (const int page : {1, 2, 3}) {
+        std::vector<Word> words;
+        for (const Word& word : extracted.m_words) {
+            if (word.m_page == page && word.m_text != "Running" && word.m_text != "head") {
+                words.push_back(word);
+            }
+        }
+        ASSERT_GE(words.size(), 2u) << "page " << page << "\n" << extracted.m_text;
+        EXPECT_EQ(firsts[page - 1], words[1].m_text) << "page " << page;
+        EXPECT_NEAR(36, words[0].m_top, 0.5) << "page " << page;
+    }
 }
 
 // The footer's placement by compatibility level: below 15 its column starts half the body height
