@@ -22,9 +22,13 @@
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableCell.h"
+#include "Layout/FlowDocument/impl/SimpleTableRow.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowToPDFStream.h"
@@ -329,6 +333,90 @@ TEST_F(FlowDocumentToPDFTest, APageBreakBeforeAParagraphStartsOneNewPage) {
         ASSERT_GE(words.size(), 2u) << "page " << page << "\n" << extracted.m_text;
         EXPECT_EQ(firsts[page - 1], words[1].m_text) << "page " << page;
         EXPECT_NEAR(36, words[0].m_top, 0.5) << "page " << page;
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, ATableRunsOverPagesRowUnderRowWithItsHeaderRowOnEveryPage) {
+    // 30 rows of three 70-point columns under a repeated header row; the cell of row 12 in
+    // the middle column holds text longer than a page's body, which splits onto the next one.
+    const std::string long_text =
+        "Every word of this long cell goes on below the last one across the page break while "
+        "the other cells of its row stay short and the rows after it follow the cell's end.";
+    std::string long_cell;
+    for (int i = 0; i < 4; ++i) {
+        long_cell += (i == 0 ? "" : " ") + long_text;
+    }
+    Layout::SimpleTable& table =
+        *m_document.GetCurrentSection().Create<Layout::SimpleTable>(Layout::ChildPosition::AtEnd());
+    for (int r = 0; r <= 30; ++r) {
+        Layout::SimpleTableRow* row = table.AddRow(Layout::ChildPosition::AtEnd());
+        for (int c = 0; c < 3; ++c) {
+            const std::string name = r == 0 ? "Head" + std::to_string(c)
+                                            : "R" + std::to_string(r) + "C" + std::to_string(c);
+            Paragraph(*row->AddCell(Layout::WidthValue{2, 70}),
+                      r == 12 && c == 1 ? name + " " + long_cell : name);
+        }
+        if (r == 0) {
+            row->SetRowFlag(Layout::eRowIsRepeatedHeader);
+        }
+    }
+    for (std::uint32_t c = 0; c < 3; ++c) {
+        table.SetColumnWidth(c, Layout::WidthValue{2, 70});
+    }
+    const int pages = Paginate();
+    ASSERT_GE(pages, 3);
+    const ExtractedText extracted = SaveCheckAndExtract();
+
+    // Nothing is lost or repeated but the header row, and nothing runs past the body's bottom.
+    std::size_t long_words = 0;
+    std::vector<int> header_pages;
+    for (const Word& word : extracted.m_words) {
+        EXPECT_LE(word.m_bottom, 400 - 36 + 0.5) << word.m_text << " on page " << word.m_page;
+        if (word.m_text == "Head1") {
+            header_pages.push_back(word.m_page);
+        } else if (word.m_text.rfind("R", 0) != 0 && word.m_text.rfind("Head", 0) != 0) {
+            ++long_words;
+        }
+    }
+    EXPECT_EQ(4 * Words(long_text).size(), long_words) << extracted.m_text;
+    std::vector<int> every_page;
+    for (int page = 1; page <= pages; ++page) {
+        every_page.push_back(page);
+    }
+    EXPECT_EQ(every_page, header_pages);
+
+    // Row under row: a row's three cells share one line, below the row before it on the same
+    // page, and the header row opens every page at the top margin.
+    const auto find = [&extracted](const std::string& text) -> const Word* {
+        for (const Word& word : extracted.m_words) {
+            if (word.m_text == text) {
+                return &word;
+            }
+        }
+        return nullptr;
+    };
+    const Word* above = find("Head0");
+    ASSERT_NE(nullptr, above);
+    EXPECT_NEAR(36, above->m_top, 0.5);
+    for (int r = 1; r <= 30; ++r) {
+        const std::string name = "R" + std::to_string(r) + "C";
+        const Word* first = find(name + "0");
+        ASSERT_NE(nullptr, first) << name;
+        for (const char* c : {"1", "2"}) {
+            const Word* other = find(name + c);
+            ASSERT_NE(nullptr, other) << name << c;
+            EXPECT_EQ(first->m_page, other->m_page) << name << c;
+            EXPECT_NEAR(first->m_top, other->m_top, 0.01) << name << c;
+        }
+        if (first->m_page == above->m_page) {
+            EXPECT_GT(first->m_top, above->m_top + 5) << name;
+        }
+        above = first;
+    }
+    for (const Word& word : extracted.m_words) {
+        if (word.m_text == "Head0") {
+            EXPECT_NEAR(36, word.m_top, 0.5) << "page " << word.m_page;
+        }
     }
 }
 
