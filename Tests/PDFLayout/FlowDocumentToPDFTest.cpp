@@ -18,10 +18,18 @@
 #include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/SectionDescription.h"
+#include "Layout/FlowDocument/Template/MarkupWriter.h"
+#include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
+#include "Layout/FlowDocument/impl/MutableTableRow.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTable.h"
+#include "Layout/FlowDocument/impl/SimpleTableCell.h"
+#include "Layout/FlowDocument/impl/SimpleTableRow.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/Layout/LayoutTextAppearance.h"
@@ -76,13 +84,31 @@ protected:
         m_stream.AttachDocumentWriter();
     }
 
-    void Paragraph(StringRef text) { Paragraph(m_document.GetCurrentSection(), text); }
-    void Paragraph(Layout::iContentNode& node, StringRef text) {
+    Layout::SimpleParagraph* Paragraph(StringRef text) {
+        return Paragraph(m_document.GetCurrentSection(), text);
+    }
+    Layout::SimpleParagraph* Paragraph(Layout::iContentNode& node, StringRef text) {
         Layout::SimpleParagraph* paragraph = node.InsertParagraph(
             m_document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
         paragraph->GetStyle().SetFontFace("DejaVu Sans");
         paragraph->GetStyle().SetFontSize(12);
         paragraph->AddTextRun(text);
+        return paragraph;
+    }
+
+    // Inserts markup (1 HTML, 2 Markdown) into a paragraph of its own at the end of the body,
+    // as a template's markup goes in at its place in a run; the text is DejaVu Sans at 12 points.
+    void Markup(StringRef markup, std::int32_t kind) {
+        Layout::iParagraphStyle& style = m_document.GetDefaultStyle();
+        style.SetFontFace("DejaVu Sans");
+        style.SetFontSize(12);
+        Layout::DocumentSection& section = m_document.GetCurrentSection();
+        Layout::SimpleParagraph* paragraph = section.InsertParagraph(
+            m_document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
+        Layout::SimpleTextRun* run = paragraph->AddTextRun(StringRef());
+        run->SetFlags(Layout::SimpleTemplateNode::kTemplateInserted);
+        Layout::RunInfoSink sink;
+        Template::InsertMarkup(markup, kind, m_document, {&section, paragraph, run}, &sink);
     }
 
     // Paginates through the public interface until the document is done; gives the pages made.
@@ -108,6 +134,7 @@ protected:
         int m_page = 0;
         double m_top = 0;
         double m_bottom = 0;
+        double m_left = 0;
         std::string m_text;
     };
     struct ExtractedText {
@@ -154,7 +181,7 @@ protected:
             }
             std::string text;
             if (level == 5 && fields >> confidence >> text) {
-                extracted.m_words.push_back(Word{page, top, top + height, text});
+                extracted.m_words.push_back(Word{page, top, top + height, left, text});
             }
         }
         for (const std::string& file : {pdf, txt, tsv}) {
@@ -269,6 +296,130 @@ TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
     EXPECT_NEAR(36, tops[1], 0.5);
 }
 
+TEST_F(FlowDocumentToPDFTest, APageBreakBeforeAParagraphStartsOneNewPage) {
+    // Twice a page break before a paragraph, once with a header on every page: each break
+    // turns one page, and the paragraph stands at the top of the new page's body.
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetHeaderMargin(12);
+    Layout::DocumentSection& body = m_document.GetCurrentSection();
+    for (const std::int32_t page : {1, 2, 3}) {
+        Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string line = "Line " + std::to_string(i) + " of the body.";
+        Paragraph(line)->GetStyle().SetPageBreakBefore(i == 4 || i == 7);
+        expected.push_back(line);
+    }
+    ASSERT_EQ(3, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<std::string> body_lines;
+    for (const std::string& line : Lines(extracted.m_text)) {
+        if (line.find("Running head") == std::string::npos) {
+            body_lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(expected, body_lines) << extracted.m_text;
+    // Each page's first body word is the first word of lines 1, 4 and 7, at the top margin.
+    const std::string firsts[] = {"1", "4", "7"};
+    for (const int page : {1, 2, 3}) {
+        std::vector<Word> words;
+        for (const Word& word : extracted.m_words) {
+            if (word.m_page == page && word.m_text != "Running" && word.m_text != "head") {
+                words.push_back(word);
+            }
+        }
+        ASSERT_GE(words.size(), 2u) << "page " << page << "\n" << extracted.m_text;
+        EXPECT_EQ(firsts[page - 1], words[1].m_text) << "page " << page;
+        EXPECT_NEAR(36, words[0].m_top, 0.5) << "page " << page;
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, ATableRunsOverPagesRowUnderRowWithItsHeaderRowOnEveryPage) {
+    // 30 rows of three 70-point columns under a repeated header row; the cell of row 12 in
+    // the middle column holds text longer than a page's body, which splits onto the next one.
+    const std::string long_text =
+        "Every word of this long cell goes on below the last one across the page break while "
+        "the other cells of its row stay short and the rows after it follow the cell's end.";
+    std::string long_cell;
+    for (int i = 0; i < 4; ++i) {
+        long_cell += (i == 0 ? "" : " ") + long_text;
+    }
+    Layout::SimpleTable& table =
+        *m_document.GetCurrentSection().Create<Layout::SimpleTable>(Layout::ChildPosition::AtEnd());
+    for (int r = 0; r <= 30; ++r) {
+        Layout::SimpleTableRow* row = table.AddRow(Layout::ChildPosition::AtEnd());
+        for (int c = 0; c < 3; ++c) {
+            const std::string name = r == 0 ? "Head" + std::to_string(c)
+                                            : "R" + std::to_string(r) + "C" + std::to_string(c);
+            Paragraph(*row->AddCell(Layout::WidthValue{2, 70}),
+                      r == 12 && c == 1 ? name + " " + long_cell : name);
+        }
+        if (r == 0) {
+            row->SetRowFlag(Layout::eRowIsRepeatedHeader);
+        }
+    }
+    for (std::uint32_t c = 0; c < 3; ++c) {
+        table.SetColumnWidth(c, Layout::WidthValue{2, 70});
+    }
+    const int pages = Paginate();
+    ASSERT_GE(pages, 3);
+    const ExtractedText extracted = SaveCheckAndExtract();
+
+    // Nothing is lost or repeated but the header row, and nothing runs past the body's bottom.
+    std::size_t long_words = 0;
+    std::vector<int> header_pages;
+    for (const Word& word : extracted.m_words) {
+        EXPECT_LE(word.m_bottom, 400 - 36 + 0.5) << word.m_text << " on page " << word.m_page;
+        if (word.m_text == "Head1") {
+            header_pages.push_back(word.m_page);
+        } else if (word.m_text.rfind("R", 0) != 0 && word.m_text.rfind("Head", 0) != 0) {
+            ++long_words;
+        }
+    }
+    EXPECT_EQ(4 * Words(long_text).size(), long_words) << extracted.m_text;
+    std::vector<int> every_page;
+    for (int page = 1; page <= pages; ++page) {
+        every_page.push_back(page);
+    }
+    EXPECT_EQ(every_page, header_pages);
+
+    // Row under row: a row's three cells share one line, below the row before it on the same
+    // page, and the header row opens every page at the top margin.
+    const auto find = [&extracted](const std::string& text) -> const Word* {
+        for (const Word& word : extracted.m_words) {
+            if (word.m_text == text) {
+                return &word;
+            }
+        }
+        return nullptr;
+    };
+    const Word* above = find("Head0");
+    ASSERT_NE(nullptr, above);
+    EXPECT_NEAR(36, above->m_top, 0.5);
+    for (int r = 1; r <= 30; ++r) {
+        const std::string name = "R" + std::to_string(r) + "C";
+        const Word* first = find(name + "0");
+        ASSERT_NE(nullptr, first) << name;
+        for (const char* c : {"1", "2"}) {
+            const Word* other = find(name + c);
+            ASSERT_NE(nullptr, other) << name << c;
+            EXPECT_EQ(first->m_page, other->m_page) << name << c;
+            EXPECT_NEAR(first->m_top, other->m_top, 0.01) << name << c;
+        }
+        if (first->m_page == above->m_page) {
+            EXPECT_GT(first->m_top, above->m_top + 5) << name;
+        }
+        above = first;
+    }
+    for (const Word& word : extracted.m_words) {
+        if (word.m_text == "Head0") {
+            EXPECT_NEAR(36, word.m_top, 0.5) << "page " << word.m_page;
+        }
+    }
+}
+
 // The footer's placement by compatibility level: below 15 its column starts half the body height
 // lower, from 15 at its top margin.
 class FlowDocumentFooterTest : public FlowDocumentToPDFTest,
@@ -321,6 +472,65 @@ TEST_P(FlowDocumentFooterTest, EveryPageShowsItsFooterBelowTheBodyAboveThePageFo
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FlowDocumentFooterTest, ::testing::Values(0.0, 15.0));
+
+// Lists from markup, by markup kind (1 HTML, 2 Markdown): each item's text stands at its level's
+// indent on every line, the label hangs before it, and a rule after the list is no item of it.
+struct MarkupCase {
+    std::int32_t m_kind;
+    const char* m_markup;
+};
+
+class FlowDocumentMarkupListTest : public FlowDocumentToPDFTest,
+                                   public ::testing::WithParamInterface<MarkupCase> {};
+
+TEST_P(FlowDocumentMarkupListTest, ItemsHangTheirLabelsAtTheirLevelsIndent) {
+    Markup(GetParam().m_markup, GetParam().m_kind);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<Word>& words = extracted.m_words;
+    const auto at = [&words](const std::string& text, std::size_t from = 0) {
+        std::size_t i = from;
+        while (i < words.size() && words[i].m_text != text) {
+            ++i;
+        }
+        return i;
+    };
+    const std::size_t first = at("First");
+    const std::size_t second = at("Second");
+    const std::size_t after = at("After");
+    ASSERT_LT(after, words.size()) << extracted.m_text;
+    ASSERT_GT(first, 0u);
+    // Level 0 (start indent 36, first line -18 beyond the 36-point margin): the label at
+    // 54, the text at 72, also on the item's wrapped line.
+    EXPECT_NEAR(54, words[first - 1].m_left, 0.5) << words[first - 1].m_text;
+    EXPECT_NEAR(72, words[first].m_left, 0.5);
+    std::size_t wrapped = first;
+    while (wrapped < second && words[wrapped].m_top == words[first].m_top) {
+        ++wrapped;
+    }
+    ASSERT_LT(wrapped, second - 1) << "the first item does not wrap\n" << extracted.m_text;
+    EXPECT_NEAR(72, words[wrapped].m_left, 0.5) << words[wrapped].m_text;
+    // Level 1, 36 points further in.
+    for (std::size_t inner = at("Inner"); inner < after; inner = at("Inner", inner + 1)) {
+        EXPECT_NEAR(90, words[inner - 1].m_left, 0.5) << words[inner - 1].m_text;
+        EXPECT_NEAR(108, words[inner].m_left, 0.5);
+    }
+    // The rule carries no label: the last item's text is followed by the paragraph, which
+    // stands at the margin.
+    EXPECT_EQ("two", words[after - 1].m_text) << extracted.m_text;
+    EXPECT_NEAR(36, words[after].m_left, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FlowDocumentMarkupListTest,
+    ::testing::Values(
+        MarkupCase{1,
+                   "<ol><li>First item with enough words to wrap onto a second line of the "
+                   "page</li><li>Second<ol><li>Inner one</li><li>Inner two</li></ol></li></ol>"
+                   "<hr><p>After the rule.</p>"},
+        MarkupCase{2,
+                   "1. First item with enough words to wrap onto a second line of the page\n"
+                   "2. Second\n   1. Inner one\n   2. Inner two\n\n---\n\nAfter the rule.\n"}));
 
 TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
     m_document.SetPageBackgroundColor(0xFF00FF00);

@@ -282,6 +282,9 @@ void HTMLToLayout::BeginListItem() {
         item = &paragraph->JoinList(m_list_id, m_list_style);
     }
     item->SetIndentationLevel(StyleLevel());
+    // The item takes its level's indents: the label hangs before the text, deeper levels
+    // further in.
+    item->ApplyLevelParagraphStyle();
     m_list_id = item->GetListId();
     Layout::MapImportedElement(*paragraph, m_imports);
     AppendText(StringRef());
@@ -311,6 +314,14 @@ void HTMLToLayout::EndList() {
 
 void HTMLToLayout::AddHorizontalRule() {
     SimpleParagraph* paragraph = OpenParagraph();
+    if (m_list_level == -1 && paragraph->GetListInfo() != nullptr) {
+        // The rule's paragraph is a copy of the list's last item, but the list has ended: the
+        // rule gets no label and none of the item's indents.
+        if (const Layout::iParagraphStyle* base = m_base_style.Resolve()) {
+            paragraph->GetStyleHandle() = paragraph->GetStyleManager().AddParagraphStyle(*base);
+        }
+        paragraph->RemoveListInfo();
+    }
     Layout::SimpleBox* box = paragraph->AddBox(Layout::ChildPosition::AtIndex(0));
     box->SetFlags(SimpleTemplateNode::kTemplateInserted);
     box->SetSize(1, 1.5);

@@ -230,6 +230,9 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
     state.m_area_position = 0;
 
     const std::int32_t index = section.m_pages_placed - (section.m_page_count_offset ? 1 : 0);
+    // The page shows its number from here on: page number fields read it, and a table's rows
+    // and a paragraph's lines count per page by it.
+    pc.m_page_number = section.CurrentPageNumber();
     const DocumentSection& node = section.GetSection();
     const DocumentSection* header =
         HeaderForPage(node, context, section.CurrentPageNumber(), index == 0);

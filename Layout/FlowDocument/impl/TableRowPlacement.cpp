@@ -326,11 +326,11 @@ void MutableTableRow::PlaceContentInner(PlacementContext& context, ResultBox& bo
             const std::int32_t mode = LayoutMode(context);
             word |= mode == 1 ? 0x1000u : mode == 2 ? 0x101u : 0u;
         }
-        // The cells start at the row's top: the row offset below the start of the area.
+        // The cells start at the row's top, the row offset below the start of the area: the
+        // origin moves down by as much and the room below it shrinks by as much.
         const std::int64_t down =
             std::int64_t(m_row_offset) - context.m_bounds.m_top - context.m_margins.m_top;
         cell_context.m_position[1] = SaturateUnits(cell_context.m_position[1] + down);
-        cell_context.m_bounds.m_top = SaturateUnits(cell_context.m_bounds.m_top + down);
         cell_context.m_bounds.m_bottom = SaturateUnits(cell_context.m_bounds.m_bottom - down);
         const PlacementContext saved = pagination.m_placement;
         box.Block().BeginTag(tag);

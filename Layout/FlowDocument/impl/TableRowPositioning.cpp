@@ -51,25 +51,33 @@ void CompleteIfPositioned(ResultBox& parent, ResultBox& cell) {
     parent.m_horizontal_reserve = 0;
 }
 
-// Positions every saved cell along `direction` in the post context.
+// Positions every saved cell along `direction` in the post context. The row's block reaches
+// from the top of the rows' area; a cell stands from its column's cell top down to the row's
+// bottom, so it is sized to that part and moved down by its cell top.
 void PositionSavedCells(MutableTableRow& row, std::uint8_t direction, PlacementContext& post,
                         ResultBox& parent) {
+    const bool down = AxisOf(direction) != 0;
     for (std::int32_t i = 0; i < row.m_saved_count; ++i) {
         ResultBox& cell = row.m_saved_elements[static_cast<std::size_t>(i)]->m_box;
         if (!cell.IsValid()) {
             RaiseLayoutAssert("child_box.IsValid()", 178, kAlgorithmsFile,
                               "PostPositionSavedChildrenImpl");
         }
+        const std::int32_t top = down ? row.CellTopOf(i) : 0;
         if (cell.NeedsPostResize(direction)) {
-            cell.DoPostResize(direction, post);
+            PlacementContext below_top = post;
+            below_top.m_bounds.m_bottom = SaturateUnits(
+                std::max<std::int64_t>(0, std::int64_t(post.m_bounds.m_bottom) - top));
+            cell.DoPostResize(direction, below_top);
         }
-        if (AxisOf(direction) == 0) {
+        if (!down) {
             cell.SetPreMoveOnAxis(eRightDir, row.m_horizontal_cell_shift);
             SetAlignmentShift(cell, eRightDir, -std::int64_t(row.m_horizontal_cell_shift));
         } else {
             const PaddingX4& hard = cell.Block().m_extents;
             const PaddingX4& margin = cell.Block().m_padding_extents;
-            const std::int64_t e = std::int64_t(CollapseSpacing(0, margin.m_top)) + hard.m_top +
+            const std::int64_t e = std::int64_t(top) +
+                                   std::int64_t(CollapseSpacing(0, margin.m_top)) + hard.m_top +
                                    row.m_vertical_cell_shift;
             cell.SetPreMoveOnAxis(eDownDir, SaturateUnits(e));
             SetAlignmentShift(cell, eDownDir, -e);
