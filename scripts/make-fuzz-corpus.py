@@ -1847,6 +1847,67 @@ def paragraph_layout_cases():
     }
 
 
+# Binary seeds of the paragraph layout fuzzer's line geometry: a 0x1A byte, the paragraph's
+# direction and indents, and the page float's place and the emulated level; with tabs (0x1D 0x00)
+# beside the float.
+def line_geometry_cases():
+    words = b"alpha beta gamma delta epsilon zeta eta theta " * 3
+    hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ".encode() * 6
+    tab = b"\x1d\x00"
+    return {
+        "paragraph-right-to-left-indents": bytes([30, 3, 8, 0x01]) + b"\x1c\x00"
+        + b"\x1a" + bytes([0x01 | 0x02 | 0x18 | 0x20, 0x00]) + hebrew,
+        "paragraph-right-to-left-hanging": bytes([40, 2, 10, 0x03]) + b"\x1c\x08"
+        + b"\x1a" + bytes([0x01 | 0x04 | 0x08 | 0x40, 0x03]) + hebrew + words,
+        "paragraph-centre-tab-before-tab": bytes([60, 2, 8, 0x81]) + b"\x1c\x00"
+        + b"\x1a" + bytes([0x00, 0x01 | 0x04 | 0x10]) + b"aa" + tab + tab + tab
+        + b"bbbbbbbbbbbbbbbbbbbbbb" + tab + b"cc " + words,
+        "paragraph-centre-tabs-right-to-left": bytes([50, 2, 8, 0x01]) + b"\x1c\x00"
+        + b"\x1a" + bytes([0x01 | 0x22, 0x02 | 0x08 | 0x10]) + hebrew[:12] + tab + tab
+        + tab + hebrew[12:40] + tab + hebrew,
+    }
+
+
+# Binary seeds of the table placement fuzzer: columns, rows, page height and options bytes; per
+# row a flag byte, a height byte and its cells; a width per column; then the page settings
+# (older layout, level, a float and its place and size, no retries, an indent).
+def table_placement_cases():
+    def rows(count, cells):
+        return b"".join(bytes([0, 10]) + cells for _ in range(count))
+
+    boxed = bytes([1, 40, 30, 1, 60, 90])
+    widths = bytes([2 + 3 * 50, 2 + 3 * 80])
+    return {
+        "table-float-older-layout": bytes([2, 12, 2, 0]) + rows(12, boxed) + widths
+        + bytes([0x01 | 0x04, 0, 8, 200, 60]),
+        "table-float-newer-retry": bytes([2, 10, 1, 0x08]) + bytes([9]) + rows(10, boxed)
+        + widths + bytes([0x02 | 0x04 | 0x10, 10, 40, 150, 200, 40]),
+        "table-float-no-retry": bytes([2, 6, 0, 0x04]) + bytes([20]) + rows(6, boxed) + widths
+        + bytes([0x01 | 0x04 | 0x08, 0, 0, 240, 250]),
+    }
+
+
+# Binary seeds of the group break fuzzer: page and mode bytes, then operations: a paragraph
+# (words in the high bits) and its flag byte, a group opened without (1) or with (2) break
+# rules, the group closed (3).
+def group_break_cases():
+    def paragraph(words, keep_next=False, together=False, orphans=1, widows=1, flags=0):
+        return bytes([(words - 1) << 2, (1 if keep_next else 0) | (2 if together else 0)
+                      | (orphans - 1) << 2 | (widows - 1) << 4 | flags])
+
+    breaking, plain, close = b"\x02", b"\x01", b"\x03"
+    return {
+        "groups-heading-at-nested-end": bytes([0x48, 0x04]) + breaking + paragraph(9)
+        + breaking + paragraph(1, keep_next=True) + close + paragraph(5, together=True),
+        "groups-two-deep-kept": bytes([0x38, 0x05]) + breaking + paragraph(5) + breaking
+        + breaking + paragraph(5, keep_next=True, widows=2) + close + close
+        + paragraph(5, orphans=3, widows=3),
+        "groups-plain-and-breaking": bytes([0x26, 0x00]) + plain + paragraph(3) + breaking
+        + paragraph(4, keep_next=True) + paragraph(6, together=True) + close + close
+        + paragraph(2, flags=0x40) + breaking + paragraph(12, orphans=2, widows=4) + close,
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -1913,6 +1974,9 @@ def main():
     binary_seeds.update(layout_road_cases())
     binary_seeds.update(placement_spine_cases())
     binary_seeds.update(paragraph_layout_cases())
+    binary_seeds.update(line_geometry_cases())
+    binary_seeds.update(table_placement_cases())
+    binary_seeds.update(group_break_cases())
     for name, data in sorted(binary_seeds.items()):
         with open(os.path.join(folder, name + ".bin"), "wb") as out:
             out.write(data)

@@ -7,7 +7,10 @@
 // every 0x1E byte; a 0x1D byte puts in a signal of a kind from 2 to 20 picked by the byte after
 // it; a 0x1C byte puts in a floating box, empty or over a small box as the byte after it says,
 // and gives every page a float of known rectangle that the first lines take the free intervals
-// beside. The paragraph has a left, a right, a centre and a decimal tab stop, two with leaders.
+// beside; a 0x1A byte and the two after it set the direction and the indents of the paragraph
+// it stands in, and where the page's float stands, how wide it is and whether the document
+// emulates a newer word processor. The paragraph has a left, a right, a centre and a decimal
+// tab stop, two with leaders.
 // A page that commits no line is placed again with placement forced, which must end the
 // paragraph's content there. At most kMaxPages pages are placed. A failed internal layout check
 // is a finding, and so is a paragraph that commits more lines than its text could fill, or that
@@ -54,17 +57,48 @@ constexpr std::size_t kMaxNesting = 300;
 // The axis word of a page whose lines are placed whatever their height.
 constexpr std::uint32_t kForcedPage = 0x4000101;
 
-// The paragraph's text in runs split at 0x1F, 0x1E, 0x1D and 0x1C, sizes alternating between the
-// paragraph's and twice it; after each 0x1E the runs go into a new paragraph nested in the last
-// one (at most kMaxNesting deep), a 0x1D and the byte after it give a signal, a 0x1C and the byte
-// after it a floating box. Gives the number of runs, signals, floats and nested paragraphs.
-std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double size) {
+// The page's float: where it starts and how wide it is, in parts of the page's width.
+struct PageFloat {
+    std::int32_t m_start_part = 1;
+    std::int32_t m_start_of = 3;
+    std::int32_t m_width_of = 3;
+};
+
+// Sets the paragraph's direction and indents from `bits` (right to left; start, end and
+// first-line indents of a few sizes), and the page's float and the emulated level from
+// `float_bits`.
+void SetLineGeometry(SimpleFlowDocument& document, SimpleParagraph& paragraph, std::uint8_t bits,
+                     std::uint8_t float_bits, PageFloat& page_float) {
+    static const double kIndents[] = {0, 6, 30, 90};
+    static const double kFirstLine[] = {0, 20, -10, 60};
+    iParagraphStyle& style = paragraph.GetStyle();
+    style.SetDisplayRtl((bits & 1) != 0);
+    style.SetStartIndent(kIndents[(bits >> 1) & 3]);
+    style.SetEndIndent(kIndents[(bits >> 3) & 3]);
+    style.SetTextIndent(kFirstLine[(bits >> 5) & 3]);
+    // Starts at a third, 13/20, a tenth or half the page's width; a third, a fifth, an eighth or
+    // half of it wide.
+    static const std::int32_t kStarts[][2] = {{1, 3}, {13, 20}, {1, 10}, {1, 2}};
+    static const std::int32_t kWidths[] = {3, 5, 8, 2};
+    page_float.m_start_part = kStarts[float_bits & 3][0];
+    page_float.m_start_of = kStarts[float_bits & 3][1];
+    page_float.m_width_of = kWidths[(float_bits >> 2) & 3];
+    document.SetEmulationVersion((float_bits & 0x10) != 0 ? 15 : 14);
+}
+
+// The paragraph's text in runs split at 0x1F, 0x1E, 0x1D, 0x1C and 0x1A, sizes alternating
+// between the paragraph's and twice it; after each 0x1E the runs go into a new paragraph nested
+// in the last one (at most kMaxNesting deep), a 0x1D and the byte after it give a signal, a 0x1C
+// and the byte after it a floating box, a 0x1A and the two bytes after it the line geometry of
+// the paragraph it stands in. Gives the number of runs, signals, floats and nested paragraphs.
+std::size_t AddRuns(SimpleFlowDocument& document, SimpleParagraph& paragraph,
+                    const std::string& text, double size, PageFloat& page_float) {
     SimpleParagraph* target = &paragraph;
     std::size_t elements = 0;
     std::size_t nesting = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\x1c\x1d\x1e\x1f", start);
+        std::size_t end = text.find_first_of("\x1a\x1c\x1d\x1e\x1f", start);
         if (end == std::string::npos) {
             end = text.size();
         }
@@ -106,6 +140,10 @@ std::size_t AddRuns(SimpleParagraph& paragraph, const std::string& text, double 
                 ++elements;
             }
             ++end;
+        } else if (end + 2 < text.size() && text[end] == '\x1a') {
+            SetLineGeometry(document, *target, static_cast<std::uint8_t>(text[end + 1]),
+                            static_cast<std::uint8_t>(text[end + 2]), page_float);
+            end += 2;
         }
         start = end + 1;
     }
@@ -182,7 +220,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         stops.push_back(stop);
     }
     style.SetTabStops(stops);
-    const std::size_t elements = AddRuns(*node, text, size_points);
+    PageFloat page_float;
+    const std::size_t elements = AddRuns(document, *node, text, size_points, page_float);
 
     static const std::shared_ptr<TestSupport::TestingFaceProvider> faces =
         std::make_shared<TestSupport::TestingFaceProvider>();
@@ -213,11 +252,12 @@ void Run(const std::uint8_t* data, std::size_t size) {
         pagination.m_page_number = page;
         floats.BeginPage(width, height);
         if (with_floats) {
-            // A float over the middle third of the page's first two lines.
+            // A float over the page's first two lines, over its middle third unless the text
+            // asks for another place.
             FloatRegistration registration;
             registration.m_id = 1;
-            registration.m_x = width / 3;
-            registration.m_width = width / 3;
+            registration.m_x = width / page_float.m_start_of * page_float.m_start_part;
+            registration.m_width = width / page_float.m_width_of;
             registration.m_height = static_cast<std::int32_t>(2 * 48 * size_points);
             floats.m_floats_present = true;
             floats.RegisterFloatPosition(registration);

@@ -3,8 +3,10 @@
 // before); then each row takes a flag byte (repeated header, can't split, attached to the next
 // row, header), a height byte (up to 63 points; 0 leaves the height to the cells) and per column
 // a cell byte: empty, a fixed-size box of a size from the next bytes, or a cell merged over the
-// next columns; then a width value per column (auto, percentage or absolute). The table is
-// placed page after page, its first element forced as the paginator does. At most kMaxPages
+// next columns; then a width value per column (auto, percentage or absolute); then a byte of
+// page settings (the older layout, the emulated level, a float on every page at a place and of
+// a size from the next bytes, no retries beside floats, an indent from the next byte). The table
+// is placed page after page, its first element forced as the paginator does. At most kMaxPages
 // pages are placed. A failed internal layout check is a finding, and so are a row cursor that
 // goes back, pages in a row that place no further row, and a table that does not end.
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include "Layout/FlowDocument/NullContentStream.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableTable.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
@@ -44,6 +47,14 @@ constexpr std::int32_t kMaxPages = 128;
 // stuck.
 constexpr std::int32_t kMaxStalls = 4;
 constexpr std::int32_t kPageWidth = 24000;
+// The context bit that keeps a table from being tried again below the floats it meets.
+constexpr std::uint32_t kNoFloatRetry = 0x20;
+
+// Where the page's float stands; none when its id is -1.
+struct PageSettings {
+    FloatRegistration m_float;
+    bool m_no_float_retry = false;
+};
 
 void Require(bool condition) {
     if (!condition) {
@@ -88,14 +99,53 @@ void AddCells(SimpleTableRow& row, std::uint32_t columns, qel::Fuzz::InputBytes&
     }
 }
 
+// The page settings byte and its operands: the older layout, the emulated level, a float in the
+// page's upper half and never taller than half of it (so that there is room below it), float
+// retries off, and the table's indent.
+PageSettings ReadPageSettings(qel::Fuzz::InputBytes& input, SimpleFlowDocument& document,
+                              SimpleTable& table, std::int32_t page_height) {
+    PageSettings settings;
+    const std::uint8_t bits = input.Byte();
+    if ((bits & 1) != 0) {
+        document.EnterLayoutMode1();
+    }
+    if (bits != 0) {
+        document.SetEmulationVersion((bits & 2) != 0 ? 15 : 14);
+    }
+    if ((bits & 4) != 0) {
+        FloatRegistration& registration = settings.m_float;
+        registration.m_id = 1;
+        registration.m_x = 100 * input.Byte();
+        registration.m_y = page_height / 512 * input.Byte();
+        registration.m_width = 1 + 100 * input.Byte();
+        registration.m_height = 1 + page_height / 512 * input.Byte();
+    }
+    settings.m_no_float_retry = (bits & 8) != 0;
+    if ((bits & 16) != 0) {
+        table.TableStyle().SetIndent(input.Byte() / 4.0);
+    }
+    return settings;
+}
+
 // Places the table on a page of the given height as the paginator places a page's content,
-// its first element forced on both axes; gives whether the table goes on.
+// its first element forced on both axes, beside the page's float; gives whether the table goes
+// on.
 bool PlacePage(MutableTable& table, const PlacementContext& base, PaginationContext& pagination,
-               std::int32_t height) {
+               std::int32_t height, const PageSettings& settings) {
+    if (settings.m_float.m_id != -1) {
+        FloatManager& floats = pagination.GetPageLayoutContext();
+        floats.m_float_handling = true;
+        floats.BeginPage(kPageWidth, height);
+        floats.PushPlacedBox(settings.m_float, 0);
+        floats.m_floats_present = true;
+    }
     PlacementContext area(base);
     area.m_bounds = PaddingX4(0, 0, kPageWidth, height);
     area.m_axis_state[0] |= PlacementContext::kForceFirst;
     area.m_axis_state[1] |= PlacementContext::kForceFirst;
+    if (settings.m_no_float_retry) {
+        area.m_axis_state[0] |= kNoFloatRetry;
+    }
     ResultBox box(pagination.GetOutputHead());
     box.SetPreMove(0, 0);
     table.PlaceContentImpl(area, box);
@@ -150,6 +200,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     for (std::uint32_t c = 0; c < table->NumColumns(); ++c) {
         table->SetColumnWidth(c, Width(input));
     }
+    const PageSettings settings = ReadPageSettings(input, document, *table, page_height);
 
     FT::FreeTypeLibrary library{UString(""), nullptr};
     PaginationContext pagination(document, document.GetPaginationDescription(), nullptr, nullptr,
@@ -164,7 +215,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     for (std::int32_t page = 1;; ++page) {
         Require(page <= kMaxPages);
         pagination.m_page_number = page;
-        const bool goes_on = PlacePage(*element, base, pagination, page_height);
+        const bool goes_on = PlacePage(*element, base, pagination, page_height, settings);
         const std::uint32_t now = element->m_row_cursor->m_current_row;
         Require(now >= last_row && now <= rows);
         stalls = now == last_row ? stalls + 1 : 0;

@@ -464,8 +464,6 @@ TEST_F(FloatWrapTest, ACentredStretchBeforeATabGoesOnPastTheFloatInNewerDocument
         EXPECT_EQ(0, runs[0].x);
         EXPECT_EQ(1920, runs[1].width);
         EXPECT_EQ(c.m_x, runs[1].x);
-        for (const auto& r : runs)
-            std::printf("run %d %d %d\n", r.x, r.y, r.width);
     }
 }
 

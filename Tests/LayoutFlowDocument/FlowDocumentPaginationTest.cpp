@@ -102,6 +102,32 @@ TEST_F(FlowDocumentPaginationTest, PaginateWithASectionDescriptionTakesItsPageSi
               m_document.GetPaginationDescription().DefaultSectionDescription().GetPageWidth());
 }
 
+TEST_F(FlowDocumentPaginationTest, AParagraphBreakingThePageBeforeItStartsTheNextPage) {
+    // The page's line count starts again on every page: the second paragraph's break is met
+    // after the first page's line, and again for the third after the second page's.
+    Paragraph("a");
+    Paragraph("b")->GetStyle().SetPageBreakBefore(true);
+    Paragraph("c")->GetStyle().SetPageBreakBefore(true);
+    LayoutRunContext run;
+    iFlowDocument& flow = m_document;
+    PaginationHandle pagination =
+        flow.CreatePagination(m_document.GetPaginationDescription(), m_output, run);
+    for (int pages = 0; pagination->PaginateNextPage() && pages < 10; ++pages) {
+    }
+    EXPECT_TRUE(pagination->IsDone());
+    EXPECT_EQ(3, Count("EndPage"));
+    // Each page shows its paragraph's one glyph.
+    std::int32_t page_glyphs = 0;
+    for (const std::string& call : m_output.GetCalls()) {
+        if (call.rfind("AddGlyphs", 0) == 0) {
+            ++page_glyphs;
+        } else if (call == "EndPage") {
+            EXPECT_EQ(1, page_glyphs);
+            page_glyphs = 0;
+        }
+    }
+}
+
 TEST_F(FlowDocumentPaginationTest, ADocumentWithoutASectionPaginatesToNoPage) {
     m_document.GetCurrentSection().SetFlags(iContentElement::kHidden);
     EXPECT_TRUE(m_document.Paginate(m_document.GetPaginationDescription(), m_output, nullptr));

@@ -1,7 +1,8 @@
 // Groups in sections and in groups that break pages by their children's rules: what follows a
 // group is placed after it, and a group with break rules inside another feeds the other's
 // choice, so that keep-with-next holds across the nested group's edges and a choice inside the
-// nested group places it again with its break where the choice put it.
+// nested group places it again with its break where the choice put it; a group that starts the
+// page splits what cannot move on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ struct Child {
     bool m_keep_with_next;
     bool m_keep_together;
     std::vector<Child> m_nested;
+    bool m_page_break_before = false;
+    std::int32_t m_widows = 1;
 };
 
 // Pages of 200 by 200 points with margins of 20: 13 lines of 12 points, 26 characters wide.
@@ -83,7 +86,8 @@ protected:
             paragraph->GetStyle().SetKeepWithNext(child.m_keep_with_next);
             paragraph->GetStyle().SetKeepLinesTogether(child.m_keep_together);
             paragraph->GetStyle().SetOrphanLineLimit(1);
-            paragraph->GetStyle().SetWidowLineLimit(1);
+            paragraph->GetStyle().SetWidowLineLimit(child.m_widows);
+            paragraph->GetStyle().SetPageBreakBefore(child.m_page_break_before);
         }
     }
     // The text of each page; each 20 letters of a run count as its letter once.
@@ -161,6 +165,32 @@ TEST_F(NestedGroupBreakTest, ANestedGroupFeedsTheChoiceOfTheGroupItIsPlacedIn) {
           {0, 0, false, false, {{'g', 0, false, false, {{'k', 5, true, false, {}}}}}},
           {'p', 5, false, true, {}}},
          {"fffffffkkkk", "kppppp"}},
+    };
+    for (const NestedCase& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        Reset();
+        Fill(*BreakingGroup(Section()), c.m_children);
+        EXPECT_EQ(PageTexts(), c.m_pages);
+    }
+}
+
+TEST_F(NestedGroupBreakTest, AGroupAtThePageTopSplitsWhatCannotMoveOnAndPlacesItsChildrenAgain) {
+    // A page holds 13 lines. What starts the page gains nothing by moving whole to the next
+    // one, and a paragraph placed again from where the group began sees the page's lines as
+    // they were then.
+    const std::vector<NestedCase> cases = {
+        {"a kept paragraph taller than the page is split where the page ends",
+         {{'k', 15, false, true, {}}},
+         {"kkkkkkkkkkkkk", "kk"}},
+        {"the same in a nested group",
+         {{0, 0, false, false, {{'k', 15, false, true, {}}}}},
+         {"kkkkkkkkkkkkk", "kk"}},
+        {"a paragraph breaking the page before it keeps its widows at the page top",
+         {{'p', 14, false, false, {}, true, 2}},
+         {"pppppppppppp", "pp"}},
+        {"and on the page after the one it broke",
+         {{'a', 3, false, false, {}}, {'p', 14, false, false, {}, true, 2}},
+         {"aaa", "pppppppppppp", "pp"}},
     };
     for (const NestedCase& c : cases) {
         SCOPED_TRACE(c.m_name);

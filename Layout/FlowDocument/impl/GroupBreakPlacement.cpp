@@ -49,17 +49,18 @@ bool AttachedToNext(const SimpleTable& table, std::uint32_t row) {
 
 // The state before one child: the child (a copy when it is layout-time, so that a restart
 // places it as it was, with the element that followed it, since a copy is made without one),
-// the child placement state, the group block's extents, the page's placement state and the
-// group's column advance.
+// the child placement state, the group block's extents, the page's placement state and line
+// counters and the group's column advance.
 struct Snapshot {
-    Snapshot(const PlacementState& state, const ContentBlock& block, const PlacementContext& page,
+    Snapshot(const PlacementState& state, const ContentBlock& block, PaginationContext& pagination,
              const MutableElementGroup& group)
         : m_child_index(state.m_child_index),
           m_previous(state.m_previous),
           m_child_ctx(state.m_child_ctx),
           m_extents(block.m_extents),
           m_padding(block.m_padding_extents),
-          m_page(page),
+          m_page(pagination.m_placement),
+          m_counters(pagination.GetCounters()),
           m_column_advance{group.m_column_advance[0], group.m_column_advance[1]} {}
 
     const iConstElement* m_element = nullptr;
@@ -70,6 +71,7 @@ struct Snapshot {
     PaddingX4 m_extents;
     PaddingX4 m_padding;
     PlacementContext m_page;
+    RunningCounters m_counters;
     std::int32_t m_column_advance[2];
 };
 
@@ -94,11 +96,13 @@ void DestroyCopy(Snapshot& snapshot) {
 }
 
 // The lines that a trial placement of a copy of the child, limited to its widow limit, places
-// in the room down to the area's bottom; the page's placement state stays as it was.
+// in the room down to the area's bottom; the page's placement state and line counters stay as
+// they were.
 std::uint32_t TrialLineCount(iMutableElement& child, std::uint32_t widow_limit,
                              PlacementContext& context, ResultBox& box) {
     PaginationContext& pagination = context.GetPaginationContext();
     const PlacementContext saved = pagination.m_placement;
+    const RunningCounters counters = pagination.GetCounters();
     ResultBox scratch(box, ResultBox::Detached{});
     iMutableElement* copy = child.Clone(context, nullptr);
     auto* source = dynamic_cast<iBreakRecordSource*>(copy);
@@ -116,6 +120,7 @@ std::uint32_t TrialLineCount(iMutableElement& child, std::uint32_t widow_limit,
     scratch.DiscardContentBlock();
     copy->DestroySelf();
     pagination.m_placement = saved;
+    pagination.GetCounters() = counters;
     return lines;
 }
 
@@ -273,7 +278,12 @@ void DecideAndRestart(MutableElementGroup& group, GroupChildPlacer& placer, Plac
     }
     const std::uint32_t bits = context.m_axis_state[0] | context.m_axis_state[1];
     BreakChoiceInput input;
-    input.m_start_free = (bits & kStartFree) != 0;
+    // A group placed first in its area, forced there as the area's first element, has nothing
+    // before it to break after: moving its first child whole would leave the next area as it
+    // found this one.
+    input.m_start_free =
+        (bits & kStartFree) != 0 ||
+        context.CheckState(context.m_primary_direction, PlacementContext::kForceFirst);
     input.m_may_drop = (bits & kNoDrop) == 0;
     if (last_source != nullptr && !last_source->IsFinal()) {
         PlacementContext trial = *feed.m_last_lines_context;
@@ -318,6 +328,9 @@ void DecideAndRestart(MutableElementGroup& group, GroupChildPlacer& placer, Plac
     box.Block().m_extents = restart.m_extents;
     box.Block().m_padding_extents = restart.m_padding;
     pagination.m_placement = restart.m_page;
+    // The lines placed since the snapshot are gone: a paragraph placed again sees the page's
+    // line count as it was (a break before it is met only after lines of the page).
+    pagination.GetCounters() = restart.m_counters;
     state.m_child_ctx = restart.m_child_ctx;
     state.m_child_index = restart.m_child_index;
     group.m_column_advance[0] = restart.m_column_advance[0];
@@ -399,7 +412,7 @@ void PlaceWithBreakRules(MutableElementGroup& group, PlacementContext& context, 
             break;
         }
         MutableElementGroup* nested = FeedingGroup(state);
-        Snapshot snapshot(state, box.Block(), pagination.m_placement, group);
+        Snapshot snapshot(state, box.Block(), pagination, group);
         iMutableElement* made = MutableOf(state.m_next_child);
         snapshot.m_element = made != nullptr ? made->Clone(context, nullptr) : state.m_next_child;
         snapshot.m_following = made != nullptr ? made->Next() : nullptr;

@@ -275,7 +275,10 @@ ResultBox& MutableParagraph::PlaceContentImpl(PlacementContext& context, ResultB
     const iParagraphStyle& style = GetStyle();
     RunningCounters& counters = pc.GetCounters();
 
-    if (style.GetPageBreakBefore() && counters.m_lines[1] != 0 &&
+    // The break goes before the paragraph's first line only: a copy that goes on with its lines
+    // (a group's trial of the lines it would add) is not broken off its start.
+    const bool at_start = m_line_builder->GetCurrentElement() == node.FirstChild();
+    if (style.GetPageBreakBefore() && at_start && counters.m_lines[1] != 0 &&
         (context.m_axis_state[AxisOf(context.m_secondary_direction)] & 0x24) == 0) {
         box.m_flags |= 0x1400;
         box.m_overstack_next = this;

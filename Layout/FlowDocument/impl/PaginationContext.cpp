@@ -247,8 +247,9 @@ void PaginationContext::BeginSection(const DocumentSection& section) {
 
 void PaginationContext::BeginPageReset() {
     m_page_start = 0;
-    // The second line counter counts the lines of the page: a page break before a paragraph
-    // asks whether a line stands on the page yet, and line numbers restart on each page.
+    // The second line counter counts the lines of the page: a paragraph that breaks the page
+    // before itself, the first-line rules of a page and line numbers restarted on every page
+    // read it from 0 again.
     GetCounters().m_lines[1] = 0;
     for (std::int32_t k = 0; k < 5; ++k) {
         m_placement.m_page_state.m_groups[1][k] = 0;
