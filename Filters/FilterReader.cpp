@@ -79,6 +79,27 @@ bool FilterReader::ReadIfBuffered(void* destination, std::uint32_t n) {
     return true;
 }
 
+int FilterReader::AppendUntil(const std::uint8_t* flags, FlexVector<std::uint8_t>& out) {
+    for (;;) {
+        if (m_current == m_end && FillBuffer() == 0) {
+            return -1;
+        }
+        const std::uint8_t* const run = m_current;
+        while (m_current != m_end && flags[*m_current] == 0) {
+            ++m_current;
+        }
+        const std::uint32_t n = static_cast<std::uint32_t>(m_current - run);
+        if (n != 0) {
+            const std::uint32_t length = out.GetCount();
+            out.Resize(length + n);
+            mem_copy(out.GetData() + length, run, n);
+        }
+        if (m_current != m_end) {
+            return *m_current;
+        }
+    }
+}
+
 std::uint32_t FilterReader::Read(void* destination, std::uint32_t n) {
     std::uint8_t* out = static_cast<std::uint8_t*>(destination);
     std::uint32_t copied = 0;
