@@ -88,11 +88,8 @@ int FilterReader::AppendUntil(const std::uint8_t* flags, FlexVector<std::uint8_t
         while (m_current != m_end && flags[*m_current] == 0) {
             ++m_current;
         }
-        const std::uint32_t n = static_cast<std::uint32_t>(m_current - run);
-        if (n != 0) {
-            const std::uint32_t length = out.GetCount();
-            out.Resize(length + n);
-            mem_copy(out.GetData() + length, run, n);
+        if (m_current != run) {
+            out.Append(run, m_current);
         }
         if (m_current != m_end) {
             return *m_current;
