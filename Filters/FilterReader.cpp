@@ -79,6 +79,24 @@ bool FilterReader::ReadIfBuffered(void* destination, std::uint32_t n) {
     return true;
 }
 
+int FilterReader::AppendUntil(const std::uint8_t* flags, FlexVector<std::uint8_t>& out) {
+    for (;;) {
+        if (m_current == m_end && FillBuffer() == 0) {
+            return -1;
+        }
+        const std::uint8_t* const run = m_current;
+        while (m_current != m_end && flags[*m_current] == 0) {
+            ++m_current;
+        }
+        if (m_current != run) {
+            out.Append(run, m_current);
+        }
+        if (m_current != m_end) {
+            return *m_current;
+        }
+    }
+}
+
 std::uint32_t FilterReader::Read(void* destination, std::uint32_t n) {
     std::uint8_t* out = static_cast<std::uint8_t*>(destination);
     std::uint32_t copied = 0;

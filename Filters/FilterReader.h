@@ -69,6 +69,10 @@ public:
     // Copies and consumes the next n bytes when the current window (refilled once if used up)
     // holds them; else takes nothing and returns false.
     bool ReadIfBuffered(void* destination, std::uint32_t n);
+    // Copies and consumes the bytes up to the first one whose flag is set (flags as for
+    // SkipChars), across windows, appending them to `out`; returns that byte without consuming
+    // it, or -1 at the end of data.
+    int AppendUntil(const std::uint8_t* flags, FlexVector<std::uint8_t>& out);
     // Copies up to n bytes across windows; fewer only at the end of data.
     std::uint32_t Read(void* destination, std::uint32_t n);
     // Skips the bytes whose flag is set (flags: 256 entries, one per byte value, non-zero for

@@ -39,9 +39,20 @@ constexpr std::array<std::uint8_t, 256> MakeTable() {
     return table;
 }
 
+constexpr std::array<std::uint8_t, 256> MakeFlags(std::uint8_t flag, int extra_byte) {
+    std::array<std::uint8_t, 256> flags{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        flags[byte] = (ClassOf(byte) & flag) != 0 || static_cast<int>(byte) == extra_byte;
+    }
+    return flags;
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 256> kPDFCharClass = MakeTable();
+const std::array<std::uint8_t, 256> kWhitespaceBytes = MakeFlags(e_char_whitespace, -1);
+const std::array<std::uint8_t, 256> kTokenEndBytes = MakeFlags(e_char_token_end, -1);
+const std::array<std::uint8_t, 256> kNameRunEndBytes = MakeFlags(e_char_token_end, '#');
 
 }  // namespace SDF
 }  // namespace qel

@@ -26,6 +26,12 @@ enum CharClassFlag : std::uint8_t {
 // whitespace, "#" and 0x7F to 0xFF hold 0.
 extern const std::array<std::uint8_t, 256> kPDFCharClass;
 
+// Byte flags for the reader's SkipChars and AppendUntil, 1 where a run stops: whitespace bytes;
+// the ends of a regular token; the ends of a name's plain bytes (its token ends and "#").
+extern const std::array<std::uint8_t, 256> kWhitespaceBytes;
+extern const std::array<std::uint8_t, 256> kTokenEndBytes;
+extern const std::array<std::uint8_t, 256> kNameRunEndBytes;
+
 inline bool HasCharClass(std::uint8_t byte, CharClassFlag flag) {
     return (kPDFCharClass[byte] & flag) != 0;
 }

@@ -1,6 +1,7 @@
 #include "SDF/ImportObjCloner.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -63,11 +64,11 @@ bool BelongsTo(const Obj& obj, const DocImpl& doc) {
 // The stream dictionary entry "Type" /ObjStm of a stream that is not a usable object stream
 // (it lacks "N" or "First") is not copied: the copy is an ordinary stream.
 bool IsBrokenObjStmType(const Obj& stream, const Name& key, Obj& value) {
-    if (std::string(key.GetName()) != "Type") {
+    if (std::strcmp(key.GetName(), "Type") != 0) {
         return false;
     }
     const Obj* type = value.IsIndirect() && value.IsFree() ? nullptr : value.GetDirectObj(true);
-    if (type == nullptr || !type->IsName() || std::string(type->GetName()) != "ObjStm") {
+    if (type == nullptr || !type->IsName() || std::strcmp(type->GetName(), "ObjStm") != 0) {
         return false;
     }
     return !stream.HasKey(StringRef("N")) || !stream.HasKey(StringRef("First"));
@@ -190,7 +191,7 @@ Obj* ImportObjClonerBase::ImportStreamValue(Obj& stream, std::int32_t depth) {
     const ObjSkipSets skips = SkipSetsOf(&stream);
     for (DictIterator pos = stream.DictBegin(); pos.HasNext(); pos.Next()) {
         const Name& key = *pos.Key();
-        if (std::string(key.GetName()) == "Length" ||
+        if (std::strcmp(key.GetName(), "Length") == 0 ||
             IsBrokenObjStmType(stream, key, *pos.Value())) {
             continue;
         }

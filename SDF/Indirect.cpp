@@ -127,7 +127,7 @@ void Indirect::Bind(Obj* value) {
 }
 
 void Indirect::SetState(State state) {
-    m_flags = (m_flags & ~kStateMask) | state;
+    m_flags = static_cast<std::uint8_t>((m_flags & ~kStateMask) | state);
 }
 
 void Indirect::Accept(ObjVisitor& visitor) {

@@ -27,13 +27,13 @@ public:
         e_in_use = 1,
         e_compressed = 2,
     };
-    static constexpr std::uint32_t kStateMask = 0x3;
+    static constexpr std::uint8_t kStateMask = 0x3;
     // Modified (dirty).
-    static constexpr std::uint32_t kModifiedFlag = 0x4;
+    static constexpr std::uint8_t kModifiedFlag = 0x4;
     // The traversal mark of SetMark and IsMarked.
-    static constexpr std::uint32_t kMarkFlag = 0x8;
+    static constexpr std::uint8_t kMarkFlag = 0x8;
     // Changed since the last undo increment; set with the modified flag.
-    static constexpr std::uint32_t kChangedFlag = 0x10;
+    static constexpr std::uint8_t kChangedFlag = 0x10;
     // The offset of a placeholder whose place in the file is not known yet.
     static constexpr std::uint64_t kUnknownOffset = ~static_cast<std::uint64_t>(0);
 
@@ -166,7 +166,9 @@ private:
     std::uint64_t m_offset;
     std::uint32_t m_obj_num;
     std::uint16_t m_gen_num;
-    std::uint32_t m_flags;
+    // The state and the flag bits above; one byte, so that an entry takes no padding beyond
+    // its fields (a table holds one entry per object of the file).
+    std::uint8_t m_flags;
 };
 
 // The standing for a page that the page tree cannot give: an entry numbered after the last

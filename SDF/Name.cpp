@@ -35,6 +35,11 @@ void FreeText(const char* text) {
 Name::Name(PredefinedNameId id) : m_text(PredefinedNameTable::GetText(id)) {}
 
 Name::Name(const char* text) {
+    // A text of the table itself (as the parser hands over) is taken as it is.
+    if (text != nullptr && PredefinedNameTable::Contains(text)) {
+        m_text = text;
+        return;
+    }
     LookupPredefined(*this, text, TextLength(text));
 }
 

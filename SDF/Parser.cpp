@@ -28,12 +28,6 @@ constexpr const char* kFile = "SDF/Parser";
 constexpr std::uint32_t kReservedOperands = 256;
 constexpr std::uint32_t kReservedTokenBytes = 1024;
 constexpr std::uint32_t kSlabSize = 4096;
-// The bytes a regular token is copied in at once while the cursor holds them.
-constexpr std::uint32_t kTokenRun = 8;
-
-bool IsTokenEnd(int byte) {
-    return HasCharClass(static_cast<std::uint8_t>(byte), e_char_token_end);
-}
 
 bool IsOctalDigit(int byte) {
     return byte >= '0' && byte <= '7';
@@ -46,9 +40,6 @@ Parser::Parser(DocImpl* doc, Filters::Filter* input)
     m_operand_stack.Reserve(kReservedOperands);
     m_token.Reserve(kReservedTokenBytes);
     TerminateToken();
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        m_whitespace[byte] = HasCharClass(static_cast<std::uint8_t>(byte), e_char_whitespace);
-    }
 }
 
 Parser::Parser(DocImpl* doc) : Parser(doc, nullptr) {}
@@ -90,7 +81,7 @@ bool Parser::TokenIs(const char* text) const {
 
 int Parser::SkipWhitespaceAndComments() {
     for (;;) {
-        const int next = m_stream.SkipChars(m_whitespace);
+        const int next = m_stream.SkipChars(kWhitespaceBytes.data());
         if (next != '%') {
             return next;
         }
@@ -109,27 +100,7 @@ void Parser::ReadToken() {
         if (HasCharClass(static_cast<std::uint8_t>(first), e_char_single_token)) {
             m_token.PushBack(static_cast<std::uint8_t>(m_stream.Get()));
         } else {
-            for (;;) {
-                const std::uint8_t* run = m_stream.PeekBuffer(kTokenRun);
-                if (run != nullptr) {
-                    std::uint32_t n = 0;
-                    while (n < kTokenRun && !IsTokenEnd(run[n])) {
-                        ++n;
-                    }
-                    const std::uint32_t length = m_token.GetCount();
-                    m_token.Resize(length + n);
-                    m_stream.ReadIfBuffered(m_token.GetData() + length, n);
-                    if (n < kTokenRun) {
-                        break;
-                    }
-                    continue;
-                }
-                const int byte = m_stream.Peek();
-                if (byte == -1 || IsTokenEnd(byte)) {
-                    break;
-                }
-                m_token.PushBack(static_cast<std::uint8_t>(m_stream.Get()));
-            }
+            m_stream.AppendUntil(kTokenEndBytes.data(), m_token);
         }
     }
     TerminateToken();

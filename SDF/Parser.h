@@ -190,8 +190,6 @@ protected:
     // The current token, zero-terminated (the byte count includes the zero).
     FlexVector<std::uint8_t> m_token;
     DocImpl* mp_doc;
-    // 1 for the whitespace bytes, for the cursor's SkipChars.
-    std::uint8_t m_whitespace[256];
     // The depth of the open arrays and dictionaries.
     std::int32_t m_max_nesting = 0;
     ConformanceRecord* mp_conformance = nullptr;

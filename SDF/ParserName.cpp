@@ -1,9 +1,12 @@
 // Name tokens: the bytes after "/" with their "#" escapes, the conformance checks of names, and
 // pushing a name operand.
+#include <cstring>
+
 #include "Common/Allocator.h"
 #include "Common/UString.h"
 #include "SDF/CharClass.h"
 #include "SDF/ConformanceRecord.h"
+#include "SDF/Name.h"
 #include "SDF/Parser.h"
 #include "SDF/PredefinedNames.h"
 
@@ -16,10 +19,6 @@ namespace {
 constexpr std::uint32_t kMaxConformingNameLength = 127;
 constexpr std::int32_t kIssueNameTooLong = 1123;
 constexpr std::int32_t kIssueNameNotUtf8 = 187;
-
-bool EndsName(int byte) {
-    return byte == -1 || HasCharClass(static_cast<std::uint8_t>(byte), e_char_token_end);
-}
 
 bool IsUtf8(const std::uint8_t* bytes, std::uint32_t length) {
     try {
@@ -36,14 +35,10 @@ bool IsUtf8(const std::uint8_t* bytes, std::uint32_t length) {
 int Parser::ReadName() {
     ClearToken();
     for (;;) {
-        if (EndsName(m_stream.Peek())) {
+        if (m_stream.AppendUntil(kNameRunEndBytes.data(), m_token) != '#') {
             break;
         }
-        const int byte = m_stream.Get();
-        if (byte != '#') {
-            m_token.PushBack(static_cast<std::uint8_t>(byte));
-            continue;
-        }
+        m_stream.Get();
         const int high = HexDigitValue(m_stream.Peek());
         if (high < 0) {
             m_token.PushBack('#');
@@ -75,8 +70,13 @@ int Parser::ReadName() {
             }
         }
     }
+    // A name of the predefined table is pushed as the table's text: no copy into the slab
+    // storage, and the name object made of it later needs no second lookup.
+    // The name's text ends at its first zero byte, as the stored copy would.
     TerminateToken();
-    PushName(GetToken());
+    const char* entry =
+        Name::FindPredefinedSlot(GetToken(), static_cast<std::uint32_t>(std::strlen(GetToken())));
+    PushName(entry != nullptr ? entry : GetToken());
     return 1;
 }
 

@@ -762,6 +762,9 @@ std::uint32_t Association(char byte, std::uint32_t shift) {
 
 }  // namespace
 
+const char* const PredefinedNameTable::s_block = kTextTable.block;
+const std::uintptr_t PredefinedNameTable::s_block_bytes = kBlockSize;
+
 const char* PredefinedNameTable::GetText(std::uint32_t id) {
     return kTextTable.block + kTextTable.offset[id];
 }
@@ -778,22 +781,6 @@ std::uint32_t PredefinedNameTable::Hash(const char* text, std::uint32_t length) 
         hash += Association(text[8], 0);
     }
     return hash;
-}
-
-bool PredefinedNameTable::Contains(const char* text) {
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(kTextTable.block);
-    return address >= begin && address < begin + kBlockSize;
-}
-
-int PredefinedNameTable::Compare(const char* a, const char* b) {
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(kTextTable.block);
-    const std::uintptr_t offset_a = reinterpret_cast<std::uintptr_t>(a) - begin;
-    const std::uintptr_t offset_b = reinterpret_cast<std::uintptr_t>(b) - begin;
-    if (offset_a < kBlockSize && offset_b < kBlockSize) {
-        return offset_a < offset_b ? -1 : (offset_a == offset_b ? 0 : 1);
-    }
-    return std::strcmp(a, b);
 }
 
 }  // namespace SDF

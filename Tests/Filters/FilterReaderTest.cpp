@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/FlexVector.h"
@@ -112,6 +113,33 @@ TEST(FilterReaderTest, SkipCharsReturnsFirstClearByteWithoutConsumingIt) {
     std::uint8_t everything[256];
     std::memset(everything, 1, sizeof(everything));
     EXPECT_EQ(reader.SkipChars(everything), -1);
+}
+
+TEST(FilterReaderTest, AppendUntilCopiesAcrossWindowsUpToTheFirstFlaggedByte) {
+    std::uint8_t stops[256] = {};
+    stops[' '] = stops['#'] = 1;
+    struct Case {
+        std::string text;
+        std::uint32_t window;
+        std::string taken;
+        int stop;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"abcdefg h", 3, "abcdefg", ' '},
+             {"abc#d", 1, "abc", '#'},
+             {" abc", 2, "", ' '},
+             {"abcdef", 2, "abcdef", -1},
+             {"", 4, "", -1},
+         }) {
+        WindowedSource source(Bytes(c.text.begin(), c.text.end()), c.window);
+        FilterReader reader(&source);
+        FlexVector<std::uint8_t> out;
+        out.PushBack('>');
+        EXPECT_EQ(reader.AppendUntil(stops, out), c.stop) << c.text;
+        EXPECT_EQ(std::string(out.begin(), out.end()), ">" + c.taken) << c.text;
+        // The stopping byte stays unread.
+        EXPECT_EQ(reader.Get(), c.stop) << c.text;
+    }
 }
 
 TEST(FilterReaderTest, SkipCharsOverNulRunsMatchesThePlainScan) {

@@ -87,10 +87,18 @@ TEST(ParserNameTest, PushNameKeepsPredefinedTextsAndCopiesOthers) {
     EXPECT_EQ(4u, parser.GetStackSize());
     EXPECT_STREQ("NotInTheTable", parser.GetNameAt(1));
 
-    // A name read from the input is a copy even when the table holds its text.
-    TextParser read("/Type");
-    ASSERT_TRUE(read.GetObj());
-    EXPECT_FALSE(PredefinedNameTable::Contains(read.GetNameAt(0)));
+    // A name read from the input is the table's text when the table holds it, and its object
+    // shares that text; any other name is a copy.
+    TextParser read("/Type /Typ#65 /NotInTheTable /Type#00X");
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(read.GetObj());
+    }
+    EXPECT_EQ(predefined, read.GetNameAt(0));
+    EXPECT_EQ(predefined, read.GetNameAt(1));
+    EXPECT_FALSE(PredefinedNameTable::Contains(read.GetNameAt(2)));
+    EXPECT_EQ(predefined, read.GetNameAt(3));
+    std::unique_ptr<Obj> name(read.PopObj());
+    EXPECT_EQ(predefined, name->GetName());
 }
 
 // Reads `text` with a conformance record of the given level and gives the codes recorded.
