@@ -588,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A paragraph's background and a table cell's background lie behind their text and are painted
 // once: the fill comes before the text in the page's content, and a render shows the text's dark
-// pixels inside the coloured box.
+// pixels inside the coloured box. The cell's edges are stroked once as well.
 struct BackgroundCase {
     const char* m_name;
     bool m_in_cell;
@@ -607,6 +607,10 @@ TEST_P(FlowDocumentBackgroundTest, TheBackgroundLiesBehindItsTextOnce) {
         cell->SetBackgroundColor(orange);
         Paragraph(*cell, "Behind");
         table.SetColumnWidth(0, Layout::WidthValue{2, 150});
+        // Blue edges, which the table strokes once too.
+        cell->Border().SetAllThickness(40);
+        cell->Border().SetAllColor(0xFF0000FF);
+        cell->Border().SetAllStyle(3);
     } else {
         Paragraph("Behind")->GetStyle().SetBackground(orange);
     }
@@ -617,6 +621,11 @@ TEST_P(FlowDocumentBackgroundTest, TheBackgroundLiesBehindItsTextOnce) {
     const std::size_t filled = content.find(fill);
     ASSERT_NE(std::string::npos, filled) << content;
     EXPECT_EQ(std::string::npos, content.find(fill, filled + 1)) << content;
+    if (GetParam().m_in_cell) {
+        EXPECT_EQ(1u, CountOp(content, "S")) << content;
+        EXPECT_EQ(1u, CountOp(content, "RG")) << content;
+        EXPECT_NE(std::string::npos, content.find("0 0 1 RG")) << content;
+    }
     EXPECT_LT(filled, content.find("BT")) << content;
 
     const ExtractedText extracted = SaveCheckAndExtract(72);
