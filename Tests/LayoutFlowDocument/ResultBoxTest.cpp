@@ -41,6 +41,16 @@ public:
     mutable std::string m_drawn;
 };
 
+// A decoration that marks what it draws behind and in front of the content.
+class LayeredDecoration : public iDrawableBox {
+public:
+    void Draw(const PaddingX4&, iContentHandler& foreground,
+              iContentHandler& background) const override {
+        background.HandleSignal("behind");
+        foreground.HandleSignal("front");
+    }
+};
+
 class ResultBoxTest : public ::testing::Test {
 protected:
     // A page-area box whose position is known, its start-up output taken.
@@ -143,6 +153,33 @@ TEST_F(ResultBoxTest, ChildrenThatCannotBePlacedAreDiscardedUnlessDecorated) {
     EXPECT_EQ(child.m_decoration, nullptr);
     const Calls calls = m_output.Take();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "HandleSignal \"decoration\""), calls.end());
+}
+
+TEST_F(ResultBoxTest, ADecorationsBackgroundLiesBehindAllTheContentItsBlockHolds) {
+    ResultBox parent(m_stream);
+    Open(parent);
+    ResultBox box(parent, ResultBox::Detached{});
+    box.Block().HandleSignal("own");
+    {
+        ResultBox child(box, ResultBox::Detached{});
+        child.Block().HandleSignal("child");
+        child.SetPreMove(0, 0);
+        child.m_flags = ResultBox::kNoExtentReport;
+        box.CompleteChild(child);
+    }
+    LayeredDecoration decoration;
+    box.m_decoration = &decoration;
+    box.m_flags = ResultBox::kNoExtentReport;
+    box.SetPreMove(0, 0);
+    parent.CompleteChild(box);
+    Calls signals;
+    for (const std::string& call : m_output.Take()) {
+        if (call.rfind("HandleSignal", 0) == 0) {
+            signals.push_back(call);
+        }
+    }
+    EXPECT_EQ(signals, (Calls{"HandleSignal \"behind\"", "HandleSignal \"own\"",
+                              "HandleSignal \"child\"", "HandleSignal \"front\""}));
 }
 
 TEST_F(ResultBoxTest, LeavingAScopeReleasesCompleteBlocksAndDiscardsTheOthers) {

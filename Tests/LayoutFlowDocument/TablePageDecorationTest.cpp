@@ -116,7 +116,7 @@ protected:
                bool layout_mode_1 = false) {
         m_shared.m_record_mark = header_count;
         TestSupport::RecordingContentHandler handler;
-        DrawTableDecoration(table, m_shared, first_body, layout_mode_1, handler);
+        DrawTableDecoration(table, m_shared, first_body, layout_mode_1, handler, handler);
         const Calls calls = handler.Take();
         EXPECT_EQ(Displacement(calls), std::make_pair(0L, 0L));
         return calls;
@@ -165,6 +165,24 @@ TEST_F(TablePageDecorationTest, EqualPlainBackgroundsAreFilledAsOneRectangle) {
     EXPECT_EQ(Matching(Draw(table), "RectRelative"),
               (Calls{"RectRelative 2000 0 1000 400", "RectRelative 0 0 2000 400",
                      "RectRelative 0 500 3000 400"}));
+}
+
+TEST_F(TablePageDecorationTest, BackgroundsGoToTheirOwnHandlerAndEdgesToTheMain) {
+    SimpleTable& table = NewTable(2, 1);
+    SetBackground(table, 0xFF336699);
+    SetEdges(table, eLeftDir, Edge(8, 3));
+    Rows(1);
+    TestSupport::RecordingContentHandler main;
+    TestSupport::RecordingContentHandler background;
+    DrawTableDecoration(table, m_shared, 0, false, main, background);
+    const Calls behind = background.Take();
+    const Calls front = main.Take();
+    EXPECT_EQ(Matching(behind, "RectRelative"), Calls{"RectRelative 0 0 2000 400"});
+    EXPECT_TRUE(Matching(behind, "LineRelative").empty());
+    EXPECT_TRUE(Matching(front, "RectRelative").empty());
+    EXPECT_FALSE(Matching(front, "LineRelative").empty());
+    EXPECT_EQ(Displacement(behind), std::make_pair(0L, 0L));
+    EXPECT_EQ(Displacement(front), std::make_pair(0L, 0L));
 }
 
 TEST_F(TablePageDecorationTest, RepeatedHeaderRowsTakeTheFirstRowsBackgrounds) {

@@ -37,9 +37,11 @@
 #include "PDF/Page.h"
 #include "PDF/Pages/Create.h"
 #include "PDF/Rect.h"
+#include "SDF/Name.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDFLayout/FaceEnvironment.h"
+#include "Tests/PDFLayout/StreamContent.h"
 
 namespace qel {
 namespace PDF {
@@ -136,16 +138,40 @@ protected:
         double m_bottom = 0;
         double m_left = 0;
         std::string m_text;
+        double m_right = 0;
+    };
+    // The first page rendered by pdftoppm: rows of RGB pixels from the top left corner.
+    struct Raster {
+        int m_width = 0;
+        int m_height = 0;
+        std::string m_pixels;
+
+        const unsigned char* At(int x, int y) const {
+            return reinterpret_cast<const unsigned char*>(m_pixels.data()) +
+                   (std::size_t(y) * m_width + x) * 3;
+        }
     };
     struct ExtractedText {
         std::string m_text;
         std::vector<std::pair<double, double>> m_lines;
-        // Every word with its page and its vertical extent.
+        // Every word with its page and its extent.
         std::vector<Word> m_words;
+        // The first page at the resolution asked for, when one was.
+        Raster m_render;
     };
 
-    // Saves the document, checks it with qpdf and reads it back with pdftotext.
-    ExtractedText SaveCheckAndExtract() {
+    // The only word of the text that reads `text`.
+    static Word OnlyWord(const ExtractedText& extracted, const std::string& text) {
+        std::vector<Word> found;
+        std::copy_if(extracted.m_words.begin(), extracted.m_words.end(), std::back_inserter(found),
+                     [&text](const Word& word) { return word.m_text == text; });
+        EXPECT_EQ(1u, found.size()) << extracted.m_text;
+        return found.empty() ? Word() : found.front();
+    }
+
+    // Saves the document, checks it with qpdf and reads it back with pdftotext; with a
+    // resolution, also renders the first page with pdftoppm at that many dots per inch.
+    ExtractedText SaveCheckAndExtract(int render_dpi = 0) {
         const std::string base =
             (std::filesystem::temp_directory_path() / ("flow-to-pdf-" + std::to_string(getpid())))
                 .string();
@@ -158,7 +184,15 @@ protected:
         EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + pdf, output)) << output;
         EXPECT_EQ(0, Testing::RunCommand("pdftotext " + pdf + " " + txt, output)) << output;
         EXPECT_EQ(0, Testing::RunCommand("pdftotext -tsv " + pdf + " " + tsv, output)) << output;
-        ExtractedText extracted{ReadFile(txt), {}};
+        ExtractedText extracted{ReadFile(txt), {}, {}, {}};
+        if (render_dpi > 0) {
+            EXPECT_EQ(0, Testing::RunCommand("pdftoppm -r " + std::to_string(render_dpi) +
+                                                 " -f 1 -l 1 -singlefile " + pdf + " " + base,
+                                             output))
+                << output;
+            extracted.m_render = ReadRaster(base + ".ppm");
+            std::filesystem::remove(base + ".ppm");
+        }
         // Rows: level, page, paragraph, block, line, word, left, top, width, height, confidence,
         // text; level 4 is a line, level 5 a word.
         std::istringstream rows(ReadFile(tsv));
@@ -181,13 +215,33 @@ protected:
             }
             std::string text;
             if (level == 5 && fields >> confidence >> text) {
-                extracted.m_words.push_back(Word{page, top, top + height, left, text});
+                extracted.m_words.push_back(
+                    Word{page, top, top + height, left, text, left + width});
             }
         }
         for (const std::string& file : {pdf, txt, tsv}) {
             std::filesystem::remove(file);
         }
         return extracted;
+    }
+
+    // A binary PPM file as pdftoppm writes it; empty when it is not one.
+    static Raster ReadRaster(const std::string& path) {
+        const std::string image = ReadFile(path);
+        std::istringstream header(image);
+        std::string magic;
+        Raster raster;
+        int maximum = 0;
+        header >> magic >> raster.m_width >> raster.m_height >> maximum;
+        EXPECT_EQ("P6", magic);
+        const std::size_t pixels = static_cast<std::size_t>(header.tellg()) + 1;
+        const std::size_t size = std::size_t(raster.m_width) * raster.m_height * 3;
+        EXPECT_EQ(pixels + size, image.size());
+        if (magic != "P6" || pixels + size != image.size()) {
+            return Raster();
+        }
+        raster.m_pixels = image.substr(pixels);
+        return raster;
     }
 
     std::string m_face_bytes = ReadFile(DEJAVU_SANS_TTF);
@@ -532,43 +586,93 @@ INSTANTIATE_TEST_SUITE_P(
                    "1. First item with enough words to wrap onto a second line of the page\n"
                    "2. Second\n   1. Inner one\n   2. Inner two\n\n---\n\nAfter the rule.\n"}));
 
+// A paragraph's background and a table cell's background lie behind their text and are painted
+// once: the fill comes before the text in the page's content, and a render shows the text's dark
+// pixels inside the coloured box. The cell's edges are stroked once as well.
+struct BackgroundCase {
+    const char* m_name;
+    bool m_in_cell;
+};
+
+class FlowDocumentBackgroundTest : public FlowDocumentToPDFTest,
+                                   public ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(FlowDocumentBackgroundTest, TheBackgroundLiesBehindItsTextOnce) {
+    const std::uint32_t orange = 0xFFFFCC00;
+    if (GetParam().m_in_cell) {
+        Layout::SimpleTable& table = *m_document.GetCurrentSection().Create<Layout::SimpleTable>(
+            Layout::ChildPosition::AtEnd());
+        Layout::SimpleTableRow* row = table.AddRow(Layout::ChildPosition::AtEnd());
+        Layout::SimpleTableCell* cell = row->AddCell(Layout::WidthValue{2, 150});
+        cell->SetBackgroundColor(orange);
+        Paragraph(*cell, "Behind");
+        table.SetColumnWidth(0, Layout::WidthValue{2, 150});
+        // Blue edges, which the table strokes once too.
+        cell->Border().SetAllThickness(40);
+        cell->Border().SetAllColor(0xFF0000FF);
+        cell->Border().SetAllStyle(3);
+    } else {
+        Paragraph("Behind")->GetStyle().SetBackground(orange);
+    }
+    EXPECT_EQ(1, Paginate());
+    const std::string content =
+        Decoded(m_doc.GetPage(1).GetSDFObj()->FindObj(SDF::Name("Contents")));
+    const std::string fill = "1 0.8 0 rg";
+    const std::size_t filled = content.find(fill);
+    ASSERT_NE(std::string::npos, filled) << content;
+    EXPECT_EQ(std::string::npos, content.find(fill, filled + 1)) << content;
+    if (GetParam().m_in_cell) {
+        EXPECT_EQ(1u, CountOp(content, "S")) << content;
+        EXPECT_EQ(1u, CountOp(content, "RG")) << content;
+        EXPECT_NE(std::string::npos, content.find("0 0 1 RG")) << content;
+    }
+    EXPECT_LT(filled, content.find("BT")) << content;
+
+    const ExtractedText extracted = SaveCheckAndExtract(72);
+    const Word word = OnlyWord(extracted, "Behind");
+    const Raster& page = extracted.m_render;
+    ASSERT_EQ(300, page.m_width);
+    // Inside the word's box: the text's dark strokes and the orange between them.
+    int dark = 0;
+    int coloured = 0;
+    for (int y = int(word.m_top) + 1; y < int(word.m_bottom); ++y) {
+        for (int x = int(word.m_left) + 1; x < int(word.m_right); ++x) {
+            const unsigned char* rgb = page.At(x, y);
+            dark += rgb[0] < 96 && rgb[1] < 96 && rgb[2] < 96 ? 1 : 0;
+            coloured += rgb[0] > 224 && rgb[1] > 176 && rgb[1] < 232 && rgb[2] < 48 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(coloured, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FlowDocumentBackgroundTest,
+                         ::testing::Values(BackgroundCase{"Paragraph", false},
+                                           BackgroundCase{"TableCell", true}),
+                         [](const ::testing::TestParamInfo<BackgroundCase>& info) {
+                             return std::string(info.param.m_name);
+                         });
+
 TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
     m_document.SetPageBackgroundColor(0xFF00FF00);
     Paragraph("Green page.");
     EXPECT_EQ(1, Paginate());
-    const std::string base =
-        (std::filesystem::temp_directory_path() / ("flow-background-" + std::to_string(getpid())))
-            .string();
-    const std::string pdf = base + ".pdf";
-    m_doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0,
-               nullptr);
-    std::string output;
-    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + pdf, output)) << output;
     // At 18 dots per inch the page is 75 by 100 pixels; its corners and centre are green, with
     // no outline.
-    EXPECT_EQ(0, Testing::RunCommand("pdftoppm -r 18 -singlefile " + pdf + " " + base, output))
-        << output;
-    const std::string image = ReadFile(base + ".ppm");
-    std::filesystem::remove(pdf);
-    std::filesystem::remove(base + ".ppm");
-    std::istringstream header(image);
-    std::string magic;
-    int width = 0;
-    int height = 0;
-    int maximum = 0;
-    header >> magic >> width >> height >> maximum;
-    ASSERT_EQ("P6", magic);
-    const std::size_t pixels = static_cast<std::size_t>(header.tellg()) + 1;
-    ASSERT_EQ(pixels + std::size_t(width) * height * 3, image.size());
+    const Raster image = SaveCheckAndExtract(18).m_render;
+    ASSERT_EQ(75, image.m_width);
+    ASSERT_EQ(100, image.m_height);
+    const int width = image.m_width;
+    const int height = image.m_height;
     for (const auto& [x, y] : {std::pair<int, int>{0, 0},
                                {width - 1, 0},
                                {0, height - 1},
                                {width - 1, height - 1},
                                {width / 2, height / 2}}) {
-        const std::size_t at = pixels + (std::size_t(y) * width + x) * 3;
-        EXPECT_EQ(0, static_cast<unsigned char>(image[at])) << x << "," << y;
-        EXPECT_EQ(255, static_cast<unsigned char>(image[at + 1])) << x << "," << y;
-        EXPECT_EQ(0, static_cast<unsigned char>(image[at + 2])) << x << "," << y;
+        const unsigned char* rgb = image.At(x, y);
+        EXPECT_EQ(0, rgb[0]) << x << "," << y;
+        EXPECT_EQ(255, rgb[1]) << x << "," << y;
+        EXPECT_EQ(0, rgb[2]) << x << "," << y;
     }
 }
 

@@ -121,7 +121,6 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const iBox& 
       m_justification{node.GetHorizontalJustification(), node.GetVerticalJustification()},
       m_scalability{node.GetHorizontalScalability(), node.GetVerticalScalability()},
       m_gravity{node.GetHorizontalGravity(), node.GetVerticalGravity()},
-      m_border(node.GetBorders()),
       m_child(node.FirstChild()),
       m_transformation(node.GetTransformation()) {
     if (m_child != nullptr && m_child->AsConst<IndirectContentStream>() != nullptr) {
@@ -136,9 +135,10 @@ MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, const iBox& 
             m_box_flags |= option.m_flag;
         }
     }
-    // A plain box node also carries its third extent and structure flags; a table cell has
-    // neither.
+    // A plain box node also carries its border, third extent and structure flags. A table cell
+    // has none of them: its table paints the backgrounds and borders of its cells.
     if (const SimpleBox* simple = node.AsConst<SimpleBox>()) {
+        m_border = simple->GetBorders();
         m_margin = simple->GetThirdExtent();
         if ((simple->GetStructFlags() & SimpleBox::kDecorativeContent) != 0) {
             m_box_flags |= kDecorative;

@@ -58,8 +58,8 @@ public:
 
     // A bare box: no extents, justification 1, 1, scalability 1, 1, gravity 3, 1, no child.
     MutableBox(ObjectPool& pool, PlacementContext& context, iConstElement* previous = nullptr);
-    // A box of the node's settings, border, transformation and content (a box node or a table
-    // cell).
+    // A box of the node's settings, transformation and content (a box node or a table cell), and
+    // the border of a box node.
     MutableBox(ObjectPool& pool, PlacementContext& context, const iBox& node,
                iConstElement* previous = nullptr);
     // Every field copied but the saved child box.

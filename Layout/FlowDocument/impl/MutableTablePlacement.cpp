@@ -402,8 +402,14 @@ void MutableTable::TryPlaceTableContent(ResultBox& box, PlacementContext& contex
         }
     }
 
+    // The cells' backgrounds go into the table block's header while it is held, so that they are
+    // replayed before the rows' content.
+    ContentBlock& own_block = own.Block();
+    iContentHandler& background = own_block.m_pre_buffer.IsValid()
+                                      ? static_cast<iContentHandler&>(own_block.HeaderBuffer())
+                                      : static_cast<iContentHandler&>(own_block);
     DrawTableDecoration(table, *m_shared, first_body_row,
-                        pagination.GetDocument().GetLayoutMode() == 1, own.Block());
+                        pagination.GetDocument().GetLayoutMode() == 1, own_block, background);
     std::int32_t z = 0;
     if (!compact && pagination.GetDocument().GetLayoutMode() != 2) {
         z = AlignedTablePosition(

@@ -142,7 +142,8 @@ public:
     // A column's width in layout units: the precomputed one when the table has them, else from
     // the column's width value.
     std::int32_t ColumnWidthUnits(const PlacementContext& context, std::uint32_t column) const;
-    // The cell node's size, scalability, box settings and paddings on the inner cell box.
+    // The cell node's size, scalability, box settings and paddings on the inner cell box, and a
+    // border that holds only a background of gradient or image.
     static void InitCellBox(MutableBox& box, const SimpleTableCell& cell);
 
     SimpleTable& Table() const { return *m_table; }

@@ -184,9 +184,12 @@ void ResultBox::FinalizeContent(bool report) {
             block.ReportBoundingBox(block.m_extents);
         }
         if (m_decoration != nullptr) {
+            // What lies behind the content goes into the header, which is replayed before all the
+            // block holds, the content of its children merged into its pre buffer included; what
+            // lies in front follows the content.
             iContentHandler& background =
                 block.m_pre_buffer.IsValid()
-                    ? static_cast<iContentHandler&>(block.PreBuffer())
+                    ? static_cast<iContentHandler&>(block.HeaderBuffer())
                     : static_cast<iContentHandler&>(SharedNullContentStream());
             m_decoration->Draw(block.m_extents, block, background);
             m_decoration = nullptr;

@@ -68,12 +68,13 @@ bool HasPlainBackground(const iBoxBorder& border, std::uint32_t color) {
 class Decorator {
 public:
     Decorator(SimpleTable& table, const SharedTableContext& shared, std::uint32_t first_body_row,
-              bool layout_mode_1, iContentHandler& handler)
+              bool layout_mode_1, iContentHandler& handler, iContentHandler& background)
         : m_table(table),
           m_shared(shared),
           m_first_body_row(first_body_row),
           m_layout_mode_1(layout_mode_1),
-          m_handler(handler) {
+          m_handler(handler),
+          m_background(background) {
         m_columns = static_cast<std::int32_t>(
             std::min(table.NumColumns(), shared.m_column_widths.GetCount()));
         m_column_x.assign(1, 0);
@@ -144,7 +145,7 @@ private:
     // Backgrounds.
 
     void FillCellBackgrounds(std::uint32_t base, std::size_t first, std::size_t end) {
-        m_handler.SetStrokeColor(0);
+        m_background.SetStrokeColor(0);
         m_visited.assign(std::size_t(m_columns) * m_count, false);
         for (std::size_t i = first; i < end;) {
             std::size_t next = i + 1;
@@ -166,9 +167,10 @@ private:
                 x1 += Row(i).m_offset;
                 const std::int32_t top = RowTop(std::int32_t(i));
                 const std::int32_t bottom = RowBottom(std::int32_t(i + h - 1));
-                m_handler.SetFillColor(color);
-                m_handler.RectRelative(SaturateUnits(x0), top, SaturateUnits(std::llabs(x1 - x0)),
-                                       SaturateUnits(std::llabs(std::int64_t(bottom) - top)));
+                m_background.SetFillColor(color);
+                m_background.RectRelative(SaturateUnits(x0), top,
+                                          SaturateUnits(std::llabs(x1 - x0)),
+                                          SaturateUnits(std::llabs(std::int64_t(bottom) - top)));
                 if (c == 0 && w == m_columns) {
                     next = i + h;
                 }
@@ -176,7 +178,7 @@ private:
             }
             i = next;
         }
-        m_handler.SetFillColor(0);
+        m_background.SetFillColor(0);
     }
 
     std::vector<bool>::reference Visited(std::int32_t c, std::size_t i) {
@@ -588,6 +590,7 @@ private:
     std::uint32_t m_first_body_row;
     bool m_layout_mode_1;
     iContentHandler& m_handler;
+    iContentHandler& m_background;
     std::int32_t m_columns = 0;
     std::vector<std::int32_t> m_column_x;
     std::size_t m_header_count = 0;
@@ -614,9 +617,9 @@ private:
 }  // namespace
 
 void DrawTableDecoration(SimpleTable& table, const SharedTableContext& shared,
-                         std::uint32_t first_body_row, bool layout_mode_1,
-                         iContentHandler& handler) {
-    Decorator(table, shared, first_body_row, layout_mode_1, handler).Draw();
+                         std::uint32_t first_body_row, bool layout_mode_1, iContentHandler& handler,
+                         iContentHandler& background) {
+    Decorator(table, shared, first_body_row, layout_mode_1, handler, background).Draw();
 }
 
 }  // namespace Layout

@@ -141,7 +141,18 @@ void MutableTableRow::InitCellBox(MutableBox& box, const SimpleTableCell& cell) 
     box.m_gravity[0] = cell.GetHorizontalGravity();
     box.m_gravity[1] = cell.GetVerticalGravity();
     box.m_inner_padding = cell.GetInnerPaddingRecord();
-    box.m_border = cell.GetBorders();
+    // The table paints the plain cell backgrounds and the cell edges of the page, so the box
+    // starts each row without a border; it draws only a background of gradient or image, which
+    // the table leaves to it.
+    box.m_own_border.reset();
+    box.m_border = nullptr;
+    const iBoxBorder& border = *cell.GetBorders();
+    if (border.GetBackgroundGradient() != nullptr || border.GetBackgroundImage() != nullptr) {
+        iBoxBorder& own = box.OwnBorder();
+        own.SetBackground(border.GetBackground());
+        own.SetBackgroundGradient(border.GetBackgroundGradient());
+        own.SetBackgroundImage(border.GetBackgroundImage());
+    }
 }
 
 void MutableTableRow::SetCellOuterExtent(PlacementContext& context, MutableBox& inner,

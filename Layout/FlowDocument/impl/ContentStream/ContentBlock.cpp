@@ -406,6 +406,11 @@ NestableContentBufferSink& ContentBlock::PreBuffer() {
     return Buffer(m_pre_buffer);
 }
 
+NestableContentBufferSink& ContentBlock::HeaderBuffer() {
+    Check(m_pre_buffer.IsValid(), "m_pre_buffer.IsValid()", 455, "HeaderBuffer");
+    return Buffer(m_block_header);
+}
+
 NestableContentBufferSink& ContentBlock::ChildWaitingSink() {
     if (!m_post_buffer.IsValid()) {
         m_post_buffer = m_promise_stream->GetNewBuffer();

@@ -108,6 +108,9 @@ public:
     // The handler of a target; eParentBuffer follows the parents' base targets.
     iContentHandler& ChooseStream(Target target);
     NestableContentBufferSink& PreBuffer();
+    // The header buffer while the block holds it: drawing added there comes before everything in
+    // the pre buffer.
+    NestableContentBufferSink& HeaderBuffer();
     // The post buffer, made when missing.
     NestableContentBufferSink& ChildWaitingSink();
     ContentBlock& Parent();
