@@ -1649,6 +1649,41 @@ TEST_F(TextTabTest, ALineBuiltAgainInVisualOrderReplaysItsTabSpace) {
                      "\"{{WhitespaceFill}}3520,0\"", "\"\u05d0\u05d1\""}));
 }
 
+// A tab whose stop lies beyond the room, after an element the line passes over: the tab's space
+// cannot go on the first line, and the tab comes again on the next. Each line consumes what it
+// placed, in either direction (the right-to-left line is built again in visual order, the tab's
+// space before the passed-over element), and the paragraph ends within a few lines.
+TEST_F(TextTabTest, ATabBeyondTheRoomAfterAPassedOverElementGoesOnAndEnds) {
+    for (const bool right_to_left : {false, true}) {
+        SCOPED_TRACE(right_to_left);
+        m_node.GetStyle().SetDisplayRtl(right_to_left);
+        m_node.GetStyle().SetTabStops({Tab(4000)});
+        NullElement* first = m_pagination.GetPools().Make<NullElement>(m_context, nullptr);
+        MutableSignal* tab =
+            m_pagination.GetPools().Make<MutableSignal>(m_context, 2, &m_text, first);
+        MutableTextRun* last =
+            m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
+        last->Setup(MakeSharedTextBuffer("\u05d0"), 0, 2);
+        LineBuilder* builder =
+            m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
+        ResultBox box{m_stream};
+        box.SetPreMove(0, 0);
+        m_lines.m_bounds = PaddingX4(0, 0, 1000, 100000);
+        builder->SetParentContext(&m_lines, &box);
+        PlacementContext own{m_pagination};
+        own.m_bounds = m_lines.m_bounds;
+        std::int32_t lines = 0;
+        while (lines < 10 && builder->MakeNextLine() && builder->ParentContext(own, box)) {
+            ++lines;
+        }
+        builder->SetParentContext(nullptr, nullptr);
+        box.FinalizeContent(false);
+        m_output.Take();
+        EXPECT_EQ(builder->GetCurrentElement(), nullptr);
+        EXPECT_LE(lines, 3);
+    }
+}
+
 // Tab stops of every kind between pieces of fixed width on lines 7200 units wide.
 class LineTabTest : public LineSignalTest {
 protected:

@@ -39,6 +39,10 @@ namespace {
 constexpr std::uint32_t kMarkerBox = 0x200;
 constexpr std::uint32_t kExtraExtent = 0x8000;
 
+// The inline-axis bit with which a piece takes the room it is given: a text run is placed whole
+// and a space shrinks to the room rather than refusing.
+constexpr std::uint32_t kTakesWhatIsLeft = 0x8;
+
 // The line-height mode that fixes a line's height.
 constexpr std::int32_t kLineHeightExactly = 3;
 
@@ -583,7 +587,19 @@ void LineBuilder::PlaceElement(PlacementContext& context, ResultBox& box,
     m_current_el = &element;
     iMutableElement* copy = CopyForReorder(context, element);
     const StringRef unplaced = run != nullptr ? run->GetRemainingText() : StringRef();
+    // The visual-order pass places what the first pass placed on the line: its text pieces take
+    // the room they find, so that the line consumes all it rebuilt whatever order the pieces
+    // now stand in.
+    std::uint32_t& inline_word = context.m_axis_state[AxisOf(context.m_secondary_direction)];
+    const std::uint32_t taken_before = inline_word & kTakesWhatIsLeft;
+    const bool takes_what_is_left = text != nullptr && m_reordered;
+    if (takes_what_is_left) {
+        inline_word |= kTakesWhatIsLeft;
+    }
     PlaceOrSkip(element, context, box);
+    if (takes_what_is_left) {
+        inline_word = (inline_word & ~kTakesWhatIsLeft) | taken_before;
+    }
     m_placed_text = run != nullptr
                         ? StringRef(unplaced.Data(),
                                     unplaced.Length() - std::min(unplaced.Length(),

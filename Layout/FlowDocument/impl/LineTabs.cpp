@@ -181,11 +181,14 @@ const iConstElement* LineBuilder::PlaceTab(PlacementContext& context, MutableSig
             return next;
         }
         // A left-to-right paragraph replays its tabs from the first, a right-to-left one from
-        // the last.
+        // the last. A tab that came again after its space in the first pass already stands
+        // again after its copy in a line rebuilt in visual order (taken again on the line, or
+        // in the rest of the paragraph): there the space is followed by what follows the copy,
+        // so that the line consumes the tab it places.
         const std::size_t index = m_right_to_left ? --m_tab_replay_end : m_tab_replay++;
         const TabEntry entry = m_tabs[index];
         return make_space(entry.m_width, StringRef(entry.m_leader),
-                          entry.m_requeue ? &signal : next);
+                          entry.m_requeue && !m_reordered ? &signal : next);
     }
 
     const std::uint8_t forward = context.m_secondary_direction;
