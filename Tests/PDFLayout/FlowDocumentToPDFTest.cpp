@@ -113,6 +113,15 @@ protected:
         Template::InsertMarkup(markup, kind, m_document, {&section, paragraph, run}, &sink);
     }
 
+    // "Running head" in the header of every page, 12 pt below the page's top.
+    void AddRunningHead() {
+        m_document.GetPaginationDescription().DefaultSectionDescription().SetHeaderMargin(12);
+        Layout::DocumentSection& body = m_document.GetCurrentSection();
+        for (const std::int32_t page : {1, 2, 3}) {
+            Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
+        }
+    }
+
     // Paginates through the public interface until the document is done; gives the pages made.
     int Paginate() {
         Layout::LayoutRunContext run;
@@ -313,13 +322,7 @@ TEST_F(FlowDocumentToPDFTest, TextLongerThanAPageGoesOnOnTheNextPage) {
 }
 
 TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
-    Layout::iSectionDescription& section =
-        m_document.GetPaginationDescription().DefaultSectionDescription();
-    section.SetHeaderMargin(12);
-    Layout::DocumentSection& body = m_document.GetCurrentSection();
-    for (const std::int32_t page : {1, 2, 3}) {
-        Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
-    }
+    AddRunningHead();
     std::vector<std::string> expected;
     for (int i = 1; i <= 40; ++i) {
         const std::string line = "Line " + std::to_string(i) + " of the body.";
@@ -353,13 +356,7 @@ TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
 TEST_F(FlowDocumentToPDFTest, APageBreakBeforeAParagraphStartsOneNewPage) {
     // Twice a page break before a paragraph, once with a header on every page: each break
     // turns one page, and the paragraph stands at the top of the new page's body.
-    Layout::iSectionDescription& section =
-        m_document.GetPaginationDescription().DefaultSectionDescription();
-    section.SetHeaderMargin(12);
-    Layout::DocumentSection& body = m_document.GetCurrentSection();
-    for (const std::int32_t page : {1, 2, 3}) {
-        Paragraph(*body.GetOrAddHeaderFooter(1, page), "Running head");
-    }
+    AddRunningHead();
     std::vector<std::string> expected;
     for (int i = 1; i <= 9; ++i) {
         const std::string line = "Line " + std::to_string(i) + " of the body.";
