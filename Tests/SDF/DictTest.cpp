@@ -242,6 +242,14 @@ TEST_F(DictTest, RenameMovesTheValueUnderANewKey) {
     EXPECT_EQ(&m_entry, renamed.Key()->GetIndirectObj());
     EXPECT_EQ((std::vector<std::string>{"B", "C"}), KeysOf(m_dict));
     EXPECT_EQ(1u, m_entry.m_marks.size());
+
+    // A new key before the old one: the entry renamed goes, the one it passes stays.
+    Number* b = static_cast<Number*>(m_dict.Get(Name("B")).Value());
+    const DictIterator moved = m_dict.Rename("C", "A");
+    EXPECT_STREQ("A", moved.Key()->GetName());
+    EXPECT_EQ(a, moved.Value());
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), KeysOf(m_dict));
+    EXPECT_EQ(b, m_dict.Get(Name("B")).Value());
 }
 
 TEST_F(DictTest, EraseByPositionAlwaysMarks) {
