@@ -200,7 +200,9 @@ void MergeWidget(SDF::SDFDoc& target, SDF::Obj* new_page, SDF::Obj* src_widget,
                 if (key == "AP" && dedupe) {
                     DeduplicateOnState(widget_copy, clashing, state_counts);
                 }
-                field_node->Put(*pos.Key(), pos.Value()->Clone());
+                // The copy is held until the node takes it: a node that is no dictionary (the
+                // form's field list, for a widget without a name) refuses it.
+                field_node->PutCopy(key.c_str(), *pos.Value());
             }
         }
         static const char* const kFlags[] = {"Ff"};

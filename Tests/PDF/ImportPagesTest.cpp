@@ -313,6 +313,35 @@ TEST_F(ImportPages, WidgetOfAClashingTypeStaysOutOfTheForm) {
     EXPECT_NE(nullptr, Field("sig"));
 }
 
+// A widget without a name makes no field: it is reported and stays as copied, its entries
+// with it, and nothing made for the refused field outlives the import (the sanitizer build
+// reports what does).
+TEST_F(ImportPages, WidgetWithoutANameStaysOutOfTheForm) {
+    m_source = OpenPdf({
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 50 50] /Annots [4 0 R] >>"},
+        {4, "<< /Subtype /Widget /FT /Tx /DA (/Helv 12 Tf 0 g) /Rect [0 0 10 10] /V (x) >>"},
+    });
+    m_target = OpenPdf(TargetObjects());
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    Common::SetWarningObserver([](const char*, std::int32_t, const char*, const char*,
+                                  const char* message) { warnings.push_back(message); });
+    m_new = PDFDoc::ImportPages(*m_target, {Page(ObjNum(*m_source, 3))}, PDFDoc::e_none, 1);
+    Common::SetWarningObserver(nullptr);
+    ASSERT_EQ(1u, m_new.size());
+    bool reported = false;
+    for (const std::string& warning : warnings) {
+        reported = reported ||
+                   warning.find("The following field could not be created") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
+    SDF::Obj* widget = NewPage(0)->FindObj(SDF::Name("Annots"))->GetAt(0);
+    EXPECT_EQ("(/Helv 12 Tf 0 g)", Value(widget, "DA"));
+    EXPECT_EQ(1u, ObjNum(*m_target, 5)->FindObj(SDF::Name("Fields"))->Size());
+}
+
 TEST_F(ImportPages, OnlyGroupsInUseTravel) {
     Import(PDFDoc::e_none, 2147483647);
     SDF::Obj* groups = m_target->GetRoot()->FindObjWithPath("OCProperties/OCGs");
