@@ -27,15 +27,20 @@ void Check(bool holds, const char* condition, std::int32_t line, const char* fun
 
 }  // namespace
 
-bool PlaceContentForNodeChild(iMutableElement& parent, iChildPlacer& placer,
-                              PlacementState& state) {
-    ResultBox& parent_box = *state.m_result_box;
-    ResultBox child_box(parent_box, ResultBox::Detached{});
+iMutableElement* MakeNextChild(PlacementState& state) {
     const iConstElement* next = state.m_next_child;
     iMutableElement* child = MutableOf(next);
     if (child == nullptr && next != nullptr) {
         child = const_cast<iConstElement*>(next)->AsMutable(state.m_previous, &state.m_child_ctx);
     }
+    return child;
+}
+
+bool PlaceContentForNodeChild(iMutableElement& parent, iChildPlacer& placer,
+                              PlacementState& state) {
+    ResultBox& parent_box = *state.m_result_box;
+    ResultBox child_box(parent_box, ResultBox::Detached{});
+    iMutableElement* child = MakeNextChild(state);
     Check(child != nullptr, "child", 500, "PlaceContentForNodeChild");
     if (!state.m_struct_mark.IsEmpty()) {
         child_box.Block().BeginTag(state.m_struct_mark);

@@ -29,6 +29,11 @@ public:
     virtual bool ReleasesForceFirst(std::uint8_t) const { return false; }
 };
 
+// The state's next child as a layout-time element: the element itself, or made from its node
+// after the previous child's last element; null when there is no next child or the node makes
+// none.
+iMutableElement* MakeNextChild(PlacementState& state);
+
 // Places the state's next child into a detached box of the state's result box: the child is
 // made layout-time after the previous child's last element and placed (or passed over) inside
 // the state's structure mark; the parent's box takes its extra extent and reserve. A child that

@@ -219,12 +219,7 @@ void PlaceBeforeBreak(MutableElementGroup& group, GroupChildPlacer& placer, Plac
         box.HasOverstackNext()) {
         return;
     }
-    iMutableElement* rest = MutableOf(state.m_next_child);
-    if (rest == nullptr) {
-        rest = const_cast<iConstElement*>(state.m_next_child)
-                   ->AsMutable(state.m_previous, &state.m_child_ctx);
-    }
-    if (rest != nullptr) {
+    if (iMutableElement* rest = MakeNextChild(state)) {
         group.SendOutOfBand(state, box, rest);
     }
 }
@@ -234,11 +229,7 @@ void PlaceBeforeBreak(MutableElementGroup& group, GroupChildPlacer& placer, Plac
 // is placed with its lines. What follows it continues out of band.
 void PlaceStoppedChild(MutableElementGroup& group, GroupChildPlacer& placer, PlacementState& state,
                        ResultBox& box, const std::vector<std::int32_t>& path, std::uint32_t lines) {
-    iMutableElement* element = MutableOf(state.m_next_child);
-    if (element == nullptr) {
-        element = const_cast<iConstElement*>(state.m_next_child)
-                      ->AsMutable(state.m_previous, &state.m_child_ctx);
-    }
+    iMutableElement* element = MakeNextChild(state);
     if (element == nullptr) {
         return;
     }
