@@ -24,7 +24,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 #include "Layout/FlowDocument/impl/TreeWriting.h"
 #include "Tests/Fuzz/FuzzInput.h"
 

@@ -8,7 +8,6 @@
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
-#include "Layout/FlowDocument/impl/TableMeasureStandIn.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 

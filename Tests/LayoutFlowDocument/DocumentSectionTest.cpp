@@ -12,7 +12,7 @@
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Layout/FlowDocument/impl/FieldElementStandIn.h"
 #include "Layout/FlowDocument/impl/FieldText.h"
 #include "Layout/FlowDocument/impl/RunMeasurement.h"
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"

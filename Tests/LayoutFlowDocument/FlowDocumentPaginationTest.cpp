@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/Pagination.h"
@@ -126,6 +127,26 @@ TEST_F(FlowDocumentPaginationTest, AParagraphBreakingThePageBeforeItStartsTheNex
             page_glyphs = 0;
         }
     }
+}
+
+// A section without a first page number goes on with the numbers of the pages before it; one
+// with a first page number starts from it, and the next goes on from there.
+TEST_F(FlowDocumentPaginationTest, SectionsNumberTheirPagesOnFromThePagesBefore) {
+    Paragraph("first");
+    DocumentSection& second = m_document.AddSection();
+    Paragraph("second");
+    m_document.AddSection();
+    Paragraph("third");
+    m_document.AddSection();
+    Paragraph("fourth");
+    m_document.GetPaginationDescription().SectionDescriptionFor(&second).SetFirstPageNumber(7);
+    SimplePagination pagination(m_document, m_document.GetPaginationDescription(), m_output,
+                                nullptr);
+    std::vector<std::int32_t> shown;
+    while (shown.size() < 10 && pagination.PaginateNextPage()) {
+        shown.push_back(pagination.GetContext().m_page_number);
+    }
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 7, 8, 9}));
 }
 
 TEST_F(FlowDocumentPaginationTest, ADocumentWithoutASectionPaginatesToNoPage) {

@@ -11,7 +11,7 @@
 #include "Layout/FlowDocument/impl/Lists.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 
 namespace qel {
 namespace Layout {

@@ -13,7 +13,7 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {

@@ -19,7 +19,7 @@
 #include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
 #include "Layout/FlowDocument/impl/StylePropertySerialization.h"
 #include "Layout/FlowDocument/impl/StylePropertyTransfer.h"
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Common/SerializerCallLog.h"
 

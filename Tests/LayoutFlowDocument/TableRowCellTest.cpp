@@ -21,7 +21,7 @@
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 
 namespace qel {
 namespace Layout {

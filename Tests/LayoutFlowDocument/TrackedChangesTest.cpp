@@ -15,7 +15,7 @@
 #include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 #include "Layout/FlowDocument/impl/TrackedChanges.h"
 #include "Layout/FlowDocument/impl/TrackedRunStyle.h"
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 
 namespace qel {
 namespace Layout {

@@ -1,4 +1,4 @@
-// The flow output's path and span writers over the stand-in states: tagged and untagged paths,
+// The flow output's path and span writers over their states: tagged and untagged paths,
 // their paint attributes, gradient soft masks, text spans and the page pen, read back through
 // the content reader.
 #include <gtest/gtest.h>

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "Common/ConcatArg.h"
+#include "Common/Random.h"
 #include "Layout/FlowDocument/BorderLine.h"
 #include "Layout/FlowDocument/ContentHandler.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
-#include "Layout/FlowDocument/impl/BorderDrawingStandIn.h"
 #include "Layout/FlowDocument/impl/BorderFills.h"
 #include "Layout/FlowDocument/impl/BoxBorder.h"
+#include "Layout/FlowDocument/impl/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/impl/SimpleBorder.h"
 
 namespace qel {
@@ -31,6 +33,14 @@ std::int32_t Height(const PaddingX4& r) {
 
 std::int32_t Rounded(double value) {
     return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+// A name for a clip or transformation of the drawing: the hexadecimal text of one value of a
+// generator seeded from the clock, and the suffix ("_clip", "_tf").
+std::string UniqueDrawingName(const char* suffix) {
+    XorShiftRandom random;
+    random.Seed(0);
+    return (ConcatArg(ConcatArg::Hex(random.Next())) + suffix).ToString();
 }
 
 bool IsDashedOrShaded(std::int32_t style) {
@@ -198,7 +208,7 @@ void DrawBackground(const iBoxBorder& border, const PaddingX4& r, iContentHandle
     object.m_name.Assign(kPatternClip);
     object.m_repeat_x = Width(r) / image->m_width + 1;
     object.m_repeat_y = Height(r) / image->m_height + 1;
-    PushRectangleClip(handler, kPatternClip, r);
+    FloatFilteringBuffer::PushPaddingClip(r, handler, kPatternClip);
     handler.MoveRelative(-r.m_left, -r.m_top);
     handler.OnImage(object);
     handler.MoveRelative(r.m_left, r.m_top);
@@ -227,11 +237,11 @@ void iBoxBorder::Draw(const PaddingX4& box, iContentHandler& foreground,
     }
     std::string clip;
     if (const PaddingX4* insets = GetClipping()) {
-        clip = NextDrawingName("_clip");
-        PushRectangleClip(
-            background, clip,
+        clip = UniqueDrawingName("_clip");
+        FloatFilteringBuffer::PushPaddingClip(
             PaddingX4(box.m_left + insets->m_left, box.m_top + insets->m_top,
-                      box.m_right + insets->m_right, box.m_bottom + insets->m_bottom));
+                      box.m_right + insets->m_right, box.m_bottom + insets->m_bottom),
+            background, clip);
     }
     if (const BoxPlacement* placement = GetPlacement()) {
         const bool depth = placement->m_depth_level != 0 || !placement->m_depth_is_relative;
@@ -239,7 +249,7 @@ void iBoxBorder::Draw(const PaddingX4& box, iContentHandler& foreground,
             background.PushDepthLevel(placement->m_depth_level, placement->m_depth_is_relative);
         }
         if (placement->m_has_transformation) {
-            const std::string name = NextDrawingName("_tf");
+            const std::string name = UniqueDrawingName("_tf");
             background.PushTransform(name, placement->m_transformation);
             foreground.PopTransform(name);
         }

@@ -8,7 +8,6 @@
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
-#include "Layout/FlowDocument/impl/TableMeasureStandIn.h"
 
 namespace qel {
 namespace Layout {

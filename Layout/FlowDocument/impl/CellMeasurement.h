@@ -7,10 +7,27 @@
 namespace qel {
 namespace Layout {
 
-class iMeasuredCell;
-class iMeasuredTable;
+class iConstElement;
 class PlacementContext;
 class ResultBox;
+
+// What the measurement reads of a table cell.
+class iMeasuredCell {
+public:
+    virtual ~iMeasuredCell() = default;
+    // The head of the cell's content, none for an empty cell.
+    virtual iConstElement* Content() const = 0;
+    // The cell's side value of a direction, in points.
+    virtual double SideValue(std::uint8_t direction) const = 0;
+};
+
+// What the measurement reads of the cell's table.
+class iMeasuredTable {
+public:
+    virtual ~iMeasuredTable() = default;
+    // The measure of the table's measuring object, in points.
+    virtual double Measure() const = 0;
+};
 
 // The content's width (the larger of what the trial recorded and the scratch block's extents
 // across), plus the table's measure times 1.5 with `first`, raised a step (1.0 to 1.5, 1.5 to

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "Layout/FlowDocument/PaginationDescription.h"
-#include "Layout/FlowDocument/impl/FieldElementStandIn.h"
 #include "Layout/FlowDocument/impl/NumberLabels.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 

@@ -16,7 +16,6 @@
 #include "Layout/FlowDocument/impl/ObjectPools.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
-#include "Layout/FlowDocument/impl/SectionPaginationStandIn.h"
 #include "Layout/FlowDocument/impl/SectionRecords.h"
 
 namespace qel {

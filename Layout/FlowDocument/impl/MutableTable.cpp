@@ -8,7 +8,6 @@
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/TableCompatibility.h"
-#include "Layout/FlowDocument/impl/TableMeasureStandIn.h"
 
 namespace qel {
 namespace Layout {

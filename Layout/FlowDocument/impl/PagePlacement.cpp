@@ -73,6 +73,10 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
     // floats, only with a page that stays.
     ContentBufferSink header_footer;
     PlaceHeaderAndFooter(*m_body, context, header_footer);
+    // The page in hand is the last page made: a section begun on it numbers its pages on from
+    // this page's sequence number and displayed number.
+    m_context.GetPaginationState().m_last_page = m_context.m_page_counter;
+    m_context.m_section_page.m_last_displayed_page = m_context.m_page_number;
 
     // Nothing of the body area reads the placer's insets; only table cells do.
     PageAreaPlacer placer(floats, 0, PaddingX4(), StringRef());

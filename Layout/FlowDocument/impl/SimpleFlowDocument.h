@@ -17,7 +17,7 @@
 #include "Layout/FlowDocument/IntGeometry.h"
 #include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
-#include "Layout/FlowDocument/impl/ContentBufferTargetStandIn.h"
+#include "Layout/FlowDocument/impl/ContentBufferTarget.h"
 #include "Layout/FlowDocument/impl/DocumentFonts.h"
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/Lists.h"

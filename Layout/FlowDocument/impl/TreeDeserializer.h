@@ -1,4 +1,4 @@
-// Stand-in for the layout tree input: the reader of a serialised tree into property receivers.
+// The reader of a serialised layout tree back into property receivers.
 #pragma once
 
 #include <cstdint>

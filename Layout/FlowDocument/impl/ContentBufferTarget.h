@@ -1,4 +1,4 @@
-// Stand-in for the layout output's paginator as a taker of a document's content buffer.
+// The taker of a flow document's content buffer: the document's AttachContentBuffer hands it over.
 #pragma once
 
 namespace qel {

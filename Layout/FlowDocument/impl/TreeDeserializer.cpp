@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/impl/TreeDeserializerStandIn.h"
+#include "Layout/FlowDocument/impl/TreeDeserializer.h"
 
 #include "Common/ExceptionKinds.h"
 
