@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,8 +205,11 @@ TEST(BoxBorderDrawing, ClipsDiagonalsAndObstructionsKeepThePoint) {
     EXPECT_EQ(Displacement(first.foreground), std::make_pair(0L, 0L));
     EXPECT_EQ(Displacement(first.background), std::make_pair(0L, 0L));
 
-    const Drawn second = Draw(border);
-    EXPECT_NE(second.foreground.front(), first.foreground.front());
+    // Clips drawn in quick succession are named apart.
+    std::set<std::string> names{first.foreground.front()};
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_TRUE(names.insert(Draw(border).foreground.front()).second) << i;
+    }
 }
 
 // The name in the first quotes of a recorded call.

@@ -35,11 +35,16 @@ std::int32_t Rounded(double value) {
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-// A name for a clip or transformation of the drawing: the hexadecimal text of one value of a
-// generator seeded from the clock, and the suffix ("_clip", "_tf").
+// A name for a clip or transformation of the drawing: the hexadecimal text of the next value of
+// a generator seeded once per thread from the clock, and the suffix ("_clip", "_tf"). Seeding
+// once keeps names drawn in quick succession apart, which a fresh seed from the same clock
+// reading would not.
 std::string UniqueDrawingName(const char* suffix) {
-    XorShiftRandom random;
-    random.Seed(0);
+    thread_local XorShiftRandom random = [] {
+        XorShiftRandom seeded;
+        seeded.Seed(0);
+        return seeded;
+    }();
     return (ConcatArg(ConcatArg::Hex(random.Next())) + suffix).ToString();
 }
 
