@@ -407,16 +407,21 @@ TEST(EmptyParagraphTest, AnEmptyParagraphAddsOneLineOfItsStylesHeight) {
         std::int32_t mode;
         // The font sizes of the empty paragraphs between "a" and "b".
         std::vector<double> empty;
+        // Whether each holds a run without text (as markup makes them) instead of nothing.
+        bool empty_run;
         // How much taller they make the two paragraphs.
         std::int32_t added;
     };
     // Lines of the fake face are 1.2 em high in mode 3 (576 at 12 points), 1 em in the others.
     const Case cases[] = {
-        {"one", 0, {12}, kLine},
-        {"two", 0, {12, 12}, 2 * kLine},
-        {"larger font", 0, {24}, 2 * kLine},
-        {"mode 1", 1, {12, 24}, 3 * kLine},
-        {"mode 3", 3, {12, 24}, 3 * 576},
+        {"one", 0, {12}, false, kLine},
+        {"two", 0, {12, 12}, false, 2 * kLine},
+        {"larger font", 0, {24}, false, 2 * kLine},
+        {"runs without text", 0, {12, 24}, true, 3 * kLine},
+        {"mode 1", 1, {12, 24}, false, 3 * kLine},
+        {"mode 1, runs without text", 1, {12, 24}, true, 3 * kLine},
+        {"mode 3", 3, {12, 24}, false, 3 * 576},
+        {"mode 3, runs without text", 3, {12, 24}, true, 3 * 576},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,7 +440,7 @@ TEST(EmptyParagraphTest, AnEmptyParagraphAddsOneLineOfItsStylesHeight) {
                     document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
                 paragraph->GetStyle().SetFontFace("Fake Face");
                 paragraph->GetStyle().SetFontSize(size);
-                if (!text.IsEmpty()) {
+                if (!text.IsEmpty() || c.empty_run) {
                     paragraph->AddTextRun(text);
                 }
             };
