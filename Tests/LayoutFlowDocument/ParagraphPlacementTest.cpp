@@ -7,15 +7,18 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/impl/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/LineBuilder.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
 #include "Layout/FlowDocument/impl/ListStyle.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleSignal.h"
 #include "Layout/FlowDocument/impl/Tab.h"
@@ -396,6 +399,61 @@ TEST_F(ParagraphPlacementTest, AnEmptyParagraphTakesOneLineThroughTheParagraphEn
     EXPECT_EQ(paragraph->GetLineState().m_lines_this_call, 1);
     EXPECT_EQ(box.m_overstack_next, nullptr);
     EXPECT_FALSE(paragraph->IsEmptyParagraph());
+}
+
+TEST(EmptyParagraphTest, AnEmptyParagraphAddsOneLineOfItsStylesHeight) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        // The font sizes of the empty paragraphs between "a" and "b".
+        std::vector<double> empty;
+        // Whether each holds a run without text (as markup makes them) instead of nothing.
+        bool empty_run;
+        // How much taller they make the two paragraphs.
+        std::int32_t added;
+    };
+    // Lines of the fake face are 1.2 em high in mode 3 (576 at 12 points), 1 em in the others.
+    const Case cases[] = {
+        {"one", 0, {12}, false, kLine},
+        {"two", 0, {12, 12}, false, 2 * kLine},
+        {"larger font", 0, {24}, false, 2 * kLine},
+        {"runs without text", 0, {12, 24}, true, 3 * kLine},
+        {"mode 1", 1, {12, 24}, false, 3 * kLine},
+        {"mode 1, runs without text", 1, {12, 24}, true, 3 * kLine},
+        {"mode 3", 3, {12, 24}, false, 3 * 576},
+        {"mode 3, runs without text", 3, {12, 24}, true, 3 * 576},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t heights[2] = {0, 0};
+        for (const bool with_empty : {false, true}) {
+            SimpleFlowDocument document;
+            WithFakeFace(document);
+            if (c.mode == 1) {
+                document.EnterLayoutMode1();
+            } else if (c.mode == 3) {
+                document.EnterLayoutMode3();
+            }
+            SimpleGroup* group = document.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+            auto add = [&](StringRef text, double size) {
+                SimpleParagraph* paragraph = group->InsertParagraph(
+                    document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+                paragraph->GetStyle().SetFontFace("Fake Face");
+                paragraph->GetStyle().SetFontSize(size);
+                if (!text.IsEmpty() || c.empty_run) {
+                    paragraph->AddTextRun(text);
+                }
+            };
+            add("a", 12);
+            for (const double size : with_empty ? c.empty : std::vector<double>()) {
+                add(StringRef(), size);
+            }
+            add("b", 12);
+            heights[with_empty] =
+                document.LayOutElementAlone(*group, 100 * kGlyph, 100 * kLine).height;
+        }
+        EXPECT_EQ(heights[1] - heights[0], c.added);
+    }
 }
 
 TEST_F(ParagraphPlacementTest, RotatedLinesTakeTheLongerRoomAcrossTheArea) {

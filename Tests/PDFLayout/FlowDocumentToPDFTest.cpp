@@ -583,6 +583,39 @@ INSTANTIATE_TEST_SUITE_P(
                    "1. First item with enough words to wrap onto a second line of the page\n"
                    "2. Second\n   1. Inner one\n   2. Inner two\n\n---\n\nAfter the rule.\n"}));
 
+// Empty paragraphs of markup keep their lines: each stands one line of the text's height between
+// the paragraphs around it, a line being as high as pdftotext's box of a word.
+struct EmptyParagraphCase {
+    const char* m_markup;
+    // Lines from the top of "a" to the top of "b".
+    int m_lines;
+};
+
+class FlowDocumentEmptyParagraphTest : public FlowDocumentToPDFTest,
+                                       public ::testing::WithParamInterface<EmptyParagraphCase> {};
+
+TEST_P(FlowDocumentEmptyParagraphTest, EachEmptyParagraphTakesOneLine) {
+    Markup(GetParam().m_markup, 1);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ASSERT_EQ(2u, extracted.m_words.size()) << extracted.m_text;
+    const Word& a = extracted.m_words[0];
+    const Word& b = extracted.m_words[1];
+    EXPECT_EQ("a", a.m_text);
+    EXPECT_EQ("b", b.m_text);
+    EXPECT_NEAR(a.m_left, b.m_left, 0.01);
+    // DejaVu Sans reaches 0.928 em above its baseline and 0.236 em below.
+    const double line = a.m_bottom - a.m_top;
+    EXPECT_NEAR(12 * 1.164, line, 0.05);
+    EXPECT_NEAR(GetParam().m_lines * line, b.m_top - a.m_top, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markup, FlowDocumentEmptyParagraphTest,
+                         ::testing::Values(EmptyParagraphCase{"<p>a</p><p>b</p>", 1},
+                                           EmptyParagraphCase{"<p>a</p><p></p><p>b</p>", 2},
+                                           EmptyParagraphCase{"<p>a</p><p></p><p></p><p>b</p>",
+                                                              3}));
+
 // A paragraph's background and a table cell's background lie behind their text and are painted
 // once: the fill comes before the text in the page's content, and a render shows the text's dark
 // pixels inside the coloured box. The cell's edges are stroked once as well.

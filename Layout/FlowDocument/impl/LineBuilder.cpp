@@ -14,6 +14,7 @@
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 
 namespace qel {
 namespace Layout {
@@ -90,8 +91,15 @@ const iParagraphStyle& LineBuilder::Style() const {
 bool LineBuilder::IsBlank() const {
     for (const iConstElement* element = m_current_el; element != nullptr;
          element = element->Next()) {
-        const iMutableElement* made = MutableOf(element);
-        if (made == nullptr || !made->IsBlank()) {
+        if (const iMutableElement* made = MutableOf(element)) {
+            if (!made->IsBlank()) {
+                return false;
+            }
+            continue;
+        }
+        // A text run node without text is blank: a null element stands for it in layout.
+        const iTextRun* run = element->AsConst<iTextRun>();
+        if (run == nullptr || !run->GetText().IsEmpty()) {
             return false;
         }
     }

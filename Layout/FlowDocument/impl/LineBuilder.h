@@ -93,7 +93,8 @@ public:
     LineBuilder(ObjectPool& pool, PlacementContext& context, const LineBuilder& other);
     ~LineBuilder() override;
 
-    // True when every element still to place is blank, or none is left.
+    // True when every element still to place is blank (a text run node without text
+    // included), or none is left.
     bool IsBlank() const override;
     // The current element.
     const iConstElement* FirstChild() const override { return m_current_el; }

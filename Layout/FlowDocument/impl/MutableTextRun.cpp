@@ -645,8 +645,13 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
 
     SpanReader& reader = Reader(k);
     const std::uint32_t span_count = reader.SpanCount();
-    const bool last_is_empty =
-        reader.GetCurrent() + 1 == span_count && reader.Span(reader.GetCurrent()).m_length == 0;
+    // An empty text is one empty span, whose glyph record holds no glyph but the font's
+    // metrics: the box takes the line metrics of the run's style, so that the paragraph-end run
+    // gives an empty paragraph one line of its height. Emulation mode 1 leaves them out and sizes
+    // a line of such runs by its own rules.
+    const bool empty_text = remaining.IsEmpty();
+    const bool last_is_empty = empty_text || (reader.GetCurrent() + 1 == span_count &&
+                                              reader.Span(reader.GetCurrent()).m_length == 0);
     if (!(emulation_mode == 1 && last_is_empty)) {
         ApplyElementLineMetrics(*m_text_style, m_paragraph_style, GetFlags(), m_nominal_font_size,
                                 pc, m_hard_extents, m_soft_extents, k.m_primary_direction, false);
@@ -713,8 +718,9 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
         reader.SetCurrent(reader.GetCurrent() + 1);
     }
 
-    const bool emitted =
-        !m_pending_glyphs.IsEmpty() || !m_pending_text.empty() ? EmitGlyphRun(k, box) : false;
+    const bool emitted = empty_text || !m_pending_glyphs.IsEmpty() || !m_pending_text.empty()
+                             ? EmitGlyphRun(k, box)
+                             : false;
     box.m_last_element = this;
     if (complete) {
         Grow(box.Block().m_extents.At(k.m_secondary_direction), m_end_width);
