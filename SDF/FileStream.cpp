@@ -86,11 +86,6 @@ std::uint64_t BytesFrom(Filters::Filter& input, std::uint64_t offset) {
                : 0;
 }
 
-bool HasFilters(const Dict& dict) {
-    const Obj* filter = dict.FindObj(Name(e_Filter));
-    return filter != nullptr && (filter->IsName() || (filter->IsArray() && filter->Size() > 0));
-}
-
 }  // namespace
 
 FileStream::FileStream(Dict* dict, std::uint64_t data_offset, std::uint32_t obj_num,
@@ -184,19 +179,19 @@ std::size_t FileStream::DeliveredLength(DocImpl& doc) const {
         fresh = doc.GetInputFilter()->CreateInputIterator();
     }
     Filters::Filter& checker = kept != nullptr ? *kept : *fresh;
-    // A "Length" beyond the end of the input cannot be right, filters or not: taken as it is,
-    // the data would run to the end of the file. Such a stream ends at its "endstream".
+    // Every "Length" is checked, filters or not: one beyond the end of the input would run the
+    // data to the end of the file, and one that misses its "endstream" would copy the bytes of
+    // the objects after it, or lose the last bytes of the data, into every save. Such a stream
+    // ends at its "endstream".
     const std::uint64_t available = BytesFrom(checker, m_data_offset);
     const bool past_end = length > available;
-    if (HasFilters(*m_dict) || length == 0 || past_end) {
-        try {
-            if (length == 0 || past_end || !CheckStmLength(checker, length)) {
-                checker.Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
-                length = CalcStmLength(checker, zero_ok);
-            }
-        } catch (const Common::Exception&) {
-            m_raw_length = length;
+    try {
+        if (length == 0 || past_end || !CheckStmLength(checker, length)) {
+            checker.Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
+            length = CalcStmLength(checker, zero_ok);
         }
+    } catch (const Common::Exception&) {
+        m_raw_length = length;
     }
     if (length > available) {
         // No "endstream" was found either: the data end with the input.

@@ -71,8 +71,8 @@ public:
     // found to have.
     std::size_t GetRawStreamLength() const override;
     // A new filter over the raw bytes, positioned at the first one and ending after the checked
-    // length; with `decrypt`, data read from an encrypted input come decrypted. A "Length"
-    // beyond the end of the input is checked like a wrong one, also without filters.
+    // length; with `decrypt`, data read from an encrypted input come decrypted. "Length" is
+    // checked against the "endstream" after it, with filters or without.
     std::unique_ptr<Filters::Filter> GetRawStream(bool decrypt) const override;
     std::unique_ptr<Filters::Filter> GetDecodedStream(bool skip_last) const override;
     // Replaces the data through the document of the holding indirect object.

@@ -132,16 +132,21 @@ bool XRefRebuilderImpl::HandleObject(ObjStmSet& obj_streams, std::int64_t offset
         throw Common::FormatException("obj_num > 0", 130, kFile, "Rebuild", "Bad obj num");
     }
     const std::uint16_t gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(top));
+    // Where the keyword after the value begins (white space before it included).
+    std::int64_t keyword_start = -1;
     try {
         XRefResize(obj_num);
         PopAll();
         m_max_nesting = 0;
         next_offset = m_stream.Tell();
+        keyword_start = next_offset;
         if (GetObj()) {
             SkipWhitespaceAndComments();
             next_offset = m_stream.Tell();
+            keyword_start = next_offset;
             // A reference as the object's value ("4 0 R") is part of the value.
             while (GetObj() || std::strcmp(GetToken(), "R") == 0) {
+                keyword_start = m_stream.Tell();
             }
         }
     } catch (const Common::Exception&) {
@@ -161,8 +166,17 @@ bool XRefRebuilderImpl::HandleObject(ObjStmSet& obj_streams, std::int64_t offset
         HandleStream(obj_streams, obj_num, gen_num, offset);
         return false;
     }
-    throw Common::FormatException("false", 160, kFile, "Rebuild",
-                                  "Unexpected operator encountered");
+    // Any other keyword stands where "endobj" should (a damaged "endobj", an object cut short):
+    // the object is kept, its value loading up to that keyword, and the scan goes on, so that
+    // one damaged keyword does not lose every object after it. A keyword that the scan acts on
+    // itself is read again by the next pass.
+    Common::ReportWarning("false", 160, kFile, "Rebuild", "Unexpected operator encountered");
+    RecordEntry(obj_streams, obj_num, offset, gen_num, nullptr);
+    if (std::strcmp(keyword, "xref") == 0 || std::strcmp(keyword, "trailer") == 0 ||
+        std::strcmp(keyword, "startxref") == 0) {
+        SeekTo(keyword_start);
+    }
+    return false;
 }
 
 void XRefRebuilderImpl::HandleStream(ObjStmSet& obj_streams, std::uint32_t obj_num,

@@ -141,7 +141,10 @@ SDF::Obj* OutlineImport::Import(SDF::Obj* item, std::uint32_t depth) {
     if (copy == nullptr) {
         return nullptr;
     }
-    if (SDF::Obj* title = Lookup(item, "Title")) {
+    // A title is a text string. Anything else (a damaged item's dictionary or page) keeps the
+    // new item's empty title: its copy would hold references into the source document.
+    SDF::Obj* title = Lookup(item, "Title");
+    if (title != nullptr && title->IsString()) {
         copy->Put(SDF::Name("Title"), title->GetDirectObj(true)->Clone());
     }
     if (item->HasKey("C")) {

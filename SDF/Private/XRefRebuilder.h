@@ -3,8 +3,8 @@
 // an entry at the offset of its object number, every stream gets its length measured, object
 // streams are unpacked, and the trailer is the first "trailer" dictionary or cross-reference
 // stream found, replaced by each later one without "Prev" (an empty dictionary when there is
-// none). A damaged object is skipped up to its "endobj"; a damaged structure ends the scan but
-// keeps everything found before it.
+// none). A damaged object is skipped up to its "endobj", an object whose "endobj" is damaged or
+// missing is kept; a damaged structure ends the scan but keeps everything found before it.
 #pragma once
 
 #include <cstdint>

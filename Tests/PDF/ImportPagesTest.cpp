@@ -452,6 +452,24 @@ TEST_F(ImportPages, CyclicOutlineEnds) {
     EXPECT_EQ("(To two)", Value(m_target->GetRoot(), "Outlines/First/Next/Title"));
 }
 
+// A damaged item whose "Title" is no text (a dictionary that refers to a page, a page) travels
+// with an empty title: the copy holds nothing of the source document, which may be gone.
+TEST_F(ImportPages, AnItemTitleThatIsNoTextTravelsEmpty) {
+    for (const char* title : {"<< /D [4 0 R /XYZ 0 0 null] >>", "4 0 R"}) {
+        SCOPED_TRACE(title);
+        std::map<std::uint32_t, std::string> source = SourceObjects();
+        source[41] = std::string("<< /Title ") + title +
+                     " /Parent 40 0 R /Next 42 0 R /Dest [4 0 R /Fit] >>";
+        m_source = OpenPdf(source);
+        m_target = OpenPdf(TargetObjects());
+        ASSERT_EQ(1u, PDFDoc::ImportPages(*m_target, {Page(ObjNum(*m_source, 4))},
+                                          PDFDoc::e_insert_bookmark, 2147483647)
+                          .size());
+        m_source.Reset();
+        EXPECT_EQ("()", Value(m_target->GetRoot(), "Outlines/First/Next/Title"));
+    }
+}
+
 TEST_F(ImportPages, FailuresAndEmptyInput) {
     m_source = OpenPdf(SourceObjects());
     EXPECT_TRUE(PDFDoc::ImportPages(*m_source, {}, 0, 1).empty());

@@ -1,5 +1,5 @@
 // Black-box tests of what the commands write from damaged inputs: a page tree with loops and a
-// stream /Length past the end of the file must not survive into the output.
+// stream /Length that misses its endstream must not survive into the output.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,10 +89,11 @@ TEST_F(DamagedInputSave, KidsThatCloseAPageTreeLoopAreDropped) {
     }
 }
 
-// Page 1's content claims more bytes than the file has (also more than 64 bits can count);
-// objects follow it in the file.
-TEST_F(DamagedInputSave, AStreamLengthPastTheEndOfTheFileIsWrittenTrue) {
-    for (const std::string length : {"9999999999", "99999999999999999999999"}) {
+// Page 1's content, which has no filter, claims fewer bytes than it has, more than it has (its
+// data would run into the objects after it), or more than the file has (also more than 64 bits
+// can count).
+TEST_F(DamagedInputSave, AStreamLengthThatMissesItsEndstreamIsWrittenTrue) {
+    for (const std::string length : {"10", "120", "9999999999", "99999999999999999999999"}) {
         WritePdf(m_folder.At("long.pdf"), {kCatalog,
                                            "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox "
                                            "[0 0 612 792] >>",

@@ -50,8 +50,12 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
         bool repaired;
     };
     const std::vector<Case> cases = {
-        {"no filters: Length is taken unchecked", "/Length 3", "abcde\nendstream\nendobj", "abc",
+        {"no filters and a right Length: it stands", "/Length 3", "abc\nendstream\nendobj", "abc",
          false},
+        {"no filters and Length short of endstream: scanned", "/Length 3",
+         "abcde\nendstream\nendobj", "abcde", true},
+        {"no filters and Length beyond endstream: scanned", "/Length 30",
+         "abc\nendstream\nendobj\n2 0 obj (a string) endobj", "abc", true},
         {"a filter and Length one short: scanned", "/Filter /FlateDecode /Length 4",
          "abcde\r\nendstream\nendobj", "abcde", true},
         {"the short Length ends at white space: it stands", "/Filter /FlateDecode /Length 4",
@@ -65,7 +69,7 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
         {"Length 0 and no end: empty", "/Length 0", "abc", "", true},
         {"a wrong Length and no end: Length stands", "/Filter /FlateDecode /Length 2", "abcdef",
          "ab", true},
-        {"an empty filter array is no filter", "/Filter [] /Length 2", "abcdef", "ab", false},
+        {"no filters, a wrong Length and no end: Length stands", "/Length 2", "abcdef", "ab", true},
         {"no filters and a Length past the end: scanned", "/Length 9999999999",
          "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
         {"a Length beyond 64 bits: scanned", "/Length 99999999999999999999999",

@@ -189,7 +189,7 @@ TEST_F(XRefRebuildTest, ObjectStreamsTakeOverNumbersUntilAPlainDefinitionFollows
     }
 }
 
-TEST_F(XRefRebuildTest, DamagedObjectsAreSkippedAndDamagedStructureEndsTheScan) {
+TEST_F(XRefRebuildTest, DamagedObjectsAreSkippedAndDamagedEndKeywordsKeepTheirObjects) {
     AddMinimalDocument(m_pdf);
     m_pdf.AddObject(2000000000, "(too large)");
     m_pdf.AddObject(5, "<< /A ) >>");
@@ -197,16 +197,32 @@ TEST_F(XRefRebuildTest, DamagedObjectsAreSkippedAndDamagedStructureEndsTheScan) 
     m_pdf.AddObject(6, "4 0 R");
     m_pdf.AddObject(7, "(seven)");
     m_pdf.Append("trailer << /Root 1 0 R >>\n");
-    m_pdf.AddObject(8, "1 2 foo");
-    m_pdf.AddObject(9, "(never reached)");
+    // A damaged "endobj" keeps its object and the scan goes on to the objects after it.
+    m_pdf.Append("8 0 obj\n(eight)\ndndobj\n");
+    m_pdf.AddObject(9, "(nine)");
+    m_pdf.Append("10 0 obj\n<< /Ten 10 >>\nendstrean\n");
+    m_pdf.AddObject(11, "(eleven)");
     WarningRecorder warnings;
     DocImpl& impl = Rebuild(m_pdf.Bytes());
     EXPECT_TRUE(warnings.Has("Unexpected operator encountered"));
-    EXPECT_EQ(9u, impl.GetXRef().GetSize());
+    EXPECT_EQ(12u, impl.GetXRef().GetSize());
     EXPECT_TRUE(Entry(5)->IsFree());
     EXPECT_EQ(Indirect::e_in_use, Entry(6)->GetState());
     EXPECT_EQ("seven", Text(7));
+    EXPECT_EQ("eight", Text(8));
+    EXPECT_EQ("nine", Text(9));
+    EXPECT_EQ(10, Entry(10)->GetRefObj()->FindObj(Name("Ten"))->GetNumber());
+    EXPECT_EQ("eleven", Text(11));
     EXPECT_EQ(Entry(1), m_doc->GetRoot());
+}
+
+TEST_F(XRefRebuildTest, ATrailerRightAfterAnObjectsValueIsTaken) {
+    AddMinimalDocument(m_pdf);
+    m_pdf.Append("5 0 obj\n(five)\ntrailer\n<< /Root 1 0 R /Size 6 >>\n");
+    Rebuild(m_pdf.Bytes());
+    EXPECT_EQ("five", Text(5));
+    EXPECT_EQ(Entry(1), m_doc->GetRoot());
+    EXPECT_EQ(6, Trailer().FindObj(Name("Size"))->GetNumber());
 }
 
 TEST_F(XRefRebuildTest, ObjectNumberZeroEndsTheScan) {
