@@ -86,6 +86,26 @@ std::uint64_t BytesFrom(Filters::Filter& input, std::uint64_t offset) {
                : 0;
 }
 
+// Whether the `count` bytes of `input` from `offset` hold the keyword "endobj".
+bool HoldsEndObj(Filters::Filter& input, std::uint64_t offset, std::uint64_t count) {
+    static constexpr char kKeyword[] = "endobj";
+    input.Seek(static_cast<std::int64_t>(offset), Filters::Filter::e_begin);
+    Filters::FilterReader cursor(&input);
+    std::size_t matched = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const int byte = cursor.Get();
+        if (byte < 0) {
+            return false;
+        }
+        // The keyword's first letter does not recur in it, so a mismatch restarts at that byte.
+        matched = byte == kKeyword[matched] ? matched + 1 : (byte == kKeyword[0] ? 1 : 0);
+        if (matched == sizeof(kKeyword) - 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 FileStream::FileStream(Dict* dict, std::uint64_t data_offset, std::uint32_t obj_num,
@@ -188,7 +208,16 @@ std::size_t FileStream::DeliveredLength(DocImpl& doc) const {
     try {
         if (length == 0 || past_end || !CheckStmLength(checker, length)) {
             checker.Seek(static_cast<std::int64_t>(m_data_offset), Filters::Filter::e_begin);
+            const std::size_t declared = length;
             length = CalcStmLength(checker, zero_ok);
+            // An "endstream" found only past an "endobj" beyond the declared end belongs to a
+            // later object: this stream's own end keyword is damaged, and its "Length" is the
+            // better guess.
+            if (declared != 0 && !past_end && length > declared &&
+                HoldsEndObj(checker, m_data_offset + declared, length - declared)) {
+                length = declared;
+                m_raw_length = length;
+            }
         }
     } catch (const Common::Exception&) {
         m_raw_length = length;

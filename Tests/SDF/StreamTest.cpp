@@ -78,6 +78,12 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
          "abc\nendstream\nendobj\n2 0 obj 7 endobj", "abc", true},
         {"a Length past the end and no end: the data end with the input", "/Length 10", "abcdef",
          "abcdef", true},
+        {"a damaged endstream: the next object's end is not taken, Length stands", "/Length 3",
+         "abc\nendstreaX\nendobj\n2 0 obj << /Length 1 >>stream\nd\nendstream\nendobj", "abc",
+         true},
+        {"a filter and a damaged endstream: Length stands", "/Filter /AHx /Length 3",
+         "abc\nendstreaX\nendobj\n2 0 obj << /Length 1 >>stream\nd\nendstream\nendobj", "abc",
+         true},
     };
     for (const Case& c : cases) {
         TestPDF pdf;
