@@ -102,6 +102,19 @@ TEST(StreamTest, RawDataEndAfterTheCheckedLength) {
     }
 }
 
+// A Length given by reference is checked the same way: with the stream's end keyword damaged,
+// the endstream of the object after it is not taken.
+TEST(StreamTest, AnIndirectLengthStandsWhenTheEndKeywordIsDamaged) {
+    TestPDF pdf;
+    Indirect& entry = pdf.Define(1, "1 0 obj << /Length 2 0 R >>stream\nabc\nEndstream\nendobj\n");
+    pdf.Define(2, "2 0 obj\n3\nendobj\n");
+    pdf.Define(3, "3 0 obj << /Length 1 >>stream\nd\nendstream\nendobj\n");
+    pdf.Open();
+    entry.GetRefObj();
+    WarningRecorder warnings;
+    EXPECT_EQ("abc", RawData(entry));
+}
+
 TEST(StreamTest, ARepairedLengthIsKeptBesideTheDictionarysLength) {
     TestPDF pdf;
     Indirect& entry =
