@@ -250,9 +250,13 @@ std::size_t FileStream::CalcStmLength(Filters::Filter& reader, bool allow_eof) c
     }
     Common::ReportWarning("false", 188, kFile, "CalcStmLength", "Bad stream");
     Filters::FilterReader cursor(&reader);
-    // Bytes taken since the first data byte, and how many of the last of them were white space.
+    // Bytes taken since the first data byte, and how many of the last of them make one end of
+    // line (CR LF, LF or CR). Only that end of line is taken off before "endstream": other white
+    // space there may be data, such as the last bytes of compressed data or of a checksum.
     std::uint64_t pos = 0;
-    std::uint64_t white_space = 0;
+    std::uint64_t end_of_line = 0;
+    int before_last = -1;
+    int last = -1;
     for (;;) {
         const int byte = cursor.Get();
         if (byte < 0) {
@@ -272,15 +276,18 @@ std::size_t FileStream::CalcStmLength(Filters::Filter& reader, bool allow_eof) c
             char keyword[6];
             if (cursor.Read(keyword, sizeof(keyword)) == sizeof(keyword) &&
                 std::memcmp(keyword, "endobj", sizeof(keyword)) == 0) {
-                m_raw_length = Filters::VerifyMemSized(end - white_space - 9);
+                m_raw_length = Filters::VerifyMemSized(end - end_of_line - 9);
                 return m_raw_length;
             }
             cursor.Flush();
             reader.Seek(resume, Filters::Filter::e_begin);
-            white_space = 0;
+            before_last = last = -1;
+            end_of_line = 0;
             continue;
         }
-        white_space = IsWhiteSpace(byte) ? white_space + 1 : 0;
+        before_last = last;
+        last = byte;
+        end_of_line = last == '\n' ? (before_last == '\r' ? 2 : 1) : (last == '\r' ? 1 : 0);
     }
 }
 
