@@ -20,7 +20,6 @@ fault and exits 1 when there was any. This is a check by hand on real files: the
 need it.
 """
 import argparse
-import hashlib
 import json
 import os
 import re
@@ -30,58 +29,13 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from sweep_support import SweepBase, qpdf_password, sha256  # noqa: E402
 TITLE = 'Größe – 日本語 ☃ "quoted" (paren) \\ back'
 AUTHOR = 'Ångström'
 
 
-class Sweep:
-    def __init__(self, tool, timeout):
-        self.tool = tool
-        self.timeout = timeout
-        self.faults = []
-
-    def run(self, cmd, cwd=None, timeout=None):
-        try:
-            p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, cwd=cwd, timeout=timeout or self.timeout)
-            return p.returncode, p.stdout.decode('utf-8', 'replace')
-        except subprocess.TimeoutExpired:
-            return 'timeout', ''
-
-    def fault(self, name, what, detail=''):
-        self.faults.append((name, what))
-        print('FAULT %s: %s %s' % (name, what, detail[-600:]), flush=True)
-
-    def sheafmill(self, name, args, cwd, expect=0):
-        rc, log = self.run([self.tool] + args + ['--noprompt'], cwd=cwd)
-        shown = ' '.join(args)
-        if rc == 'timeout' or (isinstance(rc, int) and rc < 0):
-            self.fault(name, 'ended by %s' % rc, shown)
-        if 'Sanitizer' in log or 'runtime error' in log:
-            self.fault(name, 'sanitizer report', shown + '\n' + log)
-        if expect is not None and rc != expect:
-            self.fault(name, 'status %s, not %s' % (rc, expect), shown + '\n' + log)
-        return rc, log
-
-    def pages(self, path, password=None):
-        rc, out = self.run(['qpdf'] + qpdf_password(password) + ['--show-npages', path])
-        try:
-            return int(out.split()[0])
-        except (ValueError, IndexError):
-            return None
-
-    def passes_check(self, path, password=None):
-        return self.run(['qpdf'] + qpdf_password(password) + ['--check', path])[0] == 0
-
-    def page_text(self, path, page, password=None):
-        cmd = ['pdftotext', '-q', '-f', str(page), '-l', str(page)]
-        cmd += ['-upw', password] if password else []
-        rc, out = self.run(cmd + [path, '-'])
-        return out if rc == 0 else None
-
-    def texts(self, path, count, password=None):
-        return [self.page_text(path, k, password) for k in range(1, count + 1)]
-
+class Sweep(SweepBase):
     def check_output(self, name, path, texts, password=None, clean=True):
         """The output holds pages whose texts are `texts` (None: not compared), in order."""
         if not os.path.exists(path):
@@ -120,15 +74,6 @@ class Sweep:
             found = re.search(r'_(\d+)(?:-\d+)?\.pdf$', name)
             return int(found.group(1)) if found else 0
         return [os.path.join(folder, x) for x in sorted(os.listdir(folder), key=first_page)]
-
-
-def qpdf_password(password):
-    return ['--password=' + password] if password else []
-
-
-def sha256(path):
-    with open(path, 'rb') as f:
-        return hashlib.sha256(f.read()).hexdigest()
 
 
 def interleave(a, b):

@@ -23,7 +23,6 @@ Needs qpdf, poppler-utils and python3; the partner of the inserts is made by mak
 Prints each fault and exits 1 when there was any. A check by hand: the tests do not need it.
 """
 import argparse
-import hashlib
 import os
 import random
 import re
@@ -33,22 +32,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from sweep_support import SweepBase, run_command as run, sha256  # noqa: E402
 ALLOWED = {0, 1, 6}
-
-
-def run(cmd, timeout, cwd=None, errors=True):
-    try:
-        p = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT if errors else subprocess.DEVNULL, cwd=cwd,
-                           timeout=timeout)
-        return p.returncode, p.stdout.decode('utf-8', 'replace')
-    except subprocess.TimeoutExpired:
-        return 'timeout', ''
-
-
-def sha256(path):
-    with open(path, 'rb') as f:
-        return hashlib.sha256(f.read()).hexdigest()
 
 
 class Layout:
@@ -201,42 +187,14 @@ def page_tree_loop(path, password, work):
         return f.read()
 
 
-class Sweep:
+class Sweep(SweepBase):
     def __init__(self, tool, timeout, partner):
-        self.tool = tool
-        self.timeout = timeout
+        super().__init__(tool, timeout)
         self.partner = partner
-        self.faults = []
         self.text_differs = []
 
-    def fault(self, name, what, detail=''):
-        self.faults.append((name, what))
-        print('FAULT %s: %s %s' % (name, what, detail[-800:]), flush=True)
-
     def sheafmill(self, name, args, cwd):
-        rc, log = run([self.tool] + args + ['--noprompt'], self.timeout, cwd)
-        shown = ' '.join(args)
-        if rc == 'timeout' or rc < 0:
-            self.fault(name, 'ended by %s' % rc, shown)
-        elif rc not in ALLOWED:
-            self.fault(name, 'status %d' % rc, shown + '\n' + log)
-        if 'Sanitizer' in log or 'runtime error' in log:
-            self.fault(name, 'sanitizer report', shown + '\n' + log)
-        return rc, log
-
-    def pages(self, path):
-        _, out = run(['qpdf', '--show-npages', path], 60, errors=False)
-        try:
-            return int(out.split()[0])
-        except (ValueError, IndexError):
-            return None
-
-    def texts(self, path, count):
-        found = []
-        for k in range(1, count + 1):
-            rc, out = run(['pdftotext', '-q', '-f', str(k), '-l', str(k), path, '-'], 60)
-            found.append(out if rc == 0 else None)
-        return found
+        return super().sheafmill(name, args, cwd, ALLOWED)
 
     def sweep(self, name, data, work, password):
         d = os.path.join(work, name)
