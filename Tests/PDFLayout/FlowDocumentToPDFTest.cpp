@@ -471,6 +471,58 @@ TEST_F(FlowDocumentToPDFTest, ATableRunsOverPagesRowUnderRowWithItsHeaderRowOnEv
     }
 }
 
+TEST_F(FlowDocumentToPDFTest, AJustifiedParagraphFillsItsLinesToTheMarginButTheLast) {
+    // The same text left-aligned and justified: the lines break alike, every justified line but
+    // the last ends at the right margin with its spaces widened alike, and the last line keeps
+    // the spacing of the left-aligned one.
+    const std::string text =
+        "The quick brown fox jumps over the lazy dog and keeps on running through the fields of "
+        "golden wheat until the sun goes down behind the hills. Last line here.";
+    Paragraph(text);
+    Paragraph(text)->GetStyle().SetJustification(4);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::size_t count = Words(text).size();
+    ASSERT_EQ(2 * count, extracted.m_words.size()) << extracted.m_text;
+    const std::vector<Word> left(extracted.m_words.begin(), extracted.m_words.begin() + count);
+    const std::vector<Word> justified(extracted.m_words.begin() + count, extracted.m_words.end());
+    // The words of each line, by their line's top.
+    const auto lines = [](const std::vector<Word>& words) {
+        std::vector<std::vector<Word>> result;
+        for (const Word& word : words) {
+            if (result.empty() || word.m_top > result.back().front().m_top + 1) {
+                result.emplace_back();
+            }
+            result.back().push_back(word);
+        }
+        return result;
+    };
+    const std::vector<std::vector<Word>> plain = lines(left);
+    const std::vector<std::vector<Word>> stretched = lines(justified);
+    ASSERT_EQ(plain.size(), stretched.size()) << extracted.m_text;
+    ASSERT_GE(stretched.size(), 4u) << extracted.m_text;
+    for (std::size_t i = 0; i < stretched.size(); ++i) {
+        const std::vector<Word>& line = stretched[i];
+        ASSERT_EQ(plain[i].size(), line.size()) << "line " << i << "\n" << extracted.m_text;
+        for (std::size_t w = 0; w < line.size(); ++w) {
+            EXPECT_EQ(plain[i][w].m_text, line[w].m_text) << "line " << i;
+        }
+        EXPECT_NEAR(36, line.front().m_left, 0.01) << "line " << i;
+        const bool last = i + 1 == stretched.size();
+        if (last) {
+            EXPECT_NEAR(plain[i].back().m_right, line.back().m_right, 0.01);
+            continue;
+        }
+        EXPECT_NEAR(300 - 36, line.back().m_right, 0.05) << "line " << i;
+        for (std::size_t w = 1; w + 1 < line.size(); ++w) {
+            EXPECT_NEAR(line[1].m_left - line[0].m_right, line[w + 1].m_left - line[w].m_right, 0.1)
+                << "line " << i << " word " << w;
+        }
+        EXPECT_GT(line[1].m_left - line[0].m_right, plain[i][1].m_left - plain[i][0].m_right)
+            << "line " << i;
+    }
+}
+
 // The footer's placement by compatibility level: below 15 its column starts half the body height
 // lower, from 15 at its top margin.
 class FlowDocumentFooterTest : public FlowDocumentToPDFTest,

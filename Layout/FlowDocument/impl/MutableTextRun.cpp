@@ -442,8 +442,12 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         const std::int64_t width = std::int64_t(m_hard_extents.At(m_direction)) - before;
         Grow(record->m_used_width, width);
         ++record->m_spans;
-        if (finished) {
-            record->m_positions += JustificationUnits(span, text);
+        const std::int32_t positions = finished ? JustificationUnits(span, text) : 0;
+        record->m_positions += positions;
+        if (placed.m_glyphs != 0) {
+            // A span that places nothing leaves the line ending where it did.
+            record->m_trailing_positions =
+                span.m_class == kSpanSpace || span.m_class == kSpanWordAndSpace ? positions : 0;
         }
         if (finished && last_span && span.m_class == kSpanText) {
             record->m_carry_over = true;
