@@ -24,6 +24,8 @@
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleBox.h"
+#include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
@@ -521,6 +523,57 @@ TEST_F(FlowDocumentToPDFTest, AJustifiedParagraphFillsItsLinesToTheMarginButTheL
         EXPECT_GT(line[1].m_left - line[0].m_right, plain[i][1].m_left - plain[i][0].m_right)
             << "line " << i;
     }
+}
+
+TEST_F(FlowDocumentToPDFTest, TextWrapsBesideAFloatThatIsDrawnOnce) {
+    // An 80 by 60 point box floats at the top left of the body, holding a word of its own; the
+    // paragraph after it starts its lines right of the box until they pass its bottom.
+    Layout::SimpleFloatingBox* aside = Layout::SimpleFloatingBox::Create(
+        m_document.GetCurrentSection(), Layout::ChildPosition::AtEnd());
+    aside->SetSpaceFillingMode(2);
+    aside->SetHorizontalRange(2);
+    aside->SetVerticalRange(2);
+    aside->SetHorizontalAlignment(1);
+    aside->SetVerticalAlignment(1);
+    Layout::SimpleBox* box = aside->AddBox(Layout::ChildPosition::AtEnd());
+    box->SetWidth(80);
+    box->SetHeight(60);
+    box->SetBackgroundColor(0xFFFFCC00);
+    Paragraph(*box, "Aside");
+    const std::string text =
+        "The lines of this paragraph wrap beside the floating box while they stand next to it "
+        "and then go on at the full width of the page below it with every word kept in order.";
+    Paragraph(text);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract(72);
+
+    const Word word = OnlyWord(extracted, "Aside");
+    EXPECT_NEAR(36, word.m_left, 0.5);
+    EXPECT_NEAR(36, word.m_top, 0.5);
+    std::vector<std::string> body;
+    bool beside = false;
+    bool below = false;
+    for (const Word& w : extracted.m_words) {
+        if (w.m_text == "Aside") {
+            continue;
+        }
+        body.push_back(w.m_text);
+        EXPECT_LE(w.m_right, 300 - 36 + 0.5) << w.m_text;
+        if (w.m_top < 36 + 60) {
+            EXPECT_GE(w.m_left, 36 + 80 - 0.5) << w.m_text << " stands over the float";
+            beside = true;
+        } else if (w.m_left < 36 + 80) {
+            below = true;
+        }
+    }
+    EXPECT_EQ(Words(text), body) << extracted.m_text;
+    EXPECT_TRUE(beside) << extracted.m_text;
+    EXPECT_TRUE(below) << extracted.m_text;
+    // The box's background fills its corner of the page, below the word it holds.
+    const unsigned char* rgb = extracted.m_render.At(40, 36 + 50);
+    EXPECT_GT(rgb[0], 224);
+    EXPECT_GT(rgb[1], 176);
+    EXPECT_LT(rgb[2], 48);
 }
 
 // The footer's placement by compatibility level: below 15 its column starts half the body height
