@@ -961,7 +961,24 @@ TEST_F(VisualOrderTest, ASingleWordWiderThanTheLineStaysAtTheLineStart) {
 TEST_F(VisualOrderTest, AHebrewStretchOfALeftToRightLineComesOutReversed) {
     EXPECT_EQ(Written(Runs({"one ", "\u05d0\u05d1 ", "\u05d2\u05d3", " two"}), 100000),
               (Calls{"\"{{R2LLineLen}}4,-5,4,\"", "\"one \"", "\"\u05d2\u05d3\"",
-                     "\"\u05d0\u05d1 \"", "\" two\"", "\"{{ParagraphMark}}\""}));
+                     "\" \u05d0\u05d1\"", "\" two\"", "\"{{ParagraphMark}}\""}));
+}
+
+TEST_F(VisualOrderTest, TheWordsOfOneRightToLeftRunStandRightToLeft) {
+    // One run holds the Hebrew words: its piece of the right-to-left stretch gives its words
+    // from the last, in either paragraph direction (which only moves the spaces beside them).
+    struct Case {
+        bool m_rtl;
+        const char* m_hebrew;
+    };
+    for (const Case& c : {Case{false, "\"\u05d2\u05d3 \u05d0\u05d1\""},
+                          Case{true, "\" \u05d2\u05d3 \u05d0\u05d1 \""}}) {
+        SCOPED_TRACE(c.m_rtl);
+        m_node.GetStyle().SetDisplayRtl(c.m_rtl);
+        const Calls written = Written(Runs({"one \u05d0\u05d1 \u05d2\u05d3 two"}), 100000);
+        EXPECT_NE(std::find(written.begin(), written.end(), c.m_hebrew), written.end())
+            << ::testing::PrintToString(written);
+    }
 }
 
 TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
@@ -975,7 +992,7 @@ TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
     // The paragraph mark of the last line is written as its second pass starts.
     EXPECT_EQ(Written(Runs({"\u05d0\u05d1 ", "\u05d2\u05d3  "}), 100000),
               (Calls{"\"{{R2LLineLen}}-7,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
-                     "\"\u05d0\u05d1 \""}));
+                     "\" \u05d0\u05d1\""}));
 }
 
 TEST_F(VisualOrderTest, ALeftToRightLineIsBuiltOnce) {

@@ -576,6 +576,38 @@ TEST_F(FlowDocumentToPDFTest, TextWrapsBesideAFloatThatIsDrawnOnce) {
     EXPECT_LT(rgb[2], 48);
 }
 
+TEST_F(FlowDocumentToPDFTest, HebrewWordsStandRightToLeftInEitherParagraphDirection) {
+    // "shalom olam" in one run: the first word stands right of the second, in a left-to-right
+    // paragraph between English words and in a right-to-left paragraph of its own.
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+    Paragraph("English " + hebrew + " words");
+    Paragraph(hebrew)->GetStyle().SetDisplayRtl(true);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    // Per line (by its top), the left edges of the word with shin and of the word with ayin.
+    std::vector<std::pair<double, double>> lines;
+    double top = -1;
+    for (const Word& word : extracted.m_words) {
+        if (word.m_top > top + 1) {
+            lines.emplace_back(-1, -1);
+            top = word.m_top;
+        }
+        if (word.m_text.find("\u05e9") != std::string::npos) {
+            lines.back().first = word.m_left;
+        } else if (word.m_text.find("\u05e2") != std::string::npos) {
+            lines.back().second = word.m_left;
+        }
+    }
+    ASSERT_EQ(2u, lines.size()) << extracted.m_text;
+    for (const auto& [shalom, olam] : lines) {
+        ASSERT_GE(olam, 36) << extracted.m_text;
+        EXPECT_GT(shalom, olam) << extracted.m_text;
+    }
+    // Between the English words in the first line.
+    EXPECT_NEAR(36, OnlyWord(extracted, "English").m_left, 0.01);
+    EXPECT_GT(OnlyWord(extracted, "words").m_left, lines[0].first);
+}
+
 // The footer's placement by compatibility level: below 15 its column starts half the body height
 // lower, from 15 at its top margin.
 class FlowDocumentFooterTest : public FlowDocumentToPDFTest,

@@ -265,6 +265,9 @@ SpanReader& MutableTextRun::Reader(const PlacementContext& context) {
     if (!m_reader) {
         m_reader.emplace(*m_buffer->m_spans);
         m_reader->SetText(m_start, m_length);
+        // A piece of a right-to-left visual run places its words from the last: they stand
+        // right to left on the line.
+        m_reader->SetReversed(m_piece_flags[0]);
     }
     return *m_reader;
 }
