@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/impl/BoxBorder.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
 #include "Layout/FlowDocument/impl/IndirectContentStream.h"
+#include "Layout/FlowDocument/impl/MutableFloatingBox.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
@@ -416,11 +417,24 @@ TEST(SimpleFloatingBox, ASuppressingContextGetsANullElementLinkedToTheNextSiblin
     SimpleBox& after = NewBox(doc);
     TestFixtures::PlacementSetUp setup;
     PlacementContext& context = setup.m_context;
-    context.m_axis_state[1] = 0x10;
+    context.m_axis_state[1] = 0x1000;
     iMutableElement* made = box.AsMutable(nullptr, &context);
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->As<NullElement>(), nullptr);
     EXPECT_EQ(made->Next(), &after);
+}
+
+TEST(SimpleFloatingBox, APostPositionedAxisStillGetsTheFloat) {
+    // Every group that stacks its children leaves its other axis to a second pass: the body of
+    // a page is placed so, and its floats must still be made.
+    SimpleFlowDocument doc;
+    SimpleFloatingBox& box = NewFloat(doc);
+    TestFixtures::PlacementSetUp setup;
+    PlacementContext& context = setup.m_context;
+    context.m_axis_state[0] = PlacementContext::kPostPositioned;
+    iMutableElement* made = box.AsMutable(nullptr, &context);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->As<MutableFloatingBox>(), nullptr);
 }
 
 }  // namespace

@@ -716,13 +716,14 @@ protected:
         m_box.SetPreMove(0, 0);
     }
 
-    // The extra widths of a first line of "a b c d" (seven glyphs, three stretchable spaces) in
-    // a room of `room` units, followed by a piece of 100 units when `more` (which the room
-    // then cannot take: the line is not the paragraph's last).
-    std::vector<std::int32_t> ExtraWidths(std::int32_t room, bool more) {
+    // The extra widths of a first line of `text` ("a b c d": seven glyphs, three stretchable
+    // spaces) in a room of `room` units, followed by a piece of 100 units when `more` (which
+    // the room then cannot take: the line is not the paragraph's last).
+    std::vector<std::int32_t> ExtraWidths(std::int32_t room, bool more,
+                                          const std::string& text = "a b c d") {
         MutableTextRun* run =
             m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle());
-        run->Setup(MakeSharedTextBuffer("a b c d"), 0, 7);
+        run->Setup(MakeSharedTextBuffer(text), 0, static_cast<std::uint32_t>(text.size()));
         if (more) {
             MakeElementIn<LinePiece>(m_pieces, m_context, 100, 1, 400, 100, run);
         }
@@ -805,6 +806,28 @@ TEST_F(JustifiedLineTest, AJustifiedLineIsLaidOutAgainWithItsSpacesWidened) {
                    "(965,0,68,240,99,1) (1205,0,1,242,32,1) (1447,0,69,240,100,1)") !=
                    std::string::npos;
     }));
+}
+
+TEST_F(JustifiedLineTest, TheSpaceThatEndsAWrappedLineHangsAndTakesNoExtraWidth) {
+    // "a b c d " fits 8 * 240 + 7 units and "e" goes on the next line. The space after "d" is
+    // given back to the room and is no stretchable position: the 247 units left go to the three
+    // spaces inside the line, and laid out again the line still holds "d", its end at the room's.
+    EXPECT_EQ(ExtraWidths(8 * 240 + 7, false, "a b c d e"),
+              (std::vector<std::int32_t>{83, 82, 82}));
+    ASSERT_NE(m_builder, nullptr);
+    ASSERT_TRUE(m_builder->ParentContext(m_context, m_box));
+    const auto* rest = m_builder->GetCurrentElement()->AsConst<MutableTextRun>();
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->GetRemainingText().ToString(), "e");
+    m_box.FinalizeContent(false);
+    const Calls calls = m_output.Take();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("AddGlyphs", 0) == 0 &&
+               call.find(
+                   "(240,0,1,323,32,1) (563,0,67,240,98,1) (803,0,1,322,32,1) "
+                   "(1125,0,68,240,99,1) (1365,0,1,322,32,1) (1687,0,69,240,100,1)") !=
+                   std::string::npos;
+    })) << ::testing::PrintToString(calls);
 }
 
 TEST_F(JustifiedLineTest, ALineEndedByALineBreakIsStretchedOnlyWhenTheOptionsAskForIt) {
@@ -938,7 +961,24 @@ TEST_F(VisualOrderTest, ASingleWordWiderThanTheLineStaysAtTheLineStart) {
 TEST_F(VisualOrderTest, AHebrewStretchOfALeftToRightLineComesOutReversed) {
     EXPECT_EQ(Written(Runs({"one ", "\u05d0\u05d1 ", "\u05d2\u05d3", " two"}), 100000),
               (Calls{"\"{{R2LLineLen}}4,-5,4,\"", "\"one \"", "\"\u05d2\u05d3\"",
-                     "\"\u05d0\u05d1 \"", "\" two\"", "\"{{ParagraphMark}}\""}));
+                     "\" \u05d0\u05d1\"", "\" two\"", "\"{{ParagraphMark}}\""}));
+}
+
+TEST_F(VisualOrderTest, TheWordsOfOneRightToLeftRunStandRightToLeft) {
+    // One run holds the Hebrew words: its piece of the right-to-left stretch gives its words
+    // from the last, in either paragraph direction (which only moves the spaces beside them).
+    struct Case {
+        bool m_rtl;
+        const char* m_hebrew;
+    };
+    for (const Case& c : {Case{false, "\"\u05d2\u05d3 \u05d0\u05d1\""},
+                          Case{true, "\" \u05d2\u05d3 \u05d0\u05d1 \""}}) {
+        SCOPED_TRACE(c.m_rtl);
+        m_node.GetStyle().SetDisplayRtl(c.m_rtl);
+        const Calls written = Written(Runs({"one \u05d0\u05d1 \u05d2\u05d3 two"}), 100000);
+        EXPECT_NE(std::find(written.begin(), written.end(), c.m_hebrew), written.end())
+            << ::testing::PrintToString(written);
+    }
 }
 
 TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
@@ -952,7 +992,7 @@ TEST_F(VisualOrderTest, ARightToLeftLineLeavesItsTrailingSpacesOut) {
     // The paragraph mark of the last line is written as its second pass starts.
     EXPECT_EQ(Written(Runs({"\u05d0\u05d1 ", "\u05d2\u05d3  "}), 100000),
               (Calls{"\"{{R2LLineLen}}-7,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
-                     "\"\u05d0\u05d1 \""}));
+                     "\" \u05d0\u05d1\""}));
 }
 
 TEST_F(VisualOrderTest, ALeftToRightLineIsBuiltOnce) {

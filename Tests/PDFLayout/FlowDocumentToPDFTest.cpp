@@ -24,6 +24,8 @@
 #include "Layout/FlowDocument/impl/FrugalStyleManager.h"
 #include "Layout/FlowDocument/impl/MutableTableRow.h"
 #include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SimpleBox.h"
+#include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
@@ -469,6 +471,141 @@ TEST_F(FlowDocumentToPDFTest, ATableRunsOverPagesRowUnderRowWithItsHeaderRowOnEv
             EXPECT_NEAR(36, word.m_top, 0.5) << "page " << word.m_page;
         }
     }
+}
+
+TEST_F(FlowDocumentToPDFTest, AJustifiedParagraphFillsItsLinesToTheMarginButTheLast) {
+    // The same text left-aligned and justified: the lines break alike, every justified line but
+    // the last ends at the right margin with its spaces widened alike, and the last line keeps
+    // the spacing of the left-aligned one.
+    const std::string text =
+        "The quick brown fox jumps over the lazy dog and keeps on running through the fields of "
+        "golden wheat until the sun goes down behind the hills. Last line here.";
+    Paragraph(text);
+    Paragraph(text)->GetStyle().SetJustification(4);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::size_t count = Words(text).size();
+    ASSERT_EQ(2 * count, extracted.m_words.size()) << extracted.m_text;
+    const std::vector<Word> left(extracted.m_words.begin(), extracted.m_words.begin() + count);
+    const std::vector<Word> justified(extracted.m_words.begin() + count, extracted.m_words.end());
+    // The words of each line, by their line's top.
+    const auto lines = [](const std::vector<Word>& words) {
+        std::vector<std::vector<Word>> result;
+        for (const Word& word : words) {
+            if (result.empty() || word.m_top > result.back().front().m_top + 1) {
+                result.emplace_back();
+            }
+            result.back().push_back(word);
+        }
+        return result;
+    };
+    const std::vector<std::vector<Word>> plain = lines(left);
+    const std::vector<std::vector<Word>> stretched = lines(justified);
+    ASSERT_EQ(plain.size(), stretched.size()) << extracted.m_text;
+    ASSERT_GE(stretched.size(), 4u) << extracted.m_text;
+    for (std::size_t i = 0; i < stretched.size(); ++i) {
+        const std::vector<Word>& line = stretched[i];
+        ASSERT_EQ(plain[i].size(), line.size()) << "line " << i << "\n" << extracted.m_text;
+        for (std::size_t w = 0; w < line.size(); ++w) {
+            EXPECT_EQ(plain[i][w].m_text, line[w].m_text) << "line " << i;
+        }
+        EXPECT_NEAR(36, line.front().m_left, 0.01) << "line " << i;
+        const bool last = i + 1 == stretched.size();
+        if (last) {
+            EXPECT_NEAR(plain[i].back().m_right, line.back().m_right, 0.01);
+            continue;
+        }
+        EXPECT_NEAR(300 - 36, line.back().m_right, 0.05) << "line " << i;
+        for (std::size_t w = 1; w + 1 < line.size(); ++w) {
+            EXPECT_NEAR(line[1].m_left - line[0].m_right, line[w + 1].m_left - line[w].m_right, 0.1)
+                << "line " << i << " word " << w;
+        }
+        EXPECT_GT(line[1].m_left - line[0].m_right, plain[i][1].m_left - plain[i][0].m_right)
+            << "line " << i;
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, TextWrapsBesideAFloatThatIsDrawnOnce) {
+    // An 80 by 60 point box floats at the top left of the body, holding a word of its own; the
+    // paragraph after it starts its lines right of the box until they pass its bottom.
+    Layout::SimpleFloatingBox* aside = Layout::SimpleFloatingBox::Create(
+        m_document.GetCurrentSection(), Layout::ChildPosition::AtEnd());
+    aside->SetSpaceFillingMode(2);
+    aside->SetHorizontalRange(2);
+    aside->SetVerticalRange(2);
+    aside->SetHorizontalAlignment(1);
+    aside->SetVerticalAlignment(1);
+    Layout::SimpleBox* box = aside->AddBox(Layout::ChildPosition::AtEnd());
+    box->SetWidth(80);
+    box->SetHeight(60);
+    box->SetBackgroundColor(0xFFFFCC00);
+    Paragraph(*box, "Aside");
+    const std::string text =
+        "The lines of this paragraph wrap beside the floating box while they stand next to it "
+        "and then go on at the full width of the page below it with every word kept in order.";
+    Paragraph(text);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract(72);
+
+    const Word word = OnlyWord(extracted, "Aside");
+    EXPECT_NEAR(36, word.m_left, 0.5);
+    EXPECT_NEAR(36, word.m_top, 0.5);
+    std::vector<std::string> body;
+    bool beside = false;
+    bool below = false;
+    for (const Word& w : extracted.m_words) {
+        if (w.m_text == "Aside") {
+            continue;
+        }
+        body.push_back(w.m_text);
+        EXPECT_LE(w.m_right, 300 - 36 + 0.5) << w.m_text;
+        if (w.m_top < 36 + 60) {
+            EXPECT_GE(w.m_left, 36 + 80 - 0.5) << w.m_text << " stands over the float";
+            beside = true;
+        } else if (w.m_left < 36 + 80) {
+            below = true;
+        }
+    }
+    EXPECT_EQ(Words(text), body) << extracted.m_text;
+    EXPECT_TRUE(beside) << extracted.m_text;
+    EXPECT_TRUE(below) << extracted.m_text;
+    // The box's background fills its corner of the page, below the word it holds.
+    const unsigned char* rgb = extracted.m_render.At(40, 36 + 50);
+    EXPECT_GT(rgb[0], 224);
+    EXPECT_GT(rgb[1], 176);
+    EXPECT_LT(rgb[2], 48);
+}
+
+TEST_F(FlowDocumentToPDFTest, HebrewWordsStandRightToLeftInEitherParagraphDirection) {
+    // "shalom olam" in one run: the first word stands right of the second, in a left-to-right
+    // paragraph between English words and in a right-to-left paragraph of its own.
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+    Paragraph("English " + hebrew + " words");
+    Paragraph(hebrew)->GetStyle().SetDisplayRtl(true);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    // Per line (by its top), the left edges of the word with shin and of the word with ayin.
+    std::vector<std::pair<double, double>> lines;
+    double top = -1;
+    for (const Word& word : extracted.m_words) {
+        if (word.m_top > top + 1) {
+            lines.emplace_back(-1, -1);
+            top = word.m_top;
+        }
+        if (word.m_text.find("\u05e9") != std::string::npos) {
+            lines.back().first = word.m_left;
+        } else if (word.m_text.find("\u05e2") != std::string::npos) {
+            lines.back().second = word.m_left;
+        }
+    }
+    ASSERT_EQ(2u, lines.size()) << extracted.m_text;
+    for (const auto& [shalom, olam] : lines) {
+        ASSERT_GE(olam, 36) << extracted.m_text;
+        EXPECT_GT(shalom, olam) << extracted.m_text;
+    }
+    // Between the English words in the first line.
+    EXPECT_NEAR(36, OnlyWord(extracted, "English").m_left, 0.01);
+    EXPECT_GT(OnlyWord(extracted, "words").m_left, lines[0].first);
 }
 
 // The footer's placement by compatibility level: below 15 its column starts half the body height

@@ -212,6 +212,39 @@ TEST(FreeTextRichText, TheLayoutGivesTheFirstLineHeight) {
     }
 }
 
+TEST(FreeTextRichText, VerticallyAlignedTextIsLaidOutAtItsPlaceInTheBox) {
+    // Text aligned to the centre or the bottom lies in a floating box of its own: it is laid out
+    // in the 100 by 50 point box, its baseline lower for the centre and lowest for the bottom.
+    LibraryServices services;
+    InstallAnnotationTextLayout(services);
+    const RefCountedPtr<SDF::SDFDoc> doc = SDF::SDFDoc::CreateNew();
+    std::vector<double> baselines;
+    for (const char* alignment : {"top", "center", "bottom"}) {
+        SCOPED_TRACE(alignment);
+        Layout::RichTextDefaults defaults;
+        defaults.m_default_font_name = "Helvetica";
+        const Layout::RC2Flow flow(StringRef(std::string("<body style='text-valign: ") + alignment +
+                                             "'><p>Hello there</p></body>"),
+                                   defaults);
+        ElementWriter writer;
+        writer.BeginNewStream(*doc, false);
+        EXPECT_GT(services.m_layout_text_appearance(*doc, flow, writer, 100, 50), 12);
+        const std::string content = Decoded(writer.End());
+        std::smatch matrix;
+        ASSERT_TRUE(
+            std::regex_search(content, matrix, std::regex("1 0 0 1 ([-0-9.]+) ([-0-9.]+) Tm")))
+            << content;
+        EXPECT_NEAR(0, std::stod(matrix[1]), 0.01);
+        baselines.push_back(std::stod(matrix[2]));
+    }
+    ASSERT_EQ(3u, baselines.size());
+    EXPECT_GT(baselines[0], baselines[1]);
+    EXPECT_GT(baselines[1], baselines[2]);
+    // The bottom line's descent rests on the box's bottom edge.
+    EXPECT_GT(baselines[2], 0);
+    EXPECT_LT(baselines[2], 6);
+}
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel

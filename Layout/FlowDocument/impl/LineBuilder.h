@@ -335,6 +335,9 @@ private:
     void RecordDecoration(const iMutableElement& element, std::int64_t start, std::int32_t length);
     void PlaceSegmentDecorations(std::int32_t segment_start);
     void CutTrailingSpaces(PlacementContext& context);
+    // The width the current segment's room is widened by while a justified line is laid out
+    // again: the spaces its first pass gave back at the segment's end; 0 otherwise.
+    std::int32_t HangingSpaces() const;
     void DrawDecorations();
     void DrawRange(const DecorationRange& range, const PaddingX4& box, iContentHandler& foreground,
                    iContentHandler& background) const;
@@ -507,6 +510,10 @@ private:
     // Set while a justified line is laid out again with the extra widths it found.
     bool m_justifying = false;
     std::vector<std::int32_t> m_applied_widths;
+    // The width of the spaces that ended each segment of a justified line, by interval, given
+    // back to the segment's room: laid out again with its extra widths, the segment fills its
+    // room to the end and lets those spaces hang past it.
+    std::vector<std::int32_t> m_hanging_spaces;
 
     // Extents: the default extents of a line of the paragraph, those a retry is laid out
     // against, and those line-height hints ask for.

@@ -264,6 +264,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_decorations.clear();
     m_segment_decorations = 0;
     m_justification = JustificationRecord();
+    if (!m_justifying) {
+        m_hanging_spaces.clear();
+    }
     block_word &= ~kJustificationScope;
     inline_word &= ~kJustificationScope;
     if (m_justifying) {
@@ -300,7 +303,7 @@ void LineBuilder::OpenSegment(PlacementContext& context) {
     context.m_position[axis] =
         SaturateUnits(m_line_origin + std::int64_t(m_segment_offset) * SignOf(forward));
     context.m_bounds.At(back) = 0;
-    context.m_bounds.At(forward) = interval.m_length;
+    context.m_bounds.At(forward) = SaturateUnits(std::int64_t(interval.m_length) + HangingSpaces());
     context.m_margins.At(back) = 0;
     context.m_margins.At(forward) = 0;
     // The line content's pen goes to the segment's start, moved by the segment's alignment once

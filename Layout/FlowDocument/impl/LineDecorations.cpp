@@ -159,6 +159,9 @@ void LineBuilder::PlaceSegmentDecorations(std::int32_t segment_start) {
 }
 
 void LineBuilder::CutTrailingSpaces(PlacementContext& context) {
+    std::int32_t& room = context.m_bounds.At(context.m_secondary_direction);
+    // What a segment laid out again for justification was widened by goes back first.
+    room = SaturateUnits(std::int64_t(room) - HangingSpaces());
     // The pieces of a reordered right-to-left line were cut without their trailing spaces.
     if (m_last_placed == nullptr || (m_right_to_left && m_reordered)) {
         return;
@@ -176,13 +179,30 @@ void LineBuilder::CutTrailingSpaces(PlacementContext& context) {
     if (cut == 0) {
         return;
     }
-    std::int32_t& room = context.m_bounds.At(context.m_secondary_direction);
     room = SaturateUnits(std::int64_t(room) + cut);
+    if (m_justify && run != nullptr) {
+        // The spaces lie past the justified segment's end: they take no extra width, and the
+        // segment laid out again with the extra widths lets them hang past its room.
+        m_justification.m_positions =
+            std::max(m_justification.m_positions - m_justification.m_trailing_positions, 0);
+        if (!m_justifying) {
+            if (m_hanging_spaces.size() <= m_interval_index) {
+                m_hanging_spaces.resize(m_interval_index + 1, 0);
+            }
+            m_hanging_spaces[m_interval_index] = cut;
+        }
+    }
     if (!m_decorations.empty() && m_decorations.back().m_element == m_last_placed &&
         !m_pagination.GetPaginationOptions().m_trailing_space_decoration) {
         DecorationRange& last = m_decorations.back();
         last.m_length = std::max(SaturateUnits(std::int64_t(last.m_length) - cut), 0);
     }
+}
+
+std::int32_t LineBuilder::HangingSpaces() const {
+    return m_justifying && m_interval_index < m_hanging_spaces.size()
+               ? m_hanging_spaces[m_interval_index]
+               : 0;
 }
 
 void LineBuilder::DrawDecorations() {

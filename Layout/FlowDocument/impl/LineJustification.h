@@ -21,6 +21,9 @@ struct JustificationRecord {
     // mark after every span that does not end so.
     bool m_carry_over = false;
     std::int32_t m_carry_width = 0;
+    // The positions of the spaces that end the last span placed: when the segment ends with
+    // them, they are given back with their width and take no extra width.
+    std::int32_t m_trailing_positions = 0;
     // The extra widths of the positions, in the order the positions are met.
     std::vector<std::int32_t> m_extra_widths;
     // Set once the segment's room has been spread.

@@ -199,12 +199,13 @@ bool LineBuilder::ReorderLine(PlacementContext& context) {
                 MutableTextRun* text_run = entry.m_copy->As<MutableTextRun>();
                 if (text_run != nullptr && entry.m_end > entry.m_begin) {
                     // The part of the run inside this visual run, without the segment's
-                    // trailing spaces.
+                    // trailing spaces, made with the run's direction: a right-to-left piece
+                    // reads its spans from its end.
                     const std::uint32_t from = std::max(entry.m_begin, begin);
                     const std::uint32_t to = std::min({entry.m_end, end, trimmed});
                     if (from < to) {
                         pieces.push_back(text_run->SplitRun(context, nullptr, from - entry.m_begin,
-                                                            to - from, true));
+                                                            to - from, run.right_to_left));
                     }
                     continue;
                 }

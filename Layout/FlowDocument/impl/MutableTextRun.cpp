@@ -265,6 +265,9 @@ SpanReader& MutableTextRun::Reader(const PlacementContext& context) {
     if (!m_reader) {
         m_reader.emplace(*m_buffer->m_spans);
         m_reader->SetText(m_start, m_length);
+        // A piece of a right-to-left visual run places its words from the last: they stand
+        // right to left on the line.
+        m_reader->SetReversed(m_piece_flags[0]);
     }
     return *m_reader;
 }
@@ -442,8 +445,12 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         const std::int64_t width = std::int64_t(m_hard_extents.At(m_direction)) - before;
         Grow(record->m_used_width, width);
         ++record->m_spans;
-        if (finished) {
-            record->m_positions += JustificationUnits(span, text);
+        const std::int32_t positions = finished ? JustificationUnits(span, text) : 0;
+        record->m_positions += positions;
+        if (placed.m_glyphs != 0) {
+            // A span that places nothing leaves the line ending where it did.
+            record->m_trailing_positions =
+                span.m_class == kSpanSpace || span.m_class == kSpanWordAndSpace ? positions : 0;
         }
         if (finished && last_span && span.m_class == kSpanText) {
             record->m_carry_over = true;

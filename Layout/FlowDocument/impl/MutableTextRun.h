@@ -90,7 +90,8 @@ public:
     // flags, the bookkeeping values and this run's element flags.
     iMutableElement* Clone(PlacementContext& context, iMutableElement* previous) override;
     // A run like Clone's whose text is `length` bytes from byte `start` of this run's remaining
-    // text (both cut to it), with both piece flags `piece`.
+    // text (both cut to it), with both piece flags `piece`: set for a piece of a right-to-left
+    // visual run, whose span reader then gives the spans from the last.
     MutableTextRun* SplitRun(PlacementContext& context, iMutableElement* previous,
                              std::uint32_t start, std::uint32_t length, bool piece);
     // Places what fits of the remaining text on the line that the context's room describes and

@@ -104,6 +104,9 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
         } else {
             PlaceBodyContentWithFootnotes(context, *page);
         }
+        // The floats the body met are positioned, registered and drawn at the end of the
+        // attempt: text that a float now covers has the page placed again beside it.
+        page->Block().InsertFloatingContent(context);
         if (!AreaNeedsRetry(floats) || attempt == kMaxAreaAttempts) {
             break;
         }

@@ -28,9 +28,14 @@ constexpr std::int32_t kUnwrittenId = static_cast<std::int32_t>(0xcdcdcdcdu);
 // The signal kind that restarts a line before a float known not to fit.
 constexpr std::int32_t kSignalBadFloat = 20;
 
-// Whether the placement context suppresses floats: post-positioned or trial placement.
+// The state bit under which floats are not made: the cells of a table in layout mode 1 set it.
+constexpr std::uint32_t kNoFloatsState = 0x1000;
+
+// Whether the placement context suppresses floats. A post-positioned axis does not: every group
+// that stacks its children leaves its other axis to a second pass, so the body of each page is
+// placed under one.
 bool SuppressesFloats(const PlacementContext& context) {
-    return context.CheckEitherState(PlacementContext::kPostPositioned | 0x1000);
+    return context.CheckEitherState(kNoFloatsState);
 }
 
 void WriteAxisPair(iTreeSerializer& serializer, StringRef key, AxisPair pair) {
