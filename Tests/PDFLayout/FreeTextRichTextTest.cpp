@@ -240,9 +240,11 @@ TEST(FreeTextRichText, VerticallyAlignedTextIsLaidOutAtItsPlaceInTheBox) {
     ASSERT_EQ(3u, baselines.size());
     EXPECT_GT(baselines[0], baselines[1]);
     EXPECT_GT(baselines[1], baselines[2]);
-    // The bottom line's descent rests on the box's bottom edge.
-    EXPECT_GT(baselines[2], 0);
-    EXPECT_LT(baselines[2], 6);
+    // Rich text ends with the empty paragraph its last p element opens, and an empty paragraph
+    // takes one line: at the bottom, that line's descent rests on the box's bottom edge and the
+    // text's baseline stands one line above it (12 pt Helvetica: about 14 pt a line).
+    EXPECT_GT(baselines[2], 14);
+    EXPECT_LT(baselines[2], 22);
 }
 
 }  // namespace
