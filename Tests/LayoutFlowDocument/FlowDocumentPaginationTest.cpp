@@ -149,6 +149,57 @@ TEST_F(FlowDocumentPaginationTest, SectionsNumberTheirPagesOnFromThePagesBefore)
     EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 7, 8, 9}));
 }
 
+// Two balanced columns hand the rest of their second page to a continuous section; the next
+// sections start new pages, one numbered from 10 in its own number format and one going on from
+// it. The pagination enters each section as the placement moves on to it, so that the numbering
+// format and the other settings of the section in hand are those of that section.
+TEST_F(FlowDocumentPaginationTest, EachSectionIsEnteredAsThePlacementMovesOnToIt) {
+    // Gives the section with its page, break type, first page number and number format and
+    // `lines` one-line paragraphs.
+    auto fill = [this](DocumentSection& section, std::int32_t break_type, std::int32_t first_number,
+                       std::uint8_t format, std::int32_t lines) -> const DocumentSection& {
+        section.SetPageBreakType(break_type);
+        iSectionDescription& description =
+            m_document.GetPaginationDescription().SectionDescriptionFor(&section);
+        description.SetPageSize(200, 200);
+        description.SetMargins(20, 20, 20, 20);
+        description.SetPageNumberFormat(format);
+        if (first_number != 0) {
+            description.SetFirstPageNumber(first_number);
+        }
+        for (std::int32_t i = 0; i < lines; ++i) {
+            Paragraph("w");
+        }
+        return section;
+    };
+    // Thirteen lines a column: 26 on the first page, then seven and seven, and the continuous
+    // section's first six lines below them.
+    DocumentSection& first = m_document.GetCurrentSection();
+    first.AddPercentageColumn(50, false, 10);
+    first.AddPercentageColumn(50, false, 0);
+    const DocumentSection& columns = fill(first, 1, 0, 0, 40);
+    const DocumentSection& continuous = fill(m_document.AddSection(), 4, 0, 0, 20);
+    const DocumentSection& restarted = fill(m_document.AddSection(), 1, 10, 3, 3);
+    const DocumentSection& continued = fill(m_document.AddSection(), 1, 0, 0, 3);
+
+    SimplePagination pagination(m_document, m_document.GetPaginationDescription(), m_output,
+                                nullptr);
+    const PaginationContext& context = pagination.GetContext();
+    std::vector<std::int32_t> shown;
+    std::vector<const DocumentSection*> entered;
+    std::vector<std::uint8_t> formats;
+    while (shown.size() < 10 && pagination.PaginateNextPage()) {
+        shown.push_back(context.m_page_number);
+        entered.push_back(context.m_current_section);
+        formats.push_back(context.m_section_description.GetPageNumberFormat());
+    }
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 2, 3, 4, 10, 11}));
+    // A page that ends its section enters the next one.
+    EXPECT_EQ(entered, (std::vector<const DocumentSection*>{&columns, &continuous, &continuous,
+                                                            &restarted, &continued, &continued}));
+    EXPECT_EQ(formats, (std::vector<std::uint8_t>{0, 0, 0, 3, 0, 0}));
+}
+
 TEST_F(FlowDocumentPaginationTest, ADocumentWithoutASectionPaginatesToNoPage) {
     m_document.GetCurrentSection().SetFlags(iContentElement::kHidden);
     EXPECT_TRUE(m_document.Paginate(m_document.GetPaginationDescription(), m_output, nullptr));

@@ -411,6 +411,59 @@ TEST_F(SectionPlacementTest, ASectionBeforeAContinuousOneBalancesAndHandsTheRoom
     EXPECT_EQ(next->m_margin_override[1], 20);
 }
 
+TEST_F(SectionPlacementTest, ContentEndingInALaterColumnBalancesFromItsPlacementInOneColumn) {
+    // Thirty lines fill 13 + 13 + 4 lines of three columns; balanced, each column takes ten.
+    DocumentSection& first = m_document.GetCurrentSection();
+    for (int i = 0; i < 3; ++i) {
+        first.AddPercentageColumn(33, false, 5);
+    }
+    for (int i = 0; i < 30; ++i) {
+        Paragraph(m_document, first, "w");
+    }
+    DocumentSection& second = m_document.AddSection();
+    second.SetPageBreakType(MutableSection::kContinuous);
+    Describe(second);
+    Paragraph(m_document, second, "next");
+    MutableSection* body = Make(first);
+    ASSERT_NE(body, nullptr);
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 30);
+    EXPECT_EQ(body->m_used_height, 10 * kLine);
+    const MutableSection* next =
+        box.m_next_element != nullptr ? box.m_next_element->AsConst<MutableSection>() : nullptr;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->m_start_offset, 10 * kLine);
+}
+
+TEST_F(SectionPlacementTest, FootnotesAtTheFootOfBalancedColumnsLeaveTheBalanceToTheBody) {
+    m_document.EnterLayoutMode1();
+    DocumentSection& first = m_document.GetCurrentSection();
+    first.AddPercentageColumn(50, false, 10);
+    first.AddPercentageColumn(50, false, 0);
+    std::int32_t marks = 0;
+    for (int i = 0; i < 16; ++i) {
+        Paragraph(m_document, first, "w");
+        if (i % 8 == 3) {
+            Footnote(first, 1, &marks);
+        }
+    }
+    DocumentSection& second = m_document.AddSection();
+    second.SetPageBreakType(MutableSection::kContinuous);
+    Describe(second);
+    Paragraph(m_document, second, "next");
+    MutableSection* body = Make(first);
+    ASSERT_NE(body, nullptr);
+
+    // Sixteen lines and their two notes: eight lines a column, each with its note at its foot.
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 18);
+    EXPECT_EQ(Runs(calls, 4), 2);
+    EXPECT_EQ(body->m_used_height, 8 * kLine);
+}
+
 TEST_F(SectionPlacementTest, AFloatOfCategoryZeroInTheFirstColumnMakesBalancingPlaceAgain) {
     // Placements of the first column's content with and without a float of category 0 in it.
     auto placements = [this](bool with_float) {

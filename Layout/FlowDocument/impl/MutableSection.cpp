@@ -566,6 +566,9 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
                               !pc.GetPageLayoutContext()
                                    .GetGrid(kCategoryZeroGrid)
                                    .Intersects(used_area));
+                    // Content placed again in one column breaks where that placement says:
+                    // the positions of several columns overlap.
+                    breaks_collected = !again;
                 }
             }
             if (balancing == 2 && !again) {

@@ -152,7 +152,12 @@ void SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& pa
         m_body = nullptr;
         if (next != nullptr) {
             if (MutableSection* section = next->As<MutableSection>()) {
+                // The section handed the page over to the next one, made for it: the pagination
+                // goes on in that section as for a node met.
                 m_body = section;
+                if (&section->GetSection() != &placed->GetSection()) {
+                    m_context.BeginSection(section->GetSection());
+                }
             } else if (DocumentSection* node = next->As<DocumentSection>()) {
                 m_context.BeginSection(*node);
                 iMutableElement* made = node->AsMutable(nullptr, &context);

@@ -27,6 +27,8 @@ namespace {
 // Bits of the axis state words of footnote placement.
 constexpr std::uint32_t kNoteArea = 0x1020;
 constexpr std::uint32_t kUnlimited = 0x1000;
+// The paragraph break marks of content that balanced columns share.
+constexpr std::uint32_t kBreakMarks = 0x20000;
 
 std::int32_t VerticalExtent(const ContentBlock& block) {
     return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
@@ -69,6 +71,10 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
         // Detached, so that its content stays in its block to be looked through for notes.
         ResultBox column(given, ResultBox::Detached{});
         PlacementContext notes = ColumnContext(context, origin, size);
+        // The notes are no part of the body that balanced columns share out: their lines mark
+        // no breaks.
+        notes.m_axis_state[0] &= ~kBreakMarks;
+        notes.m_axis_state[1] &= ~kBreakMarks;
         if (m_footnote_continuation != nullptr) {
             area.m_continuation = m_footnote_continuation;
             m_footnote_continuation = nullptr;
