@@ -1777,6 +1777,12 @@ def markup_input_cases():
         "markup-directive": b"\x04{\"v\": {\"qr_code\": \"abc\", \"width\": \"1in\", "
         b"\"height\": 36, \"error_correction_level\": 2.6}}",
         "markup-directive-html": b"\x04{\"v\": {\"html\": \"<p>a</p>b\", \"text_lines\": [\"x\"]}}",
+        "markup-nested-lists": b"\x00" + b"<ul><li>a" * 40 + b"<ol><li>b</li></ol>",
+        "markup-html-table": b"\x00<table border=1 style='background-color: #eee'><tr><th "
+        b"colspan=2>h</th></tr><tr><td style='background-color: red'>a</td><td><ul><li>b</li>"
+        b"</ul></td></tr></table>",
+        "markup-markdown-table": b"\x01| a | b |\n|:--|--:|\n| c | *d* |\n\n- x\n  - y\n"
+        b"    1. z\n",
     }
 
 
@@ -1799,6 +1805,10 @@ def layout_road_cases():
         "\u0645\u0631\u062d\u0628\u0627 abc \u05e2\u05d5\u05dc\u05dd".encode() * 4 + b"</p>",
         "road-sections": b"\x7e\x25\x04\x06<p>" + words + b"</p>\x00# Second\n\n" + words +
         b"\x00Header *h*\x00Footer **f**",
+        "road-table-over-pages": b"\x00\x00\x02\x08<table border=1><tr><th>head</th><th "
+        b"style='background-color: #ccc'>b</th></tr>" + (b"<tr><td>1</td><td>" + words[:90] +
+                                                    b"</td></tr>") * 12 + b"</table>",
+        "road-nested-lists": b"\x00\x11\x02\x08" + b"<ul><li>item" * 30 + b"<ol><li>" + words,
     }
 
 

@@ -1,7 +1,7 @@
 // The lists of imported markup.
 #include "Layout/FlowDocument/impl/ImportedLists.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "Layout/FlowDocument/impl/ContentNode.h"
 #include "Layout/FlowDocument/impl/ListItemInfo.h"
@@ -24,12 +24,20 @@ void ListImportContext::CloseSourceList() {
 }
 
 std::int32_t ListImportContext::SourceListOf(const SimpleList* list) const {
+    // The openers less those that are items of the list, found in one pass over its items: lists
+    // nested in each other keep every opener in the one document list, and a search of its items
+    // for each open list cost, over all the items, the cube of the depth.
+    std::unordered_set<const SimpleParagraph*> unlisted;
+    for (const auto& open : m_open) {
+        unlisted.insert(open.second);
+    }
+    if (list != nullptr) {
+        for (const SimpleParagraph* item : list->GetItems()) {
+            unlisted.erase(item);
+        }
+    }
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
-        const SimpleParagraph* opener = it->second;
-        const bool in_list = list != nullptr && opener != nullptr &&
-                             std::find(list->GetItems().begin(), list->GetItems().end(), opener) !=
-                                 list->GetItems().end();
-        if (!in_list) {
+        if (unlisted.count(it->second) != 0) {
             return it->first;
         }
     }
