@@ -24,24 +24,17 @@ MutableSection* CopyOf(MutableSection& section, PlacementContext& context) {
     return copy != nullptr ? copy->As<MutableSection>() : nullptr;
 }
 
-// What placing the body and its notes advances, and a retry puts back: the numbering of
-// references and notes, the line counters and the sections' page record.
-struct Numbering {
-    explicit Numbering(PaginationContext& pc)
-        : m_references(pc.m_reference_count),
-          m_notes(pc.m_note_counter),
-          m_counters(pc.GetCounters()),
-          m_page(pc.m_section_page) {}
+// What placing the body advances and a retry puts back: the counts of placement and the
+// sections' page record.
+struct PageStart {
+    explicit PageStart(PaginationContext& pc)
+        : m_counts(pc.SaveCounts()), m_page(pc.m_section_page) {}
     void Restore(PaginationContext& pc) const {
-        pc.m_reference_count = m_references;
-        pc.m_note_counter = m_notes;
-        pc.GetCounters() = m_counters;
+        pc.RestoreCounts(m_counts);
         pc.m_section_page = m_page;
     }
 
-    std::int32_t m_references;
-    std::int32_t m_notes;
-    RunningCounters m_counters;
+    PlacementCounts m_counts;
     SectionPageState m_page;
 };
 
@@ -91,7 +84,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     // placed; a retry starts from a copy of the page's start, which holds them.
     const iConstElement* continued = m_body->m_footnote_continuation;
     m_body->m_footnote_continuation = nullptr;
-    const Numbering numbering(m_context);
+    const PageStart page_start(m_context);
     // Places the notes continued and those of `notes` at the foot of the body area, in a room of
     // `room`; gives their height and leaves the note counter after the page's references.
     auto place_notes = [&](ResultBox& box, const FootnoteList& notes, std::int32_t room) {
@@ -189,7 +182,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
                               "PlaceBodyContentWithFootnotes");
         }
         m_context.BeginSection(m_body->GetSection());
-        numbering.Restore(m_context);
+        page_start.Restore(m_context);
     }
     // The footnote area of the page ends with it.
     m_context.m_footnote_reserve = 0;
