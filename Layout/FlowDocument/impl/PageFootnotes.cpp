@@ -129,8 +129,8 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     }
 
     const std::int32_t carried = reserve;
-    // The last pass places the body as the first did and splits the notes where the room below
-    // it ends.
+    // The last pass keeps half the area at most for the body and splits the notes where the room
+    // below it ends: a note taller than the page starts below its reference and goes on.
     bool split = false;
     MutableSection* last = nullptr;
     for (std::int32_t pass = 1;; ++pass) {
@@ -149,17 +149,16 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
             AcceptAttempt(page, attempt);
             break;
         }
-        std::int32_t room = area_height;
-        if (split) {
-            const ContentBlock& block = attempt.Block();
-            const std::int64_t body_bottom =
-                std::int64_t(block.m_extents.m_bottom) + block.m_padding_extents.m_bottom;
-            room = std::clamp<std::int64_t>(area_bottom - body_bottom, 0, area_height);
-        }
+        // The room the body left free below it: at least what it kept.
+        const ContentBlock& block = attempt.Block();
+        const std::int64_t body_bottom =
+            std::int64_t(block.m_extents.m_bottom) + block.m_padding_extents.m_bottom;
+        const std::int32_t below = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(area_bottom - body_bottom, reserve, area_height));
         ResultBox box(attempt);
-        const std::int32_t placed = place_notes(box, notes, room);
+        const std::int32_t placed = place_notes(box, notes, split ? below : area_height);
         const bool overflows = box.HasOverstackNext();
-        const bool fits = !overflows && placed <= reserve;
+        const bool fits = !overflows && placed <= below;
         if (fits || split || pass == kMaxFootnotePasses) {
             rest = box.m_overstack_next;
             finish_notes(box, placed);
@@ -168,12 +167,12 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
         }
         box.DiscardContentBlock();
         attempt.DiscardContentBlock();
-        // Again from the page's start, with the notes' room kept; notes that would leave the
-        // body no room, or that outgrow every room given, are split below the first pass's body.
+        // Again from the page's start with the notes' room kept; notes that outgrow every room
+        // the body could leave them are split.
         if (placed > reserve && placed < area_height && !overflows) {
             reserve = placed;
         } else {
-            reserve = carried;
+            reserve = std::max(carried, area_height / 2);
             split = true;
         }
         m_body = start != nullptr ? CopyOf(*start, context) : nullptr;
