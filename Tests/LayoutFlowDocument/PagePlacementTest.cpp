@@ -313,13 +313,13 @@ TEST_F(PagePlacementTest, AHeaderOrFooterWhoseFloatsChangeItsMarginIsPlacedOnceM
     }
 }
 
-// A body of one-line paragraphs "b", one of them with the mark "m" of a note of lines "n", on
+// A body of one-line paragraphs "b", some of them with the mark "m" of a note of lines "n", on
 // pages of 13 lines (160 points of 12-point lines); the lines of body and notes each page shows.
 struct NotedBody {
     const char* m_name;
     std::int32_t m_lines;
-    std::int32_t m_mark_line;
-    std::int32_t m_note_lines;
+    // The lines with a mark and the lines of their notes.
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_marks;
     std::vector<std::pair<std::size_t, std::size_t>> m_pages;
 };
 
@@ -331,8 +331,11 @@ TEST_P(PageFootnotesTest, APageKeepsRoomBelowItsBodyForTheNotesOfItsMarks) {
     DocumentSection& section = m_document.GetCurrentSection();
     Describe(section);
     for (std::int32_t line = 1; line <= c.m_lines; ++line) {
-        if (line == c.m_mark_line) {
-            NotedParagraph(section, c.m_note_lines);
+        const auto mark = std::find_if(
+            c.m_marks.begin(), c.m_marks.end(),
+            [line](const std::pair<std::int32_t, std::int32_t>& m) { return m.first == line; });
+        if (mark != c.m_marks.end()) {
+            NotedParagraph(section, mark->second);
         } else {
             Paragraph(section, "b");
         }
@@ -348,22 +351,24 @@ TEST_P(PageFootnotesTest, APageKeepsRoomBelowItsBodyForTheNotesOfItsMarks) {
         marks += RunsOf(page, kMark).size();
     }
     EXPECT_EQ(c.m_pages, shown);
-    EXPECT_EQ(1u, marks);
+    EXPECT_EQ(c.m_marks.size(), marks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageFootnotesTest,
     ::testing::Values(
         // Body and note fit together at once.
-        NotedBody{"NoteFitsBelowTheBody", 10, 5, 2, {{10, 2}}},
+        NotedBody{"NoteFitsBelowTheBody", 10, {{5, 2}}, {{10, 2}}},
         // The body gives up a line to the note.
-        NotedBody{"BodyShrinksForTheNote", 12, 3, 2, {{11, 2}, {1, 0}}},
+        NotedBody{"BodyShrinksForTheNote", 12, {{3, 2}}, {{11, 2}, {1, 0}}},
         // The mark's line cannot stay with its note: both go on.
-        NotedBody{"MarkGoesOnWithItsNote", 12, 12, 2, {{11, 0}, {1, 2}}},
+        NotedBody{"MarkGoesOnWithItsNote", 12, {{12, 2}}, {{11, 0}, {1, 2}}},
         // A note longer than the room below the body goes on on a page of notes only.
-        NotedBody{"LongNoteOutlastsTheBody", 2, 2, 20, {{2, 11}, {0, 9}}},
+        NotedBody{"LongNoteOutlastsTheBody", 2, {{2, 20}}, {{2, 11}, {0, 9}}},
         // A note continued that fills the next page holds the body back there.
-        NotedBody{"ContinuedNoteFillsAPage", 14, 1, 30, {{6, 7}, {0, 13}, {3, 10}, {5, 0}}}),
+        NotedBody{"ContinuedNoteFillsAPage", 14, {{1, 30}}, {{6, 7}, {0, 13}, {3, 10}, {5, 0}}},
+        // The continued note and the last page's own note, for which its body gives up lines.
+        NotedBody{"ContinuedAndNewNotesEndTheBody", 8, {{1, 16}, {8, 2}}, {{6, 7}, {2, 11}}}),
     [](const ::testing::TestParamInfo<NotedBody>& info) { return std::string(info.param.m_name); });
 
 }  // namespace

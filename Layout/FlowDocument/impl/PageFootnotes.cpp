@@ -180,6 +180,8 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
             RaiseLayoutAssert("body_clone != 0", __LINE__, "Layout/FlowDocument/impl/PageFootnotes",
                               "PlaceBodyContentWithFootnotes");
         }
+        // The copy's continued notes are those this page places.
+        m_body->m_footnote_continuation = nullptr;
         m_context.BeginSection(m_body->GetSection());
         page_start.Restore(m_context);
     }
