@@ -17,8 +17,11 @@
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PageAreaAttempts.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimplePagination.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -29,10 +32,13 @@ namespace {
 
 using Calls = TestSupport::RecordingContentHandler::Calls;
 
-// Code points that only the header ("H"), the footer ("F") and the body ("b") hold.
+// Code points that only the header ("H"), the footer ("F"), the body ("b"), a note's mark ("m")
+// and the note ("n") hold.
 constexpr int kHeader = 'H';
 constexpr int kFooter = 'F';
 constexpr int kBody = 'b';
+constexpr int kMark = 'm';
+constexpr int kNote = 'n';
 
 class PagePlacementTest : public ::testing::Test {
 protected:
@@ -56,6 +62,19 @@ protected:
         paragraph->GetStyle().SetFontFace("Fake Face");
         paragraph->GetStyle().SetFontSize(12);
         paragraph->AddTextRun(text);
+    }
+    // A paragraph "b" ending in the mark "m" of a note of `note_lines` lines "n".
+    void NotedParagraph(iContentNode& node, std::int32_t note_lines) {
+        SimpleParagraph* paragraph = node.InsertParagraph(
+            m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+        paragraph->GetStyle().SetFontFace("Fake Face");
+        paragraph->GetStyle().SetFontSize(12);
+        const StyleHandle& style = paragraph->AddTextRun("b")->GetStyleHandle();
+        SimpleReference* reference = paragraph->AddReference(1, ChildPosition::AtEnd());
+        reference->InsertTextRun("m", style, ChildPosition::AtEnd());
+        for (std::int32_t i = 0; i < note_lines; ++i) {
+            Paragraph(reference->GetTarget(), "n");
+        }
     }
     // A section of one body line with the same header and footer on odd and even pages.
     void SectionWithHeaderAndFooter(DocumentSection& section) {
@@ -293,6 +312,64 @@ TEST_F(PagePlacementTest, AHeaderOrFooterWhoseFloatsChangeItsMarginIsPlacedOnceM
         EXPECT_EQ(1u, RunsOf(Pages(output.GetCalls()).at(0), kHeader).size());
     }
 }
+
+// A body of one-line paragraphs "b", some of them with the mark "m" of a note of lines "n", on
+// pages of 13 lines (160 points of 12-point lines); the lines of body and notes each page shows.
+struct NotedBody {
+    const char* m_name;
+    std::int32_t m_lines;
+    // The lines with a mark and the lines of their notes.
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_marks;
+    std::vector<std::pair<std::size_t, std::size_t>> m_pages;
+};
+
+class PageFootnotesTest : public PagePlacementTest,
+                          public ::testing::WithParamInterface<NotedBody> {};
+
+TEST_P(PageFootnotesTest, APageKeepsRoomBelowItsBodyForTheNotesOfItsMarks) {
+    const NotedBody& c = GetParam();
+    DocumentSection& section = m_document.GetCurrentSection();
+    Describe(section);
+    for (std::int32_t line = 1; line <= c.m_lines; ++line) {
+        const auto mark = std::find_if(
+            c.m_marks.begin(), c.m_marks.end(),
+            [line](const std::pair<std::int32_t, std::int32_t>& m) { return m.first == line; });
+        if (mark != c.m_marks.end()) {
+            NotedParagraph(section, mark->second);
+        } else {
+            Paragraph(section, "b");
+        }
+    }
+    std::unique_ptr<SimplePagination> pagination = Paginate(m_output);
+    for (std::int32_t placed = 0; placed < 10 && pagination->PaginateNextPage(); ++placed) {
+    }
+    const std::vector<Calls> pages = Pages(m_output.GetCalls());
+    std::vector<std::pair<std::size_t, std::size_t>> shown;
+    std::size_t marks = 0;
+    for (const Calls& page : pages) {
+        shown.emplace_back(RunsOf(page, kBody).size(), RunsOf(page, kNote).size());
+        marks += RunsOf(page, kMark).size();
+    }
+    EXPECT_EQ(c.m_pages, shown);
+    EXPECT_EQ(c.m_marks.size(), marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageFootnotesTest,
+    ::testing::Values(
+        // Body and note fit together at once.
+        NotedBody{"NoteFitsBelowTheBody", 10, {{5, 2}}, {{10, 2}}},
+        // The body gives up a line to the note.
+        NotedBody{"BodyShrinksForTheNote", 12, {{3, 2}}, {{11, 2}, {1, 0}}},
+        // The mark's line cannot stay with its note: both go on.
+        NotedBody{"MarkGoesOnWithItsNote", 12, {{12, 2}}, {{11, 0}, {1, 2}}},
+        // A note longer than the room below the body goes on on a page of notes only.
+        NotedBody{"LongNoteOutlastsTheBody", 2, {{2, 20}}, {{2, 11}, {0, 9}}},
+        // A note continued that fills the next page holds the body back there.
+        NotedBody{"ContinuedNoteFillsAPage", 14, {{1, 30}}, {{6, 7}, {0, 13}, {3, 10}, {5, 0}}},
+        // The continued note and the last page's own note, for which its body gives up lines.
+        NotedBody{"ContinuedAndNewNotesEndTheBody", 8, {{1, 16}, {8, 2}}, {{6, 7}, {2, 11}}}),
+    [](const ::testing::TestParamInfo<NotedBody>& info) { return std::string(info.param.m_name); });
 
 }  // namespace
 }  // namespace Layout

@@ -22,6 +22,7 @@
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
+#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -356,6 +357,31 @@ TEST_F(SectionPlacementTest, ContinuedAndPlacedNotesLeaveTheNumberingAfterTheRef
     // number 6.
     EXPECT_EQ(Runs(calls, 4), 2);
     EXPECT_EQ(Pagination().m_note_counter, 6);
+}
+
+TEST_F(SectionPlacementTest, AReferenceOnALineThatGoesOnToTheNextPageCountsThere) {
+    // Thirteen lines fill the column; the fourteenth ends in a note's mark and does not stay.
+    DocumentSection& section = m_document.GetCurrentSection();
+    for (int i = 0; i < 13; ++i) {
+        Paragraph(m_document, section, "w");
+    }
+    SimpleParagraph* last = Paragraph(m_document, section, "w");
+    const StyleHandle& style = last->AddTextRun(" ")->GetStyleHandle();
+    SimpleReference* reference = last->AddReference(1, ChildPosition::AtEnd());
+    reference->InsertTextRun("1", style, ChildPosition::AtEnd());
+    Paragraph(m_document, reference->GetTarget(), "note");
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+
+    ResultBox box(m_stream);
+    PlacePage(*body, 0, box);
+    EXPECT_EQ(box.m_next_element, body);
+    EXPECT_EQ(Pagination().m_note_counter, 0);
+    EXPECT_EQ(Pagination().m_reference_count, 0);
+    ResultBox next(m_stream);
+    PlacePage(*body, 1, next);
+    EXPECT_EQ(Pagination().m_note_counter, 1);
+    EXPECT_EQ(Pagination().m_reference_count, 1);
 }
 
 TEST_F(SectionPlacementTest, AContinuationTallerThanThePageOverflowsTheColumn) {

@@ -27,7 +27,9 @@
 #include "Layout/FlowDocument/impl/SimpleBox.h"
 #include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
+#include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleTable.h"
 #include "Layout/FlowDocument/impl/SimpleTableCell.h"
 #include "Layout/FlowDocument/impl/SimpleTableRow.h"
@@ -863,6 +865,161 @@ TEST_F(FlowDocumentToPDFTest, AnAppearanceLayoutWritesTheDocumentsTextIntoTheCal
         EXPECT_NEAR(0, line.first, 0.01);
     }
 }
+
+// The footnotes of a document, on each road of page placement: the default mode, and mode 1
+// below and from compatibility level 15.
+struct FootnoteRoad {
+    const char* m_name;
+    std::int32_t m_mode;
+    double m_level;
+};
+
+class FlowFootnotesTest : public FlowDocumentToPDFTest,
+                          public ::testing::WithParamInterface<FootnoteRoad> {
+protected:
+    FlowFootnotesTest() {
+        if (GetParam().m_mode == 1) {
+            m_document.EnterLayoutMode1();
+        }
+        m_document.SetEmulationVersion(GetParam().m_level);
+    }
+
+    // A paragraph of `text` ending in the mark "[n]" of a footnote whose body is the paragraphs
+    // of `note`.
+    void NotedParagraph(StringRef text, std::int32_t n, const std::vector<std::string>& note) {
+        Layout::SimpleParagraph* paragraph = Paragraph(StringRef());
+        const Layout::StyleHandle& style = paragraph->AddTextRun(text)->GetStyleHandle();
+        Layout::SimpleReference* reference =
+            paragraph->AddReference(1, Layout::ChildPosition::AtEnd());
+        const std::string mark = " [" + std::to_string(n) + "]";
+        reference->InsertTextRun(StringRef(mark), style, Layout::ChildPosition::AtEnd());
+        for (const std::string& line : note) {
+            Paragraph(reference->GetTarget(), StringRef(line));
+        }
+    }
+
+    // 40 one-line paragraphs "BodyN ...", every fifth with the note "NoteK ..." of one line,
+    // paginated: more than a page.
+    void FortyParagraphsWithEightNotes() {
+        for (int i = 1; i <= 40; ++i) {
+            const std::string text = "Body" + std::to_string(i) + " has a few words";
+            if (i % 5 == 0) {
+                const std::int32_t n = i / 5;
+                NotedParagraph(
+                    StringRef(text), n,
+                    {"Note" + std::to_string(n) + " explains body " + std::to_string(i)});
+            } else {
+                Paragraph(StringRef(text));
+            }
+        }
+        EXPECT_GE(Paginate(), 2);
+    }
+
+    // The words that start with `prefix`, in reading order (page, then top, then left).
+    static std::vector<Word> WordsStarting(const ExtractedText& extracted,
+                                           const std::string& prefix) {
+        std::vector<Word> found;
+        std::copy_if(extracted.m_words.begin(), extracted.m_words.end(), std::back_inserter(found),
+                     [&prefix](const Word& word) { return word.m_text.rfind(prefix, 0) == 0; });
+        return found;
+    }
+
+    // The lowest bottom of the body words (those starting with "Body") on `page`.
+    static double BodyBottom(const ExtractedText& extracted, int page) {
+        double bottom = 0;
+        for (const Word& word : WordsStarting(extracted, "Body")) {
+            if (word.m_page == page) {
+                bottom = std::max(bottom, word.m_bottom);
+            }
+        }
+        return bottom;
+    }
+
+    // Every word of the page inside the 36-point margins of the 300 x 400 page.
+    static void ExpectInsideTheMargins(const ExtractedText& extracted) {
+        for (const Word& word : extracted.m_words) {
+            EXPECT_GE(word.m_left, 36 - 0.5) << word.m_text;
+            EXPECT_LE(word.m_right, 300 - 36 + 0.5) << word.m_text;
+            EXPECT_GE(word.m_top, 36 - 0.5) << word.m_text;
+            EXPECT_LE(word.m_bottom, 400 - 36 + 0.5) << word.m_text;
+        }
+    }
+};
+
+TEST_P(FlowFootnotesTest, EachNoteStandsOnceInOrderOnThePageOfItsMark) {
+    FortyParagraphsWithEightNotes();
+    const ExtractedText extracted = SaveCheckAndExtract();
+    // Every body line is there once.
+    EXPECT_EQ(40u, WordsStarting(extracted, "Body").size()) << extracted.m_text;
+    const std::vector<Word> notes = WordsStarting(extracted, "Note");
+    ASSERT_EQ(8u, notes.size()) << extracted.m_text;
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        const std::string number = std::to_string(k + 1);
+        EXPECT_EQ("Note" + number, notes[k].m_text);
+        const Word mark = OnlyWord(extracted, "[" + number + "]");
+        EXPECT_EQ(mark.m_page, notes[k].m_page) << notes[k].m_text;
+        if (k > 0 && notes[k].m_page == notes[k - 1].m_page) {
+            EXPECT_GT(notes[k].m_top, notes[k - 1].m_top) << notes[k].m_text;
+        }
+    }
+}
+
+TEST_P(FlowFootnotesTest, NotesStandBelowTheShrunkBodyInsideTheMargins) {
+    if (GetParam().m_mode == 1 && GetParam().m_level < 15) {
+        GTEST_SKIP() << "the column footnote area still draws the notes of a column that its "
+                        "body fills over the column's last lines";
+    }
+    FortyParagraphsWithEightNotes();
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    const std::vector<Word> notes = WordsStarting(extracted, "Note");
+    ASSERT_EQ(8u, notes.size()) << extracted.m_text;
+    for (const Word& note : notes) {
+        EXPECT_GT(note.m_top, BodyBottom(extracted, note.m_page)) << note.m_text;
+    }
+}
+
+TEST_P(FlowFootnotesTest, ALongNoteGoesOnOnTheNextPageAndNotesOutlastTheBody) {
+    // Three short body paragraphs, the last with a note of 30 lines: more than a page holds, so
+    // the note continues, and its rest stands on pages of notes only.
+    Paragraph("Body1 opens");
+    Paragraph("Body2 goes on");
+    std::vector<std::string> note;
+    for (int i = 1; i <= 30; ++i) {
+        note.push_back("Note" + std::to_string(i) + " is long");
+    }
+    NotedParagraph("Body3 ends", 1, note);
+    const int pages = Paginate();
+    EXPECT_GE(pages, 2);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    EXPECT_EQ(3u, WordsStarting(extracted, "Body").size()) << extracted.m_text;
+    const Word mark = OnlyWord(extracted, "[1]");
+    const std::vector<Word> lines = WordsStarting(extracted, "Note");
+    ASSERT_EQ(30u, lines.size()) << extracted.m_text;
+    // The note starts on its mark's page below the body, and goes on in order.
+    EXPECT_EQ(mark.m_page, lines.front().m_page);
+    EXPECT_GT(lines.front().m_top, BodyBottom(extracted, mark.m_page));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ("Note" + std::to_string(k + 1), lines[k].m_text);
+        if (k > 0) {
+            EXPECT_TRUE(
+                lines[k].m_page > lines[k - 1].m_page ||
+                (lines[k].m_page == lines[k - 1].m_page && lines[k].m_top > lines[k - 1].m_top))
+                << lines[k].m_text;
+        }
+    }
+    EXPECT_GT(lines.back().m_page, mark.m_page);
+    EXPECT_EQ(pages, lines.back().m_page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FlowFootnotesTest,
+                         ::testing::Values(FootnoteRoad{"Default", 0, 0},
+                                           FootnoteRoad{"Mode1Level14", 1, 14},
+                                           FootnoteRoad{"Mode1Level15", 1, 15}),
+                         [](const ::testing::TestParamInfo<FootnoteRoad>& info) {
+                             return std::string(info.param.m_name);
+                         });
 
 }  // namespace
 }  // namespace PDF

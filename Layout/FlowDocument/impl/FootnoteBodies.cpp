@@ -1,10 +1,19 @@
 #include "Layout/FlowDocument/impl/FootnoteBodies.h"
 
+#include <map>
 #include <memory>
 
+#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/impl/DocumentSection.h"
+#include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
+#include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
+#include "Layout/FlowDocument/impl/NullElement.h"
+#include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/ResultBox.h"
+#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
@@ -53,6 +62,81 @@ void AppendFootnoteBodies(PlacementContext& context, iMutableElement* leading,
             }
         }
     }
+}
+
+FootnoteList FindFootnotes(const std::vector<std::pair<std::int32_t, std::int32_t>>& found,
+                           const DocumentSection& first, const DocumentSection* last) {
+    FootnoteList notes;
+    if (found.empty()) {
+        return notes;
+    }
+    std::map<std::int32_t, const SimpleReference*> by_id;
+    const iContentElement* section = &first;
+    const iContentElement* end = last != nullptr ? last : &first;
+    for (; section != nullptr; section = section->NextElement()) {
+        ForEachPreorder(*section, [&](const iContentElement& element, std::int32_t) {
+            if (const SimpleReference* reference = element.AsConst<SimpleReference>()) {
+                by_id[static_cast<std::int32_t>(reference->GetId())] = reference;
+            }
+            return true;
+        });
+        if (section == end) {
+            break;
+        }
+    }
+    for (const auto& [id, number] : found) {
+        const auto it = by_id.find(id);
+        if (it != by_id.end()) {
+            notes.emplace_back(it->second, number);
+        }
+    }
+    return notes;
+}
+
+std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
+                                const iConstElement* continued, const FootnoteList& notes) {
+    const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
+    iMutableElement* head = nullptr;
+    iMutableElement* tail = nullptr;
+    iMutableElement* leading = nullptr;
+    if (continued != nullptr) {
+        leading = MutableOf(CloneList(continued, context));
+        if (leading == nullptr) {
+            return 0;
+        }
+    } else if (const SimpleGroup* separator = document.GetSpecialFootnoteContent(0)) {
+        for (const iContentElement* e = separator->FirstChild(); e != nullptr;
+             e = e->NextElement()) {
+            iMutableElement* made = const_cast<iContentElement&>(*e).AsMutable(tail, &context);
+            if (made == nullptr) {
+                continue;
+            }
+            if (head == nullptr) {
+                head = made;
+            }
+            tail = made;
+        }
+        if (tail != nullptr) {
+            tail = NullElement::Make(context, tail, nullptr);
+        }
+    }
+    AppendFootnoteBodies(context, leading, notes, head, tail);
+    if (head == nullptr) {
+        return 0;
+    }
+    tail->SetSibling(nullptr);
+    MutableElementGroup* group = context.GetPools().Make<MutableElementGroup>(
+        context, MutableElementGroup::Wrapper{}, eSeriesPlacementStart, eSeriesPlacementNextTo,
+        head);
+    PlaceOrSkip(*group, context, box);
+    if (box.HasOverstackNext()) {
+        group->FlushPage();
+        box.m_overstack_next = group;
+        box.m_flags |= ResultBox::kOOBContent;
+    }
+    const ContentBlock& block = box.Block();
+    return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
+           block.m_padding_extents.m_bottom;
 }
 
 }  // namespace Layout

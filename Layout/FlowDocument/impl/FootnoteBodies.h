@@ -1,5 +1,6 @@
-// The layout-time chain of the footnote bodies collected on a page: each body starts with a
-// callback that makes its footnote's number current while the body is placed.
+// The footnotes collected on a page: the notes that placed references stand for, and the
+// layout-time chain of their bodies, each starting with a callback that makes its footnote's
+// number current while the body is placed, placed as one block.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,11 @@
 namespace qel {
 namespace Layout {
 
+class DocumentSection;
+class iConstElement;
 class iMutableElement;
 class PlacementContext;
+class ResultBox;
 class SimpleReference;
 
 // The footnote references a column's content holds, with their note numbers, in the order
@@ -24,6 +28,19 @@ using FootnoteList = std::vector<std::pair<const SimpleReference*, std::int32_t>
 void AppendFootnoteBodies(PlacementContext& context, iMutableElement* leading,
                           const FootnoteList& notes, iMutableElement*& head,
                           iMutableElement*& tail);
+
+// The notes of the (reference id, note number) pairs a block's content reported, in that order,
+// looked up among the references of the sections from `first` to `last` (siblings; `last` none:
+// `first` only). A pair whose reference is not there is left out.
+FootnoteList FindFootnotes(const std::vector<std::pair<std::int32_t, std::int32_t>>& found,
+                           const DocumentSection& first, const DocumentSection* last = nullptr);
+
+// Places into `box`, as one group, the notes continued from the previous page (`continued`, a
+// chain that is copied: it stays as it is) or else the document's footnote separator, followed
+// by the bodies of `notes`; gives the height they take. What does not fit becomes the box's
+// overstack element, to go on on the next page.
+std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
+                                const iConstElement* continued, const FootnoteList& notes);
 
 }  // namespace Layout
 }  // namespace qel

@@ -429,7 +429,7 @@ private:
     std::int32_t m_first_line_id = 0;
     std::vector<SnapshotEntry> m_line_snapshot;
     std::unordered_set<const iConstElement*> m_line_elements;
-    RunningCounters m_saved_counters;
+    PlacementCounts m_saved_counters;
 
     // The pending right, centre or decimal tab: its position holds the distance from where it
     // was placed to its stop (twice that for a centre tab; 0 when none), its alignment the

@@ -181,7 +181,7 @@ void LineBuilder::ResetLine(PlacementContext& context) {
         m_first_line_id = m_pagination.m_element_counter;
         m_line_snapshot.clear();
         m_line_elements.clear();
-        m_saved_counters = m_pagination.GetCounters();
+        m_saved_counters = m_pagination.SaveCounts();
         // A record left by a line that failed is not touched: its copies went to the sweep.
         m_reorder_entries.clear();
         m_reorder_text.clear();
@@ -544,7 +544,7 @@ void LineBuilder::DiscardPlacedLineContent(bool restore) {
     ClearPendingTab();
     m_line_content.reset();
     m_line_bb.DiscardContentBlock();
-    m_pagination.GetCounters() = m_saved_counters;
+    m_pagination.RestoreCounts(m_saved_counters);
     if (restore) {
         // The copies, in the order their elements were taken, run on into what followed the
         // last of them; without any, the line's first element is where the line began.

@@ -240,7 +240,7 @@ bool LineBuilder::KeepsFloatOnLine(PlacementContext& context, MutableFloatingBox
     }
     bool fits = true;
     {
-        const RunningCounters saved = m_pagination.GetCounters();
+        const PlacementCounts saved = m_pagination.SaveCounts();
         PlacementContext trial = context;
         ResultBox scratch(*m_line_content, ResultBox::Detached{});
         PlaceOrSkip(*copy, trial, scratch);
@@ -248,7 +248,7 @@ bool LineBuilder::KeepsFloatOnLine(PlacementContext& context, MutableFloatingBox
         if (scratch.HoldsHandle()) {
             scratch.DiscardContentBlock();
         }
-        m_pagination.GetCounters() = saved;
+        m_pagination.RestoreCounts(saved);
     }
     copy->DestroySelf();
     if (fits) {

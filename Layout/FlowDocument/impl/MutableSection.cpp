@@ -333,6 +333,11 @@ void MutableSection::RestoreSnapshot(const Snapshot& snapshot, PlacementContext&
     pc.GetCounters() = snapshot.m_counters;
 }
 
+void MutableSection::CarryOnEmpty(PlacementContext& context) {
+    m_body = WrapInGroup(context, nullptr);
+    EndPage();
+}
+
 void MutableSection::EndPage() {
     m_margin_override[0] = -1;
     m_margin_override[1] = -1;
@@ -544,8 +549,7 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
         const bool took_all = overstack == nullptr && next == nullptr && put_off == nullptr;
         if (took_all || (pc.m_section_page.InFootnoteMode() && last)) {
             if (m_carried_float != nullptr || m_footnote_continuation != nullptr) {
-                m_body = WrapInGroup(context, nullptr);
-                EndPage();
+                CarryOnEmpty(context);
                 box.m_last_element = this;
                 box.m_next_element = this;
                 break;

@@ -100,6 +100,10 @@ public:
                                                      bool& float_pending,
                                                      std::int32_t& used_height);
 
+    // The body is placed through but what the section carries (a float put off, notes
+    // continued) needs a further page: the section goes on to it with an empty body.
+    void CarryOnEmpty(PlacementContext& context);
+
     // Recomputes the first page index and the first displayed page number.
     void UpdatePageNumbers(PlacementContext& context);
     std::int32_t CurrentPageIndex() const { return m_first_page_index + m_pages_placed; }

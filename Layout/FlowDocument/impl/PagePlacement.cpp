@@ -102,7 +102,7 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
         if (m_document.GetLayoutMode() == 1 && m_document.GetEmulationVersion() < kFootnoteLevel) {
             PlaceBodyContent(context, *page);
         } else {
-            PlaceBodyContentWithFootnotes(context, *page);
+            PlaceBodyContentWithFootnotes(context, *page, clone);
         }
         // The floats the body met are positioned, registered and drawn at the end of the
         // attempt: text that a float now covers has the page placed again beside it.
@@ -135,9 +135,10 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
     m_context.m_heading_fields = 0;
 }
 
-void SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& page) {
+MutableSection* SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& page) {
+    MutableSection* placed = nullptr;
     while (m_body != nullptr) {
-        MutableSection* placed = m_body;
+        placed = m_body;
         // Each section writes its columns onto the page at their own place.
         PlaceOrSkip(*placed, context, page);
         context.m_axis_state[0] &= ~PlacementContext::kForceFirst;
@@ -147,7 +148,7 @@ void SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& pa
         iConstElement* next = const_cast<iConstElement*>(page.m_next_element);
         if (next == placed) {
             // The section goes on on the next page.
-            return;
+            return placed;
         }
         m_body = nullptr;
         if (next != nullptr) {
@@ -168,34 +169,10 @@ void SimplePagination::PlaceBodyContent(PlacementContext& context, ResultBox& pa
             }
         }
         if (m_body == nullptr || !StartsOnSamePage(*m_body)) {
-            return;
+            return placed;
         }
     }
-}
-
-void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, ResultBox& page) {
-    // The body area of the section's page below its header and above its footer.
-    const SimpleSectionDescription& description = m_body->GetDescription();
-    const PaddingX4& margins = description.Margins();
-    const std::int32_t width = UnitsFromPoints(description.GetPageWidth());
-    const std::int32_t height = UnitsFromPoints(description.GetPageHeight());
-    const std::int64_t area_width = std::int64_t(width) - margins.m_left - margins.m_right;
-    const std::int64_t area_height = std::int64_t(height) - margins.m_top - margins.m_bottom -
-                                     m_body->m_header_extent - m_body->m_footer_extent;
-    PlacementContext body(context);
-    body.m_bounds = PaddingX4();
-    body.m_bounds.At(body.m_secondary_direction) = SaturateUnits(area_width);
-    body.m_bounds.At(body.m_primary_direction) = SaturateUnits(area_height);
-    body.m_margins = PaddingX4();
-    // The position stays the page's origin: each section puts its columns below the margins,
-    // header and mirrored sides itself, and the page draws them there, so that float bands,
-    // drawing and the float raster share one origin.
-    PlaceBodyContent(body, page);
-    // The footnote area of the page ends with it.
-    SectionPageState& notes = m_context.m_section_page;
-    m_context.m_footnote_reserve = 0;
-    notes.m_note_limit = -1;
-    notes.m_split_notes = false;
+    return placed;
 }
 
 }  // namespace Layout

@@ -85,6 +85,14 @@ struct RunningCounters {
     std::int32_t m_paragraphs[4] = {0, 0, 0, 0};
 };
 
+// What placing content counts: the references met, the number of the current note and the
+// running counters. Placement that is undone (a line that does not stay, a trial) puts them back.
+struct PlacementCounts {
+    std::int32_t m_references = 0;
+    std::int32_t m_notes = 0;
+    RunningCounters m_counters;
+};
+
 // The two element chains of a float of the page, which the collection at the end of the page
 // keeps.
 struct PageFloatChains {
@@ -266,6 +274,14 @@ public:
     // The line counters: the attached record when there is one, else the context's own.
     RunningCounters& GetCounters() {
         return m_attached_counters != nullptr ? *m_attached_counters : m_counters;
+    }
+    PlacementCounts SaveCounts() {
+        return PlacementCounts{m_reference_count, m_note_counter, GetCounters()};
+    }
+    void RestoreCounts(const PlacementCounts& counts) {
+        m_reference_count = counts.m_references;
+        m_note_counter = counts.m_notes;
+        GetCounters() = counts.m_counters;
     }
     // The page layout context: the float manager of the page body.
     FloatManager& GetPageLayoutContext() { return *m_page_layout; }

@@ -2,22 +2,16 @@
 // references land in a column are placed at its foot, the column is placed again with their
 // room kept until the two agree, and notes that do not fit continue on the next page.
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
-#include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/ElementWalk.h"
 #include "Layout/FlowDocument/impl/FootnoteBodies.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
-#include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/ResultBox.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleGroup.h"
-#include "Layout/FlowDocument/impl/SimpleReference.h"
 
 namespace qel {
 namespace Layout {
@@ -135,21 +129,7 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
         area.m_continuation = nullptr;
         return;
     }
-    // The references of the section by id.
-    std::map<std::int32_t, const SimpleReference*> by_id;
-    ForEachPreorder(*m_section, [&](const iContentElement& element, std::int32_t) {
-        if (const SimpleReference* reference = element.AsConst<SimpleReference>()) {
-            by_id[static_cast<std::int32_t>(reference->GetId())] = reference;
-        }
-        return true;
-    });
-    FootnoteList collected;
-    for (const auto& [id, number] : found) {
-        const auto it = by_id.find(id);
-        if (it != by_id.end()) {
-            collected.emplace_back(it->second, number);
-        }
-    }
+    FootnoteList collected = FindFootnotes(found, *m_section);
 
     // The note bodies make their own numbers current while they are placed; the numbering goes
     // on after the column's references.
@@ -278,35 +258,6 @@ void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& co
 
 std::int32_t MutableSection::PlaceFootnotes(FootnoteArea& area, PlacementContext& context,
                                             ResultBox& box, const iConstElement* first) {
-    const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
-    iMutableElement* head = nullptr;
-    iMutableElement* tail = nullptr;
-    auto append = [&](iConstElement& element) {
-        iMutableElement* made = element.AsMutable(tail, &context);
-        if (made == nullptr) {
-            return;
-        }
-        if (head == nullptr) {
-            head = made;
-        }
-        tail = made;
-    };
-    iMutableElement* leading = nullptr;
-    if (first != nullptr) {
-        // The notes continued from the previous page lead.
-        leading = MutableOf(CloneList(first, context));
-        if (leading == nullptr) {
-            return 0;
-        }
-    } else if (const SimpleGroup* separator = document.GetSpecialFootnoteContent(0)) {
-        for (const iContentElement* e = separator->FirstChild(); e != nullptr;
-             e = e->NextElement()) {
-            append(const_cast<iContentElement&>(*e));
-        }
-        if (tail != nullptr) {
-            tail = NullElement::Make(context, tail, nullptr);
-        }
-    }
     // The limit is the index of the last note that may be placed; note n has index n - 1.
     FootnoteList placed;
     for (const auto& note : area.m_notes) {
@@ -315,21 +266,7 @@ std::int32_t MutableSection::PlaceFootnotes(FootnoteArea& area, PlacementContext
         }
         placed.push_back(note);
     }
-    AppendFootnoteBodies(context, leading, placed, head, tail);
-    if (head == nullptr) {
-        return 0;
-    }
-    tail->SetSibling(nullptr);
-    MutableElementGroup* group = context.GetPools().Make<MutableElementGroup>(
-        context, MutableElementGroup::Wrapper{}, eSeriesPlacementStart, eSeriesPlacementNextTo,
-        head);
-    PlaceOrSkip(*group, context, box);
-    if (box.HasOverstackNext()) {
-        group->FlushPage();
-        box.m_overstack_next = group;
-        box.m_flags |= ResultBox::kOOBContent;
-    }
-    return VerticalExtent(box.Block());
+    return PlaceFootnoteChain(context, box, first, placed);
 }
 
 }  // namespace Layout

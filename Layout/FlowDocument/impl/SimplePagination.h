@@ -105,10 +105,17 @@ private:
     // Places the header, footer and body of one page and hands the page to the output; a page
     // whose placement asked to be placed again is dropped, the body back at the page's start.
     void PlacePageContent(const iSectionDescription& section);
-    // Places the body section and the sections after it that start on the same page.
-    void PlaceBodyContent(PlacementContext& context, ResultBox& page);
-    // Places the body in the page's body area below the header and above the footer.
-    void PlaceBodyContentWithFootnotes(PlacementContext& context, ResultBox& page);
+    // Places the body section and the sections after it that start on the same page; gives the
+    // last section placed.
+    MutableSection* PlaceBodyContent(PlacementContext& context, ResultBox& page);
+    // Places the body in the page's body area below the header and above the footer, with the
+    // notes of the references placed on the page at the area's foot: the body is placed again
+    // with their room kept until they fit (at most kMaxFootnotePasses times, the last attempt
+    // standing), each time from a copy of `start`, the body at the page's start. Notes
+    // continued from the previous page come first; notes that do not fit go on on the next
+    // page, which carries only notes once the body has ended.
+    void PlaceBodyContentWithFootnotes(PlacementContext& context, ResultBox& page,
+                                       MutableSection* start);
     // The progress value and the too-many-pages warning after a page, with `expected` pages.
     void AdvanceProgress(std::int32_t expected);
     void EndDocumentOnce();
