@@ -33,6 +33,7 @@
 #include "PDF/PDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDFLayout/FaceEnvironment.h"
+#include "Tests/PDFLayout/TextBoxes.h"
 
 namespace qel {
 namespace PDF {
@@ -130,27 +131,19 @@ protected:
         std::string output;
         EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + pdf, output)) << output;
         EXPECT_EQ(0, Testing::RunCommand("pdftotext -tsv " + pdf + " " + tsv, output)) << output;
-        // Rows: level, page, paragraph, block, line, word, left, top, width, height, confidence,
-        // text; level 5 is a word.
         std::vector<Word> words;
-        std::istringstream rows(ReadFile(tsv));
-        for (std::string row; std::getline(rows, row);) {
-            std::istringstream fields(row);
-            int level = 0;
-            int skipped = 0;
-            double width = 0;
-            double height = 0;
-            double confidence = 0;
-            std::string text;
-            Word word;
-            if (fields >> level >> word.m_page >> skipped >> skipped >> skipped >> skipped >>
-                    word.m_left >> word.m_top >> width >> height >> confidence >> text &&
-                level == 5) {
-                EXPECT_EQ('w', text[0]) << text;
-                word.m_number = std::atoi(text.c_str() + 1);
-                word.m_bottom = word.m_top + height;
-                words.push_back(word);
+        for (const TextBox& box : ReadTextBoxes(ReadFile(tsv))) {
+            if (box.m_level != 5) {
+                continue;
             }
+            EXPECT_EQ('w', box.m_text[0]) << box.m_text;
+            Word word;
+            word.m_page = box.m_page;
+            word.m_left = box.m_left;
+            word.m_top = box.m_top;
+            word.m_bottom = box.m_top + box.m_height;
+            word.m_number = std::atoi(box.m_text.c_str() + 1);
+            words.push_back(word);
         }
         std::filesystem::remove(pdf);
         std::filesystem::remove(tsv);

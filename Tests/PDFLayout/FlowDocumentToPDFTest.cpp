@@ -46,6 +46,7 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDFLayout/FaceEnvironment.h"
 #include "Tests/PDFLayout/StreamContent.h"
+#include "Tests/PDFLayout/TextBoxes.h"
 
 namespace qel {
 namespace PDF {
@@ -206,30 +207,12 @@ protected:
             extracted.m_render = ReadRaster(base + ".ppm");
             std::filesystem::remove(base + ".ppm");
         }
-        // Rows: level, page, paragraph, block, line, word, left, top, width, height, confidence,
-        // text; level 4 is a line, level 5 a word.
-        std::istringstream rows(ReadFile(tsv));
-        for (std::string row; std::getline(rows, row);) {
-            std::istringstream fields(row);
-            int level = 0;
-            int page = 0;
-            int skipped = 0;
-            double left = 0;
-            double top = 0;
-            double width = 0;
-            double height = 0;
-            double confidence = 0;
-            if (!(fields >> level >> page >> skipped >> skipped >> skipped >> skipped >> left >>
-                  top >> width >> height)) {
-                continue;
-            }
-            if (level == 4) {
-                extracted.m_lines.emplace_back(left, top);
-            }
-            std::string text;
-            if (level == 5 && fields >> confidence >> text) {
-                extracted.m_words.push_back(
-                    Word{page, top, top + height, left, text, left + width});
+        for (const TextBox& box : ReadTextBoxes(ReadFile(tsv))) {
+            if (box.m_level == 4) {
+                extracted.m_lines.emplace_back(box.m_left, box.m_top);
+            } else {
+                extracted.m_words.push_back(Word{box.m_page, box.m_top, box.m_top + box.m_height,
+                                                 box.m_left, box.m_text, box.m_left + box.m_width});
             }
         }
         for (const std::string& file : {pdf, txt, tsv}) {
