@@ -139,5 +139,17 @@ std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
            block.m_padding_extents.m_bottom;
 }
 
+void AcceptFootnoteAttempt(ResultBox& box, ResultBox& attempt) {
+    box.m_overstack_next = attempt.m_overstack_next;
+    box.m_flags |= attempt.m_flags;
+    box.m_next_element = attempt.m_next_element;
+    box.m_last_element = attempt.m_last_element;
+    box.Block().m_extents = attempt.Block().m_extents;
+    box.Block().m_padding_extents = attempt.Block().m_padding_extents;
+    attempt.FinalizeContent(false);
+    box.AttachChild(attempt);
+    attempt.ReleaseBlock();
+}
+
 }  // namespace Layout
 }  // namespace qel

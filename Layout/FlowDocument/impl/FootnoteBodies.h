@@ -42,5 +42,10 @@ FootnoteList FindFootnotes(const std::vector<std::pair<std::int32_t, std::int32_
 std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
                                 const iConstElement* continued, const FootnoteList& notes);
 
+// Takes the attempt a footnote placer accepts into the box it was made for: its report (what
+// goes on, flags, next and last element), its block's extents, and the attempt itself as the
+// box's child.
+void AcceptFootnoteAttempt(ResultBox& box, ResultBox& attempt);
+
 }  // namespace Layout
 }  // namespace qel

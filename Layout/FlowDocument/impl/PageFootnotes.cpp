@@ -38,19 +38,6 @@ struct PageStart {
     SectionPageState m_page;
 };
 
-// Takes the child's report and block into the page box.
-void AcceptAttempt(ResultBox& page, ResultBox& attempt) {
-    page.m_overstack_next = attempt.m_overstack_next;
-    page.m_flags |= attempt.m_flags;
-    page.m_next_element = attempt.m_next_element;
-    page.m_last_element = attempt.m_last_element;
-    page.Block().m_extents = attempt.Block().m_extents;
-    page.Block().m_padding_extents = attempt.Block().m_padding_extents;
-    attempt.FinalizeContent(false);
-    page.AttachChild(attempt);
-    attempt.ReleaseBlock();
-}
-
 }  // namespace
 
 void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, ResultBox& page,
@@ -120,7 +107,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
             finish_notes(notes, placed);
             attempt.m_next_element = m_body;
             attempt.m_last_element = m_body;
-            AcceptAttempt(page, attempt);
+            AcceptFootnoteAttempt(page, attempt);
             ++m_body->m_pages_placed;
             m_body->m_footnote_continuation = rest;
             m_context.m_footnote_reserve = 0;
@@ -146,7 +133,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
                 ? FindFootnotes(collector.GetReferences(), first->GetSection(), &last->GetSection())
                 : FootnoteList();
         if (notes.empty() && continued == nullptr) {
-            AcceptAttempt(page, attempt);
+            AcceptFootnoteAttempt(page, attempt);
             break;
         }
         // The room the body left free below it: at least what it kept.
@@ -162,7 +149,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
         if (fits || split || pass == kMaxFootnotePasses) {
             rest = box.m_overstack_next;
             finish_notes(box, placed);
-            AcceptAttempt(page, attempt);
+            AcceptFootnoteAttempt(page, attempt);
             break;
         }
         box.DiscardContentBlock();

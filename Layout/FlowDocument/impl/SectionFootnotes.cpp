@@ -94,15 +94,7 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
                                      float_pending, used_height);
         CollectAndPlaceFootnotes(area, column, notes);
         if (area.m_done || pass + 1 == kMaxFootnotePasses) {
-            given.m_overstack_next = column.m_overstack_next;
-            given.m_flags |= column.m_flags;
-            given.m_next_element = column.m_next_element;
-            given.m_last_element = column.m_last_element;
-            given.Block().m_extents = column.Block().m_extents;
-            given.Block().m_padding_extents = column.Block().m_padding_extents;
-            column.FinalizeContent(false);
-            given.AttachChild(column);
-            column.ReleaseBlock();
+            AcceptFootnoteAttempt(given, column);
             break;
         }
         column.DiscardContentBlock();
