@@ -60,7 +60,7 @@ struct Snapshot {
           m_extents(block.m_extents),
           m_padding(block.m_padding_extents),
           m_page(pagination.m_placement),
-          m_counters(pagination.GetCounters()),
+          m_counts(pagination.SaveCounts()),
           m_column_advance{group.m_column_advance[0], group.m_column_advance[1]} {}
 
     const iConstElement* m_element = nullptr;
@@ -71,7 +71,7 @@ struct Snapshot {
     PaddingX4 m_extents;
     PaddingX4 m_padding;
     PlacementContext m_page;
-    RunningCounters m_counters;
+    PlacementCounts m_counts;
     std::int32_t m_column_advance[2];
 };
 
@@ -96,13 +96,13 @@ void DestroyCopy(Snapshot& snapshot) {
 }
 
 // The lines that a trial placement of a copy of the child, limited to its widow limit, places
-// in the room down to the area's bottom; the page's placement state and line counters stay as
+// in the room down to the area's bottom; the page's placement state and counts stay as
 // they were.
 std::uint32_t TrialLineCount(iMutableElement& child, std::uint32_t widow_limit,
                              PlacementContext& context, ResultBox& box) {
     PaginationContext& pagination = context.GetPaginationContext();
     const PlacementContext saved = pagination.m_placement;
-    const RunningCounters counters = pagination.GetCounters();
+    const PlacementCounts counts = pagination.SaveCounts();
     ResultBox scratch(box, ResultBox::Detached{});
     iMutableElement* copy = child.Clone(context, nullptr);
     auto* source = dynamic_cast<iBreakRecordSource*>(copy);
@@ -120,7 +120,7 @@ std::uint32_t TrialLineCount(iMutableElement& child, std::uint32_t widow_limit,
     scratch.DiscardContentBlock();
     copy->DestroySelf();
     pagination.m_placement = saved;
-    pagination.GetCounters() = counters;
+    pagination.RestoreCounts(counts);
     return lines;
 }
 
@@ -320,8 +320,9 @@ void DecideAndRestart(MutableElementGroup& group, GroupChildPlacer& placer, Plac
     box.Block().m_padding_extents = restart.m_padding;
     pagination.m_placement = restart.m_page;
     // The lines placed since the snapshot are gone: a paragraph placed again sees the page's
-    // line count as it was (a break before it is met only after lines of the page).
-    pagination.GetCounters() = restart.m_counters;
+    // line count as it was (a break before it is met only after lines of the page), and its
+    // note references count once.
+    pagination.RestoreCounts(restart.m_counts);
     state.m_child_ctx = restart.m_child_ctx;
     state.m_child_index = restart.m_child_index;
     group.m_column_advance[0] = restart.m_column_advance[0];

@@ -305,9 +305,7 @@ MutableSection::Snapshot MutableSection::TakeSnapshot(PlacementContext& context)
     snapshot.m_footnote_continuation = CloneList(m_footnote_continuation, context);
     snapshot.m_placement.emplace(pc.m_placement);
     snapshot.m_page = pc.m_section_page;
-    snapshot.m_reference_count = pc.m_reference_count;
-    snapshot.m_note_counter = pc.m_note_counter;
-    snapshot.m_counters = pc.GetCounters();
+    snapshot.m_counts = pc.SaveCounts();
     // The copies must live as long as the page does.
     pc.m_keep_alive.push_back(snapshot.m_body);
     if (snapshot.m_carried_float != nullptr) {
@@ -328,9 +326,7 @@ void MutableSection::RestoreSnapshot(const Snapshot& snapshot, PlacementContext&
     m_footnote_continuation = CloneList(snapshot.m_footnote_continuation, context);
     pc.m_placement = *snapshot.m_placement;
     pc.m_section_page = snapshot.m_page;
-    pc.m_reference_count = snapshot.m_reference_count;
-    pc.m_note_counter = snapshot.m_note_counter;
-    pc.GetCounters() = snapshot.m_counters;
+    pc.RestoreCounts(snapshot.m_counts);
 }
 
 void MutableSection::CarryOnEmpty(PlacementContext& context) {

@@ -164,9 +164,7 @@ private:
         SectionPageState m_page;
         // The numbering of references and notes and the line counters, which placing again
         // must not advance twice.
-        std::int32_t m_reference_count = 0;
-        std::int32_t m_note_counter = 0;
-        RunningCounters m_counters;
+        PlacementCounts m_counts;
     };
     struct FootnoteArea;
     // One step of the footnote area after the column content is placed.

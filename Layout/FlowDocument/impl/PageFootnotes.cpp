@@ -92,19 +92,14 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     std::int32_t reserve = 0;
     const iConstElement* rest = nullptr;
     if (continued != nullptr) {
-        ResultBox probe(page, ResultBox::Detached{});
-        probe.SetPreMove(0, 0);
-        reserve = place_notes(probe, {}, area_height);
-        const bool fills_page = probe.HasOverstackNext();
-        probe.DiscardContentBlock();
-        if (fills_page) {
+        ResultBox attempt(page, ResultBox::Detached{});
+        attempt.SetPreMove(0, 0);
+        ResultBox notes(attempt);
+        reserve = place_notes(notes, {}, area_height);
+        if (notes.HasOverstackNext()) {
             // The page holds nothing but notes; the body waits for the next page.
-            ResultBox attempt(page, ResultBox::Detached{});
-            attempt.SetPreMove(0, 0);
-            ResultBox notes(attempt);
-            const std::int32_t placed = place_notes(notes, {}, area_height);
             rest = notes.m_overstack_next;
-            finish_notes(notes, placed);
+            finish_notes(notes, reserve);
             attempt.m_next_element = m_body;
             attempt.m_last_element = m_body;
             AcceptFootnoteAttempt(page, attempt);
@@ -113,6 +108,9 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
             m_context.m_footnote_reserve = 0;
             return;
         }
+        // They leave room for the body: placed again below it, their height is kept free.
+        notes.DiscardContentBlock();
+        attempt.DiscardContentBlock();
     }
 
     const std::int32_t carried = reserve;
