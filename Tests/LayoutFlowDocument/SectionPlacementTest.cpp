@@ -257,16 +257,17 @@ TEST_F(SectionPlacementTest, FootnotesThatDoNotFitAreReservedAndTheColumnPlacedA
     ASSERT_NE(body, nullptr);
 
     // Thirteen lines fill the column, so the note does not fit below them: the column is placed
-    // again with a line kept, which leaves the reference out, then with the notes split below
-    // the thirteen lines: the reference stays, and its note continues on the next page.
+    // again with a line kept, which leaves the reference out, then whole with the note split
+    // below the thirteen lines, where not a line of it starts. The column gives up its last
+    // line instead, and the reference goes on with its note to the next page.
     ResultBox box(m_stream);
     const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
-    EXPECT_EQ(Count(calls, "{{NextLine}}"), 13);
+    EXPECT_EQ(Count(calls, "{{NextLine}}"), 12);
     EXPECT_EQ(Runs(calls, 4), 0);
     ResultBox next(m_stream);
     const RecordingContentHandler::Calls second_page = PlacePage(*body, 1, next);
     EXPECT_EQ(Runs(second_page, 4), 1);
-    EXPECT_EQ(Count(second_page, "{{NextLine}}"), 2);
+    EXPECT_EQ(Runs(second_page, 1), 2);
     EXPECT_GE(marks, 2);
     EXPECT_EQ(body->m_footnote_continuation, nullptr);
 
@@ -279,6 +280,40 @@ TEST_F(SectionPlacementTest, FootnotesThatDoNotFitAreReservedAndTheColumnPlacedA
     ResultBox last(m_stream);
     PlacePage(*other, 2, last);
     EXPECT_EQ(unreferenced, 1);
+}
+
+TEST_F(SectionPlacementTest, NotesThatCannotAllStartBelowAFullColumnTakeTheRoomTheyNeed) {
+    // Twenty lines with references on lines 2, 5, 8 and 11, each to a note of one line. The
+    // column holds thirteen lines: the four notes do not fit below them, a column that keeps
+    // four lines free holds only three references, and below the full column not even the
+    // first note starts. The column gives up the lines its notes need instead of having them
+    // drawn over its last lines.
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    std::int32_t marks = 0;
+    for (int i = 1; i <= 20; ++i) {
+        Paragraph(m_document, section, "w");
+        if (i % 3 == 2 && i < 12) {
+            Footnote(section, 1, &marks);
+        }
+    }
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    const std::int32_t lines = Runs(calls, 1);
+    const std::int32_t notes = Runs(calls, 4);
+    // The page holds its lines and notes, and the note of every reference on it.
+    EXPECT_LE(lines + notes, 13);
+    EXPECT_EQ(lines, 9);
+    EXPECT_EQ(notes, 3);
+    EXPECT_EQ(Pagination().m_note_counter, 3);
+    EXPECT_EQ(body->m_footnote_continuation, nullptr);
+    ResultBox next(m_stream);
+    const RecordingContentHandler::Calls rest = PlacePage(*body, 1, next);
+    EXPECT_EQ(Runs(rest, 1), 20 - lines);
+    EXPECT_EQ(Runs(rest, 4), 1);
 }
 
 TEST_F(SectionPlacementTest, FootnoteBodiesFollowTheLeadingChainAndStartWithTheirNumber) {

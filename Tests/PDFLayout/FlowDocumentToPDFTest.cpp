@@ -948,10 +948,6 @@ TEST_P(FlowFootnotesTest, EachNoteStandsOnceInOrderOnThePageOfItsMark) {
 }
 
 TEST_P(FlowFootnotesTest, NotesStandBelowTheShrunkBodyInsideTheMargins) {
-    if (GetParam().m_mode == 1 && GetParam().m_level < 15) {
-        GTEST_SKIP() << "the column footnote area still draws the notes of a column that its "
-                        "body fills over the column's last lines";
-    }
     FortyParagraphsWithEightNotes();
     const ExtractedText extracted = SaveCheckAndExtract();
     ExpectInsideTheMargins(extracted);

@@ -167,8 +167,10 @@ private:
         PlacementCounts m_counts;
     };
     struct FootnoteArea;
-    // One step of the footnote area after the column content is placed.
-    void CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& column, PlacementContext& notes);
+    // One step of the footnote area after the column content is placed; on the last pass the
+    // notes are attached below the content, split where it ends, whatever the state.
+    void CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& column, PlacementContext& notes,
+                                  bool last_pass);
     // Places the notes continued from the previous page at the foot of the column.
     void PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& column, PlacementContext& notes);
     // Places the continuation, or the separator and the collected notes up to the note limit,

@@ -50,6 +50,11 @@ struct MutableSection::FootnoteArea {
     const iConstElement* m_continuation = nullptr;
     // The height the notes continued from the previous page take at the foot of the column.
     std::int32_t m_continuation_height = 0;
+    // Settling: the notes that a column with a limit attaches would stand over its content,
+    // so the column gives up room instead, `m_step` more each pass, until every note whose
+    // reference it holds starts below its content.
+    bool m_settling = false;
+    std::int32_t m_step = 0;
 };
 
 iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& given, IntPoint origin,
@@ -92,8 +97,8 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
         put_off = PlaceColumnContent(column, origin, context,
                                      IntPoint{size.x, std::max(0, size.y - area.m_reserve)},
                                      float_pending, used_height);
-        CollectAndPlaceFootnotes(area, column, notes);
-        if (area.m_done || pass + 1 == kMaxFootnotePasses) {
+        CollectAndPlaceFootnotes(area, column, notes, pass + 1 == kMaxFootnotePasses);
+        if (area.m_done) {
             AcceptFootnoteAttempt(given, column);
             break;
         }
@@ -109,7 +114,7 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
 }
 
 void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& column,
-                                              PlacementContext& notes) {
+                                              PlacementContext& notes, bool last_pass) {
     PaginationContext& pc = notes.GetPaginationContext();
     SectionPageState& page = pc.m_section_page;
     FootnoteCollector collector;
@@ -136,79 +141,119 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
     const bool older = pc.GetDocument().GetEmulationVersion() < 15;
     std::int32_t height = 0;
     bool attach = false;
-    switch (area.m_state) {
-        case 0:
-            area.m_notes.swap(collected);
-            if (area.m_notes.empty() && area.m_continuation_height == 0) {
-                area.m_done = true;
-                area.m_continuation = nullptr;
-                return;
-            }
-            height = PlaceFootnotes(area, context, box, nullptr);
-            if (static_cast<std::uint32_t>(area.m_notes.size()) >
-                static_cast<std::uint32_t>(area.m_note_limit)) {
-                attach = true;
-            } else if (collector.Found() ||
-                       (older && (column.HasOverstackNext() || column.m_next_element != nullptr)) ||
-                       content + height > room) {
-                box.DiscardContentBlock();
-                area.m_reserve = height;
-                area.m_state = 1;
-            } else {
-                attach = true;
-            }
-            break;
-        case 1:
-            if (collected.size() < area.m_notes.size()) {
-                area.m_reserve = 0;
-                area.m_state = 2;
-                area.m_split = true;
-                area.m_note_limit =
-                    area.m_start_note_count + static_cast<std::int32_t>(area.m_notes.size()) - 1;
-                box.DiscardContentBlock();
-            } else {
-                height = PlaceFootnotes(area, context, box, nullptr);
-                attach = true;
-            }
-            break;
-        case 2:
-            // The notes of the first try, split where the room below the content ends.
-            room = std::max(0, room - content);
-            context.m_bounds.m_top = 0;
-            context.m_bounds.m_bottom = room;
-            height = PlaceFootnotes(area, context, box, nullptr);
-            box.DiscardContentBlock();
-            if (pc.m_note_counter ==
-                area.m_start_note_count + static_cast<std::int32_t>(area.m_notes.size())) {
-                area.m_note_limit = -1;
-                area.m_reserve = height;
-                area.m_state = 3;
-            } else {
-                area.m_reserve = 0;
-                area.m_split = false;
-                area.m_state = 0;
-            }
-            break;
-        case 3:
-            if (collected.size() >= area.m_notes.size()) {
-                area.m_notes.swap(collected);
-                room = std::max(0, room - content);
-                context.m_bounds.m_top = 0;
-                context.m_bounds.m_bottom = room;
-                height = PlaceFootnotes(area, context, box, nullptr);
-                attach = true;
-            } else {
-                box.DiscardContentBlock();
-                area.m_reserve = 0;
-                area.m_state = 0;
-                area.m_split = false;
-                area.m_note_limit =
-                    area.m_start_note_count + static_cast<std::int32_t>(area.m_notes.size()) - 1;
-            }
-            break;
-        default:
+    // Places the area's notes in the room below the column content, split where it ends; tells
+    // whether every one of them starts there: each makes its number current as it starts, so
+    // the counter goes back to where the column's numbers began.
+    const auto place_below_content = [&] {
+        context.m_bounds.m_top = 0;
+        context.m_bounds.m_bottom = std::max(0, room - content);
+        pc.m_note_counter = area.m_start_note_count;
+        height = PlaceFootnotes(area, context, box, nullptr);
+        return pc.m_note_counter ==
+               area.m_start_note_count + static_cast<std::int32_t>(area.m_notes.size());
+    };
+    if (area.m_settling || last_pass) {
+        area.m_notes.swap(collected);
+        if (area.m_notes.empty()) {
+            area.m_done = true;
+            area.m_continuation = nullptr;
+            return;
+        }
+        // The column keeps at least half its room, so that the body goes on; notes that do not
+        // start there continue on the next page with the rest.
+        const std::int32_t most = room / 2;
+        if (place_below_content() || last_pass || area.m_reserve >= most) {
             attach = true;
-            break;
+        } else {
+            box.DiscardContentBlock();
+            area.m_reserve = std::min(most, area.m_reserve + area.m_step);
+        }
+    } else {
+        switch (area.m_state) {
+            case 0:
+                area.m_notes.swap(collected);
+                if (area.m_notes.empty() && area.m_continuation_height == 0) {
+                    area.m_done = true;
+                    area.m_continuation = nullptr;
+                    return;
+                }
+                height = PlaceFootnotes(area, context, box, nullptr);
+                if (static_cast<std::uint32_t>(area.m_notes.size()) >
+                    static_cast<std::uint32_t>(area.m_note_limit)) {
+                    if (content + height <= room) {
+                        attach = true;
+                    } else {
+                        // Attached at the foot, the notes would cover the column's last lines.
+                        box.DiscardContentBlock();
+                        // The column keeps room for the notes' full height, and gives up a further
+                        // piece of them (their first line) each pass they do not all start.
+                        ResultBox piece(column);
+                        PlacementContext none(context);
+                        none.m_bounds.m_top = 0;
+                        none.m_bounds.m_bottom = 0;
+                        area.m_step = std::max(1, PlaceFootnotes(area, none, piece, nullptr));
+                        piece.DiscardContentBlock();
+                        area.m_settling = true;
+                        area.m_note_limit = -1;
+                        area.m_split = false;
+                        area.m_reserve = std::clamp(height, area.m_step, room / 2);
+                    }
+                } else if (collector.Found() ||
+                           (older &&
+                            (column.HasOverstackNext() || column.m_next_element != nullptr)) ||
+                           content + height > room) {
+                    box.DiscardContentBlock();
+                    area.m_reserve = height;
+                    area.m_state = 1;
+                } else {
+                    attach = true;
+                }
+                break;
+            case 1:
+                if (collected.size() < area.m_notes.size()) {
+                    area.m_reserve = 0;
+                    area.m_state = 2;
+                    area.m_split = true;
+                    area.m_note_limit = area.m_start_note_count +
+                                        static_cast<std::int32_t>(area.m_notes.size()) - 1;
+                    box.DiscardContentBlock();
+                } else {
+                    height = PlaceFootnotes(area, context, box, nullptr);
+                    attach = true;
+                }
+                break;
+            case 2:
+                // The notes of the first try, split where the room below the content ends.
+                if (place_below_content()) {
+                    box.DiscardContentBlock();
+                    area.m_note_limit = -1;
+                    area.m_reserve = height;
+                    area.m_state = 3;
+                } else {
+                    box.DiscardContentBlock();
+                    area.m_reserve = 0;
+                    area.m_split = false;
+                    area.m_state = 0;
+                }
+                break;
+            case 3:
+                if (collected.size() >= area.m_notes.size()) {
+                    area.m_notes.swap(collected);
+                    place_below_content();
+                    attach = true;
+                } else {
+                    box.DiscardContentBlock();
+                    area.m_reserve = 0;
+                    area.m_state = 0;
+                    area.m_split = false;
+                    area.m_note_limit = area.m_start_note_count +
+                                        static_cast<std::int32_t>(area.m_notes.size()) - 1;
+                }
+                break;
+            default:
+                attach = true;
+                break;
+        }
     }
     if (!attach) {
         return;
