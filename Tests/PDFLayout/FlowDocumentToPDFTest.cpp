@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -987,6 +988,80 @@ TEST_P(FlowFootnotesTest, ALongNoteGoesOnOnTheNextPageAndNotesOutlastTheBody) {
                 (lines[k].m_page == lines[k - 1].m_page && lines[k].m_top > lines[k - 1].m_top))
                 << lines[k].m_text;
         }
+    }
+    EXPECT_GT(lines.back().m_page, mark.m_page);
+    EXPECT_EQ(pages, lines.back().m_page);
+}
+
+TEST_P(FlowFootnotesTest, InTwoColumnsTheNotesTakeTheColumnsBelowTheBody) {
+    // Two columns of 102 points with 24 points between them: the page's notes stand in columns
+    // too, at the foot of each column (mode 1 below level 15) or in columns across the foot of
+    // the body.
+    Layout::DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 24);
+    section.AddPercentageColumn(50, false, 0);
+    FortyParagraphsWithEightNotes();
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    const auto column_of = [](const Word& word) { return word.m_left < 150 ? 0 : 1; };
+    EXPECT_EQ(40u, WordsStarting(extracted, "Body").size()) << extracted.m_text;
+    const std::vector<Word> notes = WordsStarting(extracted, "Note");
+    ASSERT_EQ(8u, notes.size()) << extracted.m_text;
+    std::set<std::pair<int, int>> columns_used;
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        const Word& note = notes[k];
+        EXPECT_EQ("Note" + std::to_string(k + 1), note.m_text);
+        EXPECT_EQ(OnlyWord(extracted, "[" + std::to_string(k + 1) + "]").m_page, note.m_page)
+            << note.m_text;
+        EXPECT_LE(note.m_right, column_of(note) == 0 ? 36 + 102 + 0.5 : 300 - 36 + 0.5)
+            << note.m_text;
+        for (const Word& body : WordsStarting(extracted, "Body")) {
+            if (body.m_page == note.m_page && column_of(body) == column_of(note)) {
+                EXPECT_GT(note.m_top, body.m_bottom) << note.m_text << " over " << body.m_text;
+            }
+        }
+        columns_used.emplace(note.m_page, column_of(note));
+    }
+    // Some page holds notes in both of its columns.
+    bool both = false;
+    for (const auto& [page, column] : columns_used) {
+        both = both || (column == 0 && columns_used.count({page, 1}) != 0);
+    }
+    EXPECT_TRUE(both) << extracted.m_text;
+}
+
+TEST_P(FlowFootnotesTest, InTwoColumnsALongNoteGoesOnOnTheNextPage) {
+    // A note of 60 lines below three body paragraphs in two columns: more than the columns of a
+    // page hold, so it goes on, in order, on the next pages.
+    Layout::DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 24);
+    section.AddPercentageColumn(50, false, 0);
+    Paragraph("Body1 opens");
+    Paragraph("Body2 goes on");
+    std::vector<std::string> note;
+    for (int i = 1; i <= 60; ++i) {
+        note.push_back("Note" + std::to_string(i));
+    }
+    NotedParagraph("Body3 ends", 1, note);
+    const int pages = Paginate();
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    EXPECT_EQ(3u, WordsStarting(extracted, "Body").size()) << extracted.m_text;
+    const Word mark = OnlyWord(extracted, "[1]");
+    const std::vector<Word> lines = WordsStarting(extracted, "Note");
+    ASSERT_EQ(60u, lines.size()) << extracted.m_text;
+    EXPECT_EQ(mark.m_page, lines.front().m_page);
+    EXPECT_GT(lines.front().m_top, BodyBottom(extracted, mark.m_page));
+    // In reading order: page by page, column by column, down each column.
+    const auto column_of = [](const Word& word) { return word.m_left < 150 ? 0 : 1; };
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const Word& a = lines[k - 1];
+        const Word& b = lines[k];
+        EXPECT_EQ("Note" + std::to_string(k + 1), b.m_text);
+        EXPECT_TRUE(b.m_page > a.m_page ||
+                    (b.m_page == a.m_page && (column_of(b) > column_of(a) ||
+                                              (column_of(b) == column_of(a) && b.m_top > a.m_top))))
+            << b.m_text;
     }
     EXPECT_GT(lines.back().m_page, mark.m_page);
     EXPECT_EQ(pages, lines.back().m_page);

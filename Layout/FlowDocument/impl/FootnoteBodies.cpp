@@ -9,6 +9,7 @@
 #include "Layout/FlowDocument/impl/MutableCallbackElement.h"
 #include "Layout/FlowDocument/impl/MutableElementGroup.h"
 #include "Layout/FlowDocument/impl/MutableParagraph.h"
+#include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/NullElement.h"
 #include "Layout/FlowDocument/impl/PaginationContext.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
@@ -93,50 +94,89 @@ FootnoteList FindFootnotes(const std::vector<std::pair<std::int32_t, std::int32_
     return notes;
 }
 
+namespace {
+
+// The section whose columns the notes of a page take: the footnote section (else `own`), when
+// it has two columns or more and the document does not place notes at the foot of each column.
+const DocumentSection* FootnoteColumns(PaginationContext& pc, const DocumentSection& own) {
+    const SimpleFlowDocument& document = pc.GetDocument();
+    const DocumentSection* section =
+        pc.m_footnote_section != nullptr ? pc.m_footnote_section : &own;
+    if ((document.GetLayoutMode() == 1 && document.GetEmulationVersion() < 15) ||
+        section->GetColumns().m_count < 2) {
+        return nullptr;
+    }
+    return section;
+}
+
+std::int32_t PlacedHeight(ResultBox& box) {
+    const ContentBlock& block = box.Block();
+    return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
+           block.m_padding_extents.m_bottom;
+}
+
+}  // namespace
+
 std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
-                                const iConstElement* continued, const FootnoteList& notes) {
-    const SimpleFlowDocument& document = context.GetPaginationContext().GetDocument();
-    iMutableElement* head = nullptr;
-    iMutableElement* tail = nullptr;
+                                const iConstElement* continued, const FootnoteList& notes,
+                                const DocumentSection& section) {
+    PaginationContext& pc = context.GetPaginationContext();
+    const SimpleFlowDocument& document = pc.GetDocument();
+    // The separator's chain, ended by an empty element, or the notes continued.
+    iMutableElement* separator = nullptr;
+    iMutableElement* separator_end = nullptr;
     iMutableElement* leading = nullptr;
     if (continued != nullptr) {
         leading = MutableOf(CloneList(continued, context));
         if (leading == nullptr) {
             return 0;
         }
-    } else if (const SimpleGroup* separator = document.GetSpecialFootnoteContent(0)) {
-        for (const iContentElement* e = separator->FirstChild(); e != nullptr;
-             e = e->NextElement()) {
-            iMutableElement* made = const_cast<iContentElement&>(*e).AsMutable(tail, &context);
+    } else if (const SimpleGroup* content = document.GetSpecialFootnoteContent(0)) {
+        for (const iContentElement* e = content->FirstChild(); e != nullptr; e = e->NextElement()) {
+            iMutableElement* made =
+                const_cast<iContentElement&>(*e).AsMutable(separator_end, &context);
             if (made == nullptr) {
                 continue;
             }
-            if (head == nullptr) {
-                head = made;
+            if (separator == nullptr) {
+                separator = made;
             }
-            tail = made;
+            separator_end = made;
         }
-        if (tail != nullptr) {
-            tail = NullElement::Make(context, tail, nullptr);
+        if (separator_end != nullptr) {
+            separator_end = NullElement::Make(context, separator_end, nullptr);
         }
     }
+    const DocumentSection* columns = FootnoteColumns(pc, section);
+    iMutableElement* head = columns != nullptr ? nullptr : separator;
+    iMutableElement* tail = columns != nullptr ? nullptr : separator_end;
     AppendFootnoteBodies(context, leading, notes, head, tail);
     if (head == nullptr) {
         return 0;
     }
     tail->SetSibling(nullptr);
+    // In columns, the notes are the body of a section of the footnote section's columns, which
+    // follows the separator and spans the area's width.
+    MutableSection* area = nullptr;
+    if (columns != nullptr) {
+        area = context.GetPools().Make<MutableSection>(context, *columns, head, separator_end);
+        area->m_footnote_area = true;
+        area->SetSibling(nullptr);
+        head = separator != nullptr ? separator : area;
+    }
     MutableElementGroup* group = context.GetPools().Make<MutableElementGroup>(
         context, MutableElementGroup::Wrapper{}, eSeriesPlacementStart, eSeriesPlacementNextTo,
         head);
     PlaceOrSkip(*group, context, box);
     if (box.HasOverstackNext()) {
+        // What goes on is the notes themselves: in columns, what the area's body has left.
         group->FlushPage();
-        box.m_overstack_next = group;
+        const bool area_goes_on = area != nullptr && area->m_pages_placed > 0;
+        box.m_overstack_next = area_goes_on ? static_cast<iConstElement*>(area->GetBody())
+                                            : static_cast<iConstElement*>(group);
         box.m_flags |= ResultBox::kOOBContent;
     }
-    const ContentBlock& block = box.Block();
-    return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
-           block.m_padding_extents.m_bottom;
+    return PlacedHeight(box);
 }
 
 void AcceptFootnoteAttempt(ResultBox& box, ResultBox& attempt) {

@@ -37,10 +37,14 @@ FootnoteList FindFootnotes(const std::vector<std::pair<std::int32_t, std::int32_
 
 // Places into `box`, as one group, the notes continued from the previous page (`continued`, a
 // chain that is copied: it stays as it is) or else the document's footnote separator, followed
-// by the bodies of `notes`; gives the height they take. What does not fit becomes the box's
-// overstack element, to go on on the next page.
+// by the bodies of `notes`; gives the height they take. When the pagination's footnote section
+// (none set: `section`, the one the notes belong to) has two columns or more, and the document
+// does not keep notes at the foot of each column, the notes fill those columns below the
+// separator, balanced. What does not fit becomes the box's overstack element, the notes to go on
+// on the next page.
 std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
-                                const iConstElement* continued, const FootnoteList& notes);
+                                const iConstElement* continued, const FootnoteList& notes,
+                                const DocumentSection& section);
 
 // Takes the attempt a footnote placer accepts into the box it was made for: its report (what
 // goes on, flags, next and last element), its block's extents, and the attempt itself as the

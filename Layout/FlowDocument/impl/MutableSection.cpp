@@ -365,7 +365,7 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
     if (!m_footnote_area && Next() == nullptr) {
         FindNext(context);
     }
-    if (ShowsPageBorder(*this, context)) {
+    if (!m_footnote_area && ShowsPageBorder(*this, context)) {
         box.Block().RegisterFloatingContent(*this, BlockHandle());
     }
 

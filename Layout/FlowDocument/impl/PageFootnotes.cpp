@@ -71,6 +71,8 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     // placed; a retry starts from a copy of the page's start, which holds them.
     const iConstElement* continued = m_body->m_footnote_continuation;
     m_body->m_footnote_continuation = nullptr;
+    // The notes take the columns of the section the page starts in.
+    const DocumentSection& page_section = m_body->GetSection();
     const PageStart page_start(m_context);
     // Places the notes continued and those of `notes` at the foot of the body area, in a room of
     // `room`; gives their height and leaves the note counter after the page's references.
@@ -78,7 +80,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
         const std::int32_t after_references = m_context.m_note_counter;
         PlacementContext area = MutableSection::ColumnContext(
             body, IntPoint{notes_x, area_bottom - room}, IntPoint{area_width, room});
-        const std::int32_t placed = PlaceFootnoteChain(area, box, continued, notes);
+        const std::int32_t placed = PlaceFootnoteChain(area, box, continued, notes, page_section);
         m_context.m_note_counter = after_references;
         return placed;
     };

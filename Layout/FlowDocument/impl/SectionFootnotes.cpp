@@ -259,7 +259,7 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
         return;
     }
     area.m_continuation = box.m_overstack_next;
-    box.SetPreMove(0, RoomDown(notes) - area.m_continuation_height - height);
+    box.SetPreMoveAndReturn(0, RoomDown(notes) - area.m_continuation_height - height);
     box.FinalizeContent(false);
     box.ReleaseBlock();
     pc.m_note_counter = state_value;
@@ -288,7 +288,7 @@ void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& co
     } else {
         area.m_reserve = height;
     }
-    box.SetPreMove(0, std::max(0, room - height));
+    box.SetPreMoveAndReturn(0, std::max(0, room - height));
     box.FinalizeContent(false);
     box.ReleaseBlock();
 }
@@ -303,7 +303,7 @@ std::int32_t MutableSection::PlaceFootnotes(FootnoteArea& area, PlacementContext
         }
         placed.push_back(note);
     }
-    return PlaceFootnoteChain(context, box, first, placed);
+    return PlaceFootnoteChain(context, box, first, placed, *m_section);
 }
 
 }  // namespace Layout
