@@ -316,6 +316,41 @@ TEST_F(SectionPlacementTest, NotesThatCannotAllStartBelowAFullColumnTakeTheRoomT
     EXPECT_EQ(Runs(rest, 4), 1);
 }
 
+TEST_F(SectionPlacementTest, TheNoteLimitOfALaterColumnCountsFromThePagesFirstNote) {
+    // Two columns of thirteen lines. The first holds a note of its own; the second, lines with
+    // references on its lines 2, 5, 8 and 11, whose notes cannot all start below it. The limit
+    // its retries set is a note number of the page: read as a count of the column's own notes it
+    // is never reached, and the column went round its retries until the last.
+    m_document.EnterLayoutMode1();
+    DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 10);
+    section.AddPercentageColumn(50, false, 0);
+    std::int32_t first = 0;
+    std::int32_t later = 0;
+    Paragraph(m_document, section, "w");
+    Footnote(section, 1, &first);
+    for (int i = 2; i <= 12; ++i) {
+        Paragraph(m_document, section, "w");
+    }
+    for (int i = 1; i <= 20; ++i) {
+        Paragraph(m_document, section, "w");
+        if (i % 3 == 2 && i < 12) {
+            Footnote(section, 1, &later);
+        }
+    }
+    MutableSection* body = Make(section);
+    ASSERT_NE(body, nullptr);
+
+    ResultBox box(m_stream);
+    const RecordingContentHandler::Calls calls = PlacePage(*body, 0, box);
+    const std::int32_t lines = Runs(calls, 1);
+    const std::int32_t notes = Runs(calls, 4);
+    EXPECT_LE(lines + notes, 2 * 13);
+    EXPECT_EQ(notes, Pagination().m_note_counter);
+    // Each pass of the second column places its references once: a few passes, not the last.
+    EXPECT_LT(later, 4 * 12);
+}
+
 TEST_F(SectionPlacementTest, FootnoteBodiesFollowTheLeadingChainAndStartWithTheirNumber) {
     DocumentSection& section = m_document.GetCurrentSection();
     // The leading element's chain: an empty element before a paragraph of another group.

@@ -178,8 +178,13 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
                     return;
                 }
                 height = PlaceFootnotes(area, context, box, nullptr);
-                if (static_cast<std::uint32_t>(area.m_notes.size()) >
-                    static_cast<std::uint32_t>(area.m_note_limit)) {
+                // The notes reach the limit: the number after the column's last note is past
+                // the limit's index (no limit, -1, is never reached). Counted from the column's
+                // first note, the limit of a later column or page would never be reached, and
+                // its retries would go round until the last pass.
+                if (area.m_note_limit >= 0 &&
+                    std::int64_t(area.m_start_note_count) + std::int64_t(area.m_notes.size()) >
+                        area.m_note_limit) {
                     if (content + height <= room) {
                         attach = true;
                     } else {
