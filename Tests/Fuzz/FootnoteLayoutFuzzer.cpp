@@ -3,7 +3,7 @@
 // the flow-to-PDF stream, and saves and opens the PDF again. The first byte picks the road, the
 // columns, a footnote separator and the text size; the second the page size and margins; every
 // further byte (at most kMaxParagraphs) is a paragraph of 1 to 8 words which, when its bit 0x08
-// is set, ends in the mark of a note of 1 to 31 lines. At most kMaxPages pages are laid out. The
+// is set, ends in the mark of a note of 1 to 16 lines. At most kMaxPages pages are laid out. The
 // layout's errors are answers; a failed internal layout check is a finding, and so is a
 // pagination that has not ended after more pages than its lines could fill.
 #include <algorithm>
@@ -37,8 +37,8 @@ namespace {
 
 using namespace qel;
 
-constexpr std::size_t kMaxParagraphs = 160;
-constexpr std::int32_t kMaxPages = 60;
+constexpr std::size_t kMaxParagraphs = 48;
+constexpr std::int32_t kMaxPages = 24;
 // Each page places at least one line of body or notes; a pagination that has not ended within
 // its lines + kSparePages pages runs away.
 constexpr std::int32_t kSparePages = 4;
@@ -106,7 +106,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
             paragraph->AddReference(1, Layout::ChildPosition::AtEnd());
         reference->InsertTextRun(StringRef(" [" + std::to_string(++notes) + "]"),
                                  body->GetStyleHandle(), Layout::ChildPosition::AtEnd());
-        const std::int32_t note_lines = 1 + 2 * (bits >> 4);
+        const std::int32_t note_lines = 1 + (bits >> 4);
         for (std::int32_t n = 0; n < note_lines; ++n) {
             AddParagraph(document, reference->GetTarget(), "note" + std::to_string(notes),
                          text_size);

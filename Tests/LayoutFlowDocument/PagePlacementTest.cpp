@@ -368,7 +368,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A note continued that fills the next page holds the body back there.
         NotedBody{"ContinuedNoteFillsAPage", 14, {{1, 30}}, {{6, 7}, {0, 13}, {3, 10}, {5, 0}}},
         // The continued note and the last page's own note, for which its body gives up lines.
-        NotedBody{"ContinuedAndNewNotesEndTheBody", 8, {{1, 16}, {8, 2}}, {{6, 7}, {2, 11}}}),
+        NotedBody{"ContinuedAndNewNotesEndTheBody", 8, {{1, 16}, {8, 2}}, {{6, 7}, {2, 11}}},
+        // A note of all but a third of a line: kept free, its room would leave the body not a
+        // line, the page nothing and every page after it the same; it is split below half the
+        // page instead.
+        NotedBody{
+            "ANoteOfAlmostThePageIsSplitBelowHalfOfIt", 14, {{2, 13}}, {{6, 7}, {7, 6}, {1, 0}}}),
     [](const ::testing::TestParamInfo<NotedBody>& info) { return std::string(info.param.m_name); });
 
 }  // namespace

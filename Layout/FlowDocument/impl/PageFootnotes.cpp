@@ -132,35 +132,45 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
             last != nullptr
                 ? FindFootnotes(collector.GetReferences(), first->GetSection(), &last->GetSection())
                 : FootnoteList();
-        if (notes.empty() && continued == nullptr) {
-            AcceptFootnoteAttempt(page, attempt);
-            break;
-        }
-        // The room the body left free below it: at least what it kept.
+        // The room the body left free below it.
         const ContentBlock& block = attempt.Block();
         const std::int64_t body_bottom =
             std::int64_t(block.m_extents.m_bottom) + block.m_padding_extents.m_bottom;
-        const std::int32_t below = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(area_bottom - body_bottom, reserve, area_height));
-        ResultBox box(attempt);
-        const std::int32_t placed = place_notes(box, notes, split ? below : area_height);
-        const bool overflows = box.HasOverstackNext();
-        const bool fits = !overflows && placed <= below;
-        if (fits || split || pass == kMaxFootnotePasses) {
-            rest = box.m_overstack_next;
-            finish_notes(box, placed);
-            AcceptFootnoteAttempt(page, attempt);
-            break;
-        }
-        box.DiscardContentBlock();
-        attempt.DiscardContentBlock();
-        // Again from the page's start with the notes' room kept; notes that outgrow every room
-        // the body could leave them are split.
-        if (placed > reserve && placed < area_height && !overflows) {
-            reserve = placed;
-        } else {
+        const std::int64_t free_below = area_bottom - body_bottom;
+        if (notes.empty() && continued == nullptr) {
+            // Room kept for the notes of an earlier pass that leaves the body not a line would
+            // make a page of nothing, and every page after it the same: split them instead.
+            if (split || pass == 1 || free_below < area_height) {
+                AcceptFootnoteAttempt(page, attempt);
+                break;
+            }
+            attempt.DiscardContentBlock();
             reserve = std::max(carried, area_height / 2);
             split = true;
+        } else {
+            // At least what the body kept.
+            const std::int32_t below = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(free_below, reserve, area_height));
+            ResultBox box(attempt);
+            const std::int32_t placed = place_notes(box, notes, split ? below : area_height);
+            const bool overflows = box.HasOverstackNext();
+            const bool fits = !overflows && placed <= below;
+            if (fits || split || pass == kMaxFootnotePasses) {
+                rest = box.m_overstack_next;
+                finish_notes(box, placed);
+                AcceptFootnoteAttempt(page, attempt);
+                break;
+            }
+            box.DiscardContentBlock();
+            attempt.DiscardContentBlock();
+            // Again from the page's start with the notes' room kept; notes that outgrow every
+            // room the body could leave them are split.
+            if (placed > reserve && placed < area_height && !overflows) {
+                reserve = placed;
+            } else {
+                reserve = std::max(carried, area_height / 2);
+                split = true;
+            }
         }
         m_body = start != nullptr ? CopyOf(*start, context) : nullptr;
         if (m_body == nullptr) {
