@@ -183,6 +183,55 @@ TEST_F(PagePlacementTest, APagePlacedASecondTimeReachesTheOutputOnce) {
     EXPECT_EQ(1u, RunsOf(pages[0], kBody).size());
 }
 
+// Two sections share a page, the second continuous and in a page-number format of its own. The
+// page's first placement, dropped once the second section has been entered (on a re-place
+// request, or because floats changed), leaves the page to be placed again from the section it
+// started with: the first section's content finds that section current, in its own format.
+TEST_F(PagePlacementTest, APagePlacedAgainStartsFromTheSectionItStartedWith) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "re-place request" : "float retry");
+        SimpleFlowDocument document;
+        TestFixtures::WithoutBuiltInFonts(document);
+        DocumentSection& first = document.GetCurrentSection();
+        DocumentSection& second = document.AddSection();
+        second.SetPageBreakType(MutableSection::kContinuous);
+        for (DocumentSection* section : {&first, &second}) {
+            iSectionDescription& description =
+                document.GetPaginationDescription().SectionDescriptionFor(section);
+            description.SetPageSize(200, 200);
+            description.SetPageNumberFormat(section == &first ? 0 : 3);
+        }
+        TestSupport::RecordingContentHandler output;
+        std::unique_ptr<SimplePagination> pagination =
+            document.CreatePagination(document.GetPaginationDescription(), output, &m_progress, {});
+        PaginationContext& context = pagination->GetContext();
+        // The section current and the page-number format at each placement of either section.
+        std::vector<std::pair<const DocumentSection*, std::uint8_t>> seen;
+        const auto place = [&](TestFixtures::CountingElement& e, ResultBox& box) {
+            seen.emplace_back(context.m_current_section,
+                              context.m_section_description.GetPageNumberFormat());
+            if (seen.size() == 2) {
+                if (replace) {
+                    context.m_replace_request = 1;
+                } else {
+                    context.GetPageLayoutContext().m_flags |= FloatManager::kRetryPage;
+                }
+            }
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        };
+        first.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks, place);
+        second.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks, place);
+        ASSERT_TRUE(pagination->PaginateNextPage());
+        EXPECT_FALSE(pagination->PaginateNextPage());
+        const std::vector<std::pair<const DocumentSection*, std::uint8_t>> expected = {
+            {&first, 0}, {&second, 3}, {&first, 0}, {&second, 3}};
+        EXPECT_EQ(expected, seen);
+        EXPECT_EQ(1u, Pages(output.GetCalls()).size());
+    }
+}
+
 TEST_F(PagePlacementTest, ABodyWhoseFloatsChangedIsPlacedAgainFromItsStartAndShownOnce) {
     DocumentSection& section = m_document.GetCurrentSection();
     SectionWithHeaderAndFooter(section);

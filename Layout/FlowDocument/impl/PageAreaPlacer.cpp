@@ -26,6 +26,8 @@ void SaveContextState(SavedContextState& record, const PlacementContext& placeme
     record.m_saved_boxes = context.m_saved_boxes;
     record.m_saved_box_position = context.m_saved_box_position;
     record.m_known_references = context.m_known_references;
+    record.m_current_section = context.m_current_section;
+    record.m_section_number = context.m_section_number;
     record.m_section_description.CopyFrom(context.m_section_description);
     record.m_top_level_section = context.m_top_level_section;
 }
@@ -47,6 +49,8 @@ void RestoreContextState(const SavedContextState& record, PlacementContext& plac
     context.m_saved_boxes = record.m_saved_boxes;
     context.m_saved_box_position = record.m_saved_box_position;
     context.m_known_references = record.m_known_references;
+    context.m_current_section = record.m_current_section;
+    context.m_section_number = record.m_section_number;
     context.m_section_description.CopyFrom(record.m_section_description);
     context.m_top_level_section = record.m_top_level_section;
 }

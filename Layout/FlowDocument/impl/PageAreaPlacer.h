@@ -23,6 +23,7 @@ class Matrix2D;
 namespace qel {
 namespace Layout {
 
+class DocumentSection;
 class FloatManager;
 class iConstElement;
 class ResultBox;
@@ -52,6 +53,10 @@ struct SavedContextState {
     std::vector<std::vector<SavedBox>> m_saved_boxes;
     std::int32_t m_saved_box_position = 0;
     std::map<std::int32_t, std::pair<std::int32_t, std::string>> m_known_references;
+    // The section last entered, with its number, its description and whether it is a section of
+    // the document's body.
+    const DocumentSection* m_current_section = nullptr;
+    std::int32_t m_section_number = 0;
     SimpleSectionDescription m_section_description;
     std::uint8_t m_top_level_section = 0;
 };
