@@ -16,6 +16,8 @@
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PageAreaAttempts.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimplePagination.h"
@@ -229,6 +231,56 @@ TEST_F(PagePlacementTest, APagePlacedAgainStartsFromTheSectionItStartedWith) {
             {&first, 0}, {&second, 3}, {&first, 0}, {&second, 3}};
         EXPECT_EQ(expected, seen);
         EXPECT_EQ(1u, Pages(output.GetCalls()).size());
+    }
+}
+
+// A page placed again, on a re-place request or because its floats changed, counts from where
+// the page started: its two numbered lines are lines 1 and 2, not the dropped placement's 3 and 4.
+TEST_F(PagePlacementTest, APagePlacedAgainCountsItsLinesFromThePageStart) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    Describe(section);
+    LineNumbering& numbering = section.GetOrCreateLineNumbering();
+    numbering.SetCountBy(1);
+    StyleHandle numbers = m_document.GetStyleManager().CreateParagraphStyle();
+    numbers.Resolve()->SetFontFace("Fake Face");
+    numbers.Resolve()->SetFontSize(12);
+    numbering.SetStyleHandle(numbers);
+    Paragraph(section, "b");
+    Paragraph(section, "b");
+    PaginationContext* context = nullptr;
+    bool replace = false;
+    std::int32_t placements = 0;
+    // After the lines: the first placement asks for the page again.
+    section.Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks, [&](TestFixtures::CountingElement& e, ResultBox& box) {
+            if (++placements == 1) {
+                if (replace) {
+                    context->m_replace_request = 1;
+                } else {
+                    context->GetPageLayoutContext().m_flags |= FloatManager::kRetryPage;
+                }
+            }
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    for (const bool c : {true, false}) {
+        SCOPED_TRACE(c ? "re-place request" : "float retry");
+        replace = c;
+        placements = 0;
+        TestSupport::RecordingContentHandler output;
+        std::unique_ptr<SimplePagination> pagination = Paginate(output);
+        context = &pagination->GetContext();
+        ASSERT_TRUE(pagination->PaginateNextPage());
+        EXPECT_EQ(2, placements);
+        const std::vector<Calls> pages = Pages(output.GetCalls());
+        ASSERT_EQ(1u, pages.size());
+        std::vector<char> shown;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            shown.insert(shown.end(), RunsOf(pages[0], digit).size(), digit);
+        }
+        EXPECT_EQ((std::vector<char>{'1', '2'}), shown);
+        EXPECT_EQ(2, context->GetCounters().m_lines[1]);
     }
 }
 

@@ -30,6 +30,7 @@ void SaveContextState(SavedContextState& record, const PlacementContext& placeme
     record.m_section_number = context.m_section_number;
     record.m_section_description.CopyFrom(context.m_section_description);
     record.m_top_level_section = context.m_top_level_section;
+    record.m_counts = placement.GetPaginationContext().SaveCounts();
 }
 
 void RestoreContextState(const SavedContextState& record, PlacementContext& placement) {
@@ -53,6 +54,7 @@ void RestoreContextState(const SavedContextState& record, PlacementContext& plac
     context.m_section_number = record.m_section_number;
     context.m_section_description.CopyFrom(record.m_section_description);
     context.m_top_level_section = record.m_top_level_section;
+    context.RestoreCounts(record.m_counts);
 }
 
 PageAreaPlacer::PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets,

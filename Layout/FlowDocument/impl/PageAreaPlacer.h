@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/PlacementCounts.h"
 
 namespace qel {
 class Matrix2D;
@@ -59,6 +60,8 @@ struct SavedContextState {
     std::int32_t m_section_number = 0;
     SimpleSectionDescription m_section_description;
     std::uint8_t m_top_level_section = 0;
+    // What placement had counted: lines, paragraphs, references and the current note.
+    PlacementCounts m_counts;
 };
 
 // Copies the page-level state of the placement's pagination context, and the placement's
