@@ -112,6 +112,10 @@ TEST(PageAreaPlacer, PutsBackTheSavedStateAndKeepsThePlacementStateWhenAskedTo) 
         context.m_placement.m_footnote_counter = 5;
         context.m_known_references.clear();
         context.m_section_description.SetPageWidth(300);
+        context.m_current_section = &document.GetCurrentSection();
+        context.m_section_number = 2;
+        context.m_note_counter = 4;
+        context.GetCounters().m_lines[1] = 7;
         PlacementContext placement(context);
         placement.m_bounds = PaddingX4(10, 20, 30, 40);
         placement.m_position[0] = 7;
@@ -122,6 +126,10 @@ TEST(PageAreaPlacer, PutsBackTheSavedStateAndKeepsThePlacementStateWhenAskedTo) 
         context.m_placement.m_footnote_counter = 6;
         context.m_known_references[4] = {2, "two"};
         context.m_section_description.SetPageWidth(400);
+        context.m_current_section = nullptr;
+        context.m_section_number = 3;
+        context.m_note_counter = 5;
+        context.GetCounters().m_lines[1] = 9;
         placement.m_bounds = PaddingX4();
         placement.m_position[0] = 8;
         placement.m_axis_state[1] = keep ? PlacementContext::kKeepStoredPlacement : 0;
@@ -129,6 +137,10 @@ TEST(PageAreaPlacer, PutsBackTheSavedStateAndKeepsThePlacementStateWhenAskedTo) 
         EXPECT_EQ(keep ? 6 : 5, context.m_placement.m_footnote_counter);
         EXPECT_TRUE(context.m_known_references.empty());
         EXPECT_DOUBLE_EQ(300, context.m_section_description.GetPageWidth());
+        EXPECT_EQ(&document.GetCurrentSection(), context.m_current_section);
+        EXPECT_EQ(2, context.m_section_number);
+        EXPECT_EQ(4, context.m_note_counter);
+        EXPECT_EQ(7, context.GetCounters().m_lines[1]);
         EXPECT_EQ(40, placement.m_bounds.m_bottom);
         EXPECT_EQ(7, placement.m_position[0]);
     }

@@ -16,6 +16,8 @@
 #include "Layout/FlowDocument/impl/FloatManager.h"
 #include "Layout/FlowDocument/impl/MutableSection.h"
 #include "Layout/FlowDocument/impl/PageAreaAttempts.h"
+#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/impl/SectionRecords.h"
 #include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/impl/SimpleGroup.h"
 #include "Layout/FlowDocument/impl/SimplePagination.h"
@@ -181,6 +183,105 @@ TEST_F(PagePlacementTest, APagePlacedASecondTimeReachesTheOutputOnce) {
     EXPECT_EQ(1u, RunsOf(pages[0], kHeader).size());
     EXPECT_EQ(1u, RunsOf(pages[0], kFooter).size());
     EXPECT_EQ(1u, RunsOf(pages[0], kBody).size());
+}
+
+// Two sections share a page, the second continuous and in a page-number format of its own. The
+// page's first placement, dropped once the second section has been entered (on a re-place
+// request, or because floats changed), leaves the page to be placed again from the section it
+// started with: the first section's content finds that section current, in its own format.
+TEST_F(PagePlacementTest, APagePlacedAgainStartsFromTheSectionItStartedWith) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "re-place request" : "float retry");
+        SimpleFlowDocument document;
+        TestFixtures::WithoutBuiltInFonts(document);
+        DocumentSection& first = document.GetCurrentSection();
+        DocumentSection& second = document.AddSection();
+        second.SetPageBreakType(MutableSection::kContinuous);
+        for (DocumentSection* section : {&first, &second}) {
+            iSectionDescription& description =
+                document.GetPaginationDescription().SectionDescriptionFor(section);
+            description.SetPageSize(200, 200);
+            description.SetPageNumberFormat(section == &first ? 0 : 3);
+        }
+        TestSupport::RecordingContentHandler output;
+        std::unique_ptr<SimplePagination> pagination =
+            document.CreatePagination(document.GetPaginationDescription(), output, &m_progress, {});
+        PaginationContext& context = pagination->GetContext();
+        // The section current and the page-number format at each placement of either section.
+        std::vector<std::pair<const DocumentSection*, std::uint8_t>> seen;
+        const auto place = [&](TestFixtures::CountingElement& e, ResultBox& box) {
+            seen.emplace_back(context.m_current_section,
+                              context.m_section_description.GetPageNumberFormat());
+            if (seen.size() == 2) {
+                if (replace) {
+                    context.m_replace_request = 1;
+                } else {
+                    context.GetPageLayoutContext().m_flags |= FloatManager::kRetryPage;
+                }
+            }
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        };
+        first.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks, place);
+        second.Create<TestFixtures::FakeLeaf>(ChildPosition::AtEnd(), m_marks, place);
+        ASSERT_TRUE(pagination->PaginateNextPage());
+        EXPECT_FALSE(pagination->PaginateNextPage());
+        const std::vector<std::pair<const DocumentSection*, std::uint8_t>> expected = {
+            {&first, 0}, {&second, 3}, {&first, 0}, {&second, 3}};
+        EXPECT_EQ(expected, seen);
+        EXPECT_EQ(1u, Pages(output.GetCalls()).size());
+    }
+}
+
+// A page placed again, on a re-place request or because its floats changed, counts from where
+// the page started: its two numbered lines are lines 1 and 2, not the dropped placement's 3 and 4.
+TEST_F(PagePlacementTest, APagePlacedAgainCountsItsLinesFromThePageStart) {
+    DocumentSection& section = m_document.GetCurrentSection();
+    Describe(section);
+    LineNumbering& numbering = section.GetOrCreateLineNumbering();
+    numbering.SetCountBy(1);
+    StyleHandle numbers = m_document.GetStyleManager().CreateParagraphStyle();
+    numbers.Resolve()->SetFontFace("Fake Face");
+    numbers.Resolve()->SetFontSize(12);
+    numbering.SetStyleHandle(numbers);
+    Paragraph(section, "b");
+    Paragraph(section, "b");
+    PaginationContext* context = nullptr;
+    bool replace = false;
+    std::int32_t placements = 0;
+    // After the lines: the first placement asks for the page again.
+    section.Create<TestFixtures::FakeLeaf>(
+        ChildPosition::AtEnd(), m_marks, [&](TestFixtures::CountingElement& e, ResultBox& box) {
+            if (++placements == 1) {
+                if (replace) {
+                    context->m_replace_request = 1;
+                } else {
+                    context->GetPageLayoutContext().m_flags |= FloatManager::kRetryPage;
+                }
+            }
+            box.m_last_element = &e;
+            box.m_flags = ResultBox::kPassedOver;
+            box.m_next_element = e.Next();
+        });
+    for (const bool c : {true, false}) {
+        SCOPED_TRACE(c ? "re-place request" : "float retry");
+        replace = c;
+        placements = 0;
+        TestSupport::RecordingContentHandler output;
+        std::unique_ptr<SimplePagination> pagination = Paginate(output);
+        context = &pagination->GetContext();
+        ASSERT_TRUE(pagination->PaginateNextPage());
+        EXPECT_EQ(2, placements);
+        const std::vector<Calls> pages = Pages(output.GetCalls());
+        ASSERT_EQ(1u, pages.size());
+        std::vector<char> shown;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            shown.insert(shown.end(), RunsOf(pages[0], digit).size(), digit);
+        }
+        EXPECT_EQ((std::vector<char>{'1', '2'}), shown);
+        EXPECT_EQ(2, context->GetCounters().m_lines[1]);
+    }
 }
 
 TEST_F(PagePlacementTest, ABodyWhoseFloatsChangedIsPlacedAgainFromItsStartAndShownOnce) {

@@ -26,8 +26,11 @@ void SaveContextState(SavedContextState& record, const PlacementContext& placeme
     record.m_saved_boxes = context.m_saved_boxes;
     record.m_saved_box_position = context.m_saved_box_position;
     record.m_known_references = context.m_known_references;
+    record.m_current_section = context.m_current_section;
+    record.m_section_number = context.m_section_number;
     record.m_section_description.CopyFrom(context.m_section_description);
     record.m_top_level_section = context.m_top_level_section;
+    record.m_counts = placement.GetPaginationContext().SaveCounts();
 }
 
 void RestoreContextState(const SavedContextState& record, PlacementContext& placement) {
@@ -47,8 +50,11 @@ void RestoreContextState(const SavedContextState& record, PlacementContext& plac
     context.m_saved_boxes = record.m_saved_boxes;
     context.m_saved_box_position = record.m_saved_box_position;
     context.m_known_references = record.m_known_references;
+    context.m_current_section = record.m_current_section;
+    context.m_section_number = record.m_section_number;
     context.m_section_description.CopyFrom(record.m_section_description);
     context.m_top_level_section = record.m_top_level_section;
+    context.RestoreCounts(record.m_counts);
 }
 
 PageAreaPlacer::PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets,

@@ -15,6 +15,7 @@
 #include "Layout/FlowDocument/PaddingX4.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/PlacementCounts.h"
 
 namespace qel {
 class Matrix2D;
@@ -23,6 +24,7 @@ class Matrix2D;
 namespace qel {
 namespace Layout {
 
+class DocumentSection;
 class FloatManager;
 class iConstElement;
 class ResultBox;
@@ -52,8 +54,14 @@ struct SavedContextState {
     std::vector<std::vector<SavedBox>> m_saved_boxes;
     std::int32_t m_saved_box_position = 0;
     std::map<std::int32_t, std::pair<std::int32_t, std::string>> m_known_references;
+    // The section last entered, with its number, its description and whether it is a section of
+    // the document's body.
+    const DocumentSection* m_current_section = nullptr;
+    std::int32_t m_section_number = 0;
     SimpleSectionDescription m_section_description;
     std::uint8_t m_top_level_section = 0;
+    // What placement had counted: lines, paragraphs, references and the current note.
+    PlacementCounts m_counts;
 };
 
 // Copies the page-level state of the placement's pagination context, and the placement's

@@ -30,6 +30,7 @@
 #include "Layout/FlowDocument/impl/PageAreaPlacer.h"
 #include "Layout/FlowDocument/impl/PaginationState.h"
 #include "Layout/FlowDocument/impl/PlacementContext.h"
+#include "Layout/FlowDocument/impl/PlacementCounts.h"
 #include "Layout/FlowDocument/impl/SimplePaginationOptions.h"
 #include "Layout/FlowDocument/impl/TextShapingState.h"
 
@@ -76,21 +77,6 @@ enum AreaRefKind : std::int32_t {
     kRefTopMargin = 13,
     kRefBottomMargin = 14,
     kRefTableCell = 16,
-};
-
-// Four counters of placed lines, references counting like lines, and four counters of finished
-// paragraphs.
-struct RunningCounters {
-    std::int32_t m_lines[4] = {0, 0, 0, 0};
-    std::int32_t m_paragraphs[4] = {0, 0, 0, 0};
-};
-
-// What placing content counts: the references met, the number of the current note and the
-// running counters. Placement that is undone (a line that does not stay, a trial) puts them back.
-struct PlacementCounts {
-    std::int32_t m_references = 0;
-    std::int32_t m_notes = 0;
-    RunningCounters m_counters;
 };
 
 // The two element chains of a float of the page, which the collection at the end of the page
