@@ -178,10 +178,19 @@ std::unique_ptr<Filters::Filter> FileStream::OpenRawData(bool decrypt,
 std::size_t FileStream::DeliveredLength(DocImpl& doc) const {
     std::size_t length = 0;
     bool zero_ok = false;
-    const Obj* length_obj = m_dict->FindObj(Name(e_Length));
-    if (length_obj != nullptr && length_obj->IsNumber()) {
-        length = ToSize(length_obj->GetNumber());
-        zero_ok = length == 0;
+    try {
+        const Obj* length_obj = m_dict->FindObj(Name(e_Length));
+        if (length_obj != nullptr && length_obj->IsNumber()) {
+            length = ToSize(length_obj->GetNumber());
+            zero_ok = length == 0;
+        }
+    } catch (const Common::Exception&) {
+        // Data of the input whose "Length" object cannot be loaded (damaged, or during a rebuild
+        // only referred to so far) are checked as without "Length": they end at their
+        // "endstream".
+        if (m_new) {
+            throw;
+        }
     }
     if (m_new) {
         return length;

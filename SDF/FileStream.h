@@ -100,8 +100,8 @@ private:
     // length, cut to the end of the input.
     std::unique_ptr<Filters::Filter> OpenRawData(bool decrypt, std::uint64_t& length) const;
     // The number of raw bytes a reader delivers: "Length" (new data are as long as it says),
-    // checked and repaired for data of the input (through the document's check reader) and cut
-    // to the end of the input.
+    // checked and repaired for data of the input (through the document's check reader; a
+    // "Length" whose object cannot be loaded counts as none) and cut to the end of the input.
     std::size_t DeliveredLength(DocImpl& doc) const;
     // The stream now holds new data: at `data_offset` of the temporary data file, or, once
     // they are handed over, the bytes in memory.

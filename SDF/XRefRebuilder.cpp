@@ -202,28 +202,13 @@ void XRefRebuilderImpl::HandleStream(ObjStmSet& obj_streams, std::uint32_t obj_n
     dict.release();
     // The stack owns the stream until it is placed, so that an error releases it.
     PushObj(stream);
-    SkipPastEndStream();
-    const std::int64_t end = m_stream.Tell();
-    SkipWhitespaceAndComments();
-    char next[6] = {};
-    const std::int64_t after_endstream = m_stream.Tell();
-    if (m_stream.Read(next, sizeof(next)) != sizeof(next) ||
-        std::memcmp(next, "endobj", sizeof(next)) != 0) {
-        crlf = false;
-        SeekTo(after_endstream);
+    // An "endobj" before any "endstream" ends this object: its end keyword is damaged, and the
+    // next "endstream" belongs to a later object, whose header the scan must not pass over.
+    // The stream keeps its "Length", which may refer to an object the scan has yet to find;
+    // the stream's own check settles its length when the data are read.
+    if (SkipPastStreamEnd()) {
+        MeasureStream(*stream, data_start, crlf);
     }
-    // One end-of-line byte is assumed before "endstream"; an empty stream stays empty.
-    std::int64_t length = end - 10 - data_start;
-    if (crlf) {
-        const std::int64_t position = m_stream.Tell();
-        SeekTo(end - 11);
-        char eol[2] = {};
-        if (m_stream.Read(eol, sizeof(eol)) == sizeof(eol) && eol[0] == '\r' && eol[1] == '\n') {
-            --length;
-        }
-        SeekTo(position);
-    }
-    stream->PutNumberForKeyId(e_Length, static_cast<double>(length > 0 ? length : 0));
     // A "Type" given by reference loads that object, which may raise: the stack keeps owning
     // the stream until the type is known.
     Obj* type = stream->FindObj(Name(e_Type));
@@ -297,23 +282,57 @@ void XRefRebuilderImpl::SkipPastEndObj() {
     }
 }
 
-void XRefRebuilderImpl::SkipPastEndStream() {
+bool XRefRebuilderImpl::SkipPastStreamEnd() {
     static constexpr char kEndStream[] = "endstream";
-    std::uint32_t matched = 0;
+    static constexpr char kEndObj[] = "endobj";
+    // The bytes of each keyword matched so far; a mismatch restarts at the mismatching byte.
+    std::uint32_t stream_matched = 0;
+    std::uint32_t obj_matched = 0;
     for (;;) {
         const int byte = m_stream.Get();
         if (byte < 0) {
             throw Common::FormatException("byte != EOF", 262, kFile, "Rebuild",
                                           "Unexpected end of stream");
         }
-        if (byte == kEndStream[matched]) {
-            if (++matched == sizeof(kEndStream) - 1) {
-                return;
+        if (byte == kEndStream[stream_matched]) {
+            if (++stream_matched == sizeof(kEndStream) - 1) {
+                return true;
             }
         } else {
-            matched = byte == kEndStream[0] ? 1 : 0;
+            stream_matched = byte == kEndStream[0] ? 1 : 0;
+        }
+        if (byte == kEndObj[obj_matched]) {
+            if (++obj_matched == sizeof(kEndObj) - 1) {
+                return false;
+            }
+        } else {
+            obj_matched = byte == kEndObj[0] ? 1 : 0;
         }
     }
+}
+
+void XRefRebuilderImpl::MeasureStream(Obj& stream, std::int64_t data_start, bool crlf) {
+    const std::int64_t end = m_stream.Tell();
+    SkipWhitespaceAndComments();
+    char next[6] = {};
+    const std::int64_t after_endstream = m_stream.Tell();
+    if (m_stream.Read(next, sizeof(next)) != sizeof(next) ||
+        std::memcmp(next, "endobj", sizeof(next)) != 0) {
+        crlf = false;
+        SeekTo(after_endstream);
+    }
+    // One end-of-line byte is assumed before "endstream"; an empty stream stays empty.
+    std::int64_t length = end - 10 - data_start;
+    if (crlf) {
+        const std::int64_t position = m_stream.Tell();
+        SeekTo(end - 11);
+        char eol[2] = {};
+        if (m_stream.Read(eol, sizeof(eol)) == sizeof(eol) && eol[0] == '\r' && eol[1] == '\n') {
+            --length;
+        }
+        SeekTo(position);
+    }
+    stream.PutNumberForKeyId(e_Length, static_cast<double>(length > 0 ? length : 0));
 }
 
 bool XRefRebuilderImpl::FoundTrailer(ObjStmSet& obj_streams, Obj* obj) {

@@ -1,10 +1,12 @@
 // The cross-reference rebuild: when a file's cross-reference data cannot be read, its table is
 // made anew by scanning the whole file from the header to the end. Every object header becomes
-// an entry at the offset of its object number, every stream gets its length measured, object
-// streams are unpacked, and the trailer is the first "trailer" dictionary or cross-reference
-// stream found, replaced by each later one without "Prev" (an empty dictionary when there is
-// none). A damaged object is skipped up to its "endobj", an object whose "endobj" is damaged or
-// missing is kept; a damaged structure ends the scan but keeps everything found before it.
+// an entry at the offset of its object number, every stream gets its length measured up to its
+// "endstream" (one whose "endstream" is damaged keeps its "Length" and ends at the "endobj"
+// after it), object streams are unpacked, and the trailer is the first "trailer" dictionary or
+// cross-reference stream found, replaced by each later one without "Prev" (an empty dictionary
+// when there is none). A damaged object is skipped up to its "endobj", an object whose "endobj"
+// is damaged or missing is kept; a damaged structure ends the scan but keeps everything found
+// before it.
 #pragma once
 
 #include <cstdint>
@@ -60,8 +62,12 @@ private:
     void ReleaseValue(ObjStmSet& obj_streams, Indirect& entry);
     // Reads on to the end of the next "endobj" that follows whitespace or a delimiter.
     void SkipPastEndObj();
-    // Reads on to the end of the next "endstream"; raises at the end of the input.
-    void SkipPastEndStream();
+    // Reads on to the end of the next "endstream", or of an "endobj" that comes before it;
+    // true when "endstream" ended the read. Raises at the end of the input.
+    bool SkipPastStreamEnd();
+    // Puts the length measured up to the "endstream" just read into the stream's "Length" and
+    // takes the "endobj" after it; `crlf` tells that "stream" ended with CR LF.
+    void MeasureStream(Obj& stream, std::int64_t data_start, bool crlf);
     // Unpacks the object streams of the set in set order; false (reported as `function`)
     // when one of them is damaged, which stops the unpacking.
     bool UnpackObjStreams(ObjStmSet& obj_streams, const char* function);

@@ -114,5 +114,40 @@ TEST_F(DamagedInputSave, AStreamLengthThatMissesItsEndstreamIsWrittenTrue) {
     }
 }
 
+// A file without a table whose first content stream has its /Length in object 8, after it, and
+// a damaged "endstream": the rebuilt file keeps every object after that stream, and the content
+// is as long as its /Length says, not running into the second page's objects.
+TEST_F(DamagedInputSave, AnIndirectLengthStandsInARebuiltFileWhoseEndKeywordIsDamaged) {
+    const std::string text = "BT /F1 36 Tf 72 700 Td (D1) Tj ET";
+    const std::vector<std::string> objects = {
+        kCatalog,
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
+        PageObject(2, 4),
+        "<< /Length 8 0 R >>\nstream\n" + text + "\nendstreaX",
+        PageObject(2, 6),
+        ContentStream("D2"),
+        kFont,
+        std::to_string(text.size())};
+    TestSupport::TestPdfBuilder pdf;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        pdf.AddObject(static_cast<std::uint32_t>(i + 1), objects[i]);
+    }
+    pdf.Append("trailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    std::ofstream(m_folder.At("damaged.pdf"), std::ios::binary) << pdf.Bytes();
+    const std::vector<CommandCase> cases = {
+        {{"-r", "damaged.pdf,9", "-o", "out"}, "out/damaged.pdf", "D1 D2"},
+        {{"-m", "damaged.pdf", "two.pdf", "-o", "merged.pdf"}, "merged.pdf", "D1 D2 T1 T2"},
+    };
+    for (const CommandCase& c : cases) {
+        const ProgramResult result = Sheafmill(c.arguments);
+        const std::string context = ::testing::PrintToString(c.arguments) + "\n" + result.output;
+        EXPECT_EQ(0, result.status) << context;
+        EXPECT_TRUE(PassesQpdfCheckWithoutWarnings(m_folder.At(c.output))) << context;
+        EXPECT_EQ(c.pages, PageLabels(m_folder.At(c.output))) << context;
+        // Nothing of the bytes after the content's data came along.
+        EXPECT_EQ(std::string::npos, QpdfText(m_folder.At(c.output)).find("endstreaX")) << context;
+    }
+}
+
 }  // namespace
 }  // namespace qel

@@ -120,6 +120,18 @@ TEST(StreamTest, AnIndirectLengthStandsWhenTheEndKeywordIsDamaged) {
     EXPECT_EQ("abc", RawData(entry));
 }
 
+// A Length whose object cannot be loaded counts as none: the data end at their endstream.
+TEST(StreamTest, ALengthObjectThatCannotBeLoadedCountsAsNone) {
+    TestPDF pdf;
+    Indirect& entry = pdf.Define(1, "1 0 obj << /Length 2 0 R >>stream\nabc\nendstream\nendobj\n");
+    pdf.Define(2, "no object here");
+    pdf.Open();
+    entry.GetRefObj();
+    WarningRecorder warnings;
+    EXPECT_EQ("abc", RawData(entry));
+    EXPECT_TRUE(warnings.Has("Bad stream"));
+}
+
 TEST(StreamTest, ARepairedLengthIsKeptBesideTheDictionarysLength) {
     TestPDF pdf;
     Indirect& entry =

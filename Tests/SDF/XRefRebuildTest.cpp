@@ -102,6 +102,80 @@ TEST_F(XRefRebuildTest, StreamLengthsAreMeasured) {
     }
 }
 
+// A damaged "endstream" ends the stream's object at its "endobj": the objects after it are
+// found (the "Length" object among them), and the stream's data end where its "Length" says, as
+// in a file whose table is intact, instead of running to a later object's "endstream".
+TEST_F(XRefRebuildTest, AStreamWhoseEndKeywordIsDamagedKeepsItsLength) {
+    // Where no number is found for "Length", the data run to the next "endstream" that an
+    // "endobj" follows, as they do in a file whose table is intact.
+    const std::string far_end = "abc\nendstreaX\nendobj\n7 0 obj\n<< /Length 1>>\nstream\nd";
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string length;
+        std::string after;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {"a reference to a number defined after the stream", "", "6 0 R", "6 0 obj 3 endobj\n",
+         "abc"},
+        {"a reference to a number defined before it", "6 0 obj 3 endobj\n", "6 0 R", "", "abc"},
+        {"a number", "", "3", "", "abc"},
+        // An object whose value is "8 0 R" reads as the number 8: references that close a loop
+        // are never followed.
+        {"a reference to references that close a loop", "", "6 0 R",
+         "6 0 obj 8 0 R endobj\n8 0 obj 6 0 R endobj\n", "abc\nends"},
+        {"a reference to the stream itself", "", "5 0 R", "", far_end},
+        {"a reference to another stream", "", "7 0 R", "", far_end},
+        {"a reference to a number nothing defines", "", "9 0 R", "", far_end},
+    };
+    for (const Case& c : cases) {
+        TestPdfBuilder pdf;
+        AddMinimalDocument(pdf);
+        pdf.Append(c.before);
+        pdf.Append("5 0 obj\n<< /Length " + c.length + " >>\nstream\nabc\nendstreaX\nendobj\n");
+        pdf.Append(c.after);
+        pdf.AddStream(7, "", "d");
+        pdf.AddObject(10, "(after)");
+        pdf.Append("trailer << /Root 1 0 R >>\n");
+        m_doc = OpenDoc(pdf.Bytes(), false);
+        ASSERT_TRUE(m_doc->GetImpl()->HasRepairedXRef()) << c.name;
+        EXPECT_EQ(c.raw, testing::ReadAll(*Entry(5)->GetRawStream(false))) << c.name;
+        EXPECT_EQ("d", testing::ReadAll(*Entry(7)->GetRawStream(false))) << c.name;
+        EXPECT_EQ("after", Text(10)) << c.name;
+    }
+}
+
+// An object stream whose "endstream" is damaged is unpacked too: also when it is unpacked
+// before the scan reaches its "Length" object (at a trailer between them) and when nothing
+// defines that object (its data then end at the next "endstream" that an "endobj" follows).
+TEST_F(XRefRebuildTest, AnObjectStreamWhoseEndKeywordIsDamagedIsUnpacked) {
+    const std::string data = "5 0 (compressed)";
+    struct Case {
+        const char* name;
+        std::string between;
+        std::string length;
+    };
+    const Case cases[] = {
+        {"the Length object follows", "", "11 0 obj 16 endobj\n"},
+        {"a trailer comes first", "trailer << /Root 1 0 R >>\n", "11 0 obj 16 endobj\n"},
+        {"nothing defines the Length object", "", ""},
+    };
+    for (const Case& c : cases) {
+        TestPdfBuilder pdf;
+        AddMinimalDocument(pdf);
+        pdf.Append("10 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Length 11 0 R >>\nstream\n" + data +
+                   "\nendstreaX\nendobj\n");
+        pdf.Append(c.between + c.length);
+        pdf.AddStream(7, "", "d");
+        pdf.Append("trailer << /Root 1 0 R >>\n");
+        m_doc = OpenDoc(pdf.Bytes(), false);
+        ASSERT_TRUE(m_doc->GetImpl()->HasRepairedXRef()) << c.name;
+        EXPECT_EQ("compressed", Text(5)) << c.name;
+        EXPECT_EQ("d", testing::ReadAll(*Entry(7)->GetRawStream(false))) << c.name;
+    }
+}
+
 TEST_F(XRefRebuildTest, UndefinedNumbersBecomeFree) {
     AddMinimalDocument(m_pdf);
     m_pdf.AddObject(5, "[9 4 R]");
