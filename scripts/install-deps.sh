@@ -77,6 +77,7 @@ python3-fonttools
 fonttools
 fonts-dejavu-core
 fonts-liberation2
+fonts-wqy-microhei
 brotli
 xz-utils
 mupdf-tools

@@ -172,6 +172,38 @@ TEST(CjkRules, BreaksOnlyWhereACjkCharacterAllowsIt) {
     EXPECT_TRUE(MayEndLine(0xFFE7));
 }
 
+TEST(CjkRules, OpeningBracketsMayStartALineAndClosingOnesEndIt) {
+    struct Pair {
+        std::uint32_t m_opening;
+        std::uint32_t m_closing;
+    };
+    // Angle, double angle, corner, white corner and black lenticular brackets; fullwidth
+    // parentheses and white parentheses.
+    for (const Pair pair : std::vector<Pair>{{0x3008, 0x3009},
+                                             {0x300A, 0x300B},
+                                             {0x300C, 0x300D},
+                                             {0x300E, 0x300F},
+                                             {0x3010, 0x3011},
+                                             {0xFF08, 0xFF09},
+                                             {0xFF5F, 0xFF60}}) {
+        SCOPED_TRACE(pair.m_opening);
+        EXPECT_TRUE(MayStartLine(pair.m_opening));
+        EXPECT_FALSE(MayEndLine(pair.m_opening));
+        EXPECT_FALSE(MayStartLine(pair.m_closing));
+        EXPECT_TRUE(MayEndLine(pair.m_closing));
+        // Between two quoted words, and never inside the brackets.
+        EXPECT_TRUE(CanBreakBetween(pair.m_closing, pair.m_opening));
+        EXPECT_FALSE(CanBreakBetween(pair.m_opening, 0x306F));
+        EXPECT_FALSE(CanBreakBetween(0x306F, pair.m_closing));
+    }
+    // The fullwidth full stop ends a line, as the ideographic one does.
+    for (const std::uint32_t stop : {0x3002u, 0xFF0Eu}) {
+        EXPECT_FALSE(MayStartLine(stop));
+        EXPECT_TRUE(MayEndLine(stop));
+        EXPECT_TRUE(CanBreakBetween(stop, 0x6F22));
+    }
+}
+
 TEST(BidiText, AppendsUtf16WithTheFollowingUtf8Offsets) {
     BidiText text;
     text.Append("a\xF0\x9F\x98\x80\xC3\xA9");  // a, U+1F600, U+00E9
