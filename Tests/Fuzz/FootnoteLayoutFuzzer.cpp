@@ -10,13 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
 #include "Common/StringRef.h"
-#include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "Layout/FlowDocument/impl/DocumentSection.h"
@@ -27,11 +25,8 @@
 #include "Layout/FlowDocument/impl/SimpleParagraph.h"
 #include "Layout/FlowDocument/impl/SimpleReference.h"
 #include "Layout/FlowDocument/impl/SimpleTextRun.h"
-#include "PDF/Content/ElementWriter.h"
-#include "PDF/Layout/FlowToPDFStream.h"
-#include "PDF/PDFDoc.h"
+#include "Tests/Fuzz/FlowToPDFRoad.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestingFaceProvider.h"
 
 namespace {
 
@@ -114,29 +109,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         lines += note_lines + 1;
     }
 
-    static const std::shared_ptr<TestSupport::TestingFaceProvider> faces =
-        std::make_shared<TestSupport::TestingFaceProvider>();
-    PDF::PDFDoc pdf;
-    PDF::ElementWriter unused;
-    PDF::FlowToPDFStream stream(&pdf, &unused, 0, false);
-    stream.AttachDocumentWriter();
-    Layout::LayoutRunContext run;
-    Layout::iFlowDocument& flow = document;
-    const Layout::PaginationHandle pagination = flow.CreatePagination(description, stream, run);
-    pagination->AddFontProvider(faces);
-    const std::int32_t bound = lines + kSparePages;
-    std::int32_t pages = 0;
-    while (pagination->PaginateNextPage()) {
-        ++pages;
-        if (pages > bound) {
-            std::abort();
-        }
-        if (pages >= kMaxPages) {
-            break;
-        }
-    }
-    pagination->Finish();
-    Fuzz::SaveAndReopen(pdf.GetSDFDoc(), 0);
+    Fuzz::PaginateIntoPDF(document, lines + kSparePages, kMaxPages);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +30,7 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/PDFLayout/FaceEnvironment.h"
 #include "Tests/PDFLayout/TextBoxes.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace PDF {
@@ -43,10 +42,7 @@ constexpr double kPageWidth = 190;
 constexpr double kPageHeight = 600;
 constexpr double kMargin = 36;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 std::string Repeat(const std::string& text, int times) {
     std::string repeated;

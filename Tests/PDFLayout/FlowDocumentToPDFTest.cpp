@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -48,15 +47,13 @@
 #include "Tests/PDFLayout/FaceEnvironment.h"
 #include "Tests/PDFLayout/StreamContent.h"
 #include "Tests/PDFLayout/TextBoxes.h"
+#include "Tests/Support/FileBytes.h"
 
 namespace qel {
 namespace PDF {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
