@@ -115,6 +115,16 @@ protected:
         }
         return reference;
     }
+    // Twenty one-line paragraphs at the end of `section`, with references on lines 2, 5, 8 and
+    // 11, each to a note of one line, whose marks count their placements in `placed`.
+    void TwentyLinesWithFourNotes(DocumentSection& section, std::int32_t* placed) {
+        for (int i = 1; i <= 20; ++i) {
+            Paragraph(m_document, section, "w");
+            if (i % 3 == 2 && i < 12) {
+                Footnote(section, 1, placed);
+            }
+        }
+    }
     MutableSection* Make(DocumentSection& section) {
         Pagination().BeginSection(section);
         iMutableElement* made = section.AsMutable(nullptr, &Context());
@@ -291,12 +301,7 @@ TEST_F(SectionPlacementTest, NotesThatCannotAllStartBelowAFullColumnTakeTheRoomT
     m_document.EnterLayoutMode1();
     DocumentSection& section = m_document.GetCurrentSection();
     std::int32_t marks = 0;
-    for (int i = 1; i <= 20; ++i) {
-        Paragraph(m_document, section, "w");
-        if (i % 3 == 2 && i < 12) {
-            Footnote(section, 1, &marks);
-        }
-    }
+    TwentyLinesWithFourNotes(section, &marks);
     MutableSection* body = Make(section);
     ASSERT_NE(body, nullptr);
 
@@ -332,12 +337,7 @@ TEST_F(SectionPlacementTest, TheNoteLimitOfALaterColumnCountsFromThePagesFirstNo
     for (int i = 2; i <= 12; ++i) {
         Paragraph(m_document, section, "w");
     }
-    for (int i = 1; i <= 20; ++i) {
-        Paragraph(m_document, section, "w");
-        if (i % 3 == 2 && i < 12) {
-            Footnote(section, 1, &later);
-        }
-    }
+    TwentyLinesWithFourNotes(section, &later);
     MutableSection* body = Make(section);
     ASSERT_NE(body, nullptr);
 
