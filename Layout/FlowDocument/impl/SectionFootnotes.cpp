@@ -227,20 +227,21 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
                     attach = true;
                 }
                 break;
-            case 2:
+            case 2: {
                 // The notes of the first try, split where the room below the content ends.
-                if (place_below_content()) {
-                    box.DiscardContentBlock();
+                const bool all_start = place_below_content();
+                box.DiscardContentBlock();
+                if (all_start) {
                     area.m_note_limit = -1;
                     area.m_reserve = height;
                     area.m_state = 3;
                 } else {
-                    box.DiscardContentBlock();
                     area.m_reserve = 0;
                     area.m_split = false;
                     area.m_state = 0;
                 }
                 break;
+            }
             case 3:
                 if (collected.size() >= area.m_notes.size()) {
                     area.m_notes.swap(collected);
