@@ -14,6 +14,7 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/KeywordMatch.h"
 #include "SDF/Private/LoadingLock.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/SecurityHandler.h"
@@ -88,18 +89,15 @@ std::uint64_t BytesFrom(Filters::Filter& input, std::uint64_t offset) {
 
 // Whether the `count` bytes of `input` from `offset` hold the keyword "endobj".
 bool HoldsEndObj(Filters::Filter& input, std::uint64_t offset, std::uint64_t count) {
-    static constexpr char kKeyword[] = "endobj";
     input.Seek(static_cast<std::int64_t>(offset), Filters::Filter::e_begin);
     Filters::FilterReader cursor(&input);
-    std::size_t matched = 0;
+    KeywordMatch end_obj("endobj");
     for (std::uint64_t i = 0; i < count; ++i) {
         const int byte = cursor.Get();
         if (byte < 0) {
             return false;
         }
-        // The keyword's first letter does not recur in it, so a mismatch restarts at that byte.
-        matched = byte == kKeyword[matched] ? matched + 1 : (byte == kKeyword[0] ? 1 : 0);
-        if (matched == sizeof(kKeyword) - 1) {
+        if (end_obj.Take(byte)) {
             return true;
         }
     }

@@ -16,6 +16,7 @@
 #include "SDF/Name.h"
 #include "SDF/Null.h"
 #include "SDF/Private/DocImpl.h"
+#include "SDF/Private/KeywordMatch.h"
 
 namespace qel {
 namespace SDF {
@@ -283,30 +284,19 @@ void XRefRebuilderImpl::SkipPastEndObj() {
 }
 
 bool XRefRebuilderImpl::SkipPastStreamEnd() {
-    static constexpr char kEndStream[] = "endstream";
-    static constexpr char kEndObj[] = "endobj";
-    // The bytes of each keyword matched so far; a mismatch restarts at the mismatching byte.
-    std::uint32_t stream_matched = 0;
-    std::uint32_t obj_matched = 0;
+    KeywordMatch end_stream("endstream");
+    KeywordMatch end_obj("endobj");
     for (;;) {
         const int byte = m_stream.Get();
         if (byte < 0) {
             throw Common::FormatException("byte != EOF", 262, kFile, "Rebuild",
                                           "Unexpected end of stream");
         }
-        if (byte == kEndStream[stream_matched]) {
-            if (++stream_matched == sizeof(kEndStream) - 1) {
-                return true;
-            }
-        } else {
-            stream_matched = byte == kEndStream[0] ? 1 : 0;
+        if (end_stream.Take(byte)) {
+            return true;
         }
-        if (byte == kEndObj[obj_matched]) {
-            if (++obj_matched == sizeof(kEndObj) - 1) {
-                return false;
-            }
-        } else {
-            obj_matched = byte == kEndObj[0] ? 1 : 0;
+        if (end_obj.Take(byte)) {
+            return false;
         }
     }
 }

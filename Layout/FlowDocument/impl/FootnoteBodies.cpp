@@ -109,12 +109,6 @@ const DocumentSection* FootnoteColumns(PaginationContext& pc, const DocumentSect
     return section;
 }
 
-std::int32_t PlacedHeight(ResultBox& box) {
-    const ContentBlock& block = box.Block();
-    return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
-           block.m_padding_extents.m_bottom;
-}
-
 }  // namespace
 
 std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
@@ -176,7 +170,7 @@ std::int32_t PlaceFootnoteChain(PlacementContext& context, ResultBox& box,
                                             : static_cast<iConstElement*>(group);
         box.m_flags |= ResultBox::kOOBContent;
     }
-    return PlacedHeight(box);
+    return box.Block().VerticalExtent();
 }
 
 void AcceptFootnoteAttempt(ResultBox& box, ResultBox& attempt) {

@@ -129,8 +129,7 @@ bool MutableElementGroup::CanPostPosition(PlacementContext& context, ResultBox& 
     const ContentBlock& block = box.Block();
     const std::int32_t width = block.m_extents.m_left + block.m_extents.m_right +
                                block.m_padding_extents.m_left + block.m_padding_extents.m_right;
-    const std::int32_t height = block.m_extents.m_top + block.m_extents.m_bottom +
-                                block.m_padding_extents.m_top + block.m_padding_extents.m_bottom;
+    const std::int32_t height = block.VerticalExtent();
     for (const std::uint8_t d : {eRightDir, eDownDir}) {
         if (allowed[AxisOf(d)]) {
             m_column_advance[AxisOf(d)] = 0;

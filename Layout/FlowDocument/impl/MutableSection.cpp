@@ -71,11 +71,6 @@ std::int32_t BreakTypeOf(const iConstElement* element, const SimpleFlowDocument&
     return 0;
 }
 
-std::int32_t VerticalExtent(const ContentBlock& block) {
-    return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
-           block.m_padding_extents.m_bottom;
-}
-
 // A group without node around `first` (none: an empty group), placed down its children.
 MutableElementGroup* WrapInGroup(PlacementContext& context, const iConstElement* first) {
     return context.GetPools().Make<MutableElementGroup>(context, MutableElementGroup::Wrapper{},
@@ -801,7 +796,7 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         m_body->FlushPage();
         PlaceOrSkip(*m_body, context, column);
     }
-    used_height = VerticalExtent(column.Block());
+    used_height = column.Block().VerticalExtent();
     float_pending = float_pending || (column.m_flags & kFloatPending) != 0;
     column.SetPreMoveAndReturn(origin.x, origin.y);
     if (floats.m_carried == nullptr) {

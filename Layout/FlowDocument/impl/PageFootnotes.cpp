@@ -119,6 +119,10 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     // The last pass keeps half the area at most for the body and splits the notes where the room
     // below it ends: a note taller than the page starts below its reference and goes on.
     bool split = false;
+    const auto split_from_now = [&] {
+        reserve = std::max(carried, area_height / 2);
+        split = true;
+    };
     MutableSection* last = nullptr;
     for (std::int32_t pass = 1;; ++pass) {
         ResultBox attempt(page, ResultBox::Detached{});
@@ -145,8 +149,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
                 break;
             }
             attempt.DiscardContentBlock();
-            reserve = std::max(carried, area_height / 2);
-            split = true;
+            split_from_now();
         } else {
             // At least what the body kept.
             const std::int32_t below = static_cast<std::int32_t>(
@@ -168,8 +171,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
             if (placed > reserve && placed < area_height && !overflows) {
                 reserve = placed;
             } else {
-                reserve = std::max(carried, area_height / 2);
-                split = true;
+                split_from_now();
             }
         }
         m_body = start != nullptr ? CopyOf(*start, context) : nullptr;

@@ -24,11 +24,6 @@ constexpr std::uint32_t kUnlimited = 0x1000;
 // The paragraph break marks of content that balanced columns share.
 constexpr std::uint32_t kBreakMarks = 0x20000;
 
-std::int32_t VerticalExtent(const ContentBlock& block) {
-    return block.m_extents.m_top + block.m_extents.m_bottom + block.m_padding_extents.m_top +
-           block.m_padding_extents.m_bottom;
-}
-
 // The room of a placement context along the block axis.
 std::int32_t RoomDown(const PlacementContext& context) {
     return context.m_bounds.m_top + context.m_bounds.m_bottom - context.m_margins.m_top -
@@ -137,7 +132,7 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
     context.m_axis_state[0] |= kNoteArea;
     context.m_axis_state[1] |= kNoteArea;
     std::int32_t room = RoomDown(context) - area.m_continuation_height;
-    const std::int32_t content = VerticalExtent(column.Block());
+    const std::int32_t content = column.Block().VerticalExtent();
     const bool older = pc.GetDocument().GetEmulationVersion() < 15;
     std::int32_t height = 0;
     bool attach = false;
@@ -201,7 +196,9 @@ void MutableSection::CollectAndPlaceFootnotes(FootnoteArea& area, ResultBox& col
                         area.m_settling = true;
                         area.m_note_limit = -1;
                         area.m_split = false;
-                        area.m_reserve = std::clamp(height, area.m_step, room / 2);
+                        // A first line taller than half the room leaves the reserve at the
+                        // half, where the next pass attaches.
+                        area.m_reserve = std::min(std::max(height, area.m_step), room / 2);
                     }
                 } else if (collector.Found() ||
                            (older &&

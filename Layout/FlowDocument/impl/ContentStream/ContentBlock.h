@@ -129,6 +129,11 @@ public:
     void InsertFloatingContent(PlacementContext& context);
     // Whether the block has been complete since it was last taken into use.
     bool HasReachedCompletion() const { return m_highest_state > eStreaming; }
+    // The block's whole height: its content and padding extents up and down.
+    std::int32_t VerticalExtent() const {
+        return m_extents.m_top + m_extents.m_bottom + m_padding_extents.m_top +
+               m_padding_extents.m_bottom;
+    }
 
     PromiseStream* m_promise_stream;
     // Where eBaseStream leads; none while vacant.
