@@ -14,10 +14,15 @@ function(sheafmill_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# One GoogleTest program per library, its tests labelled with the library's name.
+# One GoogleTest program per library, its tests labelled with the library's name; the .cpp files
+# of the sub-folders named after SUBDIRS (the tests of a library's parts, side by side) belong to it.
 function(sheafmill_tests name)
-    cmake_parse_arguments(ARG "" "LABEL" "DEPENDS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "SUBDIRS;DEPENDS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(subdir IN LISTS ARG_SUBDIRS)
+        file(GLOB subdir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)
+        list(APPEND sources ${subdir_sources})
+    endforeach()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${ARG_PROPERTIES}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes Morvat/global/builtinHyphenation.cpp, the built-in UK English hyphenation dictionary of the
 text-editing engine, from hyph-en-gb.tex of Debian's texlive-lang-english, and
-Layout/FlowDocument/impl/hyph-de-1996.tex, the German patterns that the build packs into the layout
+Layout/FlowDocument/Text/hyph-de-1996.tex, the German patterns that the build packs into the layout
 engine's resource pack as the chunk "de", from Debian's texlive-lang-german.
 
 Each package (architecture all; about 180 MB and 21 MB) is fetched with `apt-get download` into a
@@ -22,7 +22,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUTPUT = ROOT / "Morvat/global/builtinHyphenation.cpp"
 GERMAN_PACKAGE = "texlive-lang-german"
 GERMAN_MEMBER = "./usr/share/texlive/texmf-dist/tex/generic/hyph-utf8/patterns/tex/hyph-de-1996.tex"
-GERMAN_OUTPUT = ROOT / "Layout/FlowDocument/impl/hyph-de-1996.tex"
+GERMAN_OUTPUT = ROOT / "Layout/FlowDocument/Text/hyph-de-1996.tex"
 
 
 def fetch_deb(folder, package):

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/PropertyIds.h"
 
 namespace qel {
 namespace Layout {

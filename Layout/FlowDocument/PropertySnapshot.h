@@ -9,7 +9,7 @@
 #include "Common/FlexVector.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
-#include "Layout/FlowDocument/impl/TypeMask.h"
+#include "Layout/FlowDocument/TypeMask.h"
 
 namespace qel {
 namespace Layout {

@@ -1,7 +1,7 @@
 #include "Layout/FlowDocument/SectionDescription.h"
 
 #include "Layout/FlowDocument/LayoutUnits.h"
-#include "Layout/FlowDocument/impl/PropertyIds.h"
+#include "Layout/FlowDocument/PropertyIds.h"
 
 namespace qel {
 namespace Layout {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/ColorComponents.h"
-#include "Layout/FlowDocument/BasicContentBuffer.h"
+#include "Layout/FlowDocument/ContentStream/BasicContentBuffer.h"
 #include "PDF/Annots/GeometryCollector.h"
 #include "PDF/Rect.h"
 

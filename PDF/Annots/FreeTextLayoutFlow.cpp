@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/ParagraphStyle.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/SimpleTextRun.h"
-#include "Layout/FlowDocument/impl/TextStyle.h"
+#include "Layout/FlowDocument/Model/ContentNode.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Styles/ParagraphStyle.h"
+#include "Layout/FlowDocument/Styles/TextStyle.h"
 #include "PDF/Annots/FreeTextLayout.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"

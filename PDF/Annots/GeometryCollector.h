@@ -9,7 +9,7 @@
 
 #include "Common/ColorComponents.h"
 #include "Common/Matrix2D.h"
-#include "Layout/FlowDocument/ContentHandler.h"
+#include "Layout/FlowDocument/ContentStream/ContentHandler.h"
 #include "PDF/Content/ElementReader.h"
 
 namespace qel {

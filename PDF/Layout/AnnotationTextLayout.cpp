@@ -2,7 +2,7 @@
 #include "PDF/Layout/AnnotationTextLayout.h"
 
 #include "Layout/FlowDocument/FlowDocumentProvider.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "PDF/Layout/LayoutTextAppearance.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Runtime/LibraryServices.h"

@@ -7,7 +7,7 @@
 
 #include "Common/SmallString.h"
 #include "Common/StringRef.h"
-#include "Layout/FlowDocument/ContentHandler.h"
+#include "Layout/FlowDocument/ContentStream/ContentHandler.h"
 #include "PDF/Layout/FlowStates.h"
 
 namespace qel {

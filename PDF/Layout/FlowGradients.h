@@ -2,7 +2,7 @@
 // the soft mask of transparent stops, their alpha values as grey levels.
 #pragma once
 
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Content/PatternColor.h"
 #include "PDF/Layout/FlowStates.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Common/Matrix2D.h"
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 
 namespace qel {
 

@@ -9,7 +9,7 @@
 
 #include "Common/Matrix2D.h"
 #include "Common/SmallString.h"
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
 

@@ -3,7 +3,7 @@
 // supplements and ActualText spans for extraction.
 #pragma once
 
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Layout/FlowStates.h"
 
 namespace qel {

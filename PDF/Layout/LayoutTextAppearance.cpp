@@ -1,8 +1,8 @@
 // The layout of a flow document onto an annotation appearance.
 #include "PDF/Layout/LayoutTextAppearance.h"
 
+#include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Pagination.h"
-#include "Layout/FlowDocument/PaginationDescription.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/Layout/LayoutFontProviders.h"

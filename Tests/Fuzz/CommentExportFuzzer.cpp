@@ -15,7 +15,7 @@
 #include "Common/WorkerVarJson.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "Filters/MemoryFilter.h"
-#include "Layout/FlowDocument/impl/CommentExport.h"
+#include "Layout/FlowDocument/Model/CommentExport.h"
 #include "Tests/Fuzz/FuzzInput.h"
 #include "XMLParserGen/XFDFBinding.h"
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "Common/Exception.h"
-#include "Layout/FlowDocument/impl/BidiText.h"
-#include "Layout/FlowDocument/impl/SpanReader.h"
-#include "Layout/FlowDocument/impl/TextSpans.h"
+#include "Layout/FlowDocument/Text/BidiText.h"
+#include "Layout/FlowDocument/Text/SpanReader.h"
+#include "Layout/FlowDocument/Text/TextSpans.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Pagination.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/PDFDoc.h"

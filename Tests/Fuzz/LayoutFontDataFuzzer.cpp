@@ -14,7 +14,7 @@
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
-#include "Layout/FlowDocument/impl/LayoutFontLibraries.h"
+#include "Layout/FlowDocument/Text/LayoutFontLibraries.h"
 #include "Tests/Fuzz/ContainerBounds.h"
 
 namespace {

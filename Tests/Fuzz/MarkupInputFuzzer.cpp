@@ -10,16 +10,16 @@
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
 #include "Common/WorkerVarJson.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/ListStyle.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/RC/RC2Flow.h"
+#include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
 #include "Layout/FlowDocument/Template/CSSToLayout.h"
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
-#include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/ListStyle.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/SimpleTextRun.h"
-#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
 
 namespace {
 

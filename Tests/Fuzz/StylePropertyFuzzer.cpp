@@ -13,14 +13,14 @@
 
 #include "Common/Exception.h"
 #include "Common/NullKeyValueSerializer.h"
+#include "Layout/FlowDocument/ContentStream/NullContentStream.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
-#include "Layout/FlowDocument/NullContentStream.h"
-#include "Layout/FlowDocument/impl/FrugalBoxBorder.h"
-#include "Layout/FlowDocument/impl/SimpleBoxBorder.h"
-#include "Layout/FlowDocument/impl/SimpleDrawnBox.h"
-#include "Layout/FlowDocument/impl/SimpleParagraphStyle.h"
-#include "Layout/FlowDocument/impl/SimpleTableStyle.h"
-#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
+#include "Layout/FlowDocument/Styles/FrugalBoxBorder.h"
+#include "Layout/FlowDocument/Styles/SimpleBoxBorder.h"
+#include "Layout/FlowDocument/Styles/SimpleDrawnBox.h"
+#include "Layout/FlowDocument/Styles/SimpleParagraphStyle.h"
+#include "Layout/FlowDocument/Styles/SimpleTableStyle.h"
+#include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
 #include "Tests/Fuzz/FuzzInput.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "Common/Exception.h"
 #include "Common/NullKeyValueSerializer.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
+#include "Layout/FlowDocument/PropertyIds.h"
+#include "Layout/FlowDocument/Styles/FrugalStyleManager.h"
+#include "Layout/FlowDocument/Styles/ParagraphStyle.h"
+#include "Layout/FlowDocument/Styles/StylePropertySerialization.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/FrugalStyleManager.h"
-#include "Layout/FlowDocument/impl/ParagraphStyle.h"
-#include "Layout/FlowDocument/impl/PropertyIds.h"
-#include "Layout/FlowDocument/impl/StylePropertySerialization.h"
 #include "Tests/Fuzz/FuzzInput.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "Common/KeyValueSerializerBase.h"
 #include "Layout/FlowDocument/InliningTreeSerializer.h"
-#include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/ResourceProvider.h"
-#include "Layout/FlowDocument/impl/TreeWriting.h"
+#include "Layout/FlowDocument/Model/ContentNode.h"
+#include "Layout/FlowDocument/Model/ResourceProvider.h"
+#include "Layout/FlowDocument/Model/TreeWriting.h"
 
 namespace qel {
 namespace Layout {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Layout/FlowDocument/Floats/FloatManager.h"
 #include "Layout/FlowDocument/IntGeometry.h"
-#include "Layout/FlowDocument/impl/FloatManager.h"
 
 namespace qel {
 namespace Layout {

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
 
 namespace qel {
 namespace Layout {

@@ -7,12 +7,12 @@
 
 #include "Common/StringRef.h"
 #include "Common/WorkerVarJson.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
-#include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/SimpleBox.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 
 namespace qel {
 namespace TestFixtures {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Layout/FlowDocument/PaginationDescription.h"
-#include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/PaginationDescription.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Tests/Common/SerializerCallLog.h"
 
 namespace qel {

@@ -10,15 +10,15 @@
 #include "Common/StringRef.h"
 #include "Common/UString.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/Model/ContentNode.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/PaddingX4.h"
-#include "Layout/FlowDocument/impl/ContentNode.h"
-#include "Layout/FlowDocument/impl/ContentStream/ContentBlock.h"
-#include "Layout/FlowDocument/impl/MutableElement.h"
-#include "Layout/FlowDocument/impl/ObjectPools.h"
-#include "Layout/FlowDocument/impl/PaginationContext.h"
-#include "Layout/FlowDocument/impl/PlacementContext.h"
-#include "Layout/FlowDocument/impl/ResultBox.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Pagination/ObjectPools.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/MutableElement.h"
+#include "Layout/FlowDocument/Placement/PlacementContext.h"
+#include "Layout/FlowDocument/Placement/ResultBox.h"
 
 namespace qel {
 namespace Layout {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Layout/FlowDocument/impl/TableFloatRoom.h"
+#include "Layout/FlowDocument/Tables/Private/TableFloatRoom.h"
 
 namespace qel {
 namespace Layout {

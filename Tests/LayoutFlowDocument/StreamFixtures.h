@@ -10,8 +10,8 @@
 #include "Common/ExceptionKinds.h"
 #include "Common/Matrix2D.h"
 #include "FontSupport/FontRequest.h"
-#include "Layout/FlowDocument/ContentHandler.h"
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentHandler.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "Layout/FlowDocument/IntGeometry.h"
 
 namespace qel {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/ContentStream/NullContentStream.h"
 #include "PDF/Annots/GeometryCollector.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Content/BlendKind.h"

@@ -11,7 +11,7 @@
 #include "Common/WorkerVarJson.h"
 #include "FDF/XFDFMerge.h"
 #include "Filters/MemoryFilter.h"
-#include "Layout/FlowDocument/impl/CommentExport.h"
+#include "Layout/FlowDocument/Model/CommentExport.h"
 #include "PDF/Annots/RefreshOptions.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Layout/FlowGradients.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Name.h"

@@ -16,7 +16,7 @@
 #include "Filters/DataProvider.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "FontSupport/FontRequest.h"
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/FlowSVG.h"

@@ -23,7 +23,7 @@
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/TestingFontProvider.h"
-#include "Layout/FlowDocument/ContentStreamTypes.h"
+#include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/DocumentServices.h"
 #include "PDF/Layout/FlowToPDFFontFactory.h"

@@ -11,7 +11,7 @@
 
 #include "Common/Matrix2D.h"
 #include "FontSupport/FontRequest.h"
-#include "Layout/FlowDocument/NullContentStream.h"
+#include "Layout/FlowDocument/ContentStream/NullContentStream.h"
 
 namespace qel {
 namespace TestSupport {

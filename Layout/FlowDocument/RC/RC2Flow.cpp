@@ -9,13 +9,13 @@
 #include "Common/XMLUtils.h"
 #include "Expat/XMLParser.h"
 #include "Filters/ExtBufInputFilter.h"
-#include "Layout/FlowDocument/impl/DocumentSection.h"
-#include "Layout/FlowDocument/impl/SimpleFloatingBox.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleGroup.h"
-#include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/SimpleSignal.h"
-#include "Layout/FlowDocument/impl/SimpleTextRun.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleGroup.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleSignal.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
 
 namespace qel {
 namespace Layout {

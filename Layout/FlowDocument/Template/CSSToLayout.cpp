@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "Common/AsciiDigits.h"
-#include "Layout/FlowDocument/Template/MarkupTables.h"
-#include "Layout/FlowDocument/Template/TemplateError.h"
-#include "Layout/FlowDocument/impl/ListStyle.h"
-#include "Layout/FlowDocument/impl/ParagraphStyle.h"
-#include "Layout/FlowDocument/impl/TextStyle.h"
+#include "Layout/FlowDocument/Model/ListStyle.h"
+#include "Layout/FlowDocument/Styles/ParagraphStyle.h"
+#include "Layout/FlowDocument/Styles/TextStyle.h"
+#include "Layout/FlowDocument/Template/Private/MarkupTables.h"
+#include "Layout/FlowDocument/Template/Private/TemplateError.h"
 
 namespace qel {
 namespace Template {

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Template/ConditionCallback.h"
+#include "Layout/FlowDocument/Template/Private/ConditionCallback.h"
 
 #include "Common/AppendToStream.h"
 #include "Common/BufferStream.h"

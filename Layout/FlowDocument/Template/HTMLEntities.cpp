@@ -1,6 +1,6 @@
 // The named character references of HTML 4.01 with the upper-case AMP, GT, LT and QUOT, sorted
 // by bytes for a binary search.
-#include "Layout/FlowDocument/Template/MarkupTables.h"
+#include "Layout/FlowDocument/Template/Private/MarkupTables.h"
 
 namespace qel {
 namespace Template {

@@ -6,7 +6,7 @@
 
 #include "Common/AsciiDigits.h"
 #include "Common/UnicodeUtils.h"
-#include "Layout/FlowDocument/Template/MarkupTables.h"
+#include "Layout/FlowDocument/Template/Private/MarkupTables.h"
 
 namespace qel {
 namespace Template {

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Template/MarkdownToLayout.h"
+#include "Layout/FlowDocument/Template/Private/MarkdownToLayout.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "Common/ExceptionKinds.h"
-#include "Layout/FlowDocument/Template/TemplateError.h"
-#include "Layout/FlowDocument/impl/ParagraphStyle.h"
+#include "Layout/FlowDocument/Styles/ParagraphStyle.h"
+#include "Layout/FlowDocument/Template/Private/TemplateError.h"
 
 namespace qel {
 namespace Template {

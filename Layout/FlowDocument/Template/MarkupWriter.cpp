@@ -5,15 +5,15 @@
 #include <string_view>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/Model/ListStyle.h"
+#include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Template/CSSToLayout.h"
-#include "Layout/FlowDocument/Template/MarkdownToLayout.h"
+#include "Layout/FlowDocument/Template/Private/MarkdownToLayout.h"
+#include "Layout/FlowDocument/Template/Private/TemplateError.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
-#include "Layout/FlowDocument/Template/TemplateError.h"
-#include "Layout/FlowDocument/impl/ListStyle.h"
-#include "Layout/FlowDocument/impl/SimpleBox.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 
 namespace qel {
 namespace Template {

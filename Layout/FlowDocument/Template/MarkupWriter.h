@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "Common/StringRef.h"
+#include "Layout/FlowDocument/Model/ListItemInfo.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
+#include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
+#include "Layout/FlowDocument/Styles/StyleManager.h"
 #include "Layout/FlowDocument/Template/HTMLTokenizer.h"
-#include "Layout/FlowDocument/impl/ImportedLists.h"
-#include "Layout/FlowDocument/impl/ListItemInfo.h"
-#include "Layout/FlowDocument/impl/SimpleTextStyle.h"
-#include "Layout/FlowDocument/impl/StyleManager.h"
+#include "Layout/FlowDocument/Template/ImportedLists.h"
 
 namespace qel {
 namespace Layout {

@@ -1,5 +1,5 @@
 // The named colours of CSS: the CSS 3 list with both spellings of grey, and rebeccapurple.
-#include "Layout/FlowDocument/Template/MarkupTables.h"
+#include "Layout/FlowDocument/Template/Private/MarkupTables.h"
 
 namespace qel {
 namespace Template {

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
+#include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
+#include "Layout/FlowDocument/Tables/SimpleTable.h"
+#include "Layout/FlowDocument/Tables/SimpleTableCell.h"
+#include "Layout/FlowDocument/Tables/SimpleTableRow.h"
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
-#include "Layout/FlowDocument/Template/TemplateError.h"
+#include "Layout/FlowDocument/Template/Private/TemplateError.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
-#include "Layout/FlowDocument/impl/MutableTextRun.h"
-#include "Layout/FlowDocument/impl/NullElement.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleParagraph.h"
-#include "Layout/FlowDocument/impl/SimpleTable.h"
-#include "Layout/FlowDocument/impl/SimpleTableCell.h"
-#include "Layout/FlowDocument/impl/SimpleTableRow.h"
-#include "Layout/FlowDocument/impl/SimpleTextRun.h"
 
 namespace qel {
 namespace Layout {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Common/WorkerVar.h"
+#include "Layout/FlowDocument/Model/ContentNode.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
-#include "Layout/FlowDocument/impl/ContentNode.h"
 
 namespace qel {
 namespace Layout {

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Template/TemplateError.h"
+#include "Layout/FlowDocument/Template/Private/TemplateError.h"
 
 #include "Common/ExceptionKinds.h"
 

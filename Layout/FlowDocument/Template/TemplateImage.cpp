@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "Common/Network/URIDataProvider.h"
+#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
+#include "Layout/FlowDocument/Model/Private/SimpleTransformation.h"
+#include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Template/CSSToLayout.h"
+#include "Layout/FlowDocument/Template/Private/TemplateError.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
-#include "Layout/FlowDocument/Template/TemplateError.h"
-#include "Layout/FlowDocument/impl/PropertyIds.h"
-#include "Layout/FlowDocument/impl/SimpleBox.h"
-#include "Layout/FlowDocument/impl/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/impl/SimpleImage.h"
-#include "Layout/FlowDocument/impl/SimpleTransformation.h"
 
 namespace qel {
 namespace Layout {

@@ -1,0 +1,58 @@
+#include "Layout/FlowDocument/Blocks/Private/MutableReference.h"
+
+#include "Layout/FlowDocument/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/PlacementContext.h"
+#include "Layout/FlowDocument/Placement/ResultBox.h"
+
+namespace qel {
+namespace Layout {
+
+iMutableElement* MutableReference::Clone(PlacementContext& context, iMutableElement* previous) {
+    MutableReference* copy =
+        context.GetPools().Make<MutableReference>(context, GetNode(), previous);
+    copy->SetSibling(GetNode().Next());
+    return copy;
+}
+
+ResultBox& MutableReference::PlaceContentImpl(PlacementContext& context, ResultBox& box) {
+    PaginationContext& pc = context.GetPaginationContext();
+    ++pc.m_reference_count;
+    if (iContentElement* content = GetNode().FirstChild()) {
+        // A note past the page's note limit waits for the next page.
+        const std::int32_t limit = pc.m_section_page.m_note_limit;
+        if (limit >= 0 && pc.m_note_counter > limit) {
+            --pc.m_reference_count;
+            box.SetCannotPlace(0, 1);
+            box.m_last_element = this;
+            box.m_next_element = this;
+            return box;
+        }
+        ++pc.m_note_counter;
+        if (iMutableElement* element = content->AsMutable(nullptr, &context)) {
+            PlaceOrSkip(*element, context, box);
+        }
+        if ((box.m_flags & ResultBox::kCannotPlace) != 0) {
+            --pc.m_note_counter;
+            --pc.m_reference_count;
+            box.m_last_element = this;
+            box.m_next_element = this;
+            return box;
+        }
+    }
+    RunningCounters& counters = pc.GetCounters();
+    for (std::int32_t& lines : counters.m_lines) {
+        ++lines;
+    }
+    if (counters.m_lines[1] == 1) {
+        pc.m_footnote_section = pc.m_current_section;
+    }
+    box.Block().AddFootnoteReference(static_cast<std::int32_t>(GetNode().GetId()),
+                                     pc.m_note_counter);
+    box.m_last_element = this;
+    box.m_next_element = Next();
+    return box;
+}
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,232 @@
+#include "Layout/FlowDocument/Lines/Private/RunMeasurement.h"
+
+#include "FontSupport/FreeTypeFace.h"
+#include "Layout/FlowDocument/Blocks/Private/MutableFloatingBox.h"
+#include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Styles/TextStyle.h"
+#include "Layout/FlowDocument/Text/FontState.h"
+#include "Layout/FlowDocument/Text/GlyphShaping.h"
+#include "Layout/FlowDocument/Text/SpanShaping.h"
+#include "Layout/FlowDocument/Text/TextSpans.h"
+
+namespace qel {
+namespace Layout {
+
+namespace {
+
+// The extent of `extents` along both sides of the axis of `direction`.
+std::int64_t AlongAxis(const PaddingX4& extents, std::uint8_t direction) {
+    return std::int64_t(extents.At(direction & 3)) + extents.At((direction + 2) & 3);
+}
+
+// The last code point of a text that is not empty: the sequence that starts at most three bytes
+// before the end and reaches it, else the last byte alone (damaged UTF-8 reads as U+FFFD).
+std::uint32_t LastCodePoint(StringRef text) {
+    const std::uint32_t end = text.Length();
+    for (std::uint32_t back = 1; back <= 4 && back <= end; ++back) {
+        const DecodedCodePoint c = DecodeCodePointAt(text, end - back);
+        if (c.m_length == back) {
+            return c.m_code_point;
+        }
+    }
+    return DecodeCodePointAt(text, end - 1).m_code_point;
+}
+
+// Whether a line may break after the code point in the word rule: a space or, unless dashes join
+// words, a dash.
+bool EndsWord(std::uint32_t code_point, bool dashes_join) {
+    SpanFlags flags;
+    flags.m_no_hyphen_break = dashes_join;
+    return SpanClassOf(code_point, flags) != kSpanText;
+}
+
+// The characters that text runs are split into signals at: tab, line break, form feed, carriage
+// return and byte-order mark.
+bool IsControlSignal(std::uint32_t code_point) {
+    return code_point == 0x09 || code_point == 0x0A || code_point == 0x0C || code_point == 0x0D ||
+           code_point == 0xFEFF;
+}
+
+// Out of the text flow: a floating box, or an element whose content floats.
+bool IsFloating(const iConstElement& element) {
+    return (element.GetTypeMask() & (TypeBit::kFloatingBox | TypeBit::kMutableFloatingBox)) != 0 ||
+           element.HasFloatingContent();
+}
+
+// Inline content; a floating box by the element that it holds.
+bool IsInline(const iConstElement& element) {
+    if (const MutableFloatingBox* box = element.AsConst<MutableFloatingBox>()) {
+        const iConstElement* held = box->FirstChild();
+        return held != nullptr && held->IsInlineContent();
+    }
+    return element.IsInlineContent();
+}
+
+// The text an element adds to a continued word and the style it is shaped in; no text for an
+// element that adds none.
+struct ContinuationSource {
+    StringRef m_text;
+    const iTextStyle* m_style = nullptr;
+};
+
+ContinuationSource SourceOf(const iConstElement& element, const iTextStyle& default_style) {
+    if (const iTextRun* run = element.AsConst<iTextRun>()) {
+        const iTextStyle* style = run->GetTextStyle();
+        return {run->GetText(), style != nullptr ? style : &default_style};
+    }
+    const iConstElement* held = &element;
+    if (const MutableFloatingBox* box = element.AsConst<MutableFloatingBox>()) {
+        held = box->FirstChild();
+    }
+    if (const MutableTextRun* run = held != nullptr ? held->AsConst<MutableTextRun>() : nullptr) {
+        return {run->GetRemainingText(), run->GetTextStyle()};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::uint32_t ContinuingWordLength(std::uint32_t previous, StringRef text, bool dashes_join,
+                                   bool& break_found) {
+    break_found = false;
+    if (EndsWord(previous, dashes_join) || IsControlSignal(previous)) {
+        return 0;
+    }
+    std::uint32_t before = previous;
+    for (std::uint32_t i = 0; i < text.Length();) {
+        const DecodedCodePoint c = DecodeCodePointAt(text, i);
+        if (EndsWord(c.m_code_point, dashes_join) || IsControlSignal(c.m_code_point) ||
+            CanBreakBetween(before, c.m_code_point)) {
+            break_found = true;
+            return i;
+        }
+        before = c.m_code_point;
+        i += c.m_length;
+    }
+    return text.Length();
+}
+
+std::int32_t ContinuationLimit(PaginationContext& context, const MutableTextRun& run,
+                               std::int32_t measured) {
+    const FontLineContext& line = context.GetFontState().GetLineContext();
+    const std::uint8_t direction = line.m_direction & 3;
+    std::int64_t limit = std::int64_t(line.m_room.At(direction)) - run.PlacedAlong(direction);
+    const std::optional<HyphenationRecord>& record = run.GetHyphenationRecord();
+    if (record && record->m_zone_on && !record->m_zone_closed &&
+        context.GetDocument().GetLayoutMode() == 1 &&
+        context.GetPaginationOptions().m_compatibility_level >= 15.0f) {
+        if (record->m_no_limit) {
+            limit = measured;
+        } else {
+            limit += std::min((std::int64_t(measured) + record->m_lead) / 3,
+                              std::int64_t(record->m_zone_width) / 4);
+        }
+    }
+    return SaturateUnits(limit);
+}
+
+std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun& run,
+                                     StringRef text, bool& break_found) {
+    run.ClearContinuation();
+    break_found = false;
+    if (text.IsEmpty()) {
+        return 0;
+    }
+    FontState& fonts = context.GetFontState();
+    const bool dashes_join = context.GetPaginationOptions().m_no_hyphen_break;
+    const iTextStyle& default_style = context.GetDocument().GetStyleManager().GetDefaultTextStyle();
+    std::uint32_t previous = LastCodePoint(text);
+    std::int32_t total = 0;
+    std::int32_t count = 0;
+    bool loaded = false;
+    for (const iConstElement* element = run.Next(); element != nullptr; element = element->Next()) {
+        if (!IsInline(*element)) {
+            if (IsFloating(*element)) {
+                continue;
+            }
+            break;
+        }
+        if (count == kContinuationElements) {
+            break;
+        }
+        ++count;
+        if (ContinuationLimit(context, run, total) < total) {
+            break;
+        }
+        const ContinuationSource source = SourceOf(*element, default_style);
+        const std::uint32_t length =
+            ContinuingWordLength(previous, source.m_text, dashes_join, break_found);
+        if (length == 0) {
+            break;
+        }
+        const StringRef word = source.m_text.Substr(0, length);
+        fonts.LoadFontForStyle(*source.m_style, false);
+        loaded = true;
+        const ShapedGlyphRun glyphs = ShapeText(context, word, fonts.CurrentFontFace()->GetShaper(),
+                                                *source.m_style, 0, true, false);
+        total = SaturateUnits(std::int64_t(total) +
+                              GlyphRunWidth(glyphs.m_glyphs, glyphs.m_count, *source.m_style));
+        run.AppendContinuation(glyphs.m_glyphs, glyphs.m_count, text, word);
+        if (length < source.m_text.Length()) {
+            break;
+        }
+        previous = LastCodePoint(word);
+    }
+    if (loaded) {
+        fonts.LoadFontForStyle(*run.GetTextStyle(), false);
+    }
+    return total;
+}
+
+std::int32_t GlyphRunWidth(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
+                           const iTextStyle& style) {
+    std::int64_t sum = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        sum += glyphs[i].advance;
+    }
+    return RoundUnits(style.GetXScaling() * static_cast<double>(sum));
+}
+
+std::uint32_t DecimalTabPrefix(std::uint8_t& state, StringRef text) {
+    for (std::uint32_t i = 0; i < text.Length(); ++i) {
+        const char c = text.Data()[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '.' || (!digit && c != ',' && state == eDecimalTabDigitsSeen)) {
+            state = eDecimalTabDone;
+            return i;
+        }
+        if (digit) {
+            state = eDecimalTabDigitsSeen;
+        }
+    }
+    return text.Length();
+}
+
+std::optional<std::int32_t> DecimalTabPosition(std::uint8_t& state, PaginationContext& context,
+                                               StringRef text, const iTextStyle& style,
+                                               std::uint8_t direction, const PaddingX4& run,
+                                               const PaddingX4& before) {
+    if (state == eDecimalTabOff || state == eDecimalTabDone) {
+        return std::nullopt;
+    }
+    const std::uint32_t prefix = DecimalTabPrefix(state, text);
+    std::int64_t width = 0;
+    if (prefix == text.Length()) {
+        width = AlongAxis(run, direction);
+    } else if (prefix > 0) {
+        FontState& fonts = context.GetFontState();
+        fonts.LoadFontForStyle(style, false);
+        const ShapedGlyphRun glyphs =
+            ShapeText(context, StringRef(text.Data(), prefix), fonts.CurrentFontFace()->GetShaper(),
+                      style, 0, true, false);
+        width = GlyphRunWidth(glyphs.m_glyphs, glyphs.m_count, style);
+    }
+    return SaturateUnits(AlongAxis(before, direction) + width);
+}
+
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,147 @@
+// The layout-time element of recorded drawing: the figure marker around the drawing and the
+// children, the drawing left out where it does not fit, and copies.
+#include <gtest/gtest.h>
+
+#include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
+#include "Layout/FlowDocument/Blocks/Private/MutableFixedContentElement.h"
+#include "Layout/FlowDocument/ContentStream/PromiseStream.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+#include "Tests/Support/RecordingContentHandler.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+using TestFixtures::CountingElement;
+using TestSupport::RecordingContentHandler;
+using Calls = RecordingContentHandler::Calls;
+
+// What the child block of the children writes: its moves to and from its origin around its
+// content (the child's signal) and its reports.
+const char* const kChildBlock[5] = {"MoveRelative 0 0", "MarkRefPosition 15 0 0 0 0",
+                                    "HandleSignal \"child\"", "OnBoundingBox 0 0 0 0 0",
+                                    "MoveRelative 0 0"};
+
+class FixedContentPlacementTest : public ::testing::Test {
+protected:
+    FixedContentPlacementTest() {
+        m_box.SetPreMove(0, 0);
+        m_output.Take();
+        m_drawing.LineRelative(30, 40);
+        Context().m_bounds = PaddingX4(0, 0, 1000, 1000);
+    }
+
+    PlacementContext& Context() { return m_setup.m_context; }
+
+    // An element of the drawing, 30 by 40 units from its origin, and the given children.
+    MutableFixedContentElement* Make(iMutableElement* content = nullptr) {
+        return Context().GetPools().Make<MutableFixedContentElement>(
+            Context(), static_cast<const ContentBufferSink&>(m_drawing).SavedStream(false),
+            PaddingX4(0, 0, 30, 40), 5, -6, content, nullptr, StringRef("fig1"));
+    }
+
+    // A child that signals "child" and is placed.
+    CountingElement* Child() {
+        return CountingElement::Make(m_children, Context(), nullptr,
+                                     [](CountingElement& e, ResultBox& box) {
+                                         box.Block().HandleSignal("child");
+                                         box.m_last_element = &e;
+                                         box.m_next_element = nullptr;
+                                     });
+    }
+
+    TestFixtures::PlacementSetUp m_setup;
+    RecordingContentHandler m_output;
+    PromiseStream m_stream{m_output, nullptr};
+    ResultBox m_box{m_stream};
+    ContentBufferSink m_drawing;
+    SpecificObjectPoolManager<CountingElement> m_children;
+};
+
+TEST_F(FixedContentPlacementTest, TheFigureHoldsTheShiftedDrawingThenTheChildren) {
+    MutableFixedContentElement* element = Make(Child());
+    EXPECT_EQ(element->GetTypeMask(), iMutableElement::kTypeMask);
+    EXPECT_EQ(element->GetOwnBuffer().GetElementCount(), 0u);
+    element->PlaceContentImpl(Context(), m_box);
+    EXPECT_EQ(m_output.Take(),
+              (Calls{"BeginTag \"<<Figure::fig1>>\"", "MoveRelative 5 -6", "LineRelative 30 40",
+                     "MoveRelative -5 6", kChildBlock[0], kChildBlock[1], kChildBlock[2],
+                     kChildBlock[3], kChildBlock[4], "EndTag \"<<Figure::fig1>>\""}));
+    EXPECT_EQ(m_box.m_flags & ResultBox::kCannotPlace, 0u);
+    EXPECT_EQ(m_box.m_last_element, element);
+    EXPECT_EQ(m_box.m_next_element, nullptr);
+}
+
+TEST_F(FixedContentPlacementTest, ADrawingThatDoesNotFitStillPlacesItsChildren) {
+    Context().m_bounds = PaddingX4(0, 0, 1000, 10);
+    MutableFixedContentElement* element = Make(Child());
+    MutableFixedContentElement* after = Make();
+    element->SetSibling(after);
+    element->PlaceContentImpl(Context(), m_box);
+    EXPECT_EQ(m_output.Take(), (Calls{"BeginTag \"<<Figure::fig1>>\"", kChildBlock[0],
+                                      kChildBlock[1], kChildBlock[2], kChildBlock[3],
+                                      kChildBlock[4], "EndTag \"<<Figure::fig1>>\""}));
+    EXPECT_NE(m_box.m_flags & ResultBox::kCannotPlace, 0u);
+    EXPECT_EQ(m_box.m_last_element, element);
+    EXPECT_EQ(m_box.m_next_element, after);
+}
+
+TEST_F(FixedContentPlacementTest, ACopySharesTheDrawingAndCopiesTheChildren) {
+    CountingElement* child = Child();
+    MutableFixedContentElement* element = Make(child);
+    auto* copy = static_cast<MutableFixedContentElement*>(element->Clone(Context(), nullptr));
+    EXPECT_NE(copy, element);
+    EXPECT_EQ(copy->GetRecordedElements().GetData(), element->GetRecordedElements().GetData());
+    EXPECT_EQ(copy->GetRecordedElements().GetCount(), element->GetRecordedElements().GetCount());
+    EXPECT_EQ(copy->GetExtent().m_bottom, 40);
+    EXPECT_EQ(copy->GetOffsetX(), 5);
+    EXPECT_EQ(copy->GetOffsetY(), -6);
+    EXPECT_EQ(copy->GetMarker(), StringRef("fig1"));
+    ASSERT_NE(copy->FirstChild(), nullptr);
+    EXPECT_NE(copy->FirstChild(), child);
+    copy->KeepChildrenAlive();
+    EXPECT_TRUE(MutableOf(copy->FirstChild())->IsMarked());
+    EXPECT_FALSE(child->IsMarked());
+}
+
+TEST(FixedContentCreation, ANodeMakesAFigureOfItsMeasuredDrawingBoxedWhenItHasAMargin) {
+    SimpleFlowDocument doc;
+    TestFixtures::PlacementSetUp setup(&TestFixtures::WithoutBuiltInFonts(doc));
+    DocumentSection& section = doc.GetCurrentSection();
+    auto* node = section.Create<SimpleFixedContentElement>(ChildPosition::AtEnd());
+    node->GetContentBuffer().RectRelative(10, 20, 100, 50);
+    node->SetAlias("fig");
+    auto* after = section.Create<SimpleFixedContentElement>(ChildPosition::AtEnd());
+    EXPECT_EQ(node->AsMutable(nullptr, nullptr), nullptr);
+    auto* figure =
+        dynamic_cast<MutableFixedContentElement*>(node->AsMutable(nullptr, &setup.m_context));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->GetExtent().m_right, 100);
+    EXPECT_EQ(figure->GetExtent().m_bottom, 50);
+    EXPECT_EQ(figure->GetOffsetX(), -10);
+    EXPECT_EQ(figure->GetOffsetY(), -20);
+    EXPECT_EQ(figure->GetMarker(), StringRef("fig"));
+    EXPECT_GT(figure->GetRecordedElements().GetCount(), 0u);
+    EXPECT_EQ(figure->Next(), after);
+
+    // Stored bounds win over the measurement; a margin puts the figure in a box.
+    const PaddingX4 bounds(0, 0, 30, 40);
+    node->SetBoundsRecord(&bounds);
+    node->SetMargin(eUpDir, 8);
+    auto* box = dynamic_cast<MutableBox*>(node->AsMutable(nullptr, &setup.m_context));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Next(), after);
+    EXPECT_EQ(box->m_margin.m_top, 8);
+    EXPECT_EQ(box->m_declared.m_right, 30);
+    const auto* inner = dynamic_cast<const MutableFixedContentElement*>(box->FirstChild());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetOffsetX(), 0);
+    EXPECT_EQ(inner->Next(), nullptr);
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel

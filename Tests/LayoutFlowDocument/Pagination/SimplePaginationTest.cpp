@@ -1,0 +1,384 @@
+// The paginator: one page per call framed by its markers and background, the document's begin
+// and end once each, progress and the too-many-pages warning, the second pass of a page, the
+// changes of the document it follows, state records and rewind, and a document without a
+// section.
+#include "Layout/FlowDocument/Pagination/Private/SimplePagination.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "Common/Exception.h"
+#include "Layout/FlowDocument/LayoutProgress.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/PaginationDescription.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Pagination/Private/PaginationStateRecord.h"
+#include "Tests/LayoutFlowDocument/FakeFace.h"
+#include "Tests/LayoutFlowDocument/PlacementFixtures.h"
+#include "Tests/Support/RecordingContentHandler.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+using Calls = TestSupport::RecordingContentHandler::Calls;
+
+// A small flow document of `sections` sections with one paragraph each; the section placement
+// gives each section one page.
+class PaginationTest : public ::testing::Test {
+protected:
+    // The document's default face is the fake face, and no built-in font is read.
+    static void UseFakeFace(SimpleFlowDocument& document) {
+        TestFixtures::WithoutBuiltInFonts(document);
+        document.GetFonts().AddEmbeddedFont("Arial", false, false, TestFixtures::FakeFace::Bytes());
+    }
+    void MakeDocument(std::int32_t sections) {
+        UseFakeFace(m_document);
+        m_document.AddParagraph()->AddTextRun("first");
+        for (std::int32_t i = 1; i < sections; ++i) {
+            m_document.AddSection();
+            m_document.AddParagraph()->AddTextRun("more");
+        }
+        m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                                   &m_progress, {});
+    }
+    std::int32_t PaginateAll() {
+        std::int32_t pages = 0;
+        while (m_pagination->PaginateNextPage()) {
+            ++pages;
+        }
+        return pages;
+    }
+    std::int32_t Count(const std::string& call) const {
+        const Calls& calls = m_output.GetCalls();
+        return static_cast<std::int32_t>(std::count(calls.begin(), calls.end(), call));
+    }
+    template <class tAction>
+    static std::string Failure(tAction action) {
+        try {
+            action();
+        } catch (const Common::Exception& e) {
+            return e.GetMessage();
+        }
+        return "none";
+    }
+
+    SimpleFlowDocument m_document;
+    TestSupport::RecordingContentHandler m_output;
+    LayoutProgress m_progress;
+    std::unique_ptr<SimplePagination> m_pagination;
+};
+
+TEST_F(PaginationTest, APageIsFramedByItsMarkersAndTheDocumentBeginsAndEndsOnce) {
+    m_document.SetDefaultLocale("en-GB");
+    MakeDocument(2);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    // The page's content lies between its opening and its closing calls.
+    const Calls opening = {"BeginDocument",
+                           "HandleSignal \"{{lang}}en-GB\"",
+                           "BeginPage 24480 31680",
+                           "BeginTag \"<<&Header:1:>>\"",
+                           "EndTag \"<<&Header:1:>>\"",
+                           "SetMiterLimit 10"};
+    const Calls closing = {"BeginTag \"<<&Footer:1:>>\"", "EndTag \"<<&Footer:1:>>\"", "EndPage"};
+    const Calls first = m_output.Take();
+    ASSERT_GT(first.size(), opening.size() + closing.size());
+    EXPECT_EQ(opening, Calls(first.begin(), first.begin() + opening.size()));
+    EXPECT_EQ(closing, Calls(first.end() - closing.size(), first.end()));
+    EXPECT_EQ(1, std::count(first.begin(), first.end(), "EndPage"));
+    EXPECT_EQ(2, m_pagination->PageCounter());
+    EXPECT_FALSE(m_pagination->IsDone());
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    const Calls second = m_output.Take();
+    EXPECT_EQ("BeginTag \"<<&Header:2:>>\"", second.at(1));
+    // Without a state record the document ends right after the last page.
+    EXPECT_EQ("EndDocument", second.back());
+    EXPECT_TRUE(m_pagination->IsDone());
+    EXPECT_FALSE(m_pagination->PaginateNextPage());
+    m_pagination->Finish();
+    m_pagination.reset();
+    EXPECT_TRUE(m_output.Take().empty());
+}
+
+TEST_F(PaginationTest, ABackgroundColourFillsThePageBetweenItsMarkers) {
+    m_document.SetPageBackgroundColor(0xFF336699u);
+    MakeDocument(1);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    const Calls calls = m_output.GetCalls();
+    const auto begin = std::find(calls.begin(), calls.end(), "BeginTag \"<<Background::1:>>\"");
+    ASSERT_NE(begin, calls.end());
+    const Calls fill(begin, begin + 10);
+    // Filled, not stroked, and the fill does not stay for what follows.
+    const Calls expected = {"BeginTag \"<<Background::1:>>\"",
+                            "SetStrokeColor 00000000",
+                            "SetFillColor FF336699",
+                            "LineRelative 24480 0",
+                            "LineRelative 0 31680",
+                            "LineRelative -24480 0",
+                            "LineRelative 0 -31680",
+                            "ClosePath",
+                            "SetFillColor 00000000",
+                            "EndTag \"<<Background::1:>>\""};
+    EXPECT_EQ(expected, fill);
+}
+
+TEST_F(PaginationTest, TooManyPagesAreReportedOnceAndProgressStaysInItsRange) {
+    struct Case {
+        std::int32_t m_expected;
+        double m_value_after_one;
+        std::int32_t m_warnings;
+    };
+    const Case cases[] = {{2, 0.5, 1}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_expected);
+        SimpleFlowDocument document;
+        UseFakeFace(document);
+        for (std::int32_t i = 1; i < 26; ++i) {
+            document.AddSection();
+            document.AddParagraph()->AddTextRun("page");
+        }
+        document.GetPaginationDescription().SetExpectedNumPages(c.m_expected);
+        TestSupport::RecordingContentHandler output;
+        LayoutProgress progress;
+        std::unique_ptr<SimplePagination> pagination =
+            document.CreatePagination(document.GetPaginationDescription(), output, &progress, {});
+        ASSERT_TRUE(pagination->PaginateNextPage());
+        EXPECT_DOUBLE_EQ(c.m_value_after_one, progress.GetValue());
+        std::string info_at_23;
+        for (std::int32_t page = 2; pagination->PaginateNextPage(); ++page) {
+            EXPECT_LE(progress.GetValue(), 1.0);
+            EXPECT_GE(progress.GetValue(), 0.0);
+            if (page == 22) {
+                info_at_23 = progress.GetRunInfoSink().GetRunInfo();
+            }
+        }
+        EXPECT_EQ(std::string::npos, info_at_23.find("too many pages"));
+        const std::string info = progress.GetRunInfoSink().GetRunInfo();
+        const std::string message =
+            "\"Pagination has produced too many pages, something is likely wrong\"";
+        std::int32_t warnings = 0;
+        for (std::size_t at = info.find(message); at != std::string::npos;
+             at = info.find(message, at + 1)) {
+            ++warnings;
+        }
+        EXPECT_EQ(c.m_warnings, warnings) << info;
+        if (c.m_warnings != 0) {
+            EXPECT_NE(std::string::npos, info.find("\"code\": 3")) << info;
+        }
+        EXPECT_EQ(c.m_expected == 0 ? 0.0 : 1.0, progress.GetValue());
+    }
+}
+
+TEST_F(PaginationTest, ARePlaceRequestPlacesThePageASecondTime) {
+    MakeDocument(1);
+    // The placement of the first pass finds that fields used heading texts and asks again.
+    class RequestingOutput : public TestSupport::RecordingContentHandler {
+    public:
+        explicit RequestingOutput(PaginationContext& context) : m_context(context) {}
+        void BeginPage(std::int32_t, std::int32_t) override {
+            m_context.m_heading_fields = 1;
+            m_context.m_replace_request = 1;
+        }
+        PaginationContext& m_context;
+    };
+    RequestingOutput output(m_pagination->GetContext());
+    m_pagination->SetOutputStream(output);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    PaginationContext& context = m_pagination->GetContext();
+    // Only a pass that ended without a request clears the heading flag: the second one did.
+    EXPECT_EQ(0, context.m_heading_fields);
+    EXPECT_EQ(0, context.m_replace_request);
+    EXPECT_EQ(0, context.m_second_pass);
+}
+
+TEST_F(PaginationTest, ASectionChangeDropsTheBodyAndAParagraphChangeDoesNot) {
+    MakeDocument(2);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    const DocumentSection* second = m_pagination->CurrentSection();
+    ASSERT_NE(second, m_document.FirstVisibleSection());
+    m_pagination->OnElementDetached(second->FirstChild());
+    EXPECT_FALSE(m_pagination->IsDone());
+    m_pagination->OnElementDetached(second);
+    EXPECT_TRUE(m_pagination->IsDone());
+    EXPECT_FALSE(m_pagination->PaginateNextPage());
+}
+
+TEST_F(PaginationTest, WithAStateRecordTheEndWaitsForFinishAndRewindGoesBack) {
+    MakeDocument(3);
+    EXPECT_EQ("State record not set", Failure([&] { m_pagination->RewindToPage(1); }));
+    m_pagination->EnableStateRecord();
+    EXPECT_EQ(1, m_pagination->RewindToPage(4));  // nothing stored yet
+    EXPECT_EQ(3, PaginateAll());
+    EXPECT_EQ(0, Count("EndDocument"));
+    PaginationStateRecord& record = *m_pagination->GetContext().m_state_record;
+    EXPECT_EQ(3u, record.GetSize());
+    EXPECT_TRUE(record.IsComplete());
+    EXPECT_EQ(0, m_pagination->LastCachedPage());
+    EXPECT_EQ("Page numbers start from 1", Failure([&] { m_pagination->RewindToPage(0); }));
+    EXPECT_EQ("Requesting the page beyond cache limits", Failure([&] { record.Get(4); }));
+
+    // Back to page 2: the pages from there come again, the document is still open.
+    EXPECT_EQ(2, m_pagination->RewindToPage(2));
+    EXPECT_EQ(2, m_pagination->PageCounter());
+    m_output.Take();
+    EXPECT_EQ(2, PaginateAll());
+    EXPECT_EQ(1, Count("BeginTag \"<<&Header:2:>>\""));
+    EXPECT_EQ(1, Count("BeginTag \"<<&Header:3:>>\""));
+    m_pagination->DropStateAfterPage(1);
+    EXPECT_EQ(1, m_pagination->RewindToPage(2));
+    EXPECT_EQ(1, m_pagination->LastCachedPage());
+    m_pagination->Finish();
+    m_pagination->Finish();
+    m_pagination.reset();
+    EXPECT_EQ(1, Count("EndDocument"));
+}
+
+TEST_F(PaginationTest, ARewoundPageIsLaidOutWithTheDescriptionAsItIsNow) {
+    UseFakeFace(m_document);
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        text += "word ";
+    }
+    m_document.AddParagraph()->AddTextRun(text);
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableStateRecord();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    // 150 characters of 6 points in lines of 468 points.
+    EXPECT_EQ(2, Count("HandleSignal \"{{NextLine}}\""));
+    // Half as wide a page: lines of 162 points.
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageWidth(306);
+    ASSERT_EQ(1, m_pagination->RewindToPage(1));
+    m_output.Take();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(1, Count("BeginPage 12240 31680"));
+    EXPECT_EQ(6, Count("HandleSignal \"{{NextLine}}\""));
+    EXPECT_EQ(306, m_pagination->GetContext().m_section_description.GetPageWidth());
+    // Two equal columns asked for since: lines of 81 points, two words each.
+    Column columns[2];
+    for (Column& column : columns) {
+        column.SetPercentageWidth(1);
+    }
+    m_document.GetCurrentSection().SetColumns(ColumnsView{columns, 2});
+    ASSERT_EQ(1, m_pagination->RewindToPage(1));
+    m_output.Take();
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(15, Count("HandleSignal \"{{NextLine}}\""));
+}
+
+TEST_F(PaginationTest, AChangedParagraphDropsTheStateOfThePageThatStartsInsideIt) {
+    UseFakeFace(m_document);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(200, 200);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetMargins(20, 20, 20, 20);
+    // Pages of 13 lines of 26 characters: the first paragraph's 18 lines go on to page 2; the
+    // second section starts page 3.
+    std::string text;
+    for (int i = 0; i < 90; ++i) {
+        text += "word ";
+    }
+    SimpleParagraph* across = m_document.AddParagraph();
+    across->AddTextRun(text);
+    SimpleParagraph* after = m_document.AddParagraph();
+    after->AddTextRun("after");
+    m_document.AddSection();
+    SimpleParagraph* last = m_document.AddParagraph();
+    last->AddTextRun("last");
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableStateRecord();
+    ASSERT_EQ(3, PaginateAll());
+    PaginationStateRecord& record = *m_pagination->GetContext().m_state_record;
+    ASSERT_EQ(3u, record.GetSize());
+    // Neither the paragraph after it nor the next section's holds page 2's start.
+    record.OnElementDetached(after);
+    record.OnElementDetached(last);
+    EXPECT_TRUE(record.HasState(0) && record.HasState(1) && record.HasState(2));
+    record.OnElementDetached(across);
+    EXPECT_TRUE(record.HasState(0));
+    EXPECT_FALSE(record.HasState(1));
+    EXPECT_TRUE(record.HasState(2));
+    EXPECT_EQ(1, m_pagination->RewindToPage(2));
+}
+
+TEST_F(PaginationTest, RewindFallsBackToTheNearestStoredPage) {
+    MakeDocument(6);
+    m_pagination->EnableStateRecord();
+    for (std::int32_t page = 0; page < 4; ++page) {
+        ASSERT_TRUE(m_pagination->PaginateNextPage());
+    }
+    // States of pages 1 to 5 (5 is where the next page starts).
+    EXPECT_EQ(5u, m_pagination->GetContext().m_state_record->GetSize());
+    EXPECT_TRUE(m_pagination->HasStateForCurrentPage());
+    EXPECT_EQ(5, m_pagination->RewindToPage(9));
+    m_pagination->DropStateAfterPage(2);
+    EXPECT_EQ(2, m_pagination->RewindToPage(3));
+    EXPECT_EQ(2, m_pagination->LastCachedPage());
+    // The destruction of a pagination that is not done leaves the document open.
+    m_pagination.reset();
+    EXPECT_EQ(0, Count("EndDocument"));
+}
+
+TEST_F(PaginationTest, ADocumentWithoutASectionBeginsAndEndsWithoutAPage) {
+    m_document.GetCurrentSection().SetFlags(iContentElement::kHidden);
+    m_pagination =
+        m_document.CreatePagination(m_document.GetPaginationDescription(), m_output, nullptr, {});
+    EXPECT_FALSE(m_pagination->PaginateNextPage());
+    EXPECT_EQ((Calls{"BeginDocument", "EndDocument"}), m_output.Take());
+    EXPECT_FALSE(m_pagination->PaginateNextPage());
+    m_pagination.reset();
+    EXPECT_TRUE(m_output.GetCalls().empty());
+}
+
+TEST_F(PaginationTest, EachPageIsChargedToThePagePhaseOfTheTimer) {
+    double now = 0;
+    LayoutProgress progress([&now] { return now; });
+    MakeDocument(2);
+    m_pagination =
+        m_document.CreatePagination(m_document.GetPaginationDescription(), m_output, &progress, {});
+    // A handler that lets each page take 2 s.
+    class SlowOutput : public TestSupport::RecordingContentHandler {
+    public:
+        explicit SlowOutput(double& now) : m_now(now) {}
+        void EndPage() override { m_now += 2; }
+        double& m_now;
+    };
+    SlowOutput output(now);
+    m_pagination->SetOutputStream(output);
+    EXPECT_EQ(2, PaginateAll());
+    const PhaseTimer::Totals totals = progress.GetPhaseTimer().GetTotals(5);
+    EXPECT_EQ(2u, totals.m_count);
+    EXPECT_DOUBLE_EQ(4, totals.m_total);
+}
+
+TEST_F(PaginationTest, PagesGoThroughTheFontReplacingStreamToTheCurrentOutput) {
+    MakeDocument(2);
+    m_pagination->EnableFontReplacement(true);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(1, Count("BeginTag \"<<&Header:1:>>\""));
+    TestSupport::RecordingContentHandler next;
+    m_pagination->SetOutputStream(next);
+    ASSERT_TRUE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(0, Count("BeginTag \"<<&Header:2:>>\""));
+    const Calls& calls = next.GetCalls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "BeginTag \"<<&Header:2:>>\""));
+    EXPECT_EQ("EndDocument", calls.back());
+}
+
+TEST_F(PaginationTest, RestartBeginsTheDocumentAgain) {
+    MakeDocument(1);
+    EXPECT_EQ(1, PaginateAll());
+    m_pagination->Restart();
+    EXPECT_EQ(0, m_pagination->PageCounter());
+    EXPECT_EQ(1, PaginateAll());
+    EXPECT_EQ(2, Count("BeginDocument"));
+    EXPECT_EQ(2, Count("EndDocument"));
+    EXPECT_EQ("SimplePaginationAggregatedProvider", m_pagination->GetName().ToString());
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel

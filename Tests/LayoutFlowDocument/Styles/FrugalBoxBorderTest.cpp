@@ -1,0 +1,70 @@
+// Compact box borders: sharing equal stored borders, editing a private copy, interning when
+// another border edits, and the debug check of late writes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/Styles/FrugalBoxBorder.h"
+
+namespace qel {
+namespace Layout {
+namespace {
+
+TEST(FrugalBoxBorder, EqualEditsShareOneStoredBorder) {
+    FrugalBoxBorderManager manager;
+    FrugalBoxBorder a(manager);
+    FrugalBoxBorder b(manager);
+    FrugalBoxBorder c(manager);
+    EXPECT_EQ(&a.GetCurrent(), manager.GetDefaultBorder().get());
+
+    a.MutableBorder(1).SetThickness(20);
+    // Read back at once: the edit shows.
+    EXPECT_EQ(a.GetBorder(1).GetThickness(), 20);
+    b.MutableBorder(1).SetThickness(20);
+    EXPECT_EQ(manager.GetStoredCount(), 1u);
+    EXPECT_EQ(b.GetBorder(1).GetThickness(), 20);
+    c.SetBackground(0xff00ff00);
+    EXPECT_EQ(&a.GetCurrent(), &b.GetCurrent());
+    EXPECT_EQ(manager.GetStoredCount(), 1u);
+    EXPECT_EQ(c.GetBorder(1).GetThickness(), 0);
+
+    // Reading another border copies nothing.
+    const SimpleBoxBorder* shared = &a.GetCurrent();
+    EXPECT_EQ(b.GetBorder(1).GetThickness(), 20);
+    EXPECT_EQ(&a.GetCurrent(), shared);
+    EXPECT_TRUE(a.Equals(b));
+}
+
+TEST(FrugalBoxBorder, DestroyingTheEditedBorderInternsIt) {
+    FrugalBoxBorderManager manager;
+    FrugalBoxBorder keep(manager);
+    {
+        FrugalBoxBorder edited(manager);
+        edited.SetAllStyle(1);
+    }
+    EXPECT_EQ(manager.GetStoredCount(), 1u);
+    keep.SetAllStyle(1);
+    keep.SetRelativeArcSize(0.25);
+    EXPECT_EQ(keep.GetBorder(3).GetStyle(), 1);
+    EXPECT_EQ(keep.GetRelativeArcSize(), 0.25);
+}
+
+TEST(FrugalBoxBorder, LateWritesAreCaughtInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is made in debug builds";
+#else
+    FrugalBoxBorderManager manager;
+    FrugalBoxBorder a(manager);
+    FrugalBoxBorder b(manager);
+    iBorder& stale = a.MutableBorder(0);
+    b.SetBackground(1);
+    stale.SetThickness(5);
+    FrugalBoxBorder c(manager);
+    EXPECT_THROW(c.SetBackground(2), LayoutAssertException);
+#endif
+}
+
+}  // namespace
+}  // namespace Layout
+}  // namespace qel

@@ -1,0 +1,288 @@
+// HTML markup input: the tokenizer's events and warnings, and what the markup writer builds from
+// them (paragraphs, runs, links, headings, lists, rules).
+#include <gtest/gtest.h>
+
+#include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/Model/ListItemInfo.h"
+#include "Layout/FlowDocument/Model/ListStyle.h"
+#include "Layout/FlowDocument/Model/Lists.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Template/MarkupWriter.h"
+#include "Tests/LayoutFlowDocument/MarkupFixtures.h"
+
+namespace qel {
+namespace Template {
+namespace {
+
+using TestFixtures::DescribeParagraphs;
+using TestFixtures::MarkupDocument;
+using TestFixtures::TakeWarnings;
+
+struct Inserted {
+    std::string m_paragraphs;
+    std::vector<std::string> m_warnings;
+    std::string m_error;
+};
+
+Inserted InsertHtml(StringRef html, StringRef tail = StringRef()) {
+    MarkupDocument fixture(tail);
+    Layout::RunInfoSink sink;
+    Inserted result;
+    try {
+        InsertMarkup(html, 1, fixture.m_document, fixture.Path(), &sink);
+    } catch (const Layout::TemplateException& e) {
+        result.m_error = e.GetMessage();
+    }
+    result.m_paragraphs = DescribeParagraphs(fixture.m_document.GetCurrentSection());
+    result.m_warnings = TakeWarnings(sink);
+    return result;
+}
+
+TEST(HTMLInput, TextAndWhiteSpace) {
+    struct Case {
+        const char* html;
+        const char* paragraphs;
+    };
+    // Text in the style of the run before it joins that run.
+    for (const Case& c : {
+             Case{"a  <b> x </b>  c", "[a |*x*| c]"},
+             Case{"  lead and trail  ", "[lead and trail]"},
+             Case{"<P>one</P><p>two</p>", "[][one][two]"},
+             Case{"<b>bo<i>th</i></b>", "[*bo*|/*th*/]"},
+             Case{"<foo>plain</bar>", "[plain]"},
+             Case{"x<br>y<br/>z", "[x\ny\nz]"},
+             Case{"<h2>Head</h2>more", "[][Headmore]"},
+             Case{"<b><p>not bold</p></b>", "[][not bold]"},
+             Case{"a<hr>b", "[a][---][b]"},
+             Case{"<br style='color:red'>", "[\n]"},
+             Case{"<!-- note -->x<!doctype html>y", "[xy]"},
+             Case{"<a href='u'>two words</a>!", "[<two>u| |<words>u|!]"},
+         }) {
+        const Inserted result = InsertHtml(c.html);
+        EXPECT_EQ(result.m_error, "") << c.html;
+        EXPECT_EQ(result.m_paragraphs, c.paragraphs) << c.html;
+    }
+}
+
+TEST(HTMLInput, TextAfterTheInsertionPointStaysLast) {
+    EXPECT_EQ(InsertHtml("<p>one</p>two", "TAIL").m_paragraphs, "[][one][two|TAIL]");
+    EXPECT_EQ(InsertHtml("in", "TAIL").m_paragraphs, "[in|TAIL]");
+}
+
+TEST(HTMLInput, CharacterReferences) {
+    struct Case {
+        const char* html;
+        const char* text;
+        const char* warning;
+    };
+    for (const Case& c : {
+             Case{"&#x41;&#65;", "[AA]", nullptr},
+             Case{"&amp &copy x", "[& \xC2\xA9 x]", nullptr},
+             Case{"&AMP;&apos;&nosuch;", "[&&apos;&nosuch;]", nullptr},
+             Case{"&#128;", "[&#128;]", "Invalid numeric character reference (out of range)."},
+             Case{"&#x110000;", "[&#x110000;]",
+                  "Invalid numeric character reference (out of range)."},
+             Case{"&#65", "[A]", "Character reference doesn't have semicolon terminator."},
+             Case{"&#xZ;", "[&#xZ;]", "Invalid hex numeric character reference."},
+             Case{"&#;", "[&#;]", "Invalid decimal numeric character reference."},
+             Case{"&yuml", "[&yuml]",
+                  "Character named reference doesn't have semicolon terminator."},
+         }) {
+        const Inserted result = InsertHtml(c.html);
+        EXPECT_EQ(result.m_paragraphs, c.text) << c.html;
+        if (c.warning != nullptr) {
+            ASSERT_FALSE(result.m_warnings.empty()) << c.html;
+            EXPECT_EQ(result.m_warnings[0], std::string("HTML parse error: ") + c.warning)
+                << c.html;
+        } else {
+            EXPECT_TRUE(result.m_warnings.empty()) << c.html;
+        }
+    }
+}
+
+TEST(HTMLInput, ErrorsAndWarnings) {
+    EXPECT_EQ(InsertHtml("a <").m_error, "Template error: Unclosed HTML tag.");
+    EXPECT_EQ(InsertHtml("a <").m_warnings,
+              std::vector<std::string>{"HTML parse error: Invalid opening tag"});
+    EXPECT_EQ(InsertHtml("x</b>").m_error, "Template error: Mismatched HTML tags.");
+    EXPECT_EQ(InsertHtml("<b><i>x</b></i>").m_error, "Template error: Mismatched HTML tags.");
+    EXPECT_EQ(InsertHtml("<b>x").m_error, "Template error: Unclosed HTML tag.");
+    struct Case {
+        const char* html;
+        const char* warning;
+    };
+    for (const Case& c : {Case{"a</br>b", "Void element end tag."},
+                          Case{"<b>x</b class=y>", "End tag contains extra characters."},
+                          Case{"<b/>x", "Self-closing non-void element"},
+                          Case{"<span =x>y</span>", "Invalid attribute name."},
+                          Case{"<span style='color:red>y", "Unclosed quoted attribute value."},
+                          Case{"<span style=>y</span>", "Empty unquoted attribute value."},
+                          Case{"<ol start=two><li>x</li></ol>",
+                               "List numbering start attribute is not a number"}}) {
+        const Inserted result = InsertHtml(c.html);
+        ASSERT_FALSE(result.m_warnings.empty()) << c.html;
+        EXPECT_EQ(result.m_warnings[0], std::string("HTML parse error: ") + c.warning) << c.html;
+    }
+    EXPECT_EQ(InsertHtml("<span style='font-size: 1 pt'>x</span>").m_error,
+              "Template error: Invalid CSS length: '1 pt'.");
+}
+
+TEST(HTMLInput, StylesOfElements) {
+    MarkupDocument fixture;
+    InsertMarkup("<span style='color: red'>r<u>u</u></span>b<a href='l'>k</a>", 1,
+                 fixture.m_document, fixture.Path(), nullptr);
+    std::vector<const Layout::iTextStyle*> styles;
+    for (Layout::iContentElement* e = fixture.m_paragraph->FirstChild(); e != nullptr;
+         e = e->Next()) {
+        const Layout::iTextRun* run = e->As<Layout::iTextRun>();
+        if (run != nullptr && !run->GetText().IsEmpty()) {
+            styles.push_back(run->GetTextStyle());
+        }
+    }
+    ASSERT_EQ(styles.size(), 4u);
+    EXPECT_EQ(styles[0]->GetColor().m_color, 0xFFFF0000u);
+    EXPECT_EQ(styles[1]->GetColor().m_color, 0xFFFF0000u);
+    EXPECT_EQ(styles[1]->GetUnderlineStyle(), 2);
+    EXPECT_NE(styles[2]->GetColor().m_color, 0xFFFF0000u);
+    EXPECT_EQ(styles[3]->GetColor().m_color, 0xFF0000FFu);
+    EXPECT_EQ(styles[3]->GetUnderlineStyle(), 2);
+}
+
+TEST(HTMLInput, ListsAndListItemsOutsideLists) {
+    EXPECT_EQ(InsertHtml("<ul><li>a</li><li>b</li></ul>c").m_paragraphs, "[][a][b][c]");
+    EXPECT_EQ(InsertHtml("<ol start='-3'><li>a</li><ol start=4><li>b</li></ol></ol>").m_error, "");
+    // An item outside a list is a plain paragraph.
+    EXPECT_EQ(InsertHtml("<li>x</li>y").m_paragraphs, "[][x][y]");
+}
+
+// Each paragraph of the section as its text, then ":" and the list id and level of its item,
+// or ":-" when it is no list item; the paragraphs joined with " ".
+std::string DescribeListItems(Layout::iContentNode& section) {
+    std::string out;
+    for (Layout::iContentElement* e = section.FirstChild(); e != nullptr; e = e->Next()) {
+        Layout::SimpleParagraph* paragraph = e->As<Layout::SimpleParagraph>();
+        if (paragraph == nullptr) {
+            continue;
+        }
+        std::string text;
+        for (Layout::iContentElement* c = paragraph->FirstChild(); c != nullptr; c = c->Next()) {
+            if (const Layout::iTextRun* run = c->As<Layout::iTextRun>()) {
+                text += run->GetText().ToString();
+            }
+        }
+        const Layout::SimpleListItemInfo* item = paragraph->GetListInfo();
+        out += (out.empty() ? "" : " ") + text + ":" +
+               (item != nullptr && item->HasList() ? std::to_string(item->GetListId()) + "/" +
+                                                         std::to_string(item->GetIndentationLevel())
+                                                   : "-");
+    }
+    return out;
+}
+
+TEST(HTMLInput, ListItemsJoinTheirListAtTheirLevel) {
+    MarkupDocument fixture;
+    InsertMarkup("<ul><li>a</li><li>b<ul><li>c</li></ul></li></ul>d<ol><li>e</li></ol>f", 1,
+                 fixture.m_document, fixture.Path(), nullptr);
+    // One list for the outer list and its nested one, a new list after the first ends, and no
+    // item after a list.
+    EXPECT_EQ(DescribeListItems(fixture.m_document.GetCurrentSection()),
+              ":- a:1/0 b:1/0 c:1/1 d:- e:2/0 f:-");
+
+    MarkupDocument numbered;
+    InsertMarkup("<ol><li>x</li><li>y</li></ol>", 1, numbered.m_document, numbered.Path(), nullptr);
+    Layout::iContentElement* second = numbered.m_document.GetCurrentSection().LastChild();
+    ASSERT_NE(second->As<Layout::SimpleParagraph>()->GetListInfo(), nullptr);
+    EXPECT_EQ(second->As<Layout::SimpleParagraph>()->GetListInfo()->GetLabelTextUtf8(), "2.\t");
+}
+
+TEST(HTMLInput, ListsNestedPastTheLevelLimitShareTheLastLevel) {
+    std::string html;
+    for (std::int32_t i = 0; i < Layout::kMaxListLevels + 5; ++i) {
+        html += "<ul>";
+    }
+    html += "<li>deep</li>";
+    for (std::int32_t i = 0; i < Layout::kMaxListLevels + 5; ++i) {
+        html += "</ul>";
+    }
+    MarkupDocument fixture;
+    InsertMarkup(html, 1, fixture.m_document, fixture.Path(), nullptr);
+    const Layout::SimpleListItemInfo* item = fixture.m_document.GetCurrentSection()
+                                                 .LastChild()
+                                                 ->As<Layout::SimpleParagraph>()
+                                                 ->GetListInfo();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetIndentationLevel(), Layout::kMaxListLevels - 1);
+    EXPECT_EQ(item->GetList()->GetListStyle()->GetLevelCount(), Layout::kMaxListLevels);
+}
+
+TEST(HTMLInput, HeadingsTakeTheNearestNamedHeadingStyle) {
+    MarkupDocument fixture;
+    Layout::iStyleManager& store = fixture.m_document.GetStyleManager();
+    store.GetOrAddNamedParagraphStyle("Heading1").Resolve()->SetFontSize(20);
+    store.GetOrAddNamedParagraphStyle("Heading3").Resolve()->SetFontSize(14);
+    InsertMarkup("<h1>a</h1><h2>b</h2><h4>c</h4><h6>d</h6><p>e</p>", 1, fixture.m_document,
+                 fixture.Path(), nullptr);
+    std::vector<double> sizes;
+    for (Layout::iContentElement* e = fixture.m_document.GetCurrentSection().FirstChild();
+         e != nullptr; e = e->Next()) {
+        sizes.push_back(e->AsNode()->GetStyle().GetFontSize());
+    }
+    // A level without its own style takes the nearest lower level's; body text the base style
+    // (the default 11 pt).
+    EXPECT_EQ(sizes, (std::vector<double>{11, 20, 20, 14, 14, 11}));
+}
+
+TEST(HTMLInput, ListItemsLoseTheirSpaceAfterButTheLastGetsTheBaseOne) {
+    MarkupDocument fixture;
+    fixture.m_paragraph->GetStyle().SetSpaceAfter(7);
+    InsertMarkup("<ul><li>a</li><li>b</li></ul>", 1, fixture.m_document, fixture.Path(), nullptr);
+    std::vector<double> space_after;
+    for (Layout::iContentElement* e = fixture.m_document.GetCurrentSection().FirstChild();
+         e != nullptr; e = e->Next()) {
+        space_after.push_back(e->AsNode()->GetStyle().GetSpaceAfter());
+    }
+    EXPECT_EQ(space_after, (std::vector<double>{7, 0, 7}));
+}
+
+TEST(MarkupWriter, ListLevelsAndHeadingLevels) {
+    MarkupDocument fixture;
+    HTMLToLayout writer(fixture.m_document, fixture.Path(), nullptr);
+    const char* markers[] = {"\xEE\xB6\xB7", "o", "\xEE\xBA\xA7", "\xEE\xB6\xB7"};
+    for (int level = 0; level < 4; ++level) {
+        Layout::SimpleListStyleLevel* made = writer.BeginList(false);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->GetFormatSegments().size(), 1u);
+        EXPECT_EQ(made->GetFormatSegments()[0].m_text, markers[level]) << level;
+        EXPECT_EQ(made->GetParagraphStyle().Resolve()->GetStartIndent(), 36.0 * (level + 1));
+        EXPECT_EQ(made->GetParagraphStyle().Resolve()->GetTextIndent(), -18);
+    }
+    EXPECT_EQ(writer.ResolveHeadingStyle(3).GetId(), fixture.m_paragraph->GetStyleHandle().GetId());
+    try {
+        writer.ResolveHeadingStyle(7);
+        FAIL() << "no exception";
+    } catch (const Layout::LayoutAssertException& e) {
+        EXPECT_EQ(e.GetCondition(), "(1 <= level && level <= 6)");
+    }
+}
+
+TEST(MarkupWriter, OrderedLevelsCycleNumberFormats) {
+    MarkupDocument fixture;
+    HTMLToLayout writer(fixture.m_document, fixture.Path(), nullptr);
+    const std::uint8_t formats[] = {1, 4, 2, 1};
+    for (int level = 0; level < 4; ++level) {
+        Layout::SimpleListStyleLevel* made = writer.BeginList(true);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetNumberFormat(), formats[level]) << level;
+        EXPECT_TRUE(made->IsOrdered());
+    }
+}
+
+TEST(MarkupWriter, OtherKindsInsertNothing) {
+    MarkupDocument fixture;
+    InsertMarkup("<b>x</b>", 3, fixture.m_document, fixture.Path(), nullptr);
+    EXPECT_EQ(DescribeParagraphs(fixture.m_document.GetCurrentSection()), "[]");
+}
+
+}  // namespace
+}  // namespace Template
+}  // namespace qel
