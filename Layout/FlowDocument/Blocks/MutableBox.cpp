@@ -1,4 +1,5 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -593,6 +594,18 @@ void MutableBox::Draw(const PaddingX4& extents, iContentHandler& foreground,
     if (m_has_transformation) {
         foreground.PopTransform(name);
     }
+}
+
+iMutableElement* SimpleBox::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    MutableBox* box = context->GetPools().Make<MutableBox>(*context, *this, previous);
+    box->SetSibling(Next());
+    return box;
 }
 
 }  // namespace Layout

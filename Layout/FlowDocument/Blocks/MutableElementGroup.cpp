@@ -1,4 +1,7 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableElementGroup.h"
+#include "Layout/FlowDocument/Model/SimpleGroup.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -433,6 +436,27 @@ iMutableElement* MaterializeFollowing(iMutableElement* element, PlacementContext
         last = made;
     }
     return last;
+}
+
+iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    MutableElementGroup* group = context->GetPools().Make<MutableElementGroup>(
+        *context, this, m_vertical_direction, m_horizontal_direction, previous);
+    group->m_align[0] = static_cast<std::uint8_t>(m_horizontal_placement);
+    group->m_align[1] = static_cast<std::uint8_t>(m_vertical_placement);
+    group->m_num_columns = m_num_columns;
+    group->m_column_spacing = m_column_spacing;
+    group->m_advanced_breaking = m_advanced_breaking;
+    group->m_decoration = GetBorders();
+    group->m_document_mode = context->GetPaginationContext().GetDocument().GetLayoutMode() == 1;
+    // What follows the group node is placed after the group.
+    group->SetSibling(Next());
+    return group;
 }
 
 }  // namespace Layout

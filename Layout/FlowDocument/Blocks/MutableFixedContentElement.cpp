@@ -1,4 +1,8 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableFixedContentElement.h"
+#include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
+#include "Layout/FlowDocument/ContentStream/Private/BBoxFindingStream.h"
+#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <string>
 
@@ -76,6 +80,49 @@ ResultBox& MutableFixedContentElement::PlaceContentImpl(PlacementContext& contex
     box.Block().EndTag(tag);
     box.m_last_element = this;
     box.m_next_element = Next();
+    return box;
+}
+
+iMutableElement* SimpleFixedContentElement::AsMutable(iMutableElement* previous,
+                                                      PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    const ElementSpan recorded =
+        static_cast<const ContentBufferSink&>(m_content).SavedStream(false);
+    PaddingX4 drawing = m_bounds;
+    if (!m_has_bounds) {
+        BBoxFindingStream measure(false);
+        measure.AddElements(recorded);
+        const IntBox& box = measure.GetBox();
+        drawing = PaddingX4{-box.x, -box.y, box.x + box.width, box.y + box.height};
+    }
+    // The drawing moves so that its lower corner is the origin.
+    const std::int32_t x = -drawing.m_left;
+    const std::int32_t y = -drawing.m_top;
+    const PaddingX4 extent{0, 0, drawing.m_left + drawing.m_right,
+                           drawing.m_top + drawing.m_bottom};
+    iMutableElement* content = FirstChildAsMutable(context);
+    const bool padded = m_margin.m_left != 0 || m_margin.m_top != 0 || m_margin.m_right != 0 ||
+                        m_margin.m_bottom != 0;
+    MutableFixedContentElement* figure = context->GetPools().Make<MutableFixedContentElement>(
+        *context, recorded, extent, -x, -y, content, padded ? nullptr : previous,
+        StringRef(m_alias));
+    if (!padded) {
+        figure->SetSibling(Next());
+        return figure;
+    }
+    // A margin puts the figure in a box of its size.
+    MutableBox* box = context->GetPools().Make<MutableBox>(*context, previous);
+    box->m_declared = extent;
+    box->m_margin = m_margin;
+    box->m_justification[0] = m_horizontal;
+    box->m_justification[1] = m_vertical;
+    box->m_child = figure;
+    box->SetSibling(Next());
     return box;
 }
 

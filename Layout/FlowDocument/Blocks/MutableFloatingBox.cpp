@@ -1,4 +1,6 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableFloatingBox.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -527,6 +529,50 @@ void MutableFloatingBox::Draw(ContentBlock& content, const IntPoint& net_move, s
     if (m_float_id != -1) {
         manager.m_area_ids.push_back(m_float_id);
     }
+}
+
+namespace {
+
+// The signal kind that restarts a line before a float known not to fit.
+constexpr std::int32_t kSignalBadFloat = 20;
+
+// The state bit under which floats are not made: the cells of a table in layout mode 1 set it.
+constexpr std::uint32_t kNoFloatsState = 0x1000;
+
+// Whether the placement context suppresses floats. A post-positioned axis does not: every group
+// that stacks its children leaves its other axis to a second pass, so the body of each page is
+// placed under one.
+bool SuppressesFloats(const PlacementContext& context) {
+    return context.CheckEitherState(kNoFloatsState);
+}
+
+}  // namespace
+
+iMutableElement* SimpleFloatingBox::AsMutable(iMutableElement* previous,
+                                              PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (SuppressesFloats(*context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    FloatManager& manager = context->GetPaginationContext().GetPageLayoutContext();
+    MutableSignal* signal = nullptr;
+    if (manager.IsRetriedFloat(m_id)) {
+        // The line restarts at the signal, and the float waits for the next page.
+        signal =
+            context->GetPools().Make<MutableSignal>(*context, kSignalBadFloat, nullptr, previous);
+        previous = signal;
+    }
+    iContentElement* first = FirstChild();
+    const iConstElement* content = first != nullptr ? first->AsMutable(nullptr, context) : nullptr;
+    MutableFloatingBox* box =
+        context->GetPools().Make<MutableFloatingBox>(*context, *this, content, previous);
+    box->SetSibling(Next());
+    if (signal != nullptr) {
+        return signal;
+    }
+    return box;
 }
 
 }  // namespace Layout

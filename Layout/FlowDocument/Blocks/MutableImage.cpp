@@ -1,12 +1,14 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableImage.h"
+#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "Layout/FlowDocument/Blocks/Private/QRCodeEncoding.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/ContentStream/ContentHandler.h"
+#include "Layout/FlowDocument/Model/Private/QRCodeEncoding.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Layout/FlowDocument/PropertyIds.h"
@@ -204,6 +206,16 @@ ObjectDescription ImageDrawRecord(const iImage::Data& data, double width, double
         record.m_data_provider = provider;
     }
     return record;
+}
+
+iMutableElement* SimpleImage::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    return context->GetPools().Make<MutableImage>(*context, *this, previous);
 }
 
 }  // namespace Layout

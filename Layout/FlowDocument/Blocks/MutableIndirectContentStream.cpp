@@ -1,4 +1,6 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableIndirectContentStream.h"
+#include "Layout/FlowDocument/Model/IndirectContentStream.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <vector>
 
@@ -106,6 +108,17 @@ ResultBox& MutableIndirectContentStream::PlaceContentImpl(PlacementContext& cont
     }
     streams.Reset(stream);
     return box;
+}
+
+iMutableElement* IndirectContentStream::AsMutable(iMutableElement* previous,
+                                                  PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    return context->GetPools().Make<MutableIndirectContentStream>(*context, *this, previous);
 }
 
 }  // namespace Layout

@@ -1,4 +1,6 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableReference.h"
+#include "Layout/FlowDocument/Model/SimpleReference.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
@@ -52,6 +54,19 @@ ResultBox& MutableReference::PlaceContentImpl(PlacementContext& context, ResultB
     box.m_last_element = this;
     box.m_next_element = Next();
     return box;
+}
+
+iMutableElement* SimpleReference::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    MutableReference* element =
+        context->GetPools().Make<MutableReference>(*context, *this, previous);
+    element->SetSibling(Next());
+    return element;
 }
 
 }  // namespace Layout

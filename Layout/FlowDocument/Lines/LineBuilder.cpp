@@ -10,10 +10,10 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Lines/Private/FlexibleSpace.h"
 #include "Layout/FlowDocument/Lines/Private/LineMetrics.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 
 namespace qel {

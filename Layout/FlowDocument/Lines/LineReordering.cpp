@@ -11,8 +11,8 @@
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/Lines/LineBuilder.h"
 #include "Layout/FlowDocument/Lines/Private/FlexibleSpace.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Text/BidiText.h"
 
 namespace qel {

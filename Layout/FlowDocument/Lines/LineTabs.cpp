@@ -11,12 +11,12 @@
 #include "Layout/FlowDocument/Lines/LineBuilder.h"
 #include "Layout/FlowDocument/Lines/Private/FlexibleSpace.h"
 #include "Layout/FlowDocument/Lines/Private/LineMetrics.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Lines/Private/RunMeasurement.h"
 #include "Layout/FlowDocument/Model/ListItemInfo.h"
 #include "Layout/FlowDocument/Model/ListStyle.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 #include "Layout/FlowDocument/Text/FontState.h"
 

@@ -1,4 +1,8 @@
 #include "Layout/FlowDocument/Lines/MutableParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleSignal.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -584,6 +588,73 @@ const std::vector<ElementStructureProps>* MutableParagraph::NextStructurePath() 
         return paragraph->GetNode().GetStructureProps();
     }
     return nullptr;
+}
+
+iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    // A list item's lines begin with its symbol; other paragraphs start at their first child.
+    const iConstElement* first =
+        GetEffectiveListInfo() != nullptr ? MakeLayoutContent(*context) : FirstChild();
+    MutableParagraph* made =
+        context->GetPools().Make<MutableParagraph>(*context, *this, first, previous);
+    made->SetSibling(Next());
+    return made;
+}
+
+namespace {
+
+constexpr std::int32_t kPageBreakSignal = 4;
+constexpr std::int32_t kColumnBreakSignal = 5;
+
+bool IsIgnorableSignalKind(std::int32_t kind) {
+    return kind == 8 || kind == 9 || kind == 10 || kind == 16;
+}
+
+// Whether every element of the chain from `element` on is a control signal (true for none).
+bool OnlyControlSignals(const iConstElement* element) {
+    for (; element != nullptr; element = element->Next()) {
+        const MutableSignal* layout = element->AsConst<MutableSignal>();
+        const SimpleSignal* node = element->AsConst<SimpleSignal>();
+        const std::int32_t kind = layout != nullptr ? layout->GetKind()
+                                  : node != nullptr ? node->GetSignalKind()
+                                                    : 0;
+        if (!IsIgnorableSignalKind(kind)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const iConstElement* SimpleParagraph::MakeLayoutContent(PlacementContext& context) {
+    iContentElement* child = FirstChild();
+    const iConstElement* first = nullptr;
+    if (child != nullptr) {
+        iMutableElement* made = child->AsMutable(nullptr, &context);
+        first = made != nullptr ? static_cast<const iConstElement*>(made) : child;
+    }
+    SimpleListItemInfo* info = GetEffectiveListInfo();
+    if (info == nullptr) {
+        return first;
+    }
+    const MutableSignal* signal = first != nullptr ? first->AsConst<MutableSignal>() : nullptr;
+    if (signal == nullptr ||
+        (signal->GetKind() != kPageBreakSignal && signal->GetKind() != kColumnBreakSignal)) {
+        return info->BuildSymbolElements(first, context);
+    }
+    const iConstElement* rest = first->Next();
+    if (!OnlyControlSignals(rest)) {
+        iMutableElement* head = MutableOf(first);
+        DetachFromPrev(rest);
+        head->SetSibling(info->BuildSymbolElements(rest, context));
+    }
+    return first;
 }
 
 }  // namespace Layout

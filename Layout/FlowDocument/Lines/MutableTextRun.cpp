@@ -1,6 +1,15 @@
 // The layout-time text run: construction, copies and pieces, and the placement of its remaining
 // text onto one line.
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Common/FlexStringStream.h"
+#include "Layout/FlowDocument/Lines/Private/TextDisplay.h"
+#include "Layout/FlowDocument/Lines/Private/TextSplit.h"
+#include "Layout/FlowDocument/Model/ContentNode.h"
+#include "Layout/FlowDocument/Model/Private/TrackedRunStyle.h"
+#include "Layout/FlowDocument/Model/ResourceProvider.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Model/TrackedChanges.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <cmath>
 #include <cstring>
@@ -751,6 +760,98 @@ ResultBox& MutableTextRun::PlaceContentImpl(PlacementContext& context, ResultBox
         box.m_flags |= kBoxWholeText;
     }
     return box;
+}
+
+iMutableElement* SimpleTextRun::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    return MakeLayoutElements(previous, *context);
+}
+
+namespace {
+
+constexpr std::int32_t kFirstMathClass = 3;
+constexpr std::int32_t kLastMathClass = 8;
+
+// Whether the run is left out of this layout: skipped, or its insertion hidden in the view of
+// the text before the changes (0), or its deletion in the view of the text after them (1).
+bool IsHiddenIn(const SimpleTextRun& run, PlacementContext& context) {
+    if (run.IsSkipped(&context)) {
+        return true;
+    }
+    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    const iTrackedChange* change =
+        context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
+            run);
+    if (change == nullptr || view == 2) {
+        return false;
+    }
+    const bool inserted = change->GetKind() == 1 || change->GetKind() == 4;
+    return inserted ? view == 0 : view == 1;
+}
+
+}  // namespace
+
+iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
+                                                   PlacementContext& context) {
+    const iTextStyle* style = GetTextStyle();
+    if (style == nullptr || GetParent() == nullptr) {
+        return nullptr;
+    }
+    const SharedText buffer = MakeSharedTextBuffer(StringRef());
+    // The style the run shows under the tracked-change display, kept by the buffer as long as
+    // the runs made from it.
+    buffer->m_display_style = TrackedRunStyle(*this);
+    if (const iTextStyle* shown = buffer->m_display_style.ResolveText()) {
+        style = shown;
+    }
+    FlexVector<char, 512>& text = buffer->m_text;
+    const std::string key = GetLinkTarget().ToString();
+    const SimpleFlowDocument& document = m_provider->GetDocument();
+    FlexStringStream<256> caps;
+    const SimpleTextRun* run = this;
+    const iContentElement* end = nullptr;
+    while (true) {
+        if (!IsHiddenIn(*run, context)) {
+            const StringRef piece = ApplyAllCaps(run->GetText(), caps, *style, document);
+            text.Append(piece.Data(), piece.Data() + piece.Length());
+        }
+        end = run->NextElement();
+        const SimpleTextRun* next = end != nullptr ? end->AsConst<SimpleTextRun>() : nullptr;
+        if (next == nullptr) {
+            break;
+        }
+        const StyleHandle next_handle = TrackedRunStyle(*next);
+        const iTextStyle* next_style = next_handle.ResolveText();
+        const bool joins =
+            next->GetText().IsEmpty() || IsHiddenIn(*next, context) ||
+            (std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
+             next_style != nullptr && next_style->Equals(*style) &&
+             next_style->GetLocale() == style->GetLocale() && next->GetLinkTarget() == key);
+        if (!joins) {
+            break;
+        }
+        run = next;
+    }
+    const std::int32_t text_class = style->GetTextClass();
+    return SplitText({buffer, buffer->GetText(), context, end, *style, GetParent()->GetStyle(),
+                      previous, 0, text_class < kFirstMathClass || text_class > kLastMathClass});
+}
+
+iMutableElement* SimpleHyperLinkTextRun::MakeLayoutElements(iMutableElement* previous,
+                                                            PlacementContext& context) {
+    iMutableElement* first = SimpleTextRun::MakeLayoutElements(previous, context);
+    for (iMutableElement* element = first; element != nullptr;
+         element = MutableOf(element->Next())) {
+        if (MutableTextRun* run = element->As<MutableTextRun>()) {
+            run->SetLinkTarget(m_link);
+        }
+    }
+    return first;
 }
 
 }  // namespace Layout

@@ -6,10 +6,7 @@
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
-#include "Layout/FlowDocument/Pagination/Private/MutableSection.h"
 #include "Layout/FlowDocument/PaginationState.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Styles/BoxBorder.h"
 #include "Layout/FlowDocument/Styles/FrugalStyleManager.h"
@@ -106,16 +103,6 @@ int DocumentSection::SlotIndex(std::int32_t kind, std::int32_t page) {
         return -1;
     }
     return (kind - 1) * 3 + (page - 1);
-}
-
-iMutableElement* DocumentSection::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (IsSkipped(context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    return context->GetPools().Make<MutableSection>(*context, *this, nullptr, previous);
 }
 
 iContentElement* DocumentSection::CloneInto(iContentNode& target, std::uint32_t options,

@@ -1,10 +1,7 @@
 #include "Layout/FlowDocument/Model/IndirectContentStream.h"
 
-#include "Layout/FlowDocument/Blocks/Private/MutableIndirectContentStream.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 
 namespace qel {
@@ -36,17 +33,6 @@ std::uint32_t IndirectContentStream::GetContentIdentity() const {
 
 std::int32_t IndirectContentStream::GetCounter() const {
     return m_position == 0 ? m_chain->m_counter : m_position;
-}
-
-iMutableElement* IndirectContentStream::AsMutable(iMutableElement* previous,
-                                                  PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (IsSkipped(context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    return context->GetPools().Make<MutableIndirectContentStream>(*context, *this, previous);
 }
 
 void IndirectContentStream::SerializeProperties(iTreeSerializer& serializer,

@@ -4,11 +4,7 @@
 #include <new>
 
 #include "Common/FlexStringStream.h"
-#include "Layout/FlowDocument/Blocks/Private/MutableImage.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
-#include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
-#include "Layout/FlowDocument/Lines/Private/TextDisplay.h"
-#include "Layout/FlowDocument/Lines/Private/TextSplit.h"
 #include "Layout/FlowDocument/Model/Comments.h"
 #include "Layout/FlowDocument/Model/Lists.h"
 #include "Layout/FlowDocument/Model/Private/ListNumbering.h"
@@ -16,8 +12,6 @@
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/TrackedChanges.h"
-#include "Layout/FlowDocument/Pagination/PaginationContext.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Styles/Private/ChangeMarks.h"
 #include "Layout/FlowDocument/Styles/StyleManager.h"
@@ -276,8 +270,6 @@ namespace {
 // The cache slots of the label styles: the symbol styles of the three kinds, then the
 // separator styles without underline of kind 0 and of kind 2.
 constexpr int kSeparatorSlot[2] = {3, 4};
-// Levels from this one on show no symbol.
-constexpr std::int32_t kSymbolLevels = 9;
 
 int SymbolSlot(std::uint8_t kind) {
     return kind == 0 ? 0 : kind == 1 ? 1 : 2;
@@ -291,14 +283,6 @@ iTextStyle* NewStyleOver(StyleHandle& handle, SimpleParagraph& paragraph, const 
         style->AddBase(base, 1, 0);
     }
     return style;
-}
-
-// A list-symbol run of the text in the style, linked on to `next`.
-const iConstElement* SymbolRun(StringRef text, const iTextStyle& style,
-                               const iParagraphStyle& paragraph, const iConstElement* next,
-                               PlacementContext& context) {
-    return SplitTextFromString(text, context, next, style, paragraph, nullptr,
-                               MutableTextRun::kListSymbol, true);
 }
 
 }  // namespace
@@ -389,77 +373,6 @@ const iTextStyle* SimpleListItemInfo::ShownSymbolStyle(const iTextStyle& style,
     }
     const iTextStyle* copy = handle.ResolveText();
     return copy != nullptr ? copy : &style;
-}
-
-MutableImage* SimpleListItemInfo::PictureBullet(PlacementContext& context) {
-    const SimpleListStyleLevel* level = GetLevel();
-    iConstElement* bullet = level != nullptr ? level->GetBullet() : nullptr;
-    iMutableElement* made = bullet != nullptr ? bullet->AsMutable(nullptr, &context) : nullptr;
-    MutableImage* picture = made != nullptr ? made->As<MutableImage>() : nullptr;
-    if (picture == nullptr) {
-        return nullptr;
-    }
-    // Scaled evenly to 0.944 times the symbol's font size in height.
-    const iTextStyle* symbol = GetSymbolStyle(0);
-    const double height = std::fabs(picture->GetHeight());
-    if (symbol != nullptr && height > 0) {
-        const double scale = 0.944 * symbol->GetFontSize() / height;
-        picture->SetSize(RoundUnits(scale * picture->GetWidth() * 40) / 40.0,
-                         RoundUnits(scale * height * 40) / 40.0);
-    }
-    picture->AddFlags(MutableTextRun::kListSymbol);
-    return picture;
-}
-
-const iConstElement* SimpleListItemInfo::BuildSymbolElements(const iConstElement* first,
-                                                             PlacementContext& context) {
-    if (m_excluded || m_level >= kSymbolLevels) {
-        return first;
-    }
-    GetNumberText();
-    const std::string symbol = m_number_text;
-    const std::int32_t view = context.GetPaginationOptions().m_change_view;
-    const bool renumbered = !m_old_number_text.empty();
-    if (m_change_mark != 0 && !renumbered &&
-        ((m_change_mark == 1 && view == 0) || (m_change_mark == 2 && view == 1))) {
-        return first;
-    }
-    const std::uint8_t variant = view == 2 ? m_change_mark : 0;
-    const iParagraphStyle& paragraph = m_paragraph->GetStyle();
-    const iConstElement* head = first;
-    if (const SimpleListStyleLevel* level = GetLevel()) {
-        if (!level->GetSeparatorUtf8().empty()) {
-            if (const iTextStyle* style = GetSeparatorStyle(variant)) {
-                head = SymbolRun(level->GetSeparatorUtf8(), *style, paragraph, head, context);
-            }
-        }
-    }
-    if (renumbered) {
-        if (view != 0) {
-            if (const iTextStyle* inserted = GetSymbolStyle(1)) {
-                head = SymbolRun(symbol, *inserted, paragraph, head, context);
-            }
-            if (view == 1) {
-                return head;
-            }
-        }
-        const iTextStyle* deleted = GetSymbolStyle(2);
-        return deleted != nullptr ? SymbolRun(m_old_number_text, *deleted, paragraph, head, context)
-                                  : head;
-    }
-    if (MutableImage* picture = PictureBullet(context)) {
-        picture->SetSibling(head);
-        return picture;
-    }
-    const iTextStyle* style = GetSymbolStyle(variant);
-    if (style == nullptr || symbol.empty()) {
-        return head;
-    }
-    style = ShownSymbolStyle(*style, variant);
-    FlexStringStream<256> caps;
-    const StringRef text =
-        ApplyAllCaps(symbol, caps, *style, m_paragraph->GetResourceProvider().GetDocument());
-    return SymbolRun(text, *style, paragraph, head, context);
 }
 
 SimpleListItemInfo* MakeListItemInfo(SimpleParagraph& paragraph, SimpleList* list) {

@@ -8,7 +8,6 @@
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
-#include "Layout/FlowDocument/Pagination/Private/MutableSection.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 
 namespace qel {
@@ -110,14 +109,6 @@ StringRef ParagraphStructureTag(const SimpleParagraph& paragraph, iStringStream&
                                              static_cast<std::uint32_t>(last - first + 1)));
         }
     }
-    return stream.GetContents();
-}
-
-StringRef HeaderFooterTag(const MutableSection& section, bool is_footer, iStringStream& stream) {
-    stream.Clear();
-    AppendToStream(stream, is_footer ? "<<*Footer:" : "<<*Header:");
-    AppendToStream(stream, std::to_string(section.CurrentPageIndex()));
-    AppendToStream(stream, ":>>");
     return stream.GetContents();
 }
 

@@ -3,13 +3,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Model/IndirectContentStream.h"
 #include "Layout/FlowDocument/Model/Private/SimpleTransformation.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Styles/BorderFills.h"
 #include "Layout/FlowDocument/Styles/BoxBorder.h"
@@ -88,18 +85,6 @@ void iBox::SerializeTree(iTreeSerializer& serializer) const {
 
 SimpleBox::~SimpleBox() {
     RemoveTransformation();
-}
-
-iMutableElement* SimpleBox::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (IsSkipped(context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    MutableBox* box = context->GetPools().Make<MutableBox>(*context, *this, previous);
-    box->SetSibling(Next());
-    return box;
 }
 
 void SimpleBox::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {

@@ -2,17 +2,11 @@
 
 #include <new>
 
-#include "Layout/FlowDocument/Blocks/Private/MutableFloatingBox.h"
-#include "Layout/FlowDocument/Floats/FloatManager.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Model/Private/FloatEnumerations.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
-#include "Layout/FlowDocument/Pagination/PaginationContext.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 
 namespace qel {
@@ -24,19 +18,6 @@ constexpr const char* kFile = "Layout/FlowDocument/impl/SimpleFloatingBox";
 
 // The id that marks memory that no constructor wrote.
 constexpr std::int32_t kUnwrittenId = static_cast<std::int32_t>(0xcdcdcdcdu);
-
-// The signal kind that restarts a line before a float known not to fit.
-constexpr std::int32_t kSignalBadFloat = 20;
-
-// The state bit under which floats are not made: the cells of a table in layout mode 1 set it.
-constexpr std::uint32_t kNoFloatsState = 0x1000;
-
-// Whether the placement context suppresses floats. A post-positioned axis does not: every group
-// that stacks its children leaves its other axis to a second pass, so the body of each page is
-// placed under one.
-bool SuppressesFloats(const PlacementContext& context) {
-    return context.CheckEitherState(kNoFloatsState);
-}
 
 void WriteAxisPair(iTreeSerializer& serializer, StringRef key, AxisPair pair) {
     serializer.BeginObject(key);
@@ -95,33 +76,6 @@ SimpleFloatingBox* SimpleFloatingBox::Create(iContentNode& node, ChildPosition p
 SimpleFloatingBox::SimpleFloatingBox(iContentNodeBase& parent)
     : iFloatingBox(parent),
       m_id(static_cast<std::int32_t>(parent.GetResourceProvider().NextElementId())) {}
-
-iMutableElement* SimpleFloatingBox::AsMutable(iMutableElement* previous,
-                                              PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (SuppressesFloats(*context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    FloatManager& manager = context->GetPaginationContext().GetPageLayoutContext();
-    MutableSignal* signal = nullptr;
-    if (manager.IsRetriedFloat(m_id)) {
-        // The line restarts at the signal, and the float waits for the next page.
-        signal =
-            context->GetPools().Make<MutableSignal>(*context, kSignalBadFloat, nullptr, previous);
-        previous = signal;
-    }
-    iContentElement* first = FirstChild();
-    const iConstElement* content = first != nullptr ? first->AsMutable(nullptr, context) : nullptr;
-    MutableFloatingBox* box =
-        context->GetPools().Make<MutableFloatingBox>(*context, *this, content, previous);
-    box->SetSibling(Next());
-    if (signal != nullptr) {
-        return signal;
-    }
-    return box;
-}
 
 bool SimpleFloatingBox::Validate(std::vector<std::string>* messages) const {
     bool sound = true;

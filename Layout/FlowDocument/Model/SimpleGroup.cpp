@@ -1,10 +1,6 @@
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 
-#include "Layout/FlowDocument/Blocks/Private/MutableElementGroup.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/Pagination/PaginationContext.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Styles/BoxBorder.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
@@ -48,27 +44,6 @@ bool iGroup::SetProperty(std::uint16_t id, const PropertyValue& value) {
         default:
             return iContentElement::SetProperty(id, value);
     }
-}
-
-iMutableElement* SimpleGroup::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (IsSkipped(context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    MutableElementGroup* group = context->GetPools().Make<MutableElementGroup>(
-        *context, this, m_vertical_direction, m_horizontal_direction, previous);
-    group->m_align[0] = static_cast<std::uint8_t>(m_horizontal_placement);
-    group->m_align[1] = static_cast<std::uint8_t>(m_vertical_placement);
-    group->m_num_columns = m_num_columns;
-    group->m_column_spacing = m_column_spacing;
-    group->m_advanced_breaking = m_advanced_breaking;
-    group->m_decoration = GetBorders();
-    group->m_document_mode = context->GetPaginationContext().GetDocument().GetLayoutMode() == 1;
-    // What follows the group node is placed after the group.
-    group->SetSibling(Next());
-    return group;
 }
 
 void SimpleGroup::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {

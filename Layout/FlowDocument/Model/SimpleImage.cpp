@@ -5,15 +5,12 @@
 #include <string>
 
 #include "Common/Network/URIDataProvider.h"
-#include "Layout/FlowDocument/Blocks/Private/MutableImage.h"
-#include "Layout/FlowDocument/Blocks/Private/QRCodeEncoding.h"
 #include "Layout/FlowDocument/ImageSourcePolicy.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Model/ContentNode.h"
+#include "Layout/FlowDocument/Model/Private/QRCodeEncoding.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 
@@ -61,16 +58,6 @@ std::int32_t iImage::GetQRCodeModuleCount() const {
 
 SimpleImage::SimpleImage(iContentNodeBase& parent)
     : iImage(&parent), m_image_id(parent.GetResourceProvider().NextElementId()) {}
-
-iMutableElement* SimpleImage::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (IsSkipped(context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    return context->GetPools().Make<MutableImage>(*context, *this, previous);
-}
 
 bool SimpleImage::SetProperty(std::uint16_t id, const PropertyValue& value) {
     switch (id) {

@@ -2,11 +2,8 @@
 
 #include <new>
 
-#include "Layout/FlowDocument/Blocks/Private/MutableReference.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 
 namespace qel {
@@ -40,19 +37,6 @@ void SimpleReference::MakeTarget() {
 SimpleReference::~SimpleReference() {
     m_target->~SimpleGroup();
     GetAllocator().FreeTracked(m_target, reinterpret_cast<std::uintptr_t>(kFile), 17);
-}
-
-iMutableElement* SimpleReference::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (IsSkipped(context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    MutableReference* element =
-        context->GetPools().Make<MutableReference>(*context, *this, previous);
-    element->SetSibling(Next());
-    return element;
 }
 
 void SimpleReference::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {

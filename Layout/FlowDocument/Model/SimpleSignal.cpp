@@ -1,10 +1,7 @@
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/PropertyIds.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
@@ -36,16 +33,6 @@ iSettableProperties* SimpleSignal::GetSubProperties(std::uint16_t id, std::int32
         return m_style.Resolve();
     }
     return iContentElement::GetSubProperties(id, index);
-}
-
-iMutableElement* SimpleSignal::AsMutable(iMutableElement* previous, PlacementContext* context) {
-    if (context == nullptr) {
-        return nullptr;
-    }
-    if (IsSkipped(context)) {
-        return NullElement::Make(*context, previous, Next());
-    }
-    return MakeMutableSignal(previous, *context);
 }
 
 void SimpleSignal::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
@@ -120,13 +107,6 @@ void SimpleSignal::SetStructProps(const ElementStructureProps* record) {
 ElementStructureProps& SimpleSignal::NewStructProps() {
     m_struct_props = std::make_unique<ElementStructureProps>();
     return *m_struct_props;
-}
-
-MutableSignal* SimpleSignal::MakeMutableSignal(iMutableElement* previous,
-                                               PlacementContext& context) {
-    MutableSignal* signal = context.GetPools().Make<MutableSignal>(context, *this, previous);
-    signal->SetSibling(Next());
-    return signal;
 }
 
 }  // namespace Layout

@@ -1,4 +1,5 @@
 #include "Layout/FlowDocument/Pagination/Private/MutableSection.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <memory>
@@ -806,6 +807,16 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
     floats.m_carried = nullptr;
     context.GetPaginationContext().m_keep_alive.push_back(m_carried_float);
     return m_carried_float;
+}
+
+iMutableElement* DocumentSection::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    return context->GetPools().Make<MutableSection>(*context, *this, nullptr, previous);
 }
 
 }  // namespace Layout

@@ -1,4 +1,6 @@
 #include "Layout/FlowDocument/Pagination/Private/SectionHeadersFooters.h"
+#include "Common/AppendToStream.h"
+#include "Common/BufferStream.h"
 
 #include <algorithm>
 #include <optional>
@@ -376,6 +378,14 @@ bool InsertPageBorder(const MutableSection& section, PlacementContext& context) 
 
 void MutableSection::InsertFloatingContent(PlacementContext& context, ContentBlock&) {
     InsertPageBorder(*this, context);
+}
+
+StringRef HeaderFooterTag(const MutableSection& section, bool is_footer, iStringStream& stream) {
+    stream.Clear();
+    AppendToStream(stream, is_footer ? "<<*Footer:" : "<<*Header:");
+    AppendToStream(stream, std::to_string(section.CurrentPageIndex()));
+    AppendToStream(stream, ":>>");
+    return stream.GetContents();
 }
 
 }  // namespace Layout

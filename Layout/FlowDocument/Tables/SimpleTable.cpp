@@ -1,4 +1,6 @@
 #include "Layout/FlowDocument/Tables/SimpleTable.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 
 #include <algorithm>
 #include <string>
@@ -635,6 +637,14 @@ void SimpleTable::SerializeProperties(iTreeSerializer& serializer, std::uint32_t
         serializer.EndArray();
     }
     iContentNode::SerializeProperties(serializer, flags | 2);
+}
+
+SimpleTable* SimpleFlowDocument::AddTable() {
+    SimpleTable* table = m_current_section->Create<SimpleTable>(ChildPosition::AtEnd());
+    if (table != nullptr) {
+        table->SetParagraphStyle(&GetDefaultStyle());
+    }
+    return table;
 }
 
 }  // namespace Layout

@@ -214,5 +214,9 @@ void FontReport::Serialize(KeyValueSerializerBase& serializer) const {
     serializer.PutBool("requiresFontSubstitution", !m_substitute_fonts.empty());
 }
 
+std::shared_ptr<FontReport> SimpleFlowDocument::MakeFontReport(FT::FreeTypeLibrary* library) const {
+    return FontReport::Make(*this, library);
+}
+
 }  // namespace Layout
 }  // namespace qel

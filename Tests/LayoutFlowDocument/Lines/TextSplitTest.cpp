@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Layout/FlowDocument/LayoutProgress.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Lines/Private/TextSplit.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Styles/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/LayoutFontFixtures.h"

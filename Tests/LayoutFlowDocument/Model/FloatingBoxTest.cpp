@@ -12,11 +12,11 @@
 #include "Layout/FlowDocument/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/Floats/FloatManager.h"
 #include "Layout/FlowDocument/Floats/Private/FloatFilteringBuffer.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Layout/FlowDocument/Blocks/Private/MutableImage.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/ListItemInfo.h"
@@ -18,6 +17,7 @@
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Model/TrackedChanges.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {

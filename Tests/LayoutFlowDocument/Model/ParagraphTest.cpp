@@ -4,7 +4,6 @@
 
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/ExceptionKinds.h"
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
@@ -12,6 +11,7 @@
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Model/TreeDeserializer.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Styles/SimpleBoxBorder.h"
 #include "Tests/LayoutFlowDocument/DocumentFixtures.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"

@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Pagination/Private/MutableSection.h"
+#include "Layout/FlowDocument/Pagination/Private/SectionHeadersFooters.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
 namespace qel {

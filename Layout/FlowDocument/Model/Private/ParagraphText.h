@@ -12,7 +12,6 @@ class iStringStream;
 
 namespace Layout {
 
-class MutableSection;
 class PlacementContext;
 class SimpleParagraph;
 
@@ -34,10 +33,6 @@ void AppendPlainText(const SimpleParagraph& paragraph, iStringStream& output);
 // trailing spaces.
 StringRef ParagraphStructureTag(const SimpleParagraph& paragraph, iStringStream& stream,
                                 StringRef context);
-
-// Clears the stream and gives its new content: "<<*Header:" (or "<<*Footer:"), the physical
-// page the section is on (its current page index) and ":>>".
-StringRef HeaderFooterTag(const MutableSection& section, bool is_footer, iStringStream& stream);
 
 }  // namespace Layout
 }  // namespace qel

@@ -1,11 +1,16 @@
 // The headers and footers of a section's pages and its page border: which header and footer a
 // page takes, their placement before the body with the room they take from it, and the border
-// drawn around a page area.
+// drawn around a page area, and the structure tag of a header or footer.
 #pragma once
 
 #include <cstdint>
 
+#include "Common/StringRef.h"
+
 namespace qel {
+
+class iStringStream;
+
 namespace Layout {
 
 class DocumentSection;
@@ -46,6 +51,10 @@ bool ShowsPageBorder(const MutableSection& section, PlacementContext& context);
 // every other float (order 4294967295), around the page area its measuring value names, read
 // from the reference rectangles of the current page; gives true.
 bool InsertPageBorder(const MutableSection& section, PlacementContext& context);
+
+// Clears the stream and gives its new content: "<<*Header:" (or "<<*Footer:"), the physical
+// page the section is on (its current page index) and ":>>".
+StringRef HeaderFooterTag(const MutableSection& section, bool is_footer, iStringStream& stream);
 
 }  // namespace Layout
 }  // namespace qel

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Blocks/Private/QRCodeEncoding.h"
+#include "Layout/FlowDocument/Model/Private/QRCodeEncoding.h"
 
 #include <qrcodegen.hpp>
 

@@ -1,4 +1,5 @@
-#include "Layout/FlowDocument/Lines/Private/MutableSignal.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
@@ -49,6 +50,23 @@ ResultBox& MutableSignal::PlaceContentImpl(PlacementContext& context, ResultBox&
     box.m_last_element = this;
     box.m_next_element = Next();
     return box;
+}
+
+iMutableElement* SimpleSignal::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (IsSkipped(context)) {
+        return NullElement::Make(*context, previous, Next());
+    }
+    return MakeMutableSignal(previous, *context);
+}
+
+MutableSignal* SimpleSignal::MakeMutableSignal(iMutableElement* previous,
+                                               PlacementContext& context) {
+    MutableSignal* signal = context.GetPools().Make<MutableSignal>(context, *this, previous);
+    signal->SetSibling(Next());
+    return signal;
 }
 
 }  // namespace Layout
