@@ -142,7 +142,8 @@ public:
     virtual ~EMF_ConvertBase();
 
     // Walks the records of the picture and gives true when the walk ended normally. Raises
-    // "EMF file is invalid!" for no data and for a first record that is not a header; the
+    // "EMF file is invalid!" for no data, for data that begins with no record and for a first
+    // record that is not a header; the
     // header's errors pass. The walk ends at the end record, at a record whose type is not 1
     // to 122 or whose size is below 8, not a multiple of 4 or past the data, after a handler
     // that gives false, and at a comment holding a one-page PDF, which is drawn instead of the
