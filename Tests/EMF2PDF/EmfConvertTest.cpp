@@ -1,8 +1,7 @@
 // The conversion of EMF pictures into forms: the header and end records, the transparency
 // group of the page, the header's checks, the ends of the record walk on damaged records, the
 // records no handler draws, bytes that hold no metafile, the embedded one-page PDF, the cache of
-// CreateFor and a page drawn
-// by ConvertOntoPage as independent readers see it.
+// CreateFor and a page drawn by ConvertOntoPage as independent readers see it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
