@@ -248,9 +248,10 @@ public:
                     const std::vector<std::int64_t>& advances, UString text, double scale_x,
                     double scale_y);
     // The glyph codes of the text in the entry's font (made again first when the options ask
-    // for the other glyph-index mode; symbol fonts' text moved onto their private-use block),
-    // the advance vectors in form units and the text box in logical units; gives the number of
-    // codes.
+    // for the other glyph-index mode; symbol fonts' text moved onto their private-use block,
+    // or, where the face drawing the font lacks those glyphs, given as the characters that the
+    // symbols stand for), the advance vectors in form units and the text box in logical units;
+    // gives the number of codes.
     std::uint32_t PrepareTextGlyphs(std::uint32_t options, EMF_GdiObject& entry,
                                     const std::vector<std::int64_t>& advances, Rect& box,
                                     UString& text, std::vector<std::uint16_t>& codes,

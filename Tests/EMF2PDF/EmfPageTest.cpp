@@ -1,7 +1,7 @@
-// Clipped drawing, text and bitmaps of pictures (EMF and WMF) drawn onto a page by
-// ConvertOntoPage, as independent readers see the saved file: qpdf checks it, pdftoppm renders
-// it, pdftotext reads its text and pdfimages lists its images; and the EMF records that WMF
-// bitmap and pattern-brush records become.
+// Clipped drawing, text (symbol fonts among it) and bitmaps of pictures (EMF and WMF) drawn
+// onto a page by ConvertOntoPage, as independent readers see the saved file: qpdf checks it,
+// pdftoppm renders it, pdftotext reads its text and pdfimages lists its images; and the EMF
+// records that WMF bitmap and pattern-brush records become.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +44,36 @@ TEST(EmfPage, ClippedShapeAndTextAreShownAndRead) {
     EXPECT_GT(page.Brightness(70, 30), 700);
     EXPECT_GT(page.Brightness(30, 70), 700);
     EXPECT_NE(std::string::npos, page.Text().find("Hello")) << page.Text();
+}
+
+TEST(EmfPage, SymbolFontTextWithoutItsFaceShowsTheCharactersItStandsFor) {
+    // The test's only face has no symbol glyphs: Wingdings "J" and "Q" are a smiling face and
+    // an aeroplane, Wingdings 2 "R" a ballot box with a check.
+    const struct {
+        std::u16string face;
+        const char* text;
+        const char* characters;
+    } kCases[] = {
+        {u"Wingdings", "JQ", "\u263A\u2708"},
+        {u"Wingdings 2", "R", "\u2611"},
+    };
+    for (const auto& c : kCases) {
+        EmfBuilder emf{EmfHeaderFields()};
+        testing::LogFontFields font;
+        font.height = -30;
+        font.charset = 2;
+        font.face = c.face;
+        emf.Raw(82, testing::FontRecord(1, font).Bytes().substr(8));
+        emf.Record(37, {1}).Record(22, {24});
+        testing::TextFields text;
+        text.x = 20;
+        text.y = 60;
+        text.text = c.text;
+        emf.Raw(84, testing::TextRecord(text).Bytes().substr(8));
+        const RenderedPage page(emf);
+        EXPECT_GT(page.DarkShare(20, 30, 60, 62), 0.02) << c.text;
+        EXPECT_NE(std::string::npos, page.Text().find(c.characters)) << c.text << page.Text();
+    }
 }
 
 TEST(EmfPage, BitmapIsListedAndShown) {
