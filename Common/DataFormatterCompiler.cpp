@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Common/Exception.h"
 #include "Common/Private/DataFormatterRegex.h"
 #include "Common/Private/DataFormatterSteps.h"
 
@@ -88,6 +89,13 @@ std::string ExtractLiterals(const std::string& code, DataFormatter::TextList& li
         const std::optional<std::string> literal = LiteralOfToken(match[0].str());
         if (!literal) {
             return std::string();
+        }
+        // The n-th placeholder takes n dollar signs, so the placeholders of n literals take
+        // n (n + 1) / 2 bytes: the count is capped far above what real codes hold.
+        if (literals.GetCount() >= kMaxLiterals) {
+            throw FormatException("literals.GetCount() < kMaxLiterals", 87, kDataFormatterFile,
+                                  "ExtractLiterals", "The format code holds more than %u literals",
+                                  static_cast<unsigned>(kMaxLiterals));
         }
         literals.PushBack(*literal);
         dollars += '$';

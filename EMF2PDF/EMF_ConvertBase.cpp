@@ -66,15 +66,17 @@ EMF_ConvertBase::EMF_ConvertBase(SDF::SDFDoc& doc, ElementWriter& writer,
 EMF_ConvertBase::~EMF_ConvertBase() = default;
 
 bool EMF_ConvertBase::EnumEMF(const std::uint8_t* data, std::size_t size) {
-    if (data == nullptr) {
+    const std::uint8_t* start = nullptr;
+    std::uint32_t record_size = 0;
+    // Bytes that begin with no record (a picture of another kind, text) hold no metafile, as
+    // no bytes do.
+    if (data == nullptr || !RecordAt(data, size, 0, start, record_size)) {
         throw Common::FormatException("in_emfBuf", 1187, kFile, "EnumEMF", "EMF file is invalid!");
     }
     m_data_start = data;
     m_metafileSize = size;
     bool result = true;
     std::uint64_t offset = 0;
-    const std::uint8_t* start = nullptr;
-    std::uint32_t record_size = 0;
     bool first = true;
     while (RecordAt(data, size, offset, start, record_size)) {
         const EmfRecord record(start, record_size);

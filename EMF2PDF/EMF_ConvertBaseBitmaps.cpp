@@ -502,10 +502,18 @@ bool EMF_ConvertBase::Process_EMR_MASKBLT(const EmfRecord& record) {
     if (mask_bmi != 0 &&
         ReadDib(record, mask_bmi, record.U32(116), record.U32(120), record.U32(124), mask) &&
         mask.size_image > 0) {
-        const Image soft_mask =
-            CreateOneBitMask(mask, (blt.rop & 0xFFFFFF) != (kSrcCopy & 0xFFFFFF), false);
-        if (soft_mask.GetSDFObj() != nullptr) {
-            image.SetSoftMask(soft_mask);
+        // The foreground operation (the low 24 bits) applies where the mask's bits are set.
+        // A copied foreground shows the set bits: a gray soft mask. Otherwise the source shows
+        // where they are clear, which is what a stencil as the explicit mask keeps; a stencil
+        // is no soft mask, which must be a gray image.
+        const bool stencil = (blt.rop & 0xFFFFFF) != (kSrcCopy & 0xFFFFFF);
+        const Image one_bit_mask = CreateOneBitMask(mask, stencil, false);
+        if (one_bit_mask.GetSDFObj() != nullptr) {
+            if (stencil) {
+                image.SetMask(one_bit_mask);
+            } else {
+                image.SetSoftMask(one_bit_mask);
+            }
         }
     }
     EmfImageStyle style;
@@ -588,15 +596,12 @@ PatternColor EMF_ConvertBase::CreatePatternBrush(const EmfRecord& record, std::u
     if (!ReadDibUpToRecordEnd(record, bmi_offset, bits_offset, dib)) {
         return PatternColor();
     }
-    const Image image = CreateDIBImage(dib, usage, true);
+    // A monochrome brush's cell is its bits as a stencil, whose clear bits the uncoloured
+    // pattern paints in the brush colour: such a cell may paint no sampled image.
+    const Image image =
+        monochrome ? CreateOneBitMask(dib, true, false) : CreateDIBImage(dib, usage, true);
     if (image.GetSDFObj() == nullptr) {
         return PatternColor();
-    }
-    if (monochrome) {
-        const Image stencil = CreateOneBitMask(dib, true, false);
-        if (stencil.GetSDFObj() != nullptr) {
-            image.SetSoftMask(stencil);
-        }
     }
     const double width = static_cast<std::uint32_t>(image.GetWidth());
     const double height = static_cast<std::uint32_t>(image.GetHeight());

@@ -238,6 +238,14 @@ bool EMF_ConvertBase::ConvertImageAndVectorMask(const EmfRecord& r0) {
             ReplayBetween(*fill, n - f);
         } else {
             ReplayBetween(r0, n);
+            // Without a fill the clip is the path still open; a path that a bracket ended and
+            // saved on the way is no outline of this image.
+            if (!m_element_pending) {
+                Common::ReportWarning("e", 4898, kFile, "ConvertImageAndVectorMask",
+                                      "Unable to extract clipping path for image.");
+                RestoreOneLevel();
+                return false;
+            }
         }
         // The shapes' outline, whether a bracket or the open path collected it.
         if (m_element_pending) {

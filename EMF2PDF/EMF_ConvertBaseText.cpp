@@ -9,6 +9,7 @@
 #include "Common/Warning.h"
 #include "EMF2PDF/EMF_ConvertBase.h"
 #include "EMF2PDF/Private/EmfRecord.h"
+#include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/SymbolCodePoints.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementWriter.h"
@@ -100,6 +101,33 @@ const char* CMapNameOfCharset(std::uint8_t charset) {
 
 Matrix2D Translation(double x, double y) {
     return Matrix2D(1, 0, 0, 1, x, y);
+}
+
+// Whether the face that draws the font has a glyph for every code of the text: a symbol
+// font's own face has them at its private-use codes, a substitute face mostly not.
+bool FaceDrawsAll(const Font& font, const UString& text) {
+    const std::shared_ptr<FT::FreeTypeFace> face = font.GetActiveFace();
+    if (face == nullptr) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < text.GetLength(); ++i) {
+        if (face->GetCharIndex(text.GetAt(i)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The characters that the symbol codes of the text stand for, which the font's substitutes
+// draw and readers extract; a code that stands for none is kept.
+UString SymbolCharacters(const UString& text) {
+    UString characters;
+    for (std::uint32_t i = 0; i < text.GetLength(); ++i) {
+        const std::uint32_t code = text.GetAt(i);
+        const std::uint32_t character = FontSupport::UnmapSymbolCodePoint(code);
+        characters.AppendCodePoint(character != 0xF000 ? character : code);
+    }
+    return characters;
 }
 
 }  // namespace
@@ -319,6 +347,9 @@ std::uint32_t EMF_ConvertBase::PrepareTextGlyphs(std::uint32_t options, EMF_GdiO
             remapped.AppendCodePoint(remap_base + (text.GetAt(i) & 0xFFu));
         }
         text.Swap(remapped);
+        if (!FaceDrawsAll(font, text)) {
+            text = SymbolCharacters(text);
+        }
     }
     codes.assign(text.GetBuffer(), text.GetBuffer() + text.GetLength());
 

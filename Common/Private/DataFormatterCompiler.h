@@ -3,6 +3,7 @@
 #pragma once
 
 #include <boost/regex.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,9 +12,15 @@
 namespace qel {
 namespace Common {
 
+// The most literals a format code may hold. Spreadsheet codes are at most 255 characters
+// long, and a literal takes at least two of them.
+constexpr std::size_t kMaxLiterals = 255;
+
 // The code with every quoted text, backslash escape and underscore token replaced by the
 // placeholder "[" + n dollar signs + "]" of its literal (n counting from 1, appended to
-// `literals`), and every asterisk token removed.
+// `literals`), and every asterisk token removed. Raises "The format code holds more than 255
+// literals" beyond kMaxLiterals, whose placeholders alone would grow with the square of the
+// count.
 std::string ExtractLiterals(const std::string& code, DataFormatter::TextList& literals);
 
 // The program of one section: a parameter step with its body (and its condition step, if any),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Common/DataFormatter.h"
+#include "Common/Exception.h"
 #include "Common/Private/DataFormatterCompiler.h"
 #include "Tests/Common/DataFormatterCases.h"
 
@@ -33,6 +34,32 @@ TEST(DataFormatterCompiler, LiteralsBecomeNumberedPlaceholders) {
         EXPECT_EQ(c.placed, Common::ExtractLiterals(c.code, literals)) << c.code;
         EXPECT_EQ(c.literals, std::vector<std::string>(literals.begin(), literals.end())) << c.code;
     }
+}
+
+TEST(DataFormatterCompiler, LiteralsAreCappedSinceTheirPlaceholdersGrowByOneSignEach) {
+    std::string code;
+    for (std::size_t i = 0; i < Common::kMaxLiterals; ++i) {
+        code += "\\a";
+    }
+    Common::DataFormatter::TextList literals;
+    const std::string placed = Common::ExtractLiterals(code + "0", literals);
+    EXPECT_EQ(Common::kMaxLiterals, literals.GetCount());
+    const std::string last = "[" + std::string(Common::kMaxLiterals, '$') + "]0";
+    EXPECT_EQ(last, placed.substr(placed.size() - last.size()));
+    // Placeholder k takes k + 2 bytes; the "0" follows.
+    EXPECT_EQ(Common::kMaxLiterals * (Common::kMaxLiterals + 5) / 2 + 1, placed.size());
+
+    // One more literal, here a quoted one, raises; the formatter stays usable.
+    Common::DataFormatter formatter;
+    try {
+        formatter.FormatValue("1", 1, code + "\"b\"0", "");
+        ADD_FAILURE() << "no error";
+    } catch (const Common::Exception& e) {
+        EXPECT_STREQ("The format code holds more than 255 literals", e.GetMessage());
+        EXPECT_EQ("ExtractLiterals", e.GetFunction());
+        EXPECT_EQ(87, e.GetLine());
+    }
+    EXPECT_EQ("a1", formatter.FormatValue("1", 1, "\\a0", "").m_text);
 }
 
 TEST(DataFormatterCompiler, PlaceholdersAndScalingCommas) {

@@ -1,7 +1,8 @@
 // Bitmap records: DIBs placed as Flate images by their records' matrices, block transfers
 // without a bitmap by their raster operations, masks, constant and per-pixel alpha, the warnings
 // of parallelograms, the records an empty clip hides, DIBs outside their records, the tiling
-// patterns of pattern brushes, and the raster mask idioms recognised in a picture's walk.
+// patterns of pattern brushes, the raster mask idioms recognised in a picture's walk, and the
+// pixels that one-bit brushes and masks leave on a rendered page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "SDF/Obj.h"
 #include "Tests/EMF2PDF/ConverterRig.h"
 #include "Tests/EMF2PDF/EmfBuilder.h"
+#include "Tests/EMF2PDF/RenderedPage.h"
 #include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
@@ -527,6 +529,111 @@ TEST(EmfBitmaps, MaskIdiomsBecomeMaskedImages) {
                     HasSequence(c.tokens, {"0.18", "0.88", "m"}) ||
                     HasSequence(c.tokens, {"0.18", "0.82", "m"}) ||
                     HasSequence(c.tokens, {"0.12", "0.82", "m"}));
+    }
+    {
+        // The same without a fill, the path ended by its bracket: no path is open to clip
+        // with, so the idiom is declined and both images are drawn unclipped.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        emf.Record(59, {}).Record(43, {12, 12, 18, 18}).Record(60, {});
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        const TestSupport::WarningRecorder warnings;
+        const Converted c = ConvertPicture(doc, emf);
+        EXPECT_TRUE(warnings.Has("Unable to extract clipping path for image."));
+        EXPECT_EQ(2, Count(c.tokens, "Do"));
+        EXPECT_EQ(0, Count(c.tokens, "W"));
+        EXPECT_EQ(0, Count(c.tokens, "W*"));
+    }
+    {
+        // SRCINVERT image, SRCAND over the same rectangle, the SRCINVERT image again: one
+        // image whose explicit mask is a stencil of its own bits.
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x008800C6, 1));
+        AppendRecord(emf, StretchDIBits(10, 10, 20, 20, 0x00660046, 24));
+        const Converted c = ConvertPicture(doc, emf);
+        EXPECT_EQ(1, Count(c.tokens, "Do"));
+        ASSERT_EQ(1u, c.images.size());
+        SDF::Obj* const mask = c.images[0]->FindObj(SDF::Name("Mask"));
+        ASSERT_NE(nullptr, mask);
+        EXPECT_TRUE(mask->FindObj(SDF::Name("ImageMask"))->GetBool());
+        EXPECT_EQ(nullptr, c.images[0]->FindObj(SDF::Name("SMask")));
+    }
+}
+
+TEST(EmfBitmaps, OneBitBrushesAndMasksRenderAsTheirBitsSay) {
+    // The 2 by 2 images span (10, 10) to (30, 30): blue and white on top, red and green
+    // below; the one-bit DIB sets the bottom left and the top right bit.
+    const std::pair<int, int> blue{15, 15}, white{25, 15}, red{15, 25}, green{25, 25};
+    const std::uint32_t mask_at = 128 + kInfoSize + 16;
+    const auto mask_blt = [&](std::uint32_t rop) {
+        std::string bytes = BltRecord(78, 10, 10, 20, 20, rop, true,
+                                      {0, 0, 0, mask_at, kInfoSize + 8, mask_at + kInfoSize + 8, 8})
+                                .Bytes()
+                                .substr(8) +
+                            Dib(1);
+        bytes[mask_at - 8 + 20] = 8;  // the mask's biSizeImage
+        EmfBuilder b;
+        b.Raw(78, bytes);
+        return b;
+    };
+    // CREATEMONOBRUSH of the one-bit DIB, laid out as the DIB pattern brush.
+    EmfBuilder mono_brush;
+    mono_brush.Raw(93, DibPatternBrush(1).Bytes().substr(8));
+    const struct {
+        const char* name;
+        std::vector<EmfBuilder> records;
+        // Shown quadrants, and quadrants left white.
+        std::vector<std::pair<int, int>> shown;
+        std::vector<std::pair<int, int>> hidden;
+    } kImageCases[] = {
+        // MASKBLT copying where the mask is set: a gray soft mask.
+        {"MASKBLT SRCCOPY", {mask_blt(0x00CC0020)}, {red}, {blue}},
+        // MASKBLT copying where it is clear (foreground D, background SRCCOPY): a stencil.
+        {"MASKBLT stencil", {mask_blt(0xCCAA0029)}, {blue, green}, {red}},
+        // The mask drawn with SRCAND, then the image with SRCPAINT: set bits transparent.
+        {"SRCAND mask, SRCPAINT image",
+         {StretchDIBits(10, 10, 20, 20, 0x008800C6, 1),
+          StretchDIBits(10, 10, 20, 20, 0x00EE0086, 24)},
+         {blue, green},
+         {red}},
+    };
+    for (const auto& c : kImageCases) {
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        for (const EmfBuilder& record : c.records) {
+            AppendRecord(emf, record);
+        }
+        const testing::RenderedPage page(emf);
+        for (const auto& [x, y] : c.shown) {
+            EXPECT_LT(page.Brightness(x, y), 300) << c.name << " " << x << " " << y;
+        }
+        for (const auto& [x, y] : c.hidden) {
+            EXPECT_GT(page.Brightness(x, y), 700) << c.name << " " << x << " " << y;
+        }
+        EXPECT_GT(page.Brightness(white.first, white.second), 700) << c.name;
+    }
+
+    // Brushes of one-bit cells paint their clear bits in the brush colour, over the whole
+    // rectangle: a cross hatch of 8 by 8 pixels and the monochrome 2 by 2 cell, with a
+    // pattern pixel of 2 points so that the cells are resolved.
+    EMF_ConvertOptions options = testing::PageOptions();
+    options.m_brush_pixel_size = 0.01;
+    const struct {
+        const char* name;
+        EmfBuilder brush;
+    } kBrushCases[] = {
+        {"hatched", EmfBuilder().Record(39, {1, 2, 0x0000FF, 4})},
+        {"monochrome", mono_brush},
+    };
+    for (const auto& c : kBrushCases) {
+        EmfBuilder emf{testing::EmfHeaderFields()};
+        AppendRecord(emf, c.brush);
+        emf.Record(37, {1}).Record(37, {0x80000008}).Record(43, {20, 20, 80, 80});
+        const testing::RenderedPage page(emf, options);
+        const double share = page.DarkShare(22, 22, 78, 78);
+        EXPECT_GT(share, 0.1) << c.name;
+        EXPECT_LT(share, 0.7) << c.name;
+        EXPECT_FALSE(page.DarkShare(85, 85, 95, 95) > 0) << c.name;
     }
 }
 

@@ -1,7 +1,7 @@
 // The conversion of EMF pictures into forms: the header and end records, the transparency
 // group of the page, the header's checks, the ends of the record walk on damaged records, the
-// records no handler draws, the embedded one-page PDF, the cache of CreateFor and a page drawn
-// by ConvertOntoPage as independent readers see it.
+// records no handler draws, bytes that hold no metafile, the embedded one-page PDF, the cache of
+// CreateFor and a page drawn by ConvertOntoPage as independent readers see it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -148,6 +148,57 @@ TEST_F(EmfConvertTest, BadHeadersFailTheConversion) {
     EXPECT_EQ("EMF file is invalid!", TestSupport::CaughtMessage([&] {
                   converter.Convert(m_page, nullptr, 0, m_options);
               }));
+}
+
+TEST_F(EmfConvertTest, BytesThatAreNoMetafileAreRefused) {
+    // A PNG of one pixel, a text file, and a first word of 1 without a record size.
+    const std::string png(
+        "\x89PNG\x0d\x0a\x1a\x0a\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02\x00"
+        "\x00\x00\x90wS\xde\x00\x00\x00\x0cIDATx\x9c"
+        "c\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00IEND\xae"
+        "B`\x82",
+        69);
+    const std::string cases[] = {png, "Hello, metafile world.\n", std::string("\x01\0\0\0", 4)};
+    for (const std::string& bytes : cases) {
+        const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const auto expect_refused = [&](auto action) {
+            try {
+                action();
+                ADD_FAILURE() << "no error for " << bytes.size() << " bytes";
+            } catch (const Common::Exception& e) {
+                EXPECT_STREQ("EMF file is invalid!", e.GetMessage());
+                EXPECT_EQ("in_emfBuf", e.GetCondition());
+                EXPECT_EQ("EMF_ConvertBase", e.GetFileName());
+                EXPECT_EQ("EnumEMF", e.GetFunction());
+            }
+        };
+        SDF::Obj* cache = nullptr;
+        ElementBuilder builder;
+        expect_refused([&] {
+            EMF2PDF_Base::CreateFor(builder, m_doc.GetSDFDoc(), m_page, data, bytes.size(), cache,
+                                    1.0);
+        });
+        EXPECT_EQ(nullptr, cache);
+        Filters::MemoryFilter input(static_cast<std::uint32_t>(bytes.size() + 1), false);
+        Filters::FilterWriter writer(&input);
+        writer.WriteBuffer(bytes.data(), bytes.size());
+        writer.Flush();
+        input.SetAsInputFilter();
+        EMF2PDF_Base converter(m_doc.GetSDFDoc());
+        expect_refused([&] { converter.ConvertOntoPage(m_page, input, m_options); });
+    }
+    // Nothing was placed: the page has no content, and the saved file is sound.
+    EXPECT_EQ(nullptr, m_page->FindObj(SDF::Name("Contents")));
+    const std::uint8_t* saved = nullptr;
+    std::size_t size = 0;
+    m_doc.GetSDFDoc().SaveToMemory(saved, size, 0, nullptr, "%PDF-1.7");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("emf-refused-" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved), static_cast<std::streamsize>(size));
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path.string(), output)) << output;
+    std::filesystem::remove(path);
 }
 
 TEST_F(EmfConvertTest, DamagedRecordsEndTheWalkWithBalancedContent) {

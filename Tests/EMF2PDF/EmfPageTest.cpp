@@ -1,29 +1,17 @@
-// Clipped drawing, text and bitmaps of pictures (EMF and WMF) drawn onto a page by
-// ConvertOntoPage, as independent readers see the saved file: qpdf checks it, pdftoppm renders
-// it, pdftotext reads its text and pdfimages lists its images; and the EMF records that WMF
-// bitmap and pattern-brush records become.
+// Clipped drawing, text (symbol fonts among it) and bitmaps of pictures (EMF and WMF) drawn
+// onto a page by ConvertOntoPage, as independent readers see the saved file: qpdf checks it,
+// pdftoppm renders it, pdftotext reads its text and pdfimages lists its images; and the EMF
+// records that WMF bitmap and pattern-brush records become.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "EMF2PDF/EMF2PDF_Base.h"
 #include "EMF2PDF/WMF2EMF.h"
-#include "Filters/FilterWriter.h"
-#include "Filters/MemoryFilter.h"
-#include "PDF/PDFDoc.h"
-#include "PDF/Page.h"
-#include "PDF/Pages/Create.h"
-#include "SDF/SDFDoc.h"
-#include "Tests/Common/RunCommand.h"
 #include "Tests/EMF2PDF/EmfBuilder.h"
 #include "Tests/EMF2PDF/EmfTextRecords.h"
+#include "Tests/EMF2PDF/RenderedPage.h"
 #include "Tests/EMF2PDF/WmfBuilder.h"
 
 namespace qel {
@@ -33,88 +21,7 @@ namespace {
 
 using testing::EmfBuilder;
 using testing::EmfHeaderFields;
-
-// The picture drawn onto a page of 200 by 200 points, saved, rendered and read.
-class RenderedPage {
-public:
-    // The EMF's records and its end record.
-    explicit RenderedPage(EmfBuilder emf) : RenderedPage(emf.Eof().Bytes()) {}
-    // The bytes of a picture, EMF or WMF.
-    explicit RenderedPage(const std::string& bytes)
-        : m_dir(std::filesystem::temp_directory_path() /
-                ("emf-rendered-" + std::to_string(getpid()))) {
-        PDFDoc doc;
-        SDF::Obj* const page = PageCreate(doc.GetSDFDoc(), Rect(0, 0, 200, 200));
-        doc.PagePushBack(Page(page));
-        Filters::MemoryFilter input(static_cast<std::uint32_t>(bytes.size() + 1), false);
-        Filters::FilterWriter writer(&input);
-        writer.WriteBuffer(bytes.data(), bytes.size());
-        writer.Flush();
-        input.SetAsInputFilter();
-        EMF_ConvertOptions options;
-        options.m_target_box = Rect(0, 0, 200, 200);
-        EMF2PDF_Base converter(doc.GetSDFDoc());
-        EXPECT_NE(nullptr, converter.ConvertOntoPage(page, input, options));
-
-        const std::uint8_t* saved = nullptr;
-        std::size_t size = 0;
-        doc.GetSDFDoc().SaveToMemory(saved, size, 0, nullptr, "%PDF-1.7");
-        std::filesystem::create_directories(m_dir);
-        const std::string path = (m_dir / "page.pdf").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(saved), static_cast<std::streamsize>(size));
-        std::string output;
-        EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + path, output)) << output;
-        EXPECT_EQ(
-            0, Testing::RunCommand(
-                   "pdftoppm -r 36 -singlefile " + path + " " + (m_dir / "page").string(), output))
-            << output;
-        EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", m_text)) << m_text;
-        EXPECT_EQ(0, Testing::RunCommand("pdfimages -list " + path, m_images)) << m_images;
-        std::ifstream ppm(m_dir / "page.ppm", std::ios::binary);
-        std::string header;
-        int depth = 0;
-        ppm >> header >> m_width >> m_height >> depth;
-        ppm.get();
-        m_pixels.assign(std::istreambuf_iterator<char>(ppm), std::istreambuf_iterator<char>());
-        EXPECT_EQ(static_cast<std::size_t>(m_width * m_height * 3), m_pixels.size());
-    }
-    ~RenderedPage() { std::filesystem::remove_all(m_dir); }
-
-    // The sum of the channels at (fx, fy) of the frame's 100 by 100 pixels, top down: 765 for
-    // white.
-    int Brightness(double fx, double fy) const {
-        const int x = static_cast<int>(fx / 100 * m_width);
-        const int y = static_cast<int>(fy / 100 * m_height);
-        const std::size_t at = static_cast<std::size_t>((y * m_width + x) * 3);
-        if (at + 2 >= m_pixels.size()) {
-            return -1;
-        }
-        return static_cast<unsigned char>(m_pixels[at]) +
-               static_cast<unsigned char>(m_pixels[at + 1]) +
-               static_cast<unsigned char>(m_pixels[at + 2]);
-    }
-    // Whether any pixel is darker than white.
-    bool HasInk() const {
-        for (const char c : m_pixels) {
-            if (static_cast<unsigned char>(c) < 250) {
-                return true;
-            }
-        }
-        return false;
-    }
-    const std::string& Text() const { return m_text; }
-    // The listing of pdfimages -list: two heading lines, then one line an image.
-    const std::string& Images() const { return m_images; }
-
-private:
-    std::filesystem::path m_dir;
-    std::string m_text;
-    std::string m_images;
-    std::string m_pixels;
-    int m_width = 0;
-    int m_height = 0;
-};
+using testing::RenderedPage;
 
 TEST(EmfPage, ClippedShapeAndTextAreShownAndRead) {
     EmfBuilder emf{EmfHeaderFields()};
@@ -137,6 +44,36 @@ TEST(EmfPage, ClippedShapeAndTextAreShownAndRead) {
     EXPECT_GT(page.Brightness(70, 30), 700);
     EXPECT_GT(page.Brightness(30, 70), 700);
     EXPECT_NE(std::string::npos, page.Text().find("Hello")) << page.Text();
+}
+
+TEST(EmfPage, SymbolFontTextWithoutItsFaceShowsTheCharactersItStandsFor) {
+    // The test's only face has no symbol glyphs: Wingdings "J" and "Q" are a smiling face and
+    // an aeroplane, Wingdings 2 "R" a ballot box with a check.
+    const struct {
+        std::u16string face;
+        const char* text;
+        const char* characters;
+    } kCases[] = {
+        {u"Wingdings", "JQ", "\u263A\u2708"},
+        {u"Wingdings 2", "R", "\u2611"},
+    };
+    for (const auto& c : kCases) {
+        EmfBuilder emf{EmfHeaderFields()};
+        testing::LogFontFields font;
+        font.height = -30;
+        font.charset = 2;
+        font.face = c.face;
+        emf.Raw(82, testing::FontRecord(1, font).Bytes().substr(8));
+        emf.Record(37, {1}).Record(22, {24});
+        testing::TextFields text;
+        text.x = 20;
+        text.y = 60;
+        text.text = c.text;
+        emf.Raw(84, testing::TextRecord(text).Bytes().substr(8));
+        const RenderedPage page(emf);
+        EXPECT_GT(page.DarkShare(20, 30, 60, 62), 0.02) << c.text;
+        EXPECT_NE(std::string::npos, page.Text().find(c.characters)) << c.text << page.Text();
+    }
 }
 
 TEST(EmfPage, BitmapIsListedAndShown) {

@@ -1,6 +1,8 @@
 // Paths and shapes: painting operators by pen, brush and fill mode, the path bracket, point
 // and type paths, arcs and their directions, ellipses under rotation, rounded rectangles,
-// pixels, raster operations, and point records whose counts exceed the record.
+// pixels, raster operations, point records whose counts exceed the record, the 16-bit point
+// records beside their 32-bit twins, the records that start at and move the current position,
+// the line state records, and the brush origin's shift of a pattern.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
 #include "Tests/EMF2PDF/ConverterRig.h"
 #include "Tests/Support/CaughtMessage.h"
 
@@ -259,6 +263,178 @@ TEST(EmfPaths, RasterOperationsMapColours) {
             EXPECT_TRUE(HasSequence(tokens, c.colour)) << c.rop;
         }
     }
+}
+
+// Points as the 16-bit records hold them, x in the low half of each 32-bit field.
+std::vector<std::int64_t> Packed16(const std::vector<std::int64_t>& points) {
+    std::vector<std::int64_t> fields;
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+        fields.push_back((points[i] & 0xFFFF) | ((points[i + 1] & 0xFFFF) << 16));
+    }
+    return fields;
+}
+
+// The content of a rig with the red pen and the blue brush selected after `before`, then the
+// record of `fields`.
+Tokens Drawn(std::uint32_t type, const std::vector<std::int64_t>& fields,
+             const std::vector<std::pair<std::uint32_t, std::vector<std::int64_t>>>& before = {}) {
+    ConverterRig rig;
+    WithPenAndBrush(rig);
+    rig.Record(37, {1});
+    rig.Record(37, {2});
+    for (const auto& [t, f] : before) {
+        EmfBuilder b;
+        b.Record(t, std::vector<std::uint32_t>(f.begin(), f.end()));
+        rig.Process(b);
+    }
+    EmfBuilder b;
+    b.Record(type, std::vector<std::uint32_t>(fields.begin(), fields.end()));
+    rig.Process(b);
+    return rig.Tokens();
+}
+
+TEST(EmfPaths, ShortPointRecordsDrawAsTheirLongTwins) {
+    const std::vector<std::int64_t> bounds = {0, 0, 0, 0};
+    const std::vector<std::int64_t> curve = {10, 10, 20, 40, 40, 40, 50, 10};
+    const std::vector<std::int64_t> triangle = {10, 10, 50, 10, 30, 40};
+    const std::vector<std::int64_t> two = {10, 10, 30, 30, 50, 10, 70, 30};
+    const std::vector<std::int64_t> six = {10, 10, 30, 10, 20, 30, 50, 50, 70, 50, 60, 80};
+    const auto join = [](std::vector<std::int64_t> a, const std::vector<std::int64_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto count = [](const std::vector<std::int64_t>& points) {
+        return std::vector<std::int64_t>{static_cast<std::int64_t>(points.size() / 2)};
+    };
+    // PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE in the types' one 32-bit field.
+    const std::vector<std::int64_t> types = {0x030206};
+    const std::vector<std::pair<std::uint32_t, std::vector<std::int64_t>>> at_10_20 = {
+        {27, {10, 20}}};
+    const struct {
+        const char* name;
+        std::uint32_t long_type;
+        std::uint32_t short_type;
+        std::vector<std::int64_t> head;
+        std::vector<std::int64_t> points;
+        std::vector<std::int64_t> tail;
+        std::vector<std::pair<std::uint32_t, std::vector<std::int64_t>>> before;
+    } kCases[] = {
+        {"POLYBEZIER", 2, 85, join(bounds, count(curve)), curve, {}, {}},
+        {"POLYGON", 3, 86, join(bounds, count(triangle)), triangle, {}, {}},
+        {"POLYLINE", 4, 87, join(bounds, count(triangle)), triangle, {}, {}},
+        {"POLYBEZIERTO", 5, 88, join(bounds, {3}), {20, 40, 40, 40, 50, 10}, {}, at_10_20},
+        {"POLYLINETO", 6, 89, join(bounds, count(triangle)), triangle, {}, at_10_20},
+        {"POLYPOLYLINE", 7, 90, join(bounds, {2, 4, 2, 2}), two, {}, {}},
+        {"POLYPOLYGON", 8, 91, join(bounds, {2, 6, 3, 3}), six, {}, {}},
+        {"POLYDRAW", 56, 92, join(bounds, count(triangle)), triangle, types, {}},
+    };
+    for (const auto& c : kCases) {
+        const Tokens long_form = Drawn(c.long_type, join(join(c.head, c.points), c.tail), c.before);
+        const Tokens short_form =
+            Drawn(c.short_type, join(join(c.head, Packed16(c.points)), c.tail), c.before);
+        EXPECT_FALSE(Paints(long_form).empty()) << c.name;
+        EXPECT_EQ(long_form, short_form) << c.name;
+    }
+}
+
+TEST(EmfPaths, PositionRecordsArcsAndLineStateInOneTable) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::vector<std::int64_t>>> records;
+        std::vector<Tokens> sequences;
+        // The current position afterwards, in form units; none when x is below 0.
+        double x;
+        double y;
+    } kCases[] = {
+        // The TO records start at the current position and move it to their last point.
+        {"POLYLINETO",
+         {{27, {10, 20}}, {6, {0, 0, 0, 0, 2, 30, 40, 50, 20}}},
+         {{"0.1", "0.8", "m", "0.3", "0.6", "l", "0.5", "0.8", "l", "S"}},
+         0.5,
+         0.8},
+        {"POLYBEZIERTO",
+         {{27, {10, 20}}, {5, {0, 0, 0, 0, 3, 20, 40, 40, 40, 50, 20}}},
+         {{"0.1", "0.8", "m", "0.2", "0.6", "0.4", "0.6", "0.5", "0.8", "c"}},
+         0.5,
+         0.8},
+        // ARCTO draws a line from the position to the arc's start, and ends at the arc's end.
+        {"ARCTO",
+         {{27, {10, 20}}, {55, {10, 10, 50, 50, 50, 30, 30, 10}}},
+         {{"0.1", "0.8", "m", "0.5", "0.7", "l"}},
+         0.3,
+         0.9},
+        // The window origin moves every point.
+        {"SETWINDOWORGEX",
+         {{10, {10, 10}}, {27, {20, 20}}, {54, {30, 30}}},
+         {{"0.1", "0.9", "m", "0.2", "0.8", "l", "S"}},
+         0.2,
+         0.8},
+        // A chord closes its figure and is stroked and filled by the alternate rule.
+        {"CHORD", {{46, {10, 10, 50, 50, 50, 30, 30, 10}}}, {{"h"}, {"B*"}}, -1, 0},
+        {"SETMITERLIMIT", {{58, {7}}, {27, {10, 10}}, {54, {50, 50}}}, {{"7", "M"}}, -1, 0},
+        // A closed figure of a bracket, stroked and filled.
+        {"CLOSEFIGURE, STROKEANDFILLPATH",
+         {{59, {}},
+          {27, {10, 10}},
+          {54, {50, 10}},
+          {54, {30, 40}},
+          {61, {}},
+          {60, {}},
+          {63, {0, 0, 0, 0}}},
+         {{"h"}, {"B*"}},
+         -1,
+         0},
+    };
+    for (const auto& c : kCases) {
+        ConverterRig rig;
+        WithPenAndBrush(rig);
+        rig.Record(37, {1});
+        rig.Record(37, {2});
+        for (const auto& [type, fields] : c.records) {
+            EmfBuilder b;
+            b.Record(type, std::vector<std::uint32_t>(fields.begin(), fields.end()));
+            rig.Process(b);
+        }
+        if (c.x >= 0) {
+            EXPECT_NEAR(c.x, rig->m_dc->m_currentPos.x, 1e-9) << c.name;
+            EXPECT_NEAR(c.y, rig->m_dc->m_currentPos.y, 1e-9) << c.name;
+        }
+        const Tokens tokens = rig.Tokens();
+        for (const Tokens& sequence : c.sequences) {
+            EXPECT_TRUE(HasSequence(tokens, sequence)) << c.name << " " << sequence.front();
+        }
+    }
+}
+
+TEST(EmfPaths, AngleArcCounterClockwiseNegatesBothAngles) {
+    // Centre (50, 50), radius 20, from 30 degrees over 60: the two directions end mirrored
+    // about the centre's horizontal line.
+    Matrix2D::Point ends[2];
+    for (const std::int64_t direction : {1, 2}) {
+        ConverterRig rig;
+        rig.Record(37, {0x80000007});
+        rig.Record(57, {direction});
+        rig.Record(27, {50, 50});
+        rig.Record(41, {50, 50, 20, EmfBuilder::FloatBits(30), EmfBuilder::FloatBits(60)});
+        ends[direction - 1] = rig->m_dc->m_currentPos;
+    }
+    EXPECT_NEAR(ends[0].x, ends[1].x, 1e-9);
+    EXPECT_NEAR(ends[0].y - 0.5, 0.5 - ends[1].y, 1e-9);
+    EXPECT_GT(std::fabs(ends[0].y - 0.5), 0.1);
+}
+
+TEST(EmfPaths, BrushOriginShiftsThePatternMatrix) {
+    ConverterRig rig;
+    rig.Record(39, {1, 2, 0x0000FF, 4});
+    rig.Record(37, {1});
+    rig.Record(13, {-3, 2});
+    SDF::Obj* const pattern = rig->m_objects[1].m_pattern.GetSDFObj();
+    ASSERT_NE(nullptr, pattern);
+    SDF::Obj* const matrix = pattern->FindObj(SDF::Name("Matrix"));
+    ASSERT_NE(nullptr, matrix);
+    const double cell = rig.m_options.m_brush_pixel_size * rig->m_scaleX;
+    EXPECT_NEAR(-3 * cell, matrix->GetAt(4)->GetNumber(), 1e-12);
+    EXPECT_NEAR(2 * cell, matrix->GetAt(5)->GetNumber(), 1e-12);
 }
 
 TEST(EmfPaths, CountsBeyondTheRecordSkipIt) {
