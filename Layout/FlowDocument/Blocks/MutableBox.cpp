@@ -1,5 +1,4 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "Layout/FlowDocument/Model/Private/SimpleTransformation.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/Private/ChildPlacement.h"
 #include "Layout/FlowDocument/Placement/Private/PlacementState.h"
 

@@ -1,7 +1,4 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableElementGroup.h"
-#include "Layout/FlowDocument/Model/SimpleGroup.h"
-#include "Layout/FlowDocument/Pagination/PaginationContext.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +10,10 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleGroup.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Pagination/Private/GroupBreakPlacement.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/Private/ExtentStacking.h"
 #include "Layout/FlowDocument/Placement/Private/PlacementState.h"

@@ -1,12 +1,12 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableFixedContentElement.h"
-#include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
-#include "Layout/FlowDocument/ContentStream/Private/BBoxFindingStream.h"
-#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <string>
 
+#include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/ContentStream/Private/BBoxFindingStream.h"
+#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 

@@ -1,6 +1,4 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableFloatingBox.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +18,9 @@
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 
 namespace qel {
 namespace Layout {

@@ -1,6 +1,4 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableImage.h"
-#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +7,8 @@
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/ContentStream/ContentHandler.h"
 #include "Layout/FlowDocument/Model/Private/QRCodeEncoding.h"
+#include "Layout/FlowDocument/Model/Private/SimpleImage.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Layout/FlowDocument/PropertyIds.h"

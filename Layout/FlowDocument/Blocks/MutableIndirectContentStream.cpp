@@ -1,14 +1,14 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableIndirectContentStream.h"
-#include "Layout/FlowDocument/Model/IndirectContentStream.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <vector>
 
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
+#include "Layout/FlowDocument/Model/IndirectContentStream.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/IndirectStreamState.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 

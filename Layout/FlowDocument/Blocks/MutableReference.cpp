@@ -1,9 +1,9 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableReference.h"
-#include "Layout/FlowDocument/Model/SimpleReference.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 

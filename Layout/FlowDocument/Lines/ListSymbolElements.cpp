@@ -2,14 +2,13 @@
 // their separators and change marks, or its picture bullet, placed in front of its paragraph's
 // first line.
 #include "Common/FlexStringStream.h"
-#include "Layout/FlowDocument/Lines/Private/TextDisplay.h"
-#include "Layout/FlowDocument/Model/ListItemInfo.h"
-#include "Layout/FlowDocument/Model/ResourceProvider.h"
-
 #include "Layout/FlowDocument/Blocks/Private/MutableImage.h"
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Layout/FlowDocument/Lines/Private/TextDisplay.h"
 #include "Layout/FlowDocument/Lines/Private/TextSplit.h"
+#include "Layout/FlowDocument/Model/ListItemInfo.h"
 #include "Layout/FlowDocument/Model/Lists.h"
+#include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"

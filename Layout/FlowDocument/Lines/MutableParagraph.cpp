@@ -1,8 +1,4 @@
 #include "Layout/FlowDocument/Lines/MutableParagraph.h"
-#include "Layout/FlowDocument/Model/SimpleParagraph.h"
-#include "Layout/FlowDocument/Model/SimpleSignal.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
-#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +15,12 @@
 #include "Layout/FlowDocument/Model/NumberLabels.h"
 #include "Layout/FlowDocument/Model/Private/ParagraphText.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 

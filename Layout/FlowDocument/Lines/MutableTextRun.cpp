@@ -1,20 +1,12 @@
 // The layout-time text run: construction, copies and pieces, and the placement of its remaining
 // text onto one line.
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
-#include "Common/FlexStringStream.h"
-#include "Layout/FlowDocument/Lines/Private/TextDisplay.h"
-#include "Layout/FlowDocument/Lines/Private/TextSplit.h"
-#include "Layout/FlowDocument/Model/ContentNode.h"
-#include "Layout/FlowDocument/Model/Private/TrackedRunStyle.h"
-#include "Layout/FlowDocument/Model/ResourceProvider.h"
-#include "Layout/FlowDocument/Model/SimpleTextRun.h"
-#include "Layout/FlowDocument/Model/TrackedChanges.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "Common/ExceptionKinds.h"
+#include "Common/FlexStringStream.h"
 #include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
@@ -22,8 +14,16 @@
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Lines/Private/LineMetrics.h"
 #include "Layout/FlowDocument/Lines/Private/RunMeasurement.h"
+#include "Layout/FlowDocument/Lines/Private/TextDisplay.h"
+#include "Layout/FlowDocument/Lines/Private/TextSplit.h"
+#include "Layout/FlowDocument/Model/ContentNode.h"
+#include "Layout/FlowDocument/Model/Private/TrackedRunStyle.h"
+#include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Model/TrackedChanges.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"

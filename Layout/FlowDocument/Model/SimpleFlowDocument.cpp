@@ -1,6 +1,4 @@
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
-#include "Layout/FlowDocument/Pagination/ObjectPools.h"
-#include "Layout/FlowDocument/Pagination/PaginationContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +22,8 @@
 #include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Model/TreeWriting.h"
+#include "Layout/FlowDocument/Pagination/ObjectPools.h"
+#include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 

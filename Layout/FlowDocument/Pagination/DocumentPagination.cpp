@@ -2,11 +2,11 @@
 // it makes and the run of one that lays the whole document out in one call.
 #include <algorithm>
 #include <memory>
+
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/ShapingContext.h"
 #include "FontSupport/TextShaper.h"
-
 #include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"

@@ -1,5 +1,4 @@
 #include "Layout/FlowDocument/Pagination/Private/MutableSection.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Pagination/Private/SectionColumns.h"
 #include "Layout/FlowDocument/Pagination/Private/SectionHeadersFooters.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/Private/ExtentStacking.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"

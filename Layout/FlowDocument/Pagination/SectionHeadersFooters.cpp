@@ -1,10 +1,10 @@
 #include "Layout/FlowDocument/Pagination/Private/SectionHeadersFooters.h"
-#include "Common/AppendToStream.h"
-#include "Common/BufferStream.h"
 
 #include <algorithm>
 #include <optional>
 
+#include "Common/AppendToStream.h"
+#include "Common/BufferStream.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/Floats/FloatManager.h"
 #include "Layout/FlowDocument/Floats/Private/FloatFilteringBuffer.h"

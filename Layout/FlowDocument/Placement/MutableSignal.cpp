@@ -1,8 +1,8 @@
 #include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
-#include "Layout/FlowDocument/Placement/NullElement.h"
 
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Layout/FlowDocument/RunInfoSink.h"

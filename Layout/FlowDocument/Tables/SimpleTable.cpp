@@ -1,6 +1,4 @@
 #include "Layout/FlowDocument/Tables/SimpleTable.h"
-#include "Layout/FlowDocument/Model/DocumentSection.h"
-#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +7,9 @@
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/PropertyIds.h"
