@@ -53,6 +53,20 @@ constexpr std::uint32_t kEmergencyBreak[2] = {0x100000, 0x200000};
 constexpr std::uint32_t kForced = 0x100;
 constexpr std::uint32_t kTruncate = 0x8000000;
 
+// A span longer than this that may break is shaped only as far as its line can reach, in pieces
+// that start at this length.
+constexpr std::uint32_t kLongSpanBytes = 256;
+
+// The length of the leading part of `text` of at least `bytes` bytes that ends where a character
+// starts.
+std::uint32_t LeadingCharacters(StringRef text, std::uint32_t bytes) {
+    std::uint32_t end = std::min(bytes, text.Length());
+    while (end < text.Length() && (static_cast<unsigned char>(text.Data()[end]) & 0xC0) == 0x80) {
+        ++end;
+    }
+    return end;
+}
+
 // Bits of the result box's flags.
 constexpr std::uint32_t kBoxPlacementMark = 0x8;
 constexpr std::uint32_t kBoxGlyphsWritten = 0x20;
@@ -378,7 +392,27 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         const std::shared_ptr<FT::FreeTypeFace> face = fonts.CurrentFontFace();
         return ShapeText(pc, piece, face->GetShaper(), *m_text_style, start, true, rtl);
     };
-    ShapedGlyphRun shaped = shape(text, right_to_left);
+    // A long span that cannot all fit on the line is shaped, measured and hyphenated only as
+    // far as twice the line's reach, so that what lies beyond a break is never cut short: a word
+    // of a million characters would otherwise be shaped whole again for every line it fills.
+    StringRef piece = text;
+    ShapedGlyphRun shaped;
+    if (may_break && !right_to_left && text.Length() > kLongSpanBytes) {
+        const std::int64_t margin = 2 * std::int64_t(std::max(conditions.m_reach(0), 0));
+        std::uint32_t bytes = kLongSpanBytes;
+        while (true) {
+            piece = text.Substr(0, LeadingCharacters(text, bytes));
+            shaped = shape(piece, false);
+            if (piece.Length() == text.Length() ||
+                GlyphRunWidth(shaped.m_glyphs, shaped.m_count, *m_text_style) > margin) {
+                break;
+            }
+            bytes = piece.Length() * 2;
+        }
+    } else {
+        shaped = shape(text, right_to_left);
+    }
+    const bool whole_span = piece.Length() == text.Length();
     FlexVector<FontSupport::ShapedGlyph> glyphs;
     auto keep = [&glyphs](const ShapedGlyphRun& run) {
         glyphs.Resize(0);
@@ -391,7 +425,7 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
     const bool take_fitted = (line_flags & kEmptyLine) != 0;
     const std::uint32_t min_bytes = take_fitted ? 0 : 0xFFFFFFFF;
     const bool drop_last_glyph = (line_flags & kDropLastGlyph) != 0;
-    m_break.m_text = text;
+    m_break.m_text = piece;
     m_break.m_origin = start;
     HyphenationCheck check;
     if (may_break) {
@@ -411,10 +445,10 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
     LineBreak placed;
     if (!check.m_move_to_next_line) {
         placed =
-            FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode, glyphs.GetData(),
+            FindLineBreak(pc, m_break, conditions, 0, piece.Length(), kBreakMode, glyphs.GetData(),
                           glyphs.GetCount(), min_bytes, drop_last_glyph, check.m_cannot_break);
     }
-    bool finished = placed.m_glyphs == glyphs.GetCount();
+    bool finished = whole_span && placed.m_glyphs == glyphs.GetCount();
     if (right_to_left && !finished && placed.m_glyphs != 0) {
         shaped = shape(text, false);
         keep(shaped);
@@ -432,9 +466,9 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         }
         placed = LineBreak{n, std::min<std::uint32_t>(std::max(glyphs[0].count, 1), text.Length()),
                            false};
-        finished = n == glyphs.GetCount();
+        finished = whole_span && n == glyphs.GetCount();
     }
-    placed.m_bytes = finished ? text.Length() : std::min(placed.m_bytes, text.Length());
+    placed.m_bytes = finished ? text.Length() : std::min(placed.m_bytes, piece.Length());
     if (placed.m_bytes == 0) {
         // Glyphs without text would be placed again on the next line.
         placed.m_glyphs = 0;
