@@ -85,6 +85,9 @@ void ObjParser::GetObj(Indirect& entry) {
             if (!m_reading_header) {
                 throw;
             }
+            // Cleared, so that a load that asked for this one (of an object in this object
+            // stream) does not take the flag for its own.
+            m_reading_header = false;
             ReadAsNull(entry, e.GetMessage());
             return;
         }
