@@ -2,13 +2,16 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "Common/Exception.h"
+#include "Common/StringPrintf.h"
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "SDF/Dict.h"
 #include "SDF/FileStream.h"
 #include "SDF/Indirect.h"
+#include "SDF/Null.h"
 #include "SDF/Private/DocImpl.h"
 #include "SDF/SecurityHandler.h"
 
@@ -69,18 +72,35 @@ void ObjParser::GetObj(Indirect& entry) {
     } emptier{*this};
     // An entry that the table places wrongly (at another object's definition, at no definition,
     // in a container that is no object stream) is read once more where the scan of the whole
-    // file found its definition; the document moves each entry at most once.
+    // file found its definition; the document moves each entry at most once. An entry whose
+    // place holds no object header, and which the scan finds nowhere else, is an object the file
+    // does not define: it reads as the null object.
+    m_reading_header = false;
     try {
         if (LoadEntry(entry)) {
             return;
         }
-    } catch (const Common::Exception&) {
+    } catch (const Common::Exception& e) {
         if (!mp_doc->RelocateEntry(entry)) {
-            throw;
+            if (!m_reading_header) {
+                throw;
+            }
+            // Cleared, so that a load that asked for this one (of an object in this object
+            // stream) does not take the flag for its own.
+            m_reading_header = false;
+            ReadAsNull(entry, e.GetMessage());
+            return;
         }
     }
     PopAll();
     LoadEntry(entry);
+}
+
+void ObjParser::ReadAsNull(Indirect& entry, const char* cause) {
+    const std::string message = StringPrintf("Object %u has no definition (%s); it reads as null",
+                                             entry.GetObjNum(), cause);
+    Common::ReportWarning("false", 97, kFile, "GetObj", message.c_str());
+    mp_doc->AssocObjWithEntry(entry, mp_doc->GetSharedNull());
 }
 
 bool ObjParser::LoadEntry(Indirect& entry) {
@@ -95,7 +115,11 @@ bool ObjParser::LoadEntry(Indirect& entry) {
             }
             Indirect* obj_stm = mp_doc->GetXRef().GetEntry(static_cast<std::uint32_t>(obj_stm_num));
             // The state is tested first, so that an object stream said to lie in an object
-            // stream is never loaded from one.
+            // stream is never loaded from one; such a container is looked for where the scan of
+            // the file found it as an object of its own.
+            if (obj_stm != nullptr && obj_stm->GetState() != Indirect::e_in_use) {
+                mp_doc->RelocateEntry(*obj_stm);
+            }
             if (obj_stm == nullptr || obj_stm->GetState() != Indirect::e_in_use ||
                 !obj_stm->IsStream()) {
                 throw Common::FormatException(
@@ -114,6 +138,7 @@ bool ObjParser::GetInUseObj(Indirect& entry) {
     m_stream.Flush();
     m_stream.GetFilter()->Seek(static_cast<std::int64_t>(entry.GetOffset()),
                                Filters::Filter::e_begin);
+    m_reading_header = true;
     ReadToKeyword();
     if (std::strncmp(GetToken(), "obj", 3) != 0) {
         throw Common::FormatException("false", 103, kFile, "GetObj", "Object header not found");
@@ -124,6 +149,7 @@ bool ObjParser::GetInUseObj(Indirect& entry) {
     }
     m_obj_num = GetPositiveIntAt(0);
     m_gen_num = static_cast<std::uint16_t>(GetNonNegativeIntAt(1));
+    m_reading_header = false;
     if (static_cast<std::uint32_t>(m_obj_num) != entry.GetObjNum() ||
         m_gen_num != entry.GetGenNum()) {
         if (mp_doc->RelocateEntry(entry)) {

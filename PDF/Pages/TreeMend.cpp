@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 #include <vector>
 
 #include "PDF/PageIterator.h"
 #include "PDF/PageIteratorImpl.h"
+#include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -42,6 +44,15 @@ void SetCount(SDF::Obj& node, std::int64_t pages) {
     }
 }
 
+// Writes the name as the node's "Type" unless it holds it already: a page or node that the
+// walks take for one by its entries alone is written so that every reader takes it for one.
+void SetType(SDF::Obj& node, SDF::PredefinedNameId type, const char* name) {
+    const SDF::Obj* current = node.FindObj(SDF::Name(SDF::e_Type));
+    if (!SDF::ObjIsName(current) || std::strcmp(current->GetName(), name) != 0) {
+        node.PutNameIdForKeyId(SDF::e_Type, type);
+    }
+}
+
 }  // namespace
 
 void MendPageTree(SDF::SDFDoc& doc) {
@@ -56,6 +67,11 @@ void MendPageTree(SDF::SDFDoc& doc) {
     // "Kids" array is shared by two nodes only through its own object.
     std::unordered_set<const SDF::Obj*> entered{root};
     std::unordered_set<const SDF::Obj*> entered_kids{root_kids};
+    // A page reached a second time (through another node, or listed twice) is shown twice, as
+    // every viewer shows it; since a page has one parent, each later place gets a copy of its
+    // own.
+    std::unordered_set<const SDF::Obj*> pages;
+    SetType(*root, SDF::e_Pages, "Pages");
     std::vector<OpenNode> path{{root, root_kids, 0, 0}};
     while (!path.empty()) {
         OpenNode& open = path.back();
@@ -74,7 +90,17 @@ void MendPageTree(SDF::SDFDoc& doc) {
             // A page written directly into "Kids" becomes an object of its own: the page
             // operations (import, removal, labels) know pages by their objects.
             if (!kid->IsIndirect() && open.kids->GetAt(open.next) == kid) {
-                open.kids->Replace(open.next, doc.AddObj(kid->Clone()));
+                kid = doc.AddObj(kid->Clone());
+                open.kids->Replace(open.next, kid);
+            } else if (!kid->IsDummyPage() && !pages.insert(kid).second) {
+                kid = doc.AddObj(kid->GetDirectObj(true)->Clone());
+                open.kids->Replace(open.next, kid);
+                if (open.node->IsIndirect()) {
+                    kid->Put(SDF::Name(SDF::e_Parent), open.node);
+                }
+            }
+            if (!kid->IsDummyPage()) {
+                SetType(*kid, SDF::e_Page, "Page");
             }
             ++open.pages;
             ++open.next;
@@ -84,6 +110,7 @@ void MendPageTree(SDF::SDFDoc& doc) {
                 open.kids->EraseAt(open.next);
                 continue;
             }
+            SetType(*kid, SDF::e_Pages, "Pages");
             ++open.next;
             path.push_back({kid, kid_kids, 0, 0});
         } else {

@@ -17,7 +17,10 @@ namespace PDF {
 // dummy page they stand as; nodes with empty "Kids" get 0), and a page written directly into
 // "Kids" is replaced by a new indirect object holding it. Afterwards the counts trusted by
 // page lookup and by the iteration's end agree with the pages a walk yields, whatever the
-// counts said before (negative, too small, beyond the pages there are). Nothing for a document
+// counts said before (negative, too small, beyond the pages there are). A page reached a
+// second time (listed twice, or through two nodes) stays where it is met first, and each later
+// place gets a new copy of it whose "Parent" is the node of that place. Every page and node the
+// walk recognises gets its "Type" ("Page", "Pages") when it lacks it. Nothing for a document
 // without a page tree or whose root has no "Kids" array.
 void MendPageTree(SDF::SDFDoc& doc);
 

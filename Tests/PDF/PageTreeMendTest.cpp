@@ -10,6 +10,7 @@
 #include "PDF/PDFDoc.h"
 #include "PDF/PageIterator.h"
 #include "PDF/Pages/TreeMend.h"
+#include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "Tests/PDF/PageTreeFixture.h"
@@ -157,6 +158,59 @@ TEST(PageTreeMendTest, LoopsAboveTheOnlyPageKeepIt) {
         EXPECT_EQ("a", WalkNames(doc.PageBegin(), doc.PageEnd()));
         EXPECT_EQ("a", NamesByNumber(doc));
         EXPECT_EQ(1, CountOf(doc.GetPagesDict()));
+    }
+}
+
+// Page a is listed below node 4 and twice by the root: no loop, so the walk shows it three
+// times; its first place keeps the page, and each later place gets a copy whose "Parent" is the
+// node of that place.
+TEST(PageTreeMendTest, APageReachedTwiceGetsACopyForEachLaterPlace) {
+    PDFDoc doc(OpenPdf(Tree("/Kids [4 0 R 5 0 R 5 0 R] /Count 1", "/Kids [5 0 R] /Count 1")));
+    MendPageTree(doc.GetSDFDoc());
+    EXPECT_EQ("a a a", WalkNames(doc.PageBegin(), doc.PageEnd()));
+    EXPECT_EQ("a a a", NamesByNumber(doc));
+    SDF::Obj* root = doc.GetPagesDict();
+    EXPECT_EQ(3, CountOf(root));
+    const SDF::Obj* first = root->FindObjWithPath("Kids/0/Kids/0");
+    EXPECT_EQ(5u, first->GetObjNum());
+    const SDF::Obj* kids = root->FindObj(SDF::Name("Kids"));
+    const SDF::Obj* second = kids->GetAt(1);
+    const SDF::Obj* third = kids->GetAt(2);
+    ASSERT_TRUE(second->IsIndirect() && third->IsIndirect());
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, third);
+    EXPECT_NE(second, third);
+    for (const SDF::Obj* copy : {second, third}) {
+        EXPECT_EQ(static_cast<const SDF::Obj*>(root->GetIndirectObj()),
+                  copy->FindObj(SDF::Name("Parent")));
+    }
+}
+
+// A page known by its "Contents" or "Resources" and a node known by its "Kids" get "Type" Page
+// and Pages, and a page whose "Type" names a node gets Page: every reader takes them as the
+// walk does.
+TEST(PageTreeMendTest, PagesAndNodesKnownByTheirEntriesGetTheirType) {
+    PDFDoc doc(OpenPdf({
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Kids [4 0 R 6 0 R] /Count 2 >>"},
+        {4, "<< /Parent 2 0 R /Kids [5 0 R] >>"},
+        {5, "<< /Parent 4 0 R /Contents [] /Name /a >>"},
+        {6, "<< /Type /Pages /Parent 2 0 R /Resources << >> /Name /b >>"},
+    }));
+    MendPageTree(doc.GetSDFDoc());
+    EXPECT_EQ("a b", WalkNames(doc.PageBegin(), doc.PageEnd()));
+    const SDF::Obj* root = doc.GetPagesDict();
+    const struct {
+        const char* path;
+        const char* type;
+    } expected[] = {{"Type", "Pages"},
+                    {"Kids/0/Type", "Pages"},
+                    {"Kids/0/Kids/0/Type", "Page"},
+                    {"Kids/1/Type", "Page"}};
+    for (const auto& e : expected) {
+        const SDF::Obj* type = root->FindObjWithPath(e.path);
+        ASSERT_NE(nullptr, type) << e.path;
+        EXPECT_STREQ(e.type, type->GetName()) << e.path;
     }
 }
 

@@ -66,5 +66,90 @@ TEST(DamagedInputProgram, AnAESKeyLengthThatContradictsTheMethodOpensWithTheEmpt
     EXPECT_EQ("Hello", PageLabels(folder.At("out.pdf")));
 }
 
+// The first page's content stream (4) has a damaged header, and the file defines object 4
+// nowhere else: it reads as null, and every command writes that page, without content.
+TEST(DamagedInputProgram, AnObjectWithADamagedHeaderLeavesItsPageWithoutThatContent) {
+    for (const char* header : {"x 0 obj", "4 x obj", "4 0 xbj"}) {
+        SCOPED_TRACE(header);
+        ScratchFolder folder;
+        WriteBytes(folder.At("damaged.pdf"), TestSupport::MakeHeaderDamagedPdf(header));
+        folder.MakeFolder("out");
+
+        ProgramResult result =
+            RunProgram(folder.Path(), {"-m", "damaged.pdf", "-o", "out/merged.pdf"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ(2, NumberOfPages(folder.At("out/merged.pdf")));
+        EXPECT_EQ("World", PageLabels(folder.At("out/merged.pdf")));
+        EXPECT_TRUE(PassesQpdfCheck(folder.At("out/merged.pdf")));
+
+        result = RunProgram(folder.Path(), {"-s", "damaged.pdf", "-o", "out"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ(1, NumberOfPages(folder.At("out/damaged_1.pdf")));
+        EXPECT_TRUE(PassesQpdfCheck(folder.At("out/damaged_1.pdf")));
+        EXPECT_EQ("World", PageLabels(folder.At("out/damaged_2.pdf")));
+
+        result = RunProgram(folder.Path(), {"-r", "damaged.pdf,2", "-o", "out"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ(1, NumberOfPages(folder.At("out/damaged.pdf")));
+        EXPECT_EQ("", PageLabels(folder.At("out/damaged.pdf")));
+        EXPECT_TRUE(PassesQpdfCheck(folder.At("out/damaged.pdf")));
+    }
+}
+
+// RC4 keys of 40 to 128 bits in steps of 8: qpdf opens each fixture with its user password, and
+// so does every command; the 48-bit file with the empty user password opens without one.
+TEST(DamagedInputProgram, RC4KeysOfEveryLengthOpenWithTheirUserPassword) {
+    ScratchFolder folder;
+    for (std::int32_t bits : {40, 48, 56, 96, 128}) {
+        SCOPED_TRACE(bits);
+        const std::string input = "rc4-" + std::to_string(bits) + ".pdf";
+        WriteBytes(folder.At(input), TestSupport::MakeRC4Pdf(bits, "user", "owner"));
+        ASSERT_EQ("Hello", PageLabels(folder.At(input), "user"));
+        const ProgramResult result =
+            RunProgram(folder.Path(), {"-m", input + "|user", "-o", "merged.pdf", "--noprompt"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_TRUE(PassesQpdfCheck(folder.At("merged.pdf")));
+        EXPECT_EQ("Hello", PageLabels(folder.At("merged.pdf")));
+    }
+    WriteBytes(folder.At("empty.pdf"), TestSupport::MakeRC4Pdf(48, "", "owner"));
+    const ProgramResult result =
+        RunProgram(folder.Path(), {"-m", "empty.pdf", "-o", "merged.pdf", "--noprompt"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ("Hello", PageLabels(folder.At("merged.pdf")));
+}
+
+// A damaged linearized file, each damage alone and all together: the object stream of the font
+// said to lie in a missing object stream, a content "Length" past its "endstream", the first
+// page listed twice. Every page is kept, with its content.
+TEST(DamagedInputProgram, ADamagedLinearizedFileKeepsEveryPage) {
+    const struct {
+        const char* name;
+        TestSupport::LinearizedDamage damage;
+        const char* labels;
+    } cases[] = {
+        {"container", {true, false, false}, "Hello World"},
+        {"length", {false, true, false}, "Hello World"},
+        {"twice", {false, false, true}, "Hello World Hello"},
+        {"all", {true, true, true}, "Hello World Hello"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        WriteBytes(folder.At("damaged.pdf"), TestSupport::MakeDamagedLinearizedPdf(c.damage));
+        ProgramResult result = RunProgram(folder.Path(), {"-m", "damaged.pdf", "-o", "merged.pdf"});
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_EQ(c.labels, PageLabels(folder.At("merged.pdf")));
+        EXPECT_TRUE(PassesQpdfCheckWithoutWarnings(folder.At("merged.pdf")));
+        EXPECT_NE(std::string::npos, QpdfText(folder.At("merged.pdf")).find("/Helvetica"));
+
+        result = RunProgram(folder.Path(), {"--linearize", "-r", "damaged.pdf,2"});
+        EXPECT_EQ(0, result.status) << result.output;
+        const std::string kept = std::string(c.labels).substr(std::string("Hello World").size());
+        EXPECT_EQ("Hello" + kept, PageLabels(folder.At("damaged.pdf")));
+        EXPECT_TRUE(PassesLinearizationCheck(folder.At("damaged.pdf")));
+        EXPECT_TRUE(PassesQpdfCheckWithoutWarnings(folder.At("damaged.pdf")));
+    }
+}
+
 }  // namespace
 }  // namespace qel

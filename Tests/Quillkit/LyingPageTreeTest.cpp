@@ -152,5 +152,69 @@ TEST(LyingPageTreeProgram, TreeWhoseKidsAreNoArrayFailsTheInput) {
     EXPECT_EQ(before, PageLabels(folder.At("kids.pdf")));
 }
 
+// Page L1 is listed by the root and again below the chain 6, 4, 5: it is no loop, so every
+// command shows it twice, and the trees written give its second place a copy of its own (qpdf
+// warns of a page object that appears twice).
+TEST(LyingPageTreeProgram, APageReachedTwiceIsShownTwice) {
+    Objects objects = TwoLabelledPages("/Kids [6 0 R 10 0 R 12 0 R] /Count 2");
+    objects[10].replace(objects[10].find("/Parent 2"), 9, "/Parent 5");
+    objects[6] = "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>";
+    objects[4] = "<< /Type /Pages /Parent 6 0 R /Kids [5 0 R] /Count 1 >>";
+    objects[5] = "<< /Type /Pages /Parent 4 0 R /Kids [10 0 R] /Count 1 >>";
+    ScratchFolder folder;
+    WriteFile(folder.At("twice.pdf"), objects);
+    folder.MakeFolder("out");
+    const struct {
+        std::vector<std::string> command;
+        const char* output;
+        const char* labels;
+        int pages;
+    } cases[] = {
+        {{"-m", "twice.pdf", "-o", "out/merged.pdf"}, "out/merged.pdf", "L1 L1 L2", 3},
+        {{"-r", "twice.pdf,3", "-o", "out"}, "out/twice.pdf", "L1 L1", 2},
+        {{"--linearize", "-r", "twice.pdf,1", "-o", "out"}, "out/twice.pdf", "L1 L2", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labels);
+        const ProgramResult result = RunProgram(folder.Path(), c.command);
+        EXPECT_EQ(0, result.status) << result.output;
+        const std::string output = folder.At(c.output);
+        EXPECT_EQ(c.labels, PageLabels(output));
+        EXPECT_EQ(c.pages, NumberOfPages(output));
+        EXPECT_EQ(std::to_string(c.pages), PdfInfoField(output, "Pages"));
+        EXPECT_TRUE(PassesQpdfCheckWithoutWarnings(output));
+    }
+    const ProgramResult counted =
+        RunProgram(folder.Path(), {"--getpagecount", "-m", "twice.pdf", "-o", "out/again.pdf"});
+    EXPECT_NE(std::string::npos, counted.output.find("Number of Pages: 3\n")) << counted.output;
+}
+
+// Pages and nodes known by their entries alone (no "Type") are written with their "Type", so
+// that the files written pass qpdf's checks without a warning.
+TEST(LyingPageTreeProgram, PagesAndNodesWithoutTypeAreWrittenWithIt) {
+    Objects objects = TwoLabelledPages("/Kids [6 0 R] /Count 2", 6);
+    objects[6] = "<< /Parent 2 0 R /Kids [10 0 R 12 0 R] /Count 2 >>";
+    for (std::uint32_t number : {2u, 10u, 12u}) {
+        std::string& text = objects[number];
+        text.erase(text.find("/Type "), number == 2 ? 13 : 12);
+    }
+    ScratchFolder folder;
+    WriteFile(folder.At("untyped.pdf"), objects);
+    folder.MakeFolder("out");
+    const std::vector<std::vector<std::string>> commands = {
+        {"-m", "untyped.pdf", "-o", "out/untyped.pdf"},
+        {"-r", "untyped.pdf,2", "-o", "out"},
+        {"--linearize", "-m", "untyped.pdf", "-o", "out/untyped.pdf"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const ProgramResult result = RunProgram(folder.Path(), command);
+        EXPECT_EQ(0, result.status) << result.output;
+        EXPECT_TRUE(PassesQpdfCheckWithoutWarnings(folder.At("out/untyped.pdf")));
+        EXPECT_EQ(command[0] == "-r" ? "L1" : "L1 L2", PageLabels(folder.At("out/untyped.pdf")));
+    }
+    EXPECT_TRUE(PassesLinearizationCheck(folder.At("out/untyped.pdf")));
+}
+
 }  // namespace
 }  // namespace qel

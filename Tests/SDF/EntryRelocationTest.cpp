@@ -59,6 +59,19 @@ TEST(EntryRelocation, ObjectsSaidToLieInTheWrongContainerAreFoundInTheirObjectSt
         EXPECT_EQ(7u, font->GetOffset());
     }
     {
+        // The font's object stream (7) is said to lie in object stream 12, which does not exist:
+        // the container is read where the scan finds it, as an object of its own.
+        TestSupport::LinearizedDamage damage;
+        damage.container_in_missing_stream = true;
+        RefCountedPtr<SDFDoc> doc = OpenDoc(TestSupport::MakeDamagedLinearizedPdf(damage));
+        WarningRecorder warnings;
+        Indirect* font = doc->GetEntryOrNull(5);
+        ASSERT_TRUE(font->IsDict());
+        EXPECT_STREQ("Helvetica", font->FindObj(Name("BaseFont"))->GetName());
+        EXPECT_TRUE(Contains(warnings.Messages(), kMoved));
+        EXPECT_EQ(Indirect::e_in_use, doc->GetEntryOrNull(7)->GetState());
+    }
+    {
         RefCountedPtr<SDFDoc> doc = OpenDoc(MakeDamagedPdf(Damage::e_xref_stream_said_compressed));
         Indirect* xref = doc->GetEntryOrNull(8);
         ASSERT_TRUE(xref->IsStream());

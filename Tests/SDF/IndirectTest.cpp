@@ -153,12 +153,13 @@ TEST(IndirectTest, AFreeEntryOfADocumentReadsAsItsSharedNull) {
 
 TEST(IndirectTest, AFailedLoadLeavesTheEntryUnloaded) {
     TestPDF pdf;
-    Indirect& entry = pdf.Define(4, "4 0 xbj 1 endobj");
+    Indirect& entry = pdf.Define(4, "4 0 obj [1 R] endobj");
     pdf.Open();
-    EXPECT_STREQ("Object header not found", CaughtException([&] { entry.GetType(); }).GetMessage());
+    EXPECT_STREQ("Reference expects two arguments",
+                 CaughtException([&] { entry.GetType(); }).GetMessage());
     EXPECT_FALSE(entry.IsLoaded());
     // The next access tries again.
-    EXPECT_STREQ("Object header not found",
+    EXPECT_STREQ("Reference expects two arguments",
                  CaughtException([&] { entry.GetRefObj(); }).GetMessage());
 }
 

@@ -96,12 +96,6 @@ TEST(ObjParserTest, MalformedDefinitionsRaise) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"5 obj 1 endobj", "Operator obj expects two arguments"},
-        {"4 5 0 obj 1 endobj", "Operator obj expects two arguments"},
-        {"0 0 obj 1 endobj", "Positive integer outside allowed range"},
-        {"5 -1 obj 1 endobj", "Non-negative integer outside allowed range"},
-        {"5 0 ob 1 endobj", "Object header not found"},
-        {"", "Object header not found"},
         {"5 0 obj 7 stream\nabc", "Stream expects a dictionary as an argument"},
         {"5 0 obj << >> 7 stream\nabc", "Stream expects a dictionary as an argument"},
         {"5 0 obj [1 R] endobj", "Reference expects two arguments"},
@@ -113,6 +107,39 @@ TEST(ObjParserTest, MalformedDefinitionsRaise) {
         EXPECT_STREQ(c.message, CaughtException([&] { entry.GetRefObj(); }).GetMessage())
             << c.definition;
         EXPECT_FALSE(entry.IsLoaded());
+    }
+}
+
+// No object header "n g obj" at the entry's place, and no definition that a scan of the file
+// finds: the file does not define the object, which reads as the null object with a warning
+// naming it and the cause. The next access finds it loaded.
+TEST(ObjParserTest, AnEntryWhosePlaceHoldsNoHeaderReadsAsNull) {
+    struct Case {
+        const char* definition;
+        const char* cause;
+    };
+    const std::vector<Case> cases = {
+        {"x 0 obj 1 endobj", "Object header not found"},
+        {"5 x obj 1 endobj", "Object header not found"},
+        {"5 0 ob 1 endobj", "Object header not found"},
+        {"", "Object header not found"},
+        {"5 obj 1 endobj", "Operator obj expects two arguments"},
+        {"4 5 0 obj 1 endobj", "Operator obj expects two arguments"},
+        {"0 0 obj 1 endobj", "Positive integer outside allowed range"},
+        {"5 -1 obj 1 endobj", "Non-negative integer outside allowed range"},
+    };
+    for (const Case& c : cases) {
+        TestPDF pdf;
+        Indirect& entry = pdf.Define(5, c.definition);
+        pdf.Open();
+        WarningRecorder warnings;
+        EXPECT_EQ(pdf.Impl().GetSharedNull(), entry.GetRefObj()) << c.definition;
+        ASSERT_FALSE(warnings.Messages().empty()) << c.definition;
+        EXPECT_EQ("Object 5 has no definition (" + std::string(c.cause) + "); it reads as null",
+                  warnings.Messages().back())
+            << c.definition;
+        EXPECT_TRUE(entry.IsLoaded());
+        EXPECT_EQ(Indirect::e_in_use, entry.GetState());
     }
 }
 

@@ -2,6 +2,7 @@
 // "Hello", made with the cross-reference data broken in one way.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,27 @@ std::vector<DamagedPdf> DamagedPdfKinds();
 
 // The bytes of a file of the kind.
 std::string MakeDamagedPdf(Damage damage);
+
+// Two pages, the first showing "Hello" through content stream 4, the second "World"; the
+// header of object 4 reads `header` ("x 0 obj"), so that no object 4 is defined anywhere.
+std::string MakeHeaderDamagedPdf(const std::string& header);
+
+// The damages of a linearized file of cross-reference streams, each on or off: the object
+// stream (7) holding the font is itself said to lie in an object stream (12) that does not
+// exist; the first page's content stream says a "Length" 40 bytes beyond its "endstream"; the
+// root lists the first page twice ("Kids" [3 0 R 6 0 R 3 0 R]). The pages show "Hello" and
+// "World".
+struct LinearizedDamage {
+    bool container_in_missing_stream = false;
+    bool length_past_endstream = false;
+    bool page_twice_in_kids = false;
+};
+std::string MakeDamagedLinearizedPdf(const LinearizedDamage& damage);
+
+// One page showing "Hello", encrypted with RC4 (V 2, R 3) under a key of `bits` bits (40 to 128
+// in steps of 8) and the passwords given; the key derivation is written here, apart from the
+// library's security handler.
+std::string MakeRC4Pdf(std::int32_t bits, const std::string& user, const std::string& owner);
 
 }  // namespace TestSupport
 }  // namespace qel
