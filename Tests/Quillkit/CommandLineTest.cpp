@@ -239,8 +239,8 @@ TEST_F(CommandLineTest, NullCallbackSilencesWithoutChangingTheStatus) {
     PDF::Terminate(0);
 }
 
-// The library the program starts through the set-up has every library service: its start-up starts the
-// text-editing engine, whose state outlives the library's terminate and a second start, and
+// The library the program starts through the set-up has every library service: its start-up starts
+// the text-editing engine, whose state outlives the library's terminate and a second start, and
 // annotation text is laid out by the layout library.
 TEST_F(CommandLineTest, StartsTheLibraryThroughTheSetUp) {
     PDF::ClearLibraryServices();
