@@ -1,24 +1,8 @@
-# Debian packages the libraries build on (installed by scripts/install-deps.sh).
-find_package(PkgConfig REQUIRED)
-find_package(Threads REQUIRED)
-find_package(OpenSSL 3 REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS thread program_options regex date_time)
-find_package(PNG REQUIRED)
+# What the libraries build on: the Debian packages they link (SheafmillPackages.cmake), the
+# headers of those opened at first use, and the two engines compiled from Debian's sources.
+include(SheafmillPackages)
 
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
-pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
 pkg_check_modules(CURL REQUIRED libcurl)
-pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
-pkg_check_modules(EXEMPI REQUIRED IMPORTED_TARGET exempi-2.0)
-pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
-
-# libpolyclipping-dev: Clipper, the polygon clipper of the metafile converter.
-pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
-
-# libagg-dev: Anti-Grain Geometry: path storage, arcs, curve flattening and stroking (the
-# metafile converter's clip paths, the outlines of floats in the layout engine).
-pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 
 # librsvg2-dev and libcairo2-dev: SVG drawings of the layout output, rendered by librsvg onto a
 # cairo PDF surface in memory.
@@ -40,13 +24,6 @@ endfunction()
 sheafmill_headers_only(CURL)
 sheafmill_headers_only(RSVG)
 sheafmill_headers_only(CAIRO_PDF)
-
-# libqrcodegencpp-dev: the QR code encoder (the module count of the layout engine's QR images).
-pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
-
-# libcmark-gfm-dev and libcmark-gfm-extensions-dev: the Markdown parser of the layout engine's
-# markup input (its pkg-config file links the extensions library too).
-pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
 
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
@@ -78,7 +55,7 @@ file(CONFIGURE OUTPUT ${duktape_dir}/duk_config.h CONTENT "${duktape_config}" @O
 configure_file(${DUKTAPE_SOURCE_DIR}/duktape.h ${duktape_dir}/duktape.h COPYONLY)
 configure_file(${DUKTAPE_SOURCE_DIR}/duktape.c ${duktape_dir}/duktape.c COPYONLY)
 add_library(DuktapeEngine STATIC ${duktape_dir}/duktape.c)
-target_include_directories(DuktapeEngine BEFORE PUBLIC ${duktape_dir})
+target_include_directories(DuktapeEngine BEFORE PUBLIC $<BUILD_INTERFACE:${duktape_dir}>)
 # The engine is checked by its own project; its sources are not held to our undefined-behaviour
 # checks.
 target_compile_options(DuktapeEngine PRIVATE -w -fno-sanitize=undefined)

@@ -1,7 +1,8 @@
 # One static library per source folder: every .cpp directly in the folder belongs to it, and so
 # does every .cpp of the sub-folders named after SUBDIRS (parts of one subsystem whose files depend
 # on each other both ways, such as the document's structure tree and its page import).
-# Headers are included by their path from the repository root ("Common/Exception.h").
+# Headers are included by their path from the repository root ("Common/Exception.h"), which is
+# include/sheafmill in an installed prefix.
 function(sheafmill_library name)
     cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -10,8 +11,11 @@ function(sheafmill_library name)
         list(APPEND sources ${subdir_sources})
     endforeach()
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                              $<INSTALL_INTERFACE:include/sheafmill>)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    # Every library goes into the combined target and the installed package (SheafmillInstall).
+    set_property(GLOBAL APPEND PROPERTY SHEAFMILL_LIBRARIES ${name})
 endfunction()
 
 # One GoogleTest program per library, its tests labelled with the library's name; the .cpp files

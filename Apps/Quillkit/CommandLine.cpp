@@ -14,11 +14,10 @@
 #include "Apps/Quillkit/OptionTable.h"
 #include "Apps/Quillkit/OutputLocation.h"
 #include "Apps/Quillkit/ParameterEcho.h"
-#include "Apps/Quillkit/ProgramServices.h"
 #include "Apps/Quillkit/RunState.h"
 #include "Apps/Quillkit/Version.h"
 #include "Common/UString.h"
-#include "PDF/Runtime/Initialize.h"
+#include "Setup/Start.h"
 
 namespace qel {
 namespace po = boost::program_options;
@@ -27,11 +26,10 @@ namespace {
 
 bool StartLibrary(const CommandOptions& options) {
     try {
-        InstallProgramServices();
         // Most runs never need a font (merge, split, remove, encrypt, linearize, the document
         // information): the fontconfig set-up waits for a first use, so that such a run starts no
         // second thread and its objects take no locks.
-        PDF::Initialize(PDF::FontConfigStart::kOnFirstUse);
+        Setup::StartLibrary(PDF::FontConfigStart::kOnFirstUse);
         return true;
     } catch (const std::exception& error) {
         SendMessage(options, e_error_message,

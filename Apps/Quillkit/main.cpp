@@ -3,7 +3,7 @@
 #include "Apps/Quillkit/CommandLine.h"
 #include "Apps/Quillkit/CommandOptions.h"
 #include "Apps/Quillkit/ConsoleMessages.h"
-#include "PDF/Runtime/Initialize.h"
+#include "Setup/Start.h"
 
 int main(int argc, char** argv) {
     qel::CommandOptions defaults;
@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
         qel::CommandOptions options = defaults;
         status = qel::RunCommandLine(argc, argv, options);
     }
-    qel::PDF::Terminate(0);
+    qel::Setup::StopLibrary();
     return status;
 }

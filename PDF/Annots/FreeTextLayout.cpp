@@ -1,6 +1,7 @@
 #include "PDF/Annots/FreeTextLayout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -34,6 +35,12 @@ namespace Annots {
 namespace {
 
 constexpr const char* kFile = "PDF/Annots/FreeTextLayout";
+constexpr const char* kMissingLayoutMessage =
+    "Annotation text is drawn without its text: the layout service is not installed "
+    "(Setup::StartLibrary or PDF::InstallAnnotationTextLayout installs it)";
+
+// Whether the missing layout service has been reported.
+std::atomic<bool> g_reported_missing_layout{false};
 
 // The byte of a colour part: value × 255 truncated, kept within 0 to 255.
 std::uint32_t ColourByte(double value) {
@@ -293,10 +300,14 @@ SDF::Obj* GenerateTextAppearanceWithStyle(SDF::Obj* annot, const Rect& box, cons
     impl.PushGState();
     impl.GetGState()->SetTransform(matrix);
     writer.WriteBuilderGState(impl);
-    // The layout engine writes the text; without it the appearance has none.
+    // The layout engine writes the text; without it the appearance has none, which is reported
+    // once per process.
     double first_line = -1;
     if (const auto layout = GetLibraryServices().m_layout_text_appearance) {
         first_line = layout(doc, *flow, writer, a, n);
+    } else if (!g_reported_missing_layout.exchange(true)) {
+        Common::ReportWarning("m_layout_text_appearance", 298, kFile,
+                              "GenerateTextAppearanceWithStyle", kMissingLayoutMessage);
     }
     SDF::Obj* stream = writer.End();
     return AdjustVerticalTextPosition(annot, stream, box, writer, r, w, first_line, centred);

@@ -3,15 +3,18 @@
 // forms of page-number placeholders.
 #include "PDF/Layout/FlowToPDFStream.h"
 
+#include <atomic>
 #include <string>
 
 #include "Common/Platform.h"
 #include "Common/UString.h"
+#include "Common/Warning.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/ClippingPath.h"
 #include "PDF/Layout/FlowPathFlush.h"
+#include "PDF/Layout/Private/LayoutFontProviders.h"
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/PDFDocInfo.h"
@@ -28,6 +31,13 @@ namespace qel {
 namespace PDF {
 
 namespace {
+
+constexpr const char* kMissingFontProvidersMessage =
+    "A flow document is laid out without the default font providers: its fonts fall back to "
+    "the built-in ones (PDF::FlowToPDFStream::CreatePagination makes a paginator with them)";
+
+// Whether a paginator without the default font providers has been reported.
+std::atomic<bool> g_reported_missing_font_providers{false};
 
 // The text of the page tag of page `number`.
 std::string PageTagText(std::int32_t number) {
@@ -196,7 +206,22 @@ void FlowToPDFStream::EndPage() {
     }
 }
 
+Layout::PaginationHandle FlowToPDFStream::CreatePagination(
+    Layout::iFlowDocument& flow, Layout::PaginationDescription& description,
+    Layout::LayoutRunContext& run) {
+    Layout::PaginationHandle pagination = flow.CreatePagination(description, *this, run);
+    if (pagination) {
+        InstallLayoutFontProviders(*pagination.Get());
+        m_default_font_providers = true;
+    }
+    return pagination;
+}
+
 void FlowToPDFStream::BeginDocument() {
+    if (!m_default_font_providers && !g_reported_missing_font_providers.exchange(true)) {
+        Common::ReportWarning("m_default_font_providers", 213, "PDF/Layout/FlowToPDFStream",
+                              "BeginDocument", kMissingFontProvidersMessage);
+    }
     m_font_factory.Reset(&mp_doc->GetSDFDoc());
 }
 

@@ -19,6 +19,7 @@
 #include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/ContentStream/NullContentStream.h"
 #include "Layout/FlowDocument/Model/CommentExport.h"
+#include "Layout/FlowDocument/Pagination.h"
 #include "PDF/Color/ColorSpace.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Layout/FlowObjects.h"
@@ -107,6 +108,15 @@ public:
     // Document mode: from the next page on, each page is a page of the document, written through
     // a writer of the stream's own. Nothing in appearance mode.
     void AttachDocumentWriter();
+    // A paginator of `flow` onto this stream (the description, the stream and the run's context
+    // must outlive it) that asks, after the providers it starts with, the library's default font
+    // providers: the standard fonts, then the system and web fonts the process is configured
+    // for. A paginator made otherwise finds only the document's own and the built-in fonts, and
+    // the first page of such a stream is reported once per process. None when the document
+    // gives none; the document's errors pass.
+    Layout::PaginationHandle CreatePagination(Layout::iFlowDocument& flow,
+                                              Layout::PaginationDescription& description,
+                                              Layout::LayoutRunContext& run);
     // The job whose cancellation ends the waits for the document's lock (none: wait until it is
     // had); not owned.
     void SetJobContext(FlowJobContext* job) { mp_job = job; }
@@ -326,6 +336,8 @@ private:
     std::string m_layout_engine_version;
     std::string m_language;
     bool m_appearance_mode;
+    // Whether the paginator was made by CreatePagination, with the default font providers.
+    bool m_default_font_providers = false;
     bool m_set_producer = true;
     std::map<std::int32_t, std::vector<WorkerVar>> m_comments;
     std::int32_t m_pending_comment_id = INT32_MAX;

@@ -1,5 +1,5 @@
 // The default face providers of the fonts, handed to a paginator.
-#include "PDF/Layout/LayoutFontProviders.h"
+#include "PDF/Layout/Private/LayoutFontProviders.h"
 
 #include <memory>
 #include <utility>

@@ -5,7 +5,6 @@
 #include "Layout/FlowDocument/Pagination.h"
 #include "Layout/FlowDocument/SectionDescription.h"
 #include "PDF/Layout/FlowToPDFStream.h"
-#include "PDF/Layout/LayoutFontProviders.h"
 
 namespace qel {
 namespace PDF {
@@ -20,11 +19,10 @@ void LayoutTextAppearance(PDFDoc* doc, Layout::iFlowDocument* flow, ElementWrite
     pagination_description.SetDefaultSectionDescription(section);
     Layout::LayoutRunContext run;
     const Layout::PaginationHandle pagination =
-        flow->CreatePagination(pagination_description, stream, run);
+        stream.CreatePagination(*flow, pagination_description, run);
     if (!pagination) {
         return;
     }
-    InstallLayoutFontProviders(*pagination.Get());
     pagination->PaginateNextPage();
     if (first_line_height != nullptr) {
         *first_line_height = stream.GetFirstLineHeight();

@@ -1,10 +1,9 @@
 // The calls this library makes into the libraries above it, in one table: every call that the
 // start-up, the shutdown or another operation of this library must make into a library that
 // stands on it (the text-editing engine, the layout output) is one plain function pointer here.
-// The program fills the table before it starts the library (Apps/Quillkit/ProgramServices.cpp);
-// it stays installed across Terminate and a new Initialize. Each slot may be none (not
-// installed): its comment says what this library does then, which is what it does on its own,
-// without the libraries above it.
+// The set-up fills the table before it starts the library (Setup/Start.cpp); it stays installed
+// across Terminate and a new Initialize. Each slot may be none (not installed): its comment says
+// what this library does then, which is what it does on its own, without the libraries above it.
 #pragma once
 
 #include <cstdint>

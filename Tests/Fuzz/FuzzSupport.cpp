@@ -7,18 +7,17 @@
 #include <memory>
 #include <vector>
 
-#include "Apps/Quillkit/ProgramServices.h"
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "FontSupport/TestingFontProvider.h"
-#include "PDF/Runtime/Initialize.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "SDF/XRefTable.h"
+#include "Setup/Start.h"
 #include "Tests/Support/TestingFaceProvider.h"
 
 namespace qel {
@@ -116,8 +115,7 @@ void UseTestingFacesOnce() {
 void StartLibraryOnce() {
     static const bool started = [] {
         try {
-            InstallProgramServices();
-            PDF::Initialize();
+            Setup::StartLibrary();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "The library does not start: %s\n", e.what());
             std::abort();

@@ -16,12 +16,12 @@
 #include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/ipvisinjection.h"
 #include "Morvat/mvd/mvd.h"
+#include "PDF/Content/ContentRewrite.h"
 #include "PDF/Content/ElementReader.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/PageRewriter.h"
 #include "Tests/Support/TestGalleyBuilder.h"
 
 namespace {
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Edit(page, edits, edit_count);
                 if (ipPagePrepareInjection(page) == 0 && page->injector) {
                     const PDF::Page library_page = library->GetPage(i + 1);
-                    TestSupport::RewritePage(library_page, *page->injector);
+                    PDF::RewritePageContent(library_page, *page->injector);
                     ReadAgain(library_page);
                 }
             }

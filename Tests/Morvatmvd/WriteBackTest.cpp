@@ -21,6 +21,7 @@
 #include "Morvat/mvd/iptexttofile.h"
 #include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/ipvisinjection.h"
+#include "PDF/Content/ContentRewrite.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/GState.h"
 #include "PDF/PDFDoc.h"
@@ -30,7 +31,6 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
 #include "Tests/Support/OpenTestPdf.h"
-#include "Tests/Support/PageRewriter.h"
 #include "Tests/Support/TestGalleyBuilder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
@@ -477,7 +477,7 @@ TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     ipTLLayout(lines[0]);
     // Prepared again for the pass, the groups hold the text as it is now.
     ASSERT_EQ(0, ipPagePrepareInjection(m_page));
-    TestSupport::RewritePage(m_library->GetPage(1), *m_page->injector);
+    PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
 
     const std::string saved = Saved();
     const std::string path = SaveToFile(saved);
@@ -524,7 +524,7 @@ TEST_F(WriteBack, AFormWithEditedTextComesBackWhole) {
     ASSERT_EQ(0, ipTLInsertChar(lines[1], 1, 'X', nullptr, 0, nullptr, nullptr));
     ipTLLayout(lines[1]);
     ASSERT_EQ(0, ipPagePrepareInjection(m_page));
-    TestSupport::RewritePage(m_library->GetPage(1), *m_page->injector);
+    PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
 
     const std::string path = SaveToFile(Saved());
     std::string check;

@@ -14,6 +14,7 @@
 #include "Tests/PDF/FieldAppearanceTestSupport.h"
 #include "Tests/PDF/FreeTextTestSupport.h"
 #include "Tests/PDF/TextLayoutFake.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -137,7 +138,7 @@ TEST_F(FreeTextLayout, TheFlowGivesItsLargestSizeAndFirstAlignment) {
 
 // The layout gets the inset box as its page (a box lower than two font sizes one half size
 // wider), its first-line height moves the text; without the layout the box gets no text.
-TEST_F(FreeTextLayout, TheLayoutServiceLaysTheTextOutOnTheInsetBox) {
+TEST_F(FreeTextLayout, TheLayoutServiceLaysTheTextOutAndItsAbsenceIsReportedOnce) {
     auto doc = MakeAppearanceDoc(
         {{4, "<< /Subtype /FreeText /Rect [0 0 100 40] /DA (/Helv 10 Tf 0 g) /BS << /W 2 >> >>"}});
     SDF::Obj* annot = ObjNum(*doc, 4);
@@ -149,7 +150,9 @@ TEST_F(FreeTextLayout, TheLayoutServiceLaysTheTextOutOnTheInsetBox) {
                                                           UString(StringRef("One")), writer,
                                                           builder, *doc, {}, {0, 0, 0, 0}));
     };
+    TestSupport::WarningRecorder warnings;
     const std::string laid_out = generate();
+    EXPECT_TRUE(warnings.Get().empty());
     EXPECT_EQ(1, testing::LastFakeLayoutPage().m_calls);
     EXPECT_DOUBLE_EQ(94, testing::LastFakeLayoutPage().m_width);
     EXPECT_DOUBLE_EQ(34, testing::LastFakeLayoutPage().m_height);
@@ -162,6 +165,11 @@ TEST_F(FreeTextLayout, TheLayoutServiceLaysTheTextOutOnTheInsetBox) {
     EXPECT_EQ(1, testing::LastFakeLayoutPage().m_calls);
     EXPECT_NE(std::string::npos, empty.find("1 0 0 1 3 5 cm")) << empty;
     EXPECT_EQ(std::string::npos, empty.find("BT")) << empty;
+    // The missing service is reported once per process, naming the call that installs it.
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_NE(std::string::npos, warnings.Get()[0].message.find("Setup::StartLibrary"));
+    generate();
+    EXPECT_EQ(1u, warnings.Get().size());
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "Tests/PDFLayout/StreamContent.h"
 #include "Tests/PDFLayout/TextBoxes.h"
 #include "Tests/Support/FileBytes.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace PDF {
@@ -282,6 +283,41 @@ TEST_F(FlowDocumentToPDFTest, ParagraphsWrapIntoLinesOfAValidPDFWithTheirWordsIn
                 << "line " << i;
         }
     }
+}
+
+// A paginator that the stream makes asks the default font providers; one made by the document
+// alone finds only the document's own and the built-in fonts, which is reported once per process.
+TEST_F(FlowDocumentToPDFTest, APaginatorWithoutTheDefaultFontProvidersIsReportedOnce) {
+    Paragraph("Fonts");
+    TestSupport::WarningRecorder warnings;
+    {
+        PDFDoc doc;
+        FlowToPDFStream stream(&doc, nullptr, 0, false);
+        stream.AttachDocumentWriter();
+        Layout::LayoutRunContext run;
+        const Layout::PaginationHandle pagination =
+            stream.CreatePagination(m_document, m_document.GetPaginationDescription(), run);
+        ASSERT_TRUE(pagination);
+        while (pagination->PaginateNextPage()) {
+        }
+        pagination->Finish();
+        EXPECT_EQ(1, doc.CountPages());
+        EXPECT_TRUE(warnings.Get().empty());
+    }
+    EXPECT_EQ(1, Paginate());
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_TRUE(warnings.Has("A flow document is laid out without the default font providers",
+                             "FlowToPDFStream::CreatePagination"));
+    PDFDoc again;
+    FlowToPDFStream stream(&again, nullptr, 0, false);
+    stream.AttachDocumentWriter();
+    Layout::LayoutRunContext run;
+    const Layout::PaginationHandle pagination =
+        static_cast<Layout::iFlowDocument&>(m_document)
+            .CreatePagination(m_document.GetPaginationDescription(), stream, run);
+    pagination->PaginateNextPage();
+    pagination->Finish();
+    EXPECT_EQ(1u, warnings.Get().size());
 }
 
 TEST_F(FlowDocumentToPDFTest, TextLongerThanAPageGoesOnOnTheNextPage) {

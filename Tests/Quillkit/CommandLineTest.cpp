@@ -239,10 +239,10 @@ TEST_F(CommandLineTest, NullCallbackSilencesWithoutChangingTheStatus) {
     PDF::Terminate(0);
 }
 
-// The library the program starts has the program's services: its start-up starts the
-// text-editing engine, whose state outlives the library's terminate and a second start, and
+// The library the program starts through the set-up has every library service: its start-up starts
+// the text-editing engine, whose state outlives the library's terminate and a second start, and
 // annotation text is laid out by the layout library.
-TEST_F(CommandLineTest, StartsTheLibraryWithTheProgramServices) {
+TEST_F(CommandLineTest, StartsTheLibraryThroughTheSetUp) {
     PDF::ClearLibraryServices();
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 1));
     EXPECT_EQ(0, Run({"--getpagecount", "x.pdf"}));

@@ -26,15 +26,27 @@ struct ColumnsView {
     std::size_t m_count = 0;
 };
 
+// The slots of a section's headers and footers (iSection::GetOrAddHeaderFooter): the kind of
+// the slot and the pages it serves.
+enum HeaderFooterKind : std::int32_t {
+    kSectionHeader = 1,
+    kSectionFooter = 2,
+};
+enum HeaderFooterPages : std::int32_t {
+    kFirstPageSlot = 1,
+    kEvenPagesSlot = 2,
+    kOddPagesSlot = 3,
+};
+
 class iSection : public iContentNode {
 public:
     static constexpr std::uint64_t kTypeMask = iContentNode::kTypeMask | TypeBit::kSection;
 
     // 0 body section, 1 header, 2 footer.
     virtual std::int32_t GetHeaderFooterKind() const = 0;
-    // The header (kind 1) or footer (kind 2) of a page kind (1 first, 2 even, 3 odd), made and
-    // registered with the document when the slot is empty; none for a kind or page outside
-    // those.
+    // The header (kind 1) or footer (kind 2) of a page kind (1 first, 2 even, 3 odd; the names
+    // are HeaderFooterKind and HeaderFooterPages), made and registered with the document when
+    // the slot is empty; none for a kind or page outside those.
     virtual DocumentSection* GetOrAddHeaderFooter(std::int32_t kind, std::int32_t page) = 0;
     // The section of the slot, or none when it is empty or holds no section.
     virtual DocumentSection* GetHeaderFooter(std::int32_t kind, std::int32_t page) const = 0;

@@ -8,6 +8,7 @@
 
 #include "Layout/FlowDocument/ContentStream/SimplePolygon.h"
 #include "Layout/FlowDocument/Model/ContentNode.h"
+#include "Layout/FlowDocument/Model/FloatAreas.h"
 #include "Layout/FlowDocument/PaddingX4.h"
 
 namespace qel {
@@ -56,6 +57,8 @@ public:
     // In units, direction 0 to 3.
     virtual std::int32_t GetExtraOuterPadding(std::uint8_t direction) const = 0;
     virtual void SetExtraOuterPadding(std::uint8_t direction, std::int32_t units) = 0;
+    // The ranges and size limits are PageArea values, the alignments ContentAlignment values
+    // (Layout/FlowDocument/Model/FloatAreas.h).
     virtual std::int32_t GetHorizontalRange() const = 0;
     virtual void SetHorizontalRange(std::int32_t area) = 0;
     virtual std::int32_t GetVerticalRange() const = 0;

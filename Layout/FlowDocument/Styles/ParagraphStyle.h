@@ -15,6 +15,14 @@ namespace Layout {
 
 class iBoxBorder;
 
+// The justifications of a paragraph's lines (SetJustification).
+enum Justification : std::uint8_t {
+    kJustifyLeft = 1,
+    kJustifyRight = 2,
+    kJustifyCenter = 3,
+    kJustifyBoth = 4,
+};
+
 // The inheritance indexes of the paragraph properties (after the text ones).
 enum ParagraphPropertyIndex : std::int32_t {
     kIndexBackground = 24,
@@ -112,7 +120,7 @@ public:
     virtual void SetSpaceAfter(double points) = 0;
     virtual std::int32_t GetLineBreakingRule() const = 0;
     virtual void SetLineBreakingRule(std::int32_t rule) = 0;
-    // 1 left, 2 right, 3 center, 4 justify.
+    // A Justification: 1 left, 2 right, 3 center, 4 justify.
     virtual std::uint8_t GetJustification() const = 0;
     virtual void SetJustification(std::uint8_t justification) = 0;
     virtual bool HasBorders() const = 0;

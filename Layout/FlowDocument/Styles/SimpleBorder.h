@@ -13,15 +13,23 @@ namespace Layout {
 
 class iTreeSerializer;
 
+// The line styles of borders that the styles' users name (iBorder::SetStyle); the other styles
+// are numbers of the same range (see iBorder).
+enum BorderStyle : std::int32_t {
+    kBorderSolid = 0,
+    kBorderDotted = 3,
+};
+
 // The dash lengths of a dash kind (the line styles 3 to 9 of borders) in multiples of `unit`,
 // kind 8 in its alternative form when `alternative`, written into `buffer` (at most `capacity`);
 // the count, 0 for a kind without dashes.
 std::int32_t DashPatternOfKind(std::int32_t kind, std::int32_t unit, bool alternative,
                                std::int32_t* buffer, std::int32_t capacity);
 
-// Thickness and offset are layout units (1/40 point), the colour 0xAARRGGBB. Style 0 draws
-// nothing; styles 1, 2, 8 and 10 to 15 draw two or three lines, 16 and 17 shade their sides;
-// every other style draws one line of the full thickness at the centre.
+// Thickness and offset are layout units (1/40 point), the colour 0xAARRGGBB; a thickness of 0
+// draws nothing. Style 0 is a solid line; styles 1, 2, 8 and 10 to 15 draw two or three lines,
+// 16 and 17 shade their sides, 3 to 9 are dashed (3 dotted); every other style draws one line of
+// the full thickness at the centre.
 class iBorder : public iSettableProperties {
 public:
     ~iBorder() override = default;

@@ -13,8 +13,15 @@ namespace Layout {
 
 class SimpleTableCell;
 
+// The kinds of a length request.
+enum WidthKind : std::int32_t {
+    kWidthAuto = 0,
+    kWidthPercent = 1,
+    kWidthPoints = 2,
+};
+
 // A length request: kind 0 "auto" (value 0), 1 a percentage of the available width, 2 an
-// absolute width in points.
+// absolute width in points (WidthKind).
 struct WidthValue {
     std::int32_t m_kind = 0;
     double m_value = 0;

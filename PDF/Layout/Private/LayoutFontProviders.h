@@ -1,4 +1,5 @@
-// The font providers a paginator asks by default when it lays out for a PDF.
+// The font providers a paginator asks by default when it lays out for a PDF (given by
+// FlowToPDFStream::CreatePagination).
 #pragma once
 
 namespace qel {

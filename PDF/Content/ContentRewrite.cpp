@@ -1,0 +1,65 @@
+// The content rewriter over an element injector.
+#include "PDF/Content/ContentRewrite.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "PDF/Content/Element.h"
+#include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementBuilderImpl.h"
+#include "PDF/Content/ElementReader.h"
+#include "PDF/Content/ElementWriter.h"
+#include "PDF/Content/IElementInjector.h"
+#include "PDF/Page.h"
+
+namespace qel {
+namespace PDF {
+
+namespace {
+
+// Writes the element the injector built: paths that do not clip, images and forms isolated.
+void WriteInjected(ElementWriter& writer, ElementBuilderImpl& made) {
+    const Element::Type kind = made.GetType();
+    if ((kind == Element::e_path && !made.IsClippingPath()) || kind == Element::e_image ||
+        kind == Element::e_form) {
+        writer.WriteIsolatedElement(made);
+    } else {
+        writer.WriteElement(made);
+    }
+}
+
+}  // namespace
+
+void RewritePageContent(const Page& page, IElementInjector& injector) {
+    injector.Rewind();
+    ElementReader reader;
+    ElementWriter writer;
+    ElementBuilder builder;
+    reader.Begin(page);
+    writer.Begin(page.GetSDFObj(), ElementWriter::e_replace, false, true, page.GetResourceDict());
+    std::int32_t injected_at = std::numeric_limits<std::int32_t>::min();
+    for (Element* element = reader.Next(); element; element = reader.Next()) {
+        const std::int32_t position = element->GetOperatorIndex();
+        const bool removed = injector.IsRemoved(position);
+        if (position != injected_at) {
+            injected_at = position;
+            for (;;) {
+                builder.GetImpl().GetGStateImpl().SetCTM(element->GetCTM());
+                if (!injector.Inject(position, builder)) {
+                    break;
+                }
+                if (builder.GetImpl().ElementReady()) {
+                    WriteInjected(writer, builder.GetImpl());
+                }
+            }
+        }
+        if (!removed) {
+            writer.WriteElement(*element);
+        }
+    }
+    reader.End();
+    writer.End();
+}
+
+}  // namespace PDF
+}  // namespace qel

@@ -1,0 +1,38 @@
+// The start of the whole library: the library services of PDF filled with the libraries above it,
+// and the library running until it is stopped.
+#include <gtest/gtest.h>
+
+#include "Morvat/mvd/mvd.h"
+#include "PDF/Layout/AnnotationTextLayout.h"
+#include "PDF/Runtime/Initialize.h"
+#include "PDF/Runtime/LibraryServices.h"
+#include "Setup/Start.h"
+
+namespace qel {
+namespace Setup {
+namespace {
+
+// The start installs every service before PDF starts (the engine is started by it), and the
+// services stay for a second start after the stop.
+TEST(Start, InstallsEveryServiceAndStartsTheLibraryAgainAfterItsStop) {
+    PDF::ClearLibraryServices();
+    StartLibrary(PDF::FontConfigStart::kOnFirstUse);
+    EXPECT_TRUE(PDF::IsInitialized());
+    const PDF::LibraryServices services = PDF::GetLibraryServices();
+    EXPECT_EQ(&mvdInit, services.m_start_text_editing);
+    PDF::LibraryServices layout;
+    PDF::InstallAnnotationTextLayout(layout);
+    ASSERT_NE(nullptr, layout.m_layout_text_appearance);
+    EXPECT_EQ(layout.m_layout_text_appearance, services.m_layout_text_appearance);
+    ASSERT_NE(nullptr, ipGlobal());
+    StopLibrary();
+    EXPECT_FALSE(PDF::IsInitialized());
+    EXPECT_EQ(&mvdInit, PDF::GetLibraryServices().m_start_text_editing);
+    StartLibrary(PDF::FontConfigStart::kOnFirstUse);
+    EXPECT_TRUE(PDF::IsInitialized());
+    StopLibrary();
+}
+
+}  // namespace
+}  // namespace Setup
+}  // namespace qel
