@@ -1778,6 +1778,14 @@ def markup_input_cases():
         b"\"height\": 36, \"error_correction_level\": 2.6}}",
         "markup-directive-html": b"\x04{\"v\": {\"html\": \"<p>a</p>b\", \"text_lines\": [\"x\"]}}",
         "markup-nested-lists": b"\x00" + b"<ul><li>a" * 40 + b"<ol><li>b</li></ol>",
+        # Shapes whose cost must stay in proportion to their size: a word longer than many
+        # lines, many line breaks in one paragraph, lists and inline elements nested past the
+        # bound the markup input follows.
+        "markup-long-word": b"\x00<p>" + b"abcdefghij" * 800 + b"</p>",
+        "markup-many-breaks": b"\x00<p>" + b"w<br>" * 1500 + b"</p>",
+        "markup-lists-past-the-bound": b"\x00" + b"<ul><li>a" * 300 + b"</li></ul>" * 300,
+        "markup-bold-past-the-bound": b"\x00<p>" + b"<b>" * 2000 + b"x" + b"</b>" * 2000 + b"</p>",
+        "markup-markdown-deep-list": b"\x01" + b"".join(b"  " * i + b"- a\n" for i in range(100)),
         "markup-html-table": b"\x00<table border=1 style='background-color: #eee'><tr><th "
         b"colspan=2>h</th></tr><tr><td style='background-color: red'>a</td><td><ul><li>b</li>"
         b"</ul></td></tr></table>",

@@ -342,6 +342,96 @@ TEST_F(FlowDocumentToPDFTest, TextLongerThanAPageGoesOnOnTheNextPage) {
     EXPECT_NEAR(36, extracted.m_lines.front().second, 0.5);
 }
 
+// Markup of a hostile shape, small enough to stay quick here and beyond the sizes where the
+// layout takes a shortcut or a bound (bench/LayoutInputShapes runs them at full size), with the
+// words pdftotext must read; none for one long word broken over lines.
+struct HostileShape {
+    const char* m_name;
+    std::string m_markup;
+    std::vector<std::string> m_words;
+};
+
+std::string LongWord() {
+    std::string word;
+    for (int i = 0; i < 400; ++i) {
+        word += "abcdefghij";
+    }
+    return word;
+}
+
+std::vector<HostileShape> HostileShapes() {
+    HostileShape breaks{"ManyLineBreaks", "<p>", {}};
+    HostileShape lists{"DeeplyNestedLists", "", {}};
+    HostileShape past{"ListsNestedPastTheBound", "", {"deep"}};
+    std::string open_bold;
+    std::string close_bold;
+    for (int i = 0; i < 300; ++i) {
+        breaks.m_markup += "w" + std::to_string(i) + "<br>";
+        breaks.m_words.push_back("w" + std::to_string(i));
+        lists.m_markup += "<ul><li>item" + std::to_string(i);
+        lists.m_words.push_back("item" + std::to_string(i));
+    }
+    breaks.m_markup += "</p>";
+    for (int i = 0; i < 300; ++i) {
+        lists.m_markup += "</li></ul>";
+    }
+    std::string open_lists;
+    std::string close_lists;
+    for (int i = 0; i < 1005; ++i) {
+        open_lists += "<ul>";
+        close_lists += "</ul>";
+    }
+    past.m_markup = open_lists + "<li>deep</li>" + close_lists;
+    for (int i = 0; i < 5000; ++i) {
+        open_bold += "<b>";
+        close_bold += "</b>";
+    }
+    return {{"OneLongWord", "<p>" + LongWord() + "</p>", {}},
+            breaks,
+            lists,
+            past,
+            {"BoldNestedPastTheBound", "<p>" + open_bold + "deep" + close_bold + "</p>", {"deep"}}};
+}
+
+class HostileMarkupToPDFTest : public FlowDocumentToPDFTest,
+                               public ::testing::WithParamInterface<HostileShape> {};
+
+TEST_P(HostileMarkupToPDFTest, EndsWithEveryWordOnceInOrderOnThePage) {
+    const HostileShape& shape = GetParam();
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(612, 792);
+    Markup(shape.m_markup, 1);
+    EXPECT_LE(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::string> words = Words(extracted.m_text);
+    if (shape.m_words.empty()) {
+        // The word is broken over lines, each piece a word of pdftotext's.
+        std::string joined;
+        for (const std::string& piece : words) {
+            joined += piece;
+        }
+        EXPECT_EQ(LongWord(), joined);
+    } else {
+        // The labels of list items are words of one character each; the items' own words
+        // follow them in order.
+        std::vector<std::string> text_words;
+        std::copy_if(
+            words.begin(), words.end(), std::back_inserter(text_words),
+            [](const std::string& read) { return UString(StringRef(read)).GetLength() > 1; });
+        EXPECT_EQ(shape.m_words, text_words);
+    }
+    for (const Word& placed : extracted.m_words) {
+        EXPECT_GE(placed.m_left, 0) << placed.m_text;
+        EXPECT_LE(placed.m_right, 612) << placed.m_text;
+        EXPECT_GE(placed.m_top, 0) << placed.m_text;
+        EXPECT_LE(placed.m_bottom, 792) << placed.m_text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HostileMarkupToPDFTest, ::testing::ValuesIn(HostileShapes()),
+                         [](const ::testing::TestParamInfo<HostileShape>& info) {
+                             return std::string(info.param.m_name);
+                         });
+
 TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
     AddRunningHead();
     std::vector<std::string> expected;

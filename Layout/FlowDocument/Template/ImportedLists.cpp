@@ -1,8 +1,6 @@
 // The lists of imported markup.
 #include "Layout/FlowDocument/Template/ImportedLists.h"
 
-#include <unordered_set>
-
 #include "Layout/FlowDocument/Model/ContentNode.h"
 #include "Layout/FlowDocument/Model/ListItemInfo.h"
 #include "Layout/FlowDocument/Model/Lists.h"
@@ -24,20 +22,13 @@ void ListImportContext::CloseSourceList() {
 }
 
 std::int32_t ListImportContext::SourceListOf(const SimpleList* list) const {
-    // The openers less those that are items of the list, found in one pass over its items: lists
-    // nested in each other keep every opener in the one document list, and a search of its items
-    // for each open list cost, over all the items, the cube of the depth.
-    std::unordered_set<const SimpleParagraph*> unlisted;
-    for (const auto& open : m_open) {
-        unlisted.insert(open.second);
-    }
-    if (list != nullptr) {
-        for (const SimpleParagraph* item : list->GetItems()) {
-            unlisted.erase(item);
-        }
-    }
+    // The innermost opener that is not an item of the list: lists nested in each other keep
+    // every opener in the one document list, so only the opener's own list is looked at, and the
+    // cost stays with the depth, whatever the number of items.
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
-        if (unlisted.count(it->second) != 0) {
+        const SimpleListItemInfo* info =
+            it->second != nullptr ? it->second->GetListInfo() : nullptr;
+        if (list == nullptr || info == nullptr || info->GetList() != list) {
             return it->first;
         }
     }

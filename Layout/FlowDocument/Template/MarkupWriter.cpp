@@ -42,6 +42,11 @@ constexpr const char* kListDeclarations[6] = {
     "list-style: lower-roman",
 };
 
+// Lists indent their items by a step per level down to this many levels; deeper lists keep the
+// indent of the last, so that deep nesting cannot push the text off the page.
+constexpr std::int32_t kIndentedListLevels = 9;
+constexpr double kListIndentStep = 36.0;
+
 bool EqualsIgnoringCase(StringRef a, const char* b) {
     const std::string_view left(a.Data(), a.Length());
     const std::string_view right(b);
@@ -239,7 +244,25 @@ std::int32_t HTMLToLayout::StyleLevel() const {
     return std::min(m_list_level, Layout::kMaxListLevels - 1);
 }
 
+bool HTMLToLayout::TooDeep(std::size_t depth, std::size_t bound) {
+    if (depth < bound) {
+        return false;
+    }
+    if (!m_reported_depth && m_sink != nullptr) {
+        m_sink->Report(ConcatArg("Markup nested deeper than ") + static_cast<std::int32_t>(bound) +
+                           " levels is flattened",
+                       kParseErrorCategory, __LINE__, kFile, Layout::RunInfoSink::kWarning);
+    }
+    m_reported_depth = true;
+    return true;
+}
+
 Layout::SimpleListStyleLevel* HTMLToLayout::BeginList(bool ordered) {
+    if (m_flattened_lists != 0 ||
+        TooDeep(static_cast<std::size_t>(m_list_level + 1), Layout::kMaxListLevels)) {
+        ++m_flattened_lists;
+        return nullptr;
+    }
     ++m_list_level;
     m_imports.OpenSourceList(CurrentParagraph());
     if (m_list_style == nullptr) {
@@ -254,7 +277,7 @@ Layout::SimpleListStyleLevel* HTMLToLayout::BeginList(bool ordered) {
     level.SetOrdered(ordered);
     level.SetParagraphStyle(CurrentParagraph()->GetStyleManager().CreateParagraphStyle());
     Layout::iParagraphStyle* marker = level.GetParagraphStyle().Resolve();
-    marker->SetStartIndent(36.0 * (index + 1));
+    marker->SetStartIndent(kListIndentStep * (std::min(index, kIndentedListLevels - 1) + 1));
     marker->SetTextIndent(-18);
     ApplyCSS(kListDeclarations[index % 3 + (ordered ? 3 : 0)], nullptr, &level,
              &m_document.GetDefaultStyle());
@@ -293,6 +316,10 @@ void HTMLToLayout::BeginListItem() {
 }
 
 void HTMLToLayout::EndList() {
+    if (m_flattened_lists != 0) {
+        --m_flattened_lists;
+        return;
+    }
     if (m_list_level < 0) {
         return;
     }
@@ -368,6 +395,18 @@ Layout::iTextStyle& HTMLToLayout::ElementTextStyle() {
 }
 
 void HTMLToLayout::StartElement(const MarkupElement& element) {
+    if (m_flattened_elements != 0 || TooDeep(m_node_stack.size(), kMaxNesting)) {
+        // A flattened element opens nothing, but a paragraph, heading or list item still starts
+        // a paragraph of its own, so that the words of flattened blocks stay apart.
+        ++m_flattened_elements;
+        if (element.m_tag == HTMLTag::kLi) {
+            BeginListItem();
+        } else if (element.m_tag == HTMLTag::kP ||
+                   (element.m_tag >= HTMLTag::kH1 && element.m_tag <= HTMLTag::kH6)) {
+            BeginParagraph(m_base_style);
+        }
+        return;
+    }
     m_node_stack.push_back(HTMLStackEntry{element.m_tag, nullptr});
     Layout::SimpleListStyleLevel* level = nullptr;
     switch (element.m_tag) {
@@ -438,6 +477,10 @@ void HTMLToLayout::StartElement(const MarkupElement& element) {
 }
 
 void HTMLToLayout::EndElement(const MarkupElement& element) {
+    if (m_flattened_elements != 0) {
+        --m_flattened_elements;
+        return;
+    }
     if (!(!m_node_stack.empty() && m_node_stack.back().m_tag == element.m_tag)) {
         RaiseTemplateError("!m_node_stack.empty() && m_node_stack.back().m_tag == el.m_tag", 420,
                            "Layout/FlowDocument/Template/HTMLToLayout", "EndElement",

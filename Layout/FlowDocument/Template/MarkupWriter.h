@@ -42,6 +42,11 @@ void InsertMarkup(StringRef text, std::int32_t kind, Layout::SimpleFlowDocument&
 
 class HTMLToLayout : public HTMLHandler {
 public:
+    // How deep elements nest in the markup that is followed; what lies deeper is flattened into
+    // what holds it, so that no walk of the input grows with its depth. Lists follow the levels a
+    // list style has: deeper lists share its last level.
+    static constexpr std::size_t kMaxNesting = 4096;
+
     HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
                  Layout::RunInfoSink* sink);
     ~HTMLToLayout() override;
@@ -90,6 +95,9 @@ private:
     void LoadFrom(Layout::iContentElement* paragraph);
     // The own style of the nearest entry that has one, else the base paragraph style.
     const Layout::iTextStyle& EnclosingStyle() const;
+    // Whether an element or list opened now at `depth` would lie at `bound` or deeper; the first
+    // time, says in the run information that the deeper markup is flattened.
+    bool TooDeep(std::size_t depth, std::size_t bound);
 
     Layout::RunInfoSink* m_sink = nullptr;
     Layout::StyleHandle m_base_style;
@@ -105,6 +113,11 @@ private:
     // The HTML or Markdown lists open, by which list items settle in the document's lists.
     Layout::ListImportContext m_imports;
     bool m_paragraph_open = true;
+    // The elements and lists opened beyond the nesting bound: their content goes into what holds
+    // them, and their ends close nothing.
+    std::uint32_t m_flattened_elements = 0;
+    std::uint32_t m_flattened_lists = 0;
+    bool m_reported_depth = false;
 };
 
 }  // namespace Template

@@ -215,6 +215,25 @@ TEST(HTMLInput, ListsNestedPastTheLevelLimitShareTheLastLevel) {
     EXPECT_EQ(item->GetList()->GetListStyle()->GetLevelCount(), Layout::kMaxListLevels);
 }
 
+TEST(HTMLInput, ElementsNestedPastTheBoundAreFlattenedWithOneWarning) {
+    // Past the bound, inline elements add nothing and a paragraph still starts its own, in the
+    // base style as every paragraph does.
+    const std::size_t depth = Template::HTMLToLayout::kMaxNesting + 10;
+    std::string html;
+    for (std::size_t i = 0; i < depth; ++i) {
+        html += "<b>";
+    }
+    html += "x<p>y</p><i>z</i>";
+    for (std::size_t i = 0; i < depth; ++i) {
+        html += "</b>";
+    }
+    const Inserted inserted = InsertHtml(html);
+    EXPECT_EQ("", inserted.m_error);
+    EXPECT_EQ("[*x*][yz]", inserted.m_paragraphs);
+    EXPECT_EQ(std::vector<std::string>{"Markup nested deeper than 4096 levels is flattened"},
+              inserted.m_warnings);
+}
+
 TEST(HTMLInput, HeadingsTakeTheNearestNamedHeadingStyle) {
     MarkupDocument fixture;
     Layout::iStyleManager& store = fixture.m_document.GetStyleManager();
