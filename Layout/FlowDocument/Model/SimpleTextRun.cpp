@@ -1,5 +1,6 @@
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Common/ExceptionKinds.h"
@@ -170,7 +171,7 @@ void SimpleTextRun::SetText(StringRef text) {
     if (text == GetText()) {
         return;
     }
-    if (text.Length() > m_length) {
+    if (text.Length() > m_capacity) {
         BasicAllocator& allocator = m_provider->GetAllocator();
         char* buffer = static_cast<char*>(allocator.Allocate(text.Length()));
         std::memcpy(buffer, text.Data(), text.Length());
@@ -178,6 +179,7 @@ void SimpleTextRun::SetText(StringRef text) {
             allocator.Free(m_text);
         }
         m_text = buffer;
+        m_capacity = text.Length();
     } else if (text.Length() != 0) {
         std::memmove(m_text, text.Data(), text.Length());
     }
@@ -197,19 +199,28 @@ void SimpleTextRun::InsertText(StringRef text, std::uint32_t position) {
         throw Common::BadAllocException("(total <= 0xFFFFFFF0u)", 171, kFile, "InsertText",
                                         "Bad Allocation");
     }
-    BasicAllocator& allocator = m_provider->GetAllocator();
-    char* buffer = static_cast<char*>(allocator.Allocate(static_cast<std::uint32_t>(total)));
-    if (position != 0) {
-        std::memcpy(buffer, m_text, position);
+    if (total <= m_capacity) {
+        std::memmove(m_text + position + text.Length(), m_text + position, m_length - position);
+        std::memcpy(m_text + position, text.Data(), text.Length());
+    } else {
+        const std::uint64_t room = std::min<std::uint64_t>(
+            std::max<std::uint64_t>(total, std::uint64_t(m_capacity) + m_capacity / 2),
+            0xFFFFFFF0u);
+        BasicAllocator& allocator = m_provider->GetAllocator();
+        char* buffer = static_cast<char*>(allocator.Allocate(static_cast<std::uint32_t>(room)));
+        if (position != 0) {
+            std::memcpy(buffer, m_text, position);
+        }
+        std::memcpy(buffer + position, text.Data(), text.Length());
+        if (m_length > position) {
+            std::memcpy(buffer + position + text.Length(), m_text + position, m_length - position);
+        }
+        if (m_text != nullptr) {
+            allocator.Free(m_text);
+        }
+        m_text = buffer;
+        m_capacity = static_cast<std::uint32_t>(room);
     }
-    std::memcpy(buffer + position, text.Data(), text.Length());
-    if (m_length > position) {
-        std::memcpy(buffer + position + text.Length(), m_text + position, m_length - position);
-    }
-    if (m_text != nullptr) {
-        allocator.Free(m_text);
-    }
-    m_text = buffer;
     m_length = static_cast<std::uint32_t>(total);
     MarkTextChanged(text);
 }

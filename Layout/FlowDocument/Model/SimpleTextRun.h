@@ -106,6 +106,9 @@ private:
     iResourceProvider* m_provider;
     char* m_text = nullptr;
     std::uint32_t m_length = 0;
+    // The bytes m_text holds room for: text added at the end grows it by half again at least,
+    // so that a run built by many additions costs time and memory in proportion to its length.
+    std::uint32_t m_capacity = 0;
     StyleHandle m_style;
 };
 
