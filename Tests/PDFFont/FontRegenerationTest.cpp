@@ -28,6 +28,7 @@
 #include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/PDFFont/StandardFontResources.h"
+#include "Tests/Support/CMapCodeRanges.h"
 #include "Tests/Support/FileBytes.h"
 #include "Tests/Support/OpenTestPdf.h"
 
@@ -291,6 +292,25 @@ TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {
               report.fonts.find("CID Type 0C       Identity-H       yes yes yes"))
         << report.fonts;
     EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
+}
+
+// A font of two-byte codes and the four-byte surrogate pair of an emoji: the saved file is clean
+// and mutool reads both characters through the ToUnicode map, whose ranges hold every code.
+// (pdftotext takes no code above two bytes from the ToUnicode map of a CID font, and so reads
+// only the letter.)
+TEST_F(FontRegenerationTest, TwoAndFourByteCodesReadBackThroughTheToUnicodeMap) {
+    const Font font = Helvetica(0);
+    const std::uint32_t number = font.GetSDFObj()->GetObjNum();
+    TType::CFFWriter writer;
+    GenerateAndReplaceFont(Doc(), font.GetSDFObj(), {{'A', 2}, {0x1F600, 4}}, "0", writer, false);
+    SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
+    EXPECT_EQ(std::vector<std::string>(),
+              TestSupport::CodesOutsideTheRanges(Decoded(*Entry(type0, "ToUnicode"))));
+    const testing::ReaderReport report =
+        testing::SaveFontPage(Doc(), type0, "BT /F1 24 Tf 10 40 Td <0041D83DDE00> Tj ET");
+    EXPECT_TRUE(report.qpdf_clean);
+    EXPECT_NE(std::string::npos, report.mupdf_text.find("A\xF0\x9F\x98\x80")) << report.mupdf_text;
+    EXPECT_NE(std::string::npos, report.text.find("A")) << report.text;
 }
 
 // The replaced fonts go with the pass: a save that removes nothing (flags 0) and an incremental
