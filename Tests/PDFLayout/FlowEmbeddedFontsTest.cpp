@@ -1,11 +1,15 @@
 // The fonts that a flow document's layout embeds, read back from the saved file by independent
-// readers: every code of a ToUnicode map lies in one of the map's code ranges, byte by byte, and
-// pdftotext reads Latin, Chinese and an emoji back without a warning.
+// readers: pdffonts finds every font an embedded subset named with a tag of six capital letters
+// that the same text gives again; every code of a ToUnicode map lies in one of the map's code
+// ranges, byte by byte, and pdftotext reads Latin, Chinese and an emoji back without a warning.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +45,7 @@ const char* const kChinese = "我很喜欢苹果、香蕉和橘子，每天都�
 class FlowEmbeddedFontsTest : public ::testing::Test {
 protected:
     ~FlowEmbeddedFontsTest() override {
-        for (const char* suffix : {"-1.pdf", "-qdf.pdf"}) {
+        for (const char* suffix : {"-1.pdf", "-2.pdf", "-qdf.pdf"}) {
             std::filesystem::remove(m_base + suffix);
         }
     }
@@ -84,12 +88,50 @@ protected:
         return path;
     }
 
+    // The rows of pdffonts after its two heading lines, each split at its blanks.
+    static std::vector<std::vector<std::string>> FontRows(const std::string& path) {
+        std::string output;
+        EXPECT_EQ(0, Testing::RunCommand("pdffonts " + path, output)) << output;
+        std::istringstream in(output);
+        std::vector<std::vector<std::string>> rows;
+        int line = 0;
+        for (std::string row; std::getline(in, row);) {
+            if (++line > 2) {
+                std::istringstream fields(row);
+                rows.emplace_back(std::istream_iterator<std::string>(fields),
+                                  std::istream_iterator<std::string>());
+            }
+        }
+        return rows;
+    }
+
     const std::string m_base =
         (std::filesystem::temp_directory_path() / ("flow-fonts-" + std::to_string(getpid())))
             .string();
     const std::string m_dejavu = ReadFile(DEJAVU_SANS_TTF);
     const std::string m_microhei = ReadFile(WQY_MICROHEI_TTC);
 };
+
+TEST_F(FlowEmbeddedFontsTest, EveryFontIsASubsetWithATagThatTheSameTextGivesAgain) {
+    const std::vector<std::vector<std::string>> first = FontRows(LayOutAndSave("-1.pdf"));
+    ASSERT_EQ(2u, first.size());
+    std::vector<std::string> names;
+    for (const std::vector<std::string>& row : first) {
+        // Name, type words, encoding, then emb, sub, uni, object number and generation.
+        ASSERT_GE(row.size(), 8u);
+        SCOPED_TRACE(row[0]);
+        EXPECT_TRUE(std::regex_match(row[0], std::regex("[A-Z]{6}\\+.+")));
+        EXPECT_EQ("yes", row[row.size() - 5]);
+        EXPECT_EQ("yes", row[row.size() - 4]);
+        EXPECT_EQ("yes", row[row.size() - 3]);
+        names.push_back(row[0]);
+    }
+    EXPECT_NE(names[0].substr(0, 6), names[1].substr(0, 6));
+    const std::vector<std::vector<std::string>> second = FontRows(LayOutAndSave("-2.pdf"));
+    ASSERT_EQ(2u, second.size());
+    EXPECT_EQ(names[0], second[0][0]);
+    EXPECT_EQ(names[1], second[1][0]);
+}
 
 TEST_F(FlowEmbeddedFontsTest, ToUnicodeCodesLieInTheirCodeRangesAndReadBack) {
     const std::string path = LayOutAndSave("-1.pdf");
