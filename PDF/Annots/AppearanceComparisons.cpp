@@ -406,8 +406,10 @@ bool AppearanceFingerprint::ReadLevel(ElementReader& reader, const Matrix2D& mat
                                      static_cast<std::size_t>(element->GetTextDataSize()));
                     const GState& gs = *element->GetGState();
                     const Font font = gs.GetFont();
+                    // The font by its name without a subset tag: the saves of a document tag
+                    // the subsets of its fonts, which draw as the fonts they were made from.
                     if (font.GetSDFObj() != nullptr) {
-                        item += font.GetName();
+                        item += font.IsSubsetted() ? font.GetName() + 7 : font.GetName();
                     }
                     char size[64];
                     std::snprintf(size, sizeof size, "%f", gs.GetFontSize());

@@ -88,27 +88,32 @@ Element* ElementBuilder::CreateImage(const Image& image, double x, double y, dou
 }
 
 Element* ElementBuilder::CreateMarkedContentBegin(const char* tag, SDF::Obj* properties) {
+    m_builder->PrepareNewElement();
     m_builder->MakeMarkedContentBegin(tag, properties);
     return m_builder;
 }
 
 Element* ElementBuilder::CreateMarkedContentBeginOwned(const char* tag,
                                                        std::unique_ptr<SDF::Obj>& properties) {
+    m_builder->PrepareNewElement();
     m_builder->MakeMarkedContentBeginOwned(tag, std::move(properties));
     return m_builder;
 }
 
 Element* ElementBuilder::CreateMarkedContentPoint(const char* tag, SDF::Obj* properties) {
+    m_builder->PrepareNewElement();
     m_builder->MakeMarkedContentPoint(tag, properties);
     return m_builder;
 }
 
 Element* ElementBuilder::CreateMarkedContentPointWithDict(const char* tag) {
+    m_builder->PrepareNewElement();
     m_builder->MakeMarkedContentPointWithDict(tag);
     return m_builder;
 }
 
 Element* ElementBuilder::CreateMarkedContentEnd() {
+    m_builder->PrepareNewElement();
     m_builder->MakeMarkedContentEnd();
     return m_builder;
 }

@@ -81,8 +81,10 @@ public:
     // missing: Image with BitsPerComponent, else Form); gives 1, keeping no XObject, for
     // any other subtype and for forms with /Subtype2 /PS.
     std::int32_t InitXObject(SDF::Obj* xobject);
-    // The marked-content elements: a new owned tag; properties that stay the caller's, or
-    // that pass to the element.
+    // The marked-content elements, made of the element as it stands: a new owned tag;
+    // properties that stay the caller's, or that pass to the element. They leave the pending
+    // transform alone, so that a transformation read before BMC, BDC, MP, DP or EMC goes out
+    // with that element; a creator of a new element prepares it first.
     void MakeMarkedContentBegin(const char* tag, SDF::Obj* properties);
     void MakeMarkedContentBeginOwned(const char* tag, std::unique_ptr<SDF::Obj> properties);
     void MakeMarkedContentPoint(const char* tag, SDF::Obj* properties);

@@ -48,7 +48,6 @@ void ElementBuilderImpl::SetOwnedTag(const char* tag) {
 }
 
 void ElementBuilderImpl::MakeMarkedContentBegin(const char* tag, SDF::Obj* properties) {
-    PrepareNewElement();
     SetOwnedTag(tag);
     if (properties != nullptr) {
         mp_owned_properties.reset();
@@ -60,7 +59,6 @@ void ElementBuilderImpl::MakeMarkedContentBegin(const char* tag, SDF::Obj* prope
 
 void ElementBuilderImpl::MakeMarkedContentBeginOwned(const char* tag,
                                                      std::unique_ptr<SDF::Obj> properties) {
-    PrepareNewElement();
     SetOwnedTag(tag);
     mp_owned_properties = std::move(properties);
     mp_properties = mp_owned_properties.get();
@@ -69,7 +67,6 @@ void ElementBuilderImpl::MakeMarkedContentBeginOwned(const char* tag,
 }
 
 void ElementBuilderImpl::MakeMarkedContentPoint(const char* tag, SDF::Obj* properties) {
-    PrepareNewElement();
     SetOwnedTag(tag);
     if (properties != nullptr) {
         mp_owned_properties.reset();
@@ -80,17 +77,14 @@ void ElementBuilderImpl::MakeMarkedContentPoint(const char* tag, SDF::Obj* prope
 }
 
 void ElementBuilderImpl::MakeMarkedContentPointWithDict(const char* tag) {
-    std::unique_ptr<SDF::Obj> dict = std::make_unique<SDF::Dict>();
-    PrepareNewElement();
     SetOwnedTag(tag);
-    mp_owned_properties = std::move(dict);
+    mp_owned_properties = std::make_unique<SDF::Dict>();
     mp_properties = mp_owned_properties.get();
     m_element_type = e_marked_content_point;
     m_ready = true;
 }
 
 void ElementBuilderImpl::MakeMarkedContentEnd() {
-    PrepareNewElement();
     mp_owned_tag.reset();
     mp_tag = nullptr;
     mp_properties = nullptr;

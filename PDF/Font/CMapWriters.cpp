@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -42,11 +43,38 @@ SDF::Obj* StreamOf(SDF::SDFDoc& doc, Filters::MemoryFilter& memory) {
                                     NewFlateEncoder());
 }
 
-struct Run {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::uint32_t length;
-};
+// The code ranges of the Encoding CMap of a regenerated font, which has two-byte codes and the
+// four-byte surrogate pairs of code points above U+FFFF.
+const char* const kTwoAndFourByteRanges[] = {"<0000> <D7FF>\n", "<D800DC00> <DBFFDFFF>\n",
+                                             "<E000> <FFFF>\n"};
+
+// The codespace ranges of a ToUnicode CMap of the used codes, one line each: every code of each
+// length used lies in one, byte by byte. Codes of one, two and three bytes take all codes of
+// their length; four-byte codes are the surrogate pairs of code points above U+FFFF, and beside
+// them the two-byte codes leave out the surrogates, as the Encoding CMap of such a font does, so
+// that no two-byte range begins a four-byte code.
+std::vector<const char*> CodeRanges(const std::map<std::uint32_t, std::uint32_t>& used_codes) {
+    bool lengths[5] = {false, false, false, false, false};
+    for (const auto& used : used_codes) {
+        lengths[used.second < 4 ? used.second : 4] = true;
+    }
+    std::vector<const char*> ranges;
+    if (lengths[1]) {
+        ranges.emplace_back("<00> <FF>\n");
+    }
+    if (lengths[2] && lengths[4]) {
+        ranges.insert(ranges.end(), std::begin(kTwoAndFourByteRanges),
+                      std::end(kTwoAndFourByteRanges));
+    } else if (lengths[2]) {
+        ranges.emplace_back("<0000> <FFFF>\n");
+    } else if (lengths[4]) {
+        ranges.emplace_back("<D800DC00> <DBFFDFFF>\n");
+    }
+    if (lengths[3]) {
+        ranges.emplace_back("<000000> <FFFFFF>\n");
+    }
+    return ranges;
+}
 
 }  // namespace
 
@@ -54,7 +82,6 @@ SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
                              const std::map<std::uint32_t, std::uint32_t>& used_codes,
                              const Font& font, bool* long_codes) {
     std::vector<std::pair<std::uint32_t, UString>> entries;
-    std::vector<Run> runs;
     for (const auto& used : used_codes) {
         std::uint16_t units[10];
         std::int32_t count = 0;
@@ -62,14 +89,9 @@ SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
         if (mapped || (count == 1 && units[0] == 0xE000 + used.first)) {
             entries.emplace_back(used.first, UString(units, count < 10 ? count : 10));
         }
-        if (runs.empty() || runs.back().length != used.second) {
-            runs.push_back({used.first, used.first, used.second});
-        } else {
-            runs.back().last = used.first;
-        }
     }
     if (long_codes != nullptr) {
-        *long_codes = !runs.empty() && runs.back().length >= 3;
+        *long_codes = !used_codes.empty() && used_codes.rbegin()->second >= 3;
     }
     Filters::MemoryFilter memory(8096, false);
     {
@@ -80,10 +102,11 @@ SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
                 "1 begincodespacerange\n<00> <00>\nendcodespacerange\n\n1 beginbfchar\n"
                 "<00> <0000>\n");
         } else {
-            writer.WriteCString(std::to_string(runs.size()).c_str());
+            const std::vector<const char*> ranges = CodeRanges(used_codes);
+            writer.WriteCString(std::to_string(ranges.size()).c_str());
             writer.WriteCString(" begincodespacerange\n");
-            for (const Run& run : runs) {
-                WriteCMapCodeRange(writer, run.first, run.last, run.length);
+            for (const char* range : ranges) {
+                writer.WriteCString(range);
             }
             writer.WriteCString("endcodespacerange\n\n");
             writer.WriteCString(std::to_string(entries.size()).c_str());
@@ -109,9 +132,11 @@ SDF::Obj* WriteEncodingCMap(SDF::SDFDoc& doc, const std::vector<std::uint32_t>& 
     {
         Filters::FilterWriter writer(&memory);
         writer.WriteCString(kHeader);
-        writer.WriteCString(
-            "\n3 begincodespacerange\n<0000> <D7FF>\n<D800DC00> <DBFFDFFF>\n<E000> <FFFF>\n"
-            "endcodespacerange\n\n");
+        writer.WriteCString("\n3 begincodespacerange\n");
+        for (const char* range : kTwoAndFourByteRanges) {
+            writer.WriteCString(range);
+        }
+        writer.WriteCString("endcodespacerange\n\n");
         std::uint32_t i = 1;
         while (i < count) {
             std::uint32_t size = count - i < 100 ? count - i : 100;

@@ -21,10 +21,11 @@ class Font;
 namespace Fnt {
 
 // A new Flate-compressed stream of the ToUnicode CMap of `used_codes` (char code to its length
-// in bytes, 1 to 4): one codespace range per run of codes of one length and one bfchar entry
-// per code the font maps (or whose private-use value E000 + code it gives). `long_codes` (none:
-// not wanted) tells whether the last run has codes of 3 or 4 bytes. Raises "Bad font" for an
-// empty font and the Unicode exception for a 4-byte code that is no code point.
+// in bytes, 1 to 4, a 4-byte code the code point above U+FFFF whose surrogate pair it is): the
+// codespace ranges that hold every code of each length byte by byte, and one bfchar entry per
+// code the font maps (or whose private-use value E000 + code it gives). `long_codes` (none: not
+// wanted) tells whether the last code has 3 or 4 bytes. Raises "Bad font" for an empty font and
+// the Unicode exception for a 4-byte code that is no code point.
 SDF::Obj* WriteToUnicodeCMap(SDF::SDFDoc& doc,
                              const std::map<std::uint32_t, std::uint32_t>& used_codes,
                              const Font& font, bool* long_codes);

@@ -1,7 +1,6 @@
 #include "PDF/Font/FontRegeneration.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <set>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "Common/Exception.h"
+#include "Common/HashingSerializer.h"
 #include "Common/StringRef.h"
 #include "Common/Warning.h"
 #include "Filters/FlateEncode.h"
@@ -86,8 +86,8 @@ void PutNumberOrDefault(SDF::Obj* target, SDF::Obj* source, const char* key, dou
 }
 
 // The descriptor of the new font: copies of the old descriptor's entries but the font files and
-// the private keys, with the keys a CIDFont descriptor needs.
-SDF::Obj* WriteDescriptor(SDF::SDFDoc& doc, const Font& font, const std::string& base_name) {
+// the private keys, with the keys a CIDFont descriptor needs but its /FontName.
+SDF::Obj* WriteDescriptor(SDF::SDFDoc& doc, const Font& font) {
     SDF::Obj* const old = font.GetDescriptor();
     SDF::Obj* const descriptor = doc.AddObj(new SDF::Dict());
     if (SDF::ObjIsDict(old)) {
@@ -103,7 +103,6 @@ SDF::Obj* WriteDescriptor(SDF::SDFDoc& doc, const Font& font, const std::string&
         descriptor->Erase(SDF::Name(key));
     }
     descriptor->PutName("Type", "FontDescriptor");
-    descriptor->PutName("FontName", base_name.c_str());
     PutNumberOrDefault(descriptor, old, "Flags", 4);
     const Fnt::FontRect box = font.GetBBox();
     SDF::Obj* const bbox = descriptor->PutArray("FontBBox");
@@ -137,16 +136,37 @@ SDF::Obj* WriteOneByteEncoding(SDF::SDFDoc& doc, SDF::Obj* system_info) {
     return stream;
 }
 
-// Six capital letters from the C library's generator (which the library seeds at start) and
-// "+".
-std::string SubsetTag() {
-    std::string tag;
-    for (int i = 0; i < 6; ++i) {
-        const double r = static_cast<double>(std::rand()) / 2147483647.0;
-        tag += static_cast<char>('A' + static_cast<int>(r * 25));
+// The subset tag of a program's glyphs: six capital letters and "+" from a digest of the font's
+// name and of every glyph's code, CID, width and outline, so that the same subset gets the same
+// tag in every save and different subsets of one font, with all likelihood, different ones.
+class SubsetTag {
+public:
+    explicit SubsetTag(const std::string& base_name) : m_digest(true) {
+        m_digest.PutString(StringRef(), StringRef(base_name));
     }
-    return tag + "+";
-}
+    void AddGlyph(std::uint32_t code, std::uint32_t cid, double width,
+                  const std::vector<std::uint8_t>& operators, const std::vector<double>& points) {
+        m_digest.PutUInt32(StringRef(), code);
+        m_digest.PutUInt32(StringRef(), cid);
+        m_digest.PutDouble(StringRef(), width);
+        m_digest.PutString(StringRef(), StringRef(reinterpret_cast<const char*>(operators.data()),
+                                                  static_cast<std::uint32_t>(operators.size())));
+        for (const double point : points) {
+            m_digest.PutDouble(StringRef(), point);
+        }
+    }
+    std::string Text() {
+        std::uint32_t digest = m_digest.GetHash();
+        std::string tag;
+        for (int i = 0; i < 6; ++i, digest /= 26) {
+            tag += static_cast<char>('A' + digest % 26);
+        }
+        return tag + "+";
+    }
+
+private:
+    HashingSerializer m_digest;
+};
 
 // /CIDSet of the new font's descriptor: the glyphs its program holds, blank ones included.
 void PutCIDSet(SDF::SDFDoc& doc, SDF::Obj* type0, SDF::Obj* descriptor) {
@@ -211,8 +231,7 @@ std::vector<std::uint8_t> WriteCIDSet(const std::set<std::uint16_t>& glyphs) {
 }
 
 void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodeMap& used,
-                            const std::string& suffix, TType::CFFWriter& writer,
-                            bool add_subset_tag) {
+                            const std::string& suffix, TType::CFFWriter& writer, bool add_cid_set) {
     if (font_dict == nullptr || !font_dict->IsIndirect()) {
         return;
     }
@@ -254,21 +273,16 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
         }
     }
 
+    // The name without the tag of an earlier subset: the new program is a subset of its own.
     std::string base_name = NameText(Entry(font_dict, "BaseFont"));
-    if (!add_subset_tag) {
-        const std::size_t plus = base_name.find('+');
-        if (plus != std::string::npos) {
-            base_name.erase(0, plus + 1);
-        }
-    } else if (!font.IsSubsetted()) {
-        base_name.insert(0, SubsetTag());
+    if (font.IsSubsetted()) {
+        base_name.erase(0, 7);
     }
-    type0->PutName("BaseFont", base_name.c_str());
+    SubsetTag tag(base_name);
     SDF::Obj* const cid_font = doc.AddObj(new SDF::Dict());
     type0->PutArray("DescendantFonts")->PushBack(cid_font);
     cid_font->PutName("Type", "Font");
     cid_font->PutName("Subtype", "CIDFontType0");
-    cid_font->PutName("BaseFont", base_name.c_str());
 
     SDF::Obj* const old_info = Entry(descendant_dict, "CIDSystemInfo");
     if (!simple) {
@@ -287,7 +301,7 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
         }
     }
 
-    SDF::Obj* const descriptor = WriteDescriptor(doc, font, base_name);
+    SDF::Obj* const descriptor = WriteDescriptor(doc, font);
     cid_font->Put(SDF::Name("FontDescriptor"), descriptor);
     Fnt::WidthRunBuilder widths(cid_font->PutArray("W"));
     if (descendant_dict != nullptr) {
@@ -337,7 +351,12 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
         }
         writer.AddGlyph(width * units / 1000, operators.data(), operators.size(), points.data(),
                         points.size());
+        tag.AddGlyph(code, cid, width, operators, points);
     }
+    const std::string name = tag.Text() + base_name;
+    type0->PutName("BaseFont", name.c_str());
+    cid_font->PutName("BaseFont", name.c_str());
+    descriptor->PutName("FontName", name.c_str());
 
     SDF::Obj* const keep_box = Entry(font_dict, "_qelKeepAscentDescentBox");
     if (keep_box != nullptr && keep_box->IsBool() && keep_box->GetBool()) {
@@ -368,7 +387,7 @@ void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCod
         encoding->Put(SDF::Name("CIDSystemInfo"), Entry(cid_font, "CIDSystemInfo")->Clone());
         type0->Put(SDF::Name("Encoding"), encoding);
     }
-    if (add_subset_tag) {
+    if (add_cid_set) {
         PutCIDSet(doc, type0, descriptor);
     }
 

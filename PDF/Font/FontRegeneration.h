@@ -1,7 +1,8 @@
 // Font regeneration and the pre-save font pass: the fonts the library made while the document
 // was open (kept in its font registry) lose the library's private keys, and each one that
 // records its used codes in "_Subst" is replaced, under its own object number, by an embedded
-// Type 0 font with a CID-keyed CFF program of exactly those glyphs, its widths and ToUnicode.
+// subset: a Type 0 font with a CID-keyed CFF program of exactly those glyphs, its subset tag,
+// widths and ToUnicode.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +40,13 @@ void RegenerateSubstFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, std::int32_t& co
 // under the font's object number; the old font, then under the new font's former number, is
 // freed with every object that only it used (neither the new font nor a font still in the
 // registry), so that no save writes the old program; their values stay with the document, so that
-// a handle held across the pass still reads them. With `add_subset_tag` the base name of a font
-// that is not subsetted yet gets six random capital letters (the C library's generator) and "+",
-// and the descriptor a /CIDSet of the program's glyphs; without it a tag is dropped. Reports "Bad
-// font" to the warning hook and leaves the font as it was for a Type 0 font without /Encoding
-// or descendant.
+// a handle held across the pass still reads them. The new font is a subset: its base name is the
+// old one, without the tag of an earlier subset, after a tag of six capital letters and "+" that
+// the name and the glyphs of the program give, the same for the same subset. With `add_cid_set`
+// the descriptor gets a /CIDSet of the program's glyphs. Reports "Bad font" to the warning hook
+// and leaves the font as it was for a Type 0 font without /Encoding or descendant.
 void GenerateAndReplaceFont(SDF::SDFDoc& doc, SDF::Obj* font_dict, const UsedCodeMap& used,
-                            const std::string& suffix, TType::CFFWriter& writer,
-                            bool add_subset_tag);
+                            const std::string& suffix, TType::CFFWriter& writer, bool add_cid_set);
 
 // The /CIDSet bitmap of the glyphs: (largest + 8) / 8 bytes, glyph g the bit 0x80 >> (g % 8) of
 // byte g / 8. Empty for no glyphs.

@@ -1,5 +1,5 @@
-// Text pieces of ToUnicode CMaps: a code-range line and a Unicode text as a hexadecimal string
-// of UTF-16 units.
+// Text pieces of ToUnicode CMaps: a code and a Unicode text as a hexadecimal string of UTF-16
+// units.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,6 @@ namespace PDF {
 // points and values above U+10FFFF raise the Unicode exception; other lengths are taken as 4 when
 // above it and write no digits at 0.
 void WriteCMapCode(Filters::FilterWriter& writer, std::uint32_t code, std::uint32_t length);
-// Writes "<first> <last>" and a line feed, each code as WriteCMapCode writes it.
-void WriteCMapCodeRange(Filters::FilterWriter& writer, std::uint32_t first, std::uint32_t last,
-                        std::uint32_t length);
 // Writes "<", four upper-case hexadecimal digits per UTF-16 unit of the text, and ">"; no
 // byte-order mark, no line breaks ("<>" for the empty text).
 void WriteUTF16HexString(Filters::FilterWriter& writer, const UString& text);

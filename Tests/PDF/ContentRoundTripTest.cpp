@@ -1,14 +1,17 @@
 // Content read by the element reader and written back by the element writer: an inline image
-// byte for byte, and whole pages in place of their content, which stay valid and keep their text.
+// byte for byte, whole pages in place of their content, which stay valid and keep their text, and
+// text placed by a transformation read just before a marked-content operator.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,18 @@ std::string TextOf(const TempFile& file) {
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("pdftotext " + file.Path() + " -", output)) << output;
     return output;
+}
+
+// The word boxes pdftotext -bbox finds in the file, each as its listing line gives it.
+std::vector<std::string> WordBoxesOf(const TempFile& file) {
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext -bbox " + file.Path() + " -", output)) << output;
+    const std::regex word("<word [^>]*>[^<]*</word>");
+    std::vector<std::string> words;
+    for (std::sregex_iterator it(output.begin(), output.end(), word), end; it != end; ++it) {
+        words.push_back(it->str());
+    }
+    return words;
 }
 
 class ContentRoundTripTest : public ::testing::Test {
@@ -213,6 +228,60 @@ TEST_F(ContentRoundTripTest, PagesWrittenInPlaceKeepTheirText) {
         const std::string text = TextOf(before);
         EXPECT_NE(std::string::npos, text.find_first_of("abcdefghijklmnopqrstuvwxyz")) << text;
         EXPECT_EQ(text, TextOf(after));
+    }
+}
+
+// A transformation read before a marked-content operator goes out with the marked-content
+// element: the text after it keeps its place, for every kind of marked content and for a
+// transformation inside marked content before its end.
+TEST_F(ContentRoundTripTest, TransformationBeforeMarkedContentKeepsTheTextInPlace) {
+    const std::string text = "BT /F0 12 Tf 0 0 Td (Moved) Tj ET";
+    const std::string cm = "1 0 0 1 152 204.8 cm ";
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"BMC", cm + "/Artifact BMC " + text + " EMC"},
+        {"BDC inline", cm + "/Span << /MCID 0 >> BDC " + text + " EMC"},
+        {"BDC named", cm + "/OC /Pr0 BDC " + text + " EMC"},
+        {"MP", cm + "/Mark MP " + text},
+        {"DP inline", cm + "/Mark << /A 1 >> DP " + text},
+        {"DP named", cm + "/Mark /Pr0 DP " + text},
+        {"EMC", "/Artifact BMC " + cm + "EMC " + text},
+        {"two in a row",
+         cm + "/P << /MCID 0 >> BDC 1 0 0 1 10 20 cm /Span BMC " + text + " EMC EMC"},
+        {"in a group", "q " + cm + "/Span << /MCID 0 >> BDC " + text + " EMC Q " + text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string original = MakeFile(
+            "/Resources << /Font << /F0 9 0 R >> /Properties << /Pr0 5 0 R >> >> /Contents 4 0 R",
+            {{4, Stream("", c.content)}, {5, "<< /Type /OCG /Name (Layer) >>"}, {9, kHelvetica}});
+        m_doc = TestSupport::OpenDoc(original);
+        {
+            ElementReader reader;
+            const std::unique_ptr<ElementReader::Scope> scope =
+                reader.ScopedBegin(PDF::Page(Page3()));
+            ElementWriter writer;
+            writer.Begin(Page3(), ElementWriter::e_replace, false, true, nullptr);
+            while (Element* const element = reader.Next()) {
+                writer.WriteElement(*element);
+            }
+            writer.End();
+        }
+        const TempFile before("marked-original", original);
+        const TempFile after("marked-written", Saved());
+        const std::vector<std::string> words = WordBoxesOf(before);
+        ASSERT_FALSE(words.empty());
+        // The moved word stands at 152 across or further.
+        double x_min = 0;
+        for (const std::string& word : words) {
+            std::smatch found;
+            ASSERT_TRUE(std::regex_search(word, found, std::regex("xMin=\"([0-9.]+)\"")));
+            x_min = std::max(x_min, std::stod(found[1]));
+        }
+        EXPECT_GE(x_min, 152) << words[0];
+        EXPECT_EQ(words, WordBoxesOf(after));
     }
 }
 

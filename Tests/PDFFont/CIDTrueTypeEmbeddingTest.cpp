@@ -334,11 +334,11 @@ TEST_F(CIDTrueTypeEmbeddingTest, CFFFaceIsAlwaysSubsetIntoACFFProgram) {
 
         const testing::ReaderReport report = testing::SaveFontPage(doc, regenerated, content);
         EXPECT_TRUE(report.qpdf_clean);
-        // An embedded CID Type 0C font with Unicode (the pass adds no subset tag).
+        // An embedded subset, a CID Type 0C font with Unicode.
         const std::size_t type = report.fonts.find("CID Type 0C");
         ASSERT_NE(std::string::npos, type) << report.fonts;
         const std::string line = report.fonts.substr(type, report.fonts.find('\n', type) - type);
-        EXPECT_NE(std::string::npos, line.find(" yes no  yes ")) << report.fonts;
+        EXPECT_NE(std::string::npos, line.find(" yes yes yes ")) << report.fonts;
         EXPECT_NE(std::string::npos, report.text.find("AO")) << report.text;
     }
 }

@@ -1,6 +1,6 @@
-// The CMaps written for regenerated fonts: the ToUnicode CMap of used codes, the Encoding CMap
-// in sections, and the merge of "__toUnicodeSup" entries into a ToUnicode CMap; each written
-// CMap reads back through the CMap reader.
+// The CMaps written for regenerated fonts: the ToUnicode CMap of used codes with codespace ranges
+// that hold them, the Encoding CMap in sections, and the merge of "__toUnicodeSup" entries into a
+// ToUnicode CMap; each written CMap reads back through the CMap reader.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "SDF/Obj.h"
 #include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/FontTestDoc.h"
+#include "Tests/Support/CMapCodeRanges.h"
 
 namespace qel {
 namespace PDF {
@@ -34,7 +35,8 @@ void MakeFont(FontTestDoc& doc) {
     doc.Object(2,
                "<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H "
                "/DescendantFonts [3 0 R] /__toUnicodeSup << /0001 65 /0203 66 /0204 (\xC3\xA9) "
-               "/0001F600 128512 >> >>")
+               "/0001F600 128512 /0003 67 /0041 68 /0480 69 /867D 70 /E005 71 /00010400 66560 "
+               "/00010203 72 >> >>")
         .Object(3,
                 "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F /FontDescriptor 4 0 R "
                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>")
@@ -42,7 +44,7 @@ void MakeFont(FontTestDoc& doc) {
         .Open();
 }
 
-TEST(ToUnicodeWriter, RunsEntriesAndLongCodes) {
+TEST(ToUnicodeWriter, RangesEntriesAndLongCodes) {
     FontTestDoc doc;
     MakeFont(doc);
     const Font font(doc.Get(2));
@@ -55,7 +57,7 @@ TEST(ToUnicodeWriter, RunsEntriesAndLongCodes) {
     const std::string text = Decoded(*stream);
     EXPECT_EQ(0u, text.find("/CIDInit /ProcSet findresource begin\n\n12 dict begin\n"));
     EXPECT_TRUE(HasLines(text,
-                         "/CMapType 2 def\n2 begincodespacerange\n<01> <01>\n<0203> <0204>\n"
+                         "/CMapType 2 def\n2 begincodespacerange\n<00> <FF>\n<0000> <FFFF>\n"
                          "endcodespacerange\n\n3 beginbfchar\n<01> <0041>\n<0203> <0042>\n"
                          "<0204> <00E9>\nendbfchar\n\nendcmap\n"))
         << text;
@@ -69,7 +71,8 @@ TEST(ToUnicodeWriter, RunsEntriesAndLongCodes) {
 
     SDF::Obj* const four = Fnt::WriteToUnicodeCMap(doc.Doc(), {{0x1F600, 4}}, font, &long_codes);
     EXPECT_TRUE(long_codes);
-    EXPECT_TRUE(HasLines(Decoded(*four), "<D83DDE00> <D83DDE00>\n"));
+    EXPECT_TRUE(HasLines(Decoded(*four),
+                         "1 begincodespacerange\n<D800DC00> <DBFFDFFF>\nendcodespacerange\n"));
     EXPECT_TRUE(HasLines(Decoded(*four), "1 beginbfchar\n<D83DDE00> <D83DDE00>\nendbfchar"));
 
     // The private-use value of an unmapped code is kept.
@@ -81,6 +84,38 @@ TEST(ToUnicodeWriter, RunsEntriesAndLongCodes) {
     EXPECT_TRUE(HasLines(empty,
                          "/CMapType 2 def\n1 begincodespacerange\n<00> <00>\n"
                          "endcodespacerange\n\n1 beginbfchar\n<00> <0000>\nendbfchar\n"));
+}
+
+// Every code of the map lies in one of its codespace ranges byte by byte, and the ranges of
+// one length take all its codes (four-byte codes: the surrogate pairs, beside which the two-byte
+// ranges leave the surrogates out).
+TEST(ToUnicodeWriter, EveryCodeLiesInADeclaredRange) {
+    struct Case {
+        const char* name;
+        std::map<std::uint32_t, std::uint32_t> codes;
+        const char* ranges;
+    } const kCases[] = {
+        {"low codes", {{0x0003, 2}, {0x0005, 2}}, "1 begincodespacerange\n<0000> <FFFF>\n"},
+        {"a low byte above the last code's",
+         {{0x0003, 2}, {0x0480, 2}, {0x867D, 2}},
+         "1 begincodespacerange\n<0000> <FFFF>\n"},
+        {"two- and four-byte codes",
+         {{0x0041, 2}, {0xE005, 2}, {0x1F600, 4}, {0x10400, 4}},
+         "3 begincodespacerange\n<0000> <D7FF>\n<D800DC00> <DBFFDFFF>\n<E000> <FFFF>\n"},
+        {"one-byte codes", {{0x01, 1}, {0x41, 1}}, "1 begincodespacerange\n<00> <FF>\n"},
+        {"three-byte codes", {{0x010203, 3}}, "1 begincodespacerange\n<000000> <FFFFFF>\n"},
+    };
+    FontTestDoc doc;
+    MakeFont(doc);
+    const Font font(doc.Get(2));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            Decoded(*Fnt::WriteToUnicodeCMap(doc.Doc(), c.codes, font, nullptr));
+        EXPECT_TRUE(HasLines(text, c.ranges)) << text;
+        EXPECT_TRUE(HasLines(text, std::to_string(c.codes.size()) + " beginbfchar\n")) << text;
+        EXPECT_EQ(std::vector<std::string>(), TestSupport::CodesOutsideTheRanges(text)) << text;
+    }
 }
 
 TEST(EncodingWriter, SectionsOfAtMostHundred) {

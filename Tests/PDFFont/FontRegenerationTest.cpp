@@ -28,6 +28,7 @@
 #include "Tests/PDFFont/FontDictEntries.h"
 #include "Tests/PDFFont/SavedFontPage.h"
 #include "Tests/PDFFont/StandardFontResources.h"
+#include "Tests/Support/CMapCodeRanges.h"
 #include "Tests/Support/FileBytes.h"
 #include "Tests/Support/OpenTestPdf.h"
 
@@ -73,7 +74,9 @@ TEST_F(FontRegenerationTest, UsedGlyphsBecomeAnEmbeddedCFFProgram) {
 
     SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
     EXPECT_STREQ("Type0", Entry(type0, "Subtype")->GetName());
-    EXPECT_STREQ("Helvetica", Entry(type0, "BaseFont")->GetName());
+    // A subset, tagged.
+    const std::string name = Entry(type0, "BaseFont")->GetName();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z]{6}\\+Helvetica"))) << name;
     EXPECT_STREQ("Identity-H", Entry(type0, "Encoding")->GetName());
     EXPECT_EQ(nullptr, Entry(type0, "_Subst"));
     EXPECT_EQ(nullptr, Entry(type0, "__qelSubst"));
@@ -87,7 +90,7 @@ TEST_F(FontRegenerationTest, UsedGlyphsBecomeAnEmbeddedCFFProgram) {
     EXPECT_EQ(65, widths->GetAt(0)->GetNumber());
     EXPECT_EQ(width_a, widths->GetAt(1)->GetAt(0)->GetNumber());
     SDF::Obj* const descriptor = Entry(cid_font, "FontDescriptor");
-    EXPECT_STREQ("Helvetica", Entry(descriptor, "FontName")->GetName());
+    EXPECT_EQ(name, Entry(descriptor, "FontName")->GetName());
     SDF::Obj* const program_stream = Entry(descriptor, "FontFile3");
     ASSERT_NE(nullptr, program_stream);
     EXPECT_STREQ("CIDFontType0C", Entry(program_stream, "Subtype")->GetName());
@@ -130,8 +133,8 @@ TEST_F(FontRegenerationTest, UsedGlyphsBecomeAnEmbeddedCFFProgram) {
         testing::SaveFontPage(Doc(), type0, "BT /F1 24 Tf 10 40 Td <00410042> Tj ET");
     EXPECT_TRUE(report.qpdf_clean);
     EXPECT_NE(std::string::npos, report.fonts.find("CID Type 0C")) << report.fonts;
-    // Embedded, no subset tag (the pass adds none), with Unicode.
-    EXPECT_NE(std::string::npos, report.fonts.find("Identity-H       yes no  yes")) << report.fonts;
+    // Embedded, a subset, with Unicode.
+    EXPECT_NE(std::string::npos, report.fonts.find("Identity-H       yes yes yes")) << report.fonts;
     EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
 }
 
@@ -225,33 +228,38 @@ TEST_F(FontRegenerationTest, TheCacheLetsGoOfTheOldFontWhileAHandleKeepsIt) {
     EXPECT_EQ(width, Font(entry).GetWidth('A'));
 }
 
-TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {
-    // The tag comes only when asked, and a font that has one keeps it then.
+// Every regenerated font is a subset named with a tag that its name and glyphs give: a font that
+// had a tag gets the new subset's, the same glyphs give the same tag and others another; the
+// /CIDSet comes only when asked.
+TEST_F(FontRegenerationTest, TheSubsetTagFollowsTheGlyphsAndTheCIDSetComesWhenAsked) {
     const struct {
         const char* base_font;
-        bool add_subset_tag;
-        const char* pattern;
+        UsedCodeMap codes;
+        bool add_cid_set;
     } kCases[] = {
-        {"Helvetica", true, "^[A-Z]{6}\\+Helvetica$"},
-        {"ABCDEF+Helvetica", true, "^ABCDEF\\+Helvetica$"},
-        {"ABCDEF+Helvetica", false, "^Helvetica$"},
+        {"Helvetica", {{'A', 2}, {'B', 2}}, true},
+        {"ABCDEF+Helvetica", {{'A', 2}, {'B', 2}}, false},
+        {"Helvetica", {{'A', 2}, {'C', 2}}, false},
     };
+    std::vector<std::string> names;
     for (const auto& c : kCases) {
+        SCOPED_TRACE(c.base_font);
         FontSupport::FontRequest request;
         request.SetFamilyName(StringRef("Helvetica"));
         const Font font = Font::CreateFromRequest(Doc(), request, UString(c.base_font), 0);
         const std::uint32_t number = font.GetSDFObj()->GetObjNum();
         TType::CFFWriter writer;
-        GenerateAndReplaceFont(Doc(), font.GetSDFObj(), {{'A', 2}, {'B', 2}}, "0", writer,
-                               c.add_subset_tag);
+        GenerateAndReplaceFont(Doc(), font.GetSDFObj(), c.codes, "0", writer, c.add_cid_set);
         SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
         const std::string name = Entry(type0, "BaseFont")->GetName();
-        EXPECT_TRUE(std::regex_match(name, std::regex(c.pattern))) << name;
+        EXPECT_TRUE(std::regex_match(name, std::regex("^[A-Z]{6}\\+Helvetica$"))) << name;
+        names.push_back(name);
         SDF::Obj* const descriptor =
             Entry(Entry(type0, "DescendantFonts")->GetAt(0), "FontDescriptor");
         EXPECT_EQ(name, Entry(descriptor, "FontName")->GetName());
+        EXPECT_EQ(name, Entry(Entry(type0, "DescendantFonts")->GetAt(0), "BaseFont")->GetName());
         SDF::Obj* const cid_set = Entry(descriptor, "CIDSet");
-        if (!c.add_subset_tag) {
+        if (!c.add_cid_set) {
             EXPECT_EQ(nullptr, cid_set);
             continue;
         }
@@ -259,6 +267,9 @@ TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {
         ASSERT_NE(nullptr, cid_set);
         EXPECT_EQ(std::string("\x80\0\0\0\0\0\0\0\x60", 9), Decoded(*cid_set));
     }
+    ASSERT_EQ(3u, names.size());
+    EXPECT_EQ(names[0], names[1]);
+    EXPECT_NE(names[0], names[2]);
 
     // A former simple font (one-byte codes through the generic encoding CMap) gets the same
     // set.
@@ -291,6 +302,25 @@ TEST_F(FontRegenerationTest, SubsetTagAndCIDSetWhenAsked) {
               report.fonts.find("CID Type 0C       Identity-H       yes yes yes"))
         << report.fonts;
     EXPECT_NE(std::string::npos, report.text.find("AB")) << report.text;
+}
+
+// A font of two-byte codes and the four-byte surrogate pair of an emoji: the saved file is clean
+// and mutool reads both characters through the ToUnicode map, whose ranges hold every code.
+// (pdftotext takes no code above two bytes from the ToUnicode map of a CID font, and so reads
+// only the letter.)
+TEST_F(FontRegenerationTest, TwoAndFourByteCodesReadBackThroughTheToUnicodeMap) {
+    const Font font = Helvetica(0);
+    const std::uint32_t number = font.GetSDFObj()->GetObjNum();
+    TType::CFFWriter writer;
+    GenerateAndReplaceFont(Doc(), font.GetSDFObj(), {{'A', 2}, {0x1F600, 4}}, "0", writer, false);
+    SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
+    EXPECT_EQ(std::vector<std::string>(),
+              TestSupport::CodesOutsideTheRanges(Decoded(*Entry(type0, "ToUnicode"))));
+    const testing::ReaderReport report =
+        testing::SaveFontPage(Doc(), type0, "BT /F1 24 Tf 10 40 Td <0041D83DDE00> Tj ET");
+    EXPECT_TRUE(report.qpdf_clean);
+    EXPECT_NE(std::string::npos, report.mupdf_text.find("A\xF0\x9F\x98\x80")) << report.mupdf_text;
+    EXPECT_NE(std::string::npos, report.text.find("A")) << report.text;
 }
 
 // The replaced fonts go with the pass: a save that removes nothing (flags 0) and an incremental

@@ -1,5 +1,5 @@
 // A one-page file showing text with a font of the document, saved for the independent readers
-// (qpdf, pdffonts, pdftotext), and what those readers say about it.
+// (qpdf, pdffonts, pdftotext, mutool), and what those readers say about it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,8 +22,9 @@ namespace testing {
 
 struct ReaderReport {
     bool qpdf_clean = false;
-    std::string fonts;  // pdffonts
-    std::string text;   // pdftotext
+    std::string fonts;       // pdffonts
+    std::string text;        // pdftotext
+    std::string mupdf_text;  // mutool draw -F txt
 };
 
 // Puts a page whose content is `content` (the font as /F1) into the document (catalog 1), saves
@@ -60,6 +61,7 @@ inline ReaderReport SaveFontPage(SDF::SDFDoc& doc, SDF::Obj* font, const std::st
                         status == 0;
     report.fonts = RunCommand("pdffonts " + path, status);
     report.text = RunCommand("pdftotext " + path + " -", status);
+    report.mupdf_text = RunCommand("mutool draw -q -F txt " + path, status);
     std::remove(path.c_str());
     return report;
 }

@@ -25,19 +25,20 @@ std::string Written(const std::function<void(Filters::FilterWriter&)>& write) {
     return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.Count());
 }
 
-std::string Range(std::uint32_t first, std::uint32_t last, std::uint32_t length) {
-    return Written([&](Filters::FilterWriter& w) { WriteCMapCodeRange(w, first, last, length); });
+std::string Code(std::uint32_t code, std::uint32_t length) {
+    return Written([&](Filters::FilterWriter& w) { WriteCMapCode(w, code, length); });
 }
 
-TEST(WriteCMapCodeRange, EachCodeLength) {
-    EXPECT_EQ("<20> <7E>\n", Range(0x20, 0x7E, 1));
-    EXPECT_EQ("<0041> <00FF>\n", Range(0x41, 0xFF, 2));
-    EXPECT_EQ("<012345> <ABCDEF>\n", Range(0x12345, 0xABCDEF, 3));
-    EXPECT_EQ("<D800DC00> <DBFFDFFF>\n", Range(0x10000, 0x10FFFF, 4));
-    EXPECT_EQ("<D83DDE00> <D83DDE00>\n", Range(0x1F600, 0x1F600, 4));
-    EXPECT_EQ("<00000041> <0000FFFF>\n", Range(0x41, 0xFFFF, 4));
+TEST(WriteCMapCode, EachCodeLength) {
+    EXPECT_EQ("<20>", Code(0x20, 1));
+    EXPECT_EQ("<00FF>", Code(0xFF, 2));
+    EXPECT_EQ("<012345>", Code(0x12345, 3));
+    EXPECT_EQ("<D800DC00>", Code(0x10000, 4));
+    EXPECT_EQ("<DBFFDFFF>", Code(0x10FFFF, 4));
+    EXPECT_EQ("<D83DDE00>", Code(0x1F600, 4));
+    EXPECT_EQ("<00000041>", Code(0x41, 4));
     for (const std::uint32_t bad : {0xD800u, 0x110000u}) {
-        EXPECT_THROW(Range(bad, bad, 4), Common::Exception);
+        EXPECT_THROW(Code(bad, 4), Common::Exception);
     }
 }
 

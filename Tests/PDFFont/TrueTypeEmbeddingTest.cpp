@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "Common/Exception.h"
@@ -167,7 +168,8 @@ TEST_F(TrueTypeEmbeddingTest, SubsetFontIsRegeneratedFromItsUsedCodes) {
 
     SDF::Obj* const type0 = Doc().GetEntryOrNull(number);
     EXPECT_STREQ("Type0", Entry(type0, "Subtype")->GetName());
-    EXPECT_STREQ("DejaVuSans", Entry(type0, "BaseFont")->GetName());
+    const std::string name = Entry(type0, "BaseFont")->GetName();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z]{6}\\+DejaVuSans"))) << name;
     SDF::Obj* const encoding = Entry(type0, "Encoding");
     ASSERT_TRUE(encoding->IsStream());
     EXPECT_STREQ("Generic", Entry(encoding, "CMapName")->GetName());

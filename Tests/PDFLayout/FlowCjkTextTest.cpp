@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -228,8 +229,8 @@ TEST_P(FlowCjkTextTest, WrapsBetweenCharactersInsideTheMarginsByTheLineBreakingR
     EXPECT_GE(*columns.begin(), kMargin - 1);
     EXPECT_LE(*columns.rbegin(), kPageWidth - kMargin + 1);
 
-    // One font, embedded with Unicode values, as a subset: a glyph that draws for each character
-    // used and no more, besides .notdef and a space.
+    // One font, embedded with Unicode values, as a tagged subset: a glyph that draws for each
+    // character used and no more, besides .notdef and a space.
     std::string output;
     EXPECT_EQ(0, Testing::RunCommand("pdffonts " + Pdf(), output)) << output;
     std::istringstream fonts(output);
@@ -243,9 +244,10 @@ TEST_P(FlowCjkTextTest, WrapsBetweenCharactersInsideTheMarginsByTheLineBreakingR
     ASSERT_EQ(3u, rows.size()) << output;
     const std::vector<std::string>& font = rows[2];
     ASSERT_GE(font.size(), 8u) << output;
-    EXPECT_EQ("WenQuanYiMicroHei", font[0]) << output;
+    EXPECT_TRUE(std::regex_match(font[0], std::regex("[A-Z]{6}\\+WenQuanYiMicroHei"))) << output;
     EXPECT_EQ("Identity-H", font[font.size() - 6]) << output;
     EXPECT_EQ("yes", font[font.size() - 5]) << output;
+    EXPECT_EQ("yes", font[font.size() - 4]) << output;
     EXPECT_EQ("yes", font[font.size() - 3]) << output;
     output.clear();
     ASSERT_EQ(

@@ -448,6 +448,56 @@ TEST_F(DocumentModeTest, AUriLinkOpensItsUriAndBelongsToItsLinkElement) {
     ExpectQpdfAccepts();
 }
 
+// Comments whose dates are 45000.75 days, -1 days (before the calendar) and "abc": each becomes
+// its highlight, only the first with its date (/M), and the page keeps its link and its structure
+// tree, which qpdf reads back.
+TEST_F(DocumentModeTest, ABadCommentDateIsLeftOutAndThePageEndsWhole) {
+    const char* const dates[] = {"45000.75", "-1", "abc"};
+    for (int i = 0; i < 3; ++i) {
+        m_stream.HandleSignal(std::string("{{comment}}{\"id\":") + std::to_string(i + 1) +
+                              ",\"author\":\"Ann\",\"date\":\"" + dates[i] +
+                              "\",\"resolved\":false,\"plain_text\":\"note\"}");
+    }
+    m_stream.BeginPage(24480, 31680);
+    m_stream.MoveRelative(2880, 3680);
+    Open("<<Link::7>>");
+    m_stream.HandleSignal("{{URL}}http://example.org/a");
+    DrawLinkText(m_stream);
+    m_stream.HandleSignal("{{URL_END}}");
+    m_stream.EndTag("<<Link::7>>");
+    for (int i = 0; i < 3; ++i) {
+        m_stream.HandleSignal("{{comment_bb}}" + std::to_string(i + 1));
+        m_stream.OnBoundingBox(0, -480 - 800 * i, 4000, 480, 16);
+    }
+    ASSERT_NO_THROW(m_stream.EndPage());
+    const Page page = m_doc.GetPage(1);
+    std::vector<std::string> subtypes;
+    std::vector<bool> dated;
+    for (std::uint32_t i = 0; i < page.GetNumAnnots(); ++i) {
+        subtypes.push_back(NameOf(page.GetAnnot(i), "Subtype"));
+        if (subtypes.back() == "Highlight") {
+            dated.push_back(Entry(page.GetAnnot(i), "M") != nullptr);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"Highlight", "Highlight", "Highlight", "Link"}), subtypes);
+    EXPECT_EQ((std::vector<bool>{true, false, false}), dated);
+    EXPECT_EQ("D:20230315180000", TextOf(page.GetAnnot(0), "M"));
+
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    m_doc.GetSDFDoc().SaveToMemory(bytes, size, 0, nullptr, "%PDF-1.7");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("flow-comment-dates-" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::string json;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --json --json-key=qpdf " + path.string(), json)) << json;
+    std::filesystem::remove(path);
+    EXPECT_NE(std::string::npos, json.find("\"/StructTreeRoot\"")) << json;
+    EXPECT_NE(std::string::npos, json.find("\"/S\": \"/Link\"")) << json;
+    EXPECT_NE(std::string::npos, json.find("D:20230315180000")) << json;
+}
+
 TEST_F(DocumentModeTest, AnInternalLinkWaitsForItsEntryAndGoesOnItsOwnPage) {
     m_stream.BeginPage(24480, 31680);
     m_stream.HandleSignal("{{REF}}@5");

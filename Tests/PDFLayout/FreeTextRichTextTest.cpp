@@ -1,6 +1,7 @@
 // Rich free text laid out by the layout engine end to end: a free text without appearance whose
 // /RC has a bold span and two paragraphs is refreshed, saved as freetext-richtext.pdf in the
-// working folder, checked by qpdf, flattened, and read back by pdftotext word by word.
+// working folder, checked by qpdf, flattened, and read back by pdftotext word by word; free text
+// turned by a quarter turn in a box away from the page's origin keeps every word in its box.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -177,6 +178,90 @@ TEST(FreeTextRichText, RichTextIsLaidOutInsideTheBoxWordByWord) {
     // The saved file stays; what was made from it goes.
     for (const std::string& made : {flat, listing, drawing + ".pgm"}) {
         std::filesystem::remove(made);
+    }
+}
+
+// A free text in a box away from the page's origin, turned 0, 90, 180 and 270 degrees: the
+// appearance, whose text the first line's shift writes again, keeps every word inside the box
+// (pdftotext on the flattened page), and no ink falls outside it (drawn at 72 dpi).
+TEST(FreeTextRichText, TurnedTextAwayFromTheOriginStaysInsideItsBox) {
+    const ScopedAnnotationTextLayout layout;
+    const double x1 = 300;
+    const double y1 = 400;
+    const double x2 = 560;
+    const double y2 = 520;
+    const double page_height = 792;
+    for (const int rotation : {0, 90, 180, 270}) {
+        SCOPED_TRACE(rotation);
+        TestSupport::TestPdfBuilder pdf;
+        pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+        pdf.AddObject(4, "<< /Type /Annot /Subtype /FreeText /Rect [300 400 560 520] /Rotate " +
+                             std::to_string(rotation) +
+                             " /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 5 0 R >> >> "
+                             "/Contents (Turned text stays in its box) >>");
+        pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        pdf.WriteXRefTable("/Root 1 0 R");
+        const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
+        RefreshOptions options;
+        Annot(doc->GetXRef().GetEntry(4)).RefreshAppearance(options);
+        const std::string name = "freetext-turned-" + std::to_string(rotation);
+        const std::string path = name + ".pdf";
+        doc->Save(UString(StringRef(path)), 0, nullptr, "%PDF-1.7");
+
+        const std::string flat = name + "-flat.pdf";
+        std::string output;
+        ASSERT_EQ(
+            0, Testing::RunCommand("qpdf --flatten-annotations=all " + path + " " + flat, output))
+            << output;
+        const std::string listing = name + "-words.html";
+        output.clear();
+        ASSERT_EQ(0, Testing::RunCommand("pdftotext -bbox " + flat + " " + listing, output))
+            << output;
+        const std::vector<Word> words = ReadWords(TestSupport::ReadFile(listing));
+        std::string text;
+        for (const Word& word : words) {
+            SCOPED_TRACE(word.m_text);
+            text += (text.empty() ? "" : " ") + word.m_text;
+            // The box, y down from the page's top. A word's box reaches the ascent of the
+            // system's Helvetica, 1.07 em above the baseline, where the glyphs end at the cap
+            // height, 0.72 em: the box may pass the edge by the difference, the ink (checked on
+            // the drawn page below) not at all.
+            const double slack = (1.07 - 0.72) * 12;
+            EXPECT_GE(word.m_x1, x1 - slack);
+            EXPECT_LE(word.m_x2, x2 + slack);
+            EXPECT_GE(word.m_y1, page_height - y2 - slack);
+            EXPECT_LE(word.m_y2, page_height - y1 + slack);
+        }
+        EXPECT_EQ("Turned text stays in its box", text);
+
+        const std::string drawing = name + "-drawn";
+        output.clear();
+        ASSERT_EQ(0, Testing::RunCommand("pdftoppm -r 72 -gray -singlefile " + flat + " " + drawing,
+                                         output))
+            << output;
+        const std::vector<std::string> pixels =
+            ReadGrayRows(TestSupport::ReadFile(drawing + ".pgm"));
+        ASSERT_EQ(792u, pixels.size());
+        std::size_t inked_outside = 0;
+        std::size_t inked_inside = 0;
+        for (std::size_t y = 0; y < pixels.size(); ++y) {
+            ASSERT_EQ(612u, pixels[y].size());
+            for (std::size_t x = 0; x < pixels[y].size(); ++x) {
+                if (static_cast<unsigned char>(pixels[y][x]) == 255) {
+                    continue;
+                }
+                const bool inside =
+                    x >= x1 && x < x2 && y >= page_height - y2 && y < page_height - y1;
+                ++(inside ? inked_inside : inked_outside);
+            }
+        }
+        EXPECT_EQ(0u, inked_outside);
+        EXPECT_GT(inked_inside, 100u);
+        for (const std::string& made : {path, flat, listing, drawing + ".pgm"}) {
+            std::filesystem::remove(made);
+        }
     }
 }
 

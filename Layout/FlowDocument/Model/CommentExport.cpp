@@ -1,7 +1,9 @@
 #include "Layout/FlowDocument/Model/CommentExport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -118,6 +120,23 @@ StringRef TextOf(const WorkerVar& record, StringRef key) {
     return record.DictGetByName(key).GetStringRef();
 }
 
+// The bytes of a rich text as the XFDF parser's input.
+std::unique_ptr<Filters::Filter> RichTextInput(StringRef rich) {
+    return std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(rich.DataOrEmpty()), rich.Length());
+}
+
+// Whether the rich text parses as XML, tried in a document of its own.
+bool IsXml(StringRef rich) {
+    try {
+        XFDF::ParserRoot scratch(nullptr, nullptr, 4096);
+        scratch.Parse(RichTextInput(rich));
+        return true;
+    } catch (const Common::Exception&) {
+        return false;
+    }
+}
+
 // The XFDF document of one page's annotations.
 class CommentAnnotationExporter {
 public:
@@ -148,7 +167,7 @@ private:
     void AddContents(ParserBranchBase& element, const WorkerVar& record);
     void FinishAnnotation(ParserBranchBase& element, const WorkerVar& record);
     ParserBranchBase& AddStatusNote(const WorkerVar& record);
-    std::string FormatCommentDate(StringRef date);
+    void SetDate(ParserBranchBase& element, const char* name, const WorkerVar& record);
 
     XFDF::ParserRoot m_root;
     ParserBranchBase* m_annots = nullptr;
@@ -202,9 +221,7 @@ void CommentAnnotationExporter::FillHighlight(ParserBranchBase& element, const W
     Set(element, "subject", "Highlight");
     Set(element, "opacity", "0.25");
     Set(element, "coords", TextOf(record, "coords"));
-    if (HasText(record, "date")) {
-        Set(element, "creationdate", FormatCommentDate(TextOf(record, "date")));
-    }
+    SetDate(element, "creationdate", record);
     AddContents(element, record);
     FinishAnnotation(element, record);
 }
@@ -217,9 +234,7 @@ void CommentAnnotationExporter::FillNote(ParserBranchBase& element, const Worker
 
 void CommentAnnotationExporter::SetNoteAttributes(ParserBranchBase& element,
                                                   const WorkerVar& record) {
-    if (HasText(record, "date")) {
-        Set(element, "creationdate", FormatCommentDate(TextOf(record, "date")));
-    }
+    SetDate(element, "creationdate", record);
     if (record.DictHasName("parent")) {
         Set(element, "inreplyto",
             m_names.CommentAnnotationName(record.DictGetByName("parent").GetInt()));
@@ -234,9 +249,7 @@ void CommentAnnotationExporter::SetNoteAttributes(ParserBranchBase& element,
 void CommentAnnotationExporter::SetIdentityAttributes(ParserBranchBase& element,
                                                       const WorkerVar& record) {
     std::string name = m_names.NextAnnotationName(IdOf(record));
-    if (HasText(record, "date")) {
-        Set(element, "date", FormatCommentDate(TextOf(record, "date")));
-    }
+    SetDate(element, "date", record);
     if (HasText(record, "author")) {
         const StringRef author = TextOf(record, "author");
         Set(element, "title", author);
@@ -250,12 +263,11 @@ void CommentAnnotationExporter::SetIdentityAttributes(ParserBranchBase& element,
 }
 
 void CommentAnnotationExporter::AddContents(ParserBranchBase& element, const WorkerVar& record) {
-    if (HasText(record, "rich_text")) {
+    // A rich text that does not parse is left out: it would stop the comments of the whole page.
+    if (HasText(record, "rich_text") && IsXml(TextOf(record, "rich_text"))) {
         element.AppendChild(XFDF::kElement_contents_richtext,
                             XFDF::xfdf::CT::richtext_elem::kTypeId);
-        const StringRef rich = TextOf(record, "rich_text");
-        m_root.Parse(std::make_unique<Filters::ExtBufInputFilter>(
-            reinterpret_cast<const std::uint8_t*>(rich.DataOrEmpty()), rich.Length()));
+        m_root.Parse(RichTextInput(TextOf(record, "rich_text")));
     }
     if (HasText(record, "plain_text")) {
         element.AppendChild(XFDF::kElement_contents, XFDF::CT::Simplecontents_elem::kTypeId)
@@ -293,9 +305,24 @@ ParserBranchBase& CommentAnnotationExporter::AddStatusNote(const WorkerVar& reco
     return note;
 }
 
-std::string CommentAnnotationExporter::FormatCommentDate(StringRef date) {
-    // The dates of comments carry no zone, so none is written.
-    return "D" + m_dates.FormatValue(date.ToString(), 2, ":YYYYMMDDHHmmSS", "").m_text;
+void CommentAnnotationExporter::SetDate(ParserBranchBase& element, const char* name,
+                                        const WorkerVar& record) {
+    if (!HasText(record, "date")) {
+        return;
+    }
+    // A record's date is a count of days; text that is no number, or a day outside the years the
+    // formatter knows, is no date, and the attribute is left out.
+    const std::string days = TextOf(record, "date").ToString();
+    char* end = nullptr;
+    const double value = std::strtod(days.c_str(), &end);
+    if (days.empty() || end != days.c_str() + days.size() || !std::isfinite(value)) {
+        return;
+    }
+    try {
+        // The dates of comments carry no zone, so none is written.
+        Set(element, name, "D" + m_dates.FormatValue(days, 2, ":YYYYMMDDHHmmSS", "").m_text);
+    } catch (const Common::Exception&) {
+    }
 }
 
 std::uint32_t CommentAnnotationExporter::Write(Filters::Filter& out) const {

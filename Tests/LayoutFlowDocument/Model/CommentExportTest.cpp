@@ -154,10 +154,36 @@ TEST(CommentExport, TextsThatXMLForbidsAreReplaced) {
     EXPECT_EQ(xfdf.find('\xfa'), std::string::npos);
 }
 
-TEST(CommentExport, BrokenRichTextRaises) {
-    const CommentAreaMap areas = {{1, {{0, 0, 40, 40}}}};
-    const CommentRecordMap records = {{1, {Record("{\"id\": 1, \"rich_text\": \"<p>\"}")}}};
-    EXPECT_THROW(Export(areas, records, 1), Common::Exception);
+// A comment keeps its place on the page without what cannot be written: a rich text that is no
+// XML, and a date that is no number or no day of the calendar; a good date is written.
+TEST(CommentExport, BrokenRichTextsAndDatesAreLeftOut) {
+    const CommentAreaMap areas = {{1, {{0, 0, 40, 40}}},
+                                  {2, {{0, 80, 40, 40}}},
+                                  {3, {{0, 160, 40, 40}}},
+                                  {4, {{0, 240, 40, 40}}}};
+    const CommentRecordMap records = {
+        {1, {Record("{\"id\": 1, \"rich_text\": \"<p>\", \"plain_text\": \"kept\"}")}},
+        {2, {Record("{\"id\": 2, \"date\": \"45000.75\"}")}},
+        {3, {Record("{\"id\": 3, \"date\": \"-1\"}")}},
+        {4, {Record("{\"id\": 4, \"date\": \"abc\"}")}}};
+    const std::string annots = Annots(Export(areas, records, 1));
+    EXPECT_EQ(std::string::npos, annots.find("contents-richtext")) << annots;
+    EXPECT_NE(std::string::npos, annots.find("<contents>kept</contents>")) << annots;
+    for (const char* name :
+         {"comment-1-page-0", "comment-2-page-0", "comment-3-page-0", "comment-4-page-0"}) {
+        EXPECT_NE(std::string::npos, annots.find(name)) << annots;
+    }
+    // 45000.75 days after 30 December 1899: 15 March 2023, 18:00.
+    EXPECT_NE(std::string::npos, annots.find("creationdate=\"D:20230315180000\"")) << annots;
+    EXPECT_NE(std::string::npos, annots.find("date=\"D:20230315180000\"")) << annots;
+    EXPECT_EQ(2u, [&] {
+        std::size_t count = 0;
+        for (std::size_t at = annots.find("date=\""); at != std::string::npos;
+             at = annots.find("date=\"", at + 1)) {
+            ++count;
+        }
+        return count;
+    }()) << annots;
 }
 
 }  // namespace
