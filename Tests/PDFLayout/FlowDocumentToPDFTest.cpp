@@ -1064,6 +1064,42 @@ TEST_P(FlowFootnotesTest, InTwoColumnsALongNoteGoesOnOnTheNextPage) {
     EXPECT_EQ(pages, lines.back().m_page);
 }
 
+TEST_P(FlowFootnotesTest, AReferenceWithoutANoteShowsItsTextInPlace) {
+    // A reference of the second kind and a note reference with no note, each holding a sentence
+    // of its own, in one paragraph with a real note after them: the sentences wrap in place as
+    // the paragraph's text, and the real note is the page's only note.
+    const std::string second = "Second kind words run on across the line ends like text";
+    const std::string empty = "Empty note words stay in the paragraph as its text too";
+    Layout::SimpleParagraph* paragraph = Paragraph(StringRef());
+    const Layout::StyleHandle& style = paragraph->AddTextRun("Start")->GetStyleHandle();
+    for (const auto& [kind, text] : {std::pair<std::int32_t, std::string>{2, second}, {1, empty}}) {
+        Layout::SimpleReference* reference =
+            paragraph->AddReference(kind, Layout::ChildPosition::AtEnd());
+        reference->InsertTextRun(StringRef(" " + text), style, Layout::ChildPosition::AtEnd());
+        if (kind == 2) {
+            Paragraph(reference->GetTarget(), "Unshown target of the second kind");
+        }
+    }
+    NotedParagraph("Body ends", 1, {"Note1 is the only note"});
+    EXPECT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    const std::vector<std::string> words = Words(extracted.m_text);
+    std::vector<std::string> expected = {"Start"};
+    for (const std::string& text : {second, empty}) {
+        for (const std::string& word : Words(text)) {
+            expected.push_back(word);
+        }
+    }
+    ASSERT_GE(words.size(), expected.size()) << extracted.m_text;
+    EXPECT_EQ(expected, std::vector<std::string>(words.begin(), words.begin() + expected.size()))
+        << extracted.m_text;
+    EXPECT_EQ(0u, WordsStarting(extracted, "Unshown").size()) << extracted.m_text;
+    EXPECT_EQ(1u, WordsStarting(extracted, "Note").size()) << extracted.m_text;
+    // The sentences wrap onto lines of their own below the first.
+    EXPECT_GT(OnlyWord(extracted, "too").m_top, OnlyWord(extracted, "Start").m_top + 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, FlowFootnotesTest,
                          ::testing::Values(FootnoteRoad{"Default", 0, 0},
                                            FootnoteRoad{"Mode1Level14", 1, 14},
