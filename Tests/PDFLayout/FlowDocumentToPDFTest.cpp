@@ -18,6 +18,7 @@
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
@@ -823,6 +824,39 @@ TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
         EXPECT_EQ(0, rgb[0]) << x << "," << y;
         EXPECT_EQ(255, rgb[1]) << x << "," << y;
         EXPECT_EQ(0, rgb[2]) << x << "," << y;
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, FiguresWithoutMarginsStandWhereTheirAlignmentPutsThem) {
+    // Three black figures of 60 by 40 points, aligned left, centre and right in the 228-point
+    // body, one under the other: rendered, each figure's ink spans the columns its alignment
+    // gives.
+    const std::uint8_t alignments[] = {1, 2, 3};
+    for (const std::uint8_t alignment : alignments) {
+        Layout::SimpleFixedContentElement* figure =
+            m_document.GetCurrentSection().AddFixedContentElement(Layout::ChildPosition::AtEnd());
+        figure->GetContentBuffer().SetFillColor(0xFF000000);
+        figure->GetContentBuffer().RectRelative(0, 0, 2400, 1600);
+        figure->SetHorizontalJustification(alignment);
+    }
+    EXPECT_EQ(1, Paginate());
+    const Raster page = SaveCheckAndExtract(72).m_render;
+    ASSERT_EQ(300, page.m_width);
+    const double lefts[] = {36, 36 + (228 - 60) / 2.0, 300 - 36 - 60};
+    for (int k = 0; k < 3; ++k) {
+        // The ink of the figure's band of rows, 40 points each from the top margin.
+        int first = page.m_width;
+        int last = -1;
+        for (int y = 36 + 40 * k + 5; y < 36 + 40 * (k + 1) - 5; ++y) {
+            for (int x = 0; x < page.m_width; ++x) {
+                if (page.At(x, y)[0] < 64) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        EXPECT_NEAR(lefts[k], first, 1.5) << "figure " << k;
+        EXPECT_NEAR(lefts[k] + 60, last + 1, 1.5) << "figure " << k;
     }
 }
 
