@@ -804,6 +804,43 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FlowDocumentBackgroundTest,
                              return std::string(info.param.m_name);
                          });
 
+// A short section of three lines, justified vertically at the top, the middle or the bottom of
+// the body area (36 to 364 points down the 400-point page).
+struct VerticalJustificationCase {
+    const char* m_name;
+    std::uint8_t m_justification;
+    // Where the text stands in the room the body area leaves it: 0 at the top, 0.5 in the
+    // middle, 1 at the bottom.
+    double m_share;
+};
+
+class FlowVerticalJustificationTest
+    : public FlowDocumentToPDFTest,
+      public ::testing::WithParamInterface<VerticalJustificationCase> {};
+
+TEST_P(FlowVerticalJustificationTest, TheSectionsTextStandsWhereItsJustificationPutsIt) {
+    m_document.GetCurrentSection().SetVerticalJustification(GetParam().m_justification);
+    Paragraph("First line");
+    Paragraph("Second line");
+    Paragraph("Third line");
+    EXPECT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const Word first = OnlyWord(extracted, "First");
+    const Word third = OnlyWord(extracted, "Third");
+    const double height = third.m_bottom - first.m_top;
+    EXPECT_GT(height, 30);
+    EXPECT_LT(height, 60);
+    EXPECT_NEAR(36 + GetParam().m_share * (328 - height), first.m_top, 1) << extracted.m_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, FlowVerticalJustificationTest,
+                         ::testing::Values(VerticalJustificationCase{"Top", 1, 0},
+                                           VerticalJustificationCase{"Centre", 2, 0.5},
+                                           VerticalJustificationCase{"Bottom", 3, 1}),
+                         [](const ::testing::TestParamInfo<VerticalJustificationCase>& info) {
+                             return std::string(info.param.m_name);
+                         });
+
 TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
     m_document.SetPageBackgroundColor(0xFF00FF00);
     Paragraph("Green page.");

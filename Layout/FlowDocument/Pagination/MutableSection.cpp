@@ -281,6 +281,13 @@ ColumnsView MutableSection::FirstColumn() const {
     return ColumnsView{m_columns.data(), m_columns.size()};
 }
 
+std::int32_t MutableSection::BodyAreaHeight() const {
+    const PaddingX4& margins = m_description.Margins();
+    const std::int32_t height = UnitsFromPoints(m_description.GetPageHeight());
+    return std::max(0, SaturateUnits(std::int64_t(height) - margins.m_top - margins.m_bottom -
+                                     m_header_extent - m_footer_extent));
+}
+
 std::int32_t MutableSection::TopMarginUnits() const {
     return m_description.Margins().m_top;
 }
