@@ -126,12 +126,12 @@ protected:
         }
     }
 
-    // Paginates through the public interface until the document is done; gives the pages made.
+    // Paginates through the public interface until the document is done, with the run's
+    // messages in m_run; gives the pages made.
     int Paginate() {
-        Layout::LayoutRunContext run;
         Layout::iFlowDocument& flow = m_document;
         const Layout::PaginationHandle pagination =
-            flow.CreatePagination(m_document.GetPaginationDescription(), m_stream, run);
+            flow.CreatePagination(m_document.GetPaginationDescription(), m_stream, m_run);
         int pages = 0;
         while (pagination->PaginateNextPage()) {
             ++pages;
@@ -240,6 +240,7 @@ protected:
     }
 
     std::string m_face_bytes = ReadFile(DEJAVU_SANS_TTF);
+    Layout::LayoutRunContext m_run;
     Layout::SimpleFlowDocument m_document;
     PDFDoc m_doc;
     ElementWriter m_unused;
@@ -455,6 +456,42 @@ TEST_F(FlowDocumentToPDFTest, ATableRunsOverPagesRowUnderRowWithItsHeaderRowOnEv
             EXPECT_NEAR(36, word.m_top, 0.5) << "page " << word.m_page;
         }
     }
+}
+
+TEST_F(FlowDocumentToPDFTest, ATableOfFixedColumnsWiderThanTheBodyIsScaledIntoIt) {
+    // Five columns of 150 points on a body of 468: the table is scaled to the body, every cell's
+    // word stands inside it, in its column, and the run reports the scaling.
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetPageSize(612, 792);
+    section.SetMargins(72, 72, 72, 72);
+    Layout::SimpleTable& table =
+        *m_document.GetCurrentSection().Create<Layout::SimpleTable>(Layout::ChildPosition::AtEnd());
+    for (int r = 0; r < 3; ++r) {
+        Layout::SimpleTableRow* row = table.AddRow(Layout::ChildPosition::AtEnd());
+        for (int c = 0; c < 5; ++c) {
+            Paragraph(*row->AddCell(Layout::WidthValue{2, 150}),
+                      "R" + std::to_string(r) + "C" + std::to_string(c));
+        }
+    }
+    for (std::uint32_t c = 0; c < 5; ++c) {
+        table.SetColumnWidth(c, Layout::WidthValue{2, 150});
+    }
+    EXPECT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const Word word =
+                OnlyWord(extracted, "R" + std::to_string(r) + "C" + std::to_string(c));
+            EXPECT_GE(word.m_left, 72 + 93.6 * c - 0.5) << word.m_text;
+            EXPECT_LE(word.m_right, 72 + 93.6 * (c + 1) + 0.5) << word.m_text;
+        }
+    }
+    for (const Word& word : extracted.m_words) {
+        EXPECT_LE(word.m_right, 540 + 0.5) << word.m_text;
+    }
+    EXPECT_NE(std::string::npos,
+              m_run.GetRunInfoSink().GetRunInfo().find("its columns are scaled to fit"));
 }
 
 TEST_F(FlowDocumentToPDFTest, AJustifiedParagraphFillsItsLinesToTheMarginButTheLast) {
