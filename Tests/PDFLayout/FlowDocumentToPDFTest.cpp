@@ -597,6 +597,51 @@ TEST_F(FlowDocumentToPDFTest, TextWrapsBesideAFloatThatIsDrawnOnce) {
     EXPECT_LT(rgb[2], 48);
 }
 
+TEST_F(FlowDocumentToPDFTest, APageSpanningFloatTallerThanItsAreaGoesOnOnTheNextPages) {
+    // A floating box spanning pages at the top left of the body holds 50 lines, more than twice
+    // what the body area's height holds, beside 30 lines of body: the float's lines that do not
+    // fit go on at the top of the next pages, and every line of the float and of the body
+    // stands once, in order.
+    Layout::SimpleFloatingBox* aside = Layout::SimpleFloatingBox::Create(
+        m_document.GetCurrentSection(), Layout::ChildPosition::AtEnd());
+    aside->SetSpaceFillingMode(2);
+    aside->SetHorizontalRange(2);
+    aside->SetVerticalRange(2);
+    aside->SetHorizontalAlignment(1);
+    aside->SetVerticalAlignment(1);
+    aside->SetIsPageSpanning(true);
+    Layout::SimpleGroup* lines = aside->AddGroup(Layout::ChildPosition::AtEnd());
+    for (int i = 1; i <= 50; ++i) {
+        Paragraph(*lines, "Float" + std::to_string(i));
+    }
+    for (int i = 1; i <= 30; ++i) {
+        Paragraph("Body" + std::to_string(i));
+    }
+    const int pages = Paginate();
+    EXPECT_EQ(3, pages);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    for (const char* prefix : {"Float", "Body"}) {
+        std::vector<Word> found;
+        for (const Word& word : extracted.m_words) {
+            if (word.m_text.rfind(prefix, 0) == 0) {
+                found.push_back(word);
+            }
+        }
+        ASSERT_EQ(std::string(prefix) == "Float" ? 50u : 30u, found.size()) << extracted.m_text;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(prefix + std::to_string(k + 1), found[k].m_text);
+            EXPECT_LE(found[k].m_bottom, 400 - 36 + 0.5) << found[k].m_text;
+            if (k > 0 && found[k].m_page == found[k - 1].m_page) {
+                EXPECT_GT(found[k].m_top, found[k - 1].m_top) << found[k].m_text;
+            } else if (k > 0) {
+                EXPECT_EQ(found[k - 1].m_page + 1, found[k].m_page) << found[k].m_text;
+                EXPECT_NEAR(36, found[k].m_top, 0.5) << found[k].m_text;
+            }
+        }
+        EXPECT_EQ(std::string(prefix) == "Float" ? 3 : 2, found.back().m_page) << prefix;
+    }
+}
+
 TEST_F(FlowDocumentToPDFTest, HebrewWordsStandRightToLeftInEitherParagraphDirection) {
     // "shalom olam" in one run: the first word stands right of the second, in a left-to-right
     // paragraph between English words and in a right-to-left paragraph of its own.

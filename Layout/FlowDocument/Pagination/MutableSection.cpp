@@ -611,6 +611,9 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
             }
         } else if (next != nullptr) {
             m_body = WrapInGroup(context, next);
+        } else {
+            // Only the float put off is left: the body is placed through.
+            m_body = WrapInGroup(context, nullptr);
         }
         ++m_current_column;
         if (m_current_column < column_count && !page_break_asked) {
@@ -787,7 +790,8 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         context.m_axis_state[1] |= kInColumns;
     }
     SetColumnReferences(column, origin, context, size);
-    // The float manager holds the float that it put off while the column was filled.
+    // The float manager holds the float that goes on on the next page, put off while the column
+    // was filled.
     FloatManager& floats = context.GetPaginationContext().GetPageLayoutContext();
     float_pending = false;
     if (m_carried_float != nullptr) {
@@ -800,7 +804,8 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         context.m_axis_state[0] &= ~kReserveBelow;
         context.m_axis_state[1] &= ~kReserveBelow;
     }
-    if (floats.m_carried == nullptr && m_body != nullptr) {
+    // The body goes on beside a carried float, even one that goes on further.
+    if (m_body != nullptr) {
         m_body->FlushPage();
         PlaceOrSkip(*m_body, context, column);
     }
