@@ -18,6 +18,7 @@
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
@@ -126,12 +127,12 @@ protected:
         }
     }
 
-    // Paginates through the public interface until the document is done; gives the pages made.
+    // Paginates through the public interface until the document is done, with the run's
+    // messages in m_run; gives the pages made.
     int Paginate() {
-        Layout::LayoutRunContext run;
         Layout::iFlowDocument& flow = m_document;
         const Layout::PaginationHandle pagination =
-            flow.CreatePagination(m_document.GetPaginationDescription(), m_stream, run);
+            flow.CreatePagination(m_document.GetPaginationDescription(), m_stream, m_run);
         int pages = 0;
         while (pagination->PaginateNextPage()) {
             ++pages;
@@ -240,6 +241,7 @@ protected:
     }
 
     std::string m_face_bytes = ReadFile(DEJAVU_SANS_TTF);
+    Layout::LayoutRunContext m_run;
     Layout::SimpleFlowDocument m_document;
     PDFDoc m_doc;
     ElementWriter m_unused;
@@ -582,6 +584,42 @@ TEST_F(FlowDocumentToPDFTest, ATableRunsOverPagesRowUnderRowWithItsHeaderRowOnEv
     }
 }
 
+TEST_F(FlowDocumentToPDFTest, ATableOfFixedColumnsWiderThanTheBodyIsScaledIntoIt) {
+    // Five columns of 150 points on a body of 468: the table is scaled to the body, every cell's
+    // word stands inside it, in its column, and the run reports the scaling.
+    Layout::iSectionDescription& section =
+        m_document.GetPaginationDescription().DefaultSectionDescription();
+    section.SetPageSize(612, 792);
+    section.SetMargins(72, 72, 72, 72);
+    Layout::SimpleTable& table =
+        *m_document.GetCurrentSection().Create<Layout::SimpleTable>(Layout::ChildPosition::AtEnd());
+    for (int r = 0; r < 3; ++r) {
+        Layout::SimpleTableRow* row = table.AddRow(Layout::ChildPosition::AtEnd());
+        for (int c = 0; c < 5; ++c) {
+            Paragraph(*row->AddCell(Layout::WidthValue{2, 150}),
+                      "R" + std::to_string(r) + "C" + std::to_string(c));
+        }
+    }
+    for (std::uint32_t c = 0; c < 5; ++c) {
+        table.SetColumnWidth(c, Layout::WidthValue{2, 150});
+    }
+    EXPECT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const Word word =
+                OnlyWord(extracted, "R" + std::to_string(r) + "C" + std::to_string(c));
+            EXPECT_GE(word.m_left, 72 + 93.6 * c - 0.5) << word.m_text;
+            EXPECT_LE(word.m_right, 72 + 93.6 * (c + 1) + 0.5) << word.m_text;
+        }
+    }
+    for (const Word& word : extracted.m_words) {
+        EXPECT_LE(word.m_right, 540 + 0.5) << word.m_text;
+    }
+    EXPECT_NE(std::string::npos,
+              m_run.GetRunInfoSink().GetRunInfo().find("its columns are scaled to fit"));
+}
+
 TEST_F(FlowDocumentToPDFTest, AJustifiedParagraphFillsItsLinesToTheMarginButTheLast) {
     // The same text left-aligned and justified: the lines break alike, every justified line but
     // the last ends at the right margin with its spaces widened alike, and the last line keeps
@@ -683,6 +721,51 @@ TEST_F(FlowDocumentToPDFTest, TextWrapsBesideAFloatThatIsDrawnOnce) {
     EXPECT_GT(rgb[0], 224);
     EXPECT_GT(rgb[1], 176);
     EXPECT_LT(rgb[2], 48);
+}
+
+TEST_F(FlowDocumentToPDFTest, APageSpanningFloatTallerThanItsAreaGoesOnOnTheNextPages) {
+    // A floating box spanning pages at the top left of the body holds 50 lines, more than twice
+    // what the body area's height holds, beside 30 lines of body: the float's lines that do not
+    // fit go on at the top of the next pages, and every line of the float and of the body
+    // stands once, in order.
+    Layout::SimpleFloatingBox* aside = Layout::SimpleFloatingBox::Create(
+        m_document.GetCurrentSection(), Layout::ChildPosition::AtEnd());
+    aside->SetSpaceFillingMode(2);
+    aside->SetHorizontalRange(2);
+    aside->SetVerticalRange(2);
+    aside->SetHorizontalAlignment(1);
+    aside->SetVerticalAlignment(1);
+    aside->SetIsPageSpanning(true);
+    Layout::SimpleGroup* lines = aside->AddGroup(Layout::ChildPosition::AtEnd());
+    for (int i = 1; i <= 50; ++i) {
+        Paragraph(*lines, "Float" + std::to_string(i));
+    }
+    for (int i = 1; i <= 30; ++i) {
+        Paragraph("Body" + std::to_string(i));
+    }
+    const int pages = Paginate();
+    EXPECT_EQ(3, pages);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    for (const char* prefix : {"Float", "Body"}) {
+        std::vector<Word> found;
+        for (const Word& word : extracted.m_words) {
+            if (word.m_text.rfind(prefix, 0) == 0) {
+                found.push_back(word);
+            }
+        }
+        ASSERT_EQ(std::string(prefix) == "Float" ? 50u : 30u, found.size()) << extracted.m_text;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(prefix + std::to_string(k + 1), found[k].m_text);
+            EXPECT_LE(found[k].m_bottom, 400 - 36 + 0.5) << found[k].m_text;
+            if (k > 0 && found[k].m_page == found[k - 1].m_page) {
+                EXPECT_GT(found[k].m_top, found[k - 1].m_top) << found[k].m_text;
+            } else if (k > 0) {
+                EXPECT_EQ(found[k - 1].m_page + 1, found[k].m_page) << found[k].m_text;
+                EXPECT_NEAR(36, found[k].m_top, 0.5) << found[k].m_text;
+            }
+        }
+        EXPECT_EQ(std::string(prefix) == "Float" ? 3 : 2, found.back().m_page) << prefix;
+    }
 }
 
 TEST_F(FlowDocumentToPDFTest, HebrewWordsStandRightToLeftInEitherParagraphDirection) {
@@ -929,6 +1012,43 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FlowDocumentBackgroundTest,
                              return std::string(info.param.m_name);
                          });
 
+// A short section of three lines, justified vertically at the top, the middle or the bottom of
+// the body area (36 to 364 points down the 400-point page).
+struct VerticalJustificationCase {
+    const char* m_name;
+    std::uint8_t m_justification;
+    // Where the text stands in the room the body area leaves it: 0 at the top, 0.5 in the
+    // middle, 1 at the bottom.
+    double m_share;
+};
+
+class FlowVerticalJustificationTest
+    : public FlowDocumentToPDFTest,
+      public ::testing::WithParamInterface<VerticalJustificationCase> {};
+
+TEST_P(FlowVerticalJustificationTest, TheSectionsTextStandsWhereItsJustificationPutsIt) {
+    m_document.GetCurrentSection().SetVerticalJustification(GetParam().m_justification);
+    Paragraph("First line");
+    Paragraph("Second line");
+    Paragraph("Third line");
+    EXPECT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const Word first = OnlyWord(extracted, "First");
+    const Word third = OnlyWord(extracted, "Third");
+    const double height = third.m_bottom - first.m_top;
+    EXPECT_GT(height, 30);
+    EXPECT_LT(height, 60);
+    EXPECT_NEAR(36 + GetParam().m_share * (328 - height), first.m_top, 1) << extracted.m_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, FlowVerticalJustificationTest,
+                         ::testing::Values(VerticalJustificationCase{"Top", 1, 0},
+                                           VerticalJustificationCase{"Centre", 2, 0.5},
+                                           VerticalJustificationCase{"Bottom", 3, 1}),
+                         [](const ::testing::TestParamInfo<VerticalJustificationCase>& info) {
+                             return std::string(info.param.m_name);
+                         });
+
 TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
     m_document.SetPageBackgroundColor(0xFF00FF00);
     Paragraph("Green page.");
@@ -949,6 +1069,39 @@ TEST_F(FlowDocumentToPDFTest, ThePageBackgroundFillsTheWholePageBehindTheText) {
         EXPECT_EQ(0, rgb[0]) << x << "," << y;
         EXPECT_EQ(255, rgb[1]) << x << "," << y;
         EXPECT_EQ(0, rgb[2]) << x << "," << y;
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, FiguresWithoutMarginsStandWhereTheirAlignmentPutsThem) {
+    // Three black figures of 60 by 40 points, aligned left, centre and right in the 228-point
+    // body, one under the other: rendered, each figure's ink spans the columns its alignment
+    // gives.
+    const std::uint8_t alignments[] = {1, 2, 3};
+    for (const std::uint8_t alignment : alignments) {
+        Layout::SimpleFixedContentElement* figure =
+            m_document.GetCurrentSection().AddFixedContentElement(Layout::ChildPosition::AtEnd());
+        figure->GetContentBuffer().SetFillColor(0xFF000000);
+        figure->GetContentBuffer().RectRelative(0, 0, 2400, 1600);
+        figure->SetHorizontalJustification(alignment);
+    }
+    EXPECT_EQ(1, Paginate());
+    const Raster page = SaveCheckAndExtract(72).m_render;
+    ASSERT_EQ(300, page.m_width);
+    const double lefts[] = {36, 36 + (228 - 60) / 2.0, 300 - 36 - 60};
+    for (int k = 0; k < 3; ++k) {
+        // The ink of the figure's band of rows, 40 points each from the top margin.
+        int first = page.m_width;
+        int last = -1;
+        for (int y = 36 + 40 * k + 5; y < 36 + 40 * (k + 1) - 5; ++y) {
+            for (int x = 0; x < page.m_width; ++x) {
+                if (page.At(x, y)[0] < 64) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        EXPECT_NEAR(lefts[k], first, 1.5) << "figure " << k;
+        EXPECT_NEAR(lefts[k] + 60, last + 1, 1.5) << "figure " << k;
     }
 }
 
@@ -1188,6 +1341,42 @@ TEST_P(FlowFootnotesTest, InTwoColumnsALongNoteGoesOnOnTheNextPage) {
     }
     EXPECT_GT(lines.back().m_page, mark.m_page);
     EXPECT_EQ(pages, lines.back().m_page);
+}
+
+TEST_P(FlowFootnotesTest, AReferenceWithoutANoteShowsItsTextInPlace) {
+    // A reference of the second kind and a note reference with no note, each holding a sentence
+    // of its own, in one paragraph with a real note after them: the sentences wrap in place as
+    // the paragraph's text, and the real note is the page's only note.
+    const std::string second = "Second kind words run on across the line ends like text";
+    const std::string empty = "Empty note words stay in the paragraph as its text too";
+    Layout::SimpleParagraph* paragraph = Paragraph(StringRef());
+    const Layout::StyleHandle& style = paragraph->AddTextRun("Start")->GetStyleHandle();
+    for (const auto& [kind, text] : {std::pair<std::int32_t, std::string>{2, second}, {1, empty}}) {
+        Layout::SimpleReference* reference =
+            paragraph->AddReference(kind, Layout::ChildPosition::AtEnd());
+        reference->InsertTextRun(StringRef(" " + text), style, Layout::ChildPosition::AtEnd());
+        if (kind == 2) {
+            Paragraph(reference->GetTarget(), "Unshown target of the second kind");
+        }
+    }
+    NotedParagraph("Body ends", 1, {"Note1 is the only note"});
+    EXPECT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    const std::vector<std::string> words = Words(extracted.m_text);
+    std::vector<std::string> expected = {"Start"};
+    for (const std::string& text : {second, empty}) {
+        for (const std::string& word : Words(text)) {
+            expected.push_back(word);
+        }
+    }
+    ASSERT_GE(words.size(), expected.size()) << extracted.m_text;
+    EXPECT_EQ(expected, std::vector<std::string>(words.begin(), words.begin() + expected.size()))
+        << extracted.m_text;
+    EXPECT_EQ(0u, WordsStarting(extracted, "Unshown").size()) << extracted.m_text;
+    EXPECT_EQ(1u, WordsStarting(extracted, "Note").size()) << extracted.m_text;
+    // The sentences wrap onto lines of their own below the first.
+    EXPECT_GT(OnlyWord(extracted, "too").m_top, OnlyWord(extracted, "Start").m_top + 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FlowFootnotesTest,

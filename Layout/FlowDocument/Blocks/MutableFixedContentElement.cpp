@@ -5,7 +5,7 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableBox.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/ContentStream/Private/BBoxFindingStream.h"
-#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
@@ -106,21 +106,27 @@ iMutableElement* SimpleFixedContentElement::AsMutable(iMutableElement* previous,
     const PaddingX4 extent{0, 0, drawing.m_left + drawing.m_right,
                            drawing.m_top + drawing.m_bottom};
     iMutableElement* content = FirstChildAsMutable(context);
-    const bool padded = m_margin.m_left != 0 || m_margin.m_top != 0 || m_margin.m_right != 0 ||
-                        m_margin.m_bottom != 0;
+    // A margin or an alignment puts the figure in a box, which keeps the margin and aligns the
+    // figure; a figure on its own stands at the start of its room.
+    const bool boxed = m_margin.m_left != 0 || m_margin.m_top != 0 || m_margin.m_right != 0 ||
+                       m_margin.m_bottom != 0 || m_horizontal != 1 || m_vertical != 1;
     MutableFixedContentElement* figure = context->GetPools().Make<MutableFixedContentElement>(
-        *context, recorded, extent, -x, -y, content, padded ? nullptr : previous,
+        *context, recorded, extent, -x, -y, content, boxed ? nullptr : previous,
         StringRef(m_alias));
-    if (!padded) {
+    if (!boxed) {
         figure->SetSibling(Next());
         return figure;
     }
-    // A margin puts the figure in a box of its size.
     MutableBox* box = context->GetPools().Make<MutableBox>(*context, previous);
     box->m_declared = extent;
     box->m_margin = m_margin;
     box->m_justification[0] = m_horizontal;
     box->m_justification[1] = m_vertical;
+    // A box of the figure's width has no room to align it in: aligned across, it takes the
+    // width of its room.
+    if (m_horizontal != 1) {
+        box->m_scalability[0] = eBoxExpandToFill;
+    }
     box->m_child = figure;
     box->SetSibling(Next());
     return box;

@@ -38,6 +38,8 @@ constexpr std::uint32_t kNoFloats = 0x1000;
 constexpr std::uint32_t kAreaEndsAsked = 0x2000;
 constexpr std::uint32_t kHeaderFloat = 0x8000;
 constexpr std::uint32_t kStoredArea = 0x800000;
+// The result flag of content that waits for the next page.
+constexpr std::uint32_t kFloatPending = 0x2000;
 // The kind a float's result block takes once its content is placed aside.
 constexpr std::int32_t kPlacedFloatKind = 7;
 // Reference kinds.
@@ -56,15 +58,20 @@ std::string FloatLabel(const char* prefix, std::int32_t id) {
     return std::string(prefix) + std::to_string(static_cast<std::uint32_t>(id)) + ">>";
 }
 
+// The box starts at the top of the next page's content.
+void MoveToTopOfContent(MutableFloatingBox& box) {
+    box.m_offset[1] = 0;
+    box.m_relative_to[1] = kPageAreaContent;
+    box.m_alignment[1] = kAlignmentBegin;
+}
+
 // The box becomes the result's out-of-band element: it waits for the next page. A box that was
 // placed on this page already starts at the top of the next page's content.
 void PutOff(MutableFloatingBox& box, ResultBox& result) {
     result.m_overstack_next = &box;
     result.m_flags |= ResultBox::kOOBContent;
     if (box.m_placed_height != 0) {
-        box.m_offset[1] = 0;
-        box.m_relative_to[1] = kPageAreaContent;
-        box.m_alignment[1] = kAlignmentBegin;
+        MoveToTopOfContent(box);
     }
 }
 
@@ -236,11 +243,23 @@ ResultBox& MutableFloatingBox::PlaceContentImpl(PlacementContext& context, Resul
         element = const_cast<iConstElement*>(m_content)->AsMutable(nullptr, &context);
         m_content = element;
     }
+    const iConstElement* continuation = nullptr;
     while (element != nullptr && (BothWords(context) & kNoFloats) == 0) {
-        if (!PlaceAside(context, *element, box)) {
+        if (!PlaceAside(context, *element, box, continuation)) {
             return box;
         }
         element = element->SourceMutable(context);
+    }
+    // What a page-spanning box's area did not hold goes on on the next page, in a copy of the
+    // box at the top of its content, which the section places before the rest of the body
+    // there; this box keeps what it drew here.
+    FloatManager& floats = ManagerOf(*m_pagination);
+    if (continuation != nullptr && floats.m_carried == nullptr) {
+        auto* next = static_cast<MutableFloatingBox*>(Clone(context, nullptr));
+        next->m_content = continuation;
+        next->SetSibling(nullptr);
+        MoveToTopOfContent(*next);
+        floats.m_carried = next;
     }
     box.m_last_element = this;
     box.m_next_element = Next();
@@ -254,7 +273,7 @@ ResultBox& MutableFloatingBox::PlaceContentImpl(PlacementContext& context, Resul
 }
 
 bool MutableFloatingBox::PlaceAside(PlacementContext& context, iMutableElement& element,
-                                    ResultBox& box) {
+                                    ResultBox& box, const iConstElement*& continuation) {
     const std::uint32_t both = BothWords(context);
     const MutableBox* content_box = element.As<MutableBox>();
     if (content_box != nullptr && m_obstruction_mode == 5 && (both & kHeaderFloat) != 0) {
@@ -363,6 +382,11 @@ bool MutableFloatingBox::PlaceAside(PlacementContext& context, iMutableElement& 
         OutlineOfRect(IntBox{-extents.m_left, -extents.m_top, m_placed_width, m_placed_height},
                       *m_own_outline);
         m_node_outline = m_own_outline.get();
+    }
+    if (m_anchored_in_section && placed->m_overstack_next != nullptr &&
+        (context.m_axis_state[context.m_primary_direction & 1] & kAreaEndsBit) == 0) {
+        continuation = placed->m_overstack_next;
+        box.m_flags |= placed->m_flags & kFloatPending;
     }
     m_placed.push_back(std::move(placed));
     return true;

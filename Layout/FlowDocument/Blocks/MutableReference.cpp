@@ -1,6 +1,7 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableReference.h"
 
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
+#include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
@@ -63,10 +64,18 @@ iMutableElement* SimpleReference::AsMutable(iMutableElement* previous, Placement
     if (IsSkipped(context)) {
         return NullElement::Make(*context, previous, Next());
     }
-    MutableReference* element =
-        context->GetPools().Make<MutableReference>(*context, *this, previous);
-    element->SetSibling(Next());
-    return element;
+    // A note reference: its note is what its target holds.
+    if (m_kind != 2 && m_target->FirstChild() != nullptr) {
+        MutableReference* element =
+            context->GetPools().Make<MutableReference>(*context, *this, previous);
+        element->SetSibling(Next());
+        return element;
+    }
+    // A reference of the second kind, or one without a note, shows its children in place.
+    if (iContentElement* first = FirstChild()) {
+        return MakeChildrenInPlace(*first, previous, *context, Next());
+    }
+    return NullElement::Make(*context, previous, Next());
 }
 
 }  // namespace Layout

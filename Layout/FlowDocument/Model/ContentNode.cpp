@@ -4,10 +4,10 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Model/IndirectContentStream.h"
-#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/Private/SimpleImage.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleReference.h"

@@ -1,4 +1,4 @@
-#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 
 #include "Layout/FlowDocument/ContentStream/Private/BBoxFindingStream.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"

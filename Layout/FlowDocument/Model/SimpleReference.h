@@ -40,8 +40,9 @@ public:
     SimpleGroup& GetTarget() override { return *m_target; }
     const SimpleGroup& GetTarget() const override { return *m_target; }
 
-    // The layout-time reference after `previous`, or a null element when skipped; none without
-    // a context.
+    // What is laid out for the reference after `previous`: a null element when skipped; the
+    // layout-time note reference when it is not of kind 2 and its target holds a note; else its
+    // children in its place, or a null element without children. None without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // An object "Target" with the target group's properties, then node properties and flag word.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;

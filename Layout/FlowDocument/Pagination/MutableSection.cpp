@@ -281,6 +281,13 @@ ColumnsView MutableSection::FirstColumn() const {
     return ColumnsView{m_columns.data(), m_columns.size()};
 }
 
+std::int32_t MutableSection::BodyAreaHeight() const {
+    const PaddingX4& margins = m_description.Margins();
+    const std::int32_t height = UnitsFromPoints(m_description.GetPageHeight());
+    return std::max(0, SaturateUnits(std::int64_t(height) - margins.m_top - margins.m_bottom -
+                                     m_header_extent - m_footer_extent));
+}
+
 std::int32_t MutableSection::TopMarginUnits() const {
     return m_description.Margins().m_top;
 }
@@ -604,6 +611,9 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
             }
         } else if (next != nullptr) {
             m_body = WrapInGroup(context, next);
+        } else {
+            // Only the float put off is left: the body is placed through.
+            m_body = WrapInGroup(context, nullptr);
         }
         ++m_current_column;
         if (m_current_column < column_count && !page_break_asked) {
@@ -780,7 +790,8 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         context.m_axis_state[1] |= kInColumns;
     }
     SetColumnReferences(column, origin, context, size);
-    // The float manager holds the float that it put off while the column was filled.
+    // The float manager holds the float that goes on on the next page, put off while the column
+    // was filled.
     FloatManager& floats = context.GetPaginationContext().GetPageLayoutContext();
     float_pending = false;
     if (m_carried_float != nullptr) {
@@ -793,7 +804,8 @@ iMutableElement* MutableSection::PlaceColumnContent(ResultBox& column, IntPoint 
         context.m_axis_state[0] &= ~kReserveBelow;
         context.m_axis_state[1] &= ~kReserveBelow;
     }
-    if (floats.m_carried == nullptr && m_body != nullptr) {
+    // The body goes on beside a carried float, even one that goes on further.
+    if (m_body != nullptr) {
         m_body->FlushPage();
         PlaceOrSkip(*m_body, context, column);
     }

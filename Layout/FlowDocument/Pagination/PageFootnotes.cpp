@@ -49,9 +49,7 @@ void SimplePagination::PlaceBodyContentWithFootnotes(PlacementContext& context, 
     const std::int32_t height = UnitsFromPoints(description.GetPageHeight());
     const std::int32_t area_width =
         SaturateUnits(std::int64_t(width) - margins.m_left - margins.m_right);
-    const std::int32_t area_height =
-        std::max(0, SaturateUnits(std::int64_t(height) - margins.m_top - margins.m_bottom -
-                                  m_body->m_header_extent - m_body->m_footer_extent));
+    const std::int32_t area_height = m_body->BodyAreaHeight();
     const std::int32_t area_bottom =
         SaturateUnits(std::int64_t(height) - margins.m_bottom - m_body->m_footer_extent);
     // The notes take the body's sides, which change places on even pages as the body's do.

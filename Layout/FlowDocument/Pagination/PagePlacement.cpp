@@ -86,6 +86,8 @@ void SimplePagination::PlacePageContent(const iSectionDescription& section) {
     placer.BeginArea(context, m_body->GetSection().GetVerticalJustification(),
                      clip.has_value() ? &*clip : nullptr,
                      transform.IsIdentity() ? nullptr : &transform);
+    // The section's vertical justification aligns the page's content in its body area.
+    floats.m_content_height = m_body->BodyAreaHeight();
 
     MutableSection* clone = nullptr;
     std::optional<ResultBox> page;

@@ -153,6 +153,24 @@ iMutableElement* iMutableElement::SourceMutable(PlacementContext& context) {
     return m_next->AsMutable(this, &context);
 }
 
+iMutableElement* MakeChildrenInPlace(iConstElement& first, iMutableElement* previous,
+                                     PlacementContext& context, const iConstElement* next) {
+    iMutableElement* head = first.AsMutable(previous, &context);
+    if (head == nullptr) {
+        return nullptr;
+    }
+    iMutableElement* last = head;
+    while (last->Next() != nullptr) {
+        iMutableElement* made = last->SourceMutable(context);
+        if (made == nullptr) {
+            return head;
+        }
+        last = made;
+    }
+    last->SetSibling(next);
+    return head;
+}
+
 const iConstElement* CloneList(const iConstElement* element, PlacementContext& context) {
     iMutableElement* mut_el = MutableOf(element);
     if (mut_el == nullptr) {

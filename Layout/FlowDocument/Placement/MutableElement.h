@@ -136,6 +136,12 @@ void KeepSingleAlive(iMutableElement* head);
 void KeepListAlive(const iConstElement* element);
 // Places the element, or reports it passed over (flags exactly 0x4) when the layout skips it.
 ResultBox& PlaceOrSkip(iMutableElement& element, PlacementContext& context, ResultBox& box);
+// The layout-time chain of a node's children laid out in the node's place: `first` (the first
+// child) made after `previous`, with every sibling after it made too, the last running on into
+// `next` (what follows the node); none when `first` makes none. A child that makes no
+// layout-time element ends the chain there.
+iMutableElement* MakeChildrenInPlace(iConstElement& first, iMutableElement* previous,
+                                     PlacementContext& context, const iConstElement* next);
 
 }  // namespace Layout
 }  // namespace qel

@@ -322,6 +322,18 @@ void AutoColumnWidths(iColumnWidthTable& host, PlacementContext& context, Result
     }
 }
 
+bool FitWidthsToRoom(iColumnWidthTable& host, const PlacementContext& context,
+                     ColumnLengths& widths) {
+    const std::int32_t room =
+        SaturateUnits(std::int64_t(AvailableTableWidth(host, context)) -
+                      UnitsFromPoints(host.SourceTable().TableStyle().GetIndent()));
+    if (room <= 0 || Sum(widths, 0, widths.GetCount()) <= room) {
+        return false;
+    }
+    ScaleToTableWidth(room, widths);
+    return true;
+}
+
 void GrowColumnsToWidth(std::uint32_t first, std::uint32_t count, std::int32_t target,
                         const ColumnKinds& kinds, ColumnLengths& widths) {
     std::int64_t sum = 0;

@@ -62,6 +62,12 @@ void FixedColumnWidths(iColumnWidthTable& table, const PlacementContext& context
 void AutoColumnWidths(iColumnWidthTable& table, PlacementContext& context, ResultBox& box,
                       ColumnLengths& widths);
 
+// Scales the widths in proportion down to the room the table has, its available width less its
+// indent, when they sum to more and there is room; whether it did. A table wider than its room
+// would run off the page.
+bool FitWidthsToRoom(iColumnWidthTable& table, const PlacementContext& context,
+                     ColumnLengths& widths);
+
 // Widens widths[first] to widths[first + count - 1] to sum to target: where some have kind 0 only
 // those grow, sharing what the others leave in proportion to their widths; else all grow in
 // proportion. Nothing changes when they already sum to target or more.

@@ -12,6 +12,7 @@
 #include "Layout/FlowDocument/Placement/Private/ChildPlacement.h"
 #include "Layout/FlowDocument/Placement/Private/PlacementState.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
+#include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/Styles/SimpleBorder.h"
 #include "Layout/FlowDocument/Tables/MutableTable.h"
 #include "Layout/FlowDocument/Tables/MutableTableRow.h"
@@ -39,6 +40,8 @@ void ContinueOnNextPage(MutableTable& table, ResultBox& box) {
 
 // Only the widths of the table are asked for: no row is placed.
 constexpr std::uint32_t kMeasuring = 0x400000;
+// The run information code of a table scaled to its room.
+constexpr std::uint32_t kTableScaledCode = 5;
 // Keeps the table clear of floats and off retries.
 constexpr std::uint32_t kNoFloatRetry = 0x20;
 constexpr std::uint32_t kPlacedLine = 0x2000;
@@ -118,14 +121,23 @@ bool MutableTable::LookupCachedWidths(const PlacementContext& context) {
 
 void MutableTable::FixColumnWidths(PlacementContext& context, ResultBox& box) {
     ColumnLengths widths;
+    const bool measuring = HasState(context, kMeasuring);
     if (Table().AutoFitColumns()) {
         AutoColumnWidths(*this, context, box, widths);
     } else {
         FixedColumnWidths(*this, context, false, widths);
+        // Fixed widths are not fitted to the room otherwise: a table wider than its room is
+        // scaled to it rather than run off the page.
+        const bool scaled = FitWidthsToRoom(*this, context, widths);
+        RunInfoSink* sink = context.GetPaginationContext().GetRunInfoSink();
+        if (scaled && !measuring && sink != nullptr) {
+            sink->Report("Table is wider than the room for it; its columns are scaled to fit",
+                         kTableScaledCode, 131, kTableFile, RunInfoSink::kWarning);
+        }
     }
     m_shared->m_column_widths = widths;
     auto& cache = context.GetPaginationContext().m_width_cache;
-    if (HasState(context, kMeasuring)) {
+    if (measuring) {
         cache[WidthKeyOf(Table(), context)] = std::make_shared<const ColumnLengths>(widths);
         return;
     }

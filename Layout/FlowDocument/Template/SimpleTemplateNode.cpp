@@ -273,25 +273,12 @@ iMutableElement* SimpleTemplateNode::AsMutable(iMutableElement* previous,
     if (IsSkipped(nullptr) || FirstChild() == nullptr) {
         return NullElement::Make(*context, previous, Next());
     }
-    iMutableElement* head = FirstChild()->AsMutable(previous, context);
-    if (head == nullptr) {
-        return nullptr;
-    }
+    iMutableElement* head = MakeChildrenInPlace(*FirstChild(), previous, *context, Next());
     // Text filled in for the node marks its box with the node's names in the output.
-    if (MutableTextRun* run = head->As<MutableTextRun>(); run != nullptr && m_info.m_names) {
+    MutableTextRun* run = head != nullptr ? head->As<MutableTextRun>() : nullptr;
+    if (run != nullptr && m_info.m_names) {
         run->SetTemplateBoxName(JoinNameList());
     }
-    // The children lay out in the node's place: the last of their layout-time chain runs on
-    // into what follows the node.
-    iMutableElement* last = head;
-    while (last->Next() != nullptr) {
-        iMutableElement* next = last->SourceMutable(*context);
-        if (next == nullptr) {
-            return head;  // a child without a layout-time form ends the chain there
-        }
-        last = next;
-    }
-    last->SetSibling(Next());
     return head;
 }
 

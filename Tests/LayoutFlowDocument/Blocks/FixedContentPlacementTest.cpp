@@ -6,7 +6,7 @@
 #include "Layout/FlowDocument/Blocks/Private/MutableFixedContentElement.h"
 #include "Layout/FlowDocument/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
-#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 #include "Tests/Support/RecordingContentHandler.h"
@@ -140,6 +140,31 @@ TEST(FixedContentCreation, ANodeMakesAFigureOfItsMeasuredDrawingBoxedWhenItHasAM
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetOffsetX(), 0);
     EXPECT_EQ(inner->Next(), nullptr);
+}
+
+TEST(FixedContentCreation, AnAlignedFigureWithoutAMarginIsBoxedWithItsAlignment) {
+    // {horizontal, vertical}: any alignment but 1 puts the figure in a box that carries it.
+    const std::uint8_t cases[][2] = {{2, 1}, {3, 1}, {1, 3}, {2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c[0]) << " " << int(c[1]));
+        SimpleFlowDocument doc;
+        TestFixtures::PlacementSetUp setup(&TestFixtures::WithoutBuiltInFonts(doc));
+        auto* node =
+            doc.GetCurrentSection().Create<SimpleFixedContentElement>(ChildPosition::AtEnd());
+        node->GetContentBuffer().RectRelative(0, 0, 100, 50);
+        node->SetHorizontalJustification(c[0]);
+        node->SetVerticalJustification(c[1]);
+        auto* box = dynamic_cast<MutableBox*>(node->AsMutable(nullptr, &setup.m_context));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->m_justification[0], c[0]);
+        EXPECT_EQ(box->m_justification[1], c[1]);
+        EXPECT_EQ(box->m_declared.m_right, 100);
+        EXPECT_EQ(box->m_margin.m_left, 0);
+        // Aligned across, the box takes its room's width to align the figure in.
+        EXPECT_EQ(box->m_scalability[0], c[0] == 1 ? eBoxSizeFixed : eBoxExpandToFill);
+        EXPECT_EQ(box->m_scalability[1], eBoxSizeFixed);
+        EXPECT_NE(dynamic_cast<const MutableFixedContentElement*>(box->FirstChild()), nullptr);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Layout/FlowDocument/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
@@ -60,15 +61,18 @@ TEST_F(PlacementElementsTest, ANodeLeftOutPlacesAsANullElement) {
 }
 
 TEST_F(PlacementElementsTest, AReferenceNumbersItsContentAndRecordsItself) {
-    SimpleReference* empty = m_doc.GetCurrentSection().AddReference(1, ChildPosition::AtEnd());
+    // Two note references, each with a note in its target; the second shows text of its own.
+    SimpleReference* plain = m_doc.GetCurrentSection().AddReference(1, ChildPosition::AtEnd());
     SimpleReference* shown = m_doc.GetCurrentSection().AddReference(1, ChildPosition::AtEnd());
     SpecificObjectPoolManager<CountingElement> manager;
+    plain->GetTarget().Create<FakeLeaf>(ChildPosition::AtEnd(), manager, nullptr);
+    shown->GetTarget().Create<FakeLeaf>(ChildPosition::AtEnd(), manager, nullptr);
     shown->Create<FakeLeaf>(ChildPosition::AtEnd(), manager, nullptr);
     Pagination().m_note_counter = 4;
     const DocumentSection* section = &m_doc.GetCurrentSection();
     Pagination().m_current_section = section;
 
-    iMutableElement* reference = empty->AsMutable(nullptr, &Context());
+    iMutableElement* reference = plain->AsMutable(nullptr, &Context());
     ASSERT_NE(reference->As<MutableReference>(), nullptr);
     EXPECT_EQ(reference->Next(), shown);
     reference->PlaceContentImpl(Context(), m_box);
@@ -78,7 +82,7 @@ TEST_F(PlacementElementsTest, AReferenceNumbersItsContentAndRecordsItself) {
     EXPECT_EQ(Pagination().m_footnote_section, section);
     EXPECT_EQ(m_box.m_next_element, shown);
     EXPECT_EQ(m_output.Take(),
-              (Calls{"AddFootnoteReference " + std::to_string(empty->GetId()) + " 4"}));
+              (Calls{"AddFootnoteReference " + std::to_string(plain->GetId()) + " 4"}));
 
     iMutableElement* second = reference->SourceMutable(Context());
     second->PlaceContentImpl(Context(), m_box);
@@ -95,6 +99,7 @@ TEST_F(PlacementElementsTest, AReferenceNumbersItsContentAndRecordsItself) {
 TEST_F(PlacementElementsTest, AReferenceWhoseContentDoesNotFitIsTriedAgainWhole) {
     SimpleReference* reference = m_doc.GetCurrentSection().AddReference(1, ChildPosition::AtEnd());
     SpecificObjectPoolManager<CountingElement> manager;
+    reference->GetTarget().Create<FakeLeaf>(ChildPosition::AtEnd(), manager, nullptr);
     reference->Create<FakeLeaf>(
         ChildPosition::AtEnd(), manager,
         [](CountingElement&, ResultBox& box) { box.SetCannotPlace(0, 30); });
@@ -109,6 +114,48 @@ TEST_F(PlacementElementsTest, AReferenceWhoseContentDoesNotFitIsTriedAgainWhole)
     EXPECT_EQ(m_box.m_last_element, element);
     EXPECT_EQ(m_box.m_next_element, element);
     EXPECT_TRUE(m_output.GetCalls().empty());
+}
+
+TEST_F(PlacementElementsTest, AReferenceWithoutANoteShowsItsChildrenInPlace) {
+    // {kind, a note in the target, children}: none is a note reference; the children lay out
+    // as a chain in the reference's place, and without children a null element stands in.
+    const struct {
+        std::int32_t kind;
+        bool note;
+        std::int32_t children;
+    } cases[] = {{2, true, 2}, {2, false, 1}, {1, false, 2}, {2, true, 0}, {1, false, 0}};
+    SpecificObjectPoolManager<CountingElement> manager;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.note << " " << c.children);
+        DocumentSection& section = m_doc.GetCurrentSection();
+        SimpleReference* reference = section.AddReference(c.kind, ChildPosition::AtEnd());
+        SimpleParagraph* after = m_doc.AddParagraph();
+        if (c.note) {
+            reference->GetTarget().Create<FakeLeaf>(ChildPosition::AtEnd(), manager, nullptr);
+        }
+        for (std::int32_t i = 0; i < c.children; ++i) {
+            reference->Create<FakeLeaf>(ChildPosition::AtEnd(), manager, nullptr);
+        }
+        iMutableElement* made = reference->AsMutable(nullptr, &Context());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->As<MutableReference>(), nullptr);
+        if (c.children == 0) {
+            EXPECT_NE(made->As<NullElement>(), nullptr);
+            EXPECT_EQ(made->Next(), after);
+            continue;
+        }
+        const iConstElement* element = made;
+        for (std::int32_t i = 0; i < c.children; ++i) {
+            ASSERT_NE(dynamic_cast<const CountingElement*>(element), nullptr) << i;
+            element = element->Next();
+        }
+        EXPECT_EQ(element, after);
+        // Placed, the children count no note.
+        made->PlaceContentImpl(Context(), m_box);
+        EXPECT_EQ(Pagination().m_reference_count, 0);
+        EXPECT_EQ(Pagination().m_note_counter, 0);
+        EXPECT_TRUE(m_output.Take().empty());
+    }
 }
 
 // A callback that counts how often it is deleted.

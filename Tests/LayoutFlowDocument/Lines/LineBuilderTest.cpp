@@ -19,6 +19,7 @@
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SectionRecords.h"
+#include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
@@ -1950,6 +1951,8 @@ TEST_F(LineBuilderTest, ANoteReferenceWithoutRoomForItsNoteStopsOrMarksTheParagr
         m_paragraph.m_state.m_lines_this_call = 1;
         SimpleReference* node =
             m_setup.m_document.GetCurrentSection().AddReference(1, ChildPosition::AtEnd());
+        node->GetTarget().InsertParagraph(
+            m_setup.m_document.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
         iMutableElement* reference = node->AsMutable(nullptr, &Context());
         reference->SetSibling(nullptr);
         LinePiece* first = Piece(100, 1);

@@ -5,7 +5,7 @@
 
 #include "Layout/FlowDocument/ContentStream/NullContentStream.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
-#include "Layout/FlowDocument/Model/Private/SimpleFixedContentElement.h"
+#include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Tests/LayoutFlowDocument/DocumentFixtures.h"
 

@@ -242,6 +242,31 @@ TEST_F(ColumnWidthsTest, ExplicitColumnsAndTheTableWidth) {
     EXPECT_EQ(Values(Auto(host)), (std::vector<std::int32_t>{1000, 100}));
 }
 
+TEST_F(ColumnWidthsTest, WidthsWiderThanTheRoomAreScaledToIt) {
+    // Five columns of 150 points in a room of 468: each becomes 93.6 points, with the rounding
+    // carried so that they fill the room exactly.
+    SimpleTable& table = NewTable(5, 1);
+    FixedSizeCellTable host(table);
+    for (std::uint32_t c = 0; c < 5; ++c) {
+        table.SetColumnWidth(c, WidthValue{2, 150});
+    }
+    SetAreaWidth(18720);
+    ColumnLengths widths = Fixed(host);
+    EXPECT_TRUE(FitWidthsToRoom(host, Context(), widths));
+    EXPECT_EQ(Values(widths), (std::vector<std::int32_t>(5, 3744)));
+    // Widths that fit stay.
+    EXPECT_FALSE(FitWidthsToRoom(host, Context(), widths));
+    EXPECT_EQ(Values(widths), (std::vector<std::int32_t>(5, 3744)));
+    // The indent takes its share of the room.
+    table.TableStyle().SetIndent(18);
+    EXPECT_TRUE(FitWidthsToRoom(host, Context(), widths));
+    EXPECT_EQ(Values(widths), (std::vector<std::int32_t>{3600, 3600, 3600, 3600, 3600}));
+    // Without room nothing is scaled.
+    SetAreaWidth(0);
+    EXPECT_FALSE(FitWidthsToRoom(host, Context(), widths));
+    EXPECT_EQ(Values(widths), (std::vector<std::int32_t>(5, 3600)));
+}
+
 TEST(ColumnWidthSteps, GrowthAndPercentageColumns) {
     ColumnLengths widths(2);
     widths[0] = 1000;

@@ -92,8 +92,10 @@ public:
     std::int32_t m_placed_height = 0;
 
 private:
-    // Places one element of the content aside; false when the box is put off.
-    bool PlaceAside(PlacementContext& context, iMutableElement& element, ResultBox& box);
+    // Places one element of the content aside; false when the box is put off. For a box
+    // spanning pages, what its area does not hold of the element becomes `continuation`.
+    bool PlaceAside(PlacementContext& context, iMutableElement& element, ResultBox& box,
+                    const iConstElement*& continuation);
     // The rectangle that content placed relative to the reference kinds may take.
     IntBox ReferenceArea() const;
     // Draws the wrap outline: the node outline turned by the rotation, filled (and stroked when

@@ -122,6 +122,9 @@ public:
     std::int32_t GetRole() const { return m_role; }
     const std::vector<Column>& GetColumns() const { return m_columns; }
     MutableElementGroup* GetBody() const { return m_body; }
+    // The height of the section's page between the margins, below the header and above the
+    // footer; at least 0.
+    std::int32_t BodyAreaHeight() const;
     // Where the last column placed starts below the page top: a footer's body starts there,
     // half the body height lower below compatibility level 15.
     std::int32_t ColumnTop() const { return m_column_top; }

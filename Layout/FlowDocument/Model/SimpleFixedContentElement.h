@@ -55,8 +55,9 @@ public:
     std::uint64_t GetTypeMask() const override { return kTypeMask; }
     // The layout-time figure: the recording with its bounds (measured when the node has none)
     // moved to the origin, the children's layout-time chain and the alias as its marker, in a
-    // box of its size with the margin when the node has one, running on into the next sibling;
-    // a null element when skipped, none without a context.
+    // box of its size with the margin and the justifications when the node has a margin or a
+    // justification other than 1 (a box that aligns it across takes its room's width), running
+    // on into the next sibling; a null element when skipped, none without a context.
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     // The margin (values not 0, all with flag 0x1), the justifications when not 1, the alias
     // when not empty, then the node's properties and the flag word with the tracked changes.
