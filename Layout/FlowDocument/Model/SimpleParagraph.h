@@ -45,7 +45,7 @@ public:
     SimpleTextRun* AddTextRunLike(const iTextRun& source);
     // Appends a run without text whose style copies the paragraph's text style.
     SimpleTextRun* AddEmptyRun();
-    // Appends a child paragraph with a reference on this paragraph's style.
+    // Appends a child paragraph with a copy of this paragraph's style.
     SimpleParagraph* AddParagraph();
     // A signal of the kind (no style, flags 0) at the position.
     SimpleSignal* InsertSignal(std::int32_t kind, ChildPosition position);
