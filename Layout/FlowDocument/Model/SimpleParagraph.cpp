@@ -120,8 +120,10 @@ SimpleSignal* SimpleParagraph::InsertSignal(std::int32_t kind, ChildPosition pos
 }
 
 StyleHandle SimpleParagraph::MakeTextStyleHandle() {
-    const iContentNodeBase& self = *this;
-    return GetStyleManager().AddParagraphStyle(self.GetStyle());
+    iParagraphStyle& own = iContentNodeBase::GetStyle();
+    const StyleHandle handle = GetStyleManager().CreateParagraphStyle();
+    handle.Resolve()->AddBase(own, 0, 0);
+    return handle;
 }
 
 bool SimpleParagraph::IsSkipped(const PlacementContext* context) const {
