@@ -167,6 +167,19 @@ protected:
         return found.empty() ? Word() : found.front();
     }
 
+    // The words by line, in order: a line starts where a word stands lower than the line's
+    // first word.
+    static std::vector<std::vector<Word>> ByLine(const std::vector<Word>& words) {
+        std::vector<std::vector<Word>> lines;
+        for (const Word& word : words) {
+            if (lines.empty() || word.m_top > lines.back().front().m_top + 1) {
+                lines.emplace_back();
+            }
+            lines.back().push_back(word);
+        }
+        return lines;
+    }
+
     // Saves the document, checks it with qpdf, reads it back with pdftotext and lists its fonts
     // with pdffonts; with a resolution, also renders the first page with pdftoppm at that many
     // dots per inch.

@@ -280,19 +280,8 @@ TEST_F(FlowDocumentToPDFTest, AJustifiedParagraphFillsItsLinesToTheMarginButTheL
     ASSERT_EQ(2 * count, extracted.m_words.size()) << extracted.m_text;
     const std::vector<Word> left(extracted.m_words.begin(), extracted.m_words.begin() + count);
     const std::vector<Word> justified(extracted.m_words.begin() + count, extracted.m_words.end());
-    // The words of each line, by their line's top.
-    const auto lines = [](const std::vector<Word>& words) {
-        std::vector<std::vector<Word>> result;
-        for (const Word& word : words) {
-            if (result.empty() || word.m_top > result.back().front().m_top + 1) {
-                result.emplace_back();
-            }
-            result.back().push_back(word);
-        }
-        return result;
-    };
-    const std::vector<std::vector<Word>> plain = lines(left);
-    const std::vector<std::vector<Word>> stretched = lines(justified);
+    const std::vector<std::vector<Word>> plain = ByLine(left);
+    const std::vector<std::vector<Word>> stretched = ByLine(justified);
     ASSERT_EQ(plain.size(), stretched.size()) << extracted.m_text;
     ASSERT_GE(stretched.size(), 4u) << extracted.m_text;
     for (std::size_t i = 0; i < stretched.size(); ++i) {

@@ -87,6 +87,27 @@ bool IsCjkStartCharacter(std::uint32_t c) {
            (c >= 0x2F800 && c <= 0x2FA1F);
 }
 
+// The bytes of a span's text before the kept break of its line, when `placed` bytes of the
+// line's text come before the span: all of them when the break lies past the span.
+std::uint32_t KeptBytes(const LineTextBreak& kept, std::uint32_t placed, StringRef text) {
+    if (!kept.m_set || kept.m_bytes < placed || kept.m_bytes - placed >= text.Length()) {
+        return text.Length();
+    }
+    return kept.m_bytes - placed;
+}
+
+// The glyphs that stand for at most the first `bytes` bytes of their text, and those bytes.
+LineBreak GlyphsUpTo(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
+                     std::uint32_t bytes) {
+    LineBreak taken;
+    while (taken.m_glyphs < count &&
+           std::uint64_t(taken.m_bytes) + glyphs[taken.m_glyphs].count <= bytes) {
+        taken.m_bytes += glyphs[taken.m_glyphs].count;
+        ++taken.m_glyphs;
+    }
+    return taken;
+}
+
 std::uint32_t& LineFlags(PlacementContext& context) {
     return context.m_axis_state[AxisOf(context.m_secondary_direction)];
 }
@@ -393,46 +414,68 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
     const bool drop_last_glyph = (line_flags & kDropLastGlyph) != 0;
     m_break.m_text = text;
     m_break.m_origin = start;
-    HyphenationCheck check;
-    if (may_break) {
-        JustificationRecord* record = m_justification;
-        const std::int32_t carried =
-            record != nullptr && record->m_carry_over ? record->m_carry_width : 0;
-        // The word the span ends in may go on in the elements after the run: the run fits only
-        // with that continuation.
-        bool keep = false;
-        const std::int32_t continuation = MeasureWordContinuation(pc, *this, text, keep);
-        check = CheckHyphenationBreak(pc, m_break, conditions, glyphs.GetData(), glyphs.GetCount(),
-                                      SaturateUnits(std::int64_t(carried) + continuation), keep);
-        if (check.m_placed_overflowing) {
-            box.m_flags |= kBoxKeepsFlags;
-        }
-    }
+    JustificationRecord* const record = m_justification;
     LineBreak placed;
-    if (!check.m_move_to_next_line) {
-        placed =
-            FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode, glyphs.GetData(),
-                          glyphs.GetCount(), min_bytes, drop_last_glyph, check.m_cannot_break);
-    }
-    bool finished = placed.m_glyphs == glyphs.GetCount();
-    if (right_to_left && !finished && placed.m_glyphs != 0) {
-        shaped = shape(text, false);
-        keep(shaped);
-        placed =
-            FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode, glyphs.GetData(),
-                          glyphs.GetCount(), min_bytes, drop_last_glyph, false);
-        finished = placed.m_glyphs == glyphs.GetCount();
-    }
-    // A line that holds nothing yet takes the first cluster of a span too wide for it, so that
-    // every line consumes text.
-    if (placed.m_glyphs == 0 && take_fitted && m_pending_glyphs.IsEmpty() && !glyphs.IsEmpty()) {
-        std::uint32_t n = 1;
-        while (n < glyphs.GetCount() && glyphs[n].count == 0) {
-            ++n;
+    bool finished = false;
+    if (record != nullptr && record->m_replaying) {
+        // Laid out again with its extra widths, the line keeps the text that the pass which
+        // measured it placed: a span before the break whole, the span that holds the break up
+        // to it, with the hyphen set there.
+        const std::uint32_t bytes = KeptBytes(record->m_kept_break, record->m_placed_bytes, text);
+        if (bytes < text.Length()) {
+            if (right_to_left && bytes != 0) {
+                shaped = shape(text, false);
+                keep(shaped);
+            }
+            placed = GlyphsUpTo(glyphs.GetData(), glyphs.GetCount(), bytes);
+            placed.m_broken = record->m_kept_break.m_hyphen;
+            m_break.m_pending_break = -1;
+        } else {
+            placed = LineBreak{glyphs.GetCount(), text.Length(), false};
         }
-        placed = LineBreak{n, std::min<std::uint32_t>(std::max(glyphs[0].count, 1), text.Length()),
-                           false};
-        finished = n == glyphs.GetCount();
+        finished = placed.m_glyphs == glyphs.GetCount();
+    } else {
+        HyphenationCheck check;
+        if (may_break) {
+            const std::int32_t carried =
+                record != nullptr && record->m_carry_over ? record->m_carry_width : 0;
+            // The word the span ends in may go on in the elements after the run: the run fits
+            // only with that continuation.
+            bool keep_word = false;
+            const std::int32_t continuation = MeasureWordContinuation(pc, *this, text, keep_word);
+            check = CheckHyphenationBreak(
+                pc, m_break, conditions, glyphs.GetData(), glyphs.GetCount(),
+                SaturateUnits(std::int64_t(carried) + continuation), keep_word);
+            if (check.m_placed_overflowing) {
+                box.m_flags |= kBoxKeepsFlags;
+            }
+        }
+        if (!check.m_move_to_next_line) {
+            placed = FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode,
+                                   glyphs.GetData(), glyphs.GetCount(), min_bytes, drop_last_glyph,
+                                   check.m_cannot_break);
+        }
+        finished = placed.m_glyphs == glyphs.GetCount();
+        if (right_to_left && !finished && placed.m_glyphs != 0) {
+            shaped = shape(text, false);
+            keep(shaped);
+            placed = FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode,
+                                   glyphs.GetData(), glyphs.GetCount(), min_bytes, drop_last_glyph,
+                                   false);
+            finished = placed.m_glyphs == glyphs.GetCount();
+        }
+        // A line that holds nothing yet takes the first cluster of a span too wide for it, so
+        // that every line consumes text.
+        if (placed.m_glyphs == 0 && take_fitted && m_pending_glyphs.IsEmpty() &&
+            !glyphs.IsEmpty()) {
+            std::uint32_t n = 1;
+            while (n < glyphs.GetCount() && glyphs[n].count == 0) {
+                ++n;
+            }
+            placed = LineBreak{
+                n, std::min<std::uint32_t>(std::max(glyphs[0].count, 1), text.Length()), false};
+            finished = n == glyphs.GetCount();
+        }
     }
     placed.m_bytes = finished ? text.Length() : std::min(placed.m_bytes, text.Length());
     if (placed.m_bytes == 0) {
@@ -440,6 +483,12 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         placed.m_glyphs = 0;
     }
     const bool hyphen_after = placed.m_broken && !finished && placed.m_glyphs != 0;
+    if (record != nullptr) {
+        record->m_placed_bytes += placed.m_bytes;
+        if (!finished) {
+            record->m_break = LineTextBreak{true, record->m_placed_bytes, hyphen_after};
+        }
+    }
 
     const std::int32_t before = m_hard_extents.At(m_direction);
     AppendGlyphs(glyphs.GetData(), placed.m_glyphs, text.Substr(0, placed.m_bytes),
@@ -450,7 +499,7 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         AppendGlyphs(glyphs.GetData(), glyphs.GetCount(), StringRef("-"),
                      hyphen.m_direction == 'R');
     }
-    if (JustificationRecord* record = m_justification) {
+    if (record != nullptr) {
         const std::int64_t width = std::int64_t(m_hard_extents.At(m_direction)) - before;
         Grow(record->m_used_width, width);
         ++record->m_spans;

@@ -1,0 +1,75 @@
+// Lines on the written page: justified lines with automatic hyphenation, the spaces at a line's
+// break, and where right-to-left paragraphs start. Read back with pdftotext.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tests/PDFLayout/FlowDocumentFixture.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// Automatic hyphenation and its zone, in layout units (1/40 pt).
+struct HyphenationCase {
+    const char* m_name;
+    bool m_hyphenation;
+    std::int32_t m_zone;
+};
+
+class FlowJustifiedHyphenationTest : public FlowDocumentToPDFTest,
+                                     public ::testing::WithParamInterface<HyphenationCase> {};
+
+TEST_P(FlowJustifiedHyphenationTest, EveryLineButTheLastEndsAtTheMarginWithItsHyphen) {
+    m_document.GetPaginationOptions().m_auto_hyphenation = GetParam().m_hyphenation;
+    m_document.GetPaginationOptions().m_hyphenation_zone = GetParam().m_zone;
+    // The same text left-aligned and justified, each in a paragraph of English text.
+    const std::string text =
+        "Typographers recommend hyphenation whenever justified paragraphs otherwise "
+        "accumulate conspicuously irregular interword spacing, particularly within narrow "
+        "columns containing comparatively unpronounceable multisyllabic terminology.";
+    for (const std::int32_t justification : {1, 4}) {
+        Layout::iParagraphStyle& style = Paragraph(text)->GetStyle();
+        style.SetLocale("en-US");
+        style.SetJustification(justification);
+    }
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::vector<Word>> all = ByLine(extracted.m_words);
+    ASSERT_EQ(0u, all.size() % 2) << extracted.m_text;
+    const std::vector<std::vector<Word>> left(all.begin(), all.begin() + all.size() / 2);
+    const std::vector<std::vector<Word>> justified(all.begin() + all.size() / 2, all.end());
+    ASSERT_GE(justified.size(), 4u) << extracted.m_text;
+    int hyphens = 0;
+    for (std::size_t i = 0; i < justified.size(); ++i) {
+        const std::vector<Word>& line = justified[i];
+        // The justified lines break as the left-aligned ones, hyphenated words included.
+        ASSERT_EQ(left[i].size(), line.size()) << "line " << i << "\n" << extracted.m_text;
+        for (std::size_t w = 0; w < line.size(); ++w) {
+            EXPECT_EQ(left[i][w].m_text, line[w].m_text) << "line " << i;
+        }
+        hyphens += line.back().m_text.back() == '-' ? 1 : 0;
+        EXPECT_NEAR(36, line.front().m_left, 0.5) << "line " << i;
+        if (i + 1 < justified.size()) {
+            EXPECT_NEAR(300 - 36, line.back().m_right, 0.5) << "line " << i << "\n"
+                                                            << extracted.m_text;
+        }
+    }
+    if (GetParam().m_hyphenation && GetParam().m_zone < 2000) {
+        EXPECT_GT(hyphens, 0) << extracted.m_text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowJustifiedHyphenationTest,
+                         ::testing::Values(HyphenationCase{"Off", false, 720},
+                                           HyphenationCase{"On", true, 0},
+                                           HyphenationCase{"Zone18Points", true, 720},
+                                           HyphenationCase{"Zone50Points", true, 2000}),
+                         [](const ::testing::TestParamInfo<HyphenationCase>& info) {
+                             return std::string(info.param.m_name);
+                         });
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
