@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Styles/TextStyle.h"
 #include "Tests/PDFLayout/FlowDocumentFixture.h"
 
 namespace qel {
@@ -69,6 +71,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlowJustifiedHyphenationTest,
                          [](const ::testing::TestParamInfo<HyphenationCase>& info) {
                              return std::string(info.param.m_name);
                          });
+
+// Words and one-space runs after one another, in three kinds: each space a run of its own after
+// a plain word, after a link, or after a bold word.
+enum class SpaceRuns { ePlain, eAfterLink, eAfterBold };
+
+class FlowSpaceRunTest : public FlowDocumentToPDFTest,
+                         public ::testing::WithParamInterface<SpaceRuns> {};
+
+TEST_P(FlowSpaceRunTest, ASpaceRunAtALineEndHangsAndTheNextLineStartsAtTheIndent) {
+    // Justified, so that a hanging space also shows in where the line ends.
+    Layout::SimpleParagraph* paragraph = Paragraph("Start");
+    paragraph->GetStyle().SetJustification(4);
+    const std::vector<std::string> words = {"alpha", "beta",  "gamma", "delta", "epsilon", "zeta",
+                                            "eta",   "theta", "iota",  "kappa", "lambda",  "mu"};
+    std::vector<std::string> expected = {"Start"};
+    paragraph->AddTextRun(" ");
+    for (int round = 0; round < 4; ++round) {
+        for (const std::string& word : words) {
+            Layout::SimpleTextRun* run = nullptr;
+            if (GetParam() == SpaceRuns::eAfterLink) {
+                run = paragraph->InsertHyperLinkTextRun(word, paragraph->MakeTextStyleHandle(),
+                                                        "https://example.org/" + word,
+                                                        Layout::ChildPosition::AtEnd());
+            } else {
+                run = paragraph->AddTextRun(word);
+                if (GetParam() == SpaceRuns::eAfterBold) {
+                    run->GetStyleHandle().Resolve()->SetBold(true);
+                }
+            }
+            paragraph->AddTextRun(" ");
+            expected.push_back(word);
+        }
+    }
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<std::string> read;
+    for (const Word& word : extracted.m_words) {
+        read.push_back(word.m_text);
+    }
+    EXPECT_EQ(expected, read) << extracted.m_text;
+    const std::vector<std::vector<Word>> lines = ByLine(extracted.m_words);
+    ASSERT_GE(lines.size(), 5u) << extracted.m_text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NEAR(36, lines[i].front().m_left, 0.5)
+            << "line " << i << " starts with " << lines[i].front().m_text;
+        if (i + 1 < lines.size()) {
+            EXPECT_NEAR(300 - 36, lines[i].back().m_right, 0.5) << "line " << i;
+        }
+    }
+}
+
+// The names of the kinds, for the test names.
+std::string SpaceRunName(const ::testing::TestParamInfo<SpaceRuns>& info) {
+    switch (info.param) {
+        case SpaceRuns::ePlain:
+            return "Plain";
+        case SpaceRuns::eAfterLink:
+            return "AfterLink";
+        case SpaceRuns::eAfterBold:
+            return "AfterBold";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlowSpaceRunTest,
+                         ::testing::Values(SpaceRuns::ePlain, SpaceRuns::eAfterLink,
+                                           SpaceRuns::eAfterBold),
+                         SpaceRunName);
 
 }  // namespace
 }  // namespace PDF

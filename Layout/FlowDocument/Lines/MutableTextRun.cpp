@@ -434,6 +434,11 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
             placed = LineBreak{glyphs.GetCount(), text.Length(), false};
         }
         finished = placed.m_glyphs == glyphs.GetCount();
+    } else if (span.m_class == kSpanSpace && !take_fitted) {
+        // Spaces at a break hang past the end of a line that holds something: they are no text
+        // that the next line would start with.
+        placed = LineBreak{glyphs.GetCount(), text.Length(), false};
+        finished = true;
     } else {
         HyphenationCheck check;
         if (may_break) {
