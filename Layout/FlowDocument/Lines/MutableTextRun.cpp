@@ -848,6 +848,13 @@ bool IsHiddenIn(const SimpleTextRun& run, PlacementContext& context) {
     return inserted ? view == 0 : view == 1;
 }
 
+// Whether a run's text is a signal of the output ("{{...}}", such as the page count's
+// "{{NumberOfPages}}"): the output reads the text of a piece as a signal only when the piece
+// holds it alone, so such a run is never merged with the runs around it.
+bool IsSignalText(StringRef text) {
+    return text.Length() >= 4 && text.StartsWith("{{") && text.EndsWith("}}");
+}
+
 }  // namespace
 
 iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
@@ -868,6 +875,7 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
     const SimpleFlowDocument& document = m_provider->GetDocument();
     FlexStringStream<256> caps;
     const SimpleTextRun* run = this;
+    const bool signal = IsSignalText(GetText());
     const iContentElement* end = nullptr;
     while (true) {
         if (!IsHiddenIn(*run, context)) {
@@ -883,7 +891,8 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         const iTextStyle* next_style = next_handle.ResolveText();
         const bool joins =
             next->GetText().IsEmpty() || IsHiddenIn(*next, context) ||
-            (std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
+            (!signal && !IsSignalText(next->GetText()) &&
+             std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
              next_style != nullptr && next_style->Equals(*style) &&
              next_style->GetLocale() == style->GetLocale() && next->GetLinkTarget() == key);
         if (!joins) {
