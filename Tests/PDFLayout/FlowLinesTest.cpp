@@ -1,5 +1,6 @@
 // Lines on the written page: justified lines with automatic hyphenation, the spaces at a line's
-// break, and where right-to-left paragraphs start. Read back with pdftotext.
+// break, and where right-to-left paragraphs start in every layout mode. Read back with
+// pdftotext.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,6 +140,47 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlowSpaceRunTest,
                          ::testing::Values(SpaceRuns::ePlain, SpaceRuns::eAfterLink,
                                            SpaceRuns::eAfterBold),
                          SpaceRunName);
+
+// Right-to-left paragraphs by layout mode (0 to 3): whatever the mode, a paragraph shown right
+// to left starts at the right margin, and its justification to the right puts it at the left.
+class FlowRightToLeftTest : public FlowDocumentToPDFTest,
+                            public ::testing::WithParamInterface<int> {};
+
+TEST_P(FlowRightToLeftTest, ARightToLeftParagraphStartsAtTheRightMargin) {
+    switch (GetParam()) {
+        case 1:
+            m_document.EnterLayoutMode1();
+            break;
+        case 2:
+            m_document.EnterLayoutMode2();
+            break;
+        case 3:
+            m_document.EnterLayoutMode3();
+            break;
+        default:
+            break;
+    }
+    // "shalom olam", then the same with the alignment to the other side.
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+    Paragraph(hebrew)->GetStyle().SetDisplayRtl(true);
+    Layout::iParagraphStyle& mirrored = Paragraph(hebrew)->GetStyle();
+    mirrored.SetDisplayRtl(true);
+    mirrored.SetJustification(2);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::vector<Word>> lines = ByLine(extracted.m_words);
+    ASSERT_EQ(2u, lines.size()) << extracted.m_text;
+    for (const std::vector<Word>& line : lines) {
+        ASSERT_EQ(2u, line.size()) << extracted.m_text;
+    }
+    // Shalom, the first word, stands right of olam.
+    EXPECT_NEAR(300 - 36, lines[0].back().m_right, 0.5) << extracted.m_text;
+    EXPECT_GT(lines[0].front().m_left, 150) << extracted.m_text;
+    EXPECT_NE(std::string::npos, lines[0].back().m_text.find("\u05e9")) << extracted.m_text;
+    EXPECT_NEAR(36, lines[1].front().m_left, 0.5) << extracted.m_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FlowRightToLeftTest, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace
 }  // namespace PDF
