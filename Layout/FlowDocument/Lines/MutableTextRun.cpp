@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/Model/TrackedChanges.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -100,9 +101,13 @@ std::uint32_t KeptBytes(const LineTextBreak& kept, std::uint32_t placed, StringR
 LineBreak GlyphsUpTo(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
                      std::uint32_t bytes) {
     LineBreak taken;
-    while (taken.m_glyphs < count &&
-           std::uint64_t(taken.m_bytes) + glyphs[taken.m_glyphs].count <= bytes) {
-        taken.m_bytes += glyphs[taken.m_glyphs].count;
+    while (taken.m_glyphs < count) {
+        const auto glyph_bytes =
+            static_cast<std::uint32_t>(std::max(glyphs[taken.m_glyphs].count, 0));
+        if (std::uint64_t(taken.m_bytes) + glyph_bytes > bytes) {
+            break;
+        }
+        taken.m_bytes += glyph_bytes;
         ++taken.m_glyphs;
     }
     return taken;
