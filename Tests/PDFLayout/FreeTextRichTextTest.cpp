@@ -265,6 +265,57 @@ TEST(FreeTextRichText, TurnedTextAwayFromTheOriginStaysInsideItsBox) {
     }
 }
 
+// A paragraph of rich text whose character data is mostly right-to-left, in chunks of several
+// characters, is shown right to left: "shalom olam" ends at the box's right side, shalom right
+// of olam.
+TEST(FreeTextRichText, AHebrewParagraphStandsAtTheRightOfTheBox) {
+    const ScopedAnnotationTextLayout layout;
+    // The rich text as a UTF-16 text string, in hexadecimal.
+    const std::u16string rich =
+        u"<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\">"
+        u"<p>\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd</p></body>";
+    std::string hex = "FEFF";
+    for (const char16_t unit : rich) {
+        static const char digits[] = "0123456789ABCDEF";
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            hex += digits[(unit >> shift) & 0xF];
+        }
+    }
+    TestSupport::TestPdfBuilder pdf;
+    pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.AddObject(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [4 0 R] >>");
+    pdf.AddObject(4,
+                  "<< /Type /Annot /Subtype /FreeText /Rect [40 60 300 240] /DA (/Helv 12 Tf 0 g) "
+                  "/DR << /Font << /Helv 5 0 R >> >> /RC <" +
+                      hex + "> >>");
+    pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    pdf.WriteXRefTable("/Root 1 0 R");
+    const RefCountedPtr<SDF::SDFDoc> doc = TestSupport::OpenDoc(pdf.Bytes());
+    SDF::Obj* annot = doc->GetXRef().GetEntry(4);
+    RefreshOptions options;
+    Annot(annot).RefreshAppearance(options);
+    const std::string path = "freetext-hebrew.pdf";
+    const std::string flat = "freetext-hebrew-flat.pdf";
+    const std::string listing = "freetext-hebrew-words.html";
+    doc->Save(UString(StringRef(path)), 0, nullptr, "%PDF-1.7");
+    std::string output;
+    ASSERT_EQ(0, Testing::RunCommand("qpdf --flatten-annotations=all " + path + " " + flat, output))
+        << output;
+    ASSERT_EQ(0, Testing::RunCommand("pdftotext -bbox " + flat + " " + listing, output)) << output;
+    const std::vector<Word> words = ReadWords(TestSupport::ReadFile(listing));
+    ASSERT_EQ(2u, words.size()) << TestSupport::ReadFile(listing);
+    const Word& olam = words[0].m_x1 < words[1].m_x1 ? words[0] : words[1];
+    const Word& shalom = words[0].m_x1 < words[1].m_x1 ? words[1] : words[0];
+    EXPECT_NE(std::string::npos, shalom.m_text.find("\u05e9")) << shalom.m_text;
+    EXPECT_GT(olam.m_x1, 170) << olam.m_text;
+    EXPECT_GT(shalom.m_x2, 280);
+    EXPECT_LE(shalom.m_x2, 300);
+    for (const std::string& made : {path, flat, listing}) {
+        std::filesystem::remove(made);
+    }
+}
+
 // The slot's layout gives the height of the first line that has one: one line of 12-point text
 // is higher than the size and lower than twice it; a flow without text gives -1 and no text.
 TEST(FreeTextRichText, TheLayoutGivesTheFirstLineHeight) {

@@ -1,9 +1,7 @@
 // Where a finished line segment moves along the line: by the free room left, as the paragraph's
-// alignment asks, with left and right exchanged in a right-to-left paragraph under the
-// word-processor emulation modes that mirror them.
+// alignment asks, with left and right exchanged in a right-to-left paragraph.
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Lines/LineBuilder.h"
-#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 
 namespace qel {
@@ -30,8 +28,8 @@ std::int32_t LineBuilder::AlignmentOffset(const PlacementContext& context) const
         SaturateUnits(std::int64_t(context.m_bounds.At(forward)) + context.m_bounds.At(back) -
                       context.m_margins.At(forward) - context.m_margins.At(back));
     std::uint8_t alignment = Style().GetJustification();
-    const std::int32_t mode = m_pagination.GetDocument().GetLayoutMode();
-    if (m_right_to_left && (mode == 1 || mode == 3)) {
+    // A right-to-left paragraph starts at the right: its left and right exchange places.
+    if (m_right_to_left) {
         if (alignment == kAlignLeft || alignment == kAlignJustified) {
             alignment = kAlignRight;
         } else if (alignment == kAlignRight) {

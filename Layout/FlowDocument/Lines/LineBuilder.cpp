@@ -325,6 +325,7 @@ bool LineBuilder::PlaceJustified(bool break_queued) {
     // The text runs take the widths from the end of the queue's last list, the first position's
     // last.
     m_applied_widths = m_justification.m_extra_widths;
+    m_applied_break = m_justification.m_break;
     m_pagination.m_justification_queue.emplace_back(m_applied_widths.rbegin(),
                                                     m_applied_widths.rend());
     DropReorderRecord();
@@ -335,6 +336,7 @@ bool LineBuilder::PlaceJustified(bool break_queued) {
     const bool built = MakeNextLine();
     m_justifying = false;
     m_applied_widths.clear();
+    m_applied_break = LineTextBreak();
     if (!m_pagination.m_justification_queue.empty()) {
         m_pagination.m_justification_queue.pop_back();
     }

@@ -510,6 +510,7 @@ private:
     // Set while a justified line is laid out again with the extra widths it found.
     bool m_justifying = false;
     std::vector<std::int32_t> m_applied_widths;
+    LineTextBreak m_applied_break;
     // The width of the spaces that ended each segment of a justified line, by interval, given
     // back to the segment's room: laid out again with its extra widths, the segment fills its
     // room to the end and lets those spaces hang past it.

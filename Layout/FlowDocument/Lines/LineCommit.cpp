@@ -266,6 +266,9 @@ void LineBuilder::ResetLine(PlacementContext& context) {
     m_justification = JustificationRecord();
     if (!m_justifying) {
         m_hanging_spaces.clear();
+    } else if (!m_reordered) {
+        m_justification.m_replaying = true;
+        m_justification.m_kept_break = m_applied_break;
     }
     block_word &= ~kJustificationScope;
     inline_word &= ~kJustificationScope;

@@ -8,6 +8,14 @@
 namespace qel {
 namespace Layout {
 
+// Where a line's text breaks: after how many bytes of the text its runs placed, in the order
+// they placed it, and whether a hyphen ends the line there; none while no run has broken.
+struct LineTextBreak {
+    bool m_set = false;
+    std::uint32_t m_bytes = 0;
+    bool m_hyphen = false;
+};
+
 // What the line builder hands each text run while it is placed, and takes back afterwards.
 struct JustificationRecord {
     // The stretchable positions (spaces, CJK punctuation) and the spans placed in the segment
@@ -28,6 +36,15 @@ struct JustificationRecord {
     std::vector<std::int32_t> m_extra_widths;
     // Set once the segment's room has been spread.
     bool m_distributed = false;
+    // The bytes of text the line's runs have placed so far, and the break where this pass
+    // ended the line.
+    std::uint32_t m_placed_bytes = 0;
+    LineTextBreak m_break;
+    // Set while the line is laid out again with its extra widths: its text then keeps the break
+    // that the pass which measured the line made, so that the widths spread for that text are
+    // the ones it takes.
+    bool m_replaying = false;
+    LineTextBreak m_kept_break;
 };
 
 // Appends one extra width per position to `widths`: each gets room / positions (toward zero)

@@ -2,6 +2,7 @@
 // text onto one line.
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -99,6 +100,31 @@ bool IsCjkStartCharacter(std::uint32_t c) {
            (c >= 0xFF5B && c <= 0xFF60) || (c >= 0xFF61 && c <= 0xFFEF) ||
            (c >= 0x20000 && c <= 0x2A6DF) || (c >= 0x2A700 && c <= 0x2CEAF) ||
            (c >= 0x2F800 && c <= 0x2FA1F);
+}
+
+// The bytes of a span's text before the kept break of its line, when `placed` bytes of the
+// line's text come before the span: all of them when the break lies past the span.
+std::uint32_t KeptBytes(const LineTextBreak& kept, std::uint32_t placed, StringRef text) {
+    if (!kept.m_set || kept.m_bytes < placed || kept.m_bytes - placed >= text.Length()) {
+        return text.Length();
+    }
+    return kept.m_bytes - placed;
+}
+
+// The glyphs that stand for at most the first `bytes` bytes of their text, and those bytes.
+LineBreak GlyphsUpTo(const FontSupport::ShapedGlyph* glyphs, std::uint32_t count,
+                     std::uint32_t bytes) {
+    LineBreak taken;
+    while (taken.m_glyphs < count) {
+        const auto glyph_bytes =
+            static_cast<std::uint32_t>(std::max(glyphs[taken.m_glyphs].count, 0));
+        if (std::uint64_t(taken.m_bytes) + glyph_bytes > bytes) {
+            break;
+        }
+        taken.m_bytes += glyph_bytes;
+        ++taken.m_glyphs;
+    }
+    return taken;
 }
 
 std::uint32_t& LineFlags(PlacementContext& context) {
@@ -392,12 +418,15 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         const std::shared_ptr<FT::FreeTypeFace> face = fonts.CurrentFontFace();
         return ShapeText(pc, piece, face->GetShaper(), *m_text_style, start, true, rtl);
     };
-    // A long span that cannot all fit on the line is shaped, measured and hyphenated only as
-    // far as twice the line's reach, so that what lies beyond a break is never cut short: a word
-    // of a million characters would otherwise be shaped whole again for every line it fills.
+    JustificationRecord* const record = m_justification;
+    // A long span of text that cannot all fit on the line is shaped, measured and hyphenated only
+    // as far as twice the line's reach, so that what lies beyond a break is never cut short: a
+    // word of a million characters would otherwise be shaped whole again for every line it
+    // fills. A line laid out again keeps what its first pass placed, and spaces hang whole.
     StringRef piece = text;
     ShapedGlyphRun shaped;
-    if (may_break && !right_to_left && text.Length() > kLongSpanBytes) {
+    if (may_break && !right_to_left && span.m_class != kSpanSpace &&
+        (record == nullptr || !record->m_replaying) && text.Length() > kLongSpanBytes) {
         const std::int64_t margin = 2 * std::int64_t(std::max(conditions.m_reach(0), 0));
         std::uint32_t bytes = kLongSpanBytes;
         while (true) {
@@ -427,46 +456,72 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
     const bool drop_last_glyph = (line_flags & kDropLastGlyph) != 0;
     m_break.m_text = piece;
     m_break.m_origin = start;
-    HyphenationCheck check;
-    if (may_break) {
-        JustificationRecord* record = m_justification;
-        const std::int32_t carried =
-            record != nullptr && record->m_carry_over ? record->m_carry_width : 0;
-        // The word the span ends in may go on in the elements after the run: the run fits only
-        // with that continuation.
-        bool keep = false;
-        const std::int32_t continuation = MeasureWordContinuation(pc, *this, text, keep);
-        check = CheckHyphenationBreak(pc, m_break, conditions, glyphs.GetData(), glyphs.GetCount(),
-                                      SaturateUnits(std::int64_t(carried) + continuation), keep);
-        if (check.m_placed_overflowing) {
-            box.m_flags |= kBoxKeepsFlags;
-        }
-    }
     LineBreak placed;
-    if (!check.m_move_to_next_line) {
-        placed =
-            FindLineBreak(pc, m_break, conditions, 0, piece.Length(), kBreakMode, glyphs.GetData(),
-                          glyphs.GetCount(), min_bytes, drop_last_glyph, check.m_cannot_break);
-    }
-    bool finished = whole_span && placed.m_glyphs == glyphs.GetCount();
-    if (right_to_left && !finished && placed.m_glyphs != 0) {
-        shaped = shape(text, false);
-        keep(shaped);
-        placed =
-            FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode, glyphs.GetData(),
-                          glyphs.GetCount(), min_bytes, drop_last_glyph, false);
-        finished = placed.m_glyphs == glyphs.GetCount();
-    }
-    // A line that holds nothing yet takes the first cluster of a span too wide for it, so that
-    // every line consumes text.
-    if (placed.m_glyphs == 0 && take_fitted && m_pending_glyphs.IsEmpty() && !glyphs.IsEmpty()) {
-        std::uint32_t n = 1;
-        while (n < glyphs.GetCount() && glyphs[n].count == 0) {
-            ++n;
+    bool finished = false;
+    if (record != nullptr && record->m_replaying) {
+        // Laid out again with its extra widths, the line keeps the text that the pass which
+        // measured it placed: a span before the break whole, the span that holds the break up
+        // to it, with the hyphen set there.
+        const std::uint32_t bytes = KeptBytes(record->m_kept_break, record->m_placed_bytes, text);
+        if (bytes < text.Length()) {
+            if (right_to_left && bytes != 0) {
+                shaped = shape(text, false);
+                keep(shaped);
+            }
+            placed = GlyphsUpTo(glyphs.GetData(), glyphs.GetCount(), bytes);
+            placed.m_broken = record->m_kept_break.m_hyphen;
+            m_break.m_pending_break = -1;
+        } else {
+            placed = LineBreak{glyphs.GetCount(), text.Length(), false};
         }
-        placed = LineBreak{n, std::min<std::uint32_t>(std::max(glyphs[0].count, 1), text.Length()),
-                           false};
-        finished = whole_span && n == glyphs.GetCount();
+        finished = placed.m_glyphs == glyphs.GetCount();
+    } else if (span.m_class == kSpanSpace && !take_fitted) {
+        // Spaces at a break hang past the end of a line that holds something: they are no text
+        // that the next line would start with.
+        placed = LineBreak{glyphs.GetCount(), text.Length(), false};
+        finished = true;
+    } else {
+        HyphenationCheck check;
+        if (may_break) {
+            const std::int32_t carried =
+                record != nullptr && record->m_carry_over ? record->m_carry_width : 0;
+            // The word the span ends in may go on in the elements after the run: the run fits
+            // only with that continuation.
+            bool keep_word = false;
+            const std::int32_t continuation = MeasureWordContinuation(pc, *this, text, keep_word);
+            check = CheckHyphenationBreak(
+                pc, m_break, conditions, glyphs.GetData(), glyphs.GetCount(),
+                SaturateUnits(std::int64_t(carried) + continuation), keep_word);
+            if (check.m_placed_overflowing) {
+                box.m_flags |= kBoxKeepsFlags;
+            }
+        }
+        if (!check.m_move_to_next_line) {
+            placed = FindLineBreak(pc, m_break, conditions, 0, piece.Length(), kBreakMode,
+                                   glyphs.GetData(), glyphs.GetCount(), min_bytes, drop_last_glyph,
+                                   check.m_cannot_break);
+        }
+        finished = whole_span && placed.m_glyphs == glyphs.GetCount();
+        if (right_to_left && !finished && placed.m_glyphs != 0) {
+            shaped = shape(text, false);
+            keep(shaped);
+            placed = FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode,
+                                   glyphs.GetData(), glyphs.GetCount(), min_bytes, drop_last_glyph,
+                                   false);
+            finished = placed.m_glyphs == glyphs.GetCount();
+        }
+        // A line that holds nothing yet takes the first cluster of a span too wide for it, so
+        // that every line consumes text.
+        if (placed.m_glyphs == 0 && take_fitted && m_pending_glyphs.IsEmpty() &&
+            !glyphs.IsEmpty()) {
+            std::uint32_t n = 1;
+            while (n < glyphs.GetCount() && glyphs[n].count == 0) {
+                ++n;
+            }
+            placed = LineBreak{
+                n, std::min<std::uint32_t>(std::max(glyphs[0].count, 1), text.Length()), false};
+            finished = whole_span && n == glyphs.GetCount();
+        }
     }
     placed.m_bytes = finished ? text.Length() : std::min(placed.m_bytes, piece.Length());
     if (placed.m_bytes == 0) {
@@ -474,6 +529,12 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         placed.m_glyphs = 0;
     }
     const bool hyphen_after = placed.m_broken && !finished && placed.m_glyphs != 0;
+    if (record != nullptr) {
+        record->m_placed_bytes += placed.m_bytes;
+        if (!finished) {
+            record->m_break = LineTextBreak{true, record->m_placed_bytes, hyphen_after};
+        }
+    }
 
     const std::int32_t before = m_hard_extents.At(m_direction);
     AppendGlyphs(glyphs.GetData(), placed.m_glyphs, text.Substr(0, placed.m_bytes),
@@ -484,7 +545,7 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         AppendGlyphs(glyphs.GetData(), glyphs.GetCount(), StringRef("-"),
                      hyphen.m_direction == 'R');
     }
-    if (JustificationRecord* record = m_justification) {
+    if (record != nullptr) {
         const std::int64_t width = std::int64_t(m_hard_extents.At(m_direction)) - before;
         Grow(record->m_used_width, width);
         ++record->m_spans;
@@ -828,6 +889,13 @@ bool IsHiddenIn(const SimpleTextRun& run, PlacementContext& context) {
     return inserted ? view == 0 : view == 1;
 }
 
+// Whether a run's text is a signal of the output ("{{...}}", such as the page count's
+// "{{NumberOfPages}}"): the output reads the text of a piece as a signal only when the piece
+// holds it alone, so such a run is never merged with the runs around it.
+bool IsSignalText(StringRef text) {
+    return text.Length() >= 4 && text.StartsWith("{{") && text.EndsWith("}}");
+}
+
 }  // namespace
 
 iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
@@ -848,6 +916,7 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
     const SimpleFlowDocument& document = m_provider->GetDocument();
     FlexStringStream<256> caps;
     const SimpleTextRun* run = this;
+    const bool signal = IsSignalText(GetText());
     const iContentElement* end = nullptr;
     while (true) {
         if (!IsHiddenIn(*run, context)) {
@@ -863,7 +932,8 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         const iTextStyle* next_style = next_handle.ResolveText();
         const bool joins =
             next->GetText().IsEmpty() || IsHiddenIn(*next, context) ||
-            (std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
+            (!signal && !IsSignalText(next->GetText()) &&
+             std::uint64_t(text.GetCount()) + next->GetText().Length() + 1 < text.GetCapacity() &&
              next_style != nullptr && next_style->Equals(*style) &&
              next_style->GetLocale() == style->GetLocale() && next->GetLinkTarget() == key);
         if (!joins) {

@@ -102,11 +102,11 @@ void FreeElement(iContentElement* element, BasicAllocator& allocator) {
 
 iContentNodeBase::iContentNodeBase(iResourceProvider& provider) : m_provider(&provider) {}
 
-iContentNodeBase::iContentNodeBase(iContentNodeBase& parent) : m_provider(parent.m_provider) {
-    if (!parent.m_style.IsEmpty()) {
-        m_style = parent.m_style;
-    }
-}
+iContentNodeBase::iContentNodeBase(iContentNodeBase& parent)
+    : m_style(parent.CopyOfStyle()), m_provider(parent.m_provider) {}
+
+iContentNodeBase::iContentNodeBase(iContentNodeBase& parent, const StyleHandle& style)
+    : m_style(style), m_provider(parent.m_provider) {}
 
 iContentNodeBase::~iContentNodeBase() {
     iContentElement* child = m_first;
@@ -183,6 +183,13 @@ iParagraphStyle& iContentNodeBase::GetStyle() {
         return *own;
     }
     return GetStyleManager().GetDefaultParagraphStyle();
+}
+
+StyleHandle iContentNodeBase::CopyOfStyle() const {
+    if (const iParagraphStyle* own = m_style.Resolve()) {
+        return GetStyleManager().AddParagraphStyle(*own);
+    }
+    return StyleHandle();
 }
 
 ElementStructureProps& iContentNodeBase::AddStructureProps() {

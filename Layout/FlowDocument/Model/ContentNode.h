@@ -97,6 +97,9 @@ public:
     iParagraphStyle& GetStyle();
     StyleHandle& GetStyleHandle() { return m_style; }
     const StyleHandle& GetStyleHandle() const { return m_style; }
+    // A handle on a new paragraph style equal to the own one, so that a change of either style
+    // leaves the other alone; empty when the node has no handle.
+    StyleHandle CopyOfStyle() const;
 
     // The structure properties, none by default.
     std::vector<ElementStructureProps>* GetStructureProps() { return m_struct_props.get(); }
@@ -175,8 +178,10 @@ public:
 protected:
     // A root node over the document's resource provider: no parent, no style.
     explicit iContentNodeBase(iResourceProvider& provider);
-    // A node made in `parent`: its provider and a handle on its style.
+    // A node made in `parent`: its provider and a handle on a copy of its style.
     explicit iContentNodeBase(iContentNodeBase& parent);
+    // A node made in `parent` with a reference on `style`.
+    iContentNodeBase(iContentNodeBase& parent, const StyleHandle& style);
 
     // Raises when `element`, put below this node, would sit deeper than kMaxTreeDepth.
     void CheckDepthFor(const iContentElement& element) const;
@@ -265,6 +270,8 @@ protected:
         : iContentNodeBase(provider), iContentElement(nullptr) {}
     explicit iContentNode(iContentNodeBase& parent)
         : iContentNodeBase(parent), iContentElement(&parent) {}
+    iContentNode(iContentNodeBase& parent, const StyleHandle& style)
+        : iContentNodeBase(parent, style), iContentElement(&parent) {}
 
     void FlagsChanged() override { Changed(); }
     // The copying step shared by every node kind: the children unless option 0x2 (with 0x10

@@ -20,7 +20,7 @@ struct DefaultBullet {
     const char* m_font;
 };
 constexpr DefaultBullet kDefaultBullets[3] = {
-    {"\xEE\xB6\xB7", "Symbol"},  // U+EDB7
+    {"\xE2\x80\xA2", "Symbol"},  // U+2022, the bullet of the Symbol face
     {"o", "Courier New"},
     {"\xEE\xBA\xA7", "Wingdings"},  // U+EEA7
 };

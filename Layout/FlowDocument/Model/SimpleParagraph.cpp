@@ -17,9 +17,7 @@ namespace qel {
 namespace Layout {
 
 SimpleParagraph::SimpleParagraph(iContentNodeBase& parent, const StyleHandle& style)
-    : iParagraph(parent), m_id(parent.GetResourceProvider().NextElementId()) {
-    m_style = style;
-}
+    : iParagraph(parent, style), m_id(parent.GetResourceProvider().NextElementId()) {}
 
 SimpleParagraph::~SimpleParagraph() {
     // The prior record of a property change goes while the current one still holds the list.
@@ -114,7 +112,7 @@ SimpleTextRun* SimpleParagraph::AddEmptyRun() {
 }
 
 SimpleParagraph* SimpleParagraph::AddParagraph() {
-    return InsertParagraph(m_style, ChildPosition::AtEnd());
+    return InsertParagraph(CopyOfStyle(), ChildPosition::AtEnd());
 }
 
 SimpleSignal* SimpleParagraph::InsertSignal(std::int32_t kind, ChildPosition position) {
@@ -122,8 +120,10 @@ SimpleSignal* SimpleParagraph::InsertSignal(std::int32_t kind, ChildPosition pos
 }
 
 StyleHandle SimpleParagraph::MakeTextStyleHandle() {
-    const iContentNodeBase& self = *this;
-    return GetStyleManager().AddParagraphStyle(self.GetStyle());
+    iParagraphStyle& own = iContentNodeBase::GetStyle();
+    const StyleHandle handle = GetStyleManager().CreateParagraphStyle();
+    handle.Resolve()->AddBase(own, 0, 0);
+    return handle;
 }
 
 bool SimpleParagraph::IsSkipped(const PlacementContext* context) const {

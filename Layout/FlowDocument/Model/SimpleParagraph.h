@@ -39,17 +39,21 @@ public:
     // flow document" is appended (unless it is the last message already).
     bool Validate(std::vector<std::string>* messages) const override;
 
-    // Appends a run with a text style derived from the paragraph's style.
+    // Appends a run whose style is based on the paragraph's (MakeTextStyleHandle).
     SimpleTextRun* AddTextRun(StringRef text);
     // Appends a run with a new handle on the source's text style and the source's text.
     SimpleTextRun* AddTextRunLike(const iTextRun& source);
-    // Appends a run without text whose style copies the paragraph's text style.
+    // Appends a run without text whose style is based on the paragraph's.
     SimpleTextRun* AddEmptyRun();
-    // Appends a child paragraph with a reference on this paragraph's style.
+    // Appends a child paragraph with a copy of this paragraph's style.
     SimpleParagraph* AddParagraph();
     // A signal of the kind (no style, flags 0) at the position.
     SimpleSignal* InsertSignal(std::int32_t kind, ChildPosition position);
     std::uint32_t GetId() const { return m_id; }
+    // A handle on a new style based on the paragraph's: what the run that takes it does not set
+    // itself it answers from the paragraph's style as that style is when asked, so that a face,
+    // size or locale given to the paragraph after its text reaches the text. A paragraph without
+    // a handle first takes one on a new style.
     StyleHandle MakeTextStyleHandle();
     void SetContinuation() { m_continuation = true; }
     bool IsContinuation() const { return m_continuation; }

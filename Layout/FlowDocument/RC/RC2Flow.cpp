@@ -16,6 +16,7 @@
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Text/TextSpans.h"
 
 namespace qel {
 namespace Layout {
@@ -28,38 +29,6 @@ bool IsRightToLeft(std::uint32_t cp) {
            (cp >= 0xFE70 && cp <= 0xFEFF) || (cp >= 0x10E60 && cp <= 0x10E7F) ||
            (cp >= 0x1EC70 && cp <= 0x1ECBF) || (cp >= 0x1ED00 && cp <= 0x1ED4F) ||
            (cp >= 0x1EE00 && cp <= 0x1EEFF);
-}
-
-// The code point of data that is exactly one valid UTF-8 sequence of two to four bytes.
-bool SingleCodePoint(std::string_view data, std::uint32_t& cp) {
-    const std::size_t n = data.size();
-    const auto lead = static_cast<unsigned char>(data.empty() ? 0 : data[0]);
-    std::uint32_t value = 0;
-    std::uint32_t minimum = 0;
-    if (n == 2 && (lead & 0xE0) == 0xC0) {
-        value = lead & 0x1F;
-        minimum = 0x80;
-    } else if (n == 3 && (lead & 0xF0) == 0xE0) {
-        value = lead & 0x0F;
-        minimum = 0x800;
-    } else if (n == 4 && (lead & 0xF8) == 0xF0) {
-        value = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return false;
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if ((c & 0xC0) != 0x80) {
-            return false;
-        }
-        value = value << 6 | (c & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return false;
-    }
-    cp = value;
-    return true;
 }
 
 // A number at the start of the value as strtod reads it; false for none or one out of range.
@@ -328,11 +297,14 @@ void RCToFlowImpl::AppendRichText(std::string_view data, const std::string& styl
     if (iParagraphStyle* style = run->GetStyleHandle().Resolve()) {
         ApplyStyleDeclarations(*style, style_text);
     }
-    m_chars += static_cast<std::int32_t>(data.size());
-    std::uint32_t cp = 0;
-    if (SingleCodePoint(data, cp)) {
-        m_chars -= static_cast<std::int32_t>(data.size()) - 1;
-        if (IsRightToLeft(cp)) {
+    // Every character of the chunk counts, a byte that is no UTF-8 as one that is not
+    // right-to-left.
+    const StringRef text(data.data(), static_cast<std::uint32_t>(data.size()));
+    for (std::uint32_t at = 0; at < text.Length();) {
+        const DecodedCodePoint decoded = DecodeCodePointAt(text, at);
+        at += decoded.m_length;
+        ++m_chars;
+        if (IsRightToLeft(decoded.m_code_point)) {
             ++m_rtl_chars;
         }
     }

@@ -34,7 +34,7 @@ using Layout::SimpleTemplateNode;
 
 // The built-in markers of list levels: bullets by depth, then number formats by depth.
 constexpr const char* kListDeclarations[6] = {
-    "list-style: '\xEE\xB6\xB7'; font-family: 'Symbol'",
+    "list-style: '\xE2\x80\xA2'; font-family: 'Symbol'",
     "list-style: 'o';            font-family: 'Courier New'",
     "list-style: '\xEE\xBA\xA7'; font-family: 'Wingdings'",
     "list-style: decimal",

@@ -154,12 +154,13 @@ TEST_F(FloatWrapTest, AFloatOverTheWholeBandMovesTheLineToItsLowerEdge) {
 }
 
 TEST_F(FloatWrapTest, ARightToLeftParagraphFillsTheRightmostIntervalFirst) {
+    // The first segment lies right of the float and ends at the line's right end.
     m_node->GetStyle().SetDisplayRtl(true);
-    const std::vector<GlyphRuns::Run> plain = Place();
     Manager().RegisterFloatPosition(RectFloat(1, {8000, 0, 8000, kLine}));
     const std::vector<GlyphRuns::Run> wrapped = Place();
     ASSERT_FALSE(wrapped.empty());
-    EXPECT_EQ(16000, wrapped[0].x - plain[0].x);
+    EXPECT_LE(16000, wrapped[0].x);
+    EXPECT_EQ(kWidth, wrapped[0].x + wrapped[0].width);
 }
 
 TEST_F(FloatWrapTest, AFirstLineIndentStartsPastAFloatThatCoversTheLineStart) {
@@ -222,12 +223,11 @@ TEST_F(FloatWrapTest, HebrewLinesBesideAFloatFillBothIntervals) {
     }
 }
 
-TEST_F(FloatWrapTest, RightToLeftSegmentsAlignInTheirOwnIntervalsAsTheModeMirrorsThem) {
+TEST_F(FloatWrapTest, RightToLeftSegmentsEndAtTheRightOfTheirOwnIntervalsInEveryMode) {
     // Hebrew words on DejaVu Sans in a left-aligned right-to-left paragraph beside a float that
-    // leaves 6000 units at the left and 10000 at the right. Mode 0 starts each segment at its
-    // interval's left edge; modes 1 and 3 mirror the alignment to the right, so each segment
-    // ends at its interval's right edge: the right one at the line's end, the left one at the
-    // float's left edge.
+    // leaves 6000 units at the left and 10000 at the right. A right-to-left paragraph starts at
+    // the right in every mode: each segment ends at its interval's right edge, the right one at
+    // the line's end, the left one at the float's left edge.
     m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
                                           Testing::DejaVu("DejaVuSans"));
     std::string text;
@@ -242,21 +242,11 @@ TEST_F(FloatWrapTest, RightToLeftSegmentsAlignInTheirOwnIntervalsAsTheModeMirror
     Manager().RegisterFloatPosition(RectFloat(1, {6000, 0, 8000, kLine}));
     const FreeInterval right{14000, 10000};
     const FreeInterval left{0, 6000};
-    // The output's pen moves compare between placements of the same runs only: the segments of
-    // mode 0 give the positions that the other modes move from.
-    const std::vector<GlyphRuns::Run> starts = Place();
-    ASSERT_LE(2u, starts.size());
-    EXPECT_EQ(right.m_start, starts[0].x);
-    for (std::size_t k = 0; k < 2; ++k) {
-        const FreeInterval& interval = k == 0 ? right : left;
-        EXPECT_LT(0, starts[k].width) << k;
-        EXPECT_GE(interval.m_length, starts[k].width) << k;
-    }
-    for (const std::int32_t mode : {1, 3}) {
+    for (const std::int32_t mode : {0, 1, 3}) {
         SCOPED_TRACE(mode);
         if (mode == 1) {
             m_document.EnterLayoutMode1();
-        } else {
+        } else if (mode == 3) {
             m_document.EnterLayoutMode3();
         }
         const std::vector<GlyphRuns::Run> runs = Place();
@@ -265,17 +255,16 @@ TEST_F(FloatWrapTest, RightToLeftSegmentsAlignInTheirOwnIntervalsAsTheModeMirror
         ASSERT_LE(2u, runs.size());
         for (std::size_t k = 0; k < 2; ++k) {
             const FreeInterval& interval = k == 0 ? right : left;
-            // The same words in the same interval, moved by the room they leave in it.
-            EXPECT_EQ(starts[k].width, runs[k].width) << k;
-            EXPECT_EQ(interval.m_length - runs[k].width, runs[k].x - starts[k].x) << k;
+            EXPECT_LT(0, runs[k].width) << k;
+            EXPECT_GE(interval.m_length, runs[k].width) << k;
+            EXPECT_EQ(interval.m_start + interval.m_length, runs[k].x + runs[k].width) << k;
         }
     }
 }
 
 TEST_F(FloatWrapTest, ARightToLeftLineHasItsStartIndentAtTheRightAndItsEndIndentAtTheLeft) {
-    // No float: the Hebrew lines of a left-aligned right-to-left paragraph start at the left
-    // edge less the end indent in mode 0, and end at the right edge less the start indent in
-    // the modes that mirror the alignment.
+    // No float: the Hebrew lines of a left-aligned right-to-left paragraph end at the right
+    // edge less the start indent in every mode.
     m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
                                           Testing::DejaVu("DejaVuSans"));
     std::string text;
@@ -303,11 +292,7 @@ TEST_F(FloatWrapTest, ARightToLeftLineHasItsStartIndentAtTheRightAndItsEndIndent
             m_document.LeaveLayoutMode1();
             m_document.LeaveLayoutMode3();
             ASSERT_LE(2u, runs.size());
-            if (mode == 0) {
-                EXPECT_EQ(UnitsFromPoints(end), runs[0].x);
-            } else {
-                EXPECT_EQ(kWidth - UnitsFromPoints(start), runs[0].x + runs[0].width);
-            }
+            EXPECT_EQ(kWidth - UnitsFromPoints(start), runs[0].x + runs[0].width);
         }
     }
 }
@@ -316,8 +301,8 @@ TEST_F(FloatWrapTest, ARightToLeftLineBesideAFloatKeepsItsStartIndentAndFirstLin
     // Hebrew words on DejaVu Sans in a left-aligned right-to-left paragraph beside a float over
     // 6000 to 14000 of its first line. A right-to-left line starts at the right: its start indent
     // and its first-line indent (a hanging one reaching into the start indent) stand at the right
-    // edge, its end indent at the left. Mode 0 starts each segment at its interval's left edge;
-    // modes 1 and 3 end it at the right one.
+    // edge, its end indent at the left. In every mode each segment ends at its interval's right
+    // edge.
     m_document.GetFonts().AddEmbeddedFont("DejaVu Sans", false, false,
                                           Testing::DejaVu("DejaVuSans"));
     std::string text;
@@ -360,11 +345,7 @@ TEST_F(FloatWrapTest, ARightToLeftLineBesideAFloatKeepsItsStartIndentAndFirstLin
                 // The segment fills its interval up to less than a word.
                 EXPECT_GE(interval.m_length, runs[k].width) << k;
                 EXPECT_LT(interval.m_length - 1600, runs[k].width) << k;
-                if (mode == 0) {
-                    EXPECT_EQ(interval.m_start, runs[k].x) << k;
-                } else {
-                    EXPECT_EQ(interval.m_start + interval.m_length, runs[k].x + runs[k].width) << k;
-                }
+                EXPECT_EQ(interval.m_start + interval.m_length, runs[k].x + runs[k].width) << k;
             }
         }
     }
@@ -372,8 +353,8 @@ TEST_F(FloatWrapTest, ARightToLeftLineBesideAFloatKeepsItsStartIndentAndFirstLin
 
 TEST_F(FloatWrapTest, ARightToLeftLineLaidOutOnceStandsInTheIntervalItFilled) {
     // A right-to-left paragraph of one Latin word: its line has no right-to-left run and is not
-    // built again. It fills the interval right of the float, between the float and the start
-    // indent, and is drawn there.
+    // built again. It stands at the right of the interval right of the float, against the start
+    // indent, in every mode.
     m_node = m_document.AddParagraph();
     m_node->GetStyle().SetFontFace("Fake Face");
     m_node->GetStyle().SetFontSize(12);
@@ -390,7 +371,7 @@ TEST_F(FloatWrapTest, ARightToLeftLineLaidOutOnceStandsInTheIntervalItFilled) {
         const std::vector<GlyphRuns::Run> runs = Place();
         m_document.LeaveLayoutMode1();
         ASSERT_EQ(1u, runs.size());
-        EXPECT_EQ(mode == 0 ? 14000 : 22000 - 480, runs[0].x);
+        EXPECT_EQ(22000 - 480, runs[0].x);
         for (const std::string& t : m_runs.m_texts) {
             EXPECT_EQ(std::string::npos, t.find("{{R2LLineLen}}"));
         }

@@ -678,9 +678,9 @@ TEST_F(LineBuilderTest, AFinishedLineMovesByItsAlignment) {
     };
     const Case cases[] = {
         {1, false, 0, 300, 100}, {2, false, 0, 300, 300}, {3, false, 0, 201, 150},
-        {4, false, 0, 300, 100}, {2, true, 0, 300, 300},  {2, true, 1, 300, 100},
+        {4, false, 0, 300, 100}, {2, true, 0, 300, 100},  {2, true, 1, 300, 100},
         {1, true, 1, 300, 300},  {4, true, 1, 300, 300},  {1, true, 3, 300, 300},
-        {1, true, 2, 300, 100},  {3, true, 1, 201, 150},
+        {1, true, 2, 300, 300},  {1, true, 0, 300, 300},  {3, true, 1, 201, 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.alignment) + (c.right_to_left ? " rtl mode " : " mode ") +

@@ -5,6 +5,7 @@
 
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
@@ -265,6 +266,31 @@ TEST(ContentNode, AParagraphAddedAfterAnElementJoinsItsParent) {
     EXPECT_EQ(after->GetParent(), outer);
     EXPECT_EQ(outer->LastChild(), after);
     EXPECT_EQ(inner->Next(), after);
+}
+
+TEST(ContentNode, ANewChildStartsWithACopyOfItsParentsStyle) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* parent = doc.AddParagraph();
+    parent->GetStyle().SetFontSize(14);
+    parent->GetStyle().SetStartIndent(10);
+    iContentNodeBase* children[] = {parent->AddBox(ChildPosition::AtEnd()),
+                                    parent->AddGroup(ChildPosition::AtEnd()),
+                                    parent->AddParagraph()};
+    for (iContentNodeBase* child : children) {
+        ASSERT_NE(nullptr, child);
+        EXPECT_NE(parent->GetStyleHandle().GetId(), child->GetStyleHandle().GetId());
+        EXPECT_EQ(14, child->GetStyle().GetFontSize());
+        EXPECT_EQ(10, child->GetStyle().GetStartIndent());
+        child->GetStyle().SetFontSize(30);
+        child->GetStyle().SetStartIndent(40);
+        EXPECT_EQ(30, child->GetStyle().GetFontSize());
+        EXPECT_EQ(14, parent->GetStyle().GetFontSize());
+        EXPECT_EQ(10, parent->GetStyle().GetStartIndent());
+    }
+    // A parent without a style gives its children none.
+    SimpleGroup* bare = doc.GetCurrentSection().AddGroup(ChildPosition::AtEnd());
+    bare->GetStyleHandle() = StyleHandle();
+    EXPECT_TRUE(bare->AddBox(ChildPosition::AtEnd())->GetStyleHandle().IsEmpty());
 }
 
 TEST(ContentNode, TreesDeeperThanTheBoundAreRefused) {

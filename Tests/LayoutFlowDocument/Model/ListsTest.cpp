@@ -214,10 +214,10 @@ TEST(SimpleList, EnsureBulletDefaultsGivesUnorderedLevelsABulletAndAFont) {
     const struct {
         const char* m_format;
         const char* m_font;
-    } expected[] = {{"\xEE\xB6\xB7", "Symbol"},
+    } expected[] = {{"\xE2\x80\xA2", "Symbol"},
                     {"o", "Courier New"},
                     {"\xEE\xBA\xA7", "Wingdings"},
-                    {"\xEE\xB6\xB7", "Symbol"}};
+                    {"\xE2\x80\xA2", "Symbol"}};
     for (std::int32_t i = 0; i < 4; ++i) {
         const SimpleListStyleLevel& level = style->GetLevelAt(i);
         EXPECT_EQ(level.GetFormatUtf8(), expected[i].m_format) << i;

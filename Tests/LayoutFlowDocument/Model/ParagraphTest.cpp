@@ -128,6 +128,31 @@ TEST(TextRun, HyperlinksWriteTheirTargetAndCopyAsPlainRuns) {
         link->CloneInto(*p, 1, ChildPosition::AtEnd())->As<SimpleTextRun>()->GetText().IsEmpty());
 }
 
+TEST(TextRun, RunsFollowTheirParagraphsStyleUntilTheySetTheirOwn) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* p = doc.AddParagraph();
+    SimpleTextRun* plain = p->AddTextRun("plain");
+    SimpleTextRun* own = p->AddTextRun("own");
+    own->GetStyleHandle().Resolve()->SetFontSize(9);
+    // Set on the paragraph after its text.
+    iParagraphStyle& style = p->GetStyle();
+    style.SetFontFace("DejaVu Sans");
+    style.SetFontSize(20);
+    style.SetLocale("en-US");
+    SimpleTextRun* later = p->AddTextRun("later");
+    for (const SimpleTextRun* run : {plain, own, later}) {
+        const iTextStyle& text = *run->GetTextStyle();
+        EXPECT_EQ("DejaVu Sans", text.GetFontFace().ToString()) << run->GetText().ToString();
+        EXPECT_EQ("en-US", text.GetLocale().ToString()) << run->GetText().ToString();
+        EXPECT_EQ(run == own ? 9 : 20, text.GetFontSize()) << run->GetText().ToString();
+    }
+    // Two runs that set nothing answer alike, and each later change reaches them.
+    EXPECT_TRUE(plain->GetTextStyle()->Equals(*later->GetTextStyle()));
+    style.SetFontSize(30);
+    EXPECT_EQ(30, plain->GetTextStyle()->GetFontSize());
+    EXPECT_EQ(9, own->GetTextStyle()->GetFontSize());
+}
+
 TEST(Paragraph, SerialisedWithStyleIdAndChildren) {
     SimpleFlowDocument doc;
     SimpleParagraph* p = doc.AddParagraph();

@@ -183,14 +183,14 @@ TEST(RichText, RightToLeftParagraphs) {
                      ->AsNode()
                      ->GetStyle()
                      .GetDisplayRtl());
-    // Two letters in one chunk count as four bytes.
+    // Two letters in one chunk are two right-to-left characters, as a word of them is.
     RC2Flow pair("<body><p>\xD7\x90\xD7\x91</p></body>", Plain());
-    EXPECT_FALSE(pair.GetFlowDocument()
-                     .GetCurrentSection()
-                     .FirstChild()
-                     ->AsNode()
-                     ->GetStyle()
-                     .GetDisplayRtl());
+    EXPECT_TRUE(pair.GetFlowDocument()
+                    .GetCurrentSection()
+                    .FirstChild()
+                    ->AsNode()
+                    ->GetStyle()
+                    .GetDisplayRtl());
 }
 
 }  // namespace

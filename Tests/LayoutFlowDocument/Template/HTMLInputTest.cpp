@@ -266,7 +266,7 @@ TEST(HTMLInput, ListItemsLoseTheirSpaceAfterButTheLastGetsTheBaseOne) {
 TEST(MarkupWriter, ListLevelsAndHeadingLevels) {
     MarkupDocument fixture;
     HTMLToLayout writer(fixture.m_document, fixture.Path(), nullptr);
-    const char* markers[] = {"\xEE\xB6\xB7", "o", "\xEE\xBA\xA7", "\xEE\xB6\xB7"};
+    const char* markers[] = {"\xE2\x80\xA2", "o", "\xEE\xBA\xA7", "\xE2\x80\xA2"};
     for (int level = 0; level < 4; ++level) {
         Layout::SimpleListStyleLevel* made = writer.BeginList(false);
         ASSERT_NE(made, nullptr);

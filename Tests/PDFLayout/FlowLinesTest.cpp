@@ -1,0 +1,187 @@
+// Lines on the written page: justified lines with automatic hyphenation, the spaces at a line's
+// break, and where right-to-left paragraphs start in every layout mode. Read back with
+// pdftotext.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Styles/TextStyle.h"
+#include "Tests/PDFLayout/FlowDocumentFixture.h"
+
+namespace qel {
+namespace PDF {
+namespace {
+
+// Automatic hyphenation and its zone, in layout units (1/40 pt).
+struct HyphenationCase {
+    const char* m_name;
+    bool m_hyphenation;
+    std::int32_t m_zone;
+};
+
+class FlowJustifiedHyphenationTest : public FlowDocumentToPDFTest,
+                                     public ::testing::WithParamInterface<HyphenationCase> {};
+
+TEST_P(FlowJustifiedHyphenationTest, EveryLineButTheLastEndsAtTheMarginWithItsHyphen) {
+    m_document.GetPaginationOptions().m_auto_hyphenation = GetParam().m_hyphenation;
+    m_document.GetPaginationOptions().m_hyphenation_zone = GetParam().m_zone;
+    // The same text left-aligned and justified, each in a paragraph of English text.
+    const std::string text =
+        "Typographers recommend hyphenation whenever justified paragraphs otherwise "
+        "accumulate conspicuously irregular interword spacing, particularly within narrow "
+        "columns containing comparatively unpronounceable multisyllabic terminology.";
+    for (const std::int32_t justification : {1, 4}) {
+        Layout::iParagraphStyle& style = Paragraph(text)->GetStyle();
+        style.SetLocale("en-US");
+        style.SetJustification(justification);
+    }
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::vector<Word>> all = ByLine(extracted.m_words);
+    ASSERT_EQ(0u, all.size() % 2) << extracted.m_text;
+    const std::vector<std::vector<Word>> left(all.begin(), all.begin() + all.size() / 2);
+    const std::vector<std::vector<Word>> justified(all.begin() + all.size() / 2, all.end());
+    ASSERT_GE(justified.size(), 4u) << extracted.m_text;
+    int hyphens = 0;
+    for (std::size_t i = 0; i < justified.size(); ++i) {
+        const std::vector<Word>& line = justified[i];
+        // The justified lines break as the left-aligned ones, hyphenated words included.
+        ASSERT_EQ(left[i].size(), line.size()) << "line " << i << "\n" << extracted.m_text;
+        for (std::size_t w = 0; w < line.size(); ++w) {
+            EXPECT_EQ(left[i][w].m_text, line[w].m_text) << "line " << i;
+        }
+        hyphens += line.back().m_text.back() == '-' ? 1 : 0;
+        EXPECT_NEAR(36, line.front().m_left, 0.5) << "line " << i;
+        if (i + 1 < justified.size()) {
+            EXPECT_NEAR(300 - 36, line.back().m_right, 0.5) << "line " << i << "\n"
+                                                            << extracted.m_text;
+        }
+    }
+    if (GetParam().m_hyphenation && GetParam().m_zone < 2000) {
+        EXPECT_GT(hyphens, 0) << extracted.m_text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowJustifiedHyphenationTest,
+                         ::testing::Values(HyphenationCase{"Off", false, 720},
+                                           HyphenationCase{"On", true, 0},
+                                           HyphenationCase{"Zone18Points", true, 720},
+                                           HyphenationCase{"Zone50Points", true, 2000}),
+                         [](const ::testing::TestParamInfo<HyphenationCase>& info) {
+                             return std::string(info.param.m_name);
+                         });
+
+// Words and one-space runs after one another, in three kinds: each space a run of its own after
+// a plain word, after a link, or after a bold word.
+enum class SpaceRuns { ePlain, eAfterLink, eAfterBold };
+
+class FlowSpaceRunTest : public FlowDocumentToPDFTest,
+                         public ::testing::WithParamInterface<SpaceRuns> {};
+
+TEST_P(FlowSpaceRunTest, ASpaceRunAtALineEndHangsAndTheNextLineStartsAtTheIndent) {
+    // Justified, so that a hanging space also shows in where the line ends.
+    Layout::SimpleParagraph* paragraph = Paragraph("Start");
+    paragraph->GetStyle().SetJustification(4);
+    const std::vector<std::string> words = {"alpha", "beta",  "gamma", "delta", "epsilon", "zeta",
+                                            "eta",   "theta", "iota",  "kappa", "lambda",  "mu"};
+    std::vector<std::string> expected = {"Start"};
+    paragraph->AddTextRun(" ");
+    for (int round = 0; round < 4; ++round) {
+        for (const std::string& word : words) {
+            Layout::SimpleTextRun* run = nullptr;
+            if (GetParam() == SpaceRuns::eAfterLink) {
+                run = paragraph->InsertHyperLinkTextRun(word, paragraph->MakeTextStyleHandle(),
+                                                        "https://example.org/" + word,
+                                                        Layout::ChildPosition::AtEnd());
+            } else {
+                run = paragraph->AddTextRun(word);
+                if (GetParam() == SpaceRuns::eAfterBold) {
+                    run->GetStyleHandle().Resolve()->SetBold(true);
+                }
+            }
+            paragraph->AddTextRun(" ");
+            expected.push_back(word);
+        }
+    }
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<std::string> read;
+    for (const Word& word : extracted.m_words) {
+        read.push_back(word.m_text);
+    }
+    EXPECT_EQ(expected, read) << extracted.m_text;
+    const std::vector<std::vector<Word>> lines = ByLine(extracted.m_words);
+    ASSERT_GE(lines.size(), 5u) << extracted.m_text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NEAR(36, lines[i].front().m_left, 0.5)
+            << "line " << i << " starts with " << lines[i].front().m_text;
+        if (i + 1 < lines.size()) {
+            EXPECT_NEAR(300 - 36, lines[i].back().m_right, 0.5) << "line " << i;
+        }
+    }
+}
+
+// The names of the kinds, for the test names.
+std::string SpaceRunName(const ::testing::TestParamInfo<SpaceRuns>& info) {
+    switch (info.param) {
+        case SpaceRuns::ePlain:
+            return "Plain";
+        case SpaceRuns::eAfterLink:
+            return "AfterLink";
+        case SpaceRuns::eAfterBold:
+            return "AfterBold";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlowSpaceRunTest,
+                         ::testing::Values(SpaceRuns::ePlain, SpaceRuns::eAfterLink,
+                                           SpaceRuns::eAfterBold),
+                         SpaceRunName);
+
+// Right-to-left paragraphs by layout mode (0 to 3): whatever the mode, a paragraph shown right
+// to left starts at the right margin, and its justification to the right puts it at the left.
+class FlowRightToLeftTest : public FlowDocumentToPDFTest,
+                            public ::testing::WithParamInterface<int> {};
+
+TEST_P(FlowRightToLeftTest, ARightToLeftParagraphStartsAtTheRightMargin) {
+    switch (GetParam()) {
+        case 1:
+            m_document.EnterLayoutMode1();
+            break;
+        case 2:
+            m_document.EnterLayoutMode2();
+            break;
+        case 3:
+            m_document.EnterLayoutMode3();
+            break;
+        default:
+            break;
+    }
+    // "shalom olam", then the same with the alignment to the other side.
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+    Paragraph(hebrew)->GetStyle().SetDisplayRtl(true);
+    Layout::iParagraphStyle& mirrored = Paragraph(hebrew)->GetStyle();
+    mirrored.SetDisplayRtl(true);
+    mirrored.SetJustification(2);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::vector<Word>> lines = ByLine(extracted.m_words);
+    ASSERT_EQ(2u, lines.size()) << extracted.m_text;
+    for (const std::vector<Word>& line : lines) {
+        ASSERT_EQ(2u, line.size()) << extracted.m_text;
+    }
+    // Shalom, the first word, stands right of olam.
+    EXPECT_NEAR(300 - 36, lines[0].back().m_right, 0.5) << extracted.m_text;
+    EXPECT_GT(lines[0].front().m_left, 150) << extracted.m_text;
+    EXPECT_NE(std::string::npos, lines[0].back().m_text.find("\u05e9")) << extracted.m_text;
+    EXPECT_NEAR(36, lines[1].front().m_left, 0.5) << extracted.m_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FlowRightToLeftTest, ::testing::Values(0, 1, 2, 3));
+
+}  // namespace
+}  // namespace PDF
+}  // namespace qel
