@@ -144,5 +144,31 @@ TEST_F(RealPageEdits, MadeCharactersTakeTheParagraphFontForThePlaceholder) {
     EXPECT_STREQ("Char not available in font", mvtCurrentErrorRecord()->message);
 }
 
+TEST_F(RealPageEdits, AWordIsReplacedInItsPlace) {
+    std::vector<IPTextLine*> lines = Lines("BT /F1 12 Tf 1 0 0 1 10 100 Tm (an old cat) Tj ET");
+    ASSERT_EQ(1u, lines.size());
+    IPTextLine* line = lines[0];
+    const float old_x = line->chars[3]->matrix.e;
+    const float cat_x = line->chars[7]->matrix.e;
+    IPVisText* removed = line->chars[3];
+    for (std::int32_t i = 0; i < 3; ++i) {
+        ipTLRemoveChar(line, 3);
+    }
+    ipTLRemoveChar(line, line->count);  // outside the line: nothing
+    ipTLRemoveChar(line, -1);
+    EXPECT_NE(&removed->vis, line->chars[2]->vis.next);
+    for (const char* c = "new"; *c; ++c) {
+        ASSERT_EQ(0, ipTLInsertChar(line, std::int32_t(c - "new") + 3, *c, nullptr, 0, nullptr,
+                                    nullptr));
+    }
+    EXPECT_EQ((std::vector<std::int32_t>{'a', 'n', ' ', 'n', 'e', 'w', ' ', 'c', 'a', 't',
+                                         kIPMarkParagraphEnd}),
+              Codes(line));
+    // The new word starts where the old one did; the rest keeps its place.
+    EXPECT_FLOAT_EQ(old_x, line->chars[3]->matrix.e);
+    EXPECT_FLOAT_EQ(cat_x, line->chars[7]->matrix.e);
+    EXPECT_GT(line->galley->galleyEdits, 0);
+}
+
 }  // namespace
 }  // namespace qel
