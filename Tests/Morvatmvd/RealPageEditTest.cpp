@@ -157,9 +157,8 @@ TEST_F(RealPageEdits, AWordIsReplacedInItsPlace) {
     ipTLRemoveChar(line, line->count);  // outside the line: nothing
     ipTLRemoveChar(line, -1);
     EXPECT_NE(&removed->vis, line->chars[2]->vis.next);
-    for (const char* c = "new"; *c; ++c) {
-        ASSERT_EQ(0, ipTLInsertChar(line, std::int32_t(c - "new") + 3, *c, nullptr, 0, nullptr,
-                                    nullptr));
+    for (std::int32_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(0, ipTLInsertChar(line, 3 + k, "new"[k], nullptr, 0, nullptr, nullptr));
     }
     EXPECT_EQ((std::vector<std::int32_t>{'a', 'n', ' ', 'n', 'e', 'w', ' ', 'c', 'a', 't',
                                          kIPMarkParagraphEnd}),
