@@ -1,7 +1,6 @@
 // The text galleys of a page read by content input.
 #include "Morvat/mvd/ippagegalleys.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
