@@ -293,6 +293,43 @@ std::int32_t ipGroupEnd(IPPage* page, IPVisGroup* group) {
     return 0;
 }
 
+void ipGroupWrapRun(IPPage* page, IPVisGroup* group, IPVis* first, IPVis* last) {
+    if (!group || !first || !last) {
+        return;
+    }
+    IPVis* before = first->previous;
+    IPVis* after = last->next;
+    IPVis* parent = first->parent;
+    IPVisGroup* holder = AsGroup(before);
+    const bool first_children = holder && holder->firstChild == first;
+    // The group takes the run's place.
+    group->vis.previous = before;
+    group->vis.next = after;
+    group->vis.parent = parent;
+    if (first_children) {
+        holder->firstChild = &group->vis;
+    } else if (before) {
+        before->next = &group->vis;
+    } else if (page && page->root.firstChild == first) {
+        page->root.firstChild = &group->vis;
+    }
+    if (after) {
+        after->previous = &group->vis;
+    }
+    last->next = nullptr;
+    ipGroupSetFirstChild(group, first);
+    for (IPVis* s = first; s; s = s->next) {
+        s->parent = &group->vis;
+    }
+    ipGlobalNextInsertCount();
+    if (page && !parent) {
+        ipPageSetTailFrom(page, &group->vis);
+    } else if (page && page->tail == last) {
+        page->tail = &group->vis;
+    }
+    ipGroupComputeQuad(group, 0);
+}
+
 IPVisGroup* ipGroupCreateFormGroup(IPPage* page, IPVis* first, IPVis* stop, std::int32_t keep) {
     if (!page) {
         mvtTrace("ipgroup", 372, "ipGroupCreateFormGroup",
@@ -309,37 +346,7 @@ IPVisGroup* ipGroupCreateFormGroup(IPPage* page, IPVis* first, IPVis* stop, std:
         while (last->next && last->next != stop) {
             last = last->next;
         }
-        IPVis* before = first->previous;
-        IPVis* after = last->next;
-        IPVis* parent = first->parent;
-        IPVisGroup* holder = AsGroup(before);
-        const bool first_children = holder && holder->firstChild == first;
-        // The group takes the run's place.
-        group->vis.previous = before;
-        group->vis.next = after;
-        group->vis.parent = parent;
-        if (first_children) {
-            holder->firstChild = &group->vis;
-        } else if (before) {
-            before->next = &group->vis;
-        } else if (page && page->root.firstChild == first) {
-            page->root.firstChild = &group->vis;
-        }
-        if (after) {
-            after->previous = &group->vis;
-        }
-        last->next = nullptr;
-        ipGroupSetFirstChild(group, first);
-        for (IPVis* s = first; s; s = s->next) {
-            s->parent = &group->vis;
-        }
-        ipGlobalNextInsertCount();
-        if (page && !parent) {
-            ipPageSetTailFrom(page, &group->vis);
-        } else if (page && page->tail == last) {
-            page->tail = &group->vis;
-        }
-        ipGroupComputeQuad(group, 0);
+        ipGroupWrapRun(page, group, first, last);
         if (!keep) {
             ipVisUnlink(page, &group->vis, 1);
             ipVisDetach(&group->vis);

@@ -1,6 +1,7 @@
 // Groups while page content is read: opening a group as a marker in the page's chain, closing
-// it (the objects that followed the marker become its children), wrapping a run of objects into
-// a form group, a group's outline, dissolving a clip group, and the queries asked of groups.
+// it (the objects that followed the marker become its children), wrapping a run of siblings into
+// a group and into a form group, a group's outline, dissolving a clip group, and the queries asked
+// of groups.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ struct IPPage;
 std::int32_t ipGroupBegin(IPPage* page, std::int32_t clip, std::uint8_t kind, SDF::Obj* properties);
 // Closes the group: the objects after it become its children. Gives 0 or an error code.
 std::int32_t ipGroupEnd(IPPage* page, IPVisGroup* group);
+// Puts a group without children in the place of the run of siblings from the first object to
+// the last, which become its children, and sets its quad.
+void ipGroupWrapRun(IPPage* page, IPVisGroup* group, IPVis* first, IPVis* last);
 // A new form group of the run from the first object up to the stop object; none when it cannot
 // be made.
 IPVisGroup* ipGroupCreateFormGroup(IPPage* page, IPVis* first, IPVis* stop, std::int32_t keep);

@@ -316,6 +316,22 @@ std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code) {
     return ipTLInsertObject(line, index, marker);
 }
 
+void ipTLRemoveChar(IPTextLine* line, std::int32_t index) {
+    if (!line || index < 0 || index >= line->count) {
+        return;
+    }
+    IPVisText* c = line->chars[index];
+    ipVisMarkGalleysChanged(&c->vis);
+    ipVisUnlink(line->page, &c->vis, 1);
+    std::memmove(line->chars + index, line->chars + index + 1,
+                 sizeof(IPVisText*) * std::size_t(line->count - index - 1));
+    --line->count;
+    line->charStore->length -= std::int32_t(sizeof(IPVisText*));
+    ipTLLayout(line);
+    line->dirty = 1;
+    line->needsLayout = 1;
+}
+
 namespace {
 
 constexpr std::uint32_t kUnicodeFlag = 1u << 9;

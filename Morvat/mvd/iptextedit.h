@@ -38,6 +38,10 @@ IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::
 // Puts the character into the line at the index and into the page's tree after its neighbours,
 // places it at the pen position and lays the line out. Gives 0 or an engine error code.
 std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c);
+// Takes the character at the index out of the line and out of the page's tree (its content
+// position noted as removed, its galleys marked changed) and lays the line out; the characters
+// after it keep their places. Nothing for an index outside the line.
+void ipTLRemoveChar(IPTextLine* line, std::int32_t index);
 // Inserts the character (a Unicode value, or -1 for the template's glyph) at the index: the
 // template is the reference character there, the font the given one (else the template's), a
 // font that lacks the glyph gives way to the document's fallback, and without one a space

@@ -650,7 +650,9 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
         std::int32_t anchor = -1;
         for (IPVisText* c : GalleyChars(galley)) {
             const bool in_form = ipGroupEnclosingForm(&c->vis) != nullptr;
-            if (c->vis.sourceStream != -1) {
+            // Content positions start at 1: a character made by editing (0, or -1) came from
+            // no operator and gives neither a position to drop nor the galley's anchor.
+            if (c->vis.sourceStream > 0) {
                 status = status ? status : AddPosition(buffer, c->vis.sourceStream);
                 if (!in_form) {
                     anchor = anchor < 0 ? c->textObjectStart : std::min(anchor, c->textObjectStart);

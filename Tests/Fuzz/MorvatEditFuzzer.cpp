@@ -1,5 +1,5 @@
 // Opens the input as a document, binds it to an engine document and reads every page (up to a
-// bound), builds a galley of each page's text with the test galley builder, then inserts
+// bound), makes the galleys of each page's text, then inserts
 // characters and splits runs at positions taken from the input's last bytes, and asks every
 // object of the page its optional-content visibility and its edit lock.
 #include <cstddef>
@@ -18,7 +18,7 @@
 #include "PDF/PDFDoc.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestGalleyBuilder.h"
+#include "Tests/Support/GalleyLines.h"
 
 namespace {
 
@@ -26,13 +26,12 @@ using namespace qel;
 
 // Bounds of the work one input may cause.
 constexpr std::int32_t kMaxPages = 4;
-constexpr std::size_t kMaxChars = 2000;
 constexpr std::size_t kEditBytes = 16;
 constexpr std::uint32_t kMaxObjectsWalked = 20000;
 
 void EditPage(IPPage* page, const std::uint8_t* edits, std::size_t count) {
-    std::vector<IPTextLine*> lines;
-    if (TestSupport::BuildTestGalley(page, &lines, kMaxChars) && !lines.empty()) {
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(page);
+    if (!lines.empty()) {
         for (std::size_t i = 0; i + 1 < count; i += 2) {
             IPTextLine* line = lines[edits[i] % lines.size()];
             const std::int32_t index = edits[i + 1] % (line->count + 2) - 1;

@@ -1,5 +1,5 @@
 // Opens the input as a document, binds it to an engine document and reads every page (up to a
-// bound), builds a galley of each page's text with the test galley builder and inserts a
+// bound), makes the galleys of each page's text and inserts a
 // character taken from the input's last bytes, then writes the page back through the engine's
 // element injector with the test rewriter and reads the rewritten content again, element by
 // element.
@@ -22,7 +22,7 @@
 #include "PDF/Page.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Fuzz/FuzzSupport.h"
-#include "Tests/Support/TestGalleyBuilder.h"
+#include "Tests/Support/GalleyLines.h"
 
 namespace {
 
@@ -30,14 +30,16 @@ using namespace qel;
 
 // Bounds of the work one input may cause.
 constexpr std::int32_t kMaxPages = 4;
-constexpr std::size_t kMaxChars = 2000;
 constexpr std::size_t kEditBytes = 4;
 constexpr std::uint32_t kMaxElementsRead = 50000;
 
 // Inserts a character into one line of the page's galley as the edit bytes say.
 void Edit(IPPage* page, const std::uint8_t* edits, std::size_t count) {
-    std::vector<IPTextLine*> lines;
-    if (count < 3 || !TestSupport::BuildTestGalley(page, &lines, kMaxChars) || lines.empty()) {
+    if (count < 3) {
+        return;
+    }
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(page);
+    if (lines.empty()) {
         return;
     }
     IPTextLine* line = lines[edits[0] % lines.size()];

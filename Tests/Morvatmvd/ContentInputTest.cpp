@@ -11,8 +11,11 @@
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipftext.h"
+#include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ippagecontent.h"
+#include "Morvat/mvd/ippagegalleys.h"
+#include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/iptextedit.h"
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipvis.h"
@@ -22,8 +25,8 @@
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
 #include "Tests/Support/CaughtMessage.h"
+#include "Tests/Support/GalleyLines.h"
 #include "Tests/Support/OpenTestPdf.h"
-#include "Tests/Support/TestGalleyBuilder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -211,21 +214,102 @@ TEST_F(ContentInput, FixturesPassAnIndependentCheck) {
 
 TEST_F(ContentInput, GalleysOfARealPageAreEdited) {
     Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj 1 0 0 1 10 86 Tm (cd) Tj ET");
-    std::vector<IPTextLine*> lines;
-    IPVisGroup* galley = TestSupport::BuildTestGalley(m_page, &lines, 100);
-    ASSERT_NE(nullptr, galley);
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(2, lines[0]->count);
-    EXPECT_EQ(2, lines[1]->count);
+    // The galley's last line ends with its paragraph end, whose style has the galley's font.
+    ASSERT_EQ(3, lines[1]->count);
+    EXPECT_EQ(1, ipTLEndsParagraph(lines[1]));
+    IPVisText* mark = nullptr;
+    SDF::Obj* style = ipTLGetParagraphStyle(lines[0], &mark);
+    EXPECT_EQ(lines[1]->chars[2], mark);
+    EXPECT_EQ(lines[0]->chars[0]->font, ipStyleGetFont(m_doc, style, 0));
     const char* mode = nullptr;
     EXPECT_NEAR(1.2f * (14 / 12.0f / 1.2f), ipTLLeading(lines[0], lines[1], &mode), 1e-4);
     EXPECT_STREQ("Auto", mode);
     ASSERT_EQ(0, ipTLInsertChar(lines[1], 0, 'x', nullptr, 0, nullptr, nullptr));
-    EXPECT_EQ(3, lines[1]->count);
+    EXPECT_EQ(4, lines[1]->count);
     EXPECT_EQ(&lines[1]->chars[0]->vis, lines[0]->chars[1]->vis.next);  // after the line before
     EXPECT_FLOAT_EQ(10, lines[1]->chars[0]->matrix.e);
     EXPECT_EQ('x', ipTLGetUnicode(lines[1], 0));
     EXPECT_EQ(lines[1]->chars[2], ipTLReferenceChar(lines[1], 3, nullptr));
+    EXPECT_EQ(1, lines[1]->galley->galleyEdits);
+}
+
+// The galleys' text: galleys apart by "/", lines by "|", marker characters left out.
+std::string GalleyText(IPPage* page) {
+    std::string out;
+    std::int32_t status = 0;
+    for (IPVisGroup* g = ipPageMakeGalleys(page, &status); g; g = g->nextGalley) {
+        out += out.empty() ? "" : "/";
+        for (IPTextLine* line = g->firstLine; line; line = line->next) {
+            out += line == g->firstLine ? "" : "|";
+            for (std::int32_t i = 0; i < line->count; ++i) {
+                if (!ipCharIsMarker(line->chars[i])) {
+                    out += char(ipTLGetUnicode(line, i));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(0, status);
+    return out;
+}
+
+TEST_F(ContentInput, GalleysFollowTextObjectsAndColumns) {
+    struct Case {
+        const char* content;
+        const char* galleys;
+    };
+    const Case cases[] = {
+        {"0 0 10 5 re f BT ET", ""},
+        {"BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj 1 0 0 1 10 86 Tm (cd) Tj ET", "ab|cd"},
+        {"BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj ET BT /F1 12 Tf 1 0 0 1 10 86 Tm (cd) Tj ET",
+         "ab/cd"},
+        // A line above the one before starts a column; a raised letter stays in the galley.
+        {"BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj 1 0 0 1 10 86 Tm (cd) Tj 1 0 0 1 100 100 Tm "
+         "(ef) Tj ET",
+         "ab|cd/ef"},
+        {"BT /F1 12 Tf 1 0 0 1 10 100 Tm (a) Tj 4 Ts (2) Tj ET", "a2"},
+        // The form's text is a galley of its own.
+        {"BT /F1 12 Tf 1 0 0 1 10 150 Tm (Top) Tj ET /Fm Do", "Top/in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+        Load(c.content, "BT /F1 10 Tf 1 0 0 1 0 10 Tm (in) Tj ET");
+        EXPECT_EQ(c.galleys, GalleyText(m_page));
+        std::int32_t status = 0;
+        for (IPVisGroup* g = ipPageMakeGalleys(m_page, &status); g; g = g->nextGalley) {
+            // The galley holds its characters, ends with its paragraph end and has no edit.
+            EXPECT_EQ(&g->vis, g->firstLine->chars[0]->vis.parent);
+            EXPECT_EQ(1, ipTLEndsParagraph(ipTLLastLineOfGalley(g)));
+            EXPECT_EQ(0, g->galleyEdits);
+            EXPECT_EQ(0, ipTLLastLineOfGalley(g)->dirty);
+            EXPECT_EQ(ipGroupEnclosingForm(&g->firstLine->chars[0]->vis),
+                      ipGroupEnclosingForm(&g->vis));
+        }
+    }
+    // A second call gives the galleys of the first.
+    std::int32_t status = 0;
+    IPVisGroup* first = ipPageMakeGalleys(m_page, &status);
+    EXPECT_EQ(first, ipPageMakeGalleys(m_page, &status));
+    EXPECT_EQ("Top/in", GalleyText(m_page));
+}
+
+TEST_F(ContentInput, ATextObjectPastTheBoundStaysOutWhole) {
+    Load("BT /F1 12 Tf 1 0 0 1 10 100 Tm (ab) Tj ET BT /F1 1 Tf 1 0 0 1 0 10 Tm (c) Tj (" +
+         std::string(kIPMaxGalleyChars, 'd') + ") Tj ET");
+    EXPECT_EQ("ab", GalleyText(m_page));
+    std::vector<std::uint32_t> counts;
+    for (IPVis* o : Objects()) {
+        if (o->kind == IPVIS_TEXT && reinterpret_cast<IPVisText*>(o)->vis.parent == nullptr) {
+            counts.push_back(reinterpret_cast<IPVisText*>(o)->glyphs->count);
+        }
+    }
+    // Both runs of the text object past the bound stay out, each one object as read.
+    EXPECT_EQ((std::vector<std::uint32_t>{1, std::uint32_t(kIPMaxGalleyChars)}), counts);
 }
 
 TEST_F(ContentInput, WordSpacingLeavesTwoByteSpacesAlone) {

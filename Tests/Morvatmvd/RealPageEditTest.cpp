@@ -1,5 +1,5 @@
-// Editing the galleys of pages read from small documents made here, with the test galley
-// builder and no face provider, so that the font fallback finds no font: mixed sizes, a
+// Editing the galleys that content input makes of pages read from small documents made here,
+// with no face provider, so that the font fallback finds no font: mixed sizes, a
 // right-to-left run, a font without a space glyph and a ligature that no font shows.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "SDF/Array.h"
 #include "SDF/Obj.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
+#include "Tests/Support/GalleyLines.h"
 #include "Tests/Support/OpenTestPdf.h"
-#include "Tests/Support/TestGalleyBuilder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -27,7 +27,7 @@ namespace {
 class RealPageEdits : public testing::EngineFixture {
 protected:
     // Binds a one-page document of the content, with a Times-Roman F1 and a Type 3 font F3 that
-    // has only the letters a to i (no space glyph), and gives the lines of its test galley.
+    // has only the letters a to i (no space glyph), and gives the lines of its galleys.
     std::vector<IPTextLine*> Lines(const std::string& content) {
         TestSupport::TestPdfBuilder pdf;
         pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -51,9 +51,7 @@ protected:
         pdf.WriteXRefTable("/Root 1 0 R");
         m_bytes = pdf.Bytes();
         EXPECT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc(TestSupport::OpenDoc(m_bytes))));
-        std::vector<IPTextLine*> lines;
-        EXPECT_NE(nullptr, TestSupport::BuildTestGalley(m_page, &lines, 100));
-        return lines;
+        return TestSupport::GalleyLines(m_page);
     }
     void TearDown() override {
         ipGlobalSetSwitch(IP_SWITCH_SMART_QUOTES, 0);
@@ -103,10 +101,12 @@ TEST_F(RealPageEdits, AFontWithoutTheGlyphAndNoFallback) {
     ASSERT_NE(nullptr, font);
     ASSERT_EQ(0, ipTLInsertChar(line, 2, 32, nullptr, 0, nullptr, nullptr));
     ASSERT_EQ(0, ipTLInsertChar(line, 3, 0xFB01, nullptr, 0, nullptr, nullptr));  // fi
-    EXPECT_EQ((std::vector<std::int32_t>{'a', 'b', 0xE501, 'f', 'i'}), Codes(line));
+    // The inserted characters stand before the galley's paragraph end.
+    EXPECT_EQ((std::vector<std::int32_t>{'a', 'b', 0xE501, 'f', 'i', kIPMarkParagraphEnd}),
+              Codes(line));
     // The synthetic space is drawn as a gap in the placeholder font; the letters are the font's.
     EXPECT_EQ(ipDocPlaceholderFont(m_doc), line->chars[2]->font);
-    for (std::int32_t i = 3; i < line->count; ++i) {
+    for (std::int32_t i = 3; i < line->count - 1; ++i) {
         EXPECT_EQ(font, line->chars[i]->font) << i;
         EXPECT_EQ(0, ipCharIsUnicodeText(line->chars[i])) << i;
     }
@@ -142,6 +142,31 @@ TEST_F(RealPageEdits, MadeCharactersTakeTheParagraphFontForThePlaceholder) {
     EXPECT_EQ(nullptr, ipTLMakeChar(line, line->chars[0], 'z', font, nullptr, nullptr));
     EXPECT_EQ(MVT_ERR_RANGE, mvtGetError());
     EXPECT_STREQ("Char not available in font", mvtCurrentErrorRecord()->message);
+}
+
+TEST_F(RealPageEdits, AWordIsReplacedInItsPlace) {
+    std::vector<IPTextLine*> lines = Lines("BT /F1 12 Tf 1 0 0 1 10 100 Tm (an old cat) Tj ET");
+    ASSERT_EQ(1u, lines.size());
+    IPTextLine* line = lines[0];
+    const float old_x = line->chars[3]->matrix.e;
+    const float cat_x = line->chars[7]->matrix.e;
+    IPVisText* removed = line->chars[3];
+    for (std::int32_t i = 0; i < 3; ++i) {
+        ipTLRemoveChar(line, 3);
+    }
+    ipTLRemoveChar(line, line->count);  // outside the line: nothing
+    ipTLRemoveChar(line, -1);
+    EXPECT_NE(&removed->vis, line->chars[2]->vis.next);
+    for (std::int32_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(0, ipTLInsertChar(line, 3 + k, "new"[k], nullptr, 0, nullptr, nullptr));
+    }
+    EXPECT_EQ((std::vector<std::int32_t>{'a', 'n', ' ', 'n', 'e', 'w', ' ', 'c', 'a', 't',
+                                         kIPMarkParagraphEnd}),
+              Codes(line));
+    // The new word starts where the old one did; the rest keeps its place.
+    EXPECT_FLOAT_EQ(old_x, line->chars[3]->matrix.e);
+    EXPECT_FLOAT_EQ(cat_x, line->chars[7]->matrix.e);
+    EXPECT_GT(line->galley->galleyEdits, 0);
 }
 
 }  // namespace

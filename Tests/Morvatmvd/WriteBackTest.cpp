@@ -30,8 +30,8 @@
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
+#include "Tests/Support/GalleyLines.h"
 #include "Tests/Support/OpenTestPdf.h"
-#include "Tests/Support/TestGalleyBuilder.h"
 #include "Tests/Support/TestPdfBuilder.h"
 
 namespace qel {
@@ -469,8 +469,7 @@ TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     Load("0 0 1 RG 2 w 10 10 m 100 10 l S BT /F1 24 Tf 1 0 0 1 20 100 Tm (Hello) Tj ET");
     ipGlobalSetShowInvisibleText(0);
     m_doc->reflowOnInsert = 1;
-    std::vector<IPTextLine*> lines;
-    ASSERT_NE(nullptr, TestSupport::BuildTestGalley(m_page, &lines, 100));
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
     ASSERT_EQ(1u, lines.size());
     ASSERT_EQ(0, ipPagePrepareInjection(m_page));
     ASSERT_EQ(0, ipTLInsertChar(lines[0], 2, 'X', nullptr, 0, nullptr, nullptr));
@@ -518,8 +517,7 @@ TEST_F(WriteBack, AFormWithEditedTextComesBackWhole) {
          "q 0 0 1 rg 0 0 5 5 re f Q BT /F1 10 Tf 1 0 0 1 0 10 Tm (in) Tj ET");
     ipGlobalSetShowInvisibleText(0);
     m_doc->reflowOnInsert = 1;
-    std::vector<IPTextLine*> lines;
-    ASSERT_NE(nullptr, TestSupport::BuildTestGalley(m_page, &lines, 100));
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
     ASSERT_EQ(2u, lines.size());
     ASSERT_EQ(0, ipTLInsertChar(lines[1], 1, 'X', nullptr, 0, nullptr, nullptr));
     ipTLLayout(lines[1]);
@@ -539,6 +537,31 @@ TEST_F(WriteBack, AFormWithEditedTextComesBackWhole) {
     EXPECT_NE(std::string::npos, content.find("50 20 m\n55 20 l\n55 25 l\n50 25 l\nh\nf\n"))
         << content;
     EXPECT_EQ(std::string::npos, content.find("/Fm Do")) << content;
+    unlink(path.c_str());
+}
+
+TEST_F(WriteBack, AFormWhoseTextIsNotEditedKeepsItsInvocation) {
+    // The form's text is a galley inside the form's group: an edit of the page's own text
+    // leaves the form drawn as it was.
+    Load("BT /F1 12 Tf 1 0 0 1 10 150 Tm (Top) Tj ET /Fm Do", 0, "/XObject << /Fm 13 0 R >>",
+         "q 0 0 1 rg 0 0 5 5 re f Q BT /F1 10 Tf 1 0 0 1 0 10 Tm (in) Tj ET");
+    ipGlobalSetShowInvisibleText(0);
+    m_doc->reflowOnInsert = 1;
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
+    ASSERT_EQ(2u, lines.size());
+    ASSERT_EQ(0, ipTLInsertChar(lines[0], 1, 'X', nullptr, 0, nullptr, nullptr));
+    ipTLLayout(lines[0]);
+    ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+    PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
+
+    const std::string path = SaveToFile(Saved());
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", text)) << text;
+    EXPECT_NE(std::string::npos, text.find("TXop")) << text;
+    EXPECT_NE(std::string::npos, text.find("in")) << text;
+    std::string content;
+    Testing::RunCommand("qpdf --qdf --object-streams=disable " + path + " -", content);
+    EXPECT_NE(std::string::npos, content.find("/Fm Do")) << content;
     unlink(path.c_str());
 }
 
