@@ -1,5 +1,6 @@
 #include "Common/Crypto/MessageDigest.h"
 
+#include "Common/Crypto/OpenSSLProviders.h"
 #include "Common/Exception.h"
 
 namespace qel {
@@ -29,6 +30,7 @@ const char* GetDigestAlgorithmOpenSSLName(DigestAlgorithmKind kind) {
 }
 
 const EVP_MD* GetDigestMethod(DigestAlgorithmKind kind) {
+    UseOpenSSLProviders();
     const EVP_MD* const md = EVP_get_digestbyname(GetDigestAlgorithmOpenSSLName(kind));
     if (md == nullptr) {
         throw Common::FormatException("md", 0, kFile, "GetDigestMethod",

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Common/Crypto/AdESUtils.h"
+#include "Common/Crypto/OpenSSLProviders.h"
 #include "Common/Exception.h"
 
 namespace qel {
@@ -32,6 +33,7 @@ std::vector<std::uint8_t> GenerateCMSImpl(const std::uint8_t* in_digest, std::si
                                           EVP_PKEY* pkey, X509* x509, STACK_OF(X509) * chain,
                                           bool add_ess_signing_certificate,
                                           DigestAlgorithmKind kind) {
+    UseOpenSSLProviders();
     const std::unique_ptr<PKCS7, PKCS7Deleter> p7(PKCS7_new());
     Check(p7 != nullptr, "p7", "Could not allocate PKCS7 structure.");
     Check(PKCS7_set_type(p7.get(), NID_pkcs7_signed) == 1,
