@@ -57,6 +57,52 @@ TEST_F(OutputSecurityProgram, AUserPasswordEncryptsWithAes256OrAes128) {
     EXPECT_EQ("P1 P2 P3", PageLabels(Out("b.pdf"), "x"));
 }
 
+// Encrypting one whole input that is not encrypted saves the input itself: its pages, content,
+// resources and outline are those of a copy of its pages (the page list "1-3" copies them), its
+// document information is left out as a merge's is, and what a copy leaves behind (the page
+// mode of its catalog) stays. An encrypted input is still copied, so it gets a new handler.
+TEST_F(OutputSecurityProgram, EncryptingOneWholeInputSavesItWithTheCopysPages) {
+    SampleSpec spec = Pages("W", 3);
+    spec.outline = {{"One", 1}, {"Two", 3}, {"Inner", 2, 1}};
+    spec.form_field = true;
+    spec.link = true;
+    spec.title = "Input title";
+    spec.catalog_entries = "/PageMode /UseOutlines";
+    WriteSamplePdf(m_folder.At("whole.pdf"), spec);
+
+    ProgramResult result =
+        Sheafmill({"-m", "whole.pdf", "-u", "user", "-w", "owner", "-o", "out/itself.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    result = Sheafmill({"-m", "whole.pdf,1-3", "-u", "user", "-w", "owner", "-o", "out/copy.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+
+    const std::string itself = Out("itself.pdf");
+    const std::string copy = Out("copy.pdf");
+    for (const std::string& path : {itself, copy}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(PassesQpdfCheck(path, "user"));
+        const std::string shown = ShowEncryption(path, "owner");
+        EXPECT_TRUE(Contains(shown, "R = 6\nP = -4\nUser password = user\n")) << shown;
+        EXPECT_EQ("", PdfInfoField(path, "Title"));
+    }
+    const std::string pages = QpdfPagesText(itself, "user");
+    EXPECT_TRUE(Contains(pages, "/FT /Tx")) << pages;
+    EXPECT_TRUE(Contains(pages, "/Subtype /Link")) << pages;
+    EXPECT_EQ(QpdfPagesText(copy, "user"), pages);
+    EXPECT_EQ("W1 W2 W3", PageLabels(itself, "user"));
+    EXPECT_EQ(OutlineTitles(copy, "user"), OutlineTitles(itself, "user"));
+    EXPECT_EQ("Inner One Two", OutlineTitles(itself, "user"));
+    EXPECT_TRUE(Contains(QpdfText(itself, "user"), "/PageMode /UseOutlines"));
+    EXPECT_FALSE(Contains(QpdfText(copy, "user"), "/PageMode /UseOutlines"));
+    EXPECT_FALSE(Contains(QpdfText(itself, "user"), "Input title"));
+
+    result = Sheafmill({"-m", "rc4.pdf|o", "-w", "new", "-o", "out/from-rc4.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    const std::string shown = ShowEncryption(Out("from-rc4.pdf"), "new");
+    EXPECT_TRUE(Contains(shown, "R = 6\n")) << shown;
+    EXPECT_EQ("P1 P2 P3", PageLabels(Out("from-rc4.pdf"), "new"));
+}
+
 TEST_F(OutputSecurityProgram, NonAsciiPasswordsOpenTheOutputInQpdfAndHere) {
     const std::string user = "\u00fcber\u20ac";
     const std::string owner = "\u00d6l";

@@ -56,8 +56,23 @@ bool PassesQpdfCheckWithoutWarnings(const std::string& path) {
     return status == 0;
 }
 
-std::string QpdfText(const std::string& path) {
-    return Output("qpdf --qdf --object-streams=disable " + Quoted(path) + " -");
+std::string QpdfText(const std::string& path, const std::string& password) {
+    const std::string decrypt = password.empty() ? "" : PasswordOption(password) + " --decrypt";
+    return Output("qpdf --qdf --object-streams=disable" + decrypt + " " + Quoted(path) + " -");
+}
+
+std::string QpdfPagesText(const std::string& path, const std::string& password) {
+    const std::string text =
+        Output("qpdf --qdf --object-streams=disable --deterministic-id --empty --pages " +
+               Quoted(path) + PasswordOption(password) + " 1-z -- -");
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("%% Original object ID:", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
 }
 
 bool PassesLinearizationCheck(const std::string& path) {
@@ -94,8 +109,9 @@ std::string PdfInfoField(const std::string& path, const std::string& field) {
     return "<none>";
 }
 
-std::string OutlineTitles(const std::string& path) {
-    const std::string json = Output("qpdf --json=2 --json-key=outlines " + Quoted(path));
+std::string OutlineTitles(const std::string& path, const std::string& password) {
+    const std::string json =
+        Output("qpdf --json=2 --json-key=outlines" + PasswordOption(password) + " " + Quoted(path));
     std::string titles;
     const std::string key = "\"title\": \"";
     for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
