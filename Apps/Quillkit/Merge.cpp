@@ -11,7 +11,9 @@
 #include "Apps/Quillkit/PageLists.h"
 #include "Apps/Quillkit/SaveOutput.h"
 #include "Common/Exception.h"
+#include "PDF/PDFDocInfo.h"
 #include "SDF/Name.h"
+#include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -66,13 +68,27 @@ bool OnlyEncryptsOneInput(const InputJobList& jobs, const CommandOptions& option
            (options.m_user_pass_given || options.m_owner_pass_given);
 }
 
+// Gives the input the document information of the new output document (the library as
+// producer, the dates of its making) in place of its own.
+void TakeNewDocumentInformation(PDF::PDFDoc& input, PDF::PDFDoc& output_doc) {
+    SDF::Obj* trailer = input.GetSDFDoc().GetTrailer();
+    trailer->Erase(SDF::Name("Info"));
+    for (const char* key : {"Producer", "CreationDate", "ModDate"}) {
+        const SDF::Obj* value = PDF::GetInfoEntry(output_doc.GetSDFDoc().GetTrailer(), key);
+        if (value != nullptr && value->IsString()) {
+            PDF::GetOrCreateInfoString(trailer, key)->SetString(value->GetBuffer(), value->Size());
+        }
+    }
+}
+
 // Saves the input, which is not encrypted, with the output settings instead of a copy of its
 // pages: the pages, their content and resources and the outline are the input's own, which the
-// save numbers anew. Like every merge output it carries no document information of its input.
-bool SaveInputItself(PDF::PDFDoc& input, const CommandOptions& options) {
+// save numbers anew. Like every merge output it carries no document information of its input,
+// only that of the new output document.
+bool SaveInputItself(PDF::PDFDoc& input, PDF::PDFDoc& output_doc, const CommandOptions& options) {
     try {
         PrintDocumentInfo(input, options);
-        input.GetSDFDoc().GetTrailer()->Erase(SDF::Name("Info"));
+        TakeNewDocumentInformation(input, output_doc);
     } catch (const Common::Exception& e) {
         SendFileError(options, e.GetMessage(), options.m_output_path);
         return false;
@@ -117,7 +133,7 @@ bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc,
         // An encrypted input keeps its own handler when it is saved itself, and a copy gets a
         // new one: it is copied.
         if (input->GetSecurityHandler() == nullptr) {
-            return SaveInputItself(*input, options);
+            return SaveInputItself(*input, output_doc, options);
         }
         if (!ImportGroup(job, input, output_doc, options, groups)) {
             return false;

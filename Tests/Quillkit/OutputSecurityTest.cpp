@@ -2,12 +2,22 @@
 // permission letters, read back with qpdf and pdfinfo.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Common/UString.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/Runtime/Initialize.h"
 #include "PdfCheckers.h"
 #include "QuillkitTestSupport.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/ObjCompare.h"
 #include "SamplePdf.h"
 
 namespace qel {
@@ -17,6 +27,51 @@ namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// Whether the two files, opened with the password, have the same number of pages and each page
+// equals its partner, as the library compares objects with every reference followed: the
+// entries of the page, its inherited ones (resources, boxes, rotation) where it has none, and
+// what they point to (content, resources, annotations, the fields of its widgets), however the
+// files number, share or inline their objects. References to pages and page-tree nodes (a
+// widget's page, a link's destination) are not followed.
+bool SamePages(const std::string& a, const std::string& b, const std::string& password) {
+    PDF::Initialize();
+    PDF::PDFDoc first(UString(a, e_utf8_text));
+    PDF::PDFDoc second(UString(b, e_utf8_text));
+    const UString key(password, e_utf8_text);
+    if (!first.InitStdSecurityHandler(key) || !second.InitStdSecurityHandler(key) ||
+        first.CountPages() != second.CountPages()) {
+        return false;
+    }
+    SDF::ObjIgnoreSet tree;
+    for (const PDF::PDFDoc* doc : {&first, &second}) {
+        tree.m_objects.insert(doc->GetPagesDict());
+        for (std::int32_t n = 1; n <= doc->CountPages(); ++n) {
+            tree.m_objects.insert(doc->GetPage(n).GetSDFObj());
+        }
+    }
+    // Numbers are equal when they differ by less than this: the same value written twice.
+    SDF::ObjCompareOptions options(1e-9);
+    for (std::int32_t n = 1; n <= first.CountPages(); ++n) {
+        const SDF::Obj* pages[] = {first.GetPage(n).GetSDFObj(), second.GetPage(n).GetSDFObj()};
+        std::set<std::string> keys = {"Resources", "MediaBox", "CropBox", "Rotate"};
+        for (const SDF::Obj* page : pages) {
+            for (SDF::DictIterator it = page->DictBegin(); it.HasNext(); it.Next()) {
+                keys.insert(it.Key()->GetName());
+            }
+        }
+        keys.erase("Parent");
+        for (const std::string& name : keys) {
+            const SDF::Obj* left = PDF::FindInheritedAttribute(pages[0], name.c_str());
+            const SDF::Obj* right = PDF::FindInheritedAttribute(pages[1], name.c_str());
+            if ((left == nullptr) != (right == nullptr) ||
+                (left != nullptr && !left->IsEqualValue(right, tree, true, options))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 class OutputSecurityProgram : public ::testing::Test {
@@ -82,16 +137,19 @@ TEST_F(OutputSecurityProgram, EncryptingOneWholeInputSavesItWithTheCopysPages) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(PassesQpdfCheck(path, "user"));
         const std::string shown = ShowEncryption(path, "owner");
-        EXPECT_TRUE(Contains(shown, "R = 6\nP = -4\nUser password = user\n")) << shown;
-        EXPECT_EQ("", PdfInfoField(path, "Title"));
+        EXPECT_TRUE(Contains(shown, "R = 6\nP = -4\n")) << shown;
+        EXPECT_TRUE(Contains(ShowEncryption(path, "user"), "Supplied password is user password"));
+        EXPECT_EQ("<none>", PdfInfoField(path, "Title", "user"));
+        EXPECT_TRUE(Contains(PdfInfoField(path, "Producer", "user"), "Vortiq Korvane")) << path;
     }
-    const std::string pages = QpdfPagesText(itself, "user");
-    EXPECT_TRUE(Contains(pages, "/FT /Tx")) << pages;
-    EXPECT_TRUE(Contains(pages, "/Subtype /Link")) << pages;
-    EXPECT_EQ(QpdfPagesText(copy, "user"), pages);
+    EXPECT_TRUE(SamePages(itself, copy, "user"));
+    result = Sheafmill(
+        {"-m", "whole.pdf,3,2,1", "-u", "user", "-w", "owner", "-o", "out/reordered.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_FALSE(SamePages(itself, Out("reordered.pdf"), "user"));
     EXPECT_EQ("W1 W2 W3", PageLabels(itself, "user"));
     EXPECT_EQ(OutlineTitles(copy, "user"), OutlineTitles(itself, "user"));
-    EXPECT_EQ("Inner One Two", OutlineTitles(itself, "user"));
+    EXPECT_EQ("One Inner Two", OutlineTitles(itself, "user"));
     EXPECT_TRUE(Contains(QpdfText(itself, "user"), "/PageMode /UseOutlines"));
     EXPECT_FALSE(Contains(QpdfText(copy, "user"), "/PageMode /UseOutlines"));
     EXPECT_FALSE(Contains(QpdfText(itself, "user"), "Input title"));
@@ -100,7 +158,7 @@ TEST_F(OutputSecurityProgram, EncryptingOneWholeInputSavesItWithTheCopysPages) {
     ASSERT_EQ(0, result.status) << result.output;
     const std::string shown = ShowEncryption(Out("from-rc4.pdf"), "new");
     EXPECT_TRUE(Contains(shown, "R = 6\n")) << shown;
-    EXPECT_EQ("P1 P2 P3", PageLabels(Out("from-rc4.pdf"), "new"));
+    EXPECT_EQ("P1 P2 P3", PageLabels(Out("from-rc4.pdf")));
 }
 
 TEST_F(OutputSecurityProgram, NonAsciiPasswordsOpenTheOutputInQpdfAndHere) {

@@ -61,20 +61,6 @@ std::string QpdfText(const std::string& path, const std::string& password) {
     return Output("qpdf --qdf --object-streams=disable" + decrypt + " " + Quoted(path) + " -");
 }
 
-std::string QpdfPagesText(const std::string& path, const std::string& password) {
-    const std::string text =
-        Output("qpdf --qdf --object-streams=disable --deterministic-id --empty --pages " +
-               Quoted(path) + PasswordOption(password) + " 1-z -- -");
-    std::istringstream lines(text);
-    std::string kept;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("%% Original object ID:", 0) != 0) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
-}
-
 bool PassesLinearizationCheck(const std::string& path) {
     int status = -1;
     const std::string text = Output("qpdf --check-linearization " + Quoted(path), &status);
@@ -98,8 +84,10 @@ bool RequiresPassword(const std::string& path) {
     return status == 0;
 }
 
-std::string PdfInfoField(const std::string& path, const std::string& field) {
-    std::istringstream lines(Output("pdfinfo " + Quoted(path)));
+std::string PdfInfoField(const std::string& path, const std::string& field,
+                         const std::string& password) {
+    const std::string user = password.empty() ? std::string() : "-upw " + Quoted(password) + " ";
+    std::istringstream lines(Output("pdfinfo " + user + Quoted(path)));
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(field + ":", 0) == 0) {
             const std::size_t value = line.find_first_not_of(' ', field.size() + 1);

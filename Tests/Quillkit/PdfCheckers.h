@@ -18,18 +18,15 @@ bool PassesQpdfCheckWithoutWarnings(const std::string& path);
 // The file as qpdf writes it in its editable form (objects uncompressed, streams decoded), opened
 // with the password and decrypted when one is given.
 std::string QpdfText(const std::string& path, const std::string& password = "");
-// The pages of the file alone, as qpdf copies them into an empty file and writes that in its
-// editable form, without the comments that give the objects' numbers in the file: equal for
-// files whose pages, content and resources are equal, however their objects are numbered.
-std::string QpdfPagesText(const std::string& path, const std::string& password);
 bool PassesLinearizationCheck(const std::string& path);
 int NumberOfPages(const std::string& path, const std::string& password = "");
 // What qpdf --show-encryption prints with the password.
 std::string ShowEncryption(const std::string& path, const std::string& password);
 // qpdf --requires-password: the file cannot be opened without a password.
 bool RequiresPassword(const std::string& path);
-// The value of a pdfinfo field ("Title").
-std::string PdfInfoField(const std::string& path, const std::string& field);
+// The value of a pdfinfo field ("Title"), "<none>" when pdfinfo shows none.
+std::string PdfInfoField(const std::string& path, const std::string& field,
+                         const std::string& password = "");
 // The outline titles in the order of qpdf's JSON (an item's children before its own title),
 // separated by blanks.
 std::string OutlineTitles(const std::string& path, const std::string& password = "");
