@@ -45,6 +45,11 @@ sheafmill_headers_only(CURL)
 sheafmill_headers_only(RSVG)
 sheafmill_headers_only(CAIRO_PDF)
 
+# OpenSSL's libcrypto serves only the signing layer (Common/Crypto), which opens it at the first
+# digest or signature; the tests that build keys and certificates link it (OpenSSL::Crypto).
+pkg_check_modules(LIBCRYPTO REQUIRED libcrypto>=3)
+sheafmill_headers_only(LIBCRYPTO)
+
 # libqrcodegencpp-dev: the QR code encoder (the module count of the layout engine's QR images).
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 

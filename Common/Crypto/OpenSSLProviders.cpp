@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "Common/Crypto/Private/LibCrypto.h"
 #include "Common/Exception.h"
 
 namespace qel {
@@ -21,20 +22,20 @@ std::mutex& ProvidersMutex() {
 
 void Unload(OSSL_PROVIDER*& provider) {
     if (provider != nullptr) {
-        OSSL_PROVIDER_unload(provider);
+        LibCrypto().OSSL_PROVIDER_unload(provider);
         provider = nullptr;
     }
 }
 
 bool LoadLocked() {
     if (g_legacy == nullptr) {
-        g_legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        g_legacy = LibCrypto().OSSL_PROVIDER_load(nullptr, "legacy");
     }
     if (g_legacy == nullptr) {
         return false;
     }
     if (g_default == nullptr) {
-        g_default = OSSL_PROVIDER_load(nullptr, "default");
+        g_default = LibCrypto().OSSL_PROVIDER_load(nullptr, "default");
     }
     if (g_default == nullptr) {
         Unload(g_legacy);
