@@ -1,7 +1,5 @@
 #include "SDF/CryptHandler.h"
 
-#include <openssl/crypto.h>
-
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -11,6 +9,7 @@
 #include "Common/Warning.h"
 #include "Crypto/AES.h"
 #include "Crypto/RC4.h"
+#include "Crypto/Secrets.h"
 #include "Filters/AESDecryptFilter.h"
 #include "Filters/AESEncryptFilter.h"
 #include "Filters/CryptoFilter.h"
@@ -101,7 +100,7 @@ void RC4ProcessObjectString(FlexVector<std::uint8_t>& bytes, const std::uint8_t*
     Crypto::RC4::State state;
     Crypto::RC4::Init(state, key, key_len);
     Crypto::RC4::Process(state, bytes.GetData(), bytes.GetData(), bytes.GetCount());
-    OPENSSL_cleanse(key, sizeof(key));
+    Crypto::WipeSecret(key, sizeof(key));
 }
 
 std::unique_ptr<Filters::Filter> MakeObjectRC4Filter(std::unique_ptr<Filters::Filter> source,
@@ -112,7 +111,7 @@ std::unique_ptr<Filters::Filter> MakeObjectRC4Filter(std::unique_ptr<Filters::Fi
     const std::uint32_t key_len =
         StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, file_key, file_key_len, false, key);
     std::unique_ptr<Filters::Filter> filter = MakeRC4Filter(std::move(source), key, key_len);
-    OPENSSL_cleanse(key, sizeof(key));
+    Crypto::WipeSecret(key, sizeof(key));
     return filter;
 }
 
@@ -127,7 +126,7 @@ CryptHandler::CryptHandler(std::int32_t v, std::int32_t key_len, const std::uint
 }
 
 CryptHandler::~CryptHandler() {
-    OPENSSL_cleanse(m_key.data(), m_key.size());
+    Crypto::WipeSecret(m_key.data(), m_key.size());
 }
 
 StdSecurityHandler& CryptHandler::Parent() const {
@@ -265,7 +264,7 @@ std::unique_ptr<Filters::Filter> AESV2CryptHandler::CreateEncryptFilter(
     std::uint8_t key[16];
     StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, true, key);
     auto filter = std::make_unique<Filters::AESEncryptFilter>(std::move(source), key, 16);
-    OPENSSL_cleanse(key, sizeof(key));
+    Crypto::WipeSecret(key, sizeof(key));
     return filter;
 }
 
@@ -274,7 +273,7 @@ std::unique_ptr<Filters::Filter> AESV2CryptHandler::CreateDecryptFilter(
     std::uint8_t key[16];
     StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, true, key);
     auto filter = std::make_unique<Filters::AESDecryptFilter>(std::move(source), key, 16);
-    OPENSSL_cleanse(key, sizeof(key));
+    Crypto::WipeSecret(key, sizeof(key));
     return filter;
 }
 
@@ -283,7 +282,7 @@ void AESV2CryptHandler::EncryptString(FlexVector<std::uint8_t>& bytes, std::uint
     std::uint8_t key[16];
     StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, true, key);
     AESEncryptString(bytes, key, 16);
-    OPENSSL_cleanse(key, sizeof(key));
+    Crypto::WipeSecret(key, sizeof(key));
 }
 
 void AESV2CryptHandler::DecryptString(FlexVector<std::uint8_t>& bytes, std::uint32_t obj_num,
@@ -291,7 +290,7 @@ void AESV2CryptHandler::DecryptString(FlexVector<std::uint8_t>& bytes, std::uint
     std::uint8_t key[16];
     StdSecurityHandler::ComputeObjectKey(obj_num, gen_num, m_key.data(), m_key_len, true, key);
     AESDecryptString(bytes, key, 16);
-    OPENSSL_cleanse(key, sizeof(key));
+    Crypto::WipeSecret(key, sizeof(key));
 }
 
 std::unique_ptr<SecurityHandler> AESV2CryptHandler::Clone() const {

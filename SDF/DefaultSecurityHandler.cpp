@@ -1,8 +1,8 @@
 #include "SDF/DefaultSecurityHandler.h"
 
-#include <openssl/crypto.h>
-
 #include <utility>
+
+#include "Crypto/Secrets.h"
 
 namespace qel {
 namespace SDF {
@@ -12,7 +12,7 @@ DefaultSecurityHandler::DefaultSecurityHandler(const SecHdlrNumbers& numbers,
     : StdSecurityHandler(numbers, std::move(filter_name)) {}
 
 DefaultSecurityHandler::~DefaultSecurityHandler() {
-    OPENSSL_cleanse(m_password_bytes.GetData(), m_password_bytes.GetCount());
+    Crypto::WipeSecret(m_password_bytes.GetData(), m_password_bytes.GetCount());
 }
 
 void DefaultSecurityHandler::SetPasswordText(const UString& password) {
@@ -24,7 +24,7 @@ void DefaultSecurityHandler::SetPasswordBytes(const std::uint8_t* bytes, std::ui
     if (bytes == nullptr) {
         return;
     }
-    OPENSSL_cleanse(m_password_bytes.GetData(), m_password_bytes.GetCount());
+    Crypto::WipeSecret(m_password_bytes.GetData(), m_password_bytes.GetCount());
     m_password_bytes.Resize(0);
     m_password_bytes.Append(bytes, bytes + count);
     SetBothPasswords(m_password_bytes);

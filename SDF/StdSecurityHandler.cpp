@@ -3,8 +3,6 @@
 // streams.
 #include "SDF/StdSecurityHandler.h"
 
-#include <openssl/crypto.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,6 +11,7 @@
 
 #include "Common/Exception.h"
 #include "Common/SecureRandom.h"
+#include "Crypto/Secrets.h"
 #include "Filters/Filter.h"
 #include "SDF/Array.h"
 #include "SDF/ContainerPlacement.h"
@@ -161,9 +160,9 @@ StdSecurityHandler::StdSecurityHandler(const StdSecurityHandler& other)
 }
 
 StdSecurityHandler::~StdSecurityHandler() {
-    OPENSSL_cleanse(m_user_password.GetData(), m_user_password.GetCount());
-    OPENSSL_cleanse(m_owner_password.GetData(), m_owner_password.GetCount());
-    OPENSSL_cleanse(m_file_key.data(), m_file_key.size());
+    Crypto::WipeSecret(m_user_password.GetData(), m_user_password.GetCount());
+    Crypto::WipeSecret(m_owner_password.GetData(), m_owner_password.GetCount());
+    Crypto::WipeSecret(m_file_key.data(), m_file_key.size());
 }
 
 void StdSecurityHandler::OnAuthorizationFailed() {}
@@ -422,7 +421,7 @@ void StdSecurityHandler::WritePasswordEntries(Obj& dict) {
     std::uint8_t padded_user[32];
     PadPassword(m_user_password, padded_user);
     ComputeOwnerEntry(owner_password, m_revision, m_key_len, padded_user, m_values.m_o);
-    OPENSSL_cleanse(padded_user, sizeof(padded_user));
+    Crypto::WipeSecret(padded_user, sizeof(padded_user));
     std::memset(m_values.m_o + 32, 0, 16);
     ComputeUserEntry(m_user_password, m_values, m_revision, m_key_len, m_values.m_u, m_file_key);
     std::memset(m_values.m_u + 32, 0, 16);

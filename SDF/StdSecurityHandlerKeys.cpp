@@ -1,7 +1,5 @@
 // The key and value derivations of the standard security handler: ISO 32000-1 Algorithms 1 to
 // 7 (revisions 2 to 4) and ISO 32000-2 Algorithms 2.A, 2.B and 8 to 12 (revisions 5 and 6).
-#include <openssl/crypto.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "Crypto/MD5.h"
 #include "Crypto/RC4.h"
 #include "Crypto/SHA2.h"
+#include "Crypto/Secrets.h"
 #include "SDF/StdSecurityHandler.h"
 
 namespace qel {
@@ -33,7 +32,7 @@ public:
     explicit SecretBuffer(std::size_t size) : m_bytes(size) {}
     SecretBuffer(const SecretBuffer&) = delete;
     SecretBuffer& operator=(const SecretBuffer&) = delete;
-    ~SecretBuffer() { OPENSSL_cleanse(m_bytes.data(), m_bytes.size()); }
+    ~SecretBuffer() { Crypto::WipeSecret(m_bytes.data(), m_bytes.size()); }
 
     std::uint8_t* Data() { return m_bytes.data(); }
     std::uint32_t Size() const { return static_cast<std::uint32_t>(m_bytes.size()); }
@@ -49,7 +48,7 @@ struct SecretBlock {
     SecretBlock() = default;
     SecretBlock(const SecretBlock&) = delete;
     SecretBlock& operator=(const SecretBlock&) = delete;
-    ~SecretBlock() { OPENSSL_cleanse(m_bytes, N); }
+    ~SecretBlock() { Crypto::WipeSecret(m_bytes, N); }
 };
 
 // The key bytes that a key length allows within a buffer of `limit` bytes.
@@ -334,7 +333,7 @@ void StdSecurityHandler::ComputeUserPasswordFromOwner(const Bytes& owner_passwor
     while (length < 32 && std::memcmp(padded.m_bytes + length, kPadding, 32 - length) != 0) {
         ++length;
     }
-    OPENSSL_cleanse(user_password.GetData(), user_password.GetCount());
+    Crypto::WipeSecret(user_password.GetData(), user_password.GetCount());
     user_password.Resize(0);
     user_password.Append(padded.m_bytes, padded.m_bytes + length);
 }
@@ -354,11 +353,11 @@ bool StdSecurityHandler::CheckUserPassword(const Bytes& user_password, const Enc
     Key key;
     ComputeUserEntry(user_password, values, revision, key_len, u.m_bytes, key);
     const std::size_t compared = revision == 2 ? 32 : 16;
-    const bool matches = CRYPTO_memcmp(u.m_bytes, values.m_u, compared) == 0;
+    const bool matches = Crypto::EqualInConstantTime(u.m_bytes, values.m_u, compared);
     if (matches) {
         file_key = key;
     }
-    OPENSSL_cleanse(key.data(), key.size());
+    Crypto::WipeSecret(key.data(), key.size());
     return matches;
 }
 
@@ -387,18 +386,18 @@ bool StdSecurityHandler::CheckOwnerPassword(const Bytes& owner_password,
     Key key;
     ComputeUserEntry(candidate, values, revision, key_len, u.m_bytes, key);
     const std::size_t compared = revision == 2 ? 32 : 16;
-    const bool matches = CRYPTO_memcmp(u.m_bytes, values.m_u, compared) == 0;
+    const bool matches = Crypto::EqualInConstantTime(u.m_bytes, values.m_u, compared);
     if (matches) {
         file_key = key;
         SecretBlock<32> padded;
         PadPassword(owner_password, padded.m_bytes);
         if (owner_password.IsEmpty() ||
-            CRYPTO_memcmp(padded.m_bytes, candidate.GetData(), 32) == 0) {
+            Crypto::EqualInConstantTime(padded.m_bytes, candidate.GetData(), 32)) {
             has_owner_password = false;
         }
     }
-    OPENSSL_cleanse(key.data(), key.size());
-    OPENSSL_cleanse(candidate.GetData(), candidate.GetCount());
+    Crypto::WipeSecret(key.data(), key.size());
+    Crypto::WipeSecret(candidate.GetData(), candidate.GetCount());
     return matches;
 }
 
@@ -451,7 +450,7 @@ bool StdSecurityHandler::RecoverFileKeyR6(R6Mode mode, const Bytes& password,
     bool owner_matched = false;
     if (mode != R6Mode::e_user_only) {
         PasswordHash(bytes, length, values.m_o + 32, values.m_u, r6, hash.m_bytes);
-        owner_matched = CRYPTO_memcmp(hash.m_bytes, values.m_o, 32) == 0;
+        owner_matched = Crypto::EqualInConstantTime(hash.m_bytes, values.m_o, 32);
         if (owner_matched) {
             PasswordHash(bytes, length, values.m_o + 40, values.m_u, r6, intermediate.m_bytes);
             WrapFileKey(intermediate.m_bytes, values.m_oe, file_key.data(), false);
@@ -461,7 +460,7 @@ bool StdSecurityHandler::RecoverFileKeyR6(R6Mode mode, const Bytes& password,
     }
 
     PasswordHash(bytes, length, values.m_u + 32, nullptr, r6, hash.m_bytes);
-    if (CRYPTO_memcmp(hash.m_bytes, values.m_u, 32) != 0) {
+    if (!Crypto::EqualInConstantTime(hash.m_bytes, values.m_u, 32)) {
         return owner_matched;
     }
     if (owner_matched) {

@@ -1,6 +1,4 @@
 // The passwords of the standard security handler and the authorisation that tests them.
-#include <openssl/crypto.h>
-
 #include <cstring>
 #include <optional>
 #include <string>
@@ -11,6 +9,7 @@
 #include "Common/TextEncodability.h"
 #include "Common/UString.h"
 #include "Common/Warning.h"
+#include "Crypto/Secrets.h"
 #include "SDF/CryptHandler.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -26,7 +25,7 @@ constexpr const char* kFile = "SDF/StdSecurityHandler";
 // Replaces the bytes of a password, wiping the old ones.
 void AssignPassword(StdSecurityHandler::Bytes& target, const std::uint8_t* bytes,
                     std::uint32_t count) {
-    OPENSSL_cleanse(target.GetData(), target.GetCount());
+    Crypto::WipeSecret(target.GetData(), target.GetCount());
     target.Resize(0);
     target.Append(bytes, bytes + count);
 }
@@ -71,7 +70,7 @@ bool StdSecurityHandler::ProcessPassword(std::int32_t revision, const UString& p
     std::string utf8 = password.ConvertToUtf8();
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
     out.Append(bytes, bytes + utf8.size());
-    OPENSSL_cleanse(&utf8[0], utf8.size());
+    Crypto::WipeSecret(&utf8[0], utf8.size());
     return true;
 }
 
@@ -248,7 +247,7 @@ std::optional<std::string> StdSecurityHandler::RecoverUserPassword() const {
         }
     }
     for (Bytes& candidate : candidates) {
-        OPENSSL_cleanse(candidate.GetData(), candidate.GetCount());
+        Crypto::WipeSecret(candidate.GetData(), candidate.GetCount());
     }
     return found;
 }

@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <vector>
 
 #include "Common/Exception.h"
@@ -184,6 +183,34 @@ std::int32_t ProcessIdOf(const std::string& digits) {
     return result.ec == std::errc() && pid > 0 ? pid : 0;
 }
 
+// The digits of the process id in the name of a temporary entry: `prefix`, "-", digits, "-",
+// digits, "-" and the rest on one line (no line feed or carriage return); empty for any other
+// name.
+std::string ProcessIdDigitsOf(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name[prefix.size()] != '-') {
+        return std::string();
+    }
+    std::size_t at = prefix.size() + 1;
+    // Steps over digits and the "-" after them; false when either is missing.
+    const auto number = [&name, &at]() {
+        const std::size_t start = at;
+        while (at < name.size() && name[at] >= '0' && name[at] <= '9') {
+            ++at;
+        }
+        return at > start && at < name.size() && name[at++] == '-';
+    };
+    const std::size_t pid_start = at;
+    if (!number()) {
+        return std::string();
+    }
+    const std::size_t pid_end = at - 1;
+    if (!number() || name.find_first_of("\n\r", at) != std::string::npos) {
+        return std::string();
+    }
+    return name.substr(pid_start, pid_end - pid_start);
+}
+
 }  // namespace
 
 TempFile::~TempFile() {
@@ -276,14 +303,9 @@ void RemoveAllWithPrefix(const std::string& prefix) {
                               "Not a directory - nothing to remove.");
         return;
     }
-    const std::regex pattern(prefix + "-(\\d+)-(\\d+)-.*");
     for (const auto& entry : std::filesystem::directory_iterator(folder.AsStringRef().ToString())) {
-        const std::string name = entry.path().filename().string();
-        std::smatch match;
-        if (!std::regex_match(name, match, pattern)) {
-            continue;
-        }
-        const std::int32_t pid = ProcessIdOf(match[1].str());
+        const std::int32_t pid =
+            ProcessIdOf(ProcessIdDigitsOf(entry.path().filename().string(), prefix));
         if (pid != 0 && !IsProcessRunning(pid)) {
             RemoveAll(StringRef(entry.path().string()));
         }

@@ -25,6 +25,11 @@ sheafmill_headers_only(CURL)
 sheafmill_headers_only(RSVG)
 sheafmill_headers_only(CAIRO_PDF)
 
+# OpenSSL's libcrypto serves only the signing layer (Common/Crypto), which opens it at the first
+# digest or signature; the tests that build keys and certificates link it (OpenSSL::Crypto).
+pkg_check_modules(LIBCRYPTO REQUIRED libcrypto>=3)
+sheafmill_headers_only(LIBCRYPTO)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)

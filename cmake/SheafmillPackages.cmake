@@ -3,6 +3,10 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
+# Boost's compiled libraries are linked from their static archives (the same -dev packages): as
+# shared libraries their relocations are resolved by every run of the program, and Debian's
+# Boost.Regex would bring ICU's i18n library with it, which nothing here uses.
+set(Boost_USE_STATIC_LIBS ON)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread program_options regex date_time)
 find_package(PNG REQUIRED)
 

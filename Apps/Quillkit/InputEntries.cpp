@@ -93,7 +93,7 @@ std::int32_t ExpandInputEntries(const std::vector<std::string>& entries, bool me
         if (comma != std::string::npos) {
             page_list = entry.substr(comma + 1);
         } else {
-            page_list = merge ? "-" : "1x";
+            page_list = merge ? kMergeAllPages : "1x";
             entry_without_page_list = true;
         }
         std::string name = SplitNameAndPassword(entry.substr(0, comma), options, password);

@@ -27,6 +27,9 @@ std::string SplitNameAndPassword(const std::string& name_part, const CommandOpti
 // taken for it; when no part names anything, the first ",".
 std::size_t NamePartEnd(const std::string& entry, const CommandOptions& options);
 
+// The page list that merge gives an entry without one: every page, in order.
+inline constexpr const char* kMergeAllPages = "-";
+
 // Turns the entries, in order, into jobs (folders are walked; `merge` keeps the walk from
 // making output sub-folders and gives entries without page list "-" instead of "1x"). A
 // password carries over to later entries that give none. An entry is cut at NamePartEnd; sets

@@ -5,6 +5,8 @@
 #include <openssl/err.h>
 #include <openssl/objects.h>
 
+#include "Common/Crypto/Private/LibCrypto.h"
+
 namespace qel {
 namespace Crypto {
 
@@ -12,21 +14,24 @@ namespace {
 
 // A malloc failure of the CMS library, named after the function that met it.
 void RaiseMallocFailure(const char* function) {
-    ERR_new();
-    ERR_set_debug(OPENSSL_FILE, OPENSSL_LINE, function);
-    ERR_set_error(ERR_LIB_CMS, ERR_R_MALLOC_FAILURE, nullptr);
+    const LibCryptoFunctions& crypto = LibCrypto();
+    crypto.ERR_new();
+    crypto.ERR_set_debug(OPENSSL_FILE, OPENSSL_LINE, function);
+    crypto.ERR_set_error(ERR_LIB_CMS, ERR_R_MALLOC_FAILURE, nullptr);
 }
 
 // The DER bytes of `value` as an authenticated attribute `nid` of the signer.
 template <class tValue>
 int AddEncodedAttribute(PKCS7_SIGNER_INFO* p7Si, tValue* value, int nid,
                         int (*encode)(const tValue*, unsigned char**), const char* function) {
+    const LibCryptoFunctions& crypto = LibCrypto();
     const int length = encode(value, nullptr);
     if (length <= 0) {
         RaiseMallocFailure(function);
         return 0;
     }
-    unsigned char* const der = static_cast<unsigned char*>(OPENSSL_malloc(length));
+    unsigned char* const der = static_cast<unsigned char*>(
+        crypto.CRYPTO_malloc(static_cast<std::size_t>(length), OPENSSL_FILE, OPENSSL_LINE));
     if (der == nullptr) {
         RaiseMallocFailure(function);
         return 0;
@@ -35,15 +40,15 @@ int AddEncodedAttribute(PKCS7_SIGNER_INFO* p7Si, tValue* value, int nid,
     ASN1_STRING* text = nullptr;
     int added = 0;
     if (encode(value, &cursor) == length) {
-        text = ASN1_STRING_new();
-        if (text != nullptr && ASN1_STRING_set(text, der, length) == 1) {
-            added = X509at_add1_attr_by_NID(&p7Si->auth_attr, nid, V_ASN1_SEQUENCE,
-                                            reinterpret_cast<const unsigned char*>(text),
-                                            -1) != nullptr;
+        text = crypto.ASN1_STRING_new();
+        if (text != nullptr && crypto.ASN1_STRING_set(text, der, length) == 1) {
+            added = crypto.X509at_add1_attr_by_NID(&p7Si->auth_attr, nid, V_ASN1_SEQUENCE,
+                                                   reinterpret_cast<const unsigned char*>(text),
+                                                   -1) != nullptr;
         }
     }
-    OPENSSL_free(der);
-    ASN1_STRING_free(text);
+    crypto.CRYPTO_free(der, OPENSSL_FILE, OPENSSL_LINE);
+    crypto.ASN1_STRING_free(text);
     if (!added) {
         RaiseMallocFailure(function);
         return 0;
@@ -55,31 +60,32 @@ int AddEncodedAttribute(PKCS7_SIGNER_INFO* p7Si, tValue* value, int nid,
 
 int pkcs7_add1_signing_cert_korvane(PKCS7_SIGNER_INFO* p7Si, ESS_SIGNING_CERT* sc) {
     return AddEncodedAttribute<ESS_SIGNING_CERT>(p7Si, sc, NID_id_smime_aa_signingCertificate,
-                                                 &i2d_ESS_SIGNING_CERT,
+                                                 LibCrypto().i2d_ESS_SIGNING_CERT,
                                                  "pkcs7_add1_signing_cert_korvane");
 }
 
 int pkcs7_add1_signing_cert_v2_korvane(PKCS7_SIGNER_INFO* p7Si, ESS_SIGNING_CERT_V2* sc) {
     return AddEncodedAttribute<ESS_SIGNING_CERT_V2>(p7Si, sc, NID_id_smime_aa_signingCertificateV2,
-                                                    &i2d_ESS_SIGNING_CERT_V2,
+                                                    LibCrypto().i2d_ESS_SIGNING_CERT_V2,
                                                     "pkcs7_add1_signing_cert_v2_korvane");
 }
 
 PKCS7_SIGNER_INFO* PKCS7_add_signer_cert_korvane(const EVP_MD* dgst, X509* x509,
                                                  PKCS7_SIGNER_INFO* p7Si) {
+    const LibCryptoFunctions& crypto = LibCrypto();
     int added = 0;
-    if (dgst != nullptr && EVP_MD_get_type(dgst) != NID_sha1) {
+    if (dgst != nullptr && crypto.EVP_MD_get_type(dgst) != NID_sha1) {
         ESS_SIGNING_CERT_V2* const value =
-            OSSL_ESS_signing_cert_v2_new_init(dgst, x509, nullptr, 1);
+            crypto.OSSL_ESS_signing_cert_v2_new_init(dgst, x509, nullptr, 1);
         if (value != nullptr) {
             added = pkcs7_add1_signing_cert_v2_korvane(p7Si, value);
-            ESS_SIGNING_CERT_V2_free(value);
+            crypto.ESS_SIGNING_CERT_V2_free(value);
         }
     } else {
-        ESS_SIGNING_CERT* const value = OSSL_ESS_signing_cert_new_init(x509, nullptr, 1);
+        ESS_SIGNING_CERT* const value = crypto.OSSL_ESS_signing_cert_new_init(x509, nullptr, 1);
         if (value != nullptr) {
             added = pkcs7_add1_signing_cert_korvane(p7Si, value);
-            ESS_SIGNING_CERT_free(value);
+            crypto.ESS_SIGNING_CERT_free(value);
         }
     }
     return added ? p7Si : nullptr;

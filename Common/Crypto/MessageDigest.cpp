@@ -1,5 +1,7 @@
 #include "Common/Crypto/MessageDigest.h"
 
+#include "Common/Crypto/OpenSSLProviders.h"
+#include "Common/Crypto/Private/LibCrypto.h"
 #include "Common/Exception.h"
 
 namespace qel {
@@ -29,7 +31,8 @@ const char* GetDigestAlgorithmOpenSSLName(DigestAlgorithmKind kind) {
 }
 
 const EVP_MD* GetDigestMethod(DigestAlgorithmKind kind) {
-    const EVP_MD* const md = EVP_get_digestbyname(GetDigestAlgorithmOpenSSLName(kind));
+    UseOpenSSLProviders();
+    const EVP_MD* const md = LibCrypto().EVP_get_digestbyname(GetDigestAlgorithmOpenSSLName(kind));
     if (md == nullptr) {
         throw Common::FormatException("md", 0, kFile, "GetDigestMethod",
                                       "Digest algorithm not available.");
@@ -37,8 +40,12 @@ const EVP_MD* GetDigestMethod(DigestAlgorithmKind kind) {
     return md;
 }
 
+void EVPMessageDigestAlgorithmWrapper::ContextDeleter::operator()(EVP_MD_CTX* context) const {
+    LibCrypto().EVP_MD_CTX_free(context);
+}
+
 EVPMessageDigestAlgorithmWrapper::EVPMessageDigestAlgorithmWrapper(DigestAlgorithmKind kind)
-    : m_md(GetDigestMethod(kind)), m_mdctx(EVP_MD_CTX_new()), m_kind(kind) {
+    : m_md(GetDigestMethod(kind)), m_mdctx(LibCrypto().EVP_MD_CTX_new()), m_kind(kind) {
     if (m_mdctx == nullptr) {
         throw Common::FormatException("m_mdctx", 0, kFile, "EVPMessageDigestAlgorithmWrapper",
                                       "Could not allocate digest.");
@@ -46,7 +53,7 @@ EVPMessageDigestAlgorithmWrapper::EVPMessageDigestAlgorithmWrapper(DigestAlgorit
 }
 
 void EVPMessageDigestAlgorithmWrapper::InitDigest() {
-    if (EVP_DigestInit_ex(m_mdctx.get(), m_md, nullptr) != 1) {
+    if (LibCrypto().EVP_DigestInit_ex(m_mdctx.get(), m_md, nullptr) != 1) {
         throw Common::FormatException("EVP_DigestInit_ex(m_mdctx.get(), m_md, NULL) == 1", 0, kFile,
                                       "InitDigest", "Could not initialize digest.");
     }
@@ -54,7 +61,7 @@ void EVPMessageDigestAlgorithmWrapper::InitDigest() {
 
 void EVPMessageDigestAlgorithmWrapper::UpdateDigest(const std::uint8_t* in_data,
                                                     std::size_t in_count) {
-    if (EVP_DigestUpdate(m_mdctx.get(), in_data, in_count) != 1) {
+    if (LibCrypto().EVP_DigestUpdate(m_mdctx.get(), in_data, in_count) != 1) {
         throw Common::FormatException("EVP_DigestUpdate(m_mdctx.get(), in_data, in_count) == 1", 0,
                                       kFile, "UpdateDigest", "Could not update digest.");
     }
@@ -63,8 +70,8 @@ void EVPMessageDigestAlgorithmWrapper::UpdateDigest(const std::uint8_t* in_data,
 std::vector<std::uint8_t> EVPMessageDigestAlgorithmWrapper::FinalizeAndGetDigest() {
     std::vector<std::uint8_t> md_value(EVP_MAX_MD_SIZE, 0);
     unsigned int md_len = 0;
-    if (EVP_DigestFinal_ex(m_mdctx.get(), static_cast<unsigned char*>(&md_value[0]), &md_len) !=
-        1) {
+    if (LibCrypto().EVP_DigestFinal_ex(m_mdctx.get(), static_cast<unsigned char*>(&md_value[0]),
+                                       &md_len) != 1) {
         throw Common::FormatException(
             "EVP_DigestFinal_ex(m_mdctx.get(), static_cast<unsigned char*>(&md_value[0]), "
             "&md_len) == 1",

@@ -45,7 +45,7 @@ public:
 
 private:
     struct ContextDeleter {
-        void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+        void operator()(EVP_MD_CTX* context) const;
     };
 
     const EVP_MD* m_md;

@@ -17,13 +17,13 @@ namespace qel {
 namespace Crypto {
 
 struct PKeyDeleter {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+    void operator()(EVP_PKEY* key) const;
 };
 struct X509Deleter {
-    void operator()(X509* cert) const { X509_free(cert); }
+    void operator()(X509* cert) const;
 };
 struct X509StackDeleter {
-    void operator()(STACK_OF(X509) * certs) const { sk_X509_pop_free(certs, X509_free); }
+    void operator()(STACK_OF(X509) * certs) const;
 };
 using PKeyPtr = std::unique_ptr<EVP_PKEY, PKeyDeleter>;
 using X509Ptr = std::unique_ptr<X509, X509Deleter>;

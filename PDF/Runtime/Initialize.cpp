@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "CMS/ColorManagement.h"
+#include "Common/Crypto/OpenSSLProviders.h"
 #include "Common/Crypto/SigningCache.h"
 #include "Common/Exception.h"
 #include "Common/UnicodeConverters.h"
@@ -20,7 +21,6 @@
 #include "PDF/Runtime/Internals.h"
 #include "PDF/Runtime/LibraryInstance.h"
 #include "PDF/Runtime/LibraryServices.h"
-#include "PDF/Runtime/OpenSSLProviders.h"
 #include "PDF/Runtime/Settings.h"
 #include "PDF/Runtime/XMPToolkit.h"
 #include "SDF/DocumentServices.h"
@@ -69,13 +69,6 @@ void CheckLocale() {
     }
 }
 
-void InitOpenSSL() {
-    if (!LoadOpenSSLProviders()) {
-        throw Common::FormatException("load_legacy_and_default_provider()", 422, kFile,
-                                      "InitOpenSSL", "Failed to load providers");
-    }
-}
-
 }  // namespace
 
 void Initialize(FontConfigStart font_config_start) {
@@ -91,7 +84,6 @@ void Initialize(FontConfigStart font_config_start) {
     // Settings that the internal start made anew (after a terminate) are filled here, before
     // their cache folder is read; for filled settings this does nothing.
     Settings::FirstUse();
-    InitOpenSSL();
     InitUnicodeConverters();
     GetLibraryInstance(2);
     FT::CreateFreeTypeLibrary(Settings::GetCacheFolder(), GetLibraryInstance(0));
@@ -128,7 +120,7 @@ void Terminate(std::int32_t level) {
     Fnt::ReleaseBase14Metrics();
     ClearFontLoadingTables();
     ReleaseInternals();
-    ReleaseOpenSSLProviders();
+    Crypto::ReleaseOpenSSLProviders();
     TerminateXMPToolkit();
     TerminateFontConfig();
     g_initialized = false;

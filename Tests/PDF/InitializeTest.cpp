@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CMS/ColorManagement.h"
+#include "Common/Crypto/MessageDigest.h"
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "FontSupport/FreeTypeLibrary.h"
@@ -100,6 +101,9 @@ TEST_F(InitializeTest, StartsStopsAndStartsAgain) {
     EXPECT_EQ(m_folder.Path(), Settings::GetTempFolder().ConvertToUtf8());
     EXPECT_TRUE(IsResourcesDocOpen());
     EXPECT_NE(nullptr, CMS::GetInstanceLocked());
+    // The OpenSSL providers wait for the first digest, which loads both.
+    EXPECT_FALSE(OSSL_PROVIDER_available(nullptr, "legacy"));
+    Crypto::EVPMessageDigestAlgorithmWrapper digest(Crypto::DigestAlgorithmKind::e_ripemd160);
     EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "legacy"));
     EXPECT_TRUE(OSSL_PROVIDER_available(nullptr, "default"));
     EXPECT_NE(nullptr, Fnt::GetBase14Metrics(0).GetWidthTable());

@@ -258,13 +258,15 @@ TEST_F(CommandLineTest, StartsTheLibraryThroughTheSetUp) {
     EXPECT_EQ(engine, ipGlobal());
 }
 
-// The libraries of SVG drawings and of HTTP requests, with the fifty-odd they stand on, are
-// opened by the first drawing or request: a run that makes neither does not load them.
-TEST_F(CommandLineTest, ARunWithoutDrawingsOrRequestsLoadsNeitherTheSVGNorTheHTTPLibrary) {
+// The libraries of SVG drawings, of HTTP requests and of signatures, with what they stand on,
+// are opened by the first drawing, request, digest or signature: a run that makes none, even one
+// that encrypts its output, does not load them.
+TEST_F(CommandLineTest, ARunWithoutDrawingsRequestsOrSignaturesLoadsNoneOfTheirLibraries) {
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 2));
-    EXPECT_EQ(0, Run({"-m", "x.pdf", "x.pdf", "-o", "out.pdf"}));
+    EXPECT_EQ(0, Run({"-m", "x.pdf", "x.pdf", "-u", "user", "-o", "out.pdf"}));
     EXPECT_TRUE(fs::exists(m_folder.At("out.pdf")));
-    for (const char* library : {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4"}) {
+    for (const char* library :
+         {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4", "libcrypto.so.3"}) {
         EXPECT_EQ(nullptr, dlopen(library, RTLD_NOW | RTLD_NOLOAD)) << library;
     }
 }

@@ -2,12 +2,22 @@
 // permission letters, read back with qpdf and pdfinfo.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Common/UString.h"
+#include "PDF/PDFDoc.h"
+#include "PDF/Page.h"
+#include "PDF/Runtime/Initialize.h"
 #include "PdfCheckers.h"
 #include "QuillkitTestSupport.h"
+#include "SDF/DictIterator.h"
+#include "SDF/Name.h"
+#include "SDF/Obj.h"
+#include "SDF/ObjCompare.h"
 #include "SamplePdf.h"
 
 namespace qel {
@@ -17,6 +27,51 @@ namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// Whether the two files, opened with the password, have the same number of pages and each page
+// equals its partner, as the library compares objects with every reference followed: the
+// entries of the page, its inherited ones (resources, boxes, rotation) where it has none, and
+// what they point to (content, resources, annotations, the fields of its widgets), however the
+// files number, share or inline their objects. References to pages and page-tree nodes (a
+// widget's page, a link's destination) are not followed.
+bool SamePages(const std::string& a, const std::string& b, const std::string& password) {
+    PDF::Initialize();
+    PDF::PDFDoc first(UString(a, e_utf8_text));
+    PDF::PDFDoc second(UString(b, e_utf8_text));
+    const UString key(password, e_utf8_text);
+    if (!first.InitStdSecurityHandler(key) || !second.InitStdSecurityHandler(key) ||
+        first.CountPages() != second.CountPages()) {
+        return false;
+    }
+    SDF::ObjIgnoreSet tree;
+    for (const PDF::PDFDoc* doc : {&first, &second}) {
+        tree.m_objects.insert(doc->GetPagesDict());
+        for (std::int32_t n = 1; n <= doc->CountPages(); ++n) {
+            tree.m_objects.insert(doc->GetPage(n).GetSDFObj());
+        }
+    }
+    // Numbers are equal when they differ by less than this: the same value written twice.
+    SDF::ObjCompareOptions options(1e-9);
+    for (std::int32_t n = 1; n <= first.CountPages(); ++n) {
+        const SDF::Obj* pages[] = {first.GetPage(n).GetSDFObj(), second.GetPage(n).GetSDFObj()};
+        std::set<std::string> keys = {"Resources", "MediaBox", "CropBox", "Rotate"};
+        for (const SDF::Obj* page : pages) {
+            for (SDF::DictIterator it = page->DictBegin(); it.HasNext(); it.Next()) {
+                keys.insert(it.Key()->GetName());
+            }
+        }
+        keys.erase("Parent");
+        for (const std::string& name : keys) {
+            const SDF::Obj* left = PDF::FindInheritedAttribute(pages[0], name.c_str());
+            const SDF::Obj* right = PDF::FindInheritedAttribute(pages[1], name.c_str());
+            if ((left == nullptr) != (right == nullptr) ||
+                (left != nullptr && !left->IsEqualValue(right, tree, true, options))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 class OutputSecurityProgram : public ::testing::Test {
@@ -55,6 +110,55 @@ TEST_F(OutputSecurityProgram, AUserPasswordEncryptsWithAes256OrAes128) {
     EXPECT_TRUE(Contains(shown, "R = 4\n")) << shown;
     EXPECT_TRUE(Contains(shown, "stream encryption method: AESv2")) << shown;
     EXPECT_EQ("P1 P2 P3", PageLabels(Out("b.pdf"), "x"));
+}
+
+// Encrypting one whole input that is not encrypted saves the input itself: its pages, content,
+// resources and outline are those of a copy of its pages (the page list "1-3" copies them), its
+// document information is left out as a merge's is, and what a copy leaves behind (the page
+// mode of its catalog) stays. An encrypted input is still copied, so it gets a new handler.
+TEST_F(OutputSecurityProgram, EncryptingOneWholeInputSavesItWithTheCopysPages) {
+    SampleSpec spec = Pages("W", 3);
+    spec.outline = {{"One", 1}, {"Two", 3}, {"Inner", 2, 1}};
+    spec.form_field = true;
+    spec.link = true;
+    spec.title = "Input title";
+    spec.catalog_entries = "/PageMode /UseOutlines";
+    WriteSamplePdf(m_folder.At("whole.pdf"), spec);
+
+    ProgramResult result =
+        Sheafmill({"-m", "whole.pdf", "-u", "user", "-w", "owner", "-o", "out/itself.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    result = Sheafmill({"-m", "whole.pdf,1-3", "-u", "user", "-w", "owner", "-o", "out/copy.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+
+    const std::string itself = Out("itself.pdf");
+    const std::string copy = Out("copy.pdf");
+    for (const std::string& path : {itself, copy}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(PassesQpdfCheck(path, "user"));
+        const std::string shown = ShowEncryption(path, "owner");
+        EXPECT_TRUE(Contains(shown, "R = 6\nP = -4\n")) << shown;
+        EXPECT_TRUE(Contains(ShowEncryption(path, "user"), "Supplied password is user password"));
+        EXPECT_EQ("<none>", PdfInfoField(path, "Title", "user"));
+        EXPECT_TRUE(Contains(PdfInfoField(path, "Producer", "user"), "Vortiq Korvane")) << path;
+    }
+    EXPECT_TRUE(SamePages(itself, copy, "user"));
+    result = Sheafmill(
+        {"-m", "whole.pdf,3,2,1", "-u", "user", "-w", "owner", "-o", "out/reordered.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    EXPECT_FALSE(SamePages(itself, Out("reordered.pdf"), "user"));
+    EXPECT_EQ("W1 W2 W3", PageLabels(itself, "user"));
+    EXPECT_EQ(OutlineTitles(copy, "user"), OutlineTitles(itself, "user"));
+    EXPECT_EQ("One Inner Two", OutlineTitles(itself, "user"));
+    EXPECT_TRUE(Contains(QpdfText(itself, "user"), "/PageMode /UseOutlines"));
+    EXPECT_FALSE(Contains(QpdfText(copy, "user"), "/PageMode /UseOutlines"));
+    EXPECT_FALSE(Contains(QpdfText(itself, "user"), "Input title"));
+
+    result = Sheafmill({"-m", "rc4.pdf|o", "-w", "new", "-o", "out/from-rc4.pdf"});
+    ASSERT_EQ(0, result.status) << result.output;
+    const std::string shown = ShowEncryption(Out("from-rc4.pdf"), "new");
+    EXPECT_TRUE(Contains(shown, "R = 6\n")) << shown;
+    EXPECT_EQ("P1 P2 P3", PageLabels(Out("from-rc4.pdf")));
 }
 
 TEST_F(OutputSecurityProgram, NonAsciiPasswordsOpenTheOutputInQpdfAndHere) {

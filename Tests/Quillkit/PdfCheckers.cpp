@@ -56,8 +56,9 @@ bool PassesQpdfCheckWithoutWarnings(const std::string& path) {
     return status == 0;
 }
 
-std::string QpdfText(const std::string& path) {
-    return Output("qpdf --qdf --object-streams=disable " + Quoted(path) + " -");
+std::string QpdfText(const std::string& path, const std::string& password) {
+    const std::string decrypt = password.empty() ? "" : PasswordOption(password) + " --decrypt";
+    return Output("qpdf --qdf --object-streams=disable" + decrypt + " " + Quoted(path) + " -");
 }
 
 bool PassesLinearizationCheck(const std::string& path) {
@@ -83,8 +84,10 @@ bool RequiresPassword(const std::string& path) {
     return status == 0;
 }
 
-std::string PdfInfoField(const std::string& path, const std::string& field) {
-    std::istringstream lines(Output("pdfinfo " + Quoted(path)));
+std::string PdfInfoField(const std::string& path, const std::string& field,
+                         const std::string& password) {
+    const std::string user = password.empty() ? std::string() : "-upw " + Quoted(password) + " ";
+    std::istringstream lines(Output("pdfinfo " + user + Quoted(path)));
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(field + ":", 0) == 0) {
             const std::size_t value = line.find_first_not_of(' ', field.size() + 1);
@@ -94,8 +97,9 @@ std::string PdfInfoField(const std::string& path, const std::string& field) {
     return "<none>";
 }
 
-std::string OutlineTitles(const std::string& path) {
-    const std::string json = Output("qpdf --json=2 --json-key=outlines " + Quoted(path));
+std::string OutlineTitles(const std::string& path, const std::string& password) {
+    const std::string json =
+        Output("qpdf --json=2 --json-key=outlines" + PasswordOption(password) + " " + Quoted(path));
     std::string titles;
     const std::string key = "\"title\": \"";
     for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {

@@ -92,6 +92,9 @@ std::string MakeSamplePdf(const SampleSpec& spec) {
         }
         catalog_body += " >>";
     }
+    if (!spec.catalog_entries.empty()) {
+        catalog_body += " " + spec.catalog_entries;
+    }
     pdf.Set(catalog, catalog_body + " >>");
 
     std::string kids;

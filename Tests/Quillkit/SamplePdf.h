@@ -26,10 +26,11 @@ struct SampleSpec {
     std::string label = "P";  // page n shows label + n
     int pages = 1;
     std::vector<SampleOutlineItem> outline;
-    bool form_field = false;  // a text field on page 1
-    bool link = false;        // a link on page 1 to the last page
-    std::string title;        // the information dictionary's "Title" (none when empty)
-    int filler_bytes = 0;     // bytes of hard-to-compress filler in each page's content
+    bool form_field = false;      // a text field on page 1
+    bool link = false;            // a link on page 1 to the last page
+    std::string title;            // the information dictionary's "Title" (none when empty)
+    std::string catalog_entries;  // more entries of the catalog ("/PageMode /UseOutlines")
+    int filler_bytes = 0;         // bytes of hard-to-compress filler in each page's content
     SampleTree tree = SampleTree::e_flat;
     // With form_field: the field's appearance is empty, and the form asks readers to rebuild
     // it ("NeedAppearances" true), as LibreOffice and pdflatex forms do.

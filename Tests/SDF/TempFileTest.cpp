@@ -265,6 +265,7 @@ TEST_F(TempFileTest, RemoveAllWithPrefixRemovesOnlyEntriesOfEndedProcesses) {
         {"Qel-99999999999-1-too-large-for-a-process", false, false},
         {"Qel-0-1-no-process-zero", false, false},
         {"Other-" + ended + "-1-x", false, false},
+        {"Qel-" + ended + "-1-two\nlines", false, false},
     };
     for (const Case& c : cases) {
         const std::string path = Folder() + "/" + c.name;
