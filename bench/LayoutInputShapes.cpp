@@ -91,9 +91,12 @@ int main(int argc, char** argv) {
         PDF::FlowToPDFStream stream(&pdf, &unused, 0, false);
         stream.AttachDocumentWriter();
         Layout::LayoutRunContext context;
-        Layout::iFlowDocument& flow = document;
         const Layout::PaginationHandle pagination =
-            flow.CreatePagination(document.GetPaginationDescription(), stream, context);
+            stream.CreatePagination(document, document.GetPaginationDescription(), context);
+        if (!pagination) {
+            std::fprintf(stderr, "the document gives no paginator\n");
+            return 1;
+        }
         while (pagination->PaginateNextPage()) {
             ++pages;
         }
