@@ -436,7 +436,8 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
                 GlyphRunWidth(shaped.m_glyphs, shaped.m_count, *m_text_style) > margin) {
                 break;
             }
-            bytes = piece.Length() * 2;
+            bytes = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(2 * std::uint64_t(piece.Length()), text.Length()));
         }
     } else {
         shaped = shape(text, right_to_left);
