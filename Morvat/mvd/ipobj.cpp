@@ -47,6 +47,8 @@ namespace {
 constexpr double kIntegerTolerance = 0.0005;
 constexpr std::size_t kMaxKey = 350;
 constexpr std::size_t kMaxPointerString = 37;
+// The key of the scratch resources in the document's private dictionary.
+constexpr const char* kScratchKey = "__MorvatScratch";
 
 const SDF::Obj* Direct(const SDF::Obj* obj) {
     return obj ? obj->GetDirectObj(true) : nullptr;
@@ -454,10 +456,12 @@ SDF::Obj* ipScratchDict(IPDoc* binding) {
     if (!library) {
         return nullptr;
     }
-    SDF::Obj* root = library->GetSDFDoc().GetRoot();
-    SDF::Obj* scratch = const_cast<SDF::Obj*>(Direct(root->FindObj(SDF::Name("__MorvatScratch"))));
+    // The document's private dictionary is never written: the engine's working objects live as
+    // long as the document and stay out of every file it saves.
+    SDF::Dict& home = library->GetSDFDoc().GetPrivateDict();
+    SDF::Obj* scratch = home.FindObj(SDF::Name(kScratchKey));
     if (!scratch || !scratch->IsDict()) {
-        scratch = root->PutDict("__MorvatScratch");
+        scratch = home.PutDict(kScratchKey);
         scratch->PutNumber("Count", 0);
     }
     return scratch;
@@ -487,7 +491,11 @@ SDF::Obj* ipScratchStyles(IPDoc* binding, const SDF::Obj* dict) {
     if (styles && styles->IsDict()) {
         return styles;
     }
-    SDF::Obj* made = dict ? ipScratchCopyDict(binding, dict) : ipDocNewIndirectDict(binding);
+    if (!dict) {
+        // Kept in the scratch resources itself, so that no object of the document holds it.
+        return scratch->PutDict("Styles");
+    }
+    SDF::Obj* made = ipScratchCopyDict(binding, dict);
     scratch->Put(SDF::Name("Styles"), made->IsIndirect() ? made : made->Clone());
     return ipPdfGet(scratch, "Styles");
 }

@@ -1,7 +1,8 @@
 // The engine's layer over the library's PDF objects: lookups that answer in the engine's value
-// kinds, setters that tolerate a missing container, equality tests, the scratch resources (the
-// catalog's "__MorvatScratch", where the engine's own objects live), the conversion of engine
-// values into library objects, and pointer strings that name engine records.
+// kinds, setters that tolerate a missing container, equality tests, the scratch resources
+// ("__MorvatScratch" of the document's private dictionary, which no save writes: the engine's
+// own objects), the conversion of engine values into library objects, and pointer strings that
+// name engine records.
 #pragma once
 
 #include <cstdint>
@@ -69,10 +70,14 @@ bool ipPdfEqual(const SDF::Obj* a, const SDF::Obj* b);
 // at the first differing entry).
 std::int32_t ipPdfDictsDiffer(const SDF::Obj* a, const SDF::Obj* b);
 
-// The scratch resources of a bound document; none for an unbound one.
+// The scratch resources of a bound document, made with "Count" 0 on first use; none for an
+// unbound one. They live in the document's private dictionary, outside its object graph, so
+// that a save writes none of them; their objects have no document of their own.
 SDF::Obj* ipScratchDict(IPDoc* binding);
 SDF::Obj* ipScratchNewDict(IPDoc* binding);
 SDF::Obj* ipScratchCopyDict(IPDoc* binding, const SDF::Obj* dict);
+// The "Styles" dictionary of the scratch resources: when missing, a copy of the dictionary
+// (ipScratchCopyDict), or an empty one in the scratch resources for none.
 SDF::Obj* ipScratchStyles(IPDoc* binding, const SDF::Obj* dict);
 SDF::Obj* ipScratchInt(IPDoc* binding, std::int32_t n);
 SDF::Obj* ipScratchReal(IPDoc* binding, float x);

@@ -14,6 +14,7 @@
 #include "Morvat/mvd/ipstring.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Array.h"
+#include "SDF/Dict.h"
 #include "SDF/Name.h"
 #include "SDF/Number.h"
 #include "SDF/Obj.h"
@@ -104,7 +105,11 @@ TEST_F(ObjectLayer, CopiesLeaveTheIdentifierOut) {
 TEST_F(ObjectLayer, ScratchResources) {
     SDF::Obj* scratch = ipScratchDict(m_doc);
     ASSERT_NE(nullptr, scratch);
-    EXPECT_EQ(scratch, ipPdfGet(ipBindingDoc(m_doc)->GetSDFDoc().GetRoot(), "__MorvatScratch"));
+    // Kept in the document's private dictionary, which no save writes, and out of the catalog.
+    SDF::SDFDoc& library = ipBindingDoc(m_doc)->GetSDFDoc();
+    EXPECT_EQ(scratch, library.GetPrivateDict().FindObj(SDF::Name("__MorvatScratch")));
+    EXPECT_EQ(nullptr, ipPdfGet(library.GetRoot(), "__MorvatScratch"));
+    EXPECT_EQ(scratch, ipScratchDict(m_doc));
     EXPECT_EQ(0, ipPdfGetInt(ipPdfGet(scratch, "Count")));
     SDF::Obj* fresh = ipScratchNewDict(m_doc);
     ASSERT_NE(nullptr, fresh);
