@@ -1,10 +1,12 @@
 #include "Morvat/mvd/ipdoc.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "Common/Warning.h"
 #include "Morvat/global/file.h"
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
@@ -28,10 +30,25 @@ constexpr std::uint32_t kObjectPoolBlock = 16384;
 // The engine's font names and paths: 512 bytes.
 constexpr std::int32_t kNameSize = 512;
 constexpr std::int32_t kPathSize = 512;
+constexpr const char* kNotStartedMessage =
+    "The text-editing engine is not started: start the library with Setup::StartLibrary "
+    "(Setup/Start.h), which installs the engine's start before PDF::Initialize";
 
 }  // namespace
 
 IPDoc* ipDocCreate(PDF::PDFDoc* libraryDoc) {
+    if (!ipGlobal()) {
+        // Every later call of the engine reads its state: a document of a stopped engine would
+        // fail at random further on, so its absence is told here, once through the library's
+        // warning channel and on every call in the error record.
+        static std::atomic<bool> reported{false};
+        if (!reported.exchange(true)) {
+            Common::ReportWarning("ipGlobal()", 36, "Morvat/mvd/ipdoc", "ipDocCreate",
+                                  kNotStartedMessage);
+        }
+        mvtSetError("ipdoc", 36, MVT_ERR_INVALID, "%s", kNotStartedMessage);
+        return nullptr;
+    }
     auto* document = static_cast<IPDoc*>(mvtMalloc(sizeof(IPDoc), "ipDocCreate"));
     if (!document) {
         return nullptr;

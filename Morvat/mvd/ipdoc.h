@@ -92,7 +92,10 @@ struct IPDoc {
     MvtChain* colourChain;   // the characters' private colour copies
 };
 
-// A new engine document over the library document (none: not bound); none when memory runs out.
+// A new engine document over the library document (none: not bound); none when memory runs out,
+// and none before the engine's start (mvdInit, which Setup::StartLibrary installs in the
+// library's start-up): that raises 3 with a message naming the start, also reported once per
+// process through Common::ReportWarning.
 IPDoc* ipDocCreate(PDF::PDFDoc* libraryDoc);
 // Releases the document in order: its pages, its font files (deleting their temporary files),
 // its colours and object pool, the autosave file it made, the files of its removal list, its

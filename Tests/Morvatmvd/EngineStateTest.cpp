@@ -15,9 +15,11 @@
 #include "Morvat/global/mvtGlobals.h"
 #include "Morvat/mvd/Private/ipGlobal.h"
 #include "Morvat/mvd/ipcolor.h"
+#include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/mvd.h"
 #include "Morvat/mvd/mvdResource.h"
 #include "PDF/Runtime/Settings.h"
+#include "Tests/Support/WarningRecorder.h"
 
 namespace qel {
 namespace {
@@ -87,6 +89,27 @@ TEST_F(EngineState, CountersAndSwitches) {
     ipGlobalSetTempFolder("/var/tmp/");
     EXPECT_STREQ("/var/tmp/", mvtGlobals().tempFolder);
     ipGlobalSetTempFolder("");
+}
+
+// Before the start every engine document is refused, with an error naming the set-up call; the
+// warning channel hears of it once per process.
+TEST_F(EngineState, DocumentsAreRefusedUntilTheEngineStarts) {
+    mvdGlobalFree();
+    TestSupport::WarningRecorder warnings;
+    for (std::int32_t attempt = 0; attempt < 2; ++attempt) {
+        mvtClearError();
+        EXPECT_EQ(nullptr, ipDocCreate(nullptr));
+        EXPECT_EQ(MVT_ERR_INVALID, mvtGetError());
+        EXPECT_NE(std::string::npos,
+                  std::string(mvtCurrentErrorRecord()->message).find("Setup::StartLibrary"));
+    }
+    ASSERT_EQ(1u, warnings.Get().size());
+    EXPECT_EQ(std::string(mvtCurrentErrorRecord()->message), warnings.Get()[0].message);
+    ASSERT_EQ(0, mvdInit());
+    IPDoc* document = ipDocCreate(nullptr);
+    EXPECT_NE(nullptr, document);
+    ipDocFree(document);
+    EXPECT_EQ(1u, warnings.Get().size());
 }
 
 TEST_F(EngineState, LooksDocumentsUpInTheRegistry) {

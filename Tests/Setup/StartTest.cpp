@@ -2,6 +2,7 @@
 // and the library running until it is stopped.
 #include <gtest/gtest.h>
 
+#include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/mvd.h"
 #include "PDF/Layout/AnnotationTextLayout.h"
 #include "PDF/Runtime/Initialize.h"
@@ -30,6 +31,22 @@ TEST(Start, InstallsEveryServiceAndStartsTheLibraryAgainAfterItsStop) {
     EXPECT_EQ(&mvdInit, PDF::GetLibraryServices().m_start_text_editing);
     StartLibrary(PDF::FontConfigStart::kOnFirstUse);
     EXPECT_TRUE(PDF::IsInitialized());
+    StopLibrary();
+}
+
+// PDF's start-up alone, with no services installed, leaves the engine unstarted, and the engine
+// refuses documents; the set-up's start starts it and they are made.
+TEST(Start, TheEngineTakesDocumentsOnceTheSetUpStartedIt) {
+    mvdGlobalFree();
+    PDF::ClearLibraryServices();
+    PDF::Initialize(PDF::FontConfigStart::kOnFirstUse);
+    EXPECT_EQ(nullptr, ipGlobal());
+    EXPECT_EQ(nullptr, ipDocCreate(nullptr));
+    PDF::Terminate(0);
+    StartLibrary(PDF::FontConfigStart::kOnFirstUse);
+    IPDoc* document = ipDocCreate(nullptr);
+    EXPECT_NE(nullptr, document);
+    ipDocFree(document);
     StopLibrary();
 }
 
