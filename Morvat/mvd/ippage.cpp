@@ -1,6 +1,7 @@
 #include "Morvat/mvd/ippage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,8 @@
 #include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/ipvisinjection.h"
+#include "PDF/Page.h"
+#include "PDF/Rect.h"
 #include "PDF/Runtime/Initialize.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -25,6 +28,11 @@ constexpr std::uint32_t kPageChainBlock = 16384;
 // The highest page index a page record is made for, far above any real page count.
 constexpr std::int32_t kMaxPageIndex = 1 << 24;
 constexpr std::uint16_t kSyntheticSpace = 0xE501;
+
+// A side of a page box as a float: its length, 0 when it is not finite.
+float SizeOf(double side) {
+    return std::isfinite(side) ? static_cast<float>(std::fabs(side)) : 0.0f;
+}
 
 // Removes the synthetic spaces of the text; gives the glyphs left.
 std::uint32_t DropSyntheticSpaces(IPVisText* text) {
@@ -113,6 +121,25 @@ IPPage* ipDocGetPage(IPDoc* document, std::int32_t index) {
         return nullptr;
     }
     return page;
+}
+
+void ipPageSetLibraryPage(IPPage* page, const PDF::Page& libraryPage) {
+    if (!page) {
+        return;
+    }
+    page->dictionary = libraryPage.GetSDFObj();
+    page->geometry = MvtPageGeometry{};
+    if (!page->dictionary) {
+        return;
+    }
+    const PDF::Rect box = libraryPage.GetVisibleBox();
+    page->geometry.width = SizeOf(box.Width());
+    page->geometry.height = SizeOf(box.Height());
+    page->geometry.rotation = static_cast<std::uint8_t>(libraryPage.GetRotation() & 3);
+}
+
+const MvtPageGeometry* ipPageGeometry(const IPPage* page) {
+    return page ? &page->geometry : nullptr;
 }
 
 IPDoc* ipPageGetDocument(const IPPage* page) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Morvat/global/geometry.h"
 #include "Morvat/global/mvtBuffer.h"
 #include "Morvat/global/mvtChainBuff.h"
 #include "Morvat/mvd/ipfpath.h"
@@ -17,7 +18,8 @@ class Obj;
 }
 namespace PDF {
 class MvtFont;
-}
+class Page;
+}  // namespace PDF
 
 class ElementInjector;
 struct IPDoc;
@@ -76,7 +78,8 @@ struct IPPage {
     IPTempFile* tempFiles;
     std::int32_t tempFileCount;
     char* tempNames[2];
-    SDF::Obj* dictionary;            // the page dictionary, or none
+    SDF::Obj* dictionary;            // the bound page's dictionary, or none
+    MvtPageGeometry geometry;        // the bound page's size and rotation; all 0 when unbound
     std::int32_t libraryPageNumber;  // 1-based, 0 when not known
     std::uint8_t galleyTracking;
     std::uint8_t readerFlag;
@@ -109,6 +112,12 @@ IPPage* ipPageCreate(IPDoc* document, std::int32_t index);
 // The open page; none after raising 19 "ipDocGetPage: pageNum (%d)" or 3 "Page %d is not
 // alive" (both with index + 1, 0 for a negative index).
 IPPage* ipDocGetPage(IPDoc* document, std::int32_t index);
+// Takes the dictionary of the library page the record reads and its geometry: the width and
+// height of its visible box and its rotation (0 to 3 quarter turns). An empty handle clears
+// both.
+void ipPageSetLibraryPage(IPPage* page, const PDF::Page& libraryPage);
+// The page's geometry for the rotation of points, quads and boxes; none for no page.
+const MvtPageGeometry* ipPageGeometry(const IPPage* page);
 IPDoc* ipPageGetDocument(const IPPage* page);
 std::int32_t ipPageGetNumber(const IPPage* page);
 std::int32_t ipPageGetStream(const IPPage* page);

@@ -265,9 +265,11 @@ std::int32_t ipPageLoadContent(IPPage* page) {
     ipPageResetObjects(page, 1);
     std::int32_t result = 0;
     try {
+        const PDF::Page library_page = library->GetPage(
+            page->libraryPageNumber > 0 ? page->libraryPageNumber : page->pageIndex + 1);
+        ipPageSetLibraryPage(page, library_page);
         PDF::ElementReader reader;
-        reader.Begin(library->GetPage(page->libraryPageNumber > 0 ? page->libraryPageNumber
-                                                                  : page->pageIndex + 1));
+        reader.Begin(library_page);
         ipReadContentElements(page, reader, 0);
         reader.End();
         result = ipTextSplitAtMarkers(page);

@@ -97,6 +97,21 @@ IPVisText* LastChar(const IPTextLine* line) {
     return line && line->count > 0 ? line->chars[line->count - 1] : nullptr;
 }
 
+// The matrix of a fresh character of the size at (x, y), upright on the page as it is shown:
+// turned by the page's rotation.
+IPMatrix TurnedByPage(const IPPage* page, float size, float x, float y) {
+    switch (page->geometry.rotation) {
+        case 1:
+            return IPMatrix{0, size, -size, 0, x, y};
+        case 2:
+            return IPMatrix{-size, 0, 0, -size, x, y};
+        case 3:
+            return IPMatrix{0, -size, size, 0, x, y};
+        default:
+            return IPMatrix{size, 0, 0, size, x, y};
+    }
+}
+
 bool IsEndMarker(const IPVisText* c) {
     return ipCharIsMarkerCode(c, kIPMarkParagraph) || ipCharIsMarkerCode(c, kIPMarkParagraphEnd) ||
            ipCharIsMarkerCode(c, kIPMarkLineBreak);
@@ -209,7 +224,7 @@ IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::
     c->renderSize = size;
     c->baseSize = size;
     c->font = font;
-    c->matrix = IPMatrix{size, 0, 0, size, x, y};
+    c->matrix = TurnedByPage(page, size, x, y);
     IPColour fill;
     ipColourReset(&fill);
     if (code >= 32) {

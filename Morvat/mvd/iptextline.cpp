@@ -520,11 +520,11 @@ void ipTLLayout(IPTextLine* line) {
         r.bottom = line->baselineY - 0.2f * s;
         r.top = r.bottom + 1.2f * s;
         quadFromRect(&working, &r);
-        quadRotatePage(nullptr, &working);
+        quadRotatePage(ipPageGeometry(line->page), &working);
     }
     line->quad = working;
     quadBounds(&line->box, &working);
-    rectToPage(nullptr, &line->box);
+    rectToPage(ipPageGeometry(line->page), &line->box);
     for (std::int32_t i = lastShown < 0 ? 1 : lastShown + 1; i < line->count; ++i) {
         quadUnion(&working, &working, &line->chars[i]->vis.quad);
     }
