@@ -13,6 +13,7 @@
 #include "Morvat/mvd/ipoc.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ippagecontent.h"
+#include "Morvat/mvd/iptextline.h"
 #include "Morvat/mvd/mvd.h"
 
 namespace qel {
@@ -21,6 +22,16 @@ namespace {
 IPVisGroup* AsGroup(const IPVis* o) {
     return o && o->kind == IPVIS_GROUP ? reinterpret_cast<IPVisGroup*>(const_cast<IPVis*>(o))
                                        : nullptr;
+}
+
+// The first object after the group and all it holds, in document order.
+const IPVis* NextAfterGroup(const IPVisGroup* group) {
+    for (const IPVis* o = &group->vis; o; o = o->parent) {
+        if (o->next) {
+            return o->next;
+        }
+    }
+    return nullptr;
 }
 
 IPVisText* AsText(const IPVis* o) {
@@ -392,11 +403,13 @@ void ipVisUnlink(IPPage* page, IPVis* o, std::int32_t recordPosition) {
         return;
     }
     IPVisGroup* self = AsGroup(o);
-    if (self && page && page->galleyTracking) {
-        const IPVis* end = o->next;
+    if (self && ipPageHasGalleys(page)) {
+        // The galleys that go with the group leave the chain of lines, which the lines of their
+        // neighbours then close over.
+        const IPVis* end = NextAfterGroup(self);
         for (IPVis* d = self->firstChild; d && d != end; d = ipVisNextInOrder(d)) {
             if (IPVisGroup* galley = AsGroup(d); galley && galley->groupKind == IPGROUP_GALLEY) {
-                galley->unlinked = 1;
+                ipTLUnlinkGalley(galley);
             }
         }
     }

@@ -222,7 +222,8 @@ void ipVisInsertAfter(IPPage* page, IPVis* anchor, IPVis* o);
 // Inserts o after the anchor, or without an anchor in front of the successor.
 void ipVisInsert(IPPage* page, IPVis* anchor, IPVis* o, IPVis* successor);
 // Detaches o from the tree; a text object's position is noted as removed unless it lies in a
-// form group and the flag is off.
+// form group and the flag is off. On a page with galleys, every galley inside a group that goes
+// leaves the chain of text lines first (ipTLUnlinkGalley), its neighbours' lines linked over it.
 void ipVisUnlink(IPPage* page, IPVis* o, std::int32_t recordPosition);
 // Moves the sibling run first..last so that it follows the anchor.
 void ipVisMoveRange(IPPage* page, IPVis* anchor, IPVis* first, IPVis* last);

@@ -8,9 +8,11 @@
 #include "Morvat/global/mvtError.h"
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipbinding.h"
+#include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipobj.h"
 #include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/iptextline.h"
+#include "Morvat/mvd/ipvis.h"
 #include "PDF/PDFDoc.h"
 #include "SDF/Obj.h"
 #include "Tests/Morvatmvd/EngineFixture.h"
@@ -328,6 +330,50 @@ TEST_F(TextLines, ClosingAParagraphAndUnlinkingAGalley) {
     EXPECT_EQ(nullptr, b->previous);
     EXPECT_EQ(1, second->unlinked);
     EXPECT_EQ(nullptr, ipTLUnlinkGalley(second));  // already unlinked
+}
+
+// On a page with galleys, a group that is unlinked takes the galleys inside it out of the chain
+// of lines: the lines before and after them are linked, the one before closed as a paragraph.
+TEST_F(TextLines, UnlinkingAGroupRelinksTheLinesAroundItsGalleys) {
+    ASSERT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc()));
+    IPVisGroup* galleys[3] = {MakeGroup(IPGROUP_GALLEY), MakeGroup(IPGROUP_GALLEY),
+                              MakeGroup(IPGROUP_GALLEY)};
+    IPTextLine* lines[3] = {Keep(Line("ab", 700)), Keep(Line("cd", 686)), Keep(Line("ef", 672))};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        lines[i]->galley = galleys[i];
+        galleys[i]->firstLine = lines[i];
+        for (std::int32_t k = lines[i]->count - 1; k >= 0; --k) {
+            ipGroupInsertFirstChild(galleys[i], &lines[i]->chars[k]->vis);
+        }
+    }
+    ipTLLink(lines[0], lines[1]);
+    ipTLLink(lines[1], lines[2]);
+    galleys[0]->nextGalley = galleys[1];
+    galleys[1]->nextGalley = galleys[2];
+    // The middle galley lies in a clip group, between the other two.
+    IPVisGroup* clip = MakeGroup(IPGROUP_CLIP);
+    ipGroupInsertFirstChild(clip, &galleys[1]->vis);
+    for (IPVis* o : {&galleys[0]->vis, &clip->vis, &galleys[2]->vis}) {
+        ipPageAppendObject(m_page, o);
+    }
+
+    // Without galleys the page keeps the chain as it is.
+    ipVisUnlink(m_page, &clip->vis, 0);
+    EXPECT_EQ(lines[1], lines[0]->next);
+    EXPECT_EQ(0, galleys[1]->unlinked);
+    ipVisInsertAfter(m_page, &galleys[0]->vis, &clip->vis);
+
+    m_page->galleys = galleys[0];
+    ipVisUnlink(m_page, &clip->vis, 0);
+    EXPECT_EQ(lines[2], lines[0]->next);
+    EXPECT_EQ(lines[0], lines[2]->previous);
+    EXPECT_EQ(nullptr, lines[1]->previous);
+    EXPECT_EQ(nullptr, lines[1]->next);
+    EXPECT_EQ(1, galleys[1]->unlinked);
+    EXPECT_EQ(0, galleys[2]->unlinked);
+    EXPECT_EQ(1, ipTLEndsParagraph(lines[0]));
+    EXPECT_EQ(&galleys[2]->vis, galleys[0]->vis.next);
+    m_page->galleys = nullptr;  // the lines' arrays are the fixture's to free
 }
 
 TEST_F(TextLines, KeptCharactersMoveIntoTheirPage) {
