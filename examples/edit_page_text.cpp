@@ -15,7 +15,7 @@ using namespace qel;
 int main(int, char** argv) {
     Setup::StartLibrary();
     IPDoc* engine = ipDocCreate(nullptr);
-    engine->reflowOnInsert = 1;  // an insertion places the rest of its line again
+    engine->reflowOnInsert = 1;  // an edit places the rest of its line again
     auto* pdf = new PDF::PDFDoc(UString(StringRef(argv[1])));  // the engine document's, once bound
     ipBindingCreate(engine, pdf);
     IPPage* page = ipPageCreate(engine, 0);
@@ -25,10 +25,10 @@ int main(int, char** argv) {
             std::string text;
             for (std::int32_t i = 0; i < line->count; ++i)
                 text += char(ipTLGetUnicode(line, i));
-            const std::size_t at = text.find("old");
-            for (std::size_t k = 0; at != std::string::npos && k < 3; ++k) {
-                ipTLRemoveChar(line, std::int32_t(at + k));
-                ipTLInsertChar(line, std::int32_t(at + k), "new"[k], nullptr, 0, nullptr, nullptr);
+            if (const std::size_t at = text.find("old"); at != std::string::npos) {
+                ipTLDeleteRange(line, int(at), 3);    // the old word, the rest closed up
+                for (std::int32_t k = 0; k < 3; ++k)  // the new one in its place
+                    ipTLInsertChar(line, int(at) + k, "new"[k], nullptr, 0, nullptr, nullptr);
             }
         }
     ipPagePrepareInjection(page);

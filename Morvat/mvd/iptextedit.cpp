@@ -1,5 +1,6 @@
 #include "Morvat/mvd/iptextedit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/iptextcolour.h"
 #include "Morvat/mvd/iptextline.h"
+#include "Morvat/mvd/ipundo.h"
 #include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/mvd.h"
 
@@ -95,6 +97,19 @@ IPVisText* AsText(IPVis* o) {
 
 IPVisText* LastChar(const IPTextLine* line) {
     return line && line->count > 0 ? line->chars[line->count - 1] : nullptr;
+}
+
+// Announces a change of the line at the character to the document's undo store, which records
+// it while recording is on. Gives 0 or the store's error code.
+std::int32_t AnnounceChange(IPTextLine* line, IPVisText* c, std::int32_t kind, std::int32_t index) {
+    IPPage* page = line->page;
+    IPDoc* document = page ? page->document : nullptr;
+    if (!document) {
+        return 0;
+    }
+    const IPUndoTextLineChange change{kind, line, index};
+    return ipTLUndoSave(document->undo, &c->vis, &change, std::int32_t(sizeof change),
+                        kIPUndoTextLine, page->pageIndex);
 }
 
 // The matrix of a fresh character of the size at (x, y), upright on the page as it is shown:
@@ -299,7 +314,7 @@ std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c
     line->dirty = 1;
     line->needsLayout = 1;
     ipVisMarkGalleysChanged(&c->vis);
-    return 0;
+    return AnnounceChange(line, c, kIPUndoInsertion, index);
 }
 
 std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code) {
@@ -331,20 +346,37 @@ std::int32_t ipTLInsertBreak(IPTextLine* line, std::uint16_t code) {
     return ipTLInsertObject(line, index, marker);
 }
 
-void ipTLRemoveChar(IPTextLine* line, std::int32_t index) {
-    if (!line || index < 0 || index >= line->count) {
-        return;
+std::int32_t ipTLDeleteRange(IPTextLine* line, std::int32_t index, std::int32_t count) {
+    if (!line || index < 0 || index >= line->count || count <= 0) {
+        return 0;
     }
-    IPVisText* c = line->chars[index];
-    ipVisMarkGalleysChanged(&c->vis);
-    ipVisUnlink(line->page, &c->vis, 1);
-    std::memmove(line->chars + index, line->chars + index + 1,
-                 sizeof(IPVisText*) * std::size_t(line->count - index - 1));
-    --line->count;
-    line->charStore->length -= std::int32_t(sizeof(IPVisText*));
+    count = std::min(count, line->count - index);
+    // The pen of the characters after the range: where its first character started.
+    IPMatrix pen = line->chars[index]->matrix;
+    std::int32_t status = 0;
+    for (std::int32_t i = index; i < index + count; ++i) {
+        IPVisText* c = line->chars[i];
+        ipVisMarkGalleysChanged(&c->vis);
+        ipVisUnlink(line->page, &c->vis, 1);
+        const std::int32_t announced = AnnounceChange(line, c, kIPUndoDeletion, i);
+        status = status ? status : announced;
+    }
+    std::memmove(line->chars + index, line->chars + index + count,
+                 sizeof(IPVisText*) * std::size_t(line->count - index - count));
+    line->count -= count;
+    line->charStore->length -= count * std::int32_t(sizeof(IPVisText*));
+    if (ipDocReflowOnInsert(line->page ? line->page->document : nullptr)) {
+        for (std::int32_t i = index; i < line->count; ++i) {
+            IPVisText* placed = line->chars[i];
+            placed->matrix.e = pen.e;
+            placed->matrix.f = pen.f;
+            ipTextPlaceGlyphs(placed, &pen);
+        }
+    }
     ipTLLayout(line);
     line->dirty = 1;
     line->needsLayout = 1;
+    return status;
 }
 
 namespace {

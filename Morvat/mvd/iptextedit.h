@@ -36,12 +36,16 @@ PDF::MvtFont* ipDocPlaceholderFont(IPDoc* document);
 IPVisText* ipPageNewChar(IPPage* page, std::int32_t code, SDF::Obj* style, PDF::MvtFont* font,
                          float size, float x, float y);
 // Puts the character into the line at the index and into the page's tree after its neighbours,
-// places it at the pen position and lays the line out. Gives 0 or an engine error code.
+// places it at the pen position, lays the line out and announces the insertion to the
+// document's undo store. Gives 0 or an engine error code.
 std::int32_t ipTLInsertObject(IPTextLine* line, std::int32_t index, IPVisText* c);
-// Takes the character at the index out of the line and out of the page's tree (its content
-// position noted as removed, its galleys marked changed) and lays the line out; the characters
-// after it keep their places. Nothing for an index outside the line.
-void ipTLRemoveChar(IPTextLine* line, std::int32_t index);
+// Takes `count` characters from the index on (as many as the line has) out of the line and out
+// of the page's tree, their content positions noted as removed and their galleys marked changed,
+// each removal announced to the document's undo store as an insertion is; then lays the line
+// out. With the document's reflowOnInsert set, the characters after the range are placed again
+// from where its first character started; else they keep their places. Nothing for an index
+// outside the line or a count below 1. Gives 0 or the undo store's error code.
+std::int32_t ipTLDeleteRange(IPTextLine* line, std::int32_t index, std::int32_t count);
 // Inserts the character (a Unicode value, or -1 for the template's glyph) at the index: the
 // template is the reference character there, the font the given one (else the template's), a
 // font that lacks the glyph gives way to the document's fallback, and without one a space

@@ -13,13 +13,22 @@ namespace qel {
 
 struct IPDoc;
 struct IPPage;
+struct IPTextLine;
 struct IPVis;
 
 // The code of structural text-line changes, and the payload kinds of its announcements.
 constexpr std::uint16_t kIPUndoTextLine = 0x802B;
 constexpr std::int32_t kIPUndoInsertion = 3;
+constexpr std::int32_t kIPUndoDeletion = 4;
 constexpr std::int32_t kIPUndoRelink = 9;
 constexpr std::int32_t kIPUndoUnlink = 15;
+
+// The payload of a character's insertion or deletion: its kind, the line and the index.
+struct IPUndoTextLineChange {
+    std::int32_t kind;
+    IPTextLine* line;
+    std::int32_t index;
+};
 
 // A heap copy of an object kept for undo: the copy, the blocks it owns (a glyph string, a
 // decoration, a point list) and the copies it holds (a group's children, a galley's lines and a

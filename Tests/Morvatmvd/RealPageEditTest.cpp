@@ -151,11 +151,7 @@ TEST_F(RealPageEdits, AWordIsReplacedInItsPlace) {
     const float old_x = line->chars[3]->matrix.e;
     const float cat_x = line->chars[7]->matrix.e;
     IPVisText* removed = line->chars[3];
-    for (std::int32_t i = 0; i < 3; ++i) {
-        ipTLRemoveChar(line, 3);
-    }
-    ipTLRemoveChar(line, line->count);  // outside the line: nothing
-    ipTLRemoveChar(line, -1);
+    ASSERT_EQ(0, ipTLDeleteRange(line, 3, 3));
     EXPECT_NE(&removed->vis, line->chars[2]->vis.next);
     for (std::int32_t k = 0; k < 3; ++k) {
         ASSERT_EQ(0, ipTLInsertChar(line, 3 + k, "new"[k], nullptr, 0, nullptr, nullptr));
