@@ -7,6 +7,7 @@
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/Model/ListStyle.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
@@ -142,6 +143,56 @@ void HTMLToLayout::SeparateInsertionRun() {
 }
 
 void HTMLToLayout::AppendText(StringRef text) {
+    struct FieldName {
+        std::string_view m_name;
+        std::int32_t m_kind;
+        const char* m_own_text;
+    };
+    static constexpr FieldName kFieldNames[] = {
+        {"{{PageNumber}}", Layout::FieldKind::kPageNumber, ""},
+        {"{{NumberOfPages}}", Layout::FieldKind::kPageCount, Layout::kPageCountSignal},
+    };
+    std::string_view rest(text.DataOrEmpty(), text.Length());
+    while (true) {
+        const FieldName* first = nullptr;
+        std::size_t at = std::string_view::npos;
+        for (const FieldName& field : kFieldNames) {
+            const std::size_t found = rest.find(field.m_name);
+            if (found < at) {
+                at = found;
+                first = &field;
+            }
+        }
+        if (first == nullptr) {
+            // Text without a field name, also an empty one, goes in as it is.
+            if (!rest.empty() || text.IsEmpty()) {
+                AppendPlainText(StringRef(rest.data(), static_cast<std::uint32_t>(rest.size())));
+            }
+            return;
+        }
+        if (at != 0) {
+            AppendPlainText(StringRef(rest.data(), static_cast<std::uint32_t>(at)));
+        }
+        AppendField(first->m_kind, first->m_own_text);
+        rest.remove_prefix(at + first->m_name.size());
+    }
+}
+
+void HTMLToLayout::AppendField(std::int32_t kind, StringRef text) {
+    SeparateInsertionRun();
+    SimpleParagraph* paragraph = CurrentParagraph();
+    const StyleHandle handle = RegisterTextStyle(*paragraph, m_text_style);
+    iContentElement* field =
+        paragraph->InsertField(kind, text, handle, Layout::ChildPosition::After(CurrentRun()));
+    field->SetFlags(SimpleTemplateNode::kTemplateInserted);
+    iContentElement* after =
+        paragraph->InsertTextRun(StringRef(), handle, Layout::ChildPosition::After(field));
+    after->SetFlags(SimpleTemplateNode::kTemplateInserted);
+    m_stack.back() = after;
+    m_offset = 0;
+}
+
+void HTMLToLayout::AppendPlainText(StringRef text) {
     iContentElement* current = CurrentRun();
     iTextRun* run = current->As<iTextRun>();
     const Layout::iTextStyle* run_style = current->GetTextStyle();
@@ -207,8 +258,10 @@ SimpleParagraph* HTMLToLayout::OpenParagraph() {
         if (made == nullptr) {
             Layout::RaiseLayoutAssert("new_paragraph", 205, kFile, "OpenParagraph");
         }
+        // Text goes into a run of its own: a field that moved first never takes it.
         iContentElement* first = made->FirstChild();
-        if (first == nullptr || first->As<iTextStyledElement>() == nullptr) {
+        if (first == nullptr || first->As<iTextStyledElement>() == nullptr ||
+            first->As<Layout::SimpleField>() != nullptr) {
             run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))
                 ->SetFlags(SimpleTemplateNode::kTemplateInserted);
         }
