@@ -4,6 +4,8 @@
 // with the count filled in by the output or known to the layout. Read back with pdftotext.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,34 @@ TEST_P(FlowPageFieldsTest, EveryFooterShowsItsPageNumberOfThePageCount) {
     EXPECT_EQ(Footers(extracted, 3),
               (std::vector<std::string>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}))
         << extracted.m_text;
+}
+
+// A page number field in the body shows the page that its line lands on, in paragraphs of one
+// line and in one paragraph whose lines go on over the page breaks.
+TEST_F(FlowDocumentToPDFTest, ABodyPageNumberFieldShowsThePageOfItsLine) {
+    for (int i = 1; i <= 20; ++i) {
+        Paragraph("Line " + std::to_string(i) + " on page ")
+            ->AddField(Layout::FieldKind::kPageNumber);
+    }
+    Layout::SimpleParagraph* long_one = Paragraph("");
+    for (int i = 21; i <= 60; ++i) {
+        long_one->AddTextRun((i > 21 ? "\nLine " : "Line ") + std::to_string(i) + " on page ");
+        long_one->AddField(Layout::FieldKind::kPageNumber);
+    }
+    ASSERT_EQ(3, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    int lines = 0;
+    for (const int page : {1, 2, 3}) {
+        std::vector<Word> words;
+        std::copy_if(extracted.m_words.begin(), extracted.m_words.end(), std::back_inserter(words),
+                     [page](const Word& word) { return word.m_page == page; });
+        for (const std::vector<Word>& line : ByLine(words)) {
+            ASSERT_EQ(line.size(), 5u) << extracted.m_text;
+            EXPECT_EQ(line[4].m_text, std::to_string(page)) << "line " << line[1].m_text;
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 60);
 }
 
 std::string RoadName(const ::testing::TestParamInfo<FieldRoad>& info) {
