@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
@@ -107,6 +108,11 @@ StyleHandle RegisterTextStyle(SimpleParagraph& paragraph, const Layout::iTextSty
     return handle;
 }
 
+// The bytes of `text` from `begin` to `end`.
+StringRef Piece(std::string_view text, std::size_t begin, std::size_t end) {
+    return StringRef(text.data() + begin, static_cast<std::uint32_t>(end - begin));
+}
+
 }  // namespace
 
 HTMLToLayout::HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
@@ -152,29 +158,40 @@ void HTMLToLayout::AppendText(StringRef text) {
         {"{{PageNumber}}", Layout::FieldKind::kPageNumber, ""},
         {"{{NumberOfPages}}", Layout::FieldKind::kPageCount, Layout::kPageCountSignal},
     };
-    std::string_view rest(text.DataOrEmpty(), text.Length());
+    constexpr std::size_t kNames = std::size(kFieldNames);
+    const std::string_view all(text.DataOrEmpty(), text.Length());
+    // The next place of each name at or after the text not yet appended: each search goes on
+    // from where the last one of its name stopped, so that the text is read once per name.
+    std::size_t next[kNames];
+    for (std::size_t i = 0; i < kNames; ++i) {
+        next[i] = all.find(kFieldNames[i].m_name);
+    }
+    std::size_t done = 0;
     while (true) {
-        const FieldName* first = nullptr;
-        std::size_t at = std::string_view::npos;
-        for (const FieldName& field : kFieldNames) {
-            const std::size_t found = rest.find(field.m_name);
-            if (found < at) {
-                at = found;
-                first = &field;
+        std::size_t first = 0;
+        for (std::size_t i = 1; i < kNames; ++i) {
+            if (next[i] < next[first]) {
+                first = i;
             }
         }
-        if (first == nullptr) {
+        const std::size_t at = next[first];
+        if (at == std::string_view::npos) {
             // Text without a field name, also an empty one, goes in as it is.
-            if (!rest.empty() || text.IsEmpty()) {
-                AppendPlainText(StringRef(rest.data(), static_cast<std::uint32_t>(rest.size())));
+            if (done < all.size() || text.IsEmpty()) {
+                AppendPlainText(Piece(all, done, all.size()));
             }
             return;
         }
-        if (at != 0) {
-            AppendPlainText(StringRef(rest.data(), static_cast<std::uint32_t>(at)));
+        if (at > done) {
+            AppendPlainText(Piece(all, done, at));
         }
-        AppendField(first->m_kind, first->m_own_text);
-        rest.remove_prefix(at + first->m_name.size());
+        AppendField(kFieldNames[first].m_kind, kFieldNames[first].m_own_text);
+        done = at + kFieldNames[first].m_name.size();
+        for (std::size_t i = 0; i < kNames; ++i) {
+            if (next[i] != std::string_view::npos && next[i] < done) {
+                next[i] = all.find(kFieldNames[i].m_name, done);
+            }
+        }
     }
 }
 

@@ -47,6 +47,9 @@ TEST(MarkupFields, FieldNamesBecomeFieldsWhereTheyStand) {
          "Page |#1:| of |#3:{{NumberOfPages}}|."},
         // Names alone, side by side, and before the text that followed the insertion point.
         {1, "{{NumberOfPages}}{{PageNumber}}", " rest", "#3:{{NumberOfPages}}|#1:| rest"},
+        // A name again after the other one.
+        {1, "a{{PageNumber}}b{{PageNumber}}{{NumberOfPages}}c", "",
+         "a|#1:|b|#1:|#3:{{NumberOfPages}}|c"},
         // A name cut short is text.
         {1, "{{PageNumber} {{Number", "", "{{PageNumber} {{Number"},
     };
