@@ -1,5 +1,4 @@
-// Markdown to PDF, into the body and the footer: headings in the document's heading styles, a list,
-// and page numbers, where markup's "{{PageNumber}}" and "{{NumberOfPages}}" become page fields.
+// Markdown to PDF: headings in styles of the document's own, a list, and "Page N of M" footers.
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
@@ -13,7 +12,8 @@ using namespace qel::Layout;
 const char* kMarkdown = "# Shopping\n\nWhat the week needs.\n\n## Fruit\n\n- Apples\n- Pears";
 void Insert(SimpleFlowDocument& doc, DocumentSection& to, const char* markdown) {
     auto* p = to.InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), {});
-    Template::InsertMarkup(markdown, 2, doc, {&to, p, p->AddTextRun(StringRef())}, nullptr);
+    const int kind = int(Template::MarkupKind::kMarkdown);
+    Template::InsertMarkup(markdown, kind, doc, {&to, p, p->AddTextRun(StringRef())}, nullptr);
 }
 int main(int, char** argv) {
     Setup::StartLibrary();
@@ -22,8 +22,8 @@ int main(int, char** argv) {
         auto* heading = doc.GetStyleManager().GetOrAddNamedParagraphStyle("Heading1").Resolve();
         heading->SetFontSize(20);
         Insert(doc, doc.GetCurrentSection(), kMarkdown);
-        for (int page : {2, 3})  // The footers of even and odd pages (the first takes the odd).
-            Insert(doc, *doc.GetCurrentSection().GetOrAddHeaderFooter(2, page),
+        for (int page : {kEvenPagesSlot, kOddPagesSlot})  // The first page takes the odd one.
+            Insert(doc, *doc.GetCurrentSection().GetOrAddHeaderFooter(kSectionFooter, page),
                    "Page {{PageNumber}} of {{NumberOfPages}}");
         PDF::PDFDoc pdf;
         PDF::FlowToPDFStream stream(&pdf, nullptr, 1, false);
