@@ -1,30 +1,30 @@
-// Markdown to PDF: headings in heading styles of the document's own, a list, paragraphs.
+// Markdown to PDF: headings in styles of the document's own, a list, and "Page N of M" footers.
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
-#include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
 #include "PDF/Layout/FlowToPDFStream.h"
 #include "PDF/PDFDoc.h"
 #include "Setup/Start.h"
 using namespace qel;
 using namespace qel::Layout;
 const char* kMarkdown = "# Shopping\n\nWhat the week needs.\n\n## Fruit\n\n- Apples\n- Pears";
+void Insert(SimpleFlowDocument& doc, DocumentSection& to, const char* markdown) {
+    auto* p = to.InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), {});
+    const int kind = int(Template::MarkupKind::kMarkdown);
+    Template::InsertMarkup(markdown, kind, doc, {&to, p, p->AddTextRun(StringRef())}, nullptr);
+}
 int main(int, char** argv) {
     Setup::StartLibrary();
     {
-        SimpleFlowDocument doc;
-        // Markup headings take the document's styles: "#" and "##" take "Heading1" here.
+        SimpleFlowDocument doc;  // Markup headings take its styles: "#" and "##" take "Heading1".
         auto* heading = doc.GetStyleManager().GetOrAddNamedParagraphStyle("Heading1").Resolve();
         heading->SetFontSize(20);
-        heading->SetBold(true);
-        heading->SetOutlineLevel(1);
-        SimpleParagraph* paragraph = doc.AddParagraph();
-        SimpleTextRun* at = paragraph->AddTextRun(StringRef());
-        at->SetFlags(SimpleTemplateNode::kTemplateInserted);
-        Template::InsertMarkup(kMarkdown, int(Template::MarkupKind::kMarkdown), doc,
-                               {&doc.GetCurrentSection(), paragraph, at}, nullptr);
+        Insert(doc, doc.GetCurrentSection(), kMarkdown);
+        for (int page : {kEvenPagesSlot, kOddPagesSlot})  // The first page takes the odd one.
+            Insert(doc, *doc.GetCurrentSection().GetOrAddHeaderFooter(kSectionFooter, page),
+                   "Page {{PageNumber}} of {{NumberOfPages}}");
         PDF::PDFDoc pdf;
         PDF::FlowToPDFStream stream(&pdf, nullptr, 1, false);
         stream.AttachDocumentWriter();

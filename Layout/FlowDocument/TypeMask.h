@@ -46,6 +46,7 @@ constexpr std::uint64_t kMutableTable = Of(35);
 constexpr std::uint64_t kMutableMetaNode = Of(36);
 constexpr std::uint64_t kReference = Of(37);
 constexpr std::uint64_t kSimpleSignal = Of(38);
+constexpr std::uint64_t kField = Of(39);
 constexpr std::uint64_t kFlexibleSpace = Of(45);
 constexpr std::uint64_t kMutableTableCellWithFloats = Of(49);
 constexpr std::uint64_t kMutableReference = Of(54);
@@ -72,6 +73,7 @@ constexpr std::uint64_t kSimpleReference =
 constexpr std::uint64_t kSimpleImage = kConstElement | kContentElement | kSimple | kImage;
 constexpr std::uint64_t kSimpleTextRun =
     kConstElement | kContentElement | kSimple | kTextStyledElement | kTextRun;
+constexpr std::uint64_t kSimpleField = kSimpleTextRun | kField;
 constexpr std::uint64_t kSimpleSignal = kConstElement | kContentElement | TypeBit::kSimpleSignal;
 constexpr std::uint64_t kNullElement = TypeBit::kNullElement;
 constexpr std::uint64_t kMutableBox = kConstElement | kMutableElement | TypeBit::kMutableBox;

@@ -5,6 +5,7 @@
 
 #include "Layout/FlowDocument/Model/NumberLabels.h"
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 
 namespace qel {
@@ -20,21 +21,21 @@ std::string HeadingNumber(const PaginationContext& context, std::int32_t level) 
     return found != context.m_heading_numbers.end() ? found->second : std::string();
 }
 
-std::string OwnTextOrN(const FieldElement& field) {
-    return field.m_text.empty() ? std::string("N") : field.m_text;
+std::string OwnTextOrN(const SimpleField& field) {
+    return field.GetText().IsEmpty() ? std::string("N") : field.GetText().ToString();
 }
 
 // The page count in the field's format or the section's; a count of 0 gives none.
-std::optional<std::string> FormatCount(const FieldElement& field, const PaginationContext& context,
+std::optional<std::string> FormatCount(const SimpleField& field, const PaginationContext& context,
                                        std::int32_t count) {
     if (count == 0) {
         return std::nullopt;
     }
-    return FormatPageNumber(field.m_format, count,
+    return FormatPageNumber(field.GetFormat(), count,
                             context.m_section_description.GetPageNumberFormat());
 }
 
-std::string PageNumberText(const FieldElement& field, PaginationContext& context) {
+std::string PageNumberText(const SimpleField& field, PaginationContext& context) {
     std::string prefix;
     const std::int32_t level = context.m_section_description.GetChapterStyle();
     if (level >= 0) {
@@ -44,26 +45,26 @@ std::string PageNumberText(const FieldElement& field, PaginationContext& context
             prefix = number + "-";
         }
     }
-    return prefix + FormatPageNumber(field.m_format, context.m_page_number,
+    return prefix + FormatPageNumber(field.GetFormat(), context.m_page_number,
                                      context.m_section_description.GetPageNumberFormat());
 }
 
-std::string ReferenceText(const FieldElement& field, PaginationContext& context) {
+std::string ReferenceText(const SimpleField& field, PaginationContext& context) {
+    const std::string text = field.GetText().ToString();
     std::int32_t number = 0;
-    if (!field.m_text.empty()) {
-        const char* begin = field.m_text.data() + 1;
-        std::from_chars(begin, field.m_text.data() + field.m_text.size(), number);
+    if (!text.empty()) {
+        std::from_chars(text.data() + 1, text.data() + text.size(), number);
     }
     const auto known = context.m_known_references.find(number);
     if (known != context.m_known_references.end()) {
         return known->second.second;
     }
-    context.m_shown_references[number] = field.m_text;
-    return field.m_text;
+    context.m_shown_references[number] = text;
+    return text;
 }
 
-std::string StyleReferenceText(const FieldElement& field, PaginationContext& context) {
-    const std::string& text = field.m_text;
+std::string StyleReferenceText(const SimpleField& field, PaginationContext& context) {
+    const std::string text = field.GetText().ToString();
     const std::size_t split = text.find(kFormFeed);
     const std::string name = text.substr(0, split);
     const std::string rest = split == std::string::npos ? std::string() : text.substr(split + 1);
@@ -84,13 +85,13 @@ std::string StyleReferenceText(const FieldElement& field, PaginationContext& con
 
 }  // namespace
 
-std::string FieldText(const FieldElement& field, PaginationContext& context) {
-    switch (field.m_kind) {
-        case 1:
+std::string FieldText(const SimpleField& field, PaginationContext& context) {
+    switch (field.GetKind()) {
+        case FieldKind::kPageNumber:
             return PageNumberText(field, context);
-        case 2:
-            return FormatPageNumber(field.m_format, context.m_page_counter, 1);
-        case 3: {
+        case FieldKind::kPageCounter:
+            return FormatPageNumber(field.GetFormat(), context.m_page_counter, 1);
+        case FieldKind::kPageCount: {
             std::optional<std::string> count =
                 FormatCount(field, context, context.m_total_page_count);
             if (!count) {
@@ -99,24 +100,25 @@ std::string FieldText(const FieldElement& field, PaginationContext& context) {
             }
             return count ? *count : OwnTextOrN(field);
         }
-        case 4: {
+        case FieldKind::kSecondPageCount: {
             const std::optional<std::string> count =
                 FormatCount(field, context, context.m_second_page_count);
             return count ? *count : OwnTextOrN(field);
         }
-        case 5:
+        case FieldKind::kNumberedReference:
             return ReferenceText(field, context);
-        case 6: {
+        case FieldKind::kResolved: {
             std::string resolved;
-            if (field.m_resolver != nullptr && field.m_resolver->ResolveText(resolved)) {
+            const iFieldResolver* resolver = field.GetResolver();
+            if (resolver != nullptr && resolver->ResolveText(resolved)) {
                 return resolved;
             }
-            return field.m_text;
+            return field.GetText().ToString();
         }
-        case 9:
+        case FieldKind::kStyleReference:
             return StyleReferenceText(field, context);
         default:
-            return field.m_text;
+            return field.GetText().ToString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "Layout/FlowDocument/Blocks/Private/FieldText.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Lines/Private/LineMetrics.h"
@@ -20,6 +21,7 @@
 #include "Layout/FlowDocument/Model/ContentNode.h"
 #include "Layout/FlowDocument/Model/Private/TrackedRunStyle.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Model/TrackedChanges.h"
@@ -926,7 +928,8 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         }
         end = run->NextElement();
         const SimpleTextRun* next = end != nullptr ? end->AsConst<SimpleTextRun>() : nullptr;
-        if (next == nullptr) {
+        // A field's text is its own on each page: it never joins the text before it.
+        if (next == nullptr || next->AsConst<SimpleField>() != nullptr) {
             break;
         }
         const StyleHandle next_handle = TrackedRunStyle(*next);
@@ -945,6 +948,29 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
     const std::int32_t text_class = style->GetTextClass();
     return SplitText({buffer, buffer->GetText(), context, end, *style, GetParent()->GetStyle(),
                       previous, 0, text_class < kFirstMathClass || text_class > kLastMathClass});
+}
+
+iMutableElement* SimpleField::MakeLayoutElements(iMutableElement* previous,
+                                                 PlacementContext& context) {
+    const iTextStyle* style = GetTextStyle();
+    if (style == nullptr || GetParent() == nullptr) {
+        return nullptr;
+    }
+    if (IsHiddenIn(*this, context)) {
+        return NullElement::Make(context, previous, Next());
+    }
+    const SharedText buffer = MakeSharedTextBuffer(StringRef());
+    buffer->m_display_style = TrackedRunStyle(*this);
+    if (const iTextStyle* shown = buffer->m_display_style.ResolveText()) {
+        style = shown;
+    }
+    // The text is made now, as the page that shows it is laid out.
+    const std::string shown = FieldText(*this, context.GetPaginationContext());
+    FlexStringStream<256> caps;
+    const StringRef piece = ApplyAllCaps(shown, caps, *style, GetResourceProvider().GetDocument());
+    buffer->m_text.Append(piece.Data(), piece.Data() + piece.Length());
+    return SplitText({buffer, buffer->GetText(), context, Next(), *style, GetParent()->GetStyle(),
+                      previous, 0, true});
 }
 
 iMutableElement* SimpleHyperLinkTextRun::MakeLayoutElements(iMutableElement* previous,

@@ -1,10 +1,16 @@
 #include "Layout/FlowDocument/Lines/Private/RunMeasurement.h"
 
+#include <string>
+
 #include "FontSupport/FreeTypeFace.h"
+#include "Layout/FlowDocument/Blocks/Private/FieldText.h"
 #include "Layout/FlowDocument/Blocks/Private/MutableFloatingBox.h"
+#include "Layout/FlowDocument/Blocks/Private/MutableReference.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Styles/TextStyle.h"
@@ -73,7 +79,29 @@ struct ContinuationSource {
     const iTextStyle* m_style = nullptr;
 };
 
-ContinuationSource SourceOf(const iConstElement& element, const iTextStyle& default_style) {
+// The field that a reference shows first, when it begins with one.
+const SimpleField* FieldOfReference(const iConstElement& element) {
+    const iReference* reference = element.AsConst<iReference>();
+    if (const MutableReference* mutable_reference = element.AsConst<MutableReference>()) {
+        reference = &mutable_reference->GetNode();
+    }
+    const iConstElement* first = reference != nullptr ? reference->FirstChild() : nullptr;
+    return first != nullptr ? first->AsConst<SimpleField>() : nullptr;
+}
+
+// The text of a field, and of a reference that begins with one, is the field's text on this page,
+// made into `storage`.
+ContinuationSource SourceOf(const iConstElement& element, const iTextStyle& default_style,
+                            PaginationContext& context, std::string& storage) {
+    const SimpleField* field = element.AsConst<SimpleField>();
+    if (field == nullptr) {
+        field = FieldOfReference(element);
+    }
+    if (field != nullptr) {
+        storage = FieldText(*field, context);
+        const iTextStyle* style = field->GetTextStyle();
+        return {storage, style != nullptr ? style : &default_style};
+    }
     if (const iTextRun* run = element.AsConst<iTextRun>()) {
         const iTextStyle* style = run->GetTextStyle();
         return {run->GetText(), style != nullptr ? style : &default_style};
@@ -157,7 +185,8 @@ std::int32_t MeasureWordContinuation(PaginationContext& context, MutableTextRun&
         if (ContinuationLimit(context, run, total) < total) {
             break;
         }
-        const ContinuationSource source = SourceOf(*element, default_style);
+        std::string field_text;
+        const ContinuationSource source = SourceOf(*element, default_style, context, field_text);
         const std::uint32_t length =
             ContinuingWordLength(previous, source.m_text, dashes_join, break_found);
         if (length == 0) {

@@ -7,6 +7,7 @@
 #include "Layout/FlowDocument/Model/Private/SimpleImage.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFixedContentElement.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
@@ -753,6 +754,11 @@ SimpleHyperLinkTextRun* iContentNode::InsertHyperLinkTextRun(StringRef text,
                                                              StringRef link,
                                                              ChildPosition position) {
     return InnermostContentNode().Create<SimpleHyperLinkTextRun>(position, style, text, link);
+}
+
+SimpleField* iContentNode::InsertField(std::int32_t kind, StringRef text, const StyleHandle& style,
+                                       ChildPosition position) {
+    return InnermostContentNode().Create<SimpleField>(position, style, kind, text);
 }
 
 SimpleParagraph* iContentNode::InsertParagraph(const StyleHandle& style, ChildPosition position) {

@@ -28,6 +28,7 @@ class SimpleParagraph;
 class SimpleReference;
 class SimpleTextRun;
 class SimpleHyperLinkTextRun;
+class SimpleField;
 
 // The record that ties an element to an entry of the output's structure tree: read back under
 // 122 "Id" (a number truncated toward zero, 0 for another tag) and 123 "Alias" (a string, empty
@@ -257,6 +258,9 @@ public:
     SimpleTextRun* InsertTextRun(StringRef text, const StyleHandle& style, ChildPosition position);
     SimpleHyperLinkTextRun* InsertHyperLinkTextRun(StringRef text, const StyleHandle& style,
                                                    StringRef link, ChildPosition position);
+    // A field of the kind (FieldKind) with its own text.
+    SimpleField* InsertField(std::int32_t kind, StringRef text, const StyleHandle& style,
+                             ChildPosition position);
     // A paragraph with the given style handle and an id from the document.
     SimpleParagraph* InsertParagraph(const StyleHandle& style, ChildPosition position);
 

@@ -5,6 +5,7 @@
 #include "Layout/FlowDocument/Model/Lists.h"
 #include "Layout/FlowDocument/Model/Private/ListNumbering.h"
 #include "Layout/FlowDocument/Model/ResourceProvider.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
@@ -109,6 +110,12 @@ SimpleTextRun* SimpleParagraph::AddTextRunLike(const iTextRun& source) {
 
 SimpleTextRun* SimpleParagraph::AddEmptyRun() {
     return InsertTextRun(StringRef(), MakeTextStyleHandle(), ChildPosition::AtEnd());
+}
+
+SimpleField* SimpleParagraph::AddField(std::int32_t kind) {
+    const StringRef text =
+        kind == FieldKind::kPageCount ? StringRef(kPageCountSignal) : StringRef();
+    return InsertField(kind, text, MakeTextStyleHandle(), ChildPosition::AtEnd());
 }
 
 SimpleParagraph* SimpleParagraph::AddParagraph() {

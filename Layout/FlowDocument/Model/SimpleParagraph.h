@@ -10,6 +10,7 @@
 namespace qel {
 namespace Layout {
 
+class SimpleField;
 class SimpleList;
 class SimpleListItemInfo;
 class SimpleSignal;
@@ -45,6 +46,10 @@ public:
     SimpleTextRun* AddTextRunLike(const iTextRun& source);
     // Appends a run without text whose style is based on the paragraph's.
     SimpleTextRun* AddEmptyRun();
+    // Appends a field of the kind (FieldKind) whose style is based on the paragraph's; a page
+    // count field gets the own text kPageCountSignal, which the output fills in when the layout
+    // does not know the count, any other kind none.
+    SimpleField* AddField(std::int32_t kind);
     // Appends a child paragraph with a copy of this paragraph's style.
     SimpleParagraph* AddParagraph();
     // A signal of the kind (no style, flags 0) at the position.

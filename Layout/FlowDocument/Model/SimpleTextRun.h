@@ -71,7 +71,8 @@ public:
     // The layout-time runs of this run and of the following runs merged into it (linked after
     // `previous`, running on into the run where the merge stopped): runs join while they are
     // empty or skipped, or while their text keeps the merged text below 511 bytes (below the
-    // buffer's capacity less one) and their style, locale and link target are this run's.
+    // buffer's capacity less one) and their style, locale and link target are this run's; a
+    // field (SimpleField) never joins.
     // Skipped runs, and runs whose tracked insertion or deletion the tracked-change view hides,
     // give no text; text of a style with AllCaps is upper-cased. None without a
     // text style or a parent.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/Model/ListStyle.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
@@ -106,6 +108,11 @@ StyleHandle RegisterTextStyle(SimpleParagraph& paragraph, const Layout::iTextSty
     return handle;
 }
 
+// The bytes of `text` from `begin` to `end`.
+StringRef Piece(std::string_view text, std::size_t begin, std::size_t end) {
+    return StringRef(text.data() + begin, static_cast<std::uint32_t>(end - begin));
+}
+
 }  // namespace
 
 HTMLToLayout::HTMLToLayout(Layout::SimpleFlowDocument& document, const InsertionPath& path,
@@ -142,6 +149,67 @@ void HTMLToLayout::SeparateInsertionRun() {
 }
 
 void HTMLToLayout::AppendText(StringRef text) {
+    struct FieldName {
+        std::string_view m_name;
+        std::int32_t m_kind;
+        const char* m_own_text;
+    };
+    static constexpr FieldName kFieldNames[] = {
+        {"{{PageNumber}}", Layout::FieldKind::kPageNumber, ""},
+        {"{{NumberOfPages}}", Layout::FieldKind::kPageCount, Layout::kPageCountSignal},
+    };
+    constexpr std::size_t kNames = std::size(kFieldNames);
+    const std::string_view all(text.DataOrEmpty(), text.Length());
+    // The next place of each name at or after the text not yet appended: each search goes on
+    // from where the last one of its name stopped, so that the text is read once per name.
+    std::size_t next[kNames];
+    for (std::size_t i = 0; i < kNames; ++i) {
+        next[i] = all.find(kFieldNames[i].m_name);
+    }
+    std::size_t done = 0;
+    while (true) {
+        std::size_t first = 0;
+        for (std::size_t i = 1; i < kNames; ++i) {
+            if (next[i] < next[first]) {
+                first = i;
+            }
+        }
+        const std::size_t at = next[first];
+        if (at == std::string_view::npos) {
+            // Text without a field name, also an empty one, goes in as it is.
+            if (done < all.size() || text.IsEmpty()) {
+                AppendPlainText(Piece(all, done, all.size()));
+            }
+            return;
+        }
+        if (at > done) {
+            AppendPlainText(Piece(all, done, at));
+        }
+        AppendField(kFieldNames[first].m_kind, kFieldNames[first].m_own_text);
+        done = at + kFieldNames[first].m_name.size();
+        for (std::size_t i = 0; i < kNames; ++i) {
+            if (next[i] != std::string_view::npos && next[i] < done) {
+                next[i] = all.find(kFieldNames[i].m_name, done);
+            }
+        }
+    }
+}
+
+void HTMLToLayout::AppendField(std::int32_t kind, StringRef text) {
+    SeparateInsertionRun();
+    SimpleParagraph* paragraph = CurrentParagraph();
+    const StyleHandle handle = RegisterTextStyle(*paragraph, m_text_style);
+    iContentElement* field =
+        paragraph->InsertField(kind, text, handle, Layout::ChildPosition::After(CurrentRun()));
+    field->SetFlags(SimpleTemplateNode::kTemplateInserted);
+    iContentElement* after =
+        paragraph->InsertTextRun(StringRef(), handle, Layout::ChildPosition::After(field));
+    after->SetFlags(SimpleTemplateNode::kTemplateInserted);
+    m_stack.back() = after;
+    m_offset = 0;
+}
+
+void HTMLToLayout::AppendPlainText(StringRef text) {
     iContentElement* current = CurrentRun();
     iTextRun* run = current->As<iTextRun>();
     const Layout::iTextStyle* run_style = current->GetTextStyle();
@@ -207,8 +275,10 @@ SimpleParagraph* HTMLToLayout::OpenParagraph() {
         if (made == nullptr) {
             Layout::RaiseLayoutAssert("new_paragraph", 205, kFile, "OpenParagraph");
         }
+        // Text goes into a run of its own: a field that moved first never takes it.
         iContentElement* first = made->FirstChild();
-        if (first == nullptr || first->As<iTextStyledElement>() == nullptr) {
+        if (first == nullptr || first->As<iTextStyledElement>() == nullptr ||
+            first->As<Layout::SimpleField>() != nullptr) {
             run->CloneInto(*made, 1, Layout::ChildPosition::AtIndex(0))
                 ->SetFlags(SimpleTemplateNode::kTemplateInserted);
         }

@@ -51,6 +51,8 @@ public:
                  Layout::RunInfoSink* sink);
     ~HTMLToLayout() override;
 
+    // Appends text at the insertion point; the field names in it, "{{PageNumber}}" and
+    // "{{NumberOfPages}}", become a page number field and a page count field.
     void AppendText(StringRef text);
     void AppendLinkText(StringRef text, StringRef url);
     void BeginParagraph(const Layout::StyleHandle& style);
@@ -91,6 +93,11 @@ private:
     Layout::iContentElement* CurrentRun() const { return m_stack.back(); }
     Layout::SimpleParagraph* CurrentParagraph() const;
     void SeparateInsertionRun();
+    // Text without field names at the insertion point.
+    void AppendPlainText(StringRef text);
+    // A field of the kind with its own text at the insertion point, followed by an empty run
+    // that takes the insertion point.
+    void AppendField(std::int32_t kind, StringRef text);
     // The stack below the new paragraph down to its first text-styled leaf.
     void LoadFrom(Layout::iContentElement* paragraph);
     // The own style of the nearest entry that has one, else the base paragraph style.

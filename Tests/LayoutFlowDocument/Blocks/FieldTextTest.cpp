@@ -8,6 +8,9 @@
 
 #include "Layout/FlowDocument/Blocks/Private/FieldText.h"
 #include "Layout/FlowDocument/Lines/Private/RunMeasurement.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
 
@@ -15,19 +18,20 @@ namespace qel {
 namespace Layout {
 namespace {
 
-FieldElement Field(std::int32_t kind, std::string text = std::string(), std::uint8_t format = 0) {
-    FieldElement field;
-    field.m_kind = kind;
-    field.m_text = std::move(text);
-    field.m_format = format;
-    return field;
-}
-
 class FieldTextTest : public ::testing::Test {
 protected:
     PaginationContext& Context() { return m_setup.m_pagination; }
 
+    // A field of the kind with its own text and format, in a paragraph of the document.
+    SimpleField& Field(std::int32_t kind, StringRef text = StringRef(), std::uint8_t format = 0) {
+        SimpleField* field = m_paragraph->InsertField(
+            kind, text, m_paragraph->MakeTextStyleHandle(), ChildPosition::AtEnd());
+        field->SetFormat(format);
+        return *field;
+    }
+
     TestFixtures::PlacementSetUp m_setup;
+    SimpleParagraph* m_paragraph = m_setup.m_document.AddParagraph();
 };
 
 TEST_F(FieldTextTest, APageNumberFollowsTheChaptersHeadingNumber) {
@@ -99,13 +103,13 @@ private:
 };
 
 TEST_F(FieldTextTest, AResolvedFieldShowsItsResolversTextWhenThereIsOne) {
-    FieldElement field = Field(6, "own");
+    SimpleField& field = Field(6, "own");
     EXPECT_EQ(FieldText(field, Context()), "own");
     const FixedResolver silent(nullptr);
-    field.m_resolver = &silent;
+    field.SetResolver(&silent);
     EXPECT_EQ(FieldText(field, Context()), "own");
     const FixedResolver resolving("resolved");
-    field.m_resolver = &resolving;
+    field.SetResolver(&resolving);
     EXPECT_EQ(FieldText(field, Context()), "resolved");
 }
 

@@ -13,6 +13,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "Layout/FlowDocument/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
@@ -385,6 +386,42 @@ TEST_F(TextRunPlacement, EmptyRunsJoinTheMergeAndLinksKeepTheirTargets) {
     EXPECT_EQ(run->Next(), other);
     auto* after = other->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
     EXPECT_EQ(after->Next(), plain);
+}
+
+TEST_F(TextRunPlacement, AFieldShowsItsTextOfThePageAndJoinsNoRunAroundIt) {
+    SimpleParagraph* p = m_document.AddParagraph();
+    const StyleHandle style = p->MakeTextStyleHandle();
+    SimpleTextRun* before = p->InsertTextRun("Page ", style, ChildPosition::AtEnd());
+    SimpleField* number = p->InsertField(FieldKind::kPageNumber, "", style, ChildPosition::AtEnd());
+    SimpleTextRun* middle = p->InsertTextRun(" of ", style, ChildPosition::AtEnd());
+    SimpleField* count =
+        p->InsertField(FieldKind::kPageCount, kPageCountSignal, style, ChildPosition::AtEnd());
+
+    auto* run = before->MakeLayoutElements(nullptr, *m_context)->As<MutableTextRun>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(Text(*run), "Page ");
+    EXPECT_EQ(run->Next(), number);
+    // Each page that lays the field out shows its own number.
+    for (const std::int32_t page : {2, 3}) {
+        m_pagination->m_page_number = page;
+        auto* shown = number->AsMutable(nullptr, m_context.get())->As<MutableTextRun>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(Text(*shown), std::to_string(page));
+        EXPECT_EQ(shown->Next(), middle);
+    }
+    // A count the layout does not know yet shows the output's signal; a known one its number.
+    auto* unknown = count->AsMutable(nullptr, m_context.get())->As<MutableTextRun>();
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(Text(*unknown), kPageCountSignal);
+    m_pagination->m_total_page_count = 12;
+    EXPECT_EQ(Text(*count->AsMutable(nullptr, m_context.get())->As<MutableTextRun>()), "12");
+    // An empty text leaves no run between the field's neighbours.
+    SimpleField* empty = p->InsertField(7, "", style, ChildPosition::AtEnd());
+    SimpleTextRun* last = p->InsertTextRun("!", style, ChildPosition::AtEnd());
+    iMutableElement* nothing = empty->AsMutable(nullptr, m_context.get());
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->As<MutableTextRun>(), nullptr);
+    EXPECT_EQ(nothing->Next(), last);
 }
 
 TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {

@@ -13,8 +13,11 @@
 #include "Layout/FlowDocument/Lines/Private/RunMeasurement.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/SimpleBox.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
+#include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleReference.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
@@ -219,6 +222,31 @@ TEST_F(WordContinuationMeasure, AnOpenHyphenationZoneWidensTheLimitInLayoutMode1
     EXPECT_EQ(ContinuationLimit(*m_pagination, run, 3000), 1200);
     run.SetHyphenationRecord(std::nullopt);
     EXPECT_EQ(ContinuationLimit(*m_pagination, run, 3000), 1000);
+}
+
+TEST_F(WordContinuationMeasure, AFieldAndAReferenceThatShowsOneGoOnWithTheTextOfThePage) {
+    m_pagination->m_page_number = 12;
+    for (const bool referenced : {false, true}) {
+        SCOPED_TRACE(referenced ? "reference" : "field");
+        SimpleParagraph* p = m_document.AddParagraph();
+        const StyleHandle style = p->MakeTextStyleHandle();
+        style.Resolve()->SetFontFace("Fake Face");
+        style.Resolve()->SetFontSize(20);
+        iContentNode* holder = p;
+        if (referenced) {
+            holder = p->AddReference(2, ChildPosition::AtEnd());
+        }
+        holder->InsertField(FieldKind::kPageNumber, "", style, ChildPosition::AtEnd());
+        p->InsertTextRun(" on", style, ChildPosition::AtEnd());
+        MutableTextRun& run = Run("p", m_small);
+        run.SetSibling(p->FirstChild());
+        bool found = false;
+        // "12" in the field's 20 pt: two glyphs of 400 units, up to the space after it.
+        EXPECT_EQ(Measure(run, found), 800);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(run.GetContinuationText().ToString(), "p12");
+        EXPECT_EQ(Fonts().GetCurrentStyle().GetFontSize(), 12);
+    }
 }
 
 TEST_F(WordContinuationMeasure, ARunWhoseWordGoesOnPastTheLineWaitsForTheNextLine) {

@@ -5,6 +5,7 @@
 #include "Common/BinaryKeyValueSerializer.h"
 #include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
+#include "Layout/FlowDocument/Model/SimpleField.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleSignal.h"
@@ -126,6 +127,25 @@ TEST(TextRun, HyperlinksWriteTheirTargetAndCopyAsPlainRuns) {
     EXPECT_EQ(link->GetLinkTarget(), StringRef("https://example.org"));
     EXPECT_TRUE(
         link->CloneInto(*p, 1, ChildPosition::AtEnd())->As<SimpleTextRun>()->GetText().IsEmpty());
+}
+
+TEST(TextRun, AFieldCopiesAsAFieldAndItsEmptyCopyIsAPlainRun) {
+    SimpleFlowDocument doc;
+    SimpleParagraph* p = doc.AddParagraph();
+    SimpleField* count = p->AddField(FieldKind::kPageCount);
+    EXPECT_EQ(count->GetText(), StringRef(kPageCountSignal));
+    EXPECT_TRUE(p->AddField(FieldKind::kPageNumber)->GetText().IsEmpty());
+    count->SetFormat(3);
+    const SimpleField* copy = count->CloneInto(*p, 0, ChildPosition::AtEnd())->As<SimpleField>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetKind(), FieldKind::kPageCount);
+    EXPECT_EQ(copy->GetFormat(), 3);
+    EXPECT_EQ(copy->GetText(), StringRef(kPageCountSignal));
+    // The empty copy is where text is inserted: a run, not a second field.
+    iContentElement* empty = count->CloneInto(*p, 1, ChildPosition::AtEnd());
+    ASSERT_NE(empty->As<SimpleTextRun>(), nullptr);
+    EXPECT_EQ(empty->As<SimpleField>(), nullptr);
+    EXPECT_TRUE(empty->As<SimpleTextRun>()->GetText().IsEmpty());
 }
 
 TEST(TextRun, RunsFollowTheirParagraphsStyleUntilTheySetTheirOwn) {

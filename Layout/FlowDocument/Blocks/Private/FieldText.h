@@ -3,7 +3,6 @@
 // latest text of a paragraph style.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,26 +12,7 @@ namespace qel {
 namespace Layout {
 
 class PaginationContext;
-
-// Resolves the text of a field of kind 6.
-class iFieldResolver {
-public:
-    virtual ~iFieldResolver() = default;
-    // Whether it supplies a text, written into `text`.
-    virtual bool ResolveText(std::string& text) const = 0;
-};
-
-// What the text of a field element is made from. Kinds: 1 page number, 2 the page-numbering
-// record's number, 3 the total page count, 4 the second page count, 5 a numbered reference, 6 a
-// resolved text, 9 a style reference.
-struct FieldElement {
-    std::int32_t m_kind = 0;
-    // A number-format code of the list-number formatter; 0 for none.
-    std::uint8_t m_format = 0;
-    std::string m_text;
-    // None when the field has none; it must outlive the field.
-    const iFieldResolver* m_resolver = nullptr;
-};
+class SimpleField;
 
 // The text of the field on the context's current page, by its kind: 1 the page number in the
 // field's format or the section's, after the heading number of the section's chapter level and
@@ -46,7 +26,7 @@ struct FieldElement {
 // name from its ninth byte on (marking the heading fields used); a rest whose part after its
 // form feed begins with backslash and "n" gives the heading number of the chapter level (1 when
 // none is set), else the latest text of the style, or the rest; any other kind its own text.
-std::string FieldText(const FieldElement& field, PaginationContext& context);
+std::string FieldText(const SimpleField& field, PaginationContext& context);
 
 // The latest text of paragraph style `name`: on the current page when there is one, else before
 // it; none for a style never met.
