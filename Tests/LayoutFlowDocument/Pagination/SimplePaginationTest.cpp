@@ -317,9 +317,16 @@ TEST_F(PaginationTest, RewindFallsBackToTheNearestStoredPage) {
     m_pagination->DropStateAfterPage(2);
     EXPECT_EQ(2, m_pagination->RewindToPage(3));
     EXPECT_EQ(2, m_pagination->LastCachedPage());
-    // The destruction of a pagination that is not done leaves the document open.
-    m_pagination.reset();
+    // The destruction of a pagination that is not done still ends the document, once.
     EXPECT_EQ(0, Count("EndDocument"));
+    m_pagination.reset();
+    EXPECT_EQ(1, Count("EndDocument"));
+}
+
+TEST_F(PaginationTest, APaginationThatNeverStartedEndsNoDocument) {
+    MakeDocument(2);
+    m_pagination.reset();
+    EXPECT_TRUE(m_output.GetCalls().empty());
 }
 
 TEST_F(PaginationTest, ADocumentWithoutASectionBeginsAndEndsWithoutAPage) {
