@@ -106,6 +106,7 @@ void SimplePagination::Restart() {
     m_body = nullptr;
     m_start_pending.store(true);
     m_document_open.store(true);
+    m_page_open = false;
     m_context.ResetForRestart();
 }
 
