@@ -275,8 +275,12 @@ TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
     EXPECT_NEAR(36, tops[1], 0.5);
 }
 
-TEST_F(FlowDocumentToPDFTest, EachPagesHeaderSitsUnderItsOwnHeaderElement) {
+TEST_F(FlowDocumentToPDFTest, EachPagesHeaderAndFooterSitUnderTheirOwnElements) {
     AddRunningHead();
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetFooterMargin(12);
+    for (const std::int32_t page : {1, 2, 3}) {
+        Paragraph(*m_document.GetCurrentSection().GetOrAddHeaderFooter(2, page), "Running foot");
+    }
     for (int i = 1; i <= 40; ++i) {
         Paragraph("Line " + std::to_string(i) + " of the body.");
     }
@@ -286,35 +290,35 @@ TEST_F(FlowDocumentToPDFTest, EachPagesHeaderSitsUnderItsOwnHeaderElement) {
                                 .string();
     m_doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0,
                nullptr);
-    // qpdf reads the structure tree: for each "Header" element below "Document", the number of
-    // its page and the types of its kids.
+    // qpdf reads the structure tree: for each "Header" and "Footer" element below "Document",
+    // its type, the number of its page and the types of its kids.
     const std::string script =
         "import json,sys\n"
         "d=json.load(sys.stdin); o=d['qpdf'][1]; pages=[p['object'] for p in d['pages']]\n"
         "v=lambda r: o['obj:'+r]['value']\n"
         "doc=[x['value'] for x in o.values() if isinstance(x.get('value'),dict)"
         " and x['value'].get('/S')=='/Document'][0]\n"
-        "print(' '.join(str(pages.index(v(k)['/Pg'])+1)+':'+','.join(v(c)['/S'] for c in "
-        "v(k)['/K']) for k in doc['/K'] if v(k).get('/S')=='/Header'))\n";
+        "print(' '.join(v(k)['/S'][1:]+str(pages.index(v(k)['/Pg'])+1)+':'+','.join(v(c)['/S']"
+        " for c in v(k)['/K']) for k in doc['/K'] if v(k).get('/S') in ('/Header','/Footer')))\n";
     const std::string py = pdf + ".py";
     std::ofstream(py) << script;
-    std::string headers;
+    std::string areas;
     EXPECT_EQ(0, Testing::RunCommand("qpdf --json --json-key=pages --json-key=qpdf " + pdf +
                                          " | " FONTTOOLS_PYTHON " " + py,
-                                     headers))
-        << headers;
+                                     areas))
+        << areas;
     std::filesystem::remove(pdf);
     std::filesystem::remove(py);
-    // One element a page, holding that page's header paragraph.
-    EXPECT_EQ("1:/P 2:/P\n", headers);
+    // One element of each a page, holding that page's paragraph, in the page's order.
+    EXPECT_EQ("Header1:/P Footer1:/P Header2:/P Footer2:/P\n", areas);
     const ExtractedText extracted = SaveCheckAndExtract();
-    std::vector<int> head_pages;
+    std::vector<int> area_pages;
     for (const Word& word : extracted.m_words) {
         if (word.m_text == "Running") {
-            head_pages.push_back(word.m_page);
+            area_pages.push_back(word.m_page);
         }
     }
-    EXPECT_EQ((std::vector<int>{1, 2}), head_pages) << extracted.m_text;
+    EXPECT_EQ((std::vector<int>{1, 1, 2, 2}), area_pages) << extracted.m_text;
 }
 
 TEST_F(FlowDocumentToPDFTest, APageBreakBeforeAParagraphStartsOneNewPage) {
