@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -272,6 +273,52 @@ TEST_F(FlowDocumentToPDFTest, EveryPageShowsItsHeaderAboveTheBodyAtTheMargins) {
     ASSERT_GE(tops.size(), 2u);
     EXPECT_NEAR(12, tops[0], 0.5);
     EXPECT_NEAR(36, tops[1], 0.5);
+}
+
+TEST_F(FlowDocumentToPDFTest, EachPagesHeaderAndFooterSitUnderTheirOwnElements) {
+    AddRunningHead();
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetFooterMargin(12);
+    for (const std::int32_t page : {1, 2, 3}) {
+        Paragraph(*m_document.GetCurrentSection().GetOrAddHeaderFooter(2, page), "Running foot");
+    }
+    for (int i = 1; i <= 40; ++i) {
+        Paragraph("Line " + std::to_string(i) + " of the body.");
+    }
+    ASSERT_EQ(2, Paginate());
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             ("flow-headers-" + std::to_string(getpid()) + ".pdf"))
+                                .string();
+    m_doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0,
+               nullptr);
+    // qpdf reads the structure tree: for each "Header" and "Footer" element below "Document",
+    // its type, the number of its page and the types of its kids.
+    const std::string script =
+        "import json,sys\n"
+        "d=json.load(sys.stdin); o=d['qpdf'][1]; pages=[p['object'] for p in d['pages']]\n"
+        "v=lambda r: o['obj:'+r]['value']\n"
+        "doc=[x['value'] for x in o.values() if isinstance(x.get('value'),dict)"
+        " and x['value'].get('/S')=='/Document'][0]\n"
+        "print(' '.join(v(k)['/S'][1:]+str(pages.index(v(k)['/Pg'])+1)+':'+','.join(v(c)['/S']"
+        " for c in v(k)['/K']) for k in doc['/K'] if v(k).get('/S') in ('/Header','/Footer')))\n";
+    const std::string py = pdf + ".py";
+    std::ofstream(py) << script;
+    std::string areas;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --json --json-key=pages --json-key=qpdf " + pdf +
+                                         " | " FONTTOOLS_PYTHON " " + py,
+                                     areas))
+        << areas;
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(py);
+    // One element of each a page, holding that page's paragraph, in the page's order.
+    EXPECT_EQ("Header1:/P Footer1:/P Header2:/P Footer2:/P\n", areas);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<int> area_pages;
+    for (const Word& word : extracted.m_words) {
+        if (word.m_text == "Running") {
+            area_pages.push_back(word.m_page);
+        }
+    }
+    EXPECT_EQ((std::vector<int>{1, 1, 2, 2}), area_pages) << extracted.m_text;
 }
 
 TEST_F(FlowDocumentToPDFTest, APageBreakBeforeAParagraphStartsOneNewPage) {
@@ -595,6 +642,75 @@ TEST_F(FlowDocumentToPDFTest, HebrewWordsStandRightToLeftInEitherParagraphDirect
     // Between the English words in the first line.
     EXPECT_NEAR(36, OnlyWord(extracted, "English").m_left, 0.01);
     EXPECT_GT(OnlyWord(extracted, "words").m_left, lines[0].first);
+}
+
+TEST_F(FlowDocumentToPDFTest, ARightToLeftRunOfALeftToRightParagraphIsOrderedRightToLeft) {
+    // After "Go " in a left-to-right paragraph, a run set right to left is ordered as text of its
+    // own direction: a number before a word goes to its right, and closing punctuation to the
+    // left, as a right-to-left reader writes them.
+    struct Case {
+        const char* m_run;
+        std::vector<std::string> m_words;
+    };
+    const Case cases[] = {
+        {"abc 123", {"Go", "abc", "123"}},
+        {"123 abc", {"Go", "abc", "123"}},
+        {"abc!", {"Go", "!abc"}},
+    };
+    for (const Case& c : cases) {
+        Layout::SimpleParagraph* paragraph = Paragraph("Go ");
+        const Layout::StyleHandle style = paragraph->MakeTextStyleHandle();
+        style.ResolveText()->SetRightToLeft(true);
+        paragraph->InsertTextRun(StringRef(c.m_run), style, Layout::ChildPosition::AtEnd());
+    }
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::vector<Word>> lines = ByLine(extracted.m_words);
+    ASSERT_EQ(std::size(cases), lines.size()) << extracted.m_text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> words;
+        for (const Word& word : lines[i]) {
+            words.push_back(word.m_text);
+            EXPECT_GE(word.m_left, 36 - 0.5) << word.m_text;
+        }
+        EXPECT_EQ(cases[i].m_words, words) << cases[i].m_run;
+        EXPECT_NEAR(36, lines[i].front().m_left, 0.5) << cases[i].m_run;
+    }
+}
+
+TEST_F(FlowDocumentToPDFTest, InLayoutMode2EachSectionGivesItsPagesItsOwnSize) {
+    // A portrait section, then a landscape one of a different size with narrow margins.
+    m_document.EnterLayoutMode2();
+    Paragraph("Portrait");
+    Layout::DocumentSection& second = m_document.AddSection();
+    Layout::iSectionDescription& wide =
+        m_document.GetPaginationDescription().SectionDescriptionFor(&second);
+    wide.SetPageSize(500, 250);
+    wide.SetMargins(20, 20, 20, 20);
+    Paragraph("Landscape words that run on past the width of the first page size");
+    ASSERT_EQ(2, Paginate());
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             ("flow-sizes-" + std::to_string(getpid()) + ".pdf"))
+                                .string();
+    m_doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0,
+               nullptr);
+    std::string info;
+    EXPECT_EQ(0, Testing::RunCommand("pdfinfo -f 1 -l 2 " + pdf, info)) << info;
+    std::filesystem::remove(pdf);
+    EXPECT_NE(std::string::npos, info.find("Page    1 size:  300 x 400 pts")) << info;
+    EXPECT_NE(std::string::npos, info.find("Page    2 size:  500 x 250 pts")) << info;
+    // Each section's text stands within its own page's margins.
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const Word portrait = OnlyWord(extracted, "Portrait");
+    EXPECT_EQ(1, portrait.m_page);
+    EXPECT_NEAR(36, portrait.m_left, 0.5);
+    EXPECT_NEAR(36, portrait.m_top, 12);
+    const Word landscape = OnlyWord(extracted, "Landscape");
+    EXPECT_EQ(2, landscape.m_page);
+    EXPECT_NEAR(20, landscape.m_left, 0.5);
+    EXPECT_NEAR(20, landscape.m_top, 12);
+    // One line of the wide page holds what the narrow one would break.
+    EXPECT_GT(OnlyWord(extracted, "size").m_right, 300);
 }
 
 // The footer's placement by compatibility level: below 15 its column starts half the body height

@@ -3,10 +3,13 @@
 // pdftotext.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Styles/Tab.h"
 #include "Layout/FlowDocument/Styles/TextStyle.h"
 #include "Tests/PDFLayout/FlowDocumentFixture.h"
 
@@ -72,6 +75,109 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlowJustifiedHyphenationTest,
                          [](const ::testing::TestParamInfo<HyphenationCase>& info) {
                              return std::string(info.param.m_name);
                          });
+
+TEST_F(FlowDocumentToPDFTest, ASoftHyphenAtTheLineEndShowsAHyphenAndTheRestGoesOn) {
+    // The long word may break only at its soft hyphens, which show nowhere else.
+    const std::string word = "Incom\u00ADprehen\u00ADsibil\u00ADities";
+    Paragraph("Words before the long " + word + " and after");
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::vector<Word>> lines = ByLine(extracted.m_words);
+    ASSERT_EQ(2u, lines.size()) << extracted.m_text;
+    // pdftotext parts words at the soft hyphens it reads: the long word is what follows "long"
+    // on the first line and what comes before "and" on the second.
+    std::string end;
+    for (std::size_t w = 4; w < lines[0].size(); ++w) {
+        end += lines[0][w].m_text;
+    }
+    std::string rest;
+    for (std::size_t w = 0; w < lines[1].size() && lines[1][w].m_text != "and"; ++w) {
+        rest += lines[1][w].m_text;
+    }
+    ASSERT_EQ("long", lines[0][3].m_text) << extracted.m_text;
+    ASSERT_FALSE(end.empty());
+    EXPECT_EQ('-', end.back()) << extracted.m_text;
+    EXPECT_EQ("Incomprehensibilities", end.substr(0, end.size() - 1) + rest) << extracted.m_text;
+    EXPECT_EQ(std::string::npos, rest.find('-')) << extracted.m_text;
+    EXPECT_LE(lines[0].back().m_right, 300 - 36 + 0.5) << extracted.m_text;
+    EXPECT_NEAR(36, lines[1].front().m_left, 0.5) << extracted.m_text;
+}
+
+TEST_F(FlowDocumentToPDFTest, ARightToLeftWordWiderThanTheLineIsBrokenOverLines) {
+    // Forty Hebrew letters in one word, wider than the line, in a right-to-left paragraph: the
+    // word is broken where the line ends, every piece within the margins, no letter lost.
+    std::string word;
+    for (int i = 0; i < 40; ++i) {
+        word += (i % 2 == 0) ? "\u05e9" : "\u05dc";
+    }
+    Paragraph(word)->GetStyle().SetDisplayRtl(true);
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    const std::vector<std::vector<Word>> lines = ByLine(extracted.m_words);
+    ASSERT_GE(lines.size(), 2u) << extracted.m_text;
+    std::size_t letters = 0;
+    for (const std::vector<Word>& line : lines) {
+        ASSERT_EQ(1u, line.size()) << extracted.m_text;
+        EXPECT_GE(line.front().m_left, 36 - 0.5) << extracted.m_text;
+        EXPECT_LE(line.front().m_right, 300 - 36 + 0.5) << extracted.m_text;
+        letters += line.front().m_text.size() / 2;
+    }
+    EXPECT_EQ(40u, letters) << extracted.m_text;
+    // A full line reaches the right margin it starts from.
+    EXPECT_NEAR(300 - 36, lines[0].front().m_right, 0.5) << extracted.m_text;
+}
+
+TEST_F(FlowDocumentToPDFTest, TheDotLeaderOfALinkedTabLiesInTheLink) {
+    // "a", a tab to a stop at 150 pt filled with dots, and "b", all one link.
+    Layout::SimpleParagraph* paragraph = Paragraph(StringRef());
+    Layout::Tab stop(150 * 40);
+    stop.SetFillString(".");
+    paragraph->GetStyle().SetTabStops({stop});
+    paragraph->InsertHyperLinkTextRun("a\tb", paragraph->MakeTextStyleHandle(),
+                                      "https://example.org/", Layout::ChildPosition::AtEnd());
+    ASSERT_EQ(1, Paginate());
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             ("flow-link-tab-" + std::to_string(getpid()) + ".pdf"))
+                                .string();
+    m_doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0,
+               nullptr);
+    std::string json;
+    EXPECT_EQ(0, Testing::RunCommand("qpdf --json --json-key=qpdf " + pdf, json));
+    std::filesystem::remove(pdf);
+    // The horizontal extents of the link rectangles qpdf reads.
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t at = json.find("\"/Rect\": ["); at != std::string::npos;
+         at = json.find("\"/Rect\": [", at + 1)) {
+        std::string numbers = json.substr(at + 10, json.find(']', at) - at - 10);
+        std::replace(numbers.begin(), numbers.end(), ',', ' ');
+        std::istringstream in(numbers);
+        double x1 = 0;
+        double y1 = 0;
+        double x2 = 0;
+        if (in >> x1 >> y1 >> x2) {
+            spans.emplace_back(std::min(x1, x2), std::max(x1, x2));
+        }
+    }
+    ASSERT_FALSE(spans.empty()) << json.substr(0, 2000);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ASSERT_FALSE(extracted.m_words.empty());
+    // The dots fill the tab's space up to the stop (36 + 150 pt), where "b" starts; the link
+    // covers "a", every dot (the last ends within a dot's width of the stop) and "b".
+    EXPECT_NE(std::string::npos, extracted.m_text.find("....")) << extracted.m_text;
+    const double stop_x = 36 + 150;
+    const double from = extracted.m_words.front().m_left + 1;
+    const double to = extracted.m_words.back().m_right - 2;
+    EXPECT_GT(to, stop_x);
+    for (double x = from; x <= to; x += 2) {
+        if (x > stop_x - 1.5 && x < stop_x) {
+            continue;
+        }
+        const bool linked = std::any_of(spans.begin(), spans.end(), [x](const auto& span) {
+            return span.first <= x && x <= span.second;
+        });
+        EXPECT_TRUE(linked) << x << "\n" << extracted.m_text;
+    }
+}
 
 // Words and one-space runs after one another, in three kinds: each space a run of its own after
 // a plain word, after a link, or after a bold word.

@@ -26,6 +26,7 @@ namespace Layout {
 namespace {
 
 constexpr const char* kAlgorithmsFile = "Layout/FlowDocument/impl/PaginationAlgorithms";
+constexpr const char* kBoxFile = "Layout/FlowDocument/impl/SimpleBox";
 constexpr std::uint32_t kStopBit = 0x80000;
 constexpr std::uint32_t kMaxDepth = 256;
 constexpr std::uint16_t kRefuseBoth = 0x0101;
@@ -100,8 +101,8 @@ public:
     bool SavesChildren(const PlacementState& state) const override {
         return state.m_save_axis[0] || state.m_save_axis[1];
     }
-    void SaveChildBox(ResultBox& child, std::int32_t) override {
-        m_box.m_saved_child.CopyFrom(child);
+    void SaveChildBox(ResultBox& child, std::int32_t index) override {
+        m_box.SaveChildBox(child, index);
     }
     bool ReleasesForceFirst(std::uint8_t) const override { return true; }
 
@@ -110,6 +111,13 @@ private:
 };
 
 }  // namespace
+
+void MutableBox::SaveChildBox(ResultBox& child, std::int32_t index) {
+    if (index != 0) {
+        RaiseLayoutAssert("index == 0", 1101, kBoxFile, "SaveChildBox");
+    }
+    m_saved_child.CopyFrom(child);
+}
 
 MutableBox::MutableBox(ObjectPool& pool, PlacementContext& context, iConstElement* previous)
     : iMutableElement(pool, context, previous) {}

@@ -26,6 +26,7 @@
 namespace qel {
 namespace Layout {
 
+class BidiText;
 class ContentBlock;
 class iParagraphStyle;
 class MutableBox;
@@ -316,6 +317,10 @@ private:
     void RecordForReorder(iMutableElement* copy, const iMutableElement& element,
                           const ResultBox* box);
     bool ReorderLine(PlacementContext& context);
+    // Appends the text of the recorded entries [first, last) and gives the pieces it is ordered
+    // in, each at its direction from its first UTF-16 unit.
+    std::vector<BIDI::LevelSegment> AppendSegmentText(std::size_t first, std::size_t last,
+                                                      BidiText& text) const;
     void DropReorderRecord();
     // The "{{R2LLineLen}}" text of the next segment opened on the second pass.
     void EmitVisualRunLengths(ContentBlock& block);

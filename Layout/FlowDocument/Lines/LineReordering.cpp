@@ -104,6 +104,33 @@ void LineBuilder::DropReorderRecord() {
     m_reorder_text.clear();
 }
 
+std::vector<BIDI::LevelSegment> LineBuilder::AppendSegmentText(std::size_t first, std::size_t last,
+                                                               BidiText& text) const {
+    std::vector<BIDI::LevelSegment> levels;
+    bool after_tab = false;
+    bool last_right_to_left = false;
+    for (std::size_t i = first; i < last; ++i) {
+        const ReorderEntry& entry = m_reorder_entries[i];
+        const std::int32_t start = static_cast<std::int32_t>(text.GetUnits().size());
+        text.Append(StringRef(m_reorder_text.data() + entry.m_begin, entry.m_end - entry.m_begin));
+        const MutableTextRun* run = entry.m_copy->AsConst<MutableTextRun>();
+        const bool right_to_left = run != nullptr && run->GetTextStyle()->GetRightToLeft();
+        // The text is ordered in pieces: a new one where the runs' direction changes and after
+        // each tab. A piece is right to left when its run is or when the paragraph is: the runs
+        // of a right-to-left paragraph that carry no direction of their own read in its.
+        if (levels.empty() || after_tab ||
+            (run != nullptr && right_to_left != last_right_to_left)) {
+            levels.push_back(BIDI::LevelSegment{
+                static_cast<std::uint8_t>(m_right_to_left || right_to_left ? 1 : 0), start});
+        }
+        if (run != nullptr) {
+            last_right_to_left = right_to_left;
+        }
+        after_tab = entry.m_end > entry.m_begin && m_reorder_text[entry.m_end - 1] == '\t';
+    }
+    return levels;
+}
+
 bool LineBuilder::ReorderLine(PlacementContext& context) {
     if (m_reorder_text.empty()) {
         DropReorderRecord();
@@ -135,11 +162,12 @@ bool LineBuilder::ReorderLine(PlacementContext& context) {
         const std::uint32_t end = m_reorder_entries[last - 1].m_end;
         if (end > begin) {
             BidiText text;
-            text.Append(StringRef(m_reorder_text.data() + begin, end - begin));
+            const std::vector<BIDI::LevelSegment> levels = AppendSegmentText(first, last, text);
             const std::vector<std::uint16_t>& units = text.GetUnits();
-            const BIDI::LevelSegment level{static_cast<std::uint8_t>(m_right_to_left ? 1 : 0), 0};
+            // The pieces of a right-to-left line stand from the right: its last piece first.
             m_visual_runs->Compute(UString(units.data(), static_cast<std::int32_t>(units.size())),
-                                   &level, 1, false);
+                                   levels.data(), static_cast<std::uint32_t>(levels.size()),
+                                   m_right_to_left);
             for (std::uint32_t r = m_visual_runs->GetRunCount(); r > 0; --r) {
                 const BIDI::VisualRun run = m_visual_runs->GetRun(r - 1);
                 segment.m_lengths += std::to_string(run.right_to_left ? -run.length : run.length);

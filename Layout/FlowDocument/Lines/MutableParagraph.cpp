@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/StdStringStream.h"
+#include "Layout/FlowDocument/Blocks/Private/MutableElementGroup.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
@@ -590,6 +591,38 @@ const std::vector<ElementStructureProps>* MutableParagraph::NextStructurePath() 
     return nullptr;
 }
 
+namespace {
+
+// Whether the paragraph's mark is hidden in the view of the tracked changes that the pagination
+// shows: an inserted mark before the changes (view 0), a deleted one after them (view 1). Its
+// paragraph then runs on into the next.
+bool MarkHiddenIn(const SimpleParagraph& paragraph, PlacementContext& context) {
+    const std::int32_t view = context.GetPaginationOptions().m_change_view;
+    if (view == 2) {
+        return false;
+    }
+    const iTrackedChange* change =
+        context.GetPaginationContext().GetDocument().GetTrackChangesManager().GetInsertOrDelete(
+            paragraph);
+    if (change == nullptr) {
+        return false;
+    }
+    const bool inserted = change->GetKind() == 1 || change->GetKind() == 4;
+    return inserted ? view == 0 : view == 1;
+}
+
+// The paragraph that a paragraph whose mark is hidden runs on into: its next sibling when that is
+// a paragraph laid out here.
+SimpleParagraph* JoinedParagraph(SimpleParagraph& paragraph, PlacementContext& context) {
+    if (!MarkHiddenIn(paragraph, context) || paragraph.Next() == nullptr) {
+        return nullptr;
+    }
+    SimpleParagraph* next = paragraph.Next()->As<SimpleParagraph>();
+    return next != nullptr && !next->IsSkipped(&context) ? next : nullptr;
+}
+
+}  // namespace
+
 iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, PlacementContext* context) {
     if (context == nullptr) {
         return nullptr;
@@ -600,9 +633,29 @@ iMutableElement* SimpleParagraph::AsMutable(iMutableElement* previous, Placement
     // A list item's lines begin with its symbol; other paragraphs start at their first child.
     const iConstElement* first =
         GetEffectiveListInfo() != nullptr ? MakeLayoutContent(*context) : FirstChild();
+    // Paragraphs whose marks are hidden are laid out as one with the paragraphs they run on
+    // into, in the properties of the last: the content of each goes on with the next's children.
+    SimpleParagraph* last = this;
+    for (SimpleParagraph* next = JoinedParagraph(*last, *context); next != nullptr;
+         next = JoinedParagraph(*last, *context)) {
+        iMutableElement* head = MutableOf(first);
+        if (first != nullptr && head == nullptr) {
+            head = const_cast<iConstElement*>(first)->AsMutable(nullptr, context);
+            if (head == nullptr) {
+                break;
+            }
+            first = head;
+        }
+        if (iMutableElement* tail = MaterializeFollowing(head, context)) {
+            tail->SetSibling(next->FirstChild());
+        } else {
+            first = next->FirstChild();
+        }
+        last = next;
+    }
     MutableParagraph* made =
-        context->GetPools().Make<MutableParagraph>(*context, *this, first, previous);
-    made->SetSibling(Next());
+        context->GetPools().Make<MutableParagraph>(*context, *last, first, previous);
+    made->SetSibling(last->Next());
     return made;
 }
 

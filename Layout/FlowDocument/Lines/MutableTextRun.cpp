@@ -28,6 +28,7 @@
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
 #include "Layout/FlowDocument/Styles/SimpleBorder.h"
@@ -980,6 +981,9 @@ iMutableElement* SimpleHyperLinkTextRun::MakeLayoutElements(iMutableElement* pre
          element = MutableOf(element->Next())) {
         if (MutableTextRun* run = element->As<MutableTextRun>()) {
             run->SetLinkTarget(m_link);
+        } else if (MutableSignal* signal = element->As<MutableSignal>()) {
+            // A tab's space and leader lie in the link too.
+            signal->SetLinkTarget(m_link);
         }
     }
     return first;

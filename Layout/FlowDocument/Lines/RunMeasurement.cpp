@@ -128,6 +128,7 @@ std::uint32_t ContinuingWordLength(std::uint32_t previous, StringRef text, bool 
     for (std::uint32_t i = 0; i < text.Length();) {
         const DecodedCodePoint c = DecodeCodePointAt(text, i);
         if (EndsWord(c.m_code_point, dashes_join) || IsControlSignal(c.m_code_point) ||
+            SpanDirectionOf(c.m_code_point) == kSpanRightToLeft ||
             CanBreakBetween(before, c.m_code_point)) {
             break_found = true;
             return i;

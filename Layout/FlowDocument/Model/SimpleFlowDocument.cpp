@@ -286,6 +286,10 @@ std::vector<iContentNode*> SimpleFlowDocument::GetContentRoots() {
             roots.push_back(&reference->GetTarget());
         }
     }
+    // A comment's body is a tree of its own, checked and located like the others.
+    for (CommentBase* comment : m_comments.GetComments()) {
+        roots.push_back(&comment->GetContent());
+    }
     return roots;
 }
 

@@ -144,16 +144,18 @@ public:
     void SerializeBody(KeyValueSerializerBase& output) const;
 
     // The program's built-in data pairs (address, length): the box and the packed font
-    // containers, and the resource container (none in this build).
+    // containers, and the resource pack of hyphenation patterns (defined beside that pack, in
+    // Text/BuiltInLayoutResources.cpp).
     bool HasNoBuiltInData() const;
     std::pair<const void*, std::uint32_t> GetBuiltInData1() const { return m_builtin[0]; }
     std::pair<const void*, std::uint32_t> GetBuiltInData2() const { return m_builtin[1]; }
-    std::pair<const void*, std::uint32_t> GetBuiltInData3() const { return m_builtin[2]; }
+    std::pair<const void*, std::uint32_t> GetBuiltInData3() const;
 
     // The body root, then every header and footer of the body's sections (ids 175 to 180 in that
     // order), each once.
     std::vector<iContentNode*> GetHeaderFooterRoots();
-    // GetHeaderFooterRoots, then the existing footnote and endnote contents.
+    // GetHeaderFooterRoots, then the existing footnote and endnote contents, then the body of
+    // each comment in the comment manager's order.
     std::vector<iContentNode*> GetContentRoots();
     // Duplicates are allowed and each is called.
     void AddResourceChangeListener(iResourceChangeListener* listener);
@@ -281,7 +283,7 @@ private:
     std::string m_trace_name;
     std::uint32_t m_next_element_id = 1;
     std::uint32_t m_next_serial = 0;
-    std::pair<const void*, std::uint32_t> m_builtin[3] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+    std::pair<const void*, std::uint32_t> m_builtin[2] = {{nullptr, 0}, {nullptr, 0}};
     std::uint32_t m_user_value = 0;
     std::int32_t m_track_changes_display = 0;
     std::uint32_t m_page_background = 0;

@@ -264,10 +264,10 @@ void SimpleTrackChangesManager::TransferChanges(iContentElement& to, iContentEle
         m_entries.erase(&to);
         return;
     }
+    // The target's marks become the source's: its own property change goes with the rest.
     ChangeSlots& target = m_entries[&to];
-    if (const iTrackedChange* property = source->second.m_property.get()) {
-        target.m_property = CopyOfPropertyChange(*property, to);
-    }
+    const iTrackedChange* property = source->second.m_property.get();
+    target.m_property = property != nullptr ? CopyOfPropertyChange(*property, to) : nullptr;
     std::swap(target.m_insertion, source->second.m_insertion);
     std::swap(target.m_deletion, source->second.m_deletion);
     m_entries.erase(source);

@@ -194,9 +194,9 @@ public:
     bool HasChanges() const { return !m_entries.empty(); }
     // The deletion side, the insertion side and the property change, those present.
     std::vector<const iTrackedChange*> GetChanges(const iContentElement& element) const;
-    // `to` takes the records of `from` (its property change replaced by a copy of theirs when
-    // they have one, the insertion and deletion sides exchanged), which loses them; without
-    // records of `from`, `to` loses its own. Both are marked changed.
+    // `to` takes the records of `from` in place of its own (a copy of their property change, or
+    // none when they have none, and their insertion and deletion sides), which loses them;
+    // without records of `from`, `to` loses its own. Both are marked changed.
     void TransferChanges(iContentElement& to, iContentElement& from);
     // `to` gets the insertion or deletion of `from` and a copy of its property change.
     void CopyChanges(const iContentElement& from, iContentElement& to);

@@ -58,12 +58,8 @@ void RestoreContextState(const SavedContextState& record, PlacementContext& plac
 }
 
 PageAreaPlacer::PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets,
-                               StringRef name, iConstElement* deferred)
-    : m_page(&page),
-      m_value(value),
-      m_insets(insets),
-      m_name(name.ToString()),
-      m_deferred(deferred) {}
+                               iConstElement* deferred)
+    : m_page(&page), m_value(value), m_insets(insets), m_deferred(deferred) {}
 
 void PageAreaPlacer::BeginPage(const PlacementContext& placement) {
     SaveContextState(m_saved[kPageState], placement);
@@ -99,10 +95,6 @@ void PageAreaPlacer::RewindPage(PlacementContext& placement) {
 
 void PageAreaPlacer::Finish(PlacementContext& placement, ResultBox& box) {
     PlaceDeferredContent(*m_page, m_deferred, placement, box);
-}
-
-void PageAreaPlacer::EmitStructureTag(iContentHandler& current) const {
-    current.BeginTag(m_name);
 }
 
 void FootnoteCollector::InvokeCallback(iContentCallback* callback, ElementSpan content) {

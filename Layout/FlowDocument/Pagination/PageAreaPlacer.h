@@ -89,10 +89,10 @@ public:
     static constexpr std::size_t kAttemptState = 0;
     static constexpr std::size_t kPageState = 1;
 
-    // The insets and the name, the area's structure tag, are copied; table cells pass an empty
-    // name. The deferred element (none: no element) is placed in a box of its own when the
-    // area is finished.
-    PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets, StringRef name,
+    // The insets are copied. The deferred element (none: no element) is placed in a box of its
+    // own when the area is finished. The area carries no structure tag of its own: the body's
+    // content tags itself, and the header and footer areas are placed inside their page's tags.
+    PageAreaPlacer(FloatManager& page, std::int32_t value, const PaddingX4& insets,
                    iConstElement* deferred = nullptr);
 
     // The start of the page: its state is saved, the floats of the areas placed before it are
@@ -115,14 +115,9 @@ public:
     // content committed.
     void Finish(PlacementContext& placement, ResultBox& box);
 
-    // Opens the area's structure tag on the handler that is current for the area; the placing
-    // code asks for it only when the name is not empty.
-    void EmitStructureTag(iContentHandler& current) const;
-
     FloatManager& GetPageLayoutContext() const { return *m_page; }
     std::int32_t GetValue() const { return m_value; }
     const PaddingX4& GetInsets() const { return m_insets; }
-    const std::string& GetName() const { return m_name; }
     std::uint32_t GetRetryCount() const { return m_retries; }
     const std::vector<std::int32_t>& GetKeptIds() const { return m_kept_ids; }
     SavedContextState& GetSavedState(std::size_t i) { return m_saved[i]; }
@@ -134,7 +129,6 @@ private:
     FloatManager* m_page;
     std::int32_t m_value;
     PaddingX4 m_insets;
-    std::string m_name;
     iConstElement* m_deferred;
     std::vector<std::int32_t> m_kept_ids;
     std::uint32_t m_retries = 0;

@@ -5,6 +5,7 @@
 
 #include "Common/AppendToStream.h"
 #include "Common/BufferStream.h"
+#include "Common/StdStringStream.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
 #include "Layout/FlowDocument/Floats/FloatManager.h"
 #include "Layout/FlowDocument/Floats/Private/FloatFilteringBuffer.h"
@@ -84,13 +85,13 @@ MutableSection* CloneSection(MutableSection& section, PlacementContext& context)
 
 // Places the layout-time form of `node` onto `page` in attempts repeated while its floats change
 // the float layout (at most kMaxAreaAttempts), each from a copy of the section as the attempt
-// found it. `finish` decides from the placed area whether it stays: then it is moved down by
-// `shift` (which gives the move from the placed section) and goes to the page when its box ends;
-// else its content goes.
+// found it, its content inside the structure tag `tag`. `finish` decides from the placed area
+// whether it stays: then it is moved down by `shift` (which gives the move from the placed
+// section) and goes to the page when its box ends; else its content goes.
 template <class tShift, class tFinish>
 PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iContentHandler& page,
-                     std::uint32_t bits, std::int32_t reserve, std::int32_t top_offset,
-                     tShift shift, tFinish finish) {
+                     StringRef tag, std::uint32_t bits, std::int32_t reserve,
+                     std::int32_t top_offset, tShift shift, tFinish finish) {
     PaginationContext& pc = context.GetPaginationContext();
     FloatManager& floats = pc.GetPageLayoutContext();
     const std::uint32_t changed_bit =
@@ -112,6 +113,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
     for (std::int32_t attempt = 1;; ++attempt) {
         MutableSection* clone = CloneSection(*placed.m_section, area);
         box.emplace(pc.GetOutputHead(), &page);
+        box->Block().BeginTag(tag);
         placed.m_section->PlaceSection(area, *box);
         if (!AreaNeedsRetry(floats) || attempt == kMaxAreaAttempts) {
             break;
@@ -123,6 +125,7 @@ PlacedArea PlaceArea(const DocumentSection& node, PlacementContext& context, iCo
         placed.m_section = clone;
         RetryArea(floats, *box);
     }
+    box->Block().EndTag(tag);
     placed.m_height = std::max(0, placed.m_section->m_start_offset);
     placed.m_changed = (floats.m_flags & changed_bit) != 0;
     if (finish(placed)) {
@@ -250,6 +253,8 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
     AreaRecords records;
     bool footer_placed = false;
     const std::int32_t page_height = RoundUnits(description.GetPageHeight() * 40);
+    // Each area's content goes into the structure under the page's header or footer anchor.
+    StdStringStream tag;
 
     if (Placeable(header, context)) {
         const SimpleSectionDescription own =
@@ -268,8 +273,8 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
                 records.m_header_retry = false;
                 const bool last = pass == kMaxHeaderFooterPasses;
                 placed = PlaceArea(
-                    *header, context, page, kHeaderArea, 0, top_margin - header_top,
-                    [room](const PlacedArea&) { return -room; },
+                    *header, context, page, HeaderFooterTag(section, false, tag), kHeaderArea, 0,
+                    top_margin - header_top, [room](const PlacedArea&) { return -room; },
                     [&](const PlacedArea& area) {
                         return last || FinishHeader(records, header_top + area.m_height, top_margin,
                                                     area.m_changed);
@@ -300,7 +305,7 @@ void PlaceHeaderAndFooter(MutableSection& section, PlacementContext& context,
             records.m_footer_retry = false;
             const bool last = pass == kMaxHeaderFooterPasses;
             placed = PlaceArea(
-                *footer, context, page, kFooterArea, 0, 0,
+                *footer, context, page, HeaderFooterTag(section, true, tag), kFooterArea, 0, 0,
                 // The footer's body starts at the top of its column, which is its top margin,
                 // or half the body height lower where the half-body rule applies; its box moves
                 // it down from there so that it ends at its own bottom margin.

@@ -61,7 +61,7 @@ SimplePagination::SimplePagination(SimpleFlowDocument& document,
 }
 
 SimplePagination::~SimplePagination() {
-    if (!m_start_pending.load() && IsDone()) {
+    if (!m_start_pending.load() && !m_page_open) {
         EndDocumentOnce();
     }
     m_document.RemoveResourceChangeListener(this);
@@ -106,6 +106,7 @@ void SimplePagination::Restart() {
     m_body = nullptr;
     m_start_pending.store(true);
     m_document_open.store(true);
+    m_page_open = false;
     m_context.ResetForRestart();
 }
 
@@ -200,6 +201,7 @@ std::int32_t SimplePagination::OpenPage(const iSectionDescription& section) {
     m_context.BeginPageReset();
     iContentHandler& head = m_context.GetOutputHead();
     head.BeginPage(width, height);
+    m_page_open = true;
     const std::string header = PageMarker("<<&Header:", page_num);
     head.BeginTag(header);
     head.EndTag(header);
@@ -229,6 +231,7 @@ void SimplePagination::ClosePage(std::int32_t page_num) {
     head.BeginTag(footer);
     head.EndTag(footer);
     head.EndPage();
+    m_page_open = false;
 }
 
 void SimplePagination::AdvanceProgress(std::int32_t expected) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Filters/ChunkedFileContainer.h"
+#include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 
 namespace qel {
 namespace Layout {
@@ -14,6 +15,11 @@ ChunkedFileContainer* GetBuiltInLayoutResources() {
         reinterpret_cast<const std::uint8_t*>(GetBuiltInLayoutResourceData().Data()),
         GetBuiltInLayoutResourceData().Length(), &mutex);
     return &container;
+}
+
+std::pair<const void*, std::uint32_t> SimpleFlowDocument::GetBuiltInData3() const {
+    const StringRef pack = GetBuiltInLayoutResourceData();
+    return {pack.Data(), pack.Length()};
 }
 
 }  // namespace Layout

@@ -249,6 +249,31 @@ TEST_F(BoxLayoutTest, GrowthByAChildFollowsTheGravity) {
     EXPECT_EQ(result.Block().m_extents.m_bottom, 120);
 }
 
+TEST_F(BoxLayoutTest, ABoxSavesItsOneChildOnly) {
+    struct Case {
+        std::int32_t m_index;
+        bool m_saved;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{-1, false}}) {
+        MutableBox* box = Context().GetPools().Make<MutableBox>(Context());
+        ResultBox child(m_stream);
+        child.Block().m_extents = PaddingX4{0, 0, 30, 40};
+        try {
+            box->SaveChildBox(child, c.m_index);
+            EXPECT_TRUE(c.m_saved) << c.m_index;
+            EXPECT_EQ(box->m_saved_child.Block().m_extents.m_bottom, 40);
+            // The pooled box outlives the fixture's stream.
+            box->m_saved_child.ReleaseBlock();
+        } catch (const LayoutAssertException& e) {
+            EXPECT_FALSE(c.m_saved) << c.m_index;
+            EXPECT_EQ(e.GetCondition(), "(index == 0)");
+            EXPECT_EQ(e.GetFunction(), "SaveChildBox");
+            EXPECT_EQ(e.GetFileName(), "SimpleBox");
+            EXPECT_FALSE(box->m_saved_child.IsValid());
+        }
+    }
+}
+
 TEST_F(BoxLayoutTest, ABoxReportsTheBoundsOfPendingCommentsOnce) {
     SimpleBox& node = Node();
     node.SetWidth(10);

@@ -982,6 +982,33 @@ TEST_F(VisualOrderTest, TheWordsOfOneRightToLeftRunStandRightToLeft) {
     }
 }
 
+TEST_F(VisualOrderTest, ARunSetRightToLeftIsOrderedAsTextOfThatDirection) {
+    // After "Go " of a left-to-right paragraph, a run whose style is right to left: a number
+    // before a word goes to its right, closing punctuation to its left.
+    SimpleTextStyle right_to_left(m_text);
+    right_to_left.SetRightToLeft(true);
+    struct Case {
+        const char* m_run;
+        Calls m_written;
+    };
+    const Case cases[] = {
+        {"abc 123", {"\"Go \"", "\"abc 123\"", "\"{{ParagraphMark}}\""}},
+        {"123 abc",
+         {"\"{{R2LLineLen}}3,-1,3,3,\"", "\"Go \"", "\"abc\"", "\" \"", "\"123\"",
+          "\"{{ParagraphMark}}\""}},
+        {"abc!",
+         {"\"{{R2LLineLen}}3,-1,3,\"", "\"Go \"", "\"!\"", "\"abc\"", "\"{{ParagraphMark}}\""}},
+    };
+    for (const Case& c : cases) {
+        MutableTextRun* first = Runs({"Go "});
+        MutableTextRun* run = m_pagination.GetPools().Make<MutableTextRun>(
+            m_context, right_to_left, m_node.GetStyle(), first);
+        run->Setup(MakeSharedTextBuffer(c.m_run), 0,
+                   static_cast<std::uint32_t>(std::string(c.m_run).size()));
+        EXPECT_EQ(Written(first, 100000), c.m_written) << c.m_run;
+    }
+}
+
 TEST_F(VisualOrderTest, OnlyTheLineThatHoldsRightToLeftTextIsBuiltAgain) {
     const Calls written = Written(Runs({"aaa bbb ccc ", "\u05d0\u05d1"}), 8 * 240 + 10);
     EXPECT_EQ(written, (Calls{"\"aaa bbb \"", "\"{{R2LLineLen}}-2,4,\"", "\"ccc \"",
@@ -1684,9 +1711,10 @@ TEST_F(TextTabTest, ALineBuiltAgainInVisualOrderReplaysItsTabSpace) {
     MutableTextRun* rest =
         m_pagination.GetPools().Make<MutableTextRun>(m_context, m_text, m_node.GetStyle(), tab);
     rest->Setup(MakeSharedTextBuffer("\u05d2\u05d3"), 0, 4);
-    // One line: the tab's space keeps its first width between the reversed runs.
+    // One line: the tab's space keeps its first width between the reversed runs. The text after
+    // the tab is ordered on its own: two right-to-left runs, the one with the tab (3 units) first.
     EXPECT_EQ(Written(first, 7200),
-              (Calls{"\"{{R2LLineLen}}-5,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
+              (Calls{"\"{{R2LLineLen}}-3,-2,\"", "\"{{ParagraphMark}}\"", "\"\u05d2\u05d3\"",
                      "\"{{WhitespaceFill}}3520,0\"", "\"\u05d0\u05d1\""}));
 }
 

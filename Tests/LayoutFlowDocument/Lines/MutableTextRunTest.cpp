@@ -20,6 +20,7 @@
 #include "Layout/FlowDocument/Model/TrackedChanges.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/PlacementContext.h"
+#include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 #include "Layout/FlowDocument/Styles/SimpleParagraphStyle.h"
 #include "Layout/FlowDocument/Styles/SimpleTextStyle.h"
@@ -422,6 +423,24 @@ TEST_F(TextRunPlacement, AFieldShowsItsTextOfThePageAndJoinsNoRunAroundIt) {
     ASSERT_NE(nothing, nullptr);
     EXPECT_EQ(nothing->As<MutableTextRun>(), nullptr);
     EXPECT_EQ(nothing->Next(), last);
+}
+
+TEST_F(TextRunPlacement, EveryElementOfALinkRunCarriesItsTarget) {
+    // "a", the tab and "b" of one link: the tab's space and its leader lie in the link too.
+    SimpleParagraph* p = m_document.AddParagraph();
+    SimpleHyperLinkTextRun* link = p->InsertHyperLinkTextRun("a\tb", p->MakeTextStyleHandle(),
+                                                             "https://a/", ChildPosition::AtEnd());
+    std::vector<std::string> made;
+    for (iMutableElement* e = link->MakeLayoutElements(nullptr, *m_context); e != nullptr;
+         e = MutableOf(e->Next())) {
+        if (const MutableTextRun* run = e->As<MutableTextRun>()) {
+            made.push_back("run " + run->GetLinkTarget().ToString());
+        } else if (const MutableSignal* signal = e->As<MutableSignal>()) {
+            made.push_back("signal " + signal->GetLinkTarget().ToString());
+        }
+    }
+    EXPECT_EQ(made,
+              (std::vector<std::string>{"run https://a/", "signal https://a/", "run https://a/"}));
 }
 
 TEST_F(TextRunPlacement, RunsTheTrackedChangeViewHidesJoinWithoutText) {

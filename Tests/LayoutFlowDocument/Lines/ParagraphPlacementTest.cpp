@@ -275,6 +275,33 @@ TEST_F(ParagraphPlacementTest, TextFlowsOverPagesAndResumesWithTheSameElement) {
     EXPECT_FALSE(paragraph->m_continued);
 }
 
+TEST_F(ParagraphPlacementTest, AParagraphWhoseMarkIsHiddenRunsOnIntoTheNext) {
+    // A deleted mark is hidden after the changes (view 1), an inserted one before them (view 0);
+    // with change markup (view 2) every mark shows.
+    struct Case {
+        std::uint8_t m_kind;
+        std::uint32_t m_view;
+        bool m_joined;
+    };
+    for (const Case& c : {Case{2, 1, true}, Case{2, 0, false}, Case{2, 2, false}, Case{1, 0, true},
+                          Case{1, 1, false}}) {
+        SimpleParagraph* first = Paragraph("Alpha");
+        SimpleParagraph* second = Paragraph("Beta");
+        second->GetStyle().SetJustification(2);
+        m_document.GetTrackChangesManager().AddChange(c.m_kind, *first, nullptr, 1);
+        m_document.GetPaginationOptions().m_change_view = c.m_view;
+        MutableParagraph* paragraph = Make(*first);
+        ASSERT_NE(paragraph, nullptr);
+        // Joined, the text of both is one paragraph of the second's properties, followed by
+        // what follows the second.
+        EXPECT_EQ(&paragraph->GetParagraphNode(), c.m_joined ? second : first) << int(c.m_kind);
+        EXPECT_EQ(paragraph->Next(), c.m_joined ? second->Next() : second) << int(c.m_kind);
+        EXPECT_EQ(FlowOverPages(*paragraph, 20 * kGlyph, 4 * kLine),
+                  std::vector<std::string>{c.m_joined ? "AlphaBeta/" : "Alpha/"})
+            << int(c.m_kind) << " " << c.m_view;
+    }
+}
+
 TEST_F(ParagraphPlacementTest, ALineLimitCommitsThatManyLinesAndGoesOn) {
     SimpleParagraph* node = Paragraph("aaaa bbbb cccc dddd eeee");
     MutableParagraph* paragraph = Make(*node);

@@ -52,6 +52,12 @@ TEST(WordContinuation, TheWordEndsAtSpacesDashesSignalsAndCjkBreaks) {
          false, 1, true},  // em dash
         {'a', "b\tc", false, 1, true},
         {'a', "b\nc", false, 1, true},
+        // A right-to-left letter is read in a visual run of its own.
+        {'a', "bc\xD7\x90", false, 2, true},
+        {'a',
+         "\xD7\x90"
+         "b",
+         false, 0, true},
         // A line may break between two ideographs.
         {'a', "\xE4\xB8\x80", false, 0, true},
         {0x4E00, "b", false, 0, true},

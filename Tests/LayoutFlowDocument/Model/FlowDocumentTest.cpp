@@ -7,12 +7,14 @@
 #include <functional>
 
 #include "Common/ExceptionKinds.h"
+#include "Layout/FlowDocument/Model/Comments.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/Private/ElementPath.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleGroup.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
+#include "Layout/FlowDocument/Text/BuiltInLayoutResources.h"
 #include "Tests/LayoutFlowDocument/DocumentFixtures.h"
 
 namespace qel {
@@ -34,11 +36,13 @@ TEST(FlowDocument, StartsWithOneSectionAndTheDefaultPage) {
     EXPECT_EQ(doc.NextElementId(), 3u);
     EXPECT_EQ(doc.NextSerial(), 0u);
     EXPECT_EQ(doc.FirstVisibleSection(), &doc.GetCurrentSection());
-    // The built-in box and packed font containers.
+    // The built-in box and packed font containers and the resource pack.
     EXPECT_FALSE(doc.HasNoBuiltInData());
     EXPECT_EQ(doc.GetBuiltInData1().first, doc.GetFonts().GetBoxFontData().Data());
     EXPECT_EQ(doc.GetBuiltInData2().first, doc.GetFonts().GetPackedFontData().Data());
-    EXPECT_EQ(0u, doc.GetBuiltInData3().second);
+    EXPECT_EQ(doc.GetBuiltInData3().first, GetBuiltInLayoutResourceData().Data());
+    EXPECT_EQ(doc.GetBuiltInData3().second, GetBuiltInLayoutResourceData().Length());
+    EXPECT_NE(doc.GetBuiltInData3().second, 0u);
     EXPECT_NO_THROW(doc.Validate());
 }
 
@@ -166,6 +170,27 @@ TEST(FlowDocument, ValidateRefusesBrokenText) {
     }
 }
 
+TEST(FlowDocument, ValidateChecksTheBodiesOfComments) {
+    // A comment's body is one of the document's content roots, after the body.
+    SimpleFlowDocument doc;
+    CommentBase* comment = doc.GetCommentManager().CreateComment(nullptr, 5);
+    ASSERT_NE(comment, nullptr);
+    const std::vector<iContentNode*> roots = doc.GetContentRoots();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[1], &comment->GetContent());
+    EXPECT_NO_THROW(doc.Validate());
+    comment->GetContent()
+        .InsertParagraph(doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd())
+        ->AddTextRun(StringRef("\xC3\x28", 2));
+    try {
+        doc.Validate();
+        FAIL() << "no exception";
+    } catch (const BadDocumentException& e) {
+        EXPECT_EQ(e.GetCondition(), "broken flow doc");
+        EXPECT_STREQ(e.GetMessage(), "Bad text run! Not valid utf8.");
+    }
+}
+
 TEST(FlowDocument, MarkRandomNodesMarksElementsOfTheBody) {
     SimpleFlowDocument doc;
     for (int i = 0; i < 5; ++i) {
@@ -177,15 +202,22 @@ TEST(FlowDocument, MarkRandomNodesMarksElementsOfTheBody) {
     for (iContentElement* c = doc.GetCurrentSection().FirstChild(); c; c = c->Next()) {
         c->AssignFlags(0);
     }
-    doc.MarkRandomNodes(7, 4);
-    int marked = (doc.GetBody().GetFlags() & 0x20) ? 1 : 0;
-    marked += (doc.GetCurrentSection().GetFlags() & 0x20) ? 1 : 0;
+    // The body's elements depth first: body, section, then each paragraph and its run. Seeded
+    // with 8, the xorshift draws (index, parity) pairs that mark the indices 11, 9, 2 and 10.
+    std::vector<iContentElement*> elements{&doc.GetBody(), &doc.GetCurrentSection()};
     for (iContentElement* c = doc.GetCurrentSection().FirstChild(); c; c = c->Next()) {
-        marked += (c->GetFlags() & 0x20) ? 1 : 0;
-        marked += (c->AsNode()->FirstChild()->GetFlags() & 0x20) ? 1 : 0;
+        elements.push_back(c);
+        elements.push_back(c->AsNode()->FirstChild());
     }
-    EXPECT_GE(marked, 1);
-    EXPECT_LE(marked, 4);
+    ASSERT_EQ(elements.size(), 12u);
+    doc.MarkRandomNodes(7, 4);
+    std::vector<std::size_t> marked;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if ((elements[i]->GetFlags() & 0x20) != 0) {
+            marked.push_back(i);
+        }
+    }
+    EXPECT_EQ(marked, (std::vector<std::size_t>{2, 9, 10, 11}));
 }
 
 TEST(FlowDocument, SerializeWritesTheBodyTypedAndTheStyles) {

@@ -84,6 +84,14 @@ TEST(TrackedChanges, TransfersAndCopiesMoveTheRecords) {
     EXPECT_EQ(manager.GetPropertyChange(*copy)->GetDate(), 6);
     manager.TransferChanges(*copy, *from);
     EXPECT_EQ(manager.GetAnyChange(*copy), nullptr);
+
+    // A source with a deletion only: the target's own property change goes with its other marks.
+    SimpleParagraph* deleted = doc.AddParagraph();
+    manager.AddChange(2, *deleted, nullptr, 8);
+    manager.TransferChanges(*to, *deleted);
+    EXPECT_EQ(manager.GetDeletion(*to)->GetDate(), 8);
+    EXPECT_EQ(manager.GetPropertyChange(*to), nullptr);
+    EXPECT_EQ(manager.GetChanges(*to).size(), 1u);
 }
 
 TEST(TrackedChanges, RecordsFollowTheDocumentsCopiesAndRemovals) {

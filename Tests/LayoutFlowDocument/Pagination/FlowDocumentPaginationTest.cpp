@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ExceptionKinds.h"
 #include "Layout/FlowDocument/LayoutProgress.h"
 #include "Layout/FlowDocument/Model/DocumentSection.h"
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
@@ -90,6 +91,19 @@ TEST_F(FlowDocumentPaginationTest, PaginateProducesEveryPageAndEndsTheDocumentOn
     EXPECT_EQ(3, Count("EndPage"));
     EXPECT_EQ(1, Count("EndDocument"));
     EXPECT_EQ("EndDocument", m_output.GetCalls().back());
+}
+
+TEST_F(FlowDocumentPaginationTest, ABrokenDocumentIsRefusedBeforeAPaginatorIsMade) {
+    Paragraph("fine");
+    m_document.AddParagraph()->AddTextRun(StringRef("\xE2\x82", 2));
+    LayoutRunContext run;
+    iFlowDocument& flow = m_document;
+    EXPECT_THROW(flow.CreatePagination(m_document.GetPaginationDescription(), m_output, run),
+                 BadDocumentException);
+    EXPECT_THROW(m_document.Paginate(m_document.GetPaginationDescription(), m_output, nullptr),
+                 BadDocumentException);
+    // No paginator began the output.
+    EXPECT_TRUE(m_output.GetCalls().empty());
 }
 
 TEST_F(FlowDocumentPaginationTest, PaginateWithASectionDescriptionTakesItsPageSize) {
@@ -212,8 +226,9 @@ TEST_F(FlowDocumentPaginationTest, ACancelledRunStopsAfterThePageInHand) {
     progress.Cancel();
     EXPECT_TRUE(m_document.Paginate(m_document.GetPaginationDescription(), m_output, &progress));
     EXPECT_EQ(1, Count("EndPage"));
-    // The run did not finish: its document stays open.
-    EXPECT_EQ(0, Count("EndDocument"));
+    // The run did not finish, but the output gets a whole document of the page it made.
+    EXPECT_EQ(1, Count("EndDocument"));
+    EXPECT_EQ("EndDocument", m_output.GetCalls().back());
 }
 
 TEST_F(FlowDocumentPaginationTest, AnElementLaidOutAloneTakesTheBoxOfItsLines) {

@@ -22,10 +22,9 @@ namespace {
 TEST(PageAreaPlacer, StartsWithEmptyStatesOpenLimitsAndInvertedBounds) {
     TestFixtures::PlacementSetUp setup;
     FloatManager& page = setup.m_pagination.GetPageLayoutContext();
-    const PageAreaPlacer placer(page, 7, PaddingX4(1, 2, 3, 4), "Body");
+    const PageAreaPlacer placer(page, 7, PaddingX4(1, 2, 3, 4));
     EXPECT_EQ(&page, &placer.GetPageLayoutContext());
     EXPECT_EQ(7, placer.GetValue());
-    EXPECT_EQ("Body", placer.GetName());
     EXPECT_EQ(4, placer.GetInsets().m_bottom);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(2147483632, placer.GetLimit(i).m_first);
@@ -35,23 +34,6 @@ TEST(PageAreaPlacer, StartsWithEmptyStatesOpenLimitsAndInvertedBounds) {
     }
     EXPECT_EQ(2147483647, placer.GetBounds()[0]);
     EXPECT_EQ(-2147483647, placer.GetBounds()[3]);
-}
-
-// Keeps the tags opened on it.
-class TagRecorder final : public NullContentStream {
-public:
-    void BeginTag(StringRef tag) override { m_tags.push_back(tag.ToString()); }
-    std::vector<std::string> m_tags;
-};
-
-TEST(PageAreaPlacer, OpensItsStructureTagOnTheCurrentHandler) {
-    TestFixtures::PlacementSetUp setup;
-    FloatManager& page = setup.m_pagination.GetPageLayoutContext();
-    const std::string name = "<<Header::7>>";
-    PageAreaPlacer placer(page, 0, PaddingX4(), name);
-    TagRecorder current;
-    placer.EmitStructureTag(current);
-    EXPECT_EQ(std::vector<std::string>{name}, current.m_tags);
 }
 
 TEST(PageAreaPlacer, SavesThePageLevelStateOfThePagination) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Common/Exception.h"
@@ -317,9 +318,36 @@ TEST_F(PaginationTest, RewindFallsBackToTheNearestStoredPage) {
     m_pagination->DropStateAfterPage(2);
     EXPECT_EQ(2, m_pagination->RewindToPage(3));
     EXPECT_EQ(2, m_pagination->LastCachedPage());
-    // The destruction of a pagination that is not done leaves the document open.
-    m_pagination.reset();
+    // The destruction of a pagination that is not done still ends the document, once.
     EXPECT_EQ(0, Count("EndDocument"));
+    m_pagination.reset();
+    EXPECT_EQ(1, Count("EndDocument"));
+}
+
+TEST_F(PaginationTest, APaginationThatNeverStartedEndsNoDocument) {
+    MakeDocument(2);
+    m_pagination.reset();
+    EXPECT_TRUE(m_output.GetCalls().empty());
+}
+
+// Fails when the page's glyphs reach it.
+class FailingOnGlyphs final : public TestSupport::RecordingContentHandler {
+public:
+    void AddGlyphs(GlyphSpan) override { throw std::runtime_error("no glyphs"); }
+};
+
+TEST_F(PaginationTest, APageAnErrorLeftOpenIsNotEndedByTheDestruction) {
+    UseFakeFace(m_document);
+    m_document.AddParagraph()->AddTextRun("first");
+    FailingOnGlyphs output;
+    m_pagination =
+        m_document.CreatePagination(m_document.GetPaginationDescription(), output, nullptr, {});
+    EXPECT_THROW(m_pagination->PaginateNextPage(), std::runtime_error);
+    m_pagination.reset();
+    const Calls& calls = output.GetCalls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "BeginPage 24480 31680"));
+    EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "EndPage"));
+    EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "EndDocument"));
 }
 
 TEST_F(PaginationTest, ADocumentWithoutASectionBeginsAndEndsWithoutAPage) {

@@ -108,6 +108,9 @@ public:
     FixedExtent OwnExtents(const PlacementContext& context) const;
     // Grows or shrinks the box's block by a placed child's size, by scalability and gravity.
     void FitToChild(ResultBox& box, const ResultBox& child) const;
+    // Keeps the placement of the box's one child, taking the box over: raises
+    // Layout::LayoutAssertException "(index == 0)" for any other child index.
+    void SaveChildBox(ResultBox& child, std::int32_t index);
 
     PaddingX4 m_declared;
     PaddingX4 m_inner_padding;

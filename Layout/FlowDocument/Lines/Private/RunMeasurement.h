@@ -27,7 +27,8 @@ constexpr std::int32_t kContinuationElements = 41;
 // The length in bytes of the leading part of `text` that goes on with a word after the code
 // point `previous`. The word ends before a space (U+0020, en and em space, U+F020), before "-" and
 // U+2014 unless `dashes_join`, before a control signal (tab, line break, form feed, carriage
-// return, byte-order mark) and where a line may break between two characters; `break_found`
+// return, byte-order mark), before a right-to-left code point (a visual run of its own) and where
+// a line may break between two characters; `break_found`
 // tells whether it ended so, rather than at the end of the text. Nothing goes on after a
 // `previous` that itself ends a word.
 std::uint32_t ContinuingWordLength(std::uint32_t previous, StringRef text, bool dashes_join,

@@ -36,8 +36,9 @@ public:
     SimplePagination(SimpleFlowDocument& document, const iPaginationDescription& description,
                      iContentHandler& output, LayoutProgress* progress,
                      const PaginationFontSources& sources = {});
-    // A pagination that began and is done ends the output's document unless that was done; then
-    // it leaves the document's listeners.
+    // A pagination that began ends the output's document unless that was done, finished or not
+    // (a cancelled run gives the pages it made), but not in the middle of a page that an error
+    // left open; then it leaves the document's listeners.
     ~SimplePagination() override;
     SimplePagination(const SimplePagination&) = delete;
     SimplePagination& operator=(const SimplePagination&) = delete;
@@ -130,6 +131,8 @@ private:
     MutableSection* m_body = nullptr;
     std::atomic<bool> m_start_pending{true};
     std::atomic<bool> m_document_open{true};
+    // Between a page's opening and its closing.
+    bool m_page_open = false;
 };
 
 }  // namespace Layout
