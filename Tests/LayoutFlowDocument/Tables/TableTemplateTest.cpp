@@ -293,6 +293,30 @@ TEST(TableTemplates, ErrorsLeaveAConsistentTable) {
     }
 }
 
+TEST(TableTemplates, ATemplateRowWithAVerticallyMergedCellInsertsNoRows) {
+    // The last column's cell of the first row reaches down into the template row.
+    SimpleFlowDocument doc;
+    SimpleTable* table = doc.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
+    SimpleTableRow* first = table->AddRow(ChildPosition::AtEnd());
+    first->AddCell(WidthValue());
+    first->AddCell(WidthValue());
+    first->AddVMergedCell(1, 2, WidthValue());
+    SimpleTableRow* second = table->AddRow(ChildPosition::AtEnd());
+    second->AddCell(WidthValue());
+    second->AddCell(WidthValue());
+    SimpleTemplateNode* node = MakeNode(*table->GetCell(0, 1));
+    try {
+        Fill(*node, R"({"insert_rows": [["a", "b", "c"]]})");
+        ADD_FAILURE() << "no error";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(),
+                     "Template error: The template row for insert_rows cannot contain any "
+                     "vertically-merged cells.");
+    }
+    EXPECT_EQ(table->NumRows(), 2u);
+    EXPECT_EQ(table->GetRow(1), second);
+}
+
 TEST(TableTemplates, DirectivesNeedACellOfTheirOwn) {
     TemplateTable t;
     SimpleTemplateNode* loose = MakeNode(t.m_doc.GetCurrentSection());
