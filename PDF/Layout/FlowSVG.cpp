@@ -1,25 +1,19 @@
 // SVG drawings through the SVG kit.
 #include "PDF/Layout/FlowSVG.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <exception>
 #include <memory>
 #include <new>
 
 #include "Common/Exception.h"
-#include "Common/StringList.h"
-#include "Common/UString.h"
 #include "Filters/ExtBufInputFilter.h"
 #include "PDF/Content/Element.h"
 #include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/GState.h"
-#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Layout/FlowObjects.h"
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
-#include "PDF/Runtime/Settings.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -30,53 +24,7 @@ namespace {
 constexpr const char* kFile = "FlowSVG";
 const wchar_t* const kVirtualFile = L"__flow_to_pdf_stream_to_image_svg__";
 
-std::wstring Wide(const std::string& utf8) {
-    const UString text{StringRef(utf8)};
-    std::wstring wide;
-    for (std::uint32_t i = 0; i < text.GetLength(); ++i) {
-        wide += static_cast<wchar_t>(text.GetBuffer()[i]);
-    }
-    return wide;
-}
-
 }  // namespace
-
-std::string SVGFontName(const FontSupport::FontRequest& request) {
-    const StringRef family = request.GetFamilyName();
-    std::string name(family.Data(), family.Length());
-    const StringRef weight = request.GetWeightWord();
-    if (weight.Length() > 1) {
-        name += ",";
-        name.append(weight.Data() + 1, weight.Length() - 1);
-    }
-    if (request.IsItalic()) {
-        name += ",Italic";
-    } else if ((request.GetExtraStyle() & FontSupport::FontRequest::kOblique) != 0) {
-        name += ",Oblique";
-    }
-    return name;
-}
-
-std::vector<SVGFontOutline> CollectSVGFontOutlines() {
-    std::vector<SVGFontOutline> outlines;
-    if (!WaitForFontConfig()) {
-        return outlines;
-    }
-    FcFontSet* const fonts = FcConfigGetFonts(nullptr, FcSetSystem);
-    if (fonts == nullptr) {
-        return outlines;
-    }
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
-            file == nullptr) {
-            continue;
-        }
-        outlines.push_back(
-            {reinterpret_cast<const char*>(file), RequestFromPattern(fonts->fonts[i])});
-    }
-    return outlines;
-}
 
 Element* ConvertSVGToPDFPage(ElementBuilder& builder, PDFDoc& doc, const std::uint8_t* data,
                              std::size_t length, ObjectCacheEntry& entry, iSVGKit& kit) {
@@ -89,15 +37,8 @@ Element* ConvertSVGToPDFPage(ElementBuilder& builder, PDFDoc& doc, const std::ui
         throw std::bad_alloc();
     }
     try {
+        // The kit's text finds its fonts through fontconfig; it takes no font or folder options.
         context->SetOption(L"errorpolicy=exception");
-        for (const SVGFontOutline& outline : CollectSVGFontOutlines()) {
-            context->SetOption(Wide("FontOutline={{" + SVGFontName(outline.m_request) + "}={" +
-                                    outline.m_path + "}}"));
-        }
-        const StringList paths = Settings::GetResourceSearchPaths();
-        for (std::uint32_t i = 0; i < paths.GetCount(); ++i) {
-            context->SetOption(Wide("SearchPath={{" + paths[i].ConvertToUtf8() + "}}"));
-        }
         context->BeginDocument(L"", L"");
         context->BeginPage(0, 0, L"");
         context->CreateVirtualFile(kVirtualFile, data, length, L"");

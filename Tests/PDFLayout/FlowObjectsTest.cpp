@@ -15,7 +15,6 @@
 
 #include "Filters/DataProvider.h"
 #include "Filters/ExtBufInputFilter.h"
-#include "FontSupport/FontRequest.h"
 #include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/Layout/FlowObjects.h"
@@ -24,7 +23,6 @@
 #include "PDF/Layout/SVGKit.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
-#include "PDF/Runtime/Settings.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
@@ -370,8 +368,6 @@ public:
 };
 
 TEST_F(DocumentObjectsTest, TheSameSVGIsConvertedOnceWithItsOptionsInOrder) {
-    const UString search(StringRef("/usr/share/flow-svg-test"));
-    Settings::AddResourceSearchPath(search);
     RecordingKit kit;
     m_stream.SetSVGKit(&kit);
     const std::string svg = kSvg;
@@ -379,22 +375,11 @@ TEST_F(DocumentObjectsTest, TheSameSVGIsConvertedOnceWithItsOptionsInOrder) {
     m_stream.OnImage(Inline(svg));
     m_stream.OnImage(Inline(svg));
     m_stream.EndPage();
-    Settings::RemoveResourceSearchPath(search);
     EXPECT_EQ(1, kit.m_contexts);
-    ASSERT_GE(kit.m_calls.size(), 5u);
-    EXPECT_EQ(L"errorpolicy=exception", kit.m_calls.front());
-    const std::size_t last = kit.m_calls.size() - 1;
-    EXPECT_EQ(L"adjustpage=true", kit.m_calls[last]);
-    EXPECT_EQ(L"auto", kit.m_calls[last - 1]);
-    EXPECT_EQ(L"file __flow_to_pdf_stream_to_image_svg__", kit.m_calls[last - 2]);
-    bool searched = false;
-    for (std::size_t i = 1; i + 3 < kit.m_calls.size(); ++i) {
-        const std::wstring& call = kit.m_calls[i];
-        EXPECT_TRUE(call.rfind(L"FontOutline={{", 0) == 0 || call.rfind(L"SearchPath={{", 0) == 0)
-            << i;
-        searched |= call == L"SearchPath={{/usr/share/flow-svg-test}}";
-    }
-    EXPECT_TRUE(searched);
+    EXPECT_EQ((std::vector<std::wstring>{L"errorpolicy=exception",
+                                         L"file __flow_to_pdf_stream_to_image_svg__", L"auto",
+                                         L"adjustpage=true"}),
+              kit.m_calls);
     const std::string content = PageContent(1);
     EXPECT_EQ(2u, CountOp(content, "Do")) << content;
     std::string output;
@@ -422,35 +407,19 @@ TEST_F(DocumentObjectsTest, TheRealKitMakesAFormFillingTheUnitSquare) {
     EXPECT_EQ(1u, CountOp(content, "Do")) << content;
     std::string output;
     EXPECT_EQ(0, Check(m_doc, "qpdf --check", output)) << output;
-}
-
-}  // namespace
-}  // namespace PDF
-}  // namespace qel
-
-namespace qel {
-namespace PDF {
-namespace {
-
-TEST(SVGFontName, FamilyThenWeightThenSlant) {
-    struct Case {
-        std::uint16_t style;
-        std::uint32_t extra;
-        const char* name;
+    // Drawn at 72 dpi in grey (a pixel a point): the blue rectangle fills the top left 100 by 50
+    // points of the 200-point page, the rest stays white.
+    output.clear();
+    ASSERT_EQ(0, Check(m_doc, "pdftoppm -r 72 -gray -singlefile", output));
+    const std::string header = "P5\n200 200\n255\n";
+    ASSERT_EQ(0u, output.rfind(header, 0)) << output.substr(0, 20);
+    ASSERT_EQ(header.size() + 200 * 200, output.size());
+    const auto grey = [&](std::size_t x, std::size_t y) {
+        return static_cast<unsigned char>(output[header.size() + y * 200 + x]);
     };
-    const Case cases[] = {
-        {0, 0, "Liberation Sans"},
-        {6, 0, "Liberation Sans,Bold"},
-        {1 | FontSupport::FontRequest::kItalic, 0, "Liberation Sans,Thin,Italic"},
-        {4, FontSupport::FontRequest::kOblique, "Liberation Sans,Medium,Oblique"},
-    };
-    for (const Case& c : cases) {
-        FontSupport::FontRequest request;
-        request.SetFamilyName("Liberation Sans");
-        request.MergeStyle(c.style);
-        request.SetExtraStyle(c.extra);
-        EXPECT_EQ(c.name, SVGFontName(request)) << c.name;
-    }
+    EXPECT_LT(grey(50, 25), 200);
+    EXPECT_EQ(grey(150, 25), 255);
+    EXPECT_EQ(grey(50, 100), 255);
 }
 
 }  // namespace

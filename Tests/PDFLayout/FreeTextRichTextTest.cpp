@@ -1,13 +1,15 @@
 // Rich free text laid out by the layout engine end to end: a free text without appearance whose
 // /RC has a bold span and two paragraphs is refreshed, saved as freetext-richtext.pdf in the
-// working folder, checked by qpdf, flattened, and read back by pdftotext word by word; free text
-// turned by a quarter turn in a box away from the page's origin keeps every word in its box.
+// working folder, checked by qpdf, flattened, its faces listed by pdffonts, and read back by
+// pdftotext word by word; free text turned by a quarter turn in a box away from the page's
+// origin keeps every word in its box.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,21 @@ TEST(FreeTextRichText, RichTextIsLaidOutInsideTheBoxWordByWord) {
     output.clear();
     ASSERT_EQ(0, Testing::RunCommand("qpdf --flatten-annotations=all " + path + " " + flat, output))
         << output;
+    // The bold span is set in a bold face of its own beside the regular face of the rest
+    // (pdffonts over the flattened page, whose fonts are those of the appearance).
+    output.clear();
+    ASSERT_EQ(0, Testing::RunCommand("pdffonts " + flat, output)) << output;
+    std::size_t bold = 0;
+    std::size_t regular = 0;
+    std::istringstream font_rows(output);
+    std::string row;
+    for (int line = 0; std::getline(font_rows, row); ++line) {
+        if (line >= 2 && !row.empty()) {
+            ++(row.substr(0, row.find(' ')).find("Bold") != std::string::npos ? bold : regular);
+        }
+    }
+    EXPECT_EQ(1u, bold) << output;
+    EXPECT_EQ(1u, regular) << output;
     const std::string listing = "freetext-richtext-words.html";
     output.clear();
     ASSERT_EQ(0, Testing::RunCommand("pdftotext -bbox " + flat + " " + listing, output)) << output;

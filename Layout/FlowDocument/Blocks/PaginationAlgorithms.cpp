@@ -30,7 +30,6 @@ constexpr std::uint32_t kNoPlacement = 0x80000;
 constexpr std::int32_t kMaxDepth = 256;
 // Refusal allowed along both axes.
 constexpr std::uint16_t kRefuseBoth = 0x0101;
-constexpr std::uint32_t kWrappedText = 0x1000;
 
 bool IsDiscarded(const ResultBox& child) {
     return (child.m_flags & (ResultBox::kCannotPlace | ResultBox::kDiscardable)) != 0 &&

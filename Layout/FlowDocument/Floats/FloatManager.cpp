@@ -5,7 +5,6 @@
 
 #include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
-#include "Layout/FlowDocument/ContentStream/ContentBufferSink.h"
 #include "Layout/FlowDocument/ContentStream/Private/BBoxFindingStream.h"
 #include "Layout/FlowDocument/ContentStream/Private/BoundingPolyFinder.h"
 #include "Layout/FlowDocument/ContentStream/Private/ElementDispatch.h"
@@ -1043,19 +1042,6 @@ void FloatManager::RestoreFloatState(const FloatStateSnapshot* header,
     } else if (header != nullptr || footer != nullptr) {
         CopyRaster(*(header != nullptr ? header : footer)->m_raster, merged);
     }
-}
-
-void EmitBlockAsCallback(iContentHandler& handler, iContentCallback* callback,
-                         ContentBlock* block) {
-    ContentBufferSink content;
-    if (block != nullptr) {
-        ReplayContent(*block, content);
-    }
-    ContentBufferSink element;
-    const ContentBufferSink& recorded_content = content;
-    element.InvokeCallback(callback, recorded_content.SavedStream(false));
-    const ContentBufferSink& recorded_element = element;
-    handler.AddElements(recorded_element.SavedStream(false));
 }
 
 }  // namespace Layout

@@ -23,10 +23,8 @@ class Matrix2D;
 namespace qel {
 namespace Layout {
 
-class ContentBlock;
 class FloatFilteringBuffer;
 class iConstElement;
-class iContentCallback;
 class iContentHandler;
 class iMutableElement;
 class PaginationContext;
@@ -359,10 +357,6 @@ private:
     std::vector<std::unique_ptr<FloatFilteringBuffer>> m_further_buffers;
     std::vector<std::unique_ptr<FloatFilteringBuffer>> m_handler_stack;
 };
-
-// Hands `handler` one callback element of the callback object and the content of the block
-// (none: no content).
-void EmitBlockAsCallback(iContentHandler& handler, iContentCallback* callback, ContentBlock* block);
 
 }  // namespace Layout
 }  // namespace qel

@@ -511,8 +511,30 @@ void iContentNodeBase::CopyChildrenInto(iContentNode& target, std::uint32_t opti
     }
 }
 
+void NotifyContentChanged(iResourceProvider& provider, const iContentElement& element) {
+    // The paragraph or table that stands in the section (the one a page's chain of elements
+    // holds), not one nested in a cell or a box.
+    const iContentElement* outermost = nullptr;
+    for (const iContentElement* e = &element; e != nullptr;) {
+        const std::uint64_t mask = e->GetTypeMask();
+        if ((mask & TypeBit::kSection) != 0) {
+            break;
+        }
+        if ((mask & (TypeBit::kParagraph | TypeBit::kTable)) != 0 &&
+            (mask & TypeBit::kMutableElement) == 0) {
+            outermost = e;
+        }
+        const iContentNodeBase* parent = e->GetParent();
+        e = parent != nullptr ? &parent->ElementPart() : nullptr;
+    }
+    if (outermost != nullptr) {
+        provider.OnElementChanged(outermost);
+    }
+}
+
 void iContentNodeBase::Changed() {
     m_provider->MarkChanged();
+    NotifyContentChanged(*m_provider, ElementPart());
 }
 
 void iContentNodeBase::SerializeNodeProperties(iTreeSerializer& serializer,

@@ -348,5 +348,10 @@ T* iContentNode::Create(ChildPosition position, Args&&... args) {
     return made;
 }
 
+// Tells the document's change listeners of an edit of `element` (a child edit or a property
+// edit) with the outermost paragraph or table below the section that holds it; nothing when no
+// paragraph or table holds it (an edit of the section itself, or of a node not in a document).
+void NotifyContentChanged(iResourceProvider& provider, const iContentElement& element);
+
 }  // namespace Layout
 }  // namespace qel

@@ -26,14 +26,18 @@ struct ContentRoot {
     std::int32_t m_id = 0;
 };
 
-// Told of every element removed (destroyed), copied and detached in a document, in the order
-// the listeners were added; each operation does nothing by default.
+// Told of every element removed (destroyed), copied and detached in a document, and of the
+// paragraph or table whose content changed, in the order the listeners were added; each
+// operation does nothing by default.
 class iResourceChangeListener {
 public:
     virtual ~iResourceChangeListener() = default;
     virtual void OnElementRemoved(const iContentElement* element);
     virtual void OnElementCopied(const iContentElement* source, const iContentElement* copy);
     virtual void OnElementDetached(const iContentElement* element);
+    // `element` is the outermost paragraph or table below its section that holds a child edit
+    // or a property edit (itself or anything inside it).
+    virtual void OnElementChanged(const iContentElement* element);
 };
 
 class iResourceProvider {
@@ -60,6 +64,7 @@ public:
     virtual void OnElementRemoved(const iContentElement* element) = 0;
     virtual void OnElementCopied(const iContentElement* source, const iContentElement* copy) = 0;
     virtual void OnElementDetached(const iContentElement* element) = 0;
+    virtual void OnElementChanged(const iContentElement* element) = 0;
 };
 
 }  // namespace Layout

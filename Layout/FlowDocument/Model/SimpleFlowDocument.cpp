@@ -49,6 +49,7 @@ void CheckSpecialType(std::int32_t type, const char* function) {
 void iResourceChangeListener::OnElementRemoved(const iContentElement*) {}
 void iResourceChangeListener::OnElementCopied(const iContentElement*, const iContentElement*) {}
 void iResourceChangeListener::OnElementDetached(const iContentElement*) {}
+void iResourceChangeListener::OnElementChanged(const iContentElement*) {}
 
 SimpleFlowDocument::SimpleFlowDocument(std::unique_ptr<PaginationDescription> description)
     : m_allocator(4096), m_description(std::move(description)) {
@@ -409,6 +410,12 @@ void SimpleFlowDocument::OnElementCopied(const iContentElement* source,
 void SimpleFlowDocument::OnElementDetached(const iContentElement* element) {
     for (std::size_t i = 0; i < m_listeners.size(); ++i) {
         m_listeners[i]->OnElementDetached(element);
+    }
+}
+
+void SimpleFlowDocument::OnElementChanged(const iContentElement* element) {
+    for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+        m_listeners[i]->OnElementChanged(element);
     }
 }
 

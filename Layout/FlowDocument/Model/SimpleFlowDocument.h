@@ -261,6 +261,7 @@ public:
     void OnElementRemoved(const iContentElement* element) override;
     void OnElementCopied(const iContentElement* source, const iContentElement* copy) override;
     void OnElementDetached(const iContentElement* element) override;
+    void OnElementChanged(const iContentElement* element) override;
 
 private:
     void LeaveLayoutMode(std::int32_t mode);

@@ -153,9 +153,14 @@ bool SimpleParagraph::SetProperty(std::uint16_t id, const PropertyValue& value) 
             return true;
         case kPropListInfo:
             RemoveListInfo();
+            NotifyContentChanged(GetResourceProvider(), *this);
             return true;
         default:
-            return iContentElement::SetProperty(id, value);
+            if (!iContentElement::SetProperty(id, value)) {
+                return false;
+            }
+            NotifyContentChanged(GetResourceProvider(), *this);
+            return true;
     }
 }
 

@@ -165,6 +165,7 @@ void SimpleTextRun::MarkTextChanged(StringRef text) {
         m_provider->GetStyleManager().AddUsedText(*style, text);
     }
     SetFlags(kChangedMark);
+    NotifyContentChanged(*m_provider, *this);
 }
 
 void SimpleTextRun::SetText(StringRef text) {

@@ -253,6 +253,8 @@ void MutableSection::UpdatePageNumbers(PlacementContext& context) {
         m_first_page_number = m_first_page_index + (page.m_last_displayed_page - state.m_last_page);
     } else {
         m_first_page_number = first;
+        // The third page counter is never counted (see the room's README), so this lowering
+        // does not arise in our pagination.
         if (m_break_type == kContinuous && first != page.m_last_displayed_page &&
             page.m_third_page_counter != 0) {
             if (HeaderOfKind(3) != HeaderOfKind(2) || FooterOfKind(3) != FooterOfKind(2)) {
@@ -426,6 +428,8 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
     std::vector<std::int32_t> breaks;
     bool breaks_collected = false;
     std::int32_t target = 0;
+    // Nothing restarts a page inside one balancing, so the counter stays as read here (see the
+    // room's README); the comparison below keeps the rule for a restart that would.
     std::int32_t page_state = pc.m_section_page.m_page_state_counter;
     bool page_break_asked = false;
     bool complete = false;
@@ -540,6 +544,7 @@ ResultBox& MutableSection::PlaceSection(PlacementContext& given, ResultBox& box)
         column_box.FinalizeContent();
         m_used_height = std::max(m_used_height, used);
         last_column_height = used;
+        // No content of ours asks for a note break yet (see the room's README).
         if (pc.m_section_page.InFootnoteMode() && pc.m_section_page.m_note_break) {
             box.m_last_element = this;
             box.m_next_element = nullptr;
@@ -657,6 +662,8 @@ void MutableSection::HandOver(PlacementContext& context, ResultBox& box, bool pa
     const bool older = document.GetLayoutMode() == 1 && document.GetEmulationVersion() < 15;
     bool trailing = false;
     const std::int32_t kind = BreakTypeOf(Next(), document, trailing);
+    // No section of our model has the index value that would make a value pending (see the
+    // room's README), so this hand-over does not arise yet.
     if (older && pc.m_placement.m_pending_section_value != 0) {
         if (kind == 0) {
             m_start_offset = m_used_height;

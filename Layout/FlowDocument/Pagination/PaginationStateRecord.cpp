@@ -229,5 +229,9 @@ void PaginationStateRecord::OnElementDetached(const iContentElement* element) {
     }
 }
 
+void PaginationStateRecord::OnElementChanged(const iContentElement* element) {
+    OnElementDetached(element);
+}
+
 }  // namespace Layout
 }  // namespace qel

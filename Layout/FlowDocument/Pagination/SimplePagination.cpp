@@ -110,13 +110,21 @@ void SimplePagination::Restart() {
     m_context.ResetForRestart();
 }
 
+iContentHandler& SimplePagination::DocumentOutput() {
+    if (m_font_replacing) {
+        return *m_font_replacing;
+    }
+    return *m_output;
+}
+
 void SimplePagination::BeginDocument() {
-    m_output->BeginDocument();
-    m_document.EmitDocumentSignals(*m_output);
+    iContentHandler& output = DocumentOutput();
+    output.BeginDocument();
+    m_document.EmitDocumentSignals(output);
     const SimpleCommentManager& comments = m_document.GetCommentManager();
     if (m_document.GetLayoutMode() == 1 && comments.HasComments()) {
         for (CommentBase* comment : m_document.GetCommentManager().GetComments()) {
-            EmitComment(comment, *m_output);
+            EmitComment(comment, output);
         }
     }
     if (DocumentSection* first = m_document.FirstVisibleSection()) {
@@ -163,8 +171,8 @@ bool SimplePagination::PaginateNextPage() {
         const std::int32_t page_num = OpenPage(section);
         if (m_document.GetLayoutMode() == 3 &&
             EmitComment(m_document.GetCommentManager().GetComment(m_context.m_page_number),
-                        *m_output)) {
-            EmitCommentBounds(*m_output, m_context.m_page_number, IntBox());
+                        DocumentOutput())) {
+            EmitCommentBounds(DocumentOutput(), m_context.m_page_number, IntBox());
         }
         PlacePageContent(section);
         if (m_context.m_replace_request != 0) {
@@ -256,7 +264,7 @@ void SimplePagination::Finish() {
 
 void SimplePagination::EndDocumentOnce() {
     if (m_document_open.exchange(false)) {
-        m_output->EndDocument();
+        DocumentOutput().EndDocument();
     }
 }
 

@@ -26,46 +26,37 @@ FrugalBoxBorderManager::~FrugalBoxBorderManager() = default;
 
 void FrugalBoxBorderManager::Intern(FrugalBoxBorder& edited) {
     const std::uint32_t hash = HashBorderProperties(*m_scratch);
+    // The scratch border is kept aside as the last interned one, stored or not, so that the next
+    // edit can see a late write into it; a new one serves the next edit.
+    m_last = std::move(m_scratch);
+    m_last_hash = hash;
+    m_scratch = std::make_shared<SimpleBoxBorder>();
     const auto range = m_stored.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
-        if (it->second->Equals(*m_scratch)) {
+        if (it->second->Equals(*m_last)) {
             edited.m_current = it->second;
-            // The scratch border is kept aside, where the debug check can see late writes into
-            // it, and a new one serves the next edit.
-            CheckStored();
-            m_retired = std::move(m_scratch);
-            m_retired_hash = hash;
-            m_scratch = std::make_shared<SimpleBoxBorder>();
             return;
         }
     }
-    m_stored.emplace(hash, m_scratch);
-    m_scratch = std::make_shared<SimpleBoxBorder>();
+    m_stored.emplace(hash, m_last);
 }
 
-void FrugalBoxBorderManager::CheckStored() const {
-#ifndef NDEBUG
-    for (const auto& entry : m_stored) {
-        if (HashBorderProperties(*entry.second) != entry.first) {
-            RaiseLayoutAssert("stored border unchanged", 118, kFile, "BeginEdit");
-        }
+void FrugalBoxBorderManager::CheckLastInterned() const {
+    if (m_last && HashBorderProperties(*m_last) != m_last_hash) {
+        RaiseLayoutAssert("stored border unchanged", 118, kFile, "BeginEdit");
     }
-    if (m_retired && HashBorderProperties(*m_retired) != m_retired_hash) {
-        RaiseLayoutAssert("stored border unchanged", 124, kFile, "BeginEdit");
-    }
-#endif
 }
 
 void FrugalBoxBorderManager::BeginEdit(FrugalBoxBorder* border) {
     if (border == m_editing) {
         return;
     }
+    CheckLastInterned();
     if (m_editing != nullptr) {
         FrugalBoxBorder* edited = m_editing;
         m_editing = nullptr;
         Intern(*edited);
     }
-    CheckStored();
     m_editing = border;
     if (border == nullptr || border->m_current == m_scratch) {
         return;
@@ -81,7 +72,7 @@ FrugalBoxBorder::~FrugalBoxBorder() {
     try {
         m_manager->BeginEdit(nullptr);
     } catch (...) {
-        // A failed interning (no memory, or a late write that the debug check finds) cannot
+        // A failed interning (no memory) or a late write that the check finds cannot
         // leave a destructor; the border goes anyway.
     }
 }

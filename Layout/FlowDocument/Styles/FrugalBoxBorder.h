@@ -20,8 +20,8 @@ std::uint32_t HashBorderProperties(const SimpleBoxBorder& border);
 
 // The stored borders of one table, by the hash of what they write. At most one compact border
 // is being edited at a time. What an editing accessor returns may be written only until another
-// compact border of the manager starts an edit; debug builds check that stored borders stay as
-// they were stored.
+// compact border of the manager starts an edit; each start of an edit checks that the border
+// interned last stays as it was interned.
 class FrugalBoxBorderManager {
 public:
     FrugalBoxBorderManager();
@@ -39,15 +39,18 @@ public:
 
 private:
     void Intern(FrugalBoxBorder& edited);
-    void CheckStored() const;
+    // Raises LayoutAssertException "stored border unchanged" when the border interned last was
+    // written after its edit ended.
+    void CheckLastInterned() const;
 
     std::unordered_multimap<std::uint32_t, std::shared_ptr<SimpleBoxBorder>> m_stored;
     FrugalBoxBorder* m_editing = nullptr;
     std::shared_ptr<SimpleBoxBorder> m_default;
     std::shared_ptr<SimpleBoxBorder> m_scratch;
-    // The scratch border of the last edit that found an equal stored border, and its hash.
-    std::shared_ptr<SimpleBoxBorder> m_retired;
-    std::uint32_t m_retired_hash = 0;
+    // The scratch border of the last edit, stored or replaced by an equal stored one, and its
+    // hash when it was interned.
+    std::shared_ptr<SimpleBoxBorder> m_last;
+    std::uint32_t m_last_hash = 0;
 };
 
 // A box border that shares its data with the equal borders of its manager: reads go to the

@@ -11,6 +11,7 @@
 #include "Layout/FlowDocument/Floats/Private/PageAreaAttempts.h"
 #include "Layout/FlowDocument/LayoutAssert.h"
 #include "Layout/FlowDocument/LayoutUnits.h"
+#include "Layout/FlowDocument/Pagination/PageAreaPlacer.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 #include "Layout/FlowDocument/Placement/ResultBox.h"
 
@@ -160,6 +161,8 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
         cell.m_margins = PaddingX4();
         cell.m_axis_state[0] &= ~kNotInherited;
         cell.m_axis_state[1] &= ~kNotInherited;
+        // The cell's area is a page area of its own, with no structure tag.
+        PageAreaPlacer placer(own, 0, m_insets, StringRef());
 
         if (!m_wrapped && m_content != nullptr) {
             m_content = pc.GetPools().Make<MutableElementGroup>(
@@ -174,7 +177,7 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
             const iConstElement* floats = pc.GetPools().Make<MutableElementGroup>(
                 context, MutableElementGroup::Wrapper{}, kCellSeriesPlacement, kCellSeriesPlacement,
                 pending);
-            PlaceCellContent(floats, cell, box, wi, hi);
+            PlaceCellContent(floats, cell, placer, box, wi, hi);
             // Floats that do not fit this area either stay pending for the next one.
             if (box.m_overstack_next != nullptr) {
                 own.m_carried = MutableOf(box.m_overstack_next);
@@ -185,7 +188,7 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
             content_waits = own.m_carried != nullptr || m_content == nullptr;
         }
         if (!content_waits) {
-            m_content = PlaceCellContent(m_content, cell, box, wi, hi);
+            m_content = PlaceCellContent(m_content, cell, placer, box, wi, hi);
         }
 
         // The area's content, floats included, goes into the cell's block.
@@ -234,13 +237,13 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
     return box;
 }
 
-const iConstElement* MutableTableCellWithFloats::PlaceCellContent(const iConstElement* content,
-                                                                  PlacementContext& cell,
-                                                                  ResultBox& box,
-                                                                  std::int32_t inner_width,
-                                                                  std::int32_t inner_height) {
+const iConstElement* MutableTableCellWithFloats::PlaceCellContent(
+    const iConstElement* content, PlacementContext& cell, PageAreaPlacer& placer, ResultBox& box,
+    std::int32_t inner_width, std::int32_t inner_height) {
     PaginationContext& pc = cell.GetPaginationContext();
     FloatManager& own = pc.GetPageLayoutContext();
+    // The attempt starts here: a retry puts the placement state back to this point.
+    placer.BeginPlainArea(cell, own.m_vertical_alignment);
     std::optional<ResultBox> placed;
     for (std::int32_t attempt = 1;; ++attempt) {
         iMutableElement* element =
@@ -267,7 +270,7 @@ const iConstElement* MutableTableCellWithFloats::PlaceCellContent(const iConstEl
         if (backup == nullptr) {
             RaiseLayoutAssert("clone != 0", 236, kFile, "PlaceCellContent");
         }
-        RetryArea(own, area);
+        placer.RetryArea(cell, area);
         own.CurrentFloatBuffer().Reset();
         own.m_flags &= ~FloatManager::kRetryRequested;
         content = backup;

@@ -79,6 +79,7 @@ PositionalPrototype& SimpleTable::GetPositionalPrototype(std::uint32_t index) {
             SimpleTableCell* cell = MakeRootElement<SimpleTableCell>(GetAllocator(), *this);
             made->m_items[i].m_cell = cell;
             cell->GetStyleHandle() = GetStyleManager().CreateParagraphStyle();
+            cell->MakePositionalPrototype();
         }
         m_prototypes = std::move(made);
     }

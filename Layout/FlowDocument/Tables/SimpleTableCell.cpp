@@ -204,6 +204,9 @@ bool SimpleTableCell::IsAtItsPosition() const {
 }
 
 std::uint32_t SimpleTableCell::VerticalSpan() const {
+    if (m_prototype) {
+        return 0;
+    }
     if (m_parent == nullptr || m_parent->IsDefaultCell(this) || !IsAtItsPosition()) {
         return 1;
     }
@@ -211,6 +214,9 @@ std::uint32_t SimpleTableCell::VerticalSpan() const {
 }
 
 std::uint32_t SimpleTableCell::HorizontalSpan() const {
+    if (m_prototype) {
+        return 0;
+    }
     if (m_parent == nullptr || m_parent->IsDefaultCell(this) || !IsAtItsPosition()) {
         return 1;
     }
@@ -218,6 +224,9 @@ std::uint32_t SimpleTableCell::HorizontalSpan() const {
 }
 
 TableRange2D SimpleTableCell::GetRange2D() const {
+    if (m_prototype) {
+        return TableRange2D(TableRange(0, 0), TableRange(0, 0));
+    }
     if (m_parent == nullptr) {
         RaiseLayoutAssert("m_parent", 577, kFile, "GetRange2D");
     }
@@ -237,6 +246,9 @@ TableRange SimpleTableCell::RangeAlong(std::uint32_t axis) const {
 }
 
 TableRange SimpleTableCell::HorizontalRange() const {
+    if (m_prototype) {
+        return TableRange(0, 0);
+    }
     if (m_parent == nullptr) {
         RaiseLayoutAssert("m_parent", 601, kFile, "HorizontalRange");
     }
@@ -246,6 +258,9 @@ TableRange SimpleTableCell::HorizontalRange() const {
 }
 
 TableRange SimpleTableCell::VerticalRange() const {
+    if (m_prototype) {
+        return TableRange(0, 0);
+    }
     if (m_parent == nullptr) {
         RaiseLayoutAssert("m_parent", 609, kFile, "VerticalRange");
     }
@@ -282,7 +297,7 @@ bool SimpleTableCell::NeighbourPosition(std::uint8_t direction, std::int64_t& x,
 SimpleTableCell* SimpleTableCell::Neighbour(std::uint8_t direction) const {
     std::int64_t x = 0;
     std::int64_t y = 0;
-    if (m_parent == nullptr || !NeighbourPosition(direction, x, y)) {
+    if (m_prototype || m_parent == nullptr || !NeighbourPosition(direction, x, y)) {
         return nullptr;
     }
     SimpleTableCell* other =
@@ -304,7 +319,7 @@ std::vector<SimpleTableCell*> SimpleTableCell::Neighbours(std::uint8_t direction
     std::vector<SimpleTableCell*> found;
     std::int64_t x = 0;
     std::int64_t y = 0;
-    if (m_parent == nullptr || !NeighbourPosition(direction, x, y)) {
+    if (m_prototype || m_parent == nullptr || !NeighbourPosition(direction, x, y)) {
         return found;
     }
     const bool along_rows = (direction & 1) == 0;
@@ -323,11 +338,17 @@ std::vector<SimpleTableCell*> SimpleTableCell::Neighbours(std::uint8_t direction
 
 SimpleTableCell& SimpleTableCell::MergeWithCell(const SimpleTableCell& other,
                                                 const WidthValue& width) {
+    if (m_prototype) {
+        return *this;
+    }
     return MergeWithRange(other.GetRange2D(), width);
 }
 
 SimpleTableCell& SimpleTableCell::MergeWithRange(const TableRange2D& range,
                                                  const WidthValue& width) {
+    if (m_prototype) {
+        return *this;
+    }
     const TableRange2D own = GetRange2D();
     const auto join = [](const TableRange& a, const TableRange& b) {
         const std::uint32_t index = std::min(a.Index(), b.Index());
@@ -385,11 +406,14 @@ void SimpleTableCell::CopyCellPropertiesFrom(const SimpleTableCell& other) {
 }
 
 iParagraphStyle* SimpleTableCell::ParagraphStyle() const {
+    if (m_prototype) {
+        return GetStyleHandle().Resolve();
+    }
     return m_parent != nullptr ? m_parent->ParagraphStyle() : nullptr;
 }
 
 void SimpleTableCell::SetParagraphStyle(const iParagraphStyle* style) {
-    if (m_parent != nullptr) {
+    if (!m_prototype && m_parent != nullptr) {
         m_parent->SetParagraphStyle(style);
     }
 }
@@ -490,6 +514,9 @@ iSettableProperties* SimpleTableCell::GetSubProperties(std::uint16_t id, std::in
 }
 
 void SimpleTableCell::SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const {
+    if (m_prototype) {
+        return;
+    }
     const bool all = (flags & 1) != 0;
     serializer.PutInt32At(kPropRow, m_y);
     serializer.PutInt32At(kPropColumn, m_x);
@@ -556,8 +583,8 @@ void SimpleTableCell::SerializeTree(iTreeSerializer& serializer) const {
     serializer.BeginObject(StringRef());
     serializer.PutString("Type", "TableCell");
     serializer.BeginArray("CellRange");
-    serializer.PutUInt32("", static_cast<std::uint32_t>(m_x));
-    serializer.PutUInt32("", static_cast<std::uint32_t>(m_y));
+    serializer.PutUInt32("", static_cast<std::uint32_t>(GetX()));
+    serializer.PutUInt32("", static_cast<std::uint32_t>(GetY()));
     serializer.PutUInt32("", HorizontalSpan());
     serializer.PutUInt32("", VerticalSpan());
     serializer.EndArray();

@@ -122,15 +122,29 @@ public:
     const PaddingX4& GetSizeRecord() const override { return m_size; }
     const PaddingX4& GetInnerPaddingRecord() const override { return m_inner_padding; }
 
-    // The grid.
-    std::int32_t GetX() const { return m_x; }
-    std::int32_t GetY() const { return m_y; }
-    void SetX(std::int32_t x) { m_x = x; }
-    void SetY(std::int32_t y) { m_y = y; }
+    // The grid. A positional prototype answers (0, 0) and keeps no position.
+    std::int32_t GetX() const { return m_prototype ? 0 : m_x; }
+    std::int32_t GetY() const { return m_prototype ? 0 : m_y; }
+    void SetX(std::int32_t x) {
+        if (!m_prototype) {
+            m_x = x;
+        }
+    }
+    void SetY(std::int32_t y) {
+        if (!m_prototype) {
+            m_y = y;
+        }
+    }
+    // Makes the cell (one the table made in no grid position) a positional prototype of its
+    // table: it stands for a position class, not for cells of the grid, so it spans nothing,
+    // covers the empty range at (0, 0), has no neighbours, merges with nothing, writes no
+    // properties and has a paragraph style of its own.
+    void MakePositionalPrototype() { m_prototype = true; }
+    bool IsPositionalPrototype() const { return m_prototype; }
     SimpleTable* Table() const { return m_parent; }
     void SetTable(SimpleTable* table) { m_parent = table; }
-    // 1 for the default cell and a cell not at its position in the grid, else the length of the
-    // cell's run along the axis.
+    // 1 for the default cell and a cell not at its position in the grid, 0 for a positional
+    // prototype, else the length of the cell's run along the axis.
     std::uint32_t VerticalSpan() const;
     std::uint32_t HorizontalSpan() const;
     // The positions the cell covers; raises "!m_parent->IsDefaultCell(this)" for the default
@@ -154,7 +168,8 @@ public:
     // The box settings, the four edges, the paragraph style, IsSpacer, Clipping and the text
     // direction of `other`.
     void CopyCellPropertiesFrom(const SimpleTableCell& other);
-    // The table's paragraph style, which all its cells share; none without a table.
+    // The table's paragraph style, which all its cells share (a positional prototype: its own,
+    // which it keeps); none without a table.
     iParagraphStyle* ParagraphStyle() const;
     void SetParagraphStyle(const iParagraphStyle* style);
     // The table's SplitOrMergeCells and FinalizeVMergedCell of this cell.
@@ -210,6 +225,7 @@ private:
     HiddenBorders m_hidden;
     std::uint8_t m_bits = kClipping;
     std::uint16_t m_box_flags = 0;
+    bool m_prototype = false;
 };
 
 }  // namespace Layout

@@ -13,7 +13,6 @@
 #include "Common/HashTableProbing.h"
 #include "Common/Matrix2D.h"
 #include "Layout/FlowDocument/ContentStream/ContentBlock.h"
-#include "Layout/FlowDocument/ContentStream/ContentBufferSink.h"
 #include "Layout/FlowDocument/ContentStream/PromiseStream.h"
 #include "Layout/FlowDocument/Floats/Private/FloatFilteringBuffer.h"
 #include "Layout/FlowDocument/Floats/Private/RectQuadtree.h"
@@ -273,19 +272,6 @@ TEST_F(AlignedPageTest, WithoutPendingPromisesTheMarkGoesOutAsItIs) {
     ASSERT_EQ(4u, calls.size());
     EXPECT_EQ("MoveRelative 0 300", calls[0]);
     EXPECT_EQ(0u, calls[2].rfind("AddInternalData 2", 0));
-}
-
-TEST_F(FloatPageOutputTest, ABlockBecomesOneCallbackElement) {
-    TestSupport::RecordingContentHandler out;
-    EmitBlockAsCallback(out, nullptr, nullptr);
-    ResultBox box(m_setup.m_pagination.GetOutputHead());
-    box.Block().HandleSignal("held");
-    ContentBufferSink held;
-    const std::uint32_t units = ReplayContent(box.Block(), held);
-    EmitBlockAsCallback(out, nullptr, &box.Block());
-    EXPECT_EQ((Calls{"InvokeCallback null 0", "InvokeCallback null " + std::to_string(units)}),
-              out.Take());
-    EXPECT_LT(2u, units);
 }
 
 }  // namespace

@@ -736,9 +736,16 @@ protected:
     }
 
     // Lays the runs from `first` out page after page (at most 100) in lines of one random width
-    // and pages of random heights drawn from `next`: every page that takes a line takes text.
+    // and pages of random heights drawn from `next`, each page room for two lines at least: every
+    // page commits a line and takes text, and the pages write the runs' text, in its order when
+    // `in_order`, else (lines reordered, their trailing spaces left out) the same letters.
     template <class Next>
-    void ExpectEveryPageTakesText(MutableTextRun* first, Next& next) {
+    void ExpectEveryPageTakesText(MutableTextRun* first, Next& next, bool in_order) {
+        std::string input;
+        for (const iConstElement* e = first; e != nullptr; e = e->Next()) {
+            const StringRef text = dynamic_cast<const MutableTextRun&>(*e).GetRemainingText();
+            input.append(text.DataOrEmpty(), text.Length());
+        }
         LineBuilder* builder =
             m_pagination.GetPools().Make<LineBuilder>(m_context, m_paragraph, first);
         const auto text_left = [builder]() {
@@ -750,12 +757,13 @@ protected:
             }
             return bytes;
         };
+        std::string written;
         const std::int32_t width = 240 + next(2000);
         for (int page = 0; page < 100 && builder->GetCurrentElement() != nullptr; ++page) {
             ResultBox box{m_stream};
             box.SetPreMove(0, 0);
             PlacementContext lines{m_pagination};
-            lines.m_bounds = PaddingX4(0, 0, width, 300 + next(2000));
+            lines.m_bounds = PaddingX4(0, 0, width, 1200 + next(2000));
             builder->SetParentContext(&lines, &box);
             const std::size_t before = text_left();
             std::int32_t committed = 0;
@@ -764,11 +772,27 @@ protected:
             }
             builder->SetParentContext(nullptr, nullptr);
             box.FinalizeContent(false);
-            if (committed == 0) {
-                break;
+            for (const std::string& call : m_output.Take()) {
+                // Texts, not the markers of lines and paragraphs.
+                if (call.rfind("HandleSignal \"", 0) == 0 &&
+                    call.rfind("HandleSignal \"{{", 0) != 0) {
+                    written += call.substr(14, call.size() - 15);
+                }
             }
+            ASSERT_LT(0, committed) << "page " << page;
             EXPECT_LT(text_left(), before);
         }
+        EXPECT_EQ(nullptr, builder->GetCurrentElement());
+        if (!in_order) {
+            const auto letters = [](std::string text) {
+                text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+                std::sort(text.begin(), text.end());
+                return text;
+            };
+            input = letters(input);
+            written = letters(written);
+        }
+        EXPECT_EQ(input, written);
     }
 
     FT::FreeTypeLibrary m_library{UString(""), nullptr};
@@ -867,7 +891,7 @@ TEST_F(JustifiedLineTest, AnOverfullLineTakesTheExcessBackFromThePositions) {
 }
 
 // Runs of random words, spaces and long words in random rooms, justified or not: every page
-// that takes a line takes text.
+// takes a line and text, and the lines write the runs' text in order.
 TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
     std::uint32_t seed = 777;
     const auto next = [&seed](std::int32_t bound) {
@@ -889,7 +913,7 @@ TEST_F(JustifiedLineTest, EveryPageThatTakesALineTakesText) {
             last->Setup(MakeSharedTextBuffer(text), 0, static_cast<std::uint32_t>(text.size()));
             first = first != nullptr ? first : last;
         }
-        ExpectEveryPageTakesText(first, next);
+        ExpectEveryPageTakesText(first, next, true);
     }
 }
 
@@ -1049,7 +1073,7 @@ TEST_F(VisualOrderTest, EveryPageThatTakesAMixedLineTakesText) {
             texts.push_back(text);
         }
         MutableTextRun* first = Runs(texts);
-        ExpectEveryPageTakesText(first, next);
+        ExpectEveryPageTakesText(first, next, false);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Layout/FlowDocument/Model/PaginationDescription.h"
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
+#include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Pagination/Private/PaginationStateRecord.h"
 #include "Tests/LayoutFlowDocument/FakeFace.h"
 #include "Tests/LayoutFlowDocument/PlacementFixtures.h"
@@ -176,13 +177,21 @@ TEST_F(PaginationTest, TooManyPagesAreReportedOnceAndProgressStaysInItsRange) {
 
 TEST_F(PaginationTest, ARePlaceRequestPlacesThePageASecondTime) {
     MakeDocument(1);
-    // The placement of the first pass finds that fields used heading texts and asks again.
+    // The placement of the first pass finds that fields used heading texts and asks again; the
+    // page's text asks once more as the second pass writes it, which is not honoured.
     class RequestingOutput : public TestSupport::RecordingContentHandler {
     public:
         explicit RequestingOutput(PaginationContext& context) : m_context(context) {}
-        void BeginPage(std::int32_t, std::int32_t) override {
+        void BeginPage(std::int32_t width, std::int32_t height) override {
+            RecordingContentHandler::BeginPage(width, height);
             m_context.m_heading_fields = 1;
             m_context.m_replace_request = 1;
+        }
+        void HandleSignal(StringRef text) override {
+            RecordingContentHandler::HandleSignal(text);
+            if (text == "first") {
+                m_context.m_replace_request = 1;
+            }
         }
         PaginationContext& m_context;
     };
@@ -194,6 +203,16 @@ TEST_F(PaginationTest, ARePlaceRequestPlacesThePageASecondTime) {
     EXPECT_EQ(0, context.m_heading_fields);
     EXPECT_EQ(0, context.m_replace_request);
     EXPECT_EQ(0, context.m_second_pass);
+    // The page is written once, by the second pass.
+    const Calls& calls = output.GetCalls();
+    const auto count = [&calls](const std::string& call) {
+        return std::count(calls.begin(), calls.end(), call);
+    };
+    EXPECT_EQ(1, count("HandleSignal \"first\""));
+    EXPECT_EQ(1, count("EndPage"));
+    // A third pass would have placed the page before the end of the call.
+    EXPECT_FALSE(m_pagination->PaginateNextPage());
+    EXPECT_EQ(1, count("HandleSignal \"first\""));
 }
 
 TEST_F(PaginationTest, ASectionChangeDropsTheBodyAndAParagraphChangeDoesNot) {
@@ -305,6 +324,40 @@ TEST_F(PaginationTest, AChangedParagraphDropsTheStateOfThePageThatStartsInsideIt
     EXPECT_EQ(1, m_pagination->RewindToPage(2));
 }
 
+TEST_F(PaginationTest, AnEditInsideAParagraphDropsOnlyTheStateOfThePageThatStartsInsideIt) {
+    UseFakeFace(m_document);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(200, 200);
+    m_document.GetPaginationDescription().DefaultSectionDescription().SetMargins(20, 20, 20, 20);
+    // As above: the first paragraph goes on to page 2, the second section starts page 3.
+    std::string text;
+    for (int i = 0; i < 90; ++i) {
+        text += "word ";
+    }
+    SimpleParagraph* across = m_document.AddParagraph();
+    across->AddTextRun(text);
+    SimpleParagraph* after = m_document.AddParagraph();
+    SimpleTextRun* after_run = after->AddTextRun("after");
+    m_document.AddSection();
+    SimpleParagraph* last = m_document.AddParagraph();
+    last->AddTextRun("last");
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableStateRecord();
+    ASSERT_EQ(3, PaginateAll());
+    PaginationStateRecord& record = *m_pagination->GetContext().m_state_record;
+    ASSERT_EQ(3u, record.GetSize());
+    // Edits of paragraphs that hold no page's start: a run's text, a run added.
+    after_run->SetText("changed");
+    last->AddTextRun(" more");
+    EXPECT_TRUE(record.HasState(0) && record.HasState(1) && record.HasState(2));
+    // A run added to the paragraph that page 2 starts inside.
+    across->AddTextRun(" added");
+    EXPECT_TRUE(record.HasState(0));
+    EXPECT_FALSE(record.HasState(1));
+    EXPECT_TRUE(record.HasState(2));
+    EXPECT_EQ(1, m_pagination->RewindToPage(2));
+}
+
 TEST_F(PaginationTest, RewindFallsBackToTheNearestStoredPage) {
     MakeDocument(6);
     m_pagination->EnableStateRecord();
@@ -394,6 +447,32 @@ TEST_F(PaginationTest, PagesGoThroughTheFontReplacingStreamToTheCurrentOutput) {
     const Calls& calls = next.GetCalls();
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "BeginTag \"<<&Header:2:>>\""));
     EXPECT_EQ("EndDocument", calls.back());
+}
+
+TEST_F(PaginationTest, TheDocumentsOwnCallsGoThroughTheFontReplacingStream) {
+    // A document of comments, laid out in the mode that writes them with the document's begin.
+    UseFakeFace(m_document);
+    m_document.EnterLayoutMode1();
+    m_document.AddParagraph()->AddTextRun("first");
+    m_document.GetCommentManager().CreateComment(nullptr, 1);
+    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                               &m_progress, {});
+    m_pagination->EnableFontReplacement(true);
+    EXPECT_EQ(1, PaginateAll());
+    // The stream behind the replacing one sees the document begin, its comment's signal before
+    // the first page, the page, and the end, in that order.
+    const Calls& calls = m_output.GetCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("BeginDocument", calls.front());
+    const auto page = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("BeginPage", 0) == 0;
+    });
+    ASSERT_NE(calls.end(), page);
+    EXPECT_NE(page, std::find_if(calls.begin(), page, [](const std::string& call) {
+                  return call.rfind("HandleSignal", 0) == 0;
+              }));
+    EXPECT_EQ("EndDocument", calls.back());
+    EXPECT_EQ(1, Count("EndPage"));
 }
 
 TEST_F(PaginationTest, RestartBeginsTheDocumentAgain) {

@@ -50,19 +50,25 @@ TEST(FrugalBoxBorder, DestroyingTheEditedBorderInternsIt) {
     EXPECT_EQ(keep.GetRelativeArcSize(), 0.25);
 }
 
-TEST(FrugalBoxBorder, LateWritesAreCaughtInDebugBuilds) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the check is made in debug builds";
-#else
-    FrugalBoxBorderManager manager;
-    FrugalBoxBorder a(manager);
-    FrugalBoxBorder b(manager);
-    iBorder& stale = a.MutableBorder(0);
-    b.SetBackground(1);
-    stale.SetThickness(5);
-    FrugalBoxBorder c(manager);
-    EXPECT_THROW(c.SetBackground(2), LayoutAssertException);
-#endif
+TEST(FrugalBoxBorder, LateWritesAreCaught) {
+    // A late write into a border that became a stored one, and into the scratch copy of an edit
+    // that found an equal stored border (kept aside, not stored).
+    for (const bool equal_stored : {false, true}) {
+        SCOPED_TRACE(equal_stored);
+        FrugalBoxBorderManager manager;
+        FrugalBoxBorder first(manager);
+        first.SetBackground(1);
+        FrugalBoxBorder a(manager);
+        iBorder& stale = a.MutableBorder(0);
+        if (equal_stored) {
+            a.SetBackground(1);
+        }
+        FrugalBoxBorder b(manager);
+        b.SetBackground(3);
+        stale.SetThickness(5);
+        FrugalBoxBorder c(manager);
+        EXPECT_THROW(c.SetBackground(2), LayoutAssertException);
+    }
 }
 
 }  // namespace

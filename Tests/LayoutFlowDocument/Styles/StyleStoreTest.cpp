@@ -353,10 +353,7 @@ TEST(FrugalTextStyle, ObjectsForChangingLieInTheRecordsWorkingCopy) {
     EXPECT_TRUE(IsSameStyle(TextRecord(a), TextRecord(b)));
 }
 
-TEST(FrugalTextStyle, ChangesThroughALateObjectAreCaughtInDebugBuilds) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the check is made in debug builds";
-#else
+TEST(FrugalTextStyle, ChangesThroughALateObjectAreCaught) {
     FrugalStyleManager store;
     const StyleHandle a = store.CreateTextStyle();
     const StyleHandle b = store.CreateTextStyle();
@@ -371,7 +368,6 @@ TEST(FrugalTextStyle, ChangesThroughALateObjectAreCaughtInDebugBuilds) {
         EXPECT_STREQ(e.GetMessage(), "stored style unchanged");
         EXPECT_EQ(e.GetFunction(), "BeginEdit");
     }
-#endif
 }
 
 TEST(FrugalParagraphStyle, AnAnonymousBaseChangesNoSharedBody) {

@@ -105,6 +105,34 @@ TEST_F(TableCellWithFloatsTest, ARetryOfTheAreaPlacesACopyOfTheContentAgain) {
     EXPECT_EQ(box.Block().m_extents.m_right, 540);
 }
 
+TEST_F(TableCellWithFloatsTest, ARetriedAreaCountsWhatItsContentCountedOnce) {
+    // The content counts a note reference and a line each time it is placed; its first
+    // placement asks for another attempt.
+    std::int32_t placements = 0;
+    MutableTableCellWithFloats& cell = Cell([&](CountingElement& e, ResultBox& box) {
+        ++Pagination().m_placement.m_footnote_counter;
+        ++Pagination().m_reference_count;
+        ++Pagination().GetCounters().m_lines[0];
+        if (++placements == 1) {
+            Pagination().GetPageLayoutContext().m_flags |= FloatManager::kRetryRequested;
+        }
+        box.Block().m_extents = PaddingX4{0, 0, 500, 200};
+        box.m_last_element = &e;
+        box.m_next_element = e.Next();
+    });
+    Pagination().m_placement.m_footnote_counter = 3;
+    Pagination().m_reference_count = 5;
+    const std::int32_t lines = Pagination().GetCounters().m_lines[0];
+    Context().m_bounds = PaddingX4{0, 0, 4000, 5000};
+    ResultBox box(Pagination().GetOutputHead());
+    box.SetPreMove(0, 0);
+    cell.PlaceContentImpl(Context(), box);
+    EXPECT_EQ(placements, 2);
+    EXPECT_EQ(Pagination().m_placement.m_footnote_counter, 4);
+    EXPECT_EQ(Pagination().m_reference_count, 6);
+    EXPECT_EQ(Pagination().GetCounters().m_lines[0], lines + 1);
+}
+
 TEST_F(TableCellWithFloatsTest, FloatsLeftOverArePlacedFirstAndContentWaitsForThem) {
     std::int32_t content_placed = 0;
     MutableTableCellWithFloats& cell = Cell([&](CountingElement& e, ResultBox& box) {

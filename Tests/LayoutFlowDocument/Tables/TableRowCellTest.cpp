@@ -502,13 +502,72 @@ TEST(SimpleTableCell, WritesItsStructureEntryWhateverItsContent) {
     };
     EXPECT_EQ(tree_of(*wide), R"({"Type":"Document","Children":[)"
                               R"({"Type":"TableCell","CellRange":[1,0,2,1],"Children":[]}]})");
-    // A cell not at its position in the grid counts one column and row.
-    const SimpleTableCell& unplaced = *table.GetPositionalPrototype(0).m_cell;
-    EXPECT_EQ(tree_of(unplaced), R"({"Type":"Document","Children":[{"Type":"TableCell",)"
-                                 R"("CellRange":[4294967295,4294967295,1,1],"Children":[]}]})");
     SimpleParagraph* paragraph = wide->InsertParagraph(StyleHandle(), ChildPosition::AtEnd());
     paragraph->AddTextRun("text");
     EXPECT_EQ(tree_of(*wide).find(R"("Children":[]})"), std::string::npos);
+}
+
+TEST(SimpleTable, PositionalPrototypesStandForPositionClassesNotForCells) {
+    SimpleFlowDocument doc;
+    SimpleTable& table = NewTable(doc);
+    SimpleTableRow* row = table.AddRow(ChildPosition::AtEnd());
+    row->AddCell(WidthValue());
+    row->AddCell(WidthValue());
+    // The first request makes all 13, once; none is in use.
+    SimpleTableCell* last = table.GetPositionalPrototype(12).m_cell;
+    SimpleTableCell* first = table.GetPositionalPrototype(0).m_cell;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(table.GetPositionalPrototype(12).m_cell, last);
+    for (std::uint32_t i = 0; i < 13; ++i) {
+        EXPECT_NE(table.GetPositionalPrototype(i).m_cell, nullptr) << i;
+        EXPECT_FALSE(table.GetPositionalPrototype(i).m_used) << i;
+    }
+
+    SimpleTableCell& prototype = *table.GetPositionalPrototype(4).m_cell;
+    EXPECT_EQ(prototype.HorizontalSpan(), 0u);
+    EXPECT_EQ(prototype.VerticalSpan(), 0u);
+    EXPECT_EQ(prototype.GetRange2D(), TableRange2D(TableRange(0, 0), TableRange(0, 0)));
+    EXPECT_EQ(prototype.RangeAlong(1), TableRange(0, 0));
+    EXPECT_EQ(prototype.GetX(), 0);
+    EXPECT_EQ(prototype.GetY(), 0);
+    prototype.SetX(1);
+    prototype.SetY(1);
+    EXPECT_EQ(prototype.GetX(), 0);
+    EXPECT_EQ(prototype.GetY(), 0);
+    for (std::uint8_t direction = 0; direction < 4; ++direction) {
+        EXPECT_EQ(prototype.Neighbour(direction), nullptr);
+        EXPECT_TRUE(prototype.Neighbours(direction).empty());
+    }
+    // Merges change neither the prototype nor the grid.
+    EXPECT_EQ(&prototype.MergeWithCell(*table.GetCell(0, 0), WidthValue()), &prototype);
+    EXPECT_EQ(
+        &prototype.MergeWithRange(TableRange2D(TableRange(0, 2), TableRange(0, 1)), WidthValue()),
+        &prototype);
+    EXPECT_NE(table.GetCell(0, 0), table.GetCell(1, 0));
+    EXPECT_EQ(table.GetCell(1, 0)->HorizontalSpan(), 1u);
+    // It writes no properties, and its tree entry is its empty range.
+    BinaryKeyValueSerializer recording;
+    {
+        InliningTreeSerializer serializer;
+        serializer.SetImpl(&recording);
+        prototype.SerializeProperties(serializer, 1);
+    }
+    EXPECT_TRUE(recording.GetBuffer().IsEmpty());
+    JsonSerializer json(false, false, true);
+    SerializeAsTree("Document", json,
+                    [&](iTreeSerializer& tree, std::uint8_t) { prototype.SerializeTree(tree); });
+    EXPECT_EQ(json.GetText().ToString(),
+              R"({"Type":"Document","Children":[{"Type":"TableCell","CellRange":[0,0,0,0],)"
+              R"("Children":[]}]})");
+    // Its paragraph style is its own, whatever the table's becomes.
+    iParagraphStyle* own = prototype.ParagraphStyle();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, table.ParagraphStyle());
+    const StyleHandle other = doc.GetStyleManager().CreateParagraphStyle();
+    table.SetParagraphStyle(other.Resolve());
+    prototype.SetParagraphStyle(other.Resolve());
+    EXPECT_EQ(prototype.ParagraphStyle(), own);
+    EXPECT_EQ(table.GetCell(0, 0)->ParagraphStyle(), table.ParagraphStyle());
 }
 
 TEST(SimpleTable, WidthsAndHeightsReadBackFromItsTree) {

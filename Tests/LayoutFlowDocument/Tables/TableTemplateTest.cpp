@@ -293,6 +293,40 @@ TEST(TableTemplates, ErrorsLeaveAConsistentTable) {
     }
 }
 
+TEST(TableTemplates, ATemplateRowWithAVerticallyMergedCellInsertsNoRows) {
+    // The template row's last cell reaches down into the row after it.
+    SimpleFlowDocument doc;
+    SimpleTable* table = doc.GetCurrentSection().Create<SimpleTable>(ChildPosition::AtEnd());
+    for (std::uint32_t x = 0; x < 3; ++x) {
+        table->AddRow(ChildPosition::AtEnd())->AddCell(WidthValue());
+    }
+    for (std::uint32_t y = 0; y < 3; ++y) {
+        SimpleTableRow* row = table->GetRow(y);
+        row->AddCell(WidthValue());
+        if (y == 1) {
+            row->AddVMergedCell(1, 2, WidthValue());
+        } else if (y == 0) {
+            row->AddCell(WidthValue());
+        }
+    }
+    ASSERT_EQ(table->NumColumns(), 3u);
+    SimpleTemplateNode* node = MakeNode(*table->GetCell(0, 1));
+    try {
+        Fill(*node, R"({"insert_rows": [["a", "b", "c"]]})");
+        ADD_FAILURE() << "no error";
+    } catch (const TemplateException& e) {
+        EXPECT_STREQ(e.GetMessage(),
+                     "Template error: The template row for insert_rows cannot contain any "
+                     "vertically-merged cells.");
+    }
+    // The rows stay three, each at its own index.
+    ASSERT_EQ(table->NumRows(), 3u);
+    for (std::uint32_t y = 0; y < 3; ++y) {
+        ASSERT_NE(table->GetRow(y), nullptr);
+        EXPECT_EQ(table->GetRow(y)->Index(), y);
+    }
+}
+
 TEST(TableTemplates, DirectivesNeedACellOfTheirOwn) {
     TemplateTable t;
     SimpleTemplateNode* loose = MakeNode(t.m_doc.GetCurrentSection());

@@ -70,6 +70,25 @@ TEST(MarkdownInput, HeadingsAndListsUseTheDocumentsStylesAndLists) {
               b->As<Layout::SimpleParagraph>()->GetListInfo()->GetList());
 }
 
+TEST(MarkdownInput, AnOrderedListIsNumberedFromItsLevelsStartNotTheSourceNumber) {
+    MarkupDocument fixture;
+    InsertMarkup("3. three\n4. four", 2, fixture.m_document, fixture.Path(), nullptr);
+    Layout::iContentElement* three = fixture.m_document.GetCurrentSection().FirstChild()->Next();
+    ASSERT_NE(three, nullptr);
+    Layout::SimpleListItemInfo* first = three->As<Layout::SimpleParagraph>()->GetListInfo();
+    Layout::SimpleListItemInfo* second =
+        three->Next()->As<Layout::SimpleParagraph>()->GetListInfo();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->GetLevel(), nullptr);
+    const std::uint32_t start = first->GetLevel()->GetNumberingStart();
+    EXPECT_NE(3u, start);
+    EXPECT_EQ(first->GetNumberText().ConvertToUtf8().rfind(std::to_string(start), 0), 0u)
+        << first->GetNumberText().ConvertToUtf8();
+    EXPECT_EQ(second->GetNumberText().ConvertToUtf8().rfind(std::to_string(start + 1), 0), 0u)
+        << second->GetNumberText().ConvertToUtf8();
+}
+
 TEST(MarkdownInput, LinkColourAndInlineHtmlStyles) {
     MarkupDocument fixture;
     InsertMarkup("[l](u) *x <b>y</b> z*", 2, fixture.m_document, fixture.Path(), nullptr);

@@ -89,11 +89,12 @@ public:
     }
     bool IsComplete() const { return m_complete; }
 
-    // The change of an element (the document's third notification). A section: the states whose
-    // body was made from it go, the others drop their copies of it. A paragraph or a table: the
-    // states whose page starts inside it go, the others drop their copies of it from what their
-    // page starts with.
+    // An element detached from the document. A section: the states whose body was made from it
+    // go, the others drop their copies of it. A paragraph or a table: the states whose page
+    // starts inside it go, the others drop their copies of it from what their page starts with.
     void OnElementDetached(const iContentElement* element) override;
+    // A paragraph or a table whose content changed: as when it is detached.
+    void OnElementChanged(const iContentElement* element) override;
 
 private:
     std::vector<std::unique_ptr<PageStartState>> m_records_per_page;

@@ -120,6 +120,10 @@ private:
     // The progress value and the too-many-pages warning after a page, with `expected` pages.
     void AdvanceProgress(std::int32_t expected);
     void EndDocumentOnce();
+    // Where what the pagination writes outside a page's content goes (the document's begin and
+    // end, its signals and comments): the font-replacing stream when there is one, so that what
+    // stands behind it sees the whole document, else the output.
+    iContentHandler& DocumentOutput();
 
     SimpleFlowDocument& m_document;
     const iPaginationDescription& m_description;

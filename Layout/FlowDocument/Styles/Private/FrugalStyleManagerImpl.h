@@ -69,8 +69,8 @@ public:
 
     // Makes `record` the edited record: the one edited before is committed, and the record's
     // body becomes the working copy, reset to a copy of its current body. Raises
-    // LayoutAssertException "stored style unchanged" in debug builds when an object handed out
-    // for changing the last committed body was changed after its record's edit ended.
+    // LayoutAssertException "stored style unchanged" when an object handed out for changing the
+    // last committed body was changed after its record's edit ended.
     void BeginEdit(tRecord* record) {
         if (record == m_edited) {
             return;
@@ -138,19 +138,15 @@ private:
         // The committed copy is kept aside, not reused, so that an object of it that a caller
         // still writes to changes no other record's style.
         m_retired = m_working;
-#ifndef NDEBUG
         m_retired_hash = OwnContentHash(*m_retired);
-#endif
         m_working = std::make_shared<Body>(m_owner_interface);
     }
 
     void CheckRetired() const {
-#ifndef NDEBUG
         if (m_retired && OwnContentHash(*m_retired) != m_retired_hash) {
             RaiseLayoutAssert("stored style unchanged", 212,
                               "Layout/FlowDocument/impl/FrugalStyleManagerImpl", "BeginEdit");
         }
-#endif
     }
 
     FrugalStyleManager* m_owner;
@@ -161,9 +157,7 @@ private:
     std::shared_ptr<Body> m_empty;
     std::shared_ptr<Body> m_retired;
     std::shared_ptr<Body> m_previous;
-#ifndef NDEBUG
     std::uint32_t m_retired_hash = 0;
-#endif
     SpecificSlabAllocator<tRecord> m_records;
     FlexVector<tRecord*> m_ids;
     tRecord* m_edited = nullptr;

@@ -14,6 +14,7 @@ namespace qel {
 namespace Layout {
 
 class FloatManager;
+class PageAreaPlacer;
 
 class MutableTableCellWithFloats final : public iMutableElement {
 public:
@@ -50,11 +51,12 @@ public:
 
 private:
     // Places `content` in the area, again from a copy while the area asks for a retry (at most
-    // kMaxAttempts times); `box` takes the result and grows to the placed block. Gives the
-    // element placed last, the copy after a retry.
+    // kMaxAttempts times), each retry rolled back by `placer` to the state the placement began
+    // in (counters, notes, references); `box` takes the result and grows to the placed block.
+    // Gives the element placed last, the copy after a retry.
     const iConstElement* PlaceCellContent(const iConstElement* content, PlacementContext& cell,
-                                          ResultBox& box, std::int32_t inner_width,
-                                          std::int32_t inner_height);
+                                          PageAreaPlacer& placer, ResultBox& box,
+                                          std::int32_t inner_width, std::int32_t inner_height);
 
     std::unique_ptr<FloatManager> m_own;
 };
