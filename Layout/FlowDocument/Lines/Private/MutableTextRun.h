@@ -111,6 +111,8 @@ public:
     void SetJustificationRecord(JustificationRecord* record) { m_justification = record; }
     JustificationRecord* GetJustificationRecord() const { return m_justification; }
 
+    // Set only by the tests of the continuation limit: the line builder fills no record (see the
+    // room's README).
     void SetHyphenationRecord(const std::optional<HyphenationRecord>& record) {
         m_hyphenation = record;
     }
