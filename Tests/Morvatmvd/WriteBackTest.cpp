@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -286,34 +287,47 @@ TEST_F(WriteBack, AStrokedPathKeepsWhatInputRead) {
     EXPECT_DOUBLE_EQ(1, state.GetDashPhase());
 }
 
-TEST_F(WriteBack, AMarkedTabShowsItsStandInInTheInvisibleColour) {
+TEST_F(WriteBack, PlaceholderTextIsMarkedAndItsControlsAreNotWritten) {
     Load("BT /F2 12 Tf <0041> Tj ET");
     const std::vector<IPVisText*> texts = Texts();
     ASSERT_EQ(1u, texts.size());
     ipGlobalSetDefaultDocFont(texts[0]->font);
-    // A tab marker of the placeholder font.
-    auto* tab = reinterpret_cast<IPVisText*>(ipVisNew(m_page->chain, IPVIS_TEXT, nullptr));
-    tab->font = ipMvtFontNew(m_doc, nullptr);
-    ipDocAddFont(m_doc, tab->font);
-    IPGlyph glyph{};
-    glyph.code = 9;
-    tab->glyphs = ipStringCreate(m_page->chain, &glyph, 1);
-    tab->matrix = IPMatrix{12, 0, 0, 12, 10, 100};
-    SetGroup({&tab->vis}, 0);
-    PDF::ElementBuilder builder;
-    ASSERT_TRUE(m_page->injector->Inject(0, builder));
-    ASSERT_EQ(PDF::Element::e_text_begin, builder.GetImpl().GetType());
-    ASSERT_TRUE(m_page->injector->Inject(0, builder));
-    const PDF::ElementBuilderImpl& run = builder.GetImpl();
-    ASSERT_EQ(PDF::Element::e_text, run.GetType());
-    ASSERT_EQ(2, run.GetTextDataSize());
-    EXPECT_EQ(0x00, run.GetTextData()[0]);
-    EXPECT_EQ(0xBB, run.GetTextData()[1]);
-    PDF::GState& state = *builder.GetImpl().GetGState();
-    EXPECT_DOUBLE_EQ(0.5, state.GetFillOpacity());
-    const IPColour* invisible = ipGlobalInvisibleTextColour();
-    EXPECT_NEAR(invisible->components[1], state.GetFillColor().GetAt(1), 1e-6);
-    EXPECT_EQ(0, state.GetTextRenderMode());
+    // A letter and a tab of the placeholder font.
+    const auto placeholder = [this](std::uint16_t code) {
+        auto* c = reinterpret_cast<IPVisText*>(ipVisNew(m_page->chain, IPVIS_TEXT, nullptr));
+        c->font = ipMvtFontNew(m_doc, nullptr);
+        ipDocAddFont(m_doc, c->font);
+        IPGlyph glyph{};
+        glyph.code = code;
+        c->glyphs = ipStringCreate(m_page->chain, &glyph, 1);
+        c->matrix = IPMatrix{12, 0, 0, 12, 10, 100};
+        return c;
+    };
+    for (const std::uint16_t code : {std::uint16_t('B'), kIPMarkTab}) {
+        SCOPED_TRACE(code);
+        SetGroup({&placeholder(code)->vis}, 0);
+        PDF::ElementBuilder builder;
+        const std::vector<PDF::Element::Type> kinds = Injected(0, builder);
+        if (code == kIPMarkTab) {
+            // The engine's layout, not the page's text: no run.
+            EXPECT_EQ(0, std::count(kinds.begin(), kinds.end(), PDF::Element::e_text));
+            continue;
+        }
+        m_page->injector->Rewind();
+        ASSERT_TRUE(m_page->injector->Inject(0, builder));
+        ASSERT_TRUE(m_page->injector->Inject(0, builder));
+        const PDF::ElementBuilderImpl& run = builder.GetImpl();
+        ASSERT_EQ(PDF::Element::e_text, run.GetType());
+        // The letter itself, in the default font, in the invisible-text colour.
+        ASSERT_EQ(2, run.GetTextDataSize());
+        EXPECT_EQ(0x00, run.GetTextData()[0]);
+        EXPECT_EQ('B', run.GetTextData()[1]);
+        PDF::GState& state = *builder.GetImpl().GetGState();
+        EXPECT_DOUBLE_EQ(0.5, state.GetFillOpacity());
+        const IPColour* invisible = ipGlobalInvisibleTextColour();
+        EXPECT_NEAR(invisible->components[1], state.GetFillColor().GetAt(1), 1e-6);
+        EXPECT_EQ(0, state.GetTextRenderMode());
+    }
 }
 
 TEST_F(WriteBack, ParaPointsGetAFreeNameOfTheirPage) {
