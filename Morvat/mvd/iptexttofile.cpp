@@ -196,6 +196,12 @@ bool AppendAdjustment(IPFArray* array, float adjustment) {
 
 }  // namespace
 
+float ipTextMatrixSize(const IPVisText* text) {
+    return text && std::isfinite(text->fontSize) && std::fabs(text->fontSize) >= kSmall
+               ? text->fontSize
+               : 1.0f;
+}
+
 IPVis* ipTextMergeRuns(IPPage* writer, IPVisText* first, IPString** out) {
     if (out) {
         *out = nullptr;
@@ -253,7 +259,7 @@ IPFArray* ipTextBuildTJ(IPPage* writer, IPVisText* first, MvtChain* pool, const 
     const float scale =
         font && std::fabs(font->fontMatrix[0]) > 1e-9f ? font->fontMatrix[0] : 0.001f;
     const bool one_byte = OneByte(font);
-    const float expected = first->charSpacing / scale;
+    const float expected = first->charSpacing / ipTextMatrixSize(first) / scale;
     // Break markers carry no position and write no byte.
     std::vector<const IPGlyph*> cells;
     for (std::uint32_t k = 0; k < glyphs->count; ++k) {

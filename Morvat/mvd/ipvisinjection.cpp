@@ -270,8 +270,9 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
             state.SetLineWidth(text->lineWidth);
         }
     }
-    state.SetTextRise(text->textRise);
-    state.SetCharSpacing(text->charSpacing);
+    // The text shows at size 1 under a matrix that carries the size.
+    state.SetTextRise(text->textRise / ipTextMatrixSize(text));
+    state.SetCharSpacing(text->charSpacing / ipTextMatrixSize(text));
     state.SetWordSpacing(0);
     if (text->textFlags & 1u) {
         state.SetTextRenderMode(3);
