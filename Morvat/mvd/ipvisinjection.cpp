@@ -18,6 +18,7 @@
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipftext.h"
 #include "Morvat/mvd/ipgroup.h"
@@ -248,6 +249,20 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
         ++group->cursor;
         return false;
     }
+    // Characters that their simple font cannot show (typed while no face had them) go out in a
+    // font of the face providers that shows them, embedded, when one has them now.
+    bool fallback = false;
+    if (!marked && ipCharIsUnicodeText(text) && ipMvtFontIsSimple(font)) {
+        std::vector<ichar> wanted;
+        for (std::int32_t i = 0; i < ipCharGlyphCount(text); ++i) {
+            wanted.push_back(static_cast<ichar>(ipCharGlyphCode(text, i)));
+        }
+        wanted.push_back(0);
+        if (PDF::MvtFont* shows = ipChooseFontForText(doc, font, wanted.data())) {
+            font = shows;
+            fallback = true;
+        }
+    }
     PDF::ElementBuilderImpl& e = builder.GetImpl();
     e.ET();
     e.BT();
@@ -283,7 +298,7 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
     const std::int32_t kind = ipFontGetType(font, 1);
     const bool composite = !ipMvtFontIsSimple(font);
     bool made = false;
-    if (!marked &&
+    if (!marked && !fallback &&
         !(composite && !ipMvtFontIsIdentity(font) && (kind == kFontCID0 || kind == kFontCID2))) {
         std::int32_t covered = 0;
         SDF::Obj* array = ipTextTJObject(page, text, &covered);

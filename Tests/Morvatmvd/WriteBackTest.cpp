@@ -706,6 +706,33 @@ TEST_F(WriteBack, LettersASubsetLacksGoOutInAFallbackFontThatHasThem) {
     SDF::ClearDocumentServices();
 }
 
+TEST_F(WriteBack, ALetterTypedWithoutAFaceGoesOutInAFontFoundAtTheWriteBack) {
+    Load("BT /F1 24 Tf 1 0 0 1 20 100 Tm (ab) Tj ET");
+    m_doc->reflowOnInsert = 1;
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
+    ASSERT_EQ(1u, lines.size());
+    // Times-Roman has no Cyrillic letter and no provider has a face yet.
+    ASSERT_EQ(0, ipTLInsertChar(lines[0], 1, 0x0436, nullptr, 0, nullptr, nullptr));
+    ipTLLayout(lines[0]);
+    ASSERT_EQ(1, ipCharIsUnicodeText(lines[0]->chars[1]));
+    ipAddFaceProvider(std::make_shared<TestSupport::TestingFaceProvider>());
+    ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+    PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
+
+    const std::string path = SaveToFile(Saved());
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", text)) << text;
+    // The letter itself, not its code cut to a byte of the old font ("6").
+    EXPECT_NE(std::string::npos, text.find("a\xD0\xB6")) << text;
+    EXPECT_EQ(std::string::npos, text.find('6')) << text;
+    std::string fonts;
+    EXPECT_EQ(0, Testing::RunCommand("pdffonts " + path, fonts)) << fonts;
+    EXPECT_TRUE(
+        std::regex_search(fonts, std::regex("CID TrueType +Identity-H +yes +(yes|no) +yes")))
+        << fonts;
+    unlink(path.c_str());
+}
+
 TEST_F(WriteBack, AFormWithEditedTextComesBackWhole) {
     Load("BT /F1 12 Tf 1 0 0 1 10 150 Tm (Top) Tj ET /Fm Do", 0, "/XObject << /Fm 13 0 R >>",
          "q 0 0 1 rg 0 0 5 5 re f Q BT /F1 10 Tf 1 0 0 1 0 10 Tm (in) Tj ET");
