@@ -374,7 +374,9 @@ std::int32_t ipMvtFontUnicodeOf(const PDF::MvtFont* font, std::uint32_t code, st
         return 1;
     }
     std::int32_t count = 0;
-    if (!font->MapToUnicode(code, out, kMaxUnits, count)) {
+    // The /ToUnicode map first: a simple font whose glyph names say nothing (as LibreOffice
+    // writes its subsets) has its text only there.
+    if (!font->MapToUnicode(code, out, kMaxUnits, count, 1)) {
         return 0;
     }
     return count < 0 ? 0 : count > kMaxUnits ? kMaxUnits : count;

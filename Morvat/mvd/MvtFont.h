@@ -104,7 +104,8 @@ PDF::Fnt::FontRect ipMvtFontMetricBox(PDF::MvtFont* font);
 // A glyph string in Unicode made from a string of codes (composed where the composition table
 // has the units); none when the allocation fails.
 IPString* ipGlyphStringFromCodes(const PDF::MvtFont* font, const IPString* glyphs);
-// The Unicode units of the code (at most 10) into out; their count, 0 for none.
+// The Unicode units of the code (at most 10) into out, by the font's /ToUnicode map where it
+// has one; their count, 0 for none.
 std::int32_t ipMvtFontUnicodeOf(const PDF::MvtFont* font, std::uint32_t code, std::uint16_t* out);
 
 // The per-code tables: codes above 255 read 0 (2 for the class) and are not set.

@@ -10,6 +10,7 @@
 #include "FontSupport/FontProvider.h"
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/WebFontProvider.h"
 #include "Morvat/global/charClass.h"
 #include "Morvat/global/ichar.h"
@@ -18,6 +19,8 @@
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
+#include "PDF/Font/DefaultFaceProviders.h"
+#include "PDF/Font/FontConfigFontProvider.h"
 #include "PDF/Font/SubstituteNames.h"
 #include "PDF/PDFDoc.h"
 
@@ -43,6 +46,8 @@ constexpr Keyword kKeywords[] = {
 };
 
 IPFaceProviders* g_providers = nullptr;
+// The FreeType library of the library's providers that the engine added; freed after them.
+FT::FreeTypeLibrary* g_face_library = nullptr;
 
 const char* Override() {
     IPGlobal* global = ipGlobal();
@@ -80,9 +85,27 @@ void ipAddFaceProvider(std::shared_ptr<FontSupport::iFontProvider> provider) {
     g_providers->push_back(std::move(provider));
 }
 
+void ipAddLibraryFaceProviders() {
+    const FT::FreeTypeLibrary* process = FT::GetFreeTypeLibrary();
+    if (!process || !PDF::HasFontConfigSetupStarted() || g_face_library) {
+        return;
+    }
+    try {
+        g_face_library = new FT::FreeTypeLibrary(process->GetCacheFolder(), nullptr);
+        g_face_library->SetExternalMutex(&FT::GetFreeTypeMutex());
+        PDF::InstallDefaultFaceProviders(*g_face_library, ipAddFaceProvider);
+    } catch (const std::exception& e) {
+        // The engine then works without faces, as with no providers.
+        std::cerr << "No font providers for the text-editing engine: " << e.what() << std::endl;
+        ipFreeFaceProviders();
+    }
+}
+
 void ipFreeFaceProviders() {
     delete g_providers;
     g_providers = nullptr;
+    delete g_face_library;
+    g_face_library = nullptr;
 }
 
 std::shared_ptr<FT::FreeTypeFace> ipFindFace(const IPFaceProviders* providers,

@@ -38,9 +38,16 @@ using IPFaceProviders = std::vector<std::shared_ptr<FontSupport::iFontProvider>>
 
 // The process-wide list of face providers; none while it is absent.
 IPFaceProviders* ipFaceProviders();
-// Adds a provider at the end of the list (making the list). Nothing in the program adds one.
+// Adds a provider at the end of the list (making the list).
 void ipAddFaceProvider(std::shared_ptr<FontSupport::iFontProvider> provider);
-// Releases every provider and marks the list absent.
+// Adds the library's default face providers (the standard fonts, the system fonts through
+// fontconfig and the web font list, PDF/Font/DefaultFaceProviders.h) over a FreeType library of
+// the engine's own, which lives until the providers are freed, so that the library's stop
+// leaves the engine's faces alone. The engine's start calls it; nothing before the library's
+// start has set up its fonts (the process-wide FreeType library and the fontconfig set-up, as
+// PDF::Initialize does before it starts the engine) or when the providers were added already.
+void ipAddLibraryFaceProviders();
+// Releases every provider, and the engine's FreeType library, and marks the list absent.
 void ipFreeFaceProviders();
 // The first face a provider gives for the request with the two values; none for no list.
 std::shared_ptr<FT::FreeTypeFace> ipFindFace(const IPFaceProviders* providers,

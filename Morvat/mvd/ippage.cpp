@@ -344,6 +344,10 @@ std::int32_t ipPageRelease(IPPage* page) {
     page->removedPositions = nullptr;
     mvtBufferFree(page->textSpans);
     page->textSpans = nullptr;
+    mvtBufferFree(page->markedPositions);
+    page->markedPositions = nullptr;
+    mvtBufferFree(page->textPositions);
+    page->textPositions = nullptr;
     return 1;
 }
 

@@ -95,7 +95,13 @@ struct IPPage {
     std::uint8_t singleLineClip;
     std::uint32_t reuseId;  // an identifier for the next object, 0 for none
     // Content input.
-    MvtBuffer* textSpans;   // pairs of positions (begin, end) of the content's text objects
+    MvtBuffer* textSpans;  // pairs of positions (begin, end) of the content's text objects
+    // The positions of the page content's marked-content begins and ends, ascending; the
+    // write-back keeps text that one of them separates in runs of its own.
+    MvtBuffer* markedPositions;
+    // The positions of the page content's text-object elements (begins, line moves, runs and
+    // ends), ascending: a text object whose text the write-back writes again goes out whole.
+    MvtBuffer* textPositions;
     MvtPoint textPosition;  // after the last glyph placed
     MvtPoint runStart;
     float effectiveSize;

@@ -47,17 +47,6 @@ const char* const kLibraryBlendModes[] = {
     "Lighten",    "ColorDodge", "ColorBurn", "Exclusion",  "HardLight",  "Overlay",
     "SoftLight",  "Luminosity", "Hue",       "Saturation", "Color"};
 
-// The read state of one walk.
-struct ReadState {
-    MvtPoint offset{0, 0};
-    bool newLineSinceRun = false;  // a new line came after the text object's last run
-    bool linePositionKnown = false;
-    IPMatrix lineMatrix{1, 0, 0, 1, 0, 0};
-    IPMatrix textMatrix{1, 0, 0, 1, 0, 0};
-    bool haveTextMatrix = false;
-    float previousSize = 0;
-};
-
 // A marked-content point's effect on the pending flags and counts.
 struct PointMark {
     const char* tag;
@@ -132,7 +121,29 @@ void AppendMarker(IPPage* page, std::uint8_t kind) {
     ipPageAppendObject(page, marker);
 }
 
-void TextRun(IPPage* page, PDF::Element& element, ReadState& read) {
+// Where the run starts in the text space of its text matrix: past the line moves and the runs
+// before it, and moved by its own TJ adjustment, along the line's direction, as the glyphs of
+// the run are placed.
+MvtPoint RunOrigin(const PDF::Element& element, const PDF::GState& library) {
+    double x = 0;
+    double y = 0;
+    element.GetRunStartPoint(x, y);
+    const double adjustment = element.GetPosAdjustment();
+    if (adjustment != 0 && std::isfinite(adjustment)) {
+        const PDF::Font font = library.GetFont();
+        const double size = library.GetFontSize();
+        const bool vertical =
+            font.GetImpl() && font.GetType() == PDF::Font::e_Type0 && !font.IsHorizontalMode();
+        if (vertical) {
+            y -= adjustment * 0.001 * size;
+        } else {
+            x -= adjustment * 0.001 * size * library.GetHorizontalScale() / 100;
+        }
+    }
+    return MvtPoint{Float(x), Float(y)};
+}
+
+void TextRun(IPPage* page, PDF::Element& element) {
     std::uint32_t count = 0;
     for (PDF::CharCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd();
          it.Next()) {
@@ -163,27 +174,19 @@ void TextRun(IPPage* page, PDF::Element& element, ReadState& read) {
     page->font = font.GetImpl() ? ipMvtFontForFont(doc, font) : nullptr;
     page->gstate.font = page->font;
 
+    // Every run takes its own text matrix, moved to where the run starts: the line moves, the
+    // runs before it and its TJ adjustment are all in the element's position.
     IPGState& state = page->gstate;
-    const bool size_changed = std::fabs(state.fontSize - read.previousSize) >= 0.0005f;
-    bool install = false;
-    if (element.IsTextMatrixSet()) {
-        read.lineMatrix = tm;
-        read.offset = MvtPoint{0, 0};
-        read.linePositionKnown = true;
-        install = true;
-    } else if (read.linePositionKnown && (read.newLineSinceRun || size_changed)) {
-        install = true;
-    }
-    if (install) {
-        page->lineMatrix = read.lineMatrix;
-        state.textLineMatrix = read.lineMatrix;
-        ipGStateTextMatrix(&state);
-    } else if (read.haveTextMatrix) {
-        state.textToPage = read.textMatrix;
-    } else {
-        const IPMatrix scale{state.fontSize, 0, 0, state.fontSize, 0, 0};
-        state.textToPage = Product(scale, state.ctm);
-    }
+    const MvtPoint origin = RunOrigin(element, library);
+    const IPMatrix start{1, 0, 0, 1, origin.x, origin.y};
+    page->lineMatrix = Product(start, tm);
+    state.textLineMatrix = page->lineMatrix;
+    // The matrix of the baseline: the object keeps its rise apart, and the line layout and the
+    // write-back raise the glyphs by it (in the matrix as well, the text would rise twice).
+    IPGState baseline = state;
+    baseline.textRise = 0;
+    ipGStateTextMatrix(&baseline);
+    state.textToPage = baseline.textToPage;
     if (count > 0) {
         page->runStart = MvtPoint{ipstringGlyphs(glyphs)[0].x0, ipstringGlyphs(glyphs)[0].y0};
     }
@@ -191,27 +194,6 @@ void TextRun(IPPage* page, PDF::Element& element, ReadState& read) {
     if (ipTextIntake(page, glyphs, 1, wide ? 1 : 0) == 0) {
         ipPageCopyCurrentText(page);
     }
-    // The next run of the line starts where this one ended.
-    read.textMatrix = state.textToPage;
-    read.textMatrix.e = page->textPosition.x;
-    read.textMatrix.f = page->textPosition.y;
-    read.haveTextMatrix = true;
-    read.previousSize = state.fontSize;
-    read.newLineSinceRun = false;
-}
-
-void NewLine(PDF::Element& element, ReadState& read) {
-    double dx = 0;
-    double dy = 0;
-    element.GetNewTextLineOffset(dx, dy);
-    read.offset.x += Float(dx);
-    read.offset.y += Float(dy);
-    const IPMatrix tm = ipMatrixFromLibrary(element.GetTextMatrix());
-    read.lineMatrix = tm;
-    ipMatrixTransformPoint(&read.lineMatrix.e, &read.lineMatrix.f, &tm, read.offset.x,
-                           read.offset.y);
-    read.linePositionKnown = true;
-    read.newLineSinceRun = true;
 }
 
 void AddSpan(IPPage* page, std::int32_t begin) {
@@ -223,6 +205,17 @@ void AddSpan(IPPage* page, std::int32_t begin) {
     }
     const std::int32_t span[2] = {begin, 0};
     mvtBufferAdd(page->textSpans, span, sizeof span);
+}
+
+// Appends the position to the list (made on first use).
+void NotePosition(MvtBuffer** list, std::int32_t position) {
+    if (!*list) {
+        *list = mvtBufferCreateX("ippagecontent", 213);
+        if (!*list) {
+            return;
+        }
+    }
+    mvtBufferAdd(*list, &position, sizeof position);
 }
 
 void EndSpan(IPPage* page, std::int32_t end) {
@@ -263,6 +256,11 @@ std::int32_t ipPageLoadContent(IPPage* page) {
     doc->currentParagraph = -1;
     doc->currentAttributeIndex = -1;
     ipPageResetObjects(page, 1);
+    for (MvtBuffer* list : {page->markedPositions, page->textPositions}) {
+        if (list) {
+            mvtBufferReset(list);
+        }
+    }
     std::int32_t result = 0;
     try {
         const PDF::Page library_page = library->GetPage(
@@ -295,22 +293,21 @@ void ipReadContentElements(IPPage* page, PDF::ElementReader& reader, std::int32_
     }
     reader.SetReaderFlag(false);
     ipGStateReset(&page->gstate, nullptr);
-    ReadState read;
     for (PDF::Element* element = reader.Next(); element; element = reader.Next()) {
         page->currentStream = element->GetOperatorIndex();
-        switch (element->GetType()) {
+        const PDF::Element::Type kind = element->GetType();
+        if (!insideForm && kind >= PDF::Element::e_text_begin && kind <= PDF::Element::e_text_end) {
+            NotePosition(&page->textPositions, page->currentStream);
+        }
+        switch (kind) {
             case PDF::Element::e_path:
                 ProcessPath(page, *element);
                 break;
             case PDF::Element::e_text_begin:
                 AddSpan(page, page->currentStream);
-                read = ReadState{};
                 break;
             case PDF::Element::e_text:
-                TextRun(page, *element, read);
-                break;
-            case PDF::Element::e_text_new_line:
-                NewLine(*element, read);
+                TextRun(page, *element);
                 break;
             case PDF::Element::e_text_end:
                 EndSpan(page, page->currentStream);
@@ -348,6 +345,12 @@ void ipReadContentElements(IPPage* page, PDF::ElementReader& reader, std::int32_
                 ipGStateRestore(page);
                 if (insideForm) {
                     AppendMarker(page, IPVIS_GRESTORE);
+                }
+                break;
+            case PDF::Element::e_marked_content_begin:
+            case PDF::Element::e_marked_content_end:
+                if (!insideForm) {
+                    NotePosition(&page->markedPositions, page->currentStream);
                 }
                 break;
             case PDF::Element::e_marked_content_point: {

@@ -1,5 +1,6 @@
 #include "Morvat/mvd/iptexttofile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -133,6 +134,20 @@ bool Continues(const IPVisText* first, const IPVisText* s) {
     return ipFontGetType(first->font, 0) != kFontType3 && ipFontGetType(s->font, 0) != kFontType3;
 }
 
+// Whether a marked-content begin or end of the page's content lies between the two content
+// positions (in either order); characters made by editing (no position) separate nothing.
+bool MarkedContentBetween(const IPPage* page, std::int32_t a, std::int32_t b) {
+    if (!page || !page->markedPositions || a <= 0 || b <= 0 || a == b) {
+        return false;
+    }
+    const auto* first = reinterpret_cast<const std::int32_t*>(mvtBufferData(page->markedPositions));
+    const auto* last =
+        first + mvtBufferLength(page->markedPositions) / std::int32_t(sizeof(std::int32_t));
+    const std::int32_t low = std::min(a, b);
+    const std::int32_t* above = std::upper_bound(first, last, low);
+    return above != last && *above < std::max(a, b);
+}
+
 // Whether a code below 256 is written as one byte in the font.
 bool OneByte(const PDF::MvtFont* font) {
     const char* encoding = ipPdfGetName(ipPdfGet(ipMvtFontDict(font), "Encoding"));
@@ -181,8 +196,13 @@ bool AppendAdjustment(IPFArray* array, float adjustment) {
 
 }  // namespace
 
+float ipTextMatrixSize(const IPVisText* text) {
+    return text && std::isfinite(text->fontSize) && std::fabs(text->fontSize) >= kSmall
+               ? text->fontSize
+               : 1.0f;
+}
+
 IPVis* ipTextMergeRuns(IPPage* writer, IPVisText* first, IPString** out) {
-    (void)writer;
     if (out) {
         *out = nullptr;
     }
@@ -195,7 +215,9 @@ IPVis* ipTextMergeRuns(IPPage* writer, IPVisText* first, IPString** out) {
     std::uint64_t total = first->glyphs ? first->glyphs->count : 0;
     IPVisText* last = first;
     for (IPVisText* s = NextText(&first->vis);
-         s && !ipGlobalShowInvisibleText() && Continues(first, s); s = NextText(&s->vis)) {
+         s && Continues(first, s) &&
+         !MarkedContentBetween(writer, last->vis.sourceStream, s->vis.sourceStream);
+         s = NextText(&s->vis)) {
         if (s->glyphs) {
             parts.push_back(s->glyphs);
             total += s->glyphs->count;
@@ -237,7 +259,7 @@ IPFArray* ipTextBuildTJ(IPPage* writer, IPVisText* first, MvtChain* pool, const 
     const float scale =
         font && std::fabs(font->fontMatrix[0]) > 1e-9f ? font->fontMatrix[0] : 0.001f;
     const bool one_byte = OneByte(font);
-    const float expected = first->charSpacing / scale;
+    const float expected = first->charSpacing / ipTextMatrixSize(first) / scale;
     // Break markers carry no position and write no byte.
     std::vector<const IPGlyph*> cells;
     for (std::uint32_t k = 0; k < glyphs->count; ++k) {

@@ -20,8 +20,13 @@ struct IPPage;
 struct IPVis;
 struct IPVisText;
 
+// The font size that the object's text matrix carries (1 for none): the write-back shows text
+// at size 1 under that matrix, so that its character spacing and rise, in the unscaled text
+// space of the content, are written divided by it.
+float ipTextMatrixSize(const IPVisText* text);
 // The first object after first that the run does not take (a text object that differs, an object
-// of another kind, or none). With out given, *out is a new heap glyph string of the glyphs of first
+// of another kind, or none); a marked-content begin or end of the content between two objects
+// ends the run. With out given, *out is a new heap glyph string of the glyphs of first
 // and of every object taken, without synthetic spaces (the caller frees it with ipStringFree).
 IPVis* ipTextMergeRuns(IPPage* writer, IPVisText* first, IPString** out);
 // The TJ array of the glyphs, built in the pool: positions are mapped by the inverse of first's

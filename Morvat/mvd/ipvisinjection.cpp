@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,9 @@
 #include "Morvat/mvd/ipcolor.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ipfont.h"
+#include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipfpath.h"
+#include "Morvat/mvd/ipftext.h"
 #include "Morvat/mvd/ipgroup.h"
 #include "Morvat/mvd/ipimage.h"
 #include "Morvat/mvd/ipobj.h"
@@ -54,6 +57,17 @@ bool GalleyRewritten(IPVisGroup* galley) {
     return !form || ipContentChanged(&form->vis, ipVisLastDescendant(&form->vis));
 }
 
+// Whether the object holds only controls and the engine's gap glyphs.
+bool IsLayoutMarker(const IPVisText* text) {
+    for (std::int32_t i = 0; i < ipCharGlyphCount(text); ++i) {
+        const std::uint16_t code = ipCharGlyphCode(text, i);
+        if (code >= 32 && code != kIPSyntheticSpace && code != kIPSpacingGlyph) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The galley's characters in line order.
 std::vector<IPVisText*> GalleyChars(IPVisGroup* galley) {
     std::vector<IPVisText*> chars;
@@ -73,6 +87,40 @@ std::vector<IPVisText*> GalleyChars(IPVisGroup* galley) {
 
 std::int32_t AddPosition(MvtBuffer* buffer, std::int32_t position) {
     return mvtBufferAdd(buffer, &position, sizeof position);
+}
+
+// The positions of 32-bit entries of the list, ascending.
+std::vector<std::int32_t> Positions(const MvtBuffer* list) {
+    if (!list) {
+        return {};
+    }
+    const auto* first = reinterpret_cast<const std::int32_t*>(mvtBufferData(list));
+    return std::vector<std::int32_t>(
+        first, first + mvtBufferLength(list) / std::int32_t(sizeof(std::int32_t)));
+}
+
+// Adds the positions of every element of the text objects that begin at the starts (their
+// begins, line moves, runs and ends), so that each goes out whole with the text written again.
+std::int32_t AddTextObjects(const IPPage* page, std::vector<std::int32_t>* starts,
+                            MvtBuffer* buffer) {
+    std::sort(starts->begin(), starts->end());
+    starts->erase(std::unique(starts->begin(), starts->end()), starts->end());
+    const std::vector<std::int32_t> spans = Positions(page->textSpans);
+    const std::vector<std::int32_t> elements = Positions(page->textPositions);
+    for (std::size_t k = 0; k + 1 < spans.size(); k += 2) {
+        if (!std::binary_search(starts->begin(), starts->end(), spans[k])) {
+            continue;
+        }
+        // A text object that the content does not end runs to the end of the content.
+        const std::int32_t end = spans[k + 1] > 0 ? spans[k + 1] : INT32_MAX;
+        for (auto it = std::lower_bound(elements.begin(), elements.end(), spans[k]);
+             it != elements.end() && *it <= end; ++it) {
+            if (const std::int32_t status = AddPosition(buffer, *it)) {
+                return status;
+            }
+        }
+    }
+    return 0;
 }
 
 // The object's matrix followed by the inverse of the builder's transformation.
@@ -176,20 +224,6 @@ void NoteFieldHighlight(IPInjectionGroup* group, const IPVisText* text, const Mv
     group->highlightPending = 1;
 }
 
-// The visible stand-in of a lone marker character.
-std::uint16_t Substitute(std::uint16_t code) {
-    switch (code) {
-        case 9:
-            return 187;
-        case 10:
-            return 182;
-        case 13:
-            return 172;
-        default:
-            return 46;
-    }
-}
-
 // Produces one run from the object at the cursor; false when that object gives no run (the
 // cursor then moves past it).
 bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t highlight) {
@@ -199,15 +233,35 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
     const bool show_invisible = ipGlobalShowInvisibleText() != 0;
     PDF::MvtFont* font = text->font;
     bool marked = false;
-    const bool synthetic = font && font->synthetic;
-    if (synthetic ||
-        (show_invisible && ipCharGlyphCount(text) > 0 && ipCharGlyphCode(text, 0) == 32)) {
+    if (font && font->synthetic) {
+        // The placeholder font's controls and gaps (paragraph ends, breaks, tabs, synthetic
+        // spaces) are the engine's layout, not the page's text: the text after them stands
+        // where they leave it. What else it holds goes out in the default font, marked while
+        // invisible text is shown.
+        if (IsLayoutMarker(text)) {
+            ++group->cursor;
+            return false;
+        }
         font = ipDocDefaultFont(doc);
-        marked = !synthetic || show_invisible;
+        marked = show_invisible;
     }
     if (!font || font->synthetic || ipCharGlyphCount(text) == 0) {
         ++group->cursor;
         return false;
+    }
+    // Characters that their simple font cannot show (typed while no face had them) go out in a
+    // font of the face providers that shows them, embedded, when one has them now.
+    bool fallback = false;
+    if (!marked && ipCharIsUnicodeText(text) && ipMvtFontIsSimple(font)) {
+        std::vector<ichar> wanted;
+        for (std::int32_t i = 0; i < ipCharGlyphCount(text); ++i) {
+            wanted.push_back(static_cast<ichar>(ipCharGlyphCode(text, i)));
+        }
+        wanted.push_back(0);
+        if (PDF::MvtFont* shows = ipChooseFontForText(doc, font, wanted.data())) {
+            font = shows;
+            fallback = true;
+        }
     }
     PDF::ElementBuilderImpl& e = builder.GetImpl();
     e.ET();
@@ -231,8 +285,9 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
             state.SetLineWidth(text->lineWidth);
         }
     }
-    state.SetTextRise(text->textRise);
-    state.SetCharSpacing(text->charSpacing);
+    // The text shows at size 1 under a matrix that carries the size.
+    state.SetTextRise(text->textRise / ipTextMatrixSize(text));
+    state.SetCharSpacing(text->charSpacing / ipTextMatrixSize(text));
     state.SetWordSpacing(0);
     if (text->textFlags & 1u) {
         state.SetTextRenderMode(3);
@@ -243,7 +298,7 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
     const std::int32_t kind = ipFontGetType(font, 1);
     const bool composite = !ipMvtFontIsSimple(font);
     bool made = false;
-    if (!marked &&
+    if (!marked && !fallback &&
         !(composite && !ipMvtFontIsIdentity(font) && (kind == kFontCID0 || kind == kFontCID2))) {
         std::int32_t covered = 0;
         SDF::Obj* array = ipTextTJObject(page, text, &covered);
@@ -286,9 +341,6 @@ bool EmitRun(IPInjectionGroup* group, PDF::ElementBuilder& builder, std::int32_t
             std::vector<std::uint8_t> bytes(units.begin(), units.end());
             builder.CreateTextRun(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         } else {
-            if (marked && units.size() == 1) {
-                units[0] = Substitute(units[0]);
-            }
             const UString unicode(units.data(), static_cast<std::int32_t>(units.size()));
             builder.CreateUnicodeTextRun2(unicode, *font, static_cast<std::int32_t>(units.size()));
         }
@@ -640,6 +692,7 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
     // The text and the edited objects go out; what replaces them comes in through the groups.
     std::vector<IPInjectionGroup> groups;
     std::vector<std::vector<IPVis*>> lists;
+    std::vector<std::int32_t> rewritten;  // the starts of the text objects written again
     status = 0;
     for (IPVisGroup* galley = page->galleys; galley && status == 0; galley = galley->nextGalley) {
         if (!GalleyRewritten(galley)) {
@@ -656,33 +709,42 @@ std::int32_t ipPagePrepareInjection(IPPage* page) {
                 status = status ? status : AddPosition(buffer, c->vis.sourceStream);
                 if (!in_form) {
                     anchor = anchor < 0 ? c->textObjectStart : std::min(anchor, c->textObjectStart);
+                    rewritten.push_back(c->textObjectStart);
                 }
             }
-            if (!in_form) {
+            if (!in_form && !(c->font && c->font->synthetic && IsLayoutMarker(c))) {
                 chars.push_back(c);
             }
         }
         if (anchor < 0) {
             continue;
         }
-        // One group for each run that the write-back merges, in line order.
+        // One group for each run that the write-back merges, in line order, anchored where its
+        // first character read from the content was (so that it comes back inside the marked
+        // content it was in), else where the run before it is.
         for (std::size_t i = 0; i < chars.size();) {
             const IPVis* stop = ipTextMergeRuns(page, chars[i], nullptr);
             std::vector<IPVis*> run{&chars[i]->vis};
+            std::int32_t at = chars[i]->vis.sourceStream > 0 ? chars[i]->vis.sourceStream : -1;
             std::size_t j = i + 1;
             while (j < chars.size() && &chars[j]->vis == run.back()->next &&
                    &chars[j]->vis != stop) {
+                if (at < 0 && chars[j]->vis.sourceStream > 0) {
+                    at = chars[j]->vis.sourceStream;
+                }
                 run.push_back(&chars[j++]->vis);
             }
             lists.push_back(std::move(run));
-            i = j;
-        }
-        for (std::size_t k = groups.size(); k < lists.size(); ++k) {
             IPInjectionGroup group{};
-            group.anchor = anchor;
+            group.anchor = at > 0 ? at : anchor;
             group.page = page;
             groups.push_back(group);
+            anchor = group.anchor;
+            i = j;
         }
+    }
+    if (status == 0) {
+        status = AddTextObjects(page, &rewritten, buffer);
     }
     const std::int32_t before = mvtBufferLength(buffer);
     if (status == 0) {

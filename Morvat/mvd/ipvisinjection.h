@@ -64,10 +64,13 @@ public:
 };
 
 // Reads the page, makes its injector when it has none, then rebuilds its removed positions (the
-// text of every galley outside an unchanged form, the edited paths and images, the positions the
-// page noted as removed; sorted, without repeats) and its groups: each galley's text in runs at
-// its first text object's position, each edited path or image at its own, and the whole content
-// of a form whose position goes out at the form's, between a save and a restore. A rewriter
+// text of every galley outside an unchanged form with every element of the text objects it came
+// from, the edited paths and images, the positions the page noted as removed; sorted, without
+// repeats) and its groups: each galley's text in runs (the placeholder font's controls left
+// out), each at the position its first character read from the content came from, else at the
+// position of the run before it, or of the galley's first text object; each edited path or
+// image at its own, and the whole content of a form whose position goes out at the form's,
+// between a save and a restore. A rewriter
 // prepares the page before each pass, so that the groups hold the objects as they are then.
 // Gives 0 or an error code.
 std::int32_t ipPagePrepareInjection(IPPage* page);

@@ -79,6 +79,8 @@ std::int32_t mvdInit() {
     if (ipNameTableCreate() != 0) {
         return mvtGetError();
     }
+    // Fonts for text that its own font cannot show, and the default document font.
+    ipAddLibraryFaceProviders();
     return mvtClearError();
 }
 

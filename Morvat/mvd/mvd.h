@@ -28,8 +28,9 @@ enum IPGlobalSwitch : std::int32_t {
 };
 constexpr std::int32_t kIPGlobalSwitchCount = 6;
 
-// Creates the engine's state when it does not exist yet (a second start changes nothing). Gives
-// 0, or the code of the failure the error record holds.
+// Creates the engine's state when it does not exist yet (a second start changes nothing), with
+// the library's face providers when the library runs (ipAddLibraryFaceProviders). Gives 0, or
+// the code of the failure the error record holds.
 std::int32_t mvdInit();
 // The engine's state; none before the start and after the release.
 IPGlobal* ipGlobal();

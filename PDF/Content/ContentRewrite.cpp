@@ -37,11 +37,16 @@ void RewritePageContent(const Page& page, IElementInjector& injector) {
     ElementBuilder builder;
     reader.Begin(page);
     writer.Begin(page.GetSDFObj(), ElementWriter::e_replace, false, true, page.GetResourceDict());
+    // A dropped element may have carried a "cm" that the elements after it stand under.
+    writer.SetFullTransformations(true);
     std::int32_t injected_at = std::numeric_limits<std::int32_t>::min();
+    bool removed = false;
     for (Element* element = reader.Next(); element; element = reader.Next()) {
         const std::int32_t position = element->GetOperatorIndex();
-        const bool removed = injector.IsRemoved(position);
+        // Asked once for each position: the runs of one TJ array share their operator's
+        // position, and an injection there may move the injector on.
         if (position != injected_at) {
+            removed = injector.IsRemoved(position);
             injected_at = position;
             for (;;) {
                 builder.GetImpl().GetGStateImpl().SetCTM(element->GetCTM());

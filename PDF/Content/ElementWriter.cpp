@@ -45,6 +45,10 @@ void ElementWriter::WriteRawContent(const char* bytes) {
     mp_impl->WriteRawContent(bytes);
 }
 
+void ElementWriter::SetFullTransformations(bool on) {
+    mp_impl->SetFullTransformations(on);
+}
+
 SDF::Obj* ElementWriter::End() {
     return mp_impl->End();
 }

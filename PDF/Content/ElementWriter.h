@@ -55,6 +55,12 @@ public:
     void WriteIsolatedElement(Element& element);
     // Only the element's graphics-state changes; its pending transform then counts as written.
     void WriteBuilderGState(Element& element);
+    // While on, an element's transformation is written as the step from the transformation
+    // that the written content has to the element's CTM, instead of as the change the element
+    // made itself: a copy of content that leaves elements out then loses no "cm" that a left-out
+    // element carried. The transformation of the content is the identity at Begin (after the
+    // page-coordinates matrix); raw content is not counted. Off by default.
+    void SetFullTransformations(bool on);
     // Shows the queued text runs, then appends the content bytes as they are.
     void WriteRawContent(const char* bytes);
     // Finishes the target and gives the stream written.

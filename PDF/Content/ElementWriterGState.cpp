@@ -1,6 +1,7 @@
 // Writing the graphics-state changes of an element: every attribute whose value differs from
 // what the written stream has set, or that the element set explicitly and the stream has not,
 // as its operator or as an entry of one ExtGState dictionary set with "gs".
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,6 +32,18 @@ const char* const kBlendModes[] = {
 // means in a PDF file.
 const char* BlendModeName(std::int32_t code) {
     return code >= 0 && code <= 16 ? kBlendModes[code] : "Normal";
+}
+
+// Whether two transformations agree but for rounding.
+bool SameTransform(const Matrix2D& a, const Matrix2D& b) {
+    const double terms_a[6] = {a.m_a, a.m_b, a.m_c, a.m_d, a.m_h, a.m_v};
+    const double terms_b[6] = {b.m_a, b.m_b, b.m_c, b.m_d, b.m_h, b.m_v};
+    for (int i = 0; i < 6; ++i) {
+        if (!(std::fabs(terms_a[i] - terms_b[i]) <= 1e-9 * (1 + std::fabs(terms_b[i])))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SameColorSpace(const ColorSpace& a, const ColorSpace& b) {
@@ -110,6 +123,13 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
     GStateImpl& w = *mp_state;
     mp_ext_gstate = nullptr;
     Matrix2D pending = e.GetTransform();
+    // Full transformations: the step from the stream's transformation to the element's, which
+    // is the element's own change when that change is the step (its numbers then go out as
+    // they were).
+    const Matrix2D target = element.GetCTM();
+    if (m_full_transformations && !SameTransform(Matrix2D::Product(w.GetCTM(), pending), target)) {
+        pending = Matrix2D::Product(w.GetCTM().Inverse(), target);
+    }
 
     // The attributes only an ExtGState dictionary sets.
     if (e.GetBlendMode() != w.GetBlendMode() || MarkedOnly(e, GState::e_blend_mode)) {
@@ -203,6 +223,9 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
                 e.ResetTransform();
             }
         }
+    }
+    if (m_full_transformations) {
+        w.SetCTM(target);
     }
 
     // The operators.

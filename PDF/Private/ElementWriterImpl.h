@@ -43,6 +43,7 @@ public:
     void WriteIsolatedElement(Element& element);
     void WriteBuilderGState(Element& element);
     void WriteRawContent(const char* bytes);
+    void SetFullTransformations(bool on) { m_full_transformations = on; }
     SDF::Obj* End();
 
     // The graphics state the written stream leaves, and the resources the names go into.
@@ -114,6 +115,9 @@ private:
     std::int32_t m_name_counter = 0;
 
     std::int32_t m_placement = 1;
+    // Each element's transformation is written as the step from the stream's (the written
+    // state's CTM, which follows every element and is saved and restored with the state).
+    bool m_full_transformations = false;
     bool m_compress = true;
     SDF::Obj* mp_page = nullptr;
     SDF::SDFDoc* mp_doc = nullptr;

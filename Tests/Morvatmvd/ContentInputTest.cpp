@@ -467,37 +467,51 @@ TEST_F(ContentInput, ClipsOpenGroupsClosedByTheirRestore) {
     EXPECT_EQ(nullptr, objects.back()->parent);
 }
 
-TEST_F(ContentInput, RunsKeepTheLineMatrixUntilTheLineOrTheSizeChanges) {
+TEST_F(ContentInput, EachRunStartsWhereTheContentPlacesIt) {
+    // After "(a) Tj" at (20, 30) in 10 pt Times-Roman (a is 444 units wide, a.x1 = 24.44).
     struct Case {
         const char* second;
-        bool followsTheFirst;
-        float y;  // of the second run
+        float x;  // where the second run starts
+        float y;
     };
     const Case cases[] = {
-        {"", true, 30},           {"/F1 10.001 Tf ", false, 30},
-        {"0 -14 Td ", false, 16}, {"14 TL T* ", false, 16},
-        {"0 0 Td ", false, 30},   {"0 -14 Td /F1 10.001 Tf ", false, 16},
+        {"(b) Tj", 24.44f, 30},
+        // A TJ number moves the next string back by thousandths of the size: -500 is 5 pt on.
+        {"[(b)] TJ", 24.44f, 30},
+        {"[-500 (b)] TJ", 29.44f, 30},
+        {"[(x)-500(b)] TJ", 24.44f + 5 + 5, 30},  // x is 500 units wide
+        {"[(x)250(b)] TJ", 24.44f + 5 - 2.5f, 30},
+        {"/F1 10.001 Tf (b) Tj", 24.44f, 30},
+        {"0 -14 Td (b) Tj", 20, 16},
+        {"14 TL T* (b) Tj", 20, 16},
+        {"0 0 Td (b) Tj", 20, 30},
+        {"0 -14 Td /F1 10.001 Tf (b) Tj", 20, 16},
+        {"(b) '", 20, 30},  // the leading is 0
+        {"2 0 0 2 5 5 Tm (b) Tj", 5, 5},
+        {"2 0 0 2 5 5 Tm [-500 (b)] TJ", 15, 5},  // the adjustment in the matrix's space
+        {"50 Tz [-500 (b)] TJ", 24.44f + 2.5f, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         ipDocFree(m_doc);
         m_doc = ipDocCreate(nullptr);
         m_page = ipPageCreate(m_doc, 0);
-        Load(std::string("BT /F1 10 Tf 20 30 Td (a) Tj ") + c.second + "(b) Tj ET");
+        Load(std::string("BT /F1 10 Tf 20 30 Td (a) Tj ") + c.second + " ET");
         std::vector<IPVisText*> texts;
         for (IPVis* o : Objects()) {
             if (o->kind == IPVIS_TEXT) {
                 texts.push_back(reinterpret_cast<IPVisText*>(o));
             }
         }
-        ASSERT_EQ(2u, texts.size());
+        ASSERT_GE(texts.size(), 2u);
         const IPGlyph& a = ipstringGlyphs(texts[0]->glyphs)[0];
-        const IPGlyph& b = ipstringGlyphs(texts[1]->glyphs)[0];
+        const IPGlyph& b = ipstringGlyphs(texts.back()->glyphs)[0];
         EXPECT_FLOAT_EQ(20.0f, a.x0);
-        EXPECT_FLOAT_EQ(30.0f, a.y0);
-        // A new line matrix starts the run at the line's start again.
-        EXPECT_NEAR(c.followsTheFirst ? a.x1 : 20.0f, b.x0, 1e-3);
+        EXPECT_NEAR(24.44f, a.x1, 1e-3);
+        EXPECT_NEAR(c.x, b.x0, 1e-3);
         EXPECT_NEAR(c.y, b.y0, 1e-3);
+        // The run's matrix holds its start, as the write-back takes it.
+        EXPECT_NEAR(c.x, texts.back()->matrix.e, 1e-3);
     }
 }
 

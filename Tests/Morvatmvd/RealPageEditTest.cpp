@@ -26,15 +26,17 @@ namespace {
 
 class RealPageEdits : public testing::EngineFixture {
 protected:
-    // Binds a one-page document of the content, with a Times-Roman F1 and a Type 3 font F3 that
-    // has only the letters a to i (no space glyph), and gives the lines of its galleys.
+    // Binds a one-page document of the content, with a Times-Roman F1, a Type 3 font F3 that
+    // has only the letters a to i (no space glyph) and a TrueType subset F4 whose codes 1 to 5
+    // are "Lorem" only by its /ToUnicode map (as LibreOffice writes them), and gives the lines
+    // of its galleys.
     std::vector<IPTextLine*> Lines(const std::string& content) {
         TestSupport::TestPdfBuilder pdf;
         pdf.AddObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.AddObject(3,
                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
-                      "/Resources << /Font << /F1 5 0 R /F3 6 0 R >> >> >>");
+                      "/Resources << /Font << /F1 5 0 R /F3 6 0 R /F4 9 0 R >> >> >>");
         pdf.AddStream(4, "", content);
         pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
         pdf.AddObject(6,
@@ -48,6 +50,15 @@ protected:
         }
         pdf.AddObject(7, procs + " >>");
         pdf.AddStream(8, "", "500 0 d0 0 0 400 400 re f");
+        pdf.AddObject(9,
+                      "<< /Type /Font /Subtype /TrueType /BaseFont /BAAAAA+DejaVuSans "
+                      "/FirstChar 0 /LastChar 5 /Widths [600 557 611 411 615 974] "
+                      "/ToUnicode 10 0 R >>");
+        pdf.AddStream(10, "",
+                      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                      "1 begincodespacerange <00> <FF> endcodespacerange 5 beginbfchar "
+                      "<01> <004C> <02> <006F> <03> <0072> <04> <0065> <05> <006D> endbfchar "
+                      "endcmap end end");
         pdf.WriteXRefTable("/Root 1 0 R");
         m_bytes = pdf.Bytes();
         EXPECT_EQ(0, ipBindingCreate(m_doc, new PDF::PDFDoc(TestSupport::OpenDoc(m_bytes))));
@@ -142,6 +153,18 @@ TEST_F(RealPageEdits, MadeCharactersTakeTheParagraphFontForThePlaceholder) {
     EXPECT_EQ(nullptr, ipTLMakeChar(line, line->chars[0], 'z', font, nullptr, nullptr));
     EXPECT_EQ(MVT_ERR_RANGE, mvtGetError());
     EXPECT_STREQ("Char not available in font", mvtCurrentErrorRecord()->message);
+}
+
+TEST_F(RealPageEdits, ASimpleFontReadsItsTextFromItsToUnicodeMap) {
+    std::vector<IPTextLine*> lines = Lines("BT /F4 12 Tf 1 0 0 1 10 100 Tm <0102030405> Tj ET");
+    ASSERT_EQ(1u, lines.size());
+    std::string text;
+    for (std::int32_t i = 0; i + 1 < lines[0]->count; ++i) {
+        text += char(ipTLGetUnicode(lines[0], i));
+    }
+    EXPECT_EQ("Lorem", text);
+    // The codes stay the font's.
+    EXPECT_EQ((std::vector<std::int32_t>{1, 2, 3, 4, 5, kIPMarkParagraphEnd}), Codes(lines[0]));
 }
 
 TEST_F(RealPageEdits, AWordIsReplacedInItsPlace) {

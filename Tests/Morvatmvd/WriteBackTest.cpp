@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "Morvat/mvd/MvtFont.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipfarray.h"
+#include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/ipfpath.h"
 #include "Morvat/mvd/ipobj.h"
+#include "Morvat/mvd/ippagegalleys.h"
 #include "Morvat/mvd/ipstring.h"
 #include "Morvat/mvd/ipstyle.h"
 #include "Morvat/mvd/iptextedit.h"
@@ -23,9 +29,12 @@
 #include "Morvat/mvd/ipvisinjection.h"
 #include "PDF/Content/ContentRewrite.h"
 #include "PDF/Content/ElementBuilder.h"
+#include "PDF/Content/ElementWriter.h"
 #include "PDF/Content/GState.h"
+#include "PDF/DocumentServices.h"
 #include "PDF/PDFDoc.h"
 #include "PDF/Page.h"
+#include "SDF/DocumentServices.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
 #include "Tests/Common/RunCommand.h"
@@ -33,6 +42,7 @@
 #include "Tests/Support/GalleyLines.h"
 #include "Tests/Support/OpenTestPdf.h"
 #include "Tests/Support/TestPdfBuilder.h"
+#include "Tests/Support/TestingFaceProvider.h"
 
 namespace qel {
 namespace {
@@ -151,6 +161,7 @@ protected:
 
     std::string m_bytes;
     PDF::PDFDoc* m_library = nullptr;
+    std::int32_t m_status = 0;
 };
 
 TEST_F(WriteBack, RemovedPositionsAreSortedWithoutRepeats) {
@@ -286,34 +297,47 @@ TEST_F(WriteBack, AStrokedPathKeepsWhatInputRead) {
     EXPECT_DOUBLE_EQ(1, state.GetDashPhase());
 }
 
-TEST_F(WriteBack, AMarkedTabShowsItsStandInInTheInvisibleColour) {
+TEST_F(WriteBack, PlaceholderTextIsMarkedAndItsControlsAreNotWritten) {
     Load("BT /F2 12 Tf <0041> Tj ET");
     const std::vector<IPVisText*> texts = Texts();
     ASSERT_EQ(1u, texts.size());
     ipGlobalSetDefaultDocFont(texts[0]->font);
-    // A tab marker of the placeholder font.
-    auto* tab = reinterpret_cast<IPVisText*>(ipVisNew(m_page->chain, IPVIS_TEXT, nullptr));
-    tab->font = ipMvtFontNew(m_doc, nullptr);
-    ipDocAddFont(m_doc, tab->font);
-    IPGlyph glyph{};
-    glyph.code = 9;
-    tab->glyphs = ipStringCreate(m_page->chain, &glyph, 1);
-    tab->matrix = IPMatrix{12, 0, 0, 12, 10, 100};
-    SetGroup({&tab->vis}, 0);
-    PDF::ElementBuilder builder;
-    ASSERT_TRUE(m_page->injector->Inject(0, builder));
-    ASSERT_EQ(PDF::Element::e_text_begin, builder.GetImpl().GetType());
-    ASSERT_TRUE(m_page->injector->Inject(0, builder));
-    const PDF::ElementBuilderImpl& run = builder.GetImpl();
-    ASSERT_EQ(PDF::Element::e_text, run.GetType());
-    ASSERT_EQ(2, run.GetTextDataSize());
-    EXPECT_EQ(0x00, run.GetTextData()[0]);
-    EXPECT_EQ(0xBB, run.GetTextData()[1]);
-    PDF::GState& state = *builder.GetImpl().GetGState();
-    EXPECT_DOUBLE_EQ(0.5, state.GetFillOpacity());
-    const IPColour* invisible = ipGlobalInvisibleTextColour();
-    EXPECT_NEAR(invisible->components[1], state.GetFillColor().GetAt(1), 1e-6);
-    EXPECT_EQ(0, state.GetTextRenderMode());
+    // A letter and a tab of the placeholder font.
+    const auto placeholder = [this](std::uint16_t code) {
+        auto* c = reinterpret_cast<IPVisText*>(ipVisNew(m_page->chain, IPVIS_TEXT, nullptr));
+        c->font = ipMvtFontNew(m_doc, nullptr);
+        ipDocAddFont(m_doc, c->font);
+        IPGlyph glyph{};
+        glyph.code = code;
+        c->glyphs = ipStringCreate(m_page->chain, &glyph, 1);
+        c->matrix = IPMatrix{12, 0, 0, 12, 10, 100};
+        return c;
+    };
+    for (const std::uint16_t code : {std::uint16_t('B'), kIPMarkTab}) {
+        SCOPED_TRACE(code);
+        SetGroup({&placeholder(code)->vis}, 0);
+        PDF::ElementBuilder builder;
+        const std::vector<PDF::Element::Type> kinds = Injected(0, builder);
+        if (code == kIPMarkTab) {
+            // The engine's layout, not the page's text: no run.
+            EXPECT_EQ(0, std::count(kinds.begin(), kinds.end(), PDF::Element::e_text));
+            continue;
+        }
+        m_page->injector->Rewind();
+        ASSERT_TRUE(m_page->injector->Inject(0, builder));
+        ASSERT_TRUE(m_page->injector->Inject(0, builder));
+        const PDF::ElementBuilderImpl& run = builder.GetImpl();
+        ASSERT_EQ(PDF::Element::e_text, run.GetType());
+        // The letter itself, in the default font, in the invisible-text colour.
+        ASSERT_EQ(2, run.GetTextDataSize());
+        EXPECT_EQ(0x00, run.GetTextData()[0]);
+        EXPECT_EQ('B', run.GetTextData()[1]);
+        PDF::GState& state = *builder.GetImpl().GetGState();
+        EXPECT_DOUBLE_EQ(0.5, state.GetFillOpacity());
+        const IPColour* invisible = ipGlobalInvisibleTextColour();
+        EXPECT_NEAR(invisible->components[1], state.GetFillColor().GetAt(1), 1e-6);
+        EXPECT_EQ(0, state.GetTextRenderMode());
+    }
 }
 
 TEST_F(WriteBack, ParaPointsGetAFreeNameOfTheirPage) {
@@ -417,7 +441,8 @@ TEST_F(WriteBack, TJArraysSplitWhereGlyphsDepartFromTheirAdvance) {
             cells[i].code = c.codes[i];
             cells[i].x0 = x;
             cells[i].x1 = x + 0.6f;
-            x = cells[i].x1 + 0.25f + (i < c.extra.size() ? c.extra[i] : 0);
+            // The spacing in the matrix's units, which carry the font size.
+            x = cells[i].x1 + 0.25f / c.first->fontSize + (i < c.extra.size() ? c.extra[i] : 0);
         }
         if (c.breakMarker) {
             IPGlyph& last = cells.back();
@@ -510,6 +535,202 @@ TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     EXPECT_EQ("HeXllo", shown);
     EXPECT_EQ(1, paths);
     ipDocFree(again);
+}
+
+// The words pdftotext -bbox finds in the file: each word's text and its box.
+struct WordBox {
+    std::string text;
+    double box[4];
+};
+std::vector<WordBox> WordBoxes(const std::string& path) {
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext -bbox " + path + " -", output)) << output;
+    const std::regex word(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+        "yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    std::vector<WordBox> words;
+    for (std::sregex_iterator it(output.begin(), output.end(), word), end; it != end; ++it) {
+        words.push_back(WordBox{(*it)[5].str(),
+                                {std::stod((*it)[1].str()), std::stod((*it)[2].str()),
+                                 std::stod((*it)[3].str()), std::stod((*it)[4].str())}});
+    }
+    return words;
+}
+
+// The page's content streams, decoded.
+std::string PageContent(const std::string& path) {
+    std::string content;
+    Testing::RunCommand("qpdf --qdf --object-streams=disable " + path + " -", content);
+    return content;
+}
+
+TEST_F(WriteBack, APageWrittenBackWithoutAnEditReadsAsBefore) {
+    // With the engine's start settings, as an editor saving an untouched page.
+    struct Page {
+        const char* content;
+        std::size_t textObjects;  // written: one for each run the write-back merges
+    };
+    const Page pages[] = {
+        // Word gaps made by TJ numbers, a raised run and character spacing.
+        {"BT /F1 12 Tf 10 100 Td [(a)-500(b)] TJ ( c) Tj 4 Ts (2) Tj 0 Ts 2 Tc (de) Tj ET", 3},
+        // Text under a scaling cm that a dropped text object carried, as TeX drivers write it.
+        {"q 0.1 0 0 0.1 0 0 cm 0 0 50 50 re f 10 0 0 10 0 0 cm BT /F1 12 Tf 20 150 Td "
+         "[(Hello)-1000(TeX)] TJ ET Q BT /F1 10 Tf 20 20 Td (after) Tj ET",
+         2},
+        // Text inside marked content keeps inside it.
+        {"BT /F1 12 Tf 10 60 Td (x) Tj /Span << /ActualText (Y) >> BDC (z) Tj EMC ( w) Tj ET", 3},
+        // A space of the font's own.
+        {"BT /F1 12 Tf 10 30 Td (Hello World) Tj ET", 1},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.content);
+        Load(page.content);
+        const std::string before = SaveToFile(m_bytes);
+        ASSERT_NE(nullptr, ipPageMakeGalleys(m_page, &m_status));
+        ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+        PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
+        const std::string after = SaveToFile(Saved());
+        std::string check;
+        EXPECT_EQ(0, Testing::RunCommand("qpdf --check " + after, check)) << check;
+        const std::vector<WordBox> read = WordBoxes(before);
+        const std::vector<WordBox> again = WordBoxes(after);
+        ASSERT_EQ(read.size(), again.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].text, again[i].text);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(read[i].box[k], again[i].box[k], 0.1) << read[i].text << " " << k;
+            }
+        }
+        // Each run goes out in one text object, none of them empty.
+        const std::string written = PageContent(after);
+        std::size_t begins = 0;
+        for (std::size_t at = written.find("BT\n"); at != std::string::npos;
+             at = written.find("BT\n", at + 1)) {
+            ++begins;
+            EXPECT_NE(0u, written.compare(at, 5, "BT\nET")) << written;
+        }
+        EXPECT_EQ(page.textObjects, begins) << written;
+        unlink(before.c_str());
+        unlink(after.c_str());
+        ipDocFree(m_doc);
+        m_doc = ipDocCreate(nullptr);
+        m_page = ipPageCreate(m_doc, 0);
+    }
+}
+
+// The number of runs of columns with ink in the page rendered in gray at 72 dpi: the glyphs
+// of a line that stand apart.
+std::size_t InkColumns(const std::string& path) {
+    std::string output;
+    EXPECT_EQ(0,
+              Testing::RunCommand("pdftoppm -r 72 -gray -singlefile " + path + " " + path, output))
+        << output;
+    std::ifstream image(path + ".pgm", std::ios::binary);
+    std::string magic;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    int maximum = 0;
+    image >> magic >> width >> height >> maximum;
+    image.get();
+    std::vector<unsigned char> pixels(width * height);
+    image.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    unlink((path + ".pgm").c_str());
+    std::size_t runs = 0;
+    bool inked = false;
+    for (std::size_t x = 0; x < width; ++x) {
+        bool column = false;
+        for (std::size_t y = 0; y < height && !column; ++y) {
+            column = pixels[y * width + x] < 128;
+        }
+        runs += column && !inked ? 1 : 0;
+        inked = column;
+    }
+    return runs;
+}
+
+TEST_F(WriteBack, LettersASubsetLacksGoOutInAFallbackFontThatHasThem) {
+    ipAddFaceProvider(std::make_shared<TestSupport::TestingFaceProvider>());
+    // The save makes subsets of the fonts the library made, as a started library's does.
+    PDF::InstallDocumentServices();
+    // The subset: the document's own font of the provider's face, saved showing "a" only.
+    Load("");
+    PDF::MvtFont* made = ipChooseFont(m_doc, "Sans", false, false, "a", nullptr);
+    ASSERT_NE(nullptr, made);
+    {
+        PDF::ElementWriter writer;
+        PDF::ElementBuilder builder;
+        writer.Begin(m_library->GetPage(1).GetSDFObj(), PDF::ElementWriter::e_replace, false, true,
+                     nullptr);
+        writer.WriteElement(*builder.CreateTextBeginWithFont(*made, 40));
+        PDF::Element* run = builder.CreateUnicodeTextRun(UString("a"), *made);
+        run->SetTextMatrix(1, 0, 0, 1, 50, 100);
+        writer.WriteElement(*run);
+        writer.WriteElement(*builder.CreateTextEnd());
+        writer.End();
+    }
+    const std::string subset = Saved();
+    ipDocFree(m_doc);
+    m_doc = ipDocCreate(nullptr);
+    m_library = new PDF::PDFDoc(TestSupport::OpenDoc(subset));
+    ASSERT_EQ(0, ipBindingCreate(m_doc, m_library));
+    m_page = ipPageCreate(m_doc, 0);
+    m_doc->reflowOnInsert = 1;
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
+    ASSERT_EQ(1u, lines.size());
+    ASSERT_EQ(0, ipTLInsertChar(lines[0], 0, 'b', nullptr, 0, nullptr, nullptr));
+    ASSERT_EQ(0, ipTLInsertChar(lines[0], 2, 'z', nullptr, 0, nullptr, nullptr));
+    ipTLLayout(lines[0]);
+    // The typed letters are the fallback font's.
+    EXPECT_NE(lines[0]->chars[1]->font, lines[0]->chars[0]->font);
+    EXPECT_EQ(0, ipCharIsUnicodeText(lines[0]->chars[0]));
+    ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+    PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
+
+    const std::string path = SaveToFile(Saved());
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", text)) << text;
+    EXPECT_NE(std::string::npos, text.find("baz")) << text;
+    // Every font is embedded and maps its codes to Unicode, and the three letters are drawn.
+    std::string fonts;
+    EXPECT_EQ(0, Testing::RunCommand("pdffonts " + path, fonts)) << fonts;
+    const std::regex font_line("\\n[^\\n]* (yes|no) +(yes|no) +(yes|no) +\\d+ +\\d+");
+    std::size_t counted = 0;
+    for (std::sregex_iterator it(fonts.begin(), fonts.end(), font_line), end; it != end; ++it) {
+        ++counted;
+        EXPECT_EQ("yes", (*it)[1].str()) << fonts;
+        EXPECT_EQ("yes", (*it)[3].str()) << fonts;
+    }
+    EXPECT_EQ(2u, counted) << fonts;
+    EXPECT_EQ(3u, InkColumns(path));
+    unlink(path.c_str());
+    SDF::ClearDocumentServices();
+}
+
+TEST_F(WriteBack, ALetterTypedWithoutAFaceGoesOutInAFontFoundAtTheWriteBack) {
+    Load("BT /F1 24 Tf 1 0 0 1 20 100 Tm (ab) Tj ET");
+    m_doc->reflowOnInsert = 1;
+    const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
+    ASSERT_EQ(1u, lines.size());
+    // Times-Roman has no Cyrillic letter and no provider has a face yet.
+    ASSERT_EQ(0, ipTLInsertChar(lines[0], 1, 0x0436, nullptr, 0, nullptr, nullptr));
+    ipTLLayout(lines[0]);
+    ASSERT_EQ(1, ipCharIsUnicodeText(lines[0]->chars[1]));
+    ipAddFaceProvider(std::make_shared<TestSupport::TestingFaceProvider>());
+    ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+    PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
+
+    const std::string path = SaveToFile(Saved());
+    std::string text;
+    EXPECT_EQ(0, Testing::RunCommand("pdftotext " + path + " -", text)) << text;
+    // The letter itself, not its code cut to a byte of the old font ("6").
+    EXPECT_NE(std::string::npos, text.find("a\xD0\xB6")) << text;
+    EXPECT_EQ(std::string::npos, text.find('6')) << text;
+    std::string fonts;
+    EXPECT_EQ(0, Testing::RunCommand("pdffonts " + path, fonts)) << fonts;
+    EXPECT_TRUE(
+        std::regex_search(fonts, std::regex("CID TrueType +Identity-H +yes +(yes|no) +yes")))
+        << fonts;
+    unlink(path.c_str());
 }
 
 TEST_F(WriteBack, AFormWithEditedTextComesBackWhole) {

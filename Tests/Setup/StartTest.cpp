@@ -2,7 +2,10 @@
 // and the library running until it is stopped.
 #include <gtest/gtest.h>
 
+#include "FontSupport/FontRequest.h"
+#include "FontSupport/FreeTypeFace.h"
 #include "Morvat/mvd/ipdoc.h"
+#include "Morvat/mvd/ipfontchoice.h"
 #include "Morvat/mvd/mvd.h"
 #include "PDF/Layout/AnnotationTextLayout.h"
 #include "PDF/Runtime/Initialize.h"
@@ -48,6 +51,21 @@ TEST(Start, TheEngineTakesDocumentsOnceTheSetUpStartedIt) {
     EXPECT_NE(nullptr, document);
     ipDocFree(document);
     StopLibrary();
+}
+
+// The engine's start gives it the library's face providers, over a FreeType library of its own:
+// they still answer after the library's stop, which the engine outlives.
+TEST(Start, GivesTheEngineFaceProvidersThatOutliveTheLibrarysStop) {
+    StartLibrary(PDF::FontConfigStart::kOnFirstUse);
+    ASSERT_NE(nullptr, ipFaceProviders());
+    EXPECT_FALSE(ipFaceProviders()->empty());
+    StopLibrary();
+    // Asked after the stop, the providers touch nothing the stop released.
+    FontSupport::FontRequest request(StringRef("Helvetica"));
+    request.AddCoverageFromText(StringRef("Helvetica"));
+    static_cast<void>(ipFindFace(ipFaceProviders(), request, 12, 72));
+    mvdGlobalFree();
+    EXPECT_EQ(nullptr, ipFaceProviders());
 }
 
 }  // namespace
