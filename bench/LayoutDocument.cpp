@@ -28,7 +28,7 @@ using namespace qel;
 // Paragraphs of the model document per page asked for, and their words: about a page in the
 // default style.
 constexpr int kParagraphsPerPage = 9;
-constexpr int kParagraphWords = 60;
+constexpr int kParagraphWords = 63;
 
 const char* const kWords[] = {"layout", "of",     "the",   "engine", "measured", "quietly",
                               "river",  "column", "and",   "margin", "lantern",  "harbour",
