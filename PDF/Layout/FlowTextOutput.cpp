@@ -177,17 +177,18 @@ std::uint32_t MeasureCluster(Layout::GlyphSpan run, std::uint32_t index, std::st
 // element of a run is the text state that the next run starts from, and it carries a matrix only
 // when its last glyph did.
 struct PendingGlyphs {
-    std::vector<std::uint16_t> codes;
+    // Two bytes a glyph, high byte first: the codes as the text element holds them.
+    std::vector<std::uint8_t> codes;
     bool has_matrix = false;
     Matrix2D matrix;
     bool has_adjustment = false;
     double adjustment = 0;
 };
 
-void WriteGlyphElement(FlowTextState& state, const std::uint16_t* codes, std::size_t count,
+void WriteGlyphElement(FlowTextState& state, const std::uint8_t* codes, std::size_t count,
                        const Matrix2D* matrix, const double* adjustment) {
     Element* const element =
-        state.mp_text_builder->CreateTextRun(codes, static_cast<std::int32_t>(count));
+        state.mp_text_builder->CreateTextRun(codes, static_cast<std::int32_t>(2 * count));
     state.mp_text = element;
     if (matrix != nullptr) {
         element->SetTextMatrix(*matrix);
@@ -198,14 +199,14 @@ void WriteGlyphElement(FlowTextState& state, const std::uint16_t* codes, std::si
 }
 
 void WritePendingGlyphs(FlowTextState& state, PendingGlyphs& pending) {
-    const std::size_t count = pending.codes.size();
+    const std::size_t count = pending.codes.size() / 2;
     if (count == 0) {
         return;
     }
     if (pending.has_matrix) {
         WriteGlyphElement(state, pending.codes.data(), 1, &pending.matrix, nullptr);
         if (count > 1) {
-            WriteGlyphElement(state, pending.codes.data() + 1, count - 1, nullptr, nullptr);
+            WriteGlyphElement(state, pending.codes.data() + 2, count - 1, nullptr, nullptr);
         }
     } else {
         WriteGlyphElement(state, pending.codes.data(), count, nullptr,
@@ -258,7 +259,7 @@ void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matr
     std::int32_t previous_glyph = 0;
     double carry = 0;
     PendingGlyphs pending;
-    pending.codes.reserve(count);
+    pending.codes.reserve(2 * static_cast<std::size_t>(count));
     SDF::Obj* const font_dict = state.m_font.GetSDFObj();
     std::vector<double>* const widths =
         font_dict != nullptr ? &state.m_glyph_widths[font_dict] : nullptr;
@@ -310,7 +311,9 @@ void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matr
                 pending.adjustment = r;
             }
         }
-        pending.codes.push_back(static_cast<std::uint16_t>(entry.m_glyph));
+        const std::uint16_t glyph = static_cast<std::uint16_t>(entry.m_glyph);
+        pending.codes.push_back(static_cast<std::uint8_t>(glyph >> 8));
+        pending.codes.push_back(static_cast<std::uint8_t>(glyph & 0xFF));
         have_previous = true;
         previous_b = b;
         previous_coordinate = coordinate;
