@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Common/Exception.h"
 #include "Common/UString.h"
@@ -143,16 +144,18 @@ std::uint32_t WMF2EMF::RecordTypeFor(std::uint16_t function) {
 std::uint32_t WMF2EMF::AllocateObjectIndex() {
     std::uint32_t index = static_cast<std::uint32_t>(m_usedIndexes.size());
     if (!m_freeIndexes.empty()) {
-        const auto lowest = std::min_element(m_freeIndexes.begin(), m_freeIndexes.end());
-        index = *lowest;
-        m_freeIndexes.erase(lowest);
+        std::pop_heap(m_freeIndexes.begin(), m_freeIndexes.end(), std::greater<>());
+        index = m_freeIndexes.back();
+        m_freeIndexes.pop_back();
     }
-    m_usedIndexes.push_back(index);
+    m_usedIndexes.insert(index);
     return index;
 }
 
-void WMF2EMF::RemoveUsedIndex(std::uint32_t index) {
-    const auto found = std::find(m_usedIndexes.begin(), m_usedIndexes.end(), index);
+void WMF2EMF::FreeObjectIndex(std::uint32_t index) {
+    m_freeIndexes.push_back(index);
+    std::push_heap(m_freeIndexes.begin(), m_freeIndexes.end(), std::greater<>());
+    const auto found = m_usedIndexes.find(index);
     if (found != m_usedIndexes.end()) {
         m_usedIndexes.erase(found);
     }
@@ -367,8 +370,7 @@ bool WMF2EMF::ConvertWMRToEMR(const std::uint8_t* record, std::size_t size) {
             if (!emit(type, {index + 1})) {
                 return false;
             }
-            m_freeIndexes.push_back(index);
-            RemoveUsedIndex(index);
+            FreeObjectIndex(index);
             return true;
         }
         case 0x0201:

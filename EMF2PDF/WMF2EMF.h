@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "EMF2PDF/WMFHeader.h"
@@ -30,9 +31,11 @@ public:
     // when it is left out.
     bool ConvertWMRToEMR(const std::uint8_t* record, std::size_t size);
 
-    // The WMF index a new object takes: the lowest freed one, else the next; marked used.
+    // The WMF index a new object takes: the lowest freed one, else the number of indexes in
+    // use; marked used.
     std::uint32_t AllocateObjectIndex();
-    void RemoveUsedIndex(std::uint32_t index);
+    // A deleted object's index: free for the next object, and no longer in use (once).
+    void FreeObjectIndex(std::uint32_t index);
     void ExtendDrawnBounds(std::int16_t left, std::int16_t top, std::int16_t right,
                            std::int16_t bottom);
     // The EMF type of a WMF function; 0 for one without.
@@ -47,8 +50,11 @@ public:
     std::int16_t m_windowOrg[2] = {0, 0};
     std::int16_t m_windowExt[2] = {0, 0};
     std::int16_t m_currentPos[2] = {0, 0};
+    // The freed indexes, a heap with the lowest on top, and the indexes in use, each as often
+    // as it was handed out and not freed: a picture of many objects costs a logarithm or a
+    // hash a record, never a scan of the lists.
     std::vector<std::uint32_t> m_freeIndexes;
-    std::vector<std::uint32_t> m_usedIndexes;
+    std::unordered_multiset<std::uint32_t> m_usedIndexes;
     bool m_hasDrawnBounds = false;
     // min x, min y, max x, max y.
     std::int16_t m_drawnBounds[4] = {0, 0, 0, 0};

@@ -1,82 +1,57 @@
-// A page written back through the text-editing engine without an edit: its text read into the
-// engine's galleys and written again through the library's content rewriter, with the engine's
-// start settings, as an editor that saves an untouched page does. The document is then saved
-// whole. scripts/write-back-sweep.py runs it over a folder of real files and compares their
-// words before and after.
+// The text-editing engine's write-back, for bench/run-bench.sh: every page of the input read
+// into galleys, the first character of each line removed and put back, the page content written
+// back through the engine's injector and the document saved. Prints the pages and lines; the
+// script times the whole process.
 //
-//   build/bench/EngineWriteBack IN.pdf OUT.pdf [PAGE [PASSWORD]]
-//
-// PAGE is 1-based (1 by default). Exits 0 when the page was written back, 3 when the document
-// has no such page, and 2 with the error on the error stream when it could not be written back.
+//   EngineWriteBack INPUT.pdf OUTPUT.pdf
 #include <cstdint>
-#include <cstdlib>
-#include <exception>
-#include <iostream>
-#include <memory>
-#include <string>
+#include <cstdio>
 
-#include "Common/Exception.h"
 #include "Morvat/mvd/ipbinding.h"
 #include "Morvat/mvd/ipdoc.h"
 #include "Morvat/mvd/ippage.h"
 #include "Morvat/mvd/ippagegalleys.h"
+#include "Morvat/mvd/iptextedit.h"
+#include "Morvat/mvd/iptextline.h"
+#include "Morvat/mvd/ipvis.h"
 #include "Morvat/mvd/ipvisinjection.h"
 #include "PDF/Content/ContentRewrite.h"
 #include "PDF/PDFDoc.h"
 #include "Setup/Start.h"
 
-namespace qel {
-namespace {
-
-// Writes the page back; the engine's status of its last step (0 when it went through).
-std::int32_t WriteBack(const char* in, const char* out, std::int32_t number, const char* password) {
-    auto* pdf = new PDF::PDFDoc(UString(StringRef(in)));
-    if (password && !pdf->InitStdSecurityHandler(UString(StringRef(password)))) {
-        delete pdf;
-        std::cerr << "the password does not open " << in << std::endl;
-        return 2;
-    }
-    if (number < 1 || number > pdf->CountPages()) {
-        delete pdf;
-        std::cerr << in << " has no page " << number << std::endl;
-        return 3;
-    }
-    // The engine document owns the library document once bound, and frees it on every way out.
-    const std::unique_ptr<IPDoc, void (*)(IPDoc*)> engine(ipDocCreate(nullptr), ipDocFree);
-    ipBindingCreate(engine.get(), pdf);
-    IPPage* page = ipPageCreate(engine.get(), number - 1);
-    std::int32_t status = 0;
-    ipPageMakeGalleys(page, &status);
-    if (status == 0) {
-        status = ipPagePrepareInjection(page);
-    }
-    if (status == 0) {
-        PDF::RewritePageContent(pdf->GetPage(number), *page->injector);
-        pdf->Save(UString(StringRef(out)), 0, nullptr);
-    } else {
-        std::cerr << "the engine gave status " << status << std::endl;
-    }
-    return status == 0 ? 0 : 2;
-}
-
-}  // namespace
-}  // namespace qel
+using namespace qel;
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 5) {
-        std::cerr << "usage: EngineWriteBack IN.pdf OUT.pdf [PAGE [PASSWORD]]" << std::endl;
-        return 1;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s INPUT.pdf OUTPUT.pdf\n", argv[0]);
+        return 2;
     }
-    const std::int32_t number = argc > 3 ? std::atoi(argv[3]) : 1;
-    std::int32_t result = 2;
-    qel::Setup::StartLibrary();
-    try {
-        result = qel::WriteBack(argv[1], argv[2], number, argc > 4 ? argv[4] : nullptr);
-    } catch (const qel::Common::Exception& e) {
-        std::cerr << e.GetMessage() << std::endl;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
+    Setup::StartLibrary();
+    IPDoc* const engine = ipDocCreate(nullptr);
+    // The engine document owns the library document once bound.
+    auto* const pdf = new PDF::PDFDoc(UString(StringRef(argv[1])));
+    ipBindingCreate(engine, pdf);
+    const std::int32_t pages = pdf->CountPages();
+    long lines = 0;
+    for (std::int32_t number = 0; number < pages; ++number) {
+        IPPage* const page = ipPageCreate(engine, number);
+        std::int32_t status = 0;
+        for (IPVisGroup* g = ipPageMakeGalleys(page, &status); g != nullptr; g = g->nextGalley) {
+            for (IPTextLine* line = g->firstLine; line != nullptr; line = line->next) {
+                if (line->count > 0) {
+                    const std::int32_t first = ipTLGetUnicode(line, 0);
+                    ipTLRemoveChar(line, 0);
+                    ipTLInsertChar(line, 0, first, nullptr, 0, nullptr, nullptr);
+                    ++lines;
+                }
+            }
+        }
+        ipPagePrepareInjection(page);
+        PDF::RewritePageContent(pdf->GetPage(number + 1), *page->injector);
     }
-    qel::Setup::StopLibrary();
-    return result;
+    pdf->Save(UString(StringRef(argv[2])), 0, nullptr);
+    ipDocFree(engine);
+    Setup::StopLibrary();
+    std::printf("%d pages, %ld lines written back\n", pages, lines);
+    return 0;
 }

@@ -2,9 +2,14 @@
 # Times sheafmill against qpdf and mutool on a workload built from one real PDF of 100 pages or
 # more: merging 20 copies of it, splitting the merged file into 100-page pieces, saving the
 # merged file linearized, removing its first page and encrypting it with AES-256. With
-# --scaling it also merges 1, 5 and 80 copies and 500 one-page files.
+# --scaling it also merges 1, 5 and 80 copies and 500 one-page files. With --layout it times
+# the library's layout engine against wkhtmltopdf and WeasyPrint on a generated HTML file of
+# about 75,000 words instead, and the layout of model documents, the metafile converter and the
+# text-editing engine's write-back on their own (the programs of bench/ in a build with
+# -DSHEAFMILL_BENCH=ON).
 #
 #   bench/run-bench.sh [--scaling] path/to/sheafmill path/to/input.pdf [runs]
+#   bench/run-bench.sh --layout path/to/build/bench [runs]
 #
 # Each task runs every tool in turn, A B C A B C ..., one warm-up round first (not counted) and
 # then `runs` counted rounds (5 by default), so that a drift of the machine's speed reaches all
@@ -14,41 +19,36 @@
 #
 # mutool is not timed for the linearized save: the files of `mutool clean -l` fail
 # `qpdf --check-linearization`, so it does not do that task. sheafmill's own outputs are checked
-# after the counted runs (qpdf --check, and --check-linearization for the linearized file); a
-# failed check is printed below the table.
+# after the counted runs (qpdf --check, and --check-linearization for the linearized file; the
+# layout of the HTML file must also keep all its words, by pdftotext); a failed check is printed
+# below the table.
 #
-# Needs qpdf, mutool and GNU time: scripts/install-deps.sh --bench installs them.
+# Needs qpdf, mutool, wkhtmltopdf, WeasyPrint and GNU time: scripts/install-deps.sh --bench
+# installs them.
 set -eu
 
 SCALING=0
-if [ "${1:-}" = "--scaling" ]; then
-    SCALING=1
-    shift
-fi
-if [ $# -lt 2 ]; then
+LAYOUT=0
+case "${1:-}" in
+    --scaling) SCALING=1; shift ;;
+    --layout) LAYOUT=1; shift ;;
+esac
+if [ "$LAYOUT" -eq 1 ] && [ $# -ge 1 ]; then
+    BENCH=$(realpath "$1")
+    RUNS=${2:-5}
+elif [ "$LAYOUT" -eq 0 ] && [ $# -ge 2 ]; then
+    PROGRAM=$(realpath "$1")
+    INPUT=$(realpath "$2")
+    RUNS=${3:-5}
+else
     echo "usage: $0 [--scaling] path/to/sheafmill path/to/input.pdf [runs]" >&2
+    echo "       $0 --layout path/to/build/bench [runs]" >&2
     exit 2
 fi
-PROGRAM=$(realpath "$1")
-INPUT=$(realpath "$2")
-RUNS=${3:-5}
+SCRIPTS=$(dirname "$(realpath "$0")")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-
-# The names of the first $1 copies of the input.
-copies() {
-    for i in $(seq 1 "$1"); do
-        printf 'copy%03d.pdf ' "$i"
-    done
-}
-for file in $(copies "$([ "$SCALING" -eq 1 ] && echo 80 || echo 20)"); do
-    cp "$INPUT" "$file"
-done
-COPIES20=$(copies 20)
-# shellcheck disable=SC2086  # the lists of files are split into words on purpose
-qpdf --empty --pages $COPIES20 -- merged.pdf
-PAGES=$(qpdf --show-npages merged.pdf)
 CHECKS=""
 
 # The median of the numbers on standard input.
@@ -146,6 +146,58 @@ ratios() {
     awk -v t="$t" -v m="$m" -v bt="$best_time" -v bm="$best_memory" \
         'BEGIN { printf "%.2f time, %.2f memory", (bt > 0 ? t / bt : 0), (bm > 0 ? m / bm : 0) }'
 }
+
+if [ "$LAYOUT" -eq 1 ]; then
+    python3 "$SCRIPTS/make-layout-html.py" >layout.html
+    # The words of the HTML file's text (its title is no page text).
+    WORDS=$(sed -e 's/<title>[^<]*<\/title>//' -e 's/<[^>]*>/ /g' layout.html | wc -w)
+    "$BENCH/LayoutDocument" model 20 model20.pdf >/dev/null
+    echo "Workload: a generated HTML file of $WORDS words (60 sections of headings, paragraphs" \
+        "and lists, one table); model documents of 100 and 400 pages; 400 metafiles; a 20-page" \
+        "document. Median of $RUNS runs of each tool, run in turn, after one warm-up round."
+    echo
+    echo "| task | sheafmill | wkhtmltopdf | WeasyPrint |" \
+        "sheafmill / fastest and leanest correct peer |"
+    echo "| --- | --- | --- | --- | --- |"
+    run_task "HTML to PDF" \
+        "qpdf --check out/layout.pdf && [ \$(pdftotext out/layout.pdf - | wc -w) -ge $WORDS ]" \
+        "$BENCH/LayoutDocument html layout.html out/layout.pdf" \
+        "wkhtmltopdf -q layout.html out/layout.pdf" \
+        "weasyprint layout.html out/layout.pdf"
+    for pages in 100 400; do
+        run_task "model, $pages pages" "qpdf --check out/model.pdf" \
+            "$BENCH/LayoutDocument model $pages out/model.pdf" "" ""
+    done
+    run_task "400 metafiles (EMF, WMF)" "" "$BENCH/MetafileConversion set 400" "" ""
+    run_task "engine write-back, 20 pages" "qpdf --check out/written.pdf" \
+        "$BENCH/EngineWriteBack model20.pdf out/written.pdf" "" ""
+    echo
+    echo "The metafile converter, one run: $("$BENCH/MetafileConversion" set 400)."
+    echo "WMF object records (a brush made and deleted per pair of records, or all made and" \
+        "then deleted), one run each:"
+    for records in 25000 50000 100000 200000; do
+        "$BENCH/MetafileConversion" objects "$records" | sed 's/^/    /'
+    done
+    if [ -n "$CHECKS" ]; then
+        echo
+        printf '%s' "$CHECKS"
+    fi
+    exit 0
+fi
+
+# The names of the first $1 copies of the input.
+copies() {
+    for i in $(seq 1 "$1"); do
+        printf 'copy%03d.pdf ' "$i"
+    done
+}
+for file in $(copies "$([ "$SCALING" -eq 1 ] && echo 80 || echo 20)"); do
+    cp "$INPUT" "$file"
+done
+COPIES20=$(copies 20)
+# shellcheck disable=SC2086  # the lists of files are split into words on purpose
+qpdf --empty --pages $COPIES20 -- merged.pdf
+PAGES=$(qpdf --show-npages merged.pdf)
 
 # The mutool split: one merge per 100-page piece.
 MUTOOL_SPLIT="first=1; while [ \$first -le $PAGES ]; do last=\$((first + 99)); \

@@ -3,8 +3,10 @@
 # With --i386 it also installs what the 32-bit x86 build needs: GCC's multilib (-m32) and the
 # i386 multiarch version of every architecture-dependent -dev package below (all of them are
 # Multi-Arch: same, so they install beside the amd64 ones; header-only "all" packages serve both).
-# With --bench it also installs what bench/run-bench.sh compares and times with, and the heap
-# profilers that show where a run's memory goes (valgrind's massif, heaptrack).
+# With --bench it also installs what bench/run-bench.sh compares and times with (mutool, GNU
+# time, and the HTML-to-PDF programs wkhtmltopdf and WeasyPrint of its layout table), the heap
+# profilers that show where a run's memory goes (valgrind's massif, heaptrack) and the CPU
+# profiler perf.
 # Safe to run again: packages already present are left alone.
 set -eu
 
@@ -186,5 +188,5 @@ if [ "$I386" -eq 1 ] &&
 fi
 
 if [ "$BENCH" -eq 1 ]; then
-    install_missing mupdf-tools time valgrind heaptrack
+    install_missing mupdf-tools time valgrind heaptrack wkhtmltopdf weasyprint linux-perf
 fi

@@ -4,7 +4,7 @@ and checks that it reads as before.
 
     write-back-sweep.py ENGINE_WRITE_BACK DIR [--page N] [--out DIR] [--timeout S]
 
-ENGINE_WRITE_BACK is the program bench/EngineWriteBack.cpp (built with -DSHEAFMILL_BENCH=ON).
+ENGINE_WRITE_BACK is the program bench/UneditedWriteBack.cpp (built with -DSHEAFMILL_BENCH=ON).
 For each input the page (1 by default) is written back into a copy, which goes through
 qpdf --check; pdftotext of the page before and after gives the words, which must be the same
 words in the same order, and pdftotext -bbox the boxes of the words, whose largest move is

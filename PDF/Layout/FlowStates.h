@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Common/Matrix2D.h"
@@ -115,6 +116,9 @@ struct FlowTextState {
     Element* mp_text = nullptr;
     // A "Span" marked-content sequence is open around the text object.
     bool m_span_open = false;
+    // The widths of the glyphs that glyph-index runs placed, by font dictionary (NaN: not
+    // looked up yet): a font's width of a glyph is looked up once, not once a glyph written.
+    std::unordered_map<const SDF::Obj*, std::vector<double>> m_glyph_widths;
 };
 
 // The pen of the output page: its colour (0xAARRGGBB) and width, and the builder it applies to

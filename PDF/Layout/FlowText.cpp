@@ -116,6 +116,11 @@ void FlowToPDFStream::AddGlyphs(Layout::GlyphSpan glyphs) {
             std::max(mp_last_bookmark->m_y, m_pen.y + m_text_state->m_font_size);
         mp_last_bookmark = nullptr;
     }
+    // Within a page the page's lock is held; a run outside one takes the lock for itself.
+    if (m_page_lock.m_locked) {
+        WriteGlyphRun(*m_text_state, glyphs, m_struct_tags.Current());
+        return;
+    }
     SDF::DocLockGuard lock = LockDocument();
     if (lock.m_locked) {
         WriteGlyphRun(*m_text_state, glyphs, m_struct_tags.Current());

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +170,71 @@ std::uint32_t MeasureCluster(Layout::GlyphSpan run, std::uint32_t index, std::st
     return j - index;
 }
 
+// Glyphs of a glyph-index run waiting to be written: the first may carry a text matrix or a
+// position adjustment, the others carry neither. The writer joins glyphs without an adjustment
+// into one string, so one element for them gives the same content as one element a glyph, at
+// the cost of one element a string. A glyph with a matrix stays an element of its own: the last
+// element of a run is the text state that the next run starts from, and it carries a matrix only
+// when its last glyph did.
+struct PendingGlyphs {
+    // Two bytes a glyph, high byte first: the codes as the text element holds them.
+    std::vector<std::uint8_t> codes;
+    bool has_matrix = false;
+    Matrix2D matrix;
+    bool has_adjustment = false;
+    double adjustment = 0;
+};
+
+void WriteGlyphElement(FlowTextState& state, const std::uint8_t* codes, std::size_t count,
+                       const Matrix2D* matrix, const double* adjustment) {
+    Element* const element =
+        state.mp_text_builder->CreateTextRun(codes, static_cast<std::int32_t>(2 * count));
+    state.mp_text = element;
+    if (matrix != nullptr) {
+        element->SetTextMatrix(*matrix);
+    } else if (adjustment != nullptr) {
+        element->SetPosAdjustment(*adjustment);
+    }
+    state.mp_writer->WriteElement(*element);
+}
+
+void WritePendingGlyphs(FlowTextState& state, PendingGlyphs& pending) {
+    const std::size_t count = pending.codes.size() / 2;
+    if (count == 0) {
+        return;
+    }
+    if (pending.has_matrix) {
+        WriteGlyphElement(state, pending.codes.data(), 1, &pending.matrix, nullptr);
+        if (count > 1) {
+            WriteGlyphElement(state, pending.codes.data() + 2, count - 1, nullptr, nullptr);
+        }
+    } else {
+        WriteGlyphElement(state, pending.codes.data(), count, nullptr,
+                          pending.has_adjustment ? &pending.adjustment : nullptr);
+    }
+    pending.codes.clear();
+    pending.has_matrix = false;
+    pending.has_adjustment = false;
+}
+
+// The font's width of a glyph, through the state's table of the font's widths (none for a font
+// without a dictionary).
+double GlyphWidth(const Font& font, std::vector<double>* widths, std::int32_t glyph) {
+    constexpr std::int32_t kGlyphLimit = 0x10000;
+    if (widths == nullptr || glyph < 0 || glyph >= kGlyphLimit) {
+        return font.GetWidth(static_cast<std::uint32_t>(glyph));
+    }
+    const std::size_t index = static_cast<std::size_t>(glyph);
+    if (widths->size() <= index) {
+        widths->resize(index + 1, std::numeric_limits<double>::quiet_NaN());
+    }
+    double& width = (*widths)[index];
+    if (std::isnan(width)) {
+        width = font.GetWidth(static_cast<std::uint32_t>(glyph));
+    }
+    return width;
+}
+
 // Glyph-index mode: a two-byte code a glyph, positioned by TJ adjustments from the previous
 // glyph, with a text matrix of its own where the baseline moves.
 void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matrix2D& base) {
@@ -192,6 +258,11 @@ void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matr
     double previous_coordinate = 0;
     std::int32_t previous_glyph = 0;
     double carry = 0;
+    PendingGlyphs pending;
+    pending.codes.reserve(2 * static_cast<std::size_t>(count));
+    SDF::Obj* const font_dict = state.m_font.GetSDFObj();
+    std::vector<double>* const widths =
+        font_dict != nullptr ? &state.m_glyph_widths[font_dict] : nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
         const Layout::PositionedGlyph& entry = run[i];
         if (entry.m_glyph == -1) {
@@ -201,6 +272,7 @@ void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matr
             std::string text;
             const std::uint32_t size = MeasureCluster(run, i, text);
             if (size >= 1) {
+                WritePendingGlyphs(state, pending);
                 std::unique_ptr<SDF::Obj> properties(new SDF::Dict());
                 properties->PutText("ActualText", UString(StringRef(text)));
                 state.mp_writer->WriteElement(
@@ -220,35 +292,39 @@ void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matr
         const double v = 0.025 * t;
         const double w = 0.025 * u;
         const double b = -(p.x * v + p.y * w) / state.m_v_scale;
-        const std::uint16_t glyph = static_cast<std::uint16_t>(entry.m_glyph);
-        Element* const element = state.mp_text_builder->CreateTextRun(&glyph, 1);
-        state.mp_text = element;
         const double coordinate = vertical ? entry.m_y : entry.m_x;
         if (!have_previous || b != previous_b) {
-            Matrix2D matrix = base;
-            matrix.PreTranslate((v * d.x + w * d.y) / state.m_h_scale, b);
-            element->SetTextMatrix(matrix);
+            WritePendingGlyphs(state, pending);
+            pending.matrix = base;
+            pending.matrix.PreTranslate((v * d.x + w * d.y) / state.m_h_scale, b);
+            pending.has_matrix = true;
             carry = 0;
         } else {
-            const double g = state.m_font.GetWidth(static_cast<std::uint32_t>(previous_glyph)) -
+            const double g = GlyphWidth(state.m_font, widths, previous_glyph) -
                              sign * (coordinate - previous_coordinate) * 0.025 * unit * 1000 +
                              carry;
             const double r = RoundHalfAway(g);
             carry = g - r;
             if (r != 0) {
-                element->SetPosAdjustment(r);
+                WritePendingGlyphs(state, pending);
+                pending.has_adjustment = true;
+                pending.adjustment = r;
             }
         }
-        state.mp_writer->WriteElement(*element);
+        const std::uint16_t glyph = static_cast<std::uint16_t>(entry.m_glyph);
+        pending.codes.push_back(static_cast<std::uint8_t>(glyph >> 8));
+        pending.codes.push_back(static_cast<std::uint8_t>(glyph & 0xFF));
         have_previous = true;
         previous_b = b;
         previous_coordinate = coordinate;
         previous_glyph = entry.m_glyph;
         if (cluster_glyphs != 0 && ++written_in_cluster == cluster_glyphs) {
+            WritePendingGlyphs(state, pending);
             state.mp_writer->WriteElement(*state.mp_aux_builder->CreateMarkedContentEnd());
             cluster_glyphs = 0;
         }
     }
+    WritePendingGlyphs(state, pending);
     if (cluster_glyphs != 0) {
         // A cluster cut by the end of the run ends with it: marked content stays balanced.
         state.mp_writer->WriteElement(*state.mp_aux_builder->CreateMarkedContentEnd());

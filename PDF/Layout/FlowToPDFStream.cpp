@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "Common/Platform.h"
 #include "Common/UString.h"
@@ -116,8 +117,8 @@ SDF::DocLockGuard FlowToPDFStream::LockDocument() {
 
 void FlowToPDFStream::BeginPage(std::int32_t width, std::int32_t height) {
     m_struct_tags.ResetMarkedContentIds();
-    SDF::DocLockGuard lock = LockDocument();
-    if (!lock.m_locked) {
+    m_page_lock = LockDocument();
+    if (!m_page_lock.m_locked) {
         return;
     }
     mp_last_stream = nullptr;
@@ -164,7 +165,8 @@ void FlowToPDFStream::EndPage() {
     m_struct_tags.ResolvePending({&m_path_state->mp_tag, &mp_link_tag});
     m_struct_tags.NormalizeCurrent({&m_path_state->mp_tag, &mp_link_tag});
     m_path_state->mp_tag = m_struct_tags.Current();
-    SDF::DocLockGuard lock = LockDocument();
+    // The page's lock, released when the page is done.
+    SDF::DocLockGuard lock = m_page_lock.m_locked ? std::move(m_page_lock) : LockDocument();
     if (!lock.m_locked) {
         return;
     }

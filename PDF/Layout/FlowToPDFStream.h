@@ -291,6 +291,9 @@ private:
     void WriteLinks();
     void WriteLinkAnnotation(const LinkRect& rect);
 
+    // The document's lock from the start of a page to its end: the glyph runs of the page write
+    // under it instead of taking it once a run.
+    SDF::DocLockGuard m_page_lock;
     std::vector<PlaceholderRun> m_placeholder_runs;
     bool m_placeholder_pending = false;
     // Copies of the signal's texts: the signal's bytes need not outlive it.

@@ -112,6 +112,37 @@ TEST(WMF2EMF, RecordsObjectsAndTheFlip) {
     }
 }
 
+// A new object takes the lowest freed index, else the number of indexes in use: freed out of
+// order, an index freed that was never handed out, and one freed twice (it is handed out twice,
+// but counted in use once).
+TEST(WMF2EMF, NewObjectsTakeTheLowestFreedIndex) {
+    WmfBuilder wmf(-1);
+    const auto create = [&wmf](int times) {
+        for (int i = 0; i < times; ++i) {
+            wmf.Record(0x02FC, {0, 0x00FF, 0, 0});
+        }
+    };
+    const auto remove = [&wmf](std::int32_t index) { wmf.Record(0x01F0, {index}); };
+    create(4);
+    remove(2);
+    remove(0);
+    remove(3);
+    create(4);
+    remove(7);
+    create(2);
+    remove(1);
+    remove(1);
+    create(3);
+    wmf.Eof();
+    std::vector<std::uint32_t> indexes;
+    for (const EmfRecordFields& r : Translate(wmf)) {
+        if (r.type == 39) {
+            indexes.push_back(r.fields[0]);
+        }
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3, 4, 1, 3, 4, 5, 8, 7, 2, 2, 9}), indexes);
+}
+
 TEST(WMF2EMF, ShapesPatBltAndTheDrawnBounds) {
     const std::uint32_t minus = static_cast<std::uint32_t>(-1);
     const struct {

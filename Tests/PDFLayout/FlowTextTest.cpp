@@ -314,6 +314,27 @@ TEST_F(IdentityTextTest, GlyphsArePlacedByExactAdjustments) {
     EXPECT_EQ(1u, CountOp(content, "ET")) << content;
 }
 
+// Runs of several glyphs that need no adjustment, one after the other: each run sets its text
+// matrix once, and the next run starts from a text state that sets none of its own (a repeated
+// "Tm" would show it did).
+TEST_F(IdentityTextTest, EachGlyphRunSetsItsTextMatrixOnce) {
+    const Font font = m_stream->GetTextState().m_font;
+    const std::int32_t h = m_face.GlyphOf('H');
+    // DejaVu Sans's "H" is 752 thousandths wide: 361 layout units at 12 points, 0.08 from exact.
+    const std::int32_t step =
+        static_cast<std::int32_t>(std::lround(font.GetWidth(static_cast<std::uint32_t>(h)) * 0.48));
+    for (const std::int32_t y : {0, 400, 800}) {
+        const std::vector<Layout::PositionedGlyph> run = {
+            {0, y, h, step, 'H', 0}, {step, y, h, step, 'H', 0}, {2 * step, y, h, step, 'H', 0}};
+        m_stream->AddGlyphs(Span(run));
+    }
+    const std::string content = Content();
+    ASSERT_TRUE(Adjustments(content).empty()) << content;
+    EXPECT_EQ(3u, CountOp(content, "Tm")) << content;
+    EXPECT_EQ(3u, CountOp(content, "Tj")) << content;
+    EXPECT_EQ(1u, CountOp(content, "BT")) << content;
+}
+
 TEST_F(IdentityTextTest, ABoldItalicRequestOnARegularFaceIsSynthesised) {
     FontSupport::FontRequest request = SansRequest();
     request.MergeStyle(6 | FontSupport::FontRequest::kItalic);
