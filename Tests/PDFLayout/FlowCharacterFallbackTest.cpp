@@ -24,10 +24,7 @@ struct FallbackCase {
 };
 
 class FlowCharacterFallbackTest : public FlowDocumentToPDFTest,
-                                  public ::testing::WithParamInterface<FallbackCase> {
-protected:
-    std::string m_liberation_bytes;
-};
+                                  public ::testing::WithParamInterface<FallbackCase> {};
 
 // The base font names, without subset tags, that pdffonts lists for one page of the file.
 std::vector<std::string> PageFonts(const std::string& pdf, int page) {
@@ -55,12 +52,11 @@ TEST_P(FlowCharacterFallbackTest, TheOtherParagraphsKeepTheirFace) {
     const FallbackCase& c = GetParam();
     constexpr int kSpecial = 3;
     // The document's faces: its own Liberation Serif beside the fixture's DejaVu Sans.
-    m_liberation_bytes =
+    const std::string serif =
         TestSupport::ReadFile(std::string(TestSupport::TestingFaceProvider::kLiberationFolder) +
                               "LiberationSerif-Regular.ttf");
-    ASSERT_FALSE(m_liberation_bytes.empty());
-    m_document.GetFonts().AddEmbeddedFont("Liberation Serif", false, false,
-                                          StringRef(m_liberation_bytes));
+    ASSERT_FALSE(serif.empty());
+    m_document.GetFonts().AddEmbeddedFont("Liberation Serif", false, false, StringRef(serif));
     for (int i = 1; i <= 6; ++i) {
         const std::string text = "Paragraph " + std::to_string(i) + " words" +
                                  (i == kSpecial ? std::string(" ") + c.m_character : "");
