@@ -1,6 +1,7 @@
 // The flow output's structure tree in document mode: at each page end the page's structure tags
 // become tagged-PDF structure elements under one "Document" element, with the role map, the
 // page's parent-tree entry, /MarkInfo and /Lang, and the optional report of the tag boxes.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,9 +70,113 @@ struct WalkFrame {
     StructTag* mp_tag;
     std::size_t m_next;
     SDF::Obj* mp_element;
-    // Whether the element was written on an earlier page (the ids drawn here name this page).
+    // Whether the element was written before this tag (the ids drawn here name this page).
     bool m_continued;
+    // The tag's ids already given to the element.
+    std::size_t m_ids_written = 0;
 };
+
+using FlowElements = std::map<std::string, SDF::Obj*>;
+
+bool IsList(StringRef type) {
+    return type == "UL" || type == "OL";
+}
+
+// Whether the tag is the part of a list that a page break goes through with the item: an item,
+// its body, or a list nested in a list (whose detail is empty).
+bool IsListPart(const StructTag& tag) {
+    const StringRef type = tag.GetTypeText();
+    return type == "LI" || type == "LBody" || (IsList(type) && tag.GetDetail().IsEmpty());
+}
+
+// The key under which a later tag continues the element of a paragraph or heading (its type and
+// paragraph id) or of a list (its list id); empty for any other tag.
+std::string ContinuationKey(const StructTag& tag) {
+    const StringRef detail = tag.GetDetail();
+    if (tag.IsParagraphOrHeading() && !detail.IsEmpty()) {
+        return Text(tag.GetTypeText()) + ":" + Text(detail);
+    }
+    if (IsList(tag.GetTypeText())) {
+        const std::string text = Text(detail);
+        const std::size_t id = text.find('_');
+        if (id != std::string::npos && id + 1 < text.size()) {
+            return "list:" + text.substr(id + 1);
+        }
+    }
+    return std::string();
+}
+
+SDF::Obj* ParentOf(const SDF::Obj* element) {
+    return element != nullptr ? element->FindObj(SDF::Name("P")) : nullptr;
+}
+
+bool HasType(const SDF::Obj* element, StringRef type) {
+    const char* const name = Struct::GetNameValue(element, "S");
+    return name != nullptr && type == StringRef(name);
+}
+
+// The element written for `key` on this page (`written`), else on the last page (`earlier`),
+// when it is a kid of `parent`; or none.
+SDF::Obj* FindKeyed(const std::string& key, SDF::Obj* parent, const FlowElements& written,
+                    const FlowElements& earlier) {
+    if (key.empty()) {
+        return nullptr;
+    }
+    for (const FlowElements* map : {&written, &earlier}) {
+        const auto found = map->find(key);
+        if (found != map->end() && ParentOf(found->second) == parent) {
+            return found->second;
+        }
+    }
+    return nullptr;
+}
+
+// The element written earlier that the paragraph, heading, list or list part `tag`, kid
+// `position` of its tag, continues under `parent`; none when it starts a new element. A list
+// part continues when the item paragraph it leads to continues inside the same parts; a nested
+// list that starts its list's kids also continues the list nested last in the parent.
+SDF::Obj* FindContinuedFlowElement(const StructTag& tag, std::size_t position, SDF::Obj* parent,
+                                   const FlowElements& written, const FlowElements& earlier) {
+    if (!IsListPart(tag)) {
+        return FindKeyed(ContinuationKey(tag), parent, written, earlier);
+    }
+    // The first-kid path down to the item paragraph, through list parts only.
+    std::vector<const StructTag*> path{&tag};
+    while (IsListPart(*path.back()) && !path.back()->Kids().empty() &&
+           path.back()->Kids().front() != nullptr) {
+        path.push_back(path.back()->Kids().front());
+    }
+    const std::string key = ContinuationKey(*path.back());
+    if (!key.empty() && !IsListPart(*path.back())) {
+        for (const FlowElements* map : {&written, &earlier}) {
+            const auto found = map->find(key);
+            if (found == map->end()) {
+                continue;
+            }
+            // Up from the paragraph's element through the same parts.
+            SDF::Obj* element = found->second;
+            for (std::size_t i = path.size() - 1; i > 0 && element != nullptr; --i) {
+                element = ParentOf(element);
+                if (!Struct::IsStructElem(element) ||
+                    !HasType(element, path[i - 1]->GetTypeText())) {
+                    element = nullptr;
+                }
+            }
+            if (element != nullptr && ParentOf(element) == parent) {
+                return element;
+            }
+        }
+    }
+    if (IsList(tag.GetTypeText()) && position == 0 && Struct::IsStructElem(parent)) {
+        const std::uint32_t count = Struct::GetNumKids(parent);
+        SDF::Obj* const last = count != 0 ? Struct::GetKid(parent, count - 1) : nullptr;
+        if (Struct::IsStructElem(last) && HasType(parent, tag.GetTypeText()) &&
+            HasType(last, tag.GetTypeText())) {
+            return last;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -162,6 +267,7 @@ void FlowToPDFStream::WriteStructureTree() {
     }
     SDF::Obj* const parent_tree_array = doc.CreateIndirectArray();
     Struct::TableStructMap tables;
+    FlowElements flows;
 
     // Records that element `element` owns marked-content id `id` of this page.
     const auto enter = [&](std::int32_t id, SDF::Obj* element) {
@@ -173,51 +279,89 @@ void FlowToPDFStream::WriteStructureTree() {
         }
         parent_tree_array->Replace(static_cast<std::uint32_t>(id), element);
     };
-    // Appends the tag's own ids to the element's kids: numbers for an element of this page,
-    // marked-content references naming this page for an element of an earlier page.
-    const auto append_ids = [&](const StructTag& tag, SDF::Obj* element, bool continued) {
+    // Appends the tag's ids from index `from` up to `to` to the element's kids: numbers for an
+    // element of this page, marked-content references naming this page for an element written
+    // before.
+    const auto append_ids = [&](const StructTag& tag, SDF::Obj* element, bool continued,
+                                std::size_t from, std::size_t to) {
         const std::vector<std::int32_t>& ids = tag.MarkedContentIds();
-        if (ids.empty()) {
+        if (from >= to) {
             return;
         }
         if (!continued) {
             SElement handle(element);
-            Struct::AppendMarkedContentIds(handle,
-                                           std::vector<std::uint32_t>(ids.begin(), ids.end()));
+            Struct::AppendMarkedContentIds(
+                handle, std::vector<std::uint32_t>(ids.begin() + std::ptrdiff_t(from),
+                                                   ids.begin() + std::ptrdiff_t(to)));
             return;
         }
         SDF::Obj* const kids = Struct::GetKidsAsArray(*element);
-        for (const std::int32_t id : ids) {
+        for (std::size_t i = from; i < to; ++i) {
             SDF::Obj* const reference = kids->PushBackDict();
             reference->PutName("Type", "MCR");
             if (page != nullptr) {
                 reference->Put(SDF::Name("Pg"), page);
             }
-            reference->PutNumber("MCID", id);
-            enter(id, element);
+            reference->PutNumber("MCID", ids[i]);
+            enter(ids[i], element);
+        }
+    };
+    // Gives the element of the frame's tag the ids drawn before kid `slot`; a table and its
+    // rows keep their ids after their kids, since the next page finds rows and cells by their
+    // place among the kids.
+    const auto append_ids_before = [&](WalkFrame& frame, std::size_t slot) {
+        const StructTag& tag = *frame.mp_tag;
+        if (tag.IsTable() || tag.IsTableRow()) {
+            return;
+        }
+        const std::vector<std::size_t>& slots = tag.MarkedContentSlots();
+        std::size_t end = frame.m_ids_written;
+        while (end < slots.size() && slots[end] <= slot) {
+            ++end;
+        }
+        append_ids(tag, frame.mp_element, frame.m_continued, frame.m_ids_written, end);
+        frame.m_ids_written = end;
+    };
+    // Records the paragraph, heading or list element for the tags that continue it.
+    const auto record = [&](const StructTag& tag, SDF::Obj* element) {
+        const std::string key = ContinuationKey(tag);
+        if (!key.empty()) {
+            flows[key] = element;
         }
     };
 
     std::vector<WalkFrame> stack{{root_kids.back(), 0, mp_document_element, false}};
     while (!stack.empty()) {
         WalkFrame& top = stack.back();
+        const bool own_ids = stack.size() > 1 && top.mp_tag->GetTypeText() != "Page";
         if (top.m_next >= top.mp_tag->Kids().size()) {
-            if (stack.size() > 1 && top.mp_tag->GetTypeText() != "Page") {
-                append_ids(*top.mp_tag, top.mp_element, top.m_continued);
+            if (own_ids) {
+                append_ids(*top.mp_tag, top.mp_element, top.m_continued, top.m_ids_written,
+                           top.mp_tag->MarkedContentIds().size());
             }
             stack.pop_back();
             continue;
         }
-        StructTag* const tag = top.mp_tag->Kids()[top.m_next++];
+        const std::size_t position = top.m_next++;
+        if (own_ids) {
+            append_ids_before(top, position);
+        }
+        StructTag* const tag = top.mp_tag->Kids()[position];
         SDF::Obj* const parent_obj = top.mp_element;
         if (tag == nullptr || (tag->IsEmpty() && !tag->IsTableCell()) || tag->IsDecorative()) {
             continue;
         }
         SElement parent(parent_obj);
-        const SElement continued = Struct::FindTableStructElement(
-            m_table_elements, tag->GetTypeText(), tag->GetDetail(), parent);
-        if (continued.IsValid()) {
-            stack.push_back({tag, 0, continued.GetSDFObj(), true});
+        SDF::Obj* continued = Struct::FindTableStructElement(m_table_elements, tag->GetTypeText(),
+                                                             tag->GetDetail(), parent)
+                                  .GetSDFObj();
+        if (continued == nullptr) {
+            continued =
+                FindContinuedFlowElement(*tag, position, parent_obj, flows, m_flow_elements);
+        }
+        if (continued != nullptr) {
+            record(*tag, continued);
+            stack.push_back({tag, 0, continued, true});
             continue;
         }
         if (tag->GetTypeText() == "Page") {
@@ -229,6 +373,7 @@ void FlowToPDFStream::WriteStructureTree() {
         if (tag->IsTable()) {
             tables[Text(tag->GetDetail())] = element;
         }
+        record(*tag, element.GetSDFObj());
         if (page != nullptr) {
             element.GetSDFObj()->Put(SDF::Name("Pg"), page);
         }
@@ -236,7 +381,7 @@ void FlowToPDFStream::WriteStructureTree() {
             enter(id, element.GetSDFObj());
         }
         if (tag->Kids().empty()) {
-            append_ids(*tag, element.GetSDFObj(), false);
+            append_ids(*tag, element.GetSDFObj(), false, 0, tag->MarkedContentIds().size());
             continue;
         }
         stack.push_back({tag, 0, element.GetSDFObj(), false});
@@ -253,6 +398,7 @@ void FlowToPDFStream::WriteStructureTree() {
     m_struct_tags.DestroyRootKids({&m_path_state->mp_tag, &mp_link_tag});
     m_path_state->mp_tag = m_struct_tags.Current();
     m_table_elements = std::move(tables);
+    m_flow_elements = std::move(flows);
 }
 
 void FlowToPDFStream::WriteStructureIDs(SDF::Obj* page) {

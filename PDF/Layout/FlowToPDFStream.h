@@ -356,6 +356,9 @@ private:
     // The "Document" element the stream made under it, the parent of the pages' elements.
     SDF::Obj* mp_document_element = nullptr;
     Struct::TableStructMap m_table_elements;
+    // The paragraph, heading and list elements of the last page written, by the key under which
+    // a tag of the next page continues them (FlowStructTree).
+    std::map<std::string, SDF::Obj*> m_flow_elements;
     std::map<std::int32_t, std::vector<LinkRect>> m_pending_links;
     bool m_bookmark_group = true;
     KeyValueSerializerBase* mp_struct_id_report = nullptr;

@@ -52,12 +52,22 @@ StructTag* StructTag::FindKid(StringRef key) const {
 void StructTag::DestroyKid(StringRef key) {
     for (std::size_t i = 0; i < m_kids.size(); ++i) {
         if (m_kids[i] != nullptr && m_kids[i]->Matches(key)) {
-            std::vector<StructTag*> gone{m_kids[i]};
-            m_kids.erase(m_kids.begin() + static_cast<std::ptrdiff_t>(i));
+            std::vector<StructTag*> gone{RemoveKid(i)};
             DestroyStructTags(gone);
             return;
         }
     }
+}
+
+StructTag* StructTag::RemoveKid(std::size_t index) {
+    StructTag* const kid = m_kids[index];
+    m_kids.erase(m_kids.begin() + static_cast<std::ptrdiff_t>(index));
+    for (std::size_t& slot : m_mcid_slots) {
+        if (slot > index) {
+            --slot;
+        }
+    }
+    return kid;
 }
 
 void StructTag::Swap(StructTag& other) {
@@ -67,6 +77,7 @@ void StructTag::Swap(StructTag& other) {
     m_extra.Swap(other.m_extra);
     m_kids.swap(other.m_kids);
     m_mcids.swap(other.m_mcids);
+    m_mcid_slots.swap(other.m_mcid_slots);
 }
 
 bool StructTag::IsParagraphOrHeading() const {
@@ -190,6 +201,14 @@ void StructTag::WrapListRun(std::size_t first, std::size_t count) {
     m_kids[first] = list;
     m_kids.erase(m_kids.begin() + static_cast<std::ptrdiff_t>(first + 1),
                  m_kids.begin() + static_cast<std::ptrdiff_t>(first + count));
+    // Ids drawn between the items go after the list, the later ones keep their place.
+    for (std::size_t& slot : m_mcid_slots) {
+        if (slot > first + count) {
+            slot -= count - 1;
+        } else if (slot > first) {
+            slot = first + 1;
+        }
+    }
 }
 
 bool ParseListMarker(StringRef label, ListMarker& out) {

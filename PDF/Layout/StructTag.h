@@ -38,7 +38,14 @@ public:
     const std::vector<StructTag*>& Kids() const { return m_kids; }
     // The ids of the marked-content sequences drawn directly in the tag, in opening order.
     const std::vector<std::int32_t>& MarkedContentIds() const { return m_mcids; }
-    void AddMarkedContentId(std::int32_t id) { m_mcids.push_back(id); }
+    // For each id, the number of kids drawn before it: the id comes before kid
+    // MarkedContentSlots()[i] and after the kids before that.
+    const std::vector<std::size_t>& MarkedContentSlots() const { return m_mcid_slots; }
+    // Records an id drawn after the kids the tag has now.
+    void AddMarkedContentId(std::int32_t id) {
+        m_mcids.push_back(id);
+        m_mcid_slots.push_back(m_kids.size());
+    }
 
     // A new last kid.
     StructTag& AddKid(StringRef type, StringRef label, StringRef detail);
@@ -50,10 +57,13 @@ public:
     StructTag* FindKid(StringRef key) const;
     // Removes and destroys the first kid that matches `key`; nothing when none does.
     void DestroyKid(StringRef key);
+    // Takes kid `index` out of the kids (the caller owns it); the ids drawn after it stay after
+    // the kids before it.
+    StructTag* RemoveKid(std::size_t index);
     // Whether the tag is on its tree's stack of open tags (kept by the tree).
     bool IsOpen() const { return m_open; }
     void SetOpen(bool open) { m_open = open; }
-    // Exchanges type, label, detail, extra, kids and ids with `other`.
+    // Exchanges type, label, detail, extra, kids and ids (with their slots) with `other`.
     void Swap(StructTag& other);
     // Told of a record that a rewrite destroys (`gone`) and of the record that now holds its
     // content (`heir`), so that pointers to the one can be moved to the other.
@@ -96,6 +106,7 @@ private:
     Text m_extra;
     std::vector<StructTag*> m_kids;
     std::vector<std::int32_t> m_mcids;
+    std::vector<std::size_t> m_mcid_slots;
     bool m_open = false;
 };
 

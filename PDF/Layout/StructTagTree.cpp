@@ -151,8 +151,7 @@ void StructTagTree::ResolvePending(TagRefs refs) {
         std::vector<StructTag*>& kids = parent.Kids();
         for (std::size_t i = 0; i < kids.size(); ++i) {
             if (kids[i] != nullptr && kids[i]->Matches(key)) {
-                std::vector<StructTag*> gone{kids[i]};
-                kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(i));
+                std::vector<StructTag*> gone{parent.RemoveKid(i)};
                 DestroyTags(gone, refs);
                 break;
             }

@@ -285,21 +285,76 @@ TEST_F(DocumentModeTest, ThePageTagsBecomeElementsUnderOneDocument) {
     ExpectQpdfAccepts();
 }
 
-TEST_F(DocumentModeTest, KidElementsComeBeforeTheTagsOwnIdsAndIdsLeaveGaps) {
+TEST_F(DocumentModeTest, KidElementsAndIdsKeepTheirPageOrderAndIdsLeaveGaps) {
     m_stream.BeginPage(24480, 31680);
     Open("<<Sect::>>", {0});
     Open("<<P::>>", {3});
     m_stream.EndTag("<<P::>>");
+    m_stream.GetStructTags().Current()->AddMarkedContentId(4);
     m_stream.EndTag("<<Sect::>>");
     m_stream.EndPage();
     SDF::Obj* const sect = Kid(DocumentElement(), 0);
-    EXPECT_EQ((std::vector<std::string>{"P", "#0"}), Kids(sect));
+    EXPECT_EQ((std::vector<std::string>{"#0", "P", "#4"}), Kids(sect));
     SDF::Obj* const ids = ParentTreeArray(0);
-    ASSERT_EQ(4u, ids->Size());
+    ASSERT_EQ(5u, ids->Size());
     EXPECT_EQ(sect, ids->GetAt(0));
     EXPECT_TRUE(ids->GetAt(1)->IsNull());
     EXPECT_TRUE(ids->GetAt(2)->IsNull());
-    EXPECT_EQ(Kid(sect, 0), ids->GetAt(3));
+    EXPECT_EQ(Kid(sect, 1), ids->GetAt(3));
+    EXPECT_EQ(sect, ids->GetAt(4));
+}
+
+// The element tree below `element`: "S(kid kid ...)", ids as "#n", references as "mcr n".
+std::string Outline(const SDF::Obj* element) {
+    std::string text = NameOf(element, "S");
+    const SDF::Obj* k = Entry(element, "K");
+    if (k == nullptr) {
+        return text;
+    }
+    text += "(";
+    for (std::uint32_t i = 0; i < k->Size(); ++i) {
+        const SDF::Obj* kid = k->GetAt(i);
+        text += i == 0 ? "" : " ";
+        if (kid->IsNumber()) {
+            text += "#" + std::to_string(static_cast<int>(kid->GetNumber()));
+        } else if (NameOf(kid, "Type") == "MCR") {
+            text += "mcr " + std::to_string(static_cast<int>(Entry(kid, "MCID")->GetNumber()));
+        } else {
+            text += Outline(kid);
+        }
+    }
+    return text + ")";
+}
+
+TEST_F(DocumentModeTest, ParagraphsAndListsContinueOnTheNextPage) {
+    // Each page: tag texts, each drawn with the next id of the page.
+    const auto page = [this](std::vector<const char*> tags) {
+        m_stream.BeginPage(24480, 31680);
+        std::int32_t id = 0;
+        for (const char* tag : tags) {
+            Open(tag, {id++});
+            m_stream.EndTag(tag);
+        }
+        m_stream.EndPage();
+    };
+    page({"<<P::7>>", "<<P:OL|0_3:8>>", "<<P:OL|1_3:9>>"});
+    // Item 9 goes on; a heading starts.
+    page({"<<P:OL|1_3:9>>", "<<P:OL|1_3:10>>", "<<P:OL|0_3:11>>", "<<H1::12>>"});
+    // The heading goes on; a nested list starts after an item, and goes on on the next page.
+    page({"<<H1::12>>", "<<P:OL|1_3:13>>"});
+    page({"<<P:OL|1_3:14>>"});
+    // Paragraph 7 was not on the last page: it starts anew.
+    page({"<<P::7>>"});
+    EXPECT_EQ(
+        "Document(P(#0) "
+        "OL(LI(LBody(P(#1))) OL(LI(LBody(P(#2 mcr 0))) LI(LBody(P(#1)))) LI(LBody(P(#2))) "
+        "OL(LI(LBody(P(#1))) LI(LBody(P(#0))))) "
+        "H1(#3 mcr 0) P(#0))",
+        Outline(DocumentElement()));
+    // The continued paragraph's id on page 2 leads back to it.
+    SDF::Obj* const item = Kid(Kid(Kid(Kid(Kid(DocumentElement(), 1), 1), 0), 0), 0);
+    EXPECT_EQ(item, ParentTreeArray(1)->GetAt(0));
+    ExpectQpdfAccepts();
 }
 
 TEST_F(DocumentModeTest, ATableContinuesOnTheNextPageOnly) {

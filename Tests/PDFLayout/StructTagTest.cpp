@@ -153,6 +153,36 @@ TEST(StructTag, ListItemRunsBecomeNestedLists) {
     EXPECT_EQ("0_3", sect.Kids()[0]->GetDetail());
 }
 
+TEST(StructTag, IdsKeepTheirPlaceAmongTheKidsThroughTheRewrites) {
+    // Ids 0 and 1 before the first item, 2 between the items, 3 after them, 4 after the last
+    // kid; the anchor kid that goes at the page end held nothing.
+    StructTag sect("Sect", "", "");
+    sect.AddMarkedContentId(0);
+    sect.AddMarkedContentId(1);
+    sect.AddKid("P", "UL|0_a", "");
+    sect.AddMarkedContentId(2);
+    sect.AddKid("P", "UL|0_a", "");
+    sect.AddMarkedContentId(3);
+    sect.AddKid("Figure", "", "gone");
+    sect.AddKid("P", "", "");
+    sect.AddMarkedContentId(4);
+    sect.DestroyKid("Figuregone");
+    sect.Normalize();
+    ASSERT_EQ("Sect(UL(LI(LBody(P)) LI(LBody(P))) P)", Shape(sect));
+    EXPECT_EQ((std::vector<std::int32_t>{0, 1, 2, 3, 4}), sect.MarkedContentIds());
+    EXPECT_EQ((std::vector<std::size_t>{0, 0, 1, 1, 2}), sect.MarkedContentSlots());
+
+    // A paragraph that becomes its only kid takes the kid's ids with their places.
+    StructTag page("Page", "", "");
+    StructTag& p = page.AddKid("P", "", "");
+    StructTag& span = p.AddKid("Span", "", "");
+    span.AddKid("Link", "", "");
+    span.AddMarkedContentId(7);
+    page.Normalize();
+    ASSERT_EQ("Page(Span(Link))", Shape(page));
+    EXPECT_EQ(std::vector<std::size_t>{1}, page.Kids()[0]->MarkedContentSlots());
+}
+
 TEST(ParseListMarker, ReadsTypeLevelAndId) {
     ListMarker marker;
     ASSERT_TRUE(ParseListMarker("OL|12_list", marker));

@@ -182,10 +182,71 @@ const FontSupport::CodePointSet* FontState::DocumentCharacters(const iTextStyle&
                                   box_coverage);
         m_characters_change_count = document.GetChangeCount();
         m_characters_known = true;
+        m_available_keys.clear();
+        m_available_faces.clear();
     }
-    const UsedCharacterEntry& entry =
-        m_characters.FindOrAdd(FontKeyForStyle(style, 0).AsStringRef());
+    const SmallString<64> key = FontKeyForStyle(style, 0);
+    if (m_available_keys.insert(key.AsStringRef().ToString()).second) {
+        // The entry is looked up again afterwards: the face lookups may add entries.
+        const FlexVector<std::uint32_t> used =
+            m_characters.FindOrAdd(key.AsStringRef()).m_code_points.ToCodePoints();
+        std::vector<std::uint32_t> available;
+        for (const std::uint32_t code_point : used) {
+            if (SomeFaceHas(code_point, style)) {
+                available.push_back(code_point);
+            }
+        }
+        if (available.size() != used.GetCount()) {
+            FontSupport::CodePointSet& kept =
+                m_characters.FindOrAdd(key.AsStringRef()).m_code_points;
+            kept.Clear();
+            kept.AppendSortedCodePoints(available.data(),
+                                        static_cast<std::uint32_t>(available.size()));
+        }
+    }
+    const UsedCharacterEntry& entry = m_characters.FindOrAdd(key.AsStringRef());
     return entry.m_code_points.IsEmpty() ? nullptr : &entry.m_code_points;
+}
+
+bool FontState::SomeFaceHas(std::uint32_t code_point, const iTextStyle& style) {
+    {
+        const FT::LockFreeType lock;
+        for (const std::shared_ptr<FT::FreeTypeFace>& face : m_available_faces) {
+            if (face->HasCodePoint(code_point)) {
+                return true;
+            }
+        }
+    }
+    // The style's family first, any other after it.
+    FontSupport::FontRequest request;
+    FillFontRequestFromStyle(style, request, nullptr, true);
+    request.AddCodePoints(&code_point, 1);
+    request.SetFuzzyName();
+    // A miss for one code point is no miss for the family: the providers' caches of requests
+    // keep none of these.
+    request.SetStoreInRequestCache(false);
+    const std::int32_t size = IntegerPart(std::nearbyint(style.GetFontSize() * 64));
+    for (const auto& provider : m_context.GetFontProviders()) {
+        // Remote faces are not fetched for a question of coverage.
+        if (provider->GetName() == "WebFontProvider") {
+            continue;
+        }
+        std::shared_ptr<FT::FreeTypeFace> face;
+        try {
+            face = provider->GetFace(request, size, PaginationContext::kResolution);
+        } catch (const FT::FreeTypeException&) {
+            continue;
+        }
+        if (face == nullptr) {
+            continue;
+        }
+        const FT::LockFreeType lock;
+        if (face->HasCodePoint(code_point)) {
+            m_available_faces.push_back(std::move(face));
+            return true;
+        }
+    }
+    return false;
 }
 
 void FontState::FillFontRequestFromStyle(const iTextStyle& style, FontSupport::FontRequest& request,

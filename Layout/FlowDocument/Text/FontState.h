@@ -131,8 +131,12 @@ private:
                                              std::int32_t size, const ExclusionList& excluded);
     bool RunCascade(const iTextStyle& style, FontSupport::FontRequest& request,
                     const ExclusionList& excluded);
-    // The document's characters of the style, collected again when the document changed.
+    // The document's characters of the style that some face has, collected again when the
+    // document changed. A character that no face has stays out, so that it cannot steer the
+    // style's text to another face: it falls back on its own where it is drawn.
     const FontSupport::CodePointSet* DocumentCharacters(const iTextStyle& style);
+    // Whether a face of the providers has the code point, asked at the style's size.
+    bool SomeFaceHas(std::uint32_t code_point, const iTextStyle& style);
 
     PaginationContext& m_context;
     std::shared_ptr<FT::FreeTypeFace> m_current_face;
@@ -146,6 +150,10 @@ private:
     std::vector<std::shared_ptr<FT::FreeTypeFace>> m_used_faces;
     // The document's characters per font key.
     UsedCharacterMap m_characters;
+    // The keys whose characters are reduced to those some face has, and the faces found for
+    // them, since the characters were collected.
+    std::unordered_set<std::string> m_available_keys;
+    std::vector<std::shared_ptr<FT::FreeTypeFace>> m_available_faces;
     std::uint64_t m_characters_change_count = 0;
     bool m_characters_known = false;
 };

@@ -288,10 +288,14 @@ TEST_F(FontResolution, TextStylesLoadTheBuiltInFacesAndFallBackToTheBoxFonts) {
     EXPECT_TRUE(fonts.FindRealFaceForStyle(serif));
 }
 
-TEST_F(FontResolution, TheDocumentsCharactersDecideTheCoverageMark) {
+TEST_F(FontResolution, TheDocumentsCharactersThatSomeFaceHasDecideTheCoverage) {
     SimpleFlowDocument document;  // the built-in packed and box fonts
     SimpleTextRun* run = document.AddParagraph()->AddTextRun("A\xE4\xB8\xAD");  // A and U+4E2D
     run->GetStyleHandle().Resolve()->SetFontFace("DejaVu Sans");
+    // Text in a family of its own that no face has at all.
+    SimpleTextRun* alone = document.AddParagraph()->AddTextRun("\xE4\xB8\xAD");
+    alone->GetStyleHandle().Resolve()->SetFontFace("DejaVu Serif");
+    alone->GetStyleHandle().Resolve()->SetBold(true);
     PaginationFontSources sources;
     sources.m_font_library = &m_library;
     PaginationContext context(document, document.GetPaginationDescription(), nullptr, nullptr,
@@ -300,8 +304,19 @@ TEST_F(FontResolution, TheDocumentsCharactersDecideTheCoverageMark) {
     SimpleTextStyle style;
     style.SetFontFace("DejaVu Sans");
     ASSERT_TRUE(fonts.LoadFontForStyle(style, false));
-    EXPECT_TRUE(fonts.GetCurrentRequest().GetCoverage().Contains(0x4E2D));
-    EXPECT_FALSE(fonts.CurrentFontFace()->CoversChosenText());
+    // No face has U+4E2D: it does not steer the choice, and the face covers what is asked.
+    EXPECT_TRUE(fonts.GetCurrentRequest().GetCoverage().Contains('A'));
+    EXPECT_FALSE(fonts.GetCurrentRequest().GetCoverage().Contains(0x4E2D));
+    EXPECT_EQ("DejaVu Sans", fonts.CurrentFontFace()->GetFamilyNameRef().ToString());
+    EXPECT_TRUE(fonts.CurrentFontFace()->CoversChosenText());
+    SimpleTextStyle serif;
+    serif.SetFontFace("DejaVu Serif");
+    serif.SetBold(true);
+    // Its text asks for nothing, and a face is still found for it.
+    ASSERT_TRUE(fonts.LoadFontForStyle(serif, false));
+    EXPECT_EQ(0u, fonts.GetCurrentRequest().GetCoverage().Size());
+    EXPECT_NE(nullptr, fonts.CurrentFontFace());
+    ASSERT_TRUE(fonts.LoadFontForStyle(style, false));
     // Without the document's characters the same style is looked up again.
     ASSERT_TRUE(fonts.LoadFontForStyle(style, true));
     EXPECT_TRUE(fonts.GetCurrentRequest().GetCoverage().IsEmpty());
