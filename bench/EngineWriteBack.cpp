@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             for (IPTextLine* line = g->firstLine; line != nullptr; line = line->next) {
                 if (line->count > 0) {
                     const std::int32_t first = ipTLGetUnicode(line, 0);
-                    ipTLRemoveChar(line, 0);
+                    ipTLDeleteRange(line, 0, 1);
                     ipTLInsertChar(line, 0, first, nullptr, 0, nullptr, nullptr);
                     ++lines;
                 }

@@ -162,7 +162,7 @@ ResultBox& MutableTableCellWithFloats::PlaceContentImpl(PlacementContext& contex
         cell.m_axis_state[0] &= ~kNotInherited;
         cell.m_axis_state[1] &= ~kNotInherited;
         // The cell's area is a page area of its own, with no structure tag.
-        PageAreaPlacer placer(own, 0, m_insets, StringRef());
+        PageAreaPlacer placer(own, 0, m_insets);
 
         if (!m_wrapped && m_content != nullptr) {
             m_content = pc.GetPools().Make<MutableElementGroup>(
