@@ -171,6 +171,8 @@ std::string LongWord() {
 
 std::vector<HostileShape> HostileShapes() {
     HostileShape breaks{"ManyLineBreaks", "<p>", {}};
+    HostileShape linked{"ManyLineBreaksInALink", "<p><a href='https://example.com/'>", {}};
+    HostileShape empty_lines{"LineBreaksWithoutText", "<p>first", {"first", "last"}};
     HostileShape lists{"DeeplyNestedLists", "", {}};
     HostileShape past{"ListsNestedPastTheBound", "", {"deep"}};
     std::string open_bold;
@@ -178,10 +180,15 @@ std::vector<HostileShape> HostileShapes() {
     for (int i = 0; i < 300; ++i) {
         breaks.m_markup += "w" + std::to_string(i) + "<br>";
         breaks.m_words.push_back("w" + std::to_string(i));
+        linked.m_markup += "k" + std::to_string(i) + "<br>";
+        linked.m_words.push_back("k" + std::to_string(i));
+        empty_lines.m_markup += "<br>";
         lists.m_markup += "<ul><li>item" + std::to_string(i);
         lists.m_words.push_back("item" + std::to_string(i));
     }
     breaks.m_markup += "</p>";
+    linked.m_markup += "</a></p>";
+    empty_lines.m_markup += "last</p>";
     for (int i = 0; i < 300; ++i) {
         lists.m_markup += "</li></ul>";
     }
@@ -198,6 +205,8 @@ std::vector<HostileShape> HostileShapes() {
     }
     return {{"OneLongWord", "<p>" + LongWord() + "</p>", {}},
             breaks,
+            linked,
+            empty_lines,
             lists,
             past,
             {"BoldNestedPastTheBound", "<p>" + open_bold + "deep" + close_bold + "</p>", {"deep"}}};

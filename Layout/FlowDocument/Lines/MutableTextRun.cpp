@@ -943,20 +943,10 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         run = next;
     }
     const std::int32_t text_class = style->GetTextClass();
+    // Every run made takes the link target, of a hyperlink run none other joins.
     return SplitText({buffer, buffer->GetText(), context, end, *style, GetParent()->GetStyle(),
-                      previous, 0, text_class < kFirstMathClass || text_class > kLastMathClass});
-}
-
-iMutableElement* SimpleHyperLinkTextRun::MakeLayoutElements(iMutableElement* previous,
-                                                            PlacementContext& context) {
-    iMutableElement* first = SimpleTextRun::MakeLayoutElements(previous, context);
-    for (iMutableElement* element = first; element != nullptr;
-         element = MutableOf(element->Next())) {
-        if (MutableTextRun* run = element->As<MutableTextRun>()) {
-            run->SetLinkTarget(m_link);
-        }
-    }
-    return first;
+                      previous, 0, text_class < kFirstMathClass || text_class > kLastMathClass,
+                      false, 0, key});
 }
 
 }  // namespace Layout

@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/MutableElement.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
@@ -29,6 +30,9 @@ constexpr std::int32_t kFullJustification = 4;
 constexpr std::int32_t kNewLineSignal = 3;
 constexpr std::int32_t kColumnBreakSignal = 5;
 constexpr std::int32_t kCarriageReturnSignal = 11;
+// The signals of one piece of a split: past them the rest is left to an element made when the
+// line builder reaches it.
+constexpr std::int32_t kSignalsPerPiece = 64;
 
 StringRef TrimTrailingSpaces(StringRef text) {
     std::uint32_t length = text.Length();
@@ -70,6 +74,9 @@ public:
         run->Setup(m_request.m_buffer, static_cast<std::uint32_t>(piece.Data() - all.Data()),
                    piece.Length());
         run->SetJustifyMark(m_justify_mark);
+        if (!m_request.m_link_target.IsEmpty()) {
+            run->SetLinkTarget(m_request.m_link_target);
+        }
         if (m_nominal_size != 0) {
             run->SetNominalFontSize(m_nominal_size);
         }
@@ -79,6 +86,14 @@ public:
     void AddSignal(std::int32_t kind) {
         PlacementContext& context = m_request.m_context;
         Add(*context.GetPools().Make<MutableSignal>(context, kind, &m_style, m_last));
+    }
+
+    // Ends the chain in the element that stands for `rest`; something was made before it.
+    void AddRest(StringRef rest) {
+        PaginationContext& pagination = m_request.m_context.GetPaginationContext();
+        pagination.m_shared_elements.push_back(
+            std::make_unique<PendingText>(m_request, rest, m_style, m_nominal_size));
+        m_last->SetSibling(pagination.m_shared_elements.back().get());
     }
 
     iMutableElement* Finish() {
@@ -107,12 +122,20 @@ private:
     bool m_justify_mark = false;
 };
 
-// Runs and signals of the text in one style.
+// Runs and signals of the text in one style. Past kSignalsPerPiece signals the rest is left to
+// a PendingText when the chain runs on into a document element or none (a layout-time next
+// element cannot be shared).
 iMutableElement* SplitSegment(const SplitRequest& request, StringRef text, const iTextStyle& style,
                               double nominal_size) {
     ChainBuilder chain(request, style, nominal_size);
+    const bool may_defer = MutableOf(request.m_next) == nullptr;
+    std::int32_t signals = 0;
     StringRef rest = text;
     while (!rest.IsEmpty()) {
+        if (may_defer && signals == kSignalsPerPiece) {
+            chain.AddRest(rest);
+            break;
+        }
         StringRef piece;
         const std::int32_t kind = SplitAtSignal(piece, rest);
         if (kind == 1) {
@@ -138,9 +161,35 @@ iMutableElement* SplitSegment(const SplitRequest& request, StringRef text, const
             chain.AddRun(piece);
         }
         chain.AddSignal(kind);
+        ++signals;
     }
     return chain.Finish();
 }
+
+}  // namespace
+
+PendingText::PendingText(const SplitRequest& request, StringRef rest, const iTextStyle& style,
+                         double nominal_size)
+    : m_buffer(request.m_buffer),
+      m_text(rest),
+      m_next(request.m_next),
+      m_style(&style),
+      m_paragraph_style(&request.m_paragraph_style),
+      m_element_flags(request.m_element_flags),
+      m_nominal_size(nominal_size),
+      m_link_target(request.m_link_target.ToString()) {}
+
+iMutableElement* PendingText::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    SplitRequest request{m_buffer,           m_text,       *context,        m_next, *m_style,
+                         *m_paragraph_style, previous,     m_element_flags, false,  true,
+                         m_nominal_size,     m_link_target};
+    return SplitSegment(request, m_text, *m_style, m_nominal_size);
+}
+
+namespace {
 
 // The request for one piece, which runs on into `next`.
 SplitRequest PieceRequest(const SplitRequest& request, const SharedText& buffer, StringRef text,
