@@ -1149,6 +1149,46 @@ TEST_P(FlowFootnotesTest, InTwoColumnsALongNoteGoesOnOnTheNextPage) {
     EXPECT_EQ(pages, lines.back().m_page);
 }
 
+TEST_P(FlowFootnotesTest, InTwoColumnsNotesGoingOnIntoAColumnWithNotesOfItsOwnStandOnce) {
+    // Twenty body paragraphs in two columns, each with a note of three to six lines: the notes
+    // of the first column go on at the foot of the second, whose own references bring notes
+    // that make it place its content again. Every note line stands once, the columns keep the
+    // notes below their body, and the pagination ends.
+    Layout::DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 24);
+    section.AddPercentageColumn(50, false, 0);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 20; ++n) {
+        std::vector<std::string> note;
+        for (int line = 1; line <= 3 + n % 4; ++line) {
+            note.push_back("Note" + std::to_string(n) + "." + std::to_string(line));
+            expected.push_back(note.back());
+        }
+        NotedParagraph(StringRef("Body" + std::to_string(n) + " a b"), n, note);
+    }
+    const int pages = Paginate();
+    EXPECT_LE(pages, 12);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    EXPECT_EQ(20u, WordsStarting(extracted, "Body").size()) << extracted.m_text;
+    std::vector<std::string> read;
+    for (const Word& line : WordsStarting(extracted, "Note")) {
+        read.push_back(line.m_text);
+    }
+    std::sort(read.begin(), read.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, read) << extracted.m_text;
+    const auto column_of = [](const Word& word) { return word.m_left < 150 ? 0 : 1; };
+    for (const Word& note : WordsStarting(extracted, "Note")) {
+        for (const Word& body : WordsStarting(extracted, "Body")) {
+            if (body.m_page == note.m_page && column_of(body) == column_of(note)) {
+                EXPECT_TRUE(note.m_top > body.m_bottom || note.m_bottom < body.m_top)
+                    << note.m_text << " over " << body.m_text;
+            }
+        }
+    }
+}
+
 TEST_P(FlowFootnotesTest, AReferenceWithoutANoteShowsItsTextInPlace) {
     // A reference of the second kind and a note reference with no note, each holding a sentence
     // of its own, in one paragraph with a real note after them: the sentences wrap in place as
