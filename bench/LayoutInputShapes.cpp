@@ -6,14 +6,16 @@
 //   LayoutInputShapes SHAPE SIZE [output.pdf]
 //
 // SHAPE is word (SIZE characters), breaks (SIZE <br>), lists (SIZE nested <ul>) or bold (SIZE
-// nested <b>). Prints the shape, its size, the pages made, the seconds and the peak resident
-// memory in MiB.
+// nested <b>) of markup, or the rich text of a free-text annotation: rc-nested (SIZE nested
+// <span>) or rc-breaks (SIZE line breaks that the plain contents give the rich text). Prints the
+// shape, its size, the pages made, the seconds and the peak resident memory in MiB.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Layout/FlowDocument/Model/DocumentSection.h"
@@ -21,6 +23,7 @@
 #include "Layout/FlowDocument/Model/SimpleParagraph.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Pagination.h"
+#include "Layout/FlowDocument/RC/RC2Flow.h"
 #include "Layout/FlowDocument/RunInfoSink.h"
 #include "Layout/FlowDocument/Template/MarkupWriter.h"
 #include "Layout/FlowDocument/Template/SimpleTemplateNode.h"
@@ -56,14 +59,46 @@ std::string MakeMarkup(const std::string& shape, long size) {
     if (shape == "bold") {
         return "<p>" + Repeat("<b>", size) + "text" + Repeat("</b>", size) + "</p>";
     }
+    if (shape == "rc-nested") {
+        return "<body><p>" + Repeat("<span style='font-weight:bold'>", size) + "text" +
+               Repeat("</span>", size) + "</p></body>";
+    }
+    if (shape == "rc-breaks") {
+        return "<body><p>" + Repeat("line", size) + "</p></body>";
+    }
     return std::string();
+}
+
+// The document of the shape's input: the markup inserted into a paragraph of `own`, or the
+// document the rich-text converter builds.
+Layout::SimpleFlowDocument& MakeDocument(const std::string& shape, long size,
+                                         const std::string& input, Layout::SimpleFlowDocument& own,
+                                         std::unique_ptr<Layout::RC2Flow>& rich_text) {
+    if (shape.compare(0, 3, "rc-") == 0) {
+        Layout::RichTextDefaults defaults;
+        if (shape == "rc-breaks") {
+            defaults.m_contents = Repeat("line\n", size);
+        }
+        rich_text = std::make_unique<Layout::RC2Flow>(StringRef(input), defaults);
+        return rich_text->GetFlowDocument();
+    }
+    Layout::DocumentSection& section = own.GetCurrentSection();
+    Layout::SimpleParagraph* paragraph = section.InsertParagraph(
+        own.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
+    Layout::SimpleTextRun* run = paragraph->AddTextRun(StringRef());
+    run->SetFlags(Layout::SimpleTemplateNode::kTemplateInserted);
+    Layout::RunInfoSink sink;
+    Template::InsertMarkup(input, 1, own, {&section, paragraph, run}, &sink);
+    return own;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s word|breaks|lists|bold SIZE [output.pdf]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s word|breaks|lists|bold|rc-nested|rc-breaks SIZE [output.pdf]\n",
+                     argv[0]);
         return 2;
     }
     const std::string shape = argv[1];
@@ -77,14 +112,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     std::int32_t pages = 0;
     {
-        Layout::SimpleFlowDocument document;
-        Layout::DocumentSection& section = document.GetCurrentSection();
-        Layout::SimpleParagraph* paragraph = section.InsertParagraph(
-            document.GetStyleManager().CreateParagraphStyle(), Layout::ChildPosition::AtEnd());
-        Layout::SimpleTextRun* run = paragraph->AddTextRun(StringRef());
-        run->SetFlags(Layout::SimpleTemplateNode::kTemplateInserted);
-        Layout::RunInfoSink sink;
-        Template::InsertMarkup(markup, 1, document, {&section, paragraph, run}, &sink);
+        Layout::SimpleFlowDocument own;
+        std::unique_ptr<Layout::RC2Flow> rich_text;
+        Layout::SimpleFlowDocument& document = MakeDocument(shape, size, markup, own, rich_text);
 
         PDF::PDFDoc pdf;
         PDF::ElementWriter unused;
