@@ -159,7 +159,38 @@ struct HostileShape {
     const char* m_name;
     std::string m_markup;
     std::vector<std::string> m_words;
+    // The target of the link that holds all the text, when one does.
+    std::string m_link;
 };
+
+// The links of each page of the saved PDF to `target`, counted by mutool's scripting.
+std::vector<int> LinksPerPage(PDFDoc& doc, const std::string& target) {
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("hostile-links-" + std::to_string(getpid())))
+            .string();
+    const std::string pdf = base + ".pdf";
+    const std::string script = base + ".js";
+    doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0, nullptr);
+    TestSupport::WriteFile(script,
+                           "var doc = new Document(scriptArgs[0]);\n"
+                           "for (var i = 0; i < doc.countPages(); ++i) {\n"
+                           "  var links = doc.loadPage(i).getLinks(), n = 0;\n"
+                           "  for (var k = 0; k < links.length; ++k)\n"
+                           "    if (links[k].uri == scriptArgs[1]) ++n;\n"
+                           "  print(n);\n"
+                           "}\n");
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("mutool run " + script + " " + pdf + " " + target, output))
+        << output;
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(script);
+    std::vector<int> counts;
+    std::istringstream in(output);
+    for (int count = 0; in >> count;) {
+        counts.push_back(count);
+    }
+    return counts;
+}
 
 std::string LongWord() {
     std::string word;
@@ -170,11 +201,12 @@ std::string LongWord() {
 }
 
 std::vector<HostileShape> HostileShapes() {
-    HostileShape breaks{"ManyLineBreaks", "<p>", {}};
-    HostileShape linked{"ManyLineBreaksInALink", "<p><a href='https://example.com/'>", {}};
-    HostileShape empty_lines{"LineBreaksWithoutText", "<p>first", {"first", "last"}};
-    HostileShape lists{"DeeplyNestedLists", "", {}};
-    HostileShape past{"ListsNestedPastTheBound", "", {"deep"}};
+    HostileShape breaks{"ManyLineBreaks", "<p>", {}, ""};
+    HostileShape linked{
+        "ManyLineBreaksInALink", "<p><a href='https://example.com/'>", {}, "https://example.com/"};
+    HostileShape empty_lines{"LineBreaksWithoutText", "<p>first", {"first", "last"}, ""};
+    HostileShape lists{"DeeplyNestedLists", "", {}, ""};
+    HostileShape past{"ListsNestedPastTheBound", "", {"deep"}, ""};
     std::string open_bold;
     std::string close_bold;
     for (int i = 0; i < 300; ++i) {
@@ -203,13 +235,14 @@ std::vector<HostileShape> HostileShapes() {
         open_bold += "<b>";
         close_bold += "</b>";
     }
-    return {{"OneLongWord", "<p>" + LongWord() + "</p>", {}},
-            breaks,
-            linked,
-            empty_lines,
-            lists,
-            past,
-            {"BoldNestedPastTheBound", "<p>" + open_bold + "deep" + close_bold + "</p>", {"deep"}}};
+    return {
+        {"OneLongWord", "<p>" + LongWord() + "</p>", {}, ""},
+        breaks,
+        linked,
+        empty_lines,
+        lists,
+        past,
+        {"BoldNestedPastTheBound", "<p>" + open_bold + "deep" + close_bold + "</p>", {"deep"}, ""}};
 }
 
 class HostileMarkupToPDFTest : public FlowDocumentToPDFTest,
@@ -219,8 +252,17 @@ TEST_P(HostileMarkupToPDFTest, EndsWithEveryWordOnceInOrderOnThePage) {
     const HostileShape& shape = GetParam();
     m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(612, 792);
     Markup(shape.m_markup, 1);
-    EXPECT_LE(1, Paginate());
+    const int pages = Paginate();
+    EXPECT_LE(1, pages);
     const ExtractedText extracted = SaveCheckAndExtract();
+    if (!shape.m_link.empty()) {
+        // The lines of every page keep the link, those made late in the paragraph too.
+        const std::vector<int> links = LinksPerPage(m_doc, shape.m_link);
+        ASSERT_EQ(static_cast<std::size_t>(pages), links.size());
+        for (std::size_t page = 0; page < links.size(); ++page) {
+            EXPECT_LT(0, links[page]) << "page " << page + 1;
+        }
+    }
     const std::vector<std::string> words = Words(extracted.m_text);
     if (shape.m_words.empty()) {
         // The word is broken over lines, each piece a word of pdftotext's.
