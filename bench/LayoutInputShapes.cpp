@@ -6,9 +6,11 @@
 //   LayoutInputShapes SHAPE SIZE [output.pdf]
 //
 // SHAPE is word (SIZE characters), breaks (SIZE <br>), lists (SIZE nested <ul>) or bold (SIZE
-// nested <b>) of markup, or the rich text of a free-text annotation: rc-nested (SIZE nested
+// nested <b>) of markup, text (SIZE paragraphs of ordinary text, the measure of what a page
+// costs), or the rich text of a free-text annotation: rc-nested (SIZE nested
 // <span>) or rc-breaks (SIZE line breaks that the plain contents give the rich text). Prints the
-// shape, its size, the pages made, the seconds and the peak resident memory in MiB.
+// shape, its size, the pages made, the seconds and the peak resident memory in MiB, with the peak
+// once the input's document is made beside it: what the layout adds is the difference.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -59,6 +61,12 @@ std::string MakeMarkup(const std::string& shape, long size) {
     if (shape == "bold") {
         return "<p>" + Repeat("<b>", size) + "text" + Repeat("</b>", size) + "</p>";
     }
+    if (shape == "text") {
+        return Repeat(
+            "<p>The quick brown fox jumps over the lazy dog, and the dog sleeps on in the "
+            "warm sun of the afternoon while the fox runs off into the woods.</p>",
+            size);
+    }
     if (shape == "rc-nested") {
         return "<body><p>" + Repeat("<span style='font-weight:bold'>", size) + "text" +
                Repeat("</span>", size) + "</p></body>";
@@ -67,6 +75,13 @@ std::string MakeMarkup(const std::string& shape, long size) {
         return "<body><p>" + Repeat("line", size) + "</p></body>";
     }
     return std::string();
+}
+
+// The peak resident memory of the process so far, in MiB.
+double PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // The document of the shape's input: the markup inserted into a paragraph of `own`, or the
@@ -96,9 +111,9 @@ Layout::SimpleFlowDocument& MakeDocument(const std::string& shape, long size,
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: %s word|breaks|lists|bold|rc-nested|rc-breaks SIZE [output.pdf]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s word|breaks|lists|bold|text|rc-nested|rc-breaks SIZE [output.pdf]\n",
+            argv[0]);
         return 2;
     }
     const std::string shape = argv[1];
@@ -111,10 +126,12 @@ int main(int argc, char** argv) {
     PDF::Initialize(PDF::FontConfigStart::kOnFirstUse);
     const auto start = std::chrono::steady_clock::now();
     std::int32_t pages = 0;
+    double document_peak = 0;
     {
         Layout::SimpleFlowDocument own;
         std::unique_ptr<Layout::RC2Flow> rich_text;
         Layout::SimpleFlowDocument& document = MakeDocument(shape, size, markup, own, rich_text);
+        document_peak = PeakMiB();
 
         PDF::PDFDoc pdf;
         PDF::ElementWriter unused;
@@ -138,10 +155,8 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s %ld: %d pages, %.2f s, %.1f MiB peak\n", shape.c_str(), size, pages, seconds,
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("%s %ld: %d pages, %.2f s, %.1f MiB peak (%.1f MiB with the document made)\n",
+                shape.c_str(), size, pages, seconds, PeakMiB(), document_peak);
     PDF::Terminate(0);
     return 0;
 }
