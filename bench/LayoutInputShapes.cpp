@@ -5,7 +5,8 @@
 //
 //   LayoutInputShapes SHAPE SIZE [output.pdf]
 //
-// SHAPE is word (SIZE characters), breaks (SIZE <br>), lists (SIZE nested <ul>) or bold (SIZE
+// SHAPE is word (SIZE characters), breaks (SIZE <br>), symbol-breaks (SIZE <br>, each after a
+// character that the text's font lacks), lists (SIZE nested <ul>) or bold (SIZE
 // nested <b>) of markup, text (SIZE paragraphs of ordinary text, the measure of what a page
 // costs), or the rich text of a free-text annotation: rc-nested (SIZE nested
 // <span>) or rc-breaks (SIZE line breaks that the plain contents give the rich text). Prints the
@@ -54,6 +55,9 @@ std::string MakeMarkup(const std::string& shape, long size) {
     }
     if (shape == "breaks") {
         return "<p>" + Repeat("line<br>", size) + "end</p>";
+    }
+    if (shape == "symbol-breaks") {
+        return "<p>" + Repeat("line \u2603<br>", size) + "end</p>";
     }
     if (shape == "lists") {
         return Repeat("<ul><li>item", size) + Repeat("</li></ul>", size);
@@ -111,9 +115,10 @@ Layout::SimpleFlowDocument& MakeDocument(const std::string& shape, long size,
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(
-            stderr, "usage: %s word|breaks|lists|bold|text|rc-nested|rc-breaks SIZE [output.pdf]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s word|breaks|symbol-breaks|lists|bold|text|rc-nested|rc-breaks SIZE "
+                     "[output.pdf]\n",
+                     argv[0]);
         return 2;
     }
     const std::string shape = argv[1];

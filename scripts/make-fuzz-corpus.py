@@ -1788,6 +1788,7 @@ def markup_input_cases():
         "markup-breaks-in-a-link": b"\x00<p><a href='https://example.com/'>" + b"w<br>" * 1500 +
         b"</a></p>",
         "markup-breaks-without-text": b"\x00<p>a" + b"<br>" * 1500 + b"z</p>",
+        "markup-breaks-after-uncovered": b"\x00<p>" + "w \u4e2d<br>".encode() * 1500 + b"</p>",
         # Rich text nested deep, and plain rich text of many lines (the first half of the input
         # is its plain contents).
         "markup-rich-text-deep-spans": b"\x03<body><p>" + b"<span style='color:red'>" * 300 +

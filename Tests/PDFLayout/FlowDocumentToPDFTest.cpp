@@ -205,6 +205,9 @@ std::vector<HostileShape> HostileShapes() {
     HostileShape linked{
         "ManyLineBreaksInALink", "<p><a href='https://example.com/'>", {}, "https://example.com/"};
     HostileShape empty_lines{"LineBreaksWithoutText", "<p>first", {"first", "last"}, ""};
+    // Each line ends in a character the text's face lacks, so that the text is split by the
+    // faces that cover it too.
+    HostileShape uncovered{"LineBreaksAfterCharactersTheFaceLacks", "<p>", {}, ""};
     HostileShape lists{"DeeplyNestedLists", "", {}, ""};
     HostileShape past{"ListsNestedPastTheBound", "", {"deep"}, ""};
     std::string open_bold;
@@ -215,12 +218,15 @@ std::vector<HostileShape> HostileShapes() {
         linked.m_markup += "k" + std::to_string(i) + "<br>";
         linked.m_words.push_back("k" + std::to_string(i));
         empty_lines.m_markup += "<br>";
+        uncovered.m_markup += "u" + std::to_string(i) + " \u4e2d<br>";
+        uncovered.m_words.push_back("u" + std::to_string(i));
         lists.m_markup += "<ul><li>item" + std::to_string(i);
         lists.m_words.push_back("item" + std::to_string(i));
     }
     breaks.m_markup += "</p>";
     linked.m_markup += "</a></p>";
     empty_lines.m_markup += "last</p>";
+    uncovered.m_markup += "</p>";
     for (int i = 0; i < 300; ++i) {
         lists.m_markup += "</li></ul>";
     }
@@ -240,6 +246,7 @@ std::vector<HostileShape> HostileShapes() {
         breaks,
         linked,
         empty_lines,
+        uncovered,
         lists,
         past,
         {"BoldNestedPastTheBound", "<p>" + open_bold + "deep" + close_bold + "</p>", {"deep"}, ""}};

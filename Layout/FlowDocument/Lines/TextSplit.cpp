@@ -88,14 +88,6 @@ public:
         Add(*context.GetPools().Make<MutableSignal>(context, kind, &m_style, m_last));
     }
 
-    // Ends the chain in the element that stands for `rest`; something was made before it.
-    void AddRest(StringRef rest) {
-        PaginationContext& pagination = m_request.m_context.GetPaginationContext();
-        pagination.m_shared_elements.push_back(
-            std::make_unique<PendingText>(m_request, rest, m_style, m_nominal_size));
-        m_last->SetSibling(pagination.m_shared_elements.back().get());
-    }
-
     iMutableElement* Finish() {
         if (m_first == nullptr) {
             return NullElement::Make(m_request.m_context, m_request.m_previous, m_request.m_next);
@@ -122,20 +114,12 @@ private:
     bool m_justify_mark = false;
 };
 
-// Runs and signals of the text in one style. Past kSignalsPerPiece signals the rest is left to
-// a PendingText when the chain runs on into a document element or none (a layout-time next
-// element cannot be shared).
+// Runs and signals of the text in one style.
 iMutableElement* SplitSegment(const SplitRequest& request, StringRef text, const iTextStyle& style,
                               double nominal_size) {
     ChainBuilder chain(request, style, nominal_size);
-    const bool may_defer = MutableOf(request.m_next) == nullptr;
-    std::int32_t signals = 0;
     StringRef rest = text;
     while (!rest.IsEmpty()) {
-        if (may_defer && signals == kSignalsPerPiece) {
-            chain.AddRest(rest);
-            break;
-        }
         StringRef piece;
         const std::int32_t kind = SplitAtSignal(piece, rest);
         if (kind == 1) {
@@ -161,32 +145,42 @@ iMutableElement* SplitSegment(const SplitRequest& request, StringRef text, const
             chain.AddRun(piece);
         }
         chain.AddSignal(kind);
-        ++signals;
     }
     return chain.Finish();
 }
 
+// The length of the text's first kSignalsPerPiece signals and what stands before them; the
+// whole length when it holds no more.
+std::uint32_t FirstPieceLength(StringRef text) {
+    StringRef rest = text;
+    for (std::int32_t signals = 0; signals < kSignalsPerPiece && !rest.IsEmpty(); ++signals) {
+        StringRef piece;
+        SplitAtSignal(piece, rest);
+    }
+    return text.Length() - rest.Length();
+}
+
 }  // namespace
 
-PendingText::PendingText(const SplitRequest& request, StringRef rest, const iTextStyle& style,
-                         double nominal_size)
+PendingText::PendingText(const SplitRequest& request, StringRef rest)
     : m_buffer(request.m_buffer),
       m_text(rest),
       m_next(request.m_next),
-      m_style(&style),
+      m_text_style(&request.m_text_style),
       m_paragraph_style(&request.m_paragraph_style),
       m_element_flags(request.m_element_flags),
-      m_nominal_size(nominal_size),
+      m_font_fallback(request.m_font_fallback),
+      m_small_caps_done(request.m_small_caps_done),
+      m_nominal_size(request.m_nominal_size),
       m_link_target(request.m_link_target.ToString()) {}
 
 iMutableElement* PendingText::AsMutable(iMutableElement* previous, PlacementContext* context) {
     if (context == nullptr) {
         return nullptr;
     }
-    SplitRequest request{m_buffer,           m_text,       *context,        m_next, *m_style,
-                         *m_paragraph_style, previous,     m_element_flags, false,  true,
-                         m_nominal_size,     m_link_target};
-    return SplitSegment(request, m_text, *m_style, m_nominal_size);
+    return SplitText({m_buffer, m_text, *context, m_next, *m_text_style, *m_paragraph_style,
+                      previous, m_element_flags, m_font_fallback, m_small_caps_done, m_nominal_size,
+                      m_link_target});
 }
 
 namespace {
@@ -259,6 +253,22 @@ std::shared_ptr<FT::FreeTypeFace> BoxFace(PlacementContext& context, const iText
 }  // namespace
 
 iMutableElement* SplitText(const SplitRequest& request) {
+    // Past its first piece the text is left to a PendingText, when the chain runs on into a
+    // document element or none (a layout-time next element cannot be shared): the first piece
+    // runs on into it, and is all that is measured, segmented and made now.
+    if (MutableOf(request.m_next) == nullptr) {
+        const std::uint32_t first = FirstPieceLength(request.m_text);
+        if (first < request.m_text.Length()) {
+            PaginationContext& pagination = request.m_context.GetPaginationContext();
+            pagination.m_shared_elements.push_back(std::make_unique<PendingText>(
+                request, request.m_text.Substr(static_cast<std::int32_t>(first),
+                                               request.m_text.Length() - first)));
+            SplitRequest piece = request;
+            piece.m_text = StringRef(request.m_text.Data(), first);
+            piece.m_next = pagination.m_shared_elements.back().get();
+            return SplitText(piece);
+        }
+    }
     const iTextStyle& style = request.m_text_style;
     if (request.m_font_fallback) {
         const std::shared_ptr<FT::FreeTypeFace> face = BoxFace(request.m_context, style);

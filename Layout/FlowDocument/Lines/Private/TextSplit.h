@@ -47,14 +47,13 @@ struct SplitRequest {
 // and not the whole paragraph.
 iMutableElement* SplitText(const SplitRequest& request);
 
-// The rest of a split text past its first pieces. Like a document element it is never changed by
-// layout and chains share it: each chain that reaches it makes its own elements of it, the next
-// piece of runs and signals in the style of the split, with another PendingText at its end while
-// more signals follow. The pagination context keeps it until the run ends.
+// The rest of a split text past its first piece. Like a document element it is never changed by
+// layout and chains share it: each chain that reaches it makes its own elements of it, split as
+// the request that left it would have split it, with another PendingText at their end while more
+// signals follow. The pagination context keeps it until the run ends.
 class PendingText final : public iConstElement {
 public:
-    PendingText(const SplitRequest& request, StringRef rest, const iTextStyle& style,
-                double nominal_size);
+    PendingText(const SplitRequest& request, StringRef rest);
 
     const iConstElement* Next() const override { return m_next; }
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
@@ -64,9 +63,11 @@ private:
     SharedText m_buffer;
     StringRef m_text;
     const iConstElement* m_next;
-    const iTextStyle* m_style;
+    const iTextStyle* m_text_style;
     const iParagraphStyle* m_paragraph_style;
     std::uint32_t m_element_flags;
+    bool m_font_fallback;
+    bool m_small_caps_done;
     double m_nominal_size;
     std::string m_link_target;
 };
