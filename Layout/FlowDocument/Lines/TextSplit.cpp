@@ -28,6 +28,7 @@ namespace {
 constexpr std::int32_t kRightJustification = 2;
 constexpr std::int32_t kFullJustification = 4;
 constexpr std::int32_t kNewLineSignal = 3;
+constexpr std::int32_t kPageBreakSignal = 4;
 constexpr std::int32_t kColumnBreakSignal = 5;
 constexpr std::int32_t kCarriageReturnSignal = 11;
 // The signals of one piece of a split: past them the rest is left to an element made when the
@@ -181,6 +182,14 @@ iMutableElement* PendingText::AsMutable(iMutableElement* previous, PlacementCont
     return SplitText({m_buffer, m_text, *context, m_next, *m_text_style, *m_paragraph_style,
                       previous, m_element_flags, m_font_fallback, m_small_caps_done, m_nominal_size,
                       m_link_target});
+}
+
+bool PendingText::IsPageBreak() const {
+    return GetTextSignal(m_text).m_kind == kPageBreakSignal;
+}
+
+bool PendingText::IsCarriageReturn() const {
+    return GetTextSignal(m_text).m_kind == kColumnBreakSignal;
 }
 
 namespace {

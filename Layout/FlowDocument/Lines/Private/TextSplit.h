@@ -58,6 +58,9 @@ public:
     const iConstElement* Next() const override { return m_next; }
     iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
     void SerializeProperties(iTreeSerializer&, std::uint32_t) const override {}
+    // As the signal that starts the text, when one does, answers.
+    bool IsPageBreak() const override;
+    bool IsCarriageReturn() const override;
 
 private:
     SharedText m_buffer;
