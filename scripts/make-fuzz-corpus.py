@@ -1785,6 +1785,15 @@ def markup_input_cases():
         "markup-many-breaks": b"\x00<p>" + b"w<br>" * 1500 + b"</p>",
         "markup-lists-past-the-bound": b"\x00" + b"<ul><li>a" * 300 + b"</li></ul>" * 300,
         "markup-bold-past-the-bound": b"\x00<p>" + b"<b>" * 2000 + b"x" + b"</b>" * 2000 + b"</p>",
+        "markup-breaks-in-a-link": b"\x00<p><a href='https://example.com/'>" + b"w<br>" * 1500 +
+        b"</a></p>",
+        "markup-breaks-without-text": b"\x00<p>a" + b"<br>" * 1500 + b"z</p>",
+        "markup-breaks-after-uncovered": b"\x00<p>" + "w \u4e2d<br>".encode() * 1500 + b"</p>",
+        # Rich text nested deep, and plain rich text of many lines (the first half of the input
+        # is its plain contents).
+        "markup-rich-text-deep-spans": b"\x03<body><p>" + b"<span style='color:red'>" * 300 +
+        b"x" + b"</span>" * 300 + b"</p></body>",
+        "markup-rich-text-many-breaks": b"\x03" + b"w\n" * 3000,
         "markup-markdown-deep-list": b"\x01" + b"".join(b"  " * i + b"- a\n" for i in range(100)),
         "markup-html-table": b"\x00<table border=1 style='background-color: #eee'><tr><th "
         b"colspan=2>h</th></tr><tr><td style='background-color: red'>a</td><td><ul><li>b</li>"
@@ -1817,6 +1826,8 @@ def layout_road_cases():
         b"style='background-color: #ccc'>b</th></tr>" + (b"<tr><td>1</td><td>" + words[:90] +
                                                     b"</td></tr>") * 12 + b"</table>",
         "road-nested-lists": b"\x00\x11\x02\x08" + b"<ul><li>item" * 30 + b"<ol><li>" + words,
+        "road-many-breaks": b"\x00\x11\x02\x08<p style='text-align: justify'>" +
+        b"w <a href='#x'>link</a><br>" * 120 + b"<br>" * 200 + b"end</p>",
     }
 
 

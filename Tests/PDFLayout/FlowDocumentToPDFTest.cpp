@@ -160,7 +160,38 @@ struct HostileShape {
     const char* m_name;
     std::string m_markup;
     std::vector<std::string> m_words;
+    // The target of the link that holds all the text, when one does.
+    std::string m_link;
 };
+
+// The links of each page of the saved PDF to `target`, counted by mutool's scripting.
+std::vector<int> LinksPerPage(PDFDoc& doc, const std::string& target) {
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("hostile-links-" + std::to_string(getpid())))
+            .string();
+    const std::string pdf = base + ".pdf";
+    const std::string script = base + ".js";
+    doc.Save(UString(pdf.c_str(), static_cast<std::int32_t>(pdf.size()), e_utf8_text), 0, nullptr);
+    TestSupport::WriteFile(script,
+                           "var doc = new Document(scriptArgs[0]);\n"
+                           "for (var i = 0; i < doc.countPages(); ++i) {\n"
+                           "  var links = doc.loadPage(i).getLinks(), n = 0;\n"
+                           "  for (var k = 0; k < links.length; ++k)\n"
+                           "    if (links[k].uri == scriptArgs[1]) ++n;\n"
+                           "  print(n);\n"
+                           "}\n");
+    std::string output;
+    EXPECT_EQ(0, Testing::RunCommand("mutool run " + script + " " + pdf + " " + target, output))
+        << output;
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(script);
+    std::vector<int> counts;
+    std::istringstream in(output);
+    for (int count = 0; in >> count;) {
+        counts.push_back(count);
+    }
+    return counts;
+}
 
 std::string LongWord() {
     std::string word;
@@ -171,18 +202,32 @@ std::string LongWord() {
 }
 
 std::vector<HostileShape> HostileShapes() {
-    HostileShape breaks{"ManyLineBreaks", "<p>", {}};
-    HostileShape lists{"DeeplyNestedLists", "", {}};
-    HostileShape past{"ListsNestedPastTheBound", "", {"deep"}};
+    HostileShape breaks{"ManyLineBreaks", "<p>", {}, ""};
+    HostileShape linked{
+        "ManyLineBreaksInALink", "<p><a href='https://example.com/'>", {}, "https://example.com/"};
+    HostileShape empty_lines{"LineBreaksWithoutText", "<p>first", {"first", "last"}, ""};
+    // Each line ends in a character the text's face lacks, so that the text is split by the
+    // faces that cover it too.
+    HostileShape uncovered{"LineBreaksAfterCharactersTheFaceLacks", "<p>", {}, ""};
+    HostileShape lists{"DeeplyNestedLists", "", {}, ""};
+    HostileShape past{"ListsNestedPastTheBound", "", {"deep"}, ""};
     std::string open_bold;
     std::string close_bold;
     for (int i = 0; i < 300; ++i) {
         breaks.m_markup += "w" + std::to_string(i) + "<br>";
         breaks.m_words.push_back("w" + std::to_string(i));
+        linked.m_markup += "k" + std::to_string(i) + "<br>";
+        linked.m_words.push_back("k" + std::to_string(i));
+        empty_lines.m_markup += "<br>";
+        uncovered.m_markup += "u" + std::to_string(i) + " \u4e2d<br>";
+        uncovered.m_words.push_back("u" + std::to_string(i));
         lists.m_markup += "<ul><li>item" + std::to_string(i);
         lists.m_words.push_back("item" + std::to_string(i));
     }
     breaks.m_markup += "</p>";
+    linked.m_markup += "</a></p>";
+    empty_lines.m_markup += "last</p>";
+    uncovered.m_markup += "</p>";
     for (int i = 0; i < 300; ++i) {
         lists.m_markup += "</li></ul>";
     }
@@ -197,11 +242,15 @@ std::vector<HostileShape> HostileShapes() {
         open_bold += "<b>";
         close_bold += "</b>";
     }
-    return {{"OneLongWord", "<p>" + LongWord() + "</p>", {}},
-            breaks,
-            lists,
-            past,
-            {"BoldNestedPastTheBound", "<p>" + open_bold + "deep" + close_bold + "</p>", {"deep"}}};
+    return {
+        {"OneLongWord", "<p>" + LongWord() + "</p>", {}, ""},
+        breaks,
+        linked,
+        empty_lines,
+        uncovered,
+        lists,
+        past,
+        {"BoldNestedPastTheBound", "<p>" + open_bold + "deep" + close_bold + "</p>", {"deep"}, ""}};
 }
 
 class HostileMarkupToPDFTest : public FlowDocumentToPDFTest,
@@ -211,8 +260,17 @@ TEST_P(HostileMarkupToPDFTest, EndsWithEveryWordOnceInOrderOnThePage) {
     const HostileShape& shape = GetParam();
     m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(612, 792);
     Markup(shape.m_markup, 1);
-    EXPECT_LE(1, Paginate());
+    const int pages = Paginate();
+    EXPECT_LE(1, pages);
     const ExtractedText extracted = SaveCheckAndExtract();
+    if (!shape.m_link.empty()) {
+        // The lines of every page keep the link, those made late in the paragraph too.
+        const std::vector<int> links = LinksPerPage(m_doc, shape.m_link);
+        ASSERT_EQ(static_cast<std::size_t>(pages), links.size());
+        for (std::size_t page = 0; page < links.size(); ++page) {
+            EXPECT_LT(0, links[page]) << "page " << page + 1;
+        }
+    }
     const std::vector<std::string> words = Words(extracted.m_text);
     if (shape.m_words.empty()) {
         // The word is broken over lines, each piece a word of pdftotext's.
@@ -1254,6 +1312,46 @@ TEST_P(FlowFootnotesTest, InTwoColumnsALongNoteGoesOnOnTheNextPage) {
     }
     EXPECT_GT(lines.back().m_page, mark.m_page);
     EXPECT_EQ(pages, lines.back().m_page);
+}
+
+TEST_P(FlowFootnotesTest, InTwoColumnsNotesGoingOnIntoAColumnWithNotesOfItsOwnStandOnce) {
+    // Twenty body paragraphs in two columns, each with a note of three to six lines: the notes
+    // of the first column go on at the foot of the second, whose own references bring notes
+    // that make it place its content again. Every note line stands once, the columns keep the
+    // notes below their body, and the pagination ends.
+    Layout::DocumentSection& section = m_document.GetCurrentSection();
+    section.AddPercentageColumn(50, false, 24);
+    section.AddPercentageColumn(50, false, 0);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 20; ++n) {
+        std::vector<std::string> note;
+        for (int line = 1; line <= 3 + n % 4; ++line) {
+            note.push_back("Note" + std::to_string(n) + "." + std::to_string(line));
+            expected.push_back(note.back());
+        }
+        NotedParagraph(StringRef("Body" + std::to_string(n) + " a b"), n, note);
+    }
+    const int pages = Paginate();
+    EXPECT_LE(pages, 12);
+    const ExtractedText extracted = SaveCheckAndExtract();
+    ExpectInsideTheMargins(extracted);
+    EXPECT_EQ(20u, WordsStarting(extracted, "Body").size()) << extracted.m_text;
+    std::vector<std::string> read;
+    for (const Word& line : WordsStarting(extracted, "Note")) {
+        read.push_back(line.m_text);
+    }
+    std::sort(read.begin(), read.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, read) << extracted.m_text;
+    const auto column_of = [](const Word& word) { return word.m_left < 150 ? 0 : 1; };
+    for (const Word& note : WordsStarting(extracted, "Note")) {
+        for (const Word& body : WordsStarting(extracted, "Body")) {
+            if (body.m_page == note.m_page && column_of(body) == column_of(note)) {
+                EXPECT_TRUE(note.m_top > body.m_bottom || note.m_bottom < body.m_top)
+                    << note.m_text << " over " << body.m_text;
+            }
+        }
+    }
 }
 
 TEST_P(FlowFootnotesTest, AReferenceWithoutANoteShowsItsTextInPlace) {

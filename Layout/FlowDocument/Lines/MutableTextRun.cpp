@@ -947,8 +947,10 @@ iMutableElement* SimpleTextRun::MakeLayoutElements(iMutableElement* previous,
         run = next;
     }
     const std::int32_t text_class = style->GetTextClass();
+    // Every run made takes the link target, of a hyperlink run none other joins.
     return SplitText({buffer, buffer->GetText(), context, end, *style, GetParent()->GetStyle(),
-                      previous, 0, text_class < kFirstMathClass || text_class > kLastMathClass});
+                      previous, 0, text_class < kFirstMathClass || text_class > kLastMathClass,
+                      false, 0, key});
 }
 
 iMutableElement* SimpleField::MakeLayoutElements(iMutableElement* previous,
@@ -972,21 +974,6 @@ iMutableElement* SimpleField::MakeLayoutElements(iMutableElement* previous,
     buffer->m_text.Append(piece.Data(), piece.Data() + piece.Length());
     return SplitText({buffer, buffer->GetText(), context, Next(), *style, GetParent()->GetStyle(),
                       previous, 0, true});
-}
-
-iMutableElement* SimpleHyperLinkTextRun::MakeLayoutElements(iMutableElement* previous,
-                                                            PlacementContext& context) {
-    iMutableElement* first = SimpleTextRun::MakeLayoutElements(previous, context);
-    for (iMutableElement* element = first; element != nullptr;
-         element = MutableOf(element->Next())) {
-        if (MutableTextRun* run = element->As<MutableTextRun>()) {
-            run->SetLinkTarget(m_link);
-        } else if (MutableSignal* signal = element->As<MutableSignal>()) {
-            // A tab's space and leader lie in the link too.
-            signal->SetLinkTarget(m_link);
-        }
-    }
-    return first;
 }
 
 }  // namespace Layout

@@ -13,6 +13,7 @@
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/SimpleTextRun.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
+#include "Layout/FlowDocument/Placement/MutableElement.h"
 #include "Layout/FlowDocument/Placement/NullElement.h"
 #include "Layout/FlowDocument/Placement/Private/MutableSignal.h"
 #include "Layout/FlowDocument/Styles/ParagraphStyle.h"
@@ -27,8 +28,12 @@ namespace {
 constexpr std::int32_t kRightJustification = 2;
 constexpr std::int32_t kFullJustification = 4;
 constexpr std::int32_t kNewLineSignal = 3;
+constexpr std::int32_t kPageBreakSignal = 4;
 constexpr std::int32_t kColumnBreakSignal = 5;
 constexpr std::int32_t kCarriageReturnSignal = 11;
+// The signals of one piece of a split: past them the rest is left to an element made when the
+// line builder reaches it.
+constexpr std::int32_t kSignalsPerPiece = 64;
 
 StringRef TrimTrailingSpaces(StringRef text) {
     std::uint32_t length = text.Length();
@@ -70,6 +75,9 @@ public:
         run->Setup(m_request.m_buffer, static_cast<std::uint32_t>(piece.Data() - all.Data()),
                    piece.Length());
         run->SetJustifyMark(m_justify_mark);
+        if (!m_request.m_link_target.IsEmpty()) {
+            run->SetLinkTarget(m_request.m_link_target);
+        }
         if (m_nominal_size != 0) {
             run->SetNominalFontSize(m_nominal_size);
         }
@@ -78,7 +86,13 @@ public:
 
     void AddSignal(std::int32_t kind) {
         PlacementContext& context = m_request.m_context;
-        Add(*context.GetPools().Make<MutableSignal>(context, kind, &m_style, m_last));
+        MutableSignal* signal =
+            context.GetPools().Make<MutableSignal>(context, kind, &m_style, m_last);
+        // A tab's space and leader lie in the link too.
+        if (!m_request.m_link_target.IsEmpty()) {
+            signal->SetLinkTarget(m_request.m_link_target);
+        }
+        Add(*signal);
     }
 
     iMutableElement* Finish() {
@@ -141,6 +155,50 @@ iMutableElement* SplitSegment(const SplitRequest& request, StringRef text, const
     }
     return chain.Finish();
 }
+
+// The length of the text's first kSignalsPerPiece signals and what stands before them; the
+// whole length when it holds no more.
+std::uint32_t FirstPieceLength(StringRef text) {
+    StringRef rest = text;
+    for (std::int32_t signals = 0; signals < kSignalsPerPiece && !rest.IsEmpty(); ++signals) {
+        StringRef piece;
+        SplitAtSignal(piece, rest);
+    }
+    return text.Length() - rest.Length();
+}
+
+}  // namespace
+
+PendingText::PendingText(const SplitRequest& request, StringRef rest)
+    : m_buffer(request.m_buffer),
+      m_text(rest),
+      m_next(request.m_next),
+      m_text_style(&request.m_text_style),
+      m_paragraph_style(&request.m_paragraph_style),
+      m_element_flags(request.m_element_flags),
+      m_font_fallback(request.m_font_fallback),
+      m_small_caps_done(request.m_small_caps_done),
+      m_nominal_size(request.m_nominal_size),
+      m_link_target(request.m_link_target.ToString()) {}
+
+iMutableElement* PendingText::AsMutable(iMutableElement* previous, PlacementContext* context) {
+    if (context == nullptr) {
+        return nullptr;
+    }
+    return SplitText({m_buffer, m_text, *context, m_next, *m_text_style, *m_paragraph_style,
+                      previous, m_element_flags, m_font_fallback, m_small_caps_done, m_nominal_size,
+                      m_link_target});
+}
+
+bool PendingText::IsPageBreak() const {
+    return GetTextSignal(m_text).m_kind == kPageBreakSignal;
+}
+
+bool PendingText::IsCarriageReturn() const {
+    return GetTextSignal(m_text).m_kind == kColumnBreakSignal;
+}
+
+namespace {
 
 // The request for one piece, which runs on into `next`.
 SplitRequest PieceRequest(const SplitRequest& request, const SharedText& buffer, StringRef text,
@@ -210,6 +268,22 @@ std::shared_ptr<FT::FreeTypeFace> BoxFace(PlacementContext& context, const iText
 }  // namespace
 
 iMutableElement* SplitText(const SplitRequest& request) {
+    // Past its first piece the text is left to a PendingText, when the chain runs on into a
+    // document element or none (a layout-time next element cannot be shared): the first piece
+    // runs on into it, and is all that is measured, segmented and made now.
+    if (MutableOf(request.m_next) == nullptr) {
+        const std::uint32_t first = FirstPieceLength(request.m_text);
+        if (first < request.m_text.Length()) {
+            PaginationContext& pagination = request.m_context.GetPaginationContext();
+            pagination.m_shared_elements.push_back(std::make_unique<PendingText>(
+                request, request.m_text.Substr(static_cast<std::int32_t>(first),
+                                               request.m_text.Length() - first)));
+            SplitRequest piece = request;
+            piece.m_text = StringRef(request.m_text.Data(), first);
+            piece.m_next = pagination.m_shared_elements.back().get();
+            return SplitText(piece);
+        }
+    }
     const iTextStyle& style = request.m_text_style;
     if (request.m_font_fallback) {
         const std::shared_ptr<FT::FreeTypeFace> face = BoxFace(request.m_context, style);

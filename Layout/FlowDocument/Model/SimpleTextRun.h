@@ -127,9 +127,6 @@ public:
     // As a run, then "HRef" always.
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     StringRef GetLinkTarget() const override { return m_link; }
-    // As a run's, each layout-time run made taking the link target.
-    iMutableElement* MakeLayoutElements(iMutableElement* previous,
-                                        PlacementContext& context) override;
     void SetLinkTarget(StringRef link) { m_link = link.ToString(); }
 
 private:

@@ -278,6 +278,9 @@ public:
     // Members that placement reads and writes.
     // What a collection in the middle of a page marks one by one.
     std::vector<iMutableElement*> m_keep_alive;
+    // Elements made by layout that chains share like document elements (the rest of a text split
+    // a piece at a time): they stay until the run ends.
+    std::vector<std::unique_ptr<iConstElement>> m_shared_elements;
     const DocumentSection* m_current_section = nullptr;
     SimpleSectionDescription m_section_description;
     std::int32_t m_page_counter = 0;

@@ -85,13 +85,16 @@ iMutableElement* MutableSection::PlaceColumnContentWithFootnotes(ResultBox& give
             used_height = size.y;
             break;
         }
-        pc.m_footnote_reserve = area.m_reserve;
+        // The column keeps the room of the notes continued at its foot and, apart from it, the
+        // room the notes of its own references reserve.
+        const std::int32_t kept = area.m_continuation_height + area.m_reserve;
+        pc.m_footnote_reserve = kept;
         page.m_note_limit = area.m_note_limit;
         page.m_split_notes = area.m_split;
         area.m_start_note_count = pc.m_note_counter;
         put_off = PlaceColumnContent(column, origin, context,
-                                     IntPoint{size.x, std::max(0, size.y - area.m_reserve)},
-                                     float_pending, used_height);
+                                     IntPoint{size.x, std::max(0, size.y - kept)}, float_pending,
+                                     used_height);
         CollectAndPlaceFootnotes(area, column, notes, pass + 1 == kMaxFootnotePasses);
         if (area.m_done) {
             AcceptFootnoteAttempt(given, column);
@@ -280,16 +283,15 @@ void MutableSection::PlaceFootnoteContinuation(FootnoteArea& area, ResultBox& co
     const iConstElement* continuation = area.m_continuation;
     area.m_continuation = nullptr;
     // Notes of the previous page that start here make their numbers current only while they
-    // are placed.
+    // are placed. Only they: the notes the area collected on an earlier pass belong below this
+    // pass's content, and placed here too they would stand twice and continue without end.
     const std::int32_t note_counter = pc.m_note_counter;
-    const std::int32_t height = PlaceFootnotes(area, context, box, continuation);
+    const std::int32_t height = PlaceFootnoteChain(context, box, continuation, {}, *m_section);
     pc.m_note_counter = note_counter;
     area.m_continuation_height = height;
     if (box.HasOverstackNext()) {
         area.m_continuation = box.m_overstack_next;
         area.m_continuation_overflows = true;
-    } else {
-        area.m_reserve = height;
     }
     box.SetPreMoveAndReturn(0, std::max(0, room - height));
     box.FinalizeContent(false);

@@ -1,6 +1,9 @@
 // The measurement of a content node outside pagination: the node is placed once on the
 // measuring context into a frame of the caller's extents, its output dropped, and the extents
 // its block records are the answer; or it is laid out alone, and the box of what it draws is.
+#include <cstddef>
+#include <memory>
+
 #include "Layout/FlowDocument/ContentStream/NullContentStream.h"
 #include "Layout/FlowDocument/ContentStream/Private/BBoxFindingStream.h"
 #include "Layout/FlowDocument/ContentStream/Private/FontReplacingContentStream.h"
@@ -18,18 +21,22 @@ namespace Layout {
 namespace {
 
 // Gives the measuring context its own pools and placement state back on every exit; the
-// elements the measurement made go with the spare pools' sweep, so that measuring again and
-// again holds no memory.
+// elements the measurement made go with the spare pools' sweep, and the shared elements it made
+// (which only they could reach) with them, so that measuring again and again holds no memory.
 class MeasurementScope {
 public:
     MeasurementScope(PaginationContext& context, std::unique_ptr<MutableElementPools>& spare)
-        : m_context(context), m_spare(spare), m_saved(context.m_placement) {
+        : m_context(context),
+          m_spare(spare),
+          m_saved(context.m_placement),
+          m_shared_count(context.m_shared_elements.size()) {
         m_context.SwapPools(m_spare);
     }
     ~MeasurementScope() {
         m_context.m_placement = m_saved;
         m_context.SwapPools(m_spare);
         m_spare->Release();
+        m_context.m_shared_elements.resize(m_shared_count);
     }
     MeasurementScope(const MeasurementScope&) = delete;
     MeasurementScope& operator=(const MeasurementScope&) = delete;
@@ -38,6 +45,7 @@ private:
     PaginationContext& m_context;
     std::unique_ptr<MutableElementPools>& m_spare;
     PlacementContext m_saved;
+    std::size_t m_shared_count;
 };
 
 }  // namespace

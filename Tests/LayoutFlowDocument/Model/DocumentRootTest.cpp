@@ -141,6 +141,34 @@ TEST(DocumentRoot, MeasuredContentGivesItsExtentsAndLeavesTheMeasuringContextAsI
     EXPECT_EQ(context.m_placement.m_pending_section_value, 7);
 }
 
+TEST(DocumentRoot, MeasuredContentOfManyLineBreaksHoldsEveryLineAndNothingAfterwards) {
+    // A paragraph of 200 lines apart at line breaks, more than one piece of its split: each
+    // measurement lays out every line, and leaves no element of the split behind.
+    SimpleFlowDocument doc;
+    SimpleParagraph* paragraph = doc.GetCurrentSection().InsertParagraph(
+        doc.GetStyleManager().CreateParagraphStyle(), ChildPosition::AtEnd());
+    paragraph->GetStyle().SetFontFace("DejaVu Sans");
+    paragraph->GetStyle().SetFontSize(12);
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "ab\n";
+    }
+    paragraph->AddTextRun(StringRef(text));
+    PaginationContext& context = doc.GetMeasuringContext();
+    const std::size_t shared = context.m_shared_elements.size();
+    SimpleTextStyle style;
+    style.SetFontFace("DejaVu Sans");
+    style.SetFontSize(12);
+    const TextExtents line = doc.MeasureText("ab", style);
+    const PaddingX4 room(0, 0, 20000, 2000000);
+    for (int pass = 0; pass < 2; ++pass) {
+        const FixedExtent measured = doc.MeasureContent(*paragraph, room, PaddingX4());
+        EXPECT_GE(measured.m_content.m_top + measured.m_content.m_bottom,
+                  200 * (line.m_above + line.m_below));
+        EXPECT_EQ(context.m_shared_elements.size(), shared);
+    }
+}
+
 TEST(DocumentRoot, NamedStringsReplaceEarlierValues) {
     SimpleFlowDocument doc;
     EXPECT_EQ(doc.FindNamedString("a"), nullptr);

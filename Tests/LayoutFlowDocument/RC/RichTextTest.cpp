@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Common/Exception.h"
 #include "Layout/FlowDocument/Model/SimpleFloatingBox.h"
@@ -90,6 +92,41 @@ TEST(RichText, ContentsRestoreLineBreaks) {
         }
     }
     EXPECT_EQ(pieces, (std::vector<std::string>{"first", "signal 3", "second"}));
+}
+
+// Rich text of hostile shapes: spans nested far deeper than any stack could recurse, and plain
+// contents of many line breaks, stay one paragraph of the text they hold.
+TEST(RichText, DeepNestingAndManyLineBreaksStayOneParagraph) {
+    std::string nested = "<body><p>";
+    for (int i = 0; i < 20000; ++i) {
+        nested += "<span style='font-weight:bold'>";
+    }
+    nested += "deep";
+    for (int i = 0; i < 20000; ++i) {
+        nested += "</span>";
+    }
+    nested += "</p></body>";
+    RC2Flow deep(nested, Plain());
+    EXPECT_EQ(DescribeParagraphs(deep.GetFlowDocument().GetCurrentSection()), "[*deep*][]");
+
+    constexpr int kBreaks = 5000;
+    RichTextDefaults defaults = Plain();
+    std::string data = "<body><p>";
+    for (int i = 0; i < kBreaks; ++i) {
+        data += "w";
+        defaults.m_contents += "w\n";
+    }
+    data += "</p></body>";
+    RC2Flow breaks(data, defaults);
+    iContentNode* paragraph = breaks.GetFlowDocument().GetCurrentSection().FirstChild()->AsNode();
+    int runs = 0;
+    int signals = 0;
+    for (iContentElement* e = paragraph->FirstChild(); e != nullptr; e = e->Next()) {
+        runs += e->As<iTextRun>() != nullptr ? 1 : 0;
+        signals += e->As<SimpleSignal>() != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(kBreaks, runs);
+    EXPECT_EQ(kBreaks, signals);
 }
 
 TEST(RichText, StyleDeclarations) {

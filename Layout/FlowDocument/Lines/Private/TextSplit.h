@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Common/StringRef.h"
 #include "Layout/FlowDocument/Lines/Private/MutableTextRun.h"
+#include "Layout/FlowDocument/Model/Element.h"
 
 namespace qel {
 namespace Layout {
 
-class iConstElement;
 class iMutableElement;
 class iParagraphStyle;
 class iTextStyle;
@@ -34,11 +35,45 @@ struct SplitRequest {
     bool m_small_caps_done = false;
     // The size of a reduced small-capitals piece before it was reduced (points; 0 for none).
     double m_nominal_size = 0;
+    // The link target of every run made (none when empty).
+    StringRef m_link_target;
 };
 
 // The first element of the new chain; a null element between the previous and the next element
-// when nothing was made. Styles the split makes are kept by the text buffers of its runs.
+// when nothing was made. Styles the split makes are kept by the text buffers of its runs. A text
+// of many control characters is made a piece at a time: the chain ends in an element that stands
+// for the rest, which chains share as they share document elements, until placement reaches it,
+// so that copying a chain (each page keeps a copy for its rewind) copies the pieces made so far
+// and not the whole paragraph.
 iMutableElement* SplitText(const SplitRequest& request);
+
+// The rest of a split text past its first piece. Like a document element it is never changed by
+// layout and chains share it: each chain that reaches it makes its own elements of it, split as
+// the request that left it would have split it, with another PendingText at their end while more
+// signals follow. The pagination context keeps it until the run ends.
+class PendingText final : public iConstElement {
+public:
+    PendingText(const SplitRequest& request, StringRef rest);
+
+    const iConstElement* Next() const override { return m_next; }
+    iMutableElement* AsMutable(iMutableElement* previous, PlacementContext* context) override;
+    void SerializeProperties(iTreeSerializer&, std::uint32_t) const override {}
+    // As the signal that starts the text, when one does, answers.
+    bool IsPageBreak() const override;
+    bool IsCarriageReturn() const override;
+
+private:
+    SharedText m_buffer;
+    StringRef m_text;
+    const iConstElement* m_next;
+    const iTextStyle* m_text_style;
+    const iParagraphStyle* m_paragraph_style;
+    std::uint32_t m_element_flags;
+    bool m_font_fallback;
+    bool m_small_caps_done;
+    double m_nominal_size;
+    std::string m_link_target;
+};
 
 // SplitText over a copy of the text in a new buffer.
 iMutableElement* SplitTextFromString(StringRef text, PlacementContext& context,
