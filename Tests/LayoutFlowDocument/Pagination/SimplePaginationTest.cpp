@@ -48,6 +48,36 @@ protected:
         m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
                                                    &m_progress, {});
     }
+    // Three pages of 13 lines of 26 characters: `across` (18 lines) goes on to page 2, `after`
+    // follows it, and a second section starts page 3 with `last`; paginated with a state record.
+    struct ThreePages {
+        SimpleParagraph* across;
+        SimpleParagraph* after;
+        SimpleParagraph* last;
+        SimpleTextRun* after_run;
+    };
+    ThreePages PaginateAParagraphOverTwoPages() {
+        UseFakeFace(m_document);
+        iSectionDescription& section =
+            m_document.GetPaginationDescription().DefaultSectionDescription();
+        section.SetPageSize(200, 200);
+        section.SetMargins(20, 20, 20, 20);
+        std::string text;
+        for (int i = 0; i < 90; ++i) {
+            text += "word ";
+        }
+        ThreePages made{m_document.AddParagraph(), nullptr, nullptr, nullptr};
+        made.across->AddTextRun(text);
+        made.after = m_document.AddParagraph();
+        made.after_run = made.after->AddTextRun("after");
+        m_document.AddSection();
+        made.last = m_document.AddParagraph();
+        made.last->AddTextRun("last");
+        m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
+                                                   &m_progress, {});
+        m_pagination->EnableStateRecord();
+        return made;
+    }
     std::int32_t PaginateAll() {
         std::int32_t pages = 0;
         while (m_pagination->PaginateNextPage()) {
@@ -291,25 +321,7 @@ TEST_F(PaginationTest, ARewoundPageIsLaidOutWithTheDescriptionAsItIsNow) {
 }
 
 TEST_F(PaginationTest, AChangedParagraphDropsTheStateOfThePageThatStartsInsideIt) {
-    UseFakeFace(m_document);
-    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(200, 200);
-    m_document.GetPaginationDescription().DefaultSectionDescription().SetMargins(20, 20, 20, 20);
-    // Pages of 13 lines of 26 characters: the first paragraph's 18 lines go on to page 2; the
-    // second section starts page 3.
-    std::string text;
-    for (int i = 0; i < 90; ++i) {
-        text += "word ";
-    }
-    SimpleParagraph* across = m_document.AddParagraph();
-    across->AddTextRun(text);
-    SimpleParagraph* after = m_document.AddParagraph();
-    after->AddTextRun("after");
-    m_document.AddSection();
-    SimpleParagraph* last = m_document.AddParagraph();
-    last->AddTextRun("last");
-    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
-                                               &m_progress, {});
-    m_pagination->EnableStateRecord();
+    const auto [across, after, last, after_run] = PaginateAParagraphOverTwoPages();
     ASSERT_EQ(3, PaginateAll());
     PaginationStateRecord& record = *m_pagination->GetContext().m_state_record;
     ASSERT_EQ(3u, record.GetSize());
@@ -325,24 +337,7 @@ TEST_F(PaginationTest, AChangedParagraphDropsTheStateOfThePageThatStartsInsideIt
 }
 
 TEST_F(PaginationTest, AnEditInsideAParagraphDropsOnlyTheStateOfThePageThatStartsInsideIt) {
-    UseFakeFace(m_document);
-    m_document.GetPaginationDescription().DefaultSectionDescription().SetPageSize(200, 200);
-    m_document.GetPaginationDescription().DefaultSectionDescription().SetMargins(20, 20, 20, 20);
-    // As above: the first paragraph goes on to page 2, the second section starts page 3.
-    std::string text;
-    for (int i = 0; i < 90; ++i) {
-        text += "word ";
-    }
-    SimpleParagraph* across = m_document.AddParagraph();
-    across->AddTextRun(text);
-    SimpleParagraph* after = m_document.AddParagraph();
-    SimpleTextRun* after_run = after->AddTextRun("after");
-    m_document.AddSection();
-    SimpleParagraph* last = m_document.AddParagraph();
-    last->AddTextRun("last");
-    m_pagination = m_document.CreatePagination(m_document.GetPaginationDescription(), m_output,
-                                               &m_progress, {});
-    m_pagination->EnableStateRecord();
+    const auto [across, after, last, after_run] = PaginateAParagraphOverTwoPages();
     ASSERT_EQ(3, PaginateAll());
     PaginationStateRecord& record = *m_pagination->GetContext().m_state_record;
     ASSERT_EQ(3u, record.GetSize());
