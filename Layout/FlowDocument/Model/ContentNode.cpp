@@ -766,8 +766,28 @@ SimpleReference* iContentNode::AddReference(std::int32_t kind, ChildPosition pos
     return reference;
 }
 
+void iContentNode::CheckStyleHandle(const StyleHandle& style, bool paragraph,
+                                    const char* function) const {
+    if (style.IsEmpty()) {
+        return;
+    }
+    if (style.GetManager() != &GetStyleManager()) {
+        throw LayoutException("(style.GetManager() == &GetStyleManager())", 753, kFile, function,
+                              "The style handle belongs to another document's style store.");
+    }
+    if (paragraph && style.GetKind() != StyleHandle::kParagraph) {
+        throw LayoutException("(style.GetKind() == StyleHandle::kParagraph)", 757, kFile, function,
+                              "A paragraph needs a paragraph style handle.");
+    }
+    if (!paragraph && style.GetKind() == StyleHandle::kList) {
+        throw LayoutException("(style.GetKind() != StyleHandle::kList)", 761, kFile, function,
+                              "A text run needs a text or paragraph style handle.");
+    }
+}
+
 SimpleTextRun* iContentNode::InsertTextRun(StringRef text, const StyleHandle& style,
                                            ChildPosition position) {
+    CheckStyleHandle(style, false, "InsertTextRun");
     return InnermostContentNode().Create<SimpleTextRun>(position, style, text);
 }
 
@@ -775,15 +795,18 @@ SimpleHyperLinkTextRun* iContentNode::InsertHyperLinkTextRun(StringRef text,
                                                              const StyleHandle& style,
                                                              StringRef link,
                                                              ChildPosition position) {
+    CheckStyleHandle(style, false, "InsertHyperLinkTextRun");
     return InnermostContentNode().Create<SimpleHyperLinkTextRun>(position, style, text, link);
 }
 
 SimpleField* iContentNode::InsertField(std::int32_t kind, StringRef text, const StyleHandle& style,
                                        ChildPosition position) {
+    CheckStyleHandle(style, false, "InsertField");
     return InnermostContentNode().Create<SimpleField>(position, style, kind, text);
 }
 
 SimpleParagraph* iContentNode::InsertParagraph(const StyleHandle& style, ChildPosition position) {
+    CheckStyleHandle(style, true, "InsertParagraph");
     return InnermostContentNode().Create<SimpleParagraph>(position, style);
 }
 

@@ -255,13 +255,21 @@ public:
     // A reference of kind 1 or 2 (any other kind makes 2) with an id and an empty target group;
     // its style becomes a copy of this node's style.
     SimpleReference* AddReference(std::int32_t kind, ChildPosition position);
+    // A run, link run or field takes a counted copy of `style`: empty, or a text or paragraph
+    // style handle of this document's store (any way the store made it). A handle of another
+    // document's store raises LayoutException "The style handle belongs to another document's
+    // style store.", a list style handle "A text run needs a text or paragraph style handle.";
+    // nothing is made then.
     SimpleTextRun* InsertTextRun(StringRef text, const StyleHandle& style, ChildPosition position);
     SimpleHyperLinkTextRun* InsertHyperLinkTextRun(StringRef text, const StyleHandle& style,
                                                    StringRef link, ChildPosition position);
     // A field of the kind (FieldKind) with its own text.
     SimpleField* InsertField(std::int32_t kind, StringRef text, const StyleHandle& style,
                              ChildPosition position);
-    // A paragraph with the given style handle and an id from the document.
+    // A paragraph with the given style handle (empty, or a paragraph style handle of this
+    // document's store) and an id from the document. Another store's handle raises as for a run;
+    // a text or list style handle raises LayoutException "A paragraph needs a paragraph style
+    // handle."; nothing is made then.
     SimpleParagraph* InsertParagraph(const StyleHandle& style, ChildPosition position);
 
     // Makes a T in this node's allocator with (this node, args...), places it at the position in
@@ -270,6 +278,10 @@ public:
     T* Create(ChildPosition position, Args&&... args);
 
 protected:
+    // Raises what InsertTextRun (`paragraph` false) or InsertParagraph (true) says of a style
+    // handle that is not theirs, in the name of `function`.
+    void CheckStyleHandle(const StyleHandle& style, bool paragraph, const char* function) const;
+
     explicit iContentNode(iResourceProvider& provider)
         : iContentNodeBase(provider), iContentElement(nullptr) {}
     explicit iContentNode(iContentNodeBase& parent)

@@ -5,6 +5,8 @@
 #include "Layout/FlowDocument/Model/SimpleFlowDocument.h"
 #include "Layout/FlowDocument/Model/TrackedChanges.h"
 #include "Layout/FlowDocument/PropertyIds.h"
+#include "Layout/FlowDocument/Styles/ParagraphStyle.h"
+#include "Layout/FlowDocument/Styles/StyleManager.h"
 #include "Layout/FlowDocument/TreeSerializer.h"
 
 namespace qel {
@@ -144,7 +146,7 @@ void iContentElement::SerializeTrackedChanges(iTreeSerializer& serializer,
 
 void iTextStyledElement::SerializeStyledProperties(iTreeSerializer& serializer,
                                                    std::uint32_t flags) const {
-    if (const iParagraphStyle* style = GetStyleHandle().Resolve()) {
+    if (const iTextStyle* style = GetStyleHandle().ResolveText()) {
         serializer.BeginPropertyNode("TStyle", kPropStyle);
         style->SerializeProperties(serializer, flags);
         serializer.EndNode();
@@ -152,6 +154,16 @@ void iTextStyledElement::SerializeStyledProperties(iTreeSerializer& serializer,
         serializer.PutNullAt(kPropStyle);
     }
     SerializeTrackedChanges(serializer, flags);
+}
+
+StyleHandle CopyTextStyleHandle(const StyleHandle& style, iStyleManager& store) {
+    if (const iParagraphStyle* paragraph = style.Resolve()) {
+        return store.AddParagraphStyle(*paragraph);
+    }
+    if (const iTextStyle* text = style.ResolveText()) {
+        return store.AddTextStyle(*text);
+    }
+    return StyleHandle();
 }
 
 }  // namespace Layout

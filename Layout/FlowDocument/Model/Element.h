@@ -18,6 +18,7 @@ class iContentNode;
 class iContentNodeBase;
 class iMutableElement;
 class iParagraphStyle;
+class iStyleManager;
 class iTextStyle;
 class PlacementContext;
 class StyleHandle;
@@ -175,6 +176,11 @@ protected:
     // to none), then the flag word and tracked-change records.
     void SerializeStyledProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
 };
+
+// A handle on a new style of `store` equal to the style of a text-styled element's handle, of
+// the same kind: a text style stays a text style, a paragraph style (what a paragraph derives
+// for its runs) a paragraph style; the empty handle for an empty or a list style handle.
+StyleHandle CopyTextStyleHandle(const StyleHandle& style, iStyleManager& store);
 
 }  // namespace Layout
 }  // namespace qel

@@ -17,9 +17,8 @@ iContentElement* SimpleField::CloneInto(iContentNode& target, std::uint32_t opti
         return SimpleTextRun::CloneInto(target, options, position);
     }
     const StyleHandle& own = GetStyleHandle();
-    const StyleHandle style = (options & 8) != 0 || own.IsEmpty()
-                                  ? own
-                                  : target.GetStyleManager().AddParagraphStyle(*own.Resolve());
+    const StyleHandle style =
+        (options & 8) != 0 ? own : CopyTextStyleHandle(own, target.GetStyleManager());
     SimpleField* copy = target.InsertField(m_kind, GetText(), style, position);
     if (copy == nullptr) {
         return nullptr;

@@ -100,10 +100,8 @@ SimpleTextRun* SimpleParagraph::AddTextRun(StringRef text) {
 }
 
 SimpleTextRun* SimpleParagraph::AddTextRunLike(const iTextRun& source) {
-    const iTextStyle* style = source.GetTextStyle();
-    const iParagraphStyle* resolved = source.GetStyleHandle().Resolve();
-    const StyleHandle handle = resolved != nullptr && style != nullptr
-                                   ? GetStyleManager().AddParagraphStyle(*resolved)
+    const StyleHandle handle = source.GetTextStyle() != nullptr
+                                   ? CopyTextStyleHandle(source.GetStyleHandle(), GetStyleManager())
                                    : MakeTextStyleHandle();
     return InsertTextRun(source.GetText(), handle, ChildPosition::AtEnd());
 }

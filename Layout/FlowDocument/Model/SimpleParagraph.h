@@ -42,7 +42,8 @@ public:
 
     // Appends a run whose style is based on the paragraph's (MakeTextStyleHandle).
     SimpleTextRun* AddTextRun(StringRef text);
-    // Appends a run with a new handle on the source's text style and the source's text.
+    // Appends a run with the source's text and a new handle on a copy of its text style (of the
+    // same kind, CopyTextStyleHandle), or on MakeTextStyleHandle when the source has none.
     SimpleTextRun* AddTextRunLike(const iTextRun& source);
     // Appends a run without text whose style is based on the paragraph's.
     SimpleTextRun* AddEmptyRun();

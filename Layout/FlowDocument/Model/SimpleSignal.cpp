@@ -30,7 +30,7 @@ iSettableProperties* SimpleSignal::GetSubProperties(std::uint16_t id, std::int32
         return &NewStructProps();
     }
     if (id == kPropStyle) {
-        return m_style.Resolve();
+        return m_style.ResolveText();
     }
     return iContentElement::GetSubProperties(id, index);
 }
@@ -55,7 +55,7 @@ bool SimpleSignal::IsControlSignal() const {
 }
 
 const iTextStyle* SimpleSignal::GetTextStyle() const {
-    return m_style.Resolve();
+    return m_style.ResolveText();
 }
 
 iContentElement* SimpleSignal::CloneInto(iContentNode& target, std::uint32_t,

@@ -36,6 +36,7 @@ public:
     void SerializeProperties(iTreeSerializer& serializer, std::uint32_t flags) const override;
     bool IsControlSignal() const override;
     bool IsPageBreak() const override { return m_kind == 4; }
+    // The style of the signal's handle, a text or a paragraph style; none without one.
     const iTextStyle* GetTextStyle() const override;
     // A signal of the same kind made by the paragraph `target`, copying this one.
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,

@@ -106,7 +106,7 @@ bool SimpleTextRun::SetProperty(std::uint16_t id, const PropertyValue& value) {
 
 iSettableProperties* SimpleTextRun::GetSubProperties(std::uint16_t id, std::int32_t index) {
     if (id == kPropStyle) {
-        return m_style.Resolve();
+        return m_style.ResolveText();
     }
     return iContentElement::GetSubProperties(id, index);
 }
@@ -143,9 +143,8 @@ bool SimpleTextRun::IsFormFeed() const {
 
 iContentElement* SimpleTextRun::CloneInto(iContentNode& target, std::uint32_t options,
                                           ChildPosition position) const {
-    const StyleHandle style = (options & 8) != 0 || m_style.IsEmpty()
-                                  ? m_style
-                                  : target.GetStyleManager().AddParagraphStyle(*m_style.Resolve());
+    const StyleHandle style =
+        (options & 8) != 0 ? m_style : CopyTextStyleHandle(m_style, target.GetStyleManager());
     const StringRef text = (options & 1) != 0 ? StringRef() : GetText();
     SimpleTextRun* copy = target.InsertTextRun(text, style, position);
     if (copy == nullptr) {
@@ -157,7 +156,7 @@ iContentElement* SimpleTextRun::CloneInto(iContentNode& target, std::uint32_t op
 }
 
 const iTextStyle* SimpleTextRun::GetTextStyle() const {
-    return m_style.Resolve();
+    return m_style.ResolveText();
 }
 
 void SimpleTextRun::MarkTextChanged(StringRef text) {

@@ -83,9 +83,11 @@ public:
     bool IsPageBreak() const override { return IsFormFeed(); }
     bool IsCarriageReturn() const override;
     bool IsFormFeed() const;
-    // A plain run (never a hyperlink run) with this run's text (none with option 0x1) and style.
+    // A plain run (never a hyperlink run) with this run's text (none with option 0x1) and style:
+    // the same handle with option 0x8, else a copy of the style in the target's store.
     iContentElement* CloneInto(iContentNode& target, std::uint32_t options,
                                ChildPosition position) const override;
+    // The style of the run's handle, a text or a paragraph style; none without one.
     const iTextStyle* GetTextStyle() const override;
     StyleHandle& GetStyleHandle() override { return m_style; }
     const StyleHandle& GetStyleHandle() const override { return m_style; }

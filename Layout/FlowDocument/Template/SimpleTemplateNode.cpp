@@ -105,7 +105,7 @@ std::string SimpleTemplateNode::JoinNameList() const {
 }
 
 const iTextStyle* SimpleTemplateNode::GetTextStyle() const {
-    return m_text_style.Resolve();
+    return m_text_style.ResolveText();
 }
 
 void SimpleTemplateNode::Fill(const WorkerVar& value, TemplateFillContext& context) {
