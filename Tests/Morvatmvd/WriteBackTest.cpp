@@ -55,8 +55,8 @@ protected:
     }
 
     // Binds a document whose page `pageIndex` + 1 (of three) shows the content, with a
-    // Times-Roman F1, a composite F2 of Identity-H codes and the extra resource entries; gives
-    // that page's record.
+    // Times-Roman F1, a composite F2 of Identity-H codes, a Helvetica F3 and the extra resource
+    // entries; gives that page's record.
     IPPage* Load(const std::string& content, std::int32_t pageIndex = 0,
                  const std::string& resources = "", const std::string& form = "") {
         TestSupport::TestPdfBuilder pdf;
@@ -64,14 +64,14 @@ protected:
         pdf.AddObject(2, "<< /Type /Pages /Kids [3 0 R 10 0 R 11 0 R] /Count 3 >>");
         const std::string page_dict =
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
-            "/Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 7 0 "
-            "R >> " +
+            "/Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 7 0 R /F3 6 0 R >> " +
             resources + " >> >>";
         const std::string empty_page =
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 12 0 R >>";
         pdf.AddObject(3, pageIndex == 0 ? page_dict : empty_page);
         pdf.AddStream(4, "", content);
         pdf.AddObject(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+        pdf.AddObject(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         pdf.AddObject(7,
                       "<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding /Identity-H "
                       "/DescendantFonts [8 0 R] >>");
@@ -704,6 +704,66 @@ TEST_F(WriteBack, LettersASubsetLacksGoOutInAFallbackFontThatHasThem) {
     EXPECT_EQ(3u, InkColumns(path));
     unlink(path.c_str());
     SDF::ClearDocumentServices();
+}
+
+TEST_F(WriteBack, ALinesLastCharacterIsWrittenWhenItStartsARunOfItsOwn) {
+    // No provider has a face for these fonts, so the glyph of a line's last character counts as
+    // absent and the character carries the rewrite flag: it must still go out when it stands in
+    // a run of its own. A line below the first keeps the first from ending in an end marker.
+    struct Case {
+        const char* line;         // the first line's content, at 20 100
+        std::int32_t line_index;  // the line edited
+        std::int32_t at;          // -1: nothing typed; else where 'X' is typed (-2: after the last)
+        std::int32_t deleted_from;
+        std::int32_t deleted_count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A line ending in a character of another font.
+        {"(fo) Tj /F3 12 Tf (x) Tj", 0, -1, 0, 0, "fox\nnext"},
+        // A raised mark in a smaller size at the line's end.
+        {"(mc) Tj 7 Tf 4 Ts (2) Tj", 0, -1, 0, 0, "mc2\nnext"},
+        // A line of one character.
+        {"(x) Tj", 0, -1, 0, 0, "x\nnext"},
+        // A letter typed after the line's last one, and after the last line's end marker.
+        {"(fo) Tj", 0, -2, 0, 0, "foX\nnext"},
+        {"(fo) Tj", 1, -2, 0, 0, "fo\nnextX"},
+        // The last word deleted: the line ends at the space before it, or at a character of
+        // another font.
+        {"(The fox) Tj", 0, -1, 3, 4, "The\nnext"},
+        {"(Ab) Tj /F3 12 Tf (c) Tj /F1 12 Tf ( de) Tj", 0, -1, 3, 3, "Abc\nnext"},
+    };
+    for (const std::int32_t show : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.line) + (show ? " shown" : " hidden"));
+            Load(std::string("BT /F1 12 Tf 1 0 0 1 20 100 Tm ") + c.line +
+                 " /F1 12 Tf 0 Ts 1 0 0 1 20 60 Tm (next) Tj ET");
+            ipGlobalSetShowInvisibleText(show);
+            m_doc->reflowOnInsert = 1;
+            const std::vector<IPTextLine*> lines = TestSupport::GalleyLines(m_page);
+            ASSERT_EQ(2u, lines.size());
+            IPTextLine* line = lines[std::size_t(c.line_index)];
+            if (c.at != -1) {
+                const std::int32_t at = c.at == -2 ? line->count : c.at;
+                ASSERT_EQ(0, ipTLInsertChar(line, at, 'X', nullptr, 0, nullptr, nullptr));
+                ipTLLayout(line);
+            }
+            if (c.deleted_count > 0) {
+                ASSERT_EQ(0, ipTLDeleteRange(line, c.deleted_from, c.deleted_count));
+            }
+            ASSERT_EQ(1, line->chars[line->count - 1]->vis.rewrite);
+            ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+            PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
+            const std::string path = SaveToFile(Saved());
+            std::string text;
+            EXPECT_EQ(0, Testing::RunCommand("pdftotext -l 1 " + path + " -", text)) << text;
+            EXPECT_EQ(c.expected, text.substr(0, text.find_last_not_of("\n\f") + 1));
+            unlink(path.c_str());
+            ipDocFree(m_doc);
+            m_doc = ipDocCreate(nullptr);
+            m_page = ipPageCreate(m_doc, 0);
+        }
+    }
 }
 
 TEST_F(WriteBack, ALetterTypedWithoutAFaceGoesOutInAFontFoundAtTheWriteBack) {
