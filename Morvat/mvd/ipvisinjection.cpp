@@ -816,13 +816,10 @@ void ipPageFreeInjector(IPPage* page) {
 
 std::int32_t ipEmitNext(IPInjectionGroup* group, PDF::ElementBuilder& builder,
                         std::int32_t highlight) {
+    // A group whose first object carries the rewrite flag is written like any other: the flag
+    // asks for the object (on a text character, the run that ends there) to be written again,
+    // and its old content was removed, so skipping it would lose it from the page.
     if (!group || group->objectCount <= 0 || !group->objects[0]) {
-        return 0;
-    }
-    // On a text character the flag asks for the run that ends there to be written again (a
-    // line's last character whose glyph no face has): that run still goes out, or a run of one
-    // character at a line's end would vanish from the page.
-    if (group->objects[0]->rewrite && group->objects[0]->kind != IPVIS_TEXT) {
         return 0;
     }
     switch (group->objects[0]->kind) {

@@ -98,8 +98,7 @@ std::int32_t ipEmitMarkedPoint(IPInjectionGroup* group, PDF::ElementBuilder& bui
 std::int32_t ipEmitMarkedEnd(IPInjectionGroup* group, PDF::ElementBuilder& builder);
 std::int32_t ipEmitSave(IPInjectionGroup* group, PDF::ElementBuilder& builder);
 std::int32_t ipEmitRestore(IPInjectionGroup* group, PDF::ElementBuilder& builder);
-// Dispatches by the kind of the group's first object; nothing when its kind has no emitter or,
-// for an object other than text, when its rewrite flag is set.
+// Dispatches by the kind of the group's first object; nothing when its kind has no emitter.
 std::int32_t ipEmitNext(IPInjectionGroup* group, PDF::ElementBuilder& builder,
                         std::int32_t highlight);
 

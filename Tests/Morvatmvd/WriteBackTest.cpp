@@ -537,6 +537,39 @@ TEST_F(WriteBack, AnEditedPageIsRewrittenAndReadAgain) {
     ipDocFree(again);
 }
 
+// A path marked to be written again is removed from its place and written there anew: the page
+// keeps it, once, with the text beside it.
+TEST_F(WriteBack, APathMarkedForRewritingIsWrittenAgain) {
+    Load("0 0 1 RG 2 w 10 10 m 100 10 l S BT /F1 24 Tf 1 0 0 1 20 100 Tm (Hello) Tj ET");
+    std::int32_t status = 0;
+    IPVis* path = nullptr;
+    for (IPVis* o = ipPageGetFirstObject(m_page, &status); o; o = ipVisNextInOrder(o)) {
+        path = o->kind == IPVIS_PATH ? o : path;
+    }
+    ASSERT_NE(nullptr, path);
+    ipVisSetRewrite(path, 1);
+    ASSERT_EQ(0, ipPagePrepareInjection(m_page));
+    PDF::RewritePageContent(m_library->GetPage(1), *m_page->injector);
+
+    const std::string saved = Saved();
+    IPDoc* again = ipDocCreate(nullptr);
+    ASSERT_EQ(0, ipBindingCreate(again, new PDF::PDFDoc(TestSupport::OpenDoc(saved))));
+    IPPage* page = ipPageCreate(again, 0);
+    std::int32_t paths = 0;
+    std::string shown;
+    for (IPVis* o = ipPageGetFirstObject(page, &status); o; o = ipVisNextInOrder(o)) {
+        paths += o->kind == IPVIS_PATH ? 1 : 0;
+        if (o->kind == IPVIS_TEXT) {
+            for (std::int32_t i = 0; i < ipCharGlyphCount(reinterpret_cast<IPVisText*>(o)); ++i) {
+                shown += char(ipCharGlyphCode(reinterpret_cast<IPVisText*>(o), i));
+            }
+        }
+    }
+    EXPECT_EQ(1, paths);
+    EXPECT_EQ("Hello", shown);
+    ipDocFree(again);
+}
+
 // The words pdftotext -bbox finds in the file: each word's text and its box.
 struct WordBox {
     std::string text;
