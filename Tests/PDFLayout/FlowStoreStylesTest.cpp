@@ -54,7 +54,22 @@ Layout::StyleHandle InDejaVuSans20(Layout::StyleHandle handle) {
     return handle;
 }
 
-class FlowStoreTextStylesTest : public FlowDocumentToPDFTest,
+// What both tables check of the written file: the one page reads "Styled words", each word as
+// tall as DejaVu Sans at 20 points, and the file's fonts are DejaVu Sans and no Liberation face.
+class FlowStoreStylesTest : public FlowDocumentToPDFTest {
+protected:
+    static void ExpectStyledWordsInDejaVuSans20(const ExtractedText& extracted) {
+        EXPECT_EQ("Styled words", Lines(extracted.m_text).at(0));
+        for (const char* text : {"Styled", "words"}) {
+            const Word word = OnlyWord(extracted, text);
+            EXPECT_NEAR(DejaVuSansHeight(20), word.m_bottom - word.m_top, 0.5) << text;
+        }
+        EXPECT_NE(std::string::npos, extracted.m_fonts.find("DejaVuSans")) << extracted.m_fonts;
+        EXPECT_EQ(std::string::npos, extracted.m_fonts.find("Liberation")) << extracted.m_fonts;
+    }
+};
+
+class FlowStoreTextStylesTest : public FlowStoreStylesTest,
                                 public ::testing::WithParamInterface<TextStyleMaker> {};
 
 // The paragraph is set in Liberation Serif at 12 points; the run's own style asks for DejaVu Sans
@@ -72,15 +87,7 @@ TEST_P(FlowStoreTextStylesTest, ARunShowsItsTextInTheStyleOfItsHandle) {
     ASSERT_NE(nullptr, run->GetTextStyle());
     EXPECT_EQ(20, run->GetTextStyle()->GetFontSize());
     ASSERT_EQ(1, Paginate());
-    const ExtractedText extracted = SaveCheckAndExtract();
-
-    EXPECT_EQ("Styled words", Lines(extracted.m_text).at(0));
-    for (const char* text : {"Styled", "words"}) {
-        const Word word = OnlyWord(extracted, text);
-        EXPECT_NEAR(DejaVuSansHeight(20), word.m_bottom - word.m_top, 0.5) << text;
-    }
-    EXPECT_NE(std::string::npos, extracted.m_fonts.find("DejaVuSans")) << extracted.m_fonts;
-    EXPECT_EQ(std::string::npos, extracted.m_fonts.find("Liberation")) << extracted.m_fonts;
+    ExpectStyledWordsInDejaVuSans20(SaveCheckAndExtract());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     MakerName<TextStyleMaker>);
 
-class FlowStoreParagraphStylesTest : public FlowDocumentToPDFTest,
+class FlowStoreParagraphStylesTest : public FlowStoreStylesTest,
                                      public ::testing::WithParamInterface<ParagraphStyleMaker> {};
 
 // The paragraph's handle comes from the store; its runs, added by the paragraph, take its style.
@@ -121,15 +128,7 @@ TEST_P(FlowStoreParagraphStylesTest, AParagraphShowsItsTextInTheStyleOfItsHandle
     ASSERT_NE(nullptr, paragraph);
     paragraph->AddTextRun("Styled words");
     ASSERT_EQ(1, Paginate());
-    const ExtractedText extracted = SaveCheckAndExtract();
-
-    EXPECT_EQ("Styled words", Lines(extracted.m_text).at(0));
-    for (const char* text : {"Styled", "words"}) {
-        const Word word = OnlyWord(extracted, text);
-        EXPECT_NEAR(DejaVuSansHeight(20), word.m_bottom - word.m_top, 0.5) << text;
-    }
-    EXPECT_NE(std::string::npos, extracted.m_fonts.find("DejaVuSans")) << extracted.m_fonts;
-    EXPECT_EQ(std::string::npos, extracted.m_fonts.find("Liberation")) << extracted.m_fonts;
+    ExpectStyledWordsInDejaVuSans20(SaveCheckAndExtract());
 }
 
 INSTANTIATE_TEST_SUITE_P(
