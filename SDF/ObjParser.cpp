@@ -68,7 +68,12 @@ void ObjParser::GetObj(Indirect& entry) {
     // an entry it refers to.
     struct StackEmptier {
         ObjParser& parser;
-        ~StackEmptier() { parser.PopAll(); }
+        ~StackEmptier() {
+            parser.PopAll();
+            // A load that left inside a header (of this entry or of its object stream) leaves
+            // no flag behind for the load that asked for this one.
+            parser.m_reading_header = false;
+        }
     } emptier{*this};
     // An entry that the table places wrongly (at another object's definition, at no definition,
     // in a container that is no object stream) is read once more where the scan of the whole
@@ -85,9 +90,6 @@ void ObjParser::GetObj(Indirect& entry) {
             if (!m_reading_header) {
                 throw;
             }
-            // Cleared, so that a load that asked for this one (of an object in this object
-            // stream) does not take the flag for its own.
-            m_reading_header = false;
             ReadAsNull(entry, e.GetMessage());
             return;
         }
@@ -100,7 +102,9 @@ void ObjParser::ReadAsNull(Indirect& entry, const char* cause) {
     const std::string message = StringPrintf("Object %u has no definition (%s); it reads as null",
                                              entry.GetObjNum(), cause);
     Common::ReportWarning("false", 97, kFile, "GetObj", message.c_str());
-    mp_doc->AssocObjWithEntry(entry, mp_doc->GetSharedNull());
+    // Stored as it is, not bound: the shared null is every null of the document and keeps its
+    // own owner.
+    mp_doc->SetEntryValue(entry, mp_doc->GetSharedNull());
 }
 
 bool ObjParser::LoadEntry(Indirect& entry) {
