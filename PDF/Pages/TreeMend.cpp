@@ -20,6 +20,10 @@ namespace PDF {
 
 namespace {
 
+// The copies of pages reached more than once that a mend makes, far above what a real file
+// repeats.
+constexpr std::uint32_t kMaxPageCopies = 10000;
+
 // A node the walk is in: its "Kids", the index of the next kid to look at and the pages found
 // below it so far.
 struct OpenNode {
@@ -71,6 +75,7 @@ void MendPageTree(SDF::SDFDoc& doc) {
     // every viewer shows it; since a page has one parent, each later place gets a copy of its
     // own.
     std::unordered_set<const SDF::Obj*> pages;
+    std::uint32_t copies = 0;
     SetType(*root, SDF::e_Pages, "Pages");
     std::vector<OpenNode> path{{root, root_kids, 0, 0}};
     while (!path.empty()) {
@@ -93,6 +98,13 @@ void MendPageTree(SDF::SDFDoc& doc) {
                 kid = doc.AddObj(kid->Clone());
                 open.kids->Replace(open.next, kid);
             } else if (!kid->IsDummyPage() && !pages.insert(kid).second) {
+                if (++copies > kMaxPageCopies) {
+                    // A file that lists a page past that many times gets no more copies, each
+                    // of which would copy the page's direct values: the place is dropped, as
+                    // a node reached twice is.
+                    open.kids->EraseAt(open.next);
+                    continue;
+                }
                 kid = doc.AddObj(kid->GetDirectObj(true)->Clone());
                 open.kids->Replace(open.next, kid);
                 if (open.node->IsIndirect()) {
