@@ -131,8 +131,9 @@ bool MergeDocuments(const InputJobList& jobs, PDF::PDFDoc& output_doc,
             return false;
         }
         // An encrypted input keeps its own handler when it is saved itself, and a copy gets a
-        // new one: it is copied.
-        if (input->GetSecurityHandler() == nullptr) {
+        // new one: it is copied. So is an input without pages, which the copy then refuses as
+        // every merge that selects no page.
+        if (input->GetSecurityHandler() == nullptr && input->CountPages() > 0) {
             return SaveInputItself(*input, output_doc, options);
         }
         if (!ImportGroup(job, input, output_doc, options, groups)) {
