@@ -445,7 +445,7 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
     } else {
         shaped = shape(text, right_to_left);
     }
-    const bool whole_span = piece.Length() == text.Length();
+    bool whole_span = piece.Length() == text.Length();
     FlexVector<FontSupport::ShapedGlyph> glyphs;
     auto keep = [&glyphs](const ShapedGlyphRun& run) {
         glyphs.Resize(0);
@@ -502,6 +502,19 @@ bool MutableTextRun::PlaceSpan(const TextSpan& span, PlacementContext& line, Res
         }
         if (!check.m_move_to_next_line) {
             placed = FindLineBreak(pc, m_break, conditions, 0, piece.Length(), kBreakMode,
+                                   glyphs.GetData(), glyphs.GetCount(), min_bytes, drop_last_glyph,
+                                   check.m_cannot_break);
+        }
+        if (!whole_span && placed.m_glyphs == glyphs.GetCount()) {
+            // The break took all of the shaped part (a line with no room left, with emergency
+            // breaks allowed): it is no break inside the span, which is shaped and broken whole,
+            // so that a word is never cut where the shaped part happened to end.
+            piece = text;
+            whole_span = true;
+            shaped = shape(text, false);
+            keep(shaped);
+            m_break.m_text = text;
+            placed = FindLineBreak(pc, m_break, conditions, 0, text.Length(), kBreakMode,
                                    glyphs.GetData(), glyphs.GetCount(), min_bytes, drop_last_glyph,
                                    check.m_cannot_break);
         }
