@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "Morvat/global/file.h"
 #include "Morvat/global/mvtError.h"
@@ -29,9 +30,12 @@ constexpr std::uint32_t kPageChainBlock = 16384;
 constexpr std::int32_t kMaxPageIndex = 1 << 24;
 constexpr std::uint16_t kSyntheticSpace = 0xE501;
 
-// A side of a page box as a float: its length, 0 when it is not finite.
+// A side of a page box as a float: its length, 0 when it is not finite or past a float's range.
 float SizeOf(double side) {
-    return std::isfinite(side) ? static_cast<float>(std::fabs(side)) : 0.0f;
+    const double length = std::fabs(side);
+    return std::isfinite(length) && length <= std::numeric_limits<float>::max()
+               ? static_cast<float>(length)
+               : 0.0f;
 }
 
 // Removes the synthetic spaces of the text; gives the glyphs left.

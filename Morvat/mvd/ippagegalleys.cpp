@@ -164,6 +164,10 @@ IPVisGroup* ipPageMakeGalleys(IPPage* page, std::int32_t* status) {
     }
     std::int32_t loaded = 0;
     IPVis* first = ipPageGetFirstObject(page, &loaded);
+    if (loaded != 0) {
+        *status = loaded;
+        return nullptr;
+    }
     if (page->galleys) {
         return page->galleys;
     }

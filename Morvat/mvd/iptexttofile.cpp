@@ -214,13 +214,18 @@ IPVis* ipTextMergeRuns(IPPage* writer, IPVisText* first, IPString** out) {
     std::vector<const IPString*> parts{first->glyphs};
     std::uint64_t total = first->glyphs ? first->glyphs->count : 0;
     IPVisText* last = first;
+    // The last character of the run that was read from the content: typed ones have no place,
+    // so a marked-content boundary is looked for from the character read before them.
+    std::int32_t placed = first->vis.sourceStream;
     for (IPVisText* s = NextText(&first->vis);
-         s && Continues(first, s) &&
-         !MarkedContentBetween(writer, last->vis.sourceStream, s->vis.sourceStream);
+         s && Continues(first, s) && !MarkedContentBetween(writer, placed, s->vis.sourceStream);
          s = NextText(&s->vis)) {
         if (s->glyphs) {
             parts.push_back(s->glyphs);
             total += s->glyphs->count;
+        }
+        if (s->vis.sourceStream > 0) {
+            placed = s->vis.sourceStream;
         }
         last = s;
     }

@@ -24,16 +24,6 @@ IPVisGroup* AsGroup(const IPVis* o) {
                                        : nullptr;
 }
 
-// The first object after the group and all it holds, in document order.
-const IPVis* NextAfterGroup(const IPVisGroup* group) {
-    for (const IPVis* o = &group->vis; o; o = o->parent) {
-        if (o->next) {
-            return o->next;
-        }
-    }
-    return nullptr;
-}
-
 IPVisText* AsText(const IPVis* o) {
     return o && o->kind == IPVIS_TEXT ? reinterpret_cast<IPVisText*>(const_cast<IPVis*>(o))
                                       : nullptr;
@@ -406,7 +396,7 @@ void ipVisUnlink(IPPage* page, IPVis* o, std::int32_t recordPosition) {
     if (self && ipPageHasGalleys(page)) {
         // The galleys that go with the group leave the chain of lines, which the lines of their
         // neighbours then close over.
-        const IPVis* end = NextAfterGroup(self);
+        const IPVis* end = ipVisNextInOrder(ipVisLastDescendant(&self->vis));
         for (IPVis* d = self->firstChild; d && d != end; d = ipVisNextInOrder(d)) {
             if (IPVisGroup* galley = AsGroup(d); galley && galley->groupKind == IPGROUP_GALLEY) {
                 ipTLUnlinkGalley(galley);
