@@ -157,13 +157,17 @@ void iTextStyledElement::SerializeStyledProperties(iTreeSerializer& serializer,
 }
 
 StyleHandle CopyTextStyleHandle(const StyleHandle& style, iStyleManager& store) {
-    if (const iParagraphStyle* paragraph = style.Resolve()) {
-        return store.AddParagraphStyle(*paragraph);
+    // The copy takes the style's values, not its parents: those are records of the style's own
+    // store (a run's style follows its paragraph's), which the copy, in another node or another
+    // document, must neither follow nor outlive.
+    const iTextStyle* source = style.ResolveText();
+    if (source == nullptr) {
+        return StyleHandle();
     }
-    if (const iTextStyle* text = style.ResolveText()) {
-        return store.AddTextStyle(*text);
-    }
-    return StyleHandle();
+    const StyleHandle copy =
+        style.Resolve() != nullptr ? store.CreateParagraphStyle() : store.CreateTextStyle();
+    copy.ResolveText()->CopyFrom(*source);
+    return copy;
 }
 
 }  // namespace Layout

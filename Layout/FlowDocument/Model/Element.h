@@ -177,9 +177,10 @@ protected:
     void SerializeStyledProperties(iTreeSerializer& serializer, std::uint32_t flags) const;
 };
 
-// A handle on a new style of `store` equal to the style of a text-styled element's handle, of
-// the same kind: a text style stays a text style, a paragraph style (what a paragraph derives
-// for its runs) a paragraph style; the empty handle for an empty or a list style handle.
+// A handle on a new style of `store` with the text properties of the style of a text-styled
+// element's handle as its own (none inherited from the source's parents), of the same kind: a
+// text style stays a text style, a paragraph style (what a paragraph derives for its runs) a
+// paragraph style; the empty handle for an empty or a list style handle.
 StyleHandle CopyTextStyleHandle(const StyleHandle& style, iStyleManager& store);
 
 }  // namespace Layout

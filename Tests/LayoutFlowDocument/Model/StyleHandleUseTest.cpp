@@ -101,6 +101,30 @@ TEST(StyleHandleUse, ARunKeepsTheStyleOfEveryKindOfTextStyleHandle) {
     }
 }
 
+// A copy of a run that follows its paragraph's style holds the values it showed: it follows
+// neither the source paragraph nor, once the source document is gone, anything of it.
+TEST(StyleHandleUse, ACopiedRunKeepsItsValuesAfterItsSourceChangesAndGoes) {
+    SimpleFlowDocument target;
+    SimpleParagraph* into = target.AddParagraph();
+    const SimpleTextRun* copy = nullptr;
+    const SimpleTextRun* local = nullptr;
+    {
+        SimpleFlowDocument source;
+        SimpleParagraph* from = source.AddParagraph();
+        from->GetStyle().SetFontSize(23);
+        const SimpleTextRun* run = from->AddTextRun("followed");
+        ASSERT_EQ(23, run->GetTextStyle()->GetFontSize());
+        copy = run->CloneInto(*into, 0, ChildPosition::AtEnd())->As<SimpleTextRun>();
+        SimpleParagraph* beside = source.AddParagraph();
+        local = run->CloneInto(*beside, 0, ChildPosition::AtEnd())->As<SimpleTextRun>();
+        from->GetStyle().SetFontSize(31);
+        EXPECT_EQ(23, local->GetTextStyle()->GetFontSize());
+        EXPECT_EQ(23, copy->GetTextStyle()->GetFontSize());
+    }
+    EXPECT_EQ(23, copy->GetTextStyle()->GetFontSize());
+    EXPECT_EQ(copy->GetStyleHandle().GetManager(), &into->GetStyleManager());
+}
+
 // The number of children of the paragraph.
 int ChildCount(const SimpleParagraph& paragraph) {
     int count = 0;
