@@ -30,7 +30,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from sweep_support import SweepBase, qpdf_password, sha256  # noqa: E402
+from sweep_support import SweepBase, folder_passwords, qpdf_password, sha256  # noqa: E402
 TITLE = 'Größe – 日本語 ☃ "quoted" (paren) \\ back'
 AUTHOR = 'Ångström'
 
@@ -238,14 +238,7 @@ def main():
     s = Sweep(os.path.abspath(a.sheafmill), a.timeout)
     work = os.path.abspath(a.out or tempfile.mkdtemp(prefix='command-sweep-'))
     os.makedirs(work, exist_ok=True)
-    passwords = {}
-    listed = os.path.join(a.folder, 'PASSWORDS')
-    if os.path.exists(listed):
-        with open(listed) as f:
-            for line in f:
-                parts = line.split(None, 1)
-                if len(parts) == 2:
-                    passwords[parts[0]] = parts[1].strip()
+    passwords = folder_passwords(a.folder)
     partner = os.path.join(work, 'partner.pdf')
     subprocess.run([sys.executable, os.path.join(HERE, 'make-sample-pdf.py'), partner, 'Q', '4'],
                    check=True)

@@ -22,6 +22,8 @@ import subprocess
 import sys
 import tempfile
 
+from pdf_rc4 import PASSWORD_PADDING, rc4
+
 CONTENT = b"BT /F1 24 Tf 72 700 Td (Hello) Tj ET"
 CATALOG = b"<< /Type /Catalog /Pages 2 0 R >>"
 FONT = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
@@ -158,23 +160,6 @@ def damaged_linearized():
     return out
 
 
-PADDING = bytes.fromhex("28bf4e5e4e758a4164004e56fffa01082e2e00b6d0683e802f0ca9fe6453697a")
-
-
-def rc4(key, data):
-    s = list(range(256))
-    j = 0
-    for i in range(256):
-        j = (j + s[i] + key[i % len(key)]) & 0xFF
-        s[i], s[j] = s[j], s[i]
-    out = bytearray()
-    i = j = 0
-    for byte in data:
-        i = (i + 1) & 0xFF
-        j = (j + s[i]) & 0xFF
-        s[i], s[j] = s[j], s[i]
-        out.append(byte ^ s[(s[i] + s[j]) & 0xFF])
-    return bytes(out)
 
 
 def rc4_twenty_passes(key, data):
@@ -187,7 +172,7 @@ def rc4_encrypted(bits, user, owner):
     """One page, encrypted with RC4 (V 2, R 3) under a key of `bits` bits."""
     n = bits // 8
     file_id = b"0123456789abcdef"
-    padded = lambda password: (password + PADDING)[:32]
+    padded = lambda password: (password + PASSWORD_PADDING)[:32]
     owner_key = hashlib.md5(padded(owner)).digest()
     for _ in range(50):
         owner_key = hashlib.md5(owner_key).digest()
@@ -196,7 +181,7 @@ def rc4_encrypted(bits, user, owner):
     for _ in range(50):
         key = hashlib.md5(key[:n]).digest()
     key = key[:n]
-    u = rc4_twenty_passes(key, hashlib.md5(PADDING + file_id).digest()) + bytes(16)
+    u = rc4_twenty_passes(key, hashlib.md5(PASSWORD_PADDING + file_id).digest()) + bytes(16)
     content = rc4(hashlib.md5(key + b"\x04\0\0\0\0").digest()[:min(n + 5, 16)], CONTENT)
     objects = base_objects()
     objects[3] = (4, b"<< /Length %d >>\nstream\n%s\nendstream" % (len(content), content))

@@ -21,6 +21,8 @@ import sys
 import tempfile
 import zlib
 
+from pdf_rc4 import PASSWORD_PADDING, rc4
+
 # ---------------------------------------------------------------------------------------------
 # Encoders for the stream filters.
 
@@ -134,34 +136,18 @@ def tiff_predict(data, columns):
 # ---------------------------------------------------------------------------------------------
 # RC4 encryption of the standard security handler, revision 2 (40-bit key), empty user password.
 
-PAD = bytes.fromhex("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A")
-
-
-def rc4(key, data):
-    s = list(range(256))
-    j = 0
-    for i in range(256):
-        j = (j + s[i] + key[i % len(key)]) & 0xFF
-        s[i], s[j] = s[j], s[i]
-    i = j = 0
-    out = bytearray()
-    for byte in data:
-        i = (i + 1) & 0xFF
-        j = (j + s[i]) & 0xFF
-        s[i], s[j] = s[j], s[i]
-        out.append(byte ^ s[(s[i] + s[j]) & 0xFF])
-    return bytes(out)
 
 
 class Rc4Security:
     def __init__(self, file_id):
         self.file_id = file_id
         self.permissions = -4
-        owner_key = hashlib.md5(PAD).digest()[:5]
-        self.owner = rc4(owner_key, PAD)
-        digest = hashlib.md5(PAD + self.owner + struct.pack("<i", self.permissions) + file_id)
+        owner_key = hashlib.md5(PASSWORD_PADDING).digest()[:5]
+        self.owner = rc4(owner_key, PASSWORD_PADDING)
+        digest = hashlib.md5(PASSWORD_PADDING + self.owner + struct.pack("<i", self.permissions) +
+                             file_id)
         self.key = digest.digest()[:5]
-        self.user = rc4(self.key, PAD)
+        self.user = rc4(self.key, PASSWORD_PADDING)
 
     def object_key(self, num, gen):
         material = self.key + struct.pack("<I", num)[:3] + struct.pack("<H", gen)

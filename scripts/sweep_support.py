@@ -1,7 +1,8 @@
-"""What the sweeps by hand (command-sweep.py, damage-sweep.py) share: running a command with a
-time-out, running sheafmill and telling its faults, and reading outputs back with qpdf and
-pdftotext."""
+"""What the sweeps by hand (command-sweep.py, damage-sweep.py, write-back-sweep.py) share: running
+a command with a time-out, the passwords of a folder's encrypted files, running sheafmill and
+telling its faults, and reading outputs back with qpdf and pdftotext."""
 import hashlib
+import os
 import subprocess
 
 
@@ -23,6 +24,20 @@ def sha256(path):
 
 def qpdf_password(password):
     return ['--password=' + password] if password else []
+
+
+def folder_passwords(folder):
+    """The passwords of the encrypted files of `folder`, from its file PASSWORDS (lines
+    "name.pdf password"), by file name."""
+    table = {}
+    listed = os.path.join(folder, 'PASSWORDS')
+    if os.path.exists(listed):
+        with open(listed, encoding='utf-8') as lines:
+            for line in lines:
+                parts = line.split(None, 1)
+                if len(parts) == 2:
+                    table[parts[0]] = parts[1].strip()
+    return table
 
 
 class SweepBase:

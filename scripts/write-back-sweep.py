@@ -24,24 +24,15 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sweep_support import folder_passwords, qpdf_password  # noqa: E402
+
 WORD = re.compile(r'<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" '
                   r'yMax="([-0-9.]+)">([^<]*)</word>')
 
 
 def run(command, timeout):
     return subprocess.run(command, capture_output=True, timeout=timeout)
-
-
-def passwords(folder):
-    table = {}
-    path = os.path.join(folder, 'PASSWORDS')
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as lines:
-            for line in lines:
-                parts = line.split()
-                if len(parts) == 2:
-                    table[parts[0]] = parts[1]
-    return table
 
 
 def boxes(path, page, password, timeout):
@@ -59,7 +50,7 @@ def boxes(path, page, password, timeout):
 
 def content_size(path, page, password, timeout):
     """The bytes of the page's content streams once decoded, or None."""
-    prefix = ['qpdf'] + (['--password=' + password] if password else [])
+    prefix = ['qpdf'] + qpdf_password(password)
     result = run(prefix + ['--json', '--json-key=pages', path], timeout)
     if result.returncode not in (0, 3):
         return None
@@ -85,7 +76,7 @@ def main():
     args = parser.parse_args()
     out = args.out or tempfile.mkdtemp(prefix='write-back-sweep-')
     os.makedirs(out, exist_ok=True)
-    secrets = passwords(args.folder)
+    secrets = folder_passwords(args.folder)
     files = text_pages = differ = failed = 0
     for name in sorted(os.listdir(args.folder)):
         if not name.lower().endswith('.pdf'):
@@ -114,8 +105,7 @@ def main():
                 text_pages += 1
                 differ += 1
             continue
-        check = run(['qpdf', '--check'] + (['--password=' + password] if password else []) +
-                    [target], args.timeout)
+        check = run(['qpdf', '--check'] + qpdf_password(password) + [target], args.timeout)
         after = boxes(target, args.page, password, args.timeout)
         if before is None or after is None:
             print(f'{name}: pdftotext cannot read it')
