@@ -1,39 +1,47 @@
 #include "FontSupport/ShapedRunCache.h"
 
+#include <cstring>
+
 namespace qel {
 namespace FontSupport {
 
 namespace {
 
-template <typename T>
-void AppendBytes(std::string& key, const T& value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
+// The fixed part of a key, written as its bytes; the padding is zeroed first.
+struct KeyHeader {
+    double x_scale;
+    double y_scale;
+    double spacing_x;
+    double spacing_y;
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t resolution;
+    std::uint32_t features;
+    std::uint8_t flags;
+};
 
 }  // namespace
 
 void ShapedRunCache::SetKey(StringRef text, const ShapedRunParameters& parameters,
                             const FeatureArray& features) {
-    // Fixed-size fields first, then the feature count and records, then the text: no two
-    // different keys have the same bytes.
-    m_key.clear();
-    AppendBytes(m_key, parameters.width);
-    AppendBytes(m_key, parameters.height);
-    AppendBytes(m_key, parameters.resolution);
-    AppendBytes(m_key, parameters.x_scale);
-    AppendBytes(m_key, parameters.y_scale);
-    AppendBytes(m_key, parameters.spacing_x);
-    AppendBytes(m_key, parameters.spacing_y);
-    const char flags =
-        static_cast<char>((parameters.right_to_left ? 1 : 0) | (parameters.cluster_counts ? 2 : 0));
-    m_key.push_back(flags);
-    AppendBytes(m_key, features.GetCount());
-    for (const hb_feature_t& feature : features) {
-        AppendBytes(m_key, feature.tag);
-        AppendBytes(m_key, feature.value);
-        AppendBytes(m_key, feature.start);
-        AppendBytes(m_key, feature.end);
-    }
+    // The header, the feature records and then the text: no two different keys have the same
+    // bytes.
+    KeyHeader header;
+    std::memset(&header, 0, sizeof header);
+    header.x_scale = parameters.x_scale;
+    header.y_scale = parameters.y_scale;
+    header.spacing_x = parameters.spacing_x;
+    header.spacing_y = parameters.spacing_y;
+    header.width = parameters.width;
+    header.height = parameters.height;
+    header.resolution = parameters.resolution;
+    header.features = features.GetCount();
+    header.flags = static_cast<std::uint8_t>((parameters.right_to_left ? 1 : 0) |
+                                             (parameters.cluster_counts ? 2 : 0));
+    static_assert(sizeof(hb_feature_t) == 16, "a feature record has no padding");
+    m_key.assign(reinterpret_cast<const char*>(&header), sizeof header);
+    m_key.append(reinterpret_cast<const char*>(features.GetData()),
+                 sizeof(hb_feature_t) * features.GetCount());
     m_key.append(text.Data(), text.Length());
 }
 
