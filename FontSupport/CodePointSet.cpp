@@ -146,8 +146,11 @@ bool CodePointSet::CoversText(StringRef utf8) const {
         const CodePointRange* last = nullptr;
         StringRef rest = utf8;
         while (!rest.IsEmpty()) {
-            std::uint32_t code_point = 0;
-            if (rest.PopCodePoint(code_point) == 0) {
+            // A single byte is its own code point; other bytes are decoded.
+            std::uint32_t code_point = static_cast<unsigned char>(*rest.Data());
+            if (code_point != 0 && code_point < 0x80) {
+                rest.RemovePrefix(1);
+            } else if (rest.PopCodePoint(code_point) == 0) {
                 return false;
             }
             if ((last != nullptr && RangeHolds(*last, code_point)) ||
