@@ -33,7 +33,7 @@ struct ShapedRunParameters {
 class ShapedRunCache {
 public:
     static constexpr std::uint32_t kMaxTextBytes = 64;
-    static constexpr std::size_t kMaxEntries = 8192;
+    static constexpr std::size_t kMaxEntries = 4096;
 
     struct Run {
         std::vector<ShapedGlyph> glyphs;
