@@ -93,9 +93,10 @@ bool CodePointSet::Contains(std::uint32_t code_point) const {
     if (m_ranges.IsEmpty()) {
         return false;
     }
-    if (IsAlwaysCoveredCodePoint(code_point)) {
-        return true;
-    }
+    return IsAlwaysCoveredCodePoint(code_point) || FindRange(code_point) != nullptr;
+}
+
+const CodePointRange* CodePointSet::FindRange(std::uint32_t code_point) const {
     // The first range that is not below the code point.
     const CodePointRange* found =
         std::lower_bound(m_ranges.begin(), m_ranges.end(), code_point,
@@ -103,9 +104,9 @@ bool CodePointSet::Contains(std::uint32_t code_point) const {
                              return range.first < cp || (range.first == cp && range.count == 0);
                          });
     if (found != m_ranges.end() && RangeHolds(*found, code_point)) {
-        return true;
+        return found;
     }
-    return found != m_ranges.begin() && RangeHolds(*(found - 1), code_point);
+    return found != m_ranges.begin() && RangeHolds(*(found - 1), code_point) ? found - 1 : nullptr;
 }
 
 bool CodePointSet::ContainsAll(const CodePointSet& other) const {
@@ -138,10 +139,26 @@ bool CodePointSet::CoversText(StringRef utf8) const {
             wanted.AddText(utf8);
             return ContainsAll(wanted);
         }
+        if (m_ranges.IsEmpty()) {
+            return false;
+        }
+        // Neighbouring characters mostly lie in one range: the last one found is tried first.
+        const CodePointRange* last = nullptr;
         StringRef rest = utf8;
         while (!rest.IsEmpty()) {
-            std::uint32_t code_point = 0;
-            if (rest.PopCodePoint(code_point) == 0 || !Contains(code_point)) {
+            // A single byte is its own code point; other bytes are decoded.
+            std::uint32_t code_point = static_cast<unsigned char>(*rest.Data());
+            if (code_point != 0 && code_point < 0x80) {
+                rest.RemovePrefix(1);
+            } else if (rest.PopCodePoint(code_point) == 0) {
+                return false;
+            }
+            if ((last != nullptr && RangeHolds(*last, code_point)) ||
+                IsAlwaysCoveredCodePoint(code_point)) {
+                continue;
+            }
+            last = FindRange(code_point);
+            if (last == nullptr) {
                 return false;
             }
         }

@@ -109,6 +109,8 @@ public:
     SmallString<128> ToString() const;
 
 private:
+    // The range that holds the code point; none when no range does.
+    const CodePointRange* FindRange(std::uint32_t code_point) const;
     // The number of code points of an expansion, checked against kMaxExpandedCodePoints.
     std::uint32_t ExpandedCount() const;
 

@@ -17,6 +17,7 @@
 #include "Common/UnicodeUtils.h"
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/ShapedRunCache.h"
 #include "FontSupport/SymbolCodePoints.h"
 #include "FontSupport/TextShaper.h"
 
@@ -173,6 +174,13 @@ FontSupport::TextShaper& FreeTypeFace::GetShaper() {
         m_shaper = FontSupport::TextShaper::CreateImpl(*this);
     }
     return *m_shaper;
+}
+
+FontSupport::ShapedRunCache& FreeTypeFace::GetShapedRunCache() {
+    if (!m_shaped_runs) {
+        m_shaped_runs = std::make_unique<FontSupport::ShapedRunCache>();
+    }
+    return *m_shaped_runs;
 }
 
 void FreeTypeFace::ReleaseFace() {

@@ -24,8 +24,9 @@
 
 namespace qel {
 namespace FontSupport {
+class ShapedRunCache;
 class TextShaper;
-}
+}  // namespace FontSupport
 namespace FT {
 
 class FreeTypeLibrary;
@@ -187,6 +188,8 @@ public:
     // The face's shaper at its current size, made on first use; a change of size or resolution
     // destroys it. Raises as FontSupport::TextShaper::CreateImpl does.
     FontSupport::TextShaper& GetShaper();
+    // The memory of the runs its shapers shaped, made on first use; it outlives a size change.
+    FontSupport::ShapedRunCache& GetShapedRunCache();
 
     // Size.
     std::pair<std::int32_t, std::int32_t> GetCharSize() const { return {m_width, m_height}; }
@@ -228,6 +231,7 @@ private:
     bool m_box_font = false;
     bool m_covers_chosen_text = true;
     std::unique_ptr<FontSupport::TextShaper> m_shaper;
+    std::unique_ptr<FontSupport::ShapedRunCache> m_shaped_runs;
 };
 
 }  // namespace FT

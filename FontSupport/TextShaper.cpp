@@ -9,6 +9,7 @@
 #include "Common/CharClassification.h"
 #include "Common/Exception.h"
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/ShapedRunCache.h"
 #include "FontSupport/SymbolCodePoints.h"
 #include "FontSupport/SymbolTextRemap.h"
 
@@ -38,6 +39,14 @@ std::int32_t Add(std::int32_t base, std::int32_t value) {
     return static_cast<std::int32_t>(std::max<std::int64_t>(
         std::numeric_limits<std::int32_t>::min(),
         std::min<std::int64_t>(std::numeric_limits<std::int32_t>::max(), sum)));
+}
+
+// Adds (x0, y0) to every record's position.
+void MoveToOrigin(FlexVector<ShapedGlyph>& glyphs, std::int32_t x0, std::int32_t y0) {
+    for (ShapedGlyph& glyph : glyphs) {
+        glyph.x = Add(x0, glyph.x);
+        glyph.y = Add(y0, glyph.y);
+    }
 }
 
 ShapedRun EmptyRun(StringRef text) {
@@ -175,6 +184,37 @@ ShapedRun TextShaper::Shape(ShapingContext& context, StringRef text, double x_sc
         remapped = true;
     }
 
+    // A short run of a face without remapping, shaped on its own, has the glyphs it had the
+    // last time: they are kept from the origin and moved to (x0, y0).
+    ShapedRunCache* cache = nullptr;
+    const std::int32_t origin_x = x0;
+    const std::int32_t origin_y = y0;
+    if (base == 0 && context.GetContextText().IsEmpty() &&
+        text.Length() <= ShapedRunCache::kMaxTextBytes) {
+        cache = &m_face.GetShapedRunCache();
+        const std::pair<std::int32_t, std::int32_t> size = m_face.GetCharSize();
+        cache->SetKey(
+            text,
+            ShapedRunParameters{size.first, size.second, m_face.GetResolution(), x_scale, y_scale,
+                                spacing_x, spacing_y, right_to_left, context.GetClusterCounts()},
+            features);
+        if (const ShapedRunCache::Run* known = cache->Find()) {
+            for (const ShapedGlyph& glyph : known->glyphs) {
+                glyphs.PushBack(glyph);
+            }
+            MoveToOrigin(glyphs, x0, y0);
+            return ShapedRun{text.Data(),
+                             text.Length(),
+                             glyphs.GetData(),
+                             glyphs.GetCount(),
+                             known->script,
+                             known->mark,
+                             0};
+        }
+        x0 = 0;
+        y0 = 0;
+    }
+
     // A remapped copy is not inside the context text: it is shaped on its own.
     const StringRef context_text = remapped ? StringRef() : context.GetContextText();
     std::uint32_t run_offset = 0;
@@ -280,12 +320,17 @@ ShapedRun TextShaper::Shape(ShapingContext& context, StringRef text, double x_sc
         pen_x += advance;
         pen_y += position.y_advance * y_scale + spacing_y;
     }
+    const char mark = script == 0 ? 'N' : (rtl_buffer ? 'L' : 'R');
+    if (cache != nullptr && !glyphs.IsEmpty()) {
+        cache->Store(glyphs.GetData(), glyphs.GetCount(), script, mark);
+        MoveToOrigin(glyphs, origin_x, origin_y);
+    }
     return ShapedRun{text.Data(),
                      text.Length(),
                      glyphs.IsEmpty() ? nullptr : glyphs.GetData(),
                      glyphs.GetCount(),
                      script,
-                     script == 0 ? 'N' : (rtl_buffer ? 'L' : 'R'),
+                     mark,
                      0};
 }
 

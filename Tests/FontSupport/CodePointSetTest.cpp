@@ -107,6 +107,10 @@ TEST(CodePointSet, TextAddsAndCoversCodePoints) {
     const std::uint32_t code_points[] = {0x5A, 0x09, 0x59, 0x5A, 0xFEFF};
     set.AddCodePoints(code_points, 5);
     EXPECT_EQ(RangesOf(set), (std::vector<CodePointRange>{{0x41, 3}, {0x59, 2}, {0x4E00, 1}}));
+    // Characters that go back and forth between ranges, next to ones no range holds.
+    EXPECT_TRUE(set.CoversText("AZBY\tC\xE4\xB8\x80Z"));
+    EXPECT_FALSE(set.CoversText("AZX"));
+    EXPECT_FALSE(set.CoversText("YZD"));
     EXPECT_THROW(set.AddText("\xFF"), Uni::UnicodeException);
 }
 

@@ -3,12 +3,14 @@
 // from a context text, and the symbol-font paths on tiny fonts of make-test-font.py.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/ShapedRunCache.h"
 #include "FontSupport/ShapingContext.h"
 #include "FontSupport/SymbolTextRemap.h"
 #include "FontSupport/TextShaper.h"
@@ -252,6 +254,70 @@ TEST_F(TextShaperTest, MalformedTextShapesWithoutRaising) {
                                 "a\xE4\xB8"
                                 "b\xFF");
     EXPECT_EQ(CodePoints(run), (std::vector<std::uint32_t>{'a', 0xFFFD, 0xFFFD, 'b', 0xFFFD}));
+}
+
+// A run shaped again is answered from the face's memory: it must equal the run a fresh face
+// shapes, for every parameter the glyphs depend on, and only the origin may share an entry.
+TEST_F(TextShaperTest, ARunShapedAgainEqualsAFreshShaping) {
+    struct Case {
+        const char* text;
+        std::int32_t size;
+        double scale;
+        std::int32_t x0;
+        std::int32_t y0;
+        double spacing;
+        std::uint32_t enable;
+        std::uint32_t disable;
+        bool right_to_left;
+        bool cluster_counts;
+    };
+    const Case cases[] = {
+        {"afi", 64000, kScale, 0, 0, 0, 0, 0, false, false},
+        {"afi", 64000, kScale, 0, 0, 0, 1u << 16, 1u << 0, false, false},  // kern, no liga
+        {"afi", 64000, kScale, 0, 0, 0, 0, 0, false, true},
+        {"afi", 64000, kScale, 0, 0, 0, 0, 0, true, false},
+        {"afi", 64000, kScale, 0, 0, 25, 0, 0, false, false},
+        {"afi", 64000, kScale / 2, 0, 0, 0, 0, 0, false, false},
+        {"afi", 32000, kScale, 0, 0, 0, 0, 0, false, false},
+        {"af", 64000, kScale, 0, 0, 0, 0, 0, false, false},
+        {"\xC3\xA1\xC2\xA0", 64000, kScale, 0, 0, 0, 0, 0, false, false},
+        // Only the origin differs from the first case: the same entry, moved.
+        {"afi", 64000, kScale, 1000, -70, 0, 0, 0, false, false},
+    };
+    const auto glyphs_of = [](const ShapedRun& run) {
+        std::vector<std::vector<std::int64_t>> glyphs;
+        for (std::uint32_t i = 0; i < run.glyph_count; ++i) {
+            const ShapedGlyph& g = run.glyphs[i];
+            glyphs.push_back({g.x, g.y, g.glyph, g.advance, g.code_point, g.count});
+        }
+        glyphs.push_back({run.script, run.mark, run.text_length});
+        return glyphs;
+    };
+    const auto shape = [this](FT::FreeTypeFace& face, const Case& c) {
+        face.SetCharSize(c.size, c.size);
+        m_context.SetClusterCounts(c.cluster_counts);
+        return face.GetShaper().Shape(m_context, c.text, c.scale, c.x0, c.y0, c.spacing, 0,
+                                      *m_context.GetFeatureArray(c.enable, c.disable),
+                                      c.right_to_left);
+    };
+    const auto shared = Open(s_folder->At("shaping.ttf"));
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const auto remembered = glyphs_of(shape(*shared, cases[i]));
+            const auto fresh_face = Open(s_folder->At("shaping.ttf"));
+            EXPECT_EQ(glyphs_of(shape(*fresh_face, cases[i])), remembered) << round << " " << i;
+        }
+    }
+    EXPECT_EQ(std::size(cases) - 1, shared->GetShapedRunCache().Size());
+    m_context.SetClusterCounts(false);
+
+    // A run inside a context text is shaped with the context, never from the memory.
+    const std::string context = "afi";
+    m_context.SetContextText(context);
+    const ShapedRun inside = Shape(*shared, StringRef(context.data() + 1, 2));
+    EXPECT_EQ(CodePoints(inside), (std::vector<std::uint32_t>{0x66, 0x69}));
+    EXPECT_EQ(std::size(cases) - 1, shared->GetShapedRunCache().Size());
+    m_context.SetContextText(StringRef());
 }
 
 TEST_F(TextShaperTest, ASizeChangeMakesANewShaper) {

@@ -66,18 +66,20 @@ inline std::vector<std::uint8_t> PackFonts(
     return packer.Build();
 }
 
-// A provider of a chosen name that answers none and records the requests it is asked.
+// A provider of a chosen name that answers m_answer (none by default) and records the requests it
+// is asked.
 class RecordingProvider final : public FontSupport::iFontProvider {
 public:
     explicit RecordingProvider(std::string name) : m_name(std::move(name)) {}
     std::shared_ptr<FT::FreeTypeFace> GetFace(const FontSupport::FontRequest& request, std::int32_t,
                                               std::int32_t) override {
         m_requests.push_back(request);
-        return nullptr;
+        return m_answer;
     }
     StringRef GetName() const override { return m_name; }
 
     std::vector<FontSupport::FontRequest> m_requests;
+    std::shared_ptr<FT::FreeTypeFace> m_answer;
 
 private:
     std::string m_name;

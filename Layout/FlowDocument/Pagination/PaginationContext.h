@@ -227,7 +227,9 @@ public:
     // change of the list does so.
     void EnableFontReplacement();
     // The face of the first provider, not excluded, that has one; then the box library's; none
-    // when no source has it (remembered for the request).
+    // when no source has it. Remembered for the request: a provider's face also per size,
+    // resolution and excluded providers, until the provider list changes; a face answered from
+    // memory is not logged, as one the library's cache answers is not.
     std::shared_ptr<FT::FreeTypeFace> GetFontFace(const FontSupport::FontRequest& request,
                                                   std::int32_t size, std::int32_t resolution,
                                                   const ExclusionList& excluded);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "FontSupport/FreeTypeFace.h"
+
 namespace qel {
 namespace Layout {
 
@@ -39,6 +41,15 @@ void FaceLookupCache::Set(const FontSupport::FontRequest& request, State state) 
         return;
     }
     m_tail.push_back(Entry{state, request});
+}
+
+std::shared_ptr<FT::FreeTypeFace> FaceLookupCache::FindFace(const FaceKey& key) const {
+    const auto found = m_faces.find(key);
+    return found == m_faces.end() ? nullptr : found->second;
+}
+
+void FaceLookupCache::SetFace(const FaceKey& key, std::shared_ptr<FT::FreeTypeFace> face) {
+    m_faces[key] = std::move(face);
 }
 
 }  // namespace Layout

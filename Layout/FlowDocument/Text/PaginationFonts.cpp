@@ -18,6 +18,10 @@ namespace {
 
 constexpr const char* kFile = "Layout/FlowDocument/impl/PaginationContext";
 
+// The found-face memory's bit of an excluded box library, and the provider positions below it.
+constexpr std::uint64_t kBoxBit = std::uint64_t{1} << 63;
+constexpr std::size_t kMaxRememberedProviders = 63;
+
 bool Holds(const PaginationContext::ExclusionList& list, StringRef name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -46,6 +50,7 @@ void PaginationContext::AddFontProvider(
     position = std::min(position, m_font_providers.size());
     m_font_providers.insert(m_font_providers.begin() + static_cast<std::ptrdiff_t>(position),
                             provider);
+    m_face_cache.ForgetFaces();
     if (m_reorder) {
         PutBoxBeforeWeb();
     }
@@ -79,6 +84,7 @@ void PaginationContext::SetWebFontRootURL(StringRef url) {
             break;
         }
     }
+    m_face_cache.ForgetFaces();
     if (m_reorder) {
         PutBoxBeforeWeb();
     }
@@ -103,6 +109,7 @@ void PaginationContext::PutBoxBeforeWeb() {
     if (box >= 0 && web >= 0 && web < box) {
         std::swap(m_font_providers[static_cast<std::size_t>(box)],
                   m_font_providers[static_cast<std::size_t>(web)]);
+        m_face_cache.ForgetFaces();
     }
 }
 
@@ -122,6 +129,20 @@ std::shared_ptr<FT::FreeTypeFace> PaginationContext::GetFontFace(
             return box_excluded ? nullptr : FindBoxFontFace(request, size, resolution);
         case FaceLookupCache::eUnknown:
             break;
+    }
+    // A face found before stands for its lookup for the rest of the pagination: asking the
+    // providers again can mean a system font search per call.
+    FaceLookupCache::FaceKey key{request, size, resolution, box_excluded ? kBoxBit : 0};
+    const bool remembers = m_font_providers.size() < kMaxRememberedProviders;
+    if (remembers) {
+        for (std::size_t i = 0; i < m_font_providers.size(); ++i) {
+            if (m_font_providers[i] && Holds(excluded, m_font_providers[i]->GetName())) {
+                key.excluded |= std::uint64_t{1} << i;
+            }
+        }
+        if (std::shared_ptr<FT::FreeTypeFace> known = m_face_cache.FindFace(key)) {
+            return known;
+        }
     }
     StringRef name;
     std::shared_ptr<FT::FreeTypeFace> face;
@@ -146,6 +167,8 @@ std::shared_ptr<FT::FreeTypeFace> PaginationContext::GetFontFace(
         }
         m_face_cache.Set(request, FaceLookupCache::eFromBoxLibrary);
         name = "BoxFontLibrary";
+    } else if (remembers) {
+        m_face_cache.SetFace(key, face);
     }
     if (m_sink != nullptr && name != "CachedFontFinder" && name != "CachedFontProvider") {
         const SmallString<128> text = request.ToString();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,57 @@ TEST_F(FontResolution, ProviderHitsAreLoggedUnlessTheCacheAnswers) {
     const std::string info = m_progress.GetRunInfoSink().GetRunInfo();
     EXPECT_EQ(1u, Count(info, "\"found Packy 12pt using the PackedFontLibrary\"")) << info;
     EXPECT_EQ(1u, Count(info, "found ")) << info;
+}
+
+// A provider's face is asked for once per request, size, resolution and excluded providers; a
+// lookup that differs in any of them, or one after the provider list changed, asks again.
+TEST_F(FontResolution, AFoundFaceIsRememberedPerLookup) {
+    const auto bytes = PackFonts({{"Packy", DejaVu("DejaVuSans")}});
+    ChunkedFileContainer packed(bytes.data(), bytes.size(), nullptr);
+    PaginationContext& context = Context(&packed);
+    auto answering = std::make_shared<RecordingProvider>("Answering");
+    answering->m_answer = context.GetFontFace(Exact("Packy"), 768, 720, {});
+    ASSERT_TRUE(answering->m_answer);
+    context.AddFontProvider(answering);
+    const FontSupport::FontRequest plain = Exact("Answer");
+    FontSupport::FontRequest bold = plain;
+    bold.MergeStyle(6);
+    FontSupport::FontRequest covering = plain;
+    const std::uint32_t letter = 'A';
+    covering.AddCodePoints(&letter, 1);
+    struct Lookup {
+        const FontSupport::FontRequest* request;
+        std::int32_t size;
+        std::int32_t resolution;
+        PaginationContext::ExclusionList excluded;
+    };
+    const Lookup lookups[] = {{&plain, 768, 720, {}},
+                              {&plain, 640, 720, {}},
+                              {&plain, 768, 72, {}},
+                              {&plain, 768, 720, {"EmbeddedFontProvider"}},
+                              {&plain, 768, 720, {"BoxFontLibrary"}},
+                              {&bold, 768, 720, {}},
+                              {&covering, 768, 720, {}}};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(lookups); ++i) {
+            const Lookup& l = lookups[i];
+            EXPECT_EQ(answering->m_answer,
+                      context.GetFontFace(*l.request, l.size, l.resolution, l.excluded))
+                << i;
+            EXPECT_EQ(round == 0 ? i + 1 : std::size(lookups), answering->m_requests.size())
+                << round << " " << i;
+        }
+    }
+    // Without the provider that found it, the remembered face is no answer.
+    EXPECT_FALSE(context.GetFontFace(bold, 768, 720, {"Answering"}));
+    EXPECT_EQ(std::size(lookups), answering->m_requests.size());
+    // A new provider, before or after it, makes every lookup ask again.
+    context.AddFontProvider(std::make_shared<RecordingProvider>("Added"));
+    EXPECT_EQ(answering->m_answer, context.GetFontFace(plain, 768, 720, {}));
+    EXPECT_EQ(std::size(lookups) + 1, answering->m_requests.size());
+    // Logged when the provider found it, not when the memory answered.
+    const std::string info = m_progress.GetRunInfoSink().GetRunInfo();
+    EXPECT_EQ(answering->m_requests.size(), Count(info, "using the Answering")) << info;
 }
 
 // Faces own their bytes: one stays usable after its pagination, the caller's container and the
