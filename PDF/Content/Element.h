@@ -5,6 +5,7 @@
 // (ShadowElement) implement it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -125,11 +126,14 @@ public:
     // glyph origins in text space from (start_x, start_y) into `positions`, for a Type 0 font
     // the byte count of each code into `code_lengths` (both cleared first), the pen after the
     // run in `x`, `y` and the bytes measured in `consumed` (none: not wanted). Gives the sum of
-    // the advances. Raises "Bad font" when the graphics state has no font.
+    // the advances. Raises "Bad font" when the graphics state has no font. A horizontal run
+    // takes the widths of its first `width_count` codes from `widths` instead of asking the
+    // font: the caller answers for them being the font's (Font::GetWidth of each code).
     static double BuildCharData(const Element& element,
                                 std::vector<CharCodeIterator::GlyphRecord>& positions,
                                 std::vector<std::int32_t>& code_lengths, double& x, double& y,
-                                double start_x, double start_y, std::uint32_t* consumed);
+                                double start_x, double start_y, std::uint32_t* consumed,
+                                const double* widths = nullptr, std::size_t width_count = 0);
     virtual void SetNewTextLineOffset(double dx, double dy) = 0;
     virtual Shading GetShading() const = 0;
     virtual SDF::Obj* GetMarkedContentProperties() const = 0;

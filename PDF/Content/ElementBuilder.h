@@ -2,6 +2,7 @@
 // the record out for the writer, carrying the graphics state the next element is drawn with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,6 +67,11 @@ public:
                            double size);
     Element* CreateTextRun(const char* text, const Font& font, double size);
     Element* CreateTextRun(const std::uint8_t* bytes, std::int32_t length);
+    // As above, measured with the widths of the run's first `width_count` codes (glyph space,
+    // 1000 units the em) that the caller has from the font already (Font::GetWidth of each
+    // code); a vertical run and the codes after them ask the font.
+    Element* CreateTextRun(const std::uint8_t* bytes, std::int32_t length, const double* widths,
+                           std::size_t width_count);
     Element* CreateTextRun(const char* text);
     Element* CreateTextRun(StringRef bytes);
     // Two bytes a code, high byte first.

@@ -2,6 +2,7 @@
 // and hand out, with the current graphics state and the stack of saved ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -220,8 +221,10 @@ public:
     bool d1(double wx, double wy, double llx, double lly, double urx, double ury);
     // The runs of a TJ array that stays the caller's.
     void RunsFromArray(SDF::Obj* array);
-    // A run of new string bytes that the element owns.
-    void RunOfBytes(const std::uint8_t* bytes, std::int32_t length);
+    // A run of new string bytes that the element owns, measured with the font's widths of its
+    // first codes when the caller gives them (Element::BuildCharData).
+    void RunOfBytes(const std::uint8_t* bytes, std::int32_t length, const double* widths = nullptr,
+                    std::size_t width_count = 0);
 
     // Colour, pattern and ExtGState setting (ElementBuilderImplColor.cpp); each gives true.
     // The device setters clamp to 0..1 and use the device space in effect (a default colour
@@ -358,6 +361,9 @@ private:
     SDF::Obj* mp_tj_pair_string = nullptr;
     std::vector<std::uint8_t> m_text_data;
     std::unique_ptr<RunCharacters> mp_characters;
+    // The font's widths of the codes of the run being made, when its maker knows them.
+    const double* mp_known_widths = nullptr;
+    std::size_t m_known_width_count = 0;
     double m_text_length = -999;
     bool m_run_split = false;
 

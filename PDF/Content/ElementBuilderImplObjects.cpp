@@ -94,8 +94,9 @@ void ElementBuilderImpl::MakeMarkedContentEnd() {
 
 void ElementBuilderImpl::MeasureText() {
     std::int32_t consumed = 0;
-    m_text_length = mp_characters->Measure(*this, m_run_start_x, m_run_start_y, m_run_end_x,
-                                           m_run_end_y, consumed);
+    m_text_length =
+        mp_characters->Measure(*this, m_run_start_x, m_run_start_y, m_run_end_x, m_run_end_y,
+                               consumed, mp_known_widths, m_known_width_count);
     const std::int32_t run_size =
         mp_text_run != nullptr ? static_cast<std::int32_t>(mp_text_run->Size()) : 0;
     if (m_text_data.empty() && mp_text_run != nullptr && run_size < consumed) {

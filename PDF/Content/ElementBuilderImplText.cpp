@@ -257,11 +257,22 @@ bool ElementBuilderImpl::d1(double wx, double wy, double llx, double lly, double
     return true;
 }
 
-void ElementBuilderImpl::RunOfBytes(const std::uint8_t* bytes, std::int32_t length) {
-    mp_owned_operand =
-        std::make_unique<SDF::Str>(bytes, length > 0 ? static_cast<std::uint32_t>(length) : 0);
+void ElementBuilderImpl::RunOfBytes(const std::uint8_t* bytes, std::int32_t length,
+                                    const double* widths, std::size_t width_count) {
+    const std::uint32_t size = length > 0 ? static_cast<std::uint32_t>(length) : 0;
+    // The string of the builder's last run takes the new bytes: no element holds it any more.
+    if (mp_owned_operand != nullptr && mp_owned_operand->IsString()) {
+        mp_owned_operand->SetString(bytes, size);
+    } else {
+        mp_owned_operand = std::make_unique<SDF::Str>(bytes, size);
+    }
     mp_text_operand = mp_owned_operand.get();
+    // For this run's measure only: a later MeasureText asks the font.
+    mp_known_widths = widths;
+    m_known_width_count = width_count;
     MakeRun(mp_text_operand);
+    mp_known_widths = nullptr;
+    m_known_width_count = 0;
 }
 
 }  // namespace PDF

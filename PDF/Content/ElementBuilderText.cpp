@@ -68,6 +68,13 @@ Element* ElementBuilder::CreateTextRun(const std::uint8_t* bytes, std::int32_t l
     return m_builder;
 }
 
+Element* ElementBuilder::CreateTextRun(const std::uint8_t* bytes, std::int32_t length,
+                                       const double* widths, std::size_t width_count) {
+    m_builder->PrepareNewElement();
+    m_builder->RunOfBytes(bytes, length, widths, width_count);
+    return m_builder;
+}
+
 Element* ElementBuilder::CreateTextRun(const char* text) {
     return CreateTextRun(reinterpret_cast<const std::uint8_t*>(text), TextLength(text));
 }

@@ -72,6 +72,27 @@ bool ComponentsDiffer(const ColorComponents& a, const ColorComponents& b, std::i
     return false;
 }
 
+// The codes of the change list of `state`, a bit a code. A state value gives its list, which is
+// short; any other state is asked code by code.
+std::uint64_t ChangeMarks(const GState& state) {
+    std::uint64_t marks = 0;
+    if (state.IsImplementation()) {
+        const GStateImpl& value = static_cast<const GStateImpl&>(state);
+        std::int32_t code = value.FirstChange();
+        for (std::int32_t i = 0; i < GState::e_null && code >= 0 && code < GState::e_null; ++i) {
+            marks |= std::uint64_t{1} << code;
+            code = value.NextChange(code);
+        }
+        return marks;
+    }
+    for (std::int32_t code = 0; code < GState::e_null; ++code) {
+        if (state.IsChanged(code)) {
+            marks |= std::uint64_t{1} << code;
+        }
+    }
+    return marks;
+}
+
 // The clone of `obj` for an ExtGState entry, or the name "Default" without one.
 SDF::Obj* FunctionEntry(SDF::Obj* obj) {
     return obj != nullptr ? obj->Clone() : new SDF::Name("Default");
@@ -79,8 +100,8 @@ SDF::Obj* FunctionEntry(SDF::Obj* obj) {
 
 }  // namespace
 
-bool ElementWriterImpl::MarkedOnly(const GState& state, std::int32_t code) const {
-    return state.IsChanged(code) && !mp_state->IsChanged(code);
+bool ElementWriterImpl::MarkedOnly(std::int32_t code) const {
+    return (m_element_marks >> code & 1) != 0 && !mp_state->IsChanged(code);
 }
 
 SDF::Obj* ElementWriterImpl::ExtGState() {
@@ -104,7 +125,8 @@ SDF::Obj* ElementWriterImpl::ExtGState() {
     return mp_ext_gstate;
 }
 
-void ElementWriterImpl::WriteSoftMaskTransform(Element& element, GState& state, Matrix2D& pending) {
+template <class State>
+void ElementWriterImpl::WriteSoftMaskTransform(Element& element, State& state, Matrix2D& pending) {
     const Matrix2D& mask_matrix = state.GetSoftMaskMatrix();
     if (mask_matrix.IsZero()) {
         return;
@@ -118,10 +140,22 @@ void ElementWriterImpl::WriteSoftMaskTransform(Element& element, GState& state, 
     pending = Matrix2D::Product(y.Inverse(), pending);
 }
 
-void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind, GState& e,
+void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind, GState& state,
                                            bool take_pending_transform) {
+    // A state value is read without virtual calls.
+    if (state.IsImplementation()) {
+        WriteStateChanges(element, kind, static_cast<GStateImpl&>(state), take_pending_transform);
+    } else {
+        WriteStateChanges(element, kind, state, take_pending_transform);
+    }
+}
+
+template <class State>
+void ElementWriterImpl::WriteStateChanges(Element& element, Element::Type kind, State& e,
+                                          bool take_pending_transform) {
     GStateImpl& w = *mp_state;
     mp_ext_gstate = nullptr;
+    m_element_marks = ChangeMarks(e);
     Matrix2D pending = e.GetTransform();
     // Full transformations: the step from the stream's transformation to the element's, which
     // is the element's own change when that change is the step (its numbers then go out as
@@ -132,7 +166,7 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
     }
 
     // The attributes only an ExtGState dictionary sets.
-    if (e.GetBlendMode() != w.GetBlendMode() || MarkedOnly(e, GState::e_blend_mode)) {
+    if (e.GetBlendMode() != w.GetBlendMode() || MarkedOnly(GState::e_blend_mode)) {
         w.SetBlendMode(e.GetBlendMode());
         ExtGState()->PutName("BM", BlendModeName(e.GetBlendMode()));
     }
@@ -141,7 +175,7 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
         const SoftMask* const written = w.GetSoftMask();
         SDF::Obj* const mask_dict = mask != nullptr ? mask->GetSDFObj() : nullptr;
         SDF::Obj* const written_dict = written != nullptr ? written->GetSDFObj() : nullptr;
-        if (mask_dict != written_dict || MarkedOnly(e, GState::e_soft_mask)) {
+        if (mask_dict != written_dict || MarkedOnly(GState::e_soft_mask)) {
             WriteSoftMaskTransform(element, e, pending);
             w.SetSoftMask(mask);
             SDF::Obj* const dict = ExtGState();
@@ -152,57 +186,56 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
             }
         }
     }
-    if (e.GetFillOpacity() != w.GetFillOpacity() || MarkedOnly(e, GState::e_fill_opacity)) {
+    if (e.GetFillOpacity() != w.GetFillOpacity() || MarkedOnly(GState::e_fill_opacity)) {
         w.SetFillOpacity(e.GetFillOpacity());
         ExtGState()->PutNumber("ca", e.GetFillOpacity());
     }
-    if (e.GetStrokeOpacity() != w.GetStrokeOpacity() || MarkedOnly(e, GState::e_stroke_opacity)) {
+    if (e.GetStrokeOpacity() != w.GetStrokeOpacity() || MarkedOnly(GState::e_stroke_opacity)) {
         w.SetStrokeOpacity(e.GetStrokeOpacity());
         ExtGState()->PutNumber("CA", e.GetStrokeOpacity());
     }
-    if (e.GetAlphaIsShape() != w.GetAlphaIsShape() || MarkedOnly(e, GState::e_alpha_is_shape)) {
+    if (e.GetAlphaIsShape() != w.GetAlphaIsShape() || MarkedOnly(GState::e_alpha_is_shape)) {
         w.SetAlphaIsShape(e.GetAlphaIsShape());
         ExtGState()->PutBool("AIS", e.GetAlphaIsShape() != 0);
     }
     if (e.GetStrokeOverprint() != w.GetStrokeOverprint() ||
-        e.GetFillOverprint() != w.GetFillOverprint() || MarkedOnly(e, GState::e_stroke_overprint) ||
-        MarkedOnly(e, GState::e_fill_overprint)) {
+        e.GetFillOverprint() != w.GetFillOverprint() || MarkedOnly(GState::e_stroke_overprint) ||
+        MarkedOnly(GState::e_fill_overprint)) {
         w.SetStrokeOverprint(e.GetStrokeOverprint());
         ExtGState()->PutBool("OP", e.GetStrokeOverprint());
         w.SetFillOverprint(e.GetFillOverprint());
         ExtGState()->PutBool("op", e.GetFillOverprint());
     }
-    if (e.GetOverprintMode() != w.GetOverprintMode() || MarkedOnly(e, GState::e_overprint_mode)) {
+    if (e.GetOverprintMode() != w.GetOverprintMode() || MarkedOnly(GState::e_overprint_mode)) {
         w.SetOverprintMode(e.GetOverprintMode());
         ExtGState()->PutNumber("OPM", e.GetOverprintMode());
     }
     if (e.GetStrokeAdjustment() != w.GetStrokeAdjustment() ||
-        MarkedOnly(e, GState::e_auto_stroke_adjust)) {
+        MarkedOnly(GState::e_auto_stroke_adjust)) {
         w.SetStrokeAdjustment(e.GetStrokeAdjustment());
         ExtGState()->PutBool("SA", e.GetStrokeAdjustment());
     }
-    if (e.GetSmoothness() != w.GetSmoothness() || MarkedOnly(e, GState::e_smoothnes)) {
+    if (e.GetSmoothness() != w.GetSmoothness() || MarkedOnly(GState::e_smoothnes)) {
         w.SetSmoothness(e.GetSmoothness());
         ExtGState()->PutNumber("SM", e.GetSmoothness());
     }
-    if (e.GetTransfer() != w.GetTransfer() || MarkedOnly(e, GState::e_transfer_funct)) {
+    if (e.GetTransfer() != w.GetTransfer() || MarkedOnly(GState::e_transfer_funct)) {
         w.SetTransfer(e.GetTransfer());
         ExtGState()->Put(SDF::Name("TR2"), FunctionEntry(e.GetTransfer()));
     }
-    if (e.GetBlackGeneration() != w.GetBlackGeneration() || MarkedOnly(e, GState::e_BG_funct)) {
+    if (e.GetBlackGeneration() != w.GetBlackGeneration() || MarkedOnly(GState::e_BG_funct)) {
         w.SetBlackGeneration(e.GetBlackGeneration());
         ExtGState()->Put(SDF::Name("BG2"), FunctionEntry(e.GetBlackGeneration()));
     }
-    if (e.GetUndercolorRemoval() != w.GetUndercolorRemoval() ||
-        MarkedOnly(e, GState::e_UCR_funct)) {
+    if (e.GetUndercolorRemoval() != w.GetUndercolorRemoval() || MarkedOnly(GState::e_UCR_funct)) {
         w.SetUndercolorRemoval(e.GetUndercolorRemoval());
         ExtGState()->Put(SDF::Name("UCR2"), FunctionEntry(e.GetUndercolorRemoval()));
     }
-    if (e.GetHalftone() != w.GetHalftone() || MarkedOnly(e, GState::e_halftone)) {
+    if (e.GetHalftone() != w.GetHalftone() || MarkedOnly(GState::e_halftone)) {
         w.SetHalftone(e.GetHalftone());
         ExtGState()->Put(SDF::Name("HT"), FunctionEntry(e.GetHalftone()));
     }
-    if (e.GetTextKnockout() != w.GetTextKnockout() || MarkedOnly(e, GState::e_text_knockout)) {
+    if (e.GetTextKnockout() != w.GetTextKnockout() || MarkedOnly(GState::e_text_knockout)) {
         w.SetTextKnockout(e.GetTextKnockout());
         ExtGState()->PutBool("TK", e.GetTextKnockout() != 0);
     }
@@ -230,7 +263,7 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
 
     // The operators.
     if (e.GetRenderingIntent() != w.GetRenderingIntent() ||
-        MarkedOnly(e, GState::e_rendering_intent)) {
+        MarkedOnly(GState::e_rendering_intent)) {
         WriteText();
         w.SetRenderingIntent(e.GetRenderingIntent());
         switch (e.GetRenderingIntent()) {
@@ -250,31 +283,31 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
     }
     WriteColors(e, true);
     WriteColors(e, false);
-    if (e.GetFlatness() != w.GetFlatness() || MarkedOnly(e, GState::e_flatness)) {
+    if (e.GetFlatness() != w.GetFlatness() || MarkedOnly(GState::e_flatness)) {
         WriteText();
         w.SetFlatness(e.GetFlatness());
         WriteNumber(e.GetFlatness());
         WriteLine(" i");
     }
-    if (e.GetLineCap() != w.GetLineCap() || MarkedOnly(e, GState::e_line_cap)) {
+    if (e.GetLineCap() != w.GetLineCap() || MarkedOnly(GState::e_line_cap)) {
         WriteText();
         w.SetLineCap(e.GetLineCap());
         mp_writer->WriteInt(e.GetLineCap());
         WriteLine(" J");
     }
-    if (e.GetLineJoin() != w.GetLineJoin() || MarkedOnly(e, GState::e_line_join)) {
+    if (e.GetLineJoin() != w.GetLineJoin() || MarkedOnly(GState::e_line_join)) {
         WriteText();
         w.SetLineJoin(e.GetLineJoin());
         mp_writer->WriteInt(e.GetLineJoin());
         WriteLine(" j");
     }
-    if (e.GetLineWidth() != w.GetLineWidth() || MarkedOnly(e, GState::e_line_width)) {
+    if (e.GetLineWidth() != w.GetLineWidth() || MarkedOnly(GState::e_line_width)) {
         WriteText();
         w.SetLineWidth(e.GetLineWidth());
         WriteNumber(e.GetLineWidth());
         WriteLine(" w");
     }
-    if (e.GetMiterLimit() != w.GetMiterLimit() || MarkedOnly(e, GState::e_miter_limit)) {
+    if (e.GetMiterLimit() != w.GetMiterLimit() || MarkedOnly(GState::e_miter_limit)) {
         WriteText();
         w.SetMiterLimit(e.GetMiterLimit());
         WriteNumber(e.GetMiterLimit());
@@ -286,7 +319,7 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
         e.GetDashArray(dashes);
         w.GetDashArray(written);
         if (dashes != written || e.GetDashPhase() != w.GetDashPhase() ||
-            MarkedOnly(e, GState::e_dash_pattern)) {
+            MarkedOnly(GState::e_dash_pattern)) {
             WriteText();
             w.SetDash(dashes, e.GetDashPhase());
             Write("[");
@@ -300,8 +333,8 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
         }
     }
     {
-        const std::vector<double> metrics = e.GetGlyphMetrics();
-        if (metrics != w.GetGlyphMetrics() || MarkedOnly(e, GState::e_glyph_metrics)) {
+        const std::vector<double>& metrics = e.GetGlyphMetrics();
+        if (metrics != w.GetGlyphMetrics() || MarkedOnly(GState::e_glyph_metrics)) {
             WriteText();
             w.SetGlyphMetrics(metrics);
             for (double value : metrics) {
@@ -326,38 +359,38 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
         }
         WriteLine("Tm");
     }
-    if (e.GetCharSpacing() != w.GetCharSpacing() || MarkedOnly(e, GState::e_char_spacing)) {
+    if (e.GetCharSpacing() != w.GetCharSpacing() || MarkedOnly(GState::e_char_spacing)) {
         WriteText();
         w.SetCharSpacing(e.GetCharSpacing());
         WriteNumber(e.GetCharSpacing());
         WriteLine(" Tc");
     }
-    if (e.GetWordSpacing() != w.GetWordSpacing() || MarkedOnly(e, GState::e_word_spacing)) {
+    if (e.GetWordSpacing() != w.GetWordSpacing() || MarkedOnly(GState::e_word_spacing)) {
         WriteText();
         w.SetWordSpacing(e.GetWordSpacing());
         WriteNumber(e.GetWordSpacing());
         WriteLine(" Tw");
     }
     if (e.GetHorizontalScale() != w.GetHorizontalScale() ||
-        MarkedOnly(e, GState::e_horizontal_scale)) {
+        MarkedOnly(GState::e_horizontal_scale)) {
         WriteText();
         w.SetHorizontalScale(e.GetHorizontalScale());
         WriteNumber(e.GetHorizontalScale());
         WriteLine(" Tz");
     }
-    if (e.GetLeading() != w.GetLeading() || MarkedOnly(e, GState::e_leading)) {
+    if (e.GetLeading() != w.GetLeading() || MarkedOnly(GState::e_leading)) {
         WriteText();
         w.SetLeading(e.GetLeading());
         WriteNumber(e.GetLeading());
         WriteLine(" TL");
     }
     {
-        const Font font = e.GetFont();
+        const Font& font = e.GetFont();
         const bool has_font = font.GetImpl() != nullptr;
         const bool same = font.GetImpl() == w.GetFont().GetImpl();
-        const bool font_changed = !same || MarkedOnly(e, GState::e_font);
+        const bool font_changed = !same || MarkedOnly(GState::e_font);
         const bool size_changed =
-            e.GetFontSize() != w.GetFontSize() || MarkedOnly(e, GState::e_font_size);
+            e.GetFontSize() != w.GetFontSize() || MarkedOnly(GState::e_font_size);
         if (has_font && (font_changed || size_changed)) {
             WriteText();
             w.SetFont(font, e.GetFontSize());
@@ -369,14 +402,13 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
             WriteLine(" Tf");
         }
     }
-    if (e.GetTextRenderMode() != w.GetTextRenderMode() ||
-        MarkedOnly(e, GState::e_text_render_mode)) {
+    if (e.GetTextRenderMode() != w.GetTextRenderMode() || MarkedOnly(GState::e_text_render_mode)) {
         WriteText();
         w.SetTextRenderMode(e.GetTextRenderMode());
         mp_writer->WriteInt(e.GetTextRenderMode());
         WriteLine(" Tr");
     }
-    if (e.GetTextRise() != w.GetTextRise() || MarkedOnly(e, GState::e_text_rise)) {
+    if (e.GetTextRise() != w.GetTextRise() || MarkedOnly(GState::e_text_rise)) {
         WriteText();
         w.SetTextRise(e.GetTextRise());
         WriteNumber(e.GetTextRise());
@@ -384,10 +416,11 @@ void ElementWriterImpl::WriteGStateChanges(Element& element, Element::Type kind,
     }
 }
 
-void ElementWriterImpl::WriteDeviceColor(GState& e, bool stroke) {
+template <class State>
+void ElementWriterImpl::WriteDeviceColor(State& e, bool stroke) {
     GStateImpl& w = *mp_state;
     const ColorComponents& colour = stroke ? e.GetStrokeColor() : e.GetFillColor();
-    const ColorSpace space = stroke ? e.GetStrokeColorSpace() : e.GetFillColorSpace();
+    const ColorSpace& space = stroke ? e.GetStrokeColorSpace() : e.GetFillColorSpace();
     if (stroke) {
         w.SetStrokeColor(colour);
     } else {
@@ -411,15 +444,16 @@ void ElementWriterImpl::WriteDeviceColor(GState& e, bool stroke) {
     WriteLine(op);
 }
 
-void ElementWriterImpl::WriteColors(GState& e, bool stroke) {
+template <class State>
+void ElementWriterImpl::WriteColors(State& e, bool stroke) {
     GStateImpl& w = *mp_state;
-    const ColorSpace space = stroke ? e.GetStrokeColorSpace() : e.GetFillColorSpace();
-    const ColorSpace written = stroke ? w.GetStrokeColorSpace() : w.GetFillColorSpace();
+    const ColorSpace& space = stroke ? e.GetStrokeColorSpace() : e.GetFillColorSpace();
     const std::int32_t space_code = stroke ? GState::e_stroke_cs : GState::e_fill_cs;
     const std::int32_t colour_code = stroke ? GState::e_stroke_color : GState::e_fill_color;
 
     bool space_written = false;
-    if (!SameColorSpace(space, written) || MarkedOnly(e, space_code)) {
+    const ColorSpace& written = stroke ? w.GetStrokeColorSpace() : w.GetFillColorSpace();
+    if (!SameColorSpace(space, written) || MarkedOnly(space_code)) {
         WriteText();
         if (stroke) {
             w.SetStrokeColorSpace(space);
@@ -453,7 +487,7 @@ void ElementWriterImpl::WriteColors(GState& e, bool stroke) {
     const std::int32_t count = space.GetComponentNum();
     if (count > 0) {
         if (space_written || ComponentsDiffer(colour, written_colour, count) ||
-            MarkedOnly(e, colour_code)) {
+            MarkedOnly(colour_code)) {
             WriteText();
             if (IsDeviceSpace(space)) {
                 WriteDeviceColor(e, stroke);
@@ -479,7 +513,7 @@ void ElementWriterImpl::WriteColors(GState& e, bool stroke) {
         return;
     }
     const bool changed = space_written || pattern.GetSDFObj() != written_pattern.GetSDFObj() ||
-                         MarkedOnly(e, colour_code);
+                         MarkedOnly(colour_code);
     if (pattern.GetType() == PatternColor::e_uncolored_tiling_pattern) {
         const ColorSpace base = space.GetBaseColorSpace();
         if (base.GetImpl() == nullptr) {

@@ -29,11 +29,6 @@ std::int64_t UsedCodeValue(std::uint32_t code, std::uint32_t width) {
                                      (aligned & 0xFFFFFFFFu));
 }
 
-void WriteString(Filters::FilterWriter& writer, const std::vector<std::uint8_t>& bytes) {
-    SDF::Str text(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    text.Write(writer, nullptr);
-}
-
 }  // namespace
 
 void ElementWriterImpl::WritePath(const Element& element) {
@@ -108,15 +103,23 @@ void ElementWriterImpl::WriteNewLine(Element& element) {
 }
 
 void ElementWriterImpl::RecordUsedCodes(Element& element) {
-    const Font font = element.GetGState()->GetFont();
+    const Font& font = element.GetGState()->GetFont();
     SDF::Obj* const dict = font.GetImpl() != nullptr ? font.GetSDFObj() : nullptr;
-    SDF::Obj* const used = dict != nullptr ? dict->FindObj(SDF::Name("_Subst")) : nullptr;
+    SDF::Obj* const used = dict != nullptr ? dict->FindObj(SDF::Name(SDF::e__Subst)) : nullptr;
     if (used == nullptr || !used->IsArray()) {
         return;
+    }
+    RecordedCodes& recorded = m_recorded_codes[used];
+    if (used->Size() != recorded.size) {
+        // Changed by someone else since this writer's last record: searched anew.
+        recorded.values.clear();
     }
     for (CharCodeIterator it = element.CharactersBegin(); it != element.CharactersEnd();
          it.Next()) {
         const std::int64_t value = UsedCodeValue(it.GetCode(), it.GetCodeWidth());
+        if (recorded.values.count(value) != 0) {
+            continue;
+        }
         std::uint32_t low = 0;
         std::uint32_t high = used->Size();
         bool present = false;
@@ -138,7 +141,25 @@ void ElementWriterImpl::RecordUsedCodes(Element& element) {
         if (!present) {
             used->Insert(low, new SDF::Number(static_cast<double>(value)));
         }
+        recorded.values.insert(value);
     }
+    recorded.size = used->Size();
+}
+
+void ElementWriterImpl::QueueString(const std::uint8_t* bytes, std::size_t length, bool join_last) {
+    m_pending_bytes.insert(m_pending_bytes.end(), bytes, bytes + length);
+    if (join_last && !m_string_ends.empty()) {
+        m_string_ends.back() = m_pending_bytes.size();
+    } else {
+        m_string_ends.push_back(m_pending_bytes.size());
+    }
+}
+
+void ElementWriterImpl::WritePendingString(std::size_t index) {
+    const std::size_t start = index == 0 ? 0 : m_string_ends[index - 1];
+    const std::uint8_t* const bytes = m_pending_bytes.data() + start;
+    SDF::Str text(bytes, static_cast<std::uint32_t>(m_string_ends[index] - start));
+    text.Write(*mp_writer, nullptr);
 }
 
 void ElementWriterImpl::QueueTextRun(Element& element) {
@@ -146,10 +167,7 @@ void ElementWriterImpl::QueueTextRun(Element& element) {
     const double adjustment = element.GetPosAdjustment();
     const std::uint8_t* const data = element.GetTextData();
     const std::int32_t size = element.GetTextDataSize();
-    std::vector<std::uint8_t> text;
-    if (data != nullptr && size > 0) {
-        text.assign(data, data + size);
-    }
+    const std::size_t length = data != nullptr && size > 0 ? static_cast<std::size_t>(size) : 0;
     if (element.GetTextRunFlag()) {
         const double* const offset = element.GetTJPairOffset();
         if (offset != nullptr) {
@@ -167,39 +185,36 @@ void ElementWriterImpl::QueueTextRun(Element& element) {
         }
         m_segment_texts.push_back(std::move(replacement_text));
         m_adjustments.push_back(adjustment);
-        m_pending_strings.push_back(std::move(text));
+        QueueString(data, length, false);
         return;
     }
     if (adjustment != 0 || std::isnan(adjustment)) {
         m_adjustments.push_back(adjustment);
-        m_pending_strings.push_back(std::move(text));
-    } else if (m_pending_strings.empty()) {
-        m_pending_strings.push_back(std::move(text));
+        QueueString(data, length, false);
     } else {
-        std::vector<std::uint8_t>& last = m_pending_strings.back();
-        last.insert(last.end(), text.begin(), text.end());
+        QueueString(data, length, true);
     }
 }
 
 void ElementWriterImpl::WriteText() {
-    if (m_pending_strings.empty()) {
+    if (m_string_ends.empty()) {
         return;
     }
     Filters::FilterWriter& out = *mp_writer;
-    const std::size_t strings = m_pending_strings.size();
+    const std::size_t strings = m_string_ends.size();
     if (m_segment_flags.empty()) {
         if (m_adjustments.empty()) {
-            WriteString(out, m_pending_strings.front());
+            WritePendingString(0);
             WriteLine(" Tj");
         } else {
             Write("[");
             std::size_t next_string = 0;
             if (strings == m_adjustments.size() + 1) {
-                WriteString(out, m_pending_strings[next_string++]);
+                WritePendingString(next_string++);
             }
             for (std::size_t i = 0; i < m_adjustments.size() && next_string < strings; ++i) {
                 WriteNumber(m_adjustments[i]);
-                WriteString(out, m_pending_strings[next_string++]);
+                WritePendingString(next_string++);
             }
             WriteLine("] TJ");
         }
@@ -207,7 +222,7 @@ void ElementWriterImpl::WriteText() {
         const std::size_t pieces = m_segment_flags.size();
         std::size_t next_string = 0;
         if (strings == pieces + 1) {
-            WriteString(out, m_pending_strings[next_string++]);
+            WritePendingString(next_string++);
             WriteLine(" Tj");
         }
         std::size_t piece = 0;
@@ -216,7 +231,7 @@ void ElementWriterImpl::WriteText() {
             Write(" ");
             WriteNumber(m_segment_offsets[i].second);
             WriteLine(" TD");
-            WriteString(out, m_pending_strings[string_index]);
+            WritePendingString(string_index);
             WriteLine(" Tj");
         };
         while (piece < pieces && next_string < strings) {
@@ -240,7 +255,7 @@ void ElementWriterImpl::WriteText() {
                 Write("[");
                 do {
                     WriteNumber(m_adjustments[piece]);
-                    WriteString(out, m_pending_strings[next_string]);
+                    WritePendingString(next_string);
                     ++piece;
                     ++next_string;
                 } while (piece < pieces && next_string < strings && m_segment_flags[piece] == 0 &&
@@ -249,7 +264,8 @@ void ElementWriterImpl::WriteText() {
             }
         }
     }
-    m_pending_strings.clear();
+    m_pending_bytes.clear();
+    m_string_ends.clear();
     m_adjustments.clear();
     m_segment_offsets.clear();
     m_segment_texts.clear();

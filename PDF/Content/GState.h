@@ -81,8 +81,9 @@ public:
     // The transform concatenated since the element began (the identity when code 0 is not in
     // the change list).
     virtual const Matrix2D& GetTransform() const = 0;
-    virtual ColorSpace GetStrokeColorSpace() const = 0;
-    virtual ColorSpace GetFillColorSpace() const = 0;
+    // The handles are the state's own: a copy keeps one past the state's next change.
+    virtual const ColorSpace& GetStrokeColorSpace() const = 0;
+    virtual const ColorSpace& GetFillColorSpace() const = 0;
     virtual const ColorComponents& GetStrokeColor() const = 0;
     virtual const PatternColor& GetStrokePattern() const = 0;
     virtual const ColorComponents& GetFillColor() const = 0;
@@ -99,14 +100,14 @@ public:
     virtual double GetWordSpacing() const = 0;
     virtual double GetHorizontalScale() const = 0;
     virtual double GetLeading() const = 0;
-    virtual Font GetFont() const = 0;
+    virtual const Font& GetFont() const = 0;
     virtual double GetFontSize() const = 0;
     virtual std::int32_t GetTextRenderMode() const = 0;
     virtual double GetTextRise() const = 0;
     virtual std::int32_t GetTextKnockout() const = 0;
     virtual std::int32_t GetRenderingIntent() const = 0;
     // 0, 2 (d0) or 6 (d1) numbers.
-    virtual std::vector<double> GetGlyphMetrics() const = 0;
+    virtual const std::vector<double>& GetGlyphMetrics() const = 0;
     virtual std::int32_t GetBlendMode() const = 0;
     virtual double GetFillOpacity() const = 0;
     virtual double GetStrokeOpacity() const = 0;

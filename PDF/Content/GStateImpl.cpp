@@ -64,10 +64,6 @@ void GStateImpl::RecordChange(std::int32_t code) {
     m_head = static_cast<std::uint8_t>(code);
 }
 
-bool GStateImpl::IsChanged(std::int32_t code) const {
-    return code >= 0 && code < e_null && m_links[code] != kNotListed;
-}
-
 void GStateImpl::ClearChangeList() {
     std::memset(m_links, kNotListed, sizeof m_links);
     m_head = e_null;

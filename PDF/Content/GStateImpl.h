@@ -11,7 +11,7 @@
 namespace qel {
 namespace PDF {
 
-class GStateImpl : public GState {
+class GStateImpl final : public GState {
 public:
     // The defaults: identity matrices, DeviceGray colour spaces with black, line width 1,
     // flatness 1, miter limit 10, horizontal scaling 100, rendering intent 1, text knockout 1,
@@ -44,8 +44,8 @@ public:
     void SetSoftMaskMatrix(const Matrix2D& matrix) { m_soft_mask_matrix = matrix; }
 
     const Matrix2D& GetTransform() const override;
-    ColorSpace GetStrokeColorSpace() const override { return m_stroke_cs; }
-    ColorSpace GetFillColorSpace() const override { return m_fill_cs; }
+    const ColorSpace& GetStrokeColorSpace() const override { return m_stroke_cs; }
+    const ColorSpace& GetFillColorSpace() const override { return m_fill_cs; }
     const ColorComponents& GetStrokeColor() const override { return m_stroke_color; }
     const PatternColor& GetStrokePattern() const override { return m_stroke_pattern; }
     const ColorComponents& GetFillColor() const override { return m_fill_color; }
@@ -61,13 +61,13 @@ public:
     double GetWordSpacing() const override { return m_word_spacing; }
     double GetHorizontalScale() const override { return m_horizontal_scale; }
     double GetLeading() const override { return m_leading; }
-    Font GetFont() const override { return m_font; }
+    const Font& GetFont() const override { return m_font; }
     double GetFontSize() const override { return m_font_size; }
     std::int32_t GetTextRenderMode() const override { return m_text_render_mode; }
     double GetTextRise() const override { return m_text_rise; }
     std::int32_t GetTextKnockout() const override { return m_text_knockout; }
     std::int32_t GetRenderingIntent() const override { return m_rendering_intent; }
-    std::vector<double> GetGlyphMetrics() const override { return m_glyph_metrics; }
+    const std::vector<double>& GetGlyphMetrics() const override { return m_glyph_metrics; }
     std::int32_t GetBlendMode() const override { return m_blend_mode; }
     double GetFillOpacity() const override { return m_fill_opacity; }
     double GetStrokeOpacity() const override { return m_stroke_opacity; }
@@ -132,7 +132,9 @@ public:
     void SetTransfer(SDF::Obj* function) override;
     void SetHalftone(SDF::Obj* halftone) override;
 
-    bool IsChanged(std::int32_t code) const override;
+    bool IsChanged(std::int32_t code) const override {
+        return code >= 0 && code < e_null && m_links[code] != kNotListed;
+    }
     void ClearChangeList() override;
     bool IsImplementation() const override { return true; }
 

@@ -98,11 +98,11 @@ void GStateShadow::Concat(double a, double b, double c, double d, double h, doub
     Concat(Matrix2D(a, b, c, d, h, v));
 }
 
-ColorSpace GStateShadow::GetStrokeColorSpace() const {
+const ColorSpace& GStateShadow::GetStrokeColorSpace() const {
     return m_stroke_cs ? *m_stroke_cs : mp_base->GetStrokeColorSpace();
 }
 
-ColorSpace GStateShadow::GetFillColorSpace() const {
+const ColorSpace& GStateShadow::GetFillColorSpace() const {
     return m_fill_cs ? *m_fill_cs : mp_base->GetFillColorSpace();
 }
 
@@ -238,7 +238,7 @@ double GStateShadow::GetDashPhase() const {
     return m_dashes ? m_dash_phase : mp_base->GetDashPhase();
 }
 
-Font GStateShadow::GetFont() const {
+const Font& GStateShadow::GetFont() const {
     return m_font ? *m_font : mp_base->GetFont();
 }
 
@@ -246,7 +246,7 @@ double GStateShadow::GetFontSize() const {
     return m_font ? m_font_size : mp_base->GetFontSize();
 }
 
-std::vector<double> GStateShadow::GetGlyphMetrics() const {
+const std::vector<double>& GStateShadow::GetGlyphMetrics() const {
     return m_glyph_metrics ? *m_glyph_metrics : mp_base->GetGlyphMetrics();
 }
 

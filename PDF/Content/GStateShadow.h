@@ -25,8 +25,8 @@ public:
     const Matrix2D* FindCTM() const { return m_has_ctm ? &m_ctm : nullptr; }
 
     const Matrix2D& GetTransform() const override;
-    ColorSpace GetStrokeColorSpace() const override;
-    ColorSpace GetFillColorSpace() const override;
+    const ColorSpace& GetStrokeColorSpace() const override;
+    const ColorSpace& GetFillColorSpace() const override;
     double GetFlatness() const override;
     std::int32_t GetLineCap() const override;
     std::int32_t GetLineJoin() const override;
@@ -59,9 +59,9 @@ public:
     const PatternColor& GetFillPattern() const override;
     void GetDashArray(std::vector<double>& dashes) const override;
     double GetDashPhase() const override;
-    Font GetFont() const override;
+    const Font& GetFont() const override;
     double GetFontSize() const override;
-    std::vector<double> GetGlyphMetrics() const override;
+    const std::vector<double>& GetGlyphMetrics() const override;
     const SoftMask* GetSoftMask() const override;
     // Always the base's.
     const Matrix2D& GetSoftMaskMatrix() const override { return mp_base->GetSoftMaskMatrix(); }

@@ -10,7 +10,8 @@ void RunCharacters::Clear() {
 }
 
 double RunCharacters::Measure(const Element& element, double x, double y, double& end_x,
-                              double& end_y, std::int32_t& consumed) {
+                              double& end_y, std::int32_t& consumed, const double* widths,
+                              std::size_t width_count) {
     Clear();
     consumed = 0;
     end_x = x;
@@ -19,8 +20,8 @@ double RunCharacters::Measure(const Element& element, double x, double y, double
         return 0;
     }
     std::uint32_t measured = 0;
-    const double advance =
-        Element::BuildCharData(element, m_glyphs, m_code_lengths, end_x, end_y, x, y, &measured);
+    const double advance = Element::BuildCharData(element, m_glyphs, m_code_lengths, end_x, end_y,
+                                                  x, y, &measured, widths, width_count);
     consumed = static_cast<std::int32_t>(measured);
     return advance;
 }

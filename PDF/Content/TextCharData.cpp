@@ -9,13 +9,14 @@ namespace PDF {
 double Element::BuildCharData(const Element& element,
                               std::vector<CharCodeIterator::GlyphRecord>& positions,
                               std::vector<std::int32_t>& code_lengths, double& x, double& y,
-                              double start_x, double start_y, std::uint32_t* consumed) {
+                              double start_x, double start_y, std::uint32_t* consumed,
+                              const double* widths, std::size_t width_count) {
     x = start_x;
     y = start_y;
     positions.clear();
     code_lengths.clear();
     const GState& gstate = *element.GetGState();
-    const Font font = gstate.GetFont();
+    const Font& font = gstate.GetFont();
     const Font::Type type = font.GetType();
     const double size = gstate.GetFontSize();
     const double tc = gstate.GetCharSpacing();
@@ -36,12 +37,16 @@ double Element::BuildCharData(const Element& element,
     const std::uint8_t* const bytes = element.GetTextData();
     const std::int32_t count = bytes != nullptr ? element.GetTextDataSize() : 0;
     const Font descendant = composite && !horizontal ? font.GetDescendant() : Font();
+    // The font's width of the code at `index` among the run's codes.
+    const auto font_width = [&](std::size_t index, std::uint32_t code) {
+        return index < width_count ? widths[index] : font.GetWidth(code);
+    };
     double total = 0;
     std::int32_t at = 0;
     while (at < count) {
         if (!composite) {
             const std::uint32_t code = bytes[at];
-            double w = font.GetWidth(code) * s + tc;
+            double w = font_width(positions.size(), code) * s + tc;
             if (code == 32) {
                 w += tw;
             }
@@ -61,7 +66,7 @@ double Element::BuildCharData(const Element& element,
         }
         code_lengths.push_back(n);
         if (horizontal) {
-            double w = font.GetWidth(code) * s + tc;
+            double w = font_width(positions.size(), code) * s + tc;
             if (code == 32 && n == 1) {
                 w += tw;
             }

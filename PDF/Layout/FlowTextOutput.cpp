@@ -57,6 +57,18 @@ bool IsIdentityCIDFont(const Font& font) {
     return map != nullptr && map->IsName() && std::string(map->GetName()) == "Identity";
 }
 
+// Whether every two bytes of a run are one code of the font, drawn horizontally: a Type 0
+// font with the Identity-H encoding. Only then do the widths of the glyphs measure the run.
+bool HasTwoByteHorizontalCodes(const Font& font) {
+    if (font.GetType() != Font::e_Type0) {
+        return false;
+    }
+    SDF::Obj* const dict = font.GetSDFObj();
+    SDF::Obj* const encoding = dict != nullptr ? dict->FindObj(SDF::Name("Encoding")) : nullptr;
+    return encoding != nullptr && encoding->IsName() &&
+           std::string(encoding->GetName()) == "Identity-H";
+}
+
 void AppendUtf8(std::string& out, std::int32_t cp) {
     UString text;
     text.AppendCodePoint(static_cast<std::uint32_t>(cp));
@@ -179,16 +191,19 @@ std::uint32_t MeasureCluster(Layout::GlyphSpan run, std::uint32_t index, std::st
 struct PendingGlyphs {
     // Two bytes a glyph, high byte first: the codes as the text element holds them.
     std::vector<std::uint8_t> codes;
+    // The font's width of each code, which the element is measured with; none when the codes
+    // are not the font's two-byte horizontal codes.
+    std::vector<double> widths;
     bool has_matrix = false;
     Matrix2D matrix;
     bool has_adjustment = false;
     double adjustment = 0;
 };
 
-void WriteGlyphElement(FlowTextState& state, const std::uint8_t* codes, std::size_t count,
-                       const Matrix2D* matrix, const double* adjustment) {
-    Element* const element =
-        state.mp_text_builder->CreateTextRun(codes, static_cast<std::int32_t>(2 * count));
+void WriteGlyphElement(FlowTextState& state, const std::uint8_t* codes, const double* widths,
+                       std::size_t count, const Matrix2D* matrix, const double* adjustment) {
+    Element* const element = state.mp_text_builder->CreateTextRun(
+        codes, static_cast<std::int32_t>(2 * count), widths, widths != nullptr ? count : 0);
     state.mp_text = element;
     if (matrix != nullptr) {
         element->SetTextMatrix(*matrix);
@@ -203,16 +218,20 @@ void WritePendingGlyphs(FlowTextState& state, PendingGlyphs& pending) {
     if (count == 0) {
         return;
     }
+    const double* const widths = pending.widths.empty() ? nullptr : pending.widths.data();
     if (pending.has_matrix) {
-        WriteGlyphElement(state, pending.codes.data(), 1, &pending.matrix, nullptr);
+        WriteGlyphElement(state, pending.codes.data(), widths, 1, &pending.matrix, nullptr);
         if (count > 1) {
-            WriteGlyphElement(state, pending.codes.data() + 2, count - 1, nullptr, nullptr);
+            WriteGlyphElement(state, pending.codes.data() + 2,
+                              widths != nullptr ? widths + 1 : nullptr, count - 1, nullptr,
+                              nullptr);
         }
     } else {
-        WriteGlyphElement(state, pending.codes.data(), count, nullptr,
+        WriteGlyphElement(state, pending.codes.data(), widths, count, nullptr,
                           pending.has_adjustment ? &pending.adjustment : nullptr);
     }
     pending.codes.clear();
+    pending.widths.clear();
     pending.has_matrix = false;
     pending.has_adjustment = false;
 }
@@ -260,6 +279,10 @@ void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matr
     double carry = 0;
     PendingGlyphs pending;
     pending.codes.reserve(2 * static_cast<std::size_t>(count));
+    const bool known_widths = HasTwoByteHorizontalCodes(state.m_font);
+    if (known_widths) {
+        pending.widths.reserve(count);
+    }
     SDF::Obj* const font_dict = state.m_font.GetSDFObj();
     std::vector<double>* const widths =
         font_dict != nullptr ? &state.m_glyph_widths[font_dict] : nullptr;
@@ -314,6 +337,9 @@ void WriteIdentityGlyphs(FlowTextState& state, Layout::GlyphSpan run, const Matr
         const std::uint16_t glyph = static_cast<std::uint16_t>(entry.m_glyph);
         pending.codes.push_back(static_cast<std::uint8_t>(glyph >> 8));
         pending.codes.push_back(static_cast<std::uint8_t>(glyph & 0xFF));
+        if (known_widths) {
+            pending.widths.push_back(GlyphWidth(state.m_font, widths, glyph));
+        }
         have_previous = true;
         previous_b = b;
         previous_coordinate = coordinate;

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,19 +65,30 @@ private:
     // The graphics-state changes (ElementWriterGState.cpp).
     void WriteGStateChanges(Element& element, Element::Type kind, GState& state,
                             bool take_pending_transform);
-    void WriteColors(GState& state, bool stroke);
-    void WriteDeviceColor(GState& state, bool stroke);
-    void WriteSoftMaskTransform(Element& element, GState& state, Matrix2D& pending);
+    // The steps of WriteGStateChanges over the state's own type (GState, or GStateImpl).
+    template <class State>
+    void WriteStateChanges(Element& element, Element::Type kind, State& state,
+                           bool take_pending_transform);
+    template <class State>
+    void WriteColors(State& state, bool stroke);
+    template <class State>
+    void WriteDeviceColor(State& state, bool stroke);
+    template <class State>
+    void WriteSoftMaskTransform(Element& element, State& state, Matrix2D& pending);
     // The ExtGState dictionary of the current call, made by its first entry.
     SDF::Obj* ExtGState();
-    // Whether the attribute counts as changed by its marks: set in `state`, not in the
-    // written state.
-    bool MarkedOnly(const GState& state, std::int32_t code) const;
+    // Whether the attribute counts as changed by its marks: in the change list of the element's
+    // state, not in the written state's.
+    bool MarkedOnly(std::int32_t code) const;
 
     // Paths and text (ElementWriterOutput.cpp).
     void WritePath(const Element& element);
     void WriteNewLine(Element& element);
     void QueueTextRun(Element& element);
+    // Adds the bytes to the pending text run: to its last string, or as a new one.
+    void QueueString(const std::uint8_t* bytes, std::size_t length, bool join_last);
+    // The pending string `index` as a string object.
+    void WritePendingString(std::size_t index);
     void WriteText();
     void RecordUsedCodes(Element& element);
 
@@ -99,6 +112,8 @@ private:
     void EndLine();
 
     SDF::Obj* mp_ext_gstate = nullptr;
+    // The change list of the state of the element being written, a bit a code.
+    std::uint64_t m_element_marks = 0;
     GStateImpl* mp_state = nullptr;
     std::vector<GStateImpl*> m_stack;
     std::vector<GStateImpl*> m_pool;
@@ -106,7 +121,9 @@ private:
     std::unique_ptr<Filters::MemoryFilter> mp_output;
     std::unique_ptr<Filters::FilterWriter> mp_writer;
 
-    std::vector<std::vector<std::uint8_t>> m_pending_strings;
+    // The strings of the pending text run, one after the other, and where each ends.
+    std::vector<std::uint8_t> m_pending_bytes;
+    std::vector<std::size_t> m_string_ends;
     std::vector<double> m_adjustments;
     std::vector<std::pair<double, double>> m_segment_offsets;
     std::vector<std::vector<std::uint8_t>> m_segment_texts;
@@ -123,6 +140,15 @@ private:
     SDF::SDFDoc* mp_doc = nullptr;
     SDF::Obj* mp_stream = nullptr;
     SDF::Obj* mp_resources = nullptr;
+
+    // The codes this writer has recorded in each "_Subst" array since the target began, with
+    // the array's size after the last record: a code among them is not searched for again
+    // while the size stays.
+    struct RecordedCodes {
+        std::uint32_t size = 0;
+        std::unordered_set<std::int64_t> values;
+    };
+    std::unordered_map<const SDF::Obj*, RecordedCodes> m_recorded_codes;
 
     std::map<std::uint32_t, std::vector<SDF::Obj*>> m_ext_gstates;
     std::uint8_t m_doc_id[16] = {};

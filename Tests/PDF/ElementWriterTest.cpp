@@ -388,6 +388,35 @@ TEST_F(ElementWriterTest, UsedCodesAreRecordedInTheFontsSubstArray) {
     EXPECT_EQ(5402263552.0, used->GetAt(1)->GetNumber());
 }
 
+// The writer remembers the codes it recorded; an array changed or replaced by another hand is
+// searched again, so that a code written after the change is in it.
+TEST_F(ElementWriterTest, UsedCodesAreRecordedAgainAfterTheArrayChanged) {
+    SDF::Obj* const used = m_font_dict->PutArray("_Subst");
+    BeginStream();
+    mp_writer->WriteElement(*m_builder.CreateTextBeginWithFont(m_font, 10));
+    mp_writer->WriteElement(*m_builder.CreateTextRun("A"));
+    ASSERT_EQ(1u, used->Size());
+    used->EraseAt(0);
+    mp_writer->WriteElement(*m_builder.CreateTextRun("A"));
+    ASSERT_EQ(1u, used->Size());
+    EXPECT_EQ(5385486336.0, used->GetAt(0)->GetNumber());
+
+    SDF::Obj* const fresh = m_font_dict->PutArray("_Subst");
+    mp_writer->WriteElement(*m_builder.CreateTextRun("BA"));
+    ASSERT_EQ(2u, fresh->Size());
+    EXPECT_EQ(5385486336.0, fresh->GetAt(0)->GetNumber());
+    EXPECT_EQ(5402263552.0, fresh->GetAt(1)->GetNumber());
+    mp_writer->End();
+
+    // A new target of the writer records into the array as it finds it.
+    fresh->EraseAt(1);
+    BeginStream();
+    mp_writer->WriteElement(*m_builder.CreateTextBeginWithFont(m_font, 10));
+    mp_writer->WriteElement(*m_builder.CreateTextRun("B"));
+    mp_writer->End();
+    EXPECT_EQ(2u, fresh->Size());
+}
+
 TEST_F(ElementWriterTest, LineMovesUseTStarUnderTheLeading) {
     ElementBuilderImpl& impl = m_builder.GetImpl();
     BeginStream();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/RefCountedPtr.h"
+#include "PDF/Content/ElementBuilder.h"
 #include "PDF/Content/ElementBuilderImpl.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
@@ -126,6 +127,61 @@ TEST_F(FontDocTest, Type3ScaleComesFromTheFontMatrix) {
     ASSERT_EQ(2u, data.x.size());
     EXPECT_DOUBLE_EQ(104, data.x[1]);
     EXPECT_DOUBLE_EQ(8, data.total);
+}
+
+// A run given the font's widths of its codes measures as the font would; the codes past the
+// given widths and a vertical run ask the font; a later measure asks the font again.
+TEST_F(FontDocTest, GivenWidthsMeasureTheRunAsTheFontWould) {
+    const std::string bytes("\x00\x20\x00\x41\x00\x20", 6);
+    const auto* const codes = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    struct Measured {
+        std::vector<double> x;
+        std::vector<double> y;
+        double end_x;
+        double end_y;
+        double length;
+    };
+    const auto measure = [&](std::uint32_t font_number, const double* widths, std::size_t count) {
+        ElementBuilder builder;
+        builder.CreateTextBeginWithFont(FontOf(font_number), 10);
+        GState& gstate = *builder.GetImpl().GetGState();
+        gstate.SetCharSpacing(1);
+        gstate.SetWordSpacing(3);
+        gstate.SetHorizontalScale(80);
+        Element* const element = builder.CreateTextRun(codes, 6, widths, count);
+        Measured m{{}, {}, 0, 0, element->GetTextLength()};
+        for (CharCodeIterator it = element->CharactersBegin(); !it.AtEnd(); it.Next()) {
+            m.x.push_back(it.GetPosition().x);
+            m.y.push_back(it.GetPosition().y);
+        }
+        element->GetRunEndPoint(m.end_x, m.end_y);
+        return m;
+    };
+    const auto expect_same = [](const Measured& a, const Measured& b) {
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.end_x, b.end_x);
+        EXPECT_EQ(a.end_y, b.end_y);
+        EXPECT_EQ(a.length, b.length);
+    };
+    const Font horizontal = FontOf(2);
+    const double font_widths[] = {horizontal.GetWidth(0x20), horizontal.GetWidth(0x41),
+                                  horizontal.GetWidth(0x20)};
+    const Measured by_font = measure(2, nullptr, 0);
+    expect_same(by_font, measure(2, font_widths, 3));
+    expect_same(by_font, measure(2, font_widths, 1));
+    // The given widths are taken as they are: the caller answers for them.
+    const double wider[] = {1000, 1000, 1000};
+    // (1000 thousandths of 10 points and 1 of spacing) at 80 %: 8.8 a code.
+    EXPECT_DOUBLE_EQ(26.4, measure(2, wider, 3).length);
+    expect_same(measure(3, nullptr, 0), measure(3, wider, 3));
+
+    ElementBuilder builder;
+    builder.CreateTextBeginWithFont(horizontal, 10);
+    Element* const element = builder.CreateTextRun(codes, 6, wider, 3);
+    element->MeasureText();
+    // Widths 500, 600 and 500 of 10 points.
+    EXPECT_DOUBLE_EQ(16, element->GetTextLength());
 }
 
 struct RunCode {

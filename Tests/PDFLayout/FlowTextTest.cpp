@@ -24,6 +24,7 @@
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/TestingFontProvider.h"
 #include "Layout/FlowDocument/ContentStream/ContentStreamTypes.h"
+#include "PDF/Content/Element.h"
 #include "PDF/Content/ElementWriter.h"
 #include "PDF/DocumentServices.h"
 #include "PDF/Layout/FlowToPDFFontFactory.h"
@@ -333,6 +334,54 @@ TEST_F(IdentityTextTest, EachGlyphRunSetsItsTextMatrixOnce) {
     EXPECT_EQ(3u, CountOp(content, "Tm")) << content;
     EXPECT_EQ(3u, CountOp(content, "Tj")) << content;
     EXPECT_EQ(1u, CountOp(content, "BT")) << content;
+}
+
+// Glyph elements are measured with the widths the output has from the font: the last element
+// of a run, measured again from the font, has the same codes with the same advances. (Its
+// start moves: the adjustment is set after the element is made, and only a new measure counts
+// it.)
+TEST_F(IdentityTextTest, GlyphElementsMeasureAsTheFontDoes) {
+    const Font font = m_stream->GetTextState().m_font;
+    SDF::Obj* const encoding = font.GetSDFObj()->FindObj(SDF::Name("Encoding"));
+    ASSERT_TRUE(encoding != nullptr && encoding->IsName());
+    ASSERT_STREQ("Identity-H", encoding->GetName());
+    const std::int32_t h = m_face.GlyphOf('H');
+    const std::int32_t i = m_face.GlyphOf('i');
+    const std::int32_t space = m_face.GlyphOf(' ');
+    // Advances a little off the font's widths, so that adjustments split the run.
+    const std::vector<Layout::PositionedGlyph> run = {
+        {0, 0, h, 361, 'H', 0},   {361, 0, i, 133, 'i', 0},  {494, 0, space, 152, ' ', 0},
+        {646, 0, h, 361, 'H', 0}, {1007, 0, h, 361, 'H', 0}, {1368, 0, i, 133, 'i', 0}};
+    m_stream->AddGlyphs(Span(run));
+    Element* const element = m_stream->GetTextState().mp_text;
+    ASSERT_NE(nullptr, element);
+    // The codes with their places from the first, the end from the first and the advance.
+    const auto measured = [element]() {
+        std::vector<double> values;
+        const CharCodeIterator first = element->CharactersBegin();
+        const double x0 = first.GetPosition().x;
+        const double y0 = first.GetPosition().y;
+        for (CharCodeIterator it = element->CharactersBegin(); !it.AtEnd(); it.Next()) {
+            values.push_back(it.GetCode());
+            values.push_back(it.GetPosition().x - x0);
+            values.push_back(it.GetPosition().y - y0);
+        }
+        double x = 0;
+        double y = 0;
+        element->GetRunEndPoint(x, y);
+        values.push_back(x - x0);
+        values.push_back(y - y0);
+        values.push_back(element->GetTextLength());
+        return values;
+    };
+    const std::vector<double> written = measured();
+    ASSERT_GE(written.size(), 6u);
+    element->MeasureText();
+    const std::vector<double> again = measured();
+    ASSERT_EQ(again.size(), written.size());
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        EXPECT_NEAR(again[k], written[k], 1e-9) << k;
+    }
 }
 
 TEST_F(IdentityTextTest, ABoldItalicRequestOnARegularFaceIsSynthesised) {
