@@ -74,6 +74,7 @@ bool ComponentsDiffer(const ColorComponents& a, const ColorComponents& b, std::i
 
 // The codes of the change list of `state`, a bit a code. A state value gives its list, which is
 // short; any other state is asked code by code.
+static_assert(GState::e_null <= 64, "a state code is a bit of 64");
 std::uint64_t ChangeMarks(const GState& state) {
     std::uint64_t marks = 0;
     if (state.IsImplementation()) {
