@@ -30,6 +30,24 @@ sheafmill_headers_only(CAIRO_PDF)
 pkg_check_modules(LIBCRYPTO REQUIRED libcrypto>=3)
 sheafmill_headers_only(LIBCRYPTO)
 
+# Exempi (the XMP toolkit of PDF/Runtime) is started by no run of the program; its first start
+# opens it.
+pkg_check_modules(EXEMPI REQUIRED exempi-2.0)
+sheafmill_headers_only(EXEMPI)
+
+# libtiff (with the codecs it stands on) and jxrlib serve only the TIFF and HD Photo import of
+# Image, which opens them at the first such image; the tests that write those images, and the
+# fuzz targets that read them directly, link them (PkgConfig::LIBTIFF, PkgConfig::LIBJXR).
+pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4>=4.5)
+pkg_check_modules(LIBJXR REQUIRED IMPORTED_TARGET libjxr)
+sheafmill_headers_only(LIBTIFF)
+sheafmill_headers_only(LIBJXR)
+
+# HarfBuzz, with GLib, Graphite and PCRE2 beneath it, serves only the shaper of FontSupport, which
+# opens it at the first shaping.
+pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)
+sheafmill_headers_only(HARFBUZZ)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)
