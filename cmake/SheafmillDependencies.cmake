@@ -48,6 +48,20 @@ sheafmill_headers_only(LIBJXR)
 pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)
 sheafmill_headers_only(HARFBUZZ)
 
+# stb_sprintf, the printf of Common's formatting, compiled from the header Debian's libstb-dev
+# installs: the shared libstb holds every stb library, and linked, it would be loaded and relocated
+# by every run for the one that the code calls. Signed overflow wraps as in Debian's build of it
+# (the header negates INT_MIN when it writes it), and like the engines below, its code is checked
+# by its own project and not held to our undefined-behaviour checks (it stores to unaligned
+# addresses); users include <stb_sprintf.h>.
+pkg_check_modules(STB REQUIRED stb)
+set(stb_sprintf_source ${CMAKE_BINARY_DIR}/stb/stb_sprintf.c)
+file(CONFIGURE OUTPUT ${stb_sprintf_source}
+     CONTENT "#define STB_SPRINTF_IMPLEMENTATION\n#include <stb_sprintf.h>\n")
+add_library(StbSprintf STATIC ${stb_sprintf_source})
+target_include_directories(StbSprintf PUBLIC ${STB_INCLUDE_DIRS})
+target_compile_options(StbSprintf PRIVATE -w -fwrapv -fno-sanitize=undefined)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)
