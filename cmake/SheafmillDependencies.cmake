@@ -50,10 +50,10 @@ sheafmill_headers_only(HARFBUZZ)
 
 # stb_sprintf, the printf of Common's formatting, compiled from the header Debian's libstb-dev
 # installs: the shared libstb holds every stb library, and linked, it would be loaded and relocated
-# by every run for the one that the code calls. Signed overflow wraps as in Debian's build of it
-# (the header negates INT_MIN when it writes it), and like the engines below, its code is checked
-# by its own project and not held to our undefined-behaviour checks (it stores to unaligned
-# addresses); users include <stb_sprintf.h>.
+# by every run for the one that the code calls. Signed overflow wraps (the header negates INT_MIN
+# when it writes it; so built, it writes the same text as Debian's libstb), and like the engines
+# below, its code is checked by its own project and not held to our undefined-behaviour checks
+# (it stores to unaligned addresses); users include <stb_sprintf.h>.
 pkg_check_modules(STB REQUIRED stb)
 set(stb_sprintf_source ${CMAKE_BINARY_DIR}/stb/stb_sprintf.c)
 file(CONFIGURE OUTPUT ${stb_sprintf_source}
