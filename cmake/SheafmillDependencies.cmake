@@ -43,6 +43,13 @@ pkg_check_modules(LIBJXR REQUIRED IMPORTED_TARGET libjxr)
 sheafmill_headers_only(LIBTIFF)
 sheafmill_headers_only(LIBJXR)
 
+# giflib and jbig2dec serve only the GIF import of Image and the JBIG2 decoder of Filters, which
+# open them at the first such image; the image tests that write GIF files link giflib (GIF::GIF).
+find_package(GIF 5 REQUIRED)
+pkg_check_modules(JBIG2DEC REQUIRED jbig2dec)
+sheafmill_headers_only(GIF)
+sheafmill_headers_only(JBIG2DEC)
+
 # HarfBuzz, with GLib, Graphite and PCRE2 beneath it, serves only the shaper of FontSupport, which
 # opens it at the first shaping.
 pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)
