@@ -13,6 +13,7 @@
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
 #include "Filters/FilterReader.h"
+#include "Filters/Private/LibJBIG2Dec.h"
 
 namespace qel {
 namespace Filters {
@@ -101,12 +102,12 @@ void AppendAll(Filter& filter, std::vector<std::uint8_t>& data) {
 
 // Decodes the segments; the page image (released by the caller through the context) or none.
 Jbig2Image* DecodePage(Jbig2Ctx* ctx, const std::vector<std::uint8_t>& data) {
-    if (jbig2_data_in(ctx, data.data(), data.size()) < 0) {
+    if (LibJBIG2Dec().jbig2_data_in(ctx, data.data(), data.size()) < 0) {
         return nullptr;
     }
-    Jbig2Image* image = jbig2_page_out(ctx);
-    if (image == nullptr && jbig2_complete_page(ctx) >= 0) {
-        image = jbig2_page_out(ctx);
+    Jbig2Image* image = LibJBIG2Dec().jbig2_page_out(ctx);
+    if (image == nullptr && LibJBIG2Dec().jbig2_complete_page(ctx) >= 0) {
+        image = LibJBIG2Dec().jbig2_page_out(ctx);
     }
     return image;
 }
@@ -166,8 +167,9 @@ void JBIG2Decode::Decode() {
     bool decoded = false;
     if (width > 0 && height > 0) {
         CappedAllocator allocator{{&Allocate, &Free, &Reallocate}, 0, kMaxDecoderMemory};
-        Jbig2Ctx* ctx = jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, nullptr,
-                                      &IgnoreMessage, nullptr);
+        Jbig2Ctx* ctx = LibJBIG2Dec().jbig2_ctx_new_imp(&allocator.base, JBIG2_OPTIONS_EMBEDDED,
+                                                        nullptr, &IgnoreMessage, nullptr,
+                                                        JBIG2_VERSION_MAJOR, JBIG2_VERSION_MINOR);
         if (ctx != nullptr) {
             if (Jbig2Image* image = DecodePage(ctx, data)) {
                 // White (1 bits) wherever the page gives nothing; the page's 1 bits are black.
@@ -189,10 +191,10 @@ void JBIG2Decode::Decode() {
                         out[full_bytes] = static_cast<std::uint8_t>(~(in[full_bytes] & tail_mask));
                     }
                 }
-                jbig2_release_page(ctx, image);
+                LibJBIG2Dec().jbig2_release_page(ctx, image);
                 decoded = true;
             }
-            jbig2_ctx_free(ctx);
+            LibJBIG2Dec().jbig2_ctx_free(ctx);
         }
     }
     if (!decoded) {

@@ -1,5 +1,7 @@
 #include "FontSupport/ShapingFeatures.h"
 
+#include "FontSupport/Private/LibHarfBuzz.h"
+
 namespace qel {
 namespace FontSupport {
 
@@ -32,7 +34,7 @@ FeatureArray MakeFeatureArray(std::uint32_t enable, std::uint32_t disable) {
     FeatureArray features(46);
     std::uint32_t parsed = 0;
     const auto parse = [&](const char* text) {
-        if (hb_feature_from_string(text, -1, &features[parsed])) {
+        if (LibHarfBuzz().hb_feature_from_string(text, -1, &features[parsed])) {
             ++parsed;
         }
     };

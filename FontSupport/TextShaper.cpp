@@ -1,7 +1,5 @@
 #include "FontSupport/TextShaper.h"
 
-#include <hb-ft.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +7,7 @@
 #include "Common/CharClassification.h"
 #include "Common/Exception.h"
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/Private/LibHarfBuzz.h"
 #include "FontSupport/ShapedRunCache.h"
 #include "FontSupport/SymbolCodePoints.h"
 #include "FontSupport/SymbolTextRemap.h"
@@ -120,10 +119,10 @@ TextShaper::TextShaper(FT::FreeTypeFace& face, hb_buffer_t* buffer, hb_font_t* f
     : m_font(font), m_buffer(buffer), m_face(face) {}
 
 std::unique_ptr<TextShaper> TextShaper::CreateImpl(FT::FreeTypeFace& face) {
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_font_t* font = hb_ft_font_create(face.GetFTFace(), nullptr);
-    if (font == nullptr || font == hb_font_get_empty()) {
-        hb_buffer_destroy(buffer);
+    hb_buffer_t* buffer = LibHarfBuzz().hb_buffer_create();
+    hb_font_t* font = LibHarfBuzz().hb_ft_font_create(face.GetFTFace(), nullptr);
+    if (font == nullptr || font == LibHarfBuzz().hb_font_get_empty()) {
+        LibHarfBuzz().hb_buffer_destroy(buffer);
         throw Common::FormatException("m_font", 600, kFile, "CreateImpl",
                                       "Failed to Create hb_font object");
     }
@@ -131,8 +130,8 @@ std::unique_ptr<TextShaper> TextShaper::CreateImpl(FT::FreeTypeFace& face) {
 }
 
 TextShaper::~TextShaper() {
-    hb_font_destroy(m_font);
-    hb_buffer_destroy(m_buffer);
+    LibHarfBuzz().hb_font_destroy(m_font);
+    LibHarfBuzz().hb_buffer_destroy(m_buffer);
 }
 
 ShapedRun TextShaper::ShapeSymbolRun(ShapingContext& context, StringRef text, double x_scale,
@@ -219,8 +218,8 @@ ShapedRun TextShaper::Shape(ShapingContext& context, StringRef text, double x_sc
     const StringRef context_text = remapped ? StringRef() : context.GetContextText();
     std::uint32_t run_offset = 0;
     if (context_text.IsEmpty()) {
-        hb_buffer_add_utf8(m_buffer, text.Data(), static_cast<int>(text.Length()), 0,
-                           static_cast<int>(text.Length()));
+        LibHarfBuzz().hb_buffer_add_utf8(m_buffer, text.Data(), static_cast<int>(text.Length()), 0,
+                                         static_cast<int>(text.Length()));
     } else {
         const auto start = reinterpret_cast<std::uintptr_t>(text.Data());
         const auto context_start = reinterpret_cast<std::uintptr_t>(context_text.Data());
@@ -231,26 +230,29 @@ ShapedRun TextShaper::Shape(ShapingContext& context, StringRef text, double x_sc
         if (text.Length() > context_text.Length() - run_offset) {
             text = StringRef(text.Data(), context_text.Length() - run_offset);
         }
-        hb_buffer_add_utf8(m_buffer, context_text.Data(), static_cast<int>(context_text.Length()),
-                           run_offset, static_cast<int>(text.Length()));
+        LibHarfBuzz().hb_buffer_add_utf8(m_buffer, context_text.Data(),
+                                         static_cast<int>(context_text.Length()), run_offset,
+                                         static_cast<int>(text.Length()));
     }
     struct BufferClearer {
         hb_buffer_t* buffer;
-        ~BufferClearer() { hb_buffer_clear_contents(buffer); }
+        ~BufferClearer() { LibHarfBuzz().hb_buffer_clear_contents(buffer); }
     } clearer{m_buffer};
 
-    hb_buffer_set_script(m_buffer, HB_SCRIPT_INVALID);
-    hb_buffer_set_direction(m_buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(m_buffer);
+    LibHarfBuzz().hb_buffer_set_script(m_buffer, HB_SCRIPT_INVALID);
+    LibHarfBuzz().hb_buffer_set_direction(m_buffer,
+                                          right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    LibHarfBuzz().hb_buffer_guess_segment_properties(m_buffer);
     hb_segment_properties_t properties;
-    hb_buffer_get_segment_properties(m_buffer, &properties);
+    LibHarfBuzz().hb_buffer_get_segment_properties(m_buffer, &properties);
     const bool rtl_buffer = properties.direction == HB_DIRECTION_RTL;
     const std::uint32_t script = static_cast<std::uint32_t>(properties.script);
 
-    hb_shape(m_font, m_buffer, features.GetData(), features.GetCount());
+    LibHarfBuzz().hb_shape(m_font, m_buffer, features.GetData(), features.GetCount());
     unsigned int count = 0;
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, nullptr);
+    const hb_glyph_position_t* positions =
+        LibHarfBuzz().hb_buffer_get_glyph_positions(m_buffer, &count);
+    const hb_glyph_info_t* infos = LibHarfBuzz().hb_buffer_get_glyph_infos(m_buffer, nullptr);
     if (count == 0 || positions == nullptr || infos == nullptr) {
         return EmptyRun(text);
     }

@@ -8,6 +8,7 @@
 #include "Common/Exception.h"
 #include "Filters/Filter.h"
 #include "Image/Private/ImageBytes.h"
+#include "Image/Private/LibGIF.h"
 
 namespace qel {
 namespace Img {
@@ -41,7 +42,7 @@ int ReadBytes(GifFileType* gif, GifByteType* target, int wanted) {
 struct GifCloser {
     void operator()(GifFileType* gif) const {
         int error = 0;
-        DGifCloseFile(gif, &error);
+        LibGIF().DGifCloseFile(gif, &error);
     }
 };
 
@@ -78,7 +79,8 @@ GIFImage::GIFImage(FilterHolder& input) {
 void GIFImage::InitData() {
     ReadCursor cursor{m_data.GetData(), m_data.GetCount(), 0};
     int error = 0;
-    const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&cursor, ReadBytes, &error));
+    const std::unique_ptr<GifFileType, GifCloser> gif(
+        LibGIF().DGifOpen(&cursor, ReadBytes, &error));
     if (gif == nullptr) {
         ThrowDecodingFailed();
     }
@@ -86,7 +88,8 @@ void GIFImage::InitData() {
     int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) {
+        if (LibGIF().DGifGetRecordType(gif.get(), &type) == GIF_ERROR ||
+            type == TERMINATE_RECORD_TYPE) {
             ThrowDecodingFailed();
         }
         if (type == IMAGE_DESC_RECORD_TYPE) {
@@ -97,22 +100,22 @@ void GIFImage::InitData() {
         }
         int code = 0;
         GifByteType* extension = nullptr;
-        if (DGifGetExtension(gif.get(), &code, &extension) == GIF_ERROR) {
+        if (LibGIF().DGifGetExtension(gif.get(), &code, &extension) == GIF_ERROR) {
             ThrowDecodingFailed();
         }
         if (code == GRAPHICS_EXT_FUNC_CODE && extension != nullptr) {
             GraphicsControlBlock block;
-            if (DGifExtensionToGCB(extension[0], extension + 1, &block) == GIF_OK) {
+            if (LibGIF().DGifExtensionToGCB(extension[0], extension + 1, &block) == GIF_OK) {
                 transparent = block.TransparentColor;
             }
         }
         while (extension != nullptr) {
-            if (DGifGetExtensionNext(gif.get(), &extension) == GIF_ERROR) {
+            if (LibGIF().DGifGetExtensionNext(gif.get(), &extension) == GIF_ERROR) {
                 ThrowDecodingFailed();
             }
         }
     }
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+    if (LibGIF().DGifGetImageDesc(gif.get()) == GIF_ERROR) {
         ThrowDecodingFailed();
     }
     const GifImageDesc& frame = gif->Image;
@@ -141,8 +144,9 @@ void GIFImage::InitData() {
         const std::uint64_t start = frame.Interlace ? kStart[pass] : 0;
         const std::uint64_t step = frame.Interlace ? kStep[pass] : 1;
         for (std::uint64_t y = start; y < frame_height; y += step) {
-            if (frame_width != 0 && DGifGetLine(gif.get(), line.GetData(),
-                                                static_cast<int>(frame_width)) == GIF_ERROR) {
+            if (frame_width != 0 &&
+                LibGIF().DGifGetLine(gif.get(), line.GetData(), static_cast<int>(frame_width)) ==
+                    GIF_ERROR) {
                 ThrowDecodingFailed();
             }
             std::uint8_t* const row = m_samples.GetData() + ((top + y) * width + left) * 4;

@@ -46,7 +46,7 @@ int WriteFrame(PKImageDecode* decoder, PKCodecFactory* codec_factory, std::size_
     PKPixelInfo info{};
     info.pGUIDPixFmt = &header.format;
     if (header.width <= 0 || header.height <= 0 ||
-        PixelFormatLookup(&info, LOOKUP_FORWARD) != WMP_errSuccess) {
+        LibJXR().PixelFormatLookup(&info, LOOKUP_FORWARD) != WMP_errSuccess) {
         return kLookupFailed;
     }
     const int kind = FormatByte(header.format);
@@ -112,7 +112,7 @@ int WriteFrame(PKImageDecode* decoder, PKCodecFactory* codec_factory, std::size_
 }  // namespace
 
 int FormatByte(const PKPixelFormatGUID& format) {
-    const PKPixelFormatGUID& family = GUID_PKPixelFormat24bppBGR;
+    const PKPixelFormatGUID& family = *LibJXR().GUID_PKPixelFormat24bppBGR;
     if (format.Data1 != family.Data1 || format.Data2 != family.Data2 ||
         format.Data3 != family.Data3 || std::memcmp(format.Data4, family.Data4, 7) != 0) {
         return -1;
@@ -141,10 +141,11 @@ int WriteHDPhotoFrames(const std::uint8_t* file, std::size_t size, int fd) {
     WMPStream* stream = nullptr;
     PKImageDecode* decoder = nullptr;
     // jxrlib's memory stream reads the bytes only; its interface takes them writable.
-    if (PKCreateFactory(&factory, kSDKVersion) != WMP_errSuccess ||
-        PKCreateCodecFactory(&codec_factory, kSDKVersion) != WMP_errSuccess ||
-        CreateWS_Memory(&stream, const_cast<std::uint8_t*>(file), size) != WMP_errSuccess ||
-        PKImageDecode_Create_WMP(&decoder) != WMP_errSuccess ||
+    if (LibJXR().PKCreateFactory(&factory, kSDKVersion) != WMP_errSuccess ||
+        LibJXR().PKCreateCodecFactory(&codec_factory, kSDKVersion) != WMP_errSuccess ||
+        LibJXR().CreateWS_Memory(&stream, const_cast<std::uint8_t*>(file), size) !=
+            WMP_errSuccess ||
+        LibJXR().PKImageDecode_Create_WMP(&decoder) != WMP_errSuccess ||
         decoder->Initialize(decoder, stream) != WMP_errSuccess) {
         return kAttachFailed;
     }

@@ -220,6 +220,8 @@ HDPhotoImage::HDPhotoImage(FilterHolder& input, FilterHolder& second_input) {
         throw Common::FormatException("err == WMP_errSuccess", 0, kFile, "HDPhotoImage",
                                       "Failed to attach stream to decoder\n");
     }
+    // The child process finds jxrlib's functions; it may not open the library itself.
+    static_cast<void>(LibJXR());
     DecoderProcess child;
     const std::uint8_t* const file = m_data.GetData();
     const std::size_t size = m_data.GetCount();
@@ -246,7 +248,7 @@ bool HDPhotoImage::DecodeOneImage(DecoderProcess& child, FilterHolder profile_in
     PKPixelInfo info{};
     info.pGUIDPixFmt = &header.format;
     if (header.width <= 0 || header.height <= 0 ||
-        PixelFormatLookup(&info, LOOKUP_FORWARD) != WMP_errSuccess) {
+        LibJXR().PixelFormatLookup(&info, LOOKUP_FORWARD) != WMP_errSuccess) {
         FailToEmbed("PixelFormatLookup");
     }
     const auto width = static_cast<std::uint32_t>(header.width);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/Exception.h"
+#include "Image/Private/LibTIFF.h"
 #include "Image/Private/PhotoshopResources.h"
 #include "Image/Private/TIFFPage.h"
 #include "Image/TIFFImage.h"
@@ -40,7 +41,7 @@ bool CreatePalette(TIFF* handle, std::uint16_t bps, FlexVector<std::uint8_t>& pa
     std::uint16_t* green = nullptr;
     std::uint16_t* blue = nullptr;
     // Wider indices than 16 bits have no colour map libtiff would read.
-    if (bps > 16 || TIFFGetField(handle, TIFFTAG_COLORMAP, &red, &green, &blue) == 0) {
+    if (bps > 16 || LibTIFF().TIFFGetField(handle, TIFFTAG_COLORMAP, &red, &green, &blue) == 0) {
         Fail("false", "CreatePalette", "Failed to get color map\n");
     }
     const std::uint32_t entries = 1u << bps;
@@ -73,18 +74,18 @@ void TIFFImage::TIFF2Image(TIFF* handle) {
 }
 
 void TIFFImage::ReadColorModel(TIFF* handle, TIFFPageState& state) {
-    TIFFGetField(handle, TIFFTAG_COMPRESSION, &state.compression);
-    if (TIFFIsCODECConfigured(state.compression) == 0) {
+    LibTIFF().TIFFGetField(handle, TIFFTAG_COMPRESSION, &state.compression);
+    if (LibTIFF().TIFFIsCODECConfigured(state.compression) == 0) {
         Fail("false", "TIFF2Image", "Compression scheme is not supported\n");
     }
-    if (const TIFFCodec* codec = TIFFFindCODEC(state.compression)) {
+    if (const TIFFCodec* codec = LibTIFF().TIFFFindCODEC(state.compression)) {
         m_compression = codec->name != nullptr ? codec->name : "";
     }
 
-    TIFFGetFieldDefaulted(handle, TIFFTAG_SAMPLESPERPIXEL, &state.spp);
+    LibTIFF().TIFFGetFieldDefaulted(handle, TIFFTAG_SAMPLESPERPIXEL, &state.spp);
     std::uint16_t extra_count = 0;
     std::uint16_t* extra_kinds = nullptr;
-    TIFFGetFieldDefaulted(handle, TIFFTAG_EXTRASAMPLES, &extra_count, &extra_kinds);
+    LibTIFF().TIFFGetFieldDefaulted(handle, TIFFTAG_EXTRASAMPLES, &extra_count, &extra_kinds);
     if (extra_count > state.spp) {
         extra_count = state.spp;
     }
@@ -93,7 +94,7 @@ void TIFFImage::ReadColorModel(TIFF* handle, TIFFPageState& state) {
     }
     state.colour_samples = state.spp - static_cast<std::uint32_t>(state.extra_kinds.size());
 
-    if (TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &state.photometric) == 0) {
+    if (LibTIFF().TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &state.photometric) == 0) {
         if (state.colour_samples == 1) {
             state.photometric =
                 IsCCITT(state.compression) ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK;
@@ -104,11 +105,11 @@ void TIFFImage::ReadColorModel(TIFF* handle, TIFFPageState& state) {
         }
     }
 
-    TIFFGetField(handle, TIFFTAG_SAMPLEFORMAT, &state.sample_format);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_SAMPLEFORMAT, &state.sample_format);
     const bool signed_grey =
         state.sample_format == SAMPLEFORMAT_INT && (state.photometric == PHOTOMETRIC_MINISWHITE ||
                                                     state.photometric == PHOTOMETRIC_MINISBLACK);
-    TIFFGetFieldDefaulted(handle, TIFFTAG_BITSPERSAMPLE, &state.bps);
+    LibTIFF().TIFFGetFieldDefaulted(handle, TIFFTAG_BITSPERSAMPLE, &state.bps);
     // Samples of no bits or wider than the sample conversions take are refused like the
     // number formats that cannot be read.
     if (state.sample_format == SAMPLEFORMAT_IEEEFP ||
@@ -117,16 +118,16 @@ void TIFFImage::ReadColorModel(TIFF* handle, TIFFPageState& state) {
         Fail("false", "TIFF2Image", "Cannot handle this type of sample format\n");
     }
 
-    if (TIFFGetField(handle, TIFFTAG_IMAGELENGTH, &state.height) == 0 ||
-        TIFFGetField(handle, TIFFTAG_IMAGEWIDTH, &state.width) == 0) {
+    if (LibTIFF().TIFFGetField(handle, TIFFTAG_IMAGELENGTH, &state.height) == 0 ||
+        LibTIFF().TIFFGetField(handle, TIFFTAG_IMAGEWIDTH, &state.width) == 0) {
         Fail("false", "TIFF2Image", "Image is missing a required field (length, width)\n");
     }
-    TIFFGetField(handle, TIFFTAG_PLANARCONFIG, &state.planar);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_PLANARCONFIG, &state.planar);
 
     std::uint16_t unit = RESUNIT_INCH;
-    TIFFGetField(handle, TIFFTAG_XRESOLUTION, &state.x_resolution);
-    TIFFGetField(handle, TIFFTAG_YRESOLUTION, &state.y_resolution);
-    TIFFGetField(handle, TIFFTAG_RESOLUTIONUNIT, &unit);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_XRESOLUTION, &state.x_resolution);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_YRESOLUTION, &state.y_resolution);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_RESOLUTIONUNIT, &unit);
     if (unit == RESUNIT_CENTIMETER) {
         state.x_resolution = static_cast<float>(state.x_resolution * 2.54);
         state.y_resolution = static_cast<float>(state.y_resolution * 2.54);
@@ -174,16 +175,16 @@ void TIFFImage::ReadColorModel(TIFF* handle, TIFFPageState& state) {
 void TIFFImage::ReadInkModel(TIFF* handle, TIFFPageState& state) {
     std::uint32_t photoshop_size = 0;
     void* photoshop = nullptr;
-    TIFFGetField(handle, TIFFTAG_PHOTOSHOP, &photoshop_size, &photoshop);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_PHOTOSHOP, &photoshop_size, &photoshop);
     const PhotoshopResources resources =
         ParsePhotoshopResources(static_cast<const std::uint8_t*>(photoshop), photoshop_size);
 
     std::uint16_t ink_set = INKSET_CMYK;
-    TIFFGetField(handle, TIFFTAG_INKSET, &ink_set);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_INKSET, &ink_set);
     if (ink_set == INKSET_MULTIINK) {
-        TIFFGetField(handle, TIFFTAG_NUMBEROFINKS, &m_num_comps);
+        LibTIFF().TIFFGetField(handle, TIFFTAG_NUMBEROFINKS, &m_num_comps);
         const char* names = nullptr;
-        if (TIFFGetField(handle, TIFFTAG_INKNAMES, &names) != 0 && names != nullptr) {
+        if (LibTIFF().TIFFGetField(handle, TIFFTAG_INKNAMES, &names) != 0 && names != nullptr) {
             m_ink_names = InkNames(names, m_num_comps);
         }
         m_color_kind = ColorKind::DeviceN;

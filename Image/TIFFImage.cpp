@@ -12,6 +12,7 @@
 #include "Common/Warning.h"
 #include "Filters/Filter.h"
 #include "Image/Private/ImageBytes.h"
+#include "Image/Private/LibTIFF.h"
 #include "Image/Private/TIFFPage.h"
 
 namespace qel {
@@ -97,16 +98,16 @@ int ForwardError(TIFF*, void*, const char* module, const char* format, va_list a
 
 // libtiff's handle, closed when the image is made or its making fails.
 struct HandleCloser {
-    void operator()(TIFF* handle) const { TIFFClose(handle); }
+    void operator()(TIFF* handle) const { LibTIFF().TIFFClose(handle); }
 };
 using TiffHandle = std::unique_ptr<TIFF, HandleCloser>;
 
 struct OpenOptions {
-    OpenOptions() : options(TIFFOpenOptionsAlloc()) {
-        TIFFOpenOptionsSetErrorHandlerExtR(options, ForwardError, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, DropWarning, nullptr);
+    OpenOptions() : options(LibTIFF().TIFFOpenOptionsAlloc()) {
+        LibTIFF().TIFFOpenOptionsSetErrorHandlerExtR(options, ForwardError, nullptr);
+        LibTIFF().TIFFOpenOptionsSetWarningHandlerExtR(options, DropWarning, nullptr);
     }
-    ~OpenOptions() { TIFFOpenOptionsFree(options); }
+    ~OpenOptions() { LibTIFF().TIFFOpenOptionsFree(options); }
     OpenOptions(const OpenOptions&) = delete;
     OpenOptions& operator=(const OpenOptions&) = delete;
 
@@ -121,9 +122,9 @@ TiffHandle OpenTIFF(Filters::Filter& input, FlexVector<std::uint8_t>& data,
     manager.pos = 0;
     manager.img_size = data.GetCount();
     OpenOptions options;
-    TiffHandle image(TIFFClientOpenExt("", "r", &manager, TiffReadProc, TiffWriteProc, TiffSeekProc,
-                                       TiffCloseProc, TiffSizeProc, TiffMapProc, TiffUnmapProc,
-                                       options.options));
+    TiffHandle image(LibTIFF().TIFFClientOpenExt("", "r", &manager, TiffReadProc, TiffWriteProc,
+                                                 TiffSeekProc, TiffCloseProc, TiffSizeProc,
+                                                 TiffMapProc, TiffUnmapProc, options.options));
     if (image == nullptr) {
         throw Common::FormatException("image != 0", 0, kFile, "OpenTIFF",
                                       "Failed to open the given TIFF image\n");
@@ -166,7 +167,7 @@ void CheckTiffReads(const TiffDataManager& manager) {
 }
 
 void CheckTiffReads(TIFF* handle) {
-    CheckTiffReads(Manager(TIFFClientdata(handle)));
+    CheckTiffReads(Manager(LibTIFF().TIFFClientdata(handle)));
 }
 
 TIFFImage::TIFFImage(FilterHolder& input, const TIFFOptions& tiff_options, std::int32_t page) {
@@ -187,7 +188,7 @@ TIFFImage::TIFFImage(FilterHolder& input, const TIFFOptions& tiff_options, std::
         chosen = tiff_options.m_page_number;
     }
     for (std::int32_t skipped = 0; skipped < chosen; ++skipped) {
-        if (TIFFReadDirectory(handle.get()) == 0) {
+        if (LibTIFF().TIFFReadDirectory(handle.get()) == 0) {
             CheckTiffReads(manager);
             throw Common::FormatException("false", 0, kFile, "TIFFImage", "Failed to open a page");
         }

@@ -13,6 +13,7 @@
 #include "Filters/ChannelSelectedBitmapFilter.h"
 #include "Filters/FilterReader.h"
 #include "Image/ImageImportUtils.h"
+#include "Image/Private/LibTIFF.h"
 #include "Image/Private/TIFFPage.h"
 #include "Image/Private/TIFFYCbCr.h"
 #include "Image/TIFFImage.h"
@@ -44,8 +45,8 @@ std::uint64_t RowBytes(std::uint64_t width, std::uint64_t samples, std::uint64_t
 
 // Every strip one after the other; from a strip libtiff cannot decode on, the bytes stay zero.
 void ReadStrips(TIFF* handle, FlexVector<std::uint8_t>& pixels) {
-    const tmsize_t strip_size = TIFFStripSize(handle);
-    const std::uint32_t strips = TIFFNumberOfStrips(handle);
+    const tmsize_t strip_size = LibTIFF().TIFFStripSize(handle);
+    const std::uint32_t strips = LibTIFF().TIFFNumberOfStrips(handle);
     if (strip_size <= 0) {
         return;
     }
@@ -54,7 +55,7 @@ void ReadStrips(TIFF* handle, FlexVector<std::uint8_t>& pixels) {
     for (std::uint32_t strip = 0; strip < strips && offset < pixels.GetCount(); ++strip) {
         // libtiff is told the room that is left: a damaged strip may decode to more than the
         // strip size the directory gives.
-        const tmsize_t read = TIFFReadEncodedStrip(
+        const tmsize_t read = LibTIFF().TIFFReadEncodedStrip(
             handle, strip, pixels.GetData() + offset,
             static_cast<tmsize_t>(std::min<std::uint64_t>(pixels.GetCount() - offset,
                                                           std::numeric_limits<tmsize_t>::max())));
@@ -69,11 +70,11 @@ void ReadStrips(TIFF* handle, FlexVector<std::uint8_t>& pixels) {
 void ReadTiles(TIFF* handle, FlexVector<std::uint8_t>& pixels, const TIFFPageState& state) {
     const std::uint64_t row_bytes = RowBytes(state.width, state.spp, state.bps);
     pixels.Resize(CheckedSize(row_bytes, state.height));
-    const tmsize_t tile_size = TIFFTileSize(handle);
+    const tmsize_t tile_size = LibTIFF().TIFFTileSize(handle);
     std::uint32_t tile_width = 0;
     std::uint32_t tile_length = 0;
-    TIFFGetField(handle, TIFFTAG_TILEWIDTH, &tile_width);
-    TIFFGetField(handle, TIFFTAG_TILELENGTH, &tile_length);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_TILEWIDTH, &tile_width);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_TILELENGTH, &tile_length);
     if (tile_size <= 0 || tile_width == 0 || tile_length == 0) {
         return;
     }
@@ -86,10 +87,11 @@ void ReadTiles(TIFF* handle, FlexVector<std::uint8_t>& pixels, const TIFFPageSta
             const std::uint64_t left = c * tile_width;
             std::memset(tile.GetData(), 0, tile.GetCount());
             // The tile of that corner, read into the buffer's room only.
-            TIFFReadEncodedTile(handle,
-                                TIFFComputeTile(handle, static_cast<std::uint32_t>(left),
-                                                static_cast<std::uint32_t>(top), 0, 0),
-                                tile.GetData(), tile_size);
+            LibTIFF().TIFFReadEncodedTile(
+                handle,
+                LibTIFF().TIFFComputeTile(handle, static_cast<std::uint32_t>(left),
+                                          static_cast<std::uint32_t>(top), 0, 0),
+                tile.GetData(), tile_size);
             const std::uint64_t columns = std::min<std::uint64_t>(tile_width, state.width - left);
             const std::uint64_t piece =
                 (columns * tile_bytes / tile_width + tile_length - 1) / tile_length;
@@ -112,7 +114,7 @@ void ConvertPalette2RGB(TIFF* handle, FlexVector<std::uint8_t>& samples,
     std::uint16_t* red = nullptr;
     std::uint16_t* green = nullptr;
     std::uint16_t* blue = nullptr;
-    if (TIFFGetField(handle, TIFFTAG_COLORMAP, &red, &green, &blue) == 0) {
+    if (LibTIFF().TIFFGetField(handle, TIFFTAG_COLORMAP, &red, &green, &blue) == 0) {
         throw Common::FormatException("false", 0, kFile, "ConvertPalette2RGB",
                                       "Failed to get color map\n");
     }
@@ -159,10 +161,10 @@ void ConvertYCbCr(TIFF* handle, FlexVector<std::uint8_t>& samples, const TIFFPag
     }
     std::uint16_t horizontal = 1;
     std::uint16_t vertical = 1;
-    TIFFGetField(handle, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
+    LibTIFF().TIFFGetField(handle, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
     std::uint16_t positioning = 0;
     if (horizontal != 1 && vertical != 1 &&
-        TIFFGetField(handle, TIFFTAG_YCBCRPOSITIONING, &positioning) != 0 &&
+        LibTIFF().TIFFGetField(handle, TIFFTAG_YCBCRPOSITIONING, &positioning) != 0 &&
         positioning == YCBCRPOSITION_COSITED) {
         throw Common::FormatException("ycbcr_subsample_layout != YCBCRPOSITION_COSITED", 0, kFile,
                                       "TIFF2Image", "Unexpected YCbCr pixel format");
@@ -199,9 +201,9 @@ void DropChannels(FlexVector<std::uint8_t>& samples, TIFFPageState& state) {
 
 void TIFFImage::ReadSamples(TIFF* handle, TIFFPageState& state) {
     if (state.ycbcr && state.compression == COMPRESSION_JPEG) {
-        TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        LibTIFF().TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     }
-    if (TIFFIsTiled(handle) != 0) {
+    if (LibTIFF().TIFFIsTiled(handle) != 0) {
         ReadTiles(handle, m_pixels, state);
     } else {
         ReadStrips(handle, m_pixels);

@@ -30,6 +30,45 @@ sheafmill_headers_only(CAIRO_PDF)
 pkg_check_modules(LIBCRYPTO REQUIRED libcrypto>=3)
 sheafmill_headers_only(LIBCRYPTO)
 
+# Exempi (the XMP toolkit of PDF/Runtime) is started by no run of the program; its first start
+# opens it.
+pkg_check_modules(EXEMPI REQUIRED exempi-2.0)
+sheafmill_headers_only(EXEMPI)
+
+# libtiff (with the codecs it stands on) and jxrlib serve only the TIFF and HD Photo import of
+# Image, which opens them at the first such image; the tests that write those images, and the
+# fuzz targets that read them directly, link them (PkgConfig::LIBTIFF, PkgConfig::LIBJXR).
+pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4>=4.5)
+pkg_check_modules(LIBJXR REQUIRED IMPORTED_TARGET libjxr)
+sheafmill_headers_only(LIBTIFF)
+sheafmill_headers_only(LIBJXR)
+
+# giflib and jbig2dec serve only the GIF import of Image and the JBIG2 decoder of Filters, which
+# open them at the first such image; the image tests that write GIF files link giflib (GIF::GIF).
+find_package(GIF 5 REQUIRED)
+pkg_check_modules(JBIG2DEC REQUIRED jbig2dec)
+sheafmill_headers_only(GIF)
+sheafmill_headers_only(JBIG2DEC)
+
+# HarfBuzz, with GLib, Graphite and PCRE2 beneath it, serves only the shaper of FontSupport, which
+# opens it at the first shaping.
+pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)
+sheafmill_headers_only(HARFBUZZ)
+
+# stb_sprintf, the printf of Common's formatting, compiled from the header Debian's libstb-dev
+# installs: the shared libstb holds every stb library, and linked, it would be loaded and relocated
+# by every run for the one that the code calls. Signed overflow wraps (the header negates INT_MIN
+# when it writes it; so built, it writes the same text as Debian's libstb), and like the engines
+# below, its code is checked by its own project and not held to our undefined-behaviour checks
+# (it stores to unaligned addresses); users include <stb_sprintf.h>.
+pkg_check_modules(STB REQUIRED stb)
+set(stb_sprintf_source ${CMAKE_BINARY_DIR}/stb/stb_sprintf.c)
+file(CONFIGURE OUTPUT ${stb_sprintf_source}
+     CONTENT "#define STB_SPRINTF_IMPLEMENTATION\n#include <stb_sprintf.h>\n")
+add_library(StbSprintf STATIC ${stb_sprintf_source})
+target_include_directories(StbSprintf PUBLIC ${STB_INCLUDE_DIRS})
+target_compile_options(StbSprintf PRIVATE -w -fwrapv -fno-sanitize=undefined)
+
 # The LZMA SDK decoder (LzmaDec), compiled from the sources Debian's lzma-dev installs; users
 # include <lzma/LzmaDec.h>.
 find_path(LZMA_SDK_INCLUDE_DIR lzma/LzmaDec.c REQUIRED)

@@ -6,10 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// jxrlib's headers define min and max as macros: the macros go.
-#include <JXRGlue.h>
-#undef min
-#undef max
+#include "Image/Private/LibJXR.h"
 
 namespace qel {
 namespace Img {

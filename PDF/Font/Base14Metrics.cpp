@@ -64,9 +64,12 @@ const std::array<Base14Metrics, kBase14MetricsCount>& Records() {
     return records;
 }
 
-// The tables by record index; built and freed under the mutex, read without it.
+// The tables by record index, each built at its first use between BuildBase14Metrics and
+// ReleaseBase14Metrics (most runs need none or a few); built and freed under the mutex, read
+// without it. Whether tables may be built, under the mutex.
 std::atomic<const Base14WidthTable*> g_tables[kBase14MetricsCount];
 std::mutex g_tables_mutex;
+bool g_tables_enabled = false;
 
 }  // namespace
 
@@ -102,7 +105,20 @@ bool Base14WidthTable::Find(StringRef glyph_name, std::uint16_t& width) const {
 }
 
 const Base14WidthTable* Base14Metrics::GetWidthTable() const {
-    return m_index < kBase14MetricsCount ? g_tables[m_index].load() : nullptr;
+    if (m_index >= kBase14MetricsCount) {
+        return nullptr;
+    }
+    if (const Base14WidthTable* table = g_tables[m_index].load()) {
+        return table;
+    }
+    const std::lock_guard<std::mutex> lock(g_tables_mutex);
+    const Base14WidthTable* table = g_tables[m_index].load();
+    if (table == nullptr && g_tables_enabled) {
+        const Base14FontData& data = gl_base14_font_data[m_index];
+        table = new Base14WidthTable(data.m_widths, data.m_width_count);
+        g_tables[m_index].store(table);
+    }
+    return table;
 }
 
 const Base14Metrics& GetBase14Metrics(std::size_t index) {
@@ -120,16 +136,12 @@ const Base14Metrics* FindBase14Metrics(StringRef name) {
 
 void BuildBase14Metrics() {
     const std::lock_guard<std::mutex> lock(g_tables_mutex);
-    for (std::size_t i = 0; i < kBase14MetricsCount; ++i) {
-        if (g_tables[i].load() == nullptr) {
-            const Base14FontData& data = gl_base14_font_data[i];
-            g_tables[i].store(new Base14WidthTable(data.m_widths, data.m_width_count));
-        }
-    }
+    g_tables_enabled = true;
 }
 
 void ReleaseBase14Metrics() {
     const std::lock_guard<std::mutex> lock(g_tables_mutex);
+    g_tables_enabled = false;
     for (std::atomic<const Base14WidthTable*>& table : g_tables) {
         delete table.exchange(nullptr);
     }

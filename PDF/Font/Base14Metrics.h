@@ -1,7 +1,7 @@
 // The metric records of the 14 standard fonts: name, built-in encoding, ascent, descent,
 // bounding box and the table of advance widths by glyph name. The records are constant; the width
 // tables exist only between BuildBase14Metrics (the library's initialise sequence) and
-// ReleaseBase14Metrics (its terminate sequence).
+// ReleaseBase14Metrics (its terminate sequence), each made by its first use.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +49,8 @@ struct Base14Metrics {
     // The record's place in the order of GetBase14Metrics.
     std::size_t m_index;
 
-    // The width table, or none before the library's initialise sequence.
+    // The width table (made by the first call), or none before the library's initialise
+    // sequence.
     const Base14WidthTable* GetWidthTable() const;
 };
 
@@ -63,7 +64,7 @@ const Base14Metrics& GetBase14Metrics(std::size_t index);
 // The record of a standard font's name, or none.
 const Base14Metrics* FindBase14Metrics(StringRef name);
 
-// Builds the 14 width tables; nothing when they exist.
+// Lets the 14 width tables be built, each at its first use; nothing when they may be.
 void BuildBase14Metrics();
 // Frees the width tables; the records are without them again.
 void ReleaseBase14Metrics();

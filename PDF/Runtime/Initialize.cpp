@@ -91,7 +91,6 @@ void Initialize(FontConfigStart font_config_start) {
     Fnt::BuildBase14Metrics();
     InstallDocumentServices();
     g_initialized = true;
-    InitXMPToolkit();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     ProbeTempFolder();
     RemoveStaleTempFiles();

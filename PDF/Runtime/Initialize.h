@@ -12,10 +12,11 @@ namespace PDF {
 
 // Starts the library; a call while it is initialised does nothing. Raises Common::Exception when
 // the environment's locale is not usable ("localesConfiguredCorrectly", before anything else
-// happens), XMPError when the XMP toolkit does not start, and what a failing step raises
-// otherwise. After a failure what already ran stays in place. `font_config_start` tells when the
-// fontconfig set-up runs. The OpenSSL providers are not loaded here but by the first digest or
-// signature (Common/Crypto/OpenSSLProviders.h); Terminate unloads them.
+// happens), and what a failing step raises otherwise. After a failure what already ran stays in
+// place. `font_config_start` tells when the fontconfig set-up runs. The OpenSSL providers are not
+// loaded here but by the first digest or signature (Common/Crypto/OpenSSLProviders.h), nor is the
+// XMP toolkit started but by its first start (PDF/Runtime/XMPToolkit.h); Terminate unloads and
+// ends them.
 void Initialize(FontConfigStart font_config_start = FontConfigStart::kOnThread);
 // With level 0 or below releases what Initialize started; a positive level, or a library that is
 // not initialised, changes nothing.

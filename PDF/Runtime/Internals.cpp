@@ -37,7 +37,7 @@ void InitInternals() {
     if (platform == nullptr) {
         platform = new LinuxInfoFetcher;
     }
-    GetResourcesDoc();
+    OpenResourcesDocAtFirstUse();
     CMS::UpdateInstance();
 }
 

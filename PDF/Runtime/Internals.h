@@ -14,8 +14,8 @@ namespace PDF {
 // as the process, so that no thread ever waits on a destroyed mutex.
 std::recursive_mutex& GetInternalsMutex();
 
-// Creates what is missing and opens the resources document; does nothing more when the document
-// is already open.
+// Creates what is missing and opens the resources document, whose bytes are read by its first use
+// (PDF/Runtime/ResourcesDoc.h); does nothing more when the document is already open.
 void InitInternals();
 // Releases, in this order, the colour-management engine, the resources document, the settings,
 // the device colour spaces and the platform-information provider.

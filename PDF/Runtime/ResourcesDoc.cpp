@@ -9,6 +9,9 @@ namespace PDF {
 namespace {
 
 RefCountedPtr<SDF::SDFDoc> g_resources_doc;
+// Whether GetResourcesDoc opens the embedded document when a user first asks for it: set by the
+// internal start, which leaves the opening to the first user (most runs have none).
+bool g_open_at_first_use = false;
 
 }  // namespace
 
@@ -20,7 +23,12 @@ SDF::SDFDoc* GetResourcesDoc() {
     return OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(bytes.data, bytes.length));
 }
 
+void OpenResourcesDocAtFirstUse() {
+    g_open_at_first_use = true;
+}
+
 SDF::SDFDoc* OpenResourcesDoc(std::unique_ptr<Filters::Filter> filter) {
+    g_open_at_first_use = false;
     g_resources_doc = RefCountedPtr<SDF::SDFDoc>();
     if (!filter) {
         return nullptr;
@@ -30,11 +38,12 @@ SDF::SDFDoc* OpenResourcesDoc(std::unique_ptr<Filters::Filter> filter) {
 }
 
 void ReleaseResourcesDoc() {
+    g_open_at_first_use = false;
     g_resources_doc = RefCountedPtr<SDF::SDFDoc>();
 }
 
 bool IsResourcesDocOpen() {
-    return static_cast<bool>(g_resources_doc);
+    return g_resources_doc || g_open_at_first_use;
 }
 
 }  // namespace PDF

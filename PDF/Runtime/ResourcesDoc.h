@@ -13,10 +13,14 @@ namespace PDF {
 
 // The resources document, opened over the embedded bytes first when there is none.
 SDF::SDFDoc* GetResourcesDoc();
+// Counts the document as open from now on and leaves its opening over the embedded bytes to the
+// first GetResourcesDoc: the internal start's opening, which most runs never need.
+void OpenResourcesDocAtFirstUse();
 // Replaces the resources document with one opened over `filter` (which it takes over); null
 // (and no document) for a null filter. Raises when the bytes cannot be opened as a PDF.
 SDF::SDFDoc* OpenResourcesDoc(std::unique_ptr<Filters::Filter> filter);
 void ReleaseResourcesDoc();
+// Whether the document is open, or counts as open until its first use opens it.
 bool IsResourcesDocOpen();
 
 }  // namespace PDF

@@ -59,8 +59,9 @@ void Settings::Folder::Set(const UString& value) {
 
 Settings::Settings() {
     m_search_paths.Add(UString("./", -1, e_ascii_bytes));
+    // Read once: each search reads the whole memory map.
+    const UString library_folder = GetLibraryPath();
     for (const PackageFolder& folder : kPackageFolders) {
-        const UString library_folder = GetLibraryPath();
         if (!library_folder.IsEmpty() &&
             library_folder.ConvertToUtf8().find(folder.marker) != std::string::npos) {
             m_search_paths.Add(library_folder + UString(folder.relative_path, -1, e_ascii_bytes));

@@ -1,4 +1,6 @@
-// Start and end of the XMP toolkit (XMPCore, through Exempi), which the metadata code uses.
+// Start and end of the XMP toolkit (XMPCore, through Exempi). The toolkit's library is not linked
+// but opened by the first start (Common/SharedLibrary.h): nothing in a run of the program asks for
+// it, and linked, it would be loaded, relocated and started by every run.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,11 @@ private:
     std::int32_t m_id;
 };
 
-// Raises XMPError when the toolkit does not start.
+// Starts the toolkit, opening its library at the first call; a call while it runs does nothing.
+// Raises XMPError when the toolkit does not start, and "The library could not be loaded" when its
+// library cannot be opened.
 void InitXMPToolkit();
+// Ends the toolkit when InitXMPToolkit started it; otherwise does nothing (and opens nothing).
 void TerminateXMPToolkit();
 
 }  // namespace PDF

@@ -1,5 +1,6 @@
 #include "PDF/Runtime/Initialize.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <openssl/provider.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "PDF/Runtime/LibraryServices.h"
 #include "PDF/Runtime/ResourcesDoc.h"
 #include "PDF/Runtime/Settings.h"
+#include "PDF/Runtime/XMPToolkit.h"
 #include "RuntimeTestSupport.h"
 #include "SDF/DocumentServices.h"
 #include "SDF/TempFile.h"
@@ -171,6 +173,20 @@ TEST_F(InitializeTest, AFontListInTheCurrentFolderIsInstalled) {
     EXPECT_EQ("file://" + fonts.Path() + "/",
               FT::GetFreeTypeLibrary()->GetWebFontProvider()->GetRootURL());
     Terminate(0);
+}
+
+// The XMP toolkit waits for its first start, which opens its library; the library's terminate ends
+// a started toolkit, and the toolkit starts again after it.
+TEST_F(InitializeTest, LeavesTheXMPToolkitToItsFirstStart) {
+    Initialize();
+    EXPECT_EQ(nullptr, dlopen("libexempi.so.8", RTLD_NOW | RTLD_NOLOAD));
+    InitXMPToolkit();
+    EXPECT_NE(nullptr, dlopen("libexempi.so.8", RTLD_NOW | RTLD_NOLOAD));
+    InitXMPToolkit();
+    Terminate(0);
+    InitXMPToolkit();
+    TerminateXMPToolkit();
+    TerminateXMPToolkit();
 }
 
 TEST_F(InitializeTest, TerminateWithoutInitializeDoesNothing) {

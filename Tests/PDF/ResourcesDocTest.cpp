@@ -144,6 +144,23 @@ TEST(ResourcesDoc, OpensTheEmbeddedBytesOnceAndAgainAfterRelease) {
     ReleaseResourcesDoc();
 }
 
+// The internal start counts the document as open and leaves the reading of its bytes to the first
+// user; a release ends that too.
+TEST(ResourcesDoc, TheStartLeavesTheOpeningToTheFirstUse) {
+    ReleaseResourcesDoc();
+    OpenResourcesDocAtFirstUse();
+    EXPECT_TRUE(IsResourcesDocOpen());
+    SDF::SDFDoc* doc = GetResourcesDoc();
+    ASSERT_NE(nullptr, doc);
+    EXPECT_NE(nullptr, TrailerDict(*doc, "F"));
+    EXPECT_EQ(doc, GetResourcesDoc());
+    ReleaseResourcesDoc();
+    EXPECT_FALSE(IsResourcesDocOpen());
+    OpenResourcesDocAtFirstUse();
+    ReleaseResourcesDoc();
+    EXPECT_FALSE(IsResourcesDocOpen());
+}
+
 TEST(ResourcesDoc, TrailerEntriesLoadAsObjects) {
     SDF::SDFDoc* doc = GetResourcesDoc();
     ASSERT_NE(nullptr, doc);

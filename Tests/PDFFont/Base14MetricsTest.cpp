@@ -29,6 +29,8 @@ TEST(Base14Metrics, WidthTablesExistBetweenBuildAndRelease) {
     }
     BuildBase14Metrics();
     BuildBase14Metrics();
+    // Each table is made by its first use, once.
+    EXPECT_EQ(GetBase14Metrics(4).GetWidthTable(), GetBase14Metrics(4).GetWidthTable());
     EXPECT_EQ(600, WidthOf("Courier", "space"));
     EXPECT_EQ(250, WidthOf("Times-Roman", "space"));
     EXPECT_EQ(278, WidthOf("Helvetica", "space"));
