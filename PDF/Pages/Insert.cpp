@@ -1,10 +1,13 @@
 #include "PDF/Pages/Insert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Common/Exception.h"
@@ -186,9 +189,10 @@ std::int32_t KidIndexOf(SDF::Obj* parent, SDF::Obj* node, std::int32_t recorded)
     return found == SDF::Obj::kNotFound ? -1 : static_cast<std::int32_t>(found);
 }
 
-// Splits `node` at `level` of the iterator's parent chain, and its ancestors in turn, while
-// their "Kids" hold more than ten entries.
-void SplitKids(SDF::SDFDoc& doc, const iPageIteratorImpl& path, SDF::Obj* node,
+// Splits `node` at `level` of the path to the insertion point, and its ancestors in turn, while
+// their "Kids" hold more than ten entries. `path_kids` holds the kid index the path takes at each
+// level, from the root; an index that does not hold is looked up.
+void SplitKids(SDF::SDFDoc& doc, const std::vector<std::int32_t>& path_kids, SDF::Obj* node,
                std::int32_t level) {
     const SDF::Name kids_key("Kids");
     const SDF::Name parent_key("Parent");
@@ -224,7 +228,9 @@ void SplitKids(SDF::SDFDoc& doc, const iPageIteratorImpl& path, SDF::Obj* node,
             if (!IsUsableDict(parent)) {
                 break;
             }
-            const std::int32_t at = KidIndexOf(parent, node, path.GetKidsIndex(level - 1));
+            const std::int32_t recorded =
+                static_cast<std::size_t>(level - 1) < path_kids.size() ? path_kids[level - 1] : -1;
+            const std::int32_t at = KidIndexOf(parent, node, recorded);
             index = at >= 0 ? at + 1 : -1;
             --level;
         }
@@ -238,6 +244,160 @@ void SplitKids(SDF::SDFDoc& doc, const iPageIteratorImpl& path, SDF::Obj* node,
         sibling->Put(parent_key, parent);
         node = parent;
     }
+}
+
+// The node that receives a page and where in its "Kids": at the end for an append, else at
+// kid_index, as page `position`. `level` is the node's place on the path from the root, and
+// `path_kids` the kid index the path takes at each level above the page.
+struct Placement {
+    SDF::Obj* parent = nullptr;
+    bool append = true;
+    std::int32_t kid_index = 0;
+    std::int32_t position = std::numeric_limits<std::int32_t>::max();
+    std::int32_t level = 0;
+    std::vector<std::int32_t> path_kids;
+};
+
+// The placement of a page inserted before `where`, or appended when `where` is past the end
+// (`where` then ends on the former last page).
+Placement PlacementBefore(SDF::SDFDoc& doc, PageIterator& where) {
+    const SDF::Name parent_key("Parent");
+    Placement place;
+    const std::int32_t n = where.GetImpl().GetPageNumber();
+    if (n >= 1) {
+        where.GetImpl().FixParents();
+        place.parent = where.Current().GetSDFObj()->FindObj(parent_key);
+        place.level = where.GetImpl().GetDepth() - 1;
+        if (place.parent == nullptr || place.level < 0) {
+            // A tree whose root is the page itself has no node to insert into.
+            throw Common::FormatException("insert_at_pd != NULL", 264, kFile,
+                                          "IMPL_QEL_PDFDocPageInsert", "invalid iterator");
+        }
+        place.append = false;
+        place.kid_index = where.GetImpl().GetKidsIndex(place.level);
+        place.position = n;
+    } else {
+        SDF::Obj* root = GetPagesDict(doc);
+        const std::int32_t count = GetPageTreeCount(doc);
+        if (count != 0) {
+            where.Assign(MakePageIterator(root, count));
+        }
+        if (count != 0 && where.GetImpl().GetPageNumber() >= 1 && where.GetImpl().GetDepth() >= 1) {
+            place.parent = where.Current().GetSDFObj()->FindObj(parent_key);
+            place.level = where.GetImpl().GetDepth() - 1;
+        }
+        if (!IsUsableDict(place.parent)) {
+            // An empty tree, or a count that finds no last page: the root receives the page.
+            place.parent = root;
+            place.level = 0;
+        }
+    }
+    if (!IsUsableDict(place.parent)) {
+        throw Common::FormatException("insert_at_pd != NULL", 287, kFile,
+                                      "IMPL_QEL_PDFDocPageInsert", "invalid iterator");
+    }
+    for (std::int32_t i = 0; i < where.GetImpl().GetDepth(); ++i) {
+        place.path_kids.push_back(where.GetImpl().GetKidsIndex(i));
+    }
+    return place;
+}
+
+// Where the last append put its page, so that the next one need not walk the tree to its last
+// page: the nodes from the root down to the page's parent, each with the "Count" and the "Kids"
+// size it had then, and the page, all by object number. It holds while the root is still the
+// catalog's, every node still has that count and size and ends its "Kids" with the next node
+// (the last one with the page), and the page is a page that names the last node as its parent:
+// the page is then the tree's last, and any other change on the path (an insert or a removal
+// anywhere counts on the root, a caller's own edit of a "Kids") shows.
+struct AppendPlace : SDF::SDFDoc::PageCache {
+    struct Level {
+        std::uint32_t node;
+        double count;
+        std::uint32_t kids;
+    };
+    std::vector<Level> levels;
+    std::uint32_t page = 0;
+};
+
+// The deepest path an append place is kept for.
+constexpr std::size_t kMaxRememberedDepth = 64;
+
+bool IsIndirectNumber(const SDF::Obj* obj, std::uint32_t obj_num) {
+    return obj != nullptr && obj->IsIndirect() && obj->GetObjNum() == obj_num;
+}
+
+// The placement of an append at the remembered place, when that still holds.
+bool RememberedPlacement(SDF::SDFDoc& doc, Placement& place) {
+    const auto* remembered = static_cast<const AppendPlace*>(doc.GetAppendPlace().get());
+    if (remembered == nullptr || remembered->levels.empty()) {
+        return false;
+    }
+    const SDF::Name kids_key("Kids");
+    const SDF::Name count_key("Count");
+    SDF::Obj* node = GetPagesDict(doc);
+    SDF::Obj* parent = nullptr;
+    std::vector<std::int32_t> path_kids;
+    for (const AppendPlace::Level& level : remembered->levels) {
+        if (!IsIndirectNumber(node, level.node) || !IsUsableDict(node)) {
+            return false;
+        }
+        const SDF::Obj* kids = node->FindObj(kids_key);
+        const SDF::Obj* count = node->FindObj(count_key);
+        if (!SDF::ObjIsArray(kids) || kids->Size() != level.kids || !SDF::ObjIsNumber(count) ||
+            count->GetNumber() != level.count) {
+            return false;
+        }
+        path_kids.push_back(static_cast<std::int32_t>(level.kids - 1));
+        parent = node;
+        node = kids->GetAt(level.kids - 1);
+    }
+    if (!IsIndirectNumber(node, remembered->page) || !IsUsableDict(node) || !IsPageDict(*node) ||
+        !IsIndirectNumber(node->FindObj(SDF::Name("Parent")), remembered->levels.back().node)) {
+        return false;
+    }
+    place.parent = parent;
+    place.level = static_cast<std::int32_t>(remembered->levels.size()) - 1;
+    place.path_kids = std::move(path_kids);
+    return true;
+}
+
+// Remembers `page`, just appended, as the place of the next append, when the path to it is one
+// of indirect nodes each ending its "Kids" with the next, from the root down; else forgets the
+// place.
+void RememberAppend(SDF::SDFDoc& doc, SDF::Obj* page) {
+    std::unique_ptr<SDF::SDFDoc::PageCache>& slot = doc.GetAppendPlace();
+    slot.reset();
+    const SDF::Obj* root = GetPagesDict(doc);
+    if (root == nullptr || !root->IsIndirect() || !page->IsIndirect()) {
+        return;
+    }
+    auto place = std::make_unique<AppendPlace>();
+    place->page = page->GetObjNum();
+    const SDF::Name parent_key("Parent");
+    const SDF::Name kids_key("Kids");
+    const SDF::Name count_key("Count");
+    const SDF::Obj* child = page;
+    SDF::Obj* node = page->FindObj(parent_key);
+    for (;;) {
+        if (!IsUsableDict(node) || !node->IsIndirect() ||
+            place->levels.size() == kMaxRememberedDepth) {
+            return;
+        }
+        const SDF::Obj* kids = node->FindObj(kids_key);
+        const SDF::Obj* count = node->FindObj(count_key);
+        if (!SDF::ObjIsArray(kids) || kids->Size() == 0 || kids->GetAt(kids->Size() - 1) != child ||
+            !SDF::ObjIsNumber(count)) {
+            return;
+        }
+        place->levels.push_back({node->GetObjNum(), count->GetNumber(), kids->Size()});
+        if (node == root) {
+            break;
+        }
+        child = node;
+        node = node->FindObj(parent_key);
+    }
+    std::reverse(place->levels.begin(), place->levels.end());
+    slot = std::move(place);
 }
 
 // The page that goes into the tree for a page of this document: a copy with copied annotations
@@ -273,62 +433,12 @@ SDF::Obj* PreparePageOfDocument(SDF::SDFDoc& doc, SDF::Obj* page) {
     return prepared;
 }
 
-}  // namespace
-
-void IMPL_QEL_PDFDocPageInsert(SDF::SDFDoc& doc, PageIterator& where, SDF::Obj* page_dict,
-                               SDF::ImportObjClonerMap& cloner) {
-    if (page_dict == nullptr) {
-        throw Common::FormatException("page_dict", 243, kFile, "IMPL_QEL_PDFDocPageInsert",
-                                      "NULL page can't be added to the document");
-    }
-    const SDF::Obj* insert_at_pd = where.HasImpl() ? where.Current().GetSDFObj() : nullptr;
-    if (insert_at_pd == nullptr) {
-        throw Common::FormatException("insert_at_pd != NULL", 248, kFile,
-                                      "IMPL_QEL_PDFDocPageInsert", "invalid iterator");
-    }
-
-    // The node that receives the page, and where in its "Kids".
+// Puts `page_dict` into the tree at `place` (see IMPL_QEL_PDFDocPageInsert).
+void InsertAt(SDF::SDFDoc& doc, const Placement& place, SDF::Obj* page_dict,
+              SDF::ImportObjClonerMap& cloner) {
     const SDF::Name parent_key("Parent");
     const SDF::Name kids_key("Kids");
-    SDF::Obj* parent = nullptr;
-    bool append = true;
-    std::int32_t kid_index = 0;
-    std::int32_t position = std::numeric_limits<std::int32_t>::max();
-    std::int32_t level = 0;
-    const std::int32_t n = where.GetImpl().GetPageNumber();
-    if (n >= 1) {
-        where.GetImpl().FixParents();
-        parent = where.Current().GetSDFObj()->FindObj(parent_key);
-        level = where.GetImpl().GetDepth() - 1;
-        if (parent == nullptr || level < 0) {
-            // A tree whose root is the page itself has no node to insert into.
-            throw Common::FormatException("insert_at_pd != NULL", 264, kFile,
-                                          "IMPL_QEL_PDFDocPageInsert", "invalid iterator");
-        }
-        append = false;
-        kid_index = where.GetImpl().GetKidsIndex(level);
-        position = n;
-    } else {
-        SDF::Obj* root = GetPagesDict(doc);
-        const std::int32_t count = GetPageTreeCount(doc);
-        if (count != 0) {
-            where.Assign(MakePageIterator(root, count));
-        }
-        if (count != 0 && where.GetImpl().GetPageNumber() >= 1 && where.GetImpl().GetDepth() >= 1) {
-            parent = where.Current().GetSDFObj()->FindObj(parent_key);
-            level = where.GetImpl().GetDepth() - 1;
-        }
-        if (!IsUsableDict(parent)) {
-            // An empty tree, or a count that finds no last page: the root receives the page.
-            parent = root;
-            level = 0;
-        }
-    }
-    if (!IsUsableDict(parent)) {
-        throw Common::FormatException("insert_at_pd != NULL", 287, kFile,
-                                      "IMPL_QEL_PDFDocPageInsert", "invalid iterator");
-    }
-
+    SDF::Obj* parent = place.parent;
     // No ancestor of the insertion point may pass attributes on to the new page.
     for (SDF::Obj* node : ParentChain(parent)) {
         if (HasInheritableAttribute(node)) {
@@ -339,7 +449,7 @@ void IMPL_QEL_PDFDocPageInsert(SDF::SDFDoc& doc, PageIterator& where, SDF::Obj* 
     SDF::Obj* page = nullptr;
     if (page_dict->GetDoc() != &doc) {
         const std::vector<Page> imported =
-            IMPL_QEL_PDFDocImportPages(doc, {Page(page_dict)}, cloner, 0, position);
+            IMPL_QEL_PDFDocImportPages(doc, {Page(page_dict)}, cloner, 0, place.position);
         if (imported.size() != 1) {
             throw Common::FormatException("pl.size() == 1", 305, kFile, "IMPL_QEL_PDFDocPageInsert",
                                           "An error occurred during Page import");
@@ -370,15 +480,35 @@ void IMPL_QEL_PDFDocPageInsert(SDF::SDFDoc& doc, PageIterator& where, SDF::Obj* 
     if (kids == nullptr) {
         kids = parent->PutArray("Kids");
     }
-    if (append || kid_index < 0 || static_cast<std::uint32_t>(kid_index) > kids->Size()) {
+    if (place.append || place.kid_index < 0 ||
+        static_cast<std::uint32_t>(place.kid_index) > kids->Size()) {
         kids->PushBack(page);
     } else {
-        kids->Insert(static_cast<std::uint32_t>(kid_index), page);
+        kids->Insert(static_cast<std::uint32_t>(place.kid_index), page);
     }
     for (SDF::Obj* node : ParentChain(parent)) {
         node->PutNumber("Count", IntegerOf(node->FindObj(SDF::Name("Count"))) + 1);
     }
-    SplitKids(doc, where.GetImpl(), parent, level);
+    SplitKids(doc, place.path_kids, parent, place.level);
+    if (place.append) {
+        RememberAppend(doc, page);
+    }
+}
+
+}  // namespace
+
+void IMPL_QEL_PDFDocPageInsert(SDF::SDFDoc& doc, PageIterator& where, SDF::Obj* page_dict,
+                               SDF::ImportObjClonerMap& cloner) {
+    if (page_dict == nullptr) {
+        throw Common::FormatException("page_dict", 243, kFile, "IMPL_QEL_PDFDocPageInsert",
+                                      "NULL page can't be added to the document");
+    }
+    const SDF::Obj* insert_at_pd = where.HasImpl() ? where.Current().GetSDFObj() : nullptr;
+    if (insert_at_pd == nullptr) {
+        throw Common::FormatException("insert_at_pd != NULL", 248, kFile,
+                                      "IMPL_QEL_PDFDocPageInsert", "invalid iterator");
+    }
+    InsertAt(doc, PlacementBefore(doc, where), page_dict, cloner);
 }
 
 void PageInsert(SDF::SDFDoc& doc, PageIterator& where, const Page& page) {
@@ -387,8 +517,14 @@ void PageInsert(SDF::SDFDoc& doc, PageIterator& where, const Page& page) {
 }
 
 void PagePushBack(SDF::SDFDoc& doc, const Page& page) {
+    SDF::ImportObjClonerMap cloner(doc.GetImpl());
+    Placement place;
+    if (page.GetSDFObj() != nullptr && RememberedPlacement(doc, place)) {
+        InsertAt(doc, place, page.GetSDFObj(), cloner);
+        return;
+    }
     PageIterator end = PageEnd(doc);
-    PageInsert(doc, end, page);
+    IMPL_QEL_PDFDocPageInsert(doc, end, page.GetSDFObj(), cloner);
 }
 
 SDF::Obj* ReplaceDummyPage(SDF::SDFDoc& doc, std::int32_t n) {
