@@ -47,8 +47,13 @@ std::uint32_t WriteScaled(double x, char* text) {
     // The decimal exponent e of a, from its binary one b: floor(b * log10(2)) is e or e - 1, and
     // the scaled value tells which. (b * 78913) >> 18 is that floor for every b of a double (the
     // shift of a negative value is arithmetic, a floor, on every compiler the tree supports).
-    // Below -40 or above 40 the value is unwritable whichever it is.
-    int e = (std::ilogb(a) * 78913) >> 18;
+    // Below -40 or above 40 the value is unwritable whichever it is, so a subnormal value, whose
+    // exponent bits give b = -1023, needs no exponent of its own.
+    std::uint64_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(a), "a double has 64 bits");
+    std::memcpy(&bits, &a, sizeof(bits));
+    const int b = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    int e = (b * 78913) >> 18;
     if (e < kFewestIntegerDigits - 3 || e > kMostIntegerDigits - 1) {
         return WriteUnwritable(text);
     }
