@@ -25,6 +25,8 @@
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
+#include "SDF/PredefinedNameId.h"
+#include "SDF/PredefinedNames.h"
 #include "SDF/SDFDoc.h"
 
 namespace qel {
@@ -35,9 +37,12 @@ namespace {
 constexpr const char* kFile = "PDF/PageInsert";
 
 // The inheritable page attributes, in the order the push-down and the split use them.
-constexpr const char* kInheritedKeys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
-constexpr const char* kSplitKeys[] = {"MediaBox", "Resources", "CropBox", "Rotate"};
-constexpr const char* kCopyKeys[] = {"MediaBox", "Resources", "Rotate", "CropBox"};
+constexpr SDF::PredefinedNameId kInheritedKeys[] = {SDF::e_MediaBox, SDF::e_CropBox,
+                                                    SDF::e_Resources, SDF::e_Rotate};
+constexpr SDF::PredefinedNameId kSplitKeys[] = {SDF::e_MediaBox, SDF::e_Resources, SDF::e_CropBox,
+                                                SDF::e_Rotate};
+constexpr SDF::PredefinedNameId kCopyKeys[] = {SDF::e_MediaBox, SDF::e_Resources, SDF::e_Rotate,
+                                               SDF::e_CropBox};
 
 // A "Kids" array is split when it holds more than this many entries; the first kKeptKids stay.
 constexpr std::uint32_t kMaxKids = 10;
@@ -52,7 +57,7 @@ bool IsUsableDict(const SDF::Obj* obj) {
 std::vector<SDF::Obj*> ParentChain(SDF::Obj* node) {
     std::vector<SDF::Obj*> chain;
     std::unordered_set<const SDF::Obj*> seen;
-    const SDF::Name parent_key("Parent");
+    const SDF::Name parent_key(SDF::e_Parent);
     while (IsUsableDict(node) && seen.insert(node).second) {
         chain.push_back(node);
         node = node->FindObj(parent_key);
@@ -74,20 +79,20 @@ void PushDownAttributes(SDF::Obj* node) {
         if (page == nullptr || page->IsDummyPage()) {
             continue;
         }
-        for (const char* key : kInheritedKeys) {
+        for (const SDF::PredefinedNameId key : kInheritedKeys) {
             const SDF::Obj* value = node->FindObj(SDF::Name(key));
             if (value != nullptr && page->FindObj(SDF::Name(key)) == nullptr) {
-                page->PutCopy(key, *value);
+                page->PutCopyForKeyId(key, *value);
             }
         }
     }
-    for (const char* key : kInheritedKeys) {
+    for (const SDF::PredefinedNameId key : kInheritedKeys) {
         node->Erase(SDF::Name(key));
     }
 }
 
 bool HasInheritableAttribute(const SDF::Obj* node) {
-    for (const char* key : kInheritedKeys) {
+    for (const SDF::PredefinedNameId key : kInheritedKeys) {
         if (node->FindObj(SDF::Name(key)) != nullptr) {
             return true;
         }
@@ -96,7 +101,7 @@ bool HasInheritableAttribute(const SDF::Obj* node) {
 }
 
 bool IsPagesNode(const SDF::Obj* node) {
-    const SDF::Obj* type = node->FindObj(SDF::Name("Type"));
+    const SDF::Obj* type = node->FindObj(SDF::Name(SDF::e_Type));
     return SDF::ObjIsName(type) && std::strcmp(type->GetName(), "Pages") == 0;
 }
 
@@ -105,7 +110,7 @@ std::int32_t CountPagesBelow(SDF::Obj* node) {
     std::int32_t pages = 0;
     std::vector<SDF::Obj*> pending{node};
     std::unordered_set<const SDF::Obj*> seen;
-    const SDF::Name kids_key("Kids");
+    const SDF::Name kids_key(SDF::e_Kids);
     while (!pending.empty()) {
         SDF::Obj* current = pending.back();
         pending.pop_back();
@@ -129,11 +134,11 @@ std::int32_t PagesOfKid(SDF::Obj* kid) {
     if (!IsUsableDict(kid)) {
         return 1;
     }
-    const SDF::Obj* count = kid->FindObj(SDF::Name("Count"));
+    const SDF::Obj* count = kid->FindObj(SDF::Name(SDF::e_Count));
     if (IsPagesNode(kid) && count != nullptr && count->IsNumber()) {
         return IntegerOf(count);
     }
-    if (IsPagesNode(kid) || kid->FindObj(SDF::Name("Kids")) != nullptr) {
+    if (IsPagesNode(kid) || kid->FindObj(SDF::Name(SDF::e_Kids)) != nullptr) {
         return CountPagesBelow(kid);
     }
     return 1;
@@ -142,20 +147,20 @@ std::int32_t PagesOfKid(SDF::Obj* kid) {
 // Moves every kid of `node` after the first five into `sibling`, with the attributes they
 // inherited; gives the number of pages moved.
 std::int32_t MoveLaterKids(SDF::Obj* node, SDF::Obj* sibling) {
-    SDF::Obj* kids = node->FindObj(SDF::Name("Kids"));
-    SDF::Obj* new_kids = sibling->FindObj(SDF::Name("Kids"));
+    SDF::Obj* kids = node->FindObj(SDF::Name(SDF::e_Kids));
+    SDF::Obj* new_kids = sibling->FindObj(SDF::Name(SDF::e_Kids));
     std::int32_t moved = 0;
     const std::uint32_t total = kids->Size();
     for (std::uint32_t i = kKeptKids; i < total; ++i) {
         SDF::Obj* entry = kids->GetAt(i);
         if (IsUsableDict(entry)) {
-            for (const char* key : kSplitKeys) {
+            for (const SDF::PredefinedNameId key : kSplitKeys) {
                 if (entry->FindObj(SDF::Name(key)) != nullptr) {
                     continue;
                 }
                 for (const SDF::Obj* ancestor : ParentChain(entry)) {
                     if (const SDF::Obj* value = ancestor->FindObj(SDF::Name(key))) {
-                        entry->PutCopy(key, *value);
+                        entry->PutCopyForKeyId(key, *value);
                         break;
                     }
                 }
@@ -164,7 +169,7 @@ std::int32_t MoveLaterKids(SDF::Obj* node, SDF::Obj* sibling) {
         moved += PagesOfKid(entry);
         SDF::Obj* placed = new_kids->PushBack(entry->IsIndirect() ? entry : entry->Clone());
         if (IsUsableDict(placed)) {
-            placed->Put(SDF::Name("Parent"), sibling);
+            placed->Put(SDF::Name(SDF::e_Parent), sibling);
         }
     }
     // Erased from the back, so that a long array is not shifted once per moved kid.
@@ -177,7 +182,7 @@ std::int32_t MoveLaterKids(SDF::Obj* node, SDF::Obj* sibling) {
 // Where `node` sits in `parent`'s "Kids": the recorded index when it still holds, else found by
 // identity; -1 when it is not there.
 std::int32_t KidIndexOf(SDF::Obj* parent, SDF::Obj* node, std::int32_t recorded) {
-    const SDF::Obj* kids = parent->FindObj(SDF::Name("Kids"));
+    const SDF::Obj* kids = parent->FindObj(SDF::Name(SDF::e_Kids));
     if (!SDF::ObjIsArray(kids)) {
         return -1;
     }
@@ -194,9 +199,9 @@ std::int32_t KidIndexOf(SDF::Obj* parent, SDF::Obj* node, std::int32_t recorded)
 // level, from the root; an index that does not hold is looked up.
 void SplitKids(SDF::SDFDoc& doc, const std::vector<std::int32_t>& path_kids, SDF::Obj* node,
                std::int32_t level) {
-    const SDF::Name kids_key("Kids");
-    const SDF::Name parent_key("Parent");
-    const SDF::Name count_key("Count");
+    const SDF::Name kids_key(SDF::e_Kids);
+    const SDF::Name parent_key(SDF::e_Parent);
+    const SDF::Name count_key(SDF::e_Count);
     std::set<const SDF::Obj*> split;
     while (IsUsableDict(node) && split.insert(node).second &&
            SDF::ObjIsArray(node->FindObj(kids_key)) && node->FindObj(kids_key)->Size() > kMaxKids) {
@@ -211,7 +216,7 @@ void SplitKids(SDF::SDFDoc& doc, const std::vector<std::int32_t>& path_kids, SDF
                                   kFile, "IMPL_QEL_PDFDocPageInsert",
                                   "Page tree Count entry is incorrect.");
         }
-        node->PutNumber("Count", count - moved);
+        node->PutNumberForKeyId(SDF::e_Count, count - moved);
 
         SDF::Obj* parent = nullptr;
         std::int32_t index = 0;
@@ -220,7 +225,7 @@ void SplitKids(SDF::SDFDoc& doc, const std::vector<std::int32_t>& path_kids, SDF
             parent->PutArray("Kids")->PushBack(node);
             parent->PutNumber("Count", count);
             parent->PutName("Type", "Pages");
-            doc.GetRoot()->Put(SDF::Name("Pages"), parent);
+            doc.GetRoot()->Put(SDF::Name(SDF::e_Pages), parent);
             node->Put(parent_key, parent);
             index = 1;
         } else {
@@ -261,7 +266,7 @@ struct Placement {
 // The placement of a page inserted before `where`, or appended when `where` is past the end
 // (`where` then ends on the former last page).
 Placement PlacementBefore(SDF::SDFDoc& doc, PageIterator& where) {
-    const SDF::Name parent_key("Parent");
+    const SDF::Name parent_key(SDF::e_Parent);
     Placement place;
     const std::int32_t n = where.GetImpl().GetPageNumber();
     if (n >= 1) {
@@ -332,8 +337,8 @@ bool RememberedPlacement(SDF::SDFDoc& doc, Placement& place) {
     if (remembered == nullptr || remembered->levels.empty()) {
         return false;
     }
-    const SDF::Name kids_key("Kids");
-    const SDF::Name count_key("Count");
+    const SDF::Name kids_key(SDF::e_Kids);
+    const SDF::Name count_key(SDF::e_Count);
     SDF::Obj* node = GetPagesDict(doc);
     SDF::Obj* parent = nullptr;
     std::vector<std::int32_t> path_kids;
@@ -352,7 +357,8 @@ bool RememberedPlacement(SDF::SDFDoc& doc, Placement& place) {
         node = kids->GetAt(level.kids - 1);
     }
     if (!IsIndirectNumber(node, remembered->page) || !IsUsableDict(node) || !IsPageDict(*node) ||
-        !IsIndirectNumber(node->FindObj(SDF::Name("Parent")), remembered->levels.back().node)) {
+        !IsIndirectNumber(node->FindObj(SDF::Name(SDF::e_Parent)),
+                          remembered->levels.back().node)) {
         return false;
     }
     place.parent = parent;
@@ -373,9 +379,9 @@ void RememberAppend(SDF::SDFDoc& doc, SDF::Obj* page) {
     }
     auto place = std::make_unique<AppendPlace>();
     place->page = page->GetObjNum();
-    const SDF::Name parent_key("Parent");
-    const SDF::Name kids_key("Kids");
-    const SDF::Name count_key("Count");
+    const SDF::Name parent_key(SDF::e_Parent);
+    const SDF::Name kids_key(SDF::e_Kids);
+    const SDF::Name count_key(SDF::e_Count);
     const SDF::Obj* child = page;
     SDF::Obj* node = page->FindObj(parent_key);
     for (;;) {
@@ -404,30 +410,31 @@ void RememberAppend(SDF::SDFDoc& doc, SDF::Obj* page) {
 // when the page is in the tree already, else the page itself marked as fixed.
 SDF::Obj* PreparePageOfDocument(SDF::SDFDoc& doc, SDF::Obj* page) {
     SDF::Obj* prepared = page;
-    if (page->FindObj(SDF::Name("Parent")) != nullptr) {
+    if (page->FindObj(SDF::Name(SDF::e_Parent)) != nullptr) {
         prepared = doc.AddObj(page->GetDirectObj(true)->Clone());
-        if (prepared->FindObj(SDF::Name("Annots")) != nullptr) {
+        if (prepared->FindObj(SDF::Name(SDF::e_Annots)) != nullptr) {
             SDF::ObjSet pages;
             const PageIterator end = PageEnd(doc);
             for (PageIterator it = PageBegin(doc); !it.Equals(end); it.Next()) {
                 pages.insert(it.Current().GetSDFObj());
             }
             const std::vector<SDF::Obj*> copies =
-                doc.ImportObjs({prepared->FindObj(SDF::Name("Annots"))}, &pages);
-            prepared->Put(SDF::Name("Annots"), copies.front());
+                doc.ImportObjs({prepared->FindObj(SDF::Name(SDF::e_Annots))}, &pages);
+            prepared->Put(SDF::Name(SDF::e_Annots), copies.front());
         }
     } else {
         prepared->PutBool(kImportedPageTag, true);
     }
-    for (const char* key : kCopyKeys) {
+    for (const SDF::PredefinedNameId key : kCopyKeys) {
         if (prepared->FindObj(SDF::Name(key)) != nullptr) {
             continue;
         }
-        if (const SDF::Obj* value = FindInheritedAttribute(page, key)) {
-            prepared->PutCopy(key, *value);
+        if (const SDF::Obj* value =
+                FindInheritedAttribute(page, SDF::PredefinedNameTable::GetText(key))) {
+            prepared->PutCopyForKeyId(key, *value);
         }
     }
-    if (prepared->FindObj(SDF::Name("Resources")) == nullptr) {
+    if (prepared->FindObj(SDF::Name(SDF::e_Resources)) == nullptr) {
         prepared->PutDict("Resources");
     }
     return prepared;
@@ -436,8 +443,8 @@ SDF::Obj* PreparePageOfDocument(SDF::SDFDoc& doc, SDF::Obj* page) {
 // Puts `page_dict` into the tree at `place` (see IMPL_QEL_PDFDocPageInsert).
 void InsertAt(SDF::SDFDoc& doc, const Placement& place, SDF::Obj* page_dict,
               SDF::ImportObjClonerMap& cloner) {
-    const SDF::Name parent_key("Parent");
-    const SDF::Name kids_key("Kids");
+    const SDF::Name parent_key(SDF::e_Parent);
+    const SDF::Name kids_key(SDF::e_Kids);
     SDF::Obj* parent = place.parent;
     // No ancestor of the insertion point may pass attributes on to the new page.
     for (SDF::Obj* node : ParentChain(parent)) {
@@ -487,7 +494,8 @@ void InsertAt(SDF::SDFDoc& doc, const Placement& place, SDF::Obj* page_dict,
         kids->Insert(static_cast<std::uint32_t>(place.kid_index), page);
     }
     for (SDF::Obj* node : ParentChain(parent)) {
-        node->PutNumber("Count", IntegerOf(node->FindObj(SDF::Name("Count"))) + 1);
+        node->PutNumberForKeyId(SDF::e_Count,
+                                IntegerOf(node->FindObj(SDF::Name(SDF::e_Count))) + 1);
     }
     SplitKids(doc, place.path_kids, parent, place.level);
     if (place.append) {
