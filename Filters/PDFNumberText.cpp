@@ -33,18 +33,38 @@ std::uint32_t WriteUnwritable(char* text) {
     return 3;
 }
 
+// a / 10^e from the table, for e within -42 to 42.
+double Scaled(double a, int e) {
+    return e >= 0 ? a / kPowersOfTen[e] : a * kPowersOfTen[-e];
+}
+
 // Writes a value that is not written whole into text (room for 64 bytes) and returns the length.
 std::uint32_t WriteScaled(double x, char* text) {
     if (!std::isfinite(x)) {
         return WriteUnwritable(text);
     }
     const double a = std::fabs(x);
-    int e = static_cast<int>(std::floor(std::log10(a)));
+    // The decimal exponent e of a, from its binary one b: floor(b * log10(2)) is e or e - 1, and
+    // the scaled value tells which. (b * 78913) >> 18 is that floor for every b of a double (the
+    // shift of a negative value is arithmetic, a floor, on every compiler the tree supports).
+    // Below -40 or above 40 the value is unwritable whichever it is, so a subnormal value, whose
+    // exponent bits give b = -1023, needs no exponent of its own.
+    std::uint64_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(a), "a double has 64 bits");
+    std::memcpy(&bits, &a, sizeof(bits));
+    const int b = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    int e = (b * 78913) >> 18;
+    if (e < kFewestIntegerDigits - 3 || e > kMostIntegerDigits - 1) {
+        return WriteUnwritable(text);
+    }
+    if (Scaled(a, e) >= 10) {
+        ++e;
+    }
     // The rounding below raises e by at most one. What passes keeps e within -39 to 40.
     if (e + 1 < kFewestIntegerDigits - 1 || e + 1 > kMostIntegerDigits) {
         return WriteUnwritable(text);
     }
-    double c = (e >= 0 ? a / kPowersOfTen[e] : a * kPowersOfTen[-e]) + kRounding;
+    double c = Scaled(a, e) + kRounding;
     if (c >= 10) {
         ++e;
         c /= 10;

@@ -37,6 +37,7 @@ DocImpl::~DocImpl() {
     SetSnapshotList(nullptr);
     // The page-number cache refers to entries and to the cache invalidator.
     m_page_cache.reset();
+    m_append_place.reset();
     // Resources may still look at their source objects while they go.
     {
         const std::lock_guard<std::recursive_mutex> lock(m_resource_mutex);

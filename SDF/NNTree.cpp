@@ -330,16 +330,16 @@ Obj* FindImpl(NNTreeIterator& it, VisitedNodes& visited, Obj* node, const Obj* k
     }
     const bool is_name_tree = it.IsNameTree();
     if (key != nullptr) {
-        if (Obj* limits = node->FindObj(Name("Limits"))) {
+        if (Obj* limits = node->FindObj(Name(e_Limits))) {
             if (CompareKeys(*key, *limits->GetAt(0)) < 0 ||
                 CompareKeys(*key, *limits->GetAt(1)) > 0) {
                 return nullptr;
             }
         }
     }
-    Obj* kids = node->FindObj(Name("Kids"));
+    Obj* kids = node->FindObj(Name(e_Kids));
     if (kids == nullptr) {
-        Obj* names = node->FindObj(Name(it.GetKeyName().c_str()));
+        Obj* names = node->FindObj(is_name_tree ? Name(e_Names) : Name(it.GetKeyName().c_str()));
         if (names == nullptr) {
             return nullptr;
         }

@@ -209,6 +209,10 @@ std::unique_ptr<SDFDoc::PageCache>& SDFDoc::GetPageCache() {
     return m_impl->GetPageCache();
 }
 
+std::unique_ptr<SDFDoc::PageCache>& SDFDoc::GetAppendPlace() {
+    return m_impl->GetAppendPlace();
+}
+
 std::mutex& SDFDoc::GetGlyphBoxCacheMutex() {
     return m_impl->GetGlyphBoxCacheMutex();
 }

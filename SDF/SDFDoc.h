@@ -268,6 +268,9 @@ public:
     Indirect& GetDummyPage();
     std::mutex& GetPageCacheMutex();
     std::unique_ptr<PageCache>& GetPageCache();
+    // Where the page layer's last append put its page, kept by that layer (PDF/Pages/Insert.cpp)
+    // so that the next append need not walk the tree; released with the page-number cache.
+    std::unique_ptr<PageCache>& GetAppendPlace();
     std::set<const Obj*>& GetOutlineFirstCuts();
     // What the text layer keeps with the document: its glyph-box cache, made by that layer on
     // first use under the slot's mutex and released with the document.

@@ -449,6 +449,7 @@ public:
     Indirect& GetDummyPage();
     std::mutex& GetPageCacheMutex() { return m_page_cache_mutex; }
     std::unique_ptr<SDFDoc::PageCache>& GetPageCache() { return m_page_cache; }
+    std::unique_ptr<SDFDoc::PageCache>& GetAppendPlace() { return m_append_place; }
     std::mutex& GetGlyphBoxCacheMutex() { return m_glyph_box_cache_mutex; }
     std::unique_ptr<SDFDoc::GlyphBoxCache>& GetGlyphBoxCache() { return m_glyph_box_cache; }
 
@@ -530,10 +531,11 @@ private:
     bool m_disk_caching;
     // Values of freed entries that handles may still read (KeepRetiredValue).
     std::vector<Obj*> m_retired_values;
-    // Page-tree support (GetDummyPage, GetPageCache).
+    // Page-tree support (GetDummyPage, GetPageCache, GetAppendPlace).
     std::unique_ptr<DummyPage> m_dummy_page;
     std::mutex m_page_cache_mutex;
     std::unique_ptr<SDFDoc::PageCache> m_page_cache;
+    std::unique_ptr<SDFDoc::PageCache> m_append_place;
     // The text layer's glyph-box cache (GetGlyphBoxCache).
     std::mutex m_glyph_box_cache_mutex;
     std::unique_ptr<SDFDoc::GlyphBoxCache> m_glyph_box_cache;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,95 @@ TEST(FormatRealTest, NullWhenTheTextDoesNotFit) {
     EXPECT_EQ(FormatReal(-0.333333, buffer, 9), nullptr);
     EXPECT_EQ(FormatReal(12345, buffer, 6), buffer);
     EXPECT_EQ(FormatReal(12345, buffer, 5), nullptr);
+}
+
+// The formatter as it was when it found the decimal exponent with log10, kept to show that the
+// exponent taken from the table gives the same text. Where log10 of a value just below a power of
+// ten rounds up to that power's exponent, the scaled value lies within a few units of the last
+// place below 1, and the half unit of the sixth digit added before the digits are taken lifts
+// it to 1.00000, the correct text; so no value was written wrong by it.
+std::string FormattedWithLog10(double x) {
+    static const double powers[] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
+        1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29,
+        1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42};
+    if (x == std::floor(x) && x >= -2251799813685248.0 && x < 2251799813685247.0) {
+        return std::to_string(static_cast<long long>(x));
+    }
+    if (!std::isfinite(x)) {
+        return "0.0";
+    }
+    const double a = std::fabs(x);
+    int e = static_cast<int>(std::floor(std::log10(a)));
+    if (e + 1 < -38 || e + 1 > 41) {
+        return "0.0";
+    }
+    double c = (e >= 0 ? a / powers[e] : a * powers[-e]) + 0.000005;
+    if (c >= 10) {
+        ++e;
+        c /= 10;
+    }
+    if (e + 1 < -37 || e + 1 > 41) {
+        return "0.0";
+    }
+    std::string digits;
+    for (int i = 0; i < 6; ++i) {
+        const int d = std::min(static_cast<int>(c), 9);
+        digits += static_cast<char>('0' + d);
+        c = (c - d) * 10;
+    }
+    const std::string significant = digits.substr(0, digits.find_last_not_of('0') + 1);
+    std::string text = x < 0 ? "-" : "";
+    if (e + 1 > 5) {
+        text += digits + std::string(e - 5, '0') + ".0";
+    } else if (e + 1 <= 0) {
+        text += "0." + std::string(-e - 1, '0') + significant;
+    } else if (significant.size() > static_cast<std::size_t>(e + 1)) {
+        text += significant;
+        text.insert(text.size() - (significant.size() - (e + 1)), ".");
+    } else {
+        text += digits.substr(0, e + 1) + ".0";
+    }
+    return text;
+}
+
+// Random values of every magnitude the formatter writes, the doubles around each power of ten
+// and the values halfway between two texts at the sixth digit, with their neighbours.
+std::vector<double> SweepValues() {
+    std::vector<double> values;
+    std::mt19937_64 random(20261229);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-140, 142);
+    for (int i = 0; i < 400000; ++i) {
+        const double x = std::ldexp(mantissa(random), exponent(random));
+        values.push_back(i % 2 == 0 ? x : -x);
+    }
+    const auto add_neighbours = [&values](double x) {
+        double below = x;
+        double above = x;
+        for (int step = 0; step < 8; ++step) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, HUGE_VAL);
+            values.insert(values.end(), {below, above});
+        }
+        values.push_back(x);
+    };
+    std::uniform_int_distribution<int> six_digits(100000, 999999);
+    for (int k = -41; k <= 43; ++k) {
+        add_neighbours(std::strtod(("1e" + std::to_string(k)).c_str(), nullptr));
+        for (int i = 0; i < 50; ++i) {
+            const std::string half =
+                std::to_string(six_digits(random)) + "5e" + std::to_string(k - 6);
+            add_neighbours(std::strtod(half.c_str(), nullptr));
+        }
+    }
+    return values;
+}
+
+TEST(FormatRealTest, TheTextIsTheLog10FormattersForEveryValue) {
+    for (const double x : SweepValues()) {
+        ASSERT_EQ(Formatted(x), FormattedWithLog10(x)) << std::setprecision(17) << x;
+    }
 }
 
 class LexNumberTest : public ::testing::Test {

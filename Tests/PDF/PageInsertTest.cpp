@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,87 @@ TEST(PageInsertTest, SavedTreePassesQpdfCheck) {
     EXPECT_NE(std::string::npos, info.find("Pages:           151")) << info;
     EXPECT_NE(std::string::npos, info.find("Page   77 size:  50 x 50 pts")) << info;
     EXPECT_NE(std::string::npos, info.find("Page   78 size:  177 x 200 pts")) << info;
+}
+
+// A page `width` points wide that carries its width as "N".
+SDF::Obj* SizedPage(PDFDoc& doc, int width) {
+    SDF::Obj* page = PageCreate(doc.GetSDFDoc(), Rect(0, 0, width, 200));
+    page->PutNumber("N", width);
+    return page;
+}
+
+// An append takes up where the last one left off; inserts, removals and a caller's own edits of
+// the tree in between must be seen, so that every page lands where the model says.
+TEST(PageInsertTest, AppendsInterleavedWithOtherChangesOfTheTree) {
+    PDFDoc doc;
+    std::vector<int> expected;
+    int next = 1;
+    const auto append = [&] {
+        doc.PagePushBack(Page(SizedPage(doc, next)));
+        expected.push_back(next++);
+    };
+    for (int round = 0; round < 12; ++round) {
+        for (int i = 0; i < 23; ++i) {
+            append();
+        }
+        const int before = static_cast<int>(expected.size()) / 2 + round;
+        PageIterator where = doc.GetPageIterator(before);
+        doc.PageInsert(where, Page(SizedPage(doc, next)));
+        expected.insert(expected.begin() + before - 1, next++);
+        append();
+        doc.PageRemove(doc.GetPageIterator(static_cast<std::int32_t>(expected.size())));
+        expected.pop_back();
+        append();
+        doc.PageRemove(doc.GetPageIterator(3 + round));
+        expected.erase(expected.begin() + 2 + round);
+        append();
+    }
+    // The caller's own page at the end of the last node, its counts raised up the path.
+    SDF::Obj* parent =
+        Entry(doc.GetPage(static_cast<std::int32_t>(expected.size())).GetSDFObj(), "Parent");
+    AddKid(parent, SizedPage(doc, next));
+    expected.push_back(next++);
+    for (SDF::Obj* node = parent; node != nullptr; node = Entry(node, "Parent")) {
+        node->PutNumber("Count", IntOf(node, "Count") + 1);
+    }
+    append();
+    // The caller's new root above the old one.
+    SDF::Obj* old_root = doc.GetPagesDict();
+    SDF::Obj* root = doc.CreateIndirectDict();
+    root->PutName("Type", "Pages");
+    AddKid(root, old_root);
+    root->PutNumber("Count", IntOf(old_root, "Count"));
+    doc.GetSDFDoc().GetRoot()->Put(SDF::Name("Pages"), root);
+    append();
+    append();
+
+    EXPECT_EQ(expected, PageNumbers(doc));
+    EXPECT_EQ(static_cast<int>(expected.size()), CheckTree(doc.GetPagesDict(), 10));
+
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("appends-" + std::to_string(getpid()) + ".pdf");
+    const std::string text = path.string();
+    doc.Save(UString(text.c_str(), static_cast<std::int32_t>(text.size()), e_utf8_text), 0,
+             nullptr);
+    std::string count;
+    const int status = Testing::RunCommand("qpdf --show-npages '" + text + "'", count);
+    std::string info;
+    Testing::RunCommand("pdfinfo -f 1 -l 10000 '" + text + "'", info);
+    std::filesystem::remove(path);
+    if (status == 127) {
+        GTEST_SKIP() << "qpdf is not installed";
+    }
+    EXPECT_EQ(std::to_string(expected.size()) + "\n", count);
+    std::vector<int> widths;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);) {
+        int number = 0;
+        double width = 0;
+        if (std::sscanf(line.c_str(), "Page %d size: %lf x", &number, &width) == 2) {
+            widths.push_back(static_cast<int>(width));
+        }
+    }
+    EXPECT_EQ(expected, widths) << info;
 }
 
 }  // namespace
