@@ -28,12 +28,14 @@ void OpenResourcesDocAtFirstUse() {
 }
 
 SDF::SDFDoc* OpenResourcesDoc(std::unique_ptr<Filters::Filter> filter) {
-    g_open_at_first_use = false;
     g_resources_doc = RefCountedPtr<SDF::SDFDoc>();
     if (!filter) {
+        g_open_at_first_use = false;
         return nullptr;
     }
+    // A document that cannot be read raises here and leaves the opening to the next user.
     g_resources_doc = RefCountedPtr<SDF::SDFDoc>(new SDF::SDFDoc(std::move(filter), false));
+    g_open_at_first_use = false;
     return g_resources_doc.Get();
 }
 

@@ -161,6 +161,18 @@ TEST(ResourcesDoc, TheStartLeavesTheOpeningToTheFirstUse) {
     EXPECT_FALSE(IsResourcesDocOpen());
 }
 
+TEST(ResourcesDoc, AFailedOpeningLeavesTheOpeningToTheNextUser) {
+    ReleaseResourcesDoc();
+    OpenResourcesDocAtFirstUse();
+    static const char kNotAPdf[] = "this is no PDF";
+    EXPECT_ANY_THROW(OpenResourcesDoc(std::make_unique<Filters::ExtBufInputFilter>(
+        reinterpret_cast<const std::uint8_t*>(kNotAPdf), sizeof(kNotAPdf) - 1)));
+    EXPECT_TRUE(IsResourcesDocOpen());
+    SDF::SDFDoc* doc = GetResourcesDoc();
+    ASSERT_NE(nullptr, doc);
+    EXPECT_NE(nullptr, TrailerDict(*doc, "F"));
+}
+
 TEST(ResourcesDoc, TrailerEntriesLoadAsObjects) {
     SDF::SDFDoc* doc = GetResourcesDoc();
     ASSERT_NE(nullptr, doc);
