@@ -188,8 +188,12 @@ ShapedRun TextShaper::Shape(ShapingContext& context, StringRef text, double x_sc
     ShapedRunCache* cache = nullptr;
     const std::int32_t origin_x = x0;
     const std::int32_t origin_y = y0;
+    // A face of fixed bitmap sizes may keep another size than the one asked for, which the key
+    // would not show: such faces are shaped every time.
+    const FT_Face ft_face = m_face.GetFTFace();
     if (base == 0 && context.GetContextText().IsEmpty() &&
-        text.Length() <= ShapedRunCache::kMaxTextBytes) {
+        text.Length() <= ShapedRunCache::kMaxTextBytes && ft_face != nullptr &&
+        FT_IS_SCALABLE(ft_face)) {
         cache = &m_face.GetShapedRunCache();
         const std::pair<std::int32_t, std::int32_t> size = m_face.GetCharSize();
         cache->SetKey(

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/TextShaper.h"
 #include "Layout/FlowDocument/Pagination/PaginationContext.h"
 
@@ -52,9 +53,15 @@ ShapedGlyphRun ShapeWithFont(PaginationContext& context, StringRef text,
     TextShapingState& state = context.m_shaping;
     const std::shared_ptr<const FontSupport::FeatureArray> features =
         state.m_shaper_state.GetFeatureArray(enable_mask, disable_mask);
-    const FontSupport::ShapedRun shaped =
-        shaper.Shape(state.m_shaper_state, text, state.m_glyph_scale, state.m_glyph_scale, origin_x,
-                     origin_y, letter_spacing, extra, *features, right_to_left);
+    // The shaper and its face's memory of shaped runs are shared by every layout that uses the
+    // face: shaping is serialised as the other uses of a face are. The glyphs land in this
+    // layout's own storage.
+    FontSupport::ShapedRun shaped;
+    {
+        const FT::LockFreeType lock;
+        shaped = shaper.Shape(state.m_shaper_state, text, state.m_glyph_scale, state.m_glyph_scale,
+                              origin_x, origin_y, letter_spacing, extra, *features, right_to_left);
+    }
     ShapedGlyphRun run;
     run.m_text = StringRef(shaped.text, shaped.text_length);
     run.m_glyphs = shaped.glyph_count != 0 ? shaped.glyphs : nullptr;
