@@ -288,6 +288,29 @@ TEST_P(FlowRightToLeftTest, ARightToLeftParagraphStartsAtTheRightMargin) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FlowRightToLeftTest, ::testing::Values(0, 1, 2, 3));
 
+// A word met again is drawn from the face's memory of shaped runs: as a reader sees the file, it
+// keeps the width of its size, and the same word at the first size again has the first width.
+TEST_F(FlowDocumentToPDFTest, ARepeatedWordKeepsTheWidthOfItsSize) {
+    const double sizes[] = {12, 24, 12, 18};
+    const char* const texts[] = {"Wavy", "Wavy", "Wavy", "Wavy"};
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        Paragraph(texts[i])->GetStyle().SetFontSize(sizes[i]);
+    }
+    ASSERT_EQ(1, Paginate());
+    const ExtractedText extracted = SaveCheckAndExtract();
+    std::vector<double> widths;
+    for (const Word& word : extracted.m_words) {
+        if (word.m_text == "Wavy") {
+            widths.push_back(word.m_right - word.m_left);
+        }
+    }
+    ASSERT_EQ(std::size(sizes), widths.size()) << extracted.m_text;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        EXPECT_NEAR(widths[0] * sizes[i] / sizes[0], widths[i], 0.2) << i;
+    }
+    EXPECT_DOUBLE_EQ(widths[0], widths[2]);
+}
+
 }  // namespace
 }  // namespace PDF
 }  // namespace qel
