@@ -13,6 +13,11 @@ namespace qel {
 namespace FontSupport {
 
 bool ReadFileWithin(StringRef utf8_path, std::uint64_t max_bytes, AlignedBuffer<16>& buffer) {
+    // Most search folders have no font list: answered without raising, since every run of the
+    // program asks at its start.
+    if (!PathExists(utf8_path)) {
+        return false;
+    }
     try {
         if (GetFileSize(utf8_path) > max_bytes) {
             return false;
