@@ -23,17 +23,21 @@ struct ColorPattern {
     std::uint32_t m_color;
 };
 
-// The colour names, tested in this order; a later name found overwrites an earlier one.
-const std::array<ColorPattern, 8> kColors = {{
-    {MakeRegex("red", true), 0xFFFF0000u},
-    {MakeRegex("green", true), 0xFF00FF00u},
-    {MakeRegex("white", true), 0xFFFFFFFFu},
-    {MakeRegex("blue", true), 0xFF0000FFu},
-    {MakeRegex("magenta", true), 0xFFFF00FFu},
-    {MakeRegex("yellow", true), 0xFFFFFF00u},
-    {MakeRegex("cyan", true), 0xFF00FFFFu},
-    {MakeRegex("black", true), 0xFF000000u},
-}};
+// The colour names, tested in this order; a later name found overwrites an earlier one. Compiled
+// at the first format with a colour, not at the start of every run.
+const std::array<ColorPattern, 8>& Colors() {
+    static const std::array<ColorPattern, 8> colors = {{
+        {MakeRegex("red", true), 0xFFFF0000u},
+        {MakeRegex("green", true), 0xFF00FF00u},
+        {MakeRegex("white", true), 0xFFFFFFFFu},
+        {MakeRegex("blue", true), 0xFF0000FFu},
+        {MakeRegex("magenta", true), 0xFFFF00FFu},
+        {MakeRegex("yellow", true), 0xFFFFFF00u},
+        {MakeRegex("cyan", true), 0xFF00FFFFu},
+        {MakeRegex("black", true), 0xFF000000u},
+    }};
+    return colors;
+}
 
 void PushBool(DataFormatter& object, bool value) {
     ReturnValue result;
@@ -178,7 +182,7 @@ void AssignResultColor(DataFormatter& object) {
     CheckStep(object.m_variable_stack.size() > 1, "object.m_variable_stack.size() > 1", 1170,
               "AssignResultColor");
     const std::string name = object.m_variable_stack.back().m_str1.value_or(std::string());
-    for (const ColorPattern& color : kColors) {
+    for (const ColorPattern& color : Colors()) {
         if (SearchText(name, color.m_pattern)) {
             object.m_variable_stack.front().m_color = color.m_color;
         }
