@@ -97,7 +97,8 @@ def section_names(function):
     for whole, base in (("C1E", "C2E"), ("D1E", "D2E"), ("C1I", "C2I")):
         if whole in function:
             names.append(function.replace(whole, base))
-    if function.startswith("_GLOBAL__sub_I_"):
+    starts = function.startswith("_GLOBAL__sub_I_")
+    if starts or "__static_initialization_and_destruction" in function:
         names.append("startup." + function)
     return names
 

@@ -12,9 +12,11 @@ namespace Fnt {
 
 constexpr std::size_t kBase14FontCount = 14;
 
-// A glyph name and its advance width in 1/1000 em.
+// A glyph name and its advance width in 1/1000 em. The name is held in the entry, not pointed to,
+// so that the lists are not relocated at the start of every run; the longest name of the 14 fonts
+// has 14 bytes, and a longer one fails the build of the generated lists.
 struct Base14WidthEntry {
-    const char* m_name;
+    char m_name[15];
     std::uint16_t m_width;
 };
 

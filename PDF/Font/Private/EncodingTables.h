@@ -10,9 +10,12 @@ namespace qel {
 namespace PDF {
 namespace Fnt {
 
-// A glyph name and the first code point of its entry.
+// A glyph name and the first code point of its entry. The name is held in the entry, not pointed
+// to: a table of pointers is relocated, so written into private memory, by every run at its
+// start, also by the runs that never look a glyph name up. The longest name of the lists has 39
+// bytes; a longer one fails the build of the generated tables.
 struct GlyphListEntry {
-    const char* m_name;
+    char m_name[40];
     std::uint16_t m_value;
 };
 
