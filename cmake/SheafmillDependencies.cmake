@@ -55,6 +55,12 @@ sheafmill_headers_only(JBIG2DEC)
 pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)
 sheafmill_headers_only(HARFBUZZ)
 
+# ICU's common library, with its data library beneath it, serves the bidirectional reordering of
+# icu and the character classes and code pages of the text-editing engine's global layer, which
+# open it at their first call (icu/LibICU.h).
+pkg_check_modules(ICU REQUIRED icu-uc)
+sheafmill_headers_only(ICU)
+
 # stb_sprintf, the printf of Common's formatting, compiled from the header Debian's libstb-dev
 # installs: the shared libstb holds every stb library, and linked, it would be loaded and relocated
 # by every run for the one that the code calls. Signed overflow wraps (the header negates INT_MIN

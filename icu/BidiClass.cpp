@@ -1,12 +1,12 @@
 #include "icu/BidiClass.h"
 
-#include <unicode/uchar.h>
+#include "icu/LibICU.h"
 
 namespace qel {
 namespace BIDI {
 
 std::int32_t GetBidiClass(std::uint32_t code_point) {
-    switch (u_charDirection(static_cast<UChar32>(code_point))) {
+    switch (ICU::LibICU().u_charDirection(static_cast<UChar32>(code_point))) {
         case U_LEFT_TO_RIGHT:
         case U_EUROPEAN_NUMBER:
         case U_LEFT_TO_RIGHT_EMBEDDING:

@@ -1,14 +1,11 @@
 #include "icu/LogicalToVisual.h"
 
-#include <unicode/ubidi.h>
-#include <unicode/ushape.h>
-#include <unicode/utypes.h>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Common/Exception.h"
+#include "icu/LibICU.h"
 
 namespace qel {
 namespace BIDI {
@@ -19,13 +16,13 @@ constexpr const char* kFile = "icu/BIDIwrap";
 constexpr const char* kFunction = "LogicalToVisual";
 
 struct BidiCloser {
-    void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
+    void operator()(UBiDi* bidi) const { ICU::LibICU().ubidi_close(bidi); }
 };
 
 void Check(UErrorCode error, std::int32_t line) {
     if (U_FAILURE(error)) {
         throw Common::FormatException("U_FAILURE(error_code) == 0", line, kFile, kFunction, "%s",
-                                      u_errorName(error));
+                                      ICU::LibICU().u_errorName(error));
     }
 }
 
@@ -37,25 +34,27 @@ bool IsSeparator(Unicode unit) {
 // separator when there is one (0: none). Both ICU buffers are sized by asking ICU first.
 std::vector<UChar> ReorderSegment(UBiDi* bidi, const UChar* segment, std::int32_t length,
                                   UBiDiLevel level, std::uint16_t options, Unicode separator) {
+    const ICU::LibICUFunctions& kit = ICU::LibICU();
     UErrorCode error = U_ZERO_ERROR;
-    ubidi_setReorderingMode(bidi, UBIDI_REORDER_DEFAULT);
-    ubidi_setPara(bidi, segment, length, level, nullptr, &error);
+    kit.ubidi_setReorderingMode(bidi, UBIDI_REORDER_DEFAULT);
+    kit.ubidi_setPara(bidi, segment, length, level, nullptr, &error);
     Check(error, 357);
 
     error = U_ZERO_ERROR;
-    const std::int32_t reordered_length = ubidi_writeReordered(bidi, nullptr, 0, options, &error);
+    const std::int32_t reordered_length =
+        kit.ubidi_writeReordered(bidi, nullptr, 0, options, &error);
     if (error != U_BUFFER_OVERFLOW_ERROR) {
         Check(error, 361);
     }
     std::vector<UChar> reordered(static_cast<std::size_t>(reordered_length) + 1);
     error = U_ZERO_ERROR;
     const std::int32_t t =
-        ubidi_writeReordered(bidi, reordered.data(), reordered_length, options, &error);
+        kit.ubidi_writeReordered(bidi, reordered.data(), reordered_length, options, &error);
     Check(error, 361);
 
     constexpr std::uint32_t kShaping = U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_VISUAL_LTR;
     error = U_ZERO_ERROR;
-    std::int32_t capacity = u_shapeArabic(reordered.data(), t, nullptr, 0, kShaping, &error);
+    std::int32_t capacity = kit.u_shapeArabic(reordered.data(), t, nullptr, 0, kShaping, &error);
     if (error != U_BUFFER_OVERFLOW_ERROR) {
         Check(error, 365);
     }
@@ -66,7 +65,7 @@ std::vector<UChar> ReorderSegment(UBiDi* bidi, const UChar* segment, std::int32_
     std::vector<UChar> shaped(static_cast<std::size_t>(capacity) + 1);
     error = U_ZERO_ERROR;
     const std::int32_t n =
-        u_shapeArabic(reordered.data(), t, shaped.data(), capacity, kShaping, &error);
+        kit.u_shapeArabic(reordered.data(), t, shaped.data(), capacity, kShaping, &error);
     Check(error, 365);
     shaped.resize(static_cast<std::size_t>(n));
     if (separator != 0) {
@@ -95,7 +94,7 @@ UString LogicalToVisual(const UString& text, std::uint8_t paragraph_level, bool 
         return result;
     }
     const std::vector<UChar> units(text.GetBuffer(), text.GetBuffer() + text.GetLength());
-    std::unique_ptr<UBiDi, BidiCloser> bidi(ubidi_open());
+    std::unique_ptr<UBiDi, BidiCloser> bidi(ICU::LibICU().ubidi_open());
     if (!bidi) {
         throw Common::FormatException("bidi != NULL", 311, kFile, kFunction, "ubidi_open failed");
     }

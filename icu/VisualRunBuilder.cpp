@@ -1,12 +1,10 @@
 #include "icu/VisualRunBuilder.h"
 
-#include <unicode/ubidi.h>
-#include <unicode/utypes.h>
-
 #include <algorithm>
 
 #include "Common/Exception.h"
 #include "Common/ExceptionKinds.h"
+#include "icu/LibICU.h"
 
 namespace qel {
 namespace BIDI {
@@ -27,7 +25,7 @@ bool OpensEmbedding(Unicode unit) {
 
 VisualRunBuilder::~VisualRunBuilder() {
     if (m_bidi != nullptr) {
-        ubidi_close(m_bidi);
+        ICU::LibICU().ubidi_close(m_bidi);
     }
 }
 
@@ -46,7 +44,7 @@ std::pair<const Unicode*, std::uint32_t> VisualRunBuilder::GetEmbeddingStack() c
 std::int32_t VisualRunBuilder::Compute(const UString& text, const LevelSegment* segments,
                                        std::uint32_t segment_count, bool reverse_order) {
     if (m_bidi == nullptr) {
-        m_bidi = ubidi_open();
+        m_bidi = ICU::LibICU().ubidi_open();
         if (m_bidi == nullptr) {
             throw Common::FormatException("bidi != NULL", 742, kFile, "Compute",
                                           "ubidi_open failed");
@@ -99,13 +97,14 @@ void VisualRunBuilder::Prepare(const UString& text, std::uint32_t start, std::ui
 std::int32_t VisualRunBuilder::CalculateAndAppendVisualRuns(std::int32_t offset,
                                                             std::uint8_t level) {
     UErrorCode error = U_ZERO_ERROR;
-    ubidi_setPara(m_bidi, reinterpret_cast<const UChar*>(m_prepared.GetBuffer()),
-                  static_cast<std::int32_t>(m_prepared.GetLength()), level, nullptr, &error);
+    ICU::LibICU().ubidi_setPara(m_bidi, reinterpret_cast<const UChar*>(m_prepared.GetBuffer()),
+                                static_cast<std::int32_t>(m_prepared.GetLength()), level, nullptr,
+                                &error);
     if (U_FAILURE(error)) {
         throw ICU::ICUException("U_FAILURE(error_code) == 0", 779, kFile,
-                                "CalculateAndAppendVisualRuns", u_errorName(error));
+                                "CalculateAndAppendVisualRuns", ICU::LibICU().u_errorName(error));
     }
-    const std::int32_t count = ubidi_countRuns(m_bidi, &error);
+    const std::int32_t count = ICU::LibICU().ubidi_countRuns(m_bidi, &error);
     if (count < 1) {
         return count;
     }
@@ -128,7 +127,8 @@ std::int32_t VisualRunBuilder::CalculateAndAppendVisualRuns(std::int32_t offset,
 VisualRun VisualRunBuilder::GetVisualRunOfPrepared(std::int32_t index) const {
     std::int32_t start = 0;
     std::int32_t length = 0;
-    const UBiDiDirection direction = ubidi_getVisualRun(m_bidi, index, &start, &length);
+    const UBiDiDirection direction =
+        ICU::LibICU().ubidi_getVisualRun(m_bidi, index, &start, &length);
     const std::int32_t prefix = m_prefix_length;
     if (start >= prefix) {
         start -= prefix;

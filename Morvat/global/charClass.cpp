@@ -1,11 +1,11 @@
 #include "Morvat/global/charClass.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/uscript.h>
+#include <unicode/utf8.h>
 
 #include <cstring>
 #include <unordered_set>
+
+#include "icu/LibICU.h"
 
 namespace qel {
 namespace {
@@ -157,23 +157,23 @@ std::int32_t istrIsSpace(ichar c) {
         (c >= 0x2000 && c <= 0x200D) || c == 0xE500 || c == 0xE501) {
         return 1;
     }
-    return u_isspace(c) ? 1 : 0;
+    return ICU::LibICU().u_isspace(c) ? 1 : 0;
 }
 
 std::int32_t istrIsAlpha(ichar c) {
-    return u_isalpha(c) ? 1 : 0;
+    return ICU::LibICU().u_isalpha(c) ? 1 : 0;
 }
 
 std::int32_t istrIsDigit(ichar c) {
-    return u_isdigit(c) ? 1 : 0;
+    return ICU::LibICU().u_isdigit(c) ? 1 : 0;
 }
 
 std::int32_t istrIsAlnum(ichar c) {
-    return (u_isalpha(c) || u_isdigit(c)) ? 1 : 0;
+    return (ICU::LibICU().u_isalpha(c) || ICU::LibICU().u_isdigit(c)) ? 1 : 0;
 }
 
 ichar istrToLower(ichar c) {
-    return static_cast<ichar>(u_tolower(c));
+    return static_cast<ichar>(ICU::LibICU().u_tolower(c));
 }
 
 std::int32_t isRightToLeftChar(ichar c) {
@@ -201,7 +201,7 @@ std::int32_t classifyScript(std::int32_t codePoint) {
         return 1;
     }
     UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(codePoint, &status);
+    const UScriptCode script = ICU::LibICU().uscript_getScript(codePoint, &status);
     if (U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED) {
         return (script == USCRIPT_LATIN || script == USCRIPT_GREEK || script == USCRIPT_CYRILLIC)
                    ? 0
@@ -214,14 +214,15 @@ std::int32_t isWesternScriptText(const char* text) {
     if (!text || !*text) {
         return 1;
     }
-    const icu::UnicodeString decoded = icu::UnicodeString::fromUTF8(text);
-    const std::int32_t count = decoded.countChar32();
+    // Each ill-formed sequence reads as U+FFFD, which is of no particular script.
+    const std::int32_t length = static_cast<std::int32_t>(std::strlen(text));
     std::int32_t at = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (classifyScript(decoded.char32At(at)) == 1) {
+    while (at < length) {
+        UChar32 code_point;
+        U8_NEXT_OR_FFFD(text, at, length, code_point);
+        if (classifyScript(code_point) == 1) {
             return 0;
         }
-        at = decoded.moveIndex32(at, 1);
     }
     return 1;
 }

@@ -1,14 +1,12 @@
 #include "Morvat/global/icharCodePage.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "Morvat/global/mvtError.h"
 #include "Morvat/global/mvtMalloc.h"
+#include "icu/LibICU.h"
 
 namespace qel {
 namespace {
@@ -36,7 +34,7 @@ void EscapeCallback(const void*, UConverterFromUnicodeArgs* args, const UChar*, 
     ichar wide[100];
     const std::int32_t count = istrCopyFromC(wide, narrow);
     const UChar* source = wide;
-    ucnv_cbFromUWriteUChars(args, &source, wide + count, 0, status);
+    ICU::LibICU().ucnv_cbFromUWriteUChars(args, &source, wide + count, 0, status);
 }
 
 }  // namespace
@@ -57,14 +55,14 @@ void istrSetEscapeFormat(const char* prefix, const char* suffix, bool decimal) {
 
 std::int32_t istrSetEncoding(const char* name) {
     if (g_state.converter) {
-        ucnv_close(g_state.converter);
+        ICU::LibICU().ucnv_close(g_state.converter);
         g_state.converter = nullptr;
     }
     if (!name || !*name) {
         return 0;
     }
     UErrorCode status = U_ZERO_ERROR;
-    g_state.converter = ucnv_open(name, &status);
+    g_state.converter = ICU::LibICU().ucnv_open(name, &status);
     if (status != U_ZERO_ERROR) {
         if (std::strcmp(name, "UTF8") == 0) {
             g_state.flags = MVT_CODEPAGE_UTF8;
@@ -85,7 +83,8 @@ std::int32_t istrSetEncoding(const char* name) {
             return mvtGetError();
         }
     }
-    ucnv_setFromUCallBack(g_state.converter, &EscapeCallback, nullptr, nullptr, nullptr, &status);
+    ICU::LibICU().ucnv_setFromUCallBack(g_state.converter, &EscapeCallback, nullptr, nullptr,
+                                        nullptr, &status);
     if (status != U_ZERO_ERROR) {
         mvtSetError("ichar", 531, MVT_ERR_CALLBACK,
                     "Error setting encoding callback, ICU_ERRCODE %d", static_cast<int>(status));
@@ -96,7 +95,7 @@ std::int32_t istrSetEncoding(const char* name) {
 
 void istrCloseEncoding() {
     if (g_state.converter) {
-        ucnv_close(g_state.converter);
+        ICU::LibICU().ucnv_close(g_state.converter);
         g_state.converter = nullptr;
     }
     std::free(g_state.buffer);
@@ -108,8 +107,8 @@ const ichar* istrFromCodePage(const char* bytes, std::int32_t length) {
         return nullptr;
     }
     UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t units =
-        ucnv_toUChars(g_state.converter, g_state.buffer, kBufferUnits, bytes, length, &status);
+    const std::int32_t units = ICU::LibICU().ucnv_toUChars(g_state.converter, g_state.buffer,
+                                                           kBufferUnits, bytes, length, &status);
     // A text that fills the whole buffer has no terminator: it counts as failed.
     if (U_FAILURE(status) || units < 1 || units >= kBufferUnits) {
         return nullptr;

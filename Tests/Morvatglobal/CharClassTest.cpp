@@ -70,5 +70,23 @@ TEST(EngineCharClass, ScriptClasses) {
     EXPECT_EQ(1, isWesternScriptText(nullptr));
 }
 
+// An ill-formed sequence reads as U+FFFD, of no script, and the reading goes on after it: an
+// overlong or cut CJK character does not count, a whole one after damage does.
+TEST(EngineCharClass, IllFormedUtf8ReadsAsReplacementCharacters) {
+    const struct {
+        const char* text;
+        std::int32_t western;
+    } cases[] = {
+        {"\xF0\x84\xB8\xAD", 1},              // U+4E2D in four bytes
+        {"a\xE4\xB8", 1},                     // U+4E2D cut after two bytes
+        {"\x80\xE4\xB8\xAD", 0},              // a stray continuation byte first
+        {"\xE4\xB8\xE4\xB8\xAD", 0},          // a cut character, then a whole one
+        {"\xF4\x90\x80\x80\xE4\xB8\xAD", 0},  // past U+10FFFF, then U+4E2D
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.western, isWesternScriptText(c.text)) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace qel
