@@ -55,6 +55,10 @@ sheafmill_headers_only(JBIG2DEC)
 pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)
 sheafmill_headers_only(HARFBUZZ)
 
+# FreeType serves only the fonts, which open it at their first use (FontSupport/LibFreeType.h); the
+# tests that call FreeType themselves link it (PkgConfig::FREETYPE).
+sheafmill_headers_only(FREETYPE)
+
 # stb_sprintf, the printf of Common's formatting, compiled from the header Debian's libstb-dev
 # installs: the shared libstb holds every stb library, and linked, it would be loaded and relocated
 # by every run for the one that the code calls. Signed overflow wraps (the header negates INT_MIN
