@@ -55,9 +55,12 @@ sheafmill_headers_only(JBIG2DEC)
 pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)
 sheafmill_headers_only(HARFBUZZ)
 
-# FreeType serves only the fonts, which open it at their first use (FontSupport/LibFreeType.h); the
-# tests that call FreeType themselves link it (PkgConfig::FREETYPE).
+# FreeType serves only the fonts, which open it at their first use (FontSupport/LibFreeType.h), and
+# fontconfig, which stands on it, only the search for system fonts, which opens it at its set-up
+# (FontSupport/LibFontConfig.h); the tests that call them themselves link them
+# (PkgConfig::FREETYPE, PkgConfig::FONTCONFIG).
 sheafmill_headers_only(FREETYPE)
+sheafmill_headers_only(FONTCONFIG)
 
 # stb_sprintf, the printf of Common's formatting, compiled from the header Debian's libstb-dev
 # installs: the shared libstb holds every stb library, and linked, it would be loaded and relocated

@@ -19,8 +19,8 @@ add_library(Sheafmill::Sheafmill ALIAS Sheafmill)
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Sheafmill)
 install(TARGETS Sheafmill ${sheafmill_libraries} LzmaSdkDecoder DuktapeEngine StbSprintf CURL_HEADERS
                 RSVG_HEADERS CAIRO_PDF_HEADERS LIBCRYPTO_HEADERS EXEMPI_HEADERS
-                LIBTIFF_HEADERS LIBJXR_HEADERS HARFBUZZ_HEADERS FREETYPE_HEADERS GIF_HEADERS
-                JBIG2DEC_HEADERS
+                LIBTIFF_HEADERS LIBJXR_HEADERS HARFBUZZ_HEADERS FREETYPE_HEADERS FONTCONFIG_HEADERS
+                GIF_HEADERS JBIG2DEC_HEADERS
         EXPORT SheafmillTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT SheafmillTargets NAMESPACE Sheafmill:: DESTINATION ${package_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/ DESTINATION include/sheafmill
