@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "FontSupport/FontConfigFontSet.h"
+#include "FontSupport/LibFontConfig.h"
 #include "FontSupport/SymbolCodePoints.h"
 
 namespace qel {
@@ -27,7 +28,7 @@ std::int32_t Clamp(std::int64_t value) {
 // The integer value of the element, or none.
 bool ReadInteger(FcPattern* pattern, const char* object, std::int32_t& value) {
     int read = 0;
-    if (FcPatternGetInteger(pattern, object, 0, &read) != FcResultMatch) {
+    if (LibFontConfig().FcPatternGetInteger(pattern, object, 0, &read) != FcResultMatch) {
         return false;
     }
     value = read;
@@ -43,10 +44,10 @@ std::int64_t Distance(std::int32_t a, std::int32_t b) {
 bool AcceptsCharacters(FcPattern* pattern, const FamilyList& families, StringRef wanted,
                        const FcCharSet* characters, const FontRequest& request) {
     FcCharSet* available = nullptr;
-    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &available) != FcResultMatch) {
+    if (LibFontConfig().FcPatternGetCharSet(pattern, FC_CHARSET, 0, &available) != FcResultMatch) {
         return true;
     }
-    if (characters == nullptr || FcCharSetIsSubset(characters, available)) {
+    if (characters == nullptr || LibFontConfig().FcCharSetIsSubset(characters, available)) {
         return true;
     }
     const StringRef first = families.IsEmpty() ? StringRef() : families[0];
@@ -58,7 +59,7 @@ bool AcceptsCharacters(FcPattern* pattern, const FamilyList& families, StringRef
         if (code >= 0xE001 && code <= 0xF8FF) {
             code &= 0xFF;
         }
-        if (!FcCharSetHasChar(available, code) && (code > 254 || !named_as_asked)) {
+        if (!LibFontConfig().FcCharSetHasChar(available, code) && (code > 254 || !named_as_asked)) {
             return false;
         }
     }
@@ -70,7 +71,8 @@ bool AcceptsCharacters(FcPattern* pattern, const FamilyList& families, StringRef
 FamilyList GetPatternFamilies(FcPattern* pattern) {
     FamilyList families;
     FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    for (int i = 0;
+         LibFontConfig().FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
         families.PushBack(StringRef(reinterpret_cast<const char*>(family)));
     }
     return families;
@@ -138,7 +140,8 @@ CandidateScore ScoreCandidate(FcPattern* pattern, StringRef wanted, std::int32_t
                               const FontRequest& request) {
     CandidateScore record{kRejected, kRejected, 0, -1};
     FcBool outline = FcFalse;
-    if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) {
+    if (LibFontConfig().FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) != FcResultMatch ||
+        !outline) {
         return record;
     }
     std::int64_t running = 0;
@@ -179,8 +182,9 @@ CandidateScore ScoreCandidate(FcPattern* pattern, StringRef wanted, std::int32_t
 
     if (languages != nullptr) {
         FcLangSet* candidate_languages = nullptr;
-        if (FcPatternGetLangSet(pattern, FC_LANG, 0, &candidate_languages) != FcResultMatch ||
-            !FcLangSetContains(candidate_languages, languages)) {
+        if (LibFontConfig().FcPatternGetLangSet(pattern, FC_LANG, 0, &candidate_languages) !=
+                FcResultMatch ||
+            !LibFontConfig().FcLangSetContains(candidate_languages, languages)) {
             running += 0x100000;
         }
         if (running > limit) {

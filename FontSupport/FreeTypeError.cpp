@@ -1,9 +1,8 @@
 #include "FontSupport/FreeTypeError.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <string>
+
+#include "FontSupport/LibFreeType.h"
 
 namespace qel {
 namespace FT {
@@ -11,7 +10,7 @@ namespace FT {
 FreeTypeException FreeTypeError(const char* condition, const char* file, std::int32_t line,
                                 std::int32_t error) {
     std::string message = "FreeType error: ";
-    const char* text = FT_Error_String(error);
+    const char* text = FontSupport::LibFreeType().FT_Error_String(error);
     if (text != nullptr) {
         message += text;
     } else if (error == 0) {

@@ -1,10 +1,5 @@
 #include "FontSupport/FreeTypeFace.h"
 
-#include FT_OUTLINE_H
-#include FT_SFNT_NAMES_H
-#include FT_FONT_FORMATS_H
-#include FT_TRUETYPE_IDS_H
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -17,9 +12,12 @@
 #include "Common/UnicodeUtils.h"
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "FontSupport/ShapedRunCache.h"
 #include "FontSupport/SymbolCodePoints.h"
 #include "FontSupport/TextShaper.h"
+
+#include FT_TRUETYPE_IDS_H
 
 namespace qel {
 namespace FT {
@@ -190,7 +188,7 @@ void FreeTypeFace::ReleaseFace() {
     if (m_library != nullptr) {
         m_library->DoneFace(*this);
     } else {
-        FT_Done_Face(m_face);
+        FontSupport::LibFreeType().FT_Done_Face(m_face);
         m_face = nullptr;
     }
 }
@@ -207,7 +205,7 @@ void FreeTypeFace::Open(std::int32_t size) {
     } catch (...) {
         // Under the caller's serialisation of FreeType, which the constructor runs in.
         if (m_face != nullptr) {
-            FT_Done_Face(m_face);
+            FontSupport::LibFreeType().FT_Done_Face(m_face);
             m_face = nullptr;
         }
         throw;
@@ -224,8 +222,8 @@ void FreeTypeFace::OpenFace() {
     args.memory_size = static_cast<FT_Long>(m_data.Length());
     // Instance 0 is the default one; named instances count from 1.
     for (FT_Long instance = 0;; ++instance) {
-        const FT_Error error =
-            FT_Open_Face(m_library->get(), &args, (instance << 16) + index, &m_face);
+        const FT_Error error = FontSupport::LibFreeType().FT_Open_Face(
+            m_library->get(), &args, (instance << 16) + index, &m_face);
         if (error != 0) {
             m_face = nullptr;
             throw FreeTypeError("FT_Open_Face(mLibrary->get(), &args, id, &mFace)", kFile, 319,
@@ -236,15 +234,15 @@ void FreeTypeFace::OpenFace() {
             CString(m_face->style_name) == style || instance >= instances) {
             return;
         }
-        FT_Done_Face(m_face);
+        FontSupport::LibFreeType().FT_Done_Face(m_face);
         m_face = nullptr;
     }
 }
 
 void FreeTypeFace::CheckBoxFont() {
-    for (FT_UInt i = FT_Get_Sfnt_Name_Count(m_face); i > 0; --i) {
+    for (FT_UInt i = FontSupport::LibFreeType().FT_Get_Sfnt_Name_Count(m_face); i > 0; --i) {
         FT_SfntName name;
-        if (FT_Get_Sfnt_Name(m_face, i - 1, &name) != 0) {
+        if (FontSupport::LibFreeType().FT_Get_Sfnt_Name(m_face, i - 1, &name) != 0) {
             continue;
         }
         if (name.platform_id == TT_PLATFORM_MICROSOFT && name.encoding_id == TT_MS_ID_SYMBOL_CS &&
@@ -274,7 +272,8 @@ void FreeTypeFace::SelectCharmap() {
         }
     }
     if (best >= 0) {
-        const FT_Error error = FT_Set_Charmap(m_face, m_face->charmaps[best]);
+        const FT_Error error =
+            FontSupport::LibFreeType().FT_Set_Charmap(m_face, m_face->charmaps[best]);
         if (error != 0) {
             throw FreeTypeError("FT_Set_Charmap(mFace, mFace->charmaps[best_index])", kFile, 687,
                                 error);
@@ -284,7 +283,7 @@ void FreeTypeFace::SelectCharmap() {
     for (std::int32_t i = 0; i < m_face->num_charmaps; ++i) {
         const FT_CharMap map = m_face->charmaps[i];
         if (map->platform_id == 3 && map->encoding_id == 0) {
-            const FT_Error error = FT_Set_Charmap(m_face, map);
+            const FT_Error error = FontSupport::LibFreeType().FT_Set_Charmap(m_face, map);
             if (error != 0) {
                 throw FreeTypeError("FT_Set_Charmap(mFace, mFace->charmaps[i])", kFile, 709, error);
             }
@@ -334,11 +333,11 @@ StringRef FreeTypeFace::GetStyleNameRef() const {
 }
 
 std::string FreeTypeFace::GetPostScriptName() const {
-    const FT_UInt count = FT_Get_Sfnt_Name_Count(m_face);
+    const FT_UInt count = FontSupport::LibFreeType().FT_Get_Sfnt_Name_Count(m_face);
     for (const FT_UShort platform : {TT_PLATFORM_MACINTOSH, TT_PLATFORM_MICROSOFT}) {
         for (FT_UInt i = 0; i < count; ++i) {
             FT_SfntName name;
-            const FT_Error error = FT_Get_Sfnt_Name(m_face, i, &name);
+            const FT_Error error = FontSupport::LibFreeType().FT_Get_Sfnt_Name(m_face, i, &name);
             if (error != 0) {
                 throw FreeTypeError("FT_Get_Sfnt_Name(mFace, i, &fn)", kFile, 231, error);
             }
@@ -361,10 +360,10 @@ std::string FreeTypeFace::GetPostScriptName() const {
 std::uint32_t FreeTypeFace::GetNames(
     std::vector<std::pair<std::uint32_t, std::string>>& names) const {
     names.clear();
-    const FT_UInt count = FT_Get_Sfnt_Name_Count(m_face);
+    const FT_UInt count = FontSupport::LibFreeType().FT_Get_Sfnt_Name_Count(m_face);
     for (FT_UInt i = 0; i < count; ++i) {
         FT_SfntName name;
-        const FT_Error error = FT_Get_Sfnt_Name(m_face, i, &name);
+        const FT_Error error = FontSupport::LibFreeType().FT_Get_Sfnt_Name(m_face, i, &name);
         if (error != 0) {
             throw FreeTypeError("FT_Get_Sfnt_Name(mFace, i, &fn)", kFile, 157, error);
         }
@@ -406,15 +405,16 @@ std::int32_t FreeTypeFace::GetFontVendor() const {
 }
 
 std::int32_t FreeTypeFace::GetFontFormat() const {
-    return FormatCode(FT_Get_Font_Format(m_face));
+    return FormatCode(FontSupport::LibFreeType().FT_Get_Font_Format(m_face));
 }
 
 TT_OS2* FreeTypeFace::GetOS2Table() const {
-    return static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+    return static_cast<TT_OS2*>(FontSupport::LibFreeType().FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
 }
 
 TT_HoriHeader* FreeTypeFace::GetHheaTable() const {
-    return static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_HHEA));
+    return static_cast<TT_HoriHeader*>(
+        FontSupport::LibFreeType().FT_Get_Sfnt_Table(m_face, FT_SFNT_HHEA));
 }
 
 std::int32_t FreeTypeFace::GetWeightClass() const {
@@ -457,14 +457,14 @@ std::uint32_t FreeTypeFace::GetCharIndex(std::uint32_t code) const {
     if (m_symbol_base != 0 && (code & ~0xFFu) == m_symbol_base) {
         code = kSymbolArea + (code & 0xFF);
     }
-    return FT_Get_Char_Index(m_face, code);
+    return FontSupport::LibFreeType().FT_Get_Char_Index(m_face, code);
 }
 
 std::uint32_t FreeTypeFace::GetMappedCharIndex(std::uint32_t code) const {
     if (m_symbol_base != 0 && (code & ~0xFFu) == m_symbol_base) {
         code = kSymbolArea + (code & 0xFF);
     }
-    return FT_Get_Char_Index(m_face, MapSymbolCode(code));
+    return FontSupport::LibFreeType().FT_Get_Char_Index(m_face, MapSymbolCode(code));
 }
 
 std::uint32_t FreeTypeFace::MapSymbolCode(std::uint32_t code) const {
@@ -561,8 +561,9 @@ void FreeTypeFace::BuildCoverage() {
         }
     } else {
         FT_UInt glyph = 0;
-        for (FT_ULong c = FT_Get_First_Char(m_face, &glyph); glyph != 0 && c <= kLastCodePoint;
-             c = FT_Get_Next_Char(m_face, c, &glyph)) {
+        for (FT_ULong c = FontSupport::LibFreeType().FT_Get_First_Char(m_face, &glyph);
+             glyph != 0 && c <= kLastCodePoint;
+             c = FontSupport::LibFreeType().FT_Get_Next_Char(m_face, c, &glyph)) {
             const std::uint32_t code = static_cast<std::uint32_t>(c);
             codes.push_back(code);
             if (base != 0 && (IsPrivateUse(code) || code < 256)) {
@@ -603,7 +604,7 @@ bool FreeTypeFace::CoversAll(const FontSupport::CodePointSet& set) {
 std::int32_t FreeTypeFace::LoadGlyph(std::uint32_t index) {
     const FT_Int32 flags =
         static_cast<FT_Int32>(reinterpret_cast<std::uintptr_t>(m_face->generic.data));
-    const FT_Error error = FT_Load_Glyph(m_face, index, flags);
+    const FT_Error error = FontSupport::LibFreeType().FT_Load_Glyph(m_face, index, flags);
     if (error != 0) {
         throw FreeTypeError("FT_Load_Glyph(mFace, long_index, flags|flags_in)", kFile, 927, error);
     }
@@ -613,7 +614,8 @@ std::int32_t FreeTypeFace::LoadGlyph(std::uint32_t index) {
 std::int32_t FreeTypeFace::LoadGlyphOutline(std::uint32_t index) {
     const FT_Int32 flags =
         static_cast<FT_Int32>(reinterpret_cast<std::uintptr_t>(m_face->generic.data));
-    const FT_Error error = FT_Load_Glyph(m_face, index, flags | FT_LOAD_NO_BITMAP);
+    const FT_Error error =
+        FontSupport::LibFreeType().FT_Load_Glyph(m_face, index, flags | FT_LOAD_NO_BITMAP);
     if (error != 0) {
         throw FreeTypeError("FT_Load_Glyph(mFace, long_index, flags|flags_in)", kFile, 927, error);
     }
@@ -626,10 +628,11 @@ RunBox FreeTypeFace::GetRunBBox(const FontSupport::ShapedGlyph* glyphs, std::uin
     for (std::uint32_t i = 0; i < count; ++i) {
         LoadGlyphOutline(glyphs[i].glyph);
         FT_Outline& outline = m_face->glyph->outline;
-        FT_Outline_Translate(&outline, Clamp(static_cast<std::int64_t>(glyphs[i].x) - x0),
-                             Clamp(static_cast<std::int64_t>(glyphs[i].y) - y0));
+        FontSupport::LibFreeType().FT_Outline_Translate(
+            &outline, Clamp(static_cast<std::int64_t>(glyphs[i].x) - x0),
+            Clamp(static_cast<std::int64_t>(glyphs[i].y) - y0));
         FT_BBox cbox;
-        FT_Outline_Get_CBox(&outline, &cbox);
+        FontSupport::LibFreeType().FT_Outline_Get_CBox(&outline, &cbox);
         if (i == 0 || cbox.xMin < left) {
             left = cbox.xMin;
         }
@@ -662,8 +665,9 @@ void FreeTypeFace::SetCharSize(std::int32_t width, std::int32_t height) {
     m_width = width;
     m_height = height;
     m_shaper.reset();
-    FT_Set_Char_Size(m_face, width, height, static_cast<FT_UInt>(m_resolution),
-                     static_cast<FT_UInt>(m_resolution));
+    FontSupport::LibFreeType().FT_Set_Char_Size(m_face, width, height,
+                                                static_cast<FT_UInt>(m_resolution),
+                                                static_cast<FT_UInt>(m_resolution));
 }
 
 void FreeTypeFace::SetResolution(std::int32_t resolution) {
@@ -672,8 +676,9 @@ void FreeTypeFace::SetResolution(std::int32_t resolution) {
     }
     m_resolution = resolution;
     m_shaper.reset();
-    FT_Set_Char_Size(m_face, m_width, m_height, static_cast<FT_UInt>(resolution),
-                     static_cast<FT_UInt>(resolution));
+    FontSupport::LibFreeType().FT_Set_Char_Size(m_face, m_width, m_height,
+                                                static_cast<FT_UInt>(resolution),
+                                                static_cast<FT_UInt>(resolution));
 }
 
 std::int32_t FreeTypeFace::GetAscender() const {

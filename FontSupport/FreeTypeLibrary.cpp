@@ -1,7 +1,5 @@
 #include "FontSupport/FreeTypeLibrary.h"
 
-#include FT_MODULE_H
-
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "FontSupport/FontListFile.h"
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/LibFreeType.h"
 #include "FontSupport/WebFontProvider.h"
 
 namespace qel {
@@ -56,18 +55,6 @@ FreeTypeLibrary::FreeTypeLibrary(const UString& cache_folder, void* instance)
     m_memory.alloc = FreeTypeAlloc;
     m_memory.free = FreeTypeFree;
     m_memory.realloc = FreeTypeRealloc;
-    const FT_Error error = FT_New_Library(&m_memory, &m_library);
-    if (error != 0) {
-        m_library = nullptr;
-        const std::string message =
-            "Freetype Library Inititialization Failed: " + std::to_string(error);
-        throw FreeTypeException("Freetype Library Inititialization Failed: ", 0, kFile,
-                                "FreeTypeLibrary", message.c_str(),
-                                static_cast<std::uint32_t>(error));
-    }
-    FT_Add_Default_Modules(m_library);
-    const FT_Bool no_stem_darkening = 1;
-    FT_Property_Set(m_library, "cff", "no-stem-darkening", &no_stem_darkening);
     m_cached_provider = std::make_unique<FontSupport::CachedFontProvider>(this);
 }
 
@@ -75,9 +62,36 @@ FreeTypeLibrary::~FreeTypeLibrary() {
     m_requests.clear();
     m_recent_faces.clear();
     m_web_provider.reset();
-    if (m_library != nullptr) {
-        FT_Done_Library(m_library);
+    const FT_Library library = m_library.load();
+    if (library != nullptr) {
+        FontSupport::LibFreeType().FT_Done_Library(library);
     }
+}
+
+FT_Library FreeTypeLibrary::get() const {
+    FT_Library library = m_library.load(std::memory_order_acquire);
+    if (library != nullptr) {
+        return library;
+    }
+    const std::lock_guard<std::mutex> lock(m_library_mutex);
+    library = m_library.load(std::memory_order_relaxed);
+    if (library != nullptr) {
+        return library;
+    }
+    const FontSupport::LibFreeTypeFunctions& freetype = FontSupport::LibFreeType();
+    const FT_Error error = freetype.FT_New_Library(&m_memory, &library);
+    if (error != 0) {
+        const std::string message =
+            "Freetype Library Inititialization Failed: " + std::to_string(error);
+        throw FreeTypeException("Freetype Library Inititialization Failed: ", 0, kFile,
+                                "FreeTypeLibrary", message.c_str(),
+                                static_cast<std::uint32_t>(error));
+    }
+    freetype.FT_Add_Default_Modules(library);
+    const FT_Bool no_stem_darkening = 1;
+    freetype.FT_Property_Set(library, "cff", "no-stem-darkening", &no_stem_darkening);
+    m_library.store(library, std::memory_order_release);
+    return library;
 }
 
 UString FreeTypeLibrary::GetCacheFolder() const {
@@ -106,7 +120,7 @@ std::unique_lock<std::mutex> FreeTypeLibrary::LockExternal() const {
 
 void FreeTypeLibrary::DoneFace(FreeTypeFace& face) {
     const std::unique_lock<std::mutex> lock = LockExternal();
-    FT_Done_Face(face.GetFTFace());
+    FontSupport::LibFreeType().FT_Done_Face(face.GetFTFace());
     face.ClearFTFace();
 }
 

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -48,6 +49,8 @@ struct FontRemap {
 // under the external one. A thread that holds the external mutex must not release a face of
 // this library nor call FindFace, CreateFace, ForgetFaces, LoadFontList, GetWebFontProvider,
 // HasWebFontList, GetCacheFolder or SetCacheFolder.
+// The handle mutex guards the making of the FreeType library handle at the first `get`; it is
+// taken under either of the others and takes none.
 class FreeTypeLibrary {
 public:
     // The bytes of font files kept after their faces are gone.
@@ -55,16 +58,18 @@ public:
     // The most recently made faces that the library keeps alive.
     static constexpr std::uint32_t kRecentFaces = 8;
 
-    // Starts FreeType with its default modules (and CFF stem darkening off). The cache folder is
-    // handed to the web font provider; the instance is only handed on. Raises FreeTypeException
-    // "Freetype Library Inititialization Failed: " when FreeType cannot start.
+    // A library whose FreeType handle is made at its first use (`get`). The cache folder is
+    // handed to the web font provider; the instance is only handed on.
     FreeTypeLibrary(const UString& cache_folder, void* instance);
     ~FreeTypeLibrary();
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
 
-    // The FreeType library handle, valid as long as this object.
-    FT_Library get() const { return m_library; }
+    // The FreeType library handle, valid as long as this object. The first call opens FreeType
+    // and starts it with its default modules (and CFF stem darkening off); it raises "The library
+    // could not be loaded" when FreeType cannot be opened, and FreeTypeException "Freetype
+    // Library Inititialization Failed: " when it cannot start; the next call tries again.
+    FT_Library get() const;
 
     // The face for the request from the record's source at the size and resolution, or none. An
     // empty record path takes the source remembered for the request (written back to the
@@ -145,8 +150,10 @@ private:
     std::unique_ptr<FontSupport::CachedFontProvider> m_cached_provider;
     std::shared_ptr<FontSupport::WebFontProvider> m_web_provider;
     UString m_font_list_root;
-    FT_MemoryRec_ m_memory{};
-    FT_Library m_library = nullptr;
+    mutable FT_MemoryRec_ m_memory{};
+    // Read without the handle mutex once made.
+    mutable std::atomic<FT_Library> m_library{nullptr};
+    mutable std::mutex m_library_mutex;
     UString m_cache_folder;
     void* m_instance;
     std::mutex* m_external_mutex = nullptr;

@@ -7,6 +7,7 @@
 #include "Common/CharClassification.h"
 #include "Common/Exception.h"
 #include "FontSupport/FreeTypeFace.h"
+#include "FontSupport/LibFreeType.h"
 #include "FontSupport/Private/LibHarfBuzz.h"
 #include "FontSupport/ShapedRunCache.h"
 #include "FontSupport/SymbolCodePoints.h"
@@ -141,7 +142,7 @@ ShapedRun TextShaper::ShapeSymbolRun(ShapingContext& context, StringRef text, do
     for (std::uint32_t i = 0; i < text.Length(); ++i) {
         const std::uint32_t byte = static_cast<unsigned char>(text.Data()[i]);
         const std::uint32_t glyph =
-            FT_Get_Char_Index(m_face.GetFTFace(), m_face.MapSymbolCode(byte));
+            LibFreeType().FT_Get_Char_Index(m_face.GetFTFace(), m_face.MapSymbolCode(byte));
         const double advance = m_face.LoadGlyph(glyph) == 0
                                    ? static_cast<double>(m_face.GetFTFace()->glyph->advance.x)
                                    : 0;

@@ -61,6 +61,13 @@ sheafmill_headers_only(HARFBUZZ)
 pkg_check_modules(ICU REQUIRED icu-uc)
 sheafmill_headers_only(ICU)
 
+# FreeType serves only the fonts, which open it at their first use (FontSupport/LibFreeType.h), and
+# fontconfig, which stands on it, only the search for system fonts, which opens it at its set-up
+# (FontSupport/LibFontConfig.h); the tests that call them themselves link them
+# (PkgConfig::FREETYPE, PkgConfig::FONTCONFIG).
+sheafmill_headers_only(FREETYPE)
+sheafmill_headers_only(FONTCONFIG)
+
 # stb_sprintf, the printf of Common's formatting, compiled from the header Debian's libstb-dev
 # installs: the shared libstb holds every stb library, and linked, it would be loaded and relocated
 # by every run for the one that the code calls. Signed overflow wraps (the header negates INT_MIN

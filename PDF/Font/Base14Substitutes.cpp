@@ -2,15 +2,13 @@
 // narrowed standard glyph outlines.
 #include "PDF/Font/Base14Substitutes.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/Base14Fonts.h"
 #include "PDF/Font/Font.h"
 #include "PDF/Font/FontImpl.h"
@@ -62,13 +60,14 @@ void RegisterBase14GlyphNames(FontImpl& font, std::uint16_t bit) {
     const FT::LockFreeType lock;
     char name[64];
     for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
-        if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(glyph), name, sizeof name) != 0 ||
+        if (FontSupport::LibFreeType().FT_Get_Glyph_Name(face, static_cast<FT_UInt>(glyph), name,
+                                                         sizeof name) != 0 ||
             name[0] == '\0') {
             continue;
         }
         gl_base14_glyph_names[name] |= bit;
     }
-    FT_Done_Face(face);
+    FontSupport::LibFreeType().FT_Done_Face(face);
 }
 
 FontImpl* GetBase14Face(std::int32_t n) {

@@ -6,13 +6,10 @@
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/GlyphGeometry.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-
-#include FT_FREETYPE_H
-#include FT_GLYPH_H
-#include FT_OUTLINE_H
 
 namespace qel {
 namespace PDF {
@@ -133,16 +130,17 @@ std::set<std::uint16_t> CIDFont::CollectUsedGlyphs(const Font& unicode_font, boo
         {
             const FT::LockFreeType ft_lock;
             FT_Glyph glyph = nullptr;
-            if (FT_Load_Glyph(m_font_face, static_cast<FT_UInt>(g),
-                              FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-                FT_Get_Glyph(m_font_face->glyph, &glyph) != 0) {
+            if (FontSupport::LibFreeType().FT_Load_Glyph(
+                    m_font_face, static_cast<FT_UInt>(g),
+                    FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+                FontSupport::LibFreeType().FT_Get_Glyph(m_font_face->glyph, &glyph) != 0) {
                 continue;
             }
             if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
                 const FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
                 has_outline = outline.n_contours > 0 && outline.n_points > 0;
             }
-            FT_Done_Glyph(glyph);
+            FontSupport::LibFreeType().FT_Done_Glyph(glyph);
         }
         std::uint16_t unit = 0;
         std::int32_t units = 0;

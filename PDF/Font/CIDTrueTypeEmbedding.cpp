@@ -1,9 +1,5 @@
 #include "PDF/Font/CIDTrueTypeEmbedding.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -22,6 +18,7 @@
 #include "FontSupport/CharMapChoice.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "FontSupport/TrueTypeCollection.h"
 #include "PDF/Font/CIDWidthWriters.h"
 #include "PDF/Font/FaceRegistry.h"
@@ -89,8 +86,8 @@ std::string GlyphIndexToUnicodeText(FT_Face face, const char* cmap_name) {
     {
         const FT::LockFreeType lock;
         FT_UInt glyph = 0;
-        for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
-             code = FT_Get_Next_Char(face, code, &glyph)) {
+        for (FT_ULong code = FontSupport::LibFreeType().FT_Get_First_Char(face, &glyph); glyph != 0;
+             code = FontSupport::LibFreeType().FT_Get_Next_Char(face, code, &glyph)) {
             first_code.emplace(glyph & 0xFFFFu, static_cast<std::uint32_t>(code));
         }
     }
@@ -123,8 +120,9 @@ double WriteGlyphWidths(FT_Face face, WidthRunBuilder& widths) {
         units = face->units_per_EM;
         if (face->num_glyphs > 1) {
             advances.resize(static_cast<std::size_t>(face->num_glyphs));
-            if (FT_Get_Advances(face, 0, static_cast<FT_UInt>(face->num_glyphs), FT_LOAD_NO_SCALE,
-                                advances.data()) != 0) {
+            if (FontSupport::LibFreeType().FT_Get_Advances(
+                    face, 0, static_cast<FT_UInt>(face->num_glyphs), FT_LOAD_NO_SCALE,
+                    advances.data()) != 0) {
                 advances.clear();
             }
         }
@@ -200,7 +198,7 @@ void WriteCompositeFont(SDF::SDFDoc& doc, SDF::Obj* type0, FT_Face face, const s
         const FT::LockFreeType lock;
         const double ascent = PutFaceMetrics(descriptor, face);
         descriptor->PutNumber("Flags", FaceFlags(face));
-        if (FT_Set_Char_Size(face, 0, 64000, 72, 72) != 0) {
+        if (FontSupport::LibFreeType().FT_Set_Char_Size(face, 0, 64000, 72, 72) != 0) {
             throw Common::FormatException("!error", 0, kFile, "CreateCIDTrueTypeFontHelper",
                                           "There was an error reading the font");
         }
@@ -250,7 +248,7 @@ Font CreateCIDTrueTypeFontHelper(SDF::SDFDoc& doc, FT_Face face, const char* pat
         subset = subset || HasCFFOutlines(face);
         const std::int32_t index = FontSupport::ChooseCharMap(face, kind);
         if (face->num_charmaps > 0) {
-            FT_Set_Charmap(face, face->charmaps[index]);
+            FontSupport::LibFreeType().FT_Set_Charmap(face, face->charmaps[index]);
         }
     }
     const bool symbolic = kind == FontSupport::e_charmap_symbol;
@@ -295,8 +293,8 @@ Font Font::CreateCIDTrueTypeFont(SDF::SDFDoc& doc, const FT::FreeTypeFace& face,
     {
         const FT::LockFreeType lock;
         if (bytes == nullptr || count == 0 || count > 0x7FFFFFFFu || face.GetLibrary() == nullptr ||
-            FT_New_Memory_Face(face.GetLibrary()->get(), bytes, static_cast<FT_Long>(count), 0,
-                               &opened) != 0) {
+            FontSupport::LibFreeType().FT_New_Memory_Face(
+                face.GetLibrary()->get(), bytes, static_cast<FT_Long>(count), 0, &opened) != 0) {
             throw Common::FormatException("!error", 0, Fnt::kFile, "CreateCIDTrueTypeFont",
                                           "The font file could not be opened or read");
         }

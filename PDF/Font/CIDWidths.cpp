@@ -5,15 +5,13 @@
 
 #include "Filters/FilterWriter.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/CIDWidthWriters.h"
 #include "PDF/Font/Private/CIDFont.h"
 #include "PDF/Font/Private/SimpleFont.h"
 #include "SDF/Array.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 namespace qel {
 namespace PDF {
@@ -41,7 +39,8 @@ std::int32_t WidthComponent(const SDF::Obj* number) {
 // The advance of a glyph in 1/1000 em, rounded half to even; the caller holds the FreeType lock.
 bool GlyphAdvance(FT_Face face, FT_UInt glyph, std::int32_t& width) {
     FT_Fixed advance = 0;
-    if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0 || face->units_per_EM == 0) {
+    if (FontSupport::LibFreeType().FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0 ||
+        face->units_per_EM == 0) {
         return false;
     }
     width = static_cast<std::int32_t>(
@@ -190,10 +189,10 @@ std::int32_t WriteUnicodeCIDToGIDMap(Filters::FilterWriter& writer, FT_Face face
     const FT::LockFreeType lock;
     std::int32_t largest = 0;
     for (FT_ULong code = 0; code < 65536; ++code) {
-        FT_UInt glyph = FT_Get_Char_Index(face, code);
+        FT_UInt glyph = FontSupport::LibFreeType().FT_Get_Char_Index(face, code);
         if (glyph == 0 && symbolic) {
             for (const FT_ULong offset : {0xF000u, 0xF100u, 0xF200u}) {
-                glyph = FT_Get_Char_Index(face, code + offset);
+                glyph = FontSupport::LibFreeType().FT_Get_Char_Index(face, code + offset);
                 if (glyph != 0) {
                     break;
                 }

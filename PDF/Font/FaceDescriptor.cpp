@@ -1,12 +1,10 @@
 // The descriptor values of fonts made from FreeType faces.
 #include "PDF/Font/Private/FaceDescriptor.h"
 
-#include FT_FONT_FORMATS_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <cmath>
 #include <cstring>
 
+#include "FontSupport/LibFreeType.h"
 #include "SDF/Array.h"
 #include "SDF/Obj.h"
 
@@ -28,8 +26,8 @@ double PutFaceMetrics(SDF::Obj* descriptor, FT_Face face) {
          {face->bbox.xMin, face->bbox.yMin, face->bbox.xMax, face->bbox.yMax}) {
         bbox->PushBackNumber(ToThousandths(static_cast<double>(value), units));
     }
-    const TT_Postscript* const post =
-        static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    const TT_Postscript* const post = static_cast<const TT_Postscript*>(
+        FontSupport::LibFreeType().FT_Get_Sfnt_Table(face, FT_SFNT_POST));
     descriptor->PutNumber("ItalicAngle", post != nullptr ? post->italicAngle / 65536.0 : 0);
     return ascent;
 }
@@ -48,8 +46,10 @@ std::int32_t FaceFlags(FT_Face face) {
 void PutCapHeightAndStemV(SDF::Obj* descriptor, FT_Face face, double ascent) {
     const auto metric = [&](char c, bool height, double fallback) {
         // An unmapped letter would measure .notdef.
-        const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
-        if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
+        const FT_UInt glyph =
+            FontSupport::LibFreeType().FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+        if (glyph == 0 ||
+            FontSupport::LibFreeType().FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
             return fallback;
         }
         const FT_Glyph_Metrics& m = face->glyph->metrics;
@@ -60,7 +60,7 @@ void PutCapHeightAndStemV(SDF::Obj* descriptor, FT_Face face, double ascent) {
 }
 
 bool HasCFFOutlines(FT_Face face) {
-    const char* const format = FT_Get_Font_Format(face);
+    const char* const format = FontSupport::LibFreeType().FT_Get_Font_Format(face);
     return format != nullptr && std::strcmp(format, "CFF") == 0;
 }
 

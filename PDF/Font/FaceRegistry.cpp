@@ -1,13 +1,12 @@
 #include "PDF/Font/FaceRegistry.h"
 
-#include <ft2build.h>
 #include <zlib.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 
 #include "Common/StringRef.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "SDF/Dict.h"
 #include "SDF/Indirect.h"
 #include "SDF/Name.h"
@@ -67,7 +66,7 @@ void UnregisterFont(SDF::SDFDoc& doc, const std::string& key) {
 
 std::string FaceFontName(FT_Face face) {
     const FT::LockFreeType lock;
-    const char* const postscript = FT_Get_Postscript_Name(face);
+    const char* const postscript = FontSupport::LibFreeType().FT_Get_Postscript_Name(face);
     if (postscript != nullptr && postscript[0] != 0) {
         return postscript;
     }

@@ -25,6 +25,7 @@
 #include "FontSupport/FontConfigScoring.h"
 #include "FontSupport/FontNameSimilarity.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFontConfig.h"
 
 namespace qel {
 namespace PDF {
@@ -108,6 +109,9 @@ private:
 std::atomic<bool> gl_fc_started{false};
 bool gl_fc_ready = false;
 bool gl_fc_failed = false;
+// Whether a set-up opened fontconfig: only then is there fontconfig state for FcFini to end (a
+// set-up that could not open it has failed without any).
+bool gl_fc_opened = false;
 std::mutex gl_fc_mutex;
 std::condition_variable gl_fc_condition;
 FcConfig* gl_fcconfig = nullptr;
@@ -128,7 +132,9 @@ struct SetupThread {
         const std::lock_guard<std::mutex> lock(gl_fc_mutex);
         if (gl_fc_ready || gl_fc_failed) {
             ReleaseStateLocked();
-            FcFini();
+        }
+        if (gl_fc_opened) {
+            FontSupport::LibFontConfig().FcFini();
         }
     }
 };
@@ -196,11 +202,11 @@ void ReleaseStateLocked() {
     gl_family_index.Clear();
     FontSupport::SetFontConfigFontSet(nullptr);
     if (gl_all_set != nullptr) {
-        FcFontSetDestroy(gl_all_set);
+        FontSupport::LibFontConfig().FcFontSetDestroy(gl_all_set);
         gl_all_set = nullptr;
     }
     if (gl_fcconfig != nullptr) {
-        FcConfigDestroy(gl_fcconfig);
+        FontSupport::LibFontConfig().FcConfigDestroy(gl_fcconfig);
         gl_fcconfig = nullptr;
     }
 }
@@ -215,20 +221,22 @@ struct BestMatch {
 BestMatch FindBestMatch(const FontSupport::FontRequest& request, FcPattern* pattern, FcFontSet* set,
                         const FcCharSet* characters) {
     FcLangSet* languages = nullptr;
-    if (FcPatternGetLangSet(pattern, FC_LANG, 0, &languages) != FcResultMatch) {
+    if (FontSupport::LibFontConfig().FcPatternGetLangSet(pattern, FC_LANG, 0, &languages) !=
+        FcResultMatch) {
         languages = nullptr;
     }
     int weight = 80;
-    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+    FontSupport::LibFontConfig().FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
     int slant = 0;
-    FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
+    FontSupport::LibFontConfig().FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
     int spacing = 0;
-    FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
+    FontSupport::LibFontConfig().FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
     const std::int32_t want = FontConfigWeight(request.GetWeightIndex());
     const StringRef family = request.GetFamilyName();
 
     FcChar8* first_family = nullptr;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &first_family) == FcResultMatch) {
+    if (FontSupport::LibFontConfig().FcPatternGetString(pattern, FC_FAMILY, 0, &first_family) ==
+        FcResultMatch) {
         const std::int32_t* position =
             gl_family_index.Find(StringRef(reinterpret_cast<const char*>(first_family)));
         if (position != nullptr && *position < set->nfont) {
@@ -280,14 +288,14 @@ BestMatch FindBestMatch(const FontSupport::FontRequest& request, FcPattern* patt
 }
 
 void Substitute(FcPattern* pattern) {
-    FcConfigSubstitute(gl_fcconfig, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FontSupport::LibFontConfig().FcConfigSubstitute(gl_fcconfig, pattern, FcMatchPattern);
+    FontSupport::LibFontConfig().FcDefaultSubstitute(pattern);
 }
 
 FcPattern* MatchPattern(FontSupport::FontRequest& request, FcPattern* pattern,
                         FcCharSet* characters) {
     if (characters != nullptr) {
-        FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+        FontSupport::LibFontConfig().FcPatternAddCharSet(pattern, FC_CHARSET, characters);
     }
     if (gl_all_set == nullptr) {
         return nullptr;
@@ -309,8 +317,9 @@ FcPattern* MatchPattern(FontSupport::FontRequest& request, FcPattern* pattern,
             const char* generic =
                 request.HasStyle(FontSupport::FontRequest::kSerif) ? "Times Serif" : "Helvetica";
             request.SetFamilyName(generic);
-            FcPatternDel(pattern, FC_FAMILY);
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+            FontSupport::LibFontConfig().FcPatternDel(pattern, FC_FAMILY);
+            FontSupport::LibFontConfig().FcPatternAddString(
+                pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
             Substitute(pattern);
             match = FindBestMatch(request, pattern, gl_all_set, characters);
             if (match.position < 0) {
@@ -358,21 +367,24 @@ std::string FontConfigInitTask::BuildConfigText(const std::vector<UString>& font
 }
 
 void FontConfigInitTask::RunLocked() {
+    // Opens fontconfig; raises when it cannot be loaded.
+    static_cast<void>(FontSupport::LibFontConfig());
+    gl_fc_opened = true;
     if (m_folder.GetLength() != 0) {
-        gl_fcconfig = FcConfigCreate();
+        gl_fcconfig = FontSupport::LibFontConfig().FcConfigCreate();
         if (gl_fcconfig == nullptr) {
             throw Common::FormatException("gl_fcconfig != 0", 371, kFile, "Run",
                                           "Failed to create fontconfig instance");
         }
         if (m_font_folders.empty()) {
-            FcStrList* list = FcConfigGetFontDirs(gl_fcconfig);
+            FcStrList* list = FontSupport::LibFontConfig().FcConfigGetFontDirs(gl_fcconfig);
             if (list == nullptr) {
                 throw Common::FormatException("list", 378, kFile, "Run",
                                               "Failed to load default font dir");
             }
-            const FcChar8* first = FcStrListNext(list);
+            const FcChar8* first = FontSupport::LibFontConfig().FcStrListNext(list);
             const std::string dir_str = first ? reinterpret_cast<const char*>(first) : "";
-            FcStrListDone(list);
+            FontSupport::LibFontConfig().FcStrListDone(list);
             if (dir_str.empty()) {
                 throw Common::FormatException("!dir_str.empty()", 383, kFile, "Run",
                                               "Failed to load default font dir");
@@ -386,30 +398,31 @@ void FontConfigInitTask::RunLocked() {
         if (!IsDirectory(StringRef(cache_folder))) {
             CreateDirectories(StringRef(cache_folder));
         }
-        const FcBool result = FcConfigParseAndLoad(
+        const FcBool result = FontSupport::LibFontConfig().FcConfigParseAndLoad(
             gl_fcconfig, reinterpret_cast<const FcChar8*>(config_path.c_str()), FcTrue);
         if (result != FcTrue) {
             throw Common::FormatException("result == FcTrue", 399, kFile, "Run",
                                           "Failed to load FontConfig config file");
         }
-        if (!FcConfigSetCurrent(gl_fcconfig)) {
+        if (!FontSupport::LibFontConfig().FcConfigSetCurrent(gl_fcconfig)) {
             throw Common::FormatException("FcConfigSetCurrent(gl_fcconfig)", 403, kFile, "Run",
                                           "Failed to set the current fontconfig instance");
         }
-        if (!FcConfigBuildFonts(gl_fcconfig)) {
+        if (!FontSupport::LibFontConfig().FcConfigBuildFonts(gl_fcconfig)) {
             throw Common::FormatException("FcConfigBuildFonts(gl_fcconfig)", 407, kFile, "Run",
                                           "Failed to build fontconfig fonts");
         }
     }
-    const FcBool init_success = FcInit();
+    const FcBool init_success = FontSupport::LibFontConfig().FcInit();
     if (init_success != FcTrue) {
         throw Common::FormatException("init_success == FcTrue", 413, kFile, "Run",
                                       "Failed call to FcInit");
     }
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = FontSupport::LibFontConfig().FcPatternCreate();
     FcResult result = FcResultMatch;
-    gl_all_set = FcFontSort(gl_fcconfig, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
+    gl_all_set =
+        FontSupport::LibFontConfig().FcFontSort(gl_fcconfig, pattern, FcFalse, nullptr, &result);
+    FontSupport::LibFontConfig().FcPatternDestroy(pattern);
     if (gl_all_set == nullptr) {
         throw Common::FormatException("gl_all_set", 421, kFile, "Run",
                                       "Failed to create global font set");
@@ -417,8 +430,8 @@ void FontConfigInitTask::RunLocked() {
     gl_family_index.Reset(static_cast<std::size_t>(gl_all_set->nfont));
     for (int i = gl_all_set->nfont - 1; i >= 0; --i) {
         FcChar8* family = nullptr;
-        for (int n = 0;
-             FcPatternGetString(gl_all_set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch;
+        for (int n = 0; FontSupport::LibFontConfig().FcPatternGetString(
+                            gl_all_set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch;
              ++n) {
             const StringRef name(reinterpret_cast<const char*>(family));
             std::int32_t* position = gl_family_index.Find(name);
@@ -509,10 +522,13 @@ void TerminateFontConfig() {
     const std::lock_guard<std::mutex> lock(gl_fc_mutex);
     if (gl_fc_ready || gl_fc_failed) {
         ReleaseStateLocked();
-        FcFini();
+    }
+    if (gl_fc_opened) {
+        FontSupport::LibFontConfig().FcFini();
     }
     gl_fc_ready = false;
     gl_fc_failed = false;
+    gl_fc_opened = false;
     gl_fc_started.store(false);
 }
 
@@ -538,34 +554,37 @@ std::shared_ptr<FT::FreeTypeFace> FindFaces(FontSupport::CachedFontProvider* cac
         if (gl_fc_failed || !gl_fc_ready) {
             return nullptr;
         }
-        FcPattern* pattern = FcPatternCreate();
+        FcPattern* pattern = FontSupport::LibFontConfig().FcPatternCreate();
         FcLangSet* languages = nullptr;
         FcCharSet* characters = nullptr;
         const auto clean_up = [&]() {
             if (languages != nullptr) {
-                FcLangSetDestroy(languages);
+                FontSupport::LibFontConfig().FcLangSetDestroy(languages);
             }
-            FcPatternDestroy(pattern);
+            FontSupport::LibFontConfig().FcPatternDestroy(pattern);
             if (characters != nullptr) {
-                FcCharSetDestroy(characters);
+                FontSupport::LibFontConfig().FcCharSetDestroy(characters);
             }
         };
         try {
             const std::string family = work.GetFamilyName().ToString();
-            FcPatternAddString(pattern, FC_FAMILY,
-                               reinterpret_cast<const FcChar8*>(family.c_str()));
-            FcPatternAddInteger(pattern, FC_WEIGHT, FontConfigWeight(work.GetWeightIndex()));
-            FcPatternAddInteger(pattern, FC_SLANT, work.IsItalic() ? 100 : 0);
-            FcPatternAddInteger(pattern, FC_SPACING,
-                                work.HasStyle(FontSupport::FontRequest::kMonospace) ? 100 : 0);
+            FontSupport::LibFontConfig().FcPatternAddString(
+                pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FontSupport::LibFontConfig().FcPatternAddInteger(
+                pattern, FC_WEIGHT, FontConfigWeight(work.GetWeightIndex()));
+            FontSupport::LibFontConfig().FcPatternAddInteger(pattern, FC_SLANT,
+                                                             work.IsItalic() ? 100 : 0);
+            FontSupport::LibFontConfig().FcPatternAddInteger(
+                pattern, FC_SPACING, work.HasStyle(FontSupport::FontRequest::kMonospace) ? 100 : 0);
             if (work.GetLanguage() == 0) {
                 work.SetLanguage(work.GuessLanguage());
             } else {
                 const std::string tag = work.GetLanguageCode().ToString();
                 if (!tag.empty()) {
-                    languages = FcLangSetCreate();
-                    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(tag.c_str()));
-                    FcPatternAddLangSet(pattern, FC_LANG, languages);
+                    languages = FontSupport::LibFontConfig().FcLangSetCreate();
+                    FontSupport::LibFontConfig().FcLangSetAdd(
+                        languages, reinterpret_cast<const FcChar8*>(tag.c_str()));
+                    FontSupport::LibFontConfig().FcPatternAddLangSet(pattern, FC_LANG, languages);
                 }
             }
             if (work.GetLanguage() == 14) {
@@ -577,17 +596,18 @@ std::shared_ptr<FT::FreeTypeFace> FindFaces(FontSupport::CachedFontProvider* cac
             }
             const FontSupport::CodePointSet& coverage = work.GetCoverage();
             if (!coverage.IsEmpty()) {
-                characters = FcCharSetCreate();
+                characters = FontSupport::LibFontConfig().FcCharSetCreate();
                 for (std::uint32_t r = 0; r < coverage.GetRangeCount(); ++r) {
                     const FontSupport::CodePointRange range = coverage.GetRanges()[r];
                     for (std::uint32_t i = 0; i < range.count && range.first + i <= 0x10FFFF; ++i) {
-                        FcCharSetAddChar(characters, range.first + i);
+                        FontSupport::LibFontConfig().FcCharSetAddChar(characters, range.first + i);
                     }
                 }
             }
             FcPattern* found = MatchPattern(work, pattern, characters);
             FcChar8* file = nullptr;
-            if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+            if (found != nullptr && FontSupport::LibFontConfig().FcPatternGetString(
+                                        found, FC_FILE, 0, &file) == FcResultMatch) {
                 path = reinterpret_cast<const char*>(file);
             }
         } catch (const std::exception&) {
@@ -616,17 +636,20 @@ std::shared_ptr<FontSupport::iFontProvider> CreateFontConfigProvider(FT::FreeTyp
 FontSupport::FontRequest RequestFromPattern(FcPattern* pattern) {
     FontSupport::FontRequest request;
     FcChar8* family = nullptr;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch) {
+    if (FontSupport::LibFontConfig().FcPatternGetString(pattern, FC_FAMILY, 0, &family) !=
+        FcResultMatch) {
         return request;
     }
     request.SetFamilyName(StringRef(reinterpret_cast<const char*>(family)));
     int slant = 0;
-    if (FcPatternGetInteger(pattern, FC_SLANT, 0, &slant) == FcResultMatch &&
+    if (FontSupport::LibFontConfig().FcPatternGetInteger(pattern, FC_SLANT, 0, &slant) ==
+            FcResultMatch &&
         (slant == 100 || slant == 110)) {
         request.MergeStyle(FontSupport::FontRequest::kItalic);
     }
     int weight = 0;
-    if (FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+    if (FontSupport::LibFontConfig().FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight) ==
+        FcResultMatch) {
         std::uint16_t index = 0;
         switch (weight) {
             case 0:

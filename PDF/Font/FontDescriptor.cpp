@@ -8,14 +8,12 @@
 #include "Common/Exception.h"
 #include "Common/IntegerPart.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/FontImpl.h"
 #include "SDF/DictIterator.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 
 namespace qel {
 namespace PDF {
@@ -235,8 +233,8 @@ Fnt::FontRect FontImpl::GetBBoxForSelection() {
         double descender = m_font_face->descender;
         {
             const FT::LockFreeType ft_lock;
-            const auto* const hhea =
-                static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(m_font_face, FT_SFNT_HHEA));
+            const auto* const hhea = static_cast<const TT_HoriHeader*>(
+                FontSupport::LibFreeType().FT_Get_Sfnt_Table(m_font_face, FT_SFNT_HHEA));
             if (hhea != nullptr) {
                 line_height = hhea->Ascender - hhea->Descender + hhea->Line_Gap;
                 descender = hhea->Descender;

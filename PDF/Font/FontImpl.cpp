@@ -9,6 +9,7 @@
 #include "FontSupport/FontRequest.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/CMap.h"
 #include "PDF/Font/PlatformFontSubst.h"
@@ -16,8 +17,6 @@
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
 #include "SDF/SDFDoc.h"
-
-#include FT_FREETYPE_H
 
 namespace qel {
 namespace PDF {
@@ -109,7 +108,7 @@ FontImpl::FontImpl(SDF::Obj* font_dict)
 FontImpl::~FontImpl() {
     if (m_font_face != nullptr) {
         const FT::LockFreeType lock;
-        FT_Done_Face(m_font_face);
+        FontSupport::LibFreeType().FT_Done_Face(m_font_face);
         m_font_face = nullptr;
     }
 }

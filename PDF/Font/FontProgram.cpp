@@ -16,6 +16,7 @@
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeLibrary.h"
 #include "FontSupport/GlyphOutline.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/Base14Substitutes.h"
 #include "PDF/Font/FontImpl.h"
 #include "PDF/Font/FreeTypeSubstitutes.h"
@@ -23,9 +24,6 @@
 #include "PDF/Font/Private/GlyphOutline.h"
 #include "SDF/Obj.h"
 
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
 namespace qel {
@@ -56,7 +54,7 @@ bool IsHinterError(FT_Error error) {
 // not load.
 void LoadGlyphMetrics(FT_Face face, std::uint32_t glyph_index, std::int32_t line,
                       const char* function) {
-    if (FT_Load_Glyph(face, glyph_index, kAdvanceLoad) != 0) {
+    if (FontSupport::LibFreeType().FT_Load_Glyph(face, glyph_index, kAdvanceLoad) != 0) {
         throw Common::FormatException("!error", line, kFile, function,
                                       "Font does not contain the given glyph index.");
     }
@@ -65,13 +63,14 @@ void LoadGlyphMetrics(FT_Face face, std::uint32_t glyph_index, std::int32_t line
 // The typographic ascender and descender of a face, from its OS/2 table, else from its hhea
 // table; false when it has neither.
 bool GetTypoExtent(FT_Face face, double& ascender, double& descender) {
-    if (const auto* const os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+    if (const auto* const os2 = static_cast<const TT_OS2*>(
+            FontSupport::LibFreeType().FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
         ascender = os2->sTypoAscender;
         descender = os2->sTypoDescender;
         return true;
     }
-    if (const auto* const hhea =
-            static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+    if (const auto* const hhea = static_cast<const TT_HoriHeader*>(
+            FontSupport::LibFreeType().FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
         ascender = hhea->Ascender;
         descender = hhea->Descender;
         return true;
@@ -135,7 +134,8 @@ bool DecomposeOutline(FT_Outline& outline, std::vector<std::uint8_t>& operators,
     std::vector<std::uint8_t> outline_operators;
     std::vector<double> outline_points;
     FT::GlyphPathSink sink{&outline_operators, &outline_points, conics_to_cubics, 0, 0};
-    if (FT_Outline_Decompose(&outline, &FT::GlyphOutlineCallbacks(), &sink) != 0) {
+    if (FontSupport::LibFreeType().FT_Outline_Decompose(&outline, &FT::GlyphOutlineCallbacks(),
+                                                        &sink) != 0) {
         operators.clear();
         points.clear();
         return false;
@@ -160,7 +160,8 @@ CharMapIterator& CharMapIterator::operator++() {
     FT_ULong next = 0;
     {
         const FT::LockFreeType lock;
-        next = FT_Get_Next_Char(m_face, static_cast<FT_ULong>(m_code), &glyph);
+        next = FontSupport::LibFreeType().FT_Get_Next_Char(m_face, static_cast<FT_ULong>(m_code),
+                                                           &glyph);
     }
     if (glyph == 0) {
         m_face = nullptr;
@@ -188,7 +189,8 @@ bool FontImpl::OpenFace(const std::uint8_t* buffer, std::size_t length, std::int
     args.memory_size = static_cast<FT_Long>(std::min<std::size_t>(
         length, static_cast<std::size_t>(std::numeric_limits<FT_Long>::max())));
     FT_Face opened = nullptr;
-    FT_Error error = FT_Open_Face(library->get(), &args, face_index, &opened);
+    FT_Error error =
+        FontSupport::LibFreeType().FT_Open_Face(library->get(), &args, face_index, &opened);
     if (error != 0) {
         throw FT::FreeTypeError("FT_Open_Face( FT::gl_ft_lib->get(), &args, face_index, aface)",
                                 kFile, 241, error);
@@ -200,9 +202,9 @@ bool FontImpl::OpenFace(const std::uint8_t* buffer, std::size_t length, std::int
         request.height = 72;
         request.horiResolution = 81920;
         request.vertResolution = 81920;
-        error = FT_Request_Size(opened, &request);
+        error = FontSupport::LibFreeType().FT_Request_Size(opened, &request);
         if (error != 0) {
-            FT_Done_Face(opened);
+            FontSupport::LibFreeType().FT_Done_Face(opened);
             throw FT::FreeTypeError("FT_Request_Size(*aface, &req)", kFile, 253, error);
         }
     }
@@ -233,7 +235,7 @@ bool FontImpl::LoadFont() {
     }
     if (m_font_face != nullptr) {
         const FT::LockFreeType ft_lock;
-        FT_Done_Face(m_font_face);
+        FontSupport::LibFreeType().FT_Done_Face(m_font_face);
     }
     m_font_face = nullptr;
     m_embedded = false;
@@ -287,7 +289,9 @@ bool FontImpl::ReadAndOpenProgram() {
     {
         const FT::LockFreeType ft_lock;
         FT_ULong table_count = 0;
-        if (FT_Sfnt_Table_Info(m_font_face, 0, nullptr, &table_count) != 0 || table_count == 0) {
+        if (FontSupport::LibFreeType().FT_Sfnt_Table_Info(m_font_face, 0, nullptr, &table_count) !=
+                0 ||
+            table_count == 0) {
             return true;
         }
         bool has_cmap = false;
@@ -295,7 +299,7 @@ bool FontImpl::ReadAndOpenProgram() {
         for (FT_UInt i = 0; i < table_count; ++i) {
             FT_ULong tag = 0;
             FT_ULong length = 0;
-            if (FT_Sfnt_Table_Info(m_font_face, i, &tag, &length) != 0) {
+            if (FontSupport::LibFreeType().FT_Sfnt_Table_Info(m_font_face, i, &tag, &length) != 0) {
                 continue;
             }
             if (tag == TTAG_cmap) {
@@ -309,10 +313,11 @@ bool FontImpl::ReadAndOpenProgram() {
         }
         cff.resize(cff_length);
         FT_ULong loaded = cff_length;
-        if (FT_Load_Sfnt_Table(m_font_face, TTAG_CFF, 0, cff.data(), &loaded) != 0) {
+        if (FontSupport::LibFreeType().FT_Load_Sfnt_Table(m_font_face, TTAG_CFF, 0, cff.data(),
+                                                          &loaded) != 0) {
             return true;
         }
-        FT_Done_Face(m_font_face);
+        FontSupport::LibFreeType().FT_Done_Face(m_font_face);
         m_font_face = nullptr;
     }
     m_font_program.swap(cff);
@@ -374,9 +379,10 @@ bool FontImpl::LoadGlyph(std::uint32_t code, bool code_is_glyph_index, std::uint
     }
     const FT::LockFreeType lock;
     if (!m_scaled_face) {
-        return FT_Load_Glyph(m_font_face, index, kUnscaledLoad) == 0;
+        return FontSupport::LibFreeType().FT_Load_Glyph(m_font_face, index, kUnscaledLoad) == 0;
     }
-    const FT_Error error = FT_Load_Glyph(m_font_face, index, FT_LOAD_NO_BITMAP);
+    const FT_Error error =
+        FontSupport::LibFreeType().FT_Load_Glyph(m_font_face, index, FT_LOAD_NO_BITMAP);
     if (IsOutlineInsideBBox()) {
         if (error == 0) {
             return true;
@@ -387,7 +393,8 @@ bool FontImpl::LoadGlyph(std::uint32_t code, bool code_is_glyph_index, std::uint
     }
     // An implausible hinted outline, or a hinter failure: the glyph as drawn, unscaled.
     m_scaled_face = false;
-    const FT_Error unscaled = FT_Load_Glyph(m_font_face, index, kUnscaledLoad);
+    const FT_Error unscaled =
+        FontSupport::LibFreeType().FT_Load_Glyph(m_font_face, index, kUnscaledLoad);
     m_scaled_face = true;
     return unscaled == 0;
 }
@@ -400,7 +407,7 @@ CharMapIterator FontImpl::CharCodeBegin() {
     FT_ULong code = 0;
     {
         const FT::LockFreeType lock;
-        code = FT_Get_First_Char(m_font_face, &glyph);
+        code = FontSupport::LibFreeType().FT_Get_First_Char(m_font_face, &glyph);
     }
     return CharMapIterator(m_font_face, glyph == 0 ? -1 : static_cast<std::int64_t>(code));
 }
@@ -475,11 +482,11 @@ bool FontImpl::GetGlyphPathByName(const char* glyph_name, std::vector<std::uint8
     FT_UInt index = 0;
     {
         const FT::LockFreeType ft_lock;
-        index = FT_Get_Name_Index(m_font_face, glyph_name);
+        index = FontSupport::LibFreeType().FT_Get_Name_Index(m_font_face, glyph_name);
         if (index >= static_cast<FT_UInt>(m_font_face->num_glyphs)) {
             return false;
         }
-        if (FT_Load_Glyph(m_font_face, index, kUnscaledLoad) != 0) {
+        if (FontSupport::LibFreeType().FT_Load_Glyph(m_font_face, index, kUnscaledLoad) != 0) {
             throw Common::FormatException("false", 432, kFile, "GetGlyphPath",
                                           "Failed to load the glyph");
         }
@@ -501,7 +508,7 @@ double FontImpl::GetBuiltInWidth(std::uint32_t char_code) {
     }
     const FT::LockFreeType ft_lock;
     if (index >= static_cast<std::uint32_t>(m_font_face->num_glyphs) ||
-        FT_Load_Glyph(m_font_face, index, kAdvanceLoad) != 0) {
+        FontSupport::LibFreeType().FT_Load_Glyph(m_font_face, index, kAdvanceLoad) != 0) {
         return -1;
     }
     return static_cast<double>(m_font_face->glyph->metrics.horiAdvance);
@@ -513,9 +520,9 @@ double FontImpl::GetGlyphWidthByName(const char* glyph_name) {
     }
     const std::lock_guard<std::recursive_mutex> lock(m_font_mutex);
     const FT::LockFreeType ft_lock;
-    const FT_UInt index = FT_Get_Name_Index(m_font_face, glyph_name);
+    const FT_UInt index = FontSupport::LibFreeType().FT_Get_Name_Index(m_font_face, glyph_name);
     if (index >= static_cast<FT_UInt>(m_font_face->num_glyphs) ||
-        FT_Load_Glyph(m_font_face, index, kAdvanceLoad) != 0) {
+        FontSupport::LibFreeType().FT_Load_Glyph(m_font_face, index, kAdvanceLoad) != 0) {
         return 0;
     }
     return static_cast<double>(m_font_face->glyph->metrics.horiAdvance);

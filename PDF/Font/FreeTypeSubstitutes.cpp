@@ -1,9 +1,6 @@
 // The FreeType and provider substitutes.
 #include "PDF/Font/FreeTypeSubstitutes.h"
 
-#include FT_GLYPH_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <utility>
 
@@ -12,6 +9,7 @@
 #include "FontSupport/FreeTypeError.h"
 #include "FontSupport/FreeTypeFace.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "FontSupport/TestingFontProvider.h"
 #include "FontSupport/WebFontProvider.h"
 #include "PDF/Font/FontConfigFontProvider.h"
@@ -117,8 +115,9 @@ bool FontSubstFreetypeAdaptor::GetAdvance(std::uint32_t code, bool gid_mode, std
     }
     const FT::LockFreeType lock;
     FT_Face face = m_face->GetFTFace();
-    const FT_UInt glyph = gid_mode ? code : FT_Get_Char_Index(face, code);
-    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
+    const FT_UInt glyph =
+        gid_mode ? code : FontSupport::LibFreeType().FT_Get_Char_Index(face, code);
+    if (glyph == 0 || FontSupport::LibFreeType().FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
         return false;
     }
     width = static_cast<std::int32_t>(face->glyph->advance.x / 64);
@@ -134,16 +133,17 @@ bool FontSubstFreetypeAdaptor::LoadGlyphOutline(FT_Face face, std::uint32_t code
     FT_UShort units_per_em = 0;
     {
         const FT::LockFreeType lock;
-        const FT_UInt glyph = code_is_glyph_id ? code : FT_Get_Char_Index(face, code);
+        const FT_UInt glyph =
+            code_is_glyph_id ? code : FontSupport::LibFreeType().FT_Get_Char_Index(face, code);
         if (glyph == 0 && fail_when_missing) {
             return false;
         }
         if (glyph >= static_cast<FT_UInt>(face->num_glyphs) ||
-            FT_Load_Glyph(face, glyph, kOutlineLoad) != 0) {
+            FontSupport::LibFreeType().FT_Load_Glyph(face, glyph, kOutlineLoad) != 0) {
             return false;
         }
         FT_Glyph copy = nullptr;
-        const FT_Error error = FT_Get_Glyph(face->glyph, &copy);
+        const FT_Error error = FontSupport::LibFreeType().FT_Get_Glyph(face->glyph, &copy);
         if (error != 0) {
             throw FT::FreeTypeError("Failed to load glyph", kFile, 293, error);
         }
@@ -152,7 +152,7 @@ bool FontSubstFreetypeAdaptor::LoadGlyphOutline(FT_Face face, std::uint32_t code
             decomposed = DecomposeOutline(reinterpret_cast<FT_OutlineGlyph>(copy)->outline,
                                           operators, points, conics_to_cubics);
         }
-        FT_Done_Glyph(copy);
+        FontSupport::LibFreeType().FT_Done_Glyph(copy);
         if (!decomposed) {
             return false;
         }

@@ -8,13 +8,12 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/Base14Fonts.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/Private/SimpleFont.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-
-#include FT_FREETYPE_H
 
 namespace qel {
 namespace PDF {
@@ -129,7 +128,7 @@ void SimpleFont::SetProgramWidths() {
         }
         const FT::LockFreeType lock;
         if (glyph >= static_cast<std::uint32_t>(m_font_face->num_glyphs) ||
-            FT_Load_Glyph(m_font_face, glyph, FT_LOAD_DEFAULT) != 0) {
+            FontSupport::LibFreeType().FT_Load_Glyph(m_font_face, glyph, FT_LOAD_DEFAULT) != 0) {
             continue;
         }
         m_widths[c] = scale * static_cast<double>(m_font_face->glyph->advance.x) * 1000 / em;

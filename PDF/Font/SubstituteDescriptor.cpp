@@ -7,6 +7,7 @@
 
 #include "Common/Exception.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/Private/EncodingTables.h"
 #include "SDF/Array.h"
 #include "SDF/Obj.h"
@@ -67,24 +68,25 @@ bool FreeTypeInitFontDescriptor(FT_Face face, SDF::Obj* descriptor) {
     if (!FT_IS_SCALABLE(face)) {
         return false;
     }
-    if (FT_Set_Char_Size(face, 0, 64000, 72, 72) != 0) {
+    if (FontSupport::LibFreeType().FT_Set_Char_Size(face, 0, 64000, 72, 72) != 0) {
         throw Common::FormatException("!error", 2771, "PDF/Font/FontUtil",
                                       "FreeTypeInitFontDescriptor",
                                       "There was an error reading the font");
     }
-    if (FT_Load_Char(face, 'X', FT_LOAD_DEFAULT) == 0) {
+    if (FontSupport::LibFreeType().FT_Load_Char(face, 'X', FT_LOAD_DEFAULT) == 0) {
         descriptor->PutNumber("CapHeight", face->glyph->metrics.height / 64);
     } else {
         descriptor->PutNumber("CapHeight", ascent);
     }
-    descriptor->PutNumber("StemV", FT_Load_Char(face, 'l', FT_LOAD_DEFAULT) == 0
-                                       ? face->glyph->metrics.width / 64
-                                       : 0);
+    descriptor->PutNumber("StemV",
+                          FontSupport::LibFreeType().FT_Load_Char(face, 'l', FT_LOAD_DEFAULT) == 0
+                              ? face->glyph->metrics.width / 64
+                              : 0);
     const double max_width = InThousandths(face->max_advance_width, u);
-    const FT_UInt x_glyph = FT_Get_Char_Index(face, 'x');
+    const FT_UInt x_glyph = FontSupport::LibFreeType().FT_Get_Char_Index(face, 'x');
     double average = max_width;
     if (x_glyph < static_cast<FT_UInt>(face->num_glyphs) &&
-        FT_Load_Glyph(face, x_glyph, FT_LOAD_DEFAULT) == 0) {
+        FontSupport::LibFreeType().FT_Load_Glyph(face, x_glyph, FT_LOAD_DEFAULT) == 0) {
         average = static_cast<double>(face->glyph->advance.x / 64);
     }
     descriptor->PutNumber("AvgWidth", average);
@@ -99,11 +101,12 @@ namespace FT {
 bool GetCharAdvance(FT_Face face, std::uint32_t code, std::uint32_t glyph_id, std::int32_t& width,
                     bool fail_when_missing) {
     const LockFreeType lock;
-    const FT_UInt glyph = code != 0 ? FT_Get_Char_Index(face, code) : glyph_id;
+    const FT_UInt glyph =
+        code != 0 ? FontSupport::LibFreeType().FT_Get_Char_Index(face, code) : glyph_id;
     if (glyph == 0 && fail_when_missing) {
         return false;
     }
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
+    if (FontSupport::LibFreeType().FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
         return false;
     }
     width = static_cast<std::int32_t>(face->glyph->advance.x / 64);

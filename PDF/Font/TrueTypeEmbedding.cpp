@@ -9,6 +9,7 @@
 #include "Common/StringRef.h"
 #include "Filters/FlateEncode.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "FontSupport/TrueTypeCollection.h"
 #include "PDF/Font/Encodings.h"
 #include "PDF/Font/FaceRegistry.h"
@@ -39,9 +40,9 @@ FT_UInt GlyphOfCode(FT_Face face, FT_ULong code, bool win_ansi, bool symbolic) {
     if (name != nullptr && FindGlyphListValue(name, value)) {
         character = value;
     }
-    FT_UInt glyph = FT_Get_Char_Index(face, character);
+    FT_UInt glyph = FontSupport::LibFreeType().FT_Get_Char_Index(face, character);
     for (FT_ULong base = 0xF000; glyph == 0 && symbolic && base <= 0xF200; base += 0x100) {
-        glyph = FT_Get_Char_Index(face, base + code);
+        glyph = FontSupport::LibFreeType().FT_Get_Char_Index(face, base + code);
     }
     return glyph;
 }
@@ -83,12 +84,13 @@ void WriteSimpleFont(SDF::SDFDoc& doc, SDF::Obj* font, FT_Face face, const std::
         chosen = mac;
         font->PutName("Encoding", "MacRomanEncoding");
     }
-    if (chosen == nullptr || FT_Set_Charmap(face, chosen) != 0 || face->num_charmaps <= 0) {
+    if (chosen == nullptr || FontSupport::LibFreeType().FT_Set_Charmap(face, chosen) != 0 ||
+        face->num_charmaps <= 0) {
         throw Common::FormatException("!error && face->num_charmaps>0", 0, kFile,
                                       "CreateTrueTypeHelper", "Failed to select the charmap.");
     }
     descriptor->PutNumber("Flags", FaceFlags(face));
-    if (FT_Set_Char_Size(face, 0, 64000, 72, 72) != 0) {
+    if (FontSupport::LibFreeType().FT_Set_Char_Size(face, 0, 64000, 72, 72) != 0) {
         throw Common::FormatException("!error", 0, kFile, "CreateTrueTypeHelper",
                                       "There was an error reading the font");
     }
@@ -102,7 +104,8 @@ void WriteSimpleFont(SDF::SDFDoc& doc, SDF::Obj* font, FT_Face face, const std::
     std::int32_t counted = 0;
     for (FT_ULong code = 0; code < 256; ++code) {
         const FT_UInt glyph = GlyphOfCode(face, code, chosen == unicode, chosen == symbol);
-        if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
+        if (glyph == 0 ||
+            FontSupport::LibFreeType().FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
             widths->PushBackNumber(0);
             glyph_widths->PushBackNumber(0);
             continue;
@@ -142,8 +145,9 @@ Font ExtractFromCollection(SDF::SDFDoc& doc, const std::uint8_t* bytes, std::siz
     FT_Face face = nullptr;
     {
         FT::LockFreeType lock;
-        if (FT_New_Memory_Face(FT::GetFreeTypeLibrary()->get(), face_bytes,
-                               static_cast<FT_Long>(face_count), 0, &face) != 0) {
+        if (FontSupport::LibFreeType().FT_New_Memory_Face(
+                FT::GetFreeTypeLibrary()->get(), face_bytes, static_cast<FT_Long>(face_count), 0,
+                &face) != 0) {
             throw Common::FormatException("!error", 0, kFile, "ExtractFromCollection",
                                           "The font file could not be opened or read");
         }

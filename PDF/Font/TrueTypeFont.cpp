@@ -10,12 +10,11 @@
 
 #include "Common/Warning.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/Base14Fonts.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/Encodings.h"
 #include "PDF/Font/StandardFontNames.h"
-
-#include FT_FREETYPE_H
 
 namespace qel {
 namespace PDF {
@@ -47,7 +46,8 @@ std::map<std::string, FT_UInt> GlyphNameMap(FT_Face face, bool highest) {
     std::map<std::string, FT_UInt> names;
     char name[kGlyphNameBuffer];
     for (FT_Long g = 0; g < face->num_glyphs; ++g) {
-        if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name, kGlyphNameBuffer) != 0 ||
+        if (FontSupport::LibFreeType().FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name,
+                                                         kGlyphNameBuffer) != 0 ||
             name[0] == '\0' || std::strcmp(name, ".notdef") == 0) {
             continue;
         }
@@ -136,11 +136,11 @@ void TrueTypeFont::BuildGlyphIndices() {
         const FT::LockFreeType lock;
         for (FT_Int i = 0; i < face->num_charmaps; ++i) {
             const FT_CharMap map = face->charmaps[i];
-            if (FT_Set_Charmap(face, map) != 0) {
+            if (FontSupport::LibFreeType().FT_Set_Charmap(face, map) != 0) {
                 continue;
             }
             FT_UInt glyph = 0;
-            FT_Get_First_Char(face, &glyph);
+            FontSupport::LibFreeType().FT_Get_First_Char(face, &glyph);
             if (glyph == 0) {
                 continue;
             }
@@ -199,7 +199,8 @@ void TrueTypeFont::BuildGlyphIndices() {
     {
         const FT::LockFreeType lock;
         has_names = FT_HAS_GLYPH_NAMES(face);
-        const bool selected = chosen != nullptr && FT_Set_Charmap(face, chosen) == 0;
+        const bool selected =
+            chosen != nullptr && FontSupport::LibFreeType().FT_Set_Charmap(face, chosen) == 0;
         name_mode = !selected && has_names;
     }
     if (chosen == nullptr && !has_names) {
@@ -208,10 +209,14 @@ void TrueTypeFont::BuildGlyphIndices() {
     }
 
     std::fill(m_glyph_index, m_glyph_index + 256, 0u);
-    const auto index_of = [face](FT_ULong value) { return FT_Get_Char_Index(face, value); };
+    const auto index_of = [face](FT_ULong value) {
+        return FontSupport::LibFreeType().FT_Get_Char_Index(face, value);
+    };
     const auto glyph_name = [face](FT_UInt glyph, std::string& name) {
         char buffer[kGlyphNameBuffer];
-        if (glyph == 0 || FT_Get_Glyph_Name(face, glyph, buffer, kGlyphNameBuffer) != 0 ||
+        if (glyph == 0 ||
+            FontSupport::LibFreeType().FT_Get_Glyph_Name(face, glyph, buffer, kGlyphNameBuffer) !=
+                0 ||
             buffer[0] == '\0') {
             return false;
         }
@@ -267,7 +272,7 @@ void TrueTypeFont::BuildGlyphIndices() {
                         glyph = index_of(value);
                     }
                     if (glyph == 0 && has_names) {
-                        glyph = FT_Get_Name_Index(face, name);
+                        glyph = FontSupport::LibFreeType().FT_Get_Name_Index(face, name);
                     }
                 }
                 if (glyph == 0) {

@@ -8,14 +8,13 @@
 #include "Common/Exception.h"
 #include "Common/Warning.h"
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 #include "PDF/Font/Base14Fonts.h"
 #include "PDF/Font/Base14Metrics.h"
 #include "PDF/Font/Encodings.h"
 #include "PDF/Font/StandardFontNames.h"
 #include "SDF/Name.h"
 #include "SDF/Obj.h"
-
-#include FT_FREETYPE_H
 
 namespace qel {
 namespace PDF {
@@ -52,7 +51,7 @@ Type1Font::Type1Font(SDF::Obj* font_dict) : SimpleFont(font_dict) {
                 } catch (const Common::Exception&) {
                     {
                         const FT::LockFreeType lock;
-                        FT_Done_Face(m_font_face);
+                        FontSupport::LibFreeType().FT_Done_Face(m_font_face);
                     }
                     m_font_face = nullptr;
                     m_embedded = false;
@@ -86,15 +85,18 @@ void Type1Font::ReadProgramEncoding() {
             chosen = m_font_face->charmaps[i];
         }
     }
-    if (chosen == nullptr || FT_Set_Charmap(m_font_face, chosen) != 0 ||
+    if (chosen == nullptr || FontSupport::LibFreeType().FT_Set_Charmap(m_font_face, chosen) != 0 ||
         !FT_HAS_GLYPH_NAMES(m_font_face)) {
         return;
     }
     char name[kGlyphNameBuffer];
     FT_UInt glyph = 0;
-    for (FT_ULong code = FT_Get_First_Char(m_font_face, &glyph); glyph != 0 && code < 256;
-         code = FT_Get_Next_Char(m_font_face, code, &glyph)) {
-        if (FT_Get_Glyph_Name(m_font_face, glyph, name, kGlyphNameBuffer) == 0 && name[0] != '\0') {
+    for (FT_ULong code = FontSupport::LibFreeType().FT_Get_First_Char(m_font_face, &glyph);
+         glyph != 0 && code < 256;
+         code = FontSupport::LibFreeType().FT_Get_Next_Char(m_font_face, code, &glyph)) {
+        if (FontSupport::LibFreeType().FT_Get_Glyph_Name(m_font_face, glyph, name,
+                                                         kGlyphNameBuffer) == 0 &&
+            name[0] != '\0') {
             m_encoding[code] = KeepGlyphName(name);
         }
     }
@@ -122,7 +124,9 @@ bool Type1Font::GetGlyphIndex(std::uint32_t char_code, std::uint32_t& glyph_inde
         const FT::LockFreeType ft_lock;
         for (std::int32_t c = 0; c < 256; ++c) {
             m_glyph_index[c] =
-                m_encoding[c] != nullptr ? FT_Get_Name_Index(m_font_face, m_encoding[c]) : 0;
+                m_encoding[c] != nullptr
+                    ? FontSupport::LibFreeType().FT_Get_Name_Index(m_font_face, m_encoding[c])
+                    : 0;
         }
         m_glyph_index_built = true;
     }

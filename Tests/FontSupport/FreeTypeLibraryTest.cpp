@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FontSupport/CachedFontProvider.h"
@@ -267,6 +268,26 @@ TEST(FreeTypeLibraryFontList, TheCacheFolderKeepsOrDropsTheWebProvider) {
     EXPECT_EQ(library.GetWebFontProvider()->GetCacheFolder(),
               StringRef(root.At("two") + "/sheafmillwebfont"));
     EXPECT_FALSE(library.HasWebFontList());
+}
+
+// The FreeType handle is made by the first use, once, also when threads ask for it at the same
+// time, and stays the library's handle.
+TEST(FreeTypeLibraryHandle, ThreadsAskingAtOnceGetOneHandle) {
+    FreeTypeLibrary library(UString(), nullptr);
+    constexpr int kThreads = 8;
+    std::vector<FT_Library> handles(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&library, &handles, i] { handles[i] = library.get(); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ASSERT_NE(handles[0], nullptr);
+    for (const FT_Library handle : handles) {
+        EXPECT_EQ(handle, handles[0]);
+    }
+    EXPECT_EQ(library.get(), handles[0]);
 }
 
 TEST(FreeTypeLibraryProcess, CreatesAndReleasesTheProcessWideLibrary) {

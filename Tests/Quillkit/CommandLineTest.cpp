@@ -260,9 +260,10 @@ TEST_F(CommandLineTest, StartsTheLibraryThroughTheSetUp) {
 }
 
 // The libraries of SVG drawings, of HTTP requests, of signatures, of TIFF, HD Photo and GIF images,
-// of JBIG2 streams, of shaping, of the XMP toolkit and of ICU, with what they stand on, are opened
-// by the first drawing, request, digest or signature, image, stream, shaping, toolkit start or call
-// of ICU: a run that makes none, even one that encrypts its output, does not load them.
+// of JBIG2 streams, of fonts, of system-font searches, of shaping, of the XMP toolkit and of ICU,
+// with what they stand on, are opened by the first drawing, request, digest or signature, image,
+// stream, font, search, shaping, toolkit start or call of ICU: a run that makes none, even one
+// that encrypts its output, does not load them.
 TEST_F(CommandLineTest, ARunWithoutDrawingsRequestsOrSignaturesLoadsNoneOfTheirLibraries) {
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 2));
     EXPECT_EQ(0, Run({"-m", "x.pdf", "x.pdf", "-u", "user", "-o", "out.pdf"}));
@@ -270,8 +271,8 @@ TEST_F(CommandLineTest, ARunWithoutDrawingsRequestsOrSignaturesLoadsNoneOfTheirL
     for (const char* library :
          {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4", "libcrypto.so.3", "libtiff.so.6",
           "libjxrglue.so.0", "libjpegxr.so.0", "libgif.so.7", "libjbig2dec.so.0",
-          "libharfbuzz.so.0", "libexempi.so.8", "libicuuc.so." U_ICU_VERSION_SHORT,
-          "libicudata.so." U_ICU_VERSION_SHORT}) {
+          "libfreetype.so.6", "libfontconfig.so.1", "libharfbuzz.so.0", "libexempi.so.8",
+          "libicuuc.so." U_ICU_VERSION_SHORT, "libicudata.so." U_ICU_VERSION_SHORT}) {
         EXPECT_EQ(nullptr, dlopen(library, RTLD_NOW | RTLD_NOLOAD)) << library;
     }
 }

@@ -1,10 +1,8 @@
 // Closes a FreeType face when it goes out of scope, under the global FreeType lock.
 #pragma once
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include "FontSupport/FreeTypeLibrary.h"
+#include "FontSupport/LibFreeType.h"
 
 namespace qel {
 namespace PDF {
@@ -16,7 +14,7 @@ public:
     ~FaceCloser() {
         if (m_face != nullptr) {
             const FT::LockFreeType lock;
-            FT_Done_Face(m_face);
+            FontSupport::LibFreeType().FT_Done_Face(m_face);
         }
     }
     FaceCloser(const FaceCloser&) = delete;
