@@ -1,15 +1,11 @@
 #include "Filters/DCTDecode.h"
 
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
-
 #include <csetjmp>
 #include <exception>
 #include <utility>
 
 #include "Common/Exception.h"
+#include "Filters/LibJPEG.h"
 
 namespace qel {
 namespace Filters {
@@ -142,7 +138,7 @@ bool CallCreate(DCTDecompressor& d) {
     if (setjmp(d.recovery) != 0) {
         return false;
     }
-    jpeg_create_decompress(&d.cinfo);
+    LibJPEG().jpeg_CreateDecompress(&d.cinfo, JPEG_LIB_VERSION, sizeof d.cinfo);
     return true;
 }
 
@@ -150,7 +146,7 @@ bool CallReadHeader(DCTDecompressor& d) {
     if (setjmp(d.recovery) != 0) {
         return false;
     }
-    jpeg_read_header(&d.cinfo, TRUE);
+    LibJPEG().jpeg_read_header(&d.cinfo, TRUE);
     return true;
 }
 
@@ -158,7 +154,7 @@ bool CallStartDecompress(DCTDecompressor& d) {
     if (setjmp(d.recovery) != 0) {
         return false;
     }
-    jpeg_start_decompress(&d.cinfo);
+    LibJPEG().jpeg_start_decompress(&d.cinfo);
     return true;
 }
 
@@ -166,7 +162,7 @@ bool CallReadScanline(DCTDecompressor& d, JSAMPROW row) {
     if (setjmp(d.recovery) != 0) {
         return false;
     }
-    jpeg_read_scanlines(&d.cinfo, &row, 1);
+    LibJPEG().jpeg_read_scanlines(&d.cinfo, &row, 1);
     return true;
 }
 
@@ -174,7 +170,7 @@ bool CallFinishDecompress(DCTDecompressor& d) {
     if (setjmp(d.recovery) != 0) {
         return false;
     }
-    jpeg_finish_decompress(&d.cinfo);
+    LibJPEG().jpeg_finish_decompress(&d.cinfo);
     return true;
 }
 
@@ -185,7 +181,7 @@ DCTDecode::DCTDecode(std::unique_ptr<Filter> source, std::int32_t color_transfor
       m_decompressor(std::make_unique<DCTDecompressor>()),
       m_color_transform(color_transform) {
     DCTDecompressor& d = *m_decompressor;
-    d.cinfo.err = jpeg_std_error(&d.error);
+    d.cinfo.err = LibJPEG().jpeg_std_error(&d.error);
     d.error.error_exit = &ErrorExit;
     d.error.emit_message = &EmitMessage;
     d.error.output_message = &OutputMessage;
@@ -201,7 +197,7 @@ DCTDecode::DCTDecode(std::unique_ptr<Filter> source, std::int32_t color_transfor
     d.source.init_source = &InitSource;
     d.source.fill_input_buffer = &FillInputBuffer;
     d.source.skip_input_data = &SkipInputData;
-    d.source.resync_to_restart = &jpeg_resync_to_restart;
+    d.source.resync_to_restart = LibJPEG().jpeg_resync_to_restart;
     d.source.term_source = &TermSource;
     d.cinfo.src = &d.source;
     d.input = GetAttachedFilter();
@@ -209,7 +205,7 @@ DCTDecode::DCTDecode(std::unique_ptr<Filter> source, std::int32_t color_transfor
 
 DCTDecode::~DCTDecode() {
     if (m_decompressor->created) {
-        jpeg_destroy_decompress(&m_decompressor->cinfo);
+        LibJPEG().jpeg_destroy_decompress(&m_decompressor->cinfo);
     }
 }
 

@@ -111,7 +111,7 @@ bool CallCreate(JPEGCompression& c) {
     if (setjmp(c.recovery) != 0) {
         return false;
     }
-    jpeg_create_compress(&c.cinfo);
+    LibJPEG().jpeg_CreateCompress(&c.cinfo, JPEG_LIB_VERSION, sizeof c.cinfo);
     return true;
 }
 
@@ -124,11 +124,11 @@ bool CallStart(JPEGCompression& c, std::uint32_t width, std::uint32_t height,
     c.cinfo.image_height = height;
     c.cinfo.input_components = components;
     c.cinfo.in_color_space = components == 3 ? JCS_RGB : components == 4 ? JCS_CMYK : JCS_GRAYSCALE;
-    jpeg_set_defaults(&c.cinfo);
+    LibJPEG().jpeg_set_defaults(&c.cinfo);
     if (quality >= 0) {
-        jpeg_set_quality(&c.cinfo, quality, TRUE);
+        LibJPEG().jpeg_set_quality(&c.cinfo, quality, TRUE);
     }
-    jpeg_start_compress(&c.cinfo, TRUE);
+    LibJPEG().jpeg_start_compress(&c.cinfo, TRUE);
     return true;
 }
 
@@ -136,7 +136,7 @@ bool CallWriteRow(JPEGCompression& c, JSAMPROW row) {
     if (setjmp(c.recovery) != 0) {
         return false;
     }
-    jpeg_write_scanlines(&c.cinfo, &row, 1);
+    LibJPEG().jpeg_write_scanlines(&c.cinfo, &row, 1);
     return true;
 }
 
@@ -144,26 +144,28 @@ bool CallFinish(JPEGCompression& c) {
     if (setjmp(c.recovery) != 0) {
         return false;
     }
-    jpeg_finish_compress(&c.cinfo);
+    LibJPEG().jpeg_finish_compress(&c.cinfo);
     return true;
 }
 
-// Destroys the compressor when the compression ends, however it ends.
+// Destroys the compressor when the compression ends, however it ends. The library is found
+// before the guard exists, so that its end never raises.
 class CompressorGuard {
 public:
-    explicit CompressorGuard(JPEGCompression& c) : m_c(c) {}
+    explicit CompressorGuard(JPEGCompression& c) : m_jpeg(LibJPEG()), m_c(c) {}
     CompressorGuard(const CompressorGuard&) = delete;
     CompressorGuard& operator=(const CompressorGuard&) = delete;
-    ~CompressorGuard() { jpeg_destroy_compress(&m_c.cinfo); }
+    ~CompressorGuard() { m_jpeg.jpeg_destroy_compress(&m_c.cinfo); }
 
 private:
+    const LibJPEGFunctions& m_jpeg;
     JPEGCompression& m_c;
 };
 
 }  // namespace
 
 void InstallJPEGErrorHooks(JPEGCompression& c) {
-    c.cinfo.err = jpeg_std_error(&c.error);
+    c.cinfo.err = LibJPEG().jpeg_std_error(&c.error);
     c.error.error_exit = &ErrorExit;
     c.error.emit_message = &EmitMessage;
     c.error.output_message = &OutputMessage;

@@ -9,6 +9,7 @@
 #include "Filters/FilterWriter.h"
 #include "Filters/Private/JP2Boxes.h"
 #include "Filters/Private/JP2Impl.h"
+#include "Filters/Private/LibOpenJPEG.h"
 
 namespace qel {
 namespace Filters {
@@ -83,19 +84,19 @@ JPXDecoding::JPXDecoding(KorvaneJP2InputFilter& input, std::uint64_t length, boo
                          bool raw_components)
     : m_input(input),
       m_stream(input.CreateStream(length)),
-      m_codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K)) {
+      m_codec(LibOpenJPEG().opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K)) {
     if (!m_stream || !m_codec) {
         m_codec.reset();
         return;
     }
     m_messages.Install(m_codec.get());
     opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
+    LibOpenJPEG().opj_set_default_decoder_parameters(&parameters);
     if (raw_components) {
         parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
     }
-    if (!opj_setup_decoder(m_codec.get(), &parameters) ||
-        !opj_decoder_set_strict_mode(m_codec.get(), OPJ_FALSE)) {
+    if (!LibOpenJPEG().opj_setup_decoder(m_codec.get(), &parameters) ||
+        !LibOpenJPEG().opj_decoder_set_strict_mode(m_codec.get(), OPJ_FALSE)) {
         m_codec.reset();
     }
 }
@@ -105,7 +106,8 @@ bool JPXDecoding::ReadHeader() {
         return false;
     }
     opj_image_t* image = nullptr;
-    const bool ok = opj_read_header(m_stream.get(), m_codec.get(), &image) != OPJ_FALSE;
+    const bool ok =
+        LibOpenJPEG().opj_read_header(m_stream.get(), m_codec.get(), &image) != OPJ_FALSE;
     m_image.reset(image);
     return ok && m_image && m_image->numcomps > 0 && !m_messages.errors.HasRecordedError();
 }
@@ -114,8 +116,9 @@ bool JPXDecoding::Decode() {
     if (!m_codec || !m_image) {
         return false;
     }
-    const bool ok = opj_decode(m_codec.get(), m_stream.get(), m_image.get()) != OPJ_FALSE &&
-                    opj_end_decompress(m_codec.get(), m_stream.get()) != OPJ_FALSE;
+    const bool ok =
+        LibOpenJPEG().opj_decode(m_codec.get(), m_stream.get(), m_image.get()) != OPJ_FALSE &&
+        LibOpenJPEG().opj_end_decompress(m_codec.get(), m_stream.get()) != OPJ_FALSE;
     return ok && !m_messages.errors.HasRecordedError();
 }
 

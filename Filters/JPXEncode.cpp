@@ -1,7 +1,5 @@
 #include "Filters/JPXEncode.h"
 
-#include <openjpeg.h>
-
 #include <cstring>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "Filters/Private/JP2Boxes.h"
 #include "Filters/Private/JPXErrorHandler.h"
 #include "Filters/Private/JPXGlue.h"
+#include "Filters/Private/LibOpenJPEG.h"
 
 namespace qel {
 namespace Filters {
@@ -78,7 +77,8 @@ std::unique_ptr<MemoryFilter> JPXEncodeRows(FilterReader& reader, std::int32_t w
         p.prec = 8;
         p.sgnd = 0;
     }
-    OpjImagePtr image(opj_image_create(n, parameters.data(), ColourSpaceOf(color_code)));
+    OpjImagePtr image(
+        LibOpenJPEG().opj_image_create(n, parameters.data(), ColourSpaceOf(color_code)));
     if (!image) {
         ThrowEncodingError();
     }
@@ -99,7 +99,7 @@ std::unique_ptr<MemoryFilter> JPXEncodeRows(FilterReader& reader, std::int32_t w
     }
 
     opj_cparameters_t settings;
-    opj_set_default_encoder_parameters(&settings);
+    LibOpenJPEG().opj_set_default_encoder_parameters(&settings);
     // Lossless (the reversible wavelet), in quality layers of falling compression ratios up to
     // the lossless last one.
     settings.irreversible = 0;
@@ -111,7 +111,7 @@ std::unique_ptr<MemoryFilter> JPXEncodeRows(FilterReader& reader, std::int32_t w
     settings.tcp_mct = n >= 3 ? 1 : 0;
     settings.numresolution = ResolutionsFor(width, height);
 
-    OpjCodecPtr codec(opj_create_compress(OPJ_CODEC_JP2));
+    OpjCodecPtr codec(LibOpenJPEG().opj_create_compress(OPJ_CODEC_JP2));
     if (!codec) {
         ThrowEncodingError();
     }
@@ -119,11 +119,13 @@ std::unique_ptr<MemoryFilter> JPXEncodeRows(FilterReader& reader, std::int32_t w
     auto memory = std::make_unique<MemoryFilter>(kOutputCapacity, false);
     FilterWriter writer(memory.get());
     JPX::KorvaneJP2OutputFilter output(writer, *memory);
-    bool ok = opj_setup_encoder(codec.get(), &settings, image.get()) != OPJ_FALSE;
+    bool ok = LibOpenJPEG().opj_setup_encoder(codec.get(), &settings, image.get()) != OPJ_FALSE;
     {
         OpjStreamPtr stream = output.CreateStream();
-        ok = ok && stream && opj_start_compress(codec.get(), image.get(), stream.get()) &&
-             opj_encode(codec.get(), stream.get()) && opj_end_compress(codec.get(), stream.get());
+        ok = ok && stream &&
+             LibOpenJPEG().opj_start_compress(codec.get(), image.get(), stream.get()) &&
+             LibOpenJPEG().opj_encode(codec.get(), stream.get()) &&
+             LibOpenJPEG().opj_end_compress(codec.get(), stream.get());
     }
     output.RethrowWriterError();
     messages.errors.RaiseRecordedError();

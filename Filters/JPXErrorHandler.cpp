@@ -2,6 +2,7 @@
 
 #include "Common/Exception.h"
 #include "Common/Warning.h"
+#include "Filters/Private/LibOpenJPEG.h"
 
 namespace qel {
 namespace Filters {
@@ -28,8 +29,8 @@ void JPXDecodingMessages::Install(opj_codec_t* codec) {
         h.start_message();
         h.put_text(text);
     };
-    opj_set_warning_handler(codec, callback, &warnings);
-    opj_set_error_handler(codec, callback, &errors);
+    LibOpenJPEG().opj_set_warning_handler(codec, callback, &warnings);
+    LibOpenJPEG().opj_set_error_handler(codec, callback, &errors);
 }
 
 namespace JPX {
@@ -56,8 +57,8 @@ void JPXEncodingMessages::Install(opj_codec_t* codec) {
         h.put_text(text);
         h.flush(true);
     };
-    opj_set_warning_handler(codec, callback, &warnings);
-    opj_set_error_handler(codec, callback, &errors);
+    LibOpenJPEG().opj_set_warning_handler(codec, callback, &warnings);
+    LibOpenJPEG().opj_set_error_handler(codec, callback, &errors);
 }
 
 }  // namespace JPX

@@ -97,21 +97,23 @@ bool KorvaneJP2SeqInputFilter::seek(std::int64_t offset) {
 }
 
 OpjStreamPtr KorvaneJP2InputFilter::CreateStream(std::uint64_t length) {
-    OpjStreamPtr stream(opj_stream_create(kStreamBufferSize, OPJ_TRUE));
+    OpjStreamPtr stream(LibOpenJPEG().opj_stream_create(kStreamBufferSize, OPJ_TRUE));
     if (!stream) {
         return stream;
     }
-    opj_stream_set_user_data(stream.get(), this, nullptr);
-    opj_stream_set_user_data_length(stream.get(), length);
-    opj_stream_set_read_function(stream.get(), &ReadCallback);
-    opj_stream_set_skip_function(stream.get(), [](OPJ_OFF_T n, void* user_data) -> OPJ_OFF_T {
-        KorvaneJP2InputFilter& input = InputOf(user_data);
-        const std::int64_t from = input.m_position;
-        return input.seek(from + n) ? n : -1;
-    });
-    opj_stream_set_seek_function(stream.get(), [](OPJ_OFF_T offset, void* user_data) -> OPJ_BOOL {
-        return InputOf(user_data).seek(offset) ? OPJ_TRUE : OPJ_FALSE;
-    });
+    LibOpenJPEG().opj_stream_set_user_data(stream.get(), this, nullptr);
+    LibOpenJPEG().opj_stream_set_user_data_length(stream.get(), length);
+    LibOpenJPEG().opj_stream_set_read_function(stream.get(), &ReadCallback);
+    LibOpenJPEG().opj_stream_set_skip_function(
+        stream.get(), [](OPJ_OFF_T n, void* user_data) -> OPJ_OFF_T {
+            KorvaneJP2InputFilter& input = InputOf(user_data);
+            const std::int64_t from = input.m_position;
+            return input.seek(from + n) ? n : -1;
+        });
+    LibOpenJPEG().opj_stream_set_seek_function(
+        stream.get(), [](OPJ_OFF_T offset, void* user_data) -> OPJ_BOOL {
+            return InputOf(user_data).seek(offset) ? OPJ_TRUE : OPJ_FALSE;
+        });
     return stream;
 }
 
@@ -158,17 +160,18 @@ bool KorvaneJP2OutputFilter::seek(std::int64_t offset) {
 }
 
 OpjStreamPtr KorvaneJP2OutputFilter::CreateStream() {
-    OpjStreamPtr stream(opj_stream_create(kStreamBufferSize, OPJ_FALSE));
+    OpjStreamPtr stream(LibOpenJPEG().opj_stream_create(kStreamBufferSize, OPJ_FALSE));
     if (!stream) {
         return stream;
     }
-    opj_stream_set_user_data(stream.get(), this, nullptr);
-    opj_stream_set_write_function(stream.get(), &WriteCallback);
-    opj_stream_set_seek_function(stream.get(), &OutputSeekCallback);
-    opj_stream_set_skip_function(stream.get(), [](OPJ_OFF_T n, void* user_data) -> OPJ_OFF_T {
-        KorvaneJP2OutputFilter& output = OutputOf(user_data);
-        return output.seek(output.m_position + n) ? n : -1;
-    });
+    LibOpenJPEG().opj_stream_set_user_data(stream.get(), this, nullptr);
+    LibOpenJPEG().opj_stream_set_write_function(stream.get(), &WriteCallback);
+    LibOpenJPEG().opj_stream_set_seek_function(stream.get(), &OutputSeekCallback);
+    LibOpenJPEG().opj_stream_set_skip_function(
+        stream.get(), [](OPJ_OFF_T n, void* user_data) -> OPJ_OFF_T {
+            KorvaneJP2OutputFilter& output = OutputOf(user_data);
+            return output.seek(output.m_position + n) ? n : -1;
+        });
     return stream;
 }
 

@@ -1,7 +1,5 @@
 #include "Filters/PNGCompress.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "Common/Exception.h"
 #include "Filters/FlateEncode.h"
+#include "Filters/LibPNG.h"
 
 namespace qel {
 namespace Filters {
@@ -27,28 +26,29 @@ struct WriteState {
 };
 
 void WriteData(png_structp png, png_bytep data, png_size_t length) {
-    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    auto* state = static_cast<WriteState*>(LibPNG().png_get_io_ptr(png));
     try {
         state->writer->WriteBuffer(data, length);
     } catch (...) {
         state->failure = std::current_exception();
-        png_error(png, "write failed");
+        LibPNG().png_error(png, "write failed");
     }
 }
 
 void FlushData(png_structp png) {
-    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    auto* state = static_cast<WriteState*>(LibPNG().png_get_io_ptr(png));
     try {
         state->writer->FlushBuffer();
     } catch (...) {
         state->failure = std::current_exception();
-        png_error(png, "flush failed");
+        LibPNG().png_error(png, "flush failed");
     }
 }
 
-// libpng's failures come back to the call's setjmp point; nothing is printed.
-[[noreturn]] void OnError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
+// libpng's failures come back to the call's setjmp point (png_longjmp does not return); nothing
+// is printed.
+void OnError(png_structp png, png_const_charp) {
+    LibPNG().png_longjmp(png, 1);
 }
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -74,30 +74,34 @@ bool WritePng(png_structp png, png_infop info, WriteState& state, FilterReader& 
               std::int32_t color_kind, std::int32_t bits_per_component, const std::uint8_t* palette,
               double dpi, const std::uint8_t* transparency, std::int32_t palette_length,
               std::int32_t level) {
-    if (setjmp(png_jmpbuf(png)) != 0) {
+    if (setjmp(*LibPNG().png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf))) != 0) {
         return false;
     }
-    png_set_write_fn(png, &state, WriteData, FlushData);
-    png_set_IHDR(png, info, width, rows, bits_per_component, PngColorType(color_kind),
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    LibPNG().png_set_write_fn(png, &state, WriteData, FlushData);
+    LibPNG().png_set_IHDR(png, info, width, rows, bits_per_component, PngColorType(color_kind),
+                          PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                          PNG_FILTER_TYPE_DEFAULT);
     if (dpi > 0) {
         const auto per_metre = static_cast<png_uint_32>(dpi * 39.37 + 0.5);
-        png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+        LibPNG().png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
     } else {
-        png_set_pHYs(png, info, 0, 0, PNG_RESOLUTION_UNKNOWN);
+        LibPNG().png_set_pHYs(png, info, 0, 0, PNG_RESOLUTION_UNKNOWN);
     }
     if (color_kind == e_png_palette) {
         if (transparency != nullptr) {
-            png_set_tRNS(png, info, transparency, palette_length, nullptr);
+            LibPNG().png_set_tRNS(png, info, transparency, palette_length, nullptr);
         }
         if (palette != nullptr) {
-            png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette), palette_length);
+            LibPNG().png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette),
+                                  palette_length);
         }
     }
-    png_write_info(png, info);
-    png_set_compression_level(png, level == -1 ? FlateEncode::GetDefaultCompressionLevel() : level);
-    const png_size_t row_bytes = std::max<png_size_t>(png_get_rowbytes(png, info), row_length);
-    state.row = static_cast<std::uint8_t*>(png_malloc(png, row_bytes));
+    LibPNG().png_write_info(png, info);
+    LibPNG().png_set_compression_level(
+        png, level == -1 ? FlateEncode::GetDefaultCompressionLevel() : level);
+    const png_size_t row_bytes =
+        std::max<png_size_t>(LibPNG().png_get_rowbytes(png, info), row_length);
+    state.row = static_cast<std::uint8_t*>(LibPNG().png_malloc(png, row_bytes));
     for (std::uint32_t r = 0; r < rows; ++r) {
         std::memset(state.row, 0, row_bytes);
         try {
@@ -106,9 +110,9 @@ bool WritePng(png_structp png, png_infop info, WriteState& state, FilterReader& 
             state.failure = std::current_exception();
             return false;
         }
-        png_write_row(png, state.row);
+        LibPNG().png_write_row(png, state.row);
     }
-    png_write_end(png, info);
+    LibPNG().png_write_end(png, info);
     return true;
 }
 
@@ -119,22 +123,22 @@ void PNGCompress(FilterWriter& writer, FilterReader& reader, std::uint32_t rows,
                  std::int32_t bits_per_component, const std::uint8_t* palette, double dpi,
                  const std::uint8_t* transparency, std::int32_t palette_length,
                  std::int32_t level) {
-    png_structp png = png_create_write_struct("1.6.37", nullptr, OnError, OnWarning);
+    png_structp png = LibPNG().png_create_write_struct("1.6.37", nullptr, OnError, OnWarning);
     if (png == nullptr) {
         throw Common::FormatException("png_ptr", 52, kFile, "PNGCompress",
                                       "Failed to initialize PNG module");
     }
-    png_infop info = png_create_info_struct(png);
+    png_infop info = LibPNG().png_create_info_struct(png);
     if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
+        LibPNG().png_destroy_write_struct(&png, nullptr);
         throw Common::FormatException("false", 58, kFile, "PNGCompress", "Error in PNG module");
     }
     WriteState state{&writer, nullptr, nullptr};
     const bool written =
         WritePng(png, info, state, reader, rows, width, row_length, color_kind, bits_per_component,
                  palette, dpi, transparency, palette_length, level);
-    png_free(png, state.row);
-    png_destroy_write_struct(&png, &info);
+    LibPNG().png_free(png, state.row);
+    LibPNG().png_destroy_write_struct(&png, &info);
     if (state.failure) {
         std::rethrow_exception(state.failure);
     }

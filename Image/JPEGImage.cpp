@@ -1,10 +1,5 @@
 #include "Image/JPEGImage.h"
 
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
-
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +7,7 @@
 #include "Common/Exception.h"
 #include "Filters/DCTDecode.h"
 #include "Filters/Filter.h"
+#include "Filters/LibJPEG.h"
 #include "Image/Private/ImageBytes.h"
 
 namespace qel {
@@ -74,7 +70,7 @@ void InstallMemorySource(j_decompress_ptr cinfo) {
     source.manager.init_source = InitSource;
     source.manager.fill_input_buffer = FillInputBuffer;
     source.manager.skip_input_data = SkipInputData;
-    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.resync_to_restart = Filters::LibJPEG().jpeg_resync_to_restart;
     source.manager.term_source = TermSource;
     source.manager.next_input_byte = source.bytes;
     source.manager.bytes_in_buffer = source.count;
@@ -91,13 +87,13 @@ bool ReadHeader(HeaderReader& r) {
     if (setjmp(r.recovery) != 0) {
         return false;
     }
-    jpeg_create_decompress(&r.cinfo);
+    Filters::LibJPEG().jpeg_CreateDecompress(&r.cinfo, JPEG_LIB_VERSION, sizeof r.cinfo);
     r.created = true;
     InstallMemorySource(&r.cinfo);
-    jpeg_save_markers(&r.cinfo, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_read_header(&r.cinfo, TRUE);
+    Filters::LibJPEG().jpeg_save_markers(&r.cinfo, JPEG_APP0 + 2, 0xFFFF);
+    Filters::LibJPEG().jpeg_read_header(&r.cinfo, TRUE);
     if (r.cinfo.jpeg_color_space == JCS_RGB || r.cinfo.jpeg_color_space == JCS_YCbCr) {
-        if (!jpeg_read_icc_profile(&r.cinfo, &r.icc, &r.icc_length)) {
+        if (!Filters::LibJPEG().jpeg_read_icc_profile(&r.cinfo, &r.icc, &r.icc_length)) {
             r.icc = nullptr;
             r.icc_length = 0;
         }
@@ -218,7 +214,7 @@ JPEGImage::JPEGImage(FilterHolder& input) {
         file.reset();
     }
     HeaderReader r{};
-    r.cinfo.err = jpeg_std_error(&r.error);
+    r.cinfo.err = Filters::LibJPEG().jpeg_std_error(&r.error);
     r.cinfo.client_data = &r;
     r.error.error_exit = JPEGExit;
     r.error.output_message = IgnoreMessage;
@@ -236,7 +232,7 @@ JPEGImage::JPEGImage(FilterHolder& input) {
     const std::uint32_t x_density = cinfo.X_density;
     const std::uint32_t y_density = cinfo.Y_density;
     if (r.created) {
-        jpeg_destroy_decompress(&r.cinfo);
+        Filters::LibJPEG().jpeg_destroy_decompress(&r.cinfo);
     }
     if (!read) {
         throw Common::FormatException("false", 0, kFile, "jpeg_exit",

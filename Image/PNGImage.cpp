@@ -1,13 +1,12 @@
 #include "Image/PNGImage.h"
 
-#include <png.h>
-
 #include <csetjmp>
 #include <cstring>
 
 #include "Common/AlignedBuffer.h"
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
+#include "Filters/LibPNG.h"
 #include "Image/Private/ImageBytes.h"
 
 namespace qel {
@@ -34,7 +33,7 @@ struct ReadContext {
 // kMaxZerosPastEnd in all, after which the decode fails. No exception may pass through libpng,
 // so a failing input counts as ended.
 void ReadFromFilter(png_structp png, png_bytep data, png_size_t length) {
-    ReadContext& context = *static_cast<ReadContext*>(png_get_io_ptr(png));
+    ReadContext& context = *static_cast<ReadContext*>(Filters::LibPNG().png_get_io_ptr(png));
     std::size_t done = 0;
     try {
         while (done < length && !context.end_of_data) {
@@ -51,7 +50,7 @@ void ReadFromFilter(png_structp png, png_bytep data, png_size_t length) {
     }
     context.zeros_given += length - done;
     if (context.zeros_given > kMaxZerosPastEnd) {
-        png_error(png, "PNG data ends early");
+        Filters::LibPNG().png_error(png, "PNG data ends early");
     }
     std::memset(data + done, 0, length - done);
 }
@@ -60,8 +59,12 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 
 // libpng's structures for one decode, released on every way out.
 struct ReadStructs {
-    ReadStructs() : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)) {}
-    ~ReadStructs() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+    ReadStructs()
+        : png(Filters::LibPNG().png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
+                                                       nullptr)) {}
+    ~ReadStructs() {
+        Filters::LibPNG().png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
 
     png_structp png;
     png_infop info = nullptr;
@@ -88,54 +91,57 @@ void PNGImage::Decode(Filters::Filter& input) {
         return;
     }
     ReadContext context{Filters::FilterReader(&input)};
-    png_set_read_fn(structs.png, &context, ReadFromFilter);
-    structs.info = png_create_info_struct(structs.png);
+    Filters::LibPNG().png_set_read_fn(structs.png, &context, ReadFromFilter);
+    structs.info = Filters::LibPNG().png_create_info_struct(structs.png);
     if (structs.info == nullptr) {
         return;
     }
-    if (setjmp(png_jmpbuf(structs.png)) != 0) {
+    if (setjmp(*Filters::LibPNG().png_set_longjmp_fn(structs.png, std::longjmp,
+                                                     sizeof(std::jmp_buf))) != 0) {
         m_samples.Resize(0);
         m_palette.Resize(0);
         m_color_key.Resize(0);
         return;
     }
-    png_set_error_fn(structs.png, nullptr, nullptr, IgnoreWarning);
-    png_set_crc_action(structs.png, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
-    png_set_chunk_malloc_max(structs.png, kChunkMallocMax);
-    png_read_info(structs.png, structs.info);
+    Filters::LibPNG().png_set_error_fn(structs.png, nullptr, nullptr, IgnoreWarning);
+    Filters::LibPNG().png_set_crc_action(structs.png, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
+    Filters::LibPNG().png_set_chunk_malloc_max(structs.png, kChunkMallocMax);
+    Filters::LibPNG().png_read_info(structs.png, structs.info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int depth = 0;
     int type = 0;
-    png_get_IHDR(structs.png, structs.info, &width, &height, &depth, &type, nullptr, nullptr,
-                 nullptr);
+    Filters::LibPNG().png_get_IHDR(structs.png, structs.info, &width, &height, &depth, &type,
+                                   nullptr, nullptr, nullptr);
     double dpi_x = kFallbackDPI;
     double dpi_y = kFallbackDPI;
-    if (png_get_valid(structs.png, structs.info, PNG_INFO_pHYs) != 0) {
+    if (Filters::LibPNG().png_get_valid(structs.png, structs.info, PNG_INFO_pHYs) != 0) {
         png_uint_32 x = 0;
         png_uint_32 y = 0;
         int unit = 0;
-        png_get_pHYs(structs.png, structs.info, &x, &y, &unit);
+        Filters::LibPNG().png_get_pHYs(structs.png, structs.info, &x, &y, &unit);
         if (unit == PNG_RESOLUTION_METER && DotsPerInch(x) != 0 && DotsPerInch(y) != 0) {
             dpi_x = DotsPerInch(x);
             dpi_y = DotsPerInch(y);
         }
     }
-    const int passes = png_set_interlace_handling(structs.png);
-    png_read_update_info(structs.png, structs.info);
-    const std::uint64_t row_bytes = png_get_rowbytes(structs.png, structs.info);
+    const int passes = Filters::LibPNG().png_set_interlace_handling(structs.png);
+    Filters::LibPNG().png_read_update_info(structs.png, structs.info);
+    const std::uint64_t row_bytes = Filters::LibPNG().png_get_rowbytes(structs.png, structs.info);
     // Checked in 64 bits before the buffer: at most one memory block.
     if (row_bytes == 0 || row_bytes * height > kMaxBlockBytes) {
-        png_error(structs.png, "image too large");
+        Filters::LibPNG().png_error(structs.png, "image too large");
     }
     m_samples.Resize(static_cast<std::uint32_t>(row_bytes * height));
     // Once the input has ended the rows keep what they hold (zeros, or an earlier pass).
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height && !context.end_of_data; ++y) {
-            png_read_row(structs.png, m_samples.GetData() + y * row_bytes, nullptr);
+            Filters::LibPNG().png_read_row(structs.png, m_samples.GetData() + y * row_bytes,
+                                           nullptr);
         }
     }
-    const bool transparency = png_get_valid(structs.png, structs.info, PNG_INFO_tRNS) != 0;
+    const bool transparency =
+        Filters::LibPNG().png_get_valid(structs.png, structs.info, PNG_INFO_tRNS) != 0;
     png_bytep trans_alpha = nullptr;
     int trans_count = 0;
     png_color_16p trans_colour = nullptr;
@@ -146,7 +152,8 @@ void PNGImage::Decode(Filters::Filter& input) {
             m_num_comps = type == PNG_COLOR_TYPE_GRAY ? 1 : 3;
             m_has_alpha = transparency;
             if (transparency) {
-                png_get_tRNS(structs.png, structs.info, nullptr, nullptr, &trans_colour);
+                Filters::LibPNG().png_get_tRNS(structs.png, structs.info, nullptr, nullptr,
+                                               &trans_colour);
                 if (type == PNG_COLOR_TYPE_GRAY) {
                     m_color_key.PushBack(trans_colour->gray);
                 } else {
@@ -162,9 +169,10 @@ void PNGImage::Decode(Filters::Filter& input) {
             m_has_alpha = transparency;
             png_colorp palette = nullptr;
             int entries = 0;
-            png_get_PLTE(structs.png, structs.info, &palette, &entries);
+            Filters::LibPNG().png_get_PLTE(structs.png, structs.info, &palette, &entries);
             if (transparency) {
-                png_get_tRNS(structs.png, structs.info, &trans_alpha, &trans_count, nullptr);
+                Filters::LibPNG().png_get_tRNS(structs.png, structs.info, &trans_alpha,
+                                               &trans_count, nullptr);
             }
             for (int i = 0; i < entries; ++i) {
                 m_palette.PushBack(palette[i].red);
@@ -183,9 +191,9 @@ void PNGImage::Decode(Filters::Filter& input) {
             m_has_alpha = true;
             break;
         default:
-            png_error(structs.png, "unsupported colour type");
+            Filters::LibPNG().png_error(structs.png, "unsupported colour type");
     }
-    png_set_read_fn(structs.png, nullptr, nullptr);
+    Filters::LibPNG().png_set_read_fn(structs.png, nullptr, nullptr);
     m_bpc = static_cast<std::uint16_t>(depth);
     m_dpi_x = dpi_x;
     m_dpi_y = dpi_y;

@@ -50,6 +50,16 @@ pkg_check_modules(JBIG2DEC REQUIRED jbig2dec)
 sheafmill_headers_only(GIF)
 sheafmill_headers_only(JBIG2DEC)
 
+# libjpeg-turbo, libpng and OpenJPEG serve only the image filters of Filters and the image import
+# of Image, which open them at the first JPEG, PNG or JPEG 2000 image; the tests that write such
+# images with the codecs themselves link them (PkgConfig::LIBJPEG, PNG::PNG).
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+find_package(PNG REQUIRED)
+sheafmill_headers_only(LIBJPEG)
+sheafmill_headers_only(OPENJPEG)
+sheafmill_headers_only(PNG)
+
 # HarfBuzz, with GLib, Graphite and PCRE2 beneath it, serves only the shaper of FontSupport, which
 # opens it at the first shaping.
 pkg_check_modules(HARFBUZZ REQUIRED harfbuzz)

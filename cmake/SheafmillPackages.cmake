@@ -8,7 +8,6 @@ find_package(OpenSSL 3 REQUIRED)
 # Boost.Regex would bring ICU's i18n library with it, which nothing here uses.
 set(Boost_USE_STATIC_LIBS ON)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread program_options regex date_time)
-find_package(PNG REQUIRED)
 
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
@@ -29,9 +28,7 @@ pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 # markup input (its pkg-config file links the extensions library too).
 pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
 
-# The codecs of the filters and of image import, colour management (Little CMS), fonts.
-pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
-pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+# Colour management (Little CMS), fonts.
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

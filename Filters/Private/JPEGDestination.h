@@ -3,16 +3,12 @@
 // that turns a libjpeg error into a failure flag and a jump back to the compression call.
 #pragma once
 
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
-
 #include <csetjmp>
 #include <cstdint>
 #include <exception>
 
 #include "Filters/Filter.h"
+#include "Filters/LibJPEG.h"
 
 namespace qel {
 namespace Filters {

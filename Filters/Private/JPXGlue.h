@@ -2,8 +2,6 @@
 // input (seekable or sequential only), and a byte writer presented as compressed output.
 #pragma once
 
-#include <openjpeg.h>
-
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -12,19 +10,20 @@
 #include "Filters/Filter.h"
 #include "Filters/FilterReader.h"
 #include "Filters/FilterWriter.h"
+#include "Filters/Private/LibOpenJPEG.h"
 
 namespace qel {
 namespace Filters {
 
 // Owners of OpenJPEG's streams, codecs and images.
 struct OpjStreamDeleter {
-    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+    void operator()(opj_stream_t* stream) const { LibOpenJPEG().opj_stream_destroy(stream); }
 };
 struct OpjCodecDeleter {
-    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+    void operator()(opj_codec_t* codec) const { LibOpenJPEG().opj_destroy_codec(codec); }
 };
 struct OpjImageDeleter {
-    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+    void operator()(opj_image_t* image) const { LibOpenJPEG().opj_image_destroy(image); }
 };
 using OpjStreamPtr = std::unique_ptr<opj_stream_t, OpjStreamDeleter>;
 using OpjCodecPtr = std::unique_ptr<opj_codec_t, OpjCodecDeleter>;
