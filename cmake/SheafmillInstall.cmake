@@ -20,6 +20,7 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Sheafmill)
 install(TARGETS Sheafmill ${sheafmill_libraries} LzmaSdkDecoder DuktapeEngine StbSprintf CURL_HEADERS
                 RSVG_HEADERS CAIRO_PDF_HEADERS LIBCRYPTO_HEADERS EXEMPI_HEADERS
                 LIBTIFF_HEADERS LIBJXR_HEADERS HARFBUZZ_HEADERS GIF_HEADERS JBIG2DEC_HEADERS
+                LCMS2_HEADERS EXPAT_HEADERS
         EXPORT SheafmillTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT SheafmillTargets NAMESPACE Sheafmill:: DESTINATION ${package_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/ DESTINATION include/sheafmill

@@ -259,16 +259,19 @@ TEST_F(CommandLineTest, StartsTheLibraryThroughTheSetUp) {
 }
 
 // The libraries of SVG drawings, of HTTP requests, of signatures, of TIFF, HD Photo and GIF images,
-// of JBIG2 streams, of shaping and of the XMP toolkit, with what they stand on, are opened by the
-// first drawing, request, digest or signature, image, stream, shaping or toolkit start: a run that
-// makes none, even one that encrypts its output, does not load them.
+// of JBIG2 streams, of shaping, of the XMP toolkit and of colour management, with what they stand
+// on, are opened by the first drawing, request, digest or signature, image, stream, shaping,
+// toolkit start or colour conversion: a run that makes none, even one that encrypts its output,
+// does not load them. (Expat, which the XML parsers open at their first, is not among them: it
+// comes with fontconfig, which stands on it.)
 TEST_F(CommandLineTest, ARunWithoutDrawingsRequestsOrSignaturesLoadsNoneOfTheirLibraries) {
     testing_support::WriteSamplePdf(m_folder.At("x.pdf"), testing_support::Pages("X", 2));
     EXPECT_EQ(0, Run({"-m", "x.pdf", "x.pdf", "-u", "user", "-o", "out.pdf"}));
     EXPECT_TRUE(fs::exists(m_folder.At("out.pdf")));
-    for (const char* library : {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4", "libcrypto.so.3",
-                                "libtiff.so.6", "libjxrglue.so.0", "libjpegxr.so.0", "libgif.so.7",
-                                "libjbig2dec.so.0", "libharfbuzz.so.0", "libexempi.so.8"}) {
+    for (const char* library :
+         {"librsvg-2.so.2", "libcairo.so.2", "libcurl.so.4", "libcrypto.so.3", "libtiff.so.6",
+          "libjxrglue.so.0", "libjpegxr.so.0", "libgif.so.7", "libjbig2dec.so.0",
+          "libharfbuzz.so.0", "libexempi.so.8", "liblcms2.so.2"}) {
         EXPECT_EQ(nullptr, dlopen(library, RTLD_NOW | RTLD_NOLOAD)) << library;
     }
 }
